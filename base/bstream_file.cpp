@@ -11,7 +11,7 @@ const ACacheParams kDefaultCache{1, 2048, 3};
 
 namespace {
 
-void raiseIf(int32_t code, int32_t line)
+void raiseFileErrorIf(int32_t code, int32_t line)
 {
     if (code != 0)
         throwFileError(line, code);
@@ -31,11 +31,11 @@ AFileSpec::AFileSpec(JQF_Context* context, const APath& path, short kind, const 
 {
     JQF_ClearFileSpec(&fFileSpec);
     bool blocked = cache && cache->fEnabled;
-    raiseIf(JQF_FileSpecFromPath(context, &path.spec(), kind, blocked,
-                                 cache ? static_cast<uint32_t>(cache->fBlockSize) : 0,
-                                 cache ? static_cast<int16_t>(cache->fBlockCount) : 0, &fFileSpec),
-            __LINE__);
-    raiseIf(JQF_SetFileSpecFlag2(scrambled, &fFileSpec), __LINE__);
+    raiseFileErrorIf(JQF_FileSpecFromPath(context, &path.spec(), kind, blocked,
+                                          cache ? static_cast<uint32_t>(cache->fBlockSize) : 0,
+                                          cache ? static_cast<int16_t>(cache->fBlockCount) : 0, &fFileSpec),
+                     __LINE__);
+    raiseFileErrorIf(JQF_SetFileSpecFlag2(scrambled, &fFileSpec), __LINE__);
 }
 
 AFileSpec::AFileSpec(const APath& path, short kind, const ACacheParams* cache, short scrambled)
@@ -46,20 +46,20 @@ AFileSpec::AFileSpec(const APath& path, short kind, const ACacheParams* cache, s
 AFileSpec::AFileSpec(const AFileSpec& other)
 {
     JQF_ClearFileSpec(&fFileSpec);
-    raiseIf(JQF_CopyFileSpec(&other.fFileSpec, &fFileSpec), __LINE__);
+    raiseFileErrorIf(JQF_CopyFileSpec(&other.fFileSpec, &fFileSpec), __LINE__);
 }
 
 AFileSpec::AFileSpec(const JQF_FileSpec* spec)
 {
     JQF_ClearFileSpec(&fFileSpec);
-    raiseIf(JQF_CopyFileSpec(spec, &fFileSpec), __LINE__);
+    raiseFileErrorIf(JQF_CopyFileSpec(spec, &fFileSpec), __LINE__);
 }
 
 AFileSpec& AFileSpec::operator=(const AFileSpec& other)
 {
     if (this != &other) {
         JQF_FreeFileSpec(&fFileSpec);
-        raiseIf(JQF_CopyFileSpec(&other.fFileSpec, &fFileSpec), __LINE__);
+        raiseFileErrorIf(JQF_CopyFileSpec(&other.fFileSpec, &fFileSpec), __LINE__);
     }
     return *this;
 }
@@ -182,7 +182,7 @@ void AFile::open(const AFileSpec& spec, const char* mode)
 
 void AFile::open(const ADataFileSpec& spec, const char* mode)
 {
-    raiseIf(openDataFile(spec, mode), __LINE__);
+    raiseFileErrorIf(openDataFile(spec, mode), __LINE__);
     if (!fFile)
         assertFailed("bstream", __LINE__);
 }
@@ -216,15 +216,15 @@ void AFile::close()
         return;
     JQF_File* f = fFile;
     fFile = nullptr;
-    raiseIf(JQF_ReleaseFile(f), __LINE__);
+    raiseFileErrorIf(JQF_ReleaseFile(f), __LINE__);
 }
 
 void AFile::setBuffering(const ACacheParams& cache)
 {
     if (cache.fEnabled && fFile)
-        raiseIf(JQF_SetBuffered(fFile, static_cast<uint32_t>(cache.fBlockSize),
-                                static_cast<int16_t>(cache.fBlockCount)),
-                __LINE__);
+        raiseFileErrorIf(JQF_SetBuffered(fFile, static_cast<uint32_t>(cache.fBlockSize),
+                                         static_cast<int16_t>(cache.fBlockCount)),
+                         __LINE__);
 }
 
 void AFile::setDeleteOnRelease(short flag)

@@ -36,7 +36,7 @@ struct InstallTraceWriter
 
 namespace {
 
-const int kPathBuffer = 260;
+const int kFilePathBuffer = 260;
 
 // The coded-text table swaps the two halves of each pair of bytes that differ in bit
 // pattern 0x5A, so that applying it twice gives the text back.
@@ -448,7 +448,7 @@ int32_t JQF_MakePathSpec(const char* text, JQF_PathSpec* out)
         return JQF_ERRNULL;
     if (!text || !*text)
         return JQF_ERRBADPATH;
-    char full[kPathBuffer];
+    char full[kFilePathBuffer];
     const char* source = text;
     if (!isAbsoluteText(text)) {
         DWORD n = GetFullPathNameA(text, sizeof full, full, nullptr);
@@ -502,7 +502,7 @@ int32_t JQF_CopyPathSpec(const JQF_PathSpec* source, JQF_PathSpec* out)
 int32_t JQF_JoinPathText(const char* folder, const char* name, bool always, char** out)
 {
     // The name goes through a work buffer of a path's size; a longer one is no path.
-    char work[kPathBuffer];
+    char work[kFilePathBuffer];
     if (std::strlen(name) >= sizeof work)
         return JQF_ERRBADPATH;
     std::strcpy(work, name);
@@ -608,7 +608,7 @@ bool JQF_CopyPathText(const JQF_PathSpec* spec, char* buffer)
 
 int32_t JQF_CreateTmpPathSpec(JQF_PathSpec* out)
 {
-    char folder[kPathBuffer];
+    char folder[kFilePathBuffer];
     DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
         return JQF_ERRSYSTEM;
@@ -620,7 +620,7 @@ int32_t JQF_CreateTmpFileSpec(const char* prefix, const JQF_PathSpec* folder, JQ
     GetJQFileManager();
     if (!out)
         return JQF_ERRNULL;
-    char name[kPathBuffer];
+    char name[kFilePathBuffer];
     const char* dir = folder && folder->fPath ? folder->fPath : nullptr;
     if (GetTempFileNameA(dir, prefix && *prefix ? prefix : "JQ", 0, name) == 0)
         return JQF_ERRBADPATH;
@@ -651,7 +651,7 @@ int32_t JQF_CreateTmpFile(JQF_Context* context, const char* prefix, int16_t kind
 
 int32_t JQF_GetCurrentDirSpec(JQF_PathSpec* out)
 {
-    char folder[kPathBuffer];
+    char folder[kFilePathBuffer];
     DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
         return runtimeError(ERANGE);

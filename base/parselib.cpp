@@ -149,7 +149,7 @@ int32_t getAttributes(SgmlParser* p, SgmlTag* tag, char* attributes, bool isStar
     if (traceGetLevel() > 9 && attributes && p->fAttrRegExp) {
         int32_t start, end, offset = 0;
         while (execRegExp(attributes, offset, p->fAttrRegExp, &start, &end)) {
-            int32_t gs, ge;
+            int32_t gs = 0, ge = 0; // the expression always has the group
             regExpGroup(1, &gs, &ge);
             char name[128];
             std::snprintf(name, sizeof name, "%.*s", static_cast<int>(ge - gs), attributes + gs);
@@ -284,7 +284,7 @@ void expand(JQ_String* text, RegExp* expression, SgmlEntityTable* table, void* u
     int32_t offset = 0;
     int32_t start, end;
     while (execRegExp(text->fText, offset, expression, &start, &end)) {
-        int32_t gs, ge;
+        int32_t gs = 0, ge = 0; // the expression always has the group
         regExpGroup(1, &gs, &ge);
         char name[256];
         std::snprintf(name, sizeof name, "%.*s", static_cast<int>(ge - gs), text->fText + gs);

@@ -12,7 +12,7 @@
 namespace {
 
 int32_t gUseCount = 0;
-char* gWork = nullptr;
+char* gStringWork = nullptr;
 size_t gWorkSize = 0;
 uint32_t gLastEnd = 0;
 
@@ -25,8 +25,8 @@ int32_t JQ_StringInit(int32_t size)
     if (++gUseCount == 1) {
         size_t n =
             size > 0 && static_cast<size_t>(size) > kMinWorkSize ? static_cast<size_t>(size) : kMinWorkSize;
-        gWork = static_cast<char*>(memAlloc(n));
-        if (!gWork) {
+        gStringWork = static_cast<char*>(memAlloc(n));
+        if (!gStringWork) {
             JQ_StringExit();
             return 0;
         }
@@ -38,8 +38,8 @@ int32_t JQ_StringInit(int32_t size)
 void JQ_StringExit()
 {
     if (gUseCount > 0 && --gUseCount == 0) {
-        memFree(gWork);
-        gWork = nullptr;
+        memFree(gStringWork);
+        gStringWork = nullptr;
         gWorkSize = 0;
     }
 }
@@ -209,11 +209,11 @@ int32_t JQ_StringAppendGroup(JQ_String* s, int32_t n)
 
 int32_t JQ_StringPrintf(JQ_String* s, const char* format, ...)
 {
-    if (!gWork)
+    if (!gStringWork)
         return 0;
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(gWork, gWorkSize, format, args);
+    int n = std::vsnprintf(gStringWork, gWorkSize, format, args);
     va_end(args);
     if (n < 0)
         return 0;
@@ -221,26 +221,26 @@ int32_t JQ_StringPrintf(JQ_String* s, const char* format, ...)
         tracePrintf(0, "Buffer Overflow in JQ_StringPrintf (%s)\n", format);
         exitProgram(1);
     }
-    return JQ_StringSetText(s, gWork);
+    return JQ_StringSetText(s, gStringWork);
 }
 
 int32_t JQ_ReplaceFormatted(JQ_String* s, const char* templ)
 {
     JQ_StringSetText(s, "");
-    if (!gWork)
+    if (!gStringWork)
         return 0;
     // Literal bytes are collected in the work buffer and appended in runs; a run longer
     // than the buffer is appended in pieces.
     size_t collected = 0;
     auto flush = [&] {
         if (collected)
-            JQ_StringAppendBytes(s, gWork, 0, static_cast<uint32_t>(collected));
+            JQ_StringAppendBytes(s, gStringWork, 0, static_cast<uint32_t>(collected));
         collected = 0;
     };
     auto collect = [&](char c) {
         if (collected == gWorkSize)
             flush();
-        gWork[collected++] = c;
+        gStringWork[collected++] = c;
     };
     for (const char* p = templ; *p;) {
         if (*p != '$') {

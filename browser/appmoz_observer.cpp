@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kUnit[] = "appmoz";
+const char kAppmozUnit[] = "appmoz";
 
 // The maker's own servers: its web server (the host of the observe prefix) and its
 // internal one. Their pages are never sent to the control service.
@@ -72,7 +72,7 @@ AString AAppUrlObserver::mapUrl(const char* url)
 AString AAppUrlObserver::askControlService(const char* url)
 {
     if (!fApp)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppmozUnit, __LINE__);
     const int16_t level = fApp->getParentalLevel();
     AString params("url=");
     params += gTextTools ? gTextTools->escapeToString(url, 1) : AString();
@@ -124,15 +124,15 @@ void installAppBrowserHooks(AMozillaFeature* feature, TheApp* app)
     if (!feature || !app)
         return;
     if (!app->fBrowserListener) {
-        app->fBrowserListener = checkAlloc(new AAppUrlCaptionListener(), kUnit, __LINE__);
+        app->fBrowserListener = checkAlloc(new AAppUrlCaptionListener(), kAppmozUnit, __LINE__);
         ARefCounted::addRef(app->fBrowserListener);
     }
-    feature->setWindowCreatorCallBack(checkAlloc(new AAppViewHook(app), kUnit, __LINE__));
-    auto* observer = checkAlloc(new AAppUrlObserver(app), kUnit, __LINE__);
+    feature->setWindowCreatorCallBack(checkAlloc(new AAppViewHook(app), kAppmozUnit, __LINE__));
+    auto* observer = checkAlloc(new AAppUrlObserver(app), kAppmozUnit, __LINE__);
     observer->setServerName(baseUserString("SERVERNAME").text());
     observer->setControlScript(baseUserString("CONTROLSCRIPT").text());
-    feature->setAlertCallBack(checkAlloc(new AAppRemarkHandler(), kUnit, __LINE__));
-    feature->setJSAppFunCallBack(checkAlloc(new AAppScriptListener(), kUnit, __LINE__));
+    feature->setAlertCallBack(checkAlloc(new AAppRemarkHandler(), kAppmozUnit, __LINE__));
+    feature->setJSAppFunCallBack(checkAlloc(new AAppScriptListener(), kAppmozUnit, __LINE__));
     feature->setContentPolicyCallBack(observer);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kUnit = "jqMozillaChrome";
+const char* const kJqMozillaChromeUnit = "jqMozillaChrome";
 
 } // namespace
 
@@ -323,8 +323,8 @@ int32_t jqMozillaBrowserChrome::SetVisibility(bool visible)
             fView->setVisible(true);
             fShown = 1;
             auto* command = checkAlloc(
-                initObject(new AShowMozillaWindowCommand(w, static_cast<int16_t>(w->getStyle() & 1))), kUnit,
-                585);
+                initObject(new AShowMozillaWindowCommand(w, static_cast<int16_t>(w->getStyle() & 1))),
+                kJqMozillaChromeUnit, 585);
             AComponent::doCommand(command);
         }
     } else if (w) {
@@ -360,7 +360,7 @@ int32_t jqMozillaBrowserChrome::GetSiteWindow(HWND* out)
         return kVqBrowserNullPointer;
     HWND hwnd = fView ? fView->getNativeWindow() : nullptr;
     if (!hwnd)
-        assertFailed(kUnit, 700);
+        assertFailed(kJqMozillaChromeUnit, 700);
     *out = hwnd;
     return kVqBrowserOk;
 }

@@ -35,7 +35,6 @@ const char AMozillaContentPolicy::kAdScriptUrl[] = "http://ads.adserver.example/
 
 namespace {
 
-const char kUnit[] = "jqMozillaFeature";
 // Where the original kept its engine: the vendor's key, then the engine's own sub-path.
 const char kGreKey[] = "Software\\mozilla.org\\GRE\\wxMozilla\\1.3";
 
@@ -114,8 +113,9 @@ ABrowserService* mozillaBrowserService()
 AMozillaFeature::AMozillaFeature()
 {
     gMozillaFeature = this;
-    fContentPolicyCallBack = checkAlloc(new AContentPolicyCallBack(AString(kObservePrefix)), kUnit, __LINE__);
-    fJSAppFunCallBack = checkAlloc(new AJSAppFunCallBack(), kUnit, __LINE__);
+    fContentPolicyCallBack =
+        checkAlloc(new AContentPolicyCallBack(AString(kObservePrefix)), kJqMozillaFeatureUnit, __LINE__);
+    fJSAppFunCallBack = checkAlloc(new AJSAppFunCallBack(), kJqMozillaFeatureUnit, __LINE__);
 }
 
 AMozillaFeature::~AMozillaFeature()
@@ -189,8 +189,8 @@ int32_t AMozillaFeature::startRuntime()
     }
     AApp* app = theApp();
     const AString appName = app ? app->AApp::getAppTitle() : AString();
-    auto* provider =
-        checkAlloc(new AMozillaFileLocationProvider(appName.text(), "JQMozilla"), kUnit, __LINE__);
+    auto* provider = checkAlloc(new AMozillaFileLocationProvider(appName.text(), "JQMozilla"),
+                                kJqMozillaFeatureUnit, __LINE__);
     const int32_t rc = NS_InitXPCOM2(nullptr, binDirectory, provider);
     binDirectory->Release();
     if (NS_FAILED(rc)) {
@@ -205,7 +205,7 @@ int32_t AMozillaFeature::startRuntime()
     installMozillaViewHooks();
     // The windows pages open: the watcher keeps the creator until the runtime stops. The
     // start-up's own reference frees a creator that no watcher took.
-    gWindowCreator = checkAlloc(new AMozillaWindowCreator(this, 1), kUnit, __LINE__);
+    gWindowCreator = checkAlloc(new AMozillaWindowCreator(this, 1), kJqMozillaFeatureUnit, __LINE__);
     gWindowCreator->AddRef();
     nsIWindowWatcher* watcher = VqGetWindowWatcher();
     const int32_t installed = watcher ? watcher->SetWindowCreator(gWindowCreator) : NS_ERROR_FAILURE;
@@ -267,12 +267,12 @@ void AMozillaFeature::stopRuntime()
 
 AMozillaTransport* AMozillaFeature::newTransport(const char* host, int32_t port)
 {
-    return checkAlloc(new AMozillaTransport(host, port), kUnit, __LINE__);
+    return checkAlloc(new AMozillaTransport(host, port), kJqMozillaFeatureUnit, __LINE__);
 }
 
 AMozillaServer* AMozillaFeature::newServer(const char* host, int32_t port, AMozillaServerCallback* callback)
 {
-    return checkAlloc(new AMozillaServer(host, port, callback), kUnit, __LINE__);
+    return checkAlloc(new AMozillaServer(host, port, callback), kJqMozillaFeatureUnit, __LINE__);
 }
 
 void AMozillaFeature::setWindowCreatorCallBack(AMozillaWindowCreatorCallBack* callBack)

@@ -14,6 +14,9 @@
 #include "browser/jqMozillaView.h"
 #include "platform/browser/browser_engine.h"
 
+// The unit its sources' errors name.
+inline constexpr char kJqMozillaFeatureUnit[] = "jqMozillaFeature";
+
 class AApp;
 class AMozillaServer;
 class AMozillaServerCallback;

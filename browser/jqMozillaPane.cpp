@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kUnit[] = "jqMozillaPane";
+const char kJqMozillaPaneUnit[] = "jqMozillaPane";
 
 // The pane's loading-state change of its view, and the change that has its buttons asked
 // again.
@@ -36,7 +36,7 @@ const char ABrowserPane::kHomeAddress[] = "http://www.vastoria.example/";
 void ABrowserPane::attachItems()
 {
     ALocalCluster::attachItems();
-    fView = checkAlloc(itemAs<AMozillaView>(this, kViewItem), kUnit, __LINE__);
+    fView = checkAlloc(itemAs<AMozillaView>(this, kViewItem), kJqMozillaPaneUnit, __LINE__);
     fAddressEdit = itemAs<AEditBox>(this, kAddressEdit);
     if (fAddressEdit)
         fAddressEdit->setText(AString(kHomeAddress));
@@ -55,7 +55,8 @@ void ABrowserPane::attachItems()
         fProgressBar->setColor(kProgressColour);
         fProgressBar->setVisible(false);
     }
-    fView->addEventListener(checkAlloc(new ABrowserPaneHandler(this), kUnit, __LINE__), "AllEvent");
+    fView->addEventListener(checkAlloc(new ABrowserPaneHandler(this), kJqMozillaPaneUnit, __LINE__),
+                            "AllEvent");
     fView->addDependent(this);
 }
 

@@ -17,16 +17,16 @@ VQ_IMPLEMENT_CLASS(AMozillaPromptDialog, AWindow, "AMozillaPromptDialog", 0)
 
 namespace {
 
-const char* const kUnit = "jqMozillaPrompt";
+const char* const kJqMozillaPromptUnit = "jqMozillaPrompt";
 const char kTemplate[] = "AAppMozillaPrompt";
 // The labels of the button codes 1 to 7.
 constexpr int16_t kButtonLabels = 900;
 constexpr int16_t kButtonTitleGiven = 127;
 
-template <class T> T* itemAs(AMozillaPromptDialog* dialog, int16_t id, int32_t line)
+template <class T> T* promptItemAs(AMozillaPromptDialog* dialog, int16_t id, int32_t line)
 {
     AClusterItem* item = dialog->getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kJqMozillaPromptUnit, line);
 }
 
 // The dialog's answer, or -1 when no dialog could be made: the engine can take only a
@@ -35,7 +35,8 @@ int16_t ask(AMozillaPromptInfo& info)
 {
     try {
         AComponent* built = loadComponent(gApp, kTemplate, 0);
-        auto* dialog = checkAlloc(built ? objectCast<AMozillaPromptDialog>(built) : nullptr, kUnit, __LINE__);
+        auto* dialog = checkAlloc(built ? objectCast<AMozillaPromptDialog>(built) : nullptr,
+                                  kJqMozillaPromptUnit, __LINE__);
         return dialog->runModal(&info);
     } catch (...) {
         errorStream(5) << "#the prompt dialog could not be made\n";
@@ -102,15 +103,15 @@ int32_t askForTexts(AMozillaPromptInfo& info, bool* result, char16_t** first, ch
 void AMozillaPromptDialog::attachItems()
 {
     AWindow::attachItems();
-    fMessageText = itemAs<AStaticText>(this, kMessageItem, __LINE__);
-    fLabel1 = itemAs<AStaticText>(this, kLabel1Item, __LINE__);
-    fField1 = itemAs<AEditBox>(this, kField1Item, __LINE__);
-    fLabel2 = itemAs<AStaticText>(this, kLabel2Item, __LINE__);
-    fField2 = itemAs<AEditBox>(this, kField2Item, __LINE__);
-    fCheckBox = itemAs<AButton>(this, kCheckItem, __LINE__);
-    fButton0 = itemAs<AButton>(this, kButton0, __LINE__);
-    fButton1 = itemAs<AButton>(this, kButton1, __LINE__);
-    fButton2 = itemAs<AButton>(this, kButton2, __LINE__);
+    fMessageText = promptItemAs<AStaticText>(this, kMessageItem, __LINE__);
+    fLabel1 = promptItemAs<AStaticText>(this, kLabel1Item, __LINE__);
+    fField1 = promptItemAs<AEditBox>(this, kField1Item, __LINE__);
+    fLabel2 = promptItemAs<AStaticText>(this, kLabel2Item, __LINE__);
+    fField2 = promptItemAs<AEditBox>(this, kField2Item, __LINE__);
+    fCheckBox = promptItemAs<AButton>(this, kCheckItem, __LINE__);
+    fButton0 = promptItemAs<AButton>(this, kButton0, __LINE__);
+    fButton1 = promptItemAs<AButton>(this, kButton1, __LINE__);
+    fButton2 = promptItemAs<AButton>(this, kButton2, __LINE__);
     for (ADisplayComponent* item :
          {static_cast<ADisplayComponent*>(fMessageText), static_cast<ADisplayComponent*>(fLabel1),
           static_cast<ADisplayComponent*>(fLabel2), static_cast<ADisplayComponent*>(fCheckBox)})

@@ -16,7 +16,6 @@ int32_t gStreamWaiting = 1;
 namespace {
 
 // Allocation failures name the feature, whose loads these are.
-const char kUnit[] = "jqMozillaFeature";
 const char kFormType[] = "application/x-www-form-urlencoded";
 
 bool logActive()
@@ -86,7 +85,8 @@ int32_t openChannel(StreamLoad& load, const char* url)
     int32_t rv = NS_NewURI(&load.uri, url);
     if (NS_FAILED(rv))
         return failed("NS_NewURI", rv);
-    load.notifications = checkAlloc(new (kUnit, __LINE__) MyNotifications, kUnit, __LINE__);
+    load.notifications =
+        checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) MyNotifications, kJqMozillaFeatureUnit, __LINE__);
     load.notifications->AddRef();
     rv = NS_NewChannel(&load.channel, load.uri, nullptr, nullptr, load.notifications, 0);
     if (NS_FAILED(rv))
@@ -97,7 +97,8 @@ int32_t openChannel(StreamLoad& load, const char* url)
 int32_t openLoader(StreamLoad& load, LoadDataCallback callback, void* closure, int16_t limit)
 {
     load.observer =
-        checkAlloc(new (kUnit, __LINE__) MyStreamLoaderObserver(callback, closure, limit), kUnit, __LINE__);
+        checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) MyStreamLoaderObserver(callback, closure, limit),
+                   kJqMozillaFeatureUnit, __LINE__);
     load.observer->AddRef();
     const int32_t rv = NS_NewStreamLoader(&load.loader, load.channel, load.observer, nullptr);
     return NS_FAILED(rv) ? failed("NS_NewStreamLoader", rv) : rv;
@@ -114,7 +115,8 @@ void traceCreated(StreamLoad& load, bool responseToo)
     http->GetRequestMethod(&method);
     errorStream(0) << "StreamLoader created with method " << method.c_str()
                    << " original request header is\n";
-    AHttpHeaderVisitor* visitor = checkAlloc(new (kUnit, __LINE__) AHttpHeaderVisitor, kUnit, __LINE__);
+    AHttpHeaderVisitor* visitor =
+        checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) AHttpHeaderVisitor, kJqMozillaFeatureUnit, __LINE__);
     visitor->setMode(1);
     http->VisitRequestHeaders(visitor);
     if (responseToo) {
@@ -296,7 +298,8 @@ const char* MyNotifications::statusLabel(int32_t status)
 MyStreamLoaderObserver::MyStreamLoaderObserver(LoadDataCallback callback, void* closure, int16_t limit)
     : fCallback(callback ? callback : writeToStreamCallback), fClosure(closure), fLimit(limit)
 {
-    fHeaderVisitor = checkAlloc(new (kUnit, __LINE__) AHttpHeaderVisitor, kUnit, __LINE__);
+    fHeaderVisitor =
+        checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) AHttpHeaderVisitor, kJqMozillaFeatureUnit, __LINE__);
 }
 
 MyStreamLoaderObserver::~MyStreamLoaderObserver()

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUnit[] = "jqMozillaTransport";
+const char kJqMozillaTransportUnit[] = "jqMozillaTransport";
 
 bool socketServiceRunning()
 {
@@ -28,7 +28,8 @@ AMozillaTransportRefs::~AMozillaTransportRefs()
 }
 
 AMozillaTransport::AMozillaTransport(const char* host, int32_t port)
-    : fRefs(checkAlloc(new AMozillaTransportRefs, kUnit, __LINE__)), fHost(host), fPort(port)
+    : fRefs(checkAlloc(new AMozillaTransportRefs, kJqMozillaTransportUnit, __LINE__)), fHost(host),
+      fPort(port)
 {
     if (!socketServiceRunning())
         return;
@@ -36,7 +37,7 @@ AMozillaTransport::AMozillaTransport(const char* host, int32_t port)
         errorStream(5) << "failed to create: socket transport!\n";
         return;
     }
-    fRefs->fTransport = checkAlloc(new VqSocketClient(host, port), kUnit, __LINE__);
+    fRefs->fTransport = checkAlloc(new VqSocketClient(host, port), kJqMozillaTransportUnit, __LINE__);
 }
 
 AMozillaTransport::~AMozillaTransport()
@@ -148,14 +149,14 @@ void ASocketListener::refused(int64_t peerUid)
 }
 
 AMozillaServer::AMozillaServer(const char*, int32_t port, AMozillaServerCallback* handler)
-    : fRefs(checkAlloc(new AMozillaTransportRefs, kUnit, __LINE__)), fHandler(handler)
+    : fRefs(checkAlloc(new AMozillaTransportRefs, kJqMozillaTransportUnit, __LINE__)), fHandler(handler)
 {
     if (!socketServiceRunning())
         return;
-    fListener = checkAlloc(new ASocketListener, kUnit, __LINE__);
+    fListener = checkAlloc(new ASocketListener, kJqMozillaTransportUnit, __LINE__);
     fListener->AddRef();
     fListener->setHandler(handler);
-    fRefs->fServerSocket = checkAlloc(new VqSocketServer(port, fListener), kUnit, __LINE__);
+    fRefs->fServerSocket = checkAlloc(new VqSocketServer(port, fListener), kJqMozillaTransportUnit, __LINE__);
     if (!fRefs->fServerSocket->listening())
         errorStream(5) << "Failed to init socket server... " << fRefs->fServerSocket->failure().c_str()
                        << "\n";

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kUnit = "jqMozillaView";
+const char* const kJqMozillaViewUnit = "jqMozillaView";
 
 AMozillaObserverServiceHook gObserverServiceHook = nullptr;
 AMozillaPagePolicy gPagePolicy = nullptr;
@@ -26,7 +26,7 @@ AMozillaObserverService* observerService()
     return gObserverServiceHook ? gObserverServiceHook() : nullptr;
 }
 
-bool failed(int32_t code)
+bool viewFailed(int32_t code)
 {
     return code < 0;
 }
@@ -79,13 +79,13 @@ void AMozillaView::attachItems()
 int32_t AMozillaView::createBrowser()
 {
     fBusy = 0;
-    fInterfaces = checkAlloc(new (kUnit, 154) AMozillaViewInterfaces(), kUnit, 154);
+    fInterfaces = checkAlloc(new (kJqMozillaViewUnit, 154) AMozillaViewInterfaces(), kJqMozillaViewUnit, 154);
     // The engine must run before a page can be shown.
     if (!VqBrowserPrefService()) {
         errorStream(5) << "Failed to create EventQueueService!\n";
         return kVqBrowserFailed;
     }
-    fChrome = checkAlloc(new (kUnit, 171) jqMozillaBrowserChrome(this), kUnit, 171);
+    fChrome = checkAlloc(new (kJqMozillaViewUnit, 171) jqMozillaBrowserChrome(this), kJqMozillaViewUnit, 171);
     fChrome->AddRef();
     const ARect r = getBoundsInWindow();
     VqBrowserView* browser =
@@ -212,7 +212,8 @@ void AMozillaView::sizeBrowserTo(int32_t width, int32_t height)
 
 void AMozillaView::addEventListener(AMozillaHandler* handler, const char* eventName)
 {
-    fHandlers.append(checkAlloc(new (kUnit, 413) AMozillaHandlerNode(handler, eventName), kUnit, 413));
+    fHandlers.append(checkAlloc(new (kJqMozillaViewUnit, 413) AMozillaHandlerNode(handler, eventName),
+                                kJqMozillaViewUnit, 413));
 }
 
 void AMozillaView::removeEventListener(AMozillaHandler* handler)
@@ -239,7 +240,7 @@ int16_t AMozillaView::fireEvent(AMozillaEvent* event)
     AListIterator it(fHandlers);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         if (!p)
-            assertFailed(kUnit, 441);
+            assertFailed(kJqMozillaViewUnit, 441);
         if (static_cast<AMozillaHandlerNode*>(p)->dispatch(this, event))
             handled = 1;
     }
@@ -266,7 +267,7 @@ int16_t AMozillaView::loadUrl(const AString& url)
     // The address goes whole, however long.
     const int32_t result = fInterfaces->fWebNavigation->loadUri(JqMozillaToUnicode(url));
     fLoadRequested = 1;
-    if (failed(result)) {
+    if (viewFailed(result)) {
         errorStream(5) << "Couldn't load URL:";
         return 0;
     }
@@ -301,7 +302,7 @@ void AMozillaView::holdPrintSettings(AMozillaRef<nsIPrintSettings>& settings)
 {
     nsIPrintSettings* given = nullptr;
     getPrintSettings(&given);
-    settings = checkAlloc(given, kUnit, __LINE__);
+    settings = checkAlloc(given, kJqMozillaViewUnit, __LINE__);
     given->Release();
 }
 
@@ -315,16 +316,16 @@ ACommand* AMozillaView::doPrint()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kUnit, __LINE__);
+    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
     AMozillaRef<AMozillaWebProgressListener> listener;
-    listener = checkAlloc(new (std::nothrow) AMozillaWebProgressListener, kUnit, __LINE__);
+    listener = checkAlloc(new (std::nothrow) AMozillaWebProgressListener, kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIWebProgressListener> progress;
     {
         void* face = nullptr;
         listener->QueryInterface(NS_IWEBPROGRESSLISTENER_IID, &face);
-        progress = checkAlloc(static_cast<nsIWebProgressListener*>(face), kUnit, __LINE__);
+        progress = checkAlloc(static_cast<nsIWebProgressListener*>(face), kJqMozillaViewUnit, __LINE__);
         progress->Release();
     }
     struct Printing
@@ -337,7 +338,7 @@ ACommand* AMozillaView::doPrint()
     errorStream(5) << "BeginPrint \n"
                    << "\n";
     // A job the engine refused never ends: there is nothing to wait for.
-    if (failed(started))
+    if (viewFailed(started))
         errorStream(5) << "Couldn't print the page\n";
     else
         while (!listener->isFinished() && !gApp->isQuitting()) {
@@ -353,7 +354,7 @@ ACommand* AMozillaView::doPrintSetup()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    checkAlloc(fInterfaces->fEventReceiver.get(), kUnit, __LINE__);
+    checkAlloc(fInterfaces->fEventReceiver.get(), kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
     fInterfaces->fWebBrowser->showPageSetup(settings.get());
@@ -364,10 +365,10 @@ ACommand* AMozillaView::doPrintPreview()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kUnit, __LINE__);
+    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
-    checkAlloc(fInterfaces->fEventReceiver.get(), kUnit, __LINE__);
+    checkAlloc(fInterfaces->fEventReceiver.get(), kJqMozillaViewUnit, __LINE__);
     bool previewing = false;
     print->getDoingPrintPreview(&previewing);
     if (previewing)
@@ -484,7 +485,7 @@ void AMozillaView::setObserving(int16_t observing)
         result = service->AddObserver(fChrome, "JQTOPIC", true);
     else if (!observing && fObserving)
         result = service->RemoveObserver(fChrome, "JQTOPIC");
-    if (!failed(result))
+    if (!viewFailed(result))
         fObserving = observing ? 1 : 0;
 }
 
@@ -527,7 +528,7 @@ int16_t AMozillaView::showHistoryMenu()
     const int32_t count = navigation->historyCount();
     if (count <= 0)
         return 1;
-    auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, 0)), kUnit, 1007);
+    auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, 0)), kJqMozillaViewUnit, 1007);
     const int32_t current = navigation->historyIndex();
     for (int32_t i = 0; i < count; ++i) {
         menu->appendItem(JqMozillaFromUnicode(navigation->historyTitle(i)).text());
@@ -592,7 +593,8 @@ ACommand* AMozillaView::handleContextClick(ALocatedPoint&)
     fActive = 1;
     const AString text = getSelectedText();
     if (fPopupHandler && text.length() > 0) {
-        auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, AMenuList::kRightButton)), kUnit, 262);
+        auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, AMenuList::kRightButton)),
+                                kJqMozillaViewUnit, 262);
         fPopupHandler->fillMenu(menu, text.text());
         deleteObject(menu);
     }

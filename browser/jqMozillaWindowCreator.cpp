@@ -17,7 +17,6 @@ namespace {
 
 // Allocation checks of the window creation name the feature's unit, as its other engine
 // objects do.
-const char kUnit[] = "jqMozillaFeature";
 
 constexpr uint16_t kStyleModal = 0x0001;
 constexpr uint16_t kStyleCaption = 0x0004;
@@ -49,7 +48,8 @@ int32_t plus(int32_t base, int32_t size)
 
 ADisplayComponent* groupOf(ADisplayComponent* pane, int16_t id)
 {
-    return checkAlloc(objectCast<ADisplayComponent>(pane->findById(id, false, nullptr)), kUnit, __LINE__);
+    return checkAlloc(objectCast<ADisplayComponent>(pane->findById(id, false, nullptr)),
+                      kJqMozillaFeatureUnit, __LINE__);
 }
 
 } // namespace
@@ -141,14 +141,15 @@ AMozillaView* AMozillaWindowCreator::createDefaultWindow(AMozillaView*, uint32_t
     const int32_t width = asChrome ? kChromeSize : kWidth;
     const int32_t height = asChrome ? kChromeSize : kHeight;
     const ARect frame(kUseDefault, kUseDefault, plus(kUseDefault, width), plus(kUseDefault, height));
-    auto* window = checkAlloc(
-        new AWindow(gApp, 0, AResizeRect(frame), title.text(), "", style, 0, 0, 0, 0, 0), kUnit, __LINE__);
+    auto* window =
+        checkAlloc(new AWindow(gApp, 0, AResizeRect(frame), title.text(), "", style, 0, 0, 0, 0, 0),
+                   kJqMozillaFeatureUnit, __LINE__);
     window->setAttributes("#env:1#background:170,170,170");
     initObject(window);
 
     loadComponent(window, "AAppMozillaPane", 1);
-    auto* pane =
-        checkAlloc(objectCast<ABrowserPane>(window->findById(kPaneItem, false, nullptr)), kUnit, __LINE__);
+    auto* pane = checkAlloc(objectCast<ABrowserPane>(window->findById(kPaneItem, false, nullptr)),
+                            kJqMozillaFeatureUnit, __LINE__);
     AMozillaView* view = pane->getView();
     pane->show();
     window->layoutNow();
@@ -158,7 +159,8 @@ AMozillaView* AMozillaWindowCreator::createDefaultWindow(AMozillaView*, uint32_t
         const AResizeRect corner(AResizeCoord(-kGrowBoxSize, kFromOtherEdge, 0),
                                  AResizeCoord(-kGrowBoxSize, kFromOtherEdge, 0),
                                  AResizeCoord(0, kFromSameEdge, 0), AResizeCoord(0, kFromSameEdge, 0));
-        auto* growBox = checkAlloc(initObject(new AGrowBox(window, 0, corner)), kUnit, __LINE__);
+        auto* growBox =
+            checkAlloc(initObject(new AGrowBox(window, 0, corner)), kJqMozillaFeatureUnit, __LINE__);
         // Placed by the window's layout, following its edges.
         growBox->setResizeFrame(corner, true);
         growBox->show();

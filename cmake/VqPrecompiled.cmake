@@ -32,3 +32,16 @@ function(vq_precompile target)
       "env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
   endif()
 endfunction()
+
+# Unity builds. A batch of sources compiled as one unit parses the headers they share once
+# (docs/ci.md has the figures); their file-local names must then stay apart. VQ_UNITY=OFF
+# compiles each source alone, which checks that each includes what it uses.
+option(VQ_UNITY "Compile the libraries and the test programs in batches of sources" ON)
+set(VQ_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per unity batch")
+
+# vq_unity(<target>): the target's sources are compiled in batches when VQ_UNITY is on.
+function(vq_unity target)
+  if(VQ_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VQ_UNITY_BATCH_SIZE})
+  endif()
+endfunction()

@@ -12,13 +12,12 @@
 
 namespace {
 
-constexpr const char* kUnit = "gdatarun";
 constexpr char kEllipsisText[] = "\x85";
 
 // A copy of a tab set whose positions are scaled by numerator / denominator.
 ATabStops* scaledCopy(const ATabStops& stops, int32_t numerator, int32_t denominator, int32_t line)
 {
-    return checkAlloc(new ATabStops(stops, numerator, denominator), kUnit, line);
+    return checkAlloc(new ATabStops(stops, numerator, denominator), kGdatarunUnit, line);
 }
 
 } // namespace
@@ -42,7 +41,7 @@ void ALineBuilder::setStyle(AFragmentStyle* style)
         ARefCounted::release(fTabStops);
         fTabStops = nullptr;
         if (!style)
-            assertFailed(kUnit, 95);
+            assertFailed(kGdatarunUnit, 95);
         ARefCounted::addRef(style);
         ARefCounted::release(fStyle);
         fStyle = style;
@@ -83,11 +82,11 @@ ATabStops* ALineBuilder::getTabStops()
     if (fTabStops)
         return fTabStops;
     if (!fOwner || !fStyle)
-        assertFailed(kUnit, 149);
+        assertFailed(kGdatarunUnit, 149);
     AStyleSheet* sheet = fOwner->fStyleSheet;
     ATabStops* stops = sheet ? sheet->getTabStops(fStyle->fStyle.fNumber) : nullptr;
     if (!stops)
-        assertFailed(kUnit, 152);
+        assertFailed(kGdatarunUnit, 152);
     // The set of the sheet is shared: copies are made only to change positions.
     std::unique_ptr<ATabStops, void (*)(ATabStops*)> percent(nullptr, [](ATabStops* s) { delete s; });
     ATabStops* result = stops;
@@ -99,7 +98,7 @@ ATabStops* ALineBuilder::getTabStops()
     }
     if (fScaled) {
         if (!fContext)
-            assertFailed(kUnit, 163);
+            assertFailed(kGdatarunUnit, 163);
         int device = 1;
         int logical = 1;
         if (fContext->getScaling(device, logical) && device != logical && logical != 0)
@@ -232,9 +231,9 @@ int32_t ALineBuilder::ellipsisWidth()
 void ALineBuilder::insertEllipsis(ADataRun* run, int32_t x)
 {
     if (!run)
-        assertFailed(kUnit, 360);
-    auto* ellipsis =
-        checkAlloc(new AEllipsisRun(run->fragment(), ARange{run->fEndIndex, run->fEndIndex}), kUnit, 363);
+        assertFailed(kGdatarunUnit, 360);
+    auto* ellipsis = checkAlloc(new AEllipsisRun(run->fragment(), ARange{run->fEndIndex, run->fEndIndex}),
+                                kGdatarunUnit, 363);
     ellipsis->fNext = run->fNext;
     run->fNext = ellipsis;
     ellipsis->measure(*this);
@@ -246,14 +245,14 @@ void ALineBuilder::insertEllipsis(ADataRun* run, int32_t x)
 ATabRun::ATabRun(AFragment* fragment, const ARange& indexes) : AStyledRun(fragment, indexes)
 {
     if (indexes.end - indexes.start != 1)
-        assertFailed(kUnit, 1102);
+        assertFailed(kGdatarunUnit, 1102);
 }
 
 void ATabRun::measure(ALineBuilder& builder)
 {
     setFont(builder.fOwner, 0);
     if (!fFont)
-        assertFailed(kUnit, 1115);
+        assertFailed(kGdatarunUnit, 1115);
     const AFontMetrics m = fFont->fFont.body()->getMetrics();
     fMetrics = ARunMetrics(APoint(0, m.ascent + m.descent + m.leading), builder.fX, m.ascent + m.leading);
     place(builder);

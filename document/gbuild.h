@@ -8,6 +8,9 @@
 #include "document/grun_text.h"
 #include "document/gstyles.h"
 
+// The unit its sources' errors name.
+inline constexpr char kGdatarunUnit[] = "gdatarun";
+
 class AFragmentStyle;
 class ALineArray;
 

@@ -22,7 +22,7 @@ int16_t gResultListExport = 0;
 
 namespace {
 
-const char kUnit[] = "gexport";
+const char kGexportUnit[] = "gexport";
 
 template <class T> void share(T*& member, T* value)
 {
@@ -132,7 +132,7 @@ HGLOBAL AHandleSink::takeHandle()
 void AStreamSink::write(const char* bytes, int32_t length)
 {
     if (!fFile)
-        assertFailed(kUnit, 214);
+        assertFailed(kGexportUnit, 214);
     if (length <= 0)
         return;
     if (!fFile->file() || JQF_Write(fFile->file(), bytes, length) != length)
@@ -200,11 +200,11 @@ ADocModel* AExportSource::createModel(const AString& markup)
 {
     if (markup.length() == 0)
         return nullptr;
-    auto* reader =
-        checkAlloc(new AStringReader(markup.text(), static_cast<int32_t>(markup.length())), kUnit, 120);
-    auto* parser = checkAlloc(new ATextParser(reader), kUnit, 121);
-    auto* fragments = checkAlloc(new AFragParser('/'), kUnit, 122);
-    return checkAlloc(new ADocModel(parser, fragments, nullptr), kUnit, 123);
+    auto* reader = checkAlloc(new AStringReader(markup.text(), static_cast<int32_t>(markup.length())),
+                              kGexportUnit, 120);
+    auto* parser = checkAlloc(new ATextParser(reader), kGexportUnit, 121);
+    auto* fragments = checkAlloc(new AFragParser('/'), kGexportUnit, 122);
+    return checkAlloc(new ADocModel(parser, fragments, nullptr), kGexportUnit, 123);
 }
 
 ATextExportSource::ATextExportSource(ADocModel* model, AStyleSheet* styleSheet, const AString& trailerText,

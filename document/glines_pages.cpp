@@ -17,7 +17,7 @@ bool drawing()
     return context && context->getKind() != 0;
 }
 
-constexpr uint16_t kCutLastLine = 0x0002;
+constexpr uint16_t kPageCutLastLine = 0x0002;
 constexpr uint16_t kNewPage = 0x1000;
 constexpr uint16_t kPortrait = 0x2000;
 constexpr uint16_t kLandscape = 0x4000;
@@ -158,15 +158,15 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
     const int32_t top = bottom.fTop - fPageTop;
     if (top + bottom.fHeight <= height) {
         next = ARange{lineEndOffset(bottom), 0};
-        fSettings &= ~kCutLastLine;
+        fSettings &= ~kPageCutLastLine;
     } else if (bottom.fHeight <= height && end - 1 > first) {
         next = ARange{lineStartOffset(bottom), 0};
-        fSettings |= kCutLastLine;
+        fSettings |= kPageCutLastLine;
         fPageEnd = end - 1;
     } else {
         // Taller than the page (or alone on it): the next page goes on inside it.
         next = ARange{lineStartOffset(bottom), height - top};
-        fSettings &= ~kCutLastLine;
+        fSettings &= ~kPageCutLastLine;
     }
     // A page that adds nothing would come back for ever: its first line goes on it alone.
     if (next.start == start.start && next.end <= start.end) {
@@ -176,7 +176,7 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
         if (next.end >= line.fHeight)
             next = ARange{lineEndOffset(line), 0};
         fPageEnd = first + 1;
-        fSettings &= ~kCutLastLine;
+        fSettings &= ~kPageCutLastLine;
     }
     frameMoved();
     return next;
@@ -189,7 +189,7 @@ uint8_t ALineLayout::nextPageOrientation(int16_t page, int16_t previousPage)
     if (!fModel || fPageBreak.end != 0 || fPageEnd == 0 || fPageEnd > fLines.size())
         return 0;
     // The last line laid out for the page, a cut one included.
-    const size_t last = (fSettings & kCutLastLine) ? fPageEnd : fPageEnd - 1;
+    const size_t last = (fSettings & kPageCutLastLine) ? fPageEnd : fPageEnd - 1;
     if (last >= fLines.size() || fPageBreak.start != lineEndOffset(*fLines[last]))
         return 0;
     if (last + 1 >= fLines.size())

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool isNoteMark(const AFragment* f)
+bool isListNoteMark(const AFragment* f)
 {
     return f && f->isObject() && (f->fLinkKind & 0x7000) && f->linkKind() == 3;
 }
@@ -42,7 +42,7 @@ int32_t ALineList::notePosition(const ALineHit& hit)
         return -1;
     if (f->isObject() || f->linkKind() != 0) {
         // A note dropped on another note mark joins it; links and objects take none.
-        if (isNoteMark(f))
+        if (isListNoteMark(f))
             return offsetOf(hit);
         MessageBeep(0);
         return -1;
@@ -74,7 +74,7 @@ AHelpInfo ALineList::helpAt(const APoint& point)
     const ARect area(point.h, point.v, point.h + 20, point.v + 20);
     if (fNoteHandler && fModel) {
         const ALineHit hit = hitTest(point);
-        if (isNoteMark(hit.fFragment)) {
+        if (isListNoteMark(hit.fFragment)) {
             const AString tip = fNoteHandler->noteTooltip(noteMarkId(hit.fFragment));
             info = AHelpInfo(area, tip.text(), fComponent, 1);
         }

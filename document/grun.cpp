@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr const char* kUnit = "gdatarun";
-
 // The context being drawn or measured with; the bottom of the stack (kind 0) is none.
 AGraphicContext* currentContext()
 {
@@ -57,7 +55,7 @@ ARunDrawContext::ARunDrawContext(ARenderer* owner, const ARect& update)
     : ARunContext(owner), fUpdateRect(update)
 {
     if (!owner || !fContext)
-        assertFailed(kUnit, 378);
+        assertFailed(kGdatarunUnit, 378);
     fAscent = owner->fMinAscent;
     fDescent = owner->fMinDescent;
     int device = 1;
@@ -106,7 +104,7 @@ void ARunDrawContext::setLine(const APoint& origin, ASegment* segment, int32_t a
     holdSegment(segment, kRetain);
     if (segment) {
         if (!fOwner->fModel)
-            assertFailed(kUnit, 457);
+            assertFailed(kGdatarunUnit, 457);
         ARange selection{0, 0};
         fOwner->fModel->segmentSelection(selection, segment);
         fSelectionStart = selection.start;

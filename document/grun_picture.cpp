@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kUnit = "gdatarun";
 // The box of a picture that has no size to show (it cannot be read): drawn as a block.
 constexpr int32_t kEmptyWidth = 14;
 constexpr int32_t kEmptyHeight = 11;
@@ -34,7 +33,7 @@ APictureRun::APictureRun(AFragment* fragment)
     : ADataRun(fragment ? ARange{fragment->fStart, fragment->fEnd} : ARange{0, 0}), fFragment(fragment)
 {
     if (!fragment)
-        assertFailed(kUnit, 1295);
+        assertFailed(kGdatarunUnit, 1295);
     holdSegment(fragment->fSegment, kRetain);
 }
 
@@ -61,10 +60,10 @@ void APictureRun::fitSize(APoint& out, const APoint& size, const APoint& box)
 void APictureRun::measure(ALineBuilder& builder)
 {
     if (fPicture)
-        assertFailed(kUnit, 1327);
+        assertFailed(kGdatarunUnit, 1327);
     ARenderer* renderer = builder.fOwner;
     if (!renderer)
-        assertFailed(kUnit, 1329);
+        assertFailed(kGdatarunUnit, 1329);
     auto* fragment = dynamic_cast<APictureFragment*>(fFragment);
     int32_t number = fragment ? fragment->fPicture : 0;
     const uint16_t flags = fragment ? fragment->fPictureFlags : 0;
@@ -83,14 +82,14 @@ void APictureRun::measure(ALineBuilder& builder)
             fFragment->displayText(reference);
             renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(reference.text()), spec);
         }
-        fPicture = checkAlloc(new APictureObject(spec), kUnit, 1350);
+        fPicture = checkAlloc(new APictureObject(spec), kGdatarunUnit, 1350);
     } else {
         fPicture = sheet ? sheet->getBitmap(number) : nullptr;
     }
     // A picture code the style sheet does not hold comes from the article's text: it shows
     // as a missing picture rather than stopping the reader.
     if (!fPicture)
-        fPicture = checkAlloc(new APictureObject(APictureSpec()), kUnit, 1355);
+        fPicture = checkAlloc(new APictureObject(APictureSpec()), kGdatarunUnit, 1355);
     ARefCounted::addRef(fPicture);
     APoint size = cellSizeOf(fPicture);
     if (size.h <= 0 || size.v <= 0)
@@ -109,7 +108,7 @@ void APictureRun::measure(ALineBuilder& builder)
         if ((flags & 0x4000) && builder.fLines) {
             height -= builder.fLines->height();
             if (height <= 0)
-                assertFailed(kUnit, 1377);
+                assertFailed(kGdatarunUnit, 1377);
         }
         if (size.v > height || size.h > width) {
             const int32_t rh = mulDivRound(1000, height, size.v);
@@ -156,7 +155,7 @@ void APictureRun::draw(ARunDrawContext& context)
     const int16_t first = chosen == -1 ? 0 : chosen;
     int16_t mode = context.fPrinting ? 2 : renderer->fPictureMode;
     if (!fPicture)
-        assertFailed(kUnit, 1447);
+        assertFailed(kGdatarunUnit, 1447);
     _APicture* picture = fPicture->fPicture.body();
     const APoint cell = cellSizeOf(fPicture);
     if (cell.h <= 0 || cell.v <= 0) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kUnit = "gdatarun";
 constexpr char kEllipsisText[] = "\x85";
 
 _AFont* bodyOf(AFontObject* font)
@@ -65,7 +64,7 @@ bool isBreakCharacter(unsigned char c)
 AStyledRun::AStyledRun(AFragment* fragment, const ARange& indexes) : ADataRun(indexes), fFragment(fragment)
 {
     if (!fragment)
-        assertFailed(kUnit, 779);
+        assertFailed(kGdatarunUnit, 779);
     holdSegment(fragment->fSegment, kRetain);
 }
 
@@ -74,7 +73,7 @@ AStyledRun::AStyledRun(AStyledRun& source, int16_t offset)
       fTextColor(source.fTextColor)
 {
     if (!fFragment)
-        assertFailed(kUnit, 788);
+        assertFailed(kGdatarunUnit, 788);
     holdSegment(fFragment->fSegment, kRetain);
     ARefCounted::addRef(fFont);
 }
@@ -89,7 +88,7 @@ AStyledRun::~AStyledRun()
 void AStyledRun::setFont(ARenderer* renderer, int16_t subStyle)
 {
     if (fFont)
-        assertFailed(kUnit, 810);
+        assertFailed(kGdatarunUnit, 810);
     int32_t colorStyle = -1;
     int32_t fontStyle = -1;
     if (fFragment->fFlags & 0x0001) {
@@ -125,7 +124,7 @@ ATextRun::ATextRun(ATextRun& source, int16_t offset)
     : AStyledRun(source, offset), fText(source.fText), fLength(source.fLength)
 {
     if (!source.fText)
-        assertFailed(kUnit, 858);
+        assertFailed(kGdatarunUnit, 858);
     fText = source.fText + offset;
     fLength = source.fLength - offset;
     source.fLength = offset;
@@ -137,7 +136,7 @@ void ATextRun::measure(ALineBuilder& builder)
     auto* text = dynamic_cast<ATextFragment*>(fFragment);
     setFont(builder.fOwner, text ? text->fSubStyle : 0);
     if (!fFont)
-        assertFailed(kUnit, 875);
+        assertFailed(kGdatarunUnit, 875);
     const ATextExtent extent = bodyOf(fFont)->measureText(fText, fLength);
     fMetrics = ARunMetrics(extent.metrics, extent.width, extent.height, builder.fX);
     place(builder);
@@ -161,7 +160,7 @@ void ATextRun::trimTrailingSpaces(int16_t force)
 
 void ATextRun::splitOff(int16_t offset)
 {
-    auto* tail = checkAlloc(new ATextRun(*this, offset), kUnit, 946);
+    auto* tail = checkAlloc(new ATextRun(*this, offset), kGdatarunUnit, 946);
     tail->remeasure();
     trimTrailingSpaces(1);
 }
@@ -260,7 +259,7 @@ int16_t ATextRun::getHitKind(int32_t index)
 void ATextRun::draw(ARunDrawContext& context)
 {
     if (!fFont)
-        assertFailed(kUnit, 899);
+        assertFailed(kGdatarunUnit, 899);
     _AFont* font = bodyOf(fFont);
     APoint at(context.fOrigin.h + fMetrics.x, context.fOrigin.v);
     const uint32_t selected = context.fSelectionTextColor;
@@ -296,7 +295,7 @@ void ASymbolRun::measure(ALineBuilder& builder)
 {
     setFont(builder.fOwner, fSubStyle);
     if (!fFont)
-        assertFailed(kUnit, 1062);
+        assertFailed(kGdatarunUnit, 1062);
     // A control code at the very end of the text has no character after it.
     const int32_t count = fEndIndex - fFirstIndex > 1 ? 1 : 0;
     const ATextExtent extent = bodyOf(fFont)->measureText(fText, count);
@@ -307,7 +306,7 @@ void ASymbolRun::measure(ALineBuilder& builder)
 void ASymbolRun::draw(ARunDrawContext& context)
 {
     if (!fFont)
-        assertFailed(kUnit, 1071);
+        assertFailed(kGdatarunUnit, 1071);
     if (fEndIndex - fFirstIndex < 2)
         return;
     const APoint at(context.fOrigin.h + fMetrics.x, context.fOrigin.v);
@@ -327,14 +326,14 @@ void ASymbolRun::draw(ARunDrawContext& context)
 ASpaceRun::ASpaceRun(AFragment* fragment, const ARange& indexes) : AStyledRun(fragment, indexes)
 {
     if (indexes.end - indexes.start != 1)
-        assertFailed(kUnit, 1235);
+        assertFailed(kGdatarunUnit, 1235);
 }
 
 void ASpaceRun::measure(ALineBuilder& builder)
 {
     setFont(builder.fOwner, 0);
     if (!fFont)
-        assertFailed(kUnit, 1248);
+        assertFailed(kGdatarunUnit, 1248);
     const ATextExtent extent = bodyOf(fFont)->measureText(" ", 1);
     fMetrics = ARunMetrics(extent.metrics, extent.width, extent.height, builder.fX);
     place(builder);
@@ -360,7 +359,7 @@ AEllipsisRun::AEllipsisRun(AFragment* fragment, const ARange& indexes)
     : ADataRun(indexes), fFragment(fragment), fText(kEllipsisText)
 {
     if (!fragment)
-        assertFailed(kUnit, 702);
+        assertFailed(kGdatarunUnit, 702);
     holdSegment(fragment->fSegment, kRetain);
 }
 
@@ -379,7 +378,7 @@ void AEllipsisRun::measure(ALineBuilder& builder)
     if (sheet)
         fTextColor = sheet->getColor(renderer->fEllipsisColorStyle);
     if (!fFont)
-        assertFailed(kUnit, 727);
+        assertFailed(kGdatarunUnit, 727);
     const ATextExtent extent = bodyOf(fFont)->measureText(fText, fLength);
     fMetrics = ARunMetrics(extent.metrics, extent.width + 5, extent.height, builder.fX);
 }
@@ -395,7 +394,7 @@ int16_t AEllipsisRun::breakAt(int32_t x)
 void AEllipsisRun::draw(ARunDrawContext& context)
 {
     if (!fFont)
-        assertFailed(kUnit, 737);
+        assertFailed(kGdatarunUnit, 737);
     const APoint at(context.fOrigin.h + fMetrics.x, context.fOrigin.v);
     const uint32_t selected = context.fSelectionTextColor;
     uint32_t color = wholeTextColor(context, context.fOwner, fTextColor, false);

@@ -29,7 +29,7 @@ VQ_IMPLEMENT_CLASS(ALoadModelCmd, ACommand, "ALoadModelCmd", 0)
 
 namespace {
 
-const char kUnit[] = "gviews";
+const char kGviewsUnit[] = "gviews";
 
 // Follows one press on the renderer: the framework's tracker steps drive the renderer's.
 class ARendererTracker : public ATracker
@@ -115,14 +115,14 @@ ARenderItem* ARendererLayer::renderItem()
     if (!fRenderItem) {
         fRenderItem = createRenderItem();
         if (!fRenderItem)
-            assertFailed(kUnit, 544);
+            assertFailed(kGviewsUnit, 544);
     }
     return fRenderItem;
 }
 
 ARenderItem* ARendererLayer::createRenderItem()
 {
-    return checkAlloc(new ARenderItem, kUnit, 550);
+    return checkAlloc(new ARenderItem, kGviewsUnit, 550);
 }
 
 void ARendererLayer::setExportSource(ARendererExportSource* source)
@@ -442,8 +442,8 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
     if (!fRenderer || !fRenderer->model() || !file.file())
         return;
     if (!fExportSource)
-        setExportSource(checkAlloc(new ARendererExportSource(this, 0), kUnit, line));
-    auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kUnit, line + 1);
+        setExportSource(checkAlloc(new ARendererExportSource(this, 0), kGviewsUnit, line));
+    auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kGviewsUnit, line + 1);
     ARefCounted::addRef(sink);
     AExportWriter* writer = nullptr;
     try {
@@ -556,7 +556,7 @@ void ARendererView::adoptDescendant(AComponent* descendant)
 {
     ALayerView::adoptDescendant(descendant);
     if (objectCast<ARendererLayer>(descendant))
-        fRendererLayer = checkAlloc(objectCast<ARendererLayer>(descendant), kUnit, 749);
+        fRendererLayer = checkAlloc(objectCast<ARendererLayer>(descendant), kGviewsUnit, 749);
 }
 
 void ARendererView::forgetDescendant(AComponent* descendant)
@@ -799,15 +799,15 @@ int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* exte
 void AStandardView::postAttach()
 {
     ARendererView::postAttach();
-    initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1105));
+    initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kGviewsUnit, 1105));
 }
 
 void AHotspotView::postAttach()
 {
     ARendererView::postAttach();
     // The picture lies under the text: the renderer's zones get the mouse first.
-    fBitmapLayer = initObject(checkAlloc(new ABitmapLayer(this, 0, gFillFrame), kUnit, 1142));
-    ARendererLayer* text = initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1143));
+    fBitmapLayer = initObject(checkAlloc(new ABitmapLayer(this, 0, gFillFrame), kGviewsUnit, 1142));
+    ARendererLayer* text = initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kGviewsUnit, 1143));
     // The text is drawn over the picture, never over a background of its own.
     text->setOpaque(false);
 }
@@ -822,14 +822,14 @@ void AHotspotView::forgetDescendant(AComponent* descendant)
 void AHotspotView::setPicture(const APictureSpec& spec)
 {
     if (!fBitmapLayer)
-        assertFailed(kUnit, 1178);
+        assertFailed(kGviewsUnit, 1178);
     fBitmapLayer->setPicture(spec);
 }
 
 bool AHotspotView::canCopy()
 {
     if (!fBitmapLayer)
-        assertFailed(kUnit, 1155);
+        assertFailed(kGviewsUnit, 1155);
     return fBitmapLayer->hasPicture();
 }
 

@@ -1,4 +1,5 @@
 #include "document/jqdocbase.h"
+#include "document/ucdnet.h"
 
 #include "base/berror.h"
 #include "base/bstrutil.h"
@@ -35,8 +36,6 @@ const bool kFilterLoaderInstalled = (gCompiledFilterLoader = loadCompiledFilter,
 
 namespace {
 
-constexpr const char* kUnit = "ucdnet";
-
 [[noreturn]] void raiseCode(int32_t line, int32_t code)
 {
     JQ_RaiseCode(line, code);
@@ -60,7 +59,7 @@ void reportOnly(const char* what, int32_t code)
 
 JQBaseHandle::JQBaseHandle(JQDocBase* owner, const char* id) : fDocBase(owner)
 {
-    fName = checkAlloc(dupString(id, kUnit, __LINE__), kUnit, __LINE__);
+    fName = checkAlloc(dupString(id, kUcdnetUnit, __LINE__), kUcdnetUnit, __LINE__);
     int32_t rc = JQ_OpenBase(owner ? owner->fCommon : nullptr, fName, &fBase);
     if (rc != 0) {
         memFree(fName);
@@ -142,11 +141,11 @@ int32_t ACatalogFile::tag(int32_t i)
 JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
 {
     if (!handle || !name)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     JQ_BaseRef* base = handle->fBase;
     if (JQ_GetOpenBase(base, name, &fDb) != 0) {
         formatErrorMessage("Cannot create subbase %s in base %s\n", name, handle->fName ? handle->fName : "");
-        AJQError(kUnit, __LINE__, 0).raise();
+        AJQError(kUcdnetUnit, __LINE__, 0).raise();
     }
     const char* heading = JQ_GetMainDataName(base);
     if (heading && strcasecmp(heading, name) == 0) {
@@ -161,7 +160,7 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
     try {
         if (abpName) {
             if (!handle->fDocBase)
-                assertFailed(kUnit, __LINE__);
+                assertFailed(kUcdnetUnit, __LINE__);
             fHasKeyedBase = 1;
             fKeyed = new JQAbpBase(handle->fDocBase, abpName);
         }
@@ -172,10 +171,10 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
             fHasCorrespondence = static_cast<int16_t>(correspondence);
             handle->fHasCorrespondence = 1;
             if (JQ_GetDataFileSpec(fDb, 1, &spec) != 0 || JQF_ChangeExtension("inv", &spec.fPath, false) != 0)
-                assertFailed(kUnit, __LINE__);
+                assertFailed(kUcdnetUnit, __LINE__);
             fInv = new ACatalogFile(&spec, "rb");
             if (JQF_ChangeExtension("mst", &spec.fPath, false) != 0)
-                assertFailed(kUnit, __LINE__);
+                assertFailed(kUcdnetUnit, __LINE__);
             fMst = new ACatalogFile(&spec, "rb");
             if (fHasKeyedBase)
                 openSecondKeyedBase(abpName, spec);
@@ -206,10 +205,10 @@ void JQSubBase::openSecondKeyedBase(const char* name, const JQF_FileSpec& suppor
     JQDocBase* owner = fHandle->fDocBase;
     JQ_CheckCode(__LINE__, JQ_FindAbpBaseByName(owner ? owner->fCommon : nullptr, name, &source));
     if (!source || !source->abp)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     fAbpCopy = static_cast<JQ_AbpRef*>(std::calloc(1, sizeof(JQ_AbpRef)));
     if (!fAbpCopy)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     *fAbpCopy = *source;
     fAbpCopy->engineBase = nullptr;
     fAbpCopy->openCount = 0;
@@ -217,15 +216,15 @@ void JQSubBase::openSecondKeyedBase(const char* name, const JQF_FileSpec& suppor
     fAbpCopy->docCount = 0;
     fAbpCopy->abp = static_cast<JQ_FileInfo*>(std::calloc(1, sizeof(JQ_FileInfo)));
     if (!fAbpCopy->abp)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     *fAbpCopy->abp = *source->abp;
     fAbpCopy->abp->spec.fPath = JQF_PathSpec{};
     JQF_PathSpec path{};
     if (JQF_CopyPathSpec(&supportFile.fPath, &path) != 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     fAbpCopy->abp->spec.fPath = path;
     if (JQF_ChangeExtension("abp", &fAbpCopy->abp->spec.fPath, false) != 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     fKeyed1 = new JQAbpBase(fAbpCopy);
 }
 
@@ -287,7 +286,7 @@ int16_t JQSubBase::docClass(int32_t n, int16_t mode)
     if (!fHasCorrespondence)
         return 0;
     if (!fInv || !fMst)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     if (mode == 0)
         n = fInv->value(n);
     return static_cast<int16_t>((fMst->tag(n) >> 2) & 3);
@@ -304,14 +303,14 @@ JQAccessor::~JQAccessor()
 JQSubBase* JQAccessor::entry(int16_t nBase) const
 {
     if (nBase < 0 || nBase >= fEntryCount)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     return fEntries[nBase];
 }
 
 int16_t JQAccessor::addSubBase(JQSubBase* e, const char*)
 {
     if (!e)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     if (fEntryCount >= kMaxEntries)
         return 0;
     fEntries[fEntryCount++] = e;
@@ -348,7 +347,7 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
         JQF_File* file = nullptr;
         check(__LINE__, JQ_GetDocFile(e->fDb, n, &file));
         if (!file)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kUcdnetUnit, __LINE__);
         out = ADataFileSpec(file, range, 0, filter);
     } else {
         AFileSpec spec(&temp);
@@ -458,7 +457,7 @@ int32_t JQAccessor::lookup(int16_t nBase, const char* text)
 {
     JQSubBase* e = fEntries[nBase];
     if (!e->fHasKeyedBase)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     return e->lookup(text);
 }
 
@@ -564,7 +563,7 @@ void JQDocBase::forgetBase(const char* id)
 JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filterName)
 {
     if (!accessorText)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     std::string spec = accessorText;
     // First pass: every base compiled.
     for (size_t at = 0; at <= spec.size();) {
@@ -575,11 +574,11 @@ JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filter
             continue;
         size_t colon = item.find(':');
         if (colon == std::string::npos)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kUcdnetUnit, __LINE__);
         std::string id = item.substr(0, colon);
         if (JQ_IsBaseCompiled(fCommon, id.c_str()) == 0) {
             if (mountBase(fCommon, id.c_str()) != 0)
-                assertFailed(kUnit, __LINE__);
+                assertFailed(kUcdnetUnit, __LINE__);
             if (JQ_IsBaseCompiled(fCommon, id.c_str()) == 0)
                 return nullptr;
         }
@@ -669,7 +668,7 @@ AString& JQDocBase::filterText(AString& out, const char* text)
         fTextFilter.buildFromTable(identity);
         int16_t* table = fTextFilter.table();
         if (!table)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kUcdnetUnit, __LINE__);
         // The ligatures of the character set, spelt as their two letters.
         table[0xE6] = 0x6165;
         table[0xC6] = 0x4145;

@@ -1,6 +1,7 @@
 // Keyed bases as objects: opened by name for as long as the object lives, looked up by
 // nearest or equal key, their documents' bounds and bytes read by number.
 #include "document/jqdocbase.h"
+#include "document/ucdnet.h"
 
 #include "base/berror.h"
 #include "base/jqfadd.h"
@@ -12,12 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-constexpr const char* kUnit = "ucdnet";
-
-} // namespace
 
 JQAbpBase::JQAbpBase(JQDocBase* docBase, const char* name)
 {
@@ -31,7 +26,7 @@ JQAbpBase::JQAbpBase(JQDocBase* docBase, const char* name)
 JQAbpBase::JQAbpBase(JQ_AbpRef* record) : fAbp(record)
 {
     if (!record)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     JQ_CheckCode(__LINE__, JQ_OpenAbpBase(fAbp));
 }
 
@@ -137,7 +132,7 @@ int32_t JQAbpHandle::readDoc(AbpEntry* result)
 int32_t JQSubBase::lookup(const char* text)
 {
     if (!fKeyed || (fHasCorrespondence && (!fKeyed1 || !fInv)))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUcdnetUnit, __LINE__);
     if (!fHasCorrespondence)
         return fKeyed->lookup(text, nullptr);
     int16_t s0 = 0, s1 = 0;

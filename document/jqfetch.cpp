@@ -1,6 +1,6 @@
 // Documents of online supports: fetched from the server into a temporary reply file, the
 // reply checked whole, then each part it carries appended to its data base's support
-// files under the requested local number.
+// files under the requested local parseNumber.
 #include "document/jqdata.h"
 
 #include "base/berror.h"
@@ -51,8 +51,8 @@ void trim(char* line)
         std::memmove(line, line + start, n - start + 1);
 }
 
-// A decimal number of at most nine digits; false when there is none.
-bool number(const char*& p, int32_t* value)
+// A decimal parseNumber of at most nine digits; false when there is none.
+bool parseNumber(const char*& p, int32_t* value)
 {
     bool negative = *p == '-';
     if (negative)
@@ -97,7 +97,7 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
         Part part{};
         const char* p = field + 7;
         const char* q = hash + 1;
-        if (!number(p, &part.data) || p != hash || !number(q, &part.length) || part.length < 0) {
+        if (!parseNumber(p, &part.data) || p != hash || !parseNumber(q, &part.length) || part.length < 0) {
             rc = kJqReadFailed;
             JQ_SetLastErrorText("Bad header");
             break;
@@ -105,7 +105,7 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
         part.length2 = previous2;
         if (*q == ',') {
             ++q;
-            if (!number(q, &part.length2) || part.length2 < 0) {
+            if (!parseNumber(q, &part.length2) || part.length2 < 0) {
                 rc = kJqReadFailed;
                 JQ_SetLastErrorText("Bad header");
                 break;

@@ -1886,6 +1886,12 @@ SgmlTag gTags[] = {
     BARE("hisep", (formTextTagFun<kTextMapHisep, kTextFormHisep>)),
     {"prefix", prefixTagFun, aPrefix, 2, "EMPTY"},
 };
+
+#undef FILE_ATTRS
+#undef REQ_ATTRS
+#undef TAG
+#undef BARE
+
 static_assert(sizeof gTags / sizeof gTags[0] == 59);
 
 // ===================================================================== header

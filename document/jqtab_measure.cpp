@@ -21,7 +21,7 @@ int32_t clampExtent(int64_t value)
 }
 
 // length x percent / 100, rounded half away from zero, in 64 bits.
-int32_t percentOf(int32_t length, int32_t percent)
+int32_t measuredPercentOf(int32_t length, int32_t percent)
 {
     const int64_t product = static_cast<int64_t>(length) * std::clamp(percent, 0, 100000);
     return clampExtent(product >= 0 ? (product + 50) / 100 : (product - 50) / 100);
@@ -232,7 +232,7 @@ void ATableRun::setGivenWidths(ARunContext& context)
         for (int16_t c = 0; c < fColCount; ++c) {
             ATableSlot* slot = fSlots.existing(r, c);
             if (!slot->fCell->fJoined && slot->fCell->fWidthSpec > 0)
-                slot->fWidth = percentOf(remaining, slot->fCell->fWidthSpec);
+                slot->fWidth = measuredPercentOf(remaining, slot->fCell->fWidthSpec);
         }
     }
 }

@@ -33,7 +33,7 @@ void JQ_SetLastErrorText(const char* format, ...)
 
 namespace {
 
-const char* const kUnit = "mapping";
+const char* const kMappingUnit = "mapping";
 
 int32_t noAcquire(JQ_BaseRef*, const char*, int16_t, int32_t)
 {
@@ -246,14 +246,14 @@ int32_t JQ_TestDescMarker(JQF_FileSpec spec, const char* marker, int32_t* transl
     // The file layer opens lazily: a missing file is found here, not at the first read.
     JQF_File* file = JQF_Exists(&spec.fPath) ? JQF_Open(&spec, "rb") : nullptr;
     if (!file) {
-        JQ_SetLastErrorText("Error %d, File %s, Line %d", 105, kUnit, __LINE__);
+        JQ_SetLastErrorText("Error %d, File %s, Line %d", 105, kMappingUnit, __LINE__);
         return 105;
     }
     char buffer[260] = {};
     int32_t n = file->fOps->read(file, buffer, 259);
     if (n < 0) {
         JQF_ReleaseFile(file);
-        JQ_SetLastErrorText("Error %d, File %s, Line %d", 106, kUnit, __LINE__);
+        JQ_SetLastErrorText("Error %d, File %s, Line %d", 106, kMappingUnit, __LINE__);
         return 106;
     }
     buffer[n] = '\0';

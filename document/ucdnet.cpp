@@ -12,12 +12,10 @@
 
 namespace {
 
-constexpr const char* kUnit = "ucdnet";
-
 void require(bool condition, int32_t line)
 {
     if (!condition)
-        assertFailed(kUnit, line);
+        assertFailed(kUcdnetUnit, line);
 }
 
 int compareHits(const void* a, const void* b)
@@ -114,7 +112,7 @@ JQQuery::JQQuery(JQDocBase*, JQBaseHandle* handle, const char* formId) : fHandle
     try {
         JQ_CheckCode(__LINE__, JQ_GetQueryRequestCount(fSession, &fRequestCount));
         fRequests = static_cast<JQRequestEntry**>(checkAlloc(
-            std::calloc(std::max<size_t>(1, fRequestCount), sizeof(JQRequestEntry*)), kUnit, __LINE__));
+            std::calloc(std::max<size_t>(1, fRequestCount), sizeof(JQRequestEntry*)), kUcdnetUnit, __LINE__));
         for (uint16_t i = 0; i < fRequestCount; ++i)
             fRequests[i] = new JQRequestEntry();
     } catch (...) {
@@ -272,7 +270,7 @@ void JQQuery::rebuildHits()
     JQSubBase* heading = headingSubBase();
     require(heading != nullptr && heading->fInv != nullptr, __LINE__);
     fHits = static_cast<int32_t*>(
-        checkAlloc(std::malloc(sizeof(int32_t) * static_cast<size_t>(c)), kUnit, __LINE__));
+        checkAlloc(std::malloc(sizeof(int32_t) * static_cast<size_t>(c)), kUcdnetUnit, __LINE__));
     fHitCount = 0;
     for (int32_t rank = 1; rank <= c; ++rank) {
         uint32_t ref = 0;

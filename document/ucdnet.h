@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kUcdnetUnit[] = "ucdnet";
+
 class JQBaseHandle;
 class JQDocBase;
 class JQQuery;

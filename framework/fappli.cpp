@@ -31,7 +31,6 @@
 #include "platform/kernel/module.h"
 
 namespace {
-const char kUnit[] = "fappli";
 }
 
 VQ_IMPLEMENT_CLASS(AApp, AComponent, "AApp", 101)
@@ -208,7 +207,7 @@ void AApp::postAttach()
         fWindowManager->frameMoved();
     }
     if (fAppFlags & kTooltips)
-        fHelpBox = checkAlloc(initObject(new AHelpBox()), kUnit, 506);
+        fHelpBox = checkAlloc(initObject(new AHelpBox()), kFappliUnit, 506);
 }
 
 void AApp::detachFromParent()
@@ -258,14 +257,14 @@ void AApp::relayoutWindows()
 
 void AApp::registerNativeWindow(AComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 693);
+    fwCheck(component != nullptr, kFappliUnit, 693);
     ANativeWindow::addRegistered(component);
     component->setNativeRegisteredFlag(true);
 }
 
 void AApp::unregisterNativeWindow(AComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 706);
+    fwCheck(component != nullptr, kFappliUnit, 706);
     if (ANativeWindow::removeRegistered(component))
         component->setNativeRegisteredFlag(false);
 }
@@ -276,14 +275,14 @@ AToolBar* AApp::createToolBar()
     if (!AResourceSpec(RT_TEMPLATE, name.text()).exists())
         return nullptr;
     AComponent* built = loadComponent(this, name.text(), 0);
-    return checkAlloc(built ? objectCast<AToolBar>(built) : nullptr, kUnit, 1297);
+    return checkAlloc(built ? objectCast<AToolBar>(built) : nullptr, kFappliUnit, 1297);
 }
 
 void AApp::update(AComponent* source, AChangeSet& codes)
 {
     AComponent::update(source, codes);
     if (source && source->isKindOf(AWindow::staticClassInfo()))
-        fWindowManager->update(checkAlloc(objectCast<AWindow>(source), kUnit, 757), codes);
+        fWindowManager->update(checkAlloc(objectCast<AWindow>(source), kFappliUnit, 757), codes);
 }
 
 int32_t AApp::perform(ACommand* command)
@@ -336,12 +335,12 @@ void AApp::forgetDescendant(AComponent* descendant)
         if (flags & kCommandReferenced)
             fCommands->forget(descendant);
         if (flags & kInRelayoutQueue)
-            fRelayouts->remove(checkAlloc(objectCast<ADisplayComponent>(descendant), kUnit, 657));
+            fRelayouts->remove(checkAlloc(objectCast<ADisplayComponent>(descendant), kFappliUnit, 657));
         if (flags & kNativeRegistered)
             unregisterNativeWindow(descendant);
     }
     if (auto* window = objectCast<AWindow>(descendant))
-        fwCheck(!fWindowManager->isRegistered(window), kUnit, 667);
+        fwCheck(!fWindowManager->isRegistered(window), kFappliUnit, 667);
     AComponent::forgetDescendant(descendant);
 }
 
@@ -414,7 +413,7 @@ void AApp::processRelayouts()
 
 AResizeContext* AApp::createResizeContext()
 {
-    return checkAlloc(new AResizeContext, kUnit, 296);
+    return checkAlloc(new AResizeContext, kFappliUnit, 296);
 }
 
 // ---------------------------------------------------------------------------
@@ -432,7 +431,7 @@ int16_t AApp::setTarget(AComponent* component, bool activate)
     }
     if (component->mayBecomeTarget()) {
         ACommand* command =
-            checkAlloc(initObject(new ASetTargetCmd(component, activate ? 1 : 0)), kUnit, 967);
+            checkAlloc(initObject(new ASetTargetCmd(component, activate ? 1 : 0)), kFappliUnit, 967);
         doCommand(command);
         return 2;
     }
@@ -508,7 +507,7 @@ int16_t AApp::ensureTargetWithin(AComponent* component)
 
 int16_t AApp::moveTargetAway(AComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 987);
+    fwCheck(component != nullptr, kFappliUnit, 987);
     AWindow* window = component->getWindow();
     if (window && window != component && window->getCurrentItem() == component) {
         if (window != fActiveWindow) {
@@ -734,12 +733,12 @@ AWindow* loadPrintingWindow(ADisplayComponent* target, const char* name, const c
 
 AWindow* AApp::createPreviewDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPreviewDlg", kUnit, 2210);
+    return loadPrintingWindow(target, "AStandardPreviewDlg", kFappliUnit, 2210);
 }
 
 AWindow* AApp::createPrintOptionDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kUnit, 2220);
+    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kFappliUnit, 2220);
 }
 
 HMODULE AApp::getInstanceHandle() const

@@ -18,6 +18,9 @@
 #include "platform/user/dde.h"
 #include "platform/win32/win32.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFappliUnit[] = "fappli";
+
 class AError;
 class AChangeList;
 class ACommandQueue;

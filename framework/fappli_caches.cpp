@@ -5,12 +5,6 @@
 
 #include <new>
 
-namespace {
-
-const char* const kUnit = "fappli";
-
-} // namespace
-
 HICON AApp::getIcon(int16_t id)
 {
     if (Pix at = fIcons.seek(id))
@@ -19,7 +13,7 @@ HICON AApp::getIcon(int16_t id)
     HICON icon = LoadIconA(getInstanceHandle(), name.argument());
     if (!icon)
         icon = LoadIconA(nullptr, name.argument()); // a system icon such as 32512
-    fIcons[id] = checkAlloc(icon, kUnit, 2761);
+    fIcons[id] = checkAlloc(icon, kFappliUnit, 2761);
     return icon;
 }
 
@@ -35,14 +29,14 @@ void AApp::definePicture(const char* name, const APictureSpec& spec)
     APicture* old = reinterpret_cast<APicture*>(slot);
     slot = 0;
     delete old;
-    slot = reinterpret_cast<intptr_t>(checkAlloc(new APicture(spec), kUnit, 2057));
+    slot = reinterpret_cast<intptr_t>(checkAlloc(new APicture(spec), kFappliUnit, 2057));
 }
 
 HBITMAP AApp::getBitmap(int16_t id)
 {
     void*& slot = fBitmapPictures[id];
     if (!slot)
-        slot = checkAlloc(new APicture(APictureSpec(AResourceName(id), 1, 0)), kUnit, 2126);
+        slot = checkAlloc(new APicture(APictureSpec(AResourceName(id), 1, 0)), kFappliUnit, 2126);
     return static_cast<APicture*>(slot)->getBitmap(false);
 }
 
@@ -50,7 +44,7 @@ HBRUSH AApp::getSolidBrush(COLORREF color)
 {
     void*& slot = fBrushes[static_cast<int32_t>(color)];
     if (!slot)
-        slot = checkAlloc(CreateSolidBrush(color), kUnit, 2095);
+        slot = checkAlloc(CreateSolidBrush(color), kFappliUnit, 2095);
     return static_cast<HBRUSH>(slot);
 }
 
@@ -59,7 +53,7 @@ void AApp::releaseIcons()
     for (Pix p = fIcons.first(); p; fIcons.next(p)) {
         void*& icon = fIcons.contentsRef(p);
         if (!icon)
-            assertFailed(kUnit, 2776);
+            assertFailed(kFappliUnit, 2776);
         DestroyIcon(static_cast<HICON>(icon));
         icon = nullptr;
     }

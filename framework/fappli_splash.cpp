@@ -6,12 +6,6 @@
 #include "framework/fdisplay.h"
 #include "framework/fextras.h"
 
-namespace {
-
-const char kUnit[] = "fappli";
-
-} // namespace
-
 int16_t AApp::showSplash()
 {
     return showSplashScreen(1, 0) != nullptr ? 1 : 0;
@@ -36,12 +30,13 @@ AGoAwayBitmap* AApp::showSplashScreen(int16_t id, int16_t option)
     APath file = getSplashFile();
     if (file.isEmpty() || !file.exists())
         return nullptr;
-    AGoAwayBitmap* splash = checkAlloc(initObject(new AGoAwayBitmap(id != 0, option != 0)), kUnit, 1279);
+    AGoAwayBitmap* splash =
+        checkAlloc(initObject(new AGoAwayBitmap(id != 0, option != 0)), kFappliUnit, 1279);
     splash->changeFlag(ADisplayComponent::kOffscreenDrawn, false);
     ADisplayChildList children(splash, false);
     AComponentIterator it(children);
     for (ADisplayComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 1285);
+        fwCheck(child != nullptr, kFappliUnit, 1285);
         child->show();
     }
     try {

@@ -26,7 +26,6 @@
 #include "platform/kernel/kernel_file.h"
 
 namespace {
-const char kUnit[] = "fappli";
 
 constexpr int16_t kStartCode = 3;
 constexpr int16_t kFirstMdiChild = 30000;
@@ -70,9 +69,9 @@ void setApplicationClass(const AClassInfo* info)
 
 AApp* createApplication()
 {
-    fwCheck(gAppClass != nullptr && gCreatedApp == nullptr, kUnit, 2863);
-    AObject* object = checkAlloc(gAppClass->fFactory ? gAppClass->fFactory() : nullptr, kUnit, 2864);
-    AApp* app = checkAlloc(objectCast<AApp>(object), kUnit, 2864);
+    fwCheck(gAppClass != nullptr && gCreatedApp == nullptr, kFappliUnit, 2863);
+    AObject* object = checkAlloc(gAppClass->fFactory ? gAppClass->fFactory() : nullptr, kFappliUnit, 2864);
+    AApp* app = checkAlloc(objectCast<AApp>(object), kFappliUnit, 2864);
     gCreatedApp = app;
     return app;
 }
@@ -156,10 +155,10 @@ void AApp::attachToParent()
     SetHandleCount(120);
     for (int size = 120; size >= 1 && !SetMessageQueue(size); --size) {
     }
-    fFonts[0] = checkAlloc(new AFont(AFontSpec(static_cast<int16_t>(SYSTEM_FONT))), kUnit, 337);
-    fFonts[1] = checkAlloc(new AFont(AFontSpec(static_cast<int16_t>(SYSTEM_FONT))), kUnit, 338);
+    fFonts[0] = checkAlloc(new AFont(AFontSpec(static_cast<int16_t>(SYSTEM_FONT))), kFappliUnit, 337);
+    fFonts[1] = checkAlloc(new AFont(AFontSpec(static_cast<int16_t>(SYSTEM_FONT))), kFappliUnit, 338);
     fPrivateMessage = RegisterWindowMessageA("Tessarune Framework Message");
-    fMenuBar = checkAlloc(new AAppMenuBar(this, AResourceName(getTemplateName().text())), kUnit, 353);
+    fMenuBar = checkAlloc(new AAppMenuBar(this, AResourceName(getTemplateName().text())), kFappliUnit, 353);
     setAppActionTable(fMenuBar);
     if (fAppFlags & kNoMenuBar)
         fMenuBar->setAttached(false);
@@ -222,7 +221,7 @@ void AApp::makeFrame()
 
     fFrame = new AAppFrameWindow(this, getAppTitle().text(), style,
                                  ARect(rect.left, rect.top, rect.right, rect.bottom), 0, 1);
-    checkAlloc(fFrame->getHandle(), kUnit, 459);
+    checkAlloc(fFrame->getHandle(), kFappliUnit, 459);
     fFrame->createReserve(kReserveWindows);
 
     fMenuBar->setWindow(getFrameWindow());
@@ -230,7 +229,7 @@ void AApp::makeFrame()
 
     fMdiClientWindow = new AMdiClientWindow(this, fMenuBar->windowMenu(), kFirstMdiChild, nullptr,
                                             kMdiClientStyle, ARect(0, 0, 0, 0), 1);
-    checkAlloc(fMdiClientWindow->getHandle(), kUnit, 466);
+    checkAlloc(fMdiClientWindow->getHandle(), kFappliUnit, 466);
 
     AResourceSpec iconSpec(RT_GROUP_ICON, getIconName().text());
     if (iconSpec.exists()) {
@@ -279,7 +278,7 @@ void AApp::attachItems()
         AComponent::attachItems();
         return;
     }
-    fwCheck(fInstance != nullptr && fMenuBar != nullptr, kUnit, 516);
+    fwCheck(fInstance != nullptr && fMenuBar != nullptr, kFappliUnit, 516);
     AComponent::attachItems();
     fHelpFile = getHelpFileSetting();
     if (fSplashStart) {
@@ -304,7 +303,7 @@ void AApp::loadAccelerators(AComponent*, const AResourceName& name)
 {
     AResourceModule module(name);
     HACCEL table = LoadAcceleratorsA(module.getModule(), name.argument());
-    fwCheck(table != nullptr, kUnit, 1306);
+    fwCheck(table != nullptr, kFappliUnit, 1306);
     fAccelerators.push_back(table);
 }
 
@@ -344,7 +343,7 @@ void AApp::installActions()
 void AApp::sendToMdiClient(UINT msg, int32_t line)
 {
     HWND client = getMdiClient();
-    fwCheck(client != nullptr, kUnit, line);
+    fwCheck(client != nullptr, kFappliUnit, line);
     SendMessageA(client, msg, 0, 0);
 }
 
@@ -450,7 +449,7 @@ void AApp::bringToFront()
 
 ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 {
-    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1424);
+    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kFappliUnit, 1424);
     AWaitCursor wait;
     forceHelpFile();
     WinHelpA(getFrameWindow(), fHelpFile.text(), popup ? HELP_CONTEXTPOPUP : HELP_CONTEXT,
@@ -460,7 +459,7 @@ ACommand* AApp::showHelpContext(int16_t context, int16_t popup)
 
 ACommand* AApp::showHelpContents()
 {
-    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1436);
+    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kFappliUnit, 1436);
     AWaitCursor wait;
     forceHelpFile();
     WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_CONTENTS, 0);
@@ -469,7 +468,7 @@ ACommand* AApp::showHelpContents()
 
 ACommand* AApp::showHelpKey(const char* key)
 {
-    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kUnit, 1448);
+    fwCheck(getFrameWindow() != nullptr && hasHelpFile(), kFappliUnit, 1448);
     AWaitCursor wait;
     forceHelpFile();
     WinHelpA(getFrameWindow(), fHelpFile.text(), HELP_PARTIALKEY,
@@ -519,8 +518,8 @@ int16_t AApp::setCursor(int16_t id)
     default: {
         void*& slot = fCursors[id];
         if (!slot)
-            slot = checkAlloc(new ACursor(this, id), kUnit, 1980);
-        fwCheck(slot != nullptr, kUnit, 1983);
+            slot = checkAlloc(new ACursor(this, id), kFappliUnit, 1980);
+        fwCheck(slot != nullptr, kFappliUnit, 1983);
         static_cast<ACursor*>(slot)->apply();
         break;
     }
@@ -552,7 +551,7 @@ void AApp::releaseCursors()
     }
     for (Pix p = fCursors.first(); p; fCursors.next(p)) {
         auto* cursor = static_cast<ACursor*>(fCursors.contents(p));
-        fwCheck(cursor != nullptr, kUnit, 2033);
+        fwCheck(cursor != nullptr, kFappliUnit, 2033);
         cursor->detachOwner();
         delete cursor;
     }

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const kUnit = "fbitmap";
-
 // Pictures larger than this are refused as damaged.
 constexpr int64_t kMaxPixels = int64_t{1} << 26;
 
@@ -52,7 +50,7 @@ ADibReader::~ADibReader()
 
 void ADibReader::refuse(int32_t line)
 {
-    fdraw::refuse(kUnit, line, "Unreadable picture");
+    fdraw::refuse(kFbitmapUnit, line, "Unreadable picture");
 }
 
 void ADibReader::setState(int32_t newState)
@@ -142,7 +140,7 @@ void ADibReader::readHeader()
 int32_t ADibReader::rowBytes() const
 {
     if (height == 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kFbitmapUnit, __LINE__);
     return rowLength(bitCount, width);
 }
 
@@ -151,7 +149,8 @@ HGLOBAL ADibReader::readColorTable()
     advanceTo(kAtColorTable);
     HGLOBAL table = nullptr;
     if (colorTableSize > 0) {
-        table = checkAlloc(GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(colorTableSize)), kUnit, __LINE__);
+        table = checkAlloc(GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(colorTableSize)), kFbitmapUnit,
+                           __LINE__);
         AHandleLock bytes(table);
         read(static_cast<uint8_t*>(bytes.address()), colorTableSize);
     }
@@ -232,7 +231,7 @@ HGLOBAL ADibReader::loadPackedDib()
 HGLOBAL ADibReader::getPackedDib()
 {
     if (!packedDib)
-        packedDib = checkAlloc(loadPackedDib(), kUnit, __LINE__);
+        packedDib = checkAlloc(loadPackedDib(), kFbitmapUnit, __LINE__);
     return packedDib;
 }
 
@@ -272,7 +271,7 @@ HPALETTE ADibReader::buildPalette(HPALETTE reference)
         }
         logical->palPalEntry[i] = PALETTEENTRY{quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue, 0};
     }
-    return checkAlloc(CreatePalette(logical), kUnit, __LINE__);
+    return checkAlloc(CreatePalette(logical), kFbitmapUnit, __LINE__);
 }
 
 HPALETTE ADibReader::getPalette(HPALETTE reference)
@@ -330,7 +329,7 @@ ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags)
         // Its rows are a PNG of one sample per pixel, bottom row first.
         if (fCompression != BI_RGB || bitCount > 8 || height <= 0)
             refuse(__LINE__);
-        fDecompressor = checkAlloc(new (std::nothrow) ADecompressor(CODEC_PNG), kUnit, __LINE__);
+        fDecompressor = checkAlloc(new (std::nothrow) ADecompressor(CODEC_PNG), kFbitmapUnit, __LINE__);
     }
 }
 
@@ -403,11 +402,11 @@ void ADibFileReader::read(void* buffer, int32_t length)
     }
     if ((fFlags & kOwnFormat) && state == kAtPixels) {
         if (!fDecompressor)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kFbitmapUnit, __LINE__);
         int32_t size = length;
         const int32_t code = fDecompressor->read(buffer, &size);
         if (code != 0)
-            AJQError(kUnit, __LINE__, static_cast<uint32_t>(code)).raise();
+            AJQError(kFbitmapUnit, __LINE__, static_cast<uint32_t>(code)).raise();
         if (size != length)
             refuse(__LINE__);
         return;

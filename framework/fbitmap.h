@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kFbitmapUnit[] = "fbitmap";
+
 // What a reader found in the info header it read.
 class ADibReader
 {

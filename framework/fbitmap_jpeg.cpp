@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const kUnit = "fbitmap";
-
 constexpr int32_t kSourceBuffer = 4096;
 // More scans than any encoder makes: a file with more would only cost time.
 constexpr int kMaxScans = 500;
@@ -155,7 +153,7 @@ namespace {
 void ADibFileReader::startJpeg()
 {
     auto* d = new (std::nothrow) AJpegDecoder;
-    checkAlloc(d, kUnit, __LINE__);
+    checkAlloc(d, kFbitmapUnit, __LINE__);
     std::memset(static_cast<void*>(d), 0, sizeof *d);
     fJpeg = d;
     auto failJpeg = [this]() {
@@ -236,7 +234,7 @@ void ADibFileReader::startJpeg()
     d->row = static_cast<uint8_t*>(memAlloc(static_cast<size_t>(d->paddedBytes)));
     if (!d->row) {
         endJpeg();
-        checkAlloc(nullptr, kUnit, __LINE__);
+        checkAlloc(nullptr, kFbitmapUnit, __LINE__);
     }
     JPEG_STEP(d, jpeg_start_decompress(&info));
     d->started = true;
@@ -288,16 +286,16 @@ void ADibFileReader::readJpeg(uint8_t* buffer, int32_t length)
         readJpegRows(buffer, length);
         return;
     } else if (state != kAtColorTable) {
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kFbitmapUnit, __LINE__);
     }
     // The colour table: the decoder's colour map, or the grey ramp.
     if (length < 4 * d->colorCount)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kFbitmapUnit, __LINE__);
     std::memset(buffer, 0, static_cast<size_t>(4 * d->colorCount));
     const jpeg_decompress_struct& info = d->info;
     if (info.quantize_colors && info.colormap) {
         if (info.actual_number_of_colors > d->colorCount)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kFbitmapUnit, __LINE__);
         for (int i = 0; i < info.actual_number_of_colors; ++i) {
             uint8_t* q = buffer + 4 * i;
             if (info.out_color_components == 3) {

@@ -17,7 +17,7 @@ VQ_IMPLEMENT_CLASS(APatternView, ABitmapView, "APatternView", 351)
 
 namespace {
 
-const char kUnit[] = "fbmview";
+const char kFbmviewUnit[] = "fbmview";
 
 // Printer and metafile output scale the picture to the page.
 bool printingNow()
@@ -97,7 +97,7 @@ void ABitmapLayer::loadPicture(const APictureSpec& spec, bool tiled)
     clearPicture();
     fTiled = tiled ? 1 : 0;
     auto* picture = new APicture(spec);
-    fwCheck(picture != nullptr, kUnit, 180);
+    fwCheck(picture != nullptr, kFbmviewUnit, 180);
     APoint size;
     try {
         if (usesOwnPalette(picture))
@@ -256,7 +256,7 @@ void ABitmapView::postAttach()
 {
     ALayerView::postAttach();
     fLayer = initObject(new ABitmapLayer(this, 0, gFillFrame));
-    fwCheck(fLayer != nullptr, kUnit, 420);
+    fwCheck(fLayer != nullptr, kFbmviewUnit, 420);
 }
 
 void ABitmapView::forgetDescendant(AComponent* descendant)
@@ -268,7 +268,7 @@ void ABitmapView::forgetDescendant(AComponent* descendant)
 
 void ABitmapView::setPicture(const APictureSpec& spec)
 {
-    fwCheck(fLayer != nullptr, kUnit, 470);
+    fwCheck(fLayer != nullptr, kFbmviewUnit, 470);
     if (fScroller)
         fScroller->scrollTo(0, 0);
     else
@@ -278,19 +278,19 @@ void ABitmapView::setPicture(const APictureSpec& spec)
 
 void ABitmapView::setTiledPicture(const APictureSpec& spec)
 {
-    fwCheck(fLayer != nullptr, kUnit, 478);
+    fwCheck(fLayer != nullptr, kFbmviewUnit, 478);
     fLayer->setTiledPicture(spec);
 }
 
 bool ABitmapView::hasPicture()
 {
-    fwCheck(fLayer != nullptr, kUnit, 486);
+    fwCheck(fLayer != nullptr, kFbmviewUnit, 486);
     return fLayer->hasPicture();
 }
 
 bool ABitmapView::canCopy()
 {
-    fwCheck(fLayer != nullptr, kUnit, 530);
+    fwCheck(fLayer != nullptr, kFbmviewUnit, 530);
     return fLayer->hasPicture();
 }
 
@@ -329,7 +329,7 @@ void APatternView::readFrom(ATemplateStream& stream)
     ALayerView::readFrom(stream);
     fItemFlags |= stream.readUShort();
     fPatternName = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 600);
+    fwCheck(stream.readEndMarker(), kFbmviewUnit, 600);
 }
 
 void APatternView::attachToParent()

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kUnit[] = "fcmdutil";
+const char kFcmdutilUnit[] = "fcmdutil";
 
 int32_t keyOf(const AComponent* c)
 {
@@ -61,9 +61,9 @@ bool ALongSetMap::add(int32_t key, int32_t member)
     ALongMap* set;
     if (Pix p = seek(key)) {
         set = static_cast<ALongMap*>(contents(p));
-        fwCheck(set != nullptr, kUnit, 60);
+        fwCheck(set != nullptr, kFcmdutilUnit, 60);
     } else {
-        set = checkAlloc(new ALongMap(nullptr), kUnit, 63);
+        set = checkAlloc(new ALongMap(nullptr), kFcmdutilUnit, 63);
         (*this)[key] = set;
         isNew = true;
     }
@@ -74,7 +74,7 @@ bool ALongSetMap::add(int32_t key, int32_t member)
 bool ALongSetMap::remove(int32_t key, int32_t member)
 {
     ALongMap* set = setOf(key);
-    fwCheck(set != nullptr && set->seek(member) != 0, kUnit, 77);
+    fwCheck(set != nullptr && set->seek(member) != 0, kFcmdutilUnit, 77);
     set->remove(member);
     if (set->count() != 0)
         return false;
@@ -86,7 +86,7 @@ bool ALongSetMap::remove(int32_t key, int32_t member)
 void ALongSetMap::removeKey(int32_t key)
 {
     ALongMap* set = setOf(key);
-    fwCheck(set != nullptr, kUnit, 91);
+    fwCheck(set != nullptr, kFcmdutilUnit, 91);
     ALongMap::remove(key);
     delete set;
 }
@@ -114,8 +114,8 @@ void ALongSetMap::deleteAll()
 
 AChangeList::AChangeList()
 {
-    fBuckets[0] = checkAlloc(new AComponentList, kUnit, 130);
-    fBuckets[1] = checkAlloc(new AComponentList, kUnit, 131);
+    fBuckets[0] = checkAlloc(new AComponentList, kFcmdutilUnit, 130);
+    fBuckets[1] = checkAlloc(new AComponentList, kFcmdutilUnit, 131);
 }
 
 AChangeList::~AChangeList()
@@ -171,9 +171,9 @@ void AChangeList::process()
 {
     while (fOrder.count() > 0) {
         AComponent* component = static_cast<AComponent*>(fOrder.removeFirst());
-        fwCheck(component != nullptr, kUnit, 181);
+        fwCheck(component != nullptr, kFcmdutilUnit, 181);
         ALongMap* set = fPending.takeSet(keyOf(component));
-        fwCheck(set != nullptr, kUnit, 183);
+        fwCheck(set != nullptr, kFcmdutilUnit, 183);
         // A batch run from inside a change (a window shown while handling one) finds the
         // component still waiting in the outer batch: it gets the new codes with the old.
         if (ALongMap* waiting = fProcessing.setOf(keyOf(component))) {
@@ -188,7 +188,7 @@ void AChangeList::process()
     for (AComponentList* bucket : fBuckets) {
         while (bucket->count() > 0) {
             AComponent* component = static_cast<AComponent*>(bucket->removeFirst());
-            fwCheck(component != nullptr, kUnit, 191);
+            fwCheck(component != nullptr, kFcmdutilUnit, 191);
             std::unique_ptr<ALongMap> set(fProcessing.takeSet(keyOf(component)));
             if (!fPending.setOf(keyOf(component)))
                 component->setChangePendingFlag(false);
@@ -243,7 +243,7 @@ void ACommandQueue::releaseTarget(AComponent* target)
 
 int16_t ACommandQueue::release(ACommand* command)
 {
-    fwCheck(command != nullptr, kUnit, 249);
+    fwCheck(command != nullptr, kFcmdutilUnit, 249);
     releaseTarget(command->fTarget);
     return command->finish();
 }
@@ -266,7 +266,7 @@ void ACommandQueue::process()
     try {
         while (fQueue.count() > 0) {
             ACommand* command = static_cast<ACommand*>(fQueue.removeFirst());
-            fwCheck(command != nullptr, kUnit, 272);
+            fwCheck(command != nullptr, kFcmdutilUnit, 272);
             taken = command;
             forgotten = 0;
             fCurrent = command;
@@ -398,7 +398,7 @@ int16_t ACommandHistory::countOnTargetPath()
     AListIterator it(*this);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         auto* command = static_cast<ACommand*>(p);
-        fwCheck(command != nullptr, kUnit, 160);
+        fwCheck(command != nullptr, kFcmdutilUnit, 160);
         if (command->fTarget && (command->fTarget->getFlags() & AComponent::kTargetChain))
             ++n;
     }
@@ -407,7 +407,7 @@ int16_t ACommandHistory::countOnTargetPath()
 
 void ACommandHistory::append(ACommand* command)
 {
-    fwCheck(static_cast<uint16_t>(countOnTargetPath()) < fLimit, kUnit, 170);
+    fwCheck(static_cast<uint16_t>(countOnTargetPath()) < fLimit, kFcmdutilUnit, 170);
     AList::append(command);
 }
 
@@ -417,7 +417,7 @@ void ACommandHistory::trim(int16_t n)
     AListIterator it(*this);
     for (void* p = it.first(); it.isValid() && c > static_cast<uint16_t>(n); p = it.next()) {
         auto* command = static_cast<ACommand*>(p);
-        fwCheck(command != nullptr, kUnit, 180);
+        fwCheck(command != nullptr, kFcmdutilUnit, 180);
         if (!command->fTarget || !(command->fTarget->getFlags() & AComponent::kTargetChain))
             continue;
         it.removeCurrent();
@@ -432,7 +432,7 @@ void ACommandHistory::removeWhere(AComponent* target, bool all, bool releaseFirs
     AListIterator it(*this);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         auto* command = static_cast<ACommand*>(p);
-        fwCheck(command != nullptr, kUnit, 190);
+        fwCheck(command != nullptr, kFcmdutilUnit, 190);
         if (!all && command->fTarget != target)
             continue;
         it.removeCurrent();
@@ -503,7 +503,7 @@ int16_t ATimerTable::newId()
 int16_t ATimerTable::add(AComponent* target, uint32_t delay, uint32_t now)
 {
     int16_t id = newId();
-    ATimerRecord* record = checkAlloc(new ATimerRecord{target, id, delay, now}, kUnit, 370);
+    ATimerRecord* record = checkAlloc(new ATimerRecord{target, id, delay, now}, kFcmdutilUnit, 370);
     if (fByTarget.add(keyOf(target), id))
         target->setHasTimersFlag(true);
     (fDispatching ? fPending : fActive)[id] = record;
@@ -522,7 +522,7 @@ ATimerRecord* ATimerTable::find(AComponent* target, int16_t id)
         if (Pix p = fActive.seek(id))
             record = recordAt(fActive, p);
     }
-    fwCheck(record != nullptr && record->target == target, kUnit, 392);
+    fwCheck(record != nullptr && record->target == target, kFcmdutilUnit, 392);
     return record;
 }
 
@@ -562,7 +562,7 @@ void ATimerTable::dispose(int16_t id)
     }
     if (!record) {
         Pix p = fActive.seek(id);
-        fwCheck(p != 0, kUnit, 437);
+        fwCheck(p != 0, kFcmdutilUnit, 437);
         record = recordAt(fActive, p);
         fActive.remove(id);
     }
@@ -595,7 +595,7 @@ void ATimerTable::kill(AComponent* target, int16_t id, uint32_t now)
 void ATimerTable::killAll(AComponent* target, uint32_t now)
 {
     while (ALongMap* set = fByTarget.setOf(keyOf(target))) {
-        fwCheck(set->count() > 0, kUnit, 472);
+        fwCheck(set->count() > 0, kFcmdutilUnit, 472);
         kill(target, static_cast<int16_t>(set->key(set->first())), now);
     }
 }
@@ -604,7 +604,7 @@ void ATimerTable::removeTarget(AComponent* target, uint32_t now)
 {
     if (fByTarget.setOf(keyOf(target)))
         killAll(target, now);
-    fwCheck(fByTarget.setOf(keyOf(target)) == nullptr, kUnit, 482);
+    fwCheck(fByTarget.setOf(keyOf(target)) == nullptr, kFcmdutilUnit, 482);
 }
 
 uint32_t ATimerTable::dispatch(uint32_t now)
@@ -640,7 +640,7 @@ void ATimerTable::endDispatch()
     fRemoved.clear();
     for (Pix p = fPending.first(); p; fPending.next(p)) {
         ATimerRecord* record = recordAt(fPending, p);
-        fwCheck(record != nullptr && record->target != nullptr, kUnit, 531);
+        fwCheck(record != nullptr && record->target != nullptr, kFcmdutilUnit, 531);
         fActive[fPending.key(p)] = record;
     }
     fPending.clear();
@@ -649,7 +649,7 @@ void ATimerTable::endDispatch()
 
 void ATimerTable::clearAll()
 {
-    fwCheck(!fDispatching, kUnit, 540);
+    fwCheck(!fDispatching, kFcmdutilUnit, 540);
     for (ALongMap* map : {&fActive, &fPending}) {
         for (Pix p = map->first(); p; map->next(p))
             delete recordAt(*map, p);
@@ -687,14 +687,14 @@ void AActionBinding::resolveRange(AActionTable* table)
     if (fRangeCount != 0)
         return;
     AActionBinding* lender = table->findActiveBinding(fFirst);
-    fwCheck(lender != nullptr, kUnit, 590);
+    fwCheck(lender != nullptr, kFcmdutilUnit, 590);
     fRangeFirst = lender->fRangeFirst;
     fRangeCount = lender->fRangeCount;
 }
 
 ACommand* AActionBinding::invoke(AActionTable* table, int16_t command, int32_t a, int32_t b)
 {
-    fwCheck(fActive && fComponent, kUnit, 598);
+    fwCheck(fActive && fComponent, kFcmdutilUnit, 598);
     if (ADisplayComponent* display = objectCast<ADisplayComponent>(fComponent)) {
         if (!(display->getDisplayFlags() & ADisplayComponent::kVisible))
             return gNoChangeCommand;
@@ -707,16 +707,16 @@ ACommand* AActionBinding::invoke(AActionTable* table, int16_t command, int32_t a
 
 void ARangeBinding::updateStatus(AActionTable* table, ALongMap*)
 {
-    fwCheck(fActive && fComponent, kUnit, 611);
+    fwCheck(fActive && fComponent, kFcmdutilUnit, 611);
     resolveRange(table);
     int32_t first = fRangeFirst, end = fRangeFirst + fRangeCount;
     if (fFlags & 0x4) {
         AActionEvent event(table, fFlags, fRangeFirst, -1, 0, 0, 0);
         int16_t answer = fComponent->dispatchCommandStatus(fCode, &event);
-        fwCheck(answer != 0, kUnit, 617);
+        fwCheck(answer != 0, kFcmdutilUnit, 617);
         int32_t selected = event.fFirst + event.fIndex;
         if (event.fIndex != -1)
-            fwCheck(selected >= first && selected < end, kUnit, 620);
+            fwCheck(selected >= first && selected < end, kFcmdutilUnit, 620);
         for (int32_t c = first; c < end; ++c) {
             if (answer & 1)
                 table->enableItem(static_cast<int16_t>(c));
@@ -731,7 +731,7 @@ void ARangeBinding::updateStatus(AActionTable* table, ALongMap*)
             AActionEvent event(table, fFlags, fRangeFirst, static_cast<int16_t>(c - first),
                                table->getItemState(command), 0, 0);
             int16_t answer = fComponent->dispatchCommandStatus(fCode, &event);
-            fwCheck(answer != 0, kUnit, 636);
+            fwCheck(answer != 0, kFcmdutilUnit, 636);
             table->setItemState(command, answer);
         }
     }
@@ -748,7 +748,7 @@ void ARangeBinding::disableCommands(AActionTable* table)
 
 AActionIndex::~AActionIndex()
 {
-    fwCheck(count() == 0, kUnit, 652);
+    fwCheck(count() == 0, kFcmdutilUnit, 652);
 }
 
 void AActionIndex::add(int16_t command, AActionBinding* binding)
@@ -758,7 +758,7 @@ void AActionIndex::add(int16_t command, AActionBinding* binding)
 
 void AActionIndex::remove(int16_t command, AActionBinding* binding)
 {
-    fwCheck(setOf(command) != nullptr, kUnit, 659);
+    fwCheck(setOf(command) != nullptr, kFcmdutilUnit, 659);
     ALongSetMap::remove(command, keyOf(binding));
 }
 
@@ -768,12 +768,12 @@ AActionBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, in
 {
     ALongMap* set = setOf(command);
     if (!set) {
-        fwCheck(!requirePresent(), kUnit, absentLine);
+        fwCheck(!requirePresent(), kFcmdutilUnit, absentLine);
         return nullptr;
     }
     for (Pix p = set->first(); p; set->next(p)) {
         AActionBinding* binding = AActionBinding::fromMapKey(set->key(p));
-        fwCheck(binding != nullptr, kUnit, nullLine);
+        fwCheck(binding != nullptr, kFcmdutilUnit, nullLine);
         if (matches(binding))
             return binding;
     }
@@ -801,7 +801,7 @@ bool ACommandRangeList::findRange(int16_t command, int16_t& base)
     AListIterator it(*this);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         Item* item = static_cast<Item*>(p);
-        fwCheck(item != nullptr, kUnit, 702);
+        fwCheck(item != nullptr, kFcmdutilUnit, 702);
         if (item->first <= static_cast<uint16_t>(command) &&
             static_cast<uint16_t>(command) < item->first + item->count) {
             base = static_cast<int16_t>(item->base);

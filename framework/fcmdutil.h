@@ -133,7 +133,6 @@ private:
     ACommandHistory fUndone;
     ACommand* fCurrent = nullptr;
     int16_t fProcessing = 0;
-    int16_t fCurrentForgotten = 0;
 };
 
 struct ATimerRecord

@@ -12,9 +12,9 @@
 #include "framework/fitems.h"
 
 namespace {
-const char kUnit[] = "fcommand";
+const char kFcommandUnit[] = "fcommand";
 
-int32_t keyOf(const AComponent* c)
+int32_t commandKeyOf(const AComponent* c)
 {
     return c->mapKey();
 }
@@ -45,7 +45,7 @@ ACommand::~ACommand() = default;
 
 int32_t ACommand::execute()
 {
-    fwCheck(fTarget != nullptr, kUnit, 96);
+    fwCheck(fTarget != nullptr, kFcommandUnit, 96);
     return fTarget->perform(this);
 }
 
@@ -60,7 +60,7 @@ void ACommand::cleanUp() {}
 
 void ACommand::perform()
 {
-    fwCheck(fDone == 0, kUnit, 121);
+    fwCheck(fDone == 0, kFcommandUnit, 121);
     doIt();
     fDone = 1;
 }
@@ -126,9 +126,9 @@ void ASetTargetCmd::doIt()
 
 void makeSharedCommands(AComponent* app)
 {
-    gNoChangeCommand = initObject(checkAlloc(new ANoChangeCommand(app), kUnit, 160));
-    gPassThroughCommand = initObject(checkAlloc(new APassThroughCommand(app), kUnit, 161));
-    gPassThroughCommand2 = initObject(checkAlloc(new APassThroughCommand(app), kUnit, 162));
+    gNoChangeCommand = initObject(checkAlloc(new ANoChangeCommand(app), kFcommandUnit, 160));
+    gPassThroughCommand = initObject(checkAlloc(new APassThroughCommand(app), kFcommandUnit, 161));
+    gPassThroughCommand2 = initObject(checkAlloc(new APassThroughCommand(app), kFcommandUnit, 162));
 }
 
 void deleteSharedCommands()
@@ -165,25 +165,26 @@ int16_t AActionTable::addBinding(int16_t code, AComponent* component, int16_t fi
     if (fCommandIndex->findByComponent(first, component))
         return 0;
     if (!(flags & 0x8000)) {
-        fwCheck(first <= last, kUnit, 639);
+        fwCheck(first <= last, kFcommandUnit, 639);
         bool anyItem = false;
         for (int32_t c = first; c <= last && !anyItem; ++c)
             anyItem = hasItem(static_cast<int16_t>(c));
         if (!anyItem)
             return 0;
     }
-    AActionBinding* binding = checkAlloc(new ARangeBinding(component, code, flags, first, last), kUnit, 647);
+    AActionBinding* binding =
+        checkAlloc(new ARangeBinding(component, code, flags, first, last), kFcommandUnit, 647);
     if (last == -1)
-        fwCheck(first < fCommandLimit, kUnit, 654);
+        fwCheck(first < fCommandLimit, kFcommandUnit, 654);
     else
-        fwCheck(first <= last && (first < 0 || last < fCommandLimit), kUnit, 658);
+        fwCheck(first <= last && (first < 0 || last < fCommandLimit), kFcommandUnit, 658);
     for (int32_t c = first; c < binding->fRangeFirst + binding->fRangeCount; ++c) {
         int16_t command = static_cast<int16_t>(c);
-        fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kUnit, 356);
+        fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kFcommandUnit, 356);
         fCommandIndex->add(command, binding);
     }
-    bool isNew = fComponentCommands->add(keyOf(component), first);
-    return isNew && !fComponentFirsts->setOf(keyOf(component)) ? 1 : 0;
+    bool isNew = fComponentCommands->add(commandKeyOf(component), first);
+    return isNew && !fComponentFirsts->setOf(commandKeyOf(component)) ? 1 : 0;
 }
 
 void AActionTable::checkOneOf(int16_t first, int16_t last, int16_t selected)
@@ -241,7 +242,7 @@ void AActionTable::activateBinding(AActionBinding* binding, ALongMap* codes)
                  other->fComponent ? other->fComponent->getId() : 0, binding->fCode,
                  binding->fComponent ? binding->fComponent->classInfo()->fName : "",
                  binding->fComponent ? binding->fComponent->getId() : 0, command);
-        appThrowAssert(text, kUnit, 489);
+        appThrowAssert(text, kFcommandUnit, 489);
     }
     binding->fActive = 1;
     binding->updateStatus(this, codes);
@@ -279,8 +280,8 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
                   AActionIndex* commandIndex, AComponent* component, const WalkLines& lines,
                   const std::function<void(AActionBinding*, AActionIndex*, int16_t)>& visit)
 {
-    int32_t key = keyOf(component);
-    fwCheck(componentCommands->seek(key) || componentFirsts->seek(key), kUnit, lines.known);
+    int32_t key = commandKeyOf(component);
+    fwCheck(componentCommands->seek(key) || componentFirsts->seek(key), kFcommandUnit, lines.known);
     struct Side
     {
         ALongSetMap* sets;
@@ -292,10 +293,10 @@ void walkBindings(ALongSetMap* componentFirsts, AActionIndex* firstIndex, ALongS
         if (!side.sets->seek(key))
             continue;
         ALongMap* set = side.sets->setOf(key);
-        fwCheck(set != nullptr, kUnit, side.setLine);
+        fwCheck(set != nullptr, kFcommandUnit, side.setLine);
         for (int16_t first : firstsOf(set)) {
             AActionBinding* binding = side.index->findByComponent(first, component);
-            fwCheck(binding != nullptr, kUnit, side.bindingLine);
+            fwCheck(binding != nullptr, kFcommandUnit, side.bindingLine);
             visit(binding, side.index, first);
         }
     }
@@ -309,7 +310,7 @@ void AActionTable::updateComponent(AComponent* component, bool on, ALongMap* cod
                  {421, 503, 509, 431, 436}, [&](AActionBinding* binding, AActionIndex* index, int16_t first) {
                      if (on && !binding->fActive) {
                          if (index == fFirstIndex)
-                             fwCheck(fFirstIndex->findActive(first) == nullptr, kUnit, 522);
+                             fwCheck(fFirstIndex->findActive(first) == nullptr, kFcommandUnit, 522);
                          activateBinding(binding, codes);
                      } else if (!on && binding->fActive) {
                          deactivateBinding(binding);
@@ -328,17 +329,17 @@ void AActionTable::refreshComponent(AComponent* component, ALongMap* codes)
 
 void AActionTable::removeBindings(AComponent* component, bool deactivate)
 {
-    ALongMap* set = fComponentCommands->setOf(keyOf(component));
-    fwCheck(set != nullptr, kUnit, 324);
+    ALongMap* set = fComponentCommands->setOf(commandKeyOf(component));
+    fwCheck(set != nullptr, kFcommandUnit, 324);
     for (int16_t first : firstsOf(set)) {
         AActionBinding* binding = fCommandIndex->findByComponent(first, component);
-        fwCheck(binding != nullptr, kUnit, 330);
+        fwCheck(binding != nullptr, kFcommandUnit, 330);
         if (deactivate && binding->fActive)
             deactivateBinding(binding);
         for (int32_t c = binding->fFirst; c < binding->fRangeFirst + binding->fRangeCount; ++c) {
             int16_t command = static_cast<int16_t>(c);
             fCommandIndex->remove(command, binding);
-            fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kUnit, 346);
+            fwCheck(fCommandIndex->findByComponent(command, component) == nullptr, kFcommandUnit, 346);
         }
         delete binding;
     }
@@ -346,9 +347,9 @@ void AActionTable::removeBindings(AComponent* component, bool deactivate)
 
 void AActionTable::forgetComponent(AComponent* component)
 {
-    if (fComponentCommands->seek(keyOf(component))) {
+    if (fComponentCommands->seek(commandKeyOf(component))) {
         removeBindings(component, true);
-        fComponentCommands->removeKey(keyOf(component));
+        fComponentCommands->removeKey(commandKeyOf(component));
     }
 }
 
@@ -356,7 +357,7 @@ void AActionTable::clear()
 {
     for (Pix p = fComponentCommands->first(); p; fComponentCommands->next(p)) {
         AComponent* component = AComponent::fromMapKey(fComponentCommands->key(p));
-        fwCheck(component != nullptr, kUnit, 290);
+        fwCheck(component != nullptr, kFcommandUnit, 290);
         component->unregisterActionTable(this);
         removeBindings(component, false);
     }
@@ -382,7 +383,7 @@ int32_t AActionTable::dispatchCommand(int16_t command, int32_t a, int32_t b)
         return 0;
     ACommand* answer = binding->invoke(this, command, a, b);
     if (!answer)
-        appThrowAssert("", kUnit, 617);
+        appThrowAssert("", kFcommandUnit, 617);
     return answer->execute();
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kUnit[] = "fcompo";
+const char kFcompoUnit[] = "fcompo";
 
 // Initialisation state: the depth of initialize calls in progress, the component
 // constructed and not yet attached, and the depth at which it was first asked about.
@@ -25,11 +25,11 @@ int16_t gPendingDepth = 0;
 // Set once a template failure has been reported, cleared by every list that starts.
 bool gLoadFailureReported = false;
 
-int32_t keyOf(const AComponent* c)
+int32_t componentKeyOf(const AComponent* c)
 {
     return c->mapKey();
 }
-int32_t keyOf(const AActionTable* t)
+int32_t componentKeyOf(const AActionTable* t)
 {
     return t->mapKey();
 }
@@ -62,7 +62,7 @@ AComponent::AComponent() : AComponent(nullptr, 0) {}
 AComponent::AComponent(AComponent* parent, int16_t id)
     : fParent(parent), fFlags(0), fActionTables(nullptr), fDependents(nullptr), fSources(nullptr), fId(id)
 {
-    fwCheck(gPendingComponent == nullptr, kUnit, 185);
+    fwCheck(gPendingComponent == nullptr, kFcompoUnit, 185);
     gPendingComponent = this;
 }
 
@@ -107,10 +107,10 @@ bool AComponent::isInitializing()
 
 void AComponent::walkTree(void (AComponent::*op)())
 {
-    fwCheck(op != nullptr, kUnit, 356);
+    fwCheck(op != nullptr, kFcompoUnit, 356);
     AComponentListIterator it(fChildren);
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 358);
+        fwCheck(child != nullptr, kFcompoUnit, 358);
         child->walkTree(op);
     }
     (this->*op)();
@@ -125,7 +125,7 @@ void AComponent::initObjectEnd()
         walkTree(&AComponent::attachItems);
         walkTree(&AComponent::finishInit);
         walkTree(&AComponent::installActions);
-        fwCheck(gApp != nullptr, kUnit, 174);
+        fwCheck(gApp != nullptr, kFcompoUnit, 174);
         gApp->processChanges();
     }
 }
@@ -157,7 +157,7 @@ void AComponent::destroy()
         }
         detachAll();
         detachFromParent();
-        fwCheck(fChildren.count() == 0, kUnit, 230);
+        fwCheck(fChildren.count() == 0, kFcompoUnit, 230);
         ++gInitDepth;
         setParent(nullptr);
         // A component outside the application's tree (a printer object, a root built
@@ -168,14 +168,14 @@ void AComponent::destroy()
         AObject::destroy();
     } catch (...) {
         gInitDepth = depth;
-        assertFailed(kUnit, 240);
+        assertFailed(kFcompoUnit, 240);
     }
 }
 
 void AComponent::readFrom(ATemplateStream& stream)
 {
     fId = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 106);
+    fwCheck(stream.readEndMarker(), kFcompoUnit, 106);
 }
 
 // ---------------------------------------------------------------------------
@@ -210,19 +210,19 @@ void AComponent::detachAll()
 {
     while (fSources.count() > 0) {
         AComponent* source = fromKey<AComponent>(fSources.key(fSources.first()));
-        fwCheck(source != nullptr, kUnit, 579);
+        fwCheck(source != nullptr, kFcompoUnit, 579);
         source->removeDependent(this);
     }
     for (Pix p = fDependents.first(); p; fDependents.next(p)) {
         AComponent* dependent = fromKey<AComponent>(fDependents.key(p));
-        fwCheck(dependent != nullptr, kUnit, 566);
+        fwCheck(dependent != nullptr, kFcompoUnit, 566);
         dependent->removeSource(this);
     }
     fDependents.clear();
     while (fChildren.count() > 0) {
         AComponentListIterator it(fChildren);
         AComponent* child = it.last();
-        fwCheck(child != nullptr, kUnit, 614);
+        fwCheck(child != nullptr, kFcompoUnit, 614);
         deleteObject(child);
     }
 }
@@ -232,7 +232,7 @@ void AComponent::willBeRemoved()
     postChange(9);
     for (int32_t key : keysOf(fActionTables)) {
         AActionTable* table = fromKey<AActionTable>(key);
-        fwCheck(table != nullptr, kUnit, 555);
+        fwCheck(table != nullptr, kFcompoUnit, 555);
         table->forgetComponent(this);
     }
     fActionTables.clear();
@@ -321,7 +321,7 @@ AWindow* AComponent::getWindowChecked()
     AComponent* ancestor = findAncestor(AWindow::staticClassInfo());
     if (!ancestor)
         return nullptr;
-    return checkAlloc(objectCast<AWindow>(ancestor), kUnit, 387);
+    return checkAlloc(objectCast<AWindow>(ancestor), kFcompoUnit, 387);
 }
 
 AItemCluster* AComponent::getItemClusterChecked()
@@ -329,7 +329,7 @@ AItemCluster* AComponent::getItemClusterChecked()
     AComponent* ancestor = findAncestor(AItemCluster::staticClassInfo());
     if (!ancestor)
         return nullptr;
-    return checkAlloc(objectCast<AItemCluster>(ancestor), kUnit, 404);
+    return checkAlloc(objectCast<AItemCluster>(ancestor), kFcompoUnit, 404);
 }
 
 namespace {
@@ -338,7 +338,7 @@ void collectInto(AComponent* self, const AClassInfo* info, AComponentList& list,
 {
     AComponentListIterator it(self->children());
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, line);
+        fwCheck(child != nullptr, kFcompoUnit, line);
         if (child->getParent() != self)
             continue;
         bool kind = child->isKindOf(info) != 0;
@@ -365,7 +365,7 @@ AComponent* AComponent::findDescendantOfClass(const AClassInfo* info, AComponent
 {
     AComponentListIterator it(fChildren);
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 451);
+        fwCheck(child != nullptr, kFcompoUnit, 451);
         if (child == excluded)
             continue;
         if (child->isKindOf(info))
@@ -380,7 +380,7 @@ AComponent* AComponent::findChild(int16_t id, bool local)
 {
     AComponentListIterator it(fChildren);
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 488);
+        fwCheck(child != nullptr, kFcompoUnit, 488);
         if (child->fId == id)
             return child;
         if (AComponent* hit = child->findChild(id, local))
@@ -400,7 +400,7 @@ AComponent* AComponent::getChildById(int16_t id, bool local, AComponent* exclude
 {
     AComponentListIterator it(fChildren);
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 501);
+        fwCheck(child != nullptr, kFcompoUnit, 501);
         if (child == excluded)
             continue;
         if (child->fId == id)
@@ -476,7 +476,7 @@ void AComponent::setActiveTree(bool active)
     setActive(active);
     AComponentListIterator it(fChildren);
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 629);
+        fwCheck(child != nullptr, kFcompoUnit, 629);
         if (child->getParent() == this)
             child->setActiveTree(active);
     }
@@ -503,43 +503,43 @@ bool AComponent::setAppStateFlag(bool on)
 
 void AComponent::addDependent(AComponent* dependent)
 {
-    fwCheck(dependent != nullptr, kUnit, 775);
-    if (!fDependents.seek(keyOf(dependent)))
-        fDependents[keyOf(dependent)] = nullptr;
+    fwCheck(dependent != nullptr, kFcompoUnit, 775);
+    if (!fDependents.seek(componentKeyOf(dependent)))
+        fDependents[componentKeyOf(dependent)] = nullptr;
     dependent->addSource(this);
 }
 
 void AComponent::removeDependent(AComponent* dependent)
 {
-    fwCheck(dependent != nullptr, kUnit, 781);
-    if (!fDependents.seek(keyOf(dependent)))
+    fwCheck(dependent != nullptr, kFcompoUnit, 781);
+    if (!fDependents.seek(componentKeyOf(dependent)))
         return;
-    fDependents.remove(keyOf(dependent));
+    fDependents.remove(componentKeyOf(dependent));
     dependent->removeSource(this);
 }
 
 void AComponent::addSource(AComponent* source)
 {
-    fwCheck(source != nullptr, kUnit, 789);
-    if (!fSources.seek(keyOf(source)))
-        fSources[keyOf(source)] = nullptr;
+    fwCheck(source != nullptr, kFcompoUnit, 789);
+    if (!fSources.seek(componentKeyOf(source)))
+        fSources[componentKeyOf(source)] = nullptr;
 }
 
 void AComponent::removeSource(AComponent* source)
 {
-    fwCheck(fSources.seek(keyOf(source)) != 0, kUnit, 794);
-    fSources.remove(keyOf(source));
+    fwCheck(fSources.seek(componentKeyOf(source)) != 0, kFcompoUnit, 794);
+    fSources.remove(componentKeyOf(source));
 }
 
 void AComponent::postChange(int32_t code)
 {
-    fwCheck(gApp != nullptr, kUnit, 799);
+    fwCheck(gApp != nullptr, kFcompoUnit, 799);
     gApp->postComponentChange(this, code);
 }
 
 void AComponent::cancelChange(int32_t code)
 {
-    fwCheck(gApp != nullptr, kUnit, 804);
+    fwCheck(gApp != nullptr, kFcompoUnit, 804);
     gApp->cancelComponentChange(this, code);
 }
 
@@ -549,13 +549,13 @@ void AComponent::changed(AChangeSet& codes)
     // entries that went away meanwhile.
     for (int32_t key : keysOf(fDependents)) {
         AComponent* dependent = fromKey<AComponent>(key);
-        fwCheck(dependent != nullptr, kUnit, 834);
+        fwCheck(dependent != nullptr, kFcompoUnit, 834);
         if (fDependents.seek(key))
             dependent->update(this, codes);
     }
     for (int32_t key : keysOf(fActionTables)) {
         AActionTable* table = fromKey<AActionTable>(key);
-        fwCheck(table != nullptr, kUnit, 824);
+        fwCheck(table != nullptr, kFcompoUnit, 824);
         if (fActionTables.seek(key))
             table->componentChanged(this, codes);
     }
@@ -575,9 +575,9 @@ using KeyHandler = ACommand* (AComponent::*)(AKeyEvent&);
 // meanwhile counts as handled.
 int16_t postToTarget(AKeyEvent& event, KeyDispatcher dispatch, int32_t line)
 {
-    fwCheck(gApp != nullptr, kUnit, 286);
+    fwCheck(gApp != nullptr, kFcompoUnit, 286);
     AComponent* target = gApp->getTarget();
-    fwCheck(target != nullptr, kUnit, line);
+    fwCheck(target != nullptr, kFcompoUnit, line);
     int32_t result = AComponent::doCommand((target->*dispatch)(event));
     if (gApp->getTarget() != target)
         return 1;
@@ -590,7 +590,7 @@ ACommand* climb(AComponent* self, AKeyEvent& event, KeyHandler handler, KeyDispa
     AListIterator it(self->behaviors());
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, line);
+        fwCheck(behavior != nullptr, kFcompoUnit, line);
         ACommand* answer = (behavior->*handler)(event);
         if (answer != gPassThroughCommand)
             return answer;
@@ -636,13 +636,13 @@ ACommand* AComponent::handleEvent2(AKeyEvent&)
 
 int32_t AComponent::doCommand(ACommand* command)
 {
-    fwCheck(command != nullptr, kUnit, 1095);
+    fwCheck(command != nullptr, kFcompoUnit, 1095);
     return command->execute();
 }
 
 int32_t AComponent::perform(ACommand* command)
 {
-    fwCheck(gApp != nullptr, kUnit, 1103);
+    fwCheck(gApp != nullptr, kFcompoUnit, 1103);
     return gApp->perform(command);
 }
 
@@ -732,7 +732,7 @@ ACommand* AComponent::dispatchMenuCommand(int16_t command, AActionEvent* value)
     AListIterator it(fBehaviors);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 1132);
+        fwCheck(behavior != nullptr, kFcompoUnit, 1132);
         if (ACommand* answer = behavior->dispatchMenuCommand(command, value))
             return answer;
     }
@@ -744,7 +744,7 @@ int16_t AComponent::dispatchCommandStatus(int16_t command, AActionEvent* value)
     AListIterator it(fBehaviors);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 1173);
+        fwCheck(behavior != nullptr, kFcompoUnit, 1173);
         if (int16_t answer = behavior->dispatchCommandStatus(command, value))
             return answer;
     }
@@ -756,7 +756,7 @@ intptr_t AComponent::dispatchQuery(intptr_t a, intptr_t b, intptr_t c)
     AListIterator it(fBehaviors);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 1211);
+        fwCheck(behavior != nullptr, kFcompoUnit, 1211);
         if (intptr_t answer = behavior->handleQuery(a, b, c))
             return answer;
     }
@@ -806,16 +806,16 @@ void AComponent::addActionRange(int16_t command, AComponent* target, int16_t fir
     if (table) {
         bindInto(table, command, target, first, last, flags);
     } else {
-        fwCheck(gApp != nullptr, kUnit, 911);
+        fwCheck(gApp != nullptr, kFcompoUnit, 911);
         if (AActionTable* appTable = gApp->getActionTable())
             bindInto(appTable, command, target, first, last, flags);
         if (AActionTable* windowTable = windowTableFor(this))
             bindInto(windowTable, command, target, first, last, flags);
         AItemCluster* cluster = nullptr;
         if (isKindOf(AItemCluster::staticClassInfo()))
-            cluster = checkAlloc(objectCast<AItemCluster>(this), kUnit, 917);
+            cluster = checkAlloc(objectCast<AItemCluster>(this), kFcompoUnit, 917);
         else if (target != this && target->isKindOf(AItemCluster::staticClassInfo()))
-            cluster = checkAlloc(objectCast<AItemCluster>(target), kUnit, 920);
+            cluster = checkAlloc(objectCast<AItemCluster>(target), kFcompoUnit, 920);
         if (cluster) {
             if (AActionTable* clusterTable = cluster->getActionHandler())
                 bindInto(clusterTable, command, target, first, last, flags);
@@ -829,7 +829,7 @@ AComponent* AComponent::offerConflict(AActionEvent* event, AComponent* existing,
     AListIterator it(fBehaviors);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 960);
+        fwCheck(behavior != nullptr, kFcompoUnit, 960);
         if (AComponent* answer = behavior->offerConflict(event, existing, added))
             return answer;
     }
@@ -843,14 +843,14 @@ AComponent* AComponent::resolveConflict(AActionEvent*, AComponent*, AComponent*)
 
 void AComponent::registerActionTable(AActionTable* table)
 {
-    if (!fActionTables.seek(keyOf(table)))
-        fActionTables[keyOf(table)] = nullptr;
+    if (!fActionTables.seek(componentKeyOf(table)))
+        fActionTables[componentKeyOf(table)] = nullptr;
 }
 
 void AComponent::unregisterActionTable(AActionTable* table)
 {
-    if (fActionTables.seek(keyOf(table)))
-        fActionTables.remove(keyOf(table));
+    if (fActionTables.seek(componentKeyOf(table)))
+        fActionTables.remove(componentKeyOf(table));
 }
 
 void AComponent::installActions()
@@ -868,19 +868,19 @@ void AComponent::installActions()
 
 int16_t AComponent::becomeTarget(bool activate)
 {
-    fwCheck(gApp != nullptr, kUnit, 715);
+    fwCheck(gApp != nullptr, kFcompoUnit, 715);
     return gApp->setTarget(this, activate);
 }
 
 int16_t AComponent::ensureTargetWithin()
 {
-    fwCheck(gApp != nullptr, kUnit, 710);
+    fwCheck(gApp != nullptr, kFcompoUnit, 710);
     return gApp->ensureTargetWithin(this);
 }
 
 void AComponent::resignTarget()
 {
-    fwCheck(gApp != nullptr, kUnit, 728);
+    fwCheck(gApp != nullptr, kFcompoUnit, 728);
     gApp->moveTargetAway(this);
 }
 
@@ -905,7 +905,7 @@ AComponent* AComponent::findTargetCandidate()
 {
     AComponentListIterator it(fChildren);
     for (AComponent* child = it.first(); it.isValid(); child = it.next()) {
-        fwCheck(child != nullptr, kUnit, 687);
+        fwCheck(child != nullptr, kFcompoUnit, 687);
         if (child->getParent() != this)
             continue;
         if (AComponent* candidate = child->findTargetCandidate())
@@ -936,19 +936,19 @@ void AComponent::targetChainChanged(bool on)
 
 int16_t AComponent::startTimer(uint32_t period)
 {
-    fwCheck(gApp != nullptr, kUnit, 855);
+    fwCheck(gApp != nullptr, kFcompoUnit, 855);
     return gApp->addTimer(this, period);
 }
 
 void AComponent::cancelTimer(int16_t id)
 {
-    fwCheck(gApp != nullptr, kUnit, 861);
+    fwCheck(gApp != nullptr, kFcompoUnit, 861);
     gApp->killTimer(this, id);
 }
 
 void AComponent::setTimerPeriod(int16_t id, uint32_t period)
 {
-    fwCheck(gApp != nullptr, kUnit, 867);
+    fwCheck(gApp != nullptr, kFcompoUnit, 867);
     gApp->resetTimer(this, id, period);
 }
 
@@ -996,19 +996,19 @@ ABehavior::~ABehavior() = default;
 void ABehavior::readFrom(ATemplateStream& stream)
 {
     AComponent::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1751);
+    fwCheck(stream.readEndMarker(), kFcompoUnit, 1751);
 }
 
 void ABehavior::attachToParent()
 {
     AComponent::attachToParent();
-    fwCheck(fParent != nullptr, kUnit, 1756);
+    fwCheck(fParent != nullptr, kFcompoUnit, 1756);
     fParent->behaviors().append(this);
 }
 
 void ABehavior::detachFromParent()
 {
-    fwCheck(fParent != nullptr, kUnit, 1761);
+    fwCheck(fParent != nullptr, kFcompoUnit, 1761);
     fParent->behaviors().remove(this);
     AComponent::detachFromParent();
 }
@@ -1078,7 +1078,7 @@ ACommand* ABehavior::doMouseWheel(ALocatedPoint&, AWheelEvent&)
 
 void ATemplateStream::need(int32_t n)
 {
-    fwCheck(n >= 0 && n <= remaining(), kUnit, 1690);
+    fwCheck(n >= 0 && n <= remaining(), kFcompoUnit, 1690);
 }
 
 int16_t ATemplateStream::readShort()
@@ -1115,15 +1115,15 @@ void ATemplateStream::readHeader()
     char mark[2];
     readBytes(mark, 2);
     if (mark[0] == 0)
-        fwCheck(mark[1] == 2, kUnit, 1701);
+        fwCheck(mark[1] == 2, kFcompoUnit, 1701);
     setByteOrder(mark[0]);
     fVersion = readShort();
 }
 
 int16_t ATemplateStream::readListCount()
 {
-    fwCheck(readShort() == -1, kUnit, 1713);
-    fwCheck(readShort() == -1, kUnit, 1714);
+    fwCheck(readShort() == -1, kFcompoUnit, 1713);
+    fwCheck(readShort() == -1, kFcompoUnit, 1714);
     return readShort();
 }
 
@@ -1167,7 +1167,7 @@ AComponent* buildList(AComponent* parent, ATemplateStream& stream, int16_t inclu
             // A registered class that is not a component builds nothing, like an unknown one.
             if (object && !component)
                 deleteObjectRaw(object);
-            checkAlloc(component, kUnit, 1629);
+            checkAlloc(component, kFcompoUnit, 1629);
             component->setParentLink(parent);
             if (!include) {
                 if (!result)
@@ -1203,7 +1203,7 @@ AComponent* buildList(AComponent* parent, ATemplateStream& stream, int16_t inclu
 AComponent* loadComponentFrom(AComponent* parent, ATemplateStream& stream, int16_t include)
 {
     stream.readHeader();
-    fwCheck(stream.version() <= 2, kUnit, 1576);
+    fwCheck(stream.version() <= 2, kFcompoUnit, 1576);
     return buildList(parent, stream, include);
 }
 

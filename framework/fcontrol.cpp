@@ -15,10 +15,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-const char kUnit[] = "fcontrol";
-} // namespace
-
 DWORD extraStyles(uint16_t itemFlags)
 {
     DWORD style = 0;
@@ -40,7 +36,7 @@ VQ_IMPLEMENT_CLASS(ACheckBox, ACheckButton, "ACheckBox", 113)
 void AControl::readFrom(ATemplateStream& stream)
 {
     AAtomicItem::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 3790);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3790);
 }
 
 void AControl::enableNative(bool enabled)
@@ -52,7 +48,7 @@ void AControl::enableNative(bool enabled)
 void AButton::readFrom(ATemplateStream& stream)
 {
     AControl::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 3800);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3800);
 }
 
 void AButton::attachToParent()
@@ -111,7 +107,7 @@ void APushButton::readFrom(ATemplateStream& stream)
     AButton::readFrom(stream);
     if (stream.readShort() != 0)
         fState |= kDefault;
-    fwCheck(stream.readEndMarker(), kUnit, 3815);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3815);
 }
 
 void APushButton::setDefault(bool on)
@@ -129,14 +125,14 @@ ATextButton::ATextButton(AComponent* parent, int16_t id, const AResizeRect& fram
 
 ATextButton::~ATextButton()
 {
-    fwCheck(fNative == nullptr, kUnit, 3840);
+    fwCheck(fNative == nullptr, kFcontrolUnit, 3840);
 }
 
 void ATextButton::readFrom(ATemplateStream& stream)
 {
     APushButton::readFrom(stream);
     fCaption = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 3822);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3822);
 }
 
 void ATextButton::attachToParent()
@@ -146,9 +142,9 @@ void ATextButton::attachToParent()
     // A button read as the default one shows it from the start.
     DWORD style = extraStyles(fItemFlags) | ((fState & kDefault) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     fNative = checkAlloc(
-        static_cast<ANativeControl*>(new ANativePushButton(this, fCaption.text(), style, frame, true)), kUnit,
-        3870);
-    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 3871);
+        static_cast<ANativeControl*>(new ANativePushButton(this, fCaption.text(), style, frame, true)),
+        kFcontrolUnit, 3870);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kFcontrolUnit, 3871);
 }
 
 void ATextButton::detachFromParent()
@@ -165,7 +161,7 @@ ANativeHandler* ATextButton::nativeWindowRecord()
 
 ACheckButton::~ACheckButton()
 {
-    fwCheck(fNative == nullptr, kUnit, 3841);
+    fwCheck(fNative == nullptr, kFcontrolUnit, 3841);
 }
 
 void ACheckButton::readFrom(ATemplateStream& stream)
@@ -174,7 +170,7 @@ void ACheckButton::readFrom(ATemplateStream& stream)
     if (stream.readShort() != 0)
         fState |= kChecked;
     fCaption = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 3830);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3830);
 }
 
 ANativeControl* ACheckButton::makeNative(DWORD, const ARect&)
@@ -190,7 +186,7 @@ void ACheckButton::attachToParent()
     if (!native)
         return; // a plain check button has no control of its own
     fNative = native;
-    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 3881);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kFcontrolUnit, 3881);
 }
 
 void ACheckButton::detachFromParent()
@@ -208,7 +204,7 @@ ANativeHandler* ACheckButton::nativeWindowRecord()
 void ACheckBox::readFrom(ATemplateStream& stream)
 {
     ACheckButton::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 3835);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3835);
 }
 
 ANativeControl* ACheckBox::makeNative(DWORD style, const ARect& frame)
@@ -221,7 +217,7 @@ ANativeControl* ACheckBox::makeNative(DWORD style, const ARect& frame)
 void ARadioButton::readFrom(ATemplateStream& stream)
 {
     ACheckButton::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 3836);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 3836);
 }
 
 ANativeControl* ARadioButton::makeNative(DWORD style, const ARect& frame)
@@ -238,7 +234,7 @@ VQ_IMPLEMENT_CLASS(AEditBox, AControl, "AEditBox", 119)
 
 AEditFilter::AEditFilter(AEditBox* editBox) : fEditBox(editBox)
 {
-    fwCheck(editBox != nullptr, kUnit, 4070);
+    fwCheck(editBox != nullptr, kFcontrolUnit, 4070);
 }
 
 AString AEditFilter::filterInput(const char* text)
@@ -265,7 +261,7 @@ AEditBox::AEditBox(AComponent* parent, int16_t id, const AResizeRect& frame, uin
 
 AEditBox::~AEditBox()
 {
-    fwCheck(fNative == nullptr, kUnit, 4160);
+    fwCheck(fNative == nullptr, kFcontrolUnit, 4160);
     delete fFilter;
 }
 
@@ -274,7 +270,7 @@ void AEditBox::readFrom(ATemplateStream& stream)
     AControl::readFrom(stream);
     fItemFlags |= stream.readUShort();
     fText = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 4100);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4100);
 }
 
 bool AEditBox::isMultiLine()
@@ -288,7 +284,7 @@ int32_t AEditBox::measureLineHeight()
     AMeasureDisplayLock lock(this);
     ADisplayEnv* env = getDisplayEnv();
     AFont* font = env && env->font ? env->font : (gApp ? gApp->getDefaultFont() : nullptr);
-    fwCheck(font != nullptr, kUnit, 4125);
+    fwCheck(font != nullptr, kFcontrolUnit, 4125);
     AFontMetrics metrics = (*font)->getMetrics();
     return metrics.ascent + metrics.descent + metrics.leading;
 }
@@ -351,8 +347,8 @@ void AEditBox::attachToParent()
         style |= ES_RIGHT;
     fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeEditBox(
                              this, fText.text(), style, nativeRect(frame, line, single), true)),
-                         kUnit, 4120);
-    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4121);
+                         kFcontrolUnit, 4120);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kFcontrolUnit, 4121);
     SendMessageA(fNative->getHandle(), EM_LIMITTEXT, static_cast<WPARAM>(fMaxLength), 0);
     if (fCursorId == 0)
         fCursorId = 32513; // the system I-beam
@@ -375,7 +371,7 @@ ANativeHandler* AEditBox::nativeWindowRecord()
 HWND AEditBox::checkedHwnd()
 {
     HWND hwnd = fNative ? fNative->getHandle() : nullptr;
-    fwCheck(hwnd != nullptr, kUnit, 4110);
+    fwCheck(hwnd != nullptr, kFcontrolUnit, 4110);
     return hwnd;
 }
 
@@ -501,7 +497,7 @@ HGLOBAL AEditBox::exportData(uint32_t format)
 
 ACommand* AEditBox::importData(uint32_t format, HGLOBAL data)
 {
-    fwCheck(format == CF_TEXT, kUnit, 4180);
+    fwCheck(format == CF_TEXT, kFcontrolUnit, 4180);
     std::string text;
     if (const char* p = static_cast<const char*>(GlobalLock(data))) {
         text.assign(p, strnlen(p, GlobalSize(data)));
@@ -645,7 +641,7 @@ int32_t AEditBox::dispatchMouseWheel(ALocatedPoint& event, AWheelEvent& wheel)
 
 AItemList::~AItemList()
 {
-    fwCheck(fValues.first() == 0, kUnit, 4230);
+    fwCheck(fValues.first() == 0, kFcontrolUnit, 4230);
 }
 
 const char* AItemList::findLineEnd(const char* text)
@@ -684,7 +680,7 @@ int16_t AItemList::removeItem(int16_t position)
             last = std::max(last, fValues.key(p));
         for (int32_t k = position + 1; k <= last; ++k) {
             Pix from = fValues.seek(k);
-            fwCheck(from != 0, kUnit, 4260);
+            fwCheck(from != 0, kFcontrolUnit, 4260);
             void* value = fValues.contents(from);
             fValues.remove(k);
             fValues[k - 1] = value;
@@ -721,16 +717,16 @@ int16_t AItemList::addItems(const char* text, int16_t position)
         int16_t at;
         if (inserting) {
             at = insertItem(item.c_str(), position);
-            fwCheck(at == position, kUnit, 4290);
+            fwCheck(at == position, kFcontrolUnit, 4290);
         } else {
             at = appendItem(item.c_str());
-            fwCheck(at >= 0, kUnit, 4293);
+            fwCheck(at >= 0, kFcontrolUnit, 4293);
         }
         if (marker) {
             // Values of the items after the new one move up by one, from the last down.
             for (int32_t k = running - 1; k >= at; --k) {
                 Pix from = fValues.seek(k);
-                fwCheck(from != 0, kUnit, 4298);
+                fwCheck(from != 0, kFcontrolUnit, 4298);
                 void* value = fValues.contents(from);
                 fValues.remove(k);
                 fValues[k + 1] = value;
@@ -751,7 +747,7 @@ AString AItemList::getItemValue(int16_t position)
     if (position < 0 || position >= count())
         return AString();
     Pix p = fValues.seek(position);
-    fwCheck(p != 0, kUnit, 4310);
+    fwCheck(p != 0, kFcontrolUnit, 4310);
     return *static_cast<AString*>(fValues.contents(p));
 }
 
@@ -761,7 +757,7 @@ void AItemList::fillFromStringList()
         return;
     AStringList list(fStringListId);
     int32_t n = list.getCount();
-    fwCheck(n >= 0, kUnit, 4320);
+    fwCheck(n >= 0, kFcontrolUnit, 4320);
     for (int32_t i = 0; i < n; ++i)
         addItems(list.getString(i).text());
 }
@@ -789,7 +785,7 @@ void AListControl::readFrom(ATemplateStream& stream)
     readItemList(stream);
     if (stream.readShort() != 0)
         fItemFlags |= kSorted;
-    fwCheck(stream.readEndMarker(), kUnit, 4240);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4240);
 }
 
 void AListControl::detachFromParent()
@@ -808,7 +804,7 @@ void AListControl::fill()
 HWND AListControl::checkedHwnd()
 {
     HWND hwnd = fNative ? fNative->getHandle() : nullptr;
-    fwCheck(hwnd != nullptr, kUnit, 4250);
+    fwCheck(hwnd != nullptr, kFcontrolUnit, 4250);
     return hwnd;
 }
 
@@ -828,14 +824,14 @@ AString listText(HWND hwnd, UINT lengthMessage, UINT textMessage, int16_t positi
 
 AListBox::~AListBox()
 {
-    fwCheck(fNative == nullptr, kUnit, 4335);
+    fwCheck(fNative == nullptr, kFcontrolUnit, 4335);
 }
 
 void AListBox::readFrom(ATemplateStream& stream)
 {
     AListControl::readFrom(stream);
     fItemFlags |= stream.readUShort();
-    fwCheck(stream.readEndMarker(), kUnit, 4245);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4245);
 }
 
 void AListBox::attachToParent()
@@ -850,9 +846,9 @@ void AListBox::attachToParent()
     if (fItemFlags & kHorizontalOrEditable)
         style |= WS_HSCROLL;
     fNative = checkAlloc(
-        static_cast<ANativeControl*>(new ANativeListBox(this, "", style, getPlacementFrame(), true)), kUnit,
-        4270);
-    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4271);
+        static_cast<ANativeControl*>(new ANativeListBox(this, "", style, getPlacementFrame(), true)),
+        kFcontrolUnit, 4270);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kFcontrolUnit, 4271);
     fill();
 }
 
@@ -940,7 +936,7 @@ void AListBox::removeAll()
 
 AComboBox::~AComboBox()
 {
-    fwCheck(fNative == nullptr, kUnit, 4336);
+    fwCheck(fNative == nullptr, kFcontrolUnit, 4336);
 }
 
 void AComboBox::readFrom(ATemplateStream& stream)
@@ -949,7 +945,7 @@ void AComboBox::readFrom(ATemplateStream& stream)
     fText = stream.readString();
     if (stream.readShort() != 0)
         fItemFlags |= kHorizontalOrEditable;
-    fwCheck(stream.readEndMarker(), kUnit, 4246);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4246);
 }
 
 void AComboBox::attachToParent()
@@ -961,8 +957,8 @@ void AComboBox::attachToParent()
         style |= CBS_SORT;
     fNative = checkAlloc(static_cast<ANativeControl*>(
                              new ANativeComboBox(this, fText.text(), style, getPlacementFrame(), true)),
-                         kUnit, 4280);
-    checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4281);
+                         kFcontrolUnit, 4280);
+    checkAlloc(static_cast<void*>(fNative->getHandle()), kFcontrolUnit, 4281);
     setText(fText);
     fill();
 }

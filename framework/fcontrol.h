@@ -6,6 +6,9 @@
 
 #include <utility>
 
+// The unit its sources' errors name.
+inline constexpr char kFcontrolUnit[] = "fcontrol";
+
 class ANativeControl;
 
 // WS_TABSTOP and WS_GROUP from a control's item flags; nothing else.

@@ -11,10 +11,6 @@
 #include "framework/ftrack.h"
 #include "framework/wxchilds.h"
 
-namespace {
-const char kUnit[] = "fcontrol";
-} // namespace
-
 VQ_IMPLEMENT_CLASS(AIconButton, APushButton, "AIconButton", 127)
 
 AIconButton::AIconButton()
@@ -30,7 +26,7 @@ AIconButton::AIconButton(AComponent* parent, int16_t id, const AResizeRect& fram
 
 AIconButton::~AIconButton()
 {
-    fwCheck(fPicture == nullptr && fNative == nullptr, kUnit, 4100);
+    fwCheck(fPicture == nullptr && fNative == nullptr, kFcontrolUnit, 4100);
 }
 
 void AIconButton::readFrom(ATemplateStream& stream)
@@ -39,7 +35,7 @@ void AIconButton::readFrom(ATemplateStream& stream)
     // The template's own bits replace the code-made rollover default.
     fItemFlags = static_cast<uint16_t>((fItemFlags & ~kRolloverCell) | stream.readUShort());
     fPictureName = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 4110);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4110);
 }
 
 void AIconButton::attachToParent()
@@ -49,8 +45,8 @@ void AIconButton::attachToParent()
         // Clicks come through the control, as for the text buttons; no picture of its own.
         fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeBorButton(
                                  this, "", extraStyles(fItemFlags), getPlacementFrame(), true)),
-                             kUnit, 4120);
-        checkAlloc(static_cast<void*>(fNative->getHandle()), kUnit, 4121);
+                             kFcontrolUnit, 4120);
+        checkAlloc(static_cast<void*>(fNative->getHandle()), kFcontrolUnit, 4121);
         return;
     }
     // The button covers its whole frame with its cell: no erase before drawing it.
@@ -104,7 +100,7 @@ int16_t AIconButton::cellIndex(uint16_t style, uint16_t state, bool pressed, boo
     else
         cell = base;
     if ((state & kChecked) && cell >= 0) {
-        fwCheck(fPicture != nullptr, kUnit, 4160);
+        fwCheck(fPicture != nullptr, kFcontrolUnit, 4160);
         cell = static_cast<int16_t>(cell + (*fPicture)->getSpec().columns());
     }
     return cell;
@@ -125,15 +121,15 @@ APicture* AIconButton::makePicture(const AString& name)
         auto number = static_cast<int16_t>(std::atoi(text + 1));
         if (number == 0)
             return nullptr;
-        return checkAlloc(new APicture(APictureSpec(number, layout, false, 0)), kUnit, 4180);
+        return checkAlloc(new APicture(APictureSpec(number, layout, false, 0)), kFcontrolUnit, 4180);
     }
-    return checkAlloc(new APicture(APictureSpec(text, layout, 0)), kUnit, 4182);
+    return checkAlloc(new APicture(APictureSpec(text, layout, 0)), kFcontrolUnit, 4182);
 }
 
 void AIconButton::setPicture(const APictureSpec& spec)
 {
     releasePicture();
-    fPicture = checkAlloc(new APicture(spec), kUnit, 4190);
+    fPicture = checkAlloc(new APicture(spec), kFcontrolUnit, 4190);
     invalidate();
 }
 
@@ -160,7 +156,7 @@ void AIconButton::setSingleCell(bool on)
     // A picture from a file keeps its layout; a resource one is made again for the new one.
     if (!(spec.flags & 0x2000) && !(wanted.cells == spec.cells)) {
         releasePicture();
-        fPicture = checkAlloc(new APicture(wanted), kUnit, 4210);
+        fPicture = checkAlloc(new APicture(wanted), kFcontrolUnit, 4210);
     }
 }
 
@@ -195,7 +191,7 @@ bool AIconButton::draw(const ARect& area)
 void AIconButton::adoptDescendant(AComponent* descendant)
 {
     APushButton::adoptDescendant(descendant);
-    fwCheck(descendant != nullptr, kUnit, 4230);
+    fwCheck(descendant != nullptr, kFcontrolUnit, 4230);
     if (auto* image = objectCast<AStaticImage>(descendant)) {
         image->setCellLayout(cellLayout(fItemFlags));
         image->setTile(1);
@@ -207,7 +203,7 @@ void AIconButton::adoptDescendant(AComponent* descendant)
 
 void AIconButton::forgetDescendant(AComponent* descendant)
 {
-    fwCheck(descendant != nullptr, kUnit, 4240);
+    fwCheck(descendant != nullptr, kFcontrolUnit, 4240);
     if (objectCast<AStaticImage>(descendant))
         fLinkedImages.remove(descendant);
     APushButton::forgetDescendant(descendant);
@@ -224,7 +220,7 @@ void AIconButton::setHilite(bool on)
 
 ATracker* AIconButton::makeTracker(ALocatedPoint& event)
 {
-    return checkAlloc(static_cast<ATracker*>(new AComponentTracker(this, event)), kUnit, 4250);
+    return checkAlloc(static_cast<ATracker*>(new AComponentTracker(this, event)), kFcontrolUnit, 4250);
 }
 
 ANativeHandler* AIconButton::nativeWindowRecord()
@@ -347,7 +343,7 @@ VQ_IMPLEMENT_CLASS(AFramedButton, AIconButton, "AFramedButton", 343)
 void AFramedButton::readFrom(ATemplateStream& stream)
 {
     AIconButton::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 4300);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4300);
 }
 
 void AFramedButton::attachToParent()

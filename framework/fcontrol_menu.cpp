@@ -7,10 +7,6 @@
 #include "framework/fwinmgr.h"
 #include "framework/wxframes.h"
 
-namespace {
-const char kUnit[] = "fcontrol";
-} // namespace
-
 VQ_IMPLEMENT_CLASS(APopupMenu, AComponent, "APopupMenu", 330)
 VQ_IMPLEMENT_CLASS(APopupButton, AIconButton, "APopupButton", 342)
 
@@ -19,7 +15,7 @@ VQ_IMPLEMENT_CLASS(APopupButton, AIconButton, "APopupButton", 342)
 
 AMenuList::AMenuList(uint16_t flags) : fFlags(flags)
 {
-    fMenu = checkAlloc(CreatePopupMenu(), kUnit, 4400);
+    fMenu = checkAlloc(CreatePopupMenu(), kFcontrolUnit, 4400);
     const int bar = GetSystemMetrics(SM_CYMENU);
     fItemsPerColumn = bar != 0 ? GetSystemMetrics(SM_CYSCREEN) / bar : 0;
 }
@@ -75,7 +71,7 @@ AString AMenuList::itemText(int16_t position)
 
 int16_t AMenuList::insertItem(const char* text, int16_t position)
 {
-    fwCheck(fMenu != nullptr, kUnit, 4440);
+    fwCheck(fMenu != nullptr, kFcontrolUnit, 4440);
     UINT flags = MF_STRING;
     UINT_PTR id = 0;
     if (!text || !*text) {
@@ -129,13 +125,13 @@ void AMenuList::setDisplayEnv(ADisplayEnv* env)
 int16_t AMenuList::popUpAtMouse(bool check)
 {
     AApp* app = getApplication();
-    fwCheck(app != nullptr, kUnit, 4480);
+    fwCheck(app != nullptr, kFcontrolUnit, 4480);
     return popUp(app->getWindowManager()->getCursorPos(), check);
 }
 
 int16_t AMenuList::popUp(const APoint& point, bool check)
 {
-    fwCheck(fMenu != nullptr, kUnit, 4490);
+    fwCheck(fMenu != nullptr, kFcontrolUnit, 4490);
     APoint screen = point;
     if (AApp* app = getApplication()) {
         const APoint origin = app->getWindowManager()->desktopOrigin();
@@ -185,9 +181,9 @@ int16_t AMenuList::popUpAt(const ARect& rect)
 APopupOwnerWindow* AMenuList::getCommandWindow()
 {
     if (!fCommandWindow) {
-        fCommandWindow =
-            checkAlloc(new APopupOwnerWindow(getApplication(), this, 0, ARect(0, 0, 0, 0), 1), kUnit, 4540);
-        checkAlloc(static_cast<void*>(fCommandWindow->getHandle()), kUnit, 4541);
+        fCommandWindow = checkAlloc(new APopupOwnerWindow(getApplication(), this, 0, ARect(0, 0, 0, 0), 1),
+                                    kFcontrolUnit, 4540);
+        checkAlloc(static_cast<void*>(fCommandWindow->getHandle()), kFcontrolUnit, 4541);
     }
     return fCommandWindow;
 }
@@ -257,7 +253,7 @@ AApp* APopupMenu::getApplication()
 
 void APopupMenu::attachToParent()
 {
-    fwCheck(gApp != nullptr, kUnit, 4600);
+    fwCheck(gApp != nullptr, kFcontrolUnit, 4600);
     if (!getParent())
         setParent(gApp);
     AComponent::attachToParent();
@@ -293,7 +289,7 @@ void APopupButton::readFrom(ATemplateStream& stream)
     AIconButton::readFrom(stream);
     fStringListId = stream.readShort();
     AMenuList::fFlags = stream.readUShort();
-    fwCheck(stream.readEndMarker(), kUnit, 4650);
+    fwCheck(stream.readEndMarker(), kFcontrolUnit, 4650);
 }
 
 void APopupButton::attachToParent()

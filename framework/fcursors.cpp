@@ -4,7 +4,7 @@
 #include "framework/fappli.h"
 
 namespace {
-const char kUnit[] = "fcursors";
+const char kFcursorsUnit[] = "fcursors";
 constexpr int16_t kSystemCursors = 0x7F00;
 
 HWND captureWindow(AApp* app)
@@ -56,7 +56,7 @@ ACursorChanger::ACursorChanger(AApp* owner, int16_t id) : fOwner(owner)
         if (HWND hwnd = captureWindow(owner))
             SetCapture(hwnd);
     } else {
-        fOwnCursor = checkAlloc(new ACursor(nullptr, id), kUnit, 163);
+        fOwnCursor = checkAlloc(new ACursor(nullptr, id), kFcursorsUnit, 163);
         fOwnCursor->show();
     }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kUnit[] = "fdisplay";
+const char kFdisplayUnit[] = "fdisplay";
 
 // The current pop-down component (the top dock's pop-down cluster registers itself).
 ADisplayComponent* gPopDown = nullptr;
@@ -65,7 +65,7 @@ bool containsPoint(const ARect& r, const APoint& p)
 
 AWindowManager* windowManager()
 {
-    fwCheck(gApp != nullptr, kUnit, 120);
+    fwCheck(gApp != nullptr, kFdisplayUnit, 120);
     return gApp->getWindowManager();
 }
 
@@ -98,7 +98,7 @@ void ADisplayComponent::readFrom(ATemplateStream& stream)
     AResizeRect frame;
     frame.readFrom(stream);
     setResizeFrame(frame, false);
-    fwCheck(stream.readEndMarker(), kUnit, 166);
+    fwCheck(stream.readEndMarker(), kFdisplayUnit, 166);
 }
 
 bool ADisplayComponent::changeFlag(uint16_t bit, bool on)
@@ -155,7 +155,7 @@ void ADisplayComponent::attachToParent()
         changeFlag(kActive, true);
     if (parent->hasFlag(kFramePlaced) && parent->hasFlag(kChildrenPlaced)) {
         parent->changeFlag(kChildrenPlaced, false);
-        fwCheck(gApp != nullptr, kUnit, 211);
+        fwCheck(gApp != nullptr, kFdisplayUnit, 211);
         gApp->queueRelayout(parent);
     }
 }
@@ -209,7 +209,7 @@ bool ADisplayComponent::clipsChildren()
 
 ADisplayChildList::ADisplayChildList(AComponent* component, bool deep)
 {
-    fwCheck(component != nullptr, kUnit, 260);
+    fwCheck(component != nullptr, kFdisplayUnit, 260);
     component->collectChildren(ADisplayComponent::staticClassInfo(), *this, deep);
 }
 
@@ -218,7 +218,7 @@ ADisplayComponent* AComponentIterator::element(void* data)
     if (!data)
         return nullptr;
     ADisplayComponent* display = objectCast<ADisplayComponent>(static_cast<AComponent*>(data));
-    fwCheck(display != nullptr, kUnit, 272);
+    fwCheck(display != nullptr, kFdisplayUnit, 272);
     return display;
 }
 
@@ -235,7 +235,7 @@ ARect ADisplayComponent::getVisibleFrame()
     if (!hasOwnWindow())
         return fFrame;
     HWND hwnd = getHwnd();
-    fwCheck(hwnd != nullptr, kUnit, 288);
+    fwCheck(hwnd != nullptr, kFdisplayUnit, 288);
     AWindowManager* wm = windowManager();
     ARect outer = wm->getWindowRectInDesktop(hwnd);
     APoint client = wm->clientToDesktop(hwnd);
@@ -255,7 +255,7 @@ ARegion ADisplayComponent::getFrameRegion()
 ARect ADisplayComponent::getNativeFrame()
 {
     HWND hwnd = getHwnd();
-    fwCheck(hwnd != nullptr, kUnit, 303);
+    fwCheck(hwnd != nullptr, kFdisplayUnit, 303);
     ARect r = windowManager()->getClientRectIn(hwnd);
     if (ADisplayComponent* parent = getDisplayParent()) {
         APoint o = parent->getWindowOffset();
@@ -268,7 +268,7 @@ ARect ADisplayComponent::windowRectToFrame(ADisplayComponent* other, const ARect
 {
     HWND hwnd = getHwnd();
     HWND from = other ? other->findNativeHwnd() : nullptr;
-    fwCheck(hwnd != nullptr && from != nullptr, kUnit, 304);
+    fwCheck(hwnd != nullptr && from != nullptr, kFdisplayUnit, 304);
     ARect r = windowManager()->mapToReference(from, hwnd, rect);
     if (ADisplayComponent* parent = getDisplayParent()) {
         APoint o = parent->getWindowOffset();
@@ -388,7 +388,7 @@ ARect ADisplayComponent::getContainerBounds()
     if (ADisplayComponent* parent = getDisplayParent())
         return parent->getGlobalBounds();
     HWND hwnd = getHwnd();
-    fwCheck(hwnd != nullptr, kUnit, 372);
+    fwCheck(hwnd != nullptr, kFdisplayUnit, 372);
     return windowManager()->getReferenceClientRect(hwnd);
 }
 
@@ -450,7 +450,7 @@ void ADisplayComponent::moveToFrame(const ARect& frame)
         return;
     }
     HWND hwnd = getHwnd();
-    fwCheck(gApp != nullptr && hwnd != nullptr, kUnit, 431);
+    fwCheck(gApp != nullptr && hwnd != nullptr, kFdisplayUnit, 431);
     ADisplayComponent* parent = getDisplayParent();
     APoint offset = parent ? parent->getWindowOffset() : APoint(0, 0);
     ARect wanted = moved(frame, offset);
@@ -501,7 +501,7 @@ bool ADisplayComponent::frameChanged(const ARect& requested)
                 moveWindowOffsets(delta, !isResized, false);
             } else {
                 ADisplayComponent* parent = getDisplayParent();
-                fwCheck(parent != nullptr && parent->hasFlag(kFramePlaced), kUnit, 497);
+                fwCheck(parent != nullptr && parent->hasFlag(kFramePlaced), kFdisplayUnit, 497);
                 computeWindowOffset(parent);
             }
         }
@@ -547,7 +547,7 @@ void ADisplayComponent::computeWindowOffset(ADisplayComponent* parent)
     APoint origin = getOrigin();
     fWindowOffset = APoint(-origin.h, -origin.v);
     if (!hasOwnWindow()) {
-        fwCheck(parent != nullptr, kUnit, 543);
+        fwCheck(parent != nullptr, kFdisplayUnit, 543);
         fWindowOffset = add(fWindowOffset, add(parent->getWindowOffset(), getTopLeft()));
     }
     syncNativeWindow();
@@ -556,7 +556,7 @@ void ADisplayComponent::computeWindowOffset(ADisplayComponent* parent)
 void ADisplayComponent::moveNativeWindowBy(const APoint& delta)
 {
     HWND hwnd = getHwnd();
-    fwCheck(gApp != nullptr && hwnd != nullptr, kUnit, 553);
+    fwCheck(gApp != nullptr && hwnd != nullptr, kFdisplayUnit, 553);
     AWindowManager* wm = windowManager();
     wm->moveWindowTo(hwnd, moved(wm->getClientRectIn(hwnd), delta));
 }
@@ -588,7 +588,7 @@ void ADisplayComponent::syncNativeWindow()
 
 AResizeContext* ADisplayComponent::makeLayoutResolver()
 {
-    fwCheck(gApp != nullptr, kUnit, 583);
+    fwCheck(gApp != nullptr, kFdisplayUnit, 583);
     return gApp->createResizeContext();
 }
 
@@ -598,7 +598,7 @@ void ADisplayComponent::layoutChildren()
     ADisplayChildList children(this, false);
     AComponentIterator it(children);
     for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
-        fwCheck(c != nullptr, kUnit, 593);
+        fwCheck(c != nullptr, kFdisplayUnit, 593);
         ARect frame;
         scope.context()->resolveChild(frame, c);
         c->moveToFrame(frame);
@@ -616,7 +616,7 @@ AResizeRect ADisplayComponent::getResizeFrame() const
 
 AResizeRecord* ADisplayComponent::makeResizeRecord(const AResizeRect& rect)
 {
-    return checkAlloc(new AResizeRecord(this, rect), kUnit, 2415);
+    return checkAlloc(new AResizeRecord(this, rect), kFdisplayUnit, 2415);
 }
 
 ARect ADisplayComponent::getPlacementFrame()
@@ -649,7 +649,7 @@ void ADisplayComponent::applyResizeFrame(const AResizeRect& rect, bool deferred)
     ADisplayComponent* parent = getDisplayParent();
     if (!parent || !hasFlag(kFramePlaced))
         provisional();
-    fwCheck(gApp != nullptr, kUnit, 646);
+    fwCheck(gApp != nullptr, kFdisplayUnit, 646);
     if (parent) {
         parent->changeFlag(kChildrenPlaced, false);
         gApp->queueRelayout(parent);
@@ -670,7 +670,7 @@ void ADisplayComponent::placeFrame()
 
 void ADisplayComponent::layoutNow()
 {
-    fwCheck(gApp != nullptr, kUnit, 669);
+    fwCheck(gApp != nullptr, kFdisplayUnit, 669);
     gApp->relayoutNow(this);
 }
 
@@ -709,7 +709,7 @@ void ADisplayComponent::applyVisibility(bool show, bool direct)
     if (show) {
         if (!hasFlag(kFramePlaced) || !hasFlag(kChildrenPlaced)) {
             if (parent) {
-                fwCheck(parent->hasFlag(kFramePlaced), kUnit, 712);
+                fwCheck(parent->hasFlag(kFramePlaced), kFdisplayUnit, 712);
                 parent->placeFrame();
             } else {
                 placeFrame();
@@ -751,7 +751,7 @@ void ADisplayComponent::propagateVisibility(bool show, bool direct)
     ADisplayChildList children(this, false);
     AComponentIterator it(children);
     for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
-        fwCheck(c != nullptr, kUnit, 748);
+        fwCheck(c != nullptr, kFdisplayUnit, 748);
         if (c->hasFlag(kShown))
             c->propagateVisibility(show, false);
     }
@@ -789,7 +789,7 @@ void ADisplayComponent::propagateEnabled(bool enabled)
     ADisplayChildList children(this, false);
     AComponentIterator it(children);
     for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
-        fwCheck(c != nullptr, kUnit, 792);
+        fwCheck(c != nullptr, kFdisplayUnit, 792);
         if (c->hasFlag(kEnableWanted))
             c->propagateEnabled(enabled);
     }
@@ -855,7 +855,7 @@ void ADisplayComponent::doSetNativeVisible(bool show, bool unconditional)
             return;
     } else if (!hasFlag(kOffscreenRoot)) {
         if (AOffscreenRoot* root = getOffscreenRoot()) {
-            fwCheck(gApp != nullptr, kUnit, 851);
+            fwCheck(gApp != nullptr, kFdisplayUnit, 851);
             gApp->lockWindowUpdate(root->getNativeAncestor());
         }
     }
@@ -948,7 +948,7 @@ void ADisplayComponent::invalidateOffscreen(const ARegion& region)
     if (!hasFlag(kVisible) || !(fDisplayFlags & (kOffscreenDrawn | kOffscreenRoot | kOffscreenExcluded)))
         return;
     AOffscreenRoot* root = getOffscreenRoot();
-    fwCheck(root != nullptr, kUnit, 937);
+    fwCheck(root != nullptr, kFdisplayUnit, 937);
     root->invalidate(movedRegion(region, sub(fWindowOffset, root->getWindowOffset())));
 }
 
@@ -966,7 +966,7 @@ void ADisplayComponent::invalidateOffscreenRect(const ARect& rect)
 
 void ADisplayComponent::updateWindowNow(HWND hwnd)
 {
-    fwCheck(hwnd != nullptr && IsWindow(hwnd), kUnit, 954);
+    fwCheck(hwnd != nullptr && IsWindow(hwnd), kFdisplayUnit, 954);
     UpdateWindow(hwnd);
 }
 
@@ -1004,7 +1004,7 @@ void ADisplayComponent::redrawRegion(const ARegion& region, bool defer)
     }
     if (!target)
         target = getNativeAncestor();
-    fwCheck(target != nullptr, kUnit, 994);
+    fwCheck(target != nullptr, kFdisplayUnit, 994);
     ARegion area = movedRegion(region, sub(fWindowOffset, target->getWindowOffset()));
     AWindowDisplayLock lock(target, &area);
     if (root)
@@ -1052,7 +1052,7 @@ void ADisplayComponent::validateRegion(const ARegion& region, bool withBuffer)
         return;
     if (withBuffer && hasFlag(kOffscreenDrawn)) {
         AOffscreenRoot* root = getOffscreenRoot();
-        fwCheck(root != nullptr, kUnit, 1041);
+        fwCheck(root != nullptr, kFdisplayUnit, 1041);
         root->validate(movedRegion(region, sub(fWindowOffset, root->getWindowOffset())));
     }
     if (gApp && gApp->isInsideModal(this))
@@ -1133,7 +1133,7 @@ void ADisplayComponent::propagateOffscreen(bool on, bool recursive)
     ADisplayChildList children(this, false);
     AComponentIterator it(children);
     for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
-        fwCheck(c != nullptr, kUnit, 1104);
+        fwCheck(c != nullptr, kFdisplayUnit, 1104);
         if (on && (c->hasFlag(kOffscreenExcluded) || c->getHwnd()))
             continue;
         c->propagateOffscreen(on, recursive);
@@ -1203,14 +1203,14 @@ void ADisplayComponent::drawSubtree(const ARegion& region, bool drawSelf)
     AComponentIterator it(children);
     int i = n - 1;
     for (ADisplayComponent* c = it.last(); it.isValid(); c = it.previous(), --i) {
-        fwCheck(c != nullptr, kUnit, 1483);
+        fwCheck(c != nullptr, kFdisplayUnit, 1483);
         if (!c->hasFlag(kVisible))
             continue;
         ARegion share(c->getVisibleFrame());
         share.intersectWith(remainder);
         if (share.isEmpty())
             continue;
-        shares[static_cast<size_t>(i)].reset(checkAlloc(new ARegion(share), kUnit, 1489));
+        shares[static_cast<size_t>(i)].reset(checkAlloc(new ARegion(share), kFdisplayUnit, 1489));
         if (c->hasOwnWindow())
             continue;
         if (c->hasFlag(kOpaque)) {
@@ -1236,7 +1236,7 @@ void ADisplayComponent::drawSubtree(const ARegion& region, bool drawSelf)
 
     i = 0;
     for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next(), ++i) {
-        fwCheck(c != nullptr, kUnit, 1520);
+        fwCheck(c != nullptr, kFdisplayUnit, 1520);
         if (!c->hasFlag(kVisible) || !shares[static_cast<size_t>(i)])
             continue;
         ARegion share(*shares[static_cast<size_t>(i)]);
@@ -1267,7 +1267,7 @@ bool ADisplayComponent::offerDrawToBehaviors(ARegion& region, bool before)
     AListIterator it(fBehaviors);
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, 1397);
+        fwCheck(behavior != nullptr, kFdisplayUnit, 1397);
         if (behavior->draw(region, before))
             return false;
     }
@@ -1280,7 +1280,7 @@ ARegion ADisplayComponent::subtractOpaqueChildren(const ARegion& region)
     ADisplayChildList children(this, false);
     AComponentIterator it(children);
     for (ADisplayComponent* c = it.last(); it.isValid(); c = it.previous()) {
-        fwCheck(c != nullptr, kUnit, 1010);
+        fwCheck(c != nullptr, kFdisplayUnit, 1010);
         if (!c->hasFlag(kVisible))
             continue;
         ARegion covered(c->getFrame());
@@ -1354,7 +1354,7 @@ ADisplayComponent* ADisplayComponent::hitTest(const APoint& point, ALocatedPoint
     ADisplayChildList children(this, false);
     AComponentIterator it(children);
     for (ADisplayComponent* c = it.last(); it.isValid(); c = it.previous()) {
-        fwCheck(c != nullptr, kUnit, 2394);
+        fwCheck(c != nullptr, kFdisplayUnit, 2394);
         if (!c->hasFlag(kShown) || (enabledOnly && !c->hasFlag(kEnabled)) || c->hasOwnWindow())
             continue;
         if (!containsPoint(c->getFrame(), point))
@@ -1380,7 +1380,7 @@ ACommand* bubble(ADisplayComponent* self, ALocatedPoint& event, int32_t line, Of
     AListIterator it(self->behaviors());
     for (void* p = it.first(); it.isValid(); p = it.next()) {
         ABehavior* behavior = static_cast<ABehavior*>(p);
-        fwCheck(behavior != nullptr, kUnit, line);
+        fwCheck(behavior != nullptr, kFdisplayUnit, line);
         ACommand* answer = offer(behavior, event);
         if (answer != gPassThroughCommand)
             return answer;
@@ -1497,7 +1497,7 @@ int32_t ADisplayComponent::dispatchMouseDown(ALocatedPoint& event)
             MessageBeep(0);
         }
     }
-    fwCheck(hit != nullptr && gApp != nullptr, kUnit, 1597);
+    fwCheck(hit != nullptr && gApp != nullptr, kFdisplayUnit, 1597);
     gApp->cancelTooltip(0);
     return doCommand(hit->handleMouseDown(located));
 }
@@ -1506,7 +1506,7 @@ int32_t ADisplayComponent::dispatchRightMouseDown(ALocatedPoint& event)
 {
     ALocatedPoint located = event;
     ADisplayComponent* hit = hitTest(event.point(), &located, false);
-    fwCheck(hit != nullptr, kUnit, 1630);
+    fwCheck(hit != nullptr, kFdisplayUnit, 1630);
     return doCommand(hit->handleRightMouseDown(located));
 }
 
@@ -1514,7 +1514,7 @@ int32_t ADisplayComponent::dispatchMouseClicks(ALocatedPoint& event, int16_t cou
 {
     ALocatedPoint located = event;
     ADisplayComponent* hit = hitTest(event.point(), &located, false);
-    fwCheck(hit != nullptr, kUnit, 1659);
+    fwCheck(hit != nullptr, kFdisplayUnit, 1659);
     return doCommand(hit->handleMouseClicks(located, count));
 }
 
@@ -1524,7 +1524,7 @@ ATracker* ADisplayComponent::getTrackerFor(ALocatedPoint& event)
     if (!tracker)
         return nullptr;
     ADisplayComponent* component = tracker->getComponent();
-    fwCheck(component != nullptr, kUnit, 2368);
+    fwCheck(component != nullptr, kFdisplayUnit, 2368);
     event.setPoint(add(event.point(), sub(fWindowOffset, component->getWindowOffset())));
     return tracker;
 }
@@ -1571,7 +1571,7 @@ int32_t ADisplayComponent::dispatchMouseWheel(ALocatedPoint& event, AWheelEvent&
 
 void ADisplayComponent::checkMouseOver()
 {
-    fwCheck(gApp != nullptr, kUnit, 2420);
+    fwCheck(gApp != nullptr, kFdisplayUnit, 2420);
     APoint cursor = windowManager()->getCursorPos();
     for (ADisplayComponent* c = this; c; c = c->getDisplayParent()) {
         if (!c->hasFlag(kEnabled))
@@ -1685,10 +1685,10 @@ ACommand* ADisplayComponent::doPrint()
     if (!getPrinterRecord())
         return refusePrinting();
     APrinter* printer = getPrinter();
-    fwCheck(printer != nullptr && gPrintServices != nullptr, kUnit, 2014);
+    fwCheck(printer != nullptr && gPrintServices != nullptr, kFdisplayUnit, 2014);
     ACommand* result = gPrintServices->print(printer, this);
-    doCommand(
-        checkAlloc(initObject(new ADeleteComponentCmd(gPrintServices->asComponent(printer))), kUnit, 2016));
+    doCommand(checkAlloc(initObject(new ADeleteComponentCmd(gPrintServices->asComponent(printer))),
+                         kFdisplayUnit, 2016));
     return result;
 }
 
@@ -1710,8 +1710,8 @@ ACommand* ADisplayComponent::doPrintPreview()
     if (gScaledOutputMode == 0 || !getPrinterRecord())
         return refusePrinting();
     AWindow* dialog = getPreviewDialog();
-    fwCheck(dialog != nullptr, kUnit, 2058);
-    AWindow* window = checkAlloc(getWindow(), kUnit, 2059);
+    fwCheck(dialog != nullptr, kFdisplayUnit, 2058);
+    AWindow* window = checkAlloc(getWindow(), kFdisplayUnit, 2059);
     dialog->setFrame(window->getGlobalFrame(), false);
     dialog->show();
     return gNoChangeCommand;
@@ -1943,7 +1943,7 @@ ACommand* ADisplayComponent::printSetup()
 void ADisplayComponent::ensureDisplayManager()
 {
     if (!gGraphicSystem)
-        gGraphicSystem = checkAlloc(new AGraphicSystem, kUnit, 2548);
+        gGraphicSystem = checkAlloc(new AGraphicSystem, kFdisplayUnit, 2548);
 }
 
 void ADisplayComponent::deleteDisplayManager()
@@ -1962,7 +1962,7 @@ VQ_IMPLEMENT_CLASS(AGrowBox, ASizerGroup, "AGrowBox", 137)
 void ASizerGroup::readFrom(ATemplateStream& stream)
 {
     ADisplayComponent::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 2625);
+    fwCheck(stream.readEndMarker(), kFdisplayUnit, 2625);
 }
 
 void ASizerGroup::attachToParent()
@@ -1985,7 +1985,7 @@ void ASizerBox::readFrom(ATemplateStream& stream)
 {
     ASizerGroup::readFrom(stream);
     fBoxStyle = stream.readUShort();
-    fwCheck(stream.readEndMarker(), kUnit, 2672);
+    fwCheck(stream.readEndMarker(), kFdisplayUnit, 2672);
 }
 
 ARect ASizerBox::getVisibleFrame()
@@ -2033,16 +2033,16 @@ AGrowBox::~AGrowBox()
 void AGrowBox::readFrom(ATemplateStream& stream)
 {
     ASizerGroup::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 2796);
+    fwCheck(stream.readEndMarker(), kFdisplayUnit, 2796);
 }
 
 void AGrowBox::attachToParent()
 {
     ASizerGroup::attachToParent();
     ARect frame = getPlacementFrame();
-    fSizeBox =
-        checkAlloc(static_cast<ANativeHandler*>(new ANativeGrowBox(this, "", 0, frame, true)), kUnit, 2782);
-    checkAlloc(static_cast<void*>(fSizeBox->getHandle()), kUnit, 2783);
+    fSizeBox = checkAlloc(static_cast<ANativeHandler*>(new ANativeGrowBox(this, "", 0, frame, true)),
+                          kFdisplayUnit, 2782);
+    checkAlloc(static_cast<void*>(fSizeBox->getHandle()), kFdisplayUnit, 2783);
 }
 
 void AGrowBox::detachFromParent()
@@ -2077,7 +2077,7 @@ void ATreeIncluder::readFrom(ATemplateStream& stream)
         fIncludeFlag = 1;
         fTemplateName = AString(fTemplateName.text() + 1);
     }
-    fwCheck(stream.readEndMarker(), kUnit, 2902);
+    fwCheck(stream.readEndMarker(), kFdisplayUnit, 2902);
 }
 
 void ATreeIncluder::postAttach()
@@ -2089,5 +2089,5 @@ void ATreeIncluder::postAttach()
 void ATreeIncluder::attachItems()
 {
     AComponent::attachItems();
-    doCommand(checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 2887));
+    doCommand(checkAlloc(initObject(new ADeleteComponentCmd(this)), kFdisplayUnit, 2887));
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-const char* const kUnit = "fdraw";
 using fdraw::check;
 using fdraw::currentContext;
 
@@ -242,7 +241,7 @@ _AFont* _AFont::find(const AFontSpec& description)
     for (_AFont* f = sFirst; f; f = f->next)
         if (f->spec.sameAs(description))
             return f;
-    auto* body = checkAlloc(new (std::nothrow) _AFont(description), kUnit, 1093);
+    auto* body = checkAlloc(new (std::nothrow) _AFont(description), kFdrawUnit, 1093);
     body->next = sFirst;
     sFirst = body;
     ++sCount;
@@ -329,8 +328,9 @@ int32_t _AFont::drawString(const APoint& baseline, const char* text, int32_t len
     if (color != c->getStoredForeground())
         c->setForeColor(color);
     if (scaledOutput(c)) {
-        INT* advances = checkAlloc(
-            static_cast<INT*>(memAllocArray(n > 0 ? static_cast<size_t>(n) : 1, sizeof(INT))), kUnit, 728);
+        INT* advances =
+            checkAlloc(static_cast<INT*>(memAllocArray(n > 0 ? static_cast<size_t>(n) : 1, sizeof(INT))),
+                       kFdrawUnit, 728);
         HDC measure = measuringDC(c);
         GCP_RESULTSA results{};
         results.lStructSize = sizeof results;
@@ -453,7 +453,7 @@ AFontObject::AFontObject(const AFontSpec& spec) : fFont(spec), fRange(spec, 0, 0
 
 void* AFontObject::operator new(size_t size)
 {
-    return checkAlloc(poolAllocate(sPool, size, 100, kUnit, 1181), kUnit, 1181);
+    return checkAlloc(poolAllocate(sPool, size, 100, kFdrawUnit, 1181), kFdrawUnit, 1181);
 }
 
 void AFontObject::operator delete(void* block)

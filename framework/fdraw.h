@@ -9,6 +9,9 @@
 #include "base/bstring.h"
 #include "platform/win32/windef.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFdrawUnit[] = "fdraw";
+
 class AGraphicContext;
 
 // Style bits of a font description.

@@ -1,4 +1,5 @@
 #include "framework/fdraw_env.h"
+#include "framework/fdraw.h"
 
 #include "base/trace.h"
 #include "framework/fappli.h"
@@ -10,17 +11,15 @@
 
 namespace {
 
-const char* const kUnit = "fdraw";
-
 AFont* newFont(const AFontSpec& spec, int32_t line)
 {
-    return checkAlloc(new AFont(spec), kUnit, line);
+    return checkAlloc(new AFont(spec), kFdrawUnit, line);
 }
 
 // A copy of another environment's font, sharing its body.
 AFont* copyFont(const AFont* other, int32_t line)
 {
-    return other ? checkAlloc(new AFont(*other), kUnit, line) : nullptr;
+    return other ? checkAlloc(new AFont(*other), kFdrawUnit, line) : nullptr;
 }
 
 uint16_t readU16(const uint8_t* p)
@@ -202,7 +201,7 @@ void ADisplayEnv::walkChildren(ADisplayComponent* parent, uint8_t parts)
     AComponentIterator it(children);
     for (ADisplayComponent* child = it.first(); it.isValid(); child = it.next()) {
         if (!child)
-            assertFailed(kUnit, 1430);
+            assertFailed(kFdrawUnit, 1430);
         if (ADisplayEnv* env = ownEnvironment(child)) {
             if (uint8_t taken = env->setInherited(parts, env->inheritedParts))
                 env->propagate(taken);

@@ -1,4 +1,5 @@
 #include "framework/fdraw_picture.h"
+#include "framework/fdraw.h"
 
 #include "base/bhandle.h"
 #include "base/jqfadd.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const char* const kUnit = "fdraw";
 using fdraw::check;
 using fdraw::currentContext;
 
@@ -30,7 +30,7 @@ HDC sharedMemoryDC(int which)
 {
     static HDC dcs[2] = {nullptr, nullptr};
     if (!dcs[which])
-        dcs[which] = checkAlloc(CreateCompatibleDC(nullptr), kUnit, __LINE__);
+        dcs[which] = checkAlloc(CreateCompatibleDC(nullptr), kFdrawUnit, __LINE__);
     return dcs[which];
 }
 
@@ -47,7 +47,7 @@ ACacheParams readCache(const ARange& range)
 
 [[noreturn]] void refuse(int32_t line)
 {
-    fdraw::refuse(kUnit, line, "Picture not found");
+    fdraw::refuse(kFdrawUnit, line, "Picture not found");
 }
 
 // Selects an object into a device context for the life of the scope.
@@ -174,7 +174,7 @@ void _APictureDevice::load(ADibReader& reader)
     owner->palette = reader.takePalette(nullptr);
     if (owner->bits)
         GlobalFree(owner->bits);
-    owner->bits = checkAlloc(reader.takePackedDib(), kUnit, 1879);
+    owner->bits = checkAlloc(reader.takePackedDib(), kFdrawUnit, 1879);
     setSize(reader.width, std::abs(reader.height));
     if (!isPrinter)
         ReleaseDC(nullptr, dc);
@@ -207,7 +207,7 @@ HBITMAP _APictureDevice::getBitmap()
     }
     if (spec.flags != kPictureEmpty && (spec.flags & kPictureFile)) {
         if (spec.flags & kPictureUnsupported) {
-            ANotImplemented error(kUnit, 1837);
+            ANotImplemented error(kFdrawUnit, 1837);
             reportError(error);
             error.raise();
         }
@@ -267,13 +267,13 @@ void _APictureDevice::makeMask()
     HDC second = isPrinter ? CreateCompatibleDC(c->getOutputDevice()) : sharedMemoryDC(1);
     HBITMAP picture = getBitmap();
     SIZE size = bitmapSize(picture, 2021);
-    mask = checkAlloc(CreateBitmap(size.cx, size.cy, 1, 1, nullptr), kUnit, 2027);
+    mask = checkAlloc(CreateBitmap(size.cx, size.cy, 1, 1, nullptr), kFdrawUnit, 2027);
     if (keepImage) {
         HDC device = isPrinter ? c->getOutputDevice() : GetDC(nullptr);
         maskedImage = CreateCompatibleBitmap(device, size.cx, size.cy);
         if (!isPrinter)
             ReleaseDC(nullptr, device);
-        checkAlloc(maskedImage, kUnit, 2031);
+        checkAlloc(maskedImage, kFdrawUnit, 2031);
         Selected from(second, picture);
         Selected to(first, maskedImage);
         BitBlt(first, 0, 0, size.cx, size.cy, second, 0, 0, SRCCOPY);
@@ -403,7 +403,7 @@ _APicture* findPicture(const APictureSpec& spec)
     for (_APicture* p = _APicture::sFirst; p; p = p->next)
         if (p->spec == spec)
             return p;
-    auto* body = checkAlloc(new (std::nothrow) _APicture(spec), kUnit, 2539);
+    auto* body = checkAlloc(new (std::nothrow) _APicture(spec), kFdrawUnit, 2539);
     body->next = _APicture::sFirst;
     _APicture::sFirst = body;
     ++_APicture::sCount;
@@ -580,7 +580,7 @@ APicture::APicture(const APicture& other) : ABodyHandle(other.fBody, 2587) {}
 
 void* APictureObject::operator new(size_t size)
 {
-    return checkAlloc(poolAllocate(sPool, size, 100, kUnit, 2619), kUnit, 2619);
+    return checkAlloc(poolAllocate(sPool, size, 100, kFdrawUnit, 2619), kFdrawUnit, 2619);
 }
 
 void APictureObject::operator delete(void* block)

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char kUnit[] = "fextras";
-
 APopupWin* gCurrentPopup = nullptr;
 
 } // namespace
@@ -89,7 +87,7 @@ ACommand* APopupWin::close()
         return gNoChangeCommand;
     fClosing = 1;
     // The deletion waits in the command queue for the end of the current event.
-    ACommand* command = checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 160);
+    ACommand* command = checkAlloc(initObject(new ADeleteComponentCmd(this)), kFextrasUnit, 160);
     doCommand(command);
     return gNoChangeCommand;
 }
@@ -130,7 +128,7 @@ void AGoAwayBitmap::targetChainChanged(bool on)
 void AGoAwayBitmap::postAttach()
 {
     AClickInGoAway::postAttach();
-    fBitmapView = checkAlloc(initObject(new ABitmapView(this, 0, gFillFrame)), kUnit, 240);
+    fBitmapView = checkAlloc(initObject(new ABitmapView(this, 0, gFillFrame)), kFextrasUnit, 240);
     // The picture tracks no drag: a click on it is the window's, which closes.
     fBitmapView->setMouseTransparent(true);
     if (ABitmapLayer* layer = fBitmapView->getLayer())
@@ -146,7 +144,7 @@ void AGoAwayBitmap::forgetDescendant(AComponent* descendant)
 
 void AGoAwayBitmap::loadFile(const APath& file, int32_t value)
 {
-    fwCheck(fBitmapView != nullptr, kUnit, 270);
+    fwCheck(fBitmapView != nullptr, kFextrasUnit, 270);
     APictureSpec spec(file, ARange{value, value}, kPictureJpeg, 1);
     fBitmapView->setPicture(spec);
     const APoint size = fBitmapView->getContentSize();
@@ -178,7 +176,7 @@ VQ_IMPLEMENT_CLASS(AProgressBar, AView, "AProgressBar", 143)
 void AProgressBar::setValue(int32_t value)
 {
     const ARect b = getLocalBounds();
-    fwCheck(fMaximum != 0, kUnit, 5100);
+    fwCheck(fMaximum != 0, kFextrasUnit, 5100);
     if (value > fMaximum)
         value = fMaximum;
     if (value == fValue)

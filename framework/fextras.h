@@ -12,6 +12,9 @@
 #include "framework/fview.h"
 #include "framework/fwindow.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFextrasUnit[] = "fextras";
+
 class ABitmapView;
 
 class APopupWin : public AWindow

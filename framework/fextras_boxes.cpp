@@ -15,8 +15,6 @@
 
 namespace {
 
-const char kUnit[] = "fextras";
-
 // The registry's text box fills its owner and is drawn by the framework.
 AObject* makeTextBox()
 {
@@ -63,7 +61,7 @@ void ATextBox::attributesChanged(void* holder, int32_t changedBits)
 
 void ATextBox::setEnv(const ADisplayEnv& env)
 {
-    ADisplayEnv* copy = checkAlloc(new ADisplayEnv(env), kUnit, 3410);
+    ADisplayEnv* copy = checkAlloc(new ADisplayEnv(env), kFextrasUnit, 3410);
     delete fBoxEnv;
     fBoxEnv = copy;
     invalidate();
@@ -122,7 +120,7 @@ void AHelpBox::postAttach()
         env.setFont(AFontSpec("Times", 12, 0, 0));
     if (env.backColor == ADisplayEnv::kInherit)
         env.setBackColor(0x02C0C0C0);
-    fTextBox = checkAlloc(initObject(new ATextBox(this, gFillFrame, env.envFlags)), kUnit, 3450);
+    fTextBox = checkAlloc(initObject(new ATextBox(this, gFillFrame, env.envFlags)), kFextrasUnit, 3450);
     fTextBox->setEnv(env);
 }
 
@@ -135,13 +133,13 @@ void AHelpBox::forgetDescendant(AComponent* descendant)
 
 void AHelpBox::showTip(const APoint& point, const AHelpInfo& info)
 {
-    fwCheck(fTextBox != nullptr, kUnit, 3500);
+    fwCheck(fTextBox != nullptr, kFextrasUnit, 3500);
     if (fTipWindow)
         return;
     HWND owner = nullptr;
     for (ADisplayComponent* c = info.fOwner; c && !owner; c = c->getDisplayParent())
         owner = c->getOwnHwnd();
-    fwCheck(owner != nullptr, kUnit, 3510);
+    fwCheck(owner != nullptr, kFextrasUnit, 3510);
     const APoint origin =
         gApp && gApp->getWindowManager() ? gApp->getWindowManager()->desktopOrigin() : APoint();
     const int32_t x = origin.h + point.h, y = origin.v + point.v;
@@ -190,13 +188,14 @@ void _AWaitBox::postAttach()
     // Black strips along the right and bottom edges.
     env.setBackColor(RGB(0, 0, 0));
     for (bool right : {true, false}) {
-        ATextBox* strip = checkAlloc(initObject(new ATextBox(this, stripFrame(right), 2)), kUnit, 3620);
+        ATextBox* strip =
+            checkAlloc(initObject(new ATextBox(this, stripFrame(right), 2)), kFextrasUnit, 3620);
         strip->setEnv(env);
     }
     env.setBackColor(back == ADisplayEnv::kInherit ? ADisplayEnv::kGrey : back);
     const AResizeCoord fill(0, 0x3030, 0);
-    fTextBox =
-        checkAlloc(initObject(new ATextBox(this, AResizeRect(fill, fill, fill, fill), 2)), kUnit, 3630);
+    fTextBox = checkAlloc(initObject(new ATextBox(this, AResizeRect(fill, fill, fill, fill), 2)),
+                          kFextrasUnit, 3630);
     fTextBox->setEnv(env);
 }
 

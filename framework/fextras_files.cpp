@@ -16,8 +16,6 @@
 
 namespace {
 
-const char kUnit[] = "fextras";
-
 // Reading and writing go through the file layer's block cache with one block.
 const ACacheParams kReadCache{1, 0x4000, 1};
 const ACacheParams kWriteCache{1, 0x7800, 1};
@@ -33,7 +31,7 @@ constexpr char kEscape = 0x03;
 
 [[noreturn]] void raiseCode(int32_t line, int32_t code)
 {
-    AJQError(kUnit, line, static_cast<uint32_t>(code)).raise();
+    AJQError(kFextrasUnit, line, static_cast<uint32_t>(code)).raise();
 }
 
 // The decimal conversion of the file's numbers: leading blanks skipped, stops at the
@@ -391,7 +389,7 @@ AString AStringMap::get(int32_t index) const
 void AStringMap::set(int32_t index, const char* text)
 {
     remove(index);
-    char* copy = dupString(text, kUnit, __LINE__);
+    char* copy = dupString(text, kFextrasUnit, __LINE__);
     if (text && !copy)
         raiseCode(__LINE__, JQF_ERRNULL);
     fMap[keyOf(index)] = copy;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char* const kUnit = "ffilemgr";
+const char* const kFfilemgrUnit = "ffilemgr";
 
 // Entries of string list 129.
 enum : int32_t {
@@ -25,10 +25,10 @@ enum : int32_t {
     kCloseQuestion = 11,
 };
 
-void check(bool ok, int32_t line)
+void checkFileManager(bool ok, int32_t line)
 {
     if (!ok)
-        assertFailed(kUnit, line);
+        assertFailed(kFfilemgrUnit, line);
 }
 
 AString text(int32_t index)
@@ -120,7 +120,7 @@ ACommand* AFileChooser::doOpen()
     AFileOpener* designated = nullptr;
     if (fOpenerId) {
         designated = AFileOpener::findOpenerById(fOpenerId);
-        check(designated != nullptr, __LINE__);
+        checkFileManager(designated != nullptr, __LINE__);
     }
     APath path = chooseFile(designated);
     if (path.isEmpty())
@@ -142,7 +142,7 @@ int16_t AFileChooser::isOpenEnabled()
 ACommand* AFileChooser::doNew()
 {
     AFileOpener* opener = AFileOpener::findOpenerById(fOpenerId);
-    check(opener != nullptr, __LINE__);
+    checkFileManager(opener != nullptr, __LINE__);
     return opener->newFile();
 }
 
@@ -187,7 +187,7 @@ void AFileOpener::detachFromParent()
     AFileOpener** link = &gFirstOpener;
     while (*link && *link != this)
         link = &(*link)->fNextOpener;
-    check(*link == this, __LINE__);
+    checkFileManager(*link == this, __LINE__);
     *link = fNextOpener;
     fNextOpener = nullptr;
     AComponent::detachFromParent();
@@ -213,7 +213,7 @@ AFileHandler* AFileOpener::confirmOpenCopy(const APath& path, AFileHandler*)
     if (ask(this, withName(kOpenCopy, path.name()), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return nullptr;
     AFileHandler* copy = makeHandlerFor(path);
-    check(copy != nullptr, __LINE__);
+    checkFileManager(copy != nullptr, __LINE__);
     copy->fReadOnly = 1;
     return copy;
 }
@@ -225,14 +225,14 @@ ACommand* AFileOpener::openFile(const APath& path)
         return copy ? copy->openPath(path) : gNoChangeCommand;
     }
     AFileHandler* handler = makeHandlerFor(path);
-    check(handler != nullptr, __LINE__);
+    checkFileManager(handler != nullptr, __LINE__);
     return handler->openPath(path);
 }
 
 ACommand* AFileOpener::newFile()
 {
     AFileHandler* handler = makeHandler();
-    check(handler != nullptr, __LINE__);
+    checkFileManager(handler != nullptr, __LINE__);
     ++gUntitledCount;
     return handler->newDocument(gUntitledCount);
 }
@@ -275,7 +275,7 @@ AFileHandler::~AFileHandler()
     AFileHandler** link = &gFirstHandler;
     while (*link && *link != this)
         link = &(*link)->fNextHandler;
-    check(*link == this, __LINE__);
+    checkFileManager(*link == this, __LINE__);
     *link = fNextHandler;
 }
 
@@ -444,20 +444,20 @@ int16_t AFileHandler::confirmClose(AFileMenuHandler* asking, int16_t allowCancel
             return 1; // another window still shows the document
     }
     AWindow* window = asking->getWindowChecked();
-    check(window != nullptr, __LINE__);
+    checkFileManager(window != nullptr, __LINE__);
     window->bringToFront();
     return confirmSave(makeCloseQuestion(window->getText()), allowCancel);
 }
 
 void AFileHandler::addMenuHandler(AFileMenuHandler* handler)
 {
-    check(handler != nullptr, __LINE__);
+    checkFileManager(handler != nullptr, __LINE__);
     fMenuHandlers[handler->mapKey()] = nullptr;
 }
 
 void AFileHandler::removeMenuHandler(AFileMenuHandler* handler)
 {
-    check(handler != nullptr, __LINE__);
+    checkFileManager(handler != nullptr, __LINE__);
     fMenuHandlers.remove(handler->mapKey());
 }
 
@@ -465,7 +465,7 @@ void AFileHandler::updateTitles(const APath& path)
 {
     for (Pix p = fMenuHandlers.first(); p; fMenuHandlers.next(p)) {
         AComponent* c = AComponent::fromMapKey(fMenuHandlers.key(p));
-        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kUnit, __LINE__);
+        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kFfilemgrUnit, __LINE__);
         if (menu->getWindowChecked())
             menu->setTitle(menu->makeTitle(path));
     }
@@ -475,7 +475,7 @@ void AFileHandler::updateUntitledTitles(int16_t number)
 {
     for (Pix p = fMenuHandlers.first(); p; fMenuHandlers.next(p)) {
         AComponent* c = AComponent::fromMapKey(fMenuHandlers.key(p));
-        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kUnit, __LINE__);
+        auto* menu = checkAlloc(objectCast<AFileMenuHandler>(c), kFfilemgrUnit, __LINE__);
         if (menu->getWindowChecked())
             menu->setTitle(menu->makeUntitledTitle(number));
     }
@@ -522,7 +522,7 @@ void AFileMenuHandler::installActions()
 ACommand* AFileMenuHandler::doMenuCommand(int16_t command, AActionEvent* value)
 {
     if (command >= 11 && command <= 14) {
-        check(fHandler != nullptr, __LINE__);
+        checkFileManager(fHandler != nullptr, __LINE__);
         switch (command) {
         case 11:
             return fHandler->save();
@@ -562,20 +562,20 @@ void AFileMenuHandler::update(AComponent* source, AChangeSet& codes)
 void AFileMenuHandler::setTitle(const AString& title)
 {
     AWindow* window = getWindowChecked();
-    check(window != nullptr, __LINE__);
+    checkFileManager(window != nullptr, __LINE__);
     window->setText(title);
     window->show();
 }
 
 AString AFileMenuHandler::makeTitle(const APath& path)
 {
-    check(fHandler != nullptr, __LINE__);
+    checkFileManager(fHandler != nullptr, __LINE__);
     return fHandler->makeTitle(path);
 }
 
 AString AFileMenuHandler::makeUntitledTitle(int16_t number)
 {
-    check(fHandler != nullptr, __LINE__);
+    checkFileManager(fHandler != nullptr, __LINE__);
     return fHandler->makeUntitledName(number);
 }
 
@@ -591,14 +591,14 @@ void AFileMenuHandler::findHandler(int16_t id)
                 break;
         }
     } else {
-        check(gApp != nullptr, __LINE__);
+        checkFileManager(gApp != nullptr, __LINE__);
         AComponent* named = gApp->findChildById(id, false);
-        check(named != nullptr, __LINE__);
+        checkFileManager(named != nullptr, __LINE__);
         found = objectCast<AFileHandler>(named);
         if (!found)
             found = checkAlloc(objectCast<AFileHandler>(
                                    named->findDescendantOfClass(AFileHandler::staticClassInfo(), nullptr)),
-                               kUnit, __LINE__);
+                               kFfilemgrUnit, __LINE__);
     }
     setHandler(found);
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kUnit[] = "fgrdisp";
-
 // Live contexts, newest first; the find operations walk it in that order.
 AGraphicContext* gLiveContexts = nullptr;
 
@@ -43,8 +41,8 @@ AGraphicContext::AGraphicContext(ADisplayComponent* owner, HDC output, uint16_t 
     gLiveContexts = this;
     try {
         openDevice();
-        fwCheck(fKind == 0 || fOwner != nullptr, kUnit, 71);
-        fwCheck(!isDrawingContext() || fOutput != nullptr, kUnit, 72);
+        fwCheck(fKind == 0 || fOwner != nullptr, kFgrdispUnit, 71);
+        fwCheck(!isDrawingContext() || fOutput != nullptr, kFgrdispUnit, 72);
         initResolution();
     } catch (...) {
         // No destructor runs for a context that failed to open (a component without a
@@ -66,7 +64,7 @@ void AGraphicContext::unlink()
     AGraphicContext** link = &gLiveContexts;
     while (*link && *link != this)
         link = &(*link)->fNext;
-    fwCheck(*link == this, kUnit, 82);
+    fwCheck(*link == this, kFgrdispUnit, 82);
     *link = fNext;
 }
 
@@ -74,7 +72,7 @@ void AGraphicContext::openDevice()
 {
     if ((fKind & kContextFetched) && !fOutput) {
         HWND hwnd = ownerWindow(fOwner);
-        fwCheck(fOwner != nullptr && hwnd != nullptr && IsWindow(hwnd), kUnit, 91);
+        fwCheck(fOwner != nullptr && hwnd != nullptr && IsWindow(hwnd), kFgrdispUnit, 91);
         fOutput = GetDC(hwnd);
     }
     if (!fReference)
@@ -97,7 +95,7 @@ void AGraphicContext::closeDevice()
         }
         if (fKind & kContextFetched) {
             HWND hwnd = ownerWindow(fOwner);
-            fwCheck(hwnd != nullptr && IsWindow(hwnd), kUnit, 111);
+            fwCheck(hwnd != nullptr && IsWindow(hwnd), kFgrdispUnit, 111);
             ReleaseDC(hwnd, fOutput);
         }
         // Cached picture bitmaps were made for the printer.
@@ -116,7 +114,7 @@ void AGraphicContext::release()
 
 void AGraphicContext::checkDrawing() const
 {
-    fwCheck(isDrawingContext(), kUnit, 126);
+    fwCheck(isDrawingContext(), kFgrdispUnit, 126);
 }
 
 void AGraphicContext::prepareDevice()
@@ -143,9 +141,9 @@ HDC AGraphicContext::referenceDC() const
         return nullptr;
     if (fMode == 0)
         return fReference;
-    fwCheck(fOwner != nullptr, kUnit, 150);
+    fwCheck(fOwner != nullptr, kFgrdispUnit, 150);
     APrinterSettings* printer = fOwner->getPrinterRecord();
-    fwCheck(printer != nullptr, kUnit, 152);
+    fwCheck(printer != nullptr, kFgrdispUnit, 152);
     return printer->fDevice;
 }
 
@@ -275,10 +273,10 @@ void AGraphicContext::initResolution()
     fResolutionsDiffer = fCoordinatesScaled = fScaleToLogical = fScaleToDevice = 0;
     if (!isPrintingContext())
         return;
-    fwCheck(fOutput != nullptr && fReference != nullptr && fSystem != nullptr, kUnit, 230);
-    fwCheck(fOwner != nullptr, kUnit, 231);
+    fwCheck(fOutput != nullptr && fReference != nullptr && fSystem != nullptr, kFgrdispUnit, 230);
+    fwCheck(fOwner != nullptr, kFgrdispUnit, 231);
     APrinterSettings* printer = fOwner->getPrinterRecord();
-    fwCheck(printer != nullptr, kUnit, 233);
+    fwCheck(printer != nullptr, kFgrdispUnit, 233);
     if (fMode == 0 || (fMode & 1) || (fKind & kContextPrinter)) {
         fDeviceRes = printer->fDeviceRes;
         fLogicalRes = printer->fLogicalRes;
@@ -506,7 +504,7 @@ AGraphicContext* AGraphicContext::findForComponent(ADisplayComponent* component,
 
 AGraphicContext* AGraphicContext::findForWindow(ADisplayComponent* component, uint16_t mask)
 {
-    fwCheck(component != nullptr, kUnit, 303);
+    fwCheck(component != nullptr, kFgrdispUnit, 303);
     HWND window = component->findNativeHwnd();
     for (AGraphicContext* c = gLiveContexts; c; c = c->fNext) {
         if (c->fOwner && c->isDrawingContext() && (c->fKind & mask) && c->fOwner->findNativeHwnd() == window)
@@ -519,7 +517,7 @@ AGraphicContext* AGraphicContext::findForWindow(ADisplayComponent* component, ui
 // The graphic system
 
 AGraphicSystem::AGraphicSystem()
-    : fCurrent(checkAlloc(new AGraphicContext(nullptr, nullptr, 0, nullptr), kUnit, 320))
+    : fCurrent(checkAlloc(new AGraphicContext(nullptr, nullptr, 0, nullptr), kFgrdispUnit, 320))
 {
     fCurrent->addRef();
     loadDefaultPrinter();
@@ -566,7 +564,7 @@ void AGraphicSystem::systemColorsChanged()
 
 AGraphicContext* AGraphicSystem::swapContext(AGraphicContext* context)
 {
-    fwCheck(context != nullptr, kUnit, 333);
+    fwCheck(context != nullptr, kFgrdispUnit, 333);
     AGraphicContext* previous = fCurrent;
     fCurrent = context;
     return previous;
@@ -595,7 +593,7 @@ AContextState::~AContextState()
 
 void AContextState::save(AGraphicContext* context)
 {
-    fwCheck(fContext == nullptr, kUnit, 356);
+    fwCheck(fContext == nullptr, kFgrdispUnit, 356);
     fContext = context;
     fFont = context->fFont;
     fForeground = context->fForeground;
@@ -636,7 +634,7 @@ void AClipper::clip(const ARegion& region)
 {
     if (!fContext) {
         fContext = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
-        fwCheck(fContext != nullptr, kUnit, 392);
+        fwCheck(fContext != nullptr, kFgrdispUnit, 392);
         fSaved = fContext->getClip(&fHadClip);
     }
     fContext->setClip(region, true);

@@ -10,6 +10,9 @@
 #include "framework/fregion.h"
 #include "platform/win32/win32.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFgrdispUnit[] = "fgrdisp";
+
 class ADisplayComponent;
 class ADisplayEnv;
 class AFont;

@@ -7,16 +7,10 @@
 #include "framework/foffscrn.h"
 #include "framework/fprinting.h"
 
-namespace {
-
-const char kUnit[] = "fgrdisp";
-
-} // namespace
-
 ADisplayLock::ADisplayLock(ADisplayComponent* owner, HDC output, uint16_t kind, HDC reference,
                            const ARegion* region)
 {
-    attach(checkAlloc(new AGraphicContext(owner, output, kind, reference), kUnit, 412), region, true);
+    attach(checkAlloc(new AGraphicContext(owner, output, kind, reference), kFgrdispUnit, 412), region, true);
 }
 
 ADisplayLock::~ADisplayLock()
@@ -26,7 +20,7 @@ ADisplayLock::~ADisplayLock()
 
 void ADisplayLock::attach(AGraphicContext* context, const ARegion* region, bool clipBounds)
 {
-    fwCheck(context != nullptr, kUnit, 418);
+    fwCheck(context != nullptr, kFgrdispUnit, 418);
     fOwn = context;
     fOwn->addRef();
     fPrevious = gGraphicSystem->swapContext(context);
@@ -68,7 +62,7 @@ void ADisplayLock::reset()
     }
     fClipper.restore();
     fState.restore();
-    fwCheck(fPrevious->shareCount() > 1, kUnit, 463);
+    fwCheck(fPrevious->shareCount() > 1, kFgrdispUnit, 463);
     fPrevious->release();
     AGraphicContext* was = gGraphicSystem->swapContext(fPrevious);
     if (was != fOwn)
@@ -92,16 +86,16 @@ AGraphicContext* windowContext(ADisplayComponent* component)
 {
     if (AGraphicContext* shared = AGraphicContext::findForWindow(component, kContextWindow))
         return checkAlloc(new AGraphicContext(component, shared->getOutputDevice(), kContextWindow, nullptr),
-                          kUnit, 490);
+                          kFgrdispUnit, 490);
     return checkAlloc(new AGraphicContext(component, nullptr, kContextWindow | kContextFetched, nullptr),
-                      kUnit, 491);
+                      kFgrdispUnit, 491);
 }
 
 } // namespace
 
 AOffscreenDisplayLock::AOffscreenDisplayLock(ADisplayComponent* component, const ARegion* region)
 {
-    fwCheck(component != nullptr, kUnit, 500);
+    fwCheck(component != nullptr, kFgrdispUnit, 500);
     AGraphicContext* open =
         AGraphicContext::findForComponent(component, kContextOffscreen | kContextOffscreenAsked);
     if (open && !(open->getKind() & kContextCopyAtEnd)) {
@@ -114,7 +108,7 @@ AOffscreenDisplayLock::AOffscreenDisplayLock(ADisplayComponent* component, const
     else
         context = new AGraphicContext(component, nullptr,
                                       kContextOffscreenAsked | kContextWindow | kContextFetched, nullptr);
-    attach(checkAlloc(context, kUnit, 510), region, true);
+    attach(checkAlloc(context, kFgrdispUnit, 510), region, true);
 }
 
 AWindowDisplayLock::AWindowDisplayLock(ADisplayComponent* component, const ARegion* region)
@@ -138,7 +132,7 @@ ARedrawDisplayLock::ARedrawDisplayLock(ADisplayComponent* component, const ARegi
         else
             context = new AGraphicContext(component, nullptr,
                                           kContextOffscreenAsked | kContextWindow | kContextFetched, nullptr);
-        checkAlloc(context, kUnit, 520);
+        checkAlloc(context, kFgrdispUnit, 520);
     } else {
         context = windowContext(component);
     }
@@ -149,7 +143,7 @@ AChildDisplayLock::AChildDisplayLock(ADisplayComponent* child, const ARegion& re
 {
     AGraphicContext* parent =
         AGraphicContext::findForComponent(child->getDisplayParent(), kContextWindow | kContextOffscreen);
-    fwCheck(parent != nullptr, kUnit, 531);
+    fwCheck(parent != nullptr, kFgrdispUnit, 531);
     HDC output = parent->getOutputDevice();
     HDC reference = parent->getReferenceDevice();
     uint16_t kind = kContextWindow;
@@ -163,7 +157,8 @@ AChildDisplayLock::AChildDisplayLock(ADisplayComponent* child, const ARegion& re
             kind = kContextOffscreenAsked | kContextWindow;
         }
     }
-    attach(checkAlloc(new AGraphicContext(child, output, kind, reference), kUnit, 548), &region, false);
+    attach(checkAlloc(new AGraphicContext(child, output, kind, reference), kFgrdispUnit, 548), &region,
+           false);
 }
 
 AMeasureDisplayLock::AMeasureDisplayLock(ADisplayComponent* component)
@@ -185,16 +180,16 @@ AMeasureDisplayLock::AMeasureDisplayLock(ADisplayComponent* component)
     else
         context = new AGraphicContext(component, nullptr,
                                       kContextMeasureOnly | kContextWindow | kContextFetched, nullptr);
-    attach(checkAlloc(context, kUnit, 580), nullptr, false);
+    attach(checkAlloc(context, kFgrdispUnit, 580), nullptr, false);
 }
 
 HDC ADeviceDisplayLock::printerDC(ADisplayComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 585);
+    fwCheck(component != nullptr, kFgrdispUnit, 585);
     if (gScaledOutputMode & 2)
         return gGraphicSystem->getMemoryDevice();
     APrinterSettings* printer = component->getPrinterRecord();
-    fwCheck(printer != nullptr, kUnit, 589);
+    fwCheck(printer != nullptr, kFgrdispUnit, 589);
     return printer->fDevice;
 }
 
@@ -205,11 +200,11 @@ ADeviceDisplayLock::ADeviceDisplayLock(ADisplayComponent* component)
 
 APaintDisplayLock::APaintDisplayLock(ADisplayComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 600);
+    fwCheck(component != nullptr, kFgrdispUnit, 600);
     APoint offset = component->getWindowOffset();
     ARegion bounds(component->getLocalBounds());
     fWindow = component->getHwnd();
-    fwCheck(fWindow != nullptr, kUnit, 604);
+    fwCheck(fWindow != nullptr, kFgrdispUnit, 604);
     // Before BeginPaint, which empties the window's update region.
     fUpdate.getUpdateRegion(offset, fWindow);
     HDC device = BeginPaint(fWindow, &fPaint);
@@ -219,7 +214,8 @@ APaintDisplayLock::APaintDisplayLock(ADisplayComponent* component)
         fPaint.hdc = nullptr;
         kind = kContextWindow | kContextFetched;
     }
-    AGraphicContext* context = checkAlloc(new AGraphicContext(component, device, kind, nullptr), kUnit, 615);
+    AGraphicContext* context =
+        checkAlloc(new AGraphicContext(component, device, kind, nullptr), kFgrdispUnit, 615);
     fUpdate.intersectWith(bounds);
     attach(context, &fUpdate, false);
 }
@@ -234,12 +230,12 @@ APaintDisplayLock::~APaintDisplayLock()
 
 AMetafileDisplayLock::AMetafileDisplayLock(ADisplayComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 630);
+    fwCheck(component != nullptr, kFgrdispUnit, 630);
     fRecording = CreateMetaFileA(nullptr);
     fScreen = GetDC(nullptr);
     ARegion bounds(component->getLocalBounds());
     attach(checkAlloc(new AGraphicContext(component, fRecording, kContextWindow | kContextMetafile, fScreen),
-                      kUnit, 636),
+                      kFgrdispUnit, 636),
            &bounds, false);
 }
 

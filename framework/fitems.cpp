@@ -19,7 +19,7 @@
 #include "framework/wxframes.h"
 
 namespace {
-const char kUnit[] = "fitems";
+const char kFitemsUnit[] = "fitems";
 }
 
 VQ_IMPLEMENT_CLASS(AClusterItem, ADisplayComponent, "AClusterItem", 105)
@@ -88,7 +88,7 @@ void AClusterItem::readFrom(ATemplateStream& stream)
     fHelpId = stream.readShort();
     AString attributes = stream.readString();
     setAttributes(attributes.text());
-    fwCheck(stream.readEndMarker(), kUnit, 1230);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1230);
 }
 
 void AClusterItem::setAttributes(const char* attributes)
@@ -102,13 +102,13 @@ void AClusterItem::setAttributes(const char* attributes)
     if (findProperty(text, "#env:", &value)) {
         auto number = static_cast<int16_t>(leadingNumber(value.c_str(), nullptr));
         clearEnv();
-        fEnv = checkAlloc(new ADisplayEnv(AResourceName(number)), kUnit, 1290);
+        fEnv = checkAlloc(new ADisplayEnv(AResourceName(number)), kFitemsUnit, 1290);
     }
     AFont* font = nullptr;
     COLORREF background = ADisplayEnv::kInherit;
     int count = 0;
     if (findProperty(text, "#font:", &value)) {
-        font = checkAlloc(new AFont(AFontSpec(value.c_str())), kUnit, 1296);
+        font = checkAlloc(new AFont(AFontSpec(value.c_str())), kFitemsUnit, 1296);
         ++count;
     }
     if (findProperty(text, "#background:", &value)) {
@@ -116,12 +116,12 @@ void AClusterItem::setAttributes(const char* attributes)
         int32_t red = leadingNumber(p, &p);
         if (*p != ',') {
             delete font;
-            appThrowAssert("", kUnit, 1302);
+            appThrowAssert("", kFitemsUnit, 1302);
         }
         int32_t green = leadingNumber(p + 1, &p);
         if (*p != ',') {
             delete font;
-            appThrowAssert("", kUnit, 1305);
+            appThrowAssert("", kFitemsUnit, 1305);
         }
         int32_t blue = leadingNumber(p + 1, &p);
         background = 0x02000000u + (static_cast<COLORREF>(blue & 0xFF) << 16) +
@@ -136,7 +136,7 @@ void AClusterItem::setAttributes(const char* attributes)
                             static_cast<uint8_t>(fEnv->unsetParts() & ~extra.unsetParts() &
                                                  (ADisplayEnv::kFontPart | ADisplayEnv::kBackColorPart)));
         } else {
-            fEnv = checkAlloc(new ADisplayEnv(font, ADisplayEnv::kInherit, background, 0), kUnit, 1318);
+            fEnv = checkAlloc(new ADisplayEnv(font, ADisplayEnv::kInherit, background, 0), kFitemsUnit, 1318);
         }
     }
 }
@@ -144,7 +144,7 @@ void AClusterItem::setAttributes(const char* attributes)
 void AClusterItem::setEnv(const ADisplayEnv& env)
 {
     clearEnv();
-    fEnv = checkAlloc(new ADisplayEnv(env), kUnit, 1340);
+    fEnv = checkAlloc(new ADisplayEnv(env), kFitemsUnit, 1340);
     fEnv->attach(this, true);
 }
 
@@ -364,14 +364,14 @@ int32_t ACommandItem::notifyTarget(int16_t argument)
 {
     if (!(fState & kEnabled))
         return 0;
-    fwCheck(fCluster != nullptr, kUnit, 1310);
+    fwCheck(fCluster != nullptr, kFitemsUnit, 1310);
     return fCluster->doItemAction(getId(), argument, this);
 }
 
 void ACommandItem::readFrom(ATemplateStream& stream)
 {
     AClusterItem::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1240);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1240);
 }
 
 ACommand* ACommandItem::handleKeyEvent(AKeyEvent& event)
@@ -386,7 +386,7 @@ ACommand* ACommandItem::handleKeyEvent(AKeyEvent& event)
 
 ACommand* ACommandItem::makeNotifyCommand(int16_t argument)
 {
-    return checkAlloc(initObject(new ANotifyCommand(this, argument)), kUnit, 1320);
+    return checkAlloc(initObject(new ANotifyCommand(this, argument)), kFitemsUnit, 1320);
 }
 
 int32_t ACommandItem::sendNotify(int16_t argument)
@@ -410,7 +410,7 @@ void AAtomicItem::readFrom(ATemplateStream& stream)
 {
     ACommandItem::readFrom(stream);
     setItemFlags(stream.readUShort());
-    fwCheck(stream.readEndMarker(), kUnit, 1450);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1450);
 }
 
 void AAtomicItem::stateChanged(uint16_t state)
@@ -464,7 +464,7 @@ AItemCluster::~AItemCluster() = default;
 void AItemCluster::readFrom(ATemplateStream& stream)
 {
     ACommandItem::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1735);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1735);
 }
 
 void AItemCluster::setActive(bool active)
@@ -503,13 +503,13 @@ void AItemCluster::loadHelpTexts()
 void AItemCluster::detachFromParent()
 {
     fHelpTexts.clear();
-    fwCheck(fItems.first() == 0 && fItemList.isEmpty(), kUnit, 1760);
+    fwCheck(fItems.first() == 0 && fItemList.isEmpty(), kFitemsUnit, 1760);
     ACommandItem::detachFromParent();
 }
 
 void AItemCluster::adoptDescendant(AComponent* descendant)
 {
-    fwCheck(descendant != nullptr, kUnit, 1810);
+    fwCheck(descendant != nullptr, kFitemsUnit, 1810);
     // Only items whose nearest enclosing cluster is this one register here; nested
     // clusters register their own items.
     int16_t id = descendant->getId();
@@ -518,7 +518,7 @@ void AItemCluster::adoptDescendant(AComponent* descendant)
         if (fItems.seek(id)) {
             char text[64];
             snprintf(text, sizeof text, "Duplicate ClusterItem ID : %d", id);
-            appThrowAssert(text, kUnit, 1533);
+            appThrowAssert(text, kFitemsUnit, 1533);
         }
         fItems[id] = descendant;
         static_cast<AClusterItem*>(descendant)->setCluster(this);
@@ -530,7 +530,7 @@ void AItemCluster::adoptDescendant(AComponent* descendant)
 
 void AItemCluster::forgetDescendant(AComponent* descendant)
 {
-    fwCheck(descendant != nullptr, kUnit, 1820);
+    fwCheck(descendant != nullptr, kFitemsUnit, 1820);
     int16_t id = descendant->getId();
     if (id > 0 && objectCast<AClusterItem>(descendant)) {
         if (Pix p = fItems.seek(id)) {
@@ -576,7 +576,7 @@ AClusterItem* AItemCluster::getItem(int16_t id, int16_t mustExist)
     if (!item && mustExist) {
         char text[48];
         snprintf(text, sizeof text, "invalid id %d", id);
-        appThrowAssert(text, kUnit, 1795);
+        appThrowAssert(text, kFitemsUnit, 1795);
     }
     return item;
 }
@@ -605,7 +605,7 @@ int32_t AItemCluster::performItem(int16_t id, int32_t value, AClusterItem* item)
 int32_t AItemCluster::activateDefaultItem(int32_t value)
 {
     if (fDefaultItem && (fDefaultItem->getState() & AClusterItem::kEnabled)) {
-        fwCheck(getActionHandler() != nullptr, kUnit, 1800);
+        fwCheck(getActionHandler() != nullptr, kFitemsUnit, 1800);
         if (int32_t done = performItem(fDefaultItem->getId(), value, fDefaultItem))
             return done;
     }
@@ -681,7 +681,7 @@ AClusterItem* AItemCluster::findFocusItem(AFocusSearch& search)
     AComponentListIterator it(fItemList);
     AComponent* c = search.fForward ? it.first() : it.last();
     for (; it.isValid(); c = search.fForward ? it.next() : it.previous()) {
-        fwCheck(c != nullptr, kUnit, 1830);
+        fwCheck(c != nullptr, kFitemsUnit, 1830);
         AClusterItem* answer = static_cast<AClusterItem*>(c)->findFocusItem(search);
         if (!answer)
             continue;
@@ -799,9 +799,8 @@ AString AItemCluster::getItemHelpById(int16_t id)
     return getItemHelp(getItem(id));
 }
 
-namespace {
-
-// A table of either kind working on its cluster's items by id.
+// A table of either kind working on its cluster's items by id. It has the linkage of the
+// clusters' handlers that derive from it.
 template <class Table> class AClusterTable : public Table
 {
 public:
@@ -821,8 +820,6 @@ public:
 private:
     AItemCluster* fCluster;
 };
-
-} // namespace
 
 class ALocalCluster::Handler : public AClusterTable<ALocalActionTable>
 {
@@ -855,7 +852,7 @@ ALocalCluster::~ALocalCluster()
 void ALocalCluster::readFrom(ATemplateStream& stream)
 {
     AItemCluster::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1874);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1874);
 }
 
 AActionTable* ALocalCluster::getActionHandler()
@@ -878,7 +875,7 @@ AGlobalCluster::~AGlobalCluster()
 void AGlobalCluster::readFrom(ATemplateStream& stream)
 {
     AItemCluster::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1880);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1880);
 }
 
 AActionTable* AGlobalCluster::getActionHandler()
@@ -899,7 +896,7 @@ void AToolBar::readFrom(ATemplateStream& stream)
     fCaption = stream.readString();
     if (getFrame().left == 0 && getFrame().top == 0)
         fItemFlags &= static_cast<uint16_t>(~kCaptionPalette);
-    fwCheck(stream.readEndMarker(), kUnit, 1907);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1907);
 }
 
 AComponent* AToolBar::getParent() const
@@ -922,7 +919,7 @@ namespace {
 AGraphicContext* drawingContext(int32_t line)
 {
     AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
-    fwCheck(context != nullptr && context->getOutputDevice() != nullptr, kUnit, line);
+    fwCheck(context != nullptr && context->getOutputDevice() != nullptr, kFitemsUnit, line);
     return context;
 }
 
@@ -930,7 +927,7 @@ AGraphicContext* drawingContext(int32_t line)
 AFont* captionFont(ADisplayEnv* env, int32_t line)
 {
     AFont* font = env && env->font ? env->font : (gApp ? gApp->getDefaultFont() : nullptr);
-    fwCheck(font != nullptr, kUnit, line);
+    fwCheck(font != nullptr, kFitemsUnit, line);
     return font;
 }
 
@@ -951,7 +948,7 @@ bool nativeStatics()
 void AStaticItem::readFrom(ATemplateStream& stream)
 {
     AClusterItem::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1480);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1480);
 }
 
 AStaticText::AStaticText(AComponent* parent, int16_t id, const AResizeRect& frame, int16_t cursorId,
@@ -963,7 +960,7 @@ AStaticText::AStaticText(AComponent* parent, int16_t id, const AResizeRect& fram
 
 AStaticText::~AStaticText()
 {
-    fwCheck(fNativeWindow == nullptr, kUnit, 1520);
+    fwCheck(fNativeWindow == nullptr, kFitemsUnit, 1520);
 }
 
 void AStaticText::readFrom(ATemplateStream& stream)
@@ -971,7 +968,7 @@ void AStaticText::readFrom(ATemplateStream& stream)
     AStaticItem::readFrom(stream);
     fText = stream.readString();
     fItemFlags |= stream.readUShort();
-    fwCheck(stream.readEndMarker(), kUnit, 1490);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1490);
 }
 
 void AStaticText::attachToParent()
@@ -983,8 +980,8 @@ void AStaticText::attachToParent()
             style |= WS_GROUP;
         fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeStaticText(
                                        this, fText.text(), style, getPlacementFrame(), true)),
-                                   kUnit, 1500);
-        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1501);
+                                   kFitemsUnit, 1500);
+        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFitemsUnit, 1501);
         return;
     }
     applyEnv(getDisplayEnv(), 0xFF);
@@ -1063,7 +1060,7 @@ bool AStaticText::draw(const ARect&)
 
 APoint AStaticText::measure(const APoint& size, bool fitWidth)
 {
-    fwCheck(fFont != nullptr, kUnit, 1550);
+    fwCheck(fFont != nullptr, kFitemsUnit, 1550);
     AMeasureDisplayLock lock(this);
     APoint result = size;
     if (fitWidth) {
@@ -1081,7 +1078,7 @@ APoint AStaticText::measure(const APoint& size, bool fitWidth)
         }
     }
     AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
-    fwCheck(context != nullptr && context->getReferenceDevice() != nullptr, kUnit, 1560);
+    fwCheck(context != nullptr && context->getReferenceDevice() != nullptr, kFitemsUnit, 1560);
     context->useFont(fFont);
     RECT r{0, 0, result.h, result.v};
     result.v = DrawTextA(context->getReferenceDevice(), fText.text(), -1, &r,
@@ -1098,7 +1095,7 @@ AStaticImage::AStaticImage(AComponent* parent, int16_t id, const AResizeRect& fr
 
 AStaticImage::~AStaticImage()
 {
-    fwCheck(fNativeWindow == nullptr && fPicture == nullptr, kUnit, 1600);
+    fwCheck(fNativeWindow == nullptr && fPicture == nullptr, kFitemsUnit, 1600);
 }
 
 void AStaticImage::readFrom(ATemplateStream& stream)
@@ -1106,7 +1103,7 @@ void AStaticImage::readFrom(ATemplateStream& stream)
     AStaticItem::readFrom(stream);
     fItemFlags |= stream.readUShort();
     fPictureName = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 1610);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1610);
 }
 
 void AStaticImage::attachToParent()
@@ -1116,17 +1113,17 @@ void AStaticImage::attachToParent()
     if (fItemFlags & kNativeBitmap) {
         fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeStaticBitmap(
                                        this, "", style | 0x8000, getPlacementFrame(), true)),
-                                   kUnit, 1620);
+                                   kFitemsUnit, 1620);
     } else if (fItemFlags & kNativeIcon) {
         fNativeWindow =
             checkAlloc(static_cast<ANativeControl*>(new ANativeStaticIcon(
                            this, fPictureName.text(), style | SS_ICON, getPlacementFrame(), true)),
-                       kUnit, 1620);
+                       kFitemsUnit, 1620);
     } else {
         setText(fPictureName);
         return;
     }
-    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1621);
+    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFitemsUnit, 1621);
 }
 
 void AStaticImage::detachFromParent()
@@ -1152,7 +1149,7 @@ void AStaticImage::releasePicture()
 void AStaticImage::setPicture(const APictureSpec& spec, int16_t cell)
 {
     releasePicture();
-    fPicture = checkAlloc(new APicture(spec), kUnit, 1630);
+    fPicture = checkAlloc(new APicture(spec), kFitemsUnit, 1630);
     fCell = cell;
     invalidate();
 }
@@ -1210,14 +1207,14 @@ AGroupBox::AGroupBox(AComponent* parent, int16_t id, const AResizeRect& frame, c
 
 AGroupBox::~AGroupBox()
 {
-    fwCheck(fNativeWindow == nullptr, kUnit, 1650);
+    fwCheck(fNativeWindow == nullptr, kFitemsUnit, 1650);
 }
 
 void AGroupBox::readFrom(ATemplateStream& stream)
 {
     AStaticItem::readFrom(stream);
     fText = stream.readString();
-    fwCheck(stream.readEndMarker(), kUnit, 1660);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1660);
 }
 
 void AGroupBox::attachToParent()
@@ -1227,8 +1224,8 @@ void AGroupBox::attachToParent()
         DWORD style = (fItemFlags & kGroupStart) ? WS_GROUP : 0;
         fNativeWindow = checkAlloc(static_cast<ANativeControl*>(new ANativeGroupBox(
                                        this, fText.text(), style, getPlacementFrame(), true)),
-                                   kUnit, 1670);
-        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1671);
+                                   kFitemsUnit, 1670);
+        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFitemsUnit, 1671);
         return;
     }
     fFont = captionFont(getDisplayEnv(), 1672);
@@ -1266,7 +1263,7 @@ bool AGroupBox::draw(const ARect&)
 {
     if (fNativeWindow)
         return false;
-    fwCheck(fFont != nullptr, kUnit, 1690);
+    fwCheck(fFont != nullptr, kFitemsUnit, 1690);
     AGraphicContext* context = drawingContext(1691);
     ARect r = getLocalBounds();
     const int32_t left = r.left + 1, top = r.top + 1, right = r.right - 1, bottom = r.bottom - 1;
@@ -1287,12 +1284,12 @@ void AAdornment::readFrom(ATemplateStream& stream)
 {
     AStaticItem::readFrom(stream);
     fItemFlags |= stream.readUShort();
-    fwCheck(stream.readEndMarker(), kUnit, 1700);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1700);
 }
 
 AAdornment::~AAdornment()
 {
-    fwCheck(fNativeWindow == nullptr, kUnit, 1705);
+    fwCheck(fNativeWindow == nullptr, kFitemsUnit, 1705);
 }
 
 void AAdornment::attachToParent()
@@ -1304,9 +1301,9 @@ void AAdornment::attachToParent()
     if (fItemFlags & kShadeCaption)
         style |= 0x00C00000;
     fNativeWindow = checkAlloc(
-        static_cast<ANativeControl*>(new ANativeBorShade(this, "", style, getPlacementFrame(), true)), kUnit,
-        1720);
-    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1721);
+        static_cast<ANativeControl*>(new ANativeBorShade(this, "", style, getPlacementFrame(), true)),
+        kFitemsUnit, 1720);
+    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFitemsUnit, 1721);
 }
 
 void AAdornment::detachFromParent()
@@ -1343,12 +1340,12 @@ bool AAdornment::draw(const ARect&)
 
 AToolBar::~AToolBar()
 {
-    fwCheck(fNativeWindow == nullptr, kUnit, 1930);
+    fwCheck(fNativeWindow == nullptr, kFitemsUnit, 1930);
 }
 
 void AToolBar::attachToParent()
 {
-    fwCheck(gApp != nullptr, kUnit, 1935);
+    fwCheck(gApp != nullptr, kFitemsUnit, 1935);
     if (!fParent)
         setParentLink(gApp);
     AGlobalCluster::attachToParent();
@@ -1373,8 +1370,8 @@ void AToolBar::attachToParent()
     fNativeWindow =
         checkAlloc(new AClusterWindow(this, fCaption.text(), style, frame, 1,
                                       !(fItemFlags & kBorderPalette) && !parentWindow, parentWindow),
-                   kUnit, 1950);
-    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1951);
+                   kFitemsUnit, 1950);
+    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFitemsUnit, 1951);
     fNativeWindow->setNativeFrame(frame);
 }
 
@@ -1402,7 +1399,7 @@ ACommand* AToolBar::close()
 {
     hide();
     if (gApp && gApp->getToolBar() != this)
-        return checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 1960);
+        return checkAlloc(initObject(new ADeleteComponentCmd(this)), kFitemsUnit, 1960);
     if (gApp)
         gApp->postChange(6);
     return gNoChangeCommand;
@@ -1410,18 +1407,18 @@ ACommand* AToolBar::close()
 
 AStatusBar::~AStatusBar()
 {
-    fwCheck(fNativeWindow == nullptr, kUnit, 1965);
+    fwCheck(fNativeWindow == nullptr, kFitemsUnit, 1965);
 }
 
 void AStatusBar::readFrom(ATemplateStream& stream)
 {
     AGlobalCluster::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 1970);
+    fwCheck(stream.readEndMarker(), kFitemsUnit, 1970);
 }
 
 void AStatusBar::attachToParent()
 {
-    fwCheck(gApp != nullptr, kUnit, 1975);
+    fwCheck(gApp != nullptr, kFitemsUnit, 1975);
     if (!fParent)
         setParentLink(gApp);
     AGlobalCluster::attachToParent();
@@ -1429,8 +1426,8 @@ void AStatusBar::attachToParent()
     HWND parentWindow = fParent && fParent != gApp ? fParent->findNativeHwnd() : nullptr;
     fNativeWindow = checkAlloc(new AClusterWindow(this, nullptr, parentWindow ? WS_CHILD | WS_VISIBLE : 0,
                                                   getFrame(), 1, !parentWindow, parentWindow),
-                               kUnit, 1980);
-    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 1981);
+                               kFitemsUnit, 1980);
+    checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFitemsUnit, 1981);
 }
 
 void AStatusBar::detachFromParent()
@@ -1461,7 +1458,7 @@ void AGlobalCluster::setClusterEnabled(bool on)
 ACommand* AGlobalCluster::close()
 {
     hide();
-    return checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 1890);
+    return checkAlloc(initObject(new ADeleteComponentCmd(this)), kFitemsUnit, 1890);
 }
 
 void ALocalCluster::setNativeVisible(bool show)

@@ -9,7 +9,7 @@ VQ_IMPLEMENT_CLASS(AViewLayer, ADisplayComponent, "AViewLayer", 124)
 
 namespace {
 
-const char kUnit[] = "flayers";
+const char kFlayersUnit[] = "flayers";
 
 // Walks of the layer list: bottom up and top down.
 template <class F> void bottomUp(const ALayerList& list, F f)
@@ -44,7 +44,7 @@ auto down = [](const ALayerList& l, auto f) { topDown(l, f); };
 
 AViewLayer* asLayer(AComponent* c)
 {
-    return checkAlloc(objectCast<AViewLayer>(c), kUnit, 60);
+    return checkAlloc(objectCast<AViewLayer>(c), kFlayersUnit, 60);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ ACommand* ALayerView::dispatchEvent2(AKeyEvent& event)
 
 void ALayerView::detachFromParent()
 {
-    fwCheck(fLayers.count() == 0, kUnit, 100);
+    fwCheck(fLayers.count() == 0, kFlayersUnit, 100);
     AView::detachFromParent();
 }
 
@@ -352,31 +352,31 @@ void ALayerView::scrollTo(const APoint& p)
 
 APoint AViewLayer::getOrigin()
 {
-    fwCheck(fView != nullptr, kUnit, 330);
+    fwCheck(fView != nullptr, kFlayersUnit, 330);
     return fView->getOrigin();
 }
 
 APoint AViewLayer::getContentSize()
 {
-    fwCheck(fView != nullptr, kUnit, 336);
+    fwCheck(fView != nullptr, kFlayersUnit, 336);
     return fView->getContentSize();
 }
 
 void AViewLayer::setContentSize(const APoint& size)
 {
-    fwCheck(fView != nullptr, kUnit, 342);
+    fwCheck(fView != nullptr, kFlayersUnit, 342);
     fView->setContentSize(size);
 }
 
 bool AViewLayer::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
 {
-    fwCheck(fView != nullptr, kUnit, 348);
+    fwCheck(fView != nullptr, kFlayersUnit, 348);
     return fView->scrollViewVertically(this, part, amount, blit, distance);
 }
 
 bool AViewLayer::scrollHorizontally(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
 {
-    fwCheck(fView != nullptr, kUnit, 354);
+    fwCheck(fView != nullptr, kFlayersUnit, 354);
     return fView->scrollViewHorizontally(this, part, amount, blit, distance);
 }
 
@@ -387,12 +387,12 @@ ACommand* AViewLayer::trackEnd(ATracker*)
 
 ATracker* AViewLayer::createTracker(ALocatedPoint& event)
 {
-    return checkAlloc(new ALayerTracker(this, event), kUnit, 366);
+    return checkAlloc(new ALayerTracker(this, event), kFlayersUnit, 366);
 }
 
 AResizeRecord* AViewLayer::makeResizeRecord(const AResizeRect& rect)
 {
-    return checkAlloc(new ALayerResizeRecord(this, rect), kUnit, 371);
+    return checkAlloc(new ALayerResizeRecord(this, rect), kFlayersUnit, 371);
 }
 
 void AViewLayer::updateViewScroller()

@@ -7,7 +7,7 @@
 #include "framework/fcheck.h"
 
 namespace {
-const char kUnit[] = "fmenu";
+const char kFmenuUnit[] = "fmenu";
 constexpr int16_t kCloseCommand = -4000;
 } // namespace
 
@@ -66,7 +66,8 @@ void AMenuItem::setText(const char* text)
         return;
     UINT_PTR id = fMode == MF_BYPOSITION ? GetMenuItemID(fMenu, fKey)
                                          : static_cast<UINT_PTR>(static_cast<uint16_t>(fKey));
-    fwCheck(ModifyMenuA(fMenu, static_cast<UINT>(fKey), fMode | MF_STRING, id, text) != FALSE, kUnit, 326);
+    fwCheck(ModifyMenuA(fMenu, static_cast<UINT>(fKey), fMode | MF_STRING, id, text) != FALSE, kFmenuUnit,
+            326);
     markChanged();
 }
 
@@ -110,7 +111,7 @@ AMenuBar::AMenuBar(AComponent* owner, const AResourceName& name)
 AMenuBar::~AMenuBar()
 {
     if (fWindow) {
-        fwCheck(IsWindow(fWindow) != FALSE, kUnit, 470);
+        fwCheck(IsWindow(fWindow) != FALSE, kFmenuUnit, 470);
         if (fSystemMenu)
             GetSystemMenu(fWindow, TRUE);
         if (fAttached)
@@ -144,7 +145,7 @@ AResourceName AMenuBar::resourceName(const char* suffix) const
 AMenuItem AMenuBar::itemFor(int16_t command)
 {
     if (fPopups.seek(command)) {
-        fwCheck(fMenu != nullptr, kUnit, 712);
+        fwCheck(fMenu != nullptr, kFmenuUnit, 712);
         HMENU sub = static_cast<HMENU>(fPopups[command]);
         int count = GetMenuItemCount(fMenu);
         for (int p = 0; p < count; ++p)
@@ -153,7 +154,7 @@ AMenuItem AMenuBar::itemFor(int16_t command)
         return AMenuItem(nullptr, 0);
     }
     if (command > 0) {
-        fwCheck(fMenu != nullptr, kUnit, 719);
+        fwCheck(fMenu != nullptr, kFmenuUnit, 719);
         return AMenuItem(this, fMenu, command, MF_BYCOMMAND);
     }
     if (fSystemMenu)
@@ -202,7 +203,7 @@ void AMenuBar::setItemBitmaps(int16_t command, int16_t unchecked, int16_t checke
 
 void AMenuBar::redraw()
 {
-    fwCheck(fWindow != nullptr && IsWindow(fWindow), kUnit, 787);
+    fwCheck(fWindow != nullptr && IsWindow(fWindow), kFmenuUnit, 787);
     if (fAttached)
         DrawMenuBar(fWindow);
     fChanged = 0;
@@ -214,7 +215,7 @@ void AMenuBar::setAttached(bool on)
         return;
     fAttached = on ? 1 : 0;
     if (fWindow) {
-        fwCheck(IsWindow(fWindow) != FALSE, kUnit, 612);
+        fwCheck(IsWindow(fWindow) != FALSE, kFmenuUnit, 612);
         SetMenu(fWindow, on ? fMenu : nullptr);
     }
 }
@@ -228,12 +229,12 @@ void AMenuBar::load()
 {
     if (fSystemMenu)
         return;
-    fwCheck(fOwner != nullptr, kUnit, 583);
-    fwCheck(fWindow != nullptr && IsWindow(fWindow), kUnit, 584);
+    fwCheck(fOwner != nullptr, kFmenuUnit, 583);
+    fwCheck(fWindow != nullptr && IsWindow(fWindow), kFmenuUnit, 584);
     if (hasResources()) {
         AResourceName menuName = resourceName("Menu");
         AResourceModule module(menuName);
-        fMenu = checkAlloc(LoadMenuA(module.getModule(), menuName.argument()), kUnit, 595);
+        fMenu = checkAlloc(LoadMenuA(module.getModule(), menuName.argument()), kFmenuUnit, 595);
         readPopups();
         if (fAttached)
             SetMenu(fWindow, fMenu);
@@ -245,10 +246,10 @@ void AMenuBar::load()
 
 void AMenuBar::readPopups()
 {
-    fwCheck(fMenu != nullptr, kUnit, 547);
+    fwCheck(fMenu != nullptr, kFmenuUnit, 547);
     AResource resource(MAKEINTRESOURCEA(256), resourceName("Popups"));
     AResourceStream stream(resource);
-    fwCheck(fMenu != nullptr, kUnit, 549);
+    fwCheck(fMenu != nullptr, kFmenuUnit, 549);
     const uint8_t* data = stream.data();
     int32_t numbers = stream.size() / 2;
     int32_t count = GetMenuItemCount(fMenu);
@@ -262,12 +263,12 @@ void AMenuBar::readPopups()
             break;
         if (last != -1) {
             HMENU sub = GetSubMenu(fMenu, p);
-            fwCheck(sub != nullptr, kUnit, 556);
+            fwCheck(sub != nullptr, kFmenuUnit, 556);
             fPopups[last] = sub;
         }
         ++p;
     }
-    fwCheck(last == 0 && p == count, kUnit, 561);
+    fwCheck(last == 0 && p == count, kFmenuUnit, 561);
 }
 
 void AMenuBar::greyAll(HMENU menu, bool titlesToo)
@@ -292,6 +293,6 @@ void AAppMenuBar::load()
     if (fSystemMenu)
         return;
     AMenuBar::load();
-    fwCheck(gApp != nullptr, kUnit, 1268);
+    fwCheck(gApp != nullptr, kFmenuUnit, 1268);
     gApp->loadAccelerators(fOwner, resourceName("Accel"));
 }

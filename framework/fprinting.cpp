@@ -18,8 +18,6 @@ APrintServices* gPrintServices = nullptr;
 
 namespace {
 
-const char kUnit[] = "fprinter";
-
 // The message that no printer is installed, in a plain box captioned with the
 // application's title.
 void tellNoPrinter()
@@ -47,14 +45,14 @@ APrinterSettings* APrinterSettings::makeDefault()
 void APrinterSettings::getPageRect(ARect& rect) const
 {
     if (!fDevice)
-        assertFailed(kUnit, 430);
+        assertFailed(kFprinterUnit, 430);
     rect = ARect(0, 0, GetDeviceCaps(fDevice, HORZRES), GetDeviceCaps(fDevice, VERTRES));
 }
 
 void APrinterSettings::getPaperRect(ARect& rect) const
 {
     if (!fDevice)
-        assertFailed(kUnit, 440);
+        assertFailed(kFprinterUnit, 440);
     const int32_t x = GetDeviceCaps(fDevice, PHYSICALOFFSETX);
     const int32_t y = GetDeviceCaps(fDevice, PHYSICALOFFSETY);
     rect =
@@ -107,7 +105,7 @@ void APrinterSettings::setLandscape(bool landscape)
     if (mode)
         mode->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     if (!fDevNames)
-        assertFailed(kUnit, 556);
+        assertFailed(kFprinterUnit, 556);
     AHandleLock namesLock(fDevNames);
     const auto* names = static_cast<const char*>(namesLock.address());
     const char* device = nullptr;
@@ -268,7 +266,7 @@ bool APrinterSettingsDialog::run()
 APrintJobDialog::APrintJobDialog(APrinter* printer) : APrinterSettingsDialog(nullptr), fPrinter(printer)
 {
     if (!printer)
-        assertFailed(kUnit, 760);
+        assertFailed(kFprinterUnit, 760);
     // The base could not yet ask the printer for its settings.
     if (APrinterSettings* settings = getSettings()) {
         fRecord.hDevMode = fLentMode = settings->fDevMode;

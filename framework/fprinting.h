@@ -8,6 +8,9 @@
 #include "base/bgeom.h"
 #include "platform/win32/win32.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFprinterUnit[] = "fprinter";
+
 class ACommand;
 class AComponent;
 class ADisplayComponent;

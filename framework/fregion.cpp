@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kUnit[] = "fregion";
+const char kFregionUnit[] = "fregion";
 
 // Bodies come from one pool, made with the first body and destroyed with the last.
 AFixedAllocator* gBodyPool = nullptr;
@@ -25,7 +25,7 @@ bool isDrawingContext(const AGraphicContext* context)
 
 void* _ARegion::operator new(size_t size)
 {
-    return poolAllocate(gBodyPool, size, 200, kUnit, 40);
+    return poolAllocate(gBodyPool, size, 200, kFregionUnit, 40);
 }
 
 void _ARegion::operator delete(void* block)
@@ -64,7 +64,7 @@ void _ARegion::setRect(const ARect& r)
 
 _ARegion* _ARegion::combine(const _ARegion& other, int mode) const
 {
-    _ARegion* result = checkAlloc(new _ARegion(), kUnit, 72);
+    _ARegion* result = checkAlloc(new _ARegion(), kFregionUnit, 72);
     CombineRgn(result->fHandle, fHandle, other.fHandle, mode);
     return result;
 }
@@ -123,31 +123,31 @@ void _ARegion::selectClip(HDC device) const
 
 void _ARegion::validate(HWND window) const
 {
-    fwCheck(window != nullptr && IsWindow(window), kUnit, 120);
+    fwCheck(window != nullptr && IsWindow(window), kFregionUnit, 120);
     ValidateRgn(window, fHandle);
 }
 
 void _ARegion::invalidate(HWND window) const
 {
-    fwCheck(window != nullptr && IsWindow(window), kUnit, 126);
+    fwCheck(window != nullptr && IsWindow(window), kFregionUnit, 126);
     InvalidateRgn(window, fHandle, TRUE);
 }
 
 void _ARegion::frame(AGraphicContext* context) const
 {
-    fwCheck(isDrawingContext(context), kUnit, 416);
+    fwCheck(isDrawingContext(context), kFregionUnit, 416);
     FrameRgn(context->getOutputDevice(), fHandle, gApp->getSolidBrush(context->getStoredForeground()), 1, 1);
 }
 
 void _ARegion::fill(AGraphicContext* context, HBRUSH brush) const
 {
-    fwCheck(isDrawingContext(context), kUnit, 427);
+    fwCheck(isDrawingContext(context), kFregionUnit, 427);
     FillRgn(context->getOutputDevice(), fHandle, brush);
 }
 
 void _ARegion::fill(AGraphicContext* context) const
 {
-    fwCheck(isDrawingContext(context), kUnit, 427);
+    fwCheck(isDrawingContext(context), kFregionUnit, 427);
     fill(context, gApp->getSolidBrush(context->getStoredForeground()));
 }
 
@@ -156,17 +156,17 @@ void _ARegion::fill(AGraphicContext* context) const
 
 ARegion::ARegion() : fBody(nullptr), fOrigin(0, 0)
 {
-    setBody(checkAlloc(new _ARegion(), kUnit, 150));
+    setBody(checkAlloc(new _ARegion(), kFregionUnit, 150));
 }
 
 ARegion::ARegion(const ARect& r) : fBody(nullptr), fOrigin(r.left, r.top)
 {
-    setBody(checkAlloc(new _ARegion(ARect(0, 0, r.right - r.left, r.bottom - r.top)), kUnit, 155));
+    setBody(checkAlloc(new _ARegion(ARect(0, 0, r.right - r.left, r.bottom - r.top)), kFregionUnit, 155));
 }
 
 ARegion::ARegion(const APoint& origin, HRGN source) : fBody(nullptr), fOrigin(origin)
 {
-    setBody(checkAlloc(new _ARegion(source), kUnit, 160));
+    setBody(checkAlloc(new _ARegion(source), kFregionUnit, 160));
 }
 
 ARegion::ARegion(const ARegion& other) : fBody(other.fBody), fOrigin(other.fOrigin)
@@ -200,13 +200,13 @@ void ARegion::setBody(_ARegion* body)
 void ARegion::makePrivate()
 {
     if (fBody->fShareCount > 1)
-        setBody(checkAlloc(new _ARegion(fBody->handle()), kUnit, 186));
+        setBody(checkAlloc(new _ARegion(fBody->handle()), kFregionUnit, 186));
 }
 
 ARegion& ARegion::setRect(const ARect& r)
 {
     if (fBody->fShareCount > 1)
-        setBody(checkAlloc(new _ARegion(), kUnit, 192));
+        setBody(checkAlloc(new _ARegion(), kFregionUnit, 192));
     fOrigin = APoint(r.left, r.top);
     fBody->setRect(ARect(0, 0, r.right - r.left, r.bottom - r.top));
     return *this;
@@ -283,7 +283,7 @@ ARect ARegion::getBounds() const
 void ARegion::getUpdateRegion(const APoint& offset, HWND window)
 {
     if (fBody->fShareCount > 1)
-        setBody(checkAlloc(new _ARegion(), kUnit, 262));
+        setBody(checkAlloc(new _ARegion(), kFregionUnit, 262));
     fOrigin = APoint(-offset.h, -offset.v);
     fBody->getUpdateRgn(window);
 }
@@ -291,7 +291,7 @@ void ARegion::getUpdateRegion(const APoint& offset, HWND window)
 int ARegion::getClipRegion(const APoint& offset, HDC device)
 {
     if (fBody->fShareCount > 1)
-        setBody(checkAlloc(new _ARegion(), kUnit, 270));
+        setBody(checkAlloc(new _ARegion(), kFregionUnit, 270));
     fOrigin = APoint(-offset.h, -offset.v);
     return fBody->getClipRgn(device);
 }
@@ -316,14 +316,14 @@ void ARegion::invalidate(const APoint& offset, HWND window)
 
 void ARegion::frame(AGraphicContext* context)
 {
-    fwCheck(isDrawingContext(context), kUnit, 416);
+    fwCheck(isDrawingContext(context), kFregionUnit, 416);
     ARegionShift shift(*this, context->getOwner()->getWindowOffset());
     fBody->frame(context);
 }
 
 void ARegion::fill(AGraphicContext* context)
 {
-    fwCheck(isDrawingContext(context), kUnit, 427);
+    fwCheck(isDrawingContext(context), kFregionUnit, 427);
     ARegionShift shift(*this, context->getOwner()->getWindowOffset());
     fBody->fill(context);
 }

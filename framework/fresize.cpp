@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kUnit[] = "fresize";
+const char kFresizeUnit[] = "fresize";
 
 void toEdges(const ARect& r, AResizeContext::Edges& e)
 {
@@ -192,7 +192,7 @@ ARect boundedFrame(const ARect& frame)
 
 ARect AResizeRect::toRect() const
 {
-    fwCheck(isPlain(), kUnit, 207);
+    fwCheck(isPlain(), kFresizeUnit, 207);
     AResizeContext empty;
     ARect out;
     return empty.resolveRect(out, *this);
@@ -235,7 +235,7 @@ AResizeRecord::~AResizeRecord() = default;
 
 void AResizeRecord::resolve(ARect& out, AResizeContext* context)
 {
-    fwCheck(context != nullptr, kUnit, 268);
+    fwCheck(context != nullptr, kFresizeUnit, 268);
     context->resolveRecord(out, this);
 }
 
@@ -287,7 +287,7 @@ ARect& AResizeContext::resolveRect(ARect& out, const AResizeRect& rect)
 
 void AResizeContext::setComponent(ADisplayComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 356);
+    fwCheck(component != nullptr, kFresizeUnit, 356);
     fComponent = component;
     ARect bounds;
     getContextBounds(bounds);
@@ -303,7 +303,7 @@ void AResizeContext::clearComponent()
 
 ARect& AResizeContext::resolveChild(ARect& out, ADisplayComponent* child)
 {
-    fwCheck(child != nullptr, kUnit, 366);
+    fwCheck(child != nullptr, kFresizeUnit, 366);
     std::copy(std::begin(fFree), std::end(fFree), std::begin(fWorkingFree));
     if (AResizeRecord* record = child->getResizeRecord()) {
         record->resolve(out, this);
@@ -318,7 +318,7 @@ ARect& AResizeContext::resolveChild(ARect& out, ADisplayComponent* child)
 
 ARect& AResizeContext::getBoundsIn(ARect& out, ADisplayComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 383);
+    fwCheck(component != nullptr, kFresizeUnit, 383);
     out = component->getLocalBounds();
     if (component != fComponent && fComponent) {
         APoint from = component->getWindowOffset();
@@ -375,7 +375,7 @@ ADisplayComponent* AResizeContext::findSibling(int16_t id)
 AResizeContextScope::AResizeContextScope(AResizeContext* context, ADisplayComponent* component)
     : fContext(context)
 {
-    fwCheck(context != nullptr, kUnit, 465);
+    fwCheck(context != nullptr, kFresizeUnit, 465);
     fContext->setComponent(component);
 }
 
@@ -436,7 +436,7 @@ void ARelayoutQueue::processAll()
     while (fQueue.count() > 0) {
         ADisplayComponent* component =
             objectCast<ADisplayComponent>(AComponent::fromMapKey(fQueue.key(fQueue.first())));
-        fwCheck(component != nullptr, kUnit, 508);
+        fwCheck(component != nullptr, kFresizeUnit, 508);
         if (ADisplayComponent* root = findLayoutRoot(component))
             roots[keyOf(root)] = nullptr;
         remove(component);
@@ -445,7 +445,7 @@ void ARelayoutQueue::processAll()
     for (Pix p = roots.first(); p; roots.next(p))
         order.push_back(objectCast<ADisplayComponent>(AComponent::fromMapKey(roots.key(p))));
     for (ADisplayComponent* root : order) {
-        fwCheck(root != nullptr, kUnit, 537);
+        fwCheck(root != nullptr, kFresizeUnit, 537);
         root->placeFrame();
     }
 }

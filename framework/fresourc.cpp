@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kUnit[] = "fresourc";
+const char kFresourcUnit[] = "fresourc";
 
 bool isNumber(const char* p)
 {
@@ -21,7 +21,7 @@ bool isNumber(const char* p)
 {
     formatErrorMessage("%s", "Damaged string list");
     ALocalError error;
-    error.fFile = kUnit;
+    error.fFile = kFresourcUnit;
     error.fLine = line;
     throwError(error);
 }
@@ -127,7 +127,7 @@ bool AResourceSpec::exists() const
 
 void AResourceSpec::freeResource(HGLOBAL data)
 {
-    fwCheck(FreeResource(data) == 0, kUnit, 295);
+    fwCheck(FreeResource(data) == 0, kFresourcUnit, 295);
 }
 
 // ---------------------------------------------------------------------------
@@ -154,9 +154,9 @@ void AResourceModule::setModule(const APath& path)
 void AResourceModule::load()
 {
     unload();
-    fwCheck(!fPath.isEmpty() && fPath.exists() && gApp != nullptr, kUnit, 329);
+    fwCheck(!fPath.isEmpty() && fPath.exists() && gApp != nullptr, kFresourcUnit, 329);
     fModule = LoadLibraryA(fPath.text());
-    fwCheck(fModule != nullptr, kUnit, 342);
+    fwCheck(fModule != nullptr, kFresourcUnit, 342);
 }
 
 void AResourceModule::unload()
@@ -187,7 +187,7 @@ AResource::AResource(const AResourceSpec& spec) : fSpec(spec) {}
 
 AResource::~AResource()
 {
-    fwCheck(fOpenCount == 0 && fDataHandle == nullptr, kUnit, 486);
+    fwCheck(fOpenCount == 0 && fDataHandle == nullptr, kFresourcUnit, 486);
 }
 
 void AResource::open()
@@ -195,15 +195,15 @@ void AResource::open()
     if (fOpenCount++ != 0)
         return;
     try {
-        fwCheck(fDataHandle == nullptr, kUnit, 496);
+        fwCheck(fDataHandle == nullptr, kFresourcUnit, 496);
         if (!fSpec.name().module().isEmpty())
             fModule.setModule(fSpec.name().module());
         HMODULE module = fModule.getModule();
         fFound = fSpec.find(module);
         fDataHandle = fFound ? LoadResource(module, fFound) : nullptr;
-        checkAlloc(fDataHandle, kUnit, 510);
+        checkAlloc(fDataHandle, kFresourcUnit, 510);
         fData = LockResource(fDataHandle);
-        fwCheck(fData != nullptr, kUnit, 513);
+        fwCheck(fData != nullptr, kFresourcUnit, 513);
     } catch (...) {
         // A failed open leaves the resource closed, so that its end is not a second fault.
         --fOpenCount;
@@ -218,7 +218,7 @@ void AResource::close()
 {
     if (--fOpenCount != 0)
         return;
-    fwCheck(fDataHandle != nullptr && fData != nullptr, kUnit, 519);
+    fwCheck(fDataHandle != nullptr && fData != nullptr, kFresourcUnit, 519);
     AResourceSpec::freeResource(fDataHandle);
     fDataHandle = nullptr;
     fData = nullptr;
@@ -229,7 +229,7 @@ int32_t AResource::getSize()
 {
     if (fSize == -1) {
         if (fOpenCount == 0)
-            appThrowAssert("AResource::getSize() : Resource must be open", kUnit, 535);
+            appThrowAssert("AResource::getSize() : Resource must be open", kFresourcUnit, 535);
         int32_t size = static_cast<int32_t>(SizeofResource(fModule.getModule(), fFound));
         fSize = size > 0 ? size : static_cast<int32_t>(GlobalSize(fDataHandle));
     }
@@ -238,7 +238,7 @@ int32_t AResource::getSize()
 
 const void* AResource::getData() const
 {
-    fwCheck(fOpenCount > 0, kUnit, 551);
+    fwCheck(fOpenCount > 0, kFresourcUnit, 551);
     return fData;
 }
 
@@ -290,7 +290,7 @@ int32_t AStringList::getCount()
 AString AStringList::getString(int32_t index)
 {
     int32_t count = getCount();
-    fwCheck(index >= 0 && index <= count - 1, kUnit, 605);
+    fwCheck(index >= 0 && index <= count - 1, kFresourcUnit, 605);
     int32_t offset = readShort(2 * (index + 1));
     int32_t size = fStream.size();
     if (offset < 0 || offset > size)

@@ -14,12 +14,6 @@ VQ_IMPLEMENT_CLASS(AScroller, ASizerGroup, "AScroller", 117)
 VQ_IMPLEMENT_CLASS(AScrollBar, AControl, "AScrollBar", 115)
 VQ_IMPLEMENT_CLASS(AScrollerScrollBar, AScrollBar, "AScrollerScrollBar", 116)
 
-namespace {
-
-const char kUnit[] = "fscroll";
-
-} // namespace
-
 void (*AScroller::sSetBar)(AScroller*, int, const Bar&) = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -77,7 +71,7 @@ bool AScrollRange::setValue(int32_t value, bool)
 
 AScrollBarLink::~AScrollBarLink()
 {
-    fwCheck(fScrollers.empty(), kUnit, 120);
+    fwCheck(fScrollers.empty(), kFscrollUnit, 120);
 }
 
 bool AScrollBarLink::isBound(const AScroller* scroller) const
@@ -100,7 +94,7 @@ void AScrollBarLink::unbindAll()
 {
     const std::vector<AScroller*> bound = fScrollers;
     for (AScroller* scroller : bound) {
-        fwCheck(scroller != nullptr, kUnit, 140);
+        fwCheck(scroller != nullptr, kFscrollUnit, 140);
         scroller->forgetBar(this);
     }
     fScrollers.clear();
@@ -110,7 +104,7 @@ void AScrollBarLink::notifyOthers(AScroller* sender, int32_t position, const ASc
 {
     const std::vector<AScroller*> bound = fScrollers;
     for (AScroller* scroller : bound) {
-        fwCheck(scroller != nullptr, kUnit, 150);
+        fwCheck(scroller != nullptr, kFscrollUnit, 150);
         if (scroller != sender)
             scroller->followBar(this, position, spec);
     }
@@ -120,7 +114,7 @@ void AScrollBarLink::barAction(int16_t kind, int32_t value)
 {
     const std::vector<AScroller*> bound = fScrollers;
     for (AScroller* scroller : bound) {
-        fwCheck(scroller != nullptr, kUnit, 160);
+        fwCheck(scroller != nullptr, kFscrollUnit, 160);
         scroller->handleBarAction(this, kind, value);
     }
 }
@@ -149,7 +143,7 @@ AScroller::AScroller(AComponent* parent, int16_t id, const AResizeRect& frame, i
 
 AScroller::~AScroller()
 {
-    fwCheck(fHLink == nullptr && fVLink == nullptr, kUnit, 200);
+    fwCheck(fHLink == nullptr && fVLink == nullptr, kFscrollUnit, 200);
 }
 
 void AScroller::readFrom(ATemplateStream& stream)
@@ -157,7 +151,7 @@ void AScroller::readFrom(ATemplateStream& stream)
     ASizerGroup::readFrom(stream);
     fHBarId = stream.readShort();
     fVBarId = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 210);
+    fwCheck(stream.readEndMarker(), kFscrollUnit, 210);
 }
 
 void AScroller::attachToParent()
@@ -168,13 +162,13 @@ void AScroller::attachToParent()
 void AScroller::bindBar(int16_t id, int16_t orientation)
 {
     AComponent* found = findNearById(id, false);
-    fwCheck(found != nullptr, kUnit, 230);
+    fwCheck(found != nullptr, kFscrollUnit, 230);
     AScrollBarLink* link = nullptr;
     if (auto* native = objectCast<AScrollerScrollBar>(found))
         link = native;
     else if (auto* custom = objectCast<ACustomScrollBar>(found))
         link = custom;
-    fwCheck(link != nullptr, kUnit, 234);
+    fwCheck(link != nullptr, kFscrollUnit, 234);
     link->bind(this);
     link->range()->setMin(0, false);
     link->range()->fOrientation = orientation;
@@ -357,7 +351,7 @@ APoint AScroller::scrollBySpecs(const AScrollSpec& hSpec, const AScrollSpec& vSp
 
 void AScroller::scrollPixels(int16_t dx, int16_t dy)
 {
-    fwCheck(fView != nullptr, kUnit, 400);
+    fwCheck(fView != nullptr, kFscrollUnit, 400);
     fView->scrollContents(dx, dy);
     if (AAutoScrollZone* zone = fView->getAutoScrollZone())
         zone->update();
@@ -385,7 +379,7 @@ APoint AScroller::centerOf(const APoint& origin)
 
 void AScroller::centerOn(const APoint& point)
 {
-    fwCheck(fView != nullptr, kUnit, 450);
+    fwCheck(fView != nullptr, kFscrollUnit, 450);
     const APoint size = fView->getSize();
     const APoint half(size.h / 2, size.v / 2);
     ARect r(point.h - half.h, point.v - half.v, point.h, point.v);
@@ -423,7 +417,7 @@ void AScroller::scrollInDirection(int32_t direction)
 
 void AScroller::updateScrollInfo()
 {
-    fwCheck(fView != nullptr, kUnit, 500);
+    fwCheck(fView != nullptr, kFscrollUnit, 500);
     const int32_t hLimit = fView->horizontalScrollMax();
     const int32_t vLimit = fView->verticalScrollMax();
     int32_t hOrigin = fView->horizontalScrollPos();
@@ -449,7 +443,7 @@ void AScroller::updateScrollInfo()
 
 void AScroller::handleBarAction(AScrollBarLink* link, int16_t kind, int32_t value)
 {
-    fwCheck(link == fHLink || link == fVLink, kUnit, 550);
+    fwCheck(link == fHLink || link == fVLink, kFscrollUnit, 550);
     if (kind == kEndScroll)
         return;
     if (kind == kThumbTrack)
@@ -463,12 +457,12 @@ void AScroller::handleBarAction(AScrollBarLink* link, int16_t kind, int32_t valu
 
 void AScroller::followBar(AScrollBarLink* link, int32_t position, const AScrollSpec& spec)
 {
-    fwCheck(link == fHLink || link == fVLink, kUnit, 570);
+    fwCheck(link == fHLink || link == fVLink, kFscrollUnit, 570);
     const AScrollSpec none;
     const bool horizontal = link == fHLink;
     const APoint origin = horizontal ? scrollBySpecs(spec, none, false) : scrollBySpecs(none, spec, false);
     // Scrollers sharing a bar have equal limits, so they land on the same place.
-    fwCheck((horizontal ? origin.h : origin.v) == position, kUnit, 576);
+    fwCheck((horizontal ? origin.h : origin.v) == position, kFscrollUnit, 576);
 }
 
 ACommand* AScroller::doMouseWheel(ALocatedPoint&, AWheelEvent& wheel)
@@ -498,14 +492,14 @@ AScrollBar::AScrollBar(AComponent* parent, int16_t id, const AResizeRect& frame,
 
 AScrollBar::~AScrollBar()
 {
-    fwCheck(fNative == nullptr, kUnit, 600);
+    fwCheck(fNative == nullptr, kFscrollUnit, 600);
 }
 
 void AScrollBar::readFrom(ATemplateStream& stream)
 {
     AControl::readFrom(stream);
     readRange(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 610);
+    fwCheck(stream.readEndMarker(), kFscrollUnit, 610);
 }
 
 ANativeHandler* AScrollBar::nativeWindowRecord()
@@ -528,8 +522,8 @@ void AScrollBar::attachToParent()
     if (fItemFlags & kGroupStart)
         style |= WS_GROUP;
     fNative = checkAlloc(static_cast<ANativeControl*>(new ANativeScrollBar(this, "", style, frame, true)),
-                         kUnit, 630);
-    fwCheck(fNative != nullptr && fNative->getHandle() != nullptr, kUnit, 631);
+                         kFscrollUnit, 630);
+    fwCheck(fNative != nullptr && fNative->getHandle() != nullptr, kFscrollUnit, 631);
     // The bar's enabling follows its range, not its state word.
     fItemFlags &= static_cast<uint16_t>(~kFollowsState);
     computeShift();
@@ -599,7 +593,7 @@ int32_t AScrollBar::valueOfNative(int32_t position) const
     if (position == r)
         return fMax;
     const int64_t value = static_cast<int64_t>(fMin) + (static_cast<int64_t>(position) << fShift);
-    fwCheck(value >= fMin && value <= fMax, kUnit, 680);
+    fwCheck(value >= fMin && value <= fMax, kFscrollUnit, 680);
     return static_cast<int32_t>(value);
 }
 
@@ -657,7 +651,7 @@ AScrollerScrollBar::AScrollerScrollBar(AComponent* parent, int16_t id, const ARe
 void AScrollerScrollBar::readFrom(ATemplateStream& stream)
 {
     AScrollBar::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 700);
+    fwCheck(stream.readEndMarker(), kFscrollUnit, 700);
 }
 
 void AScrollerScrollBar::attachToParent()

@@ -10,6 +10,9 @@
 #include "framework/fitems.h"
 #include "framework/wxwins.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFscrollUnit[] = "fscroll";
+
 class AView;
 class AScroller;
 class ANativeControl;

@@ -16,8 +16,6 @@ VQ_IMPLEMENT_CLASS(ACustomScrollBar, ALocalCluster, "ACustomScrollBar", 0)
 
 namespace {
 
-const char kUnit[] = "fscroll";
-
 // The span of a range from a template may not fit 32 bits: it is held at the largest.
 int32_t spanOf(int32_t low, int32_t high)
 {
@@ -80,7 +78,7 @@ void ASliderButton::readFrom(ATemplateStream& stream)
 {
     AIconButton::readFrom(stream);
     stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 1200);
+    fwCheck(stream.readEndMarker(), kFscrollUnit, 1200);
 }
 
 void ASliderButton::attachToParent()
@@ -204,7 +202,7 @@ void ACustomScrollBar::readFrom(ATemplateStream& stream)
     readRange(stream);
     fRepeatInterval = stream.readShort();
     fLiveTracking = stream.readShort() != 0 ? 1 : 0;
-    fwCheck(stream.readEndMarker(), kUnit, 1300);
+    fwCheck(stream.readEndMarker(), kFscrollUnit, 1300);
 }
 
 void ACustomScrollBar::attachToParent()
@@ -239,7 +237,7 @@ void ACustomScrollBar::attachItems()
 {
     ALocalCluster::attachItems();
     auto* back = objectCast<AIconButton>(getItem(kLineBackId));
-    fwCheck(back != nullptr, kUnit, 1340);
+    fwCheck(back != nullptr, kFscrollUnit, 1340);
     fDisableWhenEmpty = (back->getStyle() & AIconButton::kDisabledCell) ? 1 : 0;
     fPageBack = objectCast<AIconButton>(getItem(kPageBackId));
     fPageForward = objectCast<AIconButton>(getItem(kPageOnId));
@@ -258,7 +256,7 @@ void ACustomScrollBar::setRepeatInterval(int16_t ms)
 {
     auto* back = objectCast<AIconButton>(getItem(kLineBackId));
     auto* forward = objectCast<AIconButton>(getItem(kLineOnId));
-    fwCheck(back != nullptr && forward != nullptr, kUnit, 1360);
+    fwCheck(back != nullptr && forward != nullptr, kFscrollUnit, 1360);
     fRepeatInterval = ms != 0 ? ms : 100;
     back->setAutoRepeat(fRepeatInterval, 1000);
     forward->setAutoRepeat(fRepeatInterval, 1000);
@@ -429,7 +427,7 @@ ACommand* ACustomScrollBar::doMouseDown(ALocatedPoint& event)
 
 ATracker* ACustomScrollBar::createTracker(ALocatedPoint& event)
 {
-    return checkAlloc(static_cast<ATracker*>(new AScrollTracker(this, event)), kUnit, 1500);
+    return checkAlloc(static_cast<ATracker*>(new AScrollTracker(this, event)), kFscrollUnit, 1500);
 }
 
 void ACustomScrollBar::barTrackBegin(ATracker*) {}

@@ -18,7 +18,7 @@ VQ_IMPLEMENT_CLASS(ASizerButtonConstrainer, AComponent, "ASizerButtonConstrainer
 
 namespace {
 
-const char kUnit[] = "fsizbut";
+const char kFsizbutUnit[] = "fsizbut";
 constexpr int32_t kUnbounded = 0x7FFFFFFF;
 
 ASizerNode* nodeAt(const ALongMap& nodes, Pix p)
@@ -29,7 +29,7 @@ ASizerNode* nodeAt(const ALongMap& nodes, Pix p)
 // A component that only configures its surroundings leaves once it has.
 void deleteSelf(AComponent* self)
 {
-    AComponent::doCommand(checkAlloc(new ADeleteComponentCmd(self), kUnit, 90));
+    AComponent::doCommand(checkAlloc(new ADeleteComponentCmd(self), kFsizbutUnit, 90));
 }
 
 // Frame values come from templates: a move never wraps them.
@@ -76,7 +76,7 @@ void ASizerButton::readFrom(ATemplateStream& stream)
     fMarginTop = stream.readShort();
     fMarginRight = stream.readShort();
     fMarginBottom = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 120);
+    fwCheck(stream.readEndMarker(), kFsizbutUnit, 120);
 }
 
 void ASizerButton::attachToParent()
@@ -106,7 +106,7 @@ void ASizerButton::addNode(ADisplayComponent* component, int16_t farEdge)
 {
     if (!component || fNodes.seek(component->mapKey()))
         return;
-    auto* node = checkAlloc(new ASizerNode{component, 0, 0, farEdge}, kUnit, 170);
+    auto* node = checkAlloc(new ASizerNode{component, 0, 0, farEdge}, kFsizbutUnit, 170);
     fNodes[component->mapKey()] = node;
     if (farEdge)
         ++fBeforeCount;
@@ -119,9 +119,9 @@ void ASizerButton::addNodeById(int16_t id, int16_t farEdge)
     if (id == 0)
         return;
     AComponent* found = findNearById(id, false);
-    fwCheck(found != nullptr, kUnit, 180);
+    fwCheck(found != nullptr, kFsizbutUnit, 180);
     auto* pane = objectCast<ADisplayComponent>(found);
-    fwCheck(pane != nullptr, kUnit, 182);
+    fwCheck(pane != nullptr, kFsizbutUnit, 182);
     addNode(pane, farEdge);
 }
 
@@ -133,23 +133,23 @@ void ASizerButton::attachItems()
     if (fFollowerId != 0)
         if (AComponent* found = findNearById(fFollowerId, false)) {
             fFollower = objectCast<ADisplayComponent>(found);
-            fwCheck(fFollower != nullptr, kUnit, 200);
+            fwCheck(fFollower != nullptr, kFsizbutUnit, 200);
             fFollower->setResizeFrame(getResizeFrame(), false);
         }
     if (fGhostId != 0)
         if (AComponent* found = findNearById(fGhostId, false)) {
             fGhost = objectCast<ADisplayComponent>(found);
-            fwCheck(fGhost != nullptr, kUnit, 210);
+            fwCheck(fGhost != nullptr, kFsizbutUnit, 210);
             fGhost->setVisible(false);
             syncGhost();
         }
     if (fNodes.count() > 0 && (fHorizontal || fVertical)) {
         AItemCluster* cluster = getCluster();
         AComponent* owner = cluster ? static_cast<AComponent*>(cluster) : getParent();
-        fwCheck(owner != nullptr, kUnit, 220);
-        fwCheck(initObject(new ASizerButtonBehavior(owner, getId())) != nullptr, kUnit, 221);
+        fwCheck(owner != nullptr, kFsizbutUnit, 220);
+        fwCheck(initObject(new ASizerButtonBehavior(owner, getId())) != nullptr, kFsizbutUnit, 221);
         if (objectCast<ASizerButton>(fFollower))
-            fwCheck(initObject(new ASizerButtonBehavior(owner, fFollowerId)) != nullptr, kUnit, 223);
+            fwCheck(initObject(new ASizerButtonBehavior(owner, fFollowerId)) != nullptr, kFsizbutUnit, 223);
     }
 }
 
@@ -365,7 +365,7 @@ void ASizeConstraintSetter::readFrom(ATemplateStream& stream)
     fCoord.fKind = static_cast<uint16_t>(readTemplateNumber(stream));
     fCoord.fValue = readTemplateNumber(stream);
     fCoord.fRefId = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 500);
+    fwCheck(stream.readEndMarker(), kFsizbutUnit, 500);
 }
 
 void ASizeConstraintSetter::attachToParent()
@@ -374,7 +374,7 @@ void ASizeConstraintSetter::attachToParent()
     if (fEdge == -1)
         return;
     auto* target = objectCast<ADisplayComponent>(findAncestor(ADisplayComponent::staticClassInfo()));
-    fwCheck(target != nullptr, kUnit, 510);
+    fwCheck(target != nullptr, kFsizbutUnit, 510);
     if (fEdge < 0 || fEdge > 3)
         return;
     AResizeRect frame = target->getResizeFrame();
@@ -393,7 +393,7 @@ void ASizerButtonNodeAdder::readFrom(ATemplateStream& stream)
     AComponent::readFrom(stream);
     fNodeId = stream.readShort();
     fFarEdge = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 530);
+    fwCheck(stream.readEndMarker(), kFsizbutUnit, 530);
 }
 
 void ASizerButtonNodeAdder::attachItems()
@@ -401,7 +401,7 @@ void ASizerButtonNodeAdder::attachItems()
     AComponent::attachItems();
     if (fNodeId != 0) {
         auto* button = objectCast<ASizerButton>(findAncestor(ASizerButton::staticClassInfo()));
-        fwCheck(button != nullptr, kUnit, 540);
+        fwCheck(button != nullptr, kFsizbutUnit, 540);
         button->addNodeById(fNodeId, fFarEdge);
     }
     deleteSelf(this);
@@ -414,14 +414,14 @@ void ASizerButtonConstrainer::readFrom(ATemplateStream& stream)
     fRect.top = stream.readShort();
     fRect.right = stream.readShort();
     fRect.bottom = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 560);
+    fwCheck(stream.readEndMarker(), kFsizbutUnit, 560);
 }
 
 void ASizerButtonConstrainer::attachToParent()
 {
     AComponent::attachToParent();
     auto* button = objectCast<ASizerButton>(findAncestor(ASizerButton::staticClassInfo()));
-    fwCheck(button != nullptr, kUnit, 570);
+    fwCheck(button != nullptr, kFsizbutUnit, 570);
     button->setConstraint(fRect);
 }
 

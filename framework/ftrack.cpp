@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUnit[] = "ftrack";
+const char kFtrackUnit[] = "ftrack";
 
 ALocatedPoint pinned(const ALocatedPoint& p, const ARect& bounds)
 {
@@ -26,7 +26,7 @@ ALocatedPoint pinned(const ALocatedPoint& p, const ARect& bounds)
 ATracker::ATracker(ADisplayComponent* component, const ALocatedPoint& press)
     : fStart(press), fPrevious(press), fCurrent(press), fMouse(press.x, press.y), fComponent(component)
 {
-    fwCheck(component != nullptr, kUnit, 52);
+    fwCheck(component != nullptr, kFtrackUnit, 52);
     fBounds = component->getLocalBounds();
 }
 
@@ -35,7 +35,7 @@ ATracker::~ATracker()
     if (fTimerId && gApp)
         gApp->killTimer(gApp, fTimerId);
     fTimerId = 0;
-    fwCheck(fComponent != nullptr && (!gApp || gApp->getTracker() != this), kUnit, 60);
+    fwCheck(fComponent != nullptr && (!gApp || gApp->getTracker() != this), kFtrackUnit, 60);
 }
 
 bool ATracker::hasMoved()
@@ -79,7 +79,7 @@ AAutoScrollZone* ATracker::getAutoScrollZone()
 
 void ATracker::startTimer(uint32_t ms)
 {
-    fwCheck(fComponent != nullptr && gApp != nullptr, kUnit, 40);
+    fwCheck(fComponent != nullptr && gApp != nullptr, kFtrackUnit, 40);
     if (fTimerId)
         gApp->killTimer(gApp, fTimerId);
     fTimerId = gApp->addTimer(gApp, ms);
@@ -87,7 +87,7 @@ void ATracker::startTimer(uint32_t ms)
 
 void ATracker::restartTimer(uint32_t ms)
 {
-    fwCheck(fComponent != nullptr && gApp != nullptr, kUnit, 41);
+    fwCheck(fComponent != nullptr && gApp != nullptr, kFtrackUnit, 41);
     if (fTimerId)
         gApp->resetTimer(gApp, fTimerId, ms);
     else
@@ -96,7 +96,7 @@ void ATracker::restartTimer(uint32_t ms)
 
 void ATracker::killTimer()
 {
-    fwCheck(fComponent != nullptr && gApp != nullptr, kUnit, 42);
+    fwCheck(fComponent != nullptr && gApp != nullptr, kFtrackUnit, 42);
     if (fTimerId)
         gApp->killTimer(gApp, fTimerId);
     fTimerId = 0;
@@ -109,18 +109,18 @@ ACommand* ATracker::endCommand()
 
 void ATracker::beginCapture()
 {
-    fwCheck(fComponent != nullptr && gApp != nullptr, kUnit, 76);
+    fwCheck(fComponent != nullptr && gApp != nullptr, kFtrackUnit, 76);
     gApp->setTracker(this);
     HWND hwnd = fComponent->findNativeHwnd();
-    fwCheck(hwnd != nullptr && IsWindow(hwnd), kUnit, 79);
+    fwCheck(hwnd != nullptr && IsWindow(hwnd), kFtrackUnit, 79);
     SetCapture(hwnd);
 }
 
 void ATracker::endCapture()
 {
-    fwCheck(fComponent != nullptr, kUnit, 85);
+    fwCheck(fComponent != nullptr, kFtrackUnit, 85);
     HWND hwnd = fComponent->findNativeHwnd();
-    fwCheck(hwnd != nullptr && IsWindow(hwnd), kUnit, 87);
+    fwCheck(hwnd != nullptr && IsWindow(hwnd), kFtrackUnit, 87);
     ReleaseCapture();
     if (gApp && gApp->getTracker() == this)
         gApp->setTracker(nullptr);
@@ -219,7 +219,7 @@ namespace {
 
 ADisplayComponent* checkedControl(AIconButton* control)
 {
-    fwCheck(control != nullptr, kUnit, 200);
+    fwCheck(control != nullptr, kFtrackUnit, 200);
     return control;
 }
 
@@ -296,13 +296,13 @@ namespace {
 
 AView* checkedView(AView* view)
 {
-    fwCheck(view != nullptr, kUnit, 300);
+    fwCheck(view != nullptr, kFtrackUnit, 300);
     return view;
 }
 
 AView* ownerViewOf(AViewLayer* layer)
 {
-    fwCheck(layer != nullptr && layer->getOwnerView() != nullptr, kUnit, 306);
+    fwCheck(layer != nullptr && layer->getOwnerView() != nullptr, kFtrackUnit, 306);
     return layer->getOwnerView();
 }
 
@@ -378,7 +378,7 @@ AAutoScrollZone::AAutoScrollZone(ADisplayComponent* view, const APoint& step, in
                                  bool buttonOnly)
     : fStep(step), fView(view), fCursorBase(cursorBase), fButtonOnly(buttonOnly ? 1 : 0)
 {
-    fwCheck(view != nullptr, kUnit, 400);
+    fwCheck(view != nullptr, kFtrackUnit, 400);
     update();
 }
 
@@ -449,7 +449,7 @@ int32_t AAutoScrollZone::mouseMoved(const ALocatedPoint& event)
 
 int32_t AAutoScrollZone::onTimer(int16_t id)
 {
-    fwCheck(isOwnTimer(id), kUnit, 470);
+    fwCheck(isOwnTimer(id), kFtrackUnit, 470);
     APoint before = fView->getOrigin();
     AView* view = scrolledView(fView);
     if (view && view->getScroller())

@@ -15,7 +15,7 @@ VQ_IMPLEMENT_CLASS(APanelView, AView, "APanelView", 350)
 
 namespace {
 
-const char kUnit[] = "fview";
+const char kFviewUnit[] = "fview";
 
 } // namespace
 
@@ -30,7 +30,7 @@ AView::~AView()
 {
     delete fAutoScrollZone;
     fAutoScrollZone = nullptr;
-    fwCheck(fNativeWindow == nullptr, kUnit, 120);
+    fwCheck(fNativeWindow == nullptr, kFviewUnit, 120);
     if (fPicture)
         DeleteMetaFile(fPicture);
 }
@@ -221,7 +221,7 @@ ACommand* AView::trackEnd(ATracker*)
 
 ATracker* AView::createTracker(ALocatedPoint& event)
 {
-    return checkAlloc(new AViewTracker(this, event), kUnit, 300);
+    return checkAlloc(new AViewTracker(this, event), kFviewUnit, 300);
 }
 
 void AView::pictureRecorded() {}
@@ -237,13 +237,13 @@ ANativeViewWindow* AView::createNativeWindow(DWORD style, const ARect& frame)
     AWindow* window = getWindow();
     if (!window || !(window->getStyle() & 0x80))
         return nullptr;
-    return checkAlloc(new ANativeViewWindow(this, style, frame, true), kUnit, 320);
+    return checkAlloc(new ANativeViewWindow(this, style, frame, true), kFviewUnit, 320);
 }
 
 void AView::readFrom(ATemplateStream& stream)
 {
     AAtomicItem::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 330);
+    fwCheck(stream.readEndMarker(), kFviewUnit, 330);
 }
 
 void AView::setActive(bool active)
@@ -275,7 +275,7 @@ bool AView::drawRegion(ARegion& region)
 {
     if (fPictureInUse && fPicture) {
         HDC dc = gGraphicSystem->currentContext()->getOutputDevice();
-        fwCheck(dc != nullptr, kUnit, 370);
+        fwCheck(dc != nullptr, kFviewUnit, 370);
         // Contexts draw in window coordinates: the picture is played where it was taken.
         PlayMetaFile(dc, fPicture);
         return true;
@@ -297,7 +297,7 @@ void AView::attachToParent()
         setTransparent(true);
     fNativeWindow = createNativeWindow(0, getFrame());
     if (fNativeWindow) {
-        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kUnit, 400);
+        checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFviewUnit, 400);
         computeWindowOffset(getDisplayParent());
     }
 }
@@ -408,5 +408,5 @@ void APanelView::scrollContents(int16_t, int16_t)
 
 ANativeViewWindow* APanelView::createNativeWindow(DWORD style, const ARect&)
 {
-    return checkAlloc(new ANativeViewWindow(this, style, getFrame(), true), kUnit, 450);
+    return checkAlloc(new ANativeViewWindow(this, style, getFrame(), true), kFviewUnit, 450);
 }

@@ -16,7 +16,7 @@ VQ_IMPLEMENT_CLASS(AWindow, ALocalCluster, "AWindow", 104)
 
 namespace {
 
-const char kUnit[] = "fwindow";
+const char kFwindowUnit[] = "fwindow";
 
 // Untitled windows are numbered across the process.
 int16_t gUntitledWindows = 0;
@@ -73,7 +73,7 @@ void AWindow::readFrom(ATemplateStream& stream)
         if (changed)
             setResizeFrame(AResizeRect(frame), false);
     }
-    fwCheck(stream.readEndMarker(), kUnit, 155);
+    fwCheck(stream.readEndMarker(), kFwindowUnit, 155);
 }
 
 AComponent* AWindow::getParent() const
@@ -113,7 +113,7 @@ int16_t AWindow::untitledCount()
 
 void AWindow::attachToParent()
 {
-    fwCheck(gApp != nullptr, kUnit, 288);
+    fwCheck(gApp != nullptr, kFwindowUnit, 288);
     if (!fParent)
         setParentLink(gApp);
     ALocalCluster::attachToParent();
@@ -202,20 +202,21 @@ ANativeWindow* AWindow::createNativeWindow()
     AFrameHandler* frame;
     ANativeWindow* native;
     if (fStyle & (kTopLevel | kPopup)) {
-        auto* top = checkAlloc(new ATopFrameWindow(this, fTitle.text(), style, rect, 0, 1), kUnit, 258);
+        auto* top =
+            checkAlloc(new ATopFrameWindow(this, fTitle.text(), style, rect, 0, 1), kFwindowUnit, 258);
         frame = top;
         native = top;
     } else {
         auto* child =
-            checkAlloc(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1), kUnit, 260);
+            checkAlloc(new AMdiChildFrameWindow(this, fTitle.text(), style, rect, 0, 1), kFwindowUnit, 260);
         frame = child;
         native = child;
     }
     fNativeWindow = native;
-    fwCheck(frame->getHandle() != nullptr, kUnit, 262);
+    fwCheck(frame->getHandle() != nullptr, kFwindowUnit, 262);
     frame->setNativeFrame(rect);
 
-    fMenuBar = checkAlloc(new AMenuBar(this, AResourceName(fMenuName.text())), kUnit, 265);
+    fMenuBar = checkAlloc(new AMenuBar(this, AResourceName(fMenuName.text())), kFwindowUnit, 265);
     fMenuBar->setWindow(frame->getHandle());
     fMenuBar->load();
 
@@ -276,7 +277,7 @@ ANativeHandler* AWindow::nativeWindowRecord()
 // plainly.
 void AWindow::showNative()
 {
-    fwCheck(fNativeWindow != nullptr, kUnit, 659);
+    fwCheck(fNativeWindow != nullptr, kFwindowUnit, 659);
     if (AFrameHandler* frame = getFrameHandler())
         frame->showFrame(true);
     else
@@ -285,7 +286,7 @@ void AWindow::showNative()
 
 void AWindow::hideNative()
 {
-    fwCheck(fNativeWindow != nullptr, kUnit, 671);
+    fwCheck(fNativeWindow != nullptr, kFwindowUnit, 671);
     if (AFrameHandler* frame = getFrameHandler())
         frame->hideFrame();
     else
@@ -294,7 +295,7 @@ void AWindow::hideNative()
 
 void AWindow::setNativeVisible(bool show)
 {
-    fwCheck(fNativeWindow != nullptr, kUnit, 682);
+    fwCheck(fNativeWindow != nullptr, kFwindowUnit, 682);
     AFrameHandler* frame = getFrameHandler();
     if (!show)
         hideNative();
@@ -315,7 +316,7 @@ void AWindow::eraseBackground(const ARect& rect)
 void AWindow::bringToFront()
 {
     if (hasFlag(kShown)) {
-        fwCheck(fNativeWindow != nullptr, kUnit, 702);
+        fwCheck(fNativeWindow != nullptr, kFwindowUnit, 702);
         if (AFrameHandler* frame = getFrameHandler())
             frame->activateFrame();
         else
@@ -327,7 +328,7 @@ void AWindow::bringToFront()
 
 bool AWindow::isIconic()
 {
-    fwCheck(fNativeWindow != nullptr, kUnit, 444);
+    fwCheck(fNativeWindow != nullptr, kFwindowUnit, 444);
     return IsIconic(fNativeWindow->getHandle()) != 0;
 }
 
@@ -389,7 +390,7 @@ ACommand* AWindow::close()
     hide();
     if (!isDeleteOnClose())
         return gNoChangeCommand;
-    return checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 798);
+    return checkAlloc(initObject(new ADeleteComponentCmd(this)), kFwindowUnit, 798);
 }
 
 bool AWindow::isManaged() const
@@ -401,7 +402,7 @@ bool AWindow::isManaged() const
 
 void AWindow::setCurrentItem(AComponent* item)
 {
-    fwCheck(item == nullptr || item == this || item->hasAncestor(this), kUnit, 579);
+    fwCheck(item == nullptr || item == this || item->hasAncestor(this), kFwindowUnit, 579);
     fCurrentItem = item;
 }
 
@@ -483,7 +484,7 @@ void AWindow::restoreTarget(bool on)
     if (on) {
         if (fCurrentItem == nullptr || fCurrentItem == this) {
             fCurrentItem = getPreferredItem();
-            fwCheck(fCurrentItem != nullptr, kUnit, 594);
+            fwCheck(fCurrentItem != nullptr, kFwindowUnit, 594);
             fCurrentItem->becomeTarget(true);
         }
     } else if (fCurrentItem == this) {
@@ -493,13 +494,13 @@ void AWindow::restoreTarget(bool on)
 
 void AWindow::syncTarget()
 {
-    fwCheck(gApp != nullptr, kUnit, 585);
+    fwCheck(gApp != nullptr, kFwindowUnit, 585);
     restoreTarget(gApp->getActiveWindow() == this);
 }
 
 void AWindow::activateWindow(bool on)
 {
-    fwCheck(gApp != nullptr, kUnit, 522);
+    fwCheck(gApp != nullptr, kFwindowUnit, 522);
     if (on == (gApp->getActiveWindow() == this))
         return;
     gApp->setActiveWindow(on ? this : nullptr);
@@ -596,7 +597,7 @@ ACommand* AWindow::doMenuCommand(int16_t command, AActionEvent* value)
     case 10:
         return okAction();
     case 22:
-        fwCheck(gApp != nullptr, kUnit, 522);
+        fwCheck(gApp != nullptr, kFwindowUnit, 522);
         return gApp->showHelpContext(getId(), 0);
     default:
         return ALocalCluster::doMenuCommand(command, value);

@@ -8,11 +8,11 @@
 
 namespace {
 
-const char kUnit[] = "fwinmgr";
+const char kFwinmgrUnit[] = "fwinmgr";
 
 void checkWindow(HWND window, int32_t line)
 {
-    fwCheck(window != nullptr && IsWindow(window), kUnit, line);
+    fwCheck(window != nullptr && IsWindow(window), kFwinmgrUnit, line);
 }
 
 ARect rectOf(const RECT& r)
@@ -26,13 +26,13 @@ AWindowManager::AWindowManager(AComponent* owner) : fOwner(owner), fDesktopOrigi
 
 AWindowManager::~AWindowManager()
 {
-    fwCheck(fWindows.count() == 0, kUnit, 313);
+    fwCheck(fWindows.count() == 0, kFwinmgrUnit, 313);
     fOwner = nullptr;
 }
 
 void AWindowManager::frameMoved()
 {
-    fwCheck(fOwner != nullptr, kUnit, 699);
+    fwCheck(fOwner != nullptr, kFwinmgrUnit, 699);
     HWND client = ANativeHandler::mdiClientHandle();
     POINT origin{0, 0};
     if (client && IsWindow(client))
@@ -42,7 +42,7 @@ void AWindowManager::frameMoved()
 
 HWND AWindowManager::getReferenceWindow(HWND window)
 {
-    fwCheck(fOwner != nullptr, kUnit, 905);
+    fwCheck(fOwner != nullptr, kFwinmgrUnit, 905);
     HWND parent = GetParent(window);
     if (!parent)
         return GetDesktopWindow();
@@ -126,7 +126,7 @@ void AWindowManager::registerWindow(AWindow* window)
 {
     fWindows[window->mapKey()] = window;
     if (window->isManaged()) {
-        fwCheck(fOwner != nullptr, kUnit, 354);
+        fwCheck(fOwner != nullptr, kFwinmgrUnit, 354);
         window->addDependent(fOwner);
     }
 }
@@ -149,7 +149,7 @@ int32_t AWindowManager::registeredCount()
 
 void AWindowManager::notifyChanged()
 {
-    fwCheck(fOwner != nullptr, kUnit, 322);
+    fwCheck(fOwner != nullptr, kFwinmgrUnit, 322);
     fOwner->postChange(6);
 }
 
@@ -202,7 +202,7 @@ void AWindowManager::closeWindow(AWindow* window)
 
 void AWindowManager::closeModalWindows()
 {
-    fwCheck(fOwner != nullptr, kUnit, 374);
+    fwCheck(fOwner != nullptr, kFwinmgrUnit, 374);
     for (;;) {
         AWindow* w = getTopModalWindow();
         while (w && !w->isShown())
@@ -219,7 +219,7 @@ void AWindowManager::closeModalWindows()
 
 int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
 {
-    fwCheck(fOwner != nullptr, kUnit, 399);
+    fwCheck(fOwner != nullptr, kFwinmgrUnit, 399);
     closeModalWindows();
     for (;;) {
         AWindow* w = getLastChildWindow();
@@ -251,13 +251,13 @@ AWindow* AWindowManager::getLastChildWindow()
 
 AWindow* AWindowManager::getNextChildWindow(AWindow* window)
 {
-    fwCheck(isRegistered(window), kUnit, 452);
+    fwCheck(isRegistered(window), kFwinmgrUnit, 452);
     return nextMdiWindow(window);
 }
 
 AWindow* AWindowManager::getPreviousChildWindow(AWindow* window)
 {
-    fwCheck(isRegistered(window), kUnit, 469);
+    fwCheck(isRegistered(window), kFwinmgrUnit, 469);
     return previousMdiWindow(window);
 }
 
@@ -268,7 +268,7 @@ AWindow* AWindowManager::getTopModalWindow()
 
 AWindow* AWindowManager::getNextModalWindow(AWindow* window)
 {
-    fwCheck(isRegistered(window), kUnit, 517);
+    fwCheck(isRegistered(window), kFwinmgrUnit, 517);
     HWND hwnd = window->findNativeHwnd();
     HWND client = ANativeHandler::mdiClientHandle();
     if (hwnd && client && GetParent(hwnd) == client)

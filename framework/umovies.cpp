@@ -14,7 +14,6 @@ int16_t gMoviesEntered = 0;
 
 namespace {
 
-const char kUnit[] = "umovies";
 const char kFullScreenClass[] = "VqMovieFullScreen";
 
 // One movie at a time can be full screen: the state is the process's.
@@ -139,7 +138,7 @@ LRESULT CALLBACK fullScreenWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 int32_t offerNativeMessage(AMediaController* controller, ANativeMessage* message)
 {
-    fwCheck(message != nullptr, kUnit, 300);
+    fwCheck(message != nullptr, kUmoviesUnit, 300);
     if (IsIconic(message->hwnd))
         return 0;
     return offerNativeMessage(controller, message->hwnd, message->message, message->wParam, message->lParam);
@@ -236,7 +235,7 @@ AMovieActionHandler::AMovieActionHandler() : fKey(gNextHandlerKey++)
 
 void AMovieActionHandler::notifyViewer(AComponent* component)
 {
-    fwCheck(component != nullptr, kUnit, 601);
+    fwCheck(component != nullptr, kUmoviesUnit, 601);
     AComponent* viewer = component->findAncestor(AMovieViewer::staticClassInfo());
     (viewer ? viewer : component)->postChange(20);
 }
@@ -266,13 +265,13 @@ void AMovie::attachToParent()
     if (!gMoviesEntered)
         return;
     HWND window = nativeWindow();
-    fwCheck(window != nullptr, kUnit, 723);
+    fwCheck(window != nullptr, kUmoviesUnit, 723);
     movieAssociateWindow(window, 1);
     // A controller is made once, over an empty movie; the movies opened later are given to it.
     AMovieBox empty;
     AMediaMovie* blank = movieNewEmpty();
     fController = blank->makeController(empty, 8);
-    fwCheck(fController != nullptr, kUnit, 764);
+    fwCheck(fController != nullptr, kUmoviesUnit, 764);
     fController->removeMovie();
     delete blank;
     const AMovieBox bounds = fController->getBounds();
@@ -325,14 +324,14 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
             AFile file(copy, "rb");
             copy = ADataFileSpec(file, ARange{copy.fBegin, copy.fEnd}, copy.fTemporary, copy.textFilter());
         }
-        fwCheck(copy.fOpenFile != nullptr, kUnit, 1002);
+        fwCheck(copy.fOpenFile != nullptr, kUmoviesUnit, 1002);
         // The file opened here, or one whose handle went back to the file layer's pool, is
         // closed by now: the lock opens it again.
         if (JQF_Lock(copy.fOpenFile) != 0)
-            fwCheck(false, kUnit, 1007);
+            fwCheck(false, kUmoviesUnit, 1007);
         if (copy.fOpenFile->fHandle < 0) {
             JQF_Unlock(copy.fOpenFile);
-            fwCheck(false, kUnit, 1007);
+            fwCheck(false, kUmoviesUnit, 1007);
         }
         const char* path = copy.fOpenFile->fSpec.fPath.fPath;
         if (!path || !VqLinuxPathOf(path, &linuxPath))
@@ -377,7 +376,7 @@ void AMovie::close()
     fFromRange = false;
     if (fMovie) {
         leaveFullScreen(this);
-        fwCheck(fController != nullptr, kUnit, 931);
+        fwCheck(fController != nullptr, kUmoviesUnit, 931);
         fController->removeMovie();
         delete fMovie;
         fMovie = nullptr;
@@ -546,7 +545,7 @@ int32_t AMovie::frameAtTime(int32_t movieTime)
     const int32_t mediaTime = fVideoTrack->trackTimeToMediaTime(movieTime);
     ensureSampleTable();
     if (!fSampleTable) {
-        fwCheck(fVideoMedia != nullptr, kUnit, 1658);
+        fwCheck(fVideoMedia != nullptr, kUmoviesUnit, 1658);
         const int32_t sample = fVideoMedia->mediaTimeToSampleNum(mediaTime);
         return sample != 0 ? sample - 1 : 0;
     }
@@ -568,7 +567,7 @@ int32_t AMovie::timeOfFrame(int32_t frame)
         frame = fLastFrame;
     int32_t mediaTime = 0;
     if (!fSampleTable) {
-        fwCheck(fVideoMedia != nullptr, kUnit, 1699);
+        fwCheck(fVideoMedia != nullptr, kUmoviesUnit, 1699);
         mediaTime = fVideoMedia->sampleNumToMediaTime(frame + 1);
     } else {
         mediaTime = JQ_SampleToTime(fSampleTable, frame);
@@ -635,7 +634,7 @@ bool AMovie::dispatchAction(int16_t action, void* parameter)
 {
     for (Pix p = fHandlers.first(); p; fHandlers.next(p)) {
         auto* handler = static_cast<AMovieActionHandler*>(fHandlers.contents(p));
-        fwCheck(handler != nullptr, kUnit, 1112);
+        fwCheck(handler != nullptr, kUmoviesUnit, 1112);
         if (handler->fEnabled && handler->handleAction(this, action, parameter))
             return true;
     }

@@ -15,6 +15,9 @@
 #include "platform/movie/movie.h"
 #include "platform/win32/win32.h"
 
+// The unit its sources' errors name.
+inline constexpr char kUmoviesUnit[] = "umovies";
+
 class AMovie;
 struct ANativeMessage;
 

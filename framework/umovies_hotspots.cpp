@@ -7,7 +7,6 @@
 
 namespace {
 
-const char kUnit[] = "umovies";
 constexpr int16_t kActionIdle = 1;
 constexpr int16_t kActionPlay = 8;
 // The mouse-tracking flag of an item.
@@ -59,7 +58,7 @@ void AMovideoViewer::attachToParent()
     // A viewer attached again keeps its watcher.
     // A handler is made holding its maker's reference.
     if (!fWatcher)
-        fWatcher = checkAlloc(new AMoviePositionWatcher(this), kUnit, 2362);
+        fWatcher = checkAlloc(new AMoviePositionWatcher(this), kUmoviesUnit, 2362);
     setCursors(-2, -3);
 }
 

@@ -12,8 +12,6 @@ VQ_IMPLEMENT_CLASS(AMovideoViewer, AMovieViewer, "AMovideoViewer", 654)
 
 namespace {
 
-const char kUnit[] = "umovies";
-
 AMovieBox boxOf(int16_t top, int16_t left, int16_t bottom, int16_t right)
 {
     AMovieBox box;
@@ -34,7 +32,7 @@ void AMovieViewer::readFrom(ATemplateStream& stream)
     AAtomicItem::readFrom(stream);
     fControllerMode = stream.readShort();
     fViewerFlags = stream.readShort();
-    fwCheck(stream.readEndMarker(), kUnit, 1799);
+    fwCheck(stream.readEndMarker(), kUmoviesUnit, 1799);
 }
 
 void AMovieViewer::targetChainChanged(bool on)
@@ -58,8 +56,8 @@ void AMovieViewer::attachItems()
     AAtomicItem::attachItems();
     if (fControllerMode > 9) {
         AComponent* item = findNearById(fControllerMode, false);
-        fwCheck(item != nullptr, kUnit, 1858);
-        auto* controller = checkAlloc(objectCast<AMovieController>(item), kUnit, 1859);
+        fwCheck(item != nullptr, kUmoviesUnit, 1858);
+        auto* controller = checkAlloc(objectCast<AMovieController>(item), kUmoviesUnit, 1859);
         linkController(controller);
     }
 }
@@ -67,7 +65,7 @@ void AMovieViewer::attachItems()
 void AMovieViewer::postAttach()
 {
     AAtomicItem::postAttach();
-    fMovie = checkAlloc(initObject(new AMovie(this, 0)), kUnit, 1825);
+    fMovie = checkAlloc(initObject(new AMovie(this, 0)), kUmoviesUnit, 1825);
     if (fViewerFlags & kNoSampleTable)
         fMovie->setNoSampleTable(1);
     if (AMediaController* controller = fMovie->getController()) {
@@ -100,7 +98,7 @@ void AMovieViewer::linkController(AMovieController* item)
 
 int32_t AMovieViewer::open(const ADataFileSpec& spec)
 {
-    fwCheck(fMovie != nullptr, kUnit, 2165);
+    fwCheck(fMovie != nullptr, kUmoviesUnit, 2165);
     closeMovie();
     if (fViewerFlags & kNoSampleTable)
         fMovie->setNoSampleTable(1);
@@ -108,7 +106,7 @@ int32_t AMovieViewer::open(const ADataFileSpec& spec)
     if ((code & 0xFFFF) != 0)
         return code;
     AMediaController* controller = fMovie->getController();
-    fwCheck(controller != nullptr, kUnit, 2177);
+    fwCheck(controller != nullptr, kUmoviesUnit, 2177);
     controller->setAttached(hasBar());
     int32_t flags = 0;
     controller->doAction(kMovieActionGetFlags, &flags);
@@ -129,13 +127,13 @@ int32_t AMovieViewer::open(const ADataFileSpec& spec)
 
 void AMovieViewer::closeMovie()
 {
-    fwCheck(fMovie != nullptr, kUnit, 2091);
+    fwCheck(fMovie != nullptr, kUmoviesUnit, 2091);
     fMovie->close();
 }
 
 void AMovieViewer::fitMovie()
 {
-    fwCheck(fMovie != nullptr, kUnit, 2096);
+    fwCheck(fMovie != nullptr, kUmoviesUnit, 2096);
     fMovie->setFrame(getBoundsInWindow());
     invalidate();
 }
@@ -244,7 +242,7 @@ AMediaController* AMovieController::controller() const
 void AMovieController::readFrom(ATemplateStream& stream)
 {
     AAtomicItem::readFrom(stream);
-    fwCheck(stream.readEndMarker(), kUnit, 2535);
+    fwCheck(stream.readEndMarker(), kUmoviesUnit, 2535);
 }
 
 void AMovieController::targetChainChanged(bool on)

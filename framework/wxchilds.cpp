@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "wxchilds";
+const char kWxchildsUnit[] = "wxchilds";
 
 // The framework's child control classes, each a superclass of a system control. The
 // bordered ones superclass the custom-controls library's classes, which is loaded on
@@ -69,7 +69,7 @@ void ANativeItemHandler::dispatch(ANativeResult* result, ANativeMessage* message
 
 ACommandItem* ANativeItemHandler::checkedItem()
 {
-    fwCheck(fItem != nullptr, kUnit, 1601);
+    fwCheck(fItem != nullptr, kWxchildsUnit, 1601);
     return fItem;
 }
 
@@ -133,7 +133,7 @@ int32_t ANativeListBox::controlNotify(int32_t code)
     ACommandItem* item = checkedItem();
     switch (code) {
     case LBN_ERRSPACE:
-        appThrowAssert("", kUnit, 1640);
+        appThrowAssert("", kWxchildsUnit, 1640);
         return 0;
     case LBN_SELCHANGE:
         item->postChange(2);
@@ -160,7 +160,7 @@ int32_t ANativeComboBox::controlNotify(int32_t code)
     ACommandItem* item = checkedItem();
     switch (code) {
     case CBN_ERRSPACE:
-        appThrowAssert("", kUnit, 1650);
+        appThrowAssert("", kWxchildsUnit, 1650);
         return 0;
     case CBN_SELCHANGE:
         item->postChange(2);
@@ -221,7 +221,7 @@ ANativeViewWindow::ANativeViewWindow(AView* view, DWORD style, const ARect& fram
 
 void ANativeViewWindow::dispatch(ANativeResult* result, ANativeMessage* message)
 {
-    fwCheck(fView != nullptr, kUnit, 1670);
+    fwCheck(fView != nullptr, kWxchildsUnit, 1670);
     switch (message->message) {
     case WM_PAINT: {
         APaintDisplayLock lock(fView);

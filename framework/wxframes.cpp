@@ -17,7 +17,7 @@
 #include "framework/fwinmgr.h"
 
 namespace {
-const char kUnit[] = "wxframes";
+const char kWxframesUnit[] = "wxframes";
 
 constexpr int16_t kSysClose = static_cast<int16_t>(SC_CLOSE);
 constexpr int16_t kSysMove = static_cast<int16_t>(SC_MOVE);
@@ -71,7 +71,7 @@ bool gPointerInClient = false;
 
 AApp* requireApp(int32_t line)
 {
-    fwCheck(gApp != nullptr, kUnit, line);
+    fwCheck(gApp != nullptr, kWxframesUnit, line);
     return gApp;
 }
 
@@ -106,7 +106,7 @@ AMenuBar* commandMenuOf(AWindow* window, int32_t line)
     AMenuBar* menu = window->getMenuBar();
     if (!menu && gApp)
         menu = gApp->getMenuBar();
-    fwCheck(menu != nullptr, kUnit, line);
+    fwCheck(menu != nullptr, kWxframesUnit, line);
     return menu;
 }
 
@@ -200,7 +200,7 @@ AFrameHandler::~AFrameHandler() = default;
 
 uint16_t AFrameHandler::windowFlags() const
 {
-    fwCheck(fWindow != nullptr, kUnit, 120);
+    fwCheck(fWindow != nullptr, kWxframesUnit, 120);
     uint16_t flags = 0;
     if (fWindow->isModal())
         flags |= kModal;
@@ -261,7 +261,7 @@ void AFrameHandler::setFrameState(int16_t state)
 {
     if (state == fState)
         return;
-    fwCheck(fWindow != nullptr, kUnit, 160);
+    fwCheck(fWindow != nullptr, kWxframesUnit, 160);
     fState = state;
     fWindow->postChange(kFrameStateChange);
 }
@@ -293,7 +293,7 @@ void AFrameHandler::windowRectFromClient(ARect& out, const ARect& client)
 
 void AFrameHandler::resendSize()
 {
-    fwCheck(fWindow != nullptr, kUnit, 190);
+    fwCheck(fWindow != nullptr, kWxframesUnit, 190);
     const ARect& frame = fWindow->getFrame();
     ANativeMessage message{};
     message.hwnd = frameHandle();
@@ -341,7 +341,7 @@ void AFrameHandler::updateZoomState()
 
 void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
 {
-    fwCheck(fWindow != nullptr, kUnit, 240);
+    fwCheck(fWindow != nullptr, kWxframesUnit, 240);
     result->handled = 0;
     result->value = 0;
     HWND hwnd = frameHandle();
@@ -682,7 +682,7 @@ HWND ATopFrameWindow::createNative(HWND parent, const char* className, DWORD sty
 void ATopFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
 {
     if (message->message == WM_ACTIVATE) {
-        fwCheck(fWindow != nullptr, kUnit, 520);
+        fwCheck(fWindow != nullptr, kWxframesUnit, 520);
         fWindow->activateWindow(LOWORD(message->wParam) != 0);
         setResult(result, 0);
         return;
@@ -759,7 +759,7 @@ void ATopFrameWindow::endModal()
         ATopFrameWindow* above = gModalTop;
         while (above && above->fNextModal != this)
             above = above->fNextModal;
-        fwCheck(above != nullptr, kUnit, 600);
+        fwCheck(above != nullptr, kWxframesUnit, 600);
         above->fNextModal = fNextModal;
         EnableWindow(frameHandle(), TRUE);
     }
@@ -840,7 +840,7 @@ AMdiChildFrameWindow::AMdiChildFrameWindow(AWindow* window, const char* title, D
     : AFrameHandler(window), AMdiChildNativeWindow(title, style, frame, menuOrId, 0),
       fAppFrame(requireApp(660)->getAppFrame())
 {
-    fwCheck(fAppFrame != nullptr, kUnit, 662);
+    fwCheck(fAppFrame != nullptr, kWxframesUnit, 662);
     AMdiChildNativeWindow::create(title, style, frame, menuOrId, create);
     if (HWND hwnd = frameHandle(); hwnd && IsIconic(hwnd))
         fState = 1;
@@ -873,7 +873,7 @@ void AMdiChildFrameWindow::dispatch(ANativeResult* result, ANativeMessage* messa
 
 void AMdiChildFrameWindow::onMdiActivate(ANativeResult* result, ANativeMessage* message)
 {
-    fwCheck(fWindow != nullptr && fAppFrame != nullptr, kUnit, 700);
+    fwCheck(fWindow != nullptr && fAppFrame != nullptr, kWxframesUnit, 700);
     HWND hwnd = frameHandle();
     bool activating = reinterpret_cast<HWND>(message->lParam) == hwnd;
     if (activating)
@@ -987,7 +987,7 @@ AAppFrameWindow::~AAppFrameWindow()
 
 AApp* AAppFrameWindow::app() const
 {
-    fwCheck(fApp != nullptr, kUnit, 820);
+    fwCheck(fApp != nullptr, kWxframesUnit, 820);
     return fApp;
 }
 
@@ -1008,7 +1008,7 @@ int16_t AAppFrameWindow::createReserve(int16_t count)
     releaseReserve();
     if (count > 0)
         fReserveCount = count;
-    fwCheck(fReserveCount != 0, kUnit, 840);
+    fwCheck(fReserveCount != 0, kWxframesUnit, 840);
     fReserve = new (std::nothrow) HWND[static_cast<size_t>(fReserveCount)];
     if (!fReserve)
         return 0;
@@ -1033,7 +1033,7 @@ int16_t AAppFrameWindow::releaseReserve()
     for (int16_t i = 0; i < fReserveCount; ++i) {
         if (!IsWindow(reserve[i])) {
             delete[] reserve;
-            fwCheck(false, kUnit, 866);
+            fwCheck(false, kWxframesUnit, 866);
         }
         DestroyWindow(reserve[i]);
     }
@@ -1117,7 +1117,7 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         break;
     case WM_CLOSE: {
         AAppMenuBar* menu = a->getMenuBar();
-        fwCheck(menu != nullptr, kUnit, 940);
+        fwCheck(menu != nullptr, kWxframesUnit, 940);
         menu->dispatchCommand(kSysClose, 0, 0);
         setResult(result, 0);
         return;
@@ -1225,7 +1225,7 @@ void AAppFrameWindow::onCommand(ANativeResult* result, ANativeMessage* message)
         if (!bar)
             return;
         AActionTable* table = bar->getActionHandler();
-        fwCheck(table != nullptr, kUnit, 1000);
+        fwCheck(table != nullptr, kWxframesUnit, 1000);
         if (table->dispatchCommand(id, 1, 0))
             setResult(result, 0);
         return;
@@ -1237,7 +1237,7 @@ void AAppFrameWindow::onCommand(ANativeResult* result, ANativeMessage* message)
     if (id < 0 || id >= kFirstWindowListId)
         return;
     AAppMenuBar* menu = app()->getMenuBar();
-    fwCheck(menu != nullptr, kUnit, 1010);
+    fwCheck(menu != nullptr, kWxframesUnit, 1010);
     if (menu->dispatchCommand(id, 1, 0))
         setResult(result, 0);
 }
@@ -1245,7 +1245,7 @@ void AAppFrameWindow::onCommand(ANativeResult* result, ANativeMessage* message)
 void AAppFrameWindow::onSystemCommand(ANativeResult* result, ANativeMessage* message)
 {
     AAppMenuBar* menu = app()->getMenuBar();
-    fwCheck(menu != nullptr, kUnit, 1020);
+    fwCheck(menu != nullptr, kWxframesUnit, 1020);
     UINT command = static_cast<UINT>(message->wParam) & 0xFFF0u;
     auto code = static_cast<int16_t>(command);
     if (command == SC_CLOSE) {
@@ -1271,7 +1271,7 @@ void AAppFrameWindow::onActivateApp(ANativeMessage* message)
     fAppActive = active;
     if (fActiveMdiChild) {
         AWindow* window = fActiveMdiChild->frameWindow();
-        fwCheck(window != nullptr, kUnit, 1050);
+        fwCheck(window != nullptr, kWxframesUnit, 1050);
         window->activateWindow(active != 0);
     }
 }

@@ -23,7 +23,7 @@
 #include "platform/user/menu.h"
 
 namespace {
-const char kUnit[] = "wxwins";
+const char kWxwinsUnit[] = "wxwins";
 
 // Sent by the media layer when a device finishes.
 constexpr UINT kMciNotify = 0x3B9;
@@ -95,7 +95,7 @@ int objectSlot(HWND hwnd)
 {
     int extra = static_cast<int>(GetClassLongA(hwnd, GCL_CBWNDEXTRA));
     int slot = extra - static_cast<int>(sizeof(void*));
-    fwCheck(slot >= 0, kUnit, 98);
+    fwCheck(slot >= 0, kWxwinsUnit, 98);
     return slot;
 }
 
@@ -119,7 +119,7 @@ HMENU menuOf(int16_t menuOrId)
 
 HINSTANCE appInstance()
 {
-    fwCheck(gApp != nullptr, kUnit, 126);
+    fwCheck(gApp != nullptr, kWxwinsUnit, 126);
     return gApp->getInstanceHandle();
 }
 
@@ -213,17 +213,17 @@ void AWindowClassRecord::registerFor(HINSTANCE instance, WNDPROC procedure)
                 getResourceString(caption, 128, 8);
                 showMessageBox(fLibraryName, caption.length() ? caption.text() : "Librairie introuvable",
                                MB_OK, nullptr);
-                fwCheck(false, kUnit, 186);
+                fwCheck(false, kWxwinsUnit, 186);
             }
         }
         WNDCLASSA wc{};
         if (fBaseClassName[0]) {
-            fwCheck(GetClassInfoA(fLibrary, fBaseClassName, &wc) != 0, kUnit, 191);
+            fwCheck(GetClassInfoA(fLibrary, fBaseClassName, &wc) != 0, kWxwinsUnit, 191);
             fDefaultProc = wc.lpfnWndProc;
             wc.style = (wc.style | CS_DBLCLKS) & ~CS_GLOBALCLASS;
             wc.cbWndExtra += static_cast<int>(sizeof(void*));
         } else {
-            fwCheck(fDefaultProc != nullptr, kUnit, 196);
+            fwCheck(fDefaultProc != nullptr, kWxwinsUnit, 196);
             wc.style = CS_DBLCLKS;
             wc.cbClsExtra = 0;
             wc.cbWndExtra = static_cast<int>(sizeof(void*));
@@ -235,7 +235,7 @@ void AWindowClassRecord::registerFor(HINSTANCE instance, WNDPROC procedure)
         wc.lpszMenuName = nullptr;
         wc.lpszClassName = fClassName;
         wc.hInstance = instance;
-        fwCheck(RegisterClassA(&wc) != 0, kUnit, 208);
+        fwCheck(RegisterClassA(&wc) != 0, kWxwinsUnit, 208);
         fInstance = instance;
         fRegistered = true;
         if (!gExitHookInstalled) {
@@ -256,7 +256,7 @@ void AWindowClassRecord::unregister()
 {
     if (fUseCount != 0 || !fRegistered)
         return;
-    fwCheck(UnregisterClassA(fClassName, fInstance) != 0, kUnit, 228);
+    fwCheck(UnregisterClassA(fClassName, fInstance) != 0, kWxwinsUnit, 228);
     if (fLibrary) {
         FreeLibrary(fLibrary);
         fLibrary = nullptr;
@@ -345,7 +345,7 @@ LRESULT ANativeWindow::handleMessage(ANativeMessage* message)
             // A filter may remove itself while it looks at the message.
             std::vector<AComponent*> filters = fFilters;
             for (AComponent* filter : filters) {
-                fwCheck(filter != nullptr, kUnit, 276);
+                fwCheck(filter != nullptr, kWxwinsUnit, 276);
                 if (filter->filterNativeMessage(message))
                     return 0;
             }
@@ -367,7 +367,7 @@ LRESULT ANativeWindow::handleMessage(ANativeMessage* message)
 
 LRESULT ANativeWindow::callDefault(ANativeMessage* message)
 {
-    fwCheck(fDefaultProc != nullptr, kUnit, 297);
+    fwCheck(fDefaultProc != nullptr, kWxwinsUnit, 297);
     return CallWindowProcA(fDefaultProc, message->hwnd, message->message, message->wParam, message->lParam);
 }
 
@@ -385,7 +385,7 @@ ANativeHandler* ANativeWindow::getHandler()
 ANativeHandler* ANativeWindow::handler()
 {
     ANativeHandler* h = getHandler();
-    fwCheck(h != nullptr, kUnit, 311);
+    fwCheck(h != nullptr, kWxwinsUnit, 311);
     return h;
 }
 
@@ -393,7 +393,7 @@ void ANativeWindow::getClassName(AString& name)
 {
     if (!fClassRecord) {
         AWindowClassRecord* record = classRecord();
-        fwCheck(record != nullptr, kUnit, 319);
+        fwCheck(record != nullptr, kWxwinsUnit, 319);
         record->registerFor(appInstance(), windowProcedure());
         fDefaultProc = record->getDefaultProc();
         fClassRecord = record;
@@ -423,14 +423,14 @@ void ANativeWindow::create(const char* title, DWORD style, const ARect& frame, i
         return;
     AString className;
     getClassName(className);
-    fwCheck(className.length() > 0, kUnit, 342);
+    fwCheck(className.length() > 0, kWxwinsUnit, 342);
     HWND parent = fTopLevel ? nullptr : parentHandle();
     if (menuOrId == 0)
         menuOrId = defaultMenuOrId();
     ANativeHandler* h = handler();
-    fwCheck(fHandle == nullptr, kUnit, 347);
+    fwCheck(fHandle == nullptr, kWxwinsUnit, 347);
     createNative(parent, className.text(), style, frame, menuOrId);
-    fwCheck(fHandle != nullptr, kUnit, 349);
+    fwCheck(fHandle != nullptr, kWxwinsUnit, 349);
     h->setText(title);
     if (gApp && h->getComponent()) {
         fRegistered = h->getComponent();
@@ -493,14 +493,14 @@ LRESULT deliver(ANativeMessage* message, ANativeWindow* candidate)
     int slot = objectSlot(hwnd);
     ANativeWindow* stored = reinterpret_cast<ANativeWindow*>(GetWindowLongPtrA(hwnd, slot));
     if (number == WM_NCCREATE)
-        fwCheck(candidate == (stored ? stored : gWindowBeingCreated), kUnit, 405);
+        fwCheck(candidate == (stored ? stored : gWindowBeingCreated), kWxwinsUnit, 405);
     if (!stored) {
         if (!candidate) {
             // Sent before WM_NCCREATE, while only the object being created knows itself.
-            fwCheck(number == WM_GETMINMAXINFO, kUnit, 409);
+            fwCheck(number == WM_GETMINMAXINFO, kWxwinsUnit, 409);
             candidate = gWindowBeingCreated;
         }
-        fwCheck(candidate != nullptr, kUnit, 412);
+        fwCheck(candidate != nullptr, kWxwinsUnit, 412);
         SetWindowLongPtrA(hwnd, slot, reinterpret_cast<LONG_PTR>(candidate));
         candidate->bind(hwnd);
         gWindowBeingCreated = nullptr;
@@ -518,7 +518,7 @@ LRESULT CALLBACK plainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     ANativeWindow* candidate = nullptr;
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        fwCheck(cs != nullptr, kUnit, 430);
+        fwCheck(cs != nullptr, kWxwinsUnit, 430);
         candidate = static_cast<ANativeWindow*>(cs->lpCreateParams);
     }
     return deliver(&message, candidate);
@@ -530,9 +530,9 @@ LRESULT CALLBACK controlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     ANativeWindow* candidate = nullptr;
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        fwCheck(cs != nullptr, kUnit, 442);
+        fwCheck(cs != nullptr, kWxwinsUnit, 442);
         auto* record = static_cast<AControlCreateRecord*>(cs->lpCreateParams);
-        fwCheck(record != nullptr, kUnit, 444);
+        fwCheck(record != nullptr, kWxwinsUnit, 444);
         candidate = record->object;
     }
     return deliver(&message, candidate);
@@ -544,9 +544,9 @@ LRESULT CALLBACK mdiChildWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     ANativeWindow* candidate = nullptr;
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        fwCheck(cs != nullptr, kUnit, 456);
+        fwCheck(cs != nullptr, kWxwinsUnit, 456);
         auto* mdi = static_cast<MDICREATESTRUCTA*>(cs->lpCreateParams);
-        fwCheck(mdi != nullptr, kUnit, 458);
+        fwCheck(mdi != nullptr, kWxwinsUnit, 458);
         candidate = reinterpret_cast<ANativeWindow*>(mdi->lParam);
     }
     return deliver(&message, candidate);
@@ -559,7 +559,7 @@ namespace {
 LRESULT CALLBACK mdiClientWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     AMdiClientNativeWindow* client = gMdiClientObject;
-    fwCheck(client != nullptr, kUnit, 471);
+    fwCheck(client != nullptr, kWxwinsUnit, 471);
     ANativeMessage message{lParam, wParam, msg, hwnd};
     LRESULT result = client->handleMessage(&message);
     if (msg == WM_NCDESTROY) {
@@ -765,19 +765,19 @@ AWindowClassRecord* AMdiClientNativeWindow::classRecord()
 
 void AMdiClientNativeWindow::tileChildren()
 {
-    fwCheck(fHandle && IsWindow(fHandle), kUnit, 625);
+    fwCheck(fHandle && IsWindow(fHandle), kWxwinsUnit, 625);
     SendMessageA(fHandle, WM_MDITILE, 0, 0);
 }
 
 void AMdiClientNativeWindow::cascadeChildren()
 {
-    fwCheck(fHandle && IsWindow(fHandle), kUnit, 631);
+    fwCheck(fHandle && IsWindow(fHandle), kWxwinsUnit, 631);
     SendMessageA(fHandle, WM_MDICASCADE, 0, 0);
 }
 
 void AMdiClientNativeWindow::arrangeIcons()
 {
-    fwCheck(fHandle && IsWindow(fHandle), kUnit, 637);
+    fwCheck(fHandle && IsWindow(fHandle), kWxwinsUnit, 637);
     SendMessageA(fHandle, WM_MDIICONARRANGE, 0, 0);
 }
 
@@ -791,7 +791,7 @@ AMdiClientNativeWindow* AMdiClientNativeWindow::current()
 
 ANativeHandler::ANativeHandler(AComponent* component) : fComponent(component)
 {
-    fwCheck(component != nullptr, kUnit, 648);
+    fwCheck(component != nullptr, kWxwinsUnit, 648);
 }
 
 ANativeHandler::~ANativeHandler() = default;
@@ -804,7 +804,7 @@ ANativeWindow* ANativeHandler::getNativeWindow()
 ANativeWindow* ANativeHandler::nativeWindow()
 {
     ANativeWindow* w = getNativeWindow();
-    fwCheck(w != nullptr, kUnit, 658);
+    fwCheck(w != nullptr, kWxwinsUnit, 658);
     return w;
 }
 
@@ -821,13 +821,13 @@ int32_t ANativeHandler::controlNotify(int32_t)
 
 void ANativeHandler::setText(const char* text)
 {
-    fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 672);
+    fwCheck(fHandle != nullptr && IsWindow(fHandle), kWxwinsUnit, 672);
     SetWindowTextA(fHandle, text ? text : "");
 }
 
 void ANativeHandler::getText(AString& text)
 {
-    fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 678);
+    fwCheck(fHandle != nullptr && IsWindow(fHandle), kWxwinsUnit, 678);
     int length = GetWindowTextLengthA(fHandle);
     std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
     int got = GetWindowTextA(fHandle, buffer.data(), length + 1);
@@ -836,13 +836,13 @@ void ANativeHandler::getText(AString& text)
 
 void ANativeHandler::show()
 {
-    fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 687);
+    fwCheck(fHandle != nullptr && IsWindow(fHandle), kWxwinsUnit, 687);
     ShowWindow(fHandle, SW_SHOW);
 }
 
 void ANativeHandler::hide()
 {
-    fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 693);
+    fwCheck(fHandle != nullptr && IsWindow(fHandle), kWxwinsUnit, 693);
     ShowWindow(fHandle, SW_HIDE);
 }
 
@@ -869,8 +869,8 @@ void ANativeHandler::setNativeFrame(const ARect& request)
         rect.right = kKeep;
     if (request.bottom == kKeep)
         rect.bottom = kKeep;
-    fwCheck(fHandle != nullptr && IsWindow(fHandle), kUnit, 703);
-    fwCheck(gApp != nullptr && gApp->getWindowManager() != nullptr, kUnit, 704);
+    fwCheck(fHandle != nullptr && IsWindow(fHandle), kWxwinsUnit, 703);
+    fwCheck(gApp != nullptr && gApp->getWindowManager() != nullptr, kWxwinsUnit, 704);
     AWindowManager* manager = gApp->getWindowManager();
     ARect current = manager->getClientRectIn(fHandle);
     if (current.left == rect.left && current.top == rect.top && current.right == rect.right &&
@@ -1012,7 +1012,7 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        fwCheck(gApp != nullptr, kUnit, 825);
+        fwCheck(gApp != nullptr, kWxwinsUnit, 825);
         AKeyEvent event(static_cast<int16_t>(LOWORD(message->wParam)), 0, 1);
         result->handled = gApp->postKeyEvent(event) != 0 ? 1 : 0;
         return;
@@ -1021,7 +1021,7 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_SYSKEYUP:
     case WM_CHAR:
     case WM_SYSCHAR: {
-        fwCheck(gApp != nullptr, kUnit, 834);
+        fwCheck(gApp != nullptr, kWxwinsUnit, 834);
         bool isChar = message->message == WM_CHAR || message->message == WM_SYSCHAR;
         int16_t code = static_cast<int16_t>(LOWORD(message->wParam));
         AKeyEvent event(isChar ? 0 : code, isChar ? code : 0, isChar ? 1 : 0);
@@ -1070,7 +1070,7 @@ AWindowHandler::~AWindowHandler()
 
 void AWindowHandler::dispatch(ANativeResult* result, ANativeMessage* message)
 {
-    fwCheck(fWindow != nullptr, kUnit, 881);
+    fwCheck(fWindow != nullptr, kWxwinsUnit, 881);
     result->handled = 0;
     result->value = 0;
     const UINT roll = wheelRollMessage();
@@ -1194,7 +1194,7 @@ void AWindowHandler::palette(ANativeResult* result, ANativeMessage* message)
 
 void AWindowHandler::focusGained(ANativeResult* result, ANativeMessage* message)
 {
-    fwCheck(gApp != nullptr, kUnit, 942);
+    fwCheck(gApp != nullptr, kWxwinsUnit, 942);
     result->handled = 1;
     result->value = 0;
     if (fWindow->canTakeFocus()) {
@@ -1216,7 +1216,7 @@ void AWindowHandler::focusGained(ANativeResult* result, ANativeMessage* message)
         return;
     }
     // The window does not take the focus: it goes back where it came from.
-    fwCheck(fFocusGuard == 0, kUnit, 964);
+    fwCheck(fFocusGuard == 0, kWxwinsUnit, 964);
     fFocusGuard = 1;
     try {
         HWND lost = reinterpret_cast<HWND>(message->wParam);
@@ -1237,7 +1237,7 @@ void AWindowHandler::focusGained(ANativeResult* result, ANativeMessage* message)
 
 void AWindowHandler::focusLost(ANativeResult* result, ANativeMessage* message)
 {
-    fwCheck(gApp != nullptr, kUnit, 985);
+    fwCheck(gApp != nullptr, kWxwinsUnit, 985);
     result->handled = 0;
     result->value = 0;
     if (fFocusGuard || gFocusSetter) {
@@ -1329,7 +1329,7 @@ void AWindowHandler::wheel(ANativeResult* result, ANativeMessage* message)
     } else {
         kind = up ? 0 : 1;
     }
-    fwCheck(gApp != nullptr && gApp->getWindowManager() != nullptr, kUnit, 1071);
+    fwCheck(gApp != nullptr && gApp->getWindowManager() != nullptr, kWxwinsUnit, 1071);
     AWindowManager* manager = gApp->getWindowManager();
     // The cursor in desktop coordinates, taken into the window's client area.
     APoint cursor = manager->getCursorPos();
@@ -1347,7 +1347,7 @@ void AWindowHandler::controlColor(ANativeResult* result, ANativeMessage* message
 {
     result->handled = 0;
     result->value = 0;
-    fwCheck(gApp != nullptr, kUnit, 1089);
+    fwCheck(gApp != nullptr, kWxwinsUnit, 1089);
     if (gApp->getAppFlags() & 0xC000)
         return;
     auto* component =

@@ -529,8 +529,8 @@ enum class Mark { Text, Comment, CData };
 
 // Hands a run of text, a comment or a CDATA section to its handler in chunks of at most
 // one buffer, then once with length 0. Without a handler the bytes are only read.
-uint8_t deliver(XmlContext* c, const XmlHandler* h, void* base, Mark mark, const char* initial,
-                int32_t initialLength)
+uint8_t deliverXml(XmlContext* c, const XmlHandler* h, void* base, Mark mark, const char* initial,
+                   int32_t initialLength)
 {
     static const char* const kMarks[] = {"", "-->", "]]>"};
     const char* endMark = kMarks[static_cast<int>(mark)];
@@ -877,7 +877,7 @@ uint8_t xmlProcessContent(XmlContext* c, const XmlHandler* handlers, void* base)
                 done = true;
             break;
         case kTokText:
-            r = deliver(c, textHandler, textBase, Mark::Text, token, len);
+            r = deliverXml(c, textHandler, textBase, Mark::Text, token, len);
             break;
         case kTokLineBreak:
         case kTokBlanks:
@@ -890,13 +890,13 @@ uint8_t xmlProcessContent(XmlContext* c, const XmlHandler* handlers, void* base)
         case kTokComment: {
             void* b = base;
             const XmlHandler* h = findByKind(handlers, kXmlComment, base, &b);
-            r = deliver(c, h, b, Mark::Comment, nullptr, 0);
+            r = deliverXml(c, h, b, Mark::Comment, nullptr, 0);
             break;
         }
         case kTokCData: {
             void* b = base;
             const XmlHandler* h = findByKind(handlers, kXmlCData, base, &b);
-            r = deliver(c, h, b, Mark::CData, nullptr, 0);
+            r = deliverXml(c, h, b, Mark::CData, nullptr, 0);
             break;
         }
         case kTokDoctype:

@@ -12,8 +12,6 @@ VQ_IMPLEMENT_CLASS(VousANousDlg, AWindow, "VousANousDlg", 0)
 
 namespace {
 
-const char kUnit[] = "VousANous";
-
 constexpr int16_t kStatusEnabled = 1;
 constexpr int16_t kStatusDisabled = 2;
 // What the product's text panes give a new text object: no rule under the text, and its
@@ -33,7 +31,7 @@ int16_t holderOf(int16_t kind)
 TheApp& app()
 {
     if (!gTheAppObject)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVousANousUnit, __LINE__);
     return *gTheAppObject;
 }
 
@@ -47,9 +45,9 @@ void VousANousDlg::attachItems()
     fKind = kVanAccueil;
     fBackKind = -1;
     AClusterItem* view = getItem(kPrintView);
-    fView = checkAlloc(view ? objectCast<ARendererView>(view) : nullptr, kUnit, __LINE__);
+    fView = checkAlloc(view ? objectCast<ARendererView>(view) : nullptr, kVousANousUnit, __LINE__);
     fView->setVisible(false);
-    AAppTextObject* text = checkAlloc(app().createTextObject(fView, nullptr, 0), kUnit, __LINE__);
+    AAppTextObject* text = checkAlloc(app().createTextObject(fView, nullptr, 0), kVousANousUnit, __LINE__);
     setFlagBits(text->fTextStyle.fFlags, kTextRuleFlag, 0);
     text->fSettings = static_cast<uint16_t>(text->fSettings | kTextSettings);
 }
@@ -178,7 +176,7 @@ ACommand* VousANousDlg::back()
 ACommand* VousANousDlg::printSummary()
 {
     if (!fView)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVousANousUnit, __LINE__);
     const AString summary = buildSummary();
     ARendererLayer* layer = fView->getRendererLayer();
     if (ARenderer* renderer = layer ? layer->getRenderer() : nullptr) {

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kVousANousUnit[] = "VousANous";
+
 class AEditBox;
 class ARendererView;
 class VousANous_Accueil;

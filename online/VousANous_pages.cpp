@@ -21,34 +21,32 @@ VQ_IMPLEMENT_CLASS(VousANous_Suggerer, ALocalCluster, "VousANous_Suggerer", 0)
 
 namespace {
 
-const char kUnit[] = "VousANous";
-
-constexpr int16_t kStatusEnabled = 1;
-constexpr int16_t kStatusDisabled = 2;
+constexpr int16_t kPageStatusEnabled = 1;
+constexpr int16_t kPageStatusDisabled = 2;
 constexpr int16_t kStatusChecked = 5;
 // The document title's style sheet and what its text object is given.
 constexpr int32_t kTitleSheet = 2;
-constexpr uint32_t kTextRuleFlag = 0x8;
+constexpr uint32_t kPageTextRuleFlag = 0x8;
 constexpr uint16_t kTitleSettings = 0x0040 | 0x4000;
 
 template <class T> T* pageItem(AItemCluster& page, int16_t id, int32_t line)
 {
     AClusterItem* item = page.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVousANousUnit, line);
 }
 
 // A box of the page, given the filter that keeps pasted captions to one plain line.
 AEditBox* editBox(AItemCluster& page, int16_t id, int32_t line)
 {
     AEditBox* box = pageItem<AEditBox>(page, id, line);
-    box->setFilter(checkAlloc(new ACaptionControl(box), kUnit, line));
+    box->setFilter(checkAlloc(new ACaptionControl(box), kVousANousUnit, line));
     return box;
 }
 
 VousANousDlg* dialogOf(AComponent& page, int32_t line)
 {
     AComponent* found = page.findAncestor(VousANousDlg::staticClassInfo());
-    return checkAlloc(found ? objectCast<VousANousDlg>(found) : nullptr, kUnit, line);
+    return checkAlloc(found ? objectCast<VousANousDlg>(found) : nullptr, kVousANousUnit, line);
 }
 
 void bindItems(AComponent& page, std::initializer_list<int16_t> ids)
@@ -81,7 +79,7 @@ int16_t VousANous_Accueil::commandStatus(int16_t command, AActionEvent* value)
         for (int16_t id : ids)
             if (auto* button = objectCast<ADisplayComponent>(getItem(id)))
                 button->setVisible(on);
-        return on ? kStatusEnabled : kStatusDisabled;
+        return on ? kPageStatusEnabled : kPageStatusDisabled;
     };
     switch (command) {
     case kEcartButton:
@@ -91,7 +89,7 @@ int16_t VousANous_Accueil::commandStatus(int16_t command, AActionEvent* value)
     case kAnomalieButton:
         return offer({kAnomalieButton}, fDlg && fDlg->fDocNo >= 0);
     case kSuggererButton:
-        return kStatusEnabled;
+        return kPageStatusEnabled;
     default:
         return ALocalCluster::commandStatus(command, value);
     }
@@ -151,7 +149,7 @@ void VousANous_Ecart::installActions()
 int16_t VousANous_Ecart::commandStatus(int16_t command, AActionEvent* value)
 {
     if (command >= kUrlBox && command <= kCommentBox)
-        return kStatusEnabled;
+        return kPageStatusEnabled;
     return ALocalCluster::commandStatus(command, value);
 }
 
@@ -180,9 +178,9 @@ void VousANous_Annuaire::installActions()
 int16_t VousANous_Annuaire::commandStatus(int16_t command, AActionEvent* value)
 {
     if (command >= kUrlBox && command <= kCommentBox)
-        return kStatusEnabled;
+        return kPageStatusEnabled;
     if (command >= kBeginnerButton && command <= kExpertButton)
-        return fQualification == command - kBeginnerButton ? kStatusChecked : kStatusEnabled;
+        return fQualification == command - kBeginnerButton ? kStatusChecked : kPageStatusEnabled;
     return ALocalCluster::commandStatus(command, value);
 }
 
@@ -214,10 +212,10 @@ void VousANous_Anomalie::attachItems()
     fDocTitleView = pageItem<ARendererView>(*this, kDocTitleView, __LINE__);
     fDocTitleView->setTransparent(true);
     if (!gTheAppObject)
-        assertFailed(kUnit, __LINE__);
-    AAppTextObject* text =
-        checkAlloc(gTheAppObject->createTextObject(fDocTitleView, nullptr, kTitleSheet), kUnit, __LINE__);
-    setFlagBits(text->fTextStyle.fFlags, kTextRuleFlag, 0);
+        assertFailed(kVousANousUnit, __LINE__);
+    AAppTextObject* text = checkAlloc(gTheAppObject->createTextObject(fDocTitleView, nullptr, kTitleSheet),
+                                      kVousANousUnit, __LINE__);
+    setFlagBits(text->fTextStyle.fFlags, kPageTextRuleFlag, 0);
     text->fSettings = static_cast<uint16_t>(text->fSettings | kTitleSettings);
     fDlg = dialogOf(*this, __LINE__);
     fDlg->fAnomalie = this;
@@ -233,9 +231,9 @@ int16_t VousANous_Anomalie::commandStatus(int16_t command, AActionEvent* value)
 {
     switch (command) {
     case kDescriptionBox:
-        return kStatusEnabled;
+        return kPageStatusEnabled;
     case kDocTitleView:
-        return kStatusDisabled;
+        return kPageStatusDisabled;
     default:
         return ALocalCluster::commandStatus(command, value);
     }
@@ -287,7 +285,7 @@ void VousANous_Suggerer::installActions()
 int16_t VousANous_Suggerer::commandStatus(int16_t command, AActionEvent* value)
 {
     if (command == kSuggestionBox)
-        return kStatusEnabled;
+        return kPageStatusEnabled;
     return ALocalCluster::commandStatus(command, value);
 }
 

@@ -1,4 +1,5 @@
 #include "online/VqNet.h"
+#include "app/work/worknamedlg.h"
 
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
@@ -21,7 +22,6 @@ VQ_IMPLEMENT_CLASS(AVQNetDlg, AWindow, "AVQNetDlg", 0)
 
 namespace {
 
-const char* const kUnit = "VqNet";
 const char* const kCaption = "Service Vastoria DISCNET";
 // Removed from a typed password before it is compared or stored.
 const char* const kPasswordBlanks = " \r\n";
@@ -76,15 +76,15 @@ void AVQNetDlg::attachItems()
     AWindow::attachItems();
     auto editBox = [this](int16_t id, int32_t line) {
         AClusterItem* item = getItem(id);
-        AEditBox* box = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kUnit, line);
-        box->setFilter(checkAlloc(new ACaptionControl(box), kUnit, line));
+        AEditBox* box = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kVqNetUnit, line);
+        box->setFilter(checkAlloc(new ACaptionControl(box), kVqNetUnit, line));
         return box;
     };
     auto messageView = [this](int16_t id, const AString& text, int32_t line) {
         AComponent* item = getItem(id);
-        ARendererView* view = checkAlloc(item ? objectCast<ARendererView>(item) : nullptr, kUnit, line);
+        ARendererView* view = checkAlloc(item ? objectCast<ARendererView>(item) : nullptr, kVqNetUnit, line);
         if (!gTheAppObject)
-            assertFailed(kUnit, line);
+            assertFailed(kVqNetUnit, line);
         ARenderer* renderer = gTheAppObject->createTextObject(view, nullptr, 14);
         renderer->setModelFromText(text.text(), nullptr);
         renderer->redraw(7, false);
@@ -143,7 +143,8 @@ void AVQNetDlg::showPage(int16_t page)
     };
     auto setMessage = [this](int16_t id, const AString& text) {
         AComponent* item = getItem(id);
-        ARendererView* view = checkAlloc(item ? objectCast<ARendererView>(item) : nullptr, kUnit, __LINE__);
+        ARendererView* view =
+            checkAlloc(item ? objectCast<ARendererView>(item) : nullptr, kVqNetUnit, __LINE__);
         ARendererLayer* layer = view->getRendererLayer();
         if (ARenderer* renderer = layer ? layer->getRenderer() : nullptr) {
             renderer->setModelFromText(text.text(), nullptr);
@@ -178,7 +179,7 @@ void AVQNetDlg::showPage(int16_t page)
 void AVQNetDlg::resetFields()
 {
     if (!fNetInfo)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqNetUnit, __LINE__);
     fIdentifierBox->setText(AString());
     fPasswordBox->setText(AString());
     postChange(0);
@@ -297,7 +298,7 @@ int16_t AVQNetDlg::checkIdentification(int16_t mode)
     } else {
         identifier = fNetInfo->getLogin();
         AClusterItem* item = getItem(kCurrentPassword);
-        typed = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kUnit, __LINE__)->getText();
+        typed = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kVqNetUnit, __LINE__)->getText();
     }
     const AString password = typed.removeChars(kPasswordBlanks);
     // First use: an account with neither login nor password takes the pair given.
@@ -348,9 +349,9 @@ int16_t AVQNetDlg::remindPassword()
 void runNetDialog(VqNetInfo* account, int16_t page)
 {
     if (!gApp || !account)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqNetUnit, __LINE__);
     AComponent* built = loadComponent(gApp, "NetDlg", 0);
-    AVQNetDlg* dialog = checkAlloc(built ? objectCast<AVQNetDlg>(built) : nullptr, kUnit, __LINE__);
+    AVQNetDlg* dialog = checkAlloc(built ? objectCast<AVQNetDlg>(built) : nullptr, kVqNetUnit, __LINE__);
     dialog->center(true, nullptr);
     dialog->setNetInfo(account);
     dialog->showPage(page);

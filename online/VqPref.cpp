@@ -20,7 +20,7 @@ VQ_IMPLEMENT_CLASS(AVQPrefDlg, AWindow, "AVQPrefDlg", 0)
 
 namespace {
 
-const char kUnit[] = "VqPref";
+const char kVqPrefUnit[] = "VqPref";
 
 // The parental-control levels, from the most restrictive: the name shown and its colour.
 struct AParentalLevelLook
@@ -84,11 +84,11 @@ bool isSizeBox(int16_t command)
 template <class T> T* itemAs(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqPrefUnit, line);
 }
 
-constexpr int16_t kStatusEnabled = 1;
-constexpr int16_t kStatusDisabled = 2;
+constexpr int16_t kPrefStatusEnabled = 1;
+constexpr int16_t kPrefStatusDisabled = 2;
 constexpr int16_t kStatusMarked = 5;
 // The account's connection mode of a reader the online service identified.
 constexpr int16_t kIdentified = 4;
@@ -108,7 +108,7 @@ void AVQPrefDlg::attachItems()
         AStaticText* level = itemAs<AStaticText>(*this, kParentalLevelText, __LINE__);
         // Its colour follows the level: it needs an environment of its own.
         if (!level->getOwnEnv())
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kVqPrefUnit, __LINE__);
     }
     itemAs<ADisplayComponent>(*this, kDistanceText, __LINE__)->setTransparent(true);
     itemAs<ADisplayComponent>(*this, kDepthText, __LINE__)->setTransparent(true);
@@ -136,28 +136,29 @@ int16_t AVQPrefDlg::commandStatus(int16_t command, AActionEvent* value)
 {
     if (isSizeBox(command)) {
         if (!fPrefs)
-            return kStatusEnabled;
+            return kPrefStatusEnabled;
         return fPrefs->get(kTextSize) == kFirstSizeValue + (command - kFirstSizeBox) ? kStatusMarked
-                                                                                     : kStatusEnabled;
+                                                                                     : kPrefStatusEnabled;
     }
     if (const AYesNoPair* pair = yesNoPair(command)) {
         if (!fPrefs)
-            return kStatusEnabled;
+            return kPrefStatusEnabled;
         const bool set = fPrefs->get(pair->option) != 0;
-        return (command == pair->yes) == set ? kStatusMarked : kStatusEnabled;
+        return (command == pair->yes) == set ? kStatusMarked : kPrefStatusEnabled;
     }
     switch (command) {
     case kDistancePopup:
-        return fPrefs && fPrefs->get(kApproximateSearch) != 0 ? kStatusEnabled : kStatusDisabled;
+        return fPrefs && fPrefs->get(kApproximateSearch) != 0 ? kPrefStatusEnabled : kPrefStatusDisabled;
     case kDepthPopup:
     case kProxyButton:
     case kResultsPopup:
     case kCancelButton:
     case kOkButton:
-        return kStatusEnabled;
+        return kPrefStatusEnabled;
     case kParentalLevelButton:
     case kParentalPasswordButton:
-        return fNetInfo && fNetInfo->getConnectionMode() == kIdentified ? kStatusEnabled : kStatusDisabled;
+        return fNetInfo && fNetInfo->getConnectionMode() == kIdentified ? kPrefStatusEnabled
+                                                                        : kPrefStatusDisabled;
     default:
         return AWindow::commandStatus(command, value);
     }
@@ -232,10 +233,10 @@ void AVQPrefDlg::setPrefs(AVQSettingsFile* prefs)
 void AVQPrefDlg::updateTexts()
 {
     if (!fPrefs)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     if (hasOnlineGroup()) {
         if (!fNetInfo)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kVqPrefUnit, __LINE__);
         showOptionValue(kResultsText, kInternetResults);
         showParentalLevel();
     }
@@ -248,7 +249,7 @@ void AVQPrefDlg::showOptionValue(int16_t itemId, int32_t option)
 {
     AStaticText* text = itemAs<AStaticText>(*this, itemId, __LINE__);
     if (!fPrefs)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     text->setText(AString(static_cast<long>(fPrefs->get(option)), "%ld"));
 }
 
@@ -290,10 +291,10 @@ void AVQPrefDlg::changeParentalPassword()
 void AVQPrefDlg::editProxySettings()
 {
     if (!gTheAppObject || !fNetInfo)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     AProxySettings* settings = gTheAppObject->getHttpContext()->fProxySettings;
     if (!settings)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqPrefUnit, __LINE__);
     settings->fHost = fNetInfo->getProxyHost();
     settings->fPort = fNetInfo->getProxyPort();
     gTheAppObject->showProxyDialog();

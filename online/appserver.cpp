@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const kUnit = "appserver";
-
 // A caller's buffer of known size: the reply is cut to leave room for the zero after it.
 struct ReplyBuffer
 {
@@ -85,14 +83,14 @@ int16_t AServerRequest::fetchesByUrl()
 int16_t AServerRequest::connect()
 {
     if (!fSession)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppserverUnit, __LINE__);
     return 1;
 }
 
 int16_t AServerRequest::disconnect()
 {
     if (!fSession)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppserverUnit, __LINE__);
     return 1;
 }
 

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kAppserverUnit[] = "appserver";
+
 class AHttpContext;
 class APackageVersions;
 class JQDocBase;

@@ -20,8 +20,6 @@
 
 namespace {
 
-const char* const kUnit = "appserver";
-
 const char kRemarkTaken[] = "Votre remarque a \xE9t\xE9 prise en compte";
 
 AString userText(JQDocBase* base, const char* key)
@@ -40,7 +38,7 @@ int16_t switchValue(JQDocBase* base, const char* key)
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFF));
 }
 
-AString escaped(const AString& text)
+AString callEscaped(const AString& text)
 {
     return ATextTools().escapeToString(text.text(), 1);
 }
@@ -125,7 +123,7 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
 {
     // Every operation but the version query reads or writes the account.
     if (!fNetInfo && (code == 2 || code == 4 || code == 5 || code == 8))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppserverUnit, __LINE__);
     const AString site = userText(fDocBase, "VQSITE");
     const char* key = scriptKey(code);
     const AString keyValue = key ? userText(fDocBase, key) : AString();
@@ -138,23 +136,23 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
     switch (code) {
     case 2:
         script.append(keyValue);
-        params.add("p_cookie=", escaped(fNetInfo->getCookie1()), true);
-        params.add("&p_login=", escaped(fNetInfo->getLogin()), false);
-        params.add("&p_password=", escaped(fNetInfo->getPassword()), true);
+        params.add("p_cookie=", callEscaped(fNetInfo->getCookie1()), true);
+        params.add("&p_login=", callEscaped(fNetInfo->getLogin()), false);
+        params.add("&p_password=", callEscaped(fNetInfo->getPassword()), true);
         params.add("&p_version=", version, false);
         break;
     case 4:
         script.append(keyValue);
-        params.add("p_cookie1=", escaped(fNetInfo->getCookie1()), true);
-        params.add("&p_cookie2=", escaped(fNetInfo->getCookie2()), true);
-        params.add("&p_password=", escaped(fNetInfo->getNewPassword()), true);
+        params.add("p_cookie1=", callEscaped(fNetInfo->getCookie1()), true);
+        params.add("&p_cookie2=", callEscaped(fNetInfo->getCookie2()), true);
+        params.add("&p_password=", callEscaped(fNetInfo->getNewPassword()), true);
         params.add("&p_version=", version, false);
         break;
     case 5:
         script.append(keyValue);
         params.add("id=passlost", AString(), false);
-        params.add("&p_cookie1=", escaped(fNetInfo->getCookie1()), true);
-        params.add("&p_cookie2=", escaped(fNetInfo->getCookie2()), true);
+        params.add("&p_cookie1=", callEscaped(fNetInfo->getCookie1()), true);
+        params.add("&p_cookie2=", callEscaped(fNetInfo->getCookie2()), true);
         fNetInfo->fReminderSent = 0;
         break;
     case 7:
@@ -164,8 +162,8 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
     case 8:
         script.append(keyValue);
         params.add("p_version=", version, false);
-        params.add("&p_cookie1=", escaped(fNetInfo->getCookie1()), true);
-        params.add("&p_cookie2=", escaped(fNetInfo->getCookie2()), true);
+        params.add("&p_cookie1=", callEscaped(fNetInfo->getCookie1()), true);
+        params.add("&p_cookie2=", callEscaped(fNetInfo->getCookie2()), true);
         break;
     default:
         break;
@@ -252,21 +250,21 @@ AString ANetServiceCall::checkForUpdates()
     const AString script = userText(fDocBase, test ? "SYNCHRO_SCRIPT_TEST" : "SYNCHRO_SCRIPT");
     const AString platform = getPlatformCode();
     if (!fPackageVersions)
-        assertFailed(kUnit, 642);
+        assertFailed(kAppserverUnit, 642);
 
     AString url;
     url.append(server);
     url.append(script);
     url.append("?plat=");
-    url.append(escaped(platform));
+    url.append(callEscaped(platform));
     url.append("&av=");
-    url.append(escaped(fPackageVersions->getAppVersionText(0)));
+    url.append(callEscaped(fPackageVersions->getAppVersionText(0)));
     url.append("&atv=");
-    url.append(escaped(fPackageVersions->getAtlasVersionText(0)));
+    url.append(callEscaped(fPackageVersions->getAtlasVersionText(0)));
     url.append("&tbv=");
-    url.append(escaped(fPackageVersions->getToolbarVersionText(0)));
+    url.append(callEscaped(fPackageVersions->getToolbarVersionText(0)));
     url.append("&dv=");
-    url.append(escaped(fPackageVersions->getDataVersionText(0)));
+    url.append(callEscaped(fPackageVersions->getDataVersionText(0)));
     url.append("&inst=");
     url.append(number(static_cast<long>(fInstallType) + 1));
     if (fNetworkInstall)

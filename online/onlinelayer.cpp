@@ -11,13 +11,16 @@
 
 namespace {
 
-const char kUnit[] = "onlinelayer";
+const char kOnlinelayerUnit[] = "onlinelayer";
 
 // The application's online objects, made by the online layer.
 class AOnlineLayerService : public AOnlineService
 {
 public:
-    AHttpContext* makeContext() override { return checkAlloc(new AHttpContext(), kUnit, __LINE__); }
+    AHttpContext* makeContext() override
+    {
+        return checkAlloc(new AHttpContext(), kOnlinelayerUnit, __LINE__);
+    }
     void deleteContext(AHttpContext* context) override { delete context; }
     AString getUserAgent(AHttpContext* context) override { return context->getUserAgent(); }
     void setUserAgent(AHttpContext* context, const AString& agent) override { context->fUserAgent = agent; }
@@ -26,14 +29,14 @@ public:
     void installEventCallback() override { httpProxyAuthCallback = proxyAuthCallback; }
     VqNetInfo* loadAccount(const APath& folder, const char* fileName) override
     {
-        return checkAlloc(new VqNetInfo(folder, fileName, 1, 0, "", 0), kUnit, __LINE__);
+        return checkAlloc(new VqNetInfo(folder, fileName, 1, 0, "", 0), kOnlinelayerUnit, __LINE__);
     }
     VqNetInfo* loadSharedAccount(const APath& sharedFolder, const char* sharedName, const APath& userFolder,
                                  const char* fileName) override
     {
         // The shared file is never written by a reader; the reader's own file is.
         return checkAlloc(new VqNetInfo(sharedFolder, sharedName, 1, 1, userFolder, fileName, 1, 0, "", 0),
-                          kUnit, __LINE__);
+                          kOnlinelayerUnit, __LINE__);
     }
     void saveAccount(VqNetInfo* account) override { account->save(); }
     int16_t recoveredMark(VqNetInfo* account) override { return account->getRecoveredMark(); }

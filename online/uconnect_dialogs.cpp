@@ -19,7 +19,7 @@ VQ_IMPLEMENT_CLASS(AuthInfo, AWindow, "AuthInfo", 0)
 
 namespace {
 
-const char* const kUnit = "uconnect";
+const char* const kUconnectUnit = "uconnect";
 
 enum : int16_t {
     kCancelCommand = 9,
@@ -39,7 +39,7 @@ constexpr int32_t kTextChanged = 6;
 
 void startModal()
 {
-    fwCheck(gApp != nullptr, kUnit, __LINE__);
+    fwCheck(gApp != nullptr, kUconnectUnit, __LINE__);
     gApp->fModalResult = 0;
 }
 
@@ -200,7 +200,7 @@ ACommand* AuthInfo::doMenuCommand(int16_t command, AActionEvent* value)
     case kConfirmCommand: {
         AString credentials = getItemText(kUserItem) + ":" + getItemText(kPasswordItem);
         if (!fSettings)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kUconnectUnit, __LINE__);
         fSettings->fCredentials = credentials;
         endModal(2);
         return AWindow::doMenuCommand(command, value);
@@ -251,7 +251,7 @@ void AProxySettings::runAuthDialog(const char* note)
 void AHttpContext::showProxyDialog()
 {
     if (!fProxySettings)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUconnectUnit, __LINE__);
     fProxySettings->runProxyDialog(nullptr, nullptr);
 }
 

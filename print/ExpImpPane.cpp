@@ -92,8 +92,6 @@ VQ_IMPLEMENT_CLASS(AVQPreviewDlg, APreviewDlg, "AVQPreviewDlg", 0)
 
 namespace {
 
-const char kUnit[] = "ExpImpPane";
-
 constexpr int16_t kDisabled = 2, kEnabled = 1, kMarked = 5;
 
 int16_t markedIf(bool marked)
@@ -110,7 +108,7 @@ int16_t flag(int16_t value)
 void makeTransparent(AWindow* dialog, int16_t id, int32_t line)
 {
     if (AClusterItem* item = dialog->getItem(id))
-        checkAlloc(objectCast<AIconButton>(item), kUnit, line)->setTransparent(true);
+        checkAlloc(objectCast<AIconButton>(item), kExpImpPaneUnit, line)->setTransparent(true);
 }
 
 } // namespace
@@ -325,7 +323,7 @@ ACommand* AVQExportOptionsDlg::doMenuCommand(int16_t command, AActionEvent* valu
     if (command == 1010) {
         if (fExportSource) {
             if (ARendererLayer* layer = fExportSource->getRendererLayer())
-                layer->setExportSource(checkAlloc(new AArticleExportSource(fProfile), kUnit, 4150));
+                layer->setExportSource(checkAlloc(new AArticleExportSource(fProfile), kExpImpPaneUnit, 4150));
         }
         fWholeDocument = fSelectionOnly == 0 ? 1 : 0;
         return AExportOptionsDlg::doMenuCommand(command, value);
@@ -342,7 +340,7 @@ ACommand* AVQExportOptionsDlg::doMenuCommand(int16_t command, AActionEvent* valu
 void AVQPreviewDlg::attachItems()
 {
     APreviewDlg::attachItems();
-    fPageLabel = checkAlloc(objectCast<AStaticText>(getItem(1016, 1)), kUnit, 4210);
+    fPageLabel = checkAlloc(objectCast<AStaticText>(getItem(1016, 1)), kExpImpPaneUnit, 4210);
     layoutNow();
     setViewMargins(APoint(10, 10));
     setViewBackground(0xC0C0C0);

@@ -15,6 +15,9 @@
 #include "framework/fwindow.h"
 #include "print/fpreview.h"
 
+// The unit its sources' errors name.
+inline constexpr char kExpImpPaneUnit[] = "ExpImpPane";
+
 class ARendererView;
 
 class AExportOptionsDlg : public AWindow

@@ -26,8 +26,6 @@ VQ_IMPLEMENT_CLASS(AVQJpegPreviewDlg, AVQMediaPreviewDlg, "AVQJpegPreviewDlg", 0
 
 namespace {
 
-const char kUnit[] = "ExpImpPane";
-
 constexpr int32_t kMediaWithLegend = 10;
 
 // The media print choice: 0, the medium alone, when there is no profile.
@@ -43,15 +41,15 @@ void setTitle(ARendererView* view, AMediaPrintSource* pane, int32_t line)
 {
     ARendererLayer* layer = view->getRendererLayer();
     if (!layer)
-        assertFailed(kUnit, line);
-    auto* title = checkAlloc(new AExportListRenderer(), kUnit, line);
+        assertFailed(kExpImpPaneUnit, line);
+    auto* title = checkAlloc(new AExportListRenderer(), kExpImpPaneUnit, line);
     Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
     title->setSettings(frame ? frame->getPrintProfile() : nullptr);
     layer->setRenderItem(title);
     const AString text = AString("/|") + (pane ? pane->getDocTitle() : AString());
     AStyleSheet* sheet =
         gTheAppObject->fStyleSheets ? gTheAppObject->fStyleSheets->getStyleSheet(2) : nullptr;
-    title->setText(text.text(), view, sheet, checkAlloc(new ATableFragMaker('#'), kUnit, line));
+    title->setText(text.text(), view, sheet, checkAlloc(new ATableFragMaker('#'), kExpImpPaneUnit, line));
 }
 
 } // namespace
@@ -130,8 +128,8 @@ void AVQJpegPreviewDlg::attachToParent()
 void AVQJpegPreviewDlg::attachItems()
 {
     AVQMediaPreviewDlg::attachItems();
-    fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(1002, 1)), kUnit, 5010);
-    fTextView = checkAlloc(objectCast<AStandardView>(getItem(1003, 1)), kUnit, 5011);
+    fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(1002, 1)), kExpImpPaneUnit, 5010);
+    fTextView = checkAlloc(objectCast<AStandardView>(getItem(1003, 1)), kExpImpPaneUnit, 5011);
 }
 
 void AVQJpegPreviewDlg::buildPreview()
@@ -141,14 +139,16 @@ void AVQJpegPreviewDlg::buildPreview()
     if (doc < 0)
         return;
     const int32_t choice = mediaChoice();
-    auto* picturePanel = checkAlloc(
-        objectCast<AStaticItem>(fPictureView->findAncestor(AStaticItem::staticClassInfo())), kUnit, 5020);
-    auto* textPanel = checkAlloc(
-        objectCast<AStaticItem>(fTextView->findAncestor(AStaticItem::staticClassInfo())), kUnit, 5021);
+    auto* picturePanel =
+        checkAlloc(objectCast<AStaticItem>(fPictureView->findAncestor(AStaticItem::staticClassInfo())),
+                   kExpImpPaneUnit, 5020);
+    auto* textPanel =
+        checkAlloc(objectCast<AStaticItem>(fTextView->findAncestor(AStaticItem::staticClassInfo())),
+                   kExpImpPaneUnit, 5021);
     if (choice != 0) {
         picturePanel->setVisible(false);
         textPanel->setVisible(true);
-        auto* resolver = checkAlloc(new ADocPictureResolver(doc), kUnit, 5022);
+        auto* resolver = checkAlloc(new ADocPictureResolver(doc), kExpImpPaneUnit, 5022);
         AAppTextObject* text = gTheAppObject->createTextObject(fTextView, resolver, 6);
         AVQDataManager* manager = gTheAppObject->getDataManager();
         // Legend and copyright are the base's own markup, taken as they stand.
@@ -176,7 +176,7 @@ void AVQJpegPreviewDlg::loadPicture(int32_t doc)
 {
     AVQDataManager* manager = gTheAppObject->getDataManager();
     const ADocRecord record = manager->getDocRecord(doc);
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBaseCD), kUnit, 5030);
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBaseCD), kExpImpPaneUnit, 5030);
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
     releasePreview();

@@ -22,9 +22,7 @@ VQ_IMPLEMENT_CLASS(AVQImpNetDlg, AWindow, "AVQImpNetDlg", 0)
 
 namespace {
 
-const char kUnit[] = "ExpImpPane";
-
-constexpr int32_t kMediaWithLegend = 10;
+constexpr int32_t kWebMediaWithLegend = 10;
 
 APrintProfile* printProfile()
 {
@@ -89,10 +87,10 @@ AVQFlashPreviewDlg::~AVQFlashPreviewDlg()
 void AVQFlashPreviewDlg::attachItems()
 {
     AVQMediaPreviewDlg::attachItems();
-    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(1002, 1)), kUnit, 5110);
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(1002, 1)), kExpImpPaneUnit, 5110);
     // Every Flash print dialog starts with the movie alone.
     if (APrintProfile* profile = printProfile())
-        profile->set(kMediaWithLegend, 0);
+        profile->set(kWebMediaWithLegend, 0);
 }
 
 void AVQFlashPreviewDlg::setMovie(const char* movie, int16_t frame)
@@ -109,11 +107,11 @@ void AVQFlashPreviewDlg::buildPreview()
         ARefCounted::release(fListener);
         fListener = nullptr;
     }
-    fListener = checkAlloc(new AFlashPreviewListener(this, fFrameNumber), kUnit, 5120);
+    fListener = checkAlloc(new AFlashPreviewListener(this, fFrameNumber), kExpImpPaneUnit, 5120);
     ARefCounted::addRef(fListener);
     fBrowserView->addEventListener(fListener, "AllEvent");
     APrintProfile* profile = printProfile();
-    const int32_t choice = profile ? profile->get(kMediaWithLegend) : 0;
+    const int32_t choice = profile ? profile->get(kWebMediaWithLegend) : 0;
     releasePreview();
     AppState* state = getSourceState();
     const int32_t doc = state ? state->getDocNo() : -1;
@@ -160,8 +158,8 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
 void AVQImpNetDlg::attachItems()
 {
     AWindow::attachItems();
-    fBrowserView =
-        checkAlloc(objectCast<AMozillaView>(findAncestor(AMozillaView::staticClassInfo())), kUnit, 5210);
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(findAncestor(AMozillaView::staticClassInfo())),
+                              kExpImpPaneUnit, 5210);
 }
 
 void AVQImpNetDlg::installActions()

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kUnit[] = "fpreview";
+const char kFpreviewUnit[] = "fpreview";
 
 APreviewDlg* gPreviewDialog = nullptr;
 APrintOptionsDlg* gPrintOptionsDialog = nullptr;
@@ -183,7 +183,7 @@ void APreviewView::setSource(ADisplayComponent* component)
     if (component) {
         fPrinter = component->getPrinter();
         if (!fPrinter)
-            assertFailed(kUnit, 3100);
+            assertFailed(kFpreviewUnit, 3100);
         fPrinter->fPageSink = this;
         fPrinter->addDependent(this);
         showPage(0, 0);
@@ -308,14 +308,14 @@ APreviewDlg* APreviewDlg::current()
 ADisplayComponent* APreviewDlg::printSource(int32_t line) const
 {
     return checkAlloc(objectCast<ADisplayComponent>(findAncestor(ADisplayComponent::staticClassInfo())),
-                      kUnit, line);
+                      kFpreviewUnit, line);
 }
 
 void APreviewDlg::attachItems()
 {
     AWindow::attachItems();
     ADisplayComponent* source = printSource(3300);
-    fPreviewView = checkAlloc(objectCast<APreviewView>(getItem(1002, 1)), kUnit, 3302);
+    fPreviewView = checkAlloc(objectCast<APreviewView>(getItem(1002, 1)), kFpreviewUnit, 3302);
     fPreviewView->setSource(source);
     fPreviewView->addDependent(this);
     setViewMargins(APoint(20, 20));
@@ -471,9 +471,9 @@ void APreviewDlg::setViewBackground(COLORREF colour)
 void AStandardPreviewDlg::attachItems()
 {
     APreviewDlg::attachItems();
-    fPageField = checkAlloc(objectCast<AEditBox>(getItem(1016, 1)), kUnit, 3500);
+    fPageField = checkAlloc(objectCast<AEditBox>(getItem(1016, 1)), kFpreviewUnit, 3500);
     fPageField->addDependent(this);
-    fZoomMenu = checkAlloc(objectCast<APopupButton>(getItem(1017, 0)), kUnit, 3504);
+    fZoomMenu = checkAlloc(objectCast<APopupButton>(getItem(1017, 0)), kFpreviewUnit, 3504);
     selectZoom(0);
     gotoPage(0, 0);
 }
@@ -572,7 +572,7 @@ APrintOptionsDlg* APrintOptionsDlg::current()
 ADisplayComponent* APrintOptionsDlg::printSource(int32_t line) const
 {
     return checkAlloc(objectCast<ADisplayComponent>(findAncestor(ADisplayComponent::staticClassInfo())),
-                      kUnit, line);
+                      kFpreviewUnit, line);
 }
 
 void APrintOptionsDlg::attachItems()

@@ -1,4 +1,5 @@
 #include "print/fprinter.h"
+#include "framework/fprinting.h"
 
 #include "print/ExpImpPane.h"
 #include "print/fpreview.h"
@@ -17,8 +18,6 @@
 #include "framework/fresourc.h"
 
 namespace {
-
-const char kUnit[] = "fprinter";
 
 // ----------------------------------------------------------------------- header and footer texts
 
@@ -105,7 +104,8 @@ class APrintingServices : public APrintServices
 public:
     APrinter* makePrinter(ADisplayComponent* target) override
     {
-        auto* printer = checkAlloc(new APrinter(target, 0, AResizeRect(ARect(0, 0, 0, 0))), kUnit, 60);
+        auto* printer =
+            checkAlloc(new APrinter(target, 0, AResizeRect(ARect(0, 0, 0, 0))), kFprinterUnit, 60);
         return initObject(printer);
     }
     AComponent* asComponent(APrinter* printer) override { return printer; }
@@ -193,7 +193,7 @@ void APrinter::detachFromParent()
 void APrinter::requireTarget(int32_t line) const
 {
     if (!fPrintTarget)
-        assertFailed(kUnit, line);
+        assertFailed(kFprinterUnit, line);
 }
 
 bool APrinter::hasPrintPage(const APrintRange& range, int16_t page)
@@ -277,7 +277,7 @@ void APrinter::getPageRect(ARect& rect)
 {
     APrinterSettings* settings = getPrinterRecord();
     if (!settings)
-        assertFailed(kUnit, 310);
+        assertFailed(kFprinterUnit, 310);
     settings->getPageRect(rect);
 }
 
@@ -285,7 +285,7 @@ void APrinter::getPaperRect(ARect& rect)
 {
     APrinterSettings* settings = getPrinterRecord();
     if (!settings)
-        assertFailed(kUnit, 320);
+        assertFailed(kFprinterUnit, 320);
     settings->getPaperRect(rect);
 }
 
@@ -610,8 +610,8 @@ APrintProgressDialog* APrinter::makeProgressDialog()
     // Under the application: under the printer, which is never shown and whose frame is
     // the page, the window would neither show nor sit on the screen.
     AComponent* parent = gApp ? static_cast<AComponent*>(gApp) : static_cast<AComponent*>(this);
-    return checkAlloc(objectCast<APrintProgressDialog>(loadComponent(parent, "AAppPrintProgress", 0)), kUnit,
-                      700);
+    return checkAlloc(objectCast<APrintProgressDialog>(loadComponent(parent, "AAppPrintProgress", 0)),
+                      kFprinterUnit, 700);
 }
 
 void APrinter::openProgress()
@@ -678,7 +678,7 @@ void APrintProgressDialog::setPrinter(APrinter* printer)
 ACommand* APrintProgressDialog::closeAction()
 {
     if (!fPrinter)
-        assertFailed(kUnit, 820);
+        assertFailed(kFprinterUnit, 820);
     fPrinter->cancel();
     return gNoChangeCommand;
 }
@@ -688,7 +688,7 @@ ACommand* APrintProgressDialog::closeAction()
 BOOL CALLBACK printAbortProc(HDC device, int code)
 {
     if (!gActivePrinter)
-        assertFailed(kUnit, 900);
+        assertFailed(kFprinterUnit, 900);
     return gActivePrinter->continuePrinting(device, code) ? TRUE : FALSE;
 }
 
@@ -696,14 +696,14 @@ APrintJob::APrintJob(APrinter* printer) : fPrinter(printer)
 {
     fSettings = printer->getPrinterRecord();
     if (!fSettings)
-        assertFailed(kUnit, 910);
+        assertFailed(kFprinterUnit, 910);
     if (gActivePrinter || gActivePrintJob)
-        assertFailed(kUnit, 912);
+        assertFailed(kFprinterUnit, 912);
     gActivePrinter = printer;
     gActivePrintJob = this;
     fDevice = fSettings->fDevice;
     if (!fDevice)
-        assertFailed(kUnit, 916);
+        assertFailed(kFprinterUnit, 916);
     if (!printer->fPageSink) {
         fAbortProc = printAbortProc;
         SetAbortProc(fDevice, fAbortProc);
@@ -724,7 +724,7 @@ APrintJob::~APrintJob()
 void APrintJob::begin()
 {
     if (fDocumentStarted)
-        assertFailed(kUnit, 930);
+        assertFailed(kFprinterUnit, 930);
     fPrinter->openProgress();
 }
 
@@ -830,12 +830,12 @@ APrintPageLock::APrintPageLock(APrintJob& job) : fPrinter(job.getPrinter())
     }
     fDevice = fPrinter->fPreviewDC;
     if (!fDevice)
-        assertFailed(kUnit, 1010);
+        assertFailed(kFprinterUnit, 1010);
     fPageOpen = 1;
     const uint16_t kind = fPrinter->fPreviewOffscreen ? kContextPreview | kContextOffscreen : kContextPreview;
     HDC reference = (gScaledOutputMode & 2) ? fDevice : (settings ? settings->fDevice : nullptr);
     if (!reference)
-        assertFailed(kUnit, 1016);
+        assertFailed(kFprinterUnit, 1016);
     attach(new AGraphicContext(fPrinter, fDevice, kind, reference), nullptr, false);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char kUnit[] = "gexport_metafile";
+const char kGexportMetafileUnit[] = "gexport_metafile";
 
 } // namespace
 
@@ -36,7 +36,7 @@ void AMetaBlob::write(AExportWriter& writer) const
 
 void AMetaRecord::add(AMetaParam* param)
 {
-    checkAlloc(param, kUnit, 40);
+    checkAlloc(param, kGexportMetafileUnit, 40);
     fParams.emplace_back(param);
     fBuilt += param->fLetter;
     fSize += param->fSize;
@@ -45,7 +45,7 @@ void AMetaRecord::add(AMetaParam* param)
 void AMetaRecord::write(AExportWriter& writer) const
 {
     if (std::strcmp(fBuilt.text(), fFormat.text()) != 0 || (fSize & 1))
-        assertFailed(kUnit, 60);
+        assertFailed(kGexportMetafileUnit, 60);
     AMetaLong(static_cast<uint32_t>(fSize / 2)).write(writer);
     AMetaWord(fFunction).write(writer);
     for (auto param = fParams.rbegin(); param != fParams.rend(); ++param)
@@ -55,15 +55,15 @@ void AMetaRecord::write(AExportWriter& writer) const
 AMetaRecord& AMetafileBuilder::open(int32_t line)
 {
     if (!fOpen)
-        assertFailed(kUnit, line);
+        assertFailed(kGexportMetafileUnit, line);
     return *fOpen;
 }
 
 void AMetafileBuilder::beginRecord(uint16_t function, const char* format)
 {
     if (fOpen)
-        assertFailed(kUnit, 80);
-    fOpen.reset(checkAlloc(new AMetaRecord(function, format), kUnit, 81));
+        assertFailed(kGexportMetafileUnit, 80);
+    fOpen.reset(checkAlloc(new AMetaRecord(function, format), kGexportMetafileUnit, 81));
 }
 
 void AMetafileBuilder::addWord(uint16_t value)
@@ -95,7 +95,7 @@ void AMetafileBuilder::writeTo(AExportWriter& writer)
     beginRecord(0, "");
     endRecord();
     if ((fTotalSize & 1) || (fLargest & 1))
-        assertFailed(kUnit, 115);
+        assertFailed(kGexportMetafileUnit, 115);
     AMetaWord(1).write(writer);
     AMetaWord(9).write(writer);
     AMetaWord(0x0300).write(writer);

@@ -7,19 +7,19 @@
 
 namespace {
 
-uint32_t readU32(const uint8_t* p)
+uint32_t searchReadU32(const uint8_t* p)
 {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 int32_t readI32(const uint8_t* p)
 {
-    return static_cast<int32_t>(readU32(p));
+    return static_cast<int32_t>(searchReadU32(p));
 }
 
 bool isLeaf(const uint8_t* page)
 {
-    return (readU32(page + 2) & 0x80000000u) != 0;
+    return (searchReadU32(page + 2) & 0x80000000u) != 0;
 }
 
 int32_t usedBytes(const uint8_t* page)
@@ -167,7 +167,7 @@ int32_t advanceLeaf(AbpBase* base)
 {
     if (base->leafPos < usedBytes(base->leafPage))
         return 0;
-    uint32_t link = readU32(base->leafPage + 2);
+    uint32_t link = searchReadU32(base->leafPage + 2);
     if (link == 0xFFFFFFFFu) {
         base->leafNumber = -1;
         base->leafPos = -1;

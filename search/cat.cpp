@@ -196,7 +196,7 @@ void releaseAll(Catalogue* cat)
     std::memset(cat, 0, sizeof *cat);
 }
 
-uint32_t readU32(const uint8_t* p)
+uint32_t catReadU32(const uint8_t* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -240,7 +240,7 @@ int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode)
     cat->narrowBits = h[1];
     cat->startBits = h[2];
     cat->entriesPerSubBlock = static_cast<uint16_t>(h[3] | (h[4] << 8));
-    cat->docCount = readU32(h + 5);
+    cat->docCount = catReadU32(h + 5);
     // Every entry takes at least two bits after the start value.
     if (!widthsValid(cat->wideBits, cat->narrowBits, cat->startBits) || cat->entriesPerSubBlock == 0 ||
         cat->entriesPerSubBlock > (kSubBlockBits - cat->startBits) / 2) {

@@ -9,6 +9,7 @@
 #include "base/trace.h"
 #include "platform/kernel/kernel_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -27,8 +28,10 @@ void setEngineError(const char* text)
         engineErrorText[0] = 0;
         return;
     }
-    std::strncpy(engineErrorText, text, sizeof engineErrorText - 1);
-    engineErrorText[sizeof engineErrorText - 1] = 0;
+    // Cut to the buffer: g++ takes a copy cut on purpose for a fault.
+    const size_t length = std::min(std::strlen(text), sizeof engineErrorText - 1);
+    std::memcpy(engineErrorText, text, length);
+    engineErrorText[length] = 0;
 }
 
 namespace {

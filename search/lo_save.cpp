@@ -58,7 +58,7 @@ void headerImage(const LoRecord& r, uint8_t out[kLoHeaderSize])
     std::memcpy(out + 60, r.path, std::min<size_t>(std::strlen(r.path), 259));
 }
 
-bool isCounts(const LoRecord* r)
+bool isSavedCounts(const LoRecord* r)
 {
     return countsMode && (r->flags & LO_COUNTS);
 }
@@ -112,7 +112,7 @@ int32_t saveByName(const char* name, LoRecord* r)
     e->offset = r->start;
     e->levels = r->levels;
     e->flags = (r->flags & LO_BITMAP) ? 0x40 : 0;
-    if (isCounts(r)) {
+    if (isSavedCounts(r)) {
         e->flags |= 0x80;
         e->weight = int16_t(r->weight);
     }
@@ -159,7 +159,7 @@ int32_t saveToFile(const char* name, LoRecord* r)
     header.start = kLoHeaderSize;
     header.file = 0;
     header.flags = 6;
-    if (isCounts(r))
+    if (isSavedCounts(r))
         header.flags |= LO_COUNTS;
     int32_t code = 0;
     if (inMemory && r->count > 1000) {
@@ -186,7 +186,7 @@ int32_t saveToFile(const char* name, LoRecord* r)
         header.count = n.count;
         header.levels = n.levels;
         header.posMask = n.posMask;
-        header.flags = 6 | (isCounts(r) ? LO_COUNTS : 0);
+        header.flags = 6 | (isSavedCounts(r) ? LO_COUNTS : 0);
         uint8_t image[kLoHeaderSize];
         headerImage(header, image);
         if (writeAt(n.file, 0, image, kLoHeaderSize) != kLoHeaderSize) {

@@ -18,7 +18,7 @@ namespace {
 
 char* gStopwords = nullptr;
 
-bool isSeparator(char c)
+bool isStopSeparator(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -27,7 +27,7 @@ bool isSeparator(char c)
 bool readNumber(const char** p, int32_t* value, bool allowUnused)
 {
     const char* s = *p;
-    while (*s && isSeparator(*s))
+    while (*s && isStopSeparator(*s))
         ++s;
     if (!*s)
         return false;
@@ -51,7 +51,7 @@ bool readNumber(const char** p, int32_t* value, bool allowUnused)
         v = std::strtol(s, &end, 10);
     else
         return false;
-    if (end == s || (*end && !isSeparator(*end)) || v < -100000 || v > 100000)
+    if (end == s || (*end && !isStopSeparator(*end)) || v < -100000 || v > 100000)
         return false;
     *value = int32_t(v);
     *p = end;
@@ -117,7 +117,7 @@ bool LoadCharTable(unsigned char table[256], const char* path)
             !readNumber(&q, &target, true)) {
             char first[80];
             size_t n = 0;
-            while (p[n] && !isSeparator(p[n]) && n < sizeof first - 1) {
+            while (p[n] && !isStopSeparator(p[n]) && n < sizeof first - 1) {
                 first[n] = p[n];
                 ++n;
             }

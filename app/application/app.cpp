@@ -23,8 +23,6 @@ TheApp* gTheAppObject = nullptr;
 
 namespace {
 
-const char kUnit[] = "app";
-
 // The application name, the framework's DDE service name: made before any member, so
 // before a version record can exist, it always carries the built-in major version.
 AString applicationName()
@@ -42,7 +40,7 @@ constexpr COLORREF kMdiClientColour = 0x024D2D13;
 TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
 {
     // The per-version file names must hold before anything reads them.
-    delete checkAlloc(new AProductIdentity(), kUnit, 278);
+    delete checkAlloc(new AProductIdentity(), kAppUnit, 278);
     // The disc names that the description's path block carries are this version's too.
     ASgmWriter::sVersionMajor =
         std::atoi(AProductIdentity::expandVersionVariables("%VQ_VERSION_MAJOR%").text());
@@ -51,7 +49,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
     setUserFolderFromIni(false);
     gScaledOutputMode = 1;
     setTooltipDelay(500);
-    gTextTools = checkAlloc(new ATextTools(), kUnit, 306);
+    gTextTools = checkAlloc(new ATextTools(), kAppUnit, 306);
 }
 
 TheApp::~TheApp()

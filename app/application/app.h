@@ -14,6 +14,9 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 
+// The unit its sources' errors name.
+inline constexpr char kAppUnit[] = "app";
+
 class AAppUrlCaptionListener;
 class AAppTextObject;
 class AHotspotList;

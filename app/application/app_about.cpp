@@ -6,12 +6,6 @@
 #include "base/berror.h"
 #include "document/jqdocbase.h"
 
-namespace {
-
-const char kUnit[] = "app";
-
-} // namespace
-
 AString TheApp::getAppTitle()
 {
     AString title(" Encyclop\xE6"
@@ -30,11 +24,11 @@ APath TheApp::getMajSiblingFile(const char* name)
     // The description names the folder; without a base or without the entry the
     // document base's error is raised.
     if (!gDocBase)
-        throwJQError(AJQError(kUnit, 1660, 1303));
+        throwJQError(AJQError(kAppUnit, 1660, 1303));
     APath maj;
     gDocBase->getPathFolder(maj, "MAJ");
     if (maj.isEmpty())
-        throwJQError(AJQError(kUnit, 1662, 1313));
+        throwJQError(AJQError(kAppUnit, 1662, 1313));
     return APath(maj.parent(1, nullptr), name);
 }
 
@@ -45,7 +39,7 @@ AString TheApp::getSplashSetting()
 
 void TheApp::showAbout()
 {
-    AboutDlg* box = checkAlloc(objectCast<AboutDlg>(loadComponent(this, "About", 0)), kUnit, 1688);
+    AboutDlg* box = checkAlloc(objectCast<AboutDlg>(loadComponent(this, "About", 0)), kAppUnit, 1688);
     box->center(true, nullptr);
     AString info = box->getInfoText();
     info += " ";

@@ -14,8 +14,6 @@ APicture* gAppPalettePicture = nullptr;
 
 namespace {
 
-const char kUnit[] = "app";
-
 constexpr int16_t kPaletteBitmap = 1000;
 
 } // namespace
@@ -25,7 +23,8 @@ void TheApp::attachToParent()
     AQuickTimeApp::attachToParent();
     // A component test's application object has no frame to give a palette to.
     if (getFrameWindow()) {
-        gAppPalettePicture = checkAlloc(new APicture(APictureSpec(kPaletteBitmap, 1, false, 0)), kUnit, 707);
+        gAppPalettePicture =
+            checkAlloc(new APicture(APictureSpec(kPaletteBitmap, 1, false, 0)), kAppUnit, 707);
         getPaletteTable().setPalette(this, (*gAppPalettePicture)->getPalette());
     }
     // The file layer's key is a constant of the reader's file format, the one the
@@ -49,7 +48,7 @@ void TheApp::attachToParent()
 
 void TheApp::postAttach()
 {
-    initObject(checkAlloc(new AMdiClientPainter(this, 0, gZeroFrame), kUnit, 727));
+    initObject(checkAlloc(new AMdiClientPainter(this, 0, gZeroFrame), kAppUnit, 727));
     AQuickTimeApp::postAttach();
     setUserFileVersion(nullptr);
     loadNetInfo();

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // The painter never limits what it draws.
 const AResizeRect& wholeFrame()
 {
@@ -47,7 +45,7 @@ void AMdiClientPainter::attachToParent()
     APath file = gApp->getSplashFile();
     if (file.isEmpty() || !file.exists())
         return;
-    fPicture = checkAlloc(new APicture(APictureSpec(file, ARange(), 8, 1)), kUnit, 123);
+    fPicture = checkAlloc(new APicture(APictureSpec(file, ARange(), 8, 1)), kAppUnit, 123);
     fMdiClient = client;
     fMdiClient->setBackgroundComponent(this);
 }

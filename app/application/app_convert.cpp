@@ -12,7 +12,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 constexpr size_t kWorkSize = 32000;
 
 } // namespace
@@ -33,10 +32,10 @@ AString TheApp::escapeChars(const char* text, const char* set)
 AString TheApp::stripInlineCodes(const char* text)
 {
     if (!text)
-        assertFailed(kUnit, 2310);
+        assertFailed(kAppUnit, 2310);
     const size_t length = std::strlen(text);
     if (length >= kWorkSize)
-        assertFailed(kUnit, 2311);
+        assertFailed(kAppUnit, 2311);
     char work[kWorkSize];
     size_t n = 0;
     for (size_t i = 0; i < length; ++i) {

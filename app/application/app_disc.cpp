@@ -23,7 +23,6 @@ VQ_IMPLEMENT_CLASS(ADiscRequestWindow, AWindow, "ADiscRequestWindow", 0)
 
 namespace {
 
-const char kUnit[] = "app";
 constexpr int16_t kStartUpRequest = -1;
 constexpr int16_t kMediaRequest = 1;
 constexpr int16_t kVideoKind = 5;
@@ -236,7 +235,7 @@ void TheApp::askForDisc(int16_t disc, int16_t mode)
 void TheApp::openDiscRequest(int16_t disc, int16_t mode)
 {
     auto* window =
-        checkAlloc(objectCast<ADiscRequestWindow>(loadComponent(this, "DiscRequest", 0)), kUnit, 1530);
+        checkAlloc(objectCast<ADiscRequestWindow>(loadComponent(this, "DiscRequest", 0)), kAppUnit, 1530);
     window->setUp(disc, mode);
     window->center(true, nullptr);
     window->show();
@@ -272,7 +271,7 @@ void TheApp::discRequestAbandoned(AWindow* window, int16_t mode)
         return;
     }
     if (!fFrame)
-        assertFailed(kUnit, 1560);
+        assertFailed(kAppUnit, 1560);
     window->hide();
     bringToFront();
     fFrame->redraw(false);

@@ -4,19 +4,13 @@
 #include "app/install/productidentity.h"
 #include "base/berror.h"
 
-namespace {
-
-const char kUnit[] = "app";
-
-} // namespace
-
 void TheApp::loadFolders()
 {
     deleteFolders();
     // The user-files folder of a network installation, else the per-user folder.
     fFolders = checkAlloc(new AFolderStore(getDataManager(), 50, gInstallSettings->getNetworkUserFolder(),
                                            gFoldersFileName.text(), 0, "", 0),
-                          kUnit, __LINE__);
+                          kAppUnit, __LINE__);
 }
 
 void TheApp::deleteFolders()

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 constexpr int16_t kControl = 8;
 // The reader's preference: how many states the history keeps.
 constexpr int32_t kHistoryLengthSetting = 1004;
@@ -60,11 +58,11 @@ namespace {
 // window, nothing is shown.
 template <class SetUp> void openRemarksWindow(TheApp& app, int32_t line, SetUp setUp)
 {
-    auto* window = checkAlloc(objectCast<AWindow>(loadComponent(&app, "VousANousDlg", 0)), kUnit, line);
+    auto* window = checkAlloc(objectCast<AWindow>(loadComponent(&app, "VousANousDlg", 0)), kAppUnit, line);
     AOnlineService* service = onlineService();
     if (!service || !setUp(*service, window)) {
         AComponent::doCommand(window->close());
-        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, line);
+        checkAlloc(static_cast<AWindow*>(nullptr), kAppUnit, line);
     }
     window->center(true, nullptr);
     // In front and active, so that the reader's first click reaches its item.
@@ -90,7 +88,7 @@ void TheApp::showRemarksDialog(const char* url, const char* title)
 
 void TheApp::openMainFrame()
 {
-    fFrame = checkAlloc(objectCast<Frame1>(loadComponent(this, "Frame1Fixed", 0)), kUnit, 1784);
+    fFrame = checkAlloc(objectCast<Frame1>(loadComponent(this, "Frame1Fixed", 0)), kAppUnit, 1784);
     // Without a preferences store the history keeps 50 states.
     const int32_t historyLength = fSettings ? fSettings->get(kHistoryLengthSetting) : 50;
     fFrame->setHistoryLimit(historyLength);

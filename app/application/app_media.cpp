@@ -19,7 +19,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 // The document table and its items read here.
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kTypeItem = 4;
@@ -71,7 +70,7 @@ int16_t TheApp::getDocType(int32_t doc)
         return 0;
     JQAccessor* table = getDataManager()->getDataSet(kDocTable);
     if (!table)
-        assertFailed(kUnit, 2210);
+        assertFailed(kAppUnit, 2210);
     // The type is the length of the item's data, not its text.
     ARange bounds{0, 0};
     table->getFieldBounds(bounds, kTypeItem, doc, 0);
@@ -154,7 +153,7 @@ int16_t TheApp::mediaDataSet(int32_t doc)
         return -1;
     JQAccessor* table = getDataManager()->getDataSet(kDocTable);
     if (!table)
-        assertFailed(kUnit, 2260);
+        assertFailed(kAppUnit, 2260);
     AString field;
     table->getDocField(field, kInfoBaseItem, doc, 0);
     ASplitString items(field.text(), '\t');
@@ -219,7 +218,7 @@ void TheApp::openMediaDoc(int32_t doc, int16_t start, int16_t newWindow)
     AMediaWindow* window = panes ? panes->makeMediaWindow(fFrame) : nullptr;
     if (!window)
         window = dynamic_cast<AMediaWindow*>(loadComponent(fFrame, "Media", 0));
-    checkAlloc(window, kUnit, 2230);
+    checkAlloc(window, kAppUnit, 2230);
     // Numbers follow the order of opening: one above the highest in use.
     int32_t number = 0;
     for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
@@ -249,7 +248,7 @@ void TheApp::removeMediaWindow(AMediaWindow* window)
         if (mediaWindowAt(fMediaWindows, p) == window)
             found = p;
     if (!found)
-        assertFailed(kUnit, 2275);
+        assertFailed(kAppUnit, 2275);
     fMediaWindows.remove(fMediaWindows.key(found));
     fCurrentMediaWindow = nullptr;
 }

@@ -36,8 +36,8 @@ constexpr int16_t kRoomScreenPane = 2;
 constexpr int16_t kFsName = kUserTextPageEntry;
 constexpr int16_t kCommandArgument = 1176;
 constexpr int32_t kPageByNumber = 1066;
-constexpr int32_t kHistoryMuseum = 1174;
-constexpr int32_t kGenealogyMuseum = 1175;
+constexpr int32_t kFsHistoryMuseum = 1174;
+constexpr int32_t kFsGenealogyMuseum = 1175;
 constexpr int32_t kLeftExpanded = 8;
 constexpr int32_t kLeftClassif = 4;
 constexpr int32_t kLeftClassifRecord = 1027;
@@ -223,9 +223,9 @@ AppState* TheApp::openFSCommand(ALink link, int16_t docType, int16_t room)
     state->setDocNo(-1);
     applyFSEntry(entry, state);
     if (std::strcmp(key.text(), "sm=mus_histoire") == 0)
-        state->setUserInfo(kHistoryMuseum, 1);
+        state->setUserInfo(kFsHistoryMuseum, 1);
     else if (std::strcmp(key.text(), "sm=mus_genealogie") == 0)
-        state->setUserInfo(kGenealogyMuseum, 1);
+        state->setUserInfo(kFsGenealogyMuseum, 1);
     if (entry.fFullSize != 0 && state->fLeftState) {
         state->fLeftState->setExpand(1);
         state->fLeftState->setUserInfo(kLeftExpanded, 1);

@@ -17,7 +17,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 constexpr int16_t kNoConnection = 1;
 // Preferences: automatic refresh of the online pages.
 constexpr int32_t kAutoRefresh = 1010;
@@ -104,7 +103,7 @@ AString TheApp::getHomePageUrl(int16_t force)
 {
     ANetAccess* access = netAccess();
     if (!access)
-        assertFailed(kUnit, 5277);
+        assertFailed(kAppUnit, 5277);
     const AString online = keyedText("ACCUEIL_WEB_HTML");
     const AString local = getLocalHomePageUrl();
     if (access->getConnectionMode() == kNoConnection)
@@ -120,7 +119,7 @@ AString TheApp::getLocalHomePageUrl()
 {
     ANetAccess* access = netAccess();
     if (!access)
-        assertFailed(kUnit, 5321);
+        assertFailed(kAppUnit, 5321);
     const AString name = access->getHomeCopyName();
     APath page;
     if (name.length() != 0 && gInstallSettings)

@@ -20,9 +20,7 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
-AString keyedText(const char* key)
+AString onlineKeyedText(const char* key)
 {
     AString text;
     if (gDocBase)
@@ -57,8 +55,8 @@ AString decimal(long value)
 
 AString& TheApp::makeRedirectUrl(AString& out, const char* pageId, const char* key, const char* value)
 {
-    out = keyedText("VQSITE");
-    out += keyedText("REDIRECT");
+    out = onlineKeyedText("VQSITE");
+    out += onlineKeyedText("REDIRECT");
     out += "?id=";
     out += pageId ? pageId : "";
     if (key && *key) {
@@ -76,7 +74,7 @@ AString& TheApp::makeRedirectUrl(AString& out, const char* pageId, const char* k
 
 AString& TheApp::getAssistanceUrl(AString& out)
 {
-    out = keyedText("VQSITE");
+    out = onlineKeyedText("VQSITE");
     out += "/redirect.php?id=assistance";
     return out;
 }
@@ -91,9 +89,9 @@ constexpr int32_t kInformationBox = 0x40;
 constexpr int32_t kWorkOnline = 1009;
 // Connection modes of the account.
 constexpr int16_t kNoAccess = 0;
-constexpr int16_t kNoConnection = 1;
+constexpr int16_t kOnlineNoConnection = 1;
 
-bool sharedNetworkInstallation()
+bool onlineSharedNetworkInstallation()
 {
     return gInstallSettings && gInstallSettings->fIsNetwork && !gInstallSettings->fHasNetworkMarker;
 }
@@ -113,9 +111,9 @@ ANetAccess* netAccess()
 void TheApp::SetupConnectionStatus(int16_t force, const char* url)
 {
     if (!fSettings)
-        assertFailed(kUnit, 5055);
+        assertFailed(kAppUnit, 5055);
     if (!gNetAccess)
-        assertFailed(kUnit, 5056);
+        assertFailed(kAppUnit, 5056);
     const bool logged = isLogOpen();
     if (logged)
         errorStream(0) << "SetupConnectionStatus..."
@@ -128,7 +126,7 @@ void TheApp::SetupConnectionStatus(int16_t force, const char* url)
     const int16_t result = workOnline == 1 ? testConnection(url) : 0;
     gNetAccess->setTestResult(result);
     if (result != 1)
-        gNetAccess->setConnectionMode(kNoConnection);
+        gNetAccess->setConnectionMode(kOnlineNoConnection);
     else if (gNetAccess->getStatusFlag1() == 1)
         gNetAccess->setConnectionMode(4);
     else if (gNetAccess->getStatusFlag2() == 1)
@@ -145,7 +143,7 @@ int16_t TheApp::testConnection(const char* url)
     if (logged)
         errorStream(0) << "Testing connection .."
                        << "\n";
-    const AString address = url ? AString(url) : keyedText("TEST_CONNECT_URL");
+    const AString address = url ? AString(url) : onlineKeyedText("TEST_CONNECT_URL");
     const int16_t result = gNetAccess ? gNetAccess->fetchQuietly(address.text()) : 0;
     if (logged) {
         errorStream(0) << "return " << static_cast<int>(result) << "\n";
@@ -159,25 +157,26 @@ int16_t TheApp::ensureConnection(const char* url)
     // Without the online layer the reader has no online access at all.
     const int16_t mode = gNetAccess ? gNetAccess->getConnectionMode() : kNoAccess;
     if (mode == kNoAccess) {
-        messageBox(keyedText("MSG_NO_NETACESS_REQUIRED").text(), kConnectionCaption, kInformationBox);
+        messageBox(onlineKeyedText("MSG_NO_NETACESS_REQUIRED").text(), kConnectionCaption, kInformationBox);
         return 0;
     }
     if (!url) {
-        if (mode != kNoConnection)
+        if (mode != kOnlineNoConnection)
             return 1;
-        messageBox(keyedText("MSG_NO_ACTIVE_CONNECTION").text(), kConnectionCaption, kInformationBox);
+        messageBox(onlineKeyedText("MSG_NO_ACTIVE_CONNECTION").text(), kConnectionCaption, kInformationBox);
         return 0;
     }
     SetupConnectionStatus(1, url);
-    if (gNetAccess->getConnectionMode() != kNoConnection)
+    if (gNetAccess->getConnectionMode() != kOnlineNoConnection)
         return 1;
-    messageBox(keyedText("MSG_NO_NETACESS").text(), kConnectionCaption, kInformationBox);
+    messageBox(onlineKeyedText("MSG_NO_NETACESS").text(), kConnectionCaption, kInformationBox);
     return 0;
 }
 
 void TheApp::showNetAccessRequired()
 {
-    messageBox(keyedText("MSG_NO_NETACESS_REQUIRED").text(), "Service Vastoria DISCNET", kInformationBox);
+    messageBox(onlineKeyedText("MSG_NO_NETACESS_REQUIRED").text(), "Service Vastoria DISCNET",
+               kInformationBox);
 }
 
 void TheApp::openExternalSearch(const char* text)
@@ -200,7 +199,7 @@ void TheApp::openComplementLinks(const char* text)
 // a fresh connection test, then the connection.
 bool TheApp::mayOpenServicePage()
 {
-    if (sharedNetworkInstallation()) {
+    if (onlineSharedNetworkInstallation()) {
         if (!gNetAccess || gNetAccess->getWorkOnline() == 0) {
             showNetAccessRequired();
             return false;
@@ -221,7 +220,7 @@ void TheApp::openOnlineComplement(int16_t asPage)
         return;
     if (asPage) {
         // The complement home lies on the service's host, the site of the description.
-        AString url = keyedText("VQSITE");
+        AString url = onlineKeyedText("VQSITE");
         url += "/redirect.php?id=hom_compl_full";
         openUrlPane(url.text(), 0, 1, 1);
         return;
@@ -236,7 +235,7 @@ void TheApp::openWebDirectory()
 {
     if (!mayOpenServicePage())
         return;
-    openUrlPane(keyedText("ANNUAIRE_WEB_HTML").text(), 0, 1, 0);
+    openUrlPane(onlineKeyedText("ANNUAIRE_WEB_HTML").text(), 0, 1, 0);
     AppState* state = fFrame ? fFrame->getAppState() : nullptr;
     if (state && state->fLeftState) {
         state->fLeftState->fMode = -1;

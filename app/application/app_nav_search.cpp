@@ -25,7 +25,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 // Preferences: proximity search on, and its distance in words.
 constexpr int32_t kProximityOn = 1007;
 constexpr int32_t kProximityDistance = 1008;
@@ -144,7 +143,7 @@ JQQuery* TheApp::runSearch(int16_t context, int16_t relevance, int16_t secondHal
                            const char* proximity)
 {
     ASearchContext* search = nullptr;
-    JQQuery* result = prepareSearchContext(getDataManager(), context, relevance, kUnit, 4512, &search);
+    JQQuery* result = prepareSearchContext(getDataManager(), context, relevance, kAppUnit, 4512, &search);
     if (!result)
         return nullptr;
     if (fFrame) {
@@ -174,7 +173,7 @@ ALoResult* TheApp::runFullTextSearch(const char* query, int16_t secondHalf, cons
     JQQuery* result = runSearch(kFullTextContext, relevance, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoResult(*result, relevance), kUnit, 4465);
+    return checkAlloc(new ALoResult(*result, relevance), kAppUnit, 4465);
 }
 
 ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const char* proximity)
@@ -182,13 +181,13 @@ ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const cha
     JQQuery* result = runSearch(kIndexContext, 0, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoFile(*result), kUnit, 4480);
+    return checkAlloc(new ALoFile(*result), kAppUnit, 4480);
 }
 
 JQQuery* TheApp::runFilterSearch(const char* query)
 {
     ASearchContext* search = nullptr;
-    JQQuery* result = prepareSearchContext(getDataManager(), kFilterContext, 0, kUnit, 4610, &search);
+    JQQuery* result = prepareSearchContext(getDataManager(), kFilterContext, 0, kAppUnit, 4610, &search);
     if (!result)
         return nullptr;
     // The cursor goes back when the run ends, also when an error passes.
@@ -211,7 +210,7 @@ ALoFile* TheApp::searchFilterWords(const char* text)
     JQQuery* result = runFilterSearch(query.text());
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoFile(*result), kUnit, 4498);
+    return checkAlloc(new ALoFile(*result), kAppUnit, 4498);
 }
 
 AString& TheApp::getCurrentQueries(AString& out, int16_t* hasExpression)
@@ -241,7 +240,7 @@ int32_t TheApp::findIndexKey(const char* indexPath, const char* key)
 {
     JQAbpHandle index;
     if (index.open(indexPath ? indexPath : "", 0, 0, kIndexDocuments) != 0)
-        assertFailed(kUnit, 4940);
+        assertFailed(kAppUnit, 4940);
     if (!key || std::strlen(key) >= kIndexKeySize)
         return -1;
     AbpEntry entry{};

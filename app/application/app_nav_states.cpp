@@ -15,18 +15,18 @@ namespace {
 
 // Document types of a document pane state.
 constexpr int16_t kArticleType = 0;
-constexpr int16_t kHtmlType = 1;
+constexpr int16_t kStateHtmlType = 1;
 constexpr int16_t kMapType = 2;
 constexpr int16_t kClassifType = 3;
 constexpr int16_t kChronoType = 7;
-constexpr int16_t kWebType = 8;
+constexpr int16_t kStateWebType = 8;
 
 // Keys of the state's user info and texts.
 constexpr int32_t kChronoEvent = 1190;
 constexpr int32_t kChronoSetting = 1191;
 constexpr int32_t kMapDoc = 1310;
-constexpr int16_t kFsName = 1173;
-constexpr int16_t kCommandArgument = 1176;
+constexpr int16_t kStateFsName = 1173;
+constexpr int16_t kStateCommandArgument = 1176;
 constexpr int32_t kTemporaryPage = 3004;
 constexpr int32_t kNoFreeNavigation = 3005;
 constexpr int32_t kWebPage = 3006;
@@ -69,7 +69,7 @@ void TheApp::showDocumentFromPane(int32_t doc)
         return;
     if (doc == -1)
         doc = current->getDocNo();
-    AppState* state = buildNavState(doc, 1, 1, doc > -1 ? kArticleType : kHtmlType, -1);
+    AppState* state = buildNavState(doc, 1, 1, doc > -1 ? kArticleType : kStateHtmlType, -1);
     setChronologyPosition(state);
     fFrame->pushState(state, 1, 1);
 }
@@ -111,7 +111,7 @@ void TheApp::showClassification(int32_t doc)
     if (!fFrame)
         return;
     AppState* state = buildNavState(doc, 1, 1, kClassifType, -1);
-    state->setUserText(kFsName, "classif");
+    state->setUserText(kStateFsName, "classif");
     if (state->fRightState) {
         state->fRightState->fNew = 1;
         state->fRightState->setExpand(0);
@@ -127,7 +127,7 @@ void TheApp::showClassificationDocument(int32_t doc)
         return;
     if (doc == -1)
         doc = current->getDocNo();
-    const int16_t type = doc <= -1 ? kHtmlType : isMapDoc(doc) ? kMapType : kArticleType;
+    const int16_t type = doc <= -1 ? kStateHtmlType : isMapDoc(doc) ? kMapType : kArticleType;
     AppState* state = buildNavState(doc, 1, 1, type, -1);
     if (type == kMapType)
         state->setUserInfo(kMapDoc, doc);
@@ -138,7 +138,8 @@ void TheApp::showClassificationDocument(int32_t doc)
 void TheApp::inheritStateContext(AppState* state)
 {
     const AppState* current = currentAppState();
-    state->setUserText(kCommandArgument, current ? current->getUserText(kCommandArgument).text() : "");
+    state->setUserText(kStateCommandArgument,
+                       current ? current->getUserText(kStateCommandArgument).text() : "");
     state->fSalle = current ? current->fSalle : -1;
 }
 
@@ -146,7 +147,7 @@ void TheApp::openUrlPane(const char* url, int16_t temporary, int16_t freeNavigat
 {
     if (!fFrame)
         return;
-    AppState* state = fFrame->buildAppState(0, 0, 0, 0, -1, kWebType, kScreenModeSalle);
+    AppState* state = fFrame->buildAppState(0, 0, 0, 0, -1, kStateWebType, kScreenModeSalle);
     if (temporary) {
         state->setUserInfo(kTemporaryPage, 1);
         state->setUserInfo(kNoFreeNavigation, 1);
@@ -177,8 +178,8 @@ void TheApp::openUrlPane(const char* url, int16_t temporary, int16_t freeNavigat
     state->setDocNo(doc);
     state->setUserInfo(kNoFreeNavigation, freeNavigation ? 0 : 1);
     if (state->fDocState) {
-        state->fDocState->fPane = paneIdForDocType(kWebType);
-        state->fDocState->fDocType = kWebType;
+        state->fDocState->fPane = paneIdForDocType(kStateWebType);
+        state->fDocState->fDocType = kStateWebType;
     }
     fFrame->pushState(state, 1, 1);
     // The docks read the page flags of the new state.

@@ -5,18 +5,12 @@
 #include "app/notes/Postit.h"
 #include "base/berror.h"
 
-namespace {
-
-const char kUnit[] = "app";
-
-} // namespace
-
 void TheApp::loadNotes()
 {
     deleteNotes();
     fNotes = checkAlloc(new APostitStore(fDataManager, gInstallSettings->getNetworkUserFolder(),
                                          gNotesFileName.text(), 0, "", 0),
-                        kUnit, 1900);
+                        kAppUnit, 1900);
 }
 
 void TheApp::deleteNotes()

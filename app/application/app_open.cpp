@@ -23,9 +23,7 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
-AString keyedText(const char* key)
+AString openKeyedText(const char* key)
 {
     AString text;
     if (gDocBase)
@@ -58,17 +56,17 @@ void TheApp::openData()
         SetupConnectionStatus(0, nullptr);
     createAtlasLink();
     makeThemeLabels();
-    loadLetterBases(keyedText("LETTERBASE").text());
+    loadLetterBases(openKeyedText("LETTERBASE").text());
     if (gInstallSettings->fInstallCD)
-        loadLetterBasesCD(keyedText("LETTERBASECD").text());
+        loadLetterBasesCD(openKeyedText("LETTERBASECD").text());
     // A base the description lacks raises the document base's error here: the bases
     // opened so far stay, and no main frame is loaded.
-    fFsSalleBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEABP"), kUnit, 1560);
-    fFsSalleOngletBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEONGLETABP"), kUnit, 1561);
-    fClassifBase = checkAlloc(new JQAbpBase(gDocBase, "CLASSIFABP"), kUnit, 1562);
-    fFsAtlasBase = checkAlloc(new JQAbpBase(gDocBase, "FSATLASABP"), kUnit, 1563);
-    fFsHotspotBase = checkAlloc(new JQAbpBase(gDocBase, "FSHOTSPOTABP"), kUnit, 1564);
-    ALoadFrameCmd* command = checkAlloc(initObject(new ALoadFrameCmd(this, "")), kUnit, 1570);
+    fFsSalleBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEABP"), kAppUnit, 1560);
+    fFsSalleOngletBase = checkAlloc(new JQAbpBase(gDocBase, "FSSALLEONGLETABP"), kAppUnit, 1561);
+    fClassifBase = checkAlloc(new JQAbpBase(gDocBase, "CLASSIFABP"), kAppUnit, 1562);
+    fFsAtlasBase = checkAlloc(new JQAbpBase(gDocBase, "FSATLASABP"), kAppUnit, 1563);
+    fFsHotspotBase = checkAlloc(new JQAbpBase(gDocBase, "FSHOTSPOTABP"), kAppUnit, 1564);
+    ALoadFrameCmd* command = checkAlloc(initObject(new ALoadFrameCmd(this, "")), kAppUnit, 1570);
     doCommand(command);
 }
 
@@ -81,7 +79,7 @@ void TheApp::startServices()
         return;
     loadStyleSheets();
     installRowServices();
-    setCopyrightText(keyedText("COPYRIGHT_WIN"));
+    setCopyrightText(openKeyedText("COPYRIGHT_WIN"));
     loadRelevanceSettings();
     loadNetDocs();
     takeOverPreviousFile(kReaderNetDocs);
@@ -92,15 +90,15 @@ void TheApp::startServices()
         openRefDb();
     // The link tells the reader itself when the library cannot be opened; the run goes on
     // without a dictionary.
-    gDictionaryDll = checkAlloc(new ADictionaryDll(), kUnit, 1440);
+    gDictionaryDll = checkAlloc(new ADictionaryDll(), kAppUnit, 1440);
     gDictionaryDll->open();
     fSearchRequests =
-        checkAlloc(new ASearchRequestList(searchRequestCapacity(keyedText("MAXSIREQ"))), kUnit, 1450);
+        checkAlloc(new ASearchRequestList(searchRequestCapacity(openKeyedText("MAXSIREQ"))), kAppUnit, 1450);
     // The sound-alike words of searches that find nothing: the phonetic data set's
     // headwords.
-    fPhoneticSearch = checkAlloc(new APhonemLookup(1, 11, 0), kUnit, 1451);
+    fPhoneticSearch = checkAlloc(new APhonemLookup(1, 11, 0), kAppUnit, 1451);
     // Files the previous run listed are deleted now; this run's are listed afresh.
-    gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kUnit, 1410);
+    gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kAppUnit, 1410);
 }
 
 void TheApp::loadPrefs()
@@ -109,9 +107,9 @@ void TheApp::loadPrefs()
     if (gInstallSettings && gInstallSettings->fIsNetwork)
         fSettings = checkAlloc(
             new AVQSettingsFile(gInstallSettings->getNetworkUserFolder(), gPrefsFileName.text(), 0, "", 0),
-            kUnit, 1419);
+            kAppUnit, 1419);
     else
-        fSettings = checkAlloc(new AVQSettingsFile(gPrefsFileName.text(), 0, "", 0), kUnit, 1420);
+        fSettings = checkAlloc(new AVQSettingsFile(gPrefsFileName.text(), 0, "", 0), kAppUnit, 1420);
 }
 
 void TheApp::savePrefs()
@@ -130,7 +128,7 @@ void TheApp::deletePrefs()
 void TheApp::loadPackageVersions()
 {
     APath folder = gInstallSettings->getUserFilesFolder();
-    fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kUnit, 1430);
+    fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kAppUnit, 1430);
     // A data path that names no folder leaves the update folder empty; a failure to make
     // it is no reason to stop.
     APath data(gInstallSettings->readKey("HdDataPath").text(), false);
@@ -159,8 +157,8 @@ void TheApp::loadNetDocs()
 {
     deleteNetDocs();
     fNetDocs = checkAlloc(
-        new AVQDataFile(gInstallSettings->getNetworkUserFolder(), gNetDocsFileName.text(), 0, "", 0), kUnit,
-        1415);
+        new AVQDataFile(gInstallSettings->getNetworkUserFolder(), gNetDocsFileName.text(), 0, "", 0),
+        kAppUnit, 1415);
 }
 
 void TheApp::deleteNetDocs()

@@ -21,7 +21,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 const char kPrintTemplate[] = "flashMediaPrint.html";
 const char kScreenTemplate[] = "flashMedia.html";
 // Pages are written through one 16 KB block, copies in pieces of at most this size.
@@ -70,10 +69,10 @@ APath templateFile(const APath& folder, const char* name, int32_t line)
 {
     // A keyed name is a plain file name of the template folder.
     if (!isPlainFileName(name))
-        assertFailed(kUnit, line);
+        assertFailed(kAppUnit, line);
     APath file(folder, name);
     if (!file.exists() || file.isDirectory())
-        assertFailed(kUnit, line);
+        assertFailed(kAppUnit, line);
     return file;
 }
 
@@ -89,7 +88,7 @@ AString readTemplate(const APath& file)
 {
     const AFileSpec spec(file, 1, &kDefaultCache, 0);
     const ADataFileSpec data(spec, ARange{0, 0}, 0, ATextFilter());
-    auto* reader = checkAlloc(new (kUnit, __LINE__) AStreamReader(data), kUnit, __LINE__);
+    auto* reader = checkAlloc(new (kAppUnit, __LINE__) AStreamReader(data), kAppUnit, __LINE__);
     ARefCounted::addRef(reader);
     AString text;
     try {

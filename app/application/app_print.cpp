@@ -9,19 +9,19 @@
 
 namespace {
 
-const char kUnit[] = "app.cpp";
+const char kAppCppUnit[] = "app.cpp";
 
 } // namespace
 
 AWindow* TheApp::createPreviewDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "Impression", kUnit, 4682);
+    return loadPrintingWindow(target, "Impression", kAppCppUnit, 4682);
 }
 
 AWindow* TheApp::createPrintOptionDialog(ADisplayComponent* target)
 {
-    AWindow* dialog = loadPrintingWindow(target, "ImpOption", kUnit, 4691);
+    AWindow* dialog = loadPrintingWindow(target, "ImpOption", kAppCppUnit, 4691);
     if (dialog && !gPrintServices->setPrintKind(dialog, 0))
-        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, 4691);
+        checkAlloc(static_cast<AWindow*>(nullptr), kAppCppUnit, 4691);
     return dialog;
 }

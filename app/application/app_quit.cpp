@@ -9,8 +9,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // The credits stay up until a click, one minute at most.
 constexpr uint32_t kCreditsTime = 60000;
 constexpr int16_t kCreditsCursor = 120;
@@ -33,7 +31,7 @@ ACommand* TheApp::quitRequest()
     if (gDocBase) {
         APath credits = getMajSiblingFile("Credits.bmp");
         if (credits.exists()) {
-            AGoAwayBitmap* window = checkAlloc(initObject(new AGoAwayBitmap(true, false)), kUnit, 1631);
+            AGoAwayBitmap* window = checkAlloc(initObject(new AGoAwayBitmap(true, false)), kAppUnit, 1631);
             hideMainWindow();
             window->showFile(credits, 0);
             gCreditsStart = tickCount();

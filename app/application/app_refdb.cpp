@@ -14,7 +14,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 const char kRefDbName[] = "vqref.db";
 constexpr int32_t kRecordSize = 16;
 constexpr int32_t kTextSize = 15;
@@ -32,7 +31,7 @@ bool usesRefDb()
 
 [[noreturn]] void raiseFileError(int32_t line)
 {
-    throwError(AFileError(kUnit, line, JQF_ERRSYSTEM));
+    throwError(AFileError(kAppUnit, line, JQF_ERRSYSTEM));
 }
 
 } // namespace
@@ -55,7 +54,7 @@ int32_t TheApp::swfStopLength(int32_t doc)
         return 0;
     JQAccessor* accessor = manager->getDataSet(dataSet);
     if (!accessor)
-        assertFailed(kUnit, 2310);
+        assertFailed(kAppUnit, 2310);
     ARange bounds{0, 0};
     accessor->getFieldBounds(bounds, static_cast<int16_t>(field), record.fNumber, 0);
     return bounds.end - bounds.start;
@@ -66,7 +65,7 @@ void TheApp::openRefDb()
     closeRefDb();
     const APath path(gInstallSettings->getSharedFolder(), kRefDbName);
     const ADataFileSpec spec(AFileSpec(path, 0, nullptr, 0), kWholeFileRange, 0, gNoTextFilter);
-    auto* file = checkAlloc(new AFile(), kUnit, 2330);
+    auto* file = checkAlloc(new AFile(), kAppUnit, 2330);
     if (file->openDataFile(spec, "rb") != 0) {
         delete file;
         raiseFileError(2333);

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // What the ranking of entries reads of the application: the four field labels, the document
 // base's filter and the relevance filter.
 void relevanceLabels(AString labels[4])
@@ -46,7 +44,7 @@ void TheApp::loadRelevanceSettings()
     getDataManager();
     AFileSpec spec;
     gDocBase->getPath(spec, "PERTMAJ");
-    ATextFilter* filter = checkAlloc(new ATextFilter(spec.fFileSpec), kUnit, 2130);
+    ATextFilter* filter = checkAlloc(new ATextFilter(spec.fFileSpec), kAppUnit, 2130);
     delete fRelevanceFilter;
     fRelevanceFilter = filter;
     AString mode;

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char kUnit[] = "PhonemPane";
 // A document reference keeps the document's number in its low 24 bits.
 constexpr uint32_t kDocNumberMask = 0xFFFFFF;
 
@@ -83,7 +82,7 @@ void APhonemLookup::clearCandidates()
 void APhonemLookup::addCandidate(const AString& word)
 {
     const int32_t row = fCandidates.count();
-    fCandidates[row] = checkAlloc(new AString(word), kUnit, __LINE__);
+    fCandidates[row] = checkAlloc(new AString(word), kPhonemPaneUnit, __LINE__);
 }
 
 AString APhonemLookup::candidate(int32_t row) const
@@ -148,8 +147,8 @@ JQQuery* APhonemLookup::searchDataSet(int16_t dataSet, const char* text)
     if (!gTheAppObject)
         return nullptr;
     ASearchContext* context = nullptr;
-    JQQuery* result =
-        prepareSearchContext(gTheAppObject->getDataManager(), dataSet, 0, kUnit, __LINE__, &context);
+    JQQuery* result = prepareSearchContext(gTheAppObject->getDataManager(), dataSet, 0, kPhonemPaneUnit,
+                                           __LINE__, &context);
     if (!result)
         return nullptr;
     context->setQueryField(1, text ? text : "");

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kPhonemPaneUnit[] = "PhonemPane";
+
 class ADataManager;
 class ASearchContext;
 class JQQuery;

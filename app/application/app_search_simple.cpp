@@ -15,7 +15,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 // What separates the words of a typed text (0xFE is the letter thorn).
 const char kWordSeparators[] = "', ;)-(+$\xFE!:;";
 // What the simple search removes: parentheses and quotes, then each keyword with the
@@ -115,7 +114,7 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
         showMessage("DLG_NO_RES", kExclamationBox);
         return nullptr;
     }
-    auto* state = checkAlloc(new AVQLoSearchState(), kUnit, __LINE__);
+    auto* state = checkAlloc(new AVQLoSearchState(), kAppUnit, __LINE__);
     state->setFullList(full.get());
     state->setIndexList(index.get());
     state->setQuery(query.text());

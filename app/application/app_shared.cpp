@@ -9,12 +9,6 @@
 
 AVQDataManager* gAppDataManager = nullptr;
 
-namespace {
-
-const char kUnit[] = "app";
-
-} // namespace
-
 AVQDataManager* TheApp::makeDataManager(JQDocBase* base)
 {
     int16_t disc = -1;
@@ -31,11 +25,11 @@ AVQDataManager* TheApp::makeDataManager(JQDocBase* base)
         }
         if (fQuitConfirmed || !base)
             return nullptr;
-        fDataManager = checkAlloc(new AVQDataManager(base), kUnit, 1480);
+        fDataManager = checkAlloc(new AVQDataManager(base), kAppUnit, 1480);
         fDataManager->init();
     }
     if (!fDataManager)
-        assertFailed(kUnit, 1490);
+        assertFailed(kAppUnit, 1490);
     fDataManager->fCurrentDisc = disc;
     gAppDataManager = fDataManager;
     return fDataManager;
@@ -44,7 +38,7 @@ AVQDataManager* TheApp::makeDataManager(JQDocBase* base)
 AVQDataManager* TheApp::getDataManager()
 {
     if (!fDataManager)
-        assertFailed(kUnit, 1500);
+        assertFailed(kAppUnit, 1500);
     return fDataManager;
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // The reader's preference: keep the history from one run to the next.
 constexpr int32_t kKeepHistorySetting = 1003;
 
@@ -43,14 +41,14 @@ template <class F> void guardedLoad(F& file, const char* guard, int16_t load, in
 void TheApp::loadSavedSearches(int16_t load, int16_t alternate)
 {
     fSavedSearches =
-        checkAlloc(new AVQSavedSearchesFile(userFolder(), gSavedSearchesFileName.text(), 0), kUnit, 1810);
+        checkAlloc(new AVQSavedSearchesFile(userFolder(), gSavedSearchesFileName.text(), 0), kAppUnit, 1810);
     guardedLoad(*fSavedSearches, "ValidHistoQuit", load, alternate);
 }
 
 void TheApp::loadHistory(int16_t load, int16_t alternate)
 {
     fHistory = checkAlloc(new AVQHistoryFile(userFolder(), gHistoryFileName.text(), "ValidHistoQuit", 0),
-                          kUnit, 1811);
+                          kAppUnit, 1811);
     guardedLoad(*fHistory, "ValidHistoQuit", load, alternate);
 }
 
@@ -58,7 +56,7 @@ void TheApp::loadFullHistory(int16_t load, int16_t alternate)
 {
     fFullHistory =
         checkAlloc(new AVQFullHistoryFile(userFolder(), gFullHistoryFileName.text(), "ValidFullHistoQuit", 0),
-                   kUnit, 1812);
+                   kAppUnit, 1812);
     guardedLoad(*fFullHistory, "ValidFullHistoQuit", load, alternate);
 }
 

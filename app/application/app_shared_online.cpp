@@ -10,8 +10,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 AOnlineService* gOnlineService = nullptr;
 
 // The administrators' account of a network installation, in its shared folder.
@@ -37,14 +35,14 @@ AHttpContext* TheApp::makeHttpContext()
     if (!fHttpContext)
         fHttpContext = gOnlineService->makeContext();
     if (!fHttpContext)
-        assertFailed(kUnit, 1540);
+        assertFailed(kAppUnit, 1540);
     return fHttpContext;
 }
 
 AHttpContext* TheApp::getHttpContext()
 {
     if (!fHttpContext)
-        assertFailed(kUnit, 1550);
+        assertFailed(kAppUnit, 1550);
     return fHttpContext;
 }
 
@@ -150,9 +148,9 @@ bool TheApp::setUpPreferences(AWindow* window)
 {
     // The window needs both the account and the preferences.
     if (!fNetInfo)
-        assertFailed(kUnit, 1580);
+        assertFailed(kAppUnit, 1580);
     if (!fSettings)
-        assertFailed(kUnit, 1581);
+        assertFailed(kAppUnit, 1581);
     return gOnlineService && gOnlineService->setUpPreferences(window, fNetInfo, fSettings);
 }
 

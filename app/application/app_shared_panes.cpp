@@ -9,8 +9,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // Data set 1 ("GLB"): its column of the theme titles.
 constexpr int16_t kThemes = 1;
 constexpr int16_t kThemeTitles = 4;
@@ -52,8 +50,8 @@ void TheApp::makeThemeLabels()
     if (!gPanesService)
         return;
     AString lines = themeTitleLines();
-    fThemeLabels = checkAlloc(gPanesService->makeThemeLabels(lines), kUnit, 1240);
-    fThemeHeadingLabels = checkAlloc(gPanesService->makeThemeHeadingLabels(), kUnit, 1244);
+    fThemeLabels = checkAlloc(gPanesService->makeThemeLabels(lines), kAppUnit, 1240);
+    fThemeHeadingLabels = checkAlloc(gPanesService->makeThemeHeadingLabels(), kAppUnit, 1244);
 }
 
 void TheApp::createAtlasLink()
@@ -67,7 +65,7 @@ void TheApp::createAtlasLink()
         gDocBase->lookupUserString(title, "ATLAS3D_WINDOWNAME");
         gDocBase->lookupUserString(windowClass, "ATLAS3D_WINDOWCLASS");
     }
-    fAtlasLink = checkAlloc(gPanesService->makeAtlasLink(program.path(), title, windowClass), kUnit, 1252);
+    fAtlasLink = checkAlloc(gPanesService->makeAtlasLink(program.path(), title, windowClass), kAppUnit, 1252);
 }
 
 void TheApp::deletePanesObjects()

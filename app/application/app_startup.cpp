@@ -20,7 +20,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
 const char kErrorCaption[] = "Erreur";
 constexpr int32_t kExclamation = 0x30;
 constexpr int32_t kQuestion = 0x21;
@@ -54,7 +53,7 @@ int16_t TheApp::canStart()
 {
     gInstallSettings = checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
                                                        getVersionString().text(), 1, 0, "", "", ""),
-                                  kUnit, 371);
+                                  kAppUnit, 371);
     gInstallSettings->fSettingsFileName = gSettingsFileName;
     if (!AQuickTimeApp::canStart())
         return 0;
@@ -109,7 +108,7 @@ int16_t TheApp::openDocBase()
 {
     JQ_OnlineAccess = 1;
     if (gDocBase)
-        assertFailed(kUnit, 576);
+        assertFailed(kAppUnit, 576);
     AString prompt = discPrompt();
     const int16_t disc = gInstallSettings->fInstallCD || gInstallSettings->fInstallType == 2 ? -1 : 0;
     if (disc != -1) {
@@ -122,7 +121,7 @@ int16_t TheApp::openDocBase()
         }
     }
     AString description = gInstallSettings->getUserFile(descriptionName()).path();
-    gDocBase = checkAlloc(new JQDocBase(), kUnit, 675);
+    gDocBase = checkAlloc(new JQDocBase(), kAppUnit, 675);
     AString userFolder = getUserFolder();
     int32_t code = gDocBase->open(description.text(), nullptr, userFolder.text());
     if (code == JQF_ERRNOTFOUND) {
@@ -133,7 +132,7 @@ int16_t TheApp::openDocBase()
         messageBox(text.text(), kErrorCaption, kExclamation, 0);
         return 0;
     }
-    AJQError error(kUnit, 697, static_cast<uint32_t>(code));
+    AJQError error(kAppUnit, 697, static_cast<uint32_t>(code));
     if (code & 0xFFFF)
         throwJQError(error);
     return 1;

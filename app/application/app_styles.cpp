@@ -5,20 +5,14 @@
 #include "base/berror.h"
 #include "document/gstyles.h"
 
-namespace {
-
-const char kUnit[] = "app";
-
-} // namespace
-
 void TheApp::loadStyleSheets()
 {
     getDataManager();
     const int16_t step = static_cast<int16_t>(getFontAdjustment());
     const APath path = JqStyles::descriptionPath();
-    AStyleSheetTable* table = checkAlloc(new JqStyles(path, step), kUnit, 1976);
+    AStyleSheetTable* table = checkAlloc(new JqStyles(path, step), kAppUnit, 1976);
     delete fStyleSheets;
     fStyleSheets = table;
     if (!fStyleSheets)
-        assertFailed(kUnit, 1977);
+        assertFailed(kAppUnit, 1977);
 }

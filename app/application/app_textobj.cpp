@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // Colour numbers of a style sheet and where a renderer keeps them.
 constexpr int32_t kSheetTextColor = 8;
 constexpr int32_t kSheetSelectionColor = 7;
@@ -40,7 +38,7 @@ ARendererLayer* layerOf(ARendererView* view, int32_t line)
 {
     ARendererLayer* layer = view ? view->getRendererLayer() : nullptr;
     if (!layer)
-        assertFailed(kUnit, line);
+        assertFailed(kAppUnit, line);
     return layer;
 }
 
@@ -73,7 +71,7 @@ ALineList* makeLineList(ARendererView* view, int16_t styleSwitch, int32_t sheetN
                         AStyleSheetTable* table, int32_t line)
 {
     ARendererLayer* layer = layerOf(view, line);
-    ALineList* list = checkAlloc(new ALineList(layer), kUnit, line + 1);
+    ALineList* list = checkAlloc(new ALineList(layer), kAppUnit, line + 1);
     layer->setRenderer(list);
     AStyleSheet* sheet = giveStyleSheet(list, table, sheetNumber);
     list->fTrackFlags &= ~kMultipleSelection;
@@ -119,7 +117,7 @@ AAppTextObject* TheApp::createTextObject(ARendererView* view, APictureResolver* 
 AAppTextObject* TheApp::makeTextObject(ARendererView* view, APictureResolver* resolver, int32_t sheetNumber)
 {
     ARendererLayer* layer = layerOf(view, 2050);
-    AAppTextObject* text = checkAlloc(new AAppTextObject(layer), kUnit, 2051);
+    AAppTextObject* text = checkAlloc(new AAppTextObject(layer), kAppUnit, 2051);
     AStyleSheet* sheet = giveStyleSheet(text, fStyleSheets, sheetNumber);
     text->fTrackFlags = (text->fTrackFlags | 0x10) & ~0x1;
     setFlagBits(text->fTextStyle.fFlags, 0x8, 0);
@@ -138,7 +136,7 @@ AAppTextObject* TheApp::makeTextObject(ARendererView* view, APictureResolver* re
 AHotspotList* TheApp::createHotspotObject(ARendererView* view)
 {
     ARendererLayer* layer = layerOf(view, 2070);
-    AHotspotList* hotspots = checkAlloc(new AHotspotList(layer), kUnit, 2071);
+    AHotspotList* hotspots = checkAlloc(new AHotspotList(layer), kAppUnit, 2071);
     layer->setRenderer(hotspots);
     for (int32_t kind : {1, 3, 2})
         hotspots->setCursorFor(kind, kZoneCursor, kZoneAltCursor);
@@ -149,7 +147,7 @@ AHotspotList* TheApp::createHotspotObject(ARendererView* view)
 ATileList* TheApp::createTileList(ARendererView* view, int16_t sheetNumber)
 {
     ARendererLayer* layer = layerOf(view, 2090);
-    ATileList* tiles = checkAlloc(new ATileList(layer), kUnit, 2091);
+    ATileList* tiles = checkAlloc(new ATileList(layer), kAppUnit, 2091);
     layer->setRenderer(tiles);
     AStyleSheet* sheet = giveStyleSheet(tiles, fStyleSheets, sheetNumber);
     tiles->fTrackFlags &= ~kMultipleSelection;

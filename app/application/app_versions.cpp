@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kUnit[] = "app";
-
 // Calls the visit with the base and field part of each pair of a field list, and the
 // pair's position; stops when the visit answers true. A pair without ':' is a fault of
 // the program's own tables.
@@ -26,7 +24,7 @@ template <class Visit> void forEachPair(const char* fields, Visit visit)
         std::string pair = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
         size_t colon = pair.find(':');
         if (colon == std::string::npos)
-            assertFailed(kUnit, 1190);
+            assertFailed(kAppUnit, 1190);
         if (visit(pair.substr(0, colon), pair.substr(colon + 1), position))
             return;
         if (end == std::string::npos)

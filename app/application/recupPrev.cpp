@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kUnit[] = "recupPrev";
+const char kRecupPrevUnit[] = "recupPrev";
 const char kMajorVariable[] = "%VQ_VERSION_MAJOR%";
 const char kCurrentMajor[] = "13";
 
@@ -70,10 +70,10 @@ bool importable(const APath& folder, const char* nameTemplate)
 APath currentFile(int16_t kind)
 {
     if (!gTheAppObject)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kRecupPrevUnit, __LINE__);
     const APath path = gTheAppObject->readerFilePath(kind);
     if (path.isEmpty())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kRecupPrevUnit, __LINE__);
     return path;
 }
 

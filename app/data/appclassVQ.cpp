@@ -11,8 +11,6 @@
 
 namespace {
 
-const char kUnit[] = "appclassVQ";
-
 // Base 15 of data set 1: the theme information texts.
 constexpr int16_t kGlb = 1;
 constexpr int16_t kThemeInfo = 15;
@@ -22,7 +20,7 @@ void setPictureOf(APictureSpec& spec, int16_t dataSet, int16_t base, int32_t doc
 {
     JQAccessor* accessor = gProductDataManager ? gProductDataManager->getDataSet(dataSet) : nullptr;
     if (!accessor)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     ADataFileSpec file;
     accessor->getDocFile(file, base, doc, 0);
     spec = APictureSpec(file, 4, 1);
@@ -67,7 +65,7 @@ ADataFileSpec AIncludeReader::includedFile(const AString& name)
     const char* text = name.text();
     AVQDataManager* manager = gProductDataManager;
     if (!manager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     if (text[0] == 'T') {
         // "T" alone has no number after it: it designates nothing.
         if (text[1] == 0)
@@ -110,10 +108,10 @@ AVQMultiPictureResolver::~AVQMultiPictureResolver()
 void AVQMultiPictureResolver::addSource(const AString& name, int16_t dataSet, int16_t base)
 {
     if (dataSet < 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     if (fSources.contains(name))
         return;
-    auto* source = checkAlloc(new APictureSource{dataSet, base}, kUnit, __LINE__);
+    auto* source = checkAlloc(new APictureSource{dataSet, base}, kAppclassVQUnit, __LINE__);
     fSources[name] = reinterpret_cast<intptr_t>(source);
 }
 
@@ -135,7 +133,7 @@ void ADocPictureResolver::resolve(intptr_t, APictureSpec& spec)
 {
     AVQDataManager* manager = gProductDataManager;
     if (!manager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(fDocNo);
     setPictureOf(spec, record.fLetterBaseCD, record.fLetterDoc, record.fNumber);
     spec.flags |= kPictureJpeg;

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kAppclassVQUnit[] = "appclassVQ";
+
 // One entry of data set 20: TAB-separated document number, six texts and a title.
 class APxrRecord : public AAppDataRecord
 {

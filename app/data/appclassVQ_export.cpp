@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_export.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_print.h"
@@ -13,8 +14,6 @@
 #include "framework/fextras.h"
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 // Settings of the export profile.
 enum : int32_t {
@@ -47,7 +46,7 @@ ADocModel* heldModel(const AString& markup)
 // A copy of the model with every section opened or every section closed; one reference.
 ADocModel* outlinedCopy(ADocModel* model, bool open)
 {
-    auto* copy = checkAlloc(static_cast<ADocModel*>(model->clone()), kUnit, __LINE__);
+    auto* copy = checkAlloc(static_cast<ADocModel*>(model->clone()), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(copy);
     if (auto* outline = dynamic_cast<AOutlineModel*>(copy)) {
         if (open)
@@ -73,7 +72,7 @@ void AArticleExportSource::setSummaryModelProvider(SummaryModelProvider provider
 void AArticleExportSource::makeContext(AExportContext& out)
 {
     if (!fProfile)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const auto open = static_cast<int16_t>(fProfile->get(kOpenSections));
     const auto notes = static_cast<int16_t>(fProfile->get(kWithNotes));
     const auto size = static_cast<int16_t>(fProfile->get(kSizeStep));
@@ -83,7 +82,7 @@ void AArticleExportSource::makeContext(AExportContext& out)
         return;
 
     ADocModel* copy = outlinedCopy(out.fModel, open != 0);
-    auto* sheet = checkAlloc(new AStyleSheet(*out.fStyleSheet), kUnit, __LINE__);
+    auto* sheet = checkAlloc(new AStyleSheet(*out.fStyleSheet), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(sheet);
     switch (size) {
     case 0:
@@ -113,7 +112,7 @@ void AArticleExportSource::leadingPart(AExportContext& out, int32_t index, const
                              ? gTheAppObject->fStyleSheets->getStyleSheet(kPartsSheet)
                              : nullptr;
     if (!sheet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     ADocModel* model = leadingModel(index, range);
     out.setModel(model);
     ARefCounted::release(model);
@@ -123,7 +122,7 @@ void AArticleExportSource::leadingPart(AExportContext& out, int32_t index, const
 ADocModel* AArticleExportSource::leadingModel(int32_t index, const ARange&)
 {
     if (!fProfile)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const bool remade = fProfile->get(kAsShown) == 0;
     if (index == 0)
         return titleModel();
@@ -135,7 +134,7 @@ ADocModel* AArticleExportSource::leadingModel(int32_t index, const ARange&)
 ADocModel* AArticleExportSource::trailingModel(int32_t index, const ARange&)
 {
     if (!fProfile)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     if (index == 0 && fProfile->get(kAsShown) == 0 && fProfile->get(kWithNotes) != 0)
         return notesModel();
     return nullptr;

@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_frise.h"
+#include "app/data/appclassVQ.h"
 
 #include "base/berror.h"
 
@@ -6,8 +7,6 @@
 #include <cstring>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 void* asContents(int32_t value)
 {
@@ -51,13 +50,13 @@ int32_t AFriseDataView::secondAt(int32_t index)
 {
     const Pix p = fSecondList.seek(index);
     if (!p)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(fSecondList.contents(p)));
 }
 
 ALongMap* AFriseDataView::copySecond()
 {
-    return checkAlloc(new ALongMap(fSecondList), kUnit, __LINE__);
+    return checkAlloc(new ALongMap(fSecondList), kAppclassVQUnit, __LINE__);
 }
 
 void AFriseDataView::appendSecond(int32_t value)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kUnit[] = "appclassVQ_groups";
+const char kAppclassVQGroupsUnit[] = "appclassVQ_groups";
 
 constexpr int16_t kThemeTable = 1;
 constexpr int16_t kPxrTable = 20;
@@ -30,7 +30,7 @@ JQAccessor* AThemeListSource::dataSetOf(int16_t number, int32_t line)
     AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
     JQAccessor* dataSet = manager ? manager->getDataSet(number) : nullptr;
     if (!dataSet)
-        assertFailed(kUnit, line);
+        assertFailed(kAppclassVQGroupsUnit, line);
     return dataSet;
 }
 

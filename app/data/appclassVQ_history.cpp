@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_history.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_netdocs.h"
@@ -12,8 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 constexpr int32_t kDefaultPicture = 17;
 constexpr int32_t kNetDocPicture = 19;
@@ -37,7 +36,7 @@ AHistoryFeeder::AHistoryFeeder(int16_t column, JQAccessor* dataSet, int16_t base
     : AColumnFeeder(column, dataSet, baseIndex, format), fNewestState(newestState),
       fCurrentState(currentState), fMaxLines(maxLines)
 {
-    auto* formatter = checkAlloc(new AHistoryLineFormatter(), kUnit, __LINE__);
+    auto* formatter = checkAlloc(new AHistoryLineFormatter(), kAppclassVQUnit, __LINE__);
     formatter->fTable = 1;
     fFormatter = formatter;
     fillWindow();
@@ -61,7 +60,7 @@ int32_t AHistoryFeeder::stateIdentifier(const AppState* newest, const AppState* 
 void AHistoryFeeder::fillWindow()
 {
     if (!fNewestState || !fCurrentState)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const int16_t half = static_cast<int16_t>(fMaxLines / 2);
     AppState* start = nullptr;
     int16_t counted = 0;
@@ -97,7 +96,7 @@ AString& AHistoryFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
     const Pix p = fStates.seek(record);
     auto* s = p ? static_cast<AppState*>(fStates.contents(p)) : nullptr;
     if (!s)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const ADocState* doc = s->getDocState();
     const int32_t docNo = s->getDocNo();
     AString title = s->getTitle();
@@ -134,12 +133,12 @@ AString& AHistoryFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
     } else if (doc && doc->fDocType == kPxrDocType) {
         AColumnField* pxr = getColumn(kPxrColumn);
         if (!pxr)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kAppclassVQUnit, __LINE__);
         pxr->format(title, docNo, 1);
     } else {
         AColumnField* table = getColumn(kDocColumn);
         if (!table)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kAppclassVQUnit, __LINE__);
         AString record;
         table->format(record, docNo, 1);
         const ASplitString items(record.text(), '\t');

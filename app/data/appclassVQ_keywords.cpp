@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_keywords.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
@@ -7,8 +8,6 @@
 #include "document/jqdocbase.h"
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 // The general data set "GLB" and its theme headings "GLB:THMHDG".
 constexpr int16_t kGeneralDataSet = 1;
@@ -21,7 +20,7 @@ JQAccessor* generalDataSet(int16_t number)
     AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
     JQAccessor* dataSet = manager ? manager->getDataSet(number) : nullptr;
     if (!dataSet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     return dataSet;
 }
 
@@ -59,8 +58,8 @@ AString& AThemeKeywordLineFormatter::format(AString& out, int32_t, const char* l
 AThemeKeywordFeeder::AThemeKeywordFeeder() : fDataSet(kGeneralDataSet), fBase(kThemeHeadings)
 {
     if (fDataSet < 0 || fBase < 0)
-        assertFailed(kUnit, __LINE__);
-    auto* formatter = checkAlloc(new AThemeKeywordLineFormatter(), kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
+    auto* formatter = checkAlloc(new AThemeKeywordLineFormatter(), kAppclassVQUnit, __LINE__);
     formatter->fTable = 1;
     fFormatter = formatter;
 }

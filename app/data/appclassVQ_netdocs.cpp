@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_netdocs.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/frame/appservices.h"
 #include "base/berror.h"
@@ -13,16 +14,14 @@
 
 namespace {
 
-const char kUnit[] = "appclassVQ";
-
 ANetDocHolders* gHolders = nullptr;
 
-void putLine(AFile& file, const char* text)
+void putNetDocLine(AFile& file, const char* text)
 {
     JQF_PutLine(text, file.file());
 }
 
-AString number(long value)
+AString netDocNumber(long value)
 {
     return AString(value, "%ld");
 }
@@ -74,7 +73,7 @@ void AVQDataFile::readHeader(AFile& file)
     const ASplitString items(line.text(), ':');
     if (items.count() > 1 && std::strcmp(items.item(0), "DOCNET") == 0)
         version = std::atoi(items.item(1));
-    fFileVersion = number(version);
+    fFileVersion = netDocNumber(version);
     // A file without header begins with its count.
     if (version == 10)
         open->fOps->seek(open, at, 0);
@@ -97,7 +96,7 @@ void AVQDataFile::read(AFile& file)
         const AString text = decodeLine(file.readLine(&end));
         void*& slot = fTexts[static_cast<int32_t>(std::atol(keyLine.text()))];
         delete static_cast<AString*>(slot);
-        slot = checkAlloc(new AString(text), kUnit, __LINE__);
+        slot = checkAlloc(new AString(text), kAppclassVQUnit, __LINE__);
     }
 }
 
@@ -110,7 +109,7 @@ void AVQDataFile::writeHeader(AFile& file)
     header += app.getVersionString();
     header += ":";
     header += app.getUserFileVersion();
-    putLine(file, header.text());
+    putNetDocLine(file, header.text());
 }
 
 void AVQDataFile::write(AFile& file)
@@ -118,12 +117,12 @@ void AVQDataFile::write(AFile& file)
     dropUnusedEntries();
     writeHeader(file);
     if (std::atoi(fVersion.text()) > 10)
-        putLine(file, number(fImported).text());
-    putLine(file, number(fTexts.count()).text());
+        putNetDocLine(file, netDocNumber(fImported).text());
+    putNetDocLine(file, netDocNumber(fTexts.count()).text());
     for (Pix p = fTexts.first(); p; fTexts.next(p)) {
-        putLine(file, number(fTexts.key(p)).text());
+        putNetDocLine(file, netDocNumber(fTexts.key(p)).text());
         const auto* text = static_cast<const AString*>(fTexts.contents(p));
-        putLine(file, encodeLine(text ? text->text() : "").text());
+        putNetDocLine(file, encodeLine(text ? text->text() : "").text());
     }
 }
 
@@ -143,7 +142,7 @@ void AVQDataFile::dropUnusedEntries()
     for (int32_t key : unused) {
         const Pix p = fTexts.seek(key);
         if (!p || !fTexts.contents(p))
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kAppclassVQUnit, __LINE__);
         delete static_cast<AString*>(fTexts.contents(p));
         fTexts.remove(key);
     }
@@ -155,7 +154,7 @@ int32_t AVQDataFile::addEntry(const char* text)
     const Pix last = fTexts.last();
     const int32_t key = !last ? 0 : fTexts.key(last) == fTexts.count() - 1 ? fTexts.count() : nextFreeKey();
     void*& slot = fTexts[key];
-    slot = checkAlloc(new AString(text), kUnit, __LINE__);
+    slot = checkAlloc(new AString(text), kAppclassVQUnit, __LINE__);
     return key;
 }
 

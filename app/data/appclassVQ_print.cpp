@@ -21,17 +21,15 @@
 
 namespace {
 
-const char kUnit[] = "appclassVQ";
-
 // Keys of the print choices.
 enum : int32_t {
     kHasSelection = 1,
     kHasSummary = 2,
     kHasNotes = 3,
     kSelectionOnly = 5,
-    kWithSummary = 6,
-    kWithNotes = 7,
-    kOpenSections = 8,
+    kPrintWithSummary = 6,
+    kPrintWithNotes = 7,
+    kPrintOpenSections = 8,
     kTextSize = 9,
     kMediaWithLegend = 10,
 };
@@ -41,7 +39,7 @@ ALongSettings* settingsOf(ARenderItem* item)
 {
     ALongSettings* settings = item->getSettings();
     if (!settings)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     return settings;
 }
 
@@ -141,8 +139,8 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
     // empty range would print in its place.
     const bool selection = settings->get(kHasSelection) != 0 && settings->get(kSelectionOnly) != 0 &&
                            hasSelection(content->model());
-    const bool summary = settings->get(kHasSummary) != 0 && settings->get(kWithSummary) != 0;
-    const bool notes = settings->get(kHasNotes) != 0 && settings->get(kWithNotes) != 0;
+    const bool summary = settings->get(kHasSummary) != 0 && settings->get(kPrintWithSummary) != 0;
+    const bool notes = settings->get(kHasNotes) != 0 && settings->get(kPrintWithNotes) != 0;
     Part parts[3] = {Part::kNone, Part::kNone, Part::kNone};
     int16_t count = 0;
     if (selection) {
@@ -178,7 +176,7 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
         return true;
     }
     case Part::kArticle:
-        setArticleBody(content, settings->get(kOpenSections), settings->get(kTextSize));
+        setArticleBody(content, settings->get(kPrintOpenSections), settings->get(kTextSize));
         return true;
     default:
         return false;
@@ -187,7 +185,7 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
 
 void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup, bool withTables)
 {
-    ARenderer* copy = checkAlloc(content->makeCopy(ARect(), false, nullptr), kUnit, __LINE__);
+    ARenderer* copy = checkAlloc(content->makeCopy(ARect(), false, nullptr), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(copy);
     copy->setModelFromText(markup.text(), nullptr);
     if (withTables)
@@ -198,14 +196,14 @@ void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup
 
 void AHistoryListRenderer::setArticleBody(ARenderer* content, int32_t open, int32_t size)
 {
-    ARenderer* copy = checkAlloc(cloneRenderer(content), kUnit, __LINE__);
+    ARenderer* copy = checkAlloc(cloneRenderer(content), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(copy);
     // The screen's model keeps its sections as the reader left them.
-    auto* model = checkAlloc(dynamic_cast<ADocModel*>(content->model()->clone()), kUnit, __LINE__);
+    auto* model = checkAlloc(dynamic_cast<ADocModel*>(content->model()->clone()), kAppclassVQUnit, __LINE__);
     copy->setModel(model);
     setOutline(model, open != 0);
     if (AStyleSheet* current = copy->styleSheet()) {
-        auto* sheet = checkAlloc(new AStyleSheet(*current), kUnit, __LINE__);
+        auto* sheet = checkAlloc(new AStyleSheet(*current), kAppclassVQUnit, __LINE__);
         if (size >= 0 && size <= 2)
             sheet->changeSizes(static_cast<int16_t>(2 * size - 2));
         copy->setStyleSheet(sheet);
@@ -218,7 +216,7 @@ void AHistoryListRenderer::setArticleBody(ARenderer* content, int32_t open, int3
 ARenderer* AHistoryListRenderer::cloneRenderer(ARenderer* content)
 {
     if (!content)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     auto* lines = dynamic_cast<ALineLayout*>(content);
     const int32_t margin = lines ? lines->margin() : 0;
     if (lines)
@@ -252,25 +250,25 @@ void AExportListRenderer::placeHeader(const ARect& rect)
 ARenderer* AExportListRenderer::cloneRenderer(ARenderer* content)
 {
     if (!content || !content->fComponent)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     ALongSettings* settings = settingsOf(this);
     if (settings->get(kMediaWithLegend) == 0) {
         // The media view prints itself, its picture layer included.
-        auto* view = checkAlloc(enclosing<AHotspotView>(content->fComponent), kUnit, __LINE__);
+        auto* view = checkAlloc(enclosing<AHotspotView>(content->fComponent), kAppclassVQUnit, __LINE__);
         view->setLayerNoPrint(0, 0);
         return content;
     }
-    auto* view = checkAlloc(enclosing<AStandardView>(content->fComponent), kUnit, __LINE__);
+    auto* view = checkAlloc(enclosing<AStandardView>(content->fComponent), kAppclassVQUnit, __LINE__);
     // A print dialog stands over its media pane without lying in it.
     AMediaPrintSource* pane = enclosing<AMediaPrintSource>(content->fComponent);
     if (AMediaPreview* dialog = pane ? nullptr : enclosing<AMediaPreview>(content->fComponent))
         pane = dialog->getSourcePane();
     if (!pane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     AppState* state = pane->getAppState();
     const int32_t doc = state ? state->getDocNo() : -1;
-    AAppTextObject* text =
-        gTheAppObject->makeTextObject(view, checkAlloc(new ADocPictureResolver(doc), kUnit, __LINE__), 6);
+    AAppTextObject* text = gTheAppObject->makeTextObject(
+        view, checkAlloc(new ADocPictureResolver(doc), kAppclassVQUnit, __LINE__), 6);
     text->fTrackFlags = (text->fTrackFlags | 0x10) & ~0x1;
     text->fTextStyle.fFlags |= 0x8;
     text->fSettings &= static_cast<uint16_t>(~0x800);

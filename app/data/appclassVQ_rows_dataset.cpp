@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_rows_dataset.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/data/appclassVQ_lines.h"
 #include "app/lists/lo_base.h"
@@ -7,15 +8,10 @@
 
 #include <cstring>
 
-namespace {
-
-const char kUnit[] = "appclassVQ";
-
-} // namespace
-
 ARechAZFeeder::ARechAZFeeder(JQAbpBase* base, const ARange* range) : ADataSetFeeder(base, range)
 {
-    ALineFormatter* formatter = checkAlloc(new (kUnit, 1847) AListLineFormatter, kUnit, 1847);
+    ALineFormatter* formatter =
+        checkAlloc(new (kAppclassVQUnit, 1847) AListLineFormatter, kAppclassVQUnit, 1847);
     formatter->fTable = 1;
     fFormatter = formatter;
 }
@@ -23,7 +19,8 @@ ARechAZFeeder::ARechAZFeeder(JQAbpBase* base, const ARange* range) : ADataSetFee
 AFormattedDataSetFeeder::AFormattedDataSetFeeder(JQAbpBase* base, const ARange* range)
     : ADataSetFeeder(base, range)
 {
-    ALineFormatter* formatter = checkAlloc(new (kUnit, 1888) ADataSetLineFormatter, kUnit, 1888);
+    ALineFormatter* formatter =
+        checkAlloc(new (kAppclassVQUnit, 1888) ADataSetLineFormatter, kAppclassVQUnit, 1888);
     formatter->fTable = 1;
     fFormatter = formatter;
 }

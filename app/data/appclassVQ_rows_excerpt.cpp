@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_rows_excerpt.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
@@ -21,8 +22,6 @@
 #include <cstring>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 // The operator of a proximity term, as the search engine writes it: "a <EXPR>3 b".
 const char kProximity[] = "<EXPR>";
@@ -77,7 +76,7 @@ AExcerptLineFormatter::AExcerptLineFormatter(AVQLoSearchState* searchState) : fS
 void AExcerptLineFormatter::setUpQuery()
 {
     if (!fSearchState)
-        assertFailed(kUnit, 1390);
+        assertFailed(kAppclassVQUnit, 1390);
     fQueries = fSearchState->getQueriesText();
     fHiliteWords = std::strstr(fQueries.text(), kProximity) ? splitProximityTerms(fQueries) : fQueries;
 }
@@ -86,7 +85,7 @@ AString AExcerptLineFormatter::buildExcerpt(int32_t document)
 {
     AVQDataManager* manager = gProductDataManager;
     if (!manager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(document);
     JQAccessor* dataSet = manager->getDataSet(record.fLetterBase);
     ADataFileSpec file;
@@ -98,20 +97,22 @@ AString AExcerptLineFormatter::buildExcerpt(const ADataFileSpec& file, const ATe
 {
     AHiliteSet* hilites = nullptr;
     if (fQueries.length()) {
-        auto* words = checkAlloc(
-            new (kUnit, __LINE__) AWordHilite(fHiliteWords.text(), kWordSeparators, filter), kUnit, __LINE__);
-        hilites = new (kUnit, __LINE__) AHiliteSet(words);
+        auto* words = checkAlloc(new (kAppclassVQUnit, __LINE__)
+                                     AWordHilite(fHiliteWords.text(), kWordSeparators, filter),
+                                 kAppclassVQUnit, __LINE__);
+        hilites = new (kAppclassVQUnit, __LINE__) AHiliteSet(words);
         if (!hilites) {
             ARefCounted::addRef(words);
             ARefCounted::release(words);
-            checkAlloc(hilites, kUnit, __LINE__);
+            checkAlloc(hilites, kAppclassVQUnit, __LINE__);
         }
     }
     // The document is read whole once and parsed from memory: the outline parser's scans
     // go back and forth over the text.
     AString text;
     {
-        auto* stream = checkAlloc(new (kUnit, __LINE__) AStreamReader(file), kUnit, __LINE__);
+        auto* stream =
+            checkAlloc(new (kAppclassVQUnit, __LINE__) AStreamReader(file), kAppclassVQUnit, __LINE__);
         ARefCounted::addRef(stream);
         try {
             AReaderLock lock(stream, 0);
@@ -122,12 +123,14 @@ AString AExcerptLineFormatter::buildExcerpt(const ADataFileSpec& file, const ATe
         }
         ARefCounted::release(stream);
     }
-    auto* reader = checkAlloc(new (kUnit, __LINE__) ABufferReader(text), kUnit, __LINE__);
-    auto* parser = checkAlloc(new (kUnit, __LINE__) AOutlineParser(reader), kUnit, __LINE__);
-    auto* fragments = checkAlloc(new (kUnit, __LINE__) AFragParser('/'), kUnit, __LINE__);
-    fragments->setFragmentMaker(checkAlloc(new (kUnit, __LINE__) ATableFragMaker('#'), kUnit, __LINE__));
-    auto* model =
-        checkAlloc(new (kUnit, __LINE__) AOutlineModel(parser, fragments, hilites), kUnit, __LINE__);
+    auto* reader = checkAlloc(new (kAppclassVQUnit, __LINE__) ABufferReader(text), kAppclassVQUnit, __LINE__);
+    auto* parser =
+        checkAlloc(new (kAppclassVQUnit, __LINE__) AOutlineParser(reader), kAppclassVQUnit, __LINE__);
+    auto* fragments = checkAlloc(new (kAppclassVQUnit, __LINE__) AFragParser('/'), kAppclassVQUnit, __LINE__);
+    fragments->setFragmentMaker(
+        checkAlloc(new (kAppclassVQUnit, __LINE__) ATableFragMaker('#'), kAppclassVQUnit, __LINE__));
+    auto* model = checkAlloc(new (kAppclassVQUnit, __LINE__) AOutlineModel(parser, fragments, hilites),
+                             kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(model);
 
     AString excerpt;

@@ -10,7 +10,7 @@
 namespace {
 
 // The characters that end or restructure a row when they come from data.
-const char kAllMarkup[] = "#&/<>*[]|{}";
+const char kLineMarkup[] = "#&/<>*[]|{}";
 const char kTableMarkup[] = "&<>*[]|";
 
 AString number(int32_t value)
@@ -72,7 +72,7 @@ ANetLineFormatter::ANetLineFormatter(int16_t showSummary) : fShowSummary(showSum
 AString& ANetLineFormatter::format(AString& out, int32_t, const char* line, int16_t, int16_t selected)
 {
     const ASplitString fields(line, '\t', 0, "\n");
-    const AString title = rowtext::escape(fields.item(0), kAllMarkup);
+    const AString title = rowtext::escape(fields.item(0), kLineMarkup);
     const AString key = netKeyOf(fields.item(1));
     const AString icon = rowtext::iconCode(23);
 
@@ -92,7 +92,7 @@ AString& ANetLineFormatter::format(AString& out, int32_t, const char* line, int1
             row += "]*[0,0,2,0,0:0|/A/@C12/";
             row += rowtext::escape(fields.item(3), "");
             row += "]*[0,0,2,0,0:0|/A/0";
-            row += rowtext::escape(key.text(), kAllMarkup);
+            row += rowtext::escape(key.text(), kLineMarkup);
         }
         row += "]]&/";
     } else {
@@ -134,7 +134,7 @@ AString& AHistoryLineFormatter::format(AString& out, int32_t, const char* line, 
 {
     const ASplitString fields(line, '\t', 0, "\n");
     const int16_t type = rowtext::typeCode(fields.item(1));
-    const AString title = rowtext::escape(TheApp::stripStyleCodes(fields.item(2)).text(), kAllMarkup);
+    const AString title = rowtext::escape(TheApp::stripStyleCodes(fields.item(2)).text(), kLineMarkup);
     const AString icon = rowtext::iconCode(type + 4);
 
     if (!fTable)

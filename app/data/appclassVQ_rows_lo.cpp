@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 // Characters trimmed off both ends of the query before ranking.
 const char kQueryTrim[] = " \xA0.;,:'!";
@@ -35,9 +34,9 @@ ALoFeeder::ALoFeeder(JQAccessor* accessor, int16_t baseIndex, ALo* list)
     : fBaseIndex(baseIndex), fAccessor(accessor), fList(list)
 {
     if (!fAccessor)
-        assertFailed(kUnit, 1922);
+        assertFailed(kAppclassVQUnit, 1922);
     if (!fList)
-        assertFailed(kUnit, 1923);
+        assertFailed(kAppclassVQUnit, 1923);
 }
 
 int32_t ALoFeeder::count()
@@ -48,7 +47,7 @@ int32_t ALoFeeder::count()
 AString& ALoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
     if (record >= fList->fCount)
-        assertFailed(kUnit, 1933);
+        assertFailed(kAppclassVQUnit, 1933);
     const int32_t doc = fList->documentAt(record);
     return fAccessor->getDocField(out, fBaseIndex, doc, 1);
 }
@@ -101,7 +100,8 @@ ARechIndexFeeder::ARechIndexFeeder(JQAccessor* accessor, int16_t baseIndex, ALo*
     fQueryText = trimmed.c_str();
 
     const int32_t heading = headText && *headText ? 0 : -1;
-    ALineFormatter* formatter = checkAlloc(new (kUnit, 2016) ARechIndexLineFormatter(heading), kUnit, 2016);
+    ALineFormatter* formatter =
+        checkAlloc(new (kAppclassVQUnit, 2016) ARechIndexLineFormatter(heading), kAppclassVQUnit, 2016);
     formatter->fTable = 1;
     fFormatter = formatter;
 }

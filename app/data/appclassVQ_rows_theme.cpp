@@ -5,10 +5,10 @@
 namespace {
 
 constexpr int32_t kDeepestLevel = 5;
-// The level code: slash and double quotation mark, then a number.
+// The level code: slash and double quotation mark, then a themeNumber.
 const char kLevelCode[] = "/\"";
 
-AString number(int32_t value)
+AString themeNumber(int32_t value)
 {
     return AString(static_cast<long>(value), "%ld");
 }
@@ -34,7 +34,7 @@ AString themeTreeLabel(const char* label, int16_t hasChildren, int16_t tableMode
             out += AString(kLevelCode) + "1";
         out += "/&TABLE:100%:N:[[";
         if (level >= 1)
-            out += number(-10 * level) + ",0,0,0,0:0| *";
+            out += themeNumber(-10 * level) + ",0,0,0,0:0| *";
         out += hasChildren ? "-14,0,0,0,0:0|/@X/*100,0,0,0,0:0|///T/0"
                            : "-14,0,0,0,0:0|/!3!/*100,0,0,0,0:0|///T";
         out += shown;
@@ -44,7 +44,7 @@ AString themeTreeLabel(const char* label, int16_t hasChildren, int16_t tableMode
     for (int32_t i = 0; i < level; ++i)
         out += " ";
     if (hasChildren)
-        out += AString(kLevelCode) + number(level + 1) + "/@X/";
+        out += AString(kLevelCode) + themeNumber(level + 1) + "/@X/";
     else
         out += "/!3!/"
                "/A";

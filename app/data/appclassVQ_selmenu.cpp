@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_selmenu.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/frame/frame1.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 ASelectionMenuHandler::DictionaryOpener gDictionaryOpener = nullptr;
 
@@ -104,6 +103,6 @@ ASelectionMenuHandler* TheApp::getSelectionMenuHandler(int16_t flag)
         handler->fFindInText = flag ? 1 : 0;
     }
     if (!handler)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     return handler;
 }

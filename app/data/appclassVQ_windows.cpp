@@ -1,4 +1,5 @@
 #include "app/data/appclassVQ_windows.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
@@ -8,8 +9,6 @@
 #include "framework/classlink.h"
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 constexpr int32_t kTextSheet = 2;
 constexpr int32_t kListSheet = 3;
@@ -29,15 +28,15 @@ VQ_IMPLEMENT_CLASS(AMediaView, AHotspotView, "AMediaView", 0)
 void PhonetiseurWin::attachItems()
 {
     AWindow::attachItems();
-    fText = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kUnit, __LINE__);
-    fList = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kUnit, __LINE__);
+    fText = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kAppclassVQUnit, __LINE__);
+    fList = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kAppclassVQUnit, __LINE__);
     fText->setTransparent(true);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kAppclassVQUnit, __LINE__);
     AAppTextObject* text = app->createTextObject(fText, nullptr, kTextSheet);
     text->fSettings = static_cast<uint16_t>((text->fSettings & ~kTextSettingCleared) | kTextSettings);
     AVQDataManager* manager = app->getDataManager();
     if (!manager || !manager->getDataSet(kArticles))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     fList->addDependent(this);
     ALineList* list = app->createLineList(fList, 0, kListSheet);
     list->fColors[kListTextColor] = kWhite;

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kAppdataVQUnit[] = "appdataVQ";
+
 // ---- links ----------------------------------------------------------------------------
 
 // The kind of a kind word: whole-word, case-sensitive match after trimming blanks; any

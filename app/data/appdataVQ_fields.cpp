@@ -8,14 +8,12 @@
 
 namespace {
 
-const char kUnit[] = "appdataVQ";
-
 int32_t numberOf(const char* piece)
 {
     return static_cast<int32_t>(std::atol(piece));
 }
 
-AString number(int32_t value)
+AString fieldNumber(int32_t value)
 {
     return AString(static_cast<long>(value), "%ld");
 }
@@ -34,7 +32,7 @@ void AFieldList::load(int32_t entry, int32_t item)
     fEntry = entry;
     fItem = item;
     if (!gProductDataManager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const AString text = gProductDataManager->getField(fDataSet, fColumn, entry);
     loadText(text.text(), item);
 }
@@ -68,27 +66,27 @@ void AFieldList::loadText(const char* text, int32_t item)
                 greatest = value;
             if (count)
                 list += ",";
-            list += number(value);
+            list += fieldNumber(value);
             ++count;
         }
-        AString docs = number(count);
+        AString docs = fieldNumber(count);
         docs += ":";
-        docs += number(greatest);
+        docs += fieldNumber(greatest);
         docs += ":";
         docs += list;
         // Under the item's own index, so that the panes read the lists of the item they
         // show even when an earlier item is malformed.
         void*& slot = fTexts[i];
         delete static_cast<AString*>(slot);
-        slot = checkAlloc(new AString(docs), kUnit, __LINE__);
+        slot = checkAlloc(new AString(docs), kAppdataVQUnit, __LINE__);
 
-        const AString third = number(numberOf(pieces.item(2)));
+        const AString third = fieldNumber(numberOf(pieces.item(2)));
         AString single("1:");
         single += third;
         single += ":";
         single += third;
         void*& singleSlot = fSingleDocLists[i];
         delete static_cast<AString*>(singleSlot);
-        singleSlot = checkAlloc(new AString(single), kUnit, __LINE__);
+        singleSlot = checkAlloc(new AString(single), kAppdataVQUnit, __LINE__);
     }
 }

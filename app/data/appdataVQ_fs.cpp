@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kUnit[] = "appdataVQ";
-
 // The rooms' data set and its FS column.
 constexpr int16_t kRooms = 8;
 constexpr int16_t kFsColumn = 2;
@@ -48,7 +46,7 @@ void AFSEntry::loadByKey(const char* key)
         return;
     JQAbpBase* index = fsIndex();
     if (!index)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t record = index->findExact(key, nullptr);
     if (record >= 0)
         loadRecord(record);
@@ -66,7 +64,7 @@ void AFSEntry::loadByRoomTab(int16_t room, int16_t tab)
     key += AString(static_cast<long>(tab), "%ld");
     JQAbpBase* index = roomTabIndex();
     if (!index)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t record = index->findExact(key.text(), nullptr);
     if (record >= 0)
         loadRecord(record);
@@ -79,7 +77,7 @@ void AFSEntry::loadRecord(int32_t record)
 {
     AVQDataManager* manager = gProductDataManager;
     if (!manager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const AString line = manager->getField(kRooms, kFsColumn, record);
     const ASplitString items(line.text(), ':');
     const int16_t n = items.count();

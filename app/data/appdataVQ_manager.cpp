@@ -19,8 +19,6 @@ AVQDataManager* gProductDataManager = nullptr;
 
 namespace {
 
-const char kUnit[] = "appdataVQ";
-
 // The data sets the lookups read, by number, and their columns.
 constexpr int16_t kGlb = 1;
 constexpr int16_t kLinks = 4;
@@ -39,8 +37,8 @@ AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
 {
     gProductDataManager = this;
     try {
-        fRefIndexV10 = checkAlloc(new JQAbpBase(base, "NREFABPV10"), kUnit, __LINE__);
-        fRefIndex = checkAlloc(new JQAbpBase(base, "NREFABP"), kUnit, __LINE__);
+        fRefIndexV10 = checkAlloc(new JQAbpBase(base, "NREFABPV10"), kAppdataVQUnit, __LINE__);
+        fRefIndex = checkAlloc(new JQAbpBase(base, "NREFABP"), kAppdataVQUnit, __LINE__);
     } catch (...) {
         delete fRefIndexV10;
         fRefIndexV10 = nullptr;
@@ -71,7 +69,7 @@ void AVQDataManager::init()
     AFileSpec spec;
     fDocBase->getPath(spec, "MAJ");
     delete fFilter;
-    fFilter = checkAlloc(new ATextFilter(spec.fFileSpec), kUnit, __LINE__);
+    fFilter = checkAlloc(new ATextFilter(spec.fFileSpec), kAppdataVQUnit, __LINE__);
     for (int16_t n = 1; n <= 6; ++n) {
         if (fGroupLists[n])
             ARefCounted::release(fGroupLists[n]);
@@ -79,7 +77,7 @@ void AVQDataManager::init()
         const AString text = getField(kGlb, 2, n);
         // A group without members is stored as an empty text: an empty set, not a damaged one.
         ALo* list = text.length() == 0 ? new ALoBitSet() : new ALoBitSet(text.text());
-        fGroupLists[n] = checkAlloc(list, kUnit, __LINE__);
+        fGroupLists[n] = checkAlloc(list, kAppdataVQUnit, __LINE__);
         ARefCounted::addRef(list);
     }
 }
@@ -87,7 +85,7 @@ void AVQDataManager::init()
 ALo* AVQDataManager::getGroupList(int16_t group)
 {
     if (group < 1 || group > 6)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     return fGroupLists[group];
 }
 
@@ -96,7 +94,7 @@ JQAccessor* AVQDataManager::dataSet(int16_t number)
     // A data set that cannot be opened is read as missing data: the document base's error.
     JQAccessor* accessor = getDataSet(number);
     if (!accessor)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     return accessor;
 }
 
@@ -173,10 +171,10 @@ AString AVQDataManager::getDocLegend(int32_t doc)
         return AString();
     const ADocRecord record = getDocRecord(doc);
     if (record.fLetterBase < 0 || !gTheAppObject)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "LEG");
     if (column < 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     return getField(record.fLetterBase, static_cast<int16_t>(column), record.fNumber);
 }
 
@@ -186,7 +184,7 @@ AString AVQDataManager::getDocCopyright(int32_t doc)
         return AString();
     const ADocRecord record = getDocRecord(doc);
     if (record.fLetterBase < 0 || !gTheAppObject)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "COPYRIGHT");
     // The extent of the document's own field numbers its text among those of data set 1.
     ARange bounds{0, 0};

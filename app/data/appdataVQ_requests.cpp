@@ -1,13 +1,8 @@
 #include "app/data/appdataVQ_requests.h"
+#include "app/data/appdataVQ.h"
 
 #include "app/frame/appdata.h"
 #include "base/berror.h"
-
-namespace {
-
-const char kUnit[] = "appdataVQ";
-
-} // namespace
 
 ASearchRequestList::ASearchRequestList(int16_t capacity) : fCapacity(capacity) {}
 
@@ -19,7 +14,7 @@ ASearchRequestList::~ASearchRequestList()
 void ASearchRequestList::add(const char* text)
 {
     const int32_t n = fRequests.count();
-    AString* copy = checkAlloc(new AString(text), kUnit, __LINE__);
+    AString* copy = checkAlloc(new AString(text), kAppdataVQUnit, __LINE__);
     if (fCapacity > 0 && n >= fCapacity) {
         removeAt(0);
         fRequests[n - 1] = copy;
@@ -37,7 +32,7 @@ void ASearchRequestList::removeAt(int16_t index)
 {
     const int32_t n = fRequests.count();
     if (index < 0 || index >= n)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppdataVQUnit, __LINE__);
     void*& slot = fRequests[index];
     delete static_cast<AString*>(slot);
     slot = nullptr;

@@ -1,4 +1,5 @@
 #include "app/data/appdataVQ_saved.h"
+#include "app/data/appdataVQ.h"
 
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/statefields.h"
@@ -6,12 +7,6 @@
 #include "base/trace.h"
 
 #include <vector>
-
-namespace {
-
-const char kUnit[] = "appdataVQ";
-
-} // namespace
 
 AVQSavedSearchesFile::AVQSavedSearchesFile(const APath& folder, const char* fileName, int16_t coded)
     : APersistentFile(folder, fileName, coded, 0)
@@ -46,7 +41,7 @@ void AVQSavedSearchesFile::setupFilesFolder(int16_t create)
 void AVQSavedSearchesFile::registerSearch(int32_t key, AVQLoSearchState* search)
 {
     if (fStates.seek(key))
-        assertFailed(kUnit, 300);
+        assertFailed(kAppdataVQUnit, 300);
     fStates[key] = search;
 }
 

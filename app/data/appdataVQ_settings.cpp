@@ -18,7 +18,7 @@ int32_t leadingNumber(const char* text)
     return static_cast<int32_t>(std::atol(text));
 }
 
-void putLine(AFile& file, const char* text)
+void putSettingsLine(AFile& file, const char* text)
 {
     JQF_PutLine(text, file.file());
 }
@@ -89,8 +89,8 @@ void AVQSettingsFile::write(AFile& file)
         header.append(app.getVersionString());
         header.append(":");
         header.append(app.getUserFileVersion());
-        putLine(file, header.text());
-        putLine(file, AString(static_cast<long>(fPrevImported), "%ld").text());
+        putSettingsLine(file, header.text());
+        putSettingsLine(file, AString(static_cast<long>(fPrevImported), "%ld").text());
     }
     ASettingsFile::write(file);
 }

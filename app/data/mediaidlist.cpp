@@ -6,7 +6,7 @@
 #include "base/bstrutil.h"
 
 namespace {
-const char kUnit[] = "mediaidlist";
+const char kMediaidlistUnit[] = "mediaidlist";
 
 void* asContents(int32_t number)
 {
@@ -65,21 +65,21 @@ int16_t AMediaIdList::setFromText(const char* text, int16_t startLevel)
 int32_t AMediaIdList::current() const
 {
     if (fCurrent >= count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaidlistUnit, __LINE__);
     return at(fCurrent);
 }
 
 int32_t AMediaIdList::atPrevious() const
 {
     if (fPrevious >= count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaidlistUnit, __LINE__);
     return at(fPrevious);
 }
 
 void AMediaIdList::setCurrent(int32_t position)
 {
     if (position < 0 || position >= count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaidlistUnit, __LINE__);
     fPrevious = fCurrent;
     fCurrent = position;
 }

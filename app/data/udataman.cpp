@@ -12,8 +12,6 @@
 
 namespace {
 
-const char kUnit[] = "udataman";
-
 #define VQ_ENTRIES(disc13, media)                                                                            \
     {"", "COM:AIDE,COM:POPS,COM:AVSRC,COM:TYPESEARCH", nullptr, media},                                      \
         {"GLB",                                                                                              \
@@ -106,7 +104,7 @@ ADataManager* gDataManager = nullptr;
 ASearchBase::ASearchBase(JQDocBase* docBase, const char* baseName)
 {
     if (!docBase)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
     JQQuery* query = docBase->makeQuery(baseName, "SEARCH");
     query->setClient(this);
 }
@@ -136,7 +134,7 @@ AString ASearchBase::getField(int16_t field) const
 void ASearchContextBase::checkOpen() const
 {
     if (!fSearchBase)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
 }
 
 int32_t ASearchContextBase::search(int32_t, int32_t b)
@@ -179,8 +177,8 @@ void ASearchContext::open()
     const AString name = fManager->getEntryName(fEntry);
     JQDocBase* base = fManager->getDocBase();
     if (!base || name.length() == 0)
-        assertFailed(kUnit, __LINE__);
-    fSearchBase = checkAlloc(new ASearchBase(base, name.text()), kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
+    fSearchBase = checkAlloc(new ASearchBase(base, name.text()), kUdatamanUnit, __LINE__);
     fHasResults = 0;
 }
 
@@ -214,14 +212,15 @@ void ADataManager::setDocBase(JQDocBase* base)
         return;
     // One manager serves one document base for its whole life.
     if (fDocBase)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
     fDocBase = base;
     if (fCount != 0)
         return;
     fCount = dataSetCount(gDataSetTable);
     if (fCount > 0) {
-        fDataSets = checkAlloc(new JQAccessor*[static_cast<size_t>(fCount)](), kUnit, __LINE__);
-        fSearchContexts = checkAlloc(new ASearchContext*[static_cast<size_t>(fCount)](), kUnit, __LINE__);
+        fDataSets = checkAlloc(new JQAccessor*[static_cast<size_t>(fCount)](), kUdatamanUnit, __LINE__);
+        fSearchContexts =
+            checkAlloc(new ASearchContext*[static_cast<size_t>(fCount)](), kUdatamanUnit, __LINE__);
     }
     fCurrentSearch = -1;
 }
@@ -229,7 +228,7 @@ void ADataManager::setDocBase(JQDocBase* base)
 void ADataManager::checkNumber(int16_t number, int32_t line) const
 {
     if (number < 0 || number >= fCount || !fDataSets)
-        assertFailed(kUnit, line);
+        assertFailed(kUdatamanUnit, line);
 }
 
 JQAccessor* ADataManager::getDataSet(int16_t number)
@@ -254,7 +253,7 @@ ASearchContext* ADataManager::getSearchContext(int16_t number)
 {
     checkNumber(number, __LINE__);
     if (!fSearchContexts[number])
-        fSearchContexts[number] = checkAlloc(new ASearchContext(this, number), kUnit, __LINE__);
+        fSearchContexts[number] = checkAlloc(new ASearchContext(this, number), kUdatamanUnit, __LINE__);
     return fSearchContexts[number];
 }
 
@@ -277,7 +276,7 @@ void ADataManager::selectSearchContext(int16_t number, int16_t occurrenceCounts,
 AString ADataManager::getEntryName(int16_t number)
 {
     if (number < 0 || number >= fCount)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
     return AString(gDataSetTable[number].fName);
 }
 

@@ -10,6 +10,9 @@
 
 #include <map>
 
+// The unit its sources' errors name.
+inline constexpr char kUdatamanUnit[] = "udataman";
+
 class ADataManager;
 class JQAccessor;
 class JQDocBase;

@@ -1,4 +1,5 @@
 #include "app/data/udataman_table.h"
+#include "app/data/udataman.h"
 
 #include "app/frame/appdata.h"
 #include "base/berror.h"
@@ -10,8 +11,6 @@
 #include <cstring>
 
 namespace {
-
-const char kUnit[] = "udataman";
 
 void putNumber(AFile& file, int32_t value)
 {
@@ -88,7 +87,7 @@ int16_t ADataView::hasPrevious(int16_t wrap)
 void ADataView::setCurrent(int32_t index)
 {
     if (index < 0 || index > count() - 1)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
     fCurrent = index;
     currentChanged();
 }
@@ -136,7 +135,7 @@ int32_t AListDataView::valueAt(int32_t index)
 {
     const Pix p = fValues.seek(index);
     if (!p)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUdatamanUnit, __LINE__);
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(fValues.contents(p)));
 }
 

@@ -16,8 +16,6 @@ using dossier::putLine;
 
 namespace {
 
-const char kUnit[] = "dossier";
-
 intptr_t countOf(void* contents)
 {
     return reinterpret_cast<intptr_t>(contents);
@@ -74,7 +72,7 @@ AFolderStore::~AFolderStore()
     for (Pix p = fFolders.first(); p; fFolders.next(p)) {
         auto* folder = static_cast<AFolder*>(fFolders.contents(p));
         if (!folder)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kDossierUnit, __LINE__);
         delete folder;
     }
 }
@@ -82,21 +80,21 @@ AFolderStore::~AFolderStore()
 AFolderLabels& AFolderStore::labels()
 {
     if (!fLabels)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     return *fLabels;
 }
 
 AString AFolderStore::AOwnerLabels::docLabel(int32_t doc, const char* version)
 {
     if (!fOwner)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     return fOwner->getDocLabel(doc, version);
 }
 
 int32_t AFolderStore::AOwnerLabels::lookupRef(const char* label, const char* version)
 {
     if (!fOwner)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     return fOwner->lookupRef(label, version);
 }
 
@@ -169,7 +167,7 @@ void AFolderStore::write(AFile& file)
     for (Pix p = fFolders.first(); p; fFolders.next(p)) {
         auto* folder = static_cast<AFolder*>(fFolders.contents(p));
         if (!folder)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kDossierUnit, __LINE__);
         folder->write(file, this);
     }
     putLine(file, number(fPrevFoldersImported).text());
@@ -209,7 +207,7 @@ void AFolderStore::keepDamagedAside()
             continue;
         const int32_t code = fPath.copyTo(aside);
         if (code != 0)
-            AJQError(kUnit, __LINE__, static_cast<uint32_t>(code)).raise();
+            AJQError(kDossierUnit, __LINE__, static_cast<uint32_t>(code)).raise();
         fKeptAside = aside.path();
         tracePrintf(1, "#Dossiers: damaged file kept as %s\n", fKeptAside.text());
         return;
@@ -220,7 +218,7 @@ void AFolderStore::keepDamagedAside()
 
 AFolder* AFolderStore::newFolder(const char* name)
 {
-    return checkAlloc(new AFolder(this, name ? name : "1\t"), kUnit, __LINE__);
+    return checkAlloc(new AFolder(this, name ? name : "1\t"), kDossierUnit, __LINE__);
 }
 
 int32_t AFolderStore::getCount(int32_t key)
@@ -252,7 +250,7 @@ int32_t AFolderStore::getFolderPosition(int32_t id)
     int32_t expected = 0;
     for (Pix p = fOrder.first(); p; fOrder.next(p), ++expected) {
         if (fOrder.key(p) != expected)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kDossierUnit, __LINE__);
         if (countOf(fOrder.contents(p)) == id)
             return expected;
     }
@@ -262,7 +260,7 @@ int32_t AFolderStore::getFolderPosition(int32_t id)
 void AFolderStore::addFolder(AFolder* folder)
 {
     if (!folder)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     folder->fId = fNextId++;
     folder->fStore = this;
     const int32_t position = fFolders.count();
@@ -289,7 +287,7 @@ void AFolderStore::deleteFolder(int32_t id)
     for (int32_t q = p; q < n - 1; ++q) {
         const Pix next = fOrder.seek(q + 1);
         if (!next)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kDossierUnit, __LINE__);
         fOrder[q] = fOrder.contents(next);
     }
     fOrder.remove(n - 1);
@@ -323,7 +321,7 @@ void AFolderStore::recount()
 
 AFolderElem* AFolderStore::newRefEntry(int32_t doc)
 {
-    auto* elem = checkAlloc(new AFolderElem, kUnit, __LINE__);
+    auto* elem = checkAlloc(new AFolderElem, kDossierUnit, __LINE__);
     elem->fDocNo = doc;
     elem->fKind = 0;
     elem->fElemType = "REF";
@@ -334,7 +332,7 @@ AFolderElem* AFolderStore::newRefEntry(int32_t doc)
 void AFolderStore::addEntry(AFolder* folder, AFolderElem* elem, int16_t noCount)
 {
     if (!folder || !elem)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     folder->addElem(elem, 0);
     if (!noCount) {
         void*& slot = fDocCounts[elem->docKey()];
@@ -346,14 +344,14 @@ void AFolderStore::addEntry(AFolder* folder, AFolderElem* elem, int16_t noCount)
 AFolderElem* AFolderStore::getEntryAt(AFolder* folder, int32_t position, int16_t mode)
 {
     if (!folder || mode != 0 || position >= folder->fElems.count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     return position < 0 ? nullptr : folder->fElems.elemAt(position);
 }
 
 void AFolderStore::removeEntry(AFolder* folder, AFolderElem* elem, int16_t noCount)
 {
     if (!folder || !elem)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     if (!noCount) {
         const int32_t key = elem->docKey();
         if (const Pix p = fDocCounts.seek(key)) {
@@ -371,7 +369,7 @@ void AFolderStore::removeEntry(AFolder* folder, AFolderElem* elem, int16_t noCou
 void AFolderStore::removeEntryAt(AFolder* folder, int32_t position, int16_t mode)
 {
     if (!folder)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     removeEntry(folder, getEntryAt(folder, position, mode), 0);
 }
 
@@ -390,6 +388,6 @@ void AFolderStore::merge(AFolderStore& source)
     for (Pix p = source.fFolders.first(); p; source.fFolders.next(p)) {
         auto* model = static_cast<AFolder*>(source.fFolders.contents(p));
         const AString name = model->getName() + kImportedSuffix;
-        addFolder(checkAlloc(new AFolder(this, *model, name.text(), -1), kUnit, __LINE__));
+        addFolder(checkAlloc(new AFolder(this, *model, name.text(), -1), kDossierUnit, __LINE__));
     }
 }

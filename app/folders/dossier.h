@@ -12,6 +12,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kDossierUnit[] = "dossier";
+
 class AVQDataManager;
 
 // How a store turns a document number into the label the file keeps, and a label back

@@ -7,15 +7,13 @@
 
 namespace {
 
-const char kUnit[] = "dossier";
-
 // A read-only store over the file, resolving labels as the store does; read-only, it never
 // writes the file by itself.
 std::unique_ptr<AFolderStore> storeOver(AFolderStore& store, const APath& path, const char* version)
 {
     std::unique_ptr<AFolderStore> other(checkAlloc(
-        new AFolderStore(&store.labels(), path.parent(1, nullptr), path.name().text(), 1, version, 0), kUnit,
-        __LINE__));
+        new AFolderStore(&store.labels(), path.parent(1, nullptr), path.name().text(), 1, version, 0),
+        kDossierUnit, __LINE__));
     other->fOwner = store.fOwner;
     return other;
 }
@@ -39,7 +37,8 @@ int32_t exportFolders(AFolderStore& store, const APath& path, int16_t scope)
             target->deleteFolder(target->getFolderAt(0)->fId);
         // The current line names the default folder the store would have made, as before.
         target->setCurrentFolderId(0);
-        target->addFolder(checkAlloc(new AFolder(target.get(), *current, nullptr, -1), kUnit, __LINE__));
+        target->addFolder(
+            checkAlloc(new AFolder(target.get(), *current, nullptr, -1), kDossierUnit, __LINE__));
         target->saveAs(folder, path.name().text());
         return kExchangeDone;
     } catch (const AError&) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char kUnit[] = "dossier";
-
 // The characters of a plain row that the list would read as markup: the switch of its
 // codes, its escape, and the braces of links.
 constexpr char kNameEscapes[] = "/\\{}";
@@ -18,26 +16,27 @@ constexpr char kNameEscapes[] = "/\\{}";
 // The type code of online documents.
 constexpr char kNetDocType[] = "19";
 
-AString number(long value)
+AString feederNumber(long value)
 {
     return AString(value, "%ld");
 }
 
 } // namespace
 
-AString documentKindLine(AColumnField* column, int16_t kind, int32_t number)
+AString documentKindLine(AColumnField* column, int16_t kind, int32_t feederNumber)
 {
     if (!column)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     AString text;
-    column->format(text, number, 1);
+    column->format(text, feederNumber, 1);
     const ASplitString items(text.text(), '\t');
     AString line = AString(static_cast<long>(kind), "%ld");
     line += "\t";
-    line += AString(static_cast<long>(number), "%ld");
+    line += AString(static_cast<long>(feederNumber), "%ld");
     line += "\t";
     if (kind == 0) {
-        line += AString(static_cast<long>(gTheAppObject ? gTheAppObject->getDocType(number) : 0), "%ld");
+        line +=
+            AString(static_cast<long>(gTheAppObject ? gTheAppObject->getDocType(feederNumber) : 0), "%ld");
         line += "\t";
     }
     line += items.count() > 0 ? items.item(items.count() - 1) : "";
@@ -59,7 +58,7 @@ AString& AFolderListFeeder::rawLine(AString& out, int32_t record, int32_t, int16
         out += "/9";
     out += ALineRowServices::escapeRowText(folder->getName().text(), kNameEscapes);
     out += "#";
-    out += number(folder->fId);
+    out += feederNumber(folder->fId);
     return out;
 }
 
@@ -68,8 +67,8 @@ AFolderElemFeeder::AFolderElemFeeder(int16_t column, JQAccessor* dataSet, int16_
     : AColumnFeeder(column, dataSet, baseIndex, format), fFolder(folder)
 {
     if (!folder)
-        assertFailed(kUnit, __LINE__);
-    auto* formatter = checkAlloc(new AFolderLineFormatter(), kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
+    auto* formatter = checkAlloc(new AFolderLineFormatter(), kDossierUnit, __LINE__);
     formatter->fTable = 1;
     formatter->fTypeIconOnly = 1;
     fFormatter = formatter;
@@ -83,10 +82,10 @@ int32_t AFolderElemFeeder::count()
 AString& AFolderElemFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
     if (record < 0 || record >= count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     AFolderElem* elem = fFolder->fElems.elemAt(record);
     if (!elem)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     out = AString();
     if (elem->fKind == 0 || elem->fKind == 2) {
         out = documentKindLine(getColumn(elem->fKind), elem->fKind, elem->fDocNo);
@@ -98,7 +97,7 @@ AString& AFolderElemFeeder::rawLine(AString& out, int32_t record, int32_t, int16
     if (netDocs)
         netDocs->splitEntry(netDocs->getEntry(elem->fDocNo).text(), address, title);
     out = "@";
-    out += number(elem->fDocNo);
+    out += feederNumber(elem->fDocNo);
     out += "\t";
     out += kNetDocType;
     out += "\t";

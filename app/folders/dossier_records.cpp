@@ -17,8 +17,6 @@ using dossier::putLine;
 
 namespace {
 
-const char kUnit[] = "dossier";
-
 // The two version items of the element and file headers.
 AString versionItems()
 {
@@ -95,7 +93,7 @@ void AFolderElem::readHeader(AFile& file, AFolderStore* store)
 void AFolderElem::read(AFile& file, AFolderStore* store)
 {
     if (!store)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierUnit, __LINE__);
     readHeader(file, store);
     const AString kind = store->readLine(file);
     const AString document = store->readLine(file);
@@ -139,7 +137,7 @@ AFolderElemList& AFolderElemList::operator=(const AFolderElemList& other)
     for (AList* list : {static_cast<AList*>(&source), &source.fAside}) {
         AListIterator it(*list);
         for (void* p = it.first(); p; p = it.next()) {
-            auto* copy = checkAlloc(new AFolderElem(*static_cast<AFolderElem*>(p)), kUnit, __LINE__);
+            auto* copy = checkAlloc(new AFolderElem(*static_cast<AFolderElem*>(p)), kDossierUnit, __LINE__);
             if (list == &source.fAside)
                 fAside.append(copy);
             else
@@ -204,7 +202,7 @@ void AFolderElemList::countDocs(ALongMap& counts)
     AListIterator it(*this);
     for (void* p = it.first(); p; p = it.next()) {
         if (!p)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kDossierUnit, __LINE__);
         void*& slot = counts[static_cast<AFolderElem*>(p)->docKey()];
         slot = reinterpret_cast<void*>(reinterpret_cast<intptr_t>(slot) + 1);
     }
@@ -217,7 +215,7 @@ void AFolderElemList::write(AFile& file, AFolderStore* store)
         AListIterator it(*list);
         for (void* p = it.first(); p; p = it.next()) {
             if (!p)
-                assertFailed(kUnit, __LINE__);
+                assertFailed(kDossierUnit, __LINE__);
             auto* elem = static_cast<AFolderElem*>(p);
             elem->fWriteVersion = fVersion;
             elem->write(file, store);
@@ -232,7 +230,7 @@ void AFolderElemList::read(AFile& file, AFolderStore* store)
     if (n < 0)
         store->noteDamage();
     for (int16_t i = 0; i < n && !store->damaged(); ++i) {
-        auto* elem = checkAlloc(new AFolderElem, kUnit, __LINE__);
+        auto* elem = checkAlloc(new AFolderElem, kDossierUnit, __LINE__);
         elem->read(file, store);
         if (store->damaged())
             delete elem;

@@ -9,7 +9,7 @@
 namespace {
 
 // Document type of a web page opened from an address.
-constexpr int16_t kNetDocType = 8;
+constexpr int16_t kNetDocumentType = 8;
 
 void setValidity(const AString& key, const char* value)
 {
@@ -124,7 +124,7 @@ void AVQStateFile::save()
 bool AVQStateFile::refersToDocument(int32_t document)
 {
     for (AppState* s = firstState(); s; s = s->getNextState())
-        if (s->getDocState() && s->getDocState()->fDocType == kNetDocType && s->getDocNo() == document)
+        if (s->getDocState() && s->getDocState()->fDocType == kNetDocumentType && s->getDocNo() == document)
             return true;
     return false;
 }

@@ -9,14 +9,14 @@
 
 namespace {
 
-void putLine(AFile& file, const char* text)
+void putDataLine(AFile& file, const char* text)
 {
     JQF_PutLine(text, file.file());
 }
 
 void putNumber(AFile& file, int32_t value)
 {
-    putLine(file, AString(static_cast<long>(value), "%ld").text());
+    putDataLine(file, AString(static_cast<long>(value), "%ld").text());
 }
 
 int32_t leadingNumber(const AString& line)
@@ -95,7 +95,7 @@ void AAppData::write(AFile& file)
     for (Pix p = fTexts.first(); p; fTexts.next(p)) {
         putNumber(file, fTexts.key(p));
         const AString* text = static_cast<const AString*>(fTexts.contents(p));
-        putLine(file, text ? text->text() : "");
+        putDataLine(file, text ? text->text() : "");
     }
 }
 

@@ -21,8 +21,6 @@ VQ_IMPLEMENT_CLASS(Frame1, AWindow, "Frame1", 0)
 
 namespace {
 
-const char kUnit[] = "frame1";
-
 // The buttons with a help text, in the order of their texts in the string list.
 const int16_t kHelpButtons[] = {1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047};
 constexpr int16_t kHelpStrings = 6007;
@@ -62,7 +60,7 @@ Frame1::~Frame1()
 
 template <class T> T* Frame1::fetchItem(int16_t id, int32_t line)
 {
-    return checkAlloc(objectCast<T>(getItem(id)), kUnit, line);
+    return checkAlloc(objectCast<T>(getItem(id)), kFrame1Unit, line);
 }
 
 // ---- attaching ------------------------------------------------------------------------
@@ -91,14 +89,16 @@ void Frame1::attachItems()
     fScreenHolder->setTransparent(true);
     // The docks come from the panes' layer, in a program that has it.
     if (AClassInfo::findByName("DockLCRPane"))
-        checkAlloc(objectCast<ADisplayComponent>(loadComponent(fScreenHolder, "DOCKLCR", 0)), kUnit, 1890)
+        checkAlloc(objectCast<ADisplayComponent>(loadComponent(fScreenHolder, "DOCKLCR", 0)), kFrame1Unit,
+                   1890)
             ->show();
     // The home screen, likewise.
     if (AClassInfo::findByName("AccueilPane")) {
         AStaticItem* home = fetchItem<AStaticItem>(kHomeScreen, 1894);
         home->setOpaque(false);
         home->setTransparent(true);
-        checkAlloc(objectCast<ADisplayComponent>(loadComponent(home, "ACCUEIL", 0)), kUnit, 1895)->show();
+        checkAlloc(objectCast<ADisplayComponent>(loadComponent(home, "ACCUEIL", 0)), kFrame1Unit, 1895)
+            ->show();
     }
     fOnlineIcon = fetchItem<AStaticImage>(kOnlineIcon, 1892);
     fParentalIcon = fetchItem<AStaticImage>(kParentalIcon, 1893);
@@ -111,8 +111,9 @@ void Frame1::attachItems()
     }
 
     fMessageText = fetchItem<AStaticText>(kMessageText, 1910);
-    fMessageArea = checkAlloc(
-        objectCast<ASizerGroup>(fMessageText->findAncestor(ASizerGroup::staticClassInfo())), kUnit, 1911);
+    fMessageArea =
+        checkAlloc(objectCast<ASizerGroup>(fMessageText->findAncestor(ASizerGroup::staticClassInfo())),
+                   kFrame1Unit, 1911);
     hideMessageArea();
 
     AString maxExport;
@@ -335,7 +336,7 @@ void Frame1::loadToolMenus()
         // Without the data set the pop-ups stay empty: the reader still starts.
         if (!appServices().getDataSetField(text, kToolMenuDataSet, kToolMenuBase, entry++, 0))
             tracePrintf(1, "#Frame1::loadToolMenus: no data set 0\n");
-        fToolMenuTexts[button] = checkAlloc(new AString(text), kUnit, 2100);
+        fToolMenuTexts[button] = checkAlloc(new AString(text), kFrame1Unit, 2100);
     }
 }
 

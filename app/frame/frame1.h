@@ -14,6 +14,9 @@
 #include "framework/fprintprofiles.h"
 #include "framework/fwindow.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFrame1Unit[] = "frame1";
+
 class ADocRecord;
 class AFolder;
 class AIconButton;

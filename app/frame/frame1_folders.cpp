@@ -14,7 +14,6 @@
 
 namespace {
 
-const char kUnit[] = "frame1";
 constexpr int16_t kFolderStrings = 6002;
 constexpr int32_t kAlreadyFiledEntry = 4; // from 0: the list's fifth text
 constexpr int32_t kInformationBox = 0x40;
@@ -34,7 +33,7 @@ int16_t itemKind(const AppState* state)
 void Frame1::showFolders(int32_t docNo, int16_t kind)
 {
     if (!appServices().getFolderStore())
-        assertFailed(kUnit, 2826);
+        assertFailed(kFrame1Unit, 2826);
     showFolderWindow(this, docNo, kind);
 }
 
@@ -42,7 +41,7 @@ void Frame1::addDocToCurrentFolder(AppState* state)
 {
     AFolderStore* store = appServices().getFolderStore();
     if (!store)
-        assertFailed(kUnit, 3162);
+        assertFailed(kFrame1Unit, 3162);
     if (AFolder* folder = store->getCurrentFolder())
         addDocToFolder(folder, state);
 }
@@ -53,7 +52,7 @@ void Frame1::addDocToFolder(AFolder* folder, AppState* state)
         return;
     AFolderStore* store = appServices().getFolderStore();
     if (!store)
-        assertFailed(kUnit, 3175);
+        assertFailed(kFrame1Unit, 3175);
     std::unique_ptr<AFolderElem> item(store->newRefEntry(state->fDocNo));
     item->fKind = itemKind(state);
     if (folder->containsDoc(*item)) {

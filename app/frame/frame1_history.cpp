@@ -1,12 +1,11 @@
 #include "app/frame/frame1_history.h"
+#include "app/frame/frame1.h"
 
 #include "app/frame/appservices.h"
 #include "app/frame/statepane.h"
 #include "base/berror.h"
 
 namespace {
-
-const char kUnit[] = "frame1";
 
 AppState* oldestOf(AppState* head)
 {
@@ -242,7 +241,7 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
     }
 
     if (!state)
-        assertFailed(kUnit, 1109);
+        assertFailed(kFrame1Unit, 1109);
     saveMarked(state);
     fPushInProgress = 1;
 
@@ -278,7 +277,7 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
         AppState* temporary = fCurrentState;
         AppState* previous = temporary->fPrevState;
         if (!previous)
-            assertFailed(kUnit, 1149);
+            assertFailed(kFrame1Unit, 1149);
         fCurrentState = previous;
         if (temporary == fHistoryHead) {
             fHistoryHead = previous;
@@ -372,7 +371,7 @@ void AFrameHistory::setCurrentState(AppState* state)
     while (s && s != state)
         s = s->fPrevState;
     if (!s)
-        assertFailed(kUnit, 968);
+        assertFailed(kFrame1Unit, 968);
     fCurrentState = state;
     state->setHisto(1);
     showCurrentState();
@@ -407,7 +406,7 @@ void AFrameHistory::setFullHistoryLimit(int16_t limit)
 AppState* AFrameHistory::getHistoryHead() const
 {
     if (!fHistoryHead)
-        assertFailed(kUnit, 915);
+        assertFailed(kFrame1Unit, 915);
     return fHistoryHead;
 }
 
@@ -419,7 +418,7 @@ AppState* AFrameHistory::getOldestState() const
 AppState* AFrameHistory::getFullHistoryHead() const
 {
     if (!fFullHistoryHead)
-        assertFailed(kUnit, 1317);
+        assertFailed(kFrame1Unit, 1317);
     return fFullHistoryHead;
 }
 
@@ -433,7 +432,7 @@ AppState* AFrameHistory::getOldestFullState() const
 void AFrameHistory::appendFullHistory(AppState* fullState, AppState* state)
 {
     if (!fullState)
-        assertFailed(kUnit, 1323);
+        assertFailed(kFrame1Unit, 1323);
     fullState->setPrevState(fFullHistoryHead);
     fullState->setNextState(nullptr);
     if (state)
@@ -454,7 +453,7 @@ void AFrameHistory::removeFullState(AppState* fullState)
     if (!fullState)
         return;
     if (!fFullHistoryHead)
-        assertFailed(kUnit, 1366);
+        assertFailed(kFrame1Unit, 1366);
     if (fullState == fFullHistoryHead)
         fFullHistoryHead = fullState->fPrevState;
     AppState* older = fullState->fPrevState;

@@ -28,7 +28,6 @@ constexpr int32_t kInformationBox = 0x40;
 // The document views whose top and bottom docks follow the position opened.
 constexpr int16_t kArticleView = 0;
 constexpr int16_t kPxrView = 1;
-const char kUnit[] = "frame1";
 // Where the sound starts: past the click some sound files begin with.
 constexpr int32_t kSoundStart = 50;
 constexpr int16_t kNormalRate = 1000;
@@ -183,10 +182,10 @@ void Frame1::showMedia(int32_t mediaNo)
     ADocRecord record;
     services.getDocRecord(mediaNo, record);
     if (!fSoundPlayer)
-        fSoundPlayer = checkAlloc(initObject(new AMovie(this, 1)), kUnit, __LINE__);
+        fSoundPlayer = checkAlloc(initObject(new AMovie(this, 1)), kFrame1Unit, __LINE__);
     JQAccessor* dataSet = record.fLetterBaseCD >= 0 ? services.getDataSet(record.fLetterBaseCD) : nullptr;
     if (!dataSet)
-        assertFailed(kUnit, 2733);
+        assertFailed(kFrame1Unit, 2733);
     ADataFileSpec spec;
     dataSet->getDocFile(spec, 0, record.fNumber, 0);
     // On a disc installation the player is moved onto a copy once the sound stops, so that

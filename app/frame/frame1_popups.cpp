@@ -15,8 +15,6 @@
 
 namespace {
 
-const char kUnit[] = "frame1";
-
 AFramePopups* gFramePopups = nullptr;
 
 constexpr int32_t kToolMenuFlags = 0x42;
@@ -46,7 +44,7 @@ APopupTreeParams Frame1::makePopupTreeParams(int16_t)
 {
     AStyleSheet* sheet = appServices().getStyleSheet(1);
     if (!sheet)
-        assertFailed(kUnit, 2141);
+        assertFailed(kFrame1Unit, 2141);
     return APopupTreeParams(sheet, sheet->getColor(2), sheet->getColor(2), sheet->getColor(3),
                             sheet->getColor(1), sheet->getColor(0), 15, 5, sheet->getColor(0), " /5", "",
                             "/5");
@@ -59,7 +57,7 @@ int16_t Frame1::showToolMenu(int16_t buttonNumber, AIconButton* button, int16_t 
         popups->setToolMenuGroup(fToolMenuSource, buttonNumber);
     AComponent* tree = popups ? loadComponent(this, "PopupTree", 0) : nullptr;
     if (!tree || !button)
-        assertFailed(kUnit, 2180);
+        assertFailed(kFrame1Unit, 2180);
     AString text;
     getToolMenuText(text, buttonNumber);
     const APopupTreeParams params = makePopupTreeParams(1);
@@ -81,7 +79,7 @@ int16_t Frame1::showHistoryMenu(int16_t, AIconButton* button)
     AFramePopups* popups = framePopups();
     AComponent* tree = popups ? loadComponent(this, "PopupTree", 0) : nullptr;
     if (!tree || !button)
-        assertFailed(kUnit, 2417);
+        assertFailed(kFrame1Unit, 2417);
     AString lines;
     if (gDocBase)
         gDocBase->userString(lines, "HISTO_NBLINES");
@@ -89,7 +87,7 @@ int16_t Frame1::showHistoryMenu(int16_t, AIconButton* button)
     AAppServices& services = appServices();
     auto* feeder = checkAlloc(new AHistoryFeeder(0, services.getDataSet(kDocTable), 0, "", fFullHistoryHead,
                                                  fFullHistoryHead, lineCount),
-                              kUnit, 2420);
+                              kFrame1Unit, 2420);
     feeder->addColumn(2, services.getDataSet(kPxrTable), 0, kPxrTitleItem);
     ARefCounted::addRef(feeder);
     APopupTreeParams params = makePopupTreeParams(1);

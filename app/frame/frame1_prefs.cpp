@@ -5,22 +5,16 @@
 #include "framework/fresourc.h"
 #include "framework/fwindow.h"
 
-namespace {
-
-const char kUnit[] = "frame1";
-
-} // namespace
-
 void Frame1::showPreferences()
 {
     AAppServices& services = appServices();
     // A network installation's window has no online group: the administrator sets it.
     const char* name = services.isNetworkInstall() ? "PreferencesClient" : "Preferences";
-    auto* window = checkAlloc(objectCast<AWindow>(loadComponent(this, name, 0)), kUnit, 3078);
+    auto* window = checkAlloc(objectCast<AWindow>(loadComponent(this, name, 0)), kFrame1Unit, 3078);
     if (!services.setUpPreferences(window)) {
         // Not a preferences window, or no online layer to fill it: it goes unshown.
         doCommand(window->close());
-        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, 3084);
+        checkAlloc(static_cast<AWindow*>(nullptr), kFrame1Unit, 3084);
     }
     // In front and active, so that the reader's first click reaches its item.
     window->bringToFront();

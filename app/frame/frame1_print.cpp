@@ -26,13 +26,11 @@
 
 namespace {
 
-const char kUnit[] = "frame1";
-
 template <class Profile> Profile* makeProfile(const char* fileName, int32_t line)
 {
     if (gInstallSettings && gInstallSettings->fIsNetwork)
-        return checkAlloc(new Profile(gInstallSettings->getNetworkUserFolder(), fileName), kUnit, line);
-    return checkAlloc(new Profile(fileName), kUnit, line);
+        return checkAlloc(new Profile(gInstallSettings->getNetworkUserFolder(), fileName), kFrame1Unit, line);
+    return checkAlloc(new Profile(fileName), kFrame1Unit, line);
 }
 
 // The RTF writer leaves out paragraph marks while this lives: a list written row after row,
@@ -85,8 +83,8 @@ ARendererView* documentView(AComponent* component)
 void openFlashPrint(Frame1* frame, AComponent* movie, const AString& url, int16_t value)
 {
     AComponent* loaded = loadComponent(movie, "ImpFlash", 0);
-    auto* dialog = checkAlloc(dynamic_cast<AMediaPreview*>(loaded), kUnit, 2100);
-    auto* window = checkAlloc(objectCast<AWindow>(loaded), kUnit, 2101);
+    auto* dialog = checkAlloc(dynamic_cast<AMediaPreview*>(loaded), kFrame1Unit, 2100);
+    auto* window = checkAlloc(objectCast<AWindow>(loaded), kFrame1Unit, 2101);
     dialog->setMovie(url.text(), value);
     window->setFrame(frame->getBoundsInWindow(), false);
     window->show();
@@ -123,7 +121,8 @@ ACommand* Frame1::print(int16_t kind)
     // The web page's print dialog, when the program has one.
     if (AComponent* page = getAltExportTarget()) {
         if (AResource(RT_TEMPLATE, "ImpNet").exists()) {
-            auto* dialog = checkAlloc(objectCast<AWindow>(loadComponent(page, "ImpNet", 0)), kUnit, 2110);
+            auto* dialog =
+                checkAlloc(objectCast<AWindow>(loadComponent(page, "ImpNet", 0)), kFrame1Unit, 2110);
             dialog->center(true, objectCast<ADisplayComponent>(page));
             dialog->show();
         }
@@ -143,14 +142,14 @@ ACommand* Frame1::printComponent(int16_t kind, AComponent* component)
     profile->set(3, offer.note);
     // The printed pages carry the document's title, underlined, over the parts the
     // choices ask for.
-    auto* pages = checkAlloc(new AHistoryListRenderer(), kUnit, 2120);
+    auto* pages = checkAlloc(new AHistoryListRenderer(), kFrame1Unit, 2120);
     pages->setSettings(profile);
     view->getRendererLayer()->setRenderItem(pages);
     AppState* state = getAppState();
     const AString title =
         state && gProductDataManager ? gProductDataManager->getDocTitle(state->getDocNo()) : AString();
     pages->setText((AString("/|") + title).text(), view, appServices().getStyleSheet(2),
-                   checkAlloc(new ATableFragMaker('#'), kUnit, 2121));
+                   checkAlloc(new ATableFragMaker('#'), kFrame1Unit, 2121));
     pages->fMargins = ARect(0, 30, 0, 30);
     switch (kind) {
     case 0:
@@ -188,9 +187,9 @@ ACommand* Frame1::openExportDialog(AComponent* component)
     // Without the printing layer there is no dialog to build.
     if (!gPrintServices || !AResource(RT_TEMPLATE, "Export").exists())
         return gNoChangeCommand;
-    AWindow* dialog = checkAlloc(objectCast<AWindow>(loadComponent(this, "Export", 0)), kUnit, 2130);
+    AWindow* dialog = checkAlloc(objectCast<AWindow>(loadComponent(this, "Export", 0)), kFrame1Unit, 2130);
     if (!gPrintServices->setUpExportDialog(dialog, view, profile))
-        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, 2131);
+        checkAlloc(static_cast<AWindow*>(nullptr), kFrame1Unit, 2131);
     dialog->postChange(0);
     dialog->bringToFront();
     dialog->center(true, nullptr);

@@ -46,7 +46,7 @@ constexpr int16_t kNetPassword = 7;
 // Connection modes of the online account.
 constexpr int16_t kNoActiveConnection = 1;
 
-constexpr int32_t kInformationBox = 0x40;
+constexpr int32_t kToolsInformationBox = 0x40;
 // The user information of a room state that shows a thematic path.
 constexpr int32_t kThemePathInfo = 3006;
 
@@ -141,7 +141,7 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
                 if (gDocBase)
                     gDocBase->userString(text, "MSG_NO_ACTIVE_CONNECTION");
                 if (gApp)
-                    gApp->messageBox(text.text(), "Connection Internet", kInformationBox);
+                    gApp->messageBox(text.text(), "Connection Internet", kToolsInformationBox);
             } else if (mode <= 2) {
                 showNetDialog(kNetStepOne);
             } else if (mode == 3) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-const char kUnit[] = "frame1";
-
 AFrameWindows* gFrameWindows = nullptr;
 APxrCountryChooser gPxrCountryChooser = nullptr;
 AGlossaryFeed gGlossaryFeed = nullptr;
@@ -56,7 +54,8 @@ void Frame1::showDictionary(const char* word)
     if (fDictionaryWindow && fDictionaryWindow->isIconic())
         ShowWindow(fDictionaryWindow->getHwnd(), SW_RESTORE);
     if (!fDictionaryWindow) {
-        fDictionaryWindow = checkAlloc(objectCast<AWindow>(loadComponent(this, "Dico", 0)), kUnit, 2760);
+        fDictionaryWindow =
+            checkAlloc(objectCast<AWindow>(loadComponent(this, "Dico", 0)), kFrame1Unit, 2760);
         windows->prepareDictionary(fDictionaryWindow);
     }
     AWindow* window = fDictionaryWindow;
@@ -74,7 +73,7 @@ void Frame1::showGlossary()
         ShowWindow(fGlossaryWindow->getHwnd(), SW_RESTORE);
     if (!fGlossaryWindow) {
         fGlossaryWindow =
-            checkAlloc(objectCast<AWindow>(loadComponent(this, "GLOSSAIRE", 0)), kUnit, __LINE__);
+            checkAlloc(objectCast<AWindow>(loadComponent(this, "GLOSSAIRE", 0)), kFrame1Unit, __LINE__);
         AString words;
         if (gDocBase)
             gDocBase->lookupUserString(words, kGlossaryWordsKey);
@@ -93,7 +92,7 @@ void Frame1::showAuthorWindow(int32_t authorNo, int32_t docNo)
     // Never reused: the open window goes, and a new one shows the entry.
     if (AWindow* previous = std::exchange(fAuthorWindow, nullptr))
         doCommand(previous->close());
-    fAuthorWindow = checkAlloc(objectCast<AWindow>(loadComponent(this, "Auteur", 0)), kUnit, 3040);
+    fAuthorWindow = checkAlloc(objectCast<AWindow>(loadComponent(this, "Auteur", 0)), kFrame1Unit, 3040);
     AWindow* window = fAuthorWindow;
     windows->showAuthor(window, authorNo, docNo);
     window->bringToFront();

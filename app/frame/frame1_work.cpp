@@ -19,7 +19,6 @@
 
 namespace {
 
-const char kUnit[] = "frame1";
 const char kPasswordFile[] = "passewd.db";
 
 // The file's name, " : " and the failed-copy message.
@@ -82,7 +81,7 @@ bool holdsCopy(const APath& work, const APath& target)
 template <class T> T* loadAs(AComponent* parent, const char* name, int32_t line)
 {
     AComponent* built = loadComponent(parent, name, 0);
-    return checkAlloc(built ? objectCast<T>(built) : nullptr, kUnit, line);
+    return checkAlloc(built ? objectCast<T>(built) : nullptr, kFrame1Unit, line);
 }
 
 } // namespace

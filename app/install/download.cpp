@@ -30,7 +30,7 @@ AString decimal(int32_t value)
     return AString(static_cast<long>(value), "%ld");
 }
 
-void putLine(AFile& file, const char* text)
+void putDownloadLine(AFile& file, const char* text)
 {
     JQF_PutLine(text, file.file());
 }
@@ -78,7 +78,7 @@ private:
 };
 
 // A name that names one folder inside the download folder.
-bool isPlainFolderName(const char* name)
+bool isPlainDownloadFolderName(const char* name)
 {
     if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
         return false;
@@ -101,19 +101,19 @@ APackage::~APackage() = default;
 
 void APackage::write(AFile& file)
 {
-    putLine(file, "PKG");
-    putLine(file, decimal(fPackageId).text());
-    putLine(file, fStatus.text());
-    putLine(file, decimal(fMajorVersion).text());
-    putLine(file, decimal(fMinorVersion).text());
-    putLine(file, fMainType.text());
-    putLine(file, fPlatform.text());
-    putLine(file, fSubType.text());
-    putLine(file, fInstallMsg.text());
-    putLine(file, fInstalledMsg.text());
-    putLine(file, fName.text());
-    putLine(file, fDisplayName.text());
-    putLine(file, fLaunchedMsg.text());
+    putDownloadLine(file, "PKG");
+    putDownloadLine(file, decimal(fPackageId).text());
+    putDownloadLine(file, fStatus.text());
+    putDownloadLine(file, decimal(fMajorVersion).text());
+    putDownloadLine(file, decimal(fMinorVersion).text());
+    putDownloadLine(file, fMainType.text());
+    putDownloadLine(file, fPlatform.text());
+    putDownloadLine(file, fSubType.text());
+    putDownloadLine(file, fInstallMsg.text());
+    putDownloadLine(file, fInstalledMsg.text());
+    putDownloadLine(file, fName.text());
+    putDownloadLine(file, fDisplayName.text());
+    putDownloadLine(file, fLaunchedMsg.text());
 }
 
 void APackage::read(AFile& file)
@@ -178,7 +178,7 @@ APackageTable::~APackageTable()
 
 void APackageTable::write(AFile& file)
 {
-    putLine(file, AString(static_cast<long>(count()), "%d").text());
+    putDownloadLine(file, AString(static_cast<long>(count()), "%d").text());
     for (Pix p = first(); p; next(p)) {
         auto* package = static_cast<APackage*>(contents(p));
         if (!package)
@@ -300,16 +300,16 @@ void APackageVersions::write(AFile& file)
     minors += decimal(fAtlasMinor);
     minors += ":";
     minors += decimal(fToolbarMinor);
-    putLine(file, majors.text());
-    putLine(file, minors.text());
-    putLine(file, decimal(fDataMajor).text());
-    putLine(file, decimal(fDataMinor).text());
+    putDownloadLine(file, majors.text());
+    putDownloadLine(file, minors.text());
+    putDownloadLine(file, decimal(fDataMajor).text());
+    putDownloadLine(file, decimal(fDataMinor).text());
     if (!fInstalled->isEmpty()) {
-        putLine(file, "INSTALLED");
+        putDownloadLine(file, "INSTALLED");
         fInstalled->write(file);
     }
     if (!fPending->isEmpty()) {
-        putLine(file, "PENDING");
+        putDownloadLine(file, "PENDING");
         fPending->write(file);
     }
 }
@@ -384,7 +384,7 @@ void APackageVersions::downloadStarted() {}
 void APackageVersions::addDownloadedPackage(const char* name)
 {
     // Only ever a folder inside the download folder, never one the page chooses elsewhere.
-    if (!isPlainFolderName(name) || fDownloadFolder.isEmpty())
+    if (!isPlainDownloadFolderName(name) || fDownloadFolder.isEmpty())
         return;
     APath descriptor(APath(fDownloadFolder, name), name);
     descriptor.setExtension(".inf", 0);

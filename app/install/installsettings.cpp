@@ -20,7 +20,7 @@ constexpr int32_t kKeyBuffer = 256;
 constexpr size_t kSettingLineLimit = 255;
 
 // A key's decimal value as the C library's atol reads it, kept in 16 bits.
-int16_t low16(const AString& text)
+int16_t settingLow16(const AString& text)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(std::strtoll(text.text(), nullptr, 10)));
 }
@@ -90,9 +90,9 @@ void AInstallSettings::init()
     const AString installType = fIsNetwork ? readNetworkKey("InstallType") : readKey("InstallType");
     const AString installCD = fIsNetwork ? readNetworkKey("InstallCD") : readKey("InstallCD");
     if (installType.length() > 0)
-        fInstallType = low16(installType);
+        fInstallType = settingLow16(installType);
     if (installCD.length() > 0)
-        fInstallCD = low16(installCD);
+        fInstallCD = settingLow16(installCD);
 }
 
 void AInstallSettings::detectNetwork()
@@ -108,7 +108,7 @@ void AInstallSettings::detectNetwork()
         if (work.exists())
             fWorkFolder = work;
     }
-    const int16_t installReseau = low16(readKey("InstallReseau"));
+    const int16_t installReseau = settingLow16(readKey("InstallReseau"));
     errorStream(1) << "InstallReseau = " << installReseau << "\n";
     errorStream(1) << "fIsNetwork    = " << fIsNetwork << "\n";
 }

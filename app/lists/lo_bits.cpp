@@ -25,7 +25,7 @@ void putLE16(AFile* file, uint16_t value)
     loWrite(file, bytes, 2);
 }
 
-template <class T> void getLE(AFile* file, T& out)
+template <class T> void readFileLE(AFile* file, T& out)
 {
     uint8_t bytes[sizeof(T)] = {};
     if (loRead(file, bytes, sizeof(T)) != static_cast<int32_t>(sizeof(T)))
@@ -314,7 +314,7 @@ void ALoBitSet::readHeader(AFile* file)
 {
     ALo::readHeader(file);
     int32_t bytes = 0;
-    getLE(file, bytes);
+    readFileLE(file, bytes);
     fDataStart += 4;
     // A damaged header must not size the array beyond what the file holds.
     loCheck(bytes > 0 && bytes <= loFileSize(file) && bytes <= INT32_MAX / 8, 1118);
@@ -546,10 +546,10 @@ void ALoResult::writeHeader(AFile* file, int16_t asCopy)
 void ALoResult::readHeader(AFile* file)
 {
     ALoBitSet::readHeader(file);
-    getLE(file, fHasWeights);
-    getLE(file, fWeightScale);
-    getLE(file, fBitsEnd);
-    getLE(file, fWeightsEnd);
+    readFileLE(file, fHasWeights);
+    readFileLE(file, fWeightScale);
+    readFileLE(file, fBitsEnd);
+    readFileLE(file, fWeightsEnd);
     fDataStart += 14;
 }
 

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kSfeedersUnit[] = "sfeeders";
+
 class ARowMarkupBuilder;
 class ARowTableSpec;
 

@@ -1,17 +1,12 @@
 // Column feeders.
 #include "app/lists/sfeeders_columns.h"
+#include "app/data/appclassVQ.h"
 
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "document/jqdocbase.h"
 
 #include <cstdlib>
-
-namespace {
-
-const char kUnit[] = "appclassVQ";
-
-} // namespace
 
 AColumnField::AColumnField(int16_t column, JQAccessor* dataSet, int16_t field, const char* selection)
     : fColumn(column), fDataSet(dataSet), fField(field), fSelection(selection ? selection : "")
@@ -57,15 +52,16 @@ AColumnFeeder::~AColumnFeeder()
 void AColumnFeeder::addColumn(int16_t column, JQAccessor* dataSet, int16_t field, const char* selection)
 {
     if (!dataSet)
-        assertFailed(kUnit, __LINE__);
-    storeColumn(column, checkAlloc(new AColumnField(column, dataSet, field, selection), kUnit, __LINE__));
+        assertFailed(kAppclassVQUnit, __LINE__);
+    storeColumn(column,
+                checkAlloc(new AColumnField(column, dataSet, field, selection), kAppclassVQUnit, __LINE__));
 }
 
 void AColumnFeeder::storeColumn(int16_t column, AColumnField* field)
 {
     if (fColumns.count(column)) {
         delete field;
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     }
     fColumns[column] = field;
 }

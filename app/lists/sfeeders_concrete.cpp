@@ -1,4 +1,5 @@
 #include "app/lists/sfeeders_concrete.h"
+#include "app/lists/sfeeders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include "document/jqdocbase.h"
 
 namespace {
-const char kUnit[] = "sfeeders";
 const char kWordSeparators[] = "', ;)-(+$\xFE!:;#";
 } // namespace
 
@@ -20,7 +20,7 @@ ADocFieldFeeder::ADocFieldFeeder(JQAccessor* dataSet, int16_t base, const ARange
     : fAccessor(dataSet), fBegin(range.start), fEnd(range.end), fBase(base)
 {
     if (!fAccessor)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
 }
 
 int32_t ADocFieldFeeder::count()
@@ -65,7 +65,7 @@ ADataSetFeeder::ADataSetFeeder(JQAbpBase* entries, const ARange* range)
     : fEntries(entries), fBegin(range ? range->start : 0), fEnd(range ? range->end : 0)
 {
     if (!fEntries)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
 }
 
 int32_t ADataSetFeeder::count()
@@ -96,8 +96,8 @@ void ATextFeeder::setText(const char* text, const char* separators)
 {
     delete fLines;
     fLines = nullptr;
-    fLines = checkAlloc(new ASplitString(text ? text : "", separators ? separators : "", 0, "\n"), kUnit,
-                        __LINE__);
+    fLines = checkAlloc(new ASplitString(text ? text : "", separators ? separators : "", 0, "\n"),
+                        kSfeedersUnit, __LINE__);
 }
 
 int32_t ATextFeeder::count()
@@ -135,7 +135,7 @@ AFilteredFeeder::~AFilteredFeeder()
 void AFilteredFeeder::applyFilter()
 {
     if (!fSource)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
     fRows.clear();
     for (int32_t i = 0; i < fSource->count(); ++i) {
         const int32_t record = fSource->mapRow(i);
@@ -149,7 +149,7 @@ void AFilteredFeeder::applyFilter()
 AString& AFilteredFeeder::rawLine(AString& out, int32_t record, int32_t row, int16_t selected)
 {
     if (!fSource || record < 0 || record >= count())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
     const auto sourceRecord = static_cast<int32_t>(reinterpret_cast<intptr_t>(fRows[record]));
     return fSource->rawLine(out, sourceRecord, row, selected);
 }
@@ -174,7 +174,7 @@ ABasePictureResolver::ABasePictureResolver(JQAccessor* dataSet, int16_t base)
     : fAccessor(dataSet), fBase(base)
 {
     if (!fAccessor)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
 }
 
 void ABasePictureResolver::resolve(intptr_t reference, APictureSpec& spec)

@@ -1,5 +1,6 @@
 // Document-list feeders with sort keys.
 #include "app/lists/sfeeders_multifield.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 // The ranked key packs the weight above bit 19, the kind rank in bits 17 and 18 and the
 // title part below: each part is kept within its bits so that none spills into the next.
@@ -50,7 +49,7 @@ AMultiFieldLoFeeder::AMultiFieldLoFeeder(JQAccessor* textSet, int16_t textField,
       fWordSet(wordSet), fWordField(wordField), fKindSet(kindSet), fKindField(kindField),
       fWeightScale(list->weightScale())
 {
-    useFormatter(*this, checkAlloc(new AListLineFormatter(), kUnit, __LINE__));
+    useFormatter(*this, checkAlloc(new AListLineFormatter(), kAppclassVQUnit, __LINE__));
 }
 
 int32_t AMultiFieldLoFeeder::fieldValue(JQAccessor* dataSet, int16_t field, int32_t document)
@@ -63,7 +62,7 @@ int32_t AMultiFieldLoFeeder::fieldValue(JQAccessor* dataSet, int16_t field, int3
 int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
 {
     if (!fKindSet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     switch (fieldValue(fKindSet, fKindField, document)) {
     case 0:
     case 1:
@@ -86,7 +85,7 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
     const int32_t document = fList->documentAt(record);
     if (column == 0) {
         if (!fKeySet)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kAppclassVQUnit, __LINE__);
         fKeyValue = fieldValue(fKeySet, fKeyField, document);
         if (fRanked)
             return fKeyValue;
@@ -127,7 +126,7 @@ ADisplayModeFeeder::ADisplayModeFeeder(JQAccessor* textSet, int16_t textField, A
                                        int16_t kindField)
     : AMultiFieldLoFeeder(textSet, textField, list, ranked, keySet, keyField, kindSet, kindField, nullptr, -1)
 {
-    auto* formatter = checkAlloc(new ADisplayModeLineFormatter(), kUnit, __LINE__);
+    auto* formatter = checkAlloc(new ADisplayModeLineFormatter(), kAppclassVQUnit, __LINE__);
     formatter->fWidth = "90";
     useFormatter(*this, formatter);
 }
@@ -142,13 +141,13 @@ AExcerptLoFeeder::AExcerptLoFeeder(JQAccessor* textSet, int16_t textField, ALo* 
     const TheApp* app = gTheAppObject;
     const AppState* state = app && app->fFrame ? app->fFrame->getAppState() : nullptr;
     useFormatter(*this, checkAlloc(new AExcerptLineFormatter(state ? state->getSearchState() : nullptr),
-                                   kUnit, __LINE__));
+                                   kAppclassVQUnit, __LINE__));
 }
 
 AString& AExcerptLoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
     if (record >= fList->fCount)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, __LINE__);
     const int32_t document = fList->documentAt(record);
     const int32_t secondWeight = fList->secondValueAt(record);
     fAccessor->getDocField(out, fBaseIndex, document, 1);

@@ -7,7 +7,6 @@
 
 namespace {
 
-const char kUnit[] = "sfeeders";
 const char* const kDirectionWords[] = {"NORM", "INV", nullptr};
 
 // The column the comparisons read; set by the order that sorts, on the one thread.
@@ -74,7 +73,8 @@ ASortOrder::ASortOrder(const char* columns, int16_t initialColumn) : fInitialCol
 {
     ASplitString items(columns ? columns : "", ',');
     fColumnCount = items.count() > 0 ? items.count() : 1;
-    fDirections = checkAlloc(new ASortDirection[static_cast<size_t>(fColumnCount)](), kUnit, __LINE__);
+    fDirections =
+        checkAlloc(new ASortDirection[static_cast<size_t>(fColumnCount)](), kSfeedersUnit, __LINE__);
     for (int16_t i = 0; i < items.count(); ++i) {
         const char* item = items.item(i);
         if (!*item)
@@ -83,7 +83,7 @@ ASortOrder::ASortOrder(const char* columns, int16_t initialColumn) : fInitialCol
         if (direction < 0) {
             delete[] fDirections;
             fDirections = nullptr;
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kSfeedersUnit, __LINE__);
         }
         fDirections[i] = static_cast<ASortDirection>(direction);
     }
@@ -108,7 +108,7 @@ void ASortOrder::sortBy(int16_t column, int16_t mode)
         return;
     }
     if (column >= fColumnCount)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
     fColumnChanged = 0;
     fDirectionChanged = 0;
     auto applyDefault = [&] {
@@ -226,16 +226,16 @@ void AFeederSortOrder::freeKeys()
 void AFeederSortOrder::buildKeys()
 {
     if (!fFeeder)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSfeedersUnit, __LINE__);
     beginProgress(1, fRowCount);
-    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kUnit, __LINE__);
+    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
     for (int32_t i = 0; i < fRowCount; ++i) {
         if (i % 100 == 0) {
             reportProgress(i);
             if (!isRunning())
                 break;
         }
-        auto* row = checkAlloc(new uint32_t[static_cast<size_t>(fColumnCount) + 1], kUnit, __LINE__);
+        auto* row = checkAlloc(new uint32_t[static_cast<size_t>(fColumnCount) + 1], kSfeedersUnit, __LINE__);
         fFeeder->loadRecord(i, 1);
         for (int16_t c = 0; c < fColumnCount; ++c)
             row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));

@@ -1,4 +1,5 @@
 #include "app/lists/sfeeders_progress.h"
+#include "app/lists/sfeeders.h"
 
 #include <cstdio>
 
@@ -14,7 +15,6 @@
 #include "framework/fresourc.h"
 
 namespace {
-const char kUnit[] = "sfeeders";
 constexpr int16_t kStyle = 100;
 constexpr uint16_t kTextFlags = 8;
 constexpr COLORREF kGround = 0xC0C0C0;
@@ -47,17 +47,19 @@ void AProgressDialog::postAttach()
     const int32_t w = fWidth;
     fMessage = initObject(
         checkAlloc(new AStaticText(this, kMessage, plain(10, 10, w - 10, 30), 0, 1, "", "", kTextFlags),
-                   kUnit, __LINE__));
+                   kSfeedersUnit, __LINE__));
     fMessage->show();
-    fBarBox =
-        initObject(checkAlloc(new ASizerBox(this, kBarBox, plain(10, 40, w - 10, 50)), kUnit, __LINE__));
+    fBarBox = initObject(
+        checkAlloc(new ASizerBox(this, kBarBox, plain(10, 40, w - 10, 50)), kSfeedersUnit, __LINE__));
     fBarBox->show();
-    fBar = initObject(checkAlloc(new AProgressBar(fBarBox, kBar, plain(0, 0, w - 20, 10)), kUnit, __LINE__));
-    fCounter = initObject(checkAlloc(
-        new AStaticText(this, kCounter, plain(10, 60, 100, 80), 0, 1, "", "", kTextFlags), kUnit, __LINE__));
+    fBar = initObject(
+        checkAlloc(new AProgressBar(fBarBox, kBar, plain(0, 0, w - 20, 10)), kSfeedersUnit, __LINE__));
+    fCounter = initObject(
+        checkAlloc(new AStaticText(this, kCounter, plain(10, 60, 100, 80), 0, 1, "", "", kTextFlags),
+                   kSfeedersUnit, __LINE__));
     fCounter->show();
     fCancelButton = initObject(checkAlloc(
-        new ATextButton(this, kCancel, plain(w - 100, 60, w - 10, 80), false, ""), kUnit, __LINE__));
+        new ATextButton(this, kCancel, plain(w - 100, 60, w - 10, 80), false, ""), kSfeedersUnit, __LINE__));
     fCancelButton->setText(AString("Annuler"));
     fCancelButton->show();
 }
@@ -100,11 +102,12 @@ void AProgressMonitor::begin(int16_t phase, int32_t total)
 {
     end();
     if (total <= fThreshold) {
-        fBusyCursor = checkAlloc(new AAnimatedCursor(gApp, kFirstCursor, kCursorFrames), kUnit, __LINE__);
+        fBusyCursor =
+            checkAlloc(new AAnimatedCursor(gApp, kFirstCursor, kCursorFrames), kSfeedersUnit, __LINE__);
         return;
     }
     fTotal = total;
-    fDialog = initObject(checkAlloc(new AProgressDialog(fDialogWidth), kUnit, __LINE__));
+    fDialog = initObject(checkAlloc(new AProgressDialog(fDialogWidth), kSfeedersUnit, __LINE__));
     fDialog->setText(fTitle);
     if (fDialog->fMessage)
         fDialog->fMessage->setText(phase == 1 ? fFirstMessage : fSecondMessage);

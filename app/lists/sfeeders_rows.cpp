@@ -1,4 +1,5 @@
 #include "app/lists/sfeeders_rows.h"
+#include "app/lists/sfeeders.h"
 
 #include "base/berror.h"
 #include "base/bstrutil.h"
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-const char kUnit[] = "sfeeders";
 
 // The rule line under a row of cells: 825 em dashes of Windows-1252.
 std::string ruleLine()
@@ -101,7 +100,7 @@ void ARowMarkupBuilder::setLine(const char* line, int16_t plain)
     delete fFields;
     fFields = nullptr;
     AString text = plain ? taggedTextToPlain(fields.c_str(), "\n") : AString(fields.c_str());
-    fFields = checkAlloc(new ASplitString(text.text(), '\t', 0), kUnit, 936);
+    fFields = checkAlloc(new ASplitString(text.text(), '\t', 0), kSfeedersUnit, 936);
 }
 
 const char* ARowMarkupBuilder::field(int16_t number) const
@@ -112,7 +111,7 @@ const char* ARowMarkupBuilder::field(int16_t number) const
 AString& ARowMarkupBuilder::fieldText(AString& out, int16_t number)
 {
     if (!fFields)
-        assertFailed(kUnit, 953);
+        assertFailed(kSfeedersUnit, 953);
     out = fFields->item(number);
     return out;
 }
@@ -120,7 +119,7 @@ AString& ARowMarkupBuilder::fieldText(AString& out, int16_t number)
 int16_t ARowMarkupBuilder::fieldLength(int16_t number)
 {
     if (!fFields)
-        assertFailed(kUnit, 967);
+        assertFailed(kSfeedersUnit, 967);
     return static_cast<int16_t>(std::strlen(fFields->item(number)));
 }
 
@@ -143,7 +142,7 @@ AString ARowMarkupBuilder::gather(const ARowColumn& column, const ARowColumnType
 AString& ARowMarkupBuilder::cellText(AString& out, const ARowColumn& column, int16_t keyMode, int16_t index)
 {
     if (column.fTypeIndex < 0 || static_cast<size_t>(column.fTypeIndex) >= fTypes.size())
-        assertFailed(kUnit, 1200);
+        assertFailed(kSfeedersUnit, 1200);
     const ARowColumnType& type = *fTypes[static_cast<size_t>(column.fTypeIndex)];
     AString g = gather(column, type, keyMode);
     std::string prefix = column.fText.text() ? column.fText.text() : "";
@@ -176,7 +175,7 @@ AString& ARowMarkupBuilder::cellText(AString& out, const ARowColumn& column, int
         } else {
             Pix p = fValueLists.seek(type.fListName);
             if (!p)
-                assertFailed(kUnit, 1241);
+                assertFailed(kSfeedersUnit, 1241);
             auto* list = reinterpret_cast<AStringMap*>(fValueLists.contentsRef(p));
             AString value = list ? list->get(static_cast<int32_t>(code)) : AString("");
             result = prefix + (value.text() ? value.text() : "");
@@ -220,7 +219,7 @@ AString& ARowMarkupBuilder::cellText(AString& out, const ARowColumn& column, int
 AString& ARowMarkupBuilder::keyText(AString& out, int16_t keyColumn)
 {
     if (fKeyColumns.empty() || keyColumn < 0 || static_cast<size_t>(keyColumn) >= fKeyColumns.size())
-        assertFailed(kUnit, 1265);
+        assertFailed(kSfeedersUnit, 1265);
     return cellText(out, *fKeyColumns[static_cast<size_t>(keyColumn)], 1, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "app/lists/sfeeders_textfilter.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_rows_lines.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const char kUnit[] = "appclassVQ";
 const char kLineBreaks[] = "\n\r";
 
 AVQDataManager* dataManager()
@@ -37,7 +37,7 @@ AString filteredStyled(const char* text)
 
 ANetResultFeeder::ANetResultFeeder(const char* text, int16_t showSummary) : ATextFeeder(text, kLineBreaks)
 {
-    auto* formatter = checkAlloc(new ANetLineFormatter(showSummary), kUnit, __LINE__);
+    auto* formatter = checkAlloc(new ANetLineFormatter(showSummary), kAppclassVQUnit, __LINE__);
     formatter->fTable = 1;
     fFormatter = formatter;
 }

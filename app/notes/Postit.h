@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <vector>
 
+// The unit its sources' errors name.
+inline constexpr char kPostitUnit[] = "Postit";
+
 class AFile;
 class ALineLayout;
 class AVQDataManager;

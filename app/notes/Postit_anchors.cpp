@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kUnit[] = "Postit";
-
 ANoteWindowOpener gOpener = nullptr;
 
 AAnnotationList* listAt(const ACollection& map, Pix p)
@@ -214,7 +212,7 @@ void APostitCallback::noteCreated(int32_t id)
     APostitStore* store = postitStore();
     if (!store)
         return;
-    store->putNote(checkAlloc(new APostitNote(id, kNewPostitText), kUnit, __LINE__), id);
+    store->putNote(checkAlloc(new APostitNote(id, kNewPostitText), kPostitUnit, __LINE__), id);
     if (gTheAppObject)
         gTheAppObject->showNoteWindow(fDocNumber, fDocKind, id, fPane);
 }

@@ -5,12 +5,6 @@
 #include "app/folders/dossier_feeders.h"
 #include "base/berror.h"
 
-namespace {
-
-const char kUnit[] = "Postit";
-
-} // namespace
-
 // --------------------------------------------------------------------- APostitDocFeeder
 
 APostitDocFeeder::APostitDocFeeder(int16_t column, JQAccessor* dataSet, int16_t baseIndex, const char* format,
@@ -18,8 +12,8 @@ APostitDocFeeder::APostitDocFeeder(int16_t column, JQAccessor* dataSet, int16_t 
     : AColumnFeeder(column, dataSet, baseIndex, format), fStore(store)
 {
     if (!store)
-        assertFailed(kUnit, __LINE__);
-    auto* formatter = checkAlloc(new AFolderLineFormatter(), kUnit, __LINE__);
+        assertFailed(kPostitUnit, __LINE__);
+    auto* formatter = checkAlloc(new AFolderLineFormatter(), kPostitUnit, __LINE__);
     formatter->fTable = 1;
     formatter->fTypeIconOnly = 1;
     fFormatter = formatter;
@@ -48,8 +42,8 @@ APostitNoteFeeder::APostitNoteFeeder(APostitStore* store, int32_t docNumber, int
     : fStore(store), fDocNumber(docNumber), fDocKind(kind)
 {
     if (!store)
-        assertFailed(kUnit, __LINE__);
-    fFormatter = checkAlloc(new APostitNoteLineFormatter(), kUnit, __LINE__);
+        assertFailed(kPostitUnit, __LINE__);
+    fFormatter = checkAlloc(new APostitNoteLineFormatter(), kPostitUnit, __LINE__);
 }
 
 int32_t APostitNoteFeeder::count()

@@ -8,12 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-const char kUnit[] = "Postit";
-
-} // namespace
-
 const char kNewPostitText[] = "Nouvelle note\r\n";
 
 // ------------------------------------------------------------------------ APostitNote
@@ -98,7 +92,7 @@ APostitNoteTable& APostitNoteTable::operator=(const APostitNoteTable& other)
     for (Pix p = other.fNotes.first(); p; other.fNotes.next(p)) {
         auto* note = static_cast<APostitNote*>(other.fNotes.contents(p));
         if (note)
-            put(checkAlloc(new APostitNote(*note), kUnit, __LINE__), other.fNotes.key(p));
+            put(checkAlloc(new APostitNote(*note), kPostitUnit, __LINE__), other.fNotes.key(p));
     }
     return *this;
 }
@@ -142,7 +136,7 @@ void APostitNoteTable::write(AFile& file)
     for (Pix p = fNotes.first(); p; fNotes.next(p)) {
         auto* note = static_cast<APostitNote*>(fNotes.contents(p));
         if (!note)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kPostitUnit, __LINE__);
         note->fWriteVersion = fWriteVersion;
         note->write(file);
     }
@@ -157,7 +151,7 @@ void APostitNoteTable::read(AFile& file)
     const long count = std::atol(postit::readLine(file, &end).text());
     const int32_t size = JQF_GetSize(file.file());
     for (long i = 0; i < count && !end && postit::tell(file) < size; ++i) {
-        auto* note = checkAlloc(new APostitNote(0, ""), kUnit, __LINE__);
+        auto* note = checkAlloc(new APostitNote(0, ""), kPostitUnit, __LINE__);
         note->read(file);
         put(note, note->fNumber);
     }

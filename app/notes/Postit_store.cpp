@@ -18,7 +18,6 @@
 
 namespace {
 
-const char kUnit[] = "Postit";
 constexpr int32_t kDocumentTable = 13;
 // A note number keeps the document in its low 24 bits and a sequence of 1 to 127 above:
 // the sign bit must stay clear, since the text form of the anchors cannot carry a "-".
@@ -179,7 +178,7 @@ AString APostitStore::documentKeyAt(int32_t index) const
 APostitCallback* APostitStore::getCallback()
 {
     if (!fCallback) {
-        fCallback = checkAlloc(new APostitCallback(), kUnit, __LINE__);
+        fCallback = checkAlloc(new APostitCallback(), kPostitUnit, __LINE__);
         fCallback->fBaseOffset = baseOffset();
     }
     return fCallback;
@@ -263,7 +262,7 @@ int32_t APostitStore::copyDocumentNotes(int32_t docNumber, int16_t kind, APostit
         if (anchor.second < 0)
             break;
         if (APostitNote* note = getNote(anchor.second))
-            table.put(checkAlloc(new APostitNote(*note), kUnit, __LINE__), anchor.second);
+            table.put(checkAlloc(new APostitNote(*note), kPostitUnit, __LINE__), anchor.second);
     }
     return 0;
 }
@@ -317,7 +316,8 @@ void APostitStore::merge(APostitStore& other)
                 break;
             destination->addNote(sameVersion ? position : 0, number);
             if (APostitNote* note = other.getNote(oldNumber))
-                putNote(checkAlloc(new APostitNote(number, note->fText.text()), kUnit, __LINE__), number);
+                putNote(checkAlloc(new APostitNote(number, note->fText.text()), kPostitUnit, __LINE__),
+                        number);
         }
         destination->notify(201, 0);
     }

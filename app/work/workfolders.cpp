@@ -13,11 +13,11 @@
 
 namespace {
 
-const char kUnit[] = "workfolders";
+const char kWorkfoldersUnit[] = "workfolders";
 
 [[noreturn]] void raiseFailure(int32_t line, uint32_t code)
 {
-    AJQError(kUnit, line, code).raise();
+    AJQError(kWorkfoldersUnit, line, code).raise();
 }
 
 // Every byte is looked at, whatever the first difference: the time says nothing of where

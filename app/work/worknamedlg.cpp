@@ -24,7 +24,6 @@ VQ_IMPLEMENT_CLASS(VQWorkNameRestoreDialog, VQWorkNameDialog, "VQWorkNameRestore
 
 namespace {
 
-const char kUnit[] = "VqNet";
 const char kWorkCaption[] = "Attention";
 // The style sheet of the work-name list.
 constexpr int32_t kListSheet = 3;
@@ -32,7 +31,7 @@ constexpr int32_t kListSheet = 3;
 template <class T> T* itemAs(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqNetUnit, line);
 }
 
 Frame1* mainFrame()
@@ -98,7 +97,7 @@ void VQWorkNameDialog::attachItems()
     fListView = itemAs<ARendererView>(*this, kList, __LINE__);
     fListView->addDependent(this);
     if (!gTheAppObject)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVqNetUnit, __LINE__);
     ARenderer* list = gTheAppObject->createLineList(fListView, 0, kListSheet);
     fListView->setDeferredDrawing(true);
     const AString text = listWorkNames(gTheAppObject->getWorkFolder());

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kVqNetUnit[] = "VqNet";
+
 class ACheckBox;
 class AEditBox;
 class ARenderer;

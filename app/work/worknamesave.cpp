@@ -21,14 +21,13 @@ VQ_IMPLEMENT_CLASS(VQWorkNameSaveDialog, VQWorkNameDialog, "VQWorkNameSaveDialog
 
 namespace {
 
-const char kUnit[] = "VqNet";
-const char kWorkCaption[] = "Attention";
+const char kSaveCaption[] = "Attention";
 // The prefixes of the folders a replacing save uses beside the work: the listing skips
 // names that begin with ".".
 const char kNewPrefix[] = ".nouveau-";
 const char kOldPrefix[] = ".ancien-";
 
-Frame1* mainFrame()
+Frame1* saveMainFrame()
 {
     return gTheAppObject ? gTheAppObject->fFrame : nullptr;
 }
@@ -36,7 +35,7 @@ Frame1* mainFrame()
 template <class T> T* attachItem(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
-    return checkAlloc(item ? objectCast<T>(item) : nullptr, kUnit, line);
+    return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqNetUnit, line);
 }
 
 APath besideWork(const APath& userFolder, const char* prefix, const AString& name)
@@ -60,7 +59,7 @@ void VQWorkNameSaveDialog::attachItems()
     for (AEditBox* box : {fWorkNameBox, fPasswordBox, fConfirmBox}) {
         box->addDependent(this);
         box->setText(AString(""));
-        box->setFilter(checkAlloc(new ACaptionControl(box), kUnit, __LINE__));
+        box->setFilter(checkAlloc(new ACaptionControl(box), kVqNetUnit, __LINE__));
     }
     fPasswordCheck->addDependent(this);
     fPasswordCheck->setState(AClusterItem::kEnabled);
@@ -152,7 +151,7 @@ bool VQWorkNameSaveDialog::takePassword(AString& password)
 int16_t VQWorkNameSaveDialog::saveWork(const AString& name)
 {
     const APath user = gTheAppObject ? gTheAppObject->getWorkFolder() : APath();
-    Frame1* frame = mainFrame();
+    Frame1* frame = saveMainFrame();
     // A name that cannot be one line of the work-name list would come back under another
     // name: it is refused with those that name no single folder, before the disk changes.
     if (user.isEmpty() || !frame || !isListableWorkName(name.text())) {
@@ -163,7 +162,7 @@ int16_t VQWorkNameSaveDialog::saveWork(const AString& name)
     const bool link = isLinkPath(work);
     const bool existing = link || work.exists();
     if (existing) {
-        if (messageBox(workText("MSG_RESEAU_WORKNAME_REPLACE").text(), kWorkCaption, 0x24) != 6)
+        if (messageBox(workText("MSG_RESEAU_WORKNAME_REPLACE").text(), kSaveCaption, 0x24) != 6)
             return 0;
         // A link is replaced as a link: nothing is read through it.
         if (!link && !frame->readWorkPasswordFile(work))
@@ -204,7 +203,7 @@ int16_t VQWorkNameSaveDialog::replaceWork(const APath& userFolder, const AString
         showWorkBox("MSG_RESEAU_WORKNAME_ERRCREATE");
         return 0;
     }
-    if (!mainFrame()->saveUserWorkInto(fresh, password)) {
+    if (!saveMainFrame()->saveUserWorkInto(fresh, password)) {
         removeWorkTree(fresh);
         return 0;
     }

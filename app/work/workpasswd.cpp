@@ -9,12 +9,6 @@
 
 VQ_IMPLEMENT_CLASS(AWorkNamePasswdDlg, AWindow, "AWorkNamePasswdDlg", 0)
 
-namespace {
-
-const char kUnit[] = "VqNet";
-
-} // namespace
-
 void AWorkNamePasswdDlg::installActions()
 {
     // The window base binds OK to 10 and Annuler to 9.
@@ -59,5 +53,5 @@ ACommand* AWorkNamePasswdDlg::closeAction()
 void AWorkNamePasswdDlg::setPrompt(const char* text)
 {
     AComponent* item = getItem(kPrompt);
-    checkAlloc(item ? objectCast<AStaticText>(item) : nullptr, kUnit, __LINE__)->setText(AString(text));
+    checkAlloc(item ? objectCast<AStaticText>(item) : nullptr, kVqNetUnit, __LINE__)->setText(AString(text));
 }

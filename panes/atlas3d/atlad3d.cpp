@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kUnit[] = "atlad3d";
+const char kAtlad3dUnit[] = "atlad3d";
 const char kViewCommand[] = "view(kzttopo)\n";
 
 int32_t gAtlasPort = AAtlasLink::kAtlasPort;
@@ -92,14 +92,14 @@ AAtlasLink::AAtlasLink(const char* program, const char* windowName, const char* 
 
 void AAtlasLink::openServer()
 {
-    fCallback = checkAlloc(new AAtlasServerCallback(this), kUnit, __LINE__);
+    fCallback = checkAlloc(new AAtlasServerCallback(this), kAtlad3dUnit, __LINE__);
     if (!gMozillaFeature)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAtlad3dUnit, __LINE__);
     fServer = gMozillaFeature->newServer("127.0.0.1", gServerPort, fCallback);
     if (!fServer)
-        assertFailed(kUnit, __LINE__);
-    fLinkBase = checkAlloc(new JQAbpBase(gDocBase, "VQLINKABP"), kUnit, __LINE__);
-    fGeoLinkBase = checkAlloc(new JQAbpBase(gDocBase, "GEOLINKABP"), kUnit, __LINE__);
+        assertFailed(kAtlad3dUnit, __LINE__);
+    fLinkBase = checkAlloc(new JQAbpBase(gDocBase, "VQLINKABP"), kAtlad3dUnit, __LINE__);
+    fGeoLinkBase = checkAlloc(new JQAbpBase(gDocBase, "GEOLINKABP"), kAtlad3dUnit, __LINE__);
 }
 
 AAtlasLink::~AAtlasLink()
@@ -123,7 +123,7 @@ bool AAtlasLink::findWindow()
 
 void AAtlasLink::postLaunch()
 {
-    auto* command = checkAlloc(new ARunAtlasCommand(gTheAppObject, this), kUnit, __LINE__);
+    auto* command = checkAlloc(new ARunAtlasCommand(gTheAppObject, this), kAtlad3dUnit, __LINE__);
     initObject(static_cast<AObject*>(command));
     AComponent::doCommand(command);
 }
@@ -226,7 +226,8 @@ AString& AAtlasLink::handleMessage(AString& result, const char* received)
     case AAtlasMessage::kLaunched:
         if (fLaunched == 0) {
             fLaunched = 1;
-            auto* command = checkAlloc(new AAtlasCommand(gTheAppObject, this, kViewCommand), kUnit, __LINE__);
+            auto* command =
+                checkAlloc(new AAtlasCommand(gTheAppObject, this, kViewCommand), kAtlad3dUnit, __LINE__);
             initObject(static_cast<AObject*>(command));
             AComponent::doCommand(command);
         } else {
@@ -281,7 +282,7 @@ int32_t AAtlasLink::resolveId(int32_t number)
 AString AAtlasLink::getLinkText(int32_t number)
 {
     if (number < 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAtlad3dUnit, __LINE__);
     char key[16];
     std::snprintf(key, sizeof key, "%07ld", static_cast<long>(number));
     AString text;

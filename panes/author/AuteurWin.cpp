@@ -25,7 +25,7 @@ VQ_IMPLEMENT_CLASS(AuteurWin, AWindow, "AuteurWin", 0)
 
 namespace {
 
-const char kUnit[] = "AuteurWin";
+const char kAuteurWinUnit[] = "AuteurWin";
 
 constexpr int16_t kArticles = 1;
 constexpr int16_t kAuthors = 7;
@@ -58,16 +58,16 @@ AuteurWin::~AuteurWin()
 void AuteurWin::attachItems()
 {
     AWindow::attachItems();
-    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kUnit, __LINE__);
-    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kUnit, __LINE__);
-    fWorksView = checkAlloc(objectCast<ARendererView>(getItem(kWorksView)), kUnit, __LINE__);
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kAuteurWinUnit, __LINE__);
+    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kAuteurWinUnit, __LINE__);
+    fWorksView = checkAlloc(objectCast<ARendererView>(getItem(kWorksView)), kAuteurWinUnit, __LINE__);
     fTitleView->show(true);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kAuteurWinUnit, __LINE__);
     AAppTextObject* title = app->createTextObject(fTitleView, nullptr, kTitleSheet);
     title->fSettings = static_cast<uint16_t>((title->fSettings & ~kTitleCleared) | kTitleSettings);
     AVQDataManager* manager = app->getDataManager();
     if (!manager || !manager->getDataSet(kArticles))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAuteurWinUnit, __LINE__);
     AAppTextObject* text = app->createTextObject(fTextView, nullptr, kTextSheet);
     text->fSettings = static_cast<uint16_t>(text->fSettings | kTextSettings);
     fWorksView->setViewSetting(0);
@@ -117,8 +117,8 @@ ACommand* AuteurWin::tryClose()
 void AuteurWin::showAuthor(int32_t author, int32_t fromDoc)
 {
     fFromDoc = fromDoc;
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    JQAccessor* authors = checkAlloc(app->getDataManager(), kUnit, __LINE__)->getDataSet(kAuthors);
+    TheApp* app = checkAlloc(gTheAppObject, kAuteurWinUnit, __LINE__);
+    JQAccessor* authors = checkAlloc(app->getDataManager(), kAuteurWinUnit, __LINE__)->getDataSet(kAuthors);
     if (!authors)
         return;
     if (ARenderer* title = viewRenderer(fTitleView)) {
@@ -144,15 +144,17 @@ void AuteurWin::setWorks(const char* text)
     if (!text || !*text)
         return;
     ARefCounted::release(std::exchange(fWorksList, nullptr));
-    fWorksList = checkAlloc(new ALoArray(text), kUnit, __LINE__);
+    fWorksList = checkAlloc(new ALoArray(text), kAuteurWinUnit, __LINE__);
     ARefCounted::addRef(fWorksList);
 
     ARefCounted::release(std::exchange(fWorksFeeder, nullptr));
-    JQAccessor* table = checkAlloc(gTheAppObject, kUnit, __LINE__)->getDataManager()->getDataSet(kDocTable);
+    JQAccessor* table =
+        checkAlloc(gTheAppObject, kAuteurWinUnit, __LINE__)->getDataManager()->getDataSet(kDocTable);
     // Each row links its document by number, before the table's fields 0, 2 and 4.
     fWorksFeeder = LRPane::makeDocumentRows(table, fWorksList);
     ARefCounted::addRef(fWorksFeeder);
-    auto* order = checkAlloc(new AFeederSortOrder(fWorksFeeder, "NORM", -1, nullptr), kUnit, __LINE__);
+    auto* order =
+        checkAlloc(new AFeederSortOrder(fWorksFeeder, "NORM", -1, nullptr), kAuteurWinUnit, __LINE__);
     fWorksFeeder->setOrder(order);
     order->sortBy(0, 0);
 
@@ -175,7 +177,7 @@ void AuteurWin::openWork(ARenderer* lineList)
     if (!takeLinkHit(lineList, &link) || link.length() == 0)
         return;
     const auto doc = static_cast<int32_t>(std::atol(link.text()));
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kAuteurWinUnit, __LINE__);
     if (app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);
         postChange(0);

@@ -13,7 +13,7 @@
 #include "panes/base/TextPane.h"
 
 namespace {
-const char kUnit[] = "SearchPane";
+const char kSearchPaneUnit[] = "SearchPane";
 // What ends a word for the highlighter: the punctuation of the product's texts, then a blank.
 const char kWordSeparators[] = "', ;)-(+$\xFE!:; ";
 // The navigator moves from the selection and selects the hit it shows, in its own copy.
@@ -32,10 +32,10 @@ SearchPane::~SearchPane()
 void SearchPane::attachToParent()
 {
     VQPane::attachToParent();
-    JQDocBase* base = checkAlloc(gDocBase, kUnit, __LINE__);
+    JQDocBase* base = checkAlloc(gDocBase, kSearchPaneUnit, __LINE__);
     ATextFilter filter;
     base->getFilter(filter, "HILITEMAJ");
-    fWordHighlight = checkAlloc(new AWordHilite(kWordSeparators, filter), kUnit, __LINE__);
+    fWordHighlight = checkAlloc(new AWordHilite(kWordSeparators, filter), kSearchPaneUnit, __LINE__);
     ARefCounted::addRef(fWordHighlight);
 }
 
@@ -75,7 +75,7 @@ void SearchPane::highlightQuery()
     ARenderer* renderer = getTextRenderer();
     if (!renderer)
         return;
-    auto* navigator = checkAlloc(new AQueryHitNavigator(renderer, kHitStyle), kUnit, __LINE__);
+    auto* navigator = checkAlloc(new AQueryHitNavigator(renderer, kHitStyle), kSearchPaneUnit, __LINE__);
     renderer->setHighlighter(navigator);
     navigator->setWordHilite(fWordHighlight);
 }
@@ -97,8 +97,8 @@ ACommand* SearchPane::findInText(const char* text)
 void SearchPane::openFindDialog()
 {
     if (!fFindDialog) {
-        fFindDialog =
-            checkAlloc(objectCast<FindDialog>(loadComponent(this, "RechDialog", 0)), kUnit, __LINE__);
+        fFindDialog = checkAlloc(objectCast<FindDialog>(loadComponent(this, "RechDialog", 0)),
+                                 kSearchPaneUnit, __LINE__);
         ADisplayComponent* host = getNativeAncestor();
         const APoint corner = host ? host->localToGlobal(APoint(10, 270)) : APoint(10, 270);
         fFindDialog->moveTo(corner, false);

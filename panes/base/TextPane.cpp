@@ -5,7 +5,7 @@
 #include "framework/fcontrol.h"
 
 namespace {
-const char kUnit[] = "TextPane";
+const char kTextPaneUnit[] = "TextPane";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(TextPane, SearchPane, "TextPane", 0)
@@ -13,15 +13,16 @@ VQ_IMPLEMENT_CLASS(FindDialog, AWindow, "FindDialog", 0)
 
 SearchPane* FindDialog::searchPane()
 {
-    return checkAlloc(objectCast<SearchPane>(findAncestor(SearchPane::staticClassInfo())), kUnit, __LINE__);
+    return checkAlloc(objectCast<SearchPane>(findAncestor(SearchPane::staticClassInfo())), kTextPaneUnit,
+                      __LINE__);
 }
 
 void FindDialog::attachItems()
 {
     AWindow::attachItems();
-    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditBox)), kUnit, __LINE__);
+    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditBox)), kTextPaneUnit, __LINE__);
     fEditBox->setText(searchPane()->getFindText());
-    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kUnit, __LINE__));
+    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kTextPaneUnit, __LINE__));
 }
 
 void FindDialog::installActions()

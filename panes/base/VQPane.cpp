@@ -9,7 +9,7 @@
 #include "framework/fresourc.h"
 
 namespace {
-const char kUnit[] = "VQPane";
+const char kVQPaneUnit[] = "VQPane";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(VQPane, APane, "VQPane", 0)
@@ -38,7 +38,7 @@ VQPane* AChildPaneList::Iterator::next()
     void* element = fWalk.next();
     if (!element)
         return nullptr;
-    return checkAlloc(objectCast<VQPane>(static_cast<AComponent*>(element)), kUnit, __LINE__);
+    return checkAlloc(objectCast<VQPane>(static_cast<AComponent*>(element)), kVQPaneUnit, __LINE__);
 }
 
 // ---- attaching --------------------------------------------------------------------------
@@ -46,13 +46,13 @@ VQPane* AChildPaneList::Iterator::next()
 void VQPane::attachToParent()
 {
     APane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kVQPaneUnit, __LINE__);
 }
 
 Frame1* VQPane::getFrame() const
 {
     if (!fFrame)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVQPaneUnit, __LINE__);
     return fFrame;
 }
 
@@ -136,7 +136,7 @@ void VQPane::postChangeToChildren()
 
 void VQPane::setItemHelp(int16_t item, int16_t stringList, int16_t entry, int16_t kind)
 {
-    AClusterItem* target = checkAlloc(getItem(item), kUnit, __LINE__);
+    AClusterItem* target = checkAlloc(getItem(item), kVQPaneUnit, __LINE__);
     AString text;
     getResourceString(text, stringList, entry);
     target->setHelp(text.text(), kind);
@@ -200,7 +200,7 @@ void VQPane::centreComponent(ADisplayComponent* component, int32_t width, int32_
 {
     ADisplayComponent* parent = component->getDisplayParent();
     if (!parent)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kVQPaneUnit, __LINE__);
     if (width == 0 && height == 0) {
         const APoint size = component->getSize();
         width = size.h;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "DockBottomAtlasPane";
+const char kDockBottomAtlasPaneUnit[] = "DockBottomAtlasPane";
 
 // Map types whose layers sit in other frames than a plain map's.
 constexpr int16_t kWorldMapType = 71;
@@ -35,7 +35,7 @@ void DockBottomAtlasPane::attachItems()
 {
     ABottomStrip::attachItems();
     auto button = [this](int16_t id, int32_t line) {
-        return checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, line);
+        return checkAlloc(objectCast<AIconButton>(getItem(id)), kDockBottomAtlasPaneUnit, line);
     };
     fCountryButton = button(kCountries, __LINE__);
     fCitiesButton = button(kCities, __LINE__);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "DockBottomChronoPane";
+const char kDockBottomChronoPaneUnit[] = "DockBottomChronoPane";
 // The back and forward buttons repeat every 20 ticks while held, from the first 20.
 constexpr int32_t kRepeatInterval = 20;
 
@@ -29,10 +29,12 @@ VQPane** DockBottomChronoPane::stripSlot()
 void DockBottomChronoPane::attachItems()
 {
     ABottomStrip::attachItems();
-    fLeaveContextButton = checkAlloc(objectCast<AIconButton>(getItem(kLeaveContext)), kUnit, __LINE__);
+    fLeaveContextButton =
+        checkAlloc(objectCast<AIconButton>(getItem(kLeaveContext)), kDockBottomChronoPaneUnit, __LINE__);
     fLeaveContextButton->setVisible(false);
     for (int16_t id : std::initializer_list<int16_t>{kBack, kForward})
-        checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__)->setAutoRepeat(kRepeatInterval, 0);
+        checkAlloc(objectCast<AIconButton>(getItem(id)), kDockBottomChronoPaneUnit, __LINE__)
+            ->setAutoRepeat(kRepeatInterval, 0);
     setTooltip(kHistoricalContext, 64);
 }
 

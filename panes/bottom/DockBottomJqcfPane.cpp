@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUnit[] = "DockBottomJqcfPane";
+const char kDockBottomJqcfPaneUnit[] = "DockBottomJqcfPane";
 constexpr int16_t kChronoKind = 7;
 constexpr int16_t kChronoSearchMode = 5;
 // The document types whose articles have a place in the chronology.
@@ -33,7 +33,8 @@ VQPane** DockBottomJqcfPane::stripSlot()
 void DockBottomJqcfPane::attachItems()
 {
     ATextToolStrip::attachItems();
-    fChronoButton = checkAlloc(objectCast<AIconButton>(getItem(kShowContext)), kUnit, __LINE__);
+    fChronoButton =
+        checkAlloc(objectCast<AIconButton>(getItem(kShowContext)), kDockBottomJqcfPaneUnit, __LINE__);
     attachHitButtons();
     fChronoButton->setVisible(false);
     const struct

@@ -30,7 +30,7 @@
 
 namespace {
 
-const char kUnit[] = "ChronoPane";
+const char kChronoPaneUnit[] = "ChronoPane";
 
 constexpr int16_t kHelpStrings = 6007;
 // The data set's columns.
@@ -41,7 +41,7 @@ constexpr int16_t kRepeatDelay = 40;
 
 TheApp* theApp()
 {
-    return checkAlloc(gTheAppObject, kUnit, __LINE__);
+    return checkAlloc(gTheAppObject, kChronoPaneUnit, __LINE__);
 }
 
 int16_t periodOf(AActionEvent* value)
@@ -62,9 +62,10 @@ ChronoPane::~ChronoPane()
 void ChronoPane::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kChronoPaneUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kChronoPaneUnit, __LINE__);
     fDockLCR->fChronoPane = this;
 }
 
@@ -73,7 +74,7 @@ JQAccessor* ChronoPane::dataSet()
     AVQDataManager* manager = theApp()->getDataManager();
     JQAccessor* set = manager ? manager->getDataSet(kDataSet) : nullptr;
     if (!set)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoPaneUnit, __LINE__);
     return set;
 }
 
@@ -89,18 +90,19 @@ AString ChronoPane::field(int16_t column, int32_t entry)
 void ChronoPane::attachItems()
 {
     VQPane::attachItems();
-    fView = checkAlloc(objectCast<AChronoView>(getItem(kTimeline)), kUnit, __LINE__);
-    fYearEdit = checkAlloc(objectCast<AEditBox>(getItem(kYearField)), kUnit, __LINE__);
-    fYearEdit->setFilter(checkAlloc(new ACaptionControl(fYearEdit), kUnit, __LINE__));
+    fView = checkAlloc(objectCast<AChronoView>(getItem(kTimeline)), kChronoPaneUnit, __LINE__);
+    fYearEdit = checkAlloc(objectCast<AEditBox>(getItem(kYearField)), kChronoPaneUnit, __LINE__);
+    fYearEdit->setFilter(checkAlloc(new ACaptionControl(fYearEdit), kChronoPaneUnit, __LINE__));
     fView->addDependent(this);
 
-    auto* firstButton = checkAlloc(getItem(kFirstPeriod), kUnit, __LINE__);
-    fStripScroller = checkAlloc(
-        objectCast<AScroller>(firstButton->findAncestor(AScroller::staticClassInfo())), kUnit, __LINE__);
+    auto* firstButton = checkAlloc(getItem(kFirstPeriod), kChronoPaneUnit, __LINE__);
+    fStripScroller =
+        checkAlloc(objectCast<AScroller>(firstButton->findAncestor(AScroller::staticClassInfo())),
+                   kChronoPaneUnit, __LINE__);
     fStripBox = checkAlloc(objectCast<ASizerBox>(fStripScroller->findAncestor(ASizerBox::staticClassInfo())),
-                           kUnit, __LINE__);
-    fViewScroller =
-        checkAlloc(objectCast<AScroller>(fView->findAncestor(AScroller::staticClassInfo())), kUnit, __LINE__);
+                           kChronoPaneUnit, __LINE__);
+    fViewScroller = checkAlloc(objectCast<AScroller>(fView->findAncestor(AScroller::staticClassInfo())),
+                               kChronoPaneUnit, __LINE__);
 
     for (int16_t id : {kLeftArrow, kRightArrow})
         if (auto* arrow = objectCast<AIconButton>(getItem(id)))
@@ -110,7 +112,8 @@ void ChronoPane::attachItems()
     for (int32_t edge : kButtonEdges)
         fButtonEdges.append(edge);
 
-    fPictureResolver = checkAlloc(new ABasePictureResolver(dataSet(), kPictureColumn), kUnit, __LINE__);
+    fPictureResolver =
+        checkAlloc(new ABasePictureResolver(dataSet(), kPictureColumn), kChronoPaneUnit, __LINE__);
     ARefCounted::addRef(fPictureResolver);
 
     AString step;
@@ -242,11 +245,11 @@ void ChronoPane::buildTimeline()
     TheApp* app = theApp();
     AStyleSheet* sheet = app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kStyleSheet) : nullptr;
     if (!sheet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoPaneUnit, __LINE__);
     JQAccessor* set = dataSet();
 
     delete fScale;
-    fScale = checkAlloc(new AChronoScale, kUnit, __LINE__);
+    fScale = checkAlloc(new AChronoScale, kChronoPaneUnit, __LINE__);
     fScale->fUnitWidth = fStep;
     fScale->parse(field(kScaleColumn, 0).text());
     fBoundaryYears.clear();
@@ -258,13 +261,13 @@ void ChronoPane::buildTimeline()
 
     fView->setScale(fScale);
     fView->fStyleSheet = sheet;
-    AChronoScaleLayer* layer = checkAlloc(fView->fScaleLayer, kUnit, __LINE__);
+    AChronoScaleLayer* layer = checkAlloc(fView->fScaleLayer, kChronoPaneUnit, __LINE__);
     layer->readBackground(field(kBackgroundColumn, 0).text());
     layer->computePositions();
     layer->fPictureResolver = fPictureResolver;
 
-    ARendererLayer* host = checkAlloc(fView->getRendererLayer(), kUnit, __LINE__);
-    auto* events = checkAlloc(new AChronoHotspotList(host), kUnit, __LINE__);
+    ARendererLayer* host = checkAlloc(fView->getRendererLayer(), kChronoPaneUnit, __LINE__);
+    auto* events = checkAlloc(new AChronoHotspotList(host), kChronoPaneUnit, __LINE__);
     fView->setRenderer(events);
     events->setStyleSheet(sheet);
     events->setCursorFor(1, 120, 220);
@@ -275,7 +278,8 @@ void ChronoPane::buildTimeline()
 
     fEventParser = nullptr;
     fModel = nullptr;
-    auto* feeder = checkAlloc(new ADocFieldFeeder(set, kEventsColumn, ARange{0, 0}), kUnit, __LINE__);
+    auto* feeder =
+        checkAlloc(new ADocFieldFeeder(set, kEventsColumn, ARange{0, 0}), kChronoPaneUnit, __LINE__);
     // A chronology without a scale or without events shows an empty timeline.
     if (fScale->fCount == 0 || feeder->count() == 0) {
         ARefCounted::addRef(feeder);
@@ -283,9 +287,9 @@ void ChronoPane::buildTimeline()
         events->prepare();
         return;
     }
-    fEventParser = checkAlloc(new AChronoEventParser(feeder, fScale), kUnit, __LINE__);
-    auto* fragments = checkAlloc(new AChronoFragParser('/'), kUnit, __LINE__);
-    fModel = checkAlloc(new ADocModel(fEventParser, fragments, nullptr), kUnit, __LINE__);
+    fEventParser = checkAlloc(new AChronoEventParser(feeder, fScale), kChronoPaneUnit, __LINE__);
+    auto* fragments = checkAlloc(new AChronoFragParser('/'), kChronoPaneUnit, __LINE__);
+    fModel = checkAlloc(new ADocModel(fEventParser, fragments, nullptr), kChronoPaneUnit, __LINE__);
     events->setModel(fModel);
     events->prepare();
 }
@@ -293,7 +297,7 @@ void ChronoPane::buildTimeline()
 void ChronoPane::loadPeriods(const char* text)
 {
     if (!fScale)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoPaneUnit, __LINE__);
     ASplitString lines(text ? text : "", "\n\r", 0, "\n");
     int32_t i = 0;
     for (int16_t n = 0; n < lines.count(); ++n) {
@@ -308,7 +312,7 @@ void ChronoPane::loadPeriods(const char* text)
 void ChronoPane::computePeriodPositions()
 {
     if (!fScale)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoPaneUnit, __LINE__);
     fBoundaryX.clear();
     if (fScale->fCount == 0)
         return;
@@ -481,7 +485,7 @@ void ChronoPane::openEventDocument(const char* linkText)
     AppState* state =
         checkAlloc(fFrame1->buildAppState(1, 0, 0, 1, -1, app->docDisplayKind(n, kind),
                                           current ? current->getScreenMode() : int16_t{kScreenModeRech}),
-                   kUnit, __LINE__);
+                   kChronoPaneUnit, __LINE__);
     state->setDocNo(n);
     state->fTemporaire = 1;
     pushAppState(state);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const char kUnit[] = "DockTopChronoPane";
+const char kDockTopChronoPaneUnit[] = "DockTopChronoPane";
 
 constexpr int32_t kTextSheet = 2;
 // The text is laid out at once and shows no text cursor.
@@ -24,20 +24,21 @@ VQ_IMPLEMENT_CLASS(DockTopChronoPane, VQPane, "DockTopChronoPane", 0)
 void DockTopChronoPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())),
+                            kDockTopChronoPaneUnit, __LINE__);
+    fLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kDockTopChronoPaneUnit, __LINE__);
     fLCRPane->fDockTopChronoPane = this;
 }
 
 void DockTopChronoPane::attachItems()
 {
     VQPane::attachItems();
-    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kUnit, __LINE__);
+    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kDockTopChronoPaneUnit, __LINE__);
     fTextView->setTransparent(true);
-    fText = checkAlloc(
-        checkAlloc(gTheAppObject, kUnit, __LINE__)->createTextObject(fTextView, nullptr, kTextSheet), kUnit,
-        __LINE__);
+    fText = checkAlloc(checkAlloc(gTheAppObject, kDockTopChronoPaneUnit, __LINE__)
+                           ->createTextObject(fTextView, nullptr, kTextSheet),
+                       kDockTopChronoPaneUnit, __LINE__);
     fText->fSettings |= kTextFlags;
 }
 

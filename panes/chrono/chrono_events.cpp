@@ -8,8 +8,6 @@
 
 namespace {
 
-const char kUnit[] = "chrono";
-
 // The last event's segment runs this many years past its own date.
 constexpr int32_t kClosingYears = 10;
 
@@ -30,7 +28,7 @@ AChronoEventParser::AChronoEventParser(ALineSource* feeder, AChronoScale* scale)
 void AChronoEventParser::buildTimes()
 {
     if (!fSource)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     const int32_t rows = fSource->lineCount();
     for (int32_t r = 0; r < rows; ++r) {
         AString text;
@@ -69,12 +67,13 @@ ASegment* AChronoEventParser::parse(ADocModelBase* model, int32_t position, int1
     if (position < 0 || position >= textLength())
         return nullptr;
     if (!fSource)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     const int32_t row = rowAtPosition(position);
     if (row < 0) {
         // The strip before the first event holds no event: an empty segment up to it, so
         // the model still lays out from the strip's start.
-        return checkAlloc(new ATextSegment(model, ARange{0, fPositions[0]}, AString()), kUnit, __LINE__);
+        return checkAlloc(new ATextSegment(model, ARange{0, fPositions[0]}, AString()), kChronoUnit,
+                          __LINE__);
     }
     const int32_t rows = fSource->lineCount();
     AString text;
@@ -83,8 +82,8 @@ ASegment* AChronoEventParser::parse(ADocModelBase* model, int32_t position, int1
     if (row + 1 < rows)
         fSource->lineText(next, row + 1, 0);
     if (text.length() == 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     const int32_t start = rowPosition(text);
     const int32_t end = next.length() == 0 ? textLength() : rowPosition(next);
-    return checkAlloc(new ATextSegment(model, ARange{start, end}, text), kUnit, __LINE__);
+    return checkAlloc(new ATextSegment(model, ARange{start, end}, text), kChronoUnit, __LINE__);
 }

@@ -1,4 +1,5 @@
 #include "panes/chrono/chrono_frags.h"
+#include "panes/chrono/chrono_scale.h"
 
 #include "panes/chrono/chrono_slices.h"
 
@@ -18,8 +19,6 @@
 #include "framework/fgrdisp.h"
 
 namespace {
-
-const char kUnit[] = "chrono";
 
 const char* findIn(const char* from, const char* to, char c)
 {
@@ -76,11 +75,11 @@ ADataRun* AChronoEventFrag::nextRun(ADataRun* previous, bool)
         return nullptr;
     if (!previous) {
         fRunStep = 0;
-        return checkAlloc(new AChronoIconRun(this), kUnit, 889);
+        return checkAlloc(new AChronoIconRun(this), kChronoUnit, 889);
     }
     if (fRunStep == 0) {
         fRunStep = 1;
-        return checkAlloc(new AChronoLabelRun(this), kUnit, 897);
+        return checkAlloc(new AChronoLabelRun(this), kChronoUnit, 897);
     }
     return nullptr;
 }
@@ -137,8 +136,9 @@ const char* AChronoFragParser::parseRecord(AFragContext& c, const char* rb, cons
             }
         }
     }
-    auto* fragment = checkAlloc(
-        new AChronoEventFrag(c.fSegment, c.fLast, label, 0, link, kind, ARect(0, 0, 0, 0)), kUnit, 1023);
+    auto* fragment =
+        checkAlloc(new AChronoEventFrag(c.fSegment, c.fLast, label, 0, link, kind, ARect(0, 0, 0, 0)),
+                   kChronoUnit, 1023);
     fragment->fRow = static_cast<int16_t>(numbers[0]);
     fragment->fNumber = numbers[1];
     fragment->fStagger = static_cast<int16_t>(numbers[2]);
@@ -157,7 +157,7 @@ AChronoIconRun::AChronoIconRun(AChronoEventFrag* fragment)
     : ADataRun(fragment ? ARange{fragment->fStart, fragment->fEnd} : ARange{0, 0}), fFragment(fragment)
 {
     if (!fragment)
-        assertFailed(kUnit, 1066);
+        assertFailed(kChronoUnit, 1066);
     holdSegment(fragment->fSegment, kRetain);
 }
 
@@ -172,27 +172,27 @@ AChronoIconRun::~AChronoIconRun()
 void AChronoIconRun::measure(ALineBuilder& builder)
 {
     if (fPicture)
-        assertFailed(kUnit, 1084);
+        assertFailed(kChronoUnit, 1084);
     int16_t kind = fFragment->iconKind();
     ARenderer* renderer = builder.fOwner;
     if (!renderer)
-        assertFailed(kUnit, 1109);
+        assertFailed(kChronoUnit, 1109);
     if (fFragment->isGreyed(renderer))
         kind = 4;
     if (fFragment->fAltIcon != 0)
         kind = static_cast<int16_t>(kind + 5);
     if (kind == -1) {
         if (!renderer->fPictureResolver)
-            assertFailed(kUnit, 1113);
+            assertFailed(kChronoUnit, 1113);
         APictureSpec spec;
         AString reference = fFragment->labelText();
         renderer->fPictureResolver->resolve(reinterpret_cast<intptr_t>(reference.text()), spec);
-        fPicture = checkAlloc(new APictureObject(spec), kUnit, 1115);
+        fPicture = checkAlloc(new APictureObject(spec), kChronoUnit, 1115);
     } else {
         fPicture = renderer->fStyleSheet ? renderer->fStyleSheet->getBitmap(kind) : nullptr;
     }
     if (!fPicture)
-        assertFailed(kUnit, 1121);
+        assertFailed(kChronoUnit, 1121);
     ARefCounted::addRef(fPicture);
     const APoint size = chronoCellSize(fPicture);
     fMetrics.width = size.h;
@@ -211,7 +211,7 @@ void AChronoIconRun::draw(ARunDrawContext& context)
     const int16_t cell = renderer->fCellChooser ? renderer->fCellChooser->cellFor(fFragment) : -1;
     int16_t n = cell == -1 ? 0 : cell;
     if (!fPicture)
-        assertFailed(kUnit, 1158);
+        assertFailed(kChronoUnit, 1158);
     if (fMetrics.width <= 0 || fMetrics.height <= 0)
         return;
     _APicture* picture = fPicture->fPicture.body();
@@ -230,7 +230,7 @@ AChronoLabelRun::AChronoLabelRun(AChronoEventFrag* fragment)
     : ADataRun(ARange{0, 0}), fText(nullptr), fLength(0), fFragment(fragment)
 {
     if (!fragment)
-        assertFailed(kUnit, 1212);
+        assertFailed(kChronoUnit, 1212);
     holdSegment(fragment->fSegment, kRetain);
     fText = fragment->fSegment->fText.text() + fragment->fStart;
     fLength = fragment->fEnd - fragment->fStart;
@@ -246,10 +246,10 @@ AChronoLabelRun::~AChronoLabelRun()
 void AChronoLabelRun::prepare(ARenderer* renderer)
 {
     if (fFont)
-        assertFailed(kUnit, 1232);
+        assertFailed(kChronoUnit, 1232);
     AStyleSheet* sheet = renderer->fStyleSheet;
     if (!sheet)
-        assertFailed(kUnit, 1271);
+        assertFailed(kChronoUnit, 1271);
     uint16_t colorKind = fFragment->colorKind();
     if (fFragment->isGreyed(renderer))
         colorKind = 6;
@@ -268,12 +268,12 @@ void AChronoLabelRun::prepare(ARenderer* renderer)
 void AChronoLabelRun::measure(ALineBuilder& builder)
 {
     if (!builder.fOwner)
-        assertFailed(kUnit, 1109);
+        assertFailed(kChronoUnit, 1109);
     prepare(builder.fOwner);
     const bool lit = (fFragment->fFlags & (AChronoEventFrag::kSelected | AChronoEventFrag::kHovered)) != 0;
     AFontObject* font = lit ? fHoverFont : fFont;
     if (!font)
-        assertFailed(kUnit, 1271);
+        assertFailed(kChronoUnit, 1271);
     const ATextExtent extent = font->fFont->measureText(fText, fLength);
     fMetrics.width = extent.width;
     fMetrics.height = extent.height;
@@ -292,7 +292,7 @@ void AChronoLabelRun::draw(ARunDrawContext& context)
     const bool lit = (fFragment->fFlags & (AChronoEventFrag::kSelected | AChronoEventFrag::kHovered)) != 0;
     AFontObject* font = lit ? fHoverFont : fFont;
     if (!font)
-        assertFailed(kUnit, 1286);
+        assertFailed(kChronoUnit, 1286);
     const uint32_t plain = lit ? fHoverColor : fTextColor;
     ARenderer* renderer = context.fOwner;
     if (context.fPrinting && !(renderer->fSettings & 0x8000)) {

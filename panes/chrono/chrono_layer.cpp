@@ -15,8 +15,6 @@
 
 namespace {
 
-const char kUnit[] = "chrono";
-
 // Pictures are placed this far beyond each side of the visible part.
 constexpr int32_t kPictureReach = 300;
 // Drawn graduations stand more than this apart.
@@ -25,7 +23,8 @@ constexpr int32_t kStripHeight = 300;
 
 template <class T> T* allocEntries(int32_t n)
 {
-    return checkAlloc(static_cast<T*>(memAllocArray(static_cast<size_t>(n), sizeof(T))), kUnit, __LINE__);
+    return checkAlloc(static_cast<T*>(memAllocArray(static_cast<size_t>(n), sizeof(T))), kChronoUnit,
+                      __LINE__);
 }
 
 template <class T> void freeArray(T*& array)
@@ -101,7 +100,7 @@ void AChronoScaleLayer::resetLayout()
 void AChronoScaleLayer::readBackground(const char* text)
 {
     if (!fScale)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     freeEntries();
     ASplitString lines(text ? text : "", "\r\n", 0, "\n");
     const int32_t n = lines.count();
@@ -128,7 +127,7 @@ void AChronoScaleLayer::readBackground(const char* text)
 void AChronoScaleLayer::computePositions()
 {
     if (!fScale)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     fEntryPositions.clear();
     if (fScale->fCount == 0)
         return;
@@ -170,7 +169,7 @@ bool AChronoScaleLayer::draw(const ARect&)
     const ARect visible(origin.h, origin.v, origin.h + size.h, origin.v + size.v);
     AStyleSheet* sheet = styleSheet();
     if (!sheet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     const int32_t axis = visible.bottom - fBandHeight;
     context->drawLine(APoint(visible.left, axis), APoint(visible.right, axis));
     const ARect background(visible.left, visible.top, visible.right, axis);
@@ -269,12 +268,12 @@ void AChronoScaleLayer::placeEntries(const ARect& area, const ARange& missing)
             AString reference(text);
             APictureSpec spec;
             fPictureResolver->resolve(reinterpret_cast<intptr_t>(reference.text()), spec);
-            picture = checkAlloc(new APictureObject(spec), kUnit, __LINE__);
+            picture = checkAlloc(new APictureObject(spec), kChronoUnit, __LINE__);
             ARefCounted::addRef(picture);
         } else {
             picture = sheet ? sheet->getBitmap(key) : nullptr;
             if (!picture)
-                assertFailed(kUnit, __LINE__);
+                assertFailed(kChronoUnit, __LINE__);
             ARefCounted::addRef(picture);
         }
         const APoint cell = chronoCellSize(picture);
@@ -292,8 +291,8 @@ void AChronoScaleLayer::placeEntries(const ARect& area, const ARange& missing)
         ++i;
         const bool last = i >= fEntryPositions.count();
         const int32_t next = last ? width : fEntryPositions[i];
-        auto* run = checkAlloc(new AChronoPictureRun(picture, APoint(px, py)), kUnit, __LINE__);
-        fSlices.append(checkAlloc(new AChronoSlice(ARange{x, next}, run), kUnit, __LINE__));
+        auto* run = checkAlloc(new AChronoPictureRun(picture, APoint(px, py)), kChronoUnit, __LINE__);
+        fSlices.append(checkAlloc(new AChronoSlice(ARange{x, next}, run), kChronoUnit, __LINE__));
         ARefCounted::release(picture);
         if (last)
             return;

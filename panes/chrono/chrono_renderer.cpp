@@ -16,8 +16,6 @@
 
 namespace {
 
-const char kUnit[] = "chrono";
-
 // The span laid out reaches this far past the visible part, on the left for labels that
 // start there, on the right for the icons standing left of their date.
 constexpr int32_t kLeftReach = 200;
@@ -76,7 +74,7 @@ AChronoHotspotList::~AChronoHotspotList()
 ARenderer* AChronoHotspotList::clone(const ARect& frame, int32_t device, int32_t logical,
                                      ARenderer* enclosing)
 {
-    return checkAlloc(new AChronoHotspotList(*this, frame, device, logical, enclosing), kUnit, 1370);
+    return checkAlloc(new AChronoHotspotList(*this, frame, device, logical, enclosing), kChronoUnit, 1370);
 }
 
 int32_t AChronoHotspotList::property(int32_t key)
@@ -154,7 +152,7 @@ void AChronoHotspotList::layoutVisible(int16_t force)
             if (std::max(s->fModelStart, missing.start) >= std::min(s->fModelEnd, missing.end))
                 break;
             ADataRun* runs = buildRuns(layout, s, s->fModelStart);
-            fSlices.append(checkAlloc(new AChronoSlice(s, runs), kUnit, 1468));
+            fSlices.append(checkAlloc(new AChronoSlice(s, runs), kChronoUnit, 1468));
             ASegment* next = nextSegment(s);
             s = next && next->fModelStart > s->fModelStart ? next : nullptr;
         }
@@ -209,7 +207,7 @@ ALineHit AChronoHotspotList::hitTest(const APoint& point)
             point.v <= box.bottom - 1) {
             auto* event = dynamic_cast<AChronoEventFrag*>(run->fragment());
             if (!event)
-                assertFailed(kUnit, 1698);
+                assertFailed(kChronoUnit, 1698);
             event->fHitBox = box;
             return ALineHit(this, point, event->linkKind() != 0 ? event : nullptr, 0, run, APoint(0, 0));
         }

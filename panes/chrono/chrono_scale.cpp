@@ -10,8 +10,6 @@
 
 namespace {
 
-const char kUnit[] = "chrono";
-
 // The first entry above the value, minus one; 0 before the first entry or on an empty array.
 int32_t segmentOf(const ASortedArray<int32_t>& bounds, int32_t value)
 {
@@ -79,10 +77,11 @@ void AChronoScale::parse(const char* text)
     ASplitString lines(text ? text : "", "\n\r", 0, "\n");
     const int16_t n = lines.count();
     if (n > 0) {
-        fUnitWidths = checkAlloc(
-            static_cast<int32_t*>(memAllocArray(static_cast<size_t>(n), sizeof(int32_t))), kUnit, __LINE__);
+        fUnitWidths =
+            checkAlloc(static_cast<int32_t*>(memAllocArray(static_cast<size_t>(n), sizeof(int32_t))),
+                       kChronoUnit, __LINE__);
         fSteps = checkAlloc(static_cast<int32_t*>(memAllocArray(static_cast<size_t>(n), sizeof(int32_t))),
-                            kUnit, __LINE__);
+                            kChronoUnit, __LINE__);
     }
     Wide previousPosition = 0;
     int32_t previousTime = 0;

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <utility>
 
+// The unit its sources' errors name.
+inline constexpr char kChronoUnit[] = "chrono";
+
 // The dates of a damaged text, read as the C library reads a number and shifted by the
 // scale's offset, are held to 32 bits, never wrapped.
 int32_t chronoClamp(int64_t value);

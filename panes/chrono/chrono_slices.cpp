@@ -1,4 +1,5 @@
 #include "panes/chrono/chrono_slices.h"
+#include "panes/chrono/chrono_scale.h"
 
 #include <algorithm>
 
@@ -6,12 +7,6 @@
 #include "document/gsegment.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
-
-namespace {
-
-const char kUnit[] = "chrono";
-
-} // namespace
 
 ARect chronoRunBox(const ADataRun& run)
 {
@@ -230,7 +225,7 @@ AChronoPictureRun::AChronoPictureRun(APictureObject* picture, const APoint& poin
     : ADataRun(ARange{0, 0}), fPicture(picture)
 {
     if (!fPicture)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoUnit, __LINE__);
     ARefCounted::addRef(fPicture);
     const APoint size = chronoCellSize(fPicture);
     fMetrics.width = size.h;

@@ -1,4 +1,5 @@
 #include "panes/chrono/chrono_view.h"
+#include "panes/chrono/chrono_scale.h"
 
 #include "base/berror.h"
 #include "framework/fresize.h"
@@ -6,8 +7,6 @@
 #include "panes/chrono/chrono_renderer.h"
 
 namespace {
-
-const char kUnit[] = "chrono";
 
 // After a restart the blink counts down from here: odd counts draw the label lit.
 constexpr int16_t kBlinkStart = 199;
@@ -19,8 +18,8 @@ VQ_IMPLEMENT_CLASS(AChronoView, ARendererView, "AChronoView", 0)
 void AChronoView::postAttach()
 {
     ARendererView::postAttach();
-    fScaleLayer = initObject(checkAlloc(new AChronoScaleLayer(this, 0, gFillFrame), kUnit, 1905));
-    initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kUnit, 1906));
+    fScaleLayer = initObject(checkAlloc(new AChronoScaleLayer(this, 0, gFillFrame), kChronoUnit, 1905));
+    initObject(checkAlloc(new ARendererLayer(this, 0, gFillFrame), kChronoUnit, 1906));
 }
 
 void AChronoView::detachFromParent()
@@ -46,7 +45,7 @@ AChronoHotspotList* AChronoView::renderer() const
 void AChronoView::setScale(AChronoScale* scale)
 {
     if (!fScaleLayer)
-        assertFailed(kUnit, 1923);
+        assertFailed(kChronoUnit, 1923);
     fScaleLayer->setScale(scale);
 }
 
@@ -67,7 +66,7 @@ void AChronoView::selectEvent(int32_t position, int32_t index, bool select)
 {
     AChronoHotspotList* events = renderer();
     if (!events)
-        assertFailed(kUnit, 1930);
+        assertFailed(kChronoUnit, 1930);
     events->showEvent(position, select ? index : -1);
     stopBlink();
     fBlinkTimer = startTimer(kBlinkPeriod);

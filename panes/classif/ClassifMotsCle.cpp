@@ -9,7 +9,7 @@
 #include "panes/classif/classif_page.h"
 
 namespace {
-const char kUnit[] = "ClassifMotsCle";
+const char kClassifMotsCleUnit[] = "ClassifMotsCle";
 // The information icon of the box.
 constexpr int32_t kInformationBox = 0x40;
 } // namespace
@@ -26,8 +26,8 @@ void ClassifMotsCle::attachToParent()
 {
     VQPane::attachToParent();
     fDock = checkAlloc(
-        objectCast<DockLeftClassifMotsCle>(findAncestor(DockLeftClassifMotsCle::staticClassInfo())), kUnit,
-        __LINE__);
+        objectCast<DockLeftClassifMotsCle>(findAncestor(DockLeftClassifMotsCle::staticClassInfo())),
+        kClassifMotsCleUnit, __LINE__);
 }
 
 void ClassifMotsCle::rowClicked(ARenderer* list)

@@ -14,7 +14,7 @@
 #include "panes/classif/classif_page.h"
 
 namespace {
-const char kUnit[] = "ClassifTheme";
+const char kClassifThemeUnit[] = "ClassifTheme";
 // The text object's look: list rows, laid out at once, no rule.
 constexpr uint16_t kListStyle = 0x100;
 constexpr uint16_t kSetSettings = 0x40 | 0x4000;
@@ -34,14 +34,15 @@ ClassifTheme::ClassifTheme()
 void ClassifTheme::attachToParent()
 {
     TreeListePane::attachToParent();
-    fDockLeftClassifTheme = checkAlloc(
-        objectCast<DockLeftClassifTheme>(findAncestor(DockLeftClassifTheme::staticClassInfo())), kUnit, 56);
+    fDockLeftClassifTheme =
+        checkAlloc(objectCast<DockLeftClassifTheme>(findAncestor(DockLeftClassifTheme::staticClassInfo())),
+                   kClassifThemeUnit, 56);
 }
 
 void ClassifTheme::attachItems()
 {
     TreeListePane::attachItems();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kClassifThemeUnit, __LINE__);
     AAppTextObject* text = app->createTextObject(fListView, nullptr, kTextSheet);
     text->fTextStyle.fFlags |= kListStyle;
     text->fSettings = static_cast<uint16_t>((text->fSettings | kSetSettings) & ~kClearedSettings);
@@ -74,9 +75,9 @@ void ClassifTheme::detachFromParent()
 void ClassifTheme::loadTree(int32_t record)
 {
     if (fDataSet <= -1)
-        assertFailed(kUnit, 85);
+        assertFailed(kClassifThemeUnit, 85);
     if (fField <= -1)
-        assertFailed(kUnit, 86);
+        assertFailed(kClassifThemeUnit, 86);
     fPathText = "";
     fPathDepth = 0;
     // The tree replaced goes whole: its model first, which reads the liner and the feeder.

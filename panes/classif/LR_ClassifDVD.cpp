@@ -17,7 +17,7 @@
 #include "panes/lists/layout.h"
 
 namespace {
-const char kUnit[] = "LR_ClassifDVD";
+const char kLRClassifDVDUnit[] = "LR_ClassifDVD";
 constexpr int16_t kHitLink = 3;
 } // namespace
 
@@ -62,11 +62,12 @@ LR_ClassifDVD::LR_ClassifDVD()
 void LR_ClassifDVD::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
-    fDock =
-        checkAlloc(objectCast<ALayoutPane>(findAncestor(ALayoutPane::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRClassifDVDUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kLRClassifDVDUnit, __LINE__);
+    fDock = checkAlloc(objectCast<ALayoutPane>(findAncestor(ALayoutPane::staticClassInfo())),
+                       kLRClassifDVDUnit, __LINE__);
 }
 
 void LR_ClassifDVD::attachItems()

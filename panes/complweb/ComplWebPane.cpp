@@ -17,7 +17,7 @@
 
 namespace {
 
-const char kUnit[] = "ComplWebPane";
+const char kComplWebPaneUnit[] = "ComplWebPane";
 
 AString keyedText(const char* key)
 {
@@ -50,7 +50,8 @@ VQ_IMPLEMENT_CLASS(ComplWebPane, SearchPane, "ComplWebPane", 0)
 void ComplWebPane::attachToParent()
 {
     SearchPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kComplWebPaneUnit, __LINE__);
     fMainFrame->fComplWebPane = this;
     fUrl = "";
 }
@@ -58,9 +59,10 @@ void ComplWebPane::attachToParent()
 void ComplWebPane::attachItems()
 {
     SearchPane::attachItems();
-    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kUnit, __LINE__);
-    fStatusText = checkAlloc(objectCast<AStaticText>(getItem(kStatusText)), kUnit, __LINE__);
-    fBrowserView->addEventListener(checkAlloc(new AComplWebListener(this), kUnit, __LINE__), "AllEvent");
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kComplWebPaneUnit, __LINE__);
+    fStatusText = checkAlloc(objectCast<AStaticText>(getItem(kStatusText)), kComplWebPaneUnit, __LINE__);
+    fBrowserView->addEventListener(checkAlloc(new AComplWebListener(this), kComplWebPaneUnit, __LINE__),
+                                   "AllEvent");
     fBrowserView->addDependent(this);
 }
 
@@ -112,7 +114,7 @@ void ComplWebPane::refresh()
     if (state->fNew)
         loadHomePage(0);
     else if (state->fHisto)
-        submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kUnit, __LINE__));
+        submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kComplWebPaneUnit, __LINE__));
     fMainFrame->fActiveDocPane = this;
     postChange(0);
 }
@@ -155,7 +157,7 @@ void ComplWebPane::loadHomePage(int16_t connect)
     if (!app || !netAccess())
         return;
     fUrl = app->getHomePageUrl(connect);
-    submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kUnit, __LINE__));
+    submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kComplWebPaneUnit, __LINE__));
 }
 
 bool ComplWebPane::namesNoPage(const char* url)
@@ -190,7 +192,7 @@ void ComplWebPane::onPageLoaded()
 {
     if (beginsWith(fUrl.text(), "file"))
         return;
-    submit(checkAlloc(new ASavePageCmd(this), kUnit, __LINE__));
+    submit(checkAlloc(new ASavePageCmd(this), kComplWebPaneUnit, __LINE__));
 }
 
 bool ComplWebPane::acceptsRequestFrom(const std::string& origin)

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kUnit[] = "PXRPays";
+const char kPXRPaysUnit[] = "PXRPays";
 constexpr int16_t kRooms = 8;
 const char kTitle[] = "Choix du pays";
 const char kMovie[] = "pxr.swf";
@@ -72,8 +72,8 @@ void PXRPaysDlg::attachToParent()
 void PXRPaysDlg::attachItems()
 {
     AWindow::attachItems();
-    fView = checkAlloc(objectCast<AMozillaView>(getItem(kView)), kUnit, 135);
-    fListener = checkAlloc(new PXRPaysListener(this), kUnit, 139);
+    fView = checkAlloc(objectCast<AMozillaView>(getItem(kView)), kPXRPaysUnit, 135);
+    fListener = checkAlloc(new PXRPaysListener(this), kPXRPaysUnit, 139);
     fView->addEventListener(fListener, "AllEvent");
     fView->addDependent(this);
 }
@@ -217,7 +217,8 @@ void PXRPaysDlg::choose(Frame1* frame, AString& result)
 {
     if (!gApp || !frame)
         return;
-    auto* dialog = checkAlloc(objectCast<PXRPaysDlg>(loadComponent(frame, "PXRPays", 0)), kUnit, __LINE__);
+    auto* dialog =
+        checkAlloc(objectCast<PXRPaysDlg>(loadComponent(frame, "PXRPays", 0)), kPXRPaysUnit, __LINE__);
     // The wait below deletes the dialog whichever way it closes.
     dialog->setDeleteOnClose(false);
     dialog->center(true, nullptr);
@@ -244,7 +245,7 @@ int16_t PXRPaysListener::handleEvent(AMozillaView* view, AMozillaEvent* event)
     // A notification counts only from the dialog's own page in its own view.
     if (!fDialog->isOwnNotification(observe->fSender, observe->fOrigin.text()))
         return 0;
-    auto* command = checkAlloc(new PXRPaysFlashPaneCmd(fDialog, observe->fData, this), kUnit, 86);
+    auto* command = checkAlloc(new PXRPaysFlashPaneCmd(fDialog, observe->fData, this), kPXRPaysUnit, 86);
     AComponent::doCommand(initObject(command));
     return 1;
 }

@@ -28,7 +28,7 @@ VQ_IMPLEMENT_CLASS(DicoPane, AWindow, "DicoPane", 0)
 
 namespace {
 
-const char kUnit[] = "DicoPane";
+const char kDicoPaneUnit[] = "DicoPane";
 
 const char kWordBaseName[] = "DICO";
 const char kAnswerFile[] = "synapse.xml";
@@ -48,23 +48,23 @@ DicoPane::~DicoPane()
 void DicoPane::attachItems()
 {
     AWindow::attachItems();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    fWordListView = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDicoPaneUnit, __LINE__);
+    fWordListView = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kDicoPaneUnit, __LINE__);
     fWordListView->addDependent(this);
     fWordListView->setViewSetting(0);
     app->createLineList(fWordListView, 0, kListSheet);
-    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kUnit, __LINE__);
-    fEntryView = checkAlloc(objectCast<ARendererView>(getItem(kEntryView)), kUnit, __LINE__);
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kDicoPaneUnit, __LINE__);
+    fEntryView = checkAlloc(objectCast<ARendererView>(getItem(kEntryView)), kDicoPaneUnit, __LINE__);
     for (ARendererView* view : {fTitleView, fEntryView}) {
         AAppTextObject* text = app->createTextObject(view, nullptr, kTextSheet);
         text->fSettings = static_cast<uint16_t>(text->fSettings & ~kTextSettingCleared);
     }
-    fWordField = checkAlloc(objectCast<AEditBox>(getItem(kWordField)), kUnit, __LINE__);
+    fWordField = checkAlloc(objectCast<AEditBox>(getItem(kWordField)), kDicoPaneUnit, __LINE__);
     fWordField->setMaxLength(kMaxWordLength);
     fWordField->setTransparent(true);
     fWordField->addDependent(this);
     fWordField->setText(AString(""));
-    fWordField->setFilter(checkAlloc(new ACaptionControl(fWordField), kUnit, __LINE__));
+    fWordField->setFilter(checkAlloc(new ACaptionControl(fWordField), kDicoPaneUnit, __LINE__));
     for (ADisplayComponent* item :
          {static_cast<ADisplayComponent*>(fWordListView), static_cast<ADisplayComponent*>(fTitleView),
           static_cast<ADisplayComponent*>(fEntryView), static_cast<ADisplayComponent*>(fWordField)})
@@ -151,9 +151,9 @@ void DicoPane::loadWordList(const char* baseName)
     delete fWordBase;
     fWordBase = nullptr;
     if (baseName && *baseName) {
-        fWordBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kUnit, __LINE__);
+        fWordBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kDicoPaneUnit, __LINE__);
         ARefCounted::release(fWordFeeder);
-        fWordFeeder = checkAlloc(new AFormattedDataSetFeeder(fWordBase, nullptr), kUnit, __LINE__);
+        fWordFeeder = checkAlloc(new AFormattedDataSetFeeder(fWordBase, nullptr), kDicoPaneUnit, __LINE__);
         ARefCounted::addRef(fWordFeeder);
         if (ARenderer* list = viewRenderer(fWordListView)) {
             list->setModelFromParser(fWordFeeder, nullptr);
@@ -161,7 +161,7 @@ void DicoPane::loadWordList(const char* baseName)
             list->invalidate();
         }
         fWordSearch = checkAlloc(initObject(new AVQSearchInList(this, kWordField, kWordList, fWordBase, 0)),
-                                 kUnit, __LINE__);
+                                 kDicoPaneUnit, __LINE__);
         fWordField->show();
     }
     postChange(0);
@@ -200,7 +200,7 @@ void DicoPane::lookUp(const char* word)
 {
     ADictionaryDll* dictionary = gDictionaryDll;
     if (!dictionary)
-        assertFailed(kUnit, 197);
+        assertFailed(kDicoPaneUnit, 197);
     dictionary->request(word ? word : "");
     const AString entry = dictionary->getDefinition();
     if (entry.length() == 0)
@@ -231,7 +231,7 @@ void DicoPane::showTitle(const char* text)
 {
     ARenderer* renderer = viewRenderer(fTitleView);
     if (!renderer)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDicoPaneUnit, __LINE__);
     AString markup("/Z/9");
     markup.append(text ? text : "");
     renderer->setModelFromText(markup.text(), nullptr);
@@ -243,7 +243,7 @@ void DicoPane::showEntry(const char* text)
 {
     ARenderer* renderer = viewRenderer(fEntryView);
     if (!renderer)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDicoPaneUnit, __LINE__);
     renderer->setModelFromText(text ? text : "", nullptr);
     attachSelectionMenu();
     renderer->invalidate();

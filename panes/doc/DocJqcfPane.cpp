@@ -27,8 +27,6 @@
 
 namespace {
 
-const char kUnit[] = "DocJqcfPane";
-
 // The pictures of the text: "M" the heading pictures, "F" the formulas.
 constexpr int16_t kHeadingDataSet = 1;
 constexpr int16_t kHeadingPictureBase = 9;
@@ -71,10 +69,11 @@ DocJqcfPane::~DocJqcfPane()
 void DocJqcfPane::attachToParent()
 {
     SearchPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDocJqcfPaneUnit, __LINE__);
     fMainFrame->fDocPanes[0] = this;
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kDocJqcfPaneUnit, __LINE__);
     fDockLCRPane->fDocJqcfPane = this;
 }
 
@@ -82,24 +81,24 @@ void DocJqcfPane::attachItems()
 {
     SearchPane::attachItems();
     if (gTheAppObject && gTheAppObject->fSettings) {
-        fSettingsListener = checkAlloc(new AArticleSettingsListener(this), kUnit, __LINE__);
+        fSettingsListener = checkAlloc(new AArticleSettingsListener(this), kDocJqcfPaneUnit, __LINE__);
         gTheAppObject->fSettings->addListener(fSettingsListener);
     }
-    fView = checkAlloc(objectCast<ARendererView>(getItem(kView)), kUnit, __LINE__);
-    fMusicImage = checkAlloc(objectCast<AStaticImage>(getItem(kMusicImage)), kUnit, __LINE__);
-    fLibraryImage = checkAlloc(objectCast<AStaticImage>(getItem(kLibraryImage)), kUnit, __LINE__);
+    fView = checkAlloc(objectCast<ARendererView>(getItem(kView)), kDocJqcfPaneUnit, __LINE__);
+    fMusicImage = checkAlloc(objectCast<AStaticImage>(getItem(kMusicImage)), kDocJqcfPaneUnit, __LINE__);
+    fLibraryImage = checkAlloc(objectCast<AStaticImage>(getItem(kLibraryImage)), kDocJqcfPaneUnit, __LINE__);
     fView->addDependent(this);
     fView->setTransparent(true);
 
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDocJqcfPaneUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kDocJqcfPaneUnit, __LINE__);
     if (!manager->getDataSet(kHeadingDataSet))
-        assertFailed(kUnit, __LINE__);
-    fPictureResolver = checkAlloc(new AVQMultiPictureResolver(0), kUnit, __LINE__);
+        assertFailed(kDocJqcfPaneUnit, __LINE__);
+    fPictureResolver = checkAlloc(new AVQMultiPictureResolver(0), kDocJqcfPaneUnit, __LINE__);
     ARefCounted::addRef(fPictureResolver);
     fPictureResolver->addSource(AString("M"), kHeadingDataSet, kHeadingPictureBase);
     if (!manager->getDataSet(kTextDataSet))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDocJqcfPaneUnit, __LINE__);
     fPictureResolver->addSource(AString("F"), kTextDataSet, kFormulaBase);
 
     AAppTextObject* text = app->createTextObject(fView, fPictureResolver, 0);
@@ -207,7 +206,7 @@ void DocJqcfPane::redraw()
 
 void DocJqcfPane::applySettings(AVQSettingsFile* settings)
 {
-    doctext::applySettings(textObject(), settings, fFontStep, fMediaHidden, kUnit);
+    doctext::applySettings(textObject(), settings, fFontStep, fMediaHidden, kDocJqcfPaneUnit);
 }
 
 void DocJqcfPane::updateMargin()

@@ -12,6 +12,9 @@
 #include "base/cbinary.h"
 #include "panes/base/SearchPane.h"
 
+// The unit its sources' errors name.
+inline constexpr char kDocJqcfPaneUnit[] = "DocJqcfPane";
+
 class AAppTextObject;
 class AIncludeReader;
 class AHitNavigator;

@@ -29,8 +29,6 @@
 
 namespace {
 
-const char kUnit[] = "DocJqcfPane";
-
 constexpr int16_t kGlbDataSet = 1;
 constexpr int16_t kMusicType = 4;
 constexpr int16_t kLibraryType = 3;
@@ -47,7 +45,7 @@ constexpr int16_t kAnchorText = 1006;
 
 bool DocJqcfPane::findDocText(int32_t doc, bool media, int16_t& dataSet, int16_t& base, int32_t& docInBase)
 {
-    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kDocJqcfPaneUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(doc);
     docInBase = record.fNumber;
     if (media) {
@@ -67,13 +65,13 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
 {
     (void)doc;
     AAppTextObject* text = textObject();
-    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kUnit, __LINE__);
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(dataSetNumber), kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kDocJqcfPaneUnit, __LINE__);
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(dataSetNumber), kDocJqcfPaneUnit, __LINE__);
     AppState* state = getAppState();
     AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
 
-    JQAccessor* glb = checkAlloc(manager->getDataSet(kGlbDataSet), kUnit, __LINE__);
-    AHiliteSet* hilites = doctext::searchHighlights(search, glb->fHighlightFilter, kUnit);
+    JQAccessor* glb = checkAlloc(manager->getDataSet(kGlbDataSet), kDocJqcfPaneUnit, __LINE__);
+    AHiliteSet* hilites = doctext::searchHighlights(search, glb->fHighlightFilter, kDocJqcfPaneUnit);
 
     ADataFileSpec spec;
     try {
@@ -84,8 +82,8 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
     }
     // The new include reader takes over once the new model holds it: the old model's
     // reader must not outlive the source it maps positions through.
-    AIncludeReader* includes = checkAlloc(new AIncludeReader(), kUnit, __LINE__);
-    text->setModel(doctext::readOutline(spec, hilites, includes, kUnit));
+    AIncludeReader* includes = checkAlloc(new AIncludeReader(), kDocJqcfPaneUnit, __LINE__);
+    text->setModel(doctext::readOutline(spec, hilites, includes, kDocJqcfPaneUnit));
     delete fIncludeReader;
     fIncludeReader = includes;
 
@@ -126,10 +124,10 @@ void DocJqcfPane::positionText(AppState* state, ADocState* docState, bool highli
 
 void DocJqcfPane::refresh()
 {
-    AAppTextObject* text = checkAlloc(textObject(), kUnit, __LINE__);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AppState* state = checkAlloc(getAppState(), kUnit, __LINE__);
-    ADocState* docState = checkAlloc(getDocState(), kUnit, __LINE__);
+    AAppTextObject* text = checkAlloc(textObject(), kDocJqcfPaneUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDocJqcfPaneUnit, __LINE__);
+    AppState* state = checkAlloc(getAppState(), kDocJqcfPaneUnit, __LINE__);
+    ADocState* docState = checkAlloc(getDocState(), kDocJqcfPaneUnit, __LINE__);
     const int32_t doc = state->fDocNo;
     fMusicImage->setVisible(false);
     fLibraryImage->setVisible(false);

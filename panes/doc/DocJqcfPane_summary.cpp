@@ -22,8 +22,6 @@
 
 namespace {
 
-const char kUnit[] = "DocJqcfPane";
-
 constexpr int32_t kSectionKey = 4;
 constexpr int32_t kPositionKey = 9;
 constexpr int32_t kLineKey = 10;
@@ -111,8 +109,8 @@ void DocJqcfPane::setSectionPositions(const char* text, int32_t summaryEnd, int3
 void DocJqcfPane::loadSummary(int16_t articlePositioned, ARendererView* summaryView)
 {
     AppState* state = getAppState();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDocJqcfPaneUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kDocJqcfPaneUnit, __LINE__);
     ADocRecord record = manager->getDocRecord(state ? state->fDocNo : -1);
     fSummaryView = nullptr;
     if (!summaryView || !state || record.fRoomFlags.has(kHasSummaryFlag) == 0)
@@ -160,7 +158,7 @@ void DocJqcfPane::syncSummary()
 {
     AAppTextObject* text = textObject();
     if (!text)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDocJqcfPaneUnit, __LINE__);
     const int32_t top = text->getTopOffset();
     ARenderer* summary = viewRenderer(fSummaryView);
     AppState* state = getAppState();

@@ -8,7 +8,7 @@
 #include "panes/docks/DockLCRPane.h"
 
 namespace {
-const char kUnit[] = "DocMozillaPane";
+const char kDocMozillaPaneUnit[] = "DocMozillaPane";
 // A country-statistics entry: its own pane shows it at the same place, and this container,
 // with none of its panes shown, would lie over it and take the clicks meant for its text.
 constexpr int16_t kStatisticsEntryKind = 9;
@@ -19,17 +19,19 @@ VQ_IMPLEMENT_CLASS(DocMozillaPane, VQPane, "DocMozillaPane", 0)
 void DocMozillaPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDocMozillaPaneUnit,
+                            __LINE__);
     fMainFrame->fDocPanes[2] = this;
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kDocMozillaPaneUnit, __LINE__);
 }
 
 void DocMozillaPane::attachItems()
 {
     VQPane::attachItems();
-    fHtmlNetHolder = checkAlloc(objectCast<AStaticItem>(getItem(kHtmlNetHolder)), kUnit, __LINE__);
-    fFlashHolder = checkAlloc(objectCast<AStaticItem>(getItem(kFlashHolder)), kUnit, __LINE__);
+    fHtmlNetHolder =
+        checkAlloc(objectCast<AStaticItem>(getItem(kHtmlNetHolder)), kDocMozillaPaneUnit, __LINE__);
+    fFlashHolder = checkAlloc(objectCast<AStaticItem>(getItem(kFlashHolder)), kDocMozillaPaneUnit, __LINE__);
 }
 
 void DocMozillaPane::detachFromParent()

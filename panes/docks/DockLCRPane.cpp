@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kUnit[] = "DockLCRPane";
+const char kDockLCRPaneUnit[] = "DockLCRPane";
 // The sizer posts it once it has moved.
 constexpr int32_t kSizerMoved = 101;
 constexpr int16_t kHelpStrings = 6007;
@@ -48,7 +48,7 @@ DockLCRPane::~DockLCRPane()
 
 template <class T> T* DockLCRPane::fetchItem(int16_t id, int32_t line)
 {
-    return dockItem<T>(this, id, kUnit, line);
+    return dockItem<T>(this, id, kDockLCRPaneUnit, line);
 }
 
 AStaticItem* DockLCRPane::cornerPiece() const
@@ -62,7 +62,8 @@ AStaticItem* DockLCRPane::cornerPiece() const
 void DockLCRPane::attachToParent()
 {
     VQPane::attachToParent();
-    fOwnerFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fOwnerFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDockLCRPaneUnit, __LINE__);
     fOwnerFrame->fDockLCRPane = this;
     if (gTheAppObject)
         gTheAppObject->fDockLCRPane = this;
@@ -79,8 +80,8 @@ void DockLCRPane::attachItems()
     setItemHelp(kSizer, kHelpStrings, 0, 1);
     fTabStrip = fetchItem<AStaticItem>(kTabStrip, __LINE__);
     fTabStrip->hide();
-    AStaticItem* corner = checkAlloc(cornerPiece(), kUnit, __LINE__);
-    fCornerWatcher = checkAlloc(new ADockCornerWatcher(corner), kUnit, __LINE__);
+    AStaticItem* corner = checkAlloc(cornerPiece(), kDockLCRPaneUnit, __LINE__);
+    fCornerWatcher = checkAlloc(new ADockCornerWatcher(corner), kDockLCRPaneUnit, __LINE__);
     fSizer->addNode(corner, 1);
     fSizer->setNodeListener(fCornerWatcher);
     fTabStripShown = fTabStrip;

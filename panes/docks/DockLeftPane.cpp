@@ -12,15 +12,14 @@
 
 namespace {
 
-const char kUnit[] = "DockLeftPane";
 constexpr int32_t kLeftDockSetting = 1002;
-constexpr int16_t kHelpStrings = 6007;
+constexpr int16_t kLeftHelpStrings = 6007;
 // Far beyond any window: the sizer stops at its limit, which is the widest dock.
 constexpr int32_t kWidest = 10000;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return dockItem<T>(cluster, id, kUnit, line);
+    return dockItem<T>(cluster, id, kDockLeftPaneUnit, line);
 }
 
 void shiftEdge(AResizeRect& frame, int side, int32_t delta)
@@ -44,10 +43,11 @@ void ADockLeftCmd::doIt()
 void DockLeftPane::attachToParent()
 {
     VQPane::attachToParent();
-    Frame1* frame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    Frame1* frame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDockLeftPaneUnit, __LINE__);
     frame->fLeftDock = this;
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kDockLeftPaneUnit, __LINE__);
     fDockLCR->fDockLeftPane = this;
 }
 
@@ -72,8 +72,8 @@ void DockLeftPane::attachItems()
     TheApp* app = gTheAppObject;
     fLeftDockMode = app && app->fSettings ? static_cast<int16_t>(app->fSettings->get(kLeftDockSetting)) : 0;
     setExpandMode(2);
-    setItemHelp(kEnlargeButton, kHelpStrings, 4, 1);
-    setItemHelp(kShrinkButton, kHelpStrings, 3, 1);
+    setItemHelp(kEnlargeButton, kLeftHelpStrings, 4, 1);
+    setItemHelp(kShrinkButton, kLeftHelpStrings, 3, 1);
 }
 
 void DockLeftPane::installActions()
@@ -169,7 +169,7 @@ void DockLeftPane::refresh()
 {
     ALeftPaneState* left = getLeftState();
     if (!left)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftPaneUnit, __LINE__);
     if (left->fClone)
         return;
     setExpandMode(left->fExpand);
@@ -210,7 +210,8 @@ void DockLeftPane::setExpandMode(int16_t mode)
         delta = restoreWidth;
         sizer->setVisible(true);
         if (left)
-            AComponent::doCommand(checkAlloc(initObject(new ADockLeftCmd(this, 0)), kUnit, __LINE__));
+            AComponent::doCommand(
+                checkAlloc(initObject(new ADockLeftCmd(this, 0)), kDockLeftPaneUnit, __LINE__));
     }
     shiftEdge(dockFrame, 2, delta);
     shiftEdge(centreFrame, 0, delta);

@@ -8,6 +8,9 @@
 #include "framework/fcommand.h"
 #include "panes/base/VQPane.h"
 
+// The unit its sources' errors name.
+inline constexpr char kDockLeftPaneUnit[] = "DockLeftPane";
+
 class AIconButton;
 class AStaticItem;
 class DockLCRPane;

@@ -12,12 +12,12 @@
 
 namespace {
 
-const char kUnit[] = "DockRightPane";
-constexpr int16_t kHelpStrings = 6007;
+const char kDockRightPaneUnit[] = "DockRightPane";
+constexpr int16_t kRightHelpStrings = 6007;
 
-template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
+template <class T> T* rightItemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return dockItem<T>(cluster, id, kUnit, line);
+    return dockItem<T>(cluster, id, kDockRightPaneUnit, line);
 }
 
 } // namespace
@@ -30,19 +30,19 @@ VQ_IMPLEMENT_CLASS(DockRightPane, AppDockRightPane, "DockRightPane", 0)
 void AppDockRightPane::attachItems()
 {
     VQPane::attachItems();
-    fWidePage = itemOf<AStaticItem>(this, kWidePage, __LINE__);
-    fArtHolder = itemOf<AStaticItem>(this, kArtHolder, __LINE__);
-    fNarrowPage = itemOf<AStaticItem>(this, kNarrowPage, __LINE__);
-    fHideButton = itemOf<AIconButton>(this, kHideButton, __LINE__);
-    fShowButton = itemOf<AIconButton>(this, kShowButton, __LINE__);
+    fWidePage = rightItemOf<AStaticItem>(this, kWidePage, __LINE__);
+    fArtHolder = rightItemOf<AStaticItem>(this, kArtHolder, __LINE__);
+    fNarrowPage = rightItemOf<AStaticItem>(this, kNarrowPage, __LINE__);
+    fHideButton = rightItemOf<AIconButton>(this, kHideButton, __LINE__);
+    fShowButton = rightItemOf<AIconButton>(this, kShowButton, __LINE__);
     for (AStaticItem* item : {fWidePage, fNarrowPage, fArtHolder})
         item->setTransparent(true);
     fWideWidth = dockItemWidth(fWidePage);
     fNarrowWidth = dockItemWidth(fNarrowPage);
     fPage = 2;
     fCanShow = 1;
-    setItemHelp(kHideButton, kHelpStrings, 5, 0);
-    setItemHelp(kShowButton, kHelpStrings, 7, 0);
+    setItemHelp(kHideButton, kRightHelpStrings, 5, 0);
+    setItemHelp(kShowButton, kRightHelpStrings, 7, 0);
 }
 
 void AppDockRightPane::installActions()
@@ -118,16 +118,16 @@ void DockRightPane::attachToParent()
 {
     VQPane::attachToParent();
     getFrame()->fRightDock = this;
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kDockRightPaneUnit, __LINE__);
     fDockLCR->fDockRightPane = this;
 }
 
 void DockRightPane::attachItems()
 {
     AppDockRightPane::attachItems();
-    fPageDock =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fPageDock = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                           kDockRightPaneUnit, __LINE__);
 }
 
 void DockRightPane::layoutPages()
@@ -141,10 +141,10 @@ void DockRightPane::setPage(int16_t page)
     if (!takePage(page, hadPage))
         return;
     const int32_t d = fWideWidth - fNarrowWidth;
-    auto* centre = itemOf<AStaticItem>(fPageDock, DockLCRPane::kCentre, __LINE__);
-    auto* top = itemOf<AStaticItem>(fPageDock, DockLCRPane::kTopRegion, __LINE__);
-    auto* region = itemOf<AStaticItem>(fPageDock, DockLCRPane::kRightRegion, __LINE__);
-    auto* sizer = itemOf<ASizerButton>(fPageDock, DockLCRPane::kSizer, __LINE__);
+    auto* centre = rightItemOf<AStaticItem>(fPageDock, DockLCRPane::kCentre, __LINE__);
+    auto* top = rightItemOf<AStaticItem>(fPageDock, DockLCRPane::kTopRegion, __LINE__);
+    auto* region = rightItemOf<AStaticItem>(fPageDock, DockLCRPane::kRightRegion, __LINE__);
+    auto* sizer = rightItemOf<ASizerButton>(fPageDock, DockLCRPane::kSizer, __LINE__);
     AResizeRect centreFrame = centre->getResizeFrame();
     AResizeRect topFrame = top->getResizeFrame();
     AResizeRect regionFrame = region->getResizeFrame();

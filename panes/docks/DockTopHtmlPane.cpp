@@ -9,7 +9,7 @@
 #include "panes/docks/dockheader.h"
 
 namespace {
-const char kUnit[] = "DockTopHtmlPane";
+const char kDockTopHtmlPaneUnit[] = "DockTopHtmlPane";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DockTopHtmlPane, ADockTopHeaderPane, "DockTopHtmlPane", 0)
@@ -37,13 +37,13 @@ void DockTopHtmlPane::dropListener()
 void DockTopHtmlPane::attachBrowserView(AMozillaView* view)
 {
     if (!view)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockTopHtmlPaneUnit, __LINE__);
     // The same view keeps its listener; a new one takes over from the last.
     if (view == fBrowserView && fListener)
         return;
     dropListener();
     fBrowserView = view;
-    fListener = checkAlloc(new DockTopHtmlPaneListener(this), kUnit, __LINE__);
+    fListener = checkAlloc(new DockTopHtmlPaneListener(this), kDockTopHtmlPaneUnit, __LINE__);
     ARefCounted::addRef(fListener);
     view->addEventListener(fListener, "AllEvent");
     view->addDependent(this);

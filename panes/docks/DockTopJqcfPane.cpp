@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kUnit[] = "DockTopJqcfPane";
+const char kDockTopJqcfPaneUnit[] = "DockTopJqcfPane";
 const char kFromInside[] = "from Inside";
 
 constexpr int32_t kListSheet = 3;
@@ -49,11 +49,11 @@ APopDownCluster::~APopDownCluster()
 void APopDownCluster::attachItems()
 {
     APane::attachItems();
-    fListView = dockItem<ARendererView>(this, kList, kUnit, __LINE__);
+    fListView = dockItem<ARendererView>(this, kList, kDockTopJqcfPaneUnit, __LINE__);
     fListView->setTransparent(false);
-    ALineList* list =
-        checkAlloc(checkAlloc(gTheAppObject, kUnit, __LINE__)->createLineList(fListView, 0, kListSheet),
-                   kUnit, __LINE__);
+    ALineList* list = checkAlloc(
+        checkAlloc(gTheAppObject, kDockTopJqcfPaneUnit, __LINE__)->createLineList(fListView, 0, kListSheet),
+        kDockTopJqcfPaneUnit, __LINE__);
     if (AStyleSheet* sheet = list->fStyleSheet) {
         list->fColors[0] = sheet->getColor(8);
         list->fColors[2] = sheet->getColor(9);
@@ -127,7 +127,7 @@ void APopDownCluster::setText(const char* text)
     ARenderer* list = viewRenderer(fListView);
     if (!list)
         return;
-    auto* feeder = checkAlloc(new ATextFeeder(text ? text : "", "\n\r"), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new ATextFeeder(text ? text : "", "\n\r"), kDockTopJqcfPaneUnit, __LINE__);
     ARefCounted::addRef(feeder);
     list->setModelFromParser(feeder, nullptr);
     ARefCounted::release(feeder);
@@ -199,7 +199,8 @@ DockTopJqcfPane::~DockTopJqcfPane()
 void DockTopJqcfPane::attachToParent()
 {
     VQPane::attachToParent();
-    const ADockHeaderFrames frames = attachDockHeader(this, &DockLCRPane::fDockTopJqcfPane, kUnit, __LINE__);
+    const ADockHeaderFrames frames =
+        attachDockHeader(this, &DockLCRPane::fDockTopJqcfPane, kDockTopJqcfPaneUnit, __LINE__);
     fMainFrame = frames.mainFrame;
     fDockFrame = frames.dockFrame;
 }
@@ -207,11 +208,13 @@ void DockTopJqcfPane::attachToParent()
 void DockTopJqcfPane::attachItems()
 {
     VQPane::attachItems();
-    fTitleView = attachHeaderView(this, kTitleView, kUnit, __LINE__);
-    fAuthorsView = attachHeaderView(this, kAuthorsView, kUnit, __LINE__);
-    auto* dockFrame = checkAlloc(dynamic_cast<DockLCRPane*>(fMainFrame->getDockLCRPane()), kUnit, __LINE__);
-    auto* cluster = dockItem<APopDownCluster>(dockFrame, APopDownCluster::kClusterId, kUnit, __LINE__);
-    fPopDown = checkAlloc(new APopDownController(this, cluster), kUnit, __LINE__);
+    fTitleView = attachHeaderView(this, kTitleView, kDockTopJqcfPaneUnit, __LINE__);
+    fAuthorsView = attachHeaderView(this, kAuthorsView, kDockTopJqcfPaneUnit, __LINE__);
+    auto* dockFrame =
+        checkAlloc(dynamic_cast<DockLCRPane*>(fMainFrame->getDockLCRPane()), kDockTopJqcfPaneUnit, __LINE__);
+    auto* cluster =
+        dockItem<APopDownCluster>(dockFrame, APopDownCluster::kClusterId, kDockTopJqcfPaneUnit, __LINE__);
+    fPopDown = checkAlloc(new APopDownController(this, cluster), kDockTopJqcfPaneUnit, __LINE__);
     cluster->setController(fPopDown);
     fPopDown->close(nullptr);
     cluster->setVisible(false);
@@ -283,7 +286,7 @@ void DockTopJqcfPane::openAuthor(const AString& link)
 {
     AppState* state = getAppState();
     if (!state)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockTopJqcfPaneUnit, __LINE__);
     fMainFrame->showAuthorWindow(leadingNumber(link), state->getDocNo());
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "DockTopLeftImgPane";
+const char kDockTopLeftImgPaneUnit[] = "DockTopLeftImgPane";
 
 // The banners of rooms 1 to 11.
 constexpr int16_t kRoomPictures[] = {1121, 1122, 1134, 1123, 1124, 1139, 1125, 1126, 1127, 1128, 1129};
@@ -52,17 +52,18 @@ int16_t DockTopLeftImgPane::leftModePicture(int16_t mode)
 void DockTopLeftImgPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockFrame =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())),
+                            kDockTopLeftImgPaneUnit, __LINE__);
+    fDockFrame = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                            kDockTopLeftImgPaneUnit, __LINE__);
     fDockFrame->fDockTopLeftImgPane = this;
 }
 
 void DockTopLeftImgPane::attachItems()
 {
     VQPane::attachItems();
-    fImage = dockItem<AStaticImage>(this, kImage, kUnit, __LINE__);
-    fButton = dockItem<AIconButton>(this, kButton, kUnit, __LINE__);
+    fImage = dockItem<AStaticImage>(this, kImage, kDockTopLeftImgPaneUnit, __LINE__);
+    fButton = dockItem<AIconButton>(this, kButton, kDockTopLeftImgPaneUnit, __LINE__);
     fButton->setVisible(false);
 }
 
@@ -163,7 +164,7 @@ ACommand* DockTopLeftImgPane::doMenuCommand(int16_t command, AActionEvent* value
         if (!left)
             return gNoChangeCommand;
         if (left->fMode == kHistoryAtlasMode)
-            checkAlloc(gTheAppObject, kUnit, __LINE__)
+            checkAlloc(gTheAppObject, kDockTopLeftImgPaneUnit, __LINE__)
                 ->dispatchFSCommand(ALink("ATLASHISTOIRE", "ssp", "", "", ""), nullptr, nullptr);
         else
             fMainFrame->clearDocument();
@@ -173,7 +174,7 @@ ACommand* DockTopLeftImgPane::doMenuCommand(int16_t command, AActionEvent* value
         return gNoChangeCommand;
     if (state->getScreenMode() == kScreenModeSalle &&
         (state->fSalle == kDispatchingRoom || state->getLeftState()))
-        checkAlloc(gTheAppObject, kUnit, __LINE__)
+        checkAlloc(gTheAppObject, kDockTopLeftImgPaneUnit, __LINE__)
             ->dispatchFSCommand(ALink(TheApp::getRoomFSCommand(state->fSalle).text(), "ssp", "", "", ""),
                                 nullptr, nullptr);
     return gNoChangeCommand;

@@ -29,7 +29,7 @@ VQ_IMPLEMENT_CLASS(DossierWin, AWindow, "DossierWin", 0)
 
 namespace {
 
-const char kUnit[] = "DossierPane";
+const char kDossierPaneUnit[] = "DossierPane";
 const char kBoxCaption[] = "Dossiers";
 const char kCopyMarker[] = " (Copie ";
 
@@ -48,10 +48,10 @@ constexpr int32_t kElementColumns[] = {13, 20};
 // The rows of a feeder in a list, tables marked by '*', with the list's two spacings.
 void giveRows(ARenderer* list, AFeeder* feeder, bool white)
 {
-    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, __LINE__);
-    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
-    list->setModel(
-        checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr), kUnit, __LINE__));
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kDossierPaneUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kDossierPaneUnit, __LINE__));
+    list->setModel(checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr),
+                              kDossierPaneUnit, __LINE__));
     list->fLayoutValues[0] = 15;
     list->fLayoutValues[1] = 5;
     if (white)
@@ -63,7 +63,7 @@ const char* linkOf(const AString& row)
 {
     const char* hash = std::strrchr(row.text(), '#');
     if (!hash)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierPaneUnit, __LINE__);
     return hash + 1;
 }
 
@@ -81,18 +81,19 @@ void DossierWin::attachItems()
 {
     AWindow::attachItems();
     fFrame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
-    auto* bar = checkAlloc(objectCast<AStaticItem>(getItem(kExchangeBar)), kUnit, __LINE__);
+    auto* bar = checkAlloc(objectCast<AStaticItem>(getItem(kExchangeBar)), kDossierPaneUnit, __LINE__);
     bar->setTransparent(true);
-    fFolderView = checkAlloc(objectCast<ARendererView>(getItem(kFolderList)), kUnit, __LINE__);
-    fNameEdit = checkAlloc(objectCast<AEditBox>(getItem(kNameEdit)), kUnit, __LINE__);
-    fNameEdit->setFilter(checkAlloc(new ACaptionControl(fNameEdit), kUnit, __LINE__));
-    fElementView = checkAlloc(objectCast<ARendererView>(getItem(kElementList)), kUnit, __LINE__);
-    fCloseButton = checkAlloc(objectCast<AIconButton>(getItem(kCloseButton)), kUnit, __LINE__);
+    fFolderView = checkAlloc(objectCast<ARendererView>(getItem(kFolderList)), kDossierPaneUnit, __LINE__);
+    fNameEdit = checkAlloc(objectCast<AEditBox>(getItem(kNameEdit)), kDossierPaneUnit, __LINE__);
+    fNameEdit->setFilter(checkAlloc(new ACaptionControl(fNameEdit), kDossierPaneUnit, __LINE__));
+    fElementView = checkAlloc(objectCast<ARendererView>(getItem(kElementList)), kDossierPaneUnit, __LINE__);
+    fCloseButton = checkAlloc(objectCast<AIconButton>(getItem(kCloseButton)), kDossierPaneUnit, __LINE__);
     fCloseButton->setTransparent(true);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    ALineList* folders = checkAlloc(app->createLineList(fFolderView, 1, kListSheet), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDossierPaneUnit, __LINE__);
+    ALineList* folders =
+        checkAlloc(app->createLineList(fFolderView, 1, kListSheet), kDossierPaneUnit, __LINE__);
     folders->fColors[kListTextColor] = kWhite;
-    checkAlloc(app->createLineList(fElementView, 1, kListSheet), kUnit, __LINE__);
+    checkAlloc(app->createLineList(fElementView, 1, kListSheet), kDossierPaneUnit, __LINE__);
     fNameEdit->setTransparent(true);
     fFolderView->setTransparent(true);
     fElementView->setTransparent(true);
@@ -136,8 +137,9 @@ DossierWin* DossierWin::showFolderWindow(Frame1* frame, int32_t docNo, int16_t k
     if (!window) {
         AFolderStore* store = gTheAppObject->fFolders;
         if (!store)
-            assertFailed(kUnit, __LINE__);
-        window = checkAlloc(objectCast<DossierWin>(loadComponent(gApp, "Dossier", 0)), kUnit, __LINE__);
+            assertFailed(kDossierPaneUnit, __LINE__);
+        window =
+            checkAlloc(objectCast<DossierWin>(loadComponent(gApp, "Dossier", 0)), kDossierPaneUnit, __LINE__);
         frame->fFoldersWindow = window;
         window->setFolderStore(store);
     } else {
@@ -162,19 +164,19 @@ void DossierWin::refresh()
 {
     AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
     if (!fStore)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierPaneUnit, __LINE__);
     AFolder* shown = fStore->getCurrentFolder();
     if (!shown)
         shown = fStore->getFolderAt(0);
     if (!shown)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierPaneUnit, __LINE__);
     ARenderer* folders = viewRenderer(fFolderView);
     ARenderer* elements = viewRenderer(fElementView);
 
     if (fFoldersChanged) {
         fFoldersChanged = 0;
         ARefCounted::release(fFolderFeeder);
-        fFolderFeeder = checkAlloc(new AFolderListFeeder(fStore), kUnit, __LINE__);
+        fFolderFeeder = checkAlloc(new AFolderListFeeder(fStore), kDossierPaneUnit, __LINE__);
         ARefCounted::addRef(fFolderFeeder);
         if (folders) {
             giveRows(folders, fFolderFeeder, true);
@@ -186,9 +188,10 @@ void DossierWin::refresh()
     if (fElementsChanged) {
         fElementsChanged = 0;
         ARefCounted::release(fElementFeeder);
-        AVQDataManager* data = checkAlloc(gTheAppObject, kUnit, __LINE__)->getDataManager();
-        fElementFeeder = checkAlloc(
-            new AFolderElemFeeder(0, data->getDataSet(kElementColumns[0]), 0, "", shown), kUnit, __LINE__);
+        AVQDataManager* data = checkAlloc(gTheAppObject, kDossierPaneUnit, __LINE__)->getDataManager();
+        fElementFeeder =
+            checkAlloc(new AFolderElemFeeder(0, data->getDataSet(kElementColumns[0]), 0, "", shown),
+                       kDossierPaneUnit, __LINE__);
         AString format = AString(0L, "%ld") + "," + AString(7L, "%ld");
         fElementFeeder->addColumn(2, data->getDataSet(kElementColumns[1]), 0, format.text());
         ARefCounted::addRef(fElementFeeder);
@@ -330,7 +333,7 @@ void DossierWin::copyFolder()
     if (!model)
         return;
     auto* copy = checkAlloc(new AFolder(fStore, *model, makeCopyName(model->getName().text()).text(), -1),
-                            kUnit, __LINE__);
+                            kDossierPaneUnit, __LINE__);
     fStore->addFolder(copy);
     selectFolder(copy->fId, 1);
 }
@@ -339,7 +342,7 @@ void DossierWin::renameFolder()
 {
     AFolder* folder = fStore->getFolder(folderKeyOfRow(selectedFolderRow()));
     if (!folder)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDossierPaneUnit, __LINE__);
     folder->setName(fNameEdit->getText().text());
     fFoldersChanged = 1;
     refresh();

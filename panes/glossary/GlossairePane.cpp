@@ -26,12 +26,12 @@ VQ_IMPLEMENT_CLASS(GlossairePane, AWindow, "GlossairePane", 0)
 
 namespace {
 
-const char kUnit[] = "GlossairePane";
+const char kGlossairePaneUnit[] = "GlossairePane";
 
 constexpr int16_t kGlossaryDataSet = 19;
 const char kDefinitionBase[] = "BASE";
-constexpr int32_t kListSheet = 3;
-constexpr int32_t kTextSheet = 11;
+constexpr int32_t kGlossaryListSheet = 3;
+constexpr int32_t kGlossaryTextSheet = 11;
 constexpr int32_t kMaxWordLength = 128;
 
 // A word list line "word:number" shown as a row whose text is the word and whose link is
@@ -86,20 +86,20 @@ GlossairePane::~GlossairePane()
 void GlossairePane::attachItems()
 {
     AWindow::attachItems();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    fWordList = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kUnit, 80);
+    TheApp* app = checkAlloc(gTheAppObject, kGlossairePaneUnit, __LINE__);
+    fWordList = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kGlossairePaneUnit, 80);
     fWordList->addDependent(this);
-    app->createLineList(fWordList, 0, kListSheet);
-    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kUnit, 86);
-    app->createTextObject(fTitleView, nullptr, kTextSheet);
-    fDefinitionView = checkAlloc(objectCast<ARendererView>(getItem(kDefinitionView)), kUnit, 90);
-    app->createTextObject(fDefinitionView, nullptr, kTextSheet);
-    fSearchField = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kUnit, 94);
+    app->createLineList(fWordList, 0, kGlossaryListSheet);
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kGlossairePaneUnit, 86);
+    app->createTextObject(fTitleView, nullptr, kGlossaryTextSheet);
+    fDefinitionView = checkAlloc(objectCast<ARendererView>(getItem(kDefinitionView)), kGlossairePaneUnit, 90);
+    app->createTextObject(fDefinitionView, nullptr, kGlossaryTextSheet);
+    fSearchField = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kGlossairePaneUnit, 94);
     fSearchField->setMaxLength(kMaxWordLength);
     fSearchField->setTransparent(true);
     fSearchField->addDependent(this);
     fSearchField->setText(AString(""));
-    fSearchField->setFilter(checkAlloc(new ACaptionControl(fSearchField), kUnit, 99));
+    fSearchField->setFilter(checkAlloc(new ACaptionControl(fSearchField), kGlossairePaneUnit, 99));
     // The background picture shows through the four items.
     for (ADisplayComponent* item :
          {static_cast<ADisplayComponent*>(fWordList), static_cast<ADisplayComponent*>(fTitleView),
@@ -178,9 +178,9 @@ void GlossairePane::setWordList(const char* lines)
     ARefCounted::release(fWordFeeder);
     // Line ends of either kind, and no empty row between a CR and its LF.
     const AString text = AString(lines ? lines : "").removeChars("\r");
-    fWordFeeder = checkAlloc(new ATextFeeder(text.text(), "\n|"), kUnit, __LINE__);
+    fWordFeeder = checkAlloc(new ATextFeeder(text.text(), "\n|"), kGlossairePaneUnit, __LINE__);
     ARefCounted::addRef(fWordFeeder);
-    fWordFeeder->fFormatter = checkAlloc(new AGlossaryLineFormatter, kUnit, __LINE__);
+    fWordFeeder->fFormatter = checkAlloc(new AGlossaryLineFormatter, kGlossairePaneUnit, __LINE__);
     if (ARenderer* list = viewRenderer(fWordList)) {
         list->setModelFromParser(fWordFeeder, nullptr);
         list->invalidate();
@@ -217,8 +217,8 @@ void GlossairePane::showEntry(const AString& word, const AString& number)
     const int32_t document = documentNumber(number);
     if (document < 0)
         return;
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kGlossairePaneUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kGlossairePaneUnit, __LINE__);
     const int32_t base = app->indexOfListName(kGlossaryDataSet, kDefinitionBase);
     JQAccessor* glossary = base >= 0 ? manager->getDataSet(kGlossaryDataSet) : nullptr;
     if (!glossary || document >= glossary->getDocCount(static_cast<int16_t>(base)))
@@ -233,7 +233,7 @@ void GlossairePane::showDefinition(const char* text)
 {
     ARenderer* renderer = viewRenderer(fDefinitionView);
     if (!renderer)
-        assertFailed(kUnit, 191);
+        assertFailed(kGlossairePaneUnit, 191);
     renderer->setModelFromText(text ? text : "", nullptr);
     if (gTheAppObject)
         renderer->fSelectionMenuHandler = gTheAppObject->getSelectionMenuHandler(0);
@@ -245,7 +245,7 @@ void GlossairePane::showTitle(const char* word)
 {
     ARenderer* renderer = viewRenderer(fTitleView);
     if (!renderer)
-        assertFailed(kUnit, 184);
+        assertFailed(kGlossairePaneUnit, 184);
     AString markup("/Z/9");
     markup.append(word ? word : "");
     renderer->setModelFromText(markup.text(), nullptr);

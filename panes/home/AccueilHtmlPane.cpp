@@ -11,7 +11,7 @@
 #include "panes/html/roompaths.h"
 
 namespace {
-const char kUnit[] = "AccueilHtmlPane";
+const char kAccueilHtmlPaneUnit[] = "AccueilHtmlPane";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(AccueilHtmlPane, VQHtmlFlashPane, "AccueilHtmlPane", 0)
@@ -19,7 +19,8 @@ VQ_IMPLEMENT_CLASS(AccueilHtmlPane, VQHtmlFlashPane, "AccueilHtmlPane", 0)
 void AccueilHtmlPane::attachToParent()
 {
     VQHtmlFlashPane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kAccueilHtmlPaneUnit,
+                        __LINE__);
     fPageUrl = "";
 }
 
@@ -27,8 +28,9 @@ void AccueilHtmlPane::attachItems()
 {
     VQHtmlFlashPane::attachItems();
     fBlankPage = TheApp::getMajFile("HTMLEMPTY");
-    fView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kUnit, __LINE__);
-    fView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kUnit, __LINE__), "AllEvent");
+    fView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kAccueilHtmlPaneUnit, __LINE__);
+    fView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kAccueilHtmlPaneUnit, __LINE__),
+                            "AllEvent");
     fView->addDependent(this);
 }
 

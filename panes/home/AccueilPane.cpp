@@ -5,7 +5,7 @@
 #include "base/berror.h"
 
 namespace {
-const char kUnit[] = "AccueilPane";
+const char kAccueilPaneUnit[] = "AccueilPane";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(AccueilPane, VQPane, "AccueilPane", 0)
@@ -13,7 +13,8 @@ VQ_IMPLEMENT_CLASS(AccueilPane, VQPane, "AccueilPane", 0)
 void AccueilPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kAccueilPaneUnit, __LINE__);
 }
 
 bool AccueilPane::isActive()

@@ -8,7 +8,7 @@
 #include "panes/home/LREphemeride.h"
 
 namespace {
-const char kUnit[] = "DockLeftEphemeridePane";
+const char kDockLeftEphemeridePaneUnit[] = "DockLeftEphemeridePane";
 constexpr int32_t kLeadingMargin = 28;
 constexpr int32_t kGap = 10;
 } // namespace
@@ -26,7 +26,8 @@ void DockLeftEphemeridePane::attachItems()
     DockLeftSSPane::attachItems();
     fBox->fMargin = kLeadingMargin;
     fBox->fGap = kGap;
-    fEphemerideList = checkAlloc(objectCast<LREphemeride>(getItem(kListPane)), kUnit, __LINE__);
+    fEphemerideList =
+        checkAlloc(objectCast<LREphemeride>(getItem(kListPane)), kDockLeftEphemeridePaneUnit, __LINE__);
 }
 
 bool DockLeftEphemeridePane::isActive()
@@ -38,7 +39,7 @@ bool DockLeftEphemeridePane::isActive()
 void DockLeftEphemeridePane::buildLayout()
 {
     if (!fBox)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftEphemeridePaneUnit, __LINE__);
     fBox->removeAll();
     fBox->addItem(fEphemerideList->fLayoutItem, 1, 1, nullptr);
     applySavedVisibility();

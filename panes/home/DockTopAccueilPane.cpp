@@ -6,8 +6,8 @@
 #include "framework/fcontrol.h"
 
 namespace {
-const char kUnit[] = "DockTopAccueilPane";
-constexpr int16_t kHelpStrings = 6007;
+const char kDockTopAccueilPaneUnit[] = "DockTopAccueilPane";
+constexpr int16_t kHomeHelpStrings = 6007;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DockTopAccueilPane, DockTopLeftRechPane, "DockTopAccueilPane", 0)
@@ -19,7 +19,7 @@ void DockTopAccueilPane::attachToParent()
     Frame1* frame = objectCast<Frame1>(findAncestor(Frame1::staticClassInfo()));
     AStatePane* searchBox = frame ? frame->fDockTopLeftRechPane : nullptr;
     DockTopLeftRechPane::attachToParent();
-    fMainFrame = checkAlloc(frame, kUnit, __LINE__);
+    fMainFrame = checkAlloc(frame, kDockTopAccueilPaneUnit, __LINE__);
     if (searchBox)
         fMainFrame->fDockTopLeftRechPane = searchBox;
     fMainFrame->fDockTopAccueilPane = this;
@@ -28,11 +28,13 @@ void DockTopAccueilPane::attachToParent()
 void DockTopAccueilPane::attachItems()
 {
     DockTopLeftRechPane::attachItems();
-    fHelpButton = checkAlloc(objectCast<AIconButton>(getItem(kHelpButton)), kUnit, __LINE__);
-    fPrefsButton = checkAlloc(objectCast<AIconButton>(getItem(kPrefsButton)), kUnit, __LINE__);
+    fHelpButton =
+        checkAlloc(objectCast<AIconButton>(getItem(kHelpButton)), kDockTopAccueilPaneUnit, __LINE__);
+    fPrefsButton =
+        checkAlloc(objectCast<AIconButton>(getItem(kPrefsButton)), kDockTopAccueilPaneUnit, __LINE__);
     updateComplementState();
-    setItemHelp(kHelpButton, kHelpStrings, 44, 0);
-    setItemHelp(kPrefsButton, kHelpStrings, 45, 0);
+    setItemHelp(kHelpButton, kHomeHelpStrings, 44, 0);
+    setItemHelp(kPrefsButton, kHomeHelpStrings, 45, 0);
 }
 
 void DockTopAccueilPane::detachFromParent()

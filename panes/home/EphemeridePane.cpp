@@ -22,11 +22,11 @@
 
 namespace {
 
-const char kUnit[] = "EphemeridePane";
+const char kEphemeridePaneUnit[] = "EphemeridePane";
 
-constexpr int16_t kHelpStrings = 6007;
+constexpr int16_t kEventHelpStrings = 6007;
 // The style sheet of the box's texts.
-constexpr int32_t kTextSheet = 12;
+constexpr int32_t kEventTextSheet = 12;
 // The pictures of the events: field 9 of data set 1.
 constexpr int16_t kPictureDataSet = 1;
 constexpr int16_t kPictureField = 9;
@@ -43,7 +43,7 @@ const char* const kMonths[12] = {"janvier", "f\xE9vrier", "mars",      "avril", 
 
 TheApp* theApp()
 {
-    return checkAlloc(gTheAppObject, kUnit, __LINE__);
+    return checkAlloc(gTheAppObject, kEphemeridePaneUnit, __LINE__);
 }
 
 } // namespace
@@ -53,37 +53,39 @@ VQ_IMPLEMENT_CLASS(EphemeridePane, VQPane, "EphemeridePane", 0)
 void EphemeridePane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kEphemeridePaneUnit,
+                            __LINE__);
 }
 
 void EphemeridePane::attachItems()
 {
     VQPane::attachItems();
     TheApp* app = theApp();
-    fDateText = checkAlloc(objectCast<AStaticText>(getItem(kDateText)), kUnit, __LINE__);
+    fDateText = checkAlloc(objectCast<AStaticText>(getItem(kDateText)), kEphemeridePaneUnit, __LINE__);
 
-    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kUnit, __LINE__);
+    fTextView = checkAlloc(objectCast<ARendererView>(getItem(kTextView)), kEphemeridePaneUnit, __LINE__);
     fTextView->addDependent(this);
     fTextView->setTransparent(true);
-    AAppTextObject* text = app->createTextObject(fTextView, nullptr, kTextSheet);
+    AAppTextObject* text = app->createTextObject(fTextView, nullptr, kEventTextSheet);
     text->fSettings |= kTextFlag;
 
-    fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(kPictureView)), kUnit, __LINE__);
+    fPictureView = checkAlloc(objectCast<AHotspotView>(getItem(kPictureView)), kEphemeridePaneUnit, __LINE__);
     fPictureView->addDependent(this);
     AHotspotList* zones = app->createHotspotObject(fPictureView);
     zones->fTrackFlags |= AHotspotList::kDragScroll;
     zones->setZoneText(kZoneMap);
     zones->fSettings &= static_cast<uint16_t>(~AHotspotList::kShowZones);
 
-    fCaptionView = checkAlloc(objectCast<ARendererView>(getItem(kCaptionView)), kUnit, __LINE__);
+    fCaptionView =
+        checkAlloc(objectCast<ARendererView>(getItem(kCaptionView)), kEphemeridePaneUnit, __LINE__);
     fCaptionView->addDependent(this);
     fCaptionView->setTransparent(true);
-    AAppTextObject* caption = app->createTextObject(fCaptionView, nullptr, kTextSheet);
+    AAppTextObject* caption = app->createTextObject(fCaptionView, nullptr, kEventTextSheet);
     caption->fSettings |= kTextFlag | kCaptionFlag;
 
-    setItemHelp(kPreviousButton, kHelpStrings, 47, 0);
-    setItemHelp(kNextButton, kHelpStrings, 48, 0);
-    setItemHelp(kRelatedButton, kHelpStrings, 60, 0);
+    setItemHelp(kPreviousButton, kEventHelpStrings, 47, 0);
+    setItemHelp(kNextButton, kEventHelpStrings, 48, 0);
+    setItemHelp(kRelatedButton, kEventHelpStrings, 60, 0);
 }
 
 void EphemeridePane::installActions()
@@ -145,7 +147,7 @@ void EphemeridePane::refresh()
     fDateText->setText(
         makeDateTitle(day, static_cast<int16_t>(month - 1), static_cast<int16_t>(list.fItemPart0)));
 
-    AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kEphemeridePaneUnit, __LINE__);
     if (ARenderer* text = viewRenderer(fTextView)) {
         JQAccessor* events = manager->getDataSet(kDataSet);
         if (events) {
@@ -199,7 +201,7 @@ AString EphemeridePane::makeDateTitle(int16_t day, int16_t monthIndex, int16_t y
 
 void EphemeridePane::showEventPicture(int32_t pictureDocument)
 {
-    AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kEphemeridePaneUnit, __LINE__);
     JQAccessor* pictures = manager->getDataSet(kPictureDataSet);
     ABitmapLayer* layer = fPictureView ? fPictureView->getBitmapLayer() : nullptr;
     if (!pictures || !layer || pictureDocument < 0) {
@@ -224,7 +226,7 @@ AString EphemeridePane::makeEventCaption()
     const int32_t doc = list.fItemPart2;
     TheApp* app = theApp();
     const long icon = static_cast<long>(app->getDocType(doc)) + 4;
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kEphemeridePaneUnit, __LINE__);
     const AString title = manager->getDocTitle(doc);
     AString link(static_cast<long>(dayIndex), "%ld");
     link.append(":");
@@ -275,7 +277,7 @@ AppState* EphemeridePane::newEphemerideState(int16_t docKind)
 {
     AppState* current = getAppState();
     AppState* state = checkAlloc(fMainFrame->buildAppState(0, 0, 0, 0, -1, docKind, kScreenModeEphemeride),
-                                 kUnit, __LINE__);
+                                 kEphemeridePaneUnit, __LINE__);
     state->setUserInfo(kEphemerideDayInfo, current ? current->getUserInfo(kEphemerideDayInfo) : 0);
     if (ALeftPaneState* left = state->getLeftState())
         left->setExpand(2);

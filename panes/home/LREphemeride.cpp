@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 namespace {
-const char kUnit[] = "LREphemeride";
+const char kLREphemerideUnit[] = "LREphemeride";
 constexpr int32_t kNoSelection = -2;
 constexpr int16_t kLinkHit = 3;
 } // namespace
@@ -33,11 +33,13 @@ LREphemeride::LREphemeride()
 void LREphemeride::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, 57);
-    fLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, 58);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLREphemerideUnit, 57);
+    fLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kLREphemerideUnit, 58);
     fDock = checkAlloc(
-        objectCast<DockLeftEphemeridePane>(findAncestor(DockLeftEphemeridePane::staticClassInfo())), kUnit,
-        __LINE__);
+        objectCast<DockLeftEphemeridePane>(findAncestor(DockLeftEphemeridePane::staticClassInfo())),
+        kLREphemerideUnit, __LINE__);
 }
 
 void LREphemeride::attachItems()
@@ -81,8 +83,8 @@ void LREphemeride::pushDocumentState(int32_t doc, int16_t screenMode, int16_t ke
     ADocState* docState = getDocState();
     const int16_t kind = docState ? docState->fDocType : int16_t{0};
     AppState* next = checkAlloc(
-        fMainFrame->buildAppState(1, 0, keepRight, 1, -1, app->docDisplayKind(doc, kind), screenMode), kUnit,
-        __LINE__);
+        fMainFrame->buildAppState(1, 0, keepRight, 1, -1, app->docDisplayKind(doc, kind), screenMode),
+        kLREphemerideUnit, __LINE__);
     next->setDocNo(doc);
     // It holds a copy of the list's state: showing it leaves the dock and the list as they
     // are.
@@ -109,9 +111,9 @@ void LREphemeride::refresh()
     if (text.length() == 0)
         return;
     left->setUserText(EphemeridePane::kEphemerideListText, text.text());
-    setList(checkAlloc(new ALoBitSet(text.text()), kUnit, __LINE__));
+    setList(checkAlloc(new ALoBitSet(text.text()), kLREphemerideUnit, __LINE__));
     AVQDataManager* manager =
-        checkAlloc(gTheAppObject ? gTheAppObject->getDataManager() : nullptr, kUnit, __LINE__);
+        checkAlloc(gTheAppObject ? gTheAppObject->getDataManager() : nullptr, kLREphemerideUnit, __LINE__);
     JQAccessor* table = manager->getDataSet(kDocTable);
     ARenderer* list = renderer();
     if (!list)

@@ -16,8 +16,6 @@
 
 namespace {
 
-const char kUnit[] = "PhonemPane";
-
 constexpr int32_t kWordSheet = 2;
 constexpr int32_t kListSheet = 3;
 constexpr int16_t kLeftResult = 2;
@@ -53,7 +51,7 @@ AString& APhonemLineFormatter::format(AString& out, int32_t, const char* line, i
 
 APhonemFeeder::APhonemFeeder(ALongMap& candidates) : fCandidates(candidates), fLine("")
 {
-    fFormatter = checkAlloc(new APhonemLineFormatter(), kUnit, __LINE__);
+    fFormatter = checkAlloc(new APhonemLineFormatter(), kPhonemPaneUnit, __LINE__);
 }
 
 int32_t APhonemFeeder::count()
@@ -95,9 +93,9 @@ PhonemPane::~PhonemPane()
 void PhonemPane::attachItems()
 {
     AWindow::attachItems();
-    fWordView = checkAlloc(objectCast<ARendererView>(getItem(kWordView)), kUnit, __LINE__);
-    fListView = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kUnit, __LINE__);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    fWordView = checkAlloc(objectCast<ARendererView>(getItem(kWordView)), kPhonemPaneUnit, __LINE__);
+    fListView = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kPhonemPaneUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kPhonemPaneUnit, __LINE__);
     AAppTextObject* word = app->createTextObject(fWordView, nullptr, kWordSheet);
     word->fSettings = static_cast<uint16_t>((word->fSettings & ~kWordSettingCleared) | kWordSettings);
     app->createLineList(fListView, 1, kListSheet);
@@ -120,10 +118,10 @@ int16_t PhonemPane::commandStatus(int16_t command, AActionEvent* value)
 
 void PhonemPane::showResults()
 {
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    APhonemLookup* lookup = checkAlloc(app->fPhoneticSearch, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kPhonemPaneUnit, __LINE__);
+    APhonemLookup* lookup = checkAlloc(app->fPhoneticSearch, kPhonemPaneUnit, __LINE__);
     ARefCounted::release(fFeeder);
-    fFeeder = checkAlloc(new APhonemFeeder(lookup->candidates()), kUnit, __LINE__);
+    fFeeder = checkAlloc(new APhonemFeeder(lookup->candidates()), kPhonemPaneUnit, __LINE__);
     ARefCounted::addRef(fFeeder);
     if (ARenderer* list = viewRenderer(fListView)) {
         list->setModelFromParser(fFeeder, nullptr);
@@ -205,7 +203,7 @@ PhonemPane* PhonemPane::open(APhonemLookup& lookup, const char* word)
     if (!gApp || lookup.resultCount() <= 0)
         return nullptr;
     PhonemPane* pane =
-        checkAlloc(objectCast<PhonemPane>(loadComponent(gApp, "Phonetiseur", 0)), kUnit, __LINE__);
+        checkAlloc(objectCast<PhonemPane>(loadComponent(gApp, "Phonetiseur", 0)), kPhonemPaneUnit, __LINE__);
     pane->center(true, nullptr);
     pane->fWord = word ? word : "";
     pane->showResults();

@@ -4,7 +4,7 @@
 #include "base/berror.h"
 
 namespace {
-const char kUnit[] = "TopAccueilPane";
+const char kTopAccueilPaneUnit[] = "TopAccueilPane";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(TopAccueilPane, VQPane, "TopAccueilPane", 0)
@@ -12,5 +12,6 @@ VQ_IMPLEMENT_CLASS(TopAccueilPane, VQPane, "TopAccueilPane", 0)
 void TopAccueilPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kTopAccueilPaneUnit,
+                            __LINE__);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kUnit = "mlParse";
+const char* const kMlParseUnit = "mlParse";
 
 constexpr uint32_t kLineSize = 1000;
 // The longest text an entity missing from the table turns into.
@@ -24,7 +24,7 @@ const char* const kAttributePattern = "\\([_A-Za-z][_A-Za-z0-9 ]*\\)[ \t]*=[ \t]
 
 char* copyText(const AString& text)
 {
-    char* copy = static_cast<char*>(checkAlloc(memAlloc(text.length() + 1), kUnit, __LINE__));
+    char* copy = static_cast<char*>(checkAlloc(memAlloc(text.length() + 1), kMlParseUnit, __LINE__));
     std::memcpy(copy, text.text(), text.length() + 1);
     return copy;
 }
@@ -46,7 +46,7 @@ AMlParser::AMlParser(uint32_t flags) : fParser{}, fEntities{}, fAttributes(nullp
     fEntities.fCount = 0;
     fEntities.fFlags = 0;
     fEntities.fFallback = onMissingEntity;
-    fAttrPattern = checkAlloc(new ARegExp(kAttributePattern), kUnit, __LINE__);
+    fAttrPattern = checkAlloc(new ARegExp(kAttributePattern), kMlParseUnit, __LINE__);
     setFlags(flags);
 }
 
@@ -98,7 +98,8 @@ void AMlParser::parseAttributes(const char* attributes)
     clearAttributes();
     if (!attributes)
         return;
-    fAttributes = checkAlloc(new ASortedDict(nullptr, (fParser.fFlags & SGML_CASE) ? 1 : 0), kUnit, __LINE__);
+    fAttributes =
+        checkAlloc(new ASortedDict(nullptr, (fParser.fFlags & SGML_CASE) ? 1 : 0), kMlParseUnit, __LINE__);
     const char* at = attributes;
     int32_t start = 0;
     int32_t end = 0;
@@ -162,7 +163,7 @@ void makeDicoEntities(SgmlEntity* entries)
 ADicoMlParser::ADicoMlParser(uint32_t flags)
     : AMlParser(flags), fResult(""), fEscape(nullptr), fGramDepth(0), fTitle(""), fInTitle(0)
 {
-    fEscape = checkAlloc(new ARegExp("\\([/#{}]\\)"), kUnit, __LINE__);
+    fEscape = checkAlloc(new ARegExp("\\([/#{}]\\)"), kMlParseUnit, __LINE__);
 }
 
 ADicoMlParser::~ADicoMlParser()

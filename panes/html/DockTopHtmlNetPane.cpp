@@ -21,7 +21,7 @@
 
 namespace {
 
-const char kUnit[] = "DockTopHtmlNetPane";
+const char kDockTopHtmlNetPaneUnit[] = "DockTopHtmlNetPane";
 constexpr int16_t kHelpStrings = 6007;
 constexpr int32_t kAddressSheet = 8;
 constexpr int32_t kTitleSheet = 2;
@@ -30,7 +30,7 @@ constexpr int32_t kRecordedOnline = 1309;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
-    return dockItem<T>(cluster, id, kUnit, line);
+    return dockItem<T>(cluster, id, kDockTopHtmlNetPaneUnit, line);
 }
 
 bool beginsWith(const char* text, const char* base)
@@ -71,9 +71,10 @@ DockTopHtmlNetPane::~DockTopHtmlNetPane()
 void DockTopHtmlNetPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())),
+                            kDockTopHtmlNetPaneUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kDockTopHtmlNetPaneUnit, __LINE__);
     fDockLCRPane->fDockTopHtmlNetPane = this;
 }
 
@@ -86,11 +87,13 @@ void DockTopHtmlNetPane::attachItems()
     fAddressView = itemOf<ARendererView>(this, kAddressView, __LINE__);
     fTitleView->setTransparent(true);
     fAddressView->setTransparent(true);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    fAddressText = checkAlloc(app->createTextObject(fAddressView, nullptr, kAddressSheet), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDockTopHtmlNetPaneUnit, __LINE__);
+    fAddressText = checkAlloc(app->createTextObject(fAddressView, nullptr, kAddressSheet),
+                              kDockTopHtmlNetPaneUnit, __LINE__);
     fAddressText->fTrackFlags &= static_cast<uint16_t>(~4u);
     fAddressText->fSettings |= 0x4000;
-    fTitleText = checkAlloc(app->createTextObject(fTitleView, nullptr, kTitleSheet), kUnit, __LINE__);
+    fTitleText = checkAlloc(app->createTextObject(fTitleView, nullptr, kTitleSheet), kDockTopHtmlNetPaneUnit,
+                            __LINE__);
     fTitleText->fSettings |= 0x0040 | 0x4000;
     fStopButton = itemOf<AIconButton>(this, kStopButton, __LINE__);
     fReloadButton = itemOf<AIconButton>(this, kReloadButton, __LINE__);
@@ -118,9 +121,9 @@ void DockTopHtmlNetPane::detachFromParent()
 void DockTopHtmlNetPane::attachBrowserView(AMozillaView* view)
 {
     if (!view)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockTopHtmlNetPaneUnit, __LINE__);
     fMozillaView = view;
-    fListener = checkAlloc(new ADockTopHtmlNetPaneListener(this), kUnit, __LINE__);
+    fListener = checkAlloc(new ADockTopHtmlNetPaneListener(this), kDockTopHtmlNetPaneUnit, __LINE__);
     ARefCounted::addRef(fListener);
     view->addEventListener(fListener, "AllEvent");
     view->addDependent(this);

@@ -13,7 +13,6 @@
 
 namespace {
 
-const char kUnit[] = "FlashPane";
 constexpr int16_t kScreenRoomHome = 3;
 
 } // namespace
@@ -27,10 +26,11 @@ VQ_IMPLEMENT_CLASS(FlashPane, VQFlashPane, "FlashPane", 0)
 void FlashPane::attachToParent()
 {
     VQHtmlFlashPane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kFlashPaneUnit, __LINE__);
     fFrame->fFlashPane = this;
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kFlashPaneUnit, __LINE__);
     fDockLCRPane->fFlashPane = this;
     fMoviePath = "";
     fPagePath = "";
@@ -40,8 +40,9 @@ void FlashPane::attachItems()
 {
     VQHtmlFlashPane::attachItems();
     fEmptyPage = TheApp::getMajFile("HTMLEMPTY");
-    fFlashView = checkAlloc(objectCast<AMozillaTargetView>(getItem(kViewItem)), kUnit, __LINE__);
-    fFlashView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kUnit, __LINE__), "AllEvent");
+    fFlashView = checkAlloc(objectCast<AMozillaTargetView>(getItem(kViewItem)), kFlashPaneUnit, __LINE__);
+    fFlashView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kFlashPaneUnit, __LINE__),
+                                 "AllEvent");
     fFlashView->addDependent(this);
 }
 
@@ -142,8 +143,8 @@ int16_t AHtmlFlashPaneListener::handleEvent(AMozillaView* view, AMozillaEvent* e
                 shown->redraw(false);
             return 1;
         }
-        auto* command =
-            checkAlloc(new AHtmlFlashPaneCmd(fPane, observe->fData, this, observe->fOrigin), kUnit, __LINE__);
+        auto* command = checkAlloc(new AHtmlFlashPaneCmd(fPane, observe->fData, this, observe->fOrigin),
+                                   kFlashPaneUnit, __LINE__);
         initObject(static_cast<AObject*>(command));
         AComponent::doCommand(command);
         return 1;

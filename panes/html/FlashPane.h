@@ -13,6 +13,9 @@
 #include "panes/bottom/atlasmapcontrol.h"
 #include "panes/html/VQHtmlFlashPane.h"
 
+// The unit its sources' errors name.
+inline constexpr char kFlashPaneUnit[] = "FlashPane";
+
 class AppState;
 class DockLCRPane;
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-const char kUnit[] = "FlashPane";
 constexpr int16_t kAtlasMap = 2;
 // The place and its zoom in the state: in from the atlas lists, out to the display.
 constexpr int32_t kMapWidth = 26;
@@ -168,7 +167,7 @@ void FlashPane::showAtlasMap(int32_t docNo)
     if (docNo < 0)
         return;
     TheApp* app = gTheAppObject;
-    AVQDataManager* manager = checkAlloc(app ? app->getDataManager() : nullptr, kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app ? app->getDataManager() : nullptr, kFlashPaneUnit, __LINE__);
     AppState* state = fFrame ? fFrame->getAppState() : nullptr;
     ADocState* doc = state ? state->fDocState : nullptr;
     const ADocRecord record = manager->getDocRecord(docNo);

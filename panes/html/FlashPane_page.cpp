@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int16_t kScreenSearch = 1;
-constexpr int16_t kScreenRoomHome = 3;
+constexpr int16_t kPageScreenRoomHome = 3;
 constexpr int16_t kScreenRoom = 4;
 constexpr int16_t kGenealogyRoom = 8;
 constexpr int16_t kThemesRoom = 12;
@@ -142,7 +142,7 @@ void FlashPane::refresh()
         const int32_t docNo = state->fDocNo;
         const APath baseFile = roomsBaseFile();
         const int16_t screen = state->fScreenMode;
-        if (screen == kScreenRoomHome || (screen == kScreenRoom && docNo < 0)) {
+        if (screen == kPageScreenRoomHome || (screen == kScreenRoom && docNo < 0)) {
             const char* templateKey = "HTMLFLASHSALLE";
             AString movie("");
             const AString text = state->getUserText(kFsValue);

@@ -13,10 +13,6 @@
 #include "panes/docks/DockTopHtmlPane.h"
 #include "panes/html/FlashPane.h"
 
-namespace {
-const char kUnit[] = "HtmlPane";
-} // namespace
-
 VQ_IMPLEMENT_CLASS(HtmlPane, VQHtmlFlashPane, "HtmlPane", 0)
 
 void AHtmlSelectionMenu::fillMenu(APopupMenu* menu, const char* selectedText)
@@ -33,10 +29,11 @@ HtmlPane::~HtmlPane()
 void HtmlPane::attachToParent()
 {
     VQHtmlFlashPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kHtmlPaneUnit, __LINE__);
     fMainFrame->fHtmlPane = this;
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kHtmlPaneUnit, __LINE__);
     fDockLCRPane->fHtmlPane = this;
     fUrl = "";
 }
@@ -50,8 +47,9 @@ void HtmlPane::attachItems()
 
 void HtmlPane::attachView()
 {
-    fMozillaView = checkAlloc(objectCast<AMozillaView>(getItem(kViewItem)), kUnit, __LINE__);
-    fMozillaView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kUnit, __LINE__), "AllEvent");
+    fMozillaView = checkAlloc(objectCast<AMozillaView>(getItem(kViewItem)), kHtmlPaneUnit, __LINE__);
+    fMozillaView->addEventListener(checkAlloc(new AHtmlFlashPaneListener(this), kHtmlPaneUnit, __LINE__),
+                                   "AllEvent");
     fMozillaView->addDependent(this);
     // The HTML header takes the page titles from this view.
     if (auto* header = objectCast<DockTopHtmlPane>(fDockLCRPane->fDockTopHtmlPane))
@@ -124,7 +122,7 @@ void HtmlPane::updateSelectionMenu()
     }
     TheApp* app = gTheAppObject;
     if (!fSelectionMenu)
-        fSelectionMenu = checkAlloc(new AHtmlSelectionMenu(nullptr), kUnit, __LINE__);
+        fSelectionMenu = checkAlloc(new AHtmlSelectionMenu(nullptr), kHtmlPaneUnit, __LINE__);
     fSelectionMenu->fHandler = app ? app->getSelectionMenuHandler(1) : nullptr;
     fMozillaView->setPopupHandler(fSelectionMenu);
 }

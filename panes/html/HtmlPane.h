@@ -10,6 +10,9 @@
 #include "browser/jqMozillaView.h"
 #include "panes/html/VQHtmlFlashPane.h"
 
+// The unit its sources' errors name.
+inline constexpr char kHtmlPaneUnit[] = "HtmlPane";
+
 class ASelectionMenuHandler;
 class DockLCRPane;
 

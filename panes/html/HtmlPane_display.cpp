@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int16_t kScreenRoomHome = 3;
-constexpr int16_t kFsValue = 1173;
+constexpr int16_t kDisplayScreenRoomHome = 3;
+constexpr int16_t kDisplayFsValue = 1173;
 
 bool isExistingFile(const APath& path)
 {
@@ -37,7 +37,7 @@ void HtmlPane::refresh()
         return;
     const int32_t docNo = state->fDocNo;
     AString url("");
-    if (state->fScreenMode == kScreenRoomHome || docNo < 0)
+    if (state->fScreenMode == kDisplayScreenRoomHome || docNo < 0)
         url = fsPageUrl(state);
     if (url.length() == 0) {
         TheApp* app = gTheAppObject;
@@ -76,7 +76,7 @@ void HtmlPane::refresh()
 
 AString HtmlPane::fsPageUrl(AppState* state)
 {
-    const AString text = state->getUserText(kFsValue);
+    const AString text = state->getUserText(kDisplayFsValue);
     APath path;
     if (text.length() != 0) {
         const ASplitString items(text.text(), "=", 0, "\n");

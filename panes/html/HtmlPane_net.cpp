@@ -20,8 +20,7 @@
 
 namespace {
 
-const char kUnit[] = "HtmlPane";
-constexpr int16_t kOnlineDocType = 8;
+constexpr int16_t kNetOnlineDocType = 8;
 constexpr int32_t kLocalPage = 3004;
 constexpr int16_t kNoActiveConnection = 1;
 constexpr int32_t kInformationBox = 0x40;
@@ -36,10 +35,11 @@ const uint32_t HtmlNetPane::kLevelColors[4] = {0x0233CC00, 0x0259FFFF, 0x0220A6F
 void HtmlNetPane::attachToParent()
 {
     SearchPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kHtmlPaneUnit, __LINE__);
     fMainFrame->fHtmlNetPane = this;
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kHtmlPaneUnit, __LINE__);
     fDockLCRPane->fHtmlNetPane = this;
 }
 
@@ -47,12 +47,13 @@ void HtmlNetPane::attachItems()
 {
     // Not the HTML pane's step: this pane has no pop-up of documents.
     SearchPane::attachItems();
-    fMozillaView = dockItem<AMozillaView>(this, kViewItem, kUnit, __LINE__);
-    fStatusText = dockItem<AStaticText>(this, kStatusText, kUnit, __LINE__);
-    fLevelFrame = dockItem<AStaticItem>(this, kLevelFrame, kUnit, __LINE__);
+    fMozillaView = dockItem<AMozillaView>(this, kViewItem, kHtmlPaneUnit, __LINE__);
+    fStatusText = dockItem<AStaticText>(this, kStatusText, kHtmlPaneUnit, __LINE__);
+    fLevelFrame = dockItem<AStaticItem>(this, kLevelFrame, kHtmlPaneUnit, __LINE__);
     if (auto* top = objectCast<DockTopHtmlNetPane>(fDockLCRPane->fDockTopHtmlNetPane))
         top->attachBrowserView(fMozillaView);
-    fMozillaView->addEventListener(checkAlloc(new AHtmlNetPaneListener(this), kUnit, __LINE__), "AllEvent");
+    fMozillaView->addEventListener(checkAlloc(new AHtmlNetPaneListener(this), kHtmlPaneUnit, __LINE__),
+                                   "AllEvent");
     fMozillaView->addDependent(this);
 }
 
@@ -75,7 +76,7 @@ ACommand* HtmlNetPane::doMenuCommand(int16_t command, AActionEvent* value)
 bool HtmlNetPane::isActive()
 {
     ADocState* doc = getDocState();
-    return doc && doc->fDocType == kOnlineDocType;
+    return doc && doc->fDocType == kNetOnlineDocType;
 }
 
 void HtmlNetPane::setVisible(int16_t visible)

@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kUnit[] = "VQHtmlFlashPane";
+const char kVQHtmlFlashPaneUnit[] = "VQHtmlFlashPane";
 
 // Link kinds the pane answers.
 constexpr int16_t kKindPage = 2;
@@ -30,9 +30,9 @@ constexpr int16_t kKindGlossary = 6;
 constexpr int16_t kKindMuseum = 11;
 
 constexpr int16_t kDocTable = 13;
-constexpr int32_t kRoomDocKey = 1310;
-constexpr int16_t kScreenRoomHome = 3;
-constexpr int16_t kScreenRoom = 4;
+constexpr int32_t kFlashRoomDocKey = 1310;
+constexpr int16_t kFlashScreenRoomHome = 3;
+constexpr int16_t kFlashScreenRoom = 4;
 constexpr int16_t kPopupRoom = 9;
 constexpr int32_t kPopupFlags = 0x2145;
 
@@ -80,7 +80,7 @@ VQHtmlFlashPane::~VQHtmlFlashPane()
 void VQHtmlFlashPane::attachItems()
 {
     SearchPane::attachItems();
-    fPopupSource = checkAlloc(new AHtmlFlashPopupSource(this), kUnit, __LINE__);
+    fPopupSource = checkAlloc(new AHtmlFlashPopupSource(this), kVQHtmlFlashPaneUnit, __LINE__);
     ARefCounted::addRef(fPopupSource);
 }
 
@@ -135,8 +135,8 @@ void VQHtmlFlashPane::openLink(const ALink& link)
             return;
         }
         const int16_t docKind = app->docDisplayKind(entry, defaultDocKind(this, 0));
-        AppState* next =
-            getFrame()->buildAppState(1, 0, state->isRightPaneLocked() ? 1 : 0, 1, -1, docKind, kScreenRoom);
+        AppState* next = getFrame()->buildAppState(1, 0, state->isRightPaneLocked() ? 1 : 0, 1, -1, docKind,
+                                                   kFlashScreenRoom);
         next->setDocNo(entry);
         pushAppState(next);
         return;
@@ -166,7 +166,7 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
         next->setDocNo(doc);
         next->setNew(1);
         next->fLink = 1;
-        next->setUserInfo(kRoomDocKey, state->getUserInfo(kRoomDocKey));
+        next->setUserInfo(kFlashRoomDocKey, state->getUserInfo(kFlashRoomDocKey));
         if (next->fLeftState)
             next->fLeftState->fClone = 0;
         getFrame()->pushState(next, 1, 1);
@@ -179,7 +179,7 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
     if (listText.length() == 0)
         return 0;
     const ASplitString list(listText.text(), ':');
-    if (numberOf(list, 0) == 1 && state->fScreenMode == kScreenRoomHome && state->fSalle == kPopupRoom) {
+    if (numberOf(list, 0) == 1 && state->fScreenMode == kFlashScreenRoomHome && state->fSalle == kPopupRoom) {
         const auto doc = static_cast<int32_t>(std::atol(list.item(2)));
         if (b >= 0 && app->isMediaDoc(doc))
             app->openMediaDoc(doc, 0, 0);
@@ -194,7 +194,8 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
 int16_t VQHtmlFlashPane::showDocumentPopup(const char* listText)
 {
     TheApp* app = gTheAppObject;
-    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)), kUnit, __LINE__);
+    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)), kVQHtmlFlashPaneUnit,
+                            __LINE__);
     const APoint mouse = gApp->getWindowManager()->getCursorPos();
     // The anchor is 10 by 10 pixels from the pointer, in the pane's window.
     const APoint corner = localToWindow(globalToLocal(mouse));
@@ -202,13 +203,13 @@ int16_t VQHtmlFlashPane::showDocumentPopup(const char* listText)
     tree->setParams(getFrame()->makePopupTreeParams(1));
 
     ARefCounted::release(std::exchange(fDocList, nullptr));
-    fDocList = checkAlloc(new ALoArray(listText), kUnit, __LINE__);
+    fDocList = checkAlloc(new ALoArray(listText), kVQHtmlFlashPaneUnit, __LINE__);
     ARefCounted::addRef(fDocList);
 
     JQAccessor* table = app ? app->getDataManager()->getDataSet(kDocTable) : nullptr;
     auto* feeder =
         checkAlloc(new AMultiFieldLoFeeder(table, 0, fDocList, 0, nullptr, -1, nullptr, -1, nullptr, -1),
-                   kUnit, __LINE__);
+                   kVQHtmlFlashPaneUnit, __LINE__);
     if (feeder->fFormatter) {
         feeder->fFormatter->fWidth = "300";
         feeder->fFormatter->fNoMark = 1;

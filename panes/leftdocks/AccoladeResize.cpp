@@ -4,7 +4,7 @@
 #include "framework/fitems.h"
 
 namespace {
-const char kUnit[] = "AccoladeResize";
+const char kAccoladeResizeUnit[] = "AccoladeResize";
 }
 
 VQ_IMPLEMENT_CLASS(AccoladeResize, VQPane, "AccoladeResize", 0)
@@ -12,11 +12,11 @@ VQ_IMPLEMENT_CLASS(AccoladeResize, VQPane, "AccoladeResize", 0)
 void AccoladeResize::attachItems()
 {
     VQPane::attachItems();
-    fPoint = checkAlloc(objectCast<AStaticImage>(getItem(kPoint)), kUnit, __LINE__);
-    auto* strip = checkAlloc(objectCast<AStaticItem>(getItem(kStrip)), kUnit, __LINE__);
+    fPoint = checkAlloc(objectCast<AStaticImage>(getItem(kPoint)), kAccoladeResizeUnit, __LINE__);
+    auto* strip = checkAlloc(objectCast<AStaticItem>(getItem(kStrip)), kAccoladeResizeUnit, __LINE__);
     strip->setTransparent(true);
-    auto* holder =
-        checkAlloc(objectCast<AStaticItem>(findAncestor(AStaticItem::staticClassInfo())), kUnit, __LINE__);
+    auto* holder = checkAlloc(objectCast<AStaticItem>(findAncestor(AStaticItem::staticClassInfo())),
+                              kAccoladeResizeUnit, __LINE__);
     holder->setTransparent(true);
 }
 

@@ -18,7 +18,7 @@
 #include "panes/leftdocks/DockLeftAtlasPane.h"
 
 namespace {
-const char kUnit[] = "AtlasPrec";
+const char kAtlasPrecUnit[] = "AtlasPrec";
 const char kPageTemplate[] = "HTMLFLASHMEDIA";
 // A new state shows its map where the Flash pane shows maps.
 constexpr int16_t kDefaultDocType = 2;
@@ -44,9 +44,10 @@ VQ_IMPLEMENT_CLASS(AtlasPrec, AClientPane, "AtlasPrec", 0)
 void AtlasPrec::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kAtlasPrecUnit, __LINE__);
     fAtlasDock = checkAlloc(objectCast<DockLeftAtlasPane>(findAncestor(DockLeftAtlasPane::staticClassInfo())),
-                            kUnit, __LINE__);
+                            kAtlasPrecUnit, __LINE__);
     fPagePath = "";
     fMoviePath = "";
 }
@@ -55,8 +56,9 @@ void AtlasPrec::attachItems()
 {
     AClientPane::attachItems();
     fLayoutItem->fOpenLength = kExpandedLength;
-    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kUnit, __LINE__);
-    fBrowserView->addEventListener(checkAlloc(new AAtlasPrecListener(this), kUnit, __LINE__), "AllEvent");
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kAtlasPrecUnit, __LINE__);
+    fBrowserView->addEventListener(checkAlloc(new AAtlasPrecListener(this), kAtlasPrecUnit, __LINE__),
+                                   "AllEvent");
     fBrowserView->addDependent(this);
 }
 
@@ -225,7 +227,7 @@ int16_t AAtlasPrecListener::handleEvent(AMozillaView* view, AMozillaEvent* event
             return 0;
         }
         auto* command =
-            checkAlloc(initObject(new AAtlasPrecCmd(fPane, observed->fData, this)), kUnit, __LINE__);
+            checkAlloc(initObject(new AAtlasPrecCmd(fPane, observed->fData, this)), kAtlasPrecUnit, __LINE__);
         AComponent::doCommand(command);
         return 1;
     }

@@ -16,7 +16,7 @@
 #include "panes/lists/vqsearchinlist.h"
 
 namespace {
-const char kUnit[] = "ChronoMotsCle";
+const char kChronoMotsCleUnit[] = "ChronoMotsCle";
 const char kKeywordBase[] = "CHRONO";
 constexpr int32_t kNoSelection = -2;
 } // namespace
@@ -32,22 +32,23 @@ ChronoMotsCle::ChronoMotsCle()
 void ChronoMotsCle::attachToParent()
 {
     ListEditPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kChronoMotsCleUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kChronoMotsCleUnit, __LINE__);
     fDock =
         checkAlloc(objectCast<DockLeftChronoMotsCle>(findAncestor(DockLeftChronoMotsCle::staticClassInfo())),
-                   kUnit, __LINE__);
+                   kChronoMotsCleUnit, __LINE__);
 }
 
 void ChronoMotsCle::attachItems()
 {
     ListEditPane::attachItems();
-    auto* field = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kUnit, __LINE__);
+    auto* field = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kChronoMotsCleUnit, __LINE__);
     field->setMaxLength(kMaxLength);
     field->addDependent(this);
     field->setText(AString(""));
-    field->setFilter(checkAlloc(new ACaptionControl(field), kUnit, __LINE__));
+    field->setFilter(checkAlloc(new ACaptionControl(field), kChronoMotsCleUnit, __LINE__));
     fLayoutItem->fFixedLength = kPreferredLength;
     buildList(kKeywordBase, field);
 }
@@ -71,16 +72,18 @@ void ChronoMotsCle::buildList(const char* name, AEditBox* field)
     fKeywordBase = nullptr;
     ARenderer* list = renderer();
     if (!list)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoMotsCleUnit, __LINE__);
     if (name && *name) {
-        fKeywordBase = checkAlloc(new JQAbpBase(gDocBase, name), kUnit, __LINE__);
-        auto* feeder = checkAlloc(new AFormattedDataSetFeeder(fKeywordBase, nullptr), kUnit, __LINE__);
+        fKeywordBase = checkAlloc(new JQAbpBase(gDocBase, name), kChronoMotsCleUnit, __LINE__);
+        auto* feeder =
+            checkAlloc(new AFormattedDataSetFeeder(fKeywordBase, nullptr), kChronoMotsCleUnit, __LINE__);
         setFeeder(feeder);
         list->setModelFromParser(feeder, nullptr);
         list->setFragmentMaker('*');
         list->invalidate();
-        fSearchInList = checkAlloc(
-            initObject(new AVQSearchInList(this, kEditField, kListView, fKeywordBase, 0)), kUnit, __LINE__);
+        fSearchInList =
+            checkAlloc(initObject(new AVQSearchInList(this, kEditField, kListView, fKeywordBase, 0)),
+                       kChronoMotsCleUnit, __LINE__);
         field->show();
     }
     postChange(0);

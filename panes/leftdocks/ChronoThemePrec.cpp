@@ -20,8 +20,8 @@
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
-const char kUnit[] = "ChronoThemePrec";
-constexpr int32_t kNoSelection = -2;
+const char kChronoThemePrecUnit[] = "ChronoThemePrec";
+constexpr int32_t kThemeNoSelection = -2;
 constexpr int32_t kListStyleSheet = 3;
 constexpr int kRuleColor = 3;
 constexpr int32_t kRuleSheetColor = 4;
@@ -38,12 +38,13 @@ ChronoThemePrec::ChronoThemePrec()
 void ChronoThemePrec::attachToParent()
 {
     ListPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kChronoThemePrecUnit,
+                         __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kChronoThemePrecUnit, __LINE__);
     fDock = objectCast<DockLeftChronoTheme>(findAncestor(DockLeftChronoTheme::staticClassInfo()));
     if (!fDock)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoThemePrecUnit, __LINE__);
 }
 
 void ChronoThemePrec::attachItems()
@@ -67,22 +68,22 @@ void ChronoThemePrec::buildTree()
 {
     ARenderer* list = renderer();
     if (fThemeFeeder)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoThemePrecUnit, __LINE__);
     AString themes;
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     if (JQAccessor* chrono = manager ? manager->getDataSet(kChronoDataSet) : nullptr)
         chrono->getDocField(themes, kThemeColumn, 0, 1);
-    fThemeFeeder = checkAlloc(new ATextFeeder(themes.text(), "\n\r"), kUnit, __LINE__);
-    fTreeLiner = checkAlloc(new AChronoThemeTreeLiner(fThemeFeeder), kUnit, __LINE__);
+    fThemeFeeder = checkAlloc(new ATextFeeder(themes.text(), "\n\r"), kChronoThemePrecUnit, __LINE__);
+    fTreeLiner = checkAlloc(new AChronoThemeTreeLiner(fThemeFeeder), kChronoThemePrecUnit, __LINE__);
     ARefCounted::addRef(fTreeLiner);
     fTreeLiner->setLabelStyle(1);
     if (!list)
         return;
-    auto* fragments = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
-    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
-    auto* model =
-        checkAlloc(new AEagerDocModel(new AFeederLiner(fTreeLiner), fragments, nullptr), kUnit, __LINE__);
+    auto* fragments = checkAlloc(new AMarkFragParser('/'), kChronoThemePrecUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kChronoThemePrecUnit, __LINE__));
+    auto* model = checkAlloc(new AEagerDocModel(new AFeederLiner(fTreeLiner), fragments, nullptr),
+                             kChronoThemePrecUnit, __LINE__);
     model->refreshAll(0);
     list->setModel(model);
     fTreeModel = model;
@@ -106,9 +107,9 @@ void ChronoThemePrec::refresh()
         return;
     if (left->fNew) {
         fTopPosition = 0;
-        fSelection = kNoSelection;
+        fSelection = kThemeNoSelection;
         saveState(left);
-        list->selectOnly(kNoSelection);
+        list->selectOnly(kThemeNoSelection);
     } else if (left->fHisto) {
         fTopPosition = left->getUserInfo(fTopPositionKey, 0);
         fSelection = left->getUserInfo(fSelectionKey, 0);
@@ -124,7 +125,7 @@ void ChronoThemePrec::saveState(APaneState* state)
 {
     ListPane::saveState(state);
     if (!fTreeModel)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kChronoThemePrecUnit, __LINE__);
 }
 
 void ChronoThemePrec::rowClicked(ARenderer* list)

@@ -8,7 +8,7 @@
 #include "panes/leftdocks/AtlasPrec.h"
 
 namespace {
-const char kUnit[] = "DockLeftAtlasPane";
+const char kDockLeftAtlasPaneUnit[] = "DockLeftAtlasPane";
 // The document kinds of the Flash pane, where maps are shown.
 constexpr int16_t kMapKind = 2;
 constexpr int16_t kFlashKind = 3;
@@ -32,7 +32,7 @@ int16_t DockLeftAtlasPane::stateTab(const AppState* state)
 void DockLeftAtlasPane::attachItems()
 {
     DockLeftSSPane::attachItems();
-    fAtlasPrec = dockItem<AtlasPrec>(this, kAtlasPrec, kUnit, 65);
+    fAtlasPrec = dockItem<AtlasPrec>(this, kAtlasPrec, kDockLeftAtlasPaneUnit, 65);
 }
 
 void DockLeftAtlasPane::installActions()
@@ -65,7 +65,8 @@ int16_t DockLeftAtlasPane::commandStatus(int16_t command, AActionEvent* value)
     if (!state)
         return 2;
     const int16_t tab = value ? value->fIndex : 0;
-    auto* button = dockItem<AIconButton>(this, static_cast<int16_t>(kAllMapsTab + tab), kUnit, 81);
+    auto* button =
+        dockItem<AIconButton>(this, static_cast<int16_t>(kAllMapsTab + tab), kDockLeftAtlasPaneUnit, 81);
     // The shown map's places make no sense on the world map or without a map.
     if (tab == 1 && (state->getDocNo() < 0 || state->getUserInfo(kWorldMap) == 1)) {
         button->setVisible(false);

@@ -4,18 +4,18 @@
 #include "panes/leftdocks/ChronoMotsCle.h"
 
 namespace {
-const char kUnit[] = "DockLeftChronoMotsCle";
+const char kDockLeftChronoMotsCleUnit[] = "DockLeftChronoMotsCle";
 }
 
 VQ_IMPLEMENT_CLASS(DockLeftChronoMotsCle, AChronoTabPane, "DockLeftChronoMotsCle", 0)
 
 DockLeftChronoMotsCle::DockLeftChronoMotsCle()
 {
-    setUp({kUnit, kList, kEvents, kTextKey, 2, 73, 75});
+    setUp({kDockLeftChronoMotsCleUnit, kList, kEvents, kTextKey, 2, 73, 75});
 }
 
 void DockLeftChronoMotsCle::attachItems()
 {
     AChronoTabPane::attachItems();
-    fList = checkAlloc(objectCast<ChronoMotsCle>(fListPane), kUnit, __LINE__);
+    fList = checkAlloc(objectCast<ChronoMotsCle>(fListPane), kDockLeftChronoMotsCleUnit, __LINE__);
 }

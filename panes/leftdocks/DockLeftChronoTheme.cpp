@@ -4,18 +4,18 @@
 #include "panes/leftdocks/ChronoThemePrec.h"
 
 namespace {
-const char kUnit[] = "DockLeftChronoTheme";
+const char kDockLeftChronoThemeUnit[] = "DockLeftChronoTheme";
 }
 
 VQ_IMPLEMENT_CLASS(DockLeftChronoTheme, AChronoTabPane, "DockLeftChronoTheme", 0)
 
 DockLeftChronoTheme::DockLeftChronoTheme()
 {
-    setUp({kUnit, kList, kEvents, kTextKey, 1, 74, 76});
+    setUp({kDockLeftChronoThemeUnit, kList, kEvents, kTextKey, 1, 74, 76});
 }
 
 void DockLeftChronoTheme::attachItems()
 {
     AChronoTabPane::attachItems();
-    fList = checkAlloc(objectCast<ChronoThemePrec>(fListPane), kUnit, __LINE__);
+    fList = checkAlloc(objectCast<ChronoThemePrec>(fListPane), kDockLeftChronoThemeUnit, __LINE__);
 }

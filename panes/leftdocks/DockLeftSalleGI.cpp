@@ -8,7 +8,7 @@
 #include "panes/leftdocks/SalleGIPrec.h"
 
 namespace {
-const char kUnit[] = "DockLeftSalleGI";
+const char kDockLeftSalleGIUnit[] = "DockLeftSalleGI";
 constexpr int16_t kInnerViewInfo = 10;
 } // namespace
 
@@ -23,7 +23,8 @@ DockLeftSalleGI::DockLeftSalleGI()
 void DockLeftSalleGI::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDockLeftSalleGIUnit,
+                         __LINE__);
 }
 
 void DockLeftSalleGI::attachItems()
@@ -31,8 +32,8 @@ void DockLeftSalleGI::attachItems()
     ALayoutPane::attachItems();
     fBox->fMargin = 0;
     fBox->fGap = 10;
-    fSelector = checkAlloc(objectCast<SalleGIPrec>(getItem(kTree)), kUnit, __LINE__);
-    fDocList = checkAlloc(objectCast<LR_SalleDVD>(getItem(kDocList)), kUnit, __LINE__);
+    fSelector = checkAlloc(objectCast<SalleGIPrec>(getItem(kTree)), kDockLeftSalleGIUnit, __LINE__);
+    fDocList = checkAlloc(objectCast<LR_SalleDVD>(getItem(kDocList)), kDockLeftSalleGIUnit, __LINE__);
 }
 
 void DockLeftSalleGI::installActions()
@@ -65,7 +66,7 @@ bool DockLeftSalleGI::isActive()
 void DockLeftSalleGI::buildLayout()
 {
     if (!fBox)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftSalleGIUnit, __LINE__);
     fBox->removeAll();
     if (fSelector && fSelector->fLayoutItem)
         fBox->addItem(fSelector->fLayoutItem, 0, 1, nullptr);

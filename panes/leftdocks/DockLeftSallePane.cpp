@@ -7,7 +7,7 @@
 #include "panes/docks/DockLCRPane.h"
 
 namespace {
-const char kUnit[] = "DockLeftSallePane";
+const char kDockLeftSallePaneUnit[] = "DockLeftSallePane";
 constexpr int16_t kFolded = 1;
 constexpr int8_t kPageRoom = 'P';
 
@@ -31,7 +31,7 @@ void DockLeftSallePane::attachToParent()
 void DockLeftSallePane::attachItems()
 {
     DockLeftSSPane::attachItems();
-    fRoomBanner = checkAlloc(objectCast<AStaticImage>(getItem(kBanner)), kUnit, __LINE__);
+    fRoomBanner = checkAlloc(objectCast<AStaticImage>(getItem(kBanner)), kDockLeftSallePaneUnit, __LINE__);
 }
 
 int16_t DockLeftSallePane::bannerPicture(int16_t room, int16_t mode)

@@ -17,7 +17,7 @@
 #include "panes/lists/layout.h"
 
 namespace {
-const char kUnit[] = "LR_Chrono_Evemnt";
+const char kLRChronoEvemntUnit[] = "LR_Chrono_Evemnt";
 // What a title must not hold raw in a row: the table's marks; "#" is escaped as well, for
 // the row's document is read after the first unescaped "#".
 const char kTitleEscapes[] = "&<>*[]|";
@@ -84,11 +84,12 @@ LR_Chrono_Evemnt::LR_Chrono_Evemnt()
 void LR_Chrono_Evemnt::attachToParent()
 {
     LRPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
-    fDockPane =
-        checkAlloc(objectCast<ALayoutPane>(findAncestor(ALayoutPane::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRChronoEvemntUnit,
+                         __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kLRChronoEvemntUnit, __LINE__);
+    fDockPane = checkAlloc(objectCast<ALayoutPane>(findAncestor(ALayoutPane::staticClassInfo())),
+                           kLRChronoEvemntUnit, __LINE__);
 }
 
 AString LR_Chrono_Evemnt::readEventList(int32_t entry)
@@ -107,7 +108,7 @@ int16_t LR_Chrono_Evemnt::loadStoredList(const char* text)
     setList(nullptr);
     const int32_t entry = std::atol(text ? text : "");
     const AString events = readEventList(entry);
-    auto* list = checkAlloc(new ALoArray(events.text()), kUnit, __LINE__);
+    auto* list = checkAlloc(new ALoArray(events.text()), kLRChronoEvemntUnit, __LINE__);
     setList(list);
     return 1;
 }
@@ -122,8 +123,9 @@ void LR_Chrono_Evemnt::setQuery(const char* text)
     JQAccessor* chrono = manager ? manager->getDataSet(kChronoDataSet) : nullptr;
     if (chrono && isDefinedNumber(text) && loadStoredList(text)) {
         if (!fList)
-            assertFailed(kUnit, __LINE__);
-        auto* feeder = checkAlloc(new AChronoEventFeeder(chrono, kHeadingItem, fList), kUnit, __LINE__);
+            assertFailed(kLRChronoEvemntUnit, __LINE__);
+        auto* feeder =
+            checkAlloc(new AChronoEventFeeder(chrono, kHeadingItem, fList), kLRChronoEvemntUnit, __LINE__);
         list->fMinAscent = 15;
         list->fMinDescent = 5;
         showRows(feeder, true);

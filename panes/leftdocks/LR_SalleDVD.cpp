@@ -17,7 +17,7 @@
 #include "panes/docks/DockLCRPane.h"
 
 namespace {
-const char kUnit[] = "LR_SalleDVD";
+const char kLRSalleDVDUnit[] = "LR_SalleDVD";
 constexpr int16_t kLinkHit = 3;
 constexpr int32_t kNoRow = -2;
 
@@ -48,9 +48,10 @@ VQ_IMPLEMENT_CLASS(LR_SalleGIDVD, LR_SalleDVD, "LR_SalleGIDVD", 0)
 void LR_SalleDVD::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRSalleDVDUnit, __LINE__);
+    fLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                          kLRSalleDVDUnit, __LINE__);
 }
 
 void LR_SalleDVD::attachItems()

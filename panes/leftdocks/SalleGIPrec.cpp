@@ -13,7 +13,7 @@
 #include "panes/leftdocks/DockLeftSalleGI.h"
 
 namespace {
-const char kUnit[] = "SalleGIPrec";
+const char kSalleGIPrecUnit[] = "SalleGIPrec";
 constexpr int32_t kListStyleSheet = 3;
 // The rule between the rows: the renderer's rule colour, from the list sheet's colour 4.
 constexpr int kRuleColor = 3;
@@ -36,15 +36,15 @@ SalleGIPrec::SalleGIPrec()
 void SalleGIPrec::attachToParent()
 {
     EditSearchTreeListePane::attachToParent();
-    fDock = checkAlloc(objectCast<DockLeftSalleGI>(findAncestor(DockLeftSalleGI::staticClassInfo())), kUnit,
-                       __LINE__);
+    fDock = checkAlloc(objectCast<DockLeftSalleGI>(findAncestor(DockLeftSalleGI::staticClassInfo())),
+                       kSalleGIPrecUnit, __LINE__);
 }
 
 int32_t SalleGIPrec::treeDocument()
 {
     ALeftPaneState* left = getLeftState();
     if (!left)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kSalleGIPrecUnit, __LINE__);
     return left->getUserInfo(kRoomRecordInfo, 0);
 }
 

@@ -5,7 +5,7 @@
 #include "panes/lexicon/LR_RechAZ.h"
 
 namespace {
-const char kUnit[] = "DockLeftRechAZPane";
+const char kDockLeftRechAZPaneUnit[] = "DockLeftRechAZPane";
 constexpr int32_t kLeadingMargin = 28;
 constexpr int32_t kGap = 10;
 } // namespace
@@ -17,7 +17,7 @@ void DockLeftRechAZPane::attachItems()
     DockLeftSSPane::attachItems();
     fBox->fMargin = kLeadingMargin;
     fBox->fGap = kGap;
-    fListPane = checkAlloc(objectCast<LR_RechAZ>(getItem(kListPane)), kUnit, __LINE__);
+    fListPane = checkAlloc(objectCast<LR_RechAZ>(getItem(kListPane)), kDockLeftRechAZPaneUnit, __LINE__);
 }
 
 void DockLeftRechAZPane::installActions()
@@ -36,7 +36,7 @@ bool DockLeftRechAZPane::isActive()
 void DockLeftRechAZPane::buildLayout()
 {
     if (!fBox)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechAZPaneUnit, __LINE__);
     fBox->removeAll();
     // The list takes all the height under the title.
     fBox->addItem(fListPane->fLayoutItem, 1, 1, nullptr);

@@ -19,13 +19,13 @@
 #include "panes/lists/vqsearchinlist.h"
 
 namespace {
-const char kUnit[] = "LR_RechAZ";
+const char kLRRechAZUnit[] = "LR_RechAZ";
 const char kIndexName[] = "IDXAZ";
 // The change a field reports when it becomes or stops being the command target, and the
 // one it reports for a new text.
-constexpr int32_t kTargetChange = 1;
-constexpr int32_t kTextChange = 6;
-constexpr int32_t kLinkHit = 3;
+constexpr int32_t kAZTargetChange = 1;
+constexpr int32_t kAZTextChange = 6;
+constexpr int32_t kAZLinkHit = 3;
 // The text style of the left dock's lists.
 constexpr int16_t kListStyle = 1509;
 } // namespace
@@ -41,9 +41,10 @@ LR_RechAZ::LR_RechAZ()
 void LR_RechAZ::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRRechAZUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kLRRechAZUnit, __LINE__);
 }
 
 void LR_RechAZ::attachItems()
@@ -52,12 +53,12 @@ void LR_RechAZ::attachItems()
     if (fLayoutItem)
         fLayoutItem->fFixedLength = kFixedLength;
     setListFont(kListStyle);
-    fEntryField = checkAlloc(objectCast<AEditBox>(getItem(kEntryField)), kUnit, __LINE__);
+    fEntryField = checkAlloc(objectCast<AEditBox>(getItem(kEntryField)), kLRRechAZUnit, __LINE__);
     fEntryField->setMaxLength(kFieldLength);
     fEntryField->addDependent(this);
     fEntryField->setText(AString(""));
     // Pasted text stops before a copyright sign; its tabs and line breaks become blanks.
-    fEntryField->setFilter(checkAlloc(new ACaptionControl(fEntryField), kUnit, __LINE__));
+    fEntryField->setFilter(checkAlloc(new ACaptionControl(fEntryField), kLRRechAZUnit, __LINE__));
     setIndex(kIndexName, fEntryField);
 }
 
@@ -65,19 +66,20 @@ void LR_RechAZ::setIndex(const char* baseName, AEditBox*)
 {
     ARenderer* list = renderer();
     if (!list)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRRechAZUnit, __LINE__);
     if (baseName && *baseName) {
         if (fIndexBase || fSearchInList)
-            assertFailed(kUnit, __LINE__);
-        fIndexBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kUnit, __LINE__);
+            assertFailed(kLRRechAZUnit, __LINE__);
+        fIndexBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kLRRechAZUnit, __LINE__);
         // Every entry, in the base's key order: row n is entry n.
         const ARange all{0, 0};
-        setFeeder(checkAlloc(new ARechAZFeeder(fIndexBase, &all), kUnit, __LINE__));
+        setFeeder(checkAlloc(new ARechAZFeeder(fIndexBase, &all), kLRRechAZUnit, __LINE__));
         list->setModelFromParser(fFeeder, nullptr);
         list->setFragmentMaker('*');
         list->invalidate();
-        fSearchInList = checkAlloc(
-            initObject(new AVQSearchInList(this, kEntryField, kListView, fIndexBase, 0)), kUnit, __LINE__);
+        fSearchInList =
+            checkAlloc(initObject(new AVQSearchInList(this, kEntryField, kListView, fIndexBase, 0)),
+                       kLRRechAZUnit, __LINE__);
         fEntryField->show();
     }
     postChange(0);
@@ -102,7 +104,7 @@ ACommand* LR_RechAZ::doMenuCommand(int16_t command, AActionEvent* value)
 void LR_RechAZ::update(AComponent* source, AChangeSet& codes)
 {
     LRPane::update(source, codes);
-    if (fEntryField && source == fEntryField && hasChangeCode(codes, kTargetChange))
+    if (fEntryField && source == fEntryField && hasChangeCode(codes, kAZTargetChange))
         fEntryField->selectAll();
 }
 
@@ -118,14 +120,14 @@ void LR_RechAZ::refresh()
         fEntryField->setText(AString(""));
         fTopPosition = 0;
         fSelection = -2;
-        fEntryField->cancelChange(kTextChange);
+        fEntryField->cancelChange(kAZTextChange);
         fEntryField->becomeTarget(true);
     } else if (left->fHisto) {
         // Back from the history: the text and the place as they were, without a search.
         fEntryField->setText(left->getUserText(kKeyText));
         fTopPosition = left->getUserInfo(kKeyTopLine, -1);
         fSelection = left->getUserInfo(kKeyHitLine, -1);
-        fEntryField->cancelChange(kTextChange);
+        fEntryField->cancelChange(kAZTextChange);
     }
     ARenderer* list = renderer();
     if (list && list->model()) {
@@ -149,7 +151,7 @@ void LR_RechAZ::saveState(APaneState* state)
 void LR_RechAZ::rowClicked(ARenderer* list)
 {
     AppState* state = getAppState();
-    if (!list || !state || list->hitKind() != kLinkHit)
+    if (!list || !state || list->hitKind() != kAZLinkHit)
         return;
     const AString link = list->hitLink();
     if (link.length() == 0)
@@ -165,7 +167,7 @@ void LR_RechAZ::rowClicked(ARenderer* list)
     ADocState* docState = state->getDocState();
     const int16_t fallback = docState ? docState->fDocType : 0;
     const int16_t kind = app ? app->docDisplayKind(doc, fallback) : fallback;
-    AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kind, -1), kUnit, __LINE__);
+    AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kind, -1), kLRRechAZUnit, __LINE__);
     next->setDocNo(doc);
     pushAppState(next);
 }

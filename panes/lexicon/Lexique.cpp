@@ -1,4 +1,5 @@
 #include "panes/lexicon/Lexique.h"
+#include "panes/lists/ulexique.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,6 @@ VQ_IMPLEMENT_CLASS(ExecSearchCmd, ACommand, "ExecSearchCmd", 0)
 VQ_IMPLEMENT_CLASS(Lexique, AWindow, "Lexique", 0)
 
 namespace {
-
-const char kUnit[] = "ulexique";
 
 // The change a field reports for a new text, and the one a list view reports for a hit.
 constexpr int32_t kTextChange = 6;
@@ -86,7 +85,7 @@ void Lexique::readFrom(ATemplateStream& stream)
     AWindow::readFrom(stream);
     fSubTemplate = stream.readString();
     if (!stream.readEndMarker())
-        assertFailed(kUnit, 114);
+        assertFailed(kUlexiqueUnit, 114);
 }
 
 void Lexique::attachItems()
@@ -94,22 +93,23 @@ void Lexique::attachItems()
     AWindow::attachItems();
     fEdit = nullptr;
     if (AClusterItem* field = getItem(kField))
-        fEdit = checkAlloc(objectCast<AEditBox>(field), kUnit, __LINE__);
-    fList = checkAlloc(objectCast<ARendererView>(getItem(kList, 1)), kUnit, __LINE__);
+        fEdit = checkAlloc(objectCast<AEditBox>(field), kUlexiqueUnit, __LINE__);
+    fList = checkAlloc(objectCast<ARendererView>(getItem(kList, 1)), kUlexiqueUnit, __LINE__);
     ARendererLayer* layer = fList->getRendererLayer();
     if (!layer)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUlexiqueUnit, __LINE__);
     // A list made by the application has the product's colours and cursors.
     if (!layer->getRenderer() && gTheAppObject)
         gTheAppObject->createLineList(fList, 0, kListSheet);
     if (!layer->getRenderer())
-        layer->setRenderer(checkAlloc(new ALineList(layer), kUnit, __LINE__));
+        layer->setRenderer(checkAlloc(new ALineList(layer), kUlexiqueUnit, __LINE__));
     auto* list = dynamic_cast<ALineList*>(layer->getRenderer());
     if (!list)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kUlexiqueUnit, __LINE__);
     // The list's own sheet: the reference picture set below must not reach other lists.
     AStyleSheet* shared = list->styleSheet();
-    list->setStyleSheet(checkAlloc(shared ? new AStyleSheet(*shared) : new AStyleSheet, kUnit, __LINE__));
+    list->setStyleSheet(
+        checkAlloc(shared ? new AStyleSheet(*shared) : new AStyleSheet, kUlexiqueUnit, __LINE__));
     ADisplayEnv* env = fList->getDisplayEnv();
     if (env && env->font) {
         list->styleSheet()->setFont(1, env->font->getSpec());
@@ -171,13 +171,13 @@ ACommand* Lexique::doMenuCommand(int16_t command, AActionEvent* value)
     case kPickCmd: {
         ARenderer* list = listRenderer();
         if (!list)
-            assertFailed(kUnit, 245);
+            assertFailed(kUlexiqueUnit, 245);
         const AString text = list->hitText();
         if (isCategoryRow(text.text())) {
             if (!fClient)
-                assertFailed(kUnit, 248);
+                assertFailed(kUlexiqueUnit, 248);
             if (!fClient->getContext())
-                assertFailed(kUnit, 250);
+                assertFailed(kUlexiqueUnit, 250);
             const int32_t first = categoryFirst(text.text());
             // A count the row lacks lists the whole base, as a count of 0 does.
             const int32_t count = categoryCount(text.text());
@@ -222,7 +222,7 @@ void Lexique::forgetDescendant(AComponent* descendant)
 
 void Lexique::deleteSelf()
 {
-    AComponent::doCommand(checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, __LINE__));
+    AComponent::doCommand(checkAlloc(initObject(new ADeleteComponentCmd(this)), kUlexiqueUnit, __LINE__));
 }
 
 ARenderer* Lexique::listRenderer() const
@@ -250,13 +250,13 @@ ACommand* Lexique::validate()
         return fOwner->validate();
     }
     if (!fClient)
-        assertFailed(kUnit, 214);
+        assertFailed(kUlexiqueUnit, 214);
     LexiqueContext* context = fClient->getContext();
     if (!context)
-        assertFailed(kUnit, 216);
+        assertFailed(kUlexiqueUnit, 216);
     AEditBox* main = context->fMainField;
     if (!main)
-        assertFailed(kUnit, 218);
+        assertFailed(kUlexiqueUnit, 218);
     AEditBox* second = context->fSecondField;
     const char* word = fWord.text();
     const char* colon = std::strchr(word, ':');
@@ -269,19 +269,20 @@ ACommand* Lexique::validate()
         main->setText(fWord);
         main->postChange(kTextChange);
     }
-    AComponent::doCommand(
-        checkAlloc(initObject(new ExecSearchCmd(gApp, fClient, main->getId(), fValue)), kUnit, __LINE__));
+    AComponent::doCommand(checkAlloc(initObject(new ExecSearchCmd(gApp, fClient, main->getId(), fValue)),
+                                     kUlexiqueUnit, __LINE__));
     return close();
 }
 
 void Lexique::openSubList(int32_t first, int32_t end)
 {
     if (!fClient)
-        assertFailed(kUnit, 328);
+        assertFailed(kUlexiqueUnit, 328);
     auto* list = dynamic_cast<ALineList*>(listRenderer());
     if (!list)
-        assertFailed(kUnit, 331);
-    auto* sub = checkAlloc(objectCast<Lexique>(loadComponent(this, fSubTemplate.text(), 0)), kUnit, __LINE__);
+        assertFailed(kUlexiqueUnit, 331);
+    auto* sub =
+        checkAlloc(objectCast<Lexique>(loadComponent(this, fSubTemplate.text(), 0)), kUlexiqueUnit, __LINE__);
     fSubList = sub;
     sub->setOwner(this);
     sub->setClient(fClient, fValue);
@@ -298,24 +299,25 @@ void Lexique::openSubList(int32_t first, int32_t end)
 void Lexique::loadRange(int32_t first, int32_t end)
 {
     if (!fClient)
-        assertFailed(kUnit, 351);
+        assertFailed(kUlexiqueUnit, 351);
     LexiqueContext* context = fClient->getContext();
     if (!context)
-        assertFailed(kUnit, 353);
+        assertFailed(kUlexiqueUnit, 353);
     ARenderer* list = listRenderer();
     if (!list)
-        assertFailed(kUnit, 356);
+        assertFailed(kUlexiqueUnit, 356);
     if (!context->fAccessor) {
         list->setModelFromLineText("", nullptr);
         list->invalidate();
         return;
     }
     if (context->fBase < 0)
-        assertFailed(kUnit, 360);
+        assertFailed(kUlexiqueUnit, 360);
     // A range that ends before it starts lists the whole base, as an empty one does.
     const ARange range{first, end >= first ? end : first};
     list->setModelFromParser(
-        checkAlloc(new ADocFieldFeeder(context->fAccessor, context->fBase, range), kUnit, __LINE__), nullptr);
+        checkAlloc(new ADocFieldFeeder(context->fAccessor, context->fBase, range), kUlexiqueUnit, __LINE__),
+        nullptr);
     if (context->fPictureName.length() > 0 && list->styleSheet())
         list->styleSheet()->setBitmap(0, APictureSpec(context->fPictureName.text(), kPictureCells, 0));
     list->showLines(0, 0);

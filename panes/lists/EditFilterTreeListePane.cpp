@@ -1,4 +1,5 @@
 #include "panes/lists/EditFilterTreeListePane.h"
+#include "panes/lists/layout.h"
 
 #include "app/application/app.h"
 #include "app/data/captioncontrol.h"
@@ -10,10 +11,9 @@
 #include "framework/fcontrol.h"
 
 namespace {
-const char kUnit[] = "layout";
-constexpr int32_t kSelectChange = 1;
-constexpr int32_t kTargetChange = 6;
-constexpr int32_t kNoRow = -2;
+constexpr int32_t kFilterSelectChange = 1;
+constexpr int32_t kFilterTargetChange = 6;
+constexpr int32_t kFilterNoRow = -2;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(EditFilterTreeListePane, TreeListePane, "EditFilterTreeListePane", 0)
@@ -21,8 +21,8 @@ VQ_IMPLEMENT_CLASS(EditFilterTreeListePane, TreeListePane, "EditFilterTreeListeP
 void EditFilterTreeListePane::attachItems()
 {
     TreeListePane::attachItems();
-    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kUnit, __LINE__);
-    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kUnit, __LINE__));
+    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kLayoutUnit, __LINE__);
+    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kLayoutUnit, __LINE__));
     fFilterEdit->addDependent(this);
     clearFilterText();
 }
@@ -81,9 +81,9 @@ void EditFilterTreeListePane::update(AComponent* source, AChangeSet& codes)
     TreeListePane::update(source, codes);
     if (!fFilterEdit || source != fFilterEdit)
         return;
-    if (hasChangeCode(codes, kSelectChange))
+    if (hasChangeCode(codes, kFilterSelectChange))
         fFilterEdit->selectAll();
-    if (hasChangeCode(codes, kTargetChange))
+    if (hasChangeCode(codes, kFilterTargetChange))
         postChange(0);
 }
 
@@ -141,7 +141,7 @@ void EditFilterTreeListePane::refresh()
             if (state->fNew) {
                 restoreFilterText(nullptr);
                 fTopPosition = 0;
-                fSelection = kNoRow;
+                fSelection = kFilterNoRow;
                 showSavedPlace();
                 saveState(state);
             }

@@ -1,4 +1,5 @@
 #include "panes/lists/EditSearchTreeListePane.h"
+#include "panes/lists/layout.h"
 
 #include "app/application/app.h"
 #include "app/data/captioncontrol.h"
@@ -12,7 +13,6 @@
 #include "framework/fcontrol.h"
 
 namespace {
-const char kUnit[] = "layout";
 constexpr int32_t kMaxSearchLength = 128;
 constexpr int32_t kSelectChange = 1;
 // The found row is brought this many rows below the top of the list.
@@ -24,11 +24,11 @@ VQ_IMPLEMENT_CLASS(EditSearchTreeListePane, TreeListeLevelViewPane, "EditSearchT
 void EditSearchTreeListePane::attachItems()
 {
     TreeListeLevelViewPane::attachItems();
-    fSearchEdit = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kUnit, __LINE__);
+    fSearchEdit = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kLayoutUnit, __LINE__);
     fSearchEdit->setMaxLength(kMaxSearchLength);
     fSearchEdit->addDependent(this);
     fSearchEdit->setText(AString(""));
-    fSearchEdit->setFilter(checkAlloc(new ACaptionControl(fSearchEdit), kUnit, __LINE__));
+    fSearchEdit->setFilter(checkAlloc(new ACaptionControl(fSearchEdit), kLayoutUnit, __LINE__));
 }
 
 void EditSearchTreeListePane::installActions()

@@ -15,19 +15,19 @@
 
 namespace {
 
-const char kUnit[] = "LRFilterEditDVDPane";
+const char kLRFilterEditDVDPaneUnit[] = "LRFilterEditDVDPane";
 // The field's text change.
-constexpr int32_t kTextChange = 6;
-constexpr int32_t kSelectChange = 1;
+constexpr int32_t kDVDTextChange = 6;
+constexpr int32_t kDVDSelectChange = 1;
 
 } // namespace
 
 // The rows of a source that match the filter as the reader reads them: TABs as blanks,
 // without the inline style codes, through the base's character filter.
-class AFilterEditFeeder : public AFilteredFeeder
+class ADVDFilterEditFeeder : public AFilteredFeeder
 {
 public:
-    AFilterEditFeeder(AFeeder* source, ALineFormatter* formatter, const char* filter)
+    ADVDFilterEditFeeder(AFeeder* source, ALineFormatter* formatter, const char* filter)
         : AFilteredFeeder(source, filter, formatter)
     {
         applyFilter();
@@ -112,9 +112,9 @@ void LRFilterEditDVDPane::update(AComponent* source, AChangeSet& codes)
     ListPane::update(source, codes);
     if (!fEditBox || source != fEditBox)
         return;
-    if (hasChangeCode(codes, kSelectChange))
+    if (hasChangeCode(codes, kDVDSelectChange))
         fEditBox->selectAll();
-    if (hasChangeCode(codes, kTextChange))
+    if (hasChangeCode(codes, kDVDTextChange))
         postChange(0);
 }
 
@@ -153,12 +153,12 @@ void LRFilterEditDVDPane::applyFilter()
     const AString filter = getFilterText();
     if (filter.length() == 0 || !list)
         return;
-    auto* keywords = checkAlloc(new AThemeKeywordFeeder(), kUnit, __LINE__);
+    auto* keywords = checkAlloc(new AThemeKeywordFeeder(), kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::addRef(keywords);
-    auto* rows =
-        checkAlloc(new AFilterEditFeeder(keywords, keywords->fFormatter, filter.text()), kUnit, __LINE__);
+    auto* rows = checkAlloc(new ADVDFilterEditFeeder(keywords, keywords->fFormatter, filter.text()),
+                            kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::release(keywords);
     showRows(rows, true);
     if (auto* lines = dynamic_cast<ALineList*>(list))
-        lines->setRowLink(checkAlloc(new ALayoutRowLink(rows), kUnit, __LINE__));
+        lines->setRowLink(checkAlloc(new ALayoutRowLink(rows), kLRFilterEditDVDPaneUnit, __LINE__));
 }

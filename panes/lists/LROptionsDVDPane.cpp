@@ -23,7 +23,6 @@
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
-const char kUnit[] = "layout";
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kTypeLabels = 1208;
 constexpr int16_t kSortLabels = 1209;
@@ -78,13 +77,13 @@ void LROptionsDVDPane::attachItems()
 {
     LROptionsAfficherFilterEditDVDPane::attachItems();
     for (int16_t id = kFirstTypeButton; id <= kLastTypeButton; ++id) {
-        auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__);
+        auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__);
         button->addDependent(this);
         button->fHoverNotify = 1;
         button->setHelp(resourceString(kTypeLabels, static_cast<int16_t>(id - kFirstTypeButton)).text(), 0);
     }
     for (int16_t id = kFirstSortButton; id <= kLastSortButton; ++id) {
-        auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__);
+        auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__);
         button->setHelp(resourceString(kSortLabels, kSortLabelOf[id - kFirstSortButton]).text(), 0);
     }
     setWordFilter(nullptr);
@@ -453,21 +452,21 @@ void LROptionsDVDPane::fillList()
     AMultiFieldLoFeeder* feeder = nullptr;
     switch (fDisplayMode) {
     case kSummaryMode:
-        feeder = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
-                            __LINE__);
+        feeder = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4),
+                            kLayoutUnit, __LINE__);
         break;
     case kThumbnailMode:
-        feeder = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kUnit,
-                            __LINE__);
+        feeder = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4),
+                            kLayoutUnit, __LINE__);
         if (!fPictureResolver)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kLayoutUnit, __LINE__);
         if (list)
             list->setPictureResolver(fPictureResolver);
         break;
     default:
         feeder =
             checkAlloc(new AMultiFieldLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4, table, 3),
-                       kUnit, __LINE__);
+                       kLayoutUnit, __LINE__);
         break;
     }
     // A list without rows is shown empty, without an order.
@@ -475,7 +474,7 @@ void LROptionsDVDPane::fillList()
         const bool ranked = fFromSearch != 0;
         fSortOrder = checkAlloc(new AFeederSortOrder(feeder, ranked ? "NORM,INV" : "NORM,NORM",
                                                      static_cast<int16_t>(ranked ? -1 : 1), nullptr),
-                                kUnit, __LINE__);
+                                kLayoutUnit, __LINE__);
         ARefCounted::addRef(fSortOrder);
         feeder->setOrder(fSortOrder);
         fSortOrder->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
@@ -490,10 +489,10 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = docTable();
-    auto* feeder =
-        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3),
+                              kLayoutUnit, __LINE__);
     if (feeder->count() > 0) {
-        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(0, ASortOrder::kSelect);
     }
@@ -502,14 +501,14 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     // rows are keyed here from the list.
     auto* groups =
         checkAlloc(new AMultiGroupList(static_cast<ALo*>(nullptr), app->fThemeHeadingLabels, 0xFFFFFF, 24),
-                   kUnit, __LINE__);
+                   kLayoutUnit, __LINE__);
     for (int32_t row = 0; row < feeder->count(); ++row)
         groups->addEntry(row, list->documentAt(feeder->mapRow(row)));
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kUnit, __LINE__);
+    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kLayoutUnit, __LINE__);
     ARefCounted::addRef(tree);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree), kUnit, __LINE__);
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
-    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kUnit, __LINE__);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree), kLayoutUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);
     setFeeder(nullptr);

@@ -24,7 +24,7 @@
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
-const char kUnit[] = "LROptionsNetPane";
+const char kLROptionsNetPaneUnit[] = "LROptionsNetPane";
 constexpr int32_t kListStyleSheet = 3;
 
 // The name is joined to the temporary folder: only a bare file name stays inside it.
@@ -113,7 +113,7 @@ void LROptionsNetPane::buildGroupedModel(ALineList* lines)
 {
     if (!lines)
         return;
-    auto* source = checkAlloc(new ATextFeeder(fNetLines.text(), "\n\r"), kUnit, __LINE__);
+    auto* source = checkAlloc(new ATextFeeder(fNetLines.text(), "\n\r"), kLROptionsNetPaneUnit, __LINE__);
     ARefCounted::addRef(source);
     AString labelText = headerToLabels();
     // A result whose key the header does not declare goes under an untitled heading,
@@ -133,19 +133,19 @@ void LROptionsNetPane::buildGroupedModel(ALineList* lines)
             labelText += (std::to_string(key) + "\t\t\n").c_str();
         start = end == std::string::npos ? results.size() : end + 1;
     }
-    auto* labels = checkAlloc(new AStyledTreeLabels(labelText.text()), kUnit, __LINE__);
-    auto* keys = checkAlloc(new ALineKeyGroupList(source), kUnit, __LINE__);
-    auto* rows = checkAlloc(new ANetResultFeeder(fNetLines.text(), fDisplayMode != kListMode ? 1 : 0), kUnit,
-                            __LINE__);
-    auto* tree = checkAlloc(new ALayoutTreeLiner(rows, labels, keys), kUnit, __LINE__);
+    auto* labels = checkAlloc(new AStyledTreeLabels(labelText.text()), kLROptionsNetPaneUnit, __LINE__);
+    auto* keys = checkAlloc(new ALineKeyGroupList(source), kLROptionsNetPaneUnit, __LINE__);
+    auto* rows = checkAlloc(new ANetResultFeeder(fNetLines.text(), fDisplayMode != kListMode ? 1 : 0),
+                            kLROptionsNetPaneUnit, __LINE__);
+    auto* tree = checkAlloc(new ALayoutTreeLiner(rows, labels, keys), kLROptionsNetPaneUnit, __LINE__);
     // The headings show the header's count texts.
     tree->setUseLabelCounts(1);
     ARefCounted::addRef(tree);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree), kUnit, __LINE__);
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree), kLROptionsNetPaneUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kLROptionsNetPaneUnit, __LINE__);
     // Each result is a table row.
-    marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
-    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kUnit, __LINE__);
+    marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLROptionsNetPaneUnit, __LINE__));
+    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLROptionsNetPaneUnit, __LINE__);
     model->collapseAll(0);
     if (fGroupsWithResults == 1)
         model->expandAll(0);

@@ -1,4 +1,5 @@
 #include "panes/lists/LROptionsPane.h"
+#include "panes/lists/layout.h"
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
@@ -25,18 +26,17 @@
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
-const char kUnit[] = "layout";
 // The document table: its field 0 makes the row text, fields 2 and 4 the keys and kinds.
-constexpr int16_t kDocTable = 13;
+constexpr int16_t kOptionsDocTable = 13;
 constexpr int16_t kArticles = 1;
 constexpr int16_t kPictureBase = 9;
 constexpr int16_t kDisplayLabels = 1210;
-constexpr int32_t kListStyleSheet = 3;
+constexpr int32_t kOptionsListStyleSheet = 3;
 constexpr int32_t kTileSize = 92;
 constexpr int16_t kRoomScreen = 4;
-constexpr int16_t kCommandOn = 1;
-constexpr int16_t kCommandOff = 2;
-constexpr int16_t kCommandChecked = 5;
+constexpr int16_t kOptionsCommandOn = 1;
+constexpr int16_t kOptionsCommandOff = 2;
+constexpr int16_t kOptionsCommandChecked = 5;
 // Document list, tiles: the renderer flag a new tile list has cleared.
 constexpr uint16_t kTileFlag = 0x0800;
 
@@ -47,7 +47,7 @@ JQAccessor* dataSet(int16_t number)
     return manager ? manager->getDataSet(number) : nullptr;
 }
 
-int16_t choiceOf(AActionEvent* value)
+int16_t optionsChoiceOf(AActionEvent* value)
 {
     return value ? value->fIndex : 0;
 }
@@ -63,7 +63,7 @@ VQ_IMPLEMENT_CLASS(LROptionsAfficherFilterEditDVDPane, LROptionsAfficherDVDPane,
 void LROptionsPane::attachItems()
 {
     LRNbResPane::attachItems();
-    fOptionsArea = checkAlloc(objectCast<AStaticItem>(getItem(kOptionsArea)), kUnit, __LINE__);
+    fOptionsArea = checkAlloc(objectCast<AStaticItem>(getItem(kOptionsArea)), kLayoutUnit, __LINE__);
 }
 
 void LROptionsPane::installActions()
@@ -84,8 +84,8 @@ int16_t LROptionsPane::commandStatus(int16_t command, AActionEvent* value)
     if (auto* button = objectCast<ADisplayComponent>(getItem(command)))
         button->setVisible(shown);
     if (!shown)
-        return kCommandOff;
-    return fOptionsShown ? kCommandChecked : kCommandOn;
+        return kOptionsCommandOff;
+    return fOptionsShown ? kOptionsCommandChecked : kOptionsCommandOn;
 }
 
 ACommand* LROptionsPane::doMenuCommand(int16_t command, AActionEvent* value)
@@ -112,9 +112,9 @@ int16_t LROptionsPane::canShowOptions()
 void LROptionsPane::updateOptionsLayout()
 {
     if (!fOptionsArea)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     if (!fListArea)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     const bool open = canShowOptions() && fOptionsShown;
     fOptionsArea->setVisible(isUnfolded() && open);
     AResizeRect frame = fListArea->getResizeFrame();
@@ -132,7 +132,7 @@ void LROptionsPane::updateOptionsLabel()
 {
     const AString label = getOptionsLabel();
     for (int16_t id : {kOptionsButton, kDetailedOptionsButton})
-        checkAlloc(objectCast<AIconButton>(getItem(id)), kUnit, __LINE__)->setHelp(label.text(), 0);
+        checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__)->setHelp(label.text(), 0);
 }
 
 void LROptionsPane::refresh()
@@ -154,13 +154,13 @@ void LROptionsAfficherDVDPane::attachItems()
             continue;
         AString help;
         getResourceString(help, kDisplayLabels, id - kFirstDisplayButton);
-        checkAlloc(objectCast<AIconButton>(item), kUnit, __LINE__)->setHelp(help.text(), 0);
+        checkAlloc(objectCast<AIconButton>(item), kLayoutUnit, __LINE__)->setHelp(help.text(), 0);
     }
     if (!dataSet(kArticles))
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     if (fPictureResolver)
         ARefCounted::release(fPictureResolver);
-    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureBase), kUnit, __LINE__);
+    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureBase), kLayoutUnit, __LINE__);
     ARefCounted::addRef(fPictureResolver);
 }
 
@@ -183,17 +183,17 @@ int16_t LROptionsAfficherDVDPane::commandStatus(int16_t command, AActionEvent* v
 {
     if (command != kDisplayCommand)
         return LROptionsPane::commandStatus(command, value);
-    const int16_t mode = choiceOf(value);
+    const int16_t mode = optionsChoiceOf(value);
     if (mode < 0 || mode > 2 || !fModeAvailable[mode])
-        return kCommandOff;
-    return mode == fDisplayMode ? kCommandChecked : kCommandOn;
+        return kOptionsCommandOff;
+    return mode == fDisplayMode ? kOptionsCommandChecked : kOptionsCommandOn;
 }
 
 ACommand* LROptionsAfficherDVDPane::doMenuCommand(int16_t command, AActionEvent* value)
 {
     if (command != kDisplayCommand)
         return LROptionsPane::doMenuCommand(command, value);
-    const int16_t mode = choiceOf(value);
+    const int16_t mode = optionsChoiceOf(value);
     if (mode != fDisplayMode) {
         fDisplayMode = mode;
         applyDisplayMode(1);
@@ -290,24 +290,26 @@ void LROptionsAfficherDVDPane::createListView()
     if (!app || !fListView)
         return;
     if (fDisplayMode == kThumbnailMode) {
-        ATileList* tiles = app->createTileList(fListView, kListStyleSheet);
+        ATileList* tiles = app->createTileList(fListView, kOptionsListStyleSheet);
         tiles->fSettings &= static_cast<uint16_t>(~kTileFlag);
     } else {
-        app->createLineList(fListView, 1, kListStyleSheet);
+        app->createLineList(fListView, 1, kOptionsListStyleSheet);
     }
 }
 
 AFeeder* LROptionsAfficherDVDPane::makeModeFeeder()
 {
-    JQAccessor* table = dataSet(kDocTable);
+    JQAccessor* table = dataSet(kOptionsDocTable);
     switch (fDisplayMode) {
     case kListMode:
-        return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1), kUnit,
-                          __LINE__);
+        return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1),
+                          kLayoutUnit, __LINE__);
     case kSummaryMode:
-        return checkAlloc(new AExcerptLoFeeder(table, 0, fList, 0, table, 2, table, 4), kUnit, __LINE__);
+        return checkAlloc(new AExcerptLoFeeder(table, 0, fList, 0, table, 2, table, 4), kLayoutUnit,
+                          __LINE__);
     case kThumbnailMode:
-        return checkAlloc(new ADisplayModeFeeder(table, 0, fList, 0, table, 2, table, 4), kUnit, __LINE__);
+        return checkAlloc(new ADisplayModeFeeder(table, 0, fList, 0, table, 2, table, 4), kLayoutUnit,
+                          __LINE__);
     default:
         return nullptr;
     }
@@ -319,7 +321,7 @@ AFeeder* LROptionsAfficherDVDPane::startRows()
     if (list)
         list->setModel(nullptr);
     if (!fList)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     AFeeder* feeder = makeModeFeeder();
     if (!feeder) {
         clearList();
@@ -327,7 +329,7 @@ AFeeder* LROptionsAfficherDVDPane::startRows()
     }
     if (fDisplayMode == kThumbnailMode) {
         if (!fPictureResolver)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kLayoutUnit, __LINE__);
         if (list)
             list->setPictureResolver(fPictureResolver);
     }
@@ -380,19 +382,19 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     TheApp* app = gTheAppObject;
     if (!lines || !list || !app)
         return;
-    JQAccessor* table = dataSet(kDocTable);
-    auto* feeder =
-        checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kUnit, __LINE__);
+    JQAccessor* table = dataSet(kOptionsDocTable);
+    auto* feeder = checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3),
+                              kLayoutUnit, __LINE__);
     // Each document under each of its themes: the theme in the high bits, the row below.
     auto* groups =
-        checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kUnit, __LINE__);
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kUnit, __LINE__);
+        checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, __LINE__);
+    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kLayoutUnit, __LINE__);
     // Each theme heading shows its number of documents.
     tree->setUseLabelCounts(0);
     ARefCounted::addRef(tree);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree), kUnit, __LINE__);
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
-    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kUnit, __LINE__);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree), kLayoutUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);
     // The tree carries the rows: the new model reads it, and the pane keeps it alive; the
@@ -407,8 +409,8 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
 void LROptionsAfficherFilterEditDVDPane::attachItems()
 {
     LROptionsAfficherDVDPane::attachItems();
-    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kUnit, __LINE__);
-    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kUnit, __LINE__));
+    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kLayoutUnit, __LINE__);
+    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kLayoutUnit, __LINE__));
     fFilterEdit->addDependent(this);
     clearFilterText();
 }
@@ -424,10 +426,10 @@ int16_t LROptionsAfficherFilterEditDVDPane::commandStatus(int16_t command, AActi
 {
     switch (command) {
     case kFilterField:
-        return kCommandOn;
+        return kOptionsCommandOn;
     case kApplyFilter:
     case kClearFilter:
-        return fFilterEdit && fFilterEdit->getText().length() > 0 ? kCommandOn : kCommandOff;
+        return fFilterEdit && fFilterEdit->getText().length() > 0 ? kOptionsCommandOn : kOptionsCommandOff;
     default:
         return LROptionsAfficherDVDPane::commandStatus(command, value);
     }
@@ -482,7 +484,8 @@ void LROptionsAfficherFilterEditDVDPane::fillList()
         return;
     setFeeder(nullptr);
     const AString text = fFilterEdit ? fFilterEdit->getText() : AString("");
-    showRows(checkAlloc(new AFilterEditFeeder(rows, rows->fFormatter, text.text()), kUnit, __LINE__), true);
+    showRows(checkAlloc(new AFilterEditFeeder(rows, rows->fFormatter, text.text()), kLayoutUnit, __LINE__),
+             true);
 }
 
 void LROptionsAfficherFilterEditDVDPane::clearFilterText()

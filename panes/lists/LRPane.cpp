@@ -1,4 +1,5 @@
 #include "panes/lists/LRPane.h"
+#include "panes/lists/layout.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,6 @@
 #include "panes/docks/DockLCRPane.h"
 
 namespace {
-const char kUnit[] = "layout";
 constexpr int32_t kCountStyleSheet = 3;
 constexpr int32_t kHighlightColour = 10;
 } // namespace
@@ -56,7 +56,7 @@ public:
 
 AFeeder* LRPane::makeDocumentRows(JQAccessor* table, ALo* list)
 {
-    auto* feeder = checkAlloc(new ADocumentRows(table, list), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new ADocumentRows(table, list), kLayoutUnit, __LINE__);
     if (auto* formatter = dynamic_cast<ATableLineFormatter*>(feeder->fFormatter))
         formatter->fLabelStyleB = 0;
     return feeder;
@@ -72,8 +72,8 @@ void LRPane::attachItems()
 {
     ListPane::attachItems();
     if (AComponent* button = getItem(kToggleButton))
-        fToggleButton = checkAlloc(objectCast<AIconButton>(button), kUnit, __LINE__);
-    fListArea = checkAlloc(objectCast<AStaticItem>(getItem(kListArea)), kUnit, __LINE__);
+        fToggleButton = checkAlloc(objectCast<AIconButton>(button), kLayoutUnit, __LINE__);
+    fListArea = checkAlloc(objectCast<AStaticItem>(getItem(kListArea)), kLayoutUnit, __LINE__);
 }
 
 void LRPane::detachFromParent()
@@ -132,7 +132,7 @@ ALo* LRPane::storedList(int16_t k, int32_t n)
     if (!manager)
         return nullptr;
     AString text = manager->getListLine(k, n);
-    return checkAlloc(new ALoArray(text.text()), kUnit, __LINE__);
+    return checkAlloc(new ALoArray(text.text()), kLayoutUnit, __LINE__);
 }
 
 int16_t LRPane::loadStoredList(const char* reference)
@@ -163,7 +163,7 @@ void LRPane::showDocumentRows(JQAccessor* table)
     setFeeder(feeder);
     // The sort order needs rows; an empty list shows as such.
     if (fList->fCount > 0) {
-        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(0, 0);
     }
@@ -190,7 +190,7 @@ void LRPane::setListFont(int16_t style)
         return;
     // The sheet is shared with the other lists: this one gets its own copy.
     AStyleSheet* shared = list->styleSheet();
-    auto* own = checkAlloc(shared ? new AStyleSheet(*shared) : new AStyleSheet, kUnit, __LINE__);
+    auto* own = checkAlloc(shared ? new AStyleSheet(*shared) : new AStyleSheet, kLayoutUnit, __LINE__);
     own->setFont(0, env.font->getSpec());
     list->setStyleSheet(own);
 }
@@ -202,7 +202,7 @@ void LRExtPane::attachItems()
     LRPane::attachItems();
     for (AComponent* c = getParent(); c && !fArtPane; c = c->getParent())
         fArtPane = dynamic_cast<AArticleListsOwner*>(c);
-    checkAlloc(fArtPane, kUnit, __LINE__);
+    checkAlloc(fArtPane, kLayoutUnit, __LINE__);
 }
 
 void LRExtPane::readSavedPlace(APaneState* state)
@@ -236,7 +236,7 @@ void LRExtPane::setQuery(const char* text)
         beep(0);
         return;
     }
-    setList(checkAlloc(new ALoArray(text), kUnit, __LINE__));
+    setList(checkAlloc(new ALoArray(text), kLayoutUnit, __LINE__));
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
@@ -307,7 +307,7 @@ void LRExtPane::rowClicked(ARenderer* list)
 void LRNbResPane::attachItems()
 {
     LRPane::attachItems();
-    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kUnit, __LINE__);
+    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kLayoutUnit, __LINE__);
     fCountText->setTransparent(true);
     ADisplayEnv* env = fCountText->getDisplayEnv();
     fCountColor = env ? env->textColor : 0;
@@ -315,7 +315,7 @@ void LRNbResPane::attachItems()
     AStyleSheet* sheet =
         app && app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kCountStyleSheet) : nullptr;
     if (!sheet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     fHighlightColor = sheet->getColor(kHighlightColour);
     setResultCount(-1, 0);
 }
@@ -353,7 +353,7 @@ int16_t LRNbResPane::loadStoredList(const char* reference)
         AVQDataManager* manager = app ? app->getDataManager() : nullptr;
         JQAccessor* entries = manager ? manager->getDataSet(kPxrEntries) : nullptr;
         const int32_t count = entries ? entries->getDocCount(0) : 0;
-        setList(checkAlloc(new ALoBitSet(count, count, 0), kUnit, __LINE__));
+        setList(checkAlloc(new ALoBitSet(count, count, 0), kLayoutUnit, __LINE__));
         return 1;
     }
     if (n == -2) {
@@ -364,7 +364,7 @@ int16_t LRNbResPane::loadStoredList(const char* reference)
         ALo* full = search ? search->getFullList() : nullptr;
         if (!full)
             return 0;
-        setList(checkAlloc(new ALoResult(*full, 1), kUnit, __LINE__));
+        setList(checkAlloc(new ALoResult(*full, 1), kLayoutUnit, __LINE__));
         return 1;
     }
     fFromSearch = 0;

@@ -1,4 +1,5 @@
 #include "panes/lists/ListPane.h"
+#include "panes/lists/layout.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,7 @@
 #include "framework/fcontrol.h"
 
 namespace {
-const char kUnit[] = "layout";
-constexpr int32_t kListStyleSheet = 3;
+constexpr int32_t kPaneListStyleSheet = 3;
 // The change a renderer posts to its view for a hit.
 constexpr int32_t kHitChange = 1;
 } // namespace
@@ -48,12 +48,12 @@ ListPane::ListPane(AComponent* parent, int16_t id, const AResizeRect& frame) : A
 void ListPane::attachItems()
 {
     AClientPane::attachItems();
-    fListView = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kUnit, __LINE__);
+    fListView = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kLayoutUnit, __LINE__);
     fListView->addDependent(this);
     // A list treats the hit under the pointer as a row, whatever the application's setting.
     fListView->setViewSetting(0);
     if (TheApp* app = gTheAppObject)
-        app->createLineList(fListView, 0, kListStyleSheet);
+        app->createLineList(fListView, 0, kPaneListStyleSheet);
 }
 
 void ListPane::detachFromParent()
@@ -146,11 +146,11 @@ void ListPane::showRows(AFeeder* feeder, bool tables)
     ARenderer* list = renderer();
     if (!list)
         return;
-    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, __LINE__);
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kLayoutUnit, __LINE__);
     if (tables)
-        fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+        fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
     list->setModel(
-        checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr), kUnit, __LINE__));
+        checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr), kLayoutUnit, __LINE__));
 }
 
 void ListPane::reapplySelection()
@@ -222,8 +222,8 @@ bool ListPane::isEmpty()
 void ListEditPane::attachItems()
 {
     ListPane::attachItems();
-    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kUnit, __LINE__);
-    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kUnit, __LINE__));
+    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kLayoutUnit, __LINE__);
+    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kLayoutUnit, __LINE__));
 }
 
 void ListEditPane::installActions()

@@ -1,4 +1,5 @@
 #include "panes/lists/TreeListePane.h"
+#include "panes/lists/layout.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,16 +30,15 @@
 #include "panes/lists/treeliner_feeder.h"
 
 namespace {
-const char kUnit[] = "layout";
 constexpr int32_t kNoRow = -2;
-constexpr int32_t kListStyleSheet = 3;
+constexpr int32_t kTreeListStyleSheet = 3;
 // The level view's look: text and selection colours of the list sheet, inset separators.
 constexpr int kTextColor = 0;
 constexpr int kSelectionColor = 2;
 constexpr int32_t kLevelTextColor = 8;
 constexpr int32_t kLevelSelectionColor = 9;
-constexpr int16_t kCommandOn = 1;
-constexpr int16_t kCommandOff = 2;
+constexpr int16_t kTreeCommandOn = 1;
+constexpr int16_t kTreeCommandOff = 2;
 
 AString withoutChars(const AString& text, const char* drop)
 {
@@ -58,9 +58,10 @@ VQ_IMPLEMENT_CLASS(TreeListeLevelViewPane, TreeListePane, "TreeListeLevelViewPan
 void TreeListePane::attachToParent()
 {
     ListPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLayoutUnit, __LINE__);
+    fDockPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kLayoutUnit,
+                           __LINE__);
 }
 
 void TreeListePane::detachFromParent()
@@ -74,9 +75,9 @@ void TreeListePane::detachFromParent()
 TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables, bool searchable)
 {
     if (fDataSet == -1)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     if (fField == -1)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     AString text;
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
@@ -85,17 +86,17 @@ TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables, bool 
     Tree tree;
     tree.feeder =
         searchable ? new AEditSearchTreeFeeder(text.text(), "\n\r") : new ATextFeeder(text.text(), "\n\r");
-    checkAlloc(tree.feeder, kUnit, __LINE__);
+    checkAlloc(tree.feeder, kLayoutUnit, __LINE__);
     ARefCounted::addRef(tree.feeder);
-    tree.liner = checkAlloc(new AThemeTreeLiner(tree.feeder), kUnit, __LINE__);
+    tree.liner = checkAlloc(new AThemeTreeLiner(tree.feeder), kLayoutUnit, __LINE__);
     ARefCounted::addRef(tree.liner);
     tree.liner->setLabelStyle(1);
-    auto* lines = checkAlloc(new AFeederLiner(tree.liner), kUnit, __LINE__);
+    auto* lines = checkAlloc(new AFeederLiner(tree.liner), kLayoutUnit, __LINE__);
     lines->fLineIsPosition = true;
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
     if (tables)
-        marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
-    tree.model = checkAlloc(new AOutlineModel(lines, marks, nullptr), kUnit, __LINE__);
+        marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
+    tree.model = checkAlloc(new AOutlineModel(lines, marks, nullptr), kLayoutUnit, __LINE__);
     tree.model->collapseAll(0);
     return tree;
 }
@@ -129,7 +130,7 @@ void TreeListePane::showTree(const Tree& tree)
 {
     ARenderer* list = renderer();
     if (!list)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     // The renderer takes the model and drops the one it replaces, which read the old liner:
     // only then may the old liner go.
     list->setModel(tree.model);
@@ -181,7 +182,7 @@ void TreeListePane::showRow(int32_t row)
         return;
     }
     if (!fTreeModel)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     RowPath rows;
     fTreeModel->outlinePath(rows, row);
     // A row no node encloses stands alone at the top.
@@ -263,17 +264,17 @@ void TreeListePane::toggleAt(int32_t position)
 void TreeListeLevelViewPane::attachItems()
 {
     TreeListePane::attachItems();
-    fLevelView = checkAlloc(objectCast<AStandardView>(getItem(kLevelView)), kUnit, __LINE__);
+    fLevelView = checkAlloc(objectCast<AStandardView>(getItem(kLevelView)), kLayoutUnit, __LINE__);
     fLevelView->changeFlag(ADisplayComponent::kTransparent, true);
     if (!fLevelView->getRendererLayer())
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLayoutUnit, __LINE__);
     fLevelView->addDependent(this);
     TheApp* app = gTheAppObject;
     if (!app)
         return;
-    ALineList* levels = app->createLineList(fLevelView, 1, kListStyleSheet);
+    ALineList* levels = app->createLineList(fLevelView, 1, kTreeListStyleSheet);
     if (AStyleSheet* sheet =
-            app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kListStyleSheet) : nullptr) {
+            app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kTreeListStyleSheet) : nullptr) {
         levels->fColors[kTextColor] = sheet->getColor(kLevelTextColor);
         levels->fColors[kSelectionColor] = sheet->getColor(kLevelSelectionColor);
     }
@@ -339,11 +340,11 @@ int16_t TreeListeLevelViewPane::commandStatus(int16_t command, AActionEvent* val
 {
     switch (command) {
     case kLevelView:
-        return kCommandOn;
+        return kTreeCommandOn;
     case kLevelUp:
-        return fLevelCursor && fLevelCursor->hasPrevious(0) ? kCommandOn : kCommandOff;
+        return fLevelCursor && fLevelCursor->hasPrevious(0) ? kTreeCommandOn : kTreeCommandOff;
     case kLevelDown:
-        return fLevelCursor && fLevelCursor->hasNext(0) ? kCommandOn : kCommandOff;
+        return fLevelCursor && fLevelCursor->hasNext(0) ? kTreeCommandOn : kTreeCommandOff;
     default:
         return TreeListePane::commandStatus(command, value);
     }
@@ -373,10 +374,10 @@ void TreeListeLevelViewPane::rebuildLevelView()
 {
     delete fLevelCursor;
     fLevelCursor = nullptr;
-    fLevelCursor = checkAlloc(new ARangeDataView({0, fPathDepth + 1}), kUnit, __LINE__);
+    fLevelCursor = checkAlloc(new ARangeDataView({0, fPathDepth + 1}), kLayoutUnit, __LINE__);
     fLevelCursor->setCurrent(fPathDepth);
     if (ARenderer* levels = levelRenderer()) {
-        auto* feeder = checkAlloc(new ATextFeeder(fPathText.text(), "\n\r"), kUnit, __LINE__);
+        auto* feeder = checkAlloc(new ATextFeeder(fPathText.text(), "\n\r"), kLayoutUnit, __LINE__);
         levels->setModelFromParser(feeder, nullptr);
         highlightLevel();
         levels->invalidate();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kUnit[] = "grouptrees";
+const char kGrouptreesUnit[] = "grouptrees";
 // The style prefix of the display markup: slash and double quotation mark.
 const char kStylePrefix[] = "/\"";
 
@@ -108,7 +108,7 @@ void AMultiGroupList::buildFromFeeder()
 void AMultiGroupList::addEntry(int32_t index, int32_t key)
 {
     if (!fSource)
-        assertFailed(kUnit, 95);
+        assertFailed(kGrouptreesUnit, 95);
     AString text("");
     fSource->getText(text, key);
     if (!text.text() || !*text.text())

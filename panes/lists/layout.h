@@ -11,6 +11,9 @@
 
 #include "panes/base/VQPane.h"
 
+// The unit its sources' errors name.
+inline constexpr char kLayoutUnit[] = "layout";
+
 class ADisplayComponent;
 class ALayoutBox;
 class ALayoutPane;

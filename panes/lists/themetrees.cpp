@@ -12,13 +12,13 @@
 
 namespace {
 
-const char kUnit[] = "themetrees";
+const char kThemetreesUnit[] = "themetrees";
 // The style prefix of the display markup: slash and double quotation mark.
-const char kStylePrefix[] = "/\"";
+const char kThemeStylePrefix[] = "/\"";
 // What would split a row's table or start its key.
 const char kCellEscapes[] = "&<>*[]|";
 constexpr int32_t kDeepestChronoLevel = 5;
-constexpr int16_t kDocTable = 13;
+constexpr int16_t kThemeDocTable = 13;
 
 // The label's leading TABs counted, and the text after all of them.
 const char* skipTabs(const char* label, int32_t* depth)
@@ -34,7 +34,7 @@ const char* skipTabs(const char* label, int32_t* depth)
 
 AString styleCode(int32_t depth)
 {
-    AString out(kStylePrefix);
+    AString out(kThemeStylePrefix);
     out += AString(static_cast<long>(depth + 1), "%ld");
     return out;
 }
@@ -94,9 +94,9 @@ AString ALRThemeTreeLiner::formatLabel(const char* label, int16_t hasChildren)
     // table, read afresh each time.
     const int32_t document = static_cast<int32_t>(std::atol(label ? label : ""));
     AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
-    JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
+    JQAccessor* table = manager ? manager->getDataSet(kThemeDocTable) : nullptr;
     if (!table)
-        assertFailed(kUnit, 104);
+        assertFailed(kThemetreesUnit, 104);
     AString heading;
     table->getDocField(heading, 0, document, 1);
     const ASplitString pieces(heading.text(), '\t', 0);

@@ -1,4 +1,5 @@
 #include "panes/lists/toolmenu_source.h"
+#include "app/data/appclassVQ.h"
 
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_popups.h"
@@ -10,8 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-const char kUnit[] = "appclassVQ";
 
 // The frame holds one reference to each of its sources.
 APopupTreeSource* held(APopupTreeSource* source)
@@ -25,11 +24,11 @@ class APanesFramePopups : public AFramePopups
 public:
     APopupTreeSource* makeToolMenuSource(Frame1* frame) override
     {
-        return held(checkAlloc(new AToolMenuSource(frame), kUnit, __LINE__));
+        return held(checkAlloc(new AToolMenuSource(frame), kAppclassVQUnit, __LINE__));
     }
     APopupTreeSource* makeHistoryMenuSource(Frame1* frame) override
     {
-        return held(checkAlloc(new AHistoryPopupSource(frame), kUnit, __LINE__));
+        return held(checkAlloc(new AHistoryPopupSource(frame), kAppclassVQUnit, __LINE__));
     }
     void deleteSource(APopupTreeSource* source) override { ARefCounted::release(source); }
     void setToolMenuGroup(APopupTreeSource* source, int16_t button) override
@@ -39,7 +38,7 @@ public:
     }
     void showTree(AComponent* component, const AFramePopupRequest& request) override
     {
-        auto* tree = checkAlloc(objectCast<PopupTree>(component), kUnit, __LINE__);
+        auto* tree = checkAlloc(objectCast<PopupTree>(component), kAppclassVQUnit, __LINE__);
         if (request.params)
             tree->setParams(*request.params);
         tree->setup(request.frame, request.source, "PopupTree", request.flags, request.initialEntry);
@@ -113,7 +112,7 @@ APopupTreeEntry* AToolMenuSource::makeEntry(const char* line, int16_t level, int
     } else {
         enabled = isEnabled(static_cast<int16_t>(index + 1), level);
     }
-    auto* entry = checkAlloc(new APopupTreeEntry(label, value, enabled, 0), kUnit, __LINE__);
+    auto* entry = checkAlloc(new APopupTreeEntry(label, value, enabled, 0), kAppclassVQUnit, __LINE__);
     entry->fLeaf = 1;
     entry->fMarked = isMarked(static_cast<int16_t>(index + 1), level);
     return entry;
@@ -127,5 +126,5 @@ AHistoryPopupSource::~AHistoryPopupSource() = default;
 
 void AHistoryPopupSource::entryChosen(const char*, const char* key, int16_t, PopupTree*)
 {
-    checkAlloc(objectCast<Frame1>(fOwner), kUnit, __LINE__)->showHistoryEntry(key);
+    checkAlloc(objectCast<Frame1>(fOwner), kAppclassVQUnit, __LINE__)->showHistoryEntry(key);
 }

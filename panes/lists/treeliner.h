@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kTreelinerUnit[] = "treeliner";
+
 class ALiner : public ALineSource
 {
 public:

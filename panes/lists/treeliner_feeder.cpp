@@ -1,30 +1,25 @@
 #include "panes/lists/treeliner_feeder.h"
+#include "panes/lists/treeliner.h"
 
 #include "base/berror.h"
 #include "document/gsegment.h"
 
 #include <memory>
 
-namespace {
-
-const char kUnit[] = "treeliner";
-
-} // namespace
-
 AFeederLiner::AFeederLiner(ALiner* liner) : fLiner(liner) {}
 
 int32_t AFeederLiner::textLength()
 {
     if (!fLiner)
-        assertFailed(kUnit, 630);
+        assertFailed(kTreelinerUnit, 630);
     return fLiner->lineCount();
 }
 
 AExpandTree* AFeederLiner::buildExpander()
 {
     if (!fLiner)
-        assertFailed(kUnit, 585);
-    auto tree = std::unique_ptr<AExpandTree>(checkAlloc(new AExpandTree, kUnit, 587));
+        assertFailed(kTreelinerUnit, 585);
+    auto tree = std::unique_ptr<AExpandTree>(checkAlloc(new AExpandTree, kTreelinerUnit, 587));
     int32_t lines = textLength();
     buildLevel(tree.get(), 1, 0, lines);
     tree->fItemStart = tree->fBodyStart = 0;
@@ -44,7 +39,7 @@ int32_t AFeederLiner::buildLevel(AExpandItem* parent, int16_t level, int32_t fro
             continue;
         }
         // Attached as the parent's last child, expanded.
-        AExpandItem* node = checkAlloc(new AExpandItem(parent, true), kUnit, 609);
+        AExpandItem* node = checkAlloc(new AExpandItem(parent, true), kTreelinerUnit, 609);
         node->fItemStart = i;
         node->fBodyStart = i + 1;
         int32_t r = buildLevel(node, static_cast<int16_t>(level + 1), i + 1, end);
@@ -59,7 +54,7 @@ ASegment* AFeederLiner::parse(ADocModelBase* model, int32_t row, int16_t)
 {
     AExpandTree* tree = model ? model->expandState() : nullptr;
     if (!tree)
-        assertFailed(kUnit, 518);
+        assertFailed(kTreelinerUnit, 518);
     AExpandCursor& cursor = tree->fCursor;
     cursor.seek(tree, row);
     if (!cursor.isValid())
@@ -82,6 +77,6 @@ ASegment* AFeederLiner::parse(ADocModelBase* model, int32_t row, int16_t)
     // in a list. Outlines whose lines carry links keep their characters, which the links
     // need to be hit.
     if (fLineIsPosition)
-        return checkAlloc(new ARowSegment(model, ARange{shown, end}, text), kUnit, 557);
-    return checkAlloc(new ASegment(model, ARange{shown, end}, text), kUnit, 557);
+        return checkAlloc(new ARowSegment(model, ARange{shown, end}, text), kTreelinerUnit, 557);
+    return checkAlloc(new ASegment(model, ARange{shown, end}, text), kTreelinerUnit, 557);
 }

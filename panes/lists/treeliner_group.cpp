@@ -1,4 +1,5 @@
 #include "panes/lists/treeliner_group.h"
+#include "panes/lists/treeliner.h"
 
 #include "base/berror.h"
 
@@ -7,8 +8,6 @@
 #include <vector>
 
 namespace {
-
-const char kUnit[] = "treeliner";
 
 std::vector<std::string> splitAt(const std::string& text, char separator)
 {
@@ -43,7 +42,7 @@ void* contentsOf(int32_t value)
 
 void replaceText(ALongMap& map, int32_t key, const std::string& text, int32_t line)
 {
-    auto* fresh = checkAlloc(new AString(text.c_str()), kUnit, line);
+    auto* fresh = checkAlloc(new AString(text.c_str()), kTreelinerUnit, line);
     void*& slot = map[key];
     delete static_cast<AString*>(slot);
     slot = fresh;
@@ -85,7 +84,7 @@ AString ATreeLabels::label(int32_t key, int16_t)
 {
     Pix p = fLabels.seek(key);
     if (!p)
-        assertFailed(kUnit, 78);
+        assertFailed(kTreelinerUnit, 78);
     return AString(*static_cast<AString*>(fLabels.contents(p)));
 }
 
@@ -93,7 +92,7 @@ AString ATreeLabels::countText(int32_t key)
 {
     Pix p = fCountTexts.seek(key);
     if (!p)
-        assertFailed(kUnit, 86);
+        assertFailed(kTreelinerUnit, 86);
     return AString(*static_cast<AString*>(fCountTexts.contents(p)));
 }
 

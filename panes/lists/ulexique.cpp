@@ -17,8 +17,6 @@ VQ_IMPLEMENT_CLASS(SearchInList, AComponent, "SearchInList", 0)
 
 namespace {
 
-const char kUnit[] = "ulexique";
-
 // Change codes of the bound items.
 constexpr int32_t kTextChanged = 6;
 constexpr int32_t kGoingAway = 9;
@@ -42,24 +40,24 @@ void SearchInList::attachItems()
 {
     AComponent::attachItems();
     if (fEditId == 0 && !fEdit)
-        assertFailed(kUnit, 646);
+        assertFailed(kUlexiqueUnit, 646);
     if (fListId == 0 && !fList)
-        assertFailed(kUnit, 648);
+        assertFailed(kUlexiqueUnit, 648);
     if (!fEdit) {
         AComponent* found = findNearById(fEditId, false);
         if (!found)
-            assertFailed(kUnit, 652);
-        fEdit = checkAlloc(objectCast<AEditBox>(found), kUnit, 653);
+            assertFailed(kUlexiqueUnit, 652);
+        fEdit = checkAlloc(objectCast<AEditBox>(found), kUlexiqueUnit, 653);
     }
     if (!fList) {
         AComponent* found = findNearById(fListId, false);
         if (!found)
-            assertFailed(kUnit, 656);
-        fList = checkAlloc(objectCast<ARendererView>(found), kUnit, 657);
+            assertFailed(kUlexiqueUnit, 656);
+        fList = checkAlloc(objectCast<ARendererView>(found), kUlexiqueUnit, 657);
     }
     fWindow = getWindowChecked();
     if (!fWindow)
-        assertFailed(kUnit, 659);
+        assertFailed(kUlexiqueUnit, 659);
     fEdit->addDependent(this);
     fWindow->addDependent(this);
     fList->addDependent(this);
@@ -97,7 +95,7 @@ void SearchInList::update(AComponent* source, AChangeSet& codes)
 void SearchInList::search()
 {
     if (!fEdit)
-        assertFailed(kUnit, 700);
+        assertFailed(kUlexiqueUnit, 700);
     AString key;
     if (fPrefix != 0)
         key = AString(&fPrefix, 1);
@@ -113,11 +111,11 @@ int32_t SearchInList::findRow(const char* key)
 void SearchInList::showRow(int32_t row)
 {
     if (!fList)
-        assertFailed(kUnit, 726);
+        assertFailed(kUlexiqueUnit, 726);
     ARendererLayer* layer = fList->getRendererLayer();
     ARenderer* renderer = layer ? layer->getRenderer() : nullptr;
     if (!renderer)
-        assertFailed(kUnit, 728);
+        assertFailed(kUlexiqueUnit, 728);
     // The row height is what the list's two row metrics add up to, as the lists set them.
     int32_t half = kDefaultHalf;
     const int32_t height = renderer->fMinAscent + renderer->fMinDescent;

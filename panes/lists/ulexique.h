@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kUlexiqueUnit[] = "ulexique";
+
 class AAtomicItem;
 class AClusterItem;
 class AEditBox;

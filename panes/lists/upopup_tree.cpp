@@ -18,8 +18,6 @@ VQ_IMPLEMENT_CLASS(PopupTree, AWindow, "PopupTree", 0)
 
 namespace {
 
-const char kUnit[] = "upopup";
-
 constexpr uint16_t kMultipleSelection = 0x80;
 constexpr uint16_t kRunAtOnce = 0x40;
 constexpr uint16_t kNoRule = 0x800;
@@ -98,7 +96,7 @@ void PopupTree::setLineSource(ALineSource* rows, int16_t table)
 void PopupTree::setEntryValue(int16_t index, int16_t value)
 {
     if (!fEntries)
-        assertFailed(kUnit, 310);
+        assertFailed(kUpopupUnit, 310);
     if (APopupTreeEntry* entry = fEntries->entryAt(index))
         entry->fMarked = value;
 }
@@ -106,7 +104,7 @@ void PopupTree::setEntryValue(int16_t index, int16_t value)
 void PopupTree::getItemText(AString& out, int16_t index)
 {
     if (!fEntries)
-        assertFailed(kUnit, 320);
+        assertFailed(kUpopupUnit, 320);
     APopupTreeEntry* entry = fEntries->entryAt(index);
     out = entry ? entry->fLine.text() : "";
 }
@@ -136,13 +134,13 @@ void PopupTree::attachToParent()
 void PopupTree::attachItems()
 {
     AWindow::attachItems();
-    fView = checkAlloc(objectCast<ARendererView>(findChildById(kViewItem, false)), kUnit, 400);
+    fView = checkAlloc(objectCast<ARendererView>(findChildById(kViewItem, false)), kUpopupUnit, 400);
     fView->setAutoScrollZone(APoint(10, 10), 160, false);
     ARendererLayer* layer = fView->getRendererLayer();
     if (!layer)
-        assertFailed(kUnit, 410);
+        assertFailed(kUpopupUnit, 410);
     // The application's line list, without style sheet, colours or cursors.
-    ALineList* list = checkAlloc(new ALineList(layer), kUnit, 412);
+    ALineList* list = checkAlloc(new ALineList(layer), kUpopupUnit, 412);
     layer->setRenderer(list);
     // The list's hits reach the view, which sends them as its action.
     list->fCommandItem = fView;
@@ -212,7 +210,7 @@ void PopupTree::forgetDescendant(AComponent* descendant)
 
 void PopupTree::deleteSelf()
 {
-    AComponent::doCommand(checkAlloc(initObject(new ADeleteComponentCmd(this)), kUnit, 500));
+    AComponent::doCommand(checkAlloc(initObject(new ADeleteComponentCmd(this)), kUpopupUnit, 500));
 }
 
 // ---------------------------------------------------------------- filling and placing
@@ -228,10 +226,11 @@ ALineList* PopupTree::lineList() const
 void PopupTree::giveModel(ALineSource* rows, bool tables)
 {
     ALineList* list = lineList();
-    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, 600);
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kUpopupUnit, 600);
     if (tables)
-        fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, 601));
-    list->setModel(checkAlloc(new ADocModel(new ALineSourceParser(rows), fragments, nullptr), kUnit, 602));
+        fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUpopupUnit, 601));
+    list->setModel(
+        checkAlloc(new ADocModel(new ALineSourceParser(rows), fragments, nullptr), kUpopupUnit, 602));
 }
 
 void PopupTree::fill(int16_t level, int32_t index)
@@ -239,13 +238,13 @@ void PopupTree::fill(int16_t level, int32_t index)
     fLevel = level;
     ALineList* list = lineList();
     if (!list)
-        assertFailed(kUnit, 700);
+        assertFailed(kUpopupUnit, 700);
     if (ADisplayEnv* env = fView->getDisplayEnv()) {
         env->setBackColor(fParams.fBackColor);
         env->setTextColor(fParams.fTextColor);
     }
-    auto* frame =
-        checkAlloc(objectCast<AStaticItem>(fView->findAncestor(AStaticItem::staticClassInfo())), kUnit, 710);
+    auto* frame = checkAlloc(objectCast<AStaticItem>(fView->findAncestor(AStaticItem::staticClassInfo())),
+                             kUpopupUnit, 710);
     if (ADisplayEnv* env = frame->getDisplayEnv())
         env->setBackColor(fParams.fFrameColor);
     list->fColors[0] = fParams.fListColor1;
@@ -283,7 +282,7 @@ void PopupTree::relayout()
 {
     ALineList* list = lineList();
     if (!list)
-        assertFailed(kUnit, 800);
+        assertFailed(kUpopupUnit, 800);
     if (fLineSource) {
         giveModel(fLineSource, fLineSourceTable != 0);
     } else {
@@ -449,7 +448,7 @@ PopupTree* PopupTree::createChild(int32_t flags, int32_t index)
     fSource->entrySelected(static_cast<int16_t>(fSelection), fLevel, 0);
     PopupTree* child = objectCast<PopupTree>(loadComponent(this, fTemplateName.text(), 0));
     if (!child)
-        assertFailed(kUnit, 900);
+        assertFailed(kUpopupUnit, 900);
     fChild = child;
     child->setParams(APopupTreeParams(fParams));
     child->fSource = fSource;

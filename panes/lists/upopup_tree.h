@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kUpopupUnit[] = "upopup";
+
 class ALineList;
 class ALineSource;
 class ARendererView;

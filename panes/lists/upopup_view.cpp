@@ -10,8 +10,6 @@ VQ_IMPLEMENT_CLASS(PopupTreeView, AStandardView, "PopupTreeView", 0)
 
 namespace {
 
-const char kUnit[] = "upopup";
-
 constexpr int16_t kEscape = 27;
 constexpr int16_t kLeft = 37;
 constexpr int16_t kRight = 39;
@@ -40,7 +38,7 @@ ACommand* PopupTreeView::dispatchKeyEvent(AKeyEvent& event)
 void PopupTreeView::attachToParent()
 {
     AStandardView::attachToParent();
-    fTree = checkAlloc(objectCast<PopupTree>(findAncestor(PopupTree::staticClassInfo())), kUnit, 120);
+    fTree = checkAlloc(objectCast<PopupTree>(findAncestor(PopupTree::staticClassInfo())), kUpopupUnit, 120);
 }
 
 void PopupTreeView::changed(AChangeSet& codes)

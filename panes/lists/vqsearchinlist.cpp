@@ -14,7 +14,7 @@ VQ_IMPLEMENT_CLASS(AVQFilterSearchInList, AVQSearchInList, "AVQFilterSearchInLis
 
 namespace {
 
-const char kUnit[] = "appclass";
+const char kAppclassUnit[] = "appclass";
 
 // The found row stands this many rows below the top of the list.
 constexpr int32_t kRowsAbove = 5;
@@ -24,7 +24,7 @@ ARenderer* listRenderer(ARendererView* list, int32_t line)
     ARendererLayer* layer = list->getRendererLayer();
     ARenderer* renderer = layer ? layer->getRenderer() : nullptr;
     if (!renderer)
-        assertFailed(kUnit, line);
+        assertFailed(kAppclassUnit, line);
     return renderer;
 }
 
@@ -43,7 +43,7 @@ AVQSearchInList::~AVQSearchInList() = default;
 void AVQSearchInList::search()
 {
     if (!fEdit || !fList)
-        assertFailed(kUnit, 577);
+        assertFailed(kAppclassUnit, 577);
     if (!fList->isShown())
         return;
     const AString text = fEdit->getText();
@@ -74,7 +74,7 @@ int32_t AVQFilterSearchInList::rowOf(const ALongArray* rowSource, int32_t entry)
 void AVQFilterSearchInList::showMatch()
 {
     if (!fEdit || !fList)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kAppclassUnit, __LINE__);
     const AString text = fEdit->getText();
     const int32_t entry = fMatcher ? fMatcher->find(text.text(), nullptr) : 0;
     const int32_t row = rowOf(fRowSource, entry);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "MediaDCRPane";
+const char kMediaDCRPaneUnit[] = "MediaDCRPane";
 
 } // namespace
 
@@ -27,16 +27,17 @@ MediaDCRPane::~MediaDCRPane()
 void MediaDCRPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMediaPane =
-        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane = checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())),
+                            kMediaDCRPaneUnit, __LINE__);
     fPagePath = AString();
 }
 
 void MediaDCRPane::attachItems()
 {
     VQPane::attachItems();
-    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kUnit, __LINE__);
-    fBrowserView->addEventListener(checkAlloc(new AMediaDCRListener(this), kUnit, __LINE__), "AllEvent");
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kBrowserView)), kMediaDCRPaneUnit, __LINE__);
+    fBrowserView->addEventListener(checkAlloc(new AMediaDCRListener(this), kMediaDCRPaneUnit, __LINE__),
+                                   "AllEvent");
     fBrowserView->addDependent(this);
 }
 
@@ -69,7 +70,7 @@ int16_t MediaDCRPane::commandStatus(int16_t command, AActionEvent* value)
 AppState* MediaDCRPane::getAppState()
 {
     if (!fMediaPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaDCRPaneUnit, __LINE__);
     return fMediaPane->getAppState();
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kUnit[] = "MediaFlashPane";
+const char kMediaFlashPaneUnit[] = "MediaFlashPane";
 constexpr int16_t kFlashKind = 3;
 constexpr int16_t kLockedType = 70;
 constexpr int16_t kFrameToggleType = 16;
@@ -48,8 +48,8 @@ MediaFlashPane::~MediaFlashPane()
 void MediaFlashPane::attachToParent()
 {
     VQHtmlFlashPane::attachToParent();
-    fMediaPane =
-        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane = checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())),
+                            kMediaFlashPaneUnit, __LINE__);
     fMediaPane->fFlashPane = this;
     fMoviePath = "";
     fPagePath = "";
@@ -58,10 +58,10 @@ void MediaFlashPane::attachToParent()
 void MediaFlashPane::attachItems()
 {
     VQHtmlFlashPane::attachItems();
-    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kViewItem)), kUnit, __LINE__);
+    fBrowserView = checkAlloc(objectCast<AMozillaView>(getItem(kViewItem)), kMediaFlashPaneUnit, __LINE__);
     fFlashView = fBrowserView;
-    fBrowserView->addEventListener(checkAlloc(new AMediaFlashPaneListener(this), kUnit, __LINE__),
-                                   "AllEvent");
+    fBrowserView->addEventListener(
+        checkAlloc(new AMediaFlashPaneListener(this), kMediaFlashPaneUnit, __LINE__), "AllEvent");
     fBrowserView->addDependent(this);
 }
 
@@ -84,7 +84,7 @@ ACommand* MediaFlashPane::doMenuCommand(int16_t command, AActionEvent* value)
 AppState* MediaFlashPane::getAppState()
 {
     if (!fMediaPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaFlashPaneUnit, __LINE__);
     return fMediaPane->getAppState();
 }
 
@@ -114,10 +114,11 @@ void MediaFlashPane::refresh()
 
 void MediaFlashPane::showMovie(int32_t doc)
 {
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kMediaFlashPaneUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kMediaFlashPaneUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(doc);
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBaseCD), kUnit, __LINE__);
+    JQAccessor* dataSet =
+        checkAlloc(manager->getDataSet(record.fLetterBaseCD), kMediaFlashPaneUnit, __LINE__);
     discardTempFiles();
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
@@ -210,7 +211,8 @@ int16_t AMediaFlashPaneListener::handleEvent(AMozillaView* view, AMozillaEvent* 
     // Only the pane's own wrapper page, a local file, speaks for the movie.
     if (!observe || !view->isShown() || observe->fSender != view || observe->fOrigin != "file://")
         return 0;
-    auto* command = checkAlloc(new AMediaFlashPaneCmd(fFlashPane, observe->fData, this), kUnit, __LINE__);
+    auto* command =
+        checkAlloc(new AMediaFlashPaneCmd(fFlashPane, observe->fData, this), kMediaFlashPaneUnit, __LINE__);
     initObject(static_cast<AObject*>(command));
     AComponent::doCommand(command);
     return 1;

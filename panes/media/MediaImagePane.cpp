@@ -15,7 +15,7 @@
 #include "panes/media/MediaPane.h"
 
 namespace {
-const char kUnit[] = "MediaImagePane";
+const char kMediaImagePaneUnit[] = "MediaImagePane";
 } // namespace
 
 const char MediaImagePane::kDefaultZones[] = "0,0,512,768#Image\n10,10,30,20#HS1\n";
@@ -31,8 +31,8 @@ MediaImagePane::~MediaImagePane()
 void MediaImagePane::attachToParent()
 {
     VQPane::attachToParent();
-    fMediaPane =
-        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane = checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())),
+                            kMediaImagePaneUnit, __LINE__);
     fMediaPane->fImagePane = this;
     fTempImagePath = AString();
 }
@@ -40,7 +40,7 @@ void MediaImagePane::attachToParent()
 void MediaImagePane::attachItems()
 {
     VQPane::attachItems();
-    fView = checkAlloc(objectCast<AHotspotView>(getItem(kView)), kUnit, __LINE__);
+    fView = checkAlloc(objectCast<AHotspotView>(getItem(kView)), kMediaImagePaneUnit, __LINE__);
     AHotspotList* zones = gTheAppObject->createHotspotObject(fView);
     // A click on a zone of kind 3 reports hit kind 5; the zones are not framed.
     zones->fTrackFlags |= AHotspotList::kDragScroll;
@@ -77,7 +77,7 @@ bool MediaImagePane::sizeChanged(const APoint& size)
 AppState* MediaImagePane::getAppState()
 {
     if (!fMediaPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaImagePaneUnit, __LINE__);
     return fMediaPane->getAppState();
 }
 
@@ -102,7 +102,8 @@ void MediaImagePane::showImage(int32_t doc)
 {
     AVQDataManager* manager = gTheAppObject->getDataManager();
     const ADocRecord record = manager->getDocRecord(doc);
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBaseCD), kUnit, __LINE__);
+    JQAccessor* dataSet =
+        checkAlloc(manager->getDataSet(record.fLetterBaseCD), kMediaImagePaneUnit, __LINE__);
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
     discardTempImage();

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char kUnit[] = "MediaPane";
+const char kMediaPaneUnit[] = "MediaPane";
 constexpr int16_t kRightPaneNumber = 6005;
 constexpr uint16_t kTransparentFlag = 0x4;
 // The settings bits the title and copyright lines take in their text objects.
@@ -63,25 +63,27 @@ MediaPane::~MediaPane()
 void MediaPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fMediaWin = checkAlloc(objectCast<MediaWin>(findAncestor(MediaWin::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kMediaPaneUnit, __LINE__);
+    fMediaWin =
+        checkAlloc(objectCast<MediaWin>(findAncestor(MediaWin::staticClassInfo())), kMediaPaneUnit, __LINE__);
     fMediaWin->fMediaPane = this;
 }
 
 void MediaPane::attachItems()
 {
     VQPane::attachItems();
-    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitle)), kUnit, __LINE__);
-    fZoomGroup = checkAlloc(objectCast<AStaticItem>(getItem(kZoomGroup)), kUnit, __LINE__);
-    fZoomText = checkAlloc(objectCast<AStaticText>(getItem(kZoomText)), kUnit, __LINE__);
-    fPlayerGroup = checkAlloc(objectCast<AStaticItem>(getItem(kPlayerGroup)), kUnit, __LINE__);
-    fProjectorButton = checkAlloc(objectCast<AIconButton>(getItem(kProjector)), kUnit, __LINE__);
-    fRewindButton = checkAlloc(objectCast<AIconButton>(getItem(kRewind)), kUnit, __LINE__);
-    fForwardButton = checkAlloc(objectCast<AIconButton>(getItem(kForward)), kUnit, __LINE__);
-    fFrameGroup = checkAlloc(objectCast<AStaticItem>(getItem(kFrameGroup)), kUnit, __LINE__);
-    fFrameToggleButton = checkAlloc(objectCast<AIconButton>(getItem(kFrameToggle)), kUnit, __LINE__);
-    fNextFrameButton = checkAlloc(objectCast<AIconButton>(getItem(kNextFrame)), kUnit, __LINE__);
-    fPrevFrameButton = checkAlloc(objectCast<AIconButton>(getItem(kPrevFrame)), kUnit, __LINE__);
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitle)), kMediaPaneUnit, __LINE__);
+    fZoomGroup = checkAlloc(objectCast<AStaticItem>(getItem(kZoomGroup)), kMediaPaneUnit, __LINE__);
+    fZoomText = checkAlloc(objectCast<AStaticText>(getItem(kZoomText)), kMediaPaneUnit, __LINE__);
+    fPlayerGroup = checkAlloc(objectCast<AStaticItem>(getItem(kPlayerGroup)), kMediaPaneUnit, __LINE__);
+    fProjectorButton = checkAlloc(objectCast<AIconButton>(getItem(kProjector)), kMediaPaneUnit, __LINE__);
+    fRewindButton = checkAlloc(objectCast<AIconButton>(getItem(kRewind)), kMediaPaneUnit, __LINE__);
+    fForwardButton = checkAlloc(objectCast<AIconButton>(getItem(kForward)), kMediaPaneUnit, __LINE__);
+    fFrameGroup = checkAlloc(objectCast<AStaticItem>(getItem(kFrameGroup)), kMediaPaneUnit, __LINE__);
+    fFrameToggleButton = checkAlloc(objectCast<AIconButton>(getItem(kFrameToggle)), kMediaPaneUnit, __LINE__);
+    fNextFrameButton = checkAlloc(objectCast<AIconButton>(getItem(kNextFrame)), kMediaPaneUnit, __LINE__);
+    fPrevFrameButton = checkAlloc(objectCast<AIconButton>(getItem(kPrevFrame)), kMediaPaneUnit, __LINE__);
     for (ADisplayComponent* item :
          {static_cast<ADisplayComponent*>(fZoomGroup), static_cast<ADisplayComponent*>(fZoomText),
           static_cast<ADisplayComponent*>(fPlayerGroup), static_cast<ADisplayComponent*>(fFrameGroup),
@@ -91,13 +93,14 @@ void MediaPane::attachItems()
     title->fSettings |= kLineSettings;
     fLocked = 0;
 
-    fCopyrightView = checkAlloc(objectCast<ARendererView>(getItem(kCopyright)), kUnit, __LINE__);
+    fCopyrightView = checkAlloc(objectCast<ARendererView>(getItem(kCopyright)), kMediaPaneUnit, __LINE__);
     AAppTextObject* copyright = gTheAppObject->createTextObject(fCopyrightView, nullptr, 13);
     copyright->fSettings |= kLineSettings;
     fCopyrightView->changeFlag(kTransparentFlag, true);
-    fCopyrightButton = checkAlloc(objectCast<AIconButton>(getItem(kCopyrightButton)), kUnit, __LINE__);
+    fCopyrightButton =
+        checkAlloc(objectCast<AIconButton>(getItem(kCopyrightButton)), kMediaPaneUnit, __LINE__);
     fCopyrightButton->changeFlag(kTransparentFlag, true);
-    checkAlloc(objectCast<AStaticItem>(getItem(kCopyrightGroup)), kUnit, __LINE__)
+    checkAlloc(objectCast<AStaticItem>(getItem(kCopyrightGroup)), kMediaPaneUnit, __LINE__)
         ->changeFlag(kTransparentFlag, true);
 
     setItemHelp(kAddToFolder, kFolderHelpStrings, 36, 0);
@@ -152,27 +155,28 @@ void MediaPane::showMedia(int32_t doc, int16_t startFrame, int16_t keepDocState,
 
     ADocState* docState = nullptr;
     if (keepDocState == 0) {
-        docState = checkAlloc(new ADocState(stateKind), kUnit, __LINE__);
+        docState = checkAlloc(new ADocState(stateKind), kMediaPaneUnit, __LINE__);
         if (previousDoc)
             previousDoc->copyUserInfo7(docState);
         docState->fDocType = mediaKind;
         docState->fNew = 1;
     } else if (previousDoc) {
-        docState = static_cast<ADocState*>(checkAlloc(previousDoc->clone(), kUnit, __LINE__));
+        docState = static_cast<ADocState*>(checkAlloc(previousDoc->clone(), kMediaPaneUnit, __LINE__));
     }
 
     ARightPaneState* rightState = nullptr;
     if (keepRightState == 0) {
-        rightState = checkAlloc(new ARightPaneState(kRightPaneNumber, -1), kUnit, __LINE__);
+        rightState = checkAlloc(new ARightPaneState(kRightPaneNumber, -1), kMediaPaneUnit, __LINE__);
         if (previousRight)
             previousRight->copyTo(rightState);
         rightState->fNew = 1;
     } else if (previousRight) {
-        rightState = static_cast<ARightPaneState*>(checkAlloc(previousRight->clone(), kUnit, __LINE__));
+        rightState =
+            static_cast<ARightPaneState*>(checkAlloc(previousRight->clone(), kMediaPaneUnit, __LINE__));
     }
 
     auto* state = checkAlloc(new AppState(kScreenModeMedia, -1, docState, nullptr, rightState, nullptr, -1),
-                             kUnit, __LINE__);
+                             kMediaPaneUnit, __LINE__);
     state->setDocNo(doc);
     state->fNbFrame = frames;
     state->fNumFrame = startFrame;
@@ -484,8 +488,8 @@ void MediaPane::openPrintPreview()
     if (!parent || !AResource(RT_TEMPLATE, name).exists())
         return;
     AComponent* loaded = loadComponent(parent, name, 0);
-    auto* dialog = checkAlloc(dynamic_cast<AMediaPreview*>(loaded), kUnit, __LINE__);
-    auto* window = checkAlloc(objectCast<AWindow>(loaded), kUnit, __LINE__);
+    auto* dialog = checkAlloc(dynamic_cast<AMediaPreview*>(loaded), kMediaPaneUnit, __LINE__);
+    auto* window = checkAlloc(objectCast<AWindow>(loaded), kMediaPaneUnit, __LINE__);
     if (flash)
         dialog->setMovie(fMovieUrl.text(), fMovieFrame);
     dialog->setSourcePane(this);
@@ -501,9 +505,10 @@ AWindow* MediaPane::makePrintDialog(ADisplayComponent* parent)
 {
     if (!AResource(RT_TEMPLATE, "ImpOption").exists() || !gPrintServices)
         return nullptr;
-    auto* dialog = checkAlloc(objectCast<AWindow>(loadComponent(parent, "ImpOption", 0)), kUnit, __LINE__);
+    auto* dialog =
+        checkAlloc(objectCast<AWindow>(loadComponent(parent, "ImpOption", 0)), kMediaPaneUnit, __LINE__);
     if (!gPrintServices->setPrintKind(dialog, fMediaKind == kKindFlash ? 3 : 1))
-        checkAlloc(static_cast<AWindow*>(nullptr), kUnit, __LINE__);
+        checkAlloc(static_cast<AWindow*>(nullptr), kMediaPaneUnit, __LINE__);
     return dialog;
 }
 

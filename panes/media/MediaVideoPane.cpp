@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kUnit[] = "MediaVideoPane";
+const char kMediaVideoPaneUnit[] = "MediaVideoPane";
 
 } // namespace
 
@@ -23,15 +23,15 @@ VQ_IMPLEMENT_CLASS(MediaVideoPane, VQPane, "MediaVideoPane", 0)
 void MediaVideoPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMediaPane =
-        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane = checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())),
+                            kMediaVideoPaneUnit, __LINE__);
     fMediaPane->fVideoPane = this;
 }
 
 void MediaVideoPane::attachItems()
 {
     VQPane::attachItems();
-    fViewer = checkAlloc(objectCast<AMovieViewer>(getItem(kViewer)), kUnit, __LINE__);
+    fViewer = checkAlloc(objectCast<AMovieViewer>(getItem(kViewer)), kMediaVideoPaneUnit, __LINE__);
     if (AMovie* m = fViewer->getMovie()) {
         m->addDependent(this);
         m->setFullScreen(0);
@@ -61,7 +61,7 @@ bool MediaVideoPane::sizeChanged(const APoint& size)
 ACommand* MediaVideoPane::handleMouseDown(ALocatedPoint& event)
 {
     if (!fViewer)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaVideoPaneUnit, __LINE__);
     if (AMovie* m = movie())
         m->stop();
     fMediaPane->postChange(0);
@@ -71,7 +71,7 @@ ACommand* MediaVideoPane::handleMouseDown(ALocatedPoint& event)
 AppState* MediaVideoPane::getAppState()
 {
     if (!fMediaPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaVideoPaneUnit, __LINE__);
     return fMediaPane->getAppState();
 }
 
@@ -109,7 +109,7 @@ void MediaVideoPane::showVideo(int32_t doc)
     const ADocRecord record = manager->getDocRecord(doc);
     const int16_t vid = static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "VIDNAME"));
     const int16_t dcr = static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "DCRNAME"));
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBase), kUnit, __LINE__);
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBase), kMediaVideoPaneUnit, __LINE__);
     fMediaPane->fMpgPath = APath();
     fMediaPane->fDcrPath = APath();
     // A data set without video names has no video to show.
@@ -151,7 +151,7 @@ void MediaVideoPane::layoutViewer()
     if (w <= 0 || h <= 0)
         return;
     auto* sizer = checkAlloc(objectCast<ASizerBox>(fViewer->findAncestor(ASizerBox::staticClassInfo())),
-                             kUnit, __LINE__);
+                             kMediaVideoPaneUnit, __LINE__);
     const APoint box = sizer->getSize();
     const int32_t s = std::min(box.h * 128 / w, box.v * 128 / h);
     placeViewer(fViewer, APoint(w * s / 128, h * s / 128));
@@ -163,7 +163,7 @@ void MediaVideoPane::placeViewer(ADisplayComponent* component, APoint size)
         size = component->getSize();
     ADisplayComponent* parent = component->getDisplayParent();
     if (!parent)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaVideoPaneUnit, __LINE__);
     const APoint room = parent->getSize();
     const int32_t hw = std::min(size.h, room.h) / 2;
     const int32_t hh = std::min(size.v, room.v) / 2;

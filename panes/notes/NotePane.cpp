@@ -24,8 +24,6 @@ VQ_IMPLEMENT_CLASS(NotePane, AWindow, "NotePane", 0)
 
 namespace {
 
-const char kUnit[] = "NotePane";
-
 constexpr int32_t kListSheet = 3;
 constexpr int32_t kTitleSheet = 2;
 constexpr uint16_t kTitleSettings = 0x0040 | 0x4000;
@@ -35,14 +33,14 @@ constexpr int32_t kTargetChanged = 1;
 
 template <class T> T* requiredItem(AWindow* window, int16_t id, int line)
 {
-    return checkAlloc(objectCast<T>(window->getItem(id)), kUnit, line);
+    return checkAlloc(objectCast<T>(window->getItem(id)), kNotePaneUnit, line);
 }
 
 } // namespace
 
 APostitStore& NotePane::store()
 {
-    return *checkAlloc(gTheAppObject ? gTheAppObject->fNotes : nullptr, kUnit, __LINE__);
+    return *checkAlloc(gTheAppObject ? gTheAppObject->fNotes : nullptr, kNotePaneUnit, __LINE__);
 }
 
 void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane* owner)
@@ -81,7 +79,7 @@ void NotePane::attachItems()
     fTitleView = requiredItem<ARendererView>(this, kTitleLine, __LINE__);
     fDetailView = requiredItem<ARendererView>(this, kDetailList, __LINE__);
     fNoteTextBox = requiredItem<AEditBox>(this, kTextBox, __LINE__);
-    fNoteTextBox->setFilter(checkAlloc(new ACaptionControl(fNoteTextBox), kUnit, __LINE__));
+    fNoteTextBox->setFilter(checkAlloc(new ACaptionControl(fNoteTextBox), kNotePaneUnit, __LINE__));
     fNoteTextBox->addDependent(this);
     // The pane hears the two lists' clicks.
     fNoteListView->addDependent(this);
@@ -93,12 +91,12 @@ void NotePane::attachItems()
         item->setOpaque(true);
     fDisplayMode = 2;
     fExportScope = 1;
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    checkAlloc(app->createLineList(fNoteListView, 1, kListSheet), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kNotePaneUnit, __LINE__);
+    checkAlloc(app->createLineList(fNoteListView, 1, kListSheet), kNotePaneUnit, __LINE__);
     AAppTextObject* title =
-        checkAlloc(app->createTextObject(fTitleView, nullptr, kTitleSheet), kUnit, __LINE__);
+        checkAlloc(app->createTextObject(fTitleView, nullptr, kTitleSheet), kNotePaneUnit, __LINE__);
     title->fSettings = static_cast<uint16_t>(title->fSettings | kTitleSettings);
-    ALineList* detail = checkAlloc(app->createLineList(fDetailView, 1, kListSheet), kUnit, __LINE__);
+    ALineList* detail = checkAlloc(app->createLineList(fDetailView, 1, kListSheet), kNotePaneUnit, __LINE__);
     detail->fColors[kListTextColor] = kWhite;
     store().removeEmptyLists();
     postChange(0);

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// The unit its sources' errors name.
+inline constexpr char kNotePaneUnit[] = "NotePane";
+
 class AEditBox;
 class AIconButton;
 class AStaticImage;

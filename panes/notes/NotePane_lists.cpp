@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kUnit[] = "NotePane";
-
 constexpr int16_t kArticles = 13;
 constexpr int16_t kPxrEntries = 20;
 // Rows before the current one shown above it.
@@ -41,7 +39,7 @@ AString NotePane::titleLine()
 {
     if (fDocRef == -1)
         return AString("");
-    AVQDataManager* data = checkAlloc(gTheAppObject, kUnit, __LINE__)->getDataManager();
+    AVQDataManager* data = checkAlloc(gTheAppObject, kNotePaneUnit, __LINE__)->getDataManager();
     AString line("//");
     if (fDocKind == 2) {
         line += "/D/3";
@@ -60,8 +58,8 @@ AString NotePane::titleLine()
 void NotePane::updateNoteList()
 {
     setDisplayMode(fDisplayMode);
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* data = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kNotePaneUnit, __LINE__);
+    AVQDataManager* data = checkAlloc(app->getDataManager(), kNotePaneUnit, __LINE__);
     APostitStore& notes = store();
     ARenderer* list = viewRenderer(fNoteListView);
     ARenderer* title = viewRenderer(fTitleView);
@@ -76,8 +74,8 @@ void NotePane::updateNoteList()
         return;
     }
 
-    auto* feeder =
-        checkAlloc(new APostitDocFeeder(0, data->getDataSet(kArticles), 0, "", &notes), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new APostitDocFeeder(0, data->getDataSet(kArticles), 0, "", &notes),
+                              kNotePaneUnit, __LINE__);
     const AString format = AString(0L, "%ld") + "," + AString(7L, "%ld");
     feeder->addColumn(2, data->getDataSet(kPxrEntries), 0, format.text());
     ARefCounted::addRef(feeder);
@@ -127,7 +125,7 @@ void NotePane::updateNoteDetail()
         postChange(0);
         return;
     }
-    auto* feeder = checkAlloc(new APostitNoteFeeder(&notes, fDocRef, fDocKind), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new APostitNoteFeeder(&notes, fDocRef, fDocKind), kNotePaneUnit, __LINE__);
     ARefCounted::addRef(feeder);
     if (detail) {
         detail->setModelFromParser(feeder, nullptr);

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kUnit[] = "DockRightArtPane";
+const char kDockRightArtPaneUnit[] = "DockRightArtPane";
 constexpr int16_t kSummaryFlag = 9;
 constexpr int16_t kFriezeFlag = 11;
 constexpr int16_t kLegendFlag = 12;
@@ -51,7 +51,7 @@ ADocRecord recordOf(int32_t doc)
 
 template <class Row> Row* rowItem(AItemCluster* pane, int16_t id)
 {
-    return checkAlloc(objectCast<Row>(pane->getItem(id)), kUnit, __LINE__);
+    return checkAlloc(objectCast<Row>(pane->getItem(id)), kDockRightArtPaneUnit, __LINE__);
 }
 
 } // namespace
@@ -68,7 +68,8 @@ DockRightArtPane::DockRightArtPane()
 void DockRightArtPane::attachToParent()
 {
     VQPane::attachToParent();
-    fOwnerFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fOwnerFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())),
+                             kDockRightArtPaneUnit, __LINE__);
 }
 
 void DockRightArtPane::fetchRows(bool withArticleRows)
@@ -169,7 +170,7 @@ void DockRightArtPane::resetOtherRows(LRExtPane* row)
 void DockRightArtPane::buildLayout()
 {
     if (!fBox)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockRightArtPaneUnit, __LINE__);
     fBox->removeAll();
     LRExtPane* rows[8];
     stackedRows(rows);
@@ -194,7 +195,7 @@ AString DockRightArtPane::extensionText(const ADocRecord& record)
         return AString();
     const int32_t field = TheApp::indexOfListName(record.fLetterBase, "EXT");
     if (field < 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockRightArtPaneUnit, __LINE__);
     AString text;
     if (JQAccessor* dataSet = manager->getDataSet(record.fLetterBase))
         dataSet->getDocField(text, static_cast<int16_t>(field), record.fNumber, 0);
@@ -262,8 +263,8 @@ void DockRightArtPane::refresh()
 void MediaDockRightArtPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMediaPane =
-        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane = checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())),
+                            kDockRightArtPaneUnit, __LINE__);
 }
 
 void MediaDockRightArtPane::attachItems()
@@ -275,7 +276,7 @@ void MediaDockRightArtPane::attachItems()
 AppState* MediaDockRightArtPane::getAppState()
 {
     if (!fMediaPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockRightArtPaneUnit, __LINE__);
     return fMediaPane->getAppState();
 }
 

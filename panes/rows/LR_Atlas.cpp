@@ -19,7 +19,7 @@
 #include "panes/lists/vqsearchinlist.h"
 
 namespace {
-const char kUnit[] = "LR_Atlas";
+const char kLRAtlasUnit[] = "LR_Atlas";
 const char kPlaces[] = "TOPO";
 // The change a field reports for a new text.
 constexpr int32_t kTextChange = 6;
@@ -37,9 +37,9 @@ VQ_IMPLEMENT_CLASS(LR_Atlas, LRPane, "LR_Atlas", 0)
 void LR_Atlas::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, 53);
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRAtlasUnit, 53);
     fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, 54);
+        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kLRAtlasUnit, 54);
 }
 
 void LR_Atlas::attachItems()
@@ -48,12 +48,12 @@ void LR_Atlas::attachItems()
     if (fLayoutItem)
         fLayoutItem->fFixedLength = kPreferredLength;
     setTogglePicture(kHeaderPicture);
-    fSearchField = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kUnit, 75);
+    fSearchField = checkAlloc(objectCast<AEditBox>(getItem(kSearchField)), kLRAtlasUnit, 75);
     fSearchField->setMaxLength(kFieldLength);
     fSearchField->addDependent(this);
     fSearchField->setText(AString(""));
     // Pasted text stops before a copyright sign; its tabs and line breaks become blanks.
-    fSearchField->setFilter(checkAlloc(new ACaptionControl(fSearchField), kUnit, 79));
+    fSearchField->setFilter(checkAlloc(new ACaptionControl(fSearchField), kLRAtlasUnit, 79));
     setUpList(kPlaces, fSearchField);
 }
 

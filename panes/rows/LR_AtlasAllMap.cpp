@@ -13,7 +13,7 @@
 #include "panes/lists/vqsearchinlist.h"
 
 namespace {
-const char kUnit[] = "LR_AtlasAllMap";
+const char kLRAtlasAllMapUnit[] = "LR_AtlasAllMap";
 // Where the whole list shows a map: its frame count, and the article kind without a
 // document state.
 constexpr int16_t kMapFrames = 3;
@@ -32,13 +32,14 @@ LR_AtlasAllMap::LR_AtlasAllMap()
 void LR_AtlasAllMap::setUpList(const char* baseName, AEditBox*)
 {
     if (!renderer())
-        assertFailed(kUnit, 88);
+        assertFailed(kLRAtlasAllMapUnit, 88);
     if (baseName && *baseName) {
-        openBase(baseName, kUnit, 90, 91, 92);
-        showRows(checkAlloc(new AFormattedDataSetFeeder(fBase, &kWholeFileRange), kUnit, 94), true);
+        openBase(baseName, kLRAtlasAllMapUnit, 90, 91, 92);
+        showRows(checkAlloc(new AFormattedDataSetFeeder(fBase, &kWholeFileRange), kLRAtlasAllMapUnit, 94),
+                 true);
         renderer()->invalidate();
-        fListSearch =
-            checkAlloc(initObject(new AVQSearchInList(this, kSearchField, kListView, fBase, 0)), kUnit, 103);
+        fListSearch = checkAlloc(initObject(new AVQSearchInList(this, kSearchField, kListView, fBase, 0)),
+                                 kLRAtlasAllMapUnit, 103);
         fSearchField->show();
     }
     postChange(0);
@@ -62,7 +63,7 @@ void LR_AtlasAllMap::rowClicked(ARenderer* list)
         app->openMediaDoc(place.doc, 0, 0);
         return;
     }
-    AAtlasMapControl* map = mapPane(kUnit, 136);
+    AAtlasMapControl* map = mapPane(kLRAtlasAllMapUnit, 136);
     const bool usable = place.x > 0 && place.y > 0 && map;
     if (!state)
         return;
@@ -89,8 +90,8 @@ void LR_AtlasAllMap::rowClicked(ARenderer* list)
     const ADocState* doc = state->getDocState();
     const int16_t kind = doc ? doc->fDocType : kDefaultDocType;
     const int16_t display = app ? app->docDisplayKind(place.doc, kind) : kind;
-    AppState* next =
-        checkAlloc(fFrame1->buildAppState(1, 0, 0, 1, -1, display, kScreenModeSalle), kUnit, __LINE__);
+    AppState* next = checkAlloc(fFrame1->buildAppState(1, 0, 0, 1, -1, display, kScreenModeSalle),
+                                kLRAtlasAllMapUnit, __LINE__);
     next->setDocNo(place.doc);
     next->fNbFrame = kMapFrames;
     next->fNumFrame = place.frame;

@@ -12,7 +12,7 @@
 #include "panes/lists/vqsearchinlist.h"
 
 namespace {
-const char kUnit[] = "LR_AtlasCurrentMap";
+const char kLRAtlasCurrentMapUnit[] = "LR_AtlasCurrentMap";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_AtlasCurrentMap, LR_Atlas, "LR_AtlasCurrentMap", 0)
@@ -32,15 +32,15 @@ AAtlasMapFeeder* LR_AtlasCurrentMap::mapFeeder() const
 void LR_AtlasCurrentMap::setUpList(const char* baseName, AEditBox*)
 {
     if (!renderer())
-        assertFailed(kUnit, 102);
+        assertFailed(kLRAtlasCurrentMapUnit, 102);
     if (baseName && *baseName) {
-        openBase(baseName, kUnit, 104, 105, 106);
-        auto* feeder = checkAlloc(new AAtlasMapFeeder(fBase), kUnit, 108);
+        openBase(baseName, kLRAtlasCurrentMapUnit, 104, 105, 106);
+        auto* feeder = checkAlloc(new AAtlasMapFeeder(fBase), kLRAtlasCurrentMapUnit, 108);
         showRows(feeder, true);
         // The type-ahead looks only among the rows shown.
         fListSearch = checkAlloc(
             initObject(new AVQFilterSearchInList(this, &feeder->fRows, kSearchField, kListView, fBase, 0)),
-            kUnit, 117);
+            kLRAtlasCurrentMapUnit, 117);
         fSearchField->show();
     }
     postChange(0);
@@ -82,7 +82,7 @@ void LR_AtlasCurrentMap::rowClicked(ARenderer* list)
     Place place;
     if (!hitPlace(list, place))
         return;
-    AAtlasMapControl* map = mapPane(kUnit, 154);
+    AAtlasMapControl* map = mapPane(kLRAtlasCurrentMapUnit, 154);
     if (!map || !state)
         return;
     state->fNumFrame = place.frame;

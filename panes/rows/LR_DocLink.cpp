@@ -5,7 +5,7 @@
 
 namespace {
 
-const char kUnit[] = "LR_DocLink";
+const char kLRDocLinkUnit[] = "LR_DocLink";
 
 } // namespace
 
@@ -21,7 +21,7 @@ LR_DocLink::LR_DocLink()
 void LR_DocLink::attachToParent()
 {
     LRExtPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRDocLinkUnit, __LINE__);
 }
 
 void LR_DocLink::refresh()

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char kUnit[] = "LR_Ensemble";
+const char kLREnsembleUnit[] = "LR_Ensemble";
 
 // The label keeps its own display markup, but a cell separator or a row's brackets in it
 // would cut the row's table: those are escaped.
@@ -36,7 +36,7 @@ LR_Ensemble::LR_Ensemble()
 void LR_Ensemble::attachToParent()
 {
     LRExtPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLREnsembleUnit, __LINE__);
 }
 
 void LR_Ensemble::refresh()
@@ -104,7 +104,7 @@ void LR_Ensemble::setDocument(int32_t entry)
             text.append(headingRow(label, target).text());
         text.append("\n");
     }
-    auto* feeder = checkAlloc(new ATextFeeder(text.text(), "\n\r"), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new ATextFeeder(text.text(), "\n\r"), kLREnsembleUnit, __LINE__);
     showRows(feeder, true);
     placeFromRightState();
 }

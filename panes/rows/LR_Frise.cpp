@@ -19,7 +19,7 @@
 #include "panes/rows/rowlinks.h"
 
 namespace {
-const char kUnit[] = "LR_Frise";
+const char kLRFriseUnit[] = "LR_Frise";
 constexpr int16_t kHitLink = 3;
 } // namespace
 
@@ -30,24 +30,24 @@ LR_Frise::LR_Frise() = default;
 void LR_Frise::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, 105);
+    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRFriseUnit, 105);
 }
 
 void LR_Frise::attachItems()
 {
     LRExtPane::attachItems();
     fListView->setTransparent(true);
-    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kUnit, 63);
+    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kLRFriseUnit, 63);
     fCountText->setTransparent(true);
 
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, 67);
+    TheApp* app = checkAlloc(gTheAppObject, kLRFriseUnit, 67);
     AVQDataManager* manager = app->getDataManager();
     if (!manager || !manager->getDataSet(kArticles))
-        assertFailed(kUnit, 67);
-    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureItem), kUnit, 68);
+        assertFailed(kLRFriseUnit, 67);
+    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureItem), kLRFriseUnit, 68);
     ARefCounted::addRef(fPictureResolver);
 
-    auto* view = checkAlloc(objectCast<AHotspotView>(fListView), kUnit, 73);
+    auto* view = checkAlloc(objectCast<AHotspotView>(fListView), kLRFriseUnit, 73);
     AHotspotList* zones = app->createHotspotObject(view);
     zones->fSettings &= static_cast<uint16_t>(~AHotspotList::kShowZones);
     showZones();
@@ -157,8 +157,8 @@ void LR_Frise::setDocument(int32_t doc)
     // A document without a strip dropped the zones: the next strip has them again.
     if (fZonesDropped)
         showZones();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kLRFriseUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kLRFriseUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(doc);
     JQAccessor* articles = manager->getDataSet(kArticles);
     AString text;
@@ -169,7 +169,7 @@ void LR_Frise::setDocument(int32_t doc)
     delete fStrip;
     fStrip = nullptr;
     // An empty strip is no pictures at all, not the single pair (0, 0) of the parser.
-    fStrip = checkAlloc(new AFriseDataView(text.length() ? text.text() : nullptr), kUnit, 233);
+    fStrip = checkAlloc(new AFriseDataView(text.length() ? text.text() : nullptr), kLRFriseUnit, 233);
     showCount(fStrip->count());
     postChange(0);
 }

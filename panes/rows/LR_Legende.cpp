@@ -20,7 +20,7 @@
 
 namespace {
 
-const char kUnit[] = "LR_Legende";
+const char kLRLegendeUnit[] = "LR_Legende";
 constexpr int16_t kArticles = 1;
 const char kWordSeparators[] = "', ;)-(+$\xFE!:; ";
 constexpr uint16_t kTextSet = 0x4000 | 0x0040;
@@ -35,13 +35,13 @@ AHiliteSet* searchHighlights(AppState* state, AVQDataManager* manager)
     if (queries.length() == 0 || !articles)
         return nullptr;
     auto* words = checkAlloc(new AWordHilite(queries.text(), kWordSeparators, articles->fHighlightFilter),
-                             kUnit, __LINE__);
+                             kLRLegendeUnit, __LINE__);
     auto* hilites = new AHiliteSet(words);
     if (!hilites) {
         ARefCounted::addRef(words);
         ARefCounted::release(words);
     }
-    return checkAlloc(hilites, kUnit, __LINE__);
+    return checkAlloc(hilites, kLRLegendeUnit, __LINE__);
 }
 
 } // namespace
@@ -58,7 +58,7 @@ LR_Legende::LR_Legende()
 void LR_Legende::attachToParent()
 {
     LRExtPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRLegendeUnit, __LINE__);
 }
 
 void LR_Legende::refresh()
@@ -74,14 +74,14 @@ void LR_Legende::setDocument(int32_t doc)
             shown->setModelFromLineText("", nullptr);
         return;
     }
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kLRLegendeUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kLRLegendeUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(doc);
     if (record.fLetterBase < 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRLegendeUnit, __LINE__);
     const int32_t field = TheApp::indexOfListName(record.fLetterBase, "LEG");
     if (field < 0)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRLegendeUnit, __LINE__);
     JQAccessor* dataSet = manager->getDataSet(record.fLetterBase);
     if (!dataSet || !fListView)
         return;
@@ -94,7 +94,7 @@ void LR_Legende::setDocument(int32_t doc)
     fListView->setFramePlaced(false);
     ADisplayEnv* env = fListView->getDisplayEnv();
     if (!env)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRLegendeUnit, __LINE__);
     env->setBackColor(PALETTERGB(236, 234, 234));
     text->fSelectionMenuHandler = app->getSelectionMenuHandler(0);
 
@@ -104,7 +104,7 @@ void LR_Legende::setDocument(int32_t doc)
     auto* model = new ADocModel(new ATextParser(new AStreamReader(spec)), new AFragParser('/'), hilites);
     if (!model) {
         delete hilites;
-        checkAlloc(model, kUnit, __LINE__);
+        checkAlloc(model, kLRLegendeUnit, __LINE__);
     }
     text->setModel(model);
     text->invalidate();

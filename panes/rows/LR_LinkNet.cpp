@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kUnit[] = "LR_LinkNet";
+const char kLRLinkNetUnit[] = "LR_LinkNet";
 
 } // namespace
 
@@ -27,7 +27,7 @@ LR_LinkNet::LR_LinkNet()
 void LR_LinkNet::attachToParent()
 {
     LRExtPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRLinkNetUnit, __LINE__);
 }
 
 AString LR_LinkNet::buildLinkLine(const char* label, const char* link)
@@ -53,7 +53,7 @@ void LR_LinkNet::setQuery(const char* text)
     list->fMinAscent = 15;
     list->fMinDescent = 5;
     // One line: no separator of the feeder occurs in it.
-    showRows(checkAlloc(new ATextFeeder(line.text(), "\n"), kUnit, __LINE__), true);
+    showRows(checkAlloc(new ATextFeeder(line.text(), "\n"), kLRLinkNetUnit, __LINE__), true);
     placeFromRightState();
 }
 

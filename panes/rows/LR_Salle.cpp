@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kUnit[] = "LR_Salle";
+const char kLRSalleUnit[] = "LR_Salle";
 
 } // namespace
 
@@ -24,7 +24,7 @@ LR_Salle::LR_Salle()
 void LR_Salle::attachToParent()
 {
     LRExtPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRSalleUnit, __LINE__);
 }
 
 void LR_Salle::refresh()

@@ -12,9 +12,9 @@
 #include "panes/rows/rowlinks.h"
 
 namespace {
-const char kUnit[] = "LR_Sommaire";
-constexpr int16_t kArticles = 1;
-constexpr int16_t kHitLink = 3;
+const char kLRSommaireUnit[] = "LR_Sommaire";
+constexpr int16_t kSummaryArticles = 1;
+constexpr int16_t kSummaryHitLink = 3;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_Sommaire, LRExtPane, "LR_Sommaire", 0)
@@ -28,7 +28,8 @@ LR_Sommaire::LR_Sommaire()
 void LR_Sommaire::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRSommaireUnit, __LINE__);
 }
 
 DocJqcfPane* LR_Sommaire::articlePane() const
@@ -40,9 +41,9 @@ DocJqcfPane* LR_Sommaire::articlePane() const
 void LR_Sommaire::setDocument(int32_t doc)
 {
     AppState* state = getAppState();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kLRSommaireUnit, __LINE__);
     if (AVQDataManager* manager = app->getDataManager())
-        manager->getDataSet(kArticles);
+        manager->getDataSet(kSummaryArticles);
     app->createLineList2(fListView, 0, kSummarySheet);
     DocJqcfPane* article = articlePane();
     if (doc < 0) {
@@ -66,7 +67,7 @@ void LR_Sommaire::setDocument(int32_t doc)
 
 void LR_Sommaire::rowClicked(ARenderer* list)
 {
-    if (!list || list->hitKind() != kHitLink)
+    if (!list || list->hitKind() != kSummaryHitLink)
         return;
     DocJqcfPane* article = articlePane();
     if (!article)

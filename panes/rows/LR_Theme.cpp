@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kUnit[] = "LR_Theme";
+const char kLRThemeUnit[] = "LR_Theme";
 
 // The group-label map with its texts.
 void deleteLabels(ALongMap* labels)
@@ -78,7 +78,7 @@ LR_Theme::LR_Theme()
 void LR_Theme::attachToParent()
 {
     LRExtPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRThemeUnit, __LINE__);
 }
 
 void LR_Theme::detachFromParent()
@@ -122,7 +122,7 @@ AString LR_Theme::outlineText(const char* themes, ALongMap& labels)
         if (!*line)
             continue;
         const ASplitString parts(line, '#');
-        auto* label = checkAlloc(new AString(parts.item(0)), kUnit, __LINE__);
+        auto* label = checkAlloc(new AString(parts.item(0)), kLRThemeUnit, __LINE__);
         label->append("#-1");
         labels[i + 1] = label;
         if (i > 0)
@@ -140,7 +140,7 @@ void LR_Theme::setDocument(int32_t entry)
     if (!readArticleField(this, entry, kThemeField, themes))
         return;
     ARenderer* list = renderer();
-    auto* labels = checkAlloc(new ALongMap, kUnit, __LINE__);
+    auto* labels = checkAlloc(new ALongMap, kLRThemeUnit, __LINE__);
     AString outline;
     try {
         outline = outlineText(themes.text(), *labels);
@@ -148,15 +148,15 @@ void LR_Theme::setDocument(int32_t entry)
         deleteLabels(labels);
         throw;
     }
-    auto* feeder = checkAlloc(new ALRThemeFeeder(outline.text(), ","), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new ALRThemeFeeder(outline.text(), ","), kLRThemeUnit, __LINE__);
     feeder->setGroupLabels(labels);
-    auto* liner = checkAlloc(new ALRThemeTreeLiner(feeder), kUnit, __LINE__);
+    auto* liner = checkAlloc(new ALRThemeTreeLiner(feeder), kLRThemeUnit, __LINE__);
     ARefCounted::addRef(liner);
     liner->setLabelStyle(1);
-    auto* fragments = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
-    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    auto* fragments = checkAlloc(new AMarkFragParser('/'), kLRThemeUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLRThemeUnit, __LINE__));
     list->setModel(
-        checkAlloc(new AOutlineModel(new AFeederLiner(liner), fragments, nullptr), kUnit, __LINE__));
+        checkAlloc(new AOutlineModel(new AFeederLiner(liner), fragments, nullptr), kLRThemeUnit, __LINE__));
     // The old model went with the new one in place: its liner may go now.
     if (fTreeLiner)
         ARefCounted::release(fTreeLiner);

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char kUnit[] = "MediaDockRightPane";
+const char kMediaDockRightPaneUnit[] = "MediaDockRightPane";
 
 } // namespace
 
@@ -21,14 +21,14 @@ VQ_IMPLEMENT_CLASS(MediaDockRightPane, AppDockRightPane, "MediaDockRightPane", 0
 void MediaDockRightPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMediaPane =
-        checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())), kUnit, __LINE__);
+    fMediaPane = checkAlloc(objectCast<MediaPane>(findAncestor(MediaPane::staticClassInfo())),
+                            kMediaDockRightPaneUnit, __LINE__);
 }
 
 AppState* MediaDockRightPane::getAppState()
 {
     if (!fMediaPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kMediaDockRightPaneUnit, __LINE__);
     return fMediaPane->getAppState();
 }
 
@@ -38,8 +38,8 @@ void MediaDockRightPane::setPage(int16_t page)
     if (!takePage(page, hadPage))
         return;
     const int32_t d = fWideWidth - fNarrowWidth;
-    auto* display = dockItem<AStaticItem>(fMediaPane, kDisplayArea, kUnit, __LINE__);
-    auto* holder = dockItem<AStaticItem>(fMediaPane, kDockHolder, kUnit, __LINE__);
+    auto* display = dockItem<AStaticItem>(fMediaPane, kDisplayArea, kMediaDockRightPaneUnit, __LINE__);
+    auto* holder = dockItem<AStaticItem>(fMediaPane, kDockHolder, kMediaDockRightPaneUnit, __LINE__);
     AResizeRect displayFrame = display->getResizeFrame();
     AResizeRect holderFrame = holder->getResizeFrame();
     const int32_t shift = page == 2 ? -d : d;

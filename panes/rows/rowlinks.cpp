@@ -12,8 +12,8 @@
 
 namespace {
 
-const char kUnit[] = "rowlinks";
-constexpr int16_t kArticles = 1;
+const char kRowlinksUnit[] = "rowlinks";
+constexpr int16_t kRowArticles = 1;
 
 } // namespace
 
@@ -34,9 +34,9 @@ bool readArticleField(LRExtPane* row, int32_t entry, int16_t field, AString& out
         list->setModelFromLineText("", nullptr);
         return false;
     }
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
-    AVQDataManager* manager = checkAlloc(app->getDataManager(), kUnit, __LINE__);
-    if (JQAccessor* articles = manager->getDataSet(kArticles))
+    TheApp* app = checkAlloc(gTheAppObject, kRowlinksUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(app->getDataManager(), kRowlinksUnit, __LINE__);
+    if (JQAccessor* articles = manager->getDataSet(kRowArticles))
         articles->getDocField(out, field, entry, 0);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "panes/search/DockLeftOngletPane.h"
+#include "panes/docks/DockLeftPane.h"
 
 #include "app/frame/appclass.h"
 #include "base/berror.h"
@@ -7,7 +8,6 @@
 #include "panes/docks/dockitems.h"
 
 namespace {
-const char kUnit[] = "DockLeftPane";
 }
 
 VQ_IMPLEMENT_CLASS(DockLeftOngletPane, DockLeftSSPane, "DockLeftOngletPane", 0)
@@ -15,8 +15,8 @@ VQ_IMPLEMENT_CLASS(DockLeftOngletPane, DockLeftSSPane, "DockLeftOngletPane", 0)
 void DockLeftOngletPane::attachItems()
 {
     DockLeftSSPane::attachItems();
-    fOtherDocButton = dockItem<AIconButton>(this, kOtherDocButton, kUnit, __LINE__);
-    fOwnDocButton = dockItem<AIconButton>(this, kOwnDocButton, kUnit, __LINE__);
+    fOtherDocButton = dockItem<AIconButton>(this, kOtherDocButton, kDockLeftPaneUnit, __LINE__);
+    fOwnDocButton = dockItem<AIconButton>(this, kOwnDocButton, kDockLeftPaneUnit, __LINE__);
 }
 
 void DockLeftOngletPane::installActions()

@@ -23,7 +23,7 @@
 
 namespace {
 
-const char kUnit[] = "DockLeftRechAVPane";
+const char kDockLeftRechAVPaneUnit[] = "DockLeftRechAVPane";
 constexpr int16_t kHelpStrings = 6007;
 constexpr int16_t kInflectHelp = 42;
 // What separates the words of a query for the stop-word test (0xFE is the letter thorn).
@@ -119,7 +119,7 @@ AAVSourcesPopupSource::AAVSourcesPopupSource(DockLeftRechAVPane* owner) : APopup
 
 void AAVSourcesPopupSource::entryChosen(const char* text, const char* key, int16_t index, PopupTree* root)
 {
-    auto* pane = checkAlloc(objectCast<DockLeftRechAVPane>(fOwner), kUnit, __LINE__);
+    auto* pane = checkAlloc(objectCast<DockLeftRechAVPane>(fOwner), kDockLeftRechAVPaneUnit, __LINE__);
     pane->setSource(pickedLabel(text, index, root).text(), key, index, 0);
 }
 
@@ -127,7 +127,7 @@ AAVThemesPopupSource::AAVThemesPopupSource(DockLeftRechAVPane* owner) : APopupTr
 
 void AAVThemesPopupSource::entryChosen(const char* text, const char* key, int16_t index, PopupTree* root)
 {
-    auto* pane = checkAlloc(objectCast<DockLeftRechAVPane>(fOwner), kUnit, __LINE__);
+    auto* pane = checkAlloc(objectCast<DockLeftRechAVPane>(fOwner), kDockLeftRechAVPaneUnit, __LINE__);
     pane->setThemes(pickedLabel(text, index, root).text(), key, index, 0);
 }
 
@@ -167,21 +167,21 @@ void DockLeftRechAVPane::attachItems()
 {
     DockLeftSSPane::attachItems();
     releaseSources();
-    fSourceTreeSource = checkAlloc(new AAVSourcesPopupSource(this), kUnit, __LINE__);
+    fSourceTreeSource = checkAlloc(new AAVSourcesPopupSource(this), kDockLeftRechAVPaneUnit, __LINE__);
     ARefCounted::addRef(fSourceTreeSource);
-    fThemeTreeSource = checkAlloc(new AAVThemesPopupSource(this), kUnit, __LINE__);
+    fThemeTreeSource = checkAlloc(new AAVThemesPopupSource(this), kDockLeftRechAVPaneUnit, __LINE__);
     ARefCounted::addRef(fThemeTreeSource);
     fQueryField = objectCast<AEditBox>(getItem(kQueryField));
     if (!fQueryField)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
     fQueryField->setMaxLength(kMaxLength);
     fQueryField->addDependent(this);
-    fQueryField->setFilter(checkAlloc(new ACaptionControl(fQueryField), kUnit, __LINE__));
+    fQueryField->setFilter(checkAlloc(new ACaptionControl(fQueryField), kDockLeftRechAVPaneUnit, __LINE__));
     fSourceLabelField = objectCast<AStaticText>(getItem(kSourceLabel));
     fThemeLabelField = objectCast<AStaticText>(getItem(kThemeLabel));
     fResultRows = objectCast<LR_DVDAV>(getItem(kResultRows));
     if (!fSourceLabelField || !fThemeLabelField || !fResultRows)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
     fSourceLabelField->setEnabled(true);
     fThemeLabelField->setEnabled(true);
     fInflect = 0;
@@ -231,7 +231,7 @@ ACommand* DockLeftRechAVPane::doMenuCommand(int16_t command, AActionEvent* value
     case kThemesButton: {
         auto* button = objectCast<AIconButton>(getItem(command));
         if (!button)
-            assertFailed(kUnit, __LINE__);
+            assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
         showScopeTree(command, button);
         return gNoChangeCommand;
     }
@@ -257,7 +257,8 @@ void DockLeftRechAVPane::update(AComponent* source, AChangeSet& codes)
 
 void DockLeftRechAVPane::execSearch()
 {
-    AComponent::doCommand(checkAlloc(initObject(new AAVExecSearchCmd(this, 1)), kUnit, __LINE__));
+    AComponent::doCommand(
+        checkAlloc(initObject(new AAVExecSearchCmd(this, 1)), kDockLeftRechAVPaneUnit, __LINE__));
 }
 
 bool DockLeftRechAVPane::isActive()
@@ -322,9 +323,9 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
         return;
     }
     // Held here until the new step holds them, so that nothing leaks on the way.
-    ALo* list = checkAlloc(new ALoResult(*query, 1), kUnit, __LINE__);
+    ALo* list = checkAlloc(new ALoResult(*query, 1), kDockLeftRechAVPaneUnit, __LINE__);
     ARefCounted::addRef(list);
-    auto* search = checkAlloc(new AVQLoSearchState(), kUnit, __LINE__);
+    auto* search = checkAlloc(new AVQLoSearchState(), kDockLeftRechAVPaneUnit, __LINE__);
     ARefCounted::addRef(search);
     search->setFullList(list);
     ARefCounted::release(list);
@@ -356,7 +357,7 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
     if (!manager)
         return nullptr;
     ASearchContext* search = nullptr;
-    JQQuery* query = prepareSearchContext(manager, context, mode, kUnit, __LINE__, &search);
+    JQQuery* query = prepareSearchContext(manager, context, mode, kDockLeftRechAVPaneUnit, __LINE__, &search);
     if (!query)
         return nullptr;
     query->includeSupport(0);
@@ -422,7 +423,7 @@ int16_t DockLeftRechAVPane::showScopeTree(int16_t command, AIconButton* button)
         return 1;
     auto* tree = objectCast<PopupTree>(loadComponent(this, "PopupTree", 0));
     if (!tree)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
     const ARect anchor = button->getBoundsInWindow();
     tree->setParams(fFrame1->makePopupTreeParams(1));
     tree->setup(this, source, "PopupTree", kTreeFlags, 0);
@@ -456,14 +457,14 @@ void DockLeftRechAVPane::loadScopeLists()
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* sources = manager ? manager->getDataSet(kSourcesSet) : nullptr;
     if (!sources)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
     AString text;
     sources->getDocField(text, kSourcesField, 0, 1);
-    fScopeLists[kSourcesButton] = checkAlloc(new AString(text), kUnit, __LINE__);
+    fScopeLists[kSourcesButton] = checkAlloc(new AString(text), kDockLeftRechAVPaneUnit, __LINE__);
     text = "";
     if (JQAccessor* themes = manager->getDataSet(kThemesSet))
         themes->getDocField(text, kThemesField, 0, 1);
-    fScopeLists[kThemesButton] = checkAlloc(new AString(text), kUnit, __LINE__);
+    fScopeLists[kThemesButton] = checkAlloc(new AString(text), kDockLeftRechAVPaneUnit, __LINE__);
 }
 
 void DockLeftRechAVPane::freeScopeLists()

@@ -12,7 +12,7 @@
 #include "panes/search/RechIndexPrec.h"
 
 namespace {
-const char kUnit[] = "DockLeftRechSIPane";
+const char kDockLeftRechSIPaneUnit[] = "DockLeftRechSIPane";
 constexpr int32_t kLeadingMargin = 28;
 constexpr int32_t kGap = 10;
 constexpr int32_t kBlockMinimum = 46;
@@ -57,8 +57,8 @@ DockLeftRechSIPane::DockLeftRechSIPane()
 void DockLeftRechSIPane::attachToParent()
 {
     DockLeftSSPane::attachToParent();
-    auto* dock =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    auto* dock = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                            kDockLeftRechSIPaneUnit, __LINE__);
     dock->fDockLeftRechSIPane = this;
 }
 
@@ -67,10 +67,11 @@ void DockLeftRechSIPane::attachItems()
     DockLeftSSPane::attachItems();
     fBox->fMargin = kLeadingMargin;
     fBox->fGap = kGap;
-    fIndexBlock = checkAlloc(objectCast<LR_DVD_VQ>(getItem(kIndexBlock)), kUnit, __LINE__);
-    fFullTextBlock = checkAlloc(objectCast<LR_DVD_FT>(getItem(kFullTextBlock)), kUnit, __LINE__);
+    fIndexBlock = checkAlloc(objectCast<LR_DVD_VQ>(getItem(kIndexBlock)), kDockLeftRechSIPaneUnit, __LINE__);
+    fFullTextBlock =
+        checkAlloc(objectCast<LR_DVD_FT>(getItem(kFullTextBlock)), kDockLeftRechSIPaneUnit, __LINE__);
     if (!fIndexBlock || !fFullTextBlock)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechSIPaneUnit, __LINE__);
     fIndexList = fIndexBlock->fRechIndexPrec;
 }
 
@@ -90,7 +91,7 @@ bool DockLeftRechSIPane::isActive()
 void DockLeftRechSIPane::buildLayout()
 {
     if (!fBox)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechSIPaneUnit, __LINE__);
     fBox->removeAll();
     ALayoutItem* index = fIndexBlock->fLayoutItem;
     ALayoutItem* fullText = fFullTextBlock->fLayoutItem;

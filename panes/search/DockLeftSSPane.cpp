@@ -6,7 +6,7 @@
 #include "panes/docks/DockLeftPane.h"
 
 namespace {
-const char kUnit[] = "DockLeftSSPane";
+const char kDockLeftSSPaneUnit[] = "DockLeftSSPane";
 }
 
 VQ_IMPLEMENT_CLASS(DockLeftSSPane, ALayoutPane, "DockLeftSSPane", 0)
@@ -14,9 +14,10 @@ VQ_IMPLEMENT_CLASS(DockLeftSSPane, ALayoutPane, "DockLeftSSPane", 0)
 void DockLeftSSPane::attachToParent()
 {
     VQPane::attachToParent();
-    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
-    fDockLeftPane =
-        checkAlloc(objectCast<DockLeftPane>(findAncestor(DockLeftPane::staticClassInfo())), kUnit, __LINE__);
+    fFrame1 = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDockLeftSSPaneUnit,
+                         __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kDockLeftSSPaneUnit, __LINE__);
+    fDockLeftPane = checkAlloc(objectCast<DockLeftPane>(findAncestor(DockLeftPane::staticClassInfo())),
+                               kDockLeftSSPaneUnit, __LINE__);
 }

@@ -17,7 +17,7 @@
 #include "panes/lists/upopup_tree.h"
 
 namespace {
-const char kUnit[] = "DockTopLeftRechPane";
+const char kDockTopLeftRechPaneUnit[] = "DockTopLeftRechPane";
 constexpr int16_t kHelpStrings = 6007;
 // Keys of a saved search state's texts: the query run, the words as typed.
 constexpr int32_t kRunQuery = 3;
@@ -35,7 +35,7 @@ public:
     explicit ASiSearchPopupSource(DockTopLeftRechPane* owner) : APopupTreeSource(owner) {}
     void entryChosen(const char* text, const char* key, int16_t index, PopupTree*) override
     {
-        auto* pane = checkAlloc(objectCast<DockTopLeftRechPane>(fOwner), kUnit, __LINE__);
+        auto* pane = checkAlloc(objectCast<DockTopLeftRechPane>(fOwner), kDockTopLeftRechPaneUnit, __LINE__);
         // The key is the request's place in the list: its text is the request as typed,
         // whatever the tree reports as the row's text.
         TheApp* app = gTheAppObject;
@@ -68,22 +68,23 @@ DockTopLeftRechPane::~DockTopLeftRechPane()
 void DockTopLeftRechPane::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())),
+                            kDockTopLeftRechPaneUnit, __LINE__);
     fMainFrame->fDockTopLeftRechPane = this;
 }
 
 void DockTopLeftRechPane::attachItems()
 {
     VQPane::attachItems();
-    fHistorySource = checkAlloc(new ASiSearchPopupSource(this), kUnit, __LINE__);
+    fHistorySource = checkAlloc(new ASiSearchPopupSource(this), kDockTopLeftRechPaneUnit, __LINE__);
     ARefCounted::addRef(fHistorySource);
-    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditBox)), kUnit, __LINE__);
+    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditBox)), kDockTopLeftRechPaneUnit, __LINE__);
     fEditBox->setMaxLength(kMaxLength);
     fEditBox->addDependent(this);
     fEditBox->setText(AString(""));
-    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kUnit, __LINE__));
+    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kDockTopLeftRechPaneUnit, __LINE__));
     fHasClearButton = getItem(kClearButton) ? 1 : 0;
-    checkAlloc(objectCast<AIconButton>(getItem(kHistoryButton)), kUnit, __LINE__);
+    checkAlloc(objectCast<AIconButton>(getItem(kHistoryButton)), kDockTopLeftRechPaneUnit, __LINE__);
     setItemHelp(kHistoryButton, kHelpStrings, 1, 1);
     setItemHelp(kSearchButton, kHelpStrings, 2, 1);
     if (fHasClearButton)
@@ -159,8 +160,8 @@ void DockTopLeftRechPane::searchButton()
     if (!state)
         return;
     if (state->fScreenMode == kScreenModeAccueil)
-        AComponent::doCommand(
-            checkAlloc(initObject(new AExecSearchCmd(this, kSimpleSearch)), kUnit, __LINE__));
+        AComponent::doCommand(checkAlloc(initObject(new AExecSearchCmd(this, kSimpleSearch)),
+                                         kDockTopLeftRechPaneUnit, __LINE__));
     else
         runSearch(kSimpleSearch);
 }
@@ -201,7 +202,7 @@ bool DockTopLeftRechPane::isActive()
 {
     AppState* state = getAppState();
     if (!state)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockTopLeftRechPaneUnit, __LINE__);
     switch (state->fScreenMode) {
     case kScreenModeRech:
         return state->fLeftState && state->fLeftState->fMode == kSimpleSearch;
@@ -230,16 +231,17 @@ void DockTopLeftRechPane::openHistoryPopup()
     TheApp* app = gTheAppObject;
     auto* tree = objectCast<PopupTree>(loadComponent(this, "POPUPSISEARCH", 0));
     if (!tree)
-        assertFailed(kUnit, __LINE__);
-    AComponent* button = checkAlloc(getItem(kHistoryButton), kUnit, __LINE__);
-    auto* shown = checkAlloc(objectCast<ADisplayComponent>(button), kUnit, __LINE__);
+        assertFailed(kDockTopLeftRechPaneUnit, __LINE__);
+    AComponent* button = checkAlloc(getItem(kHistoryButton), kDockTopLeftRechPaneUnit, __LINE__);
+    auto* shown = checkAlloc(objectCast<ADisplayComponent>(button), kDockTopLeftRechPaneUnit, __LINE__);
     ARect anchor = shown->getBoundsInWindow();
     anchor.left -= kPopupShift;
-    auto* feeder = checkAlloc(new ARechTopLeftFeeder(app ? app->fSearchRequests : nullptr), kUnit, __LINE__);
+    auto* feeder = checkAlloc(new ARechTopLeftFeeder(app ? app->fSearchRequests : nullptr),
+                              kDockTopLeftRechPaneUnit, __LINE__);
     ARefCounted::addRef(feeder);
     AStyleSheet* sheet = app && app->fStyleSheets ? app->fStyleSheets->getStyleSheet(1) : nullptr;
     if (!sheet)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockTopLeftRechPaneUnit, __LINE__);
     tree->setParams(APopupTreeParams(sheet, sheet->getColor(3), sheet->getColor(3), sheet->getColor(6),
                                      sheet->getColor(0), sheet->getColor(0), 15, 4, 0, "/!6!/", "/5", ""));
     tree->setMinWidth(kPopupMinWidth);

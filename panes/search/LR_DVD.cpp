@@ -17,7 +17,7 @@
 #include "panes/search/RechIndexPrec.h"
 
 namespace {
-const char kUnit[] = "LR_DVD";
+const char kLRDVDUnit[] = "LR_DVD";
 constexpr int32_t kToggledKey = DockLeftRechSIPane::kKeyToggled;
 } // namespace
 
@@ -30,11 +30,13 @@ VQ_IMPLEMENT_CLASS(LR_DVD_FT, LR_DVD, "LR_DVD_FT", 0)
 void LR_DVD::attachToParent()
 {
     LROptionsDVDPane::attachToParent();
-    fOwnerFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCR =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
-    fSearchPane = checkAlloc(
-        objectCast<DockLeftRechSIPane>(findAncestor(DockLeftRechSIPane::staticClassInfo())), kUnit, __LINE__);
+    fOwnerFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRDVDUnit, __LINE__);
+    fDockLCR = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kLRDVDUnit,
+                          __LINE__);
+    fSearchPane =
+        checkAlloc(objectCast<DockLeftRechSIPane>(findAncestor(DockLeftRechSIPane::staticClassInfo())),
+                   kLRDVDUnit, __LINE__);
 }
 
 int32_t LR_DVD::linkNumber(const char* link)
@@ -192,11 +194,11 @@ void LR_DVD_VQ::attachItems()
 {
     LR_DVD::attachItems();
     setTogglePicture(kTitlePicture);
-    fRechIndexPrec = checkAlloc(objectCast<RechIndexPrec>(getItem(kIndexList)), kUnit, __LINE__);
-    fKeywordCountText = checkAlloc(objectCast<AStaticText>(getItem(kKeywordCount)), kUnit, __LINE__);
+    fRechIndexPrec = checkAlloc(objectCast<RechIndexPrec>(getItem(kIndexList)), kLRDVDUnit, __LINE__);
+    fKeywordCountText = checkAlloc(objectCast<AStaticText>(getItem(kKeywordCount)), kLRDVDUnit, __LINE__);
     fKeywordCountText->setTransparent(true);
-    checkAlloc(objectCast<AStaticItem>(getItem(kCountHolder)), kUnit, __LINE__)->setTransparent(true);
-    checkAlloc(objectCast<AStaticItem>(getItem(kBraceHolder)), kUnit, __LINE__)->setTransparent(true);
+    checkAlloc(objectCast<AStaticItem>(getItem(kCountHolder)), kLRDVDUnit, __LINE__)->setTransparent(true);
+    checkAlloc(objectCast<AStaticItem>(getItem(kBraceHolder)), kLRDVDUnit, __LINE__)->setTransparent(true);
     setResultCount(-1, 0);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // The left dock's lists: a smaller Arial.
 constexpr int16_t kListStyle = 1509;
-const char kUnit[] = "LR_DVDAV";
+const char kLRDVDAVUnit[] = "LR_DVDAV";
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_DVDAV, LROptionsDVDPane, "LR_DVDAV", 0)
@@ -35,7 +35,7 @@ void LR_DVDAV::attachToParent()
     fLCRPane = objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo()));
     fSearchPane = objectCast<DockLeftRechAVPane>(findAncestor(DockLeftRechAVPane::staticClassInfo()));
     if (!fFrame || !fLCRPane || !fSearchPane)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRDVDAVUnit, __LINE__);
 }
 
 void LR_DVDAV::attachItems()

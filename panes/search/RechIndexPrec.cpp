@@ -25,12 +25,12 @@
 #include "panes/search/DockLeftRechSIPane.h"
 
 namespace {
-const char kUnit[] = "RechIndexPrec";
+const char kRechIndexPrecUnit[] = "RechIndexPrec";
 // The data set of the heading index and its heading field.
 constexpr int16_t kIndexDataSet = 3;
 constexpr int16_t kHeadingField = 0;
 // The key of the saved search state's words as typed.
-constexpr int32_t kTypedWords = 3;
+constexpr int32_t kIndexTypedWords = 3;
 // The layout values of the product's result lists.
 constexpr int32_t kRowAscent = 15;
 constexpr int32_t kRowDescent = 5;
@@ -47,11 +47,11 @@ AString number(long value)
 // A model of rows read by the line-fragment parser, with tables marked by '*'.
 ADocModel* rowModel(ALineSource* source, const char* text)
 {
-    auto* fragments = checkAlloc(new ALineFragParser('/'), kUnit, __LINE__);
-    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    auto* fragments = checkAlloc(new ALineFragParser('/'), kRechIndexPrecUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kRechIndexPrecUnit, __LINE__));
     AParser* parser = source ? static_cast<AParser*>(new ALineSourceParser(source))
                              : static_cast<AParser*>(new ATextParser(new AStringReader(text, -1)));
-    return checkAlloc(new ADocModel(parser, fragments, nullptr), kUnit, __LINE__);
+    return checkAlloc(new ADocModel(parser, fragments, nullptr), kRechIndexPrecUnit, __LINE__);
 }
 } // namespace
 
@@ -66,10 +66,12 @@ RechIndexPrec::RechIndexPrec()
 void RechIndexPrec::attachToParent()
 {
     ListPane::attachToParent();
-    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
-    fSearchPane = checkAlloc(
-        objectCast<DockLeftRechSIPane>(findAncestor(DockLeftRechSIPane::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kRechIndexPrecUnit, __LINE__);
+    checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kRechIndexPrecUnit,
+               __LINE__);
+    fSearchPane =
+        checkAlloc(objectCast<DockLeftRechSIPane>(findAncestor(DockLeftRechSIPane::staticClassInfo())),
+                   kRechIndexPrecUnit, __LINE__);
 }
 
 void RechIndexPrec::attachItems()
@@ -110,7 +112,7 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* headings = manager ? manager->getDataSet(kIndexDataSet) : nullptr;
     ALo* index = search->getIndexList();
-    const AString words = search->get(kTypedWords);
+    const AString words = search->get(kIndexTypedWords);
     const AString summary = summaryLine(search);
     fIndexFeeder = nullptr;
     setFeeder(nullptr);
@@ -120,19 +122,20 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
     if (index && headings) {
         auto* feeder =
             checkAlloc(new ARechIndexFeeder(headings, kHeadingField, index, summary.text(), "", words.text()),
-                       kUnit, __LINE__);
+                       kRechIndexPrecUnit, __LINE__);
         setFeeder(feeder);
         fIndexFeeder = feeder;
         // A sort order needs rows: an index list without entries and no summary row shows
         // an empty list.
         if (feeder->count() > 0) {
-            auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kUnit, __LINE__);
+            auto* order =
+                checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kRechIndexPrecUnit, __LINE__);
             feeder->setOrder(order);
             order->sortBy(0, 0);
         }
         list->setModel(rowModel(feeder, nullptr));
         if (lines)
-            lines->setRowLink(checkAlloc(new AFeederRowLink(feeder), kUnit, __LINE__));
+            lines->setRowLink(checkAlloc(new AFeederRowLink(feeder), kRechIndexPrecUnit, __LINE__));
         return;
     }
     ARechIndexLineFormatter formatter(-1);

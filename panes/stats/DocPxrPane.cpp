@@ -26,7 +26,7 @@
 
 namespace {
 
-const char kUnit[] = "DocPxrPane";
+const char kDocPxrPaneUnit[] = "DocPxrPane";
 
 constexpr int32_t kHitChange = 1;
 // Document-state keys: highlighting off, first visible position, selected line plus one,
@@ -66,25 +66,26 @@ DocPxrPane::~DocPxrPane() = default;
 void DocPxrPane::attachToParent()
 {
     SearchPane::attachToParent();
-    fFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
+    fFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kDocPxrPaneUnit, __LINE__);
     fFrame->fDocPanes[1] = this;
-    fCenterPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fCenterPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                             kDocPxrPaneUnit, __LINE__);
     fCenterPane->fDocPxrPane = this;
 }
 
 void DocPxrPane::attachItems()
 {
     SearchPane::attachItems();
-    TheApp* app = checkAlloc(gTheAppObject, kUnit, __LINE__);
+    TheApp* app = checkAlloc(gTheAppObject, kDocPxrPaneUnit, __LINE__);
     if (app->fSettings) {
-        fSettingsListener = checkAlloc(new APxrSettingsListener(this), kUnit, __LINE__);
+        fSettingsListener = checkAlloc(new APxrSettingsListener(this), kDocPxrPaneUnit, __LINE__);
         app->fSettings->addListener(fSettingsListener);
     }
-    fView = checkAlloc(objectCast<ARendererView>(getItem(kView)), kUnit, __LINE__);
+    fView = checkAlloc(objectCast<ARendererView>(getItem(kView)), kDocPxrPaneUnit, __LINE__);
     fView->addDependent(this);
     fView->setActive(true);
-    AAppTextObject* text = checkAlloc(app->createTextObject(fView, nullptr, 0), kUnit, __LINE__);
+    AAppTextObject* text = checkAlloc(app->createTextObject(fView, nullptr, 0), kDocPxrPaneUnit, __LINE__);
     // The text's hits reach the view, which the pane watches for clicks on links.
     text->fCommandItem = fView;
     applySettings(app->fSettings);
@@ -173,12 +174,13 @@ ARenderer* DocPxrPane::getTextRenderer()
 bool DocPxrPane::loadEntry(AppState* state, int32_t entry)
 {
     AAppTextObject* text = textObject();
-    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kUnit, __LINE__);
+    AVQDataManager* manager = checkAlloc(gTheAppObject->getDataManager(), kDocPxrPaneUnit, __LINE__);
     const APxrRecord record = manager->getPxrRecord(entry);
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(kPxrDataSet), kUnit, __LINE__);
-    text->setPictureResolver(checkAlloc(new ABasePictureResolver(dataSet, kPictureBase), kUnit, __LINE__));
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(kPxrDataSet), kDocPxrPaneUnit, __LINE__);
+    text->setPictureResolver(
+        checkAlloc(new ABasePictureResolver(dataSet, kPictureBase), kDocPxrPaneUnit, __LINE__));
     AHiliteSet* hilites =
-        doctext::searchHighlights(state->getSearchState(), dataSet->fHighlightFilter, kUnit);
+        doctext::searchHighlights(state->getSearchState(), dataSet->fHighlightFilter, kDocPxrPaneUnit);
     ADataFileSpec file;
     try {
         dataSet->getDocFile(file, kDocBase, dataSet->toDocRef(kDocBase, record.fNumber), 0);
@@ -187,7 +189,7 @@ bool DocPxrPane::loadEntry(AppState* state, int32_t entry)
         delete hilites;
         return false;
     }
-    text->setModel(doctext::readOutline(file, hilites, nullptr, kUnit));
+    text->setModel(doctext::readOutline(file, hilites, nullptr, kDocPxrPaneUnit));
     // The outline follows the reader's media preference.
     if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
         if (fWithoutMedia == 0)
@@ -222,9 +224,9 @@ void DocPxrPane::positionText(AppState* state, ADocState* docState)
 
 void DocPxrPane::refresh()
 {
-    AAppTextObject* text = checkAlloc(textObject(), kUnit, __LINE__);
-    AppState* state = checkAlloc(getAppState(), kUnit, __LINE__);
-    ADocState* docState = checkAlloc(getDocState(), kUnit, __LINE__);
+    AAppTextObject* text = checkAlloc(textObject(), kDocPxrPaneUnit, __LINE__);
+    AppState* state = checkAlloc(getAppState(), kDocPxrPaneUnit, __LINE__);
+    ADocState* docState = checkAlloc(getDocState(), kDocPxrPaneUnit, __LINE__);
     const int32_t entry = state->getDocNo();
     fHasHits = 0;
     if (entry < 0 || !loadEntry(state, entry)) {
@@ -299,7 +301,7 @@ void DocPxrPane::installSelectionMenu(int32_t)
 
 void DocPxrPane::applySettings(AVQSettingsFile* settings)
 {
-    doctext::applySettings(textObject(), settings, fSizeStep, fWithoutMedia, kUnit);
+    doctext::applySettings(textObject(), settings, fSizeStep, fWithoutMedia, kDocPxrPaneUnit);
 }
 
 void DocPxrPane::applyMargin()

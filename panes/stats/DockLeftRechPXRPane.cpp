@@ -28,7 +28,7 @@ VQ_IMPLEMENT_CLASS(DockLeftRechPXRPane, DockLeftSSPane, "DockLeftRechPXRPane", 0
 
 namespace {
 
-const char kUnit[] = "DockLeftRechPXRPane";
+const char kDockLeftRechPXRPaneUnit[] = "DockLeftRechPXRPane";
 
 constexpr int32_t kFieldLength = 128;
 // The change a field reports when it becomes or stops being the command target.
@@ -44,7 +44,7 @@ constexpr int16_t kCountryField = 3;
 constexpr int32_t kQuestionBox = 0x20;
 constexpr int32_t kPlainBox = 0;
 constexpr int16_t kPopupMode = 1;
-constexpr int32_t kPopupFlags = 0x2146;
+constexpr int32_t kStatsPopupFlags = 0x2146;
 
 const char kWordSeparators[] = "', ;)-(+$\xFE!:;";
 const char kAllYears[] = "Toutes";
@@ -80,14 +80,16 @@ APxrCriterionPopupSource::APxrCriterionPopupSource(DockLeftRechPXRPane* owner) :
 
 void APxrCriterionPopupSource::entryChosen(const char* text, const char* key, int16_t index, PopupTree*)
 {
-    checkAlloc(objectCast<DockLeftRechPXRPane>(fOwner), kUnit, __LINE__)->setYear(text, key, index);
+    checkAlloc(objectCast<DockLeftRechPXRPane>(fOwner), kDockLeftRechPXRPaneUnit, __LINE__)
+        ->setYear(text, key, index);
 }
 
 APxrMonthPopupSource::APxrMonthPopupSource(DockLeftRechPXRPane* owner) : APopupTreeSource(owner) {}
 
 void APxrMonthPopupSource::entryChosen(const char* text, const char* key, int16_t index, PopupTree*)
 {
-    checkAlloc(objectCast<DockLeftRechPXRPane>(fOwner), kUnit, __LINE__)->setMonth(text, key, index);
+    checkAlloc(objectCast<DockLeftRechPXRPane>(fOwner), kDockLeftRechPXRPaneUnit, __LINE__)
+        ->setMonth(text, key, index);
 }
 
 // ---- the form ----------------------------------------------------------------------------
@@ -116,11 +118,11 @@ void DockLeftRechPXRPane::loadPopupTexts()
     TheApp* app = gTheAppObject;
     JQAccessor* pxr = app && app->getDataManager() ? app->getDataManager()->getDataSet(kPxrDataSet) : nullptr;
     if (!pxr)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechPXRPaneUnit, __LINE__);
     for (auto [button, doc] : {std::pair{kYearButton, 0}, std::pair{kMonthButton, 1}}) {
         AString text;
         pxr->getDocField(text, kPopupBase, doc, 1);
-        fPopupTexts[button] = checkAlloc(new AString(text), kUnit, __LINE__);
+        fPopupTexts[button] = checkAlloc(new AString(text), kDockLeftRechPXRPaneUnit, __LINE__);
     }
 }
 
@@ -130,7 +132,7 @@ void DockLeftRechPXRPane::loadCountryNames()
     TheApp* app = gTheAppObject;
     JQAccessor* pxr = app && app->getDataManager() ? app->getDataManager()->getDataSet(kPxrDataSet) : nullptr;
     if (!pxr)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechPXRPaneUnit, __LINE__);
     for (int16_t i = 0; i < pxr->getDocCount(kCountryBase); ++i) {
         AString line;
         pxr->getDocField(line, kCountryBase, i, 1);
@@ -143,7 +145,7 @@ void DockLeftRechPXRPane::loadCountryNames()
         // A number that comes twice keeps the last name.
         if (Pix at = fCountryNames.seek(number))
             delete static_cast<AString*>(fCountryNames.contents(at));
-        fCountryNames[number] = checkAlloc(new AString(name.c_str()), kUnit, __LINE__);
+        fCountryNames[number] = checkAlloc(new AString(name.c_str()), kDockLeftRechPXRPaneUnit, __LINE__);
     }
 }
 
@@ -175,19 +177,20 @@ AString DockLeftRechPXRPane::countryName(const char* code)
 void DockLeftRechPXRPane::attachItems()
 {
     DockLeftSSPane::attachItems();
-    fYearPopupHandler = checkAlloc(new APxrCriterionPopupSource(this), kUnit, __LINE__);
+    fYearPopupHandler = checkAlloc(new APxrCriterionPopupSource(this), kDockLeftRechPXRPaneUnit, __LINE__);
     ARefCounted::addRef(fYearPopupHandler);
-    fMonthPopupHandler = checkAlloc(new APxrMonthPopupSource(this), kUnit, __LINE__);
+    fMonthPopupHandler = checkAlloc(new APxrMonthPopupSource(this), kDockLeftRechPXRPaneUnit, __LINE__);
     ARefCounted::addRef(fMonthPopupHandler);
-    fResultList = checkAlloc(objectCast<LR_TAVUNE>(getItem(kResultList)), kUnit, __LINE__);
-    fSearchEdit = checkAlloc(objectCast<AEditBox>(getItem(kSearchEdit)), kUnit, __LINE__);
+    fResultList = checkAlloc(objectCast<LR_TAVUNE>(getItem(kResultList)), kDockLeftRechPXRPaneUnit, __LINE__);
+    fSearchEdit = checkAlloc(objectCast<AEditBox>(getItem(kSearchEdit)), kDockLeftRechPXRPaneUnit, __LINE__);
     fSearchEdit->setMaxLength(kFieldLength);
     fSearchEdit->addDependent(this);
     // Pasted text stops before a copyright sign; its tabs and line breaks become blanks.
-    fSearchEdit->setFilter(checkAlloc(new ACaptionControl(fSearchEdit), kUnit, __LINE__));
-    fYearText = checkAlloc(objectCast<AStaticText>(getItem(kYearText)), kUnit, __LINE__);
-    fMonthText = checkAlloc(objectCast<AStaticText>(getItem(kMonthText)), kUnit, __LINE__);
-    fCountryText = checkAlloc(objectCast<AStaticText>(getItem(kCountryText)), kUnit, __LINE__);
+    fSearchEdit->setFilter(checkAlloc(new ACaptionControl(fSearchEdit), kDockLeftRechPXRPaneUnit, __LINE__));
+    fYearText = checkAlloc(objectCast<AStaticText>(getItem(kYearText)), kDockLeftRechPXRPaneUnit, __LINE__);
+    fMonthText = checkAlloc(objectCast<AStaticText>(getItem(kMonthText)), kDockLeftRechPXRPaneUnit, __LINE__);
+    fCountryText =
+        checkAlloc(objectCast<AStaticText>(getItem(kCountryText)), kDockLeftRechPXRPaneUnit, __LINE__);
     if (fBox)
         fBox->fMargin = kListTop;
     resetForm();
@@ -196,7 +199,7 @@ void DockLeftRechPXRPane::attachItems()
 void DockLeftRechPXRPane::buildLayout()
 {
     if (!fBox || !fResultList || !fResultList->fLayoutItem)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechPXRPaneUnit, __LINE__);
     fBox->removeAll();
     fBox->addItem(fResultList->fLayoutItem, 1, 1, nullptr);
     fBox->arrange();
@@ -251,7 +254,8 @@ ACommand* DockLeftRechPXRPane::doMenuCommand(int16_t command, AActionEvent* valu
         return gNoChangeCommand;
     case kYearButton:
     case kMonthButton:
-        showPopup(command, checkAlloc(objectCast<AIconButton>(getItem(command)), kUnit, __LINE__));
+        showPopup(command,
+                  checkAlloc(objectCast<AIconButton>(getItem(command)), kDockLeftRechPXRPaneUnit, __LINE__));
         return gNoChangeCommand;
     case kHomeButton:
         if (fFrame1)
@@ -264,7 +268,8 @@ ACommand* DockLeftRechPXRPane::doMenuCommand(int16_t command, AActionEvent* valu
 
 void DockLeftRechPXRPane::runSearchCommand()
 {
-    AComponent::doCommand(checkAlloc(initObject(new ATavuneExecSearchCmd(this, 1)), kUnit, __LINE__));
+    AComponent::doCommand(
+        checkAlloc(initObject(new ATavuneExecSearchCmd(this, 1)), kDockLeftRechPXRPaneUnit, __LINE__));
 }
 
 void DockLeftRechPXRPane::update(AComponent* source, AChangeSet& codes)
@@ -378,8 +383,8 @@ void DockLeftRechPXRPane::search(int16_t value)
             messageBox("Recherche infructueuse", "", kPlainBox);
         return;
     }
-    auto* list = checkAlloc(new ALoResult(*result, 0), kUnit, __LINE__);
-    auto* saved = checkAlloc(new AVQLoSearchState(), kUnit, __LINE__);
+    auto* list = checkAlloc(new ALoResult(*result, 0), kDockLeftRechPXRPaneUnit, __LINE__);
+    auto* saved = checkAlloc(new AVQLoSearchState(), kDockLeftRechPXRPaneUnit, __LINE__);
     saved->setFullList(list);
     saved->setQuery(fQuery.text());
     saveForm(saved);
@@ -390,7 +395,7 @@ void DockLeftRechPXRPane::search(int16_t value)
     if (setStateText(kFoundText))
         refreshResultList();
     AppState* next = fFrame1->buildAppState(0, keep, keep, 0, kRechModePxr, 1, kScreenModeRech);
-    checkAlloc(next, kUnit, __LINE__);
+    checkAlloc(next, kDockLeftRechPXRPaneUnit, __LINE__);
     next->setSearchState(saved);
     if (keep && state)
         next->setDocNo(state->getDocNo());
@@ -412,9 +417,10 @@ JQQuery* DockLeftRechPXRPane::runSearchContext(int16_t context, int16_t mode, co
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     if (!manager)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kDockLeftRechPXRPaneUnit, __LINE__);
     ASearchContext* search = nullptr;
-    JQQuery* result = prepareSearchContext(manager, context, mode, kUnit, __LINE__, &search);
+    JQQuery* result =
+        prepareSearchContext(manager, context, mode, kDockLeftRechPXRPaneUnit, __LINE__, &search);
     if (!result)
         return nullptr;
     JQ_OnlineAccess = 0;
@@ -456,7 +462,8 @@ void DockLeftRechPXRPane::refreshResultList()
 
 int16_t DockLeftRechPXRPane::showPopup(int16_t buttonId, AIconButton* button)
 {
-    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)), kUnit, __LINE__);
+    auto* tree = checkAlloc(objectCast<PopupTree>(loadComponent(this, "PopupTree", 0)),
+                            kDockLeftRechPXRPaneUnit, __LINE__);
     const ARect anchor = button->getBoundsInWindow();
     const Pix at = fPopupTexts.seek(buttonId);
     const auto* text = at ? static_cast<const AString*>(fPopupTexts.contents(at)) : nullptr;
@@ -464,7 +471,7 @@ int16_t DockLeftRechPXRPane::showPopup(int16_t buttonId, AIconButton* button)
         tree->setParams(fFrame1->makePopupTreeParams(kPopupMode));
     APopupTreeSource* source = buttonId == kYearButton ? static_cast<APopupTreeSource*>(fYearPopupHandler)
                                                        : static_cast<APopupTreeSource*>(fMonthPopupHandler);
-    tree->setup(this, source, "PopupTree", kPopupFlags, 0);
+    tree->setup(this, source, "PopupTree", kStatsPopupFlags, 0);
     tree->loadEntries(text ? text->text() : "");
     tree->setEntryValue(0, 1);
     tree->setAnchorItem(button);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kUnit[] = "DockTopPxrPane";
+const char kDockTopPxrPaneUnit[] = "DockTopPxrPane";
 
 constexpr int32_t kTitleSheet = 2;
 // The title is laid out at once and shows no text cursor.
@@ -25,20 +25,20 @@ VQ_IMPLEMENT_CLASS(DockTopPxrPane, VQPane, "DockTopPxrPane", 0)
 void DockTopPxrPane::attachToParent()
 {
     VQPane::attachToParent();
-    checkAlloc(fFrame, kUnit, __LINE__);
-    fCenterPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    checkAlloc(fFrame, kDockTopPxrPaneUnit, __LINE__);
+    fCenterPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                             kDockTopPxrPaneUnit, __LINE__);
     fCenterPane->fDockTopPxrPane = this;
 }
 
 void DockTopPxrPane::attachItems()
 {
     VQPane::attachItems();
-    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kUnit, __LINE__);
+    fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kDockTopPxrPaneUnit, __LINE__);
     fTitleView->setActive(true);
-    AAppTextObject* text = checkAlloc(
-        checkAlloc(gTheAppObject, kUnit, __LINE__)->createTextObject(fTitleView, nullptr, kTitleSheet), kUnit,
-        __LINE__);
+    AAppTextObject* text = checkAlloc(checkAlloc(gTheAppObject, kDockTopPxrPaneUnit, __LINE__)
+                                          ->createTextObject(fTitleView, nullptr, kTitleSheet),
+                                      kDockTopPxrPaneUnit, __LINE__);
     text->fSettings |= kTitleFlags;
 }
 

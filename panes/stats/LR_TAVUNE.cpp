@@ -32,9 +32,9 @@ VQ_IMPLEMENT_CLASS(LR_TAVUNE, LRNbResPane, "LR_TAVUNE", 0)
 
 namespace {
 
-const char kUnit[] = "LR_TAVUNE";
+const char kLRTAVUNEUnit[] = "LR_TAVUNE";
 
-constexpr int16_t kListStyle = 1509;
+constexpr int16_t kStatsListStyle = 1509;
 constexpr int16_t kLinkHit = 3;
 constexpr int16_t kPxrDataSet = 20;
 // The statistics base's fields: the entries, the years' and the countries' labels.
@@ -77,12 +77,13 @@ LR_TAVUNE::LR_TAVUNE()
 void LR_TAVUNE::attachToParent()
 {
     VQPane::attachToParent();
-    fMainFrame = checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kUnit, __LINE__);
-    fDockLCRPane =
-        checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())), kUnit, __LINE__);
+    fMainFrame =
+        checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRTAVUNEUnit, __LINE__);
+    fDockLCRPane = checkAlloc(objectCast<DockLCRPane>(findAncestor(DockLCRPane::staticClassInfo())),
+                              kLRTAVUNEUnit, __LINE__);
     fSearchPane =
         checkAlloc(objectCast<DockLeftRechPXRPane>(findAncestor(DockLeftRechPXRPane::staticClassInfo())),
-                   kUnit, __LINE__);
+                   kLRTAVUNEUnit, __LINE__);
 }
 
 AStyledTreeLabels* LR_TAVUNE::makeLabels(int16_t mode)
@@ -96,7 +97,7 @@ AStyledTreeLabels* LR_TAVUNE::makeLabels(int16_t mode)
         text += line;
         text += "\n";
     }
-    return checkAlloc(new AStyledTreeLabels(text.text()), kUnit, __LINE__);
+    return checkAlloc(new AStyledTreeLabels(text.text()), kLRTAVUNEUnit, __LINE__);
 }
 
 void LR_TAVUNE::attachItems()
@@ -105,16 +106,16 @@ void LR_TAVUNE::attachItems()
     fGroupMode = kGroupByDate;
     TheApp* app = gTheAppObject;
     if (app) {
-        ALineList* list = checkAlloc(app->createLineList(fListView, 1, kListSheet), kUnit, __LINE__);
+        ALineList* list = checkAlloc(app->createLineList(fListView, 1, kListSheet), kLRTAVUNEUnit, __LINE__);
         // The list's own renderer, in the list style.
-        setListFont(kListStyle);
+        setListFont(kStatsListStyle);
         if (AStyleSheet* sheet = app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kListSheet) : nullptr)
             list->fColors[kSelectionColour] = sheet->getColor(kListSelectionColour);
     }
     fDateLabels = makeLabels(kGroupByDate);
     fCountryLabels = makeLabels(kGroupByCountry);
-    fDateSource = checkAlloc(new APxrItem2Source(), kUnit, __LINE__);
-    fCountrySource = checkAlloc(new APxrItem1Source(), kUnit, __LINE__);
+    fDateSource = checkAlloc(new APxrItem2Source(), kLRTAVUNEUnit, __LINE__);
+    fCountrySource = checkAlloc(new APxrItem1Source(), kLRTAVUNEUnit, __LINE__);
     fCountText->setEnabled(true);
 }
 
@@ -199,15 +200,15 @@ void LR_TAVUNE::rebuild(int16_t show)
         return;
     list->setModel(nullptr);
     if (!fList)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRTAVUNEUnit, __LINE__);
     list->fColors[kTextColour] = kRowTextColour;
     JQAccessor* pxr = pxrDataSet();
     if (!pxr)
-        assertFailed(kUnit, __LINE__);
+        assertFailed(kLRTAVUNEUnit, __LINE__);
     auto* feeder =
         checkAlloc(new AMultiFieldLoFeeder(pxr, kEntryField, fList, 0, nullptr, 0, nullptr, 0, nullptr, 0),
-                   kUnit, __LINE__);
-    auto* formatter = checkAlloc(new ATavuneLineFormatter, kUnit, __LINE__);
+                   kLRTAVUNEUnit, __LINE__);
+    auto* formatter = checkAlloc(new ATavuneLineFormatter, kLRTAVUNEUnit, __LINE__);
     formatter->fTable = 1;
     delete feeder->fFormatter;
     feeder->fFormatter = formatter;
@@ -218,16 +219,17 @@ void LR_TAVUNE::rebuild(int16_t show)
     labels->setBold(1);
     AThemeListSource* source =
         byDate ? static_cast<AThemeListSource*>(fDateSource) : static_cast<AThemeListSource*>(fCountrySource);
-    auto* groups = checkAlloc(new AMultiGroupList(fList, source, kRowMask, kKeyShift), kUnit, __LINE__);
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, labels, groups), kUnit, __LINE__);
+    auto* groups =
+        checkAlloc(new AMultiGroupList(fList, source, kRowMask, kKeyShift), kLRTAVUNEUnit, __LINE__);
+    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, labels, groups), kLRTAVUNEUnit, __LINE__);
     // Headers show their numbers of rows.
     tree->setUseLabelCounts(0);
     setFeeder(nullptr);
     setTreeLiner(tree);
-    auto* fragments = checkAlloc(new AMarkFragParser('/'), kUnit, __LINE__);
-    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kUnit, __LINE__));
+    auto* fragments = checkAlloc(new AMarkFragParser('/'), kLRTAVUNEUnit, __LINE__);
+    fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLRTAVUNEUnit, __LINE__));
     list->setModel(
-        checkAlloc(new AOutlineModel(new AFeederLiner(tree), fragments, nullptr), kUnit, __LINE__));
+        checkAlloc(new AOutlineModel(new AFeederLiner(tree), fragments, nullptr), kLRTAVUNEUnit, __LINE__));
     list->fMinAscent = 15;
     list->fMinDescent = 5;
     if (show) {
@@ -263,7 +265,8 @@ int32_t LR_TAVUNE::entryOfRow(int32_t row)
 void LR_TAVUNE::openEntry(AppState* state, int32_t entry, int16_t screenMode)
 {
     const int16_t kind = entry >= 0 ? kPxrDisplayKind : kHtmlDisplayKind;
-    AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kind, screenMode), kUnit, __LINE__);
+    AppState* next =
+        checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kind, screenMode), kLRTAVUNEUnit, __LINE__);
     next->setDocNo(entry);
     if (state) {
         state->setDocNo(entry);
@@ -315,8 +318,8 @@ void LR_TAVUNE::refresh()
             readPlace();
         } else {
             const int32_t entry = entryOfRow(fSelection > 0 ? fSelection : 0);
-            AppState* next =
-                checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kPxrDisplayKind, -1), kUnit, __LINE__);
+            AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, 0, 1, -1, kPxrDisplayKind, -1),
+                                        kLRTAVUNEUnit, __LINE__);
             next->setDocNo(entry);
             pushAppState(next);
         }
@@ -353,8 +356,8 @@ void LR_TAVUNE::rowClicked(ARenderer* list)
     if (entry == state->getDocNo())
         return;
     const int16_t keepRight = state->isRightPaneLocked() ? 1 : 0;
-    AppState* next =
-        checkAlloc(fMainFrame->buildAppState(1, 0, keepRight, 1, -1, kPxrDisplayKind, -1), kUnit, __LINE__);
+    AppState* next = checkAlloc(fMainFrame->buildAppState(1, 0, keepRight, 1, -1, kPxrDisplayKind, -1),
+                                kLRTAVUNEUnit, __LINE__);
     next->setDocNo(entry);
     pushAppState(next);
 }

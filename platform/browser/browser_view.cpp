@@ -21,7 +21,7 @@ std::string& pageFunctionSite()
     return site;
 }
 
-bool startsWithNoCase(const std::string& text, const char* prefix)
+bool viewStartsWithNoCase(const std::string& text, const char* prefix)
 {
     for (size_t i = 0; prefix[i]; ++i)
         if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
@@ -133,7 +133,7 @@ VqPageFunctionHandler VqPageFunctionHandlerOf(std::string* site)
 
 std::string VqBrowserMapFileUrl(const std::string& url)
 {
-    if (!startsWithNoCase(url, "file:"))
+    if (!viewStartsWithNoCase(url, "file:"))
         return url;
     // "file:///C:/x", "file://C:\x" or "file:C:/x": a drive letter names a Windows path.
     // The program's own addresses escape the drive's colon ("File:///C%3A/x").

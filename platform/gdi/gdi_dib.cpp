@@ -8,7 +8,7 @@
 namespace vq::gdi {
 namespace {
 
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
+constexpr int64_t kMaxDibPixels = int64_t(1) << 28;
 
 uint16_t get16(const uint8_t* p)
 {
@@ -81,7 +81,7 @@ bool readLayout(const BITMAPINFO* info, Layout& l)
     } else {
         return false;
     }
-    if (l.width <= 0 || l.height <= 0 || int64_t(l.width) * l.height > kMaxPixels)
+    if (l.width <= 0 || l.height <= 0 || int64_t(l.width) * l.height > kMaxDibPixels)
         return false;
     switch (l.bitCount) {
     case 1:

@@ -16,7 +16,7 @@ struct HandleTable
     uintptr_t next = 0x100;
 };
 
-HandleTable& table()
+HandleTable& handleTable()
 {
     static HandleTable t;
     return t;
@@ -26,7 +26,7 @@ HandleTable& table()
 
 HANDLE VqAddKernelObject(std::unique_ptr<VqKernelObject> object)
 {
-    HandleTable& t = table();
+    HandleTable& t = handleTable();
     std::lock_guard<std::mutex> guard(t.lock);
     if (t.next >= 0x7FFFFFF0u) {
         SetLastError(ERROR_TOO_MANY_OPEN_FILES);
@@ -40,7 +40,7 @@ HANDLE VqAddKernelObject(std::unique_ptr<VqKernelObject> object)
 
 VqKernelObject* VqKernelObjectOf(HANDLE handle)
 {
-    HandleTable& t = table();
+    HandleTable& t = handleTable();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
     return it == t.objects.end() ? nullptr : it->second.get();
@@ -50,7 +50,7 @@ bool VqRemoveKernelObject(HANDLE handle)
 {
     std::unique_ptr<VqKernelObject> doomed;
     {
-        HandleTable& t = table();
+        HandleTable& t = handleTable();
         std::lock_guard<std::mutex> guard(t.lock);
         auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
         if (it == t.objects.end())

@@ -43,7 +43,7 @@ struct ModuleTable
     VqModule program{ModuleKind::Program, "", "", nullptr, {}, 1};
 };
 
-ModuleTable& table()
+ModuleTable& moduleTable()
 {
     static ModuleTable* t = [] {
         auto* m = new ModuleTable; // lives to the very end: static initialisers register into it
@@ -94,7 +94,7 @@ bool isRegularFile(const std::string& p)
 VqModule* asModule(HMODULE m)
 {
     auto* mod = reinterpret_cast<VqModule*>(m);
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     return t.live.count(mod) ? mod : nullptr;
 }
 
@@ -135,7 +135,7 @@ std::vector<std::string> candidatePaths(const std::string& name)
 
 void VqRegisterBuiltinModule(const char* name, const VqBuiltinExport* exports, size_t count)
 {
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     std::string key = moduleKey(name);
     VqModule*& slot = t.builtins[key];
@@ -149,14 +149,14 @@ void VqRegisterBuiltinModule(const char* name, const VqBuiltinExport* exports, s
 
 void VqRegisterModuleLoader(VqModuleLoader loader)
 {
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     t.loaders.push_back(loader);
 }
 
 void VqRegisterModuleReleaser(VqModuleReleaser releaser)
 {
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     t.releasers.push_back(releaser);
 }
@@ -167,7 +167,7 @@ HMODULE LoadLibraryA(LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     auto b = t.builtins.find(moduleKey(name));
     if (b != t.builtins.end()) {
@@ -199,7 +199,7 @@ HMODULE LoadLibraryA(LPCSTR name)
 
 BOOL FreeLibrary(HMODULE module)
 {
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     VqModule* m = asModule(module);
     if (!m) {
@@ -224,7 +224,7 @@ BOOL FreeLibrary(HMODULE module)
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     VqModule* m = asModule(module);
     if (!m) {
@@ -249,7 +249,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {
-    ModuleTable& t = table();
+    ModuleTable& t = moduleTable();
     std::lock_guard<std::recursive_mutex> guard(t.lock);
     if (!name)
         return asHandle(&t.program);
@@ -272,7 +272,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
     }
     std::string path;
     {
-        ModuleTable& t = table();
+        ModuleTable& t = moduleTable();
         std::lock_guard<std::recursive_mutex> guard(t.lock);
         VqModule* m = module ? asModule(module) : &t.program;
         if (!m) {

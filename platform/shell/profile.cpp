@@ -31,7 +31,7 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-std::vector<Line> parse(const std::string& bytes)
+std::vector<Line> parseProfile(const std::string& bytes)
 {
     std::vector<Line> lines;
     size_t pos = 0;
@@ -141,7 +141,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     std::string lp, bytes;
     std::vector<Line> lines;
     if (resolveFile(fileName, &lp) && VqReadWholeFile(lp, &bytes))
-        lines = parse(bytes);
+        lines = parseProfile(bytes);
     if (!section) {
         std::vector<std::string> names;
         for (const Line& l : lines)
@@ -192,7 +192,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     std::vector<Line> lines;
     if (VqReadWholeFile(lp, &bytes))
-        lines = parse(bytes);
+        lines = parseProfile(bytes);
     size_t header = 0, end = 0;
     bool found = findSection(lines, section, &header, &end);
     if (!key) {

@@ -198,7 +198,7 @@ Key* findKey(Key& top, const std::string& path, bool create, bool* created = nul
     return k;
 }
 
-void serialize(const Key& k, const std::string& path, std::string& out)
+void serializeKey(const Key& k, const std::string& path, std::string& out)
 {
     if (!path.empty()) {
         out += "[" + escape(path) + "]\n";
@@ -215,7 +215,7 @@ void serialize(const Key& k, const std::string& path, std::string& out)
         }
     }
     for (auto& [folded, child] : k.subkeys)
-        serialize(*child, path.empty() ? child->name : path + "\\" + child->name, out);
+        serializeKey(*child, path.empty() ? child->name : path + "\\" + child->name, out);
 }
 
 void parseInto(Key& top, const std::string& text)
@@ -277,7 +277,7 @@ LONG save(Registry& r, int index)
     if (file.empty() || !VqMakeFolders(file.substr(0, file.find_last_of('/')), 0700))
         return ERROR_ACCESS_DENIED;
     std::string text = "; registry of the Vastoria reader\n";
-    serialize(r.roots[index].top, "", text);
+    serializeKey(r.roots[index].top, "", text);
     if (!VqReplaceFileAtomically(file, text, 0600)) {
         r.roots[index].loaded = false; // forget the change: the file holds the truth
         return ERROR_ACCESS_DENIED;

@@ -45,7 +45,7 @@ bool isRadio(UINT k)
     return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON;
 }
 
-ButtonData* data(HWND hwnd)
+ButtonData* buttonData(HWND hwnd)
 {
     return controlData<ButtonData>(hwnd);
 }
@@ -190,7 +190,7 @@ void paint(HWND hwnd)
     if (!dc)
         return;
     Window* w = window(hwnd);
-    ButtonData& b = *data(hwnd);
+    ButtonData& b = *buttonData(hwnd);
     UINT k = kind(w);
     RECT r;
     GetClientRect(hwnd, &r);
@@ -218,7 +218,7 @@ void paint(HWND hwnd)
 void setCheck(HWND hwnd, UINT check)
 {
     Window* w = window(hwnd);
-    ButtonData& b = *data(hwnd);
+    ButtonData& b = *buttonData(hwnd);
     UINT k = kind(w);
     if (!isCheck(k) && !isRadio(k))
         return;
@@ -239,7 +239,7 @@ void setCheck(HWND hwnd, UINT check)
 
 void setPushed(HWND hwnd, bool pushed)
 {
-    ButtonData& b = *data(hwnd);
+    ButtonData& b = *buttonData(hwnd);
     if (b.pushed == pushed)
         return;
     b.pushed = pushed;
@@ -273,7 +273,7 @@ void click(HWND hwnd)
     Window* w = keep.get();
     if (!w)
         return;
-    ButtonData& b = *data(hwnd);
+    ButtonData& b = *buttonData(hwnd);
     switch (kind(w)) {
     case BS_AUTOCHECKBOX:
         setCheck(hwnd, b.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
@@ -319,7 +319,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     UINT k = kind(w);
     switch (msg) {
     case WM_CREATE:
-        data(hwnd);
+        buttonData(hwnd);
         return 0;
     case WM_PAINT:
         paint(hwnd);
@@ -346,20 +346,20 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!IsWindow(hwnd))
             return 0;
         SetCapture(hwnd);
-        data(hwnd)->mouseDown = true;
+        buttonData(hwnd)->mouseDown = true;
         setPushed(hwnd, true);
         if (msg == WM_LBUTTONDBLCLK && ((w->style & BS_NOTIFY) || isRadio(k) || k == BS_OWNERDRAW))
             notifyParent(hwnd, BN_DOUBLECLICKED);
         return 0;
     case WM_MOUSEMOVE:
-        if (data(hwnd)->mouseDown) {
+        if (buttonData(hwnd)->mouseDown) {
             RECT r;
             GetClientRect(hwnd, &r);
             setPushed(hwnd, PtInRect(&r, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE);
         }
         return 0;
     case WM_LBUTTONUP: {
-        ButtonData& b = *data(hwnd);
+        ButtonData& b = *buttonData(hwnd);
         if (!b.mouseDown)
             return 0;
         b.mouseDown = false;
@@ -374,7 +374,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd) {
-            ButtonData& b = *data(hwnd);
+            ButtonData& b = *buttonData(hwnd);
             if (b.mouseDown) {
                 b.mouseDown = false;
                 setPushed(hwnd, false);
@@ -382,32 +382,32 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE && k != BS_GROUPBOX && !data(hwnd)->spaceDown) {
-            data(hwnd)->spaceDown = true;
+        if (wParam == VK_SPACE && k != BS_GROUPBOX && !buttonData(hwnd)->spaceDown) {
+            buttonData(hwnd)->spaceDown = true;
             setPushed(hwnd, true);
         }
         return 0;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && data(hwnd)->spaceDown) {
-            data(hwnd)->spaceDown = false;
-            bool wasPushed = data(hwnd)->pushed;
+        if (wParam == VK_SPACE && buttonData(hwnd)->spaceDown) {
+            buttonData(hwnd)->spaceDown = false;
+            bool wasPushed = buttonData(hwnd)->pushed;
             setPushed(hwnd, false);
             if (wasPushed)
                 click(hwnd);
         }
         return 0;
     case WM_SETFOCUS:
-        data(hwnd)->focused = true;
+        buttonData(hwnd)->focused = true;
         InvalidateRect(hwnd, nullptr, FALSE);
         if (w->style & BS_NOTIFY)
             notifyParent(hwnd, BN_SETFOCUS);
         // An automatic radio button reached from the keyboard is chosen at once.
-        if (k == BS_AUTORADIOBUTTON && data(hwnd)->check != BST_CHECKED &&
+        if (k == BS_AUTORADIOBUTTON && buttonData(hwnd)->check != BST_CHECKED &&
             !(GetKeyState(VK_LBUTTON) & 0x8000))
             click(hwnd);
         return 0;
     case WM_KILLFOCUS: {
-        ButtonData& b = *data(hwnd);
+        ButtonData& b = *buttonData(hwnd);
         b.focused = false;
         b.spaceDown = false;
         if (b.mouseDown && GetCapture() == hwnd)
@@ -420,12 +420,12 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case BM_GETCHECK:
-        return data(hwnd)->check;
+        return buttonData(hwnd)->check;
     case BM_SETCHECK:
         setCheck(hwnd, static_cast<UINT>(wParam));
         return 0;
     case BM_GETSTATE: {
-        ButtonData& b = *data(hwnd);
+        ButtonData& b = *buttonData(hwnd);
         return b.check | (b.pushed ? BST_PUSHED : 0) | (b.focused ? BST_FOCUS : 0);
     }
     case BM_SETSTATE:

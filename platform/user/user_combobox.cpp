@@ -27,7 +27,7 @@ struct ComboData : ControlData
     DWORD listBars = 0;
 };
 
-ComboData* data(HWND hwnd)
+ComboData* comboData(HWND hwnd)
 {
     return controlData<ComboData>(hwnd);
 }
@@ -59,13 +59,13 @@ RECT buttonRect(HWND hwnd)
 
 int current(HWND hwnd)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     return c.list ? static_cast<int>(SendMessageA(c.list, LB_GETCURSEL, 0, 0)) : -1;
 }
 
 std::string itemText(HWND hwnd, int index)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     LRESULT n = SendMessageA(c.list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
     if (n < 0)
         return std::string();
@@ -78,7 +78,7 @@ std::string itemText(HWND hwnd, int index)
 // The field shows the selected item.
 void showSelection(HWND hwnd)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     int sel = current(hwnd);
     if (c.edit) {
         std::string text = sel >= 0 ? itemText(hwnd, sel) : std::string();
@@ -91,7 +91,7 @@ void showSelection(HWND hwnd)
 
 void select(HWND hwnd, int index, bool notify)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     int before = current(hwnd);
     SendMessageA(c.list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     showSelection(hwnd);
@@ -101,7 +101,7 @@ void select(HWND hwnd, int index, bool notify)
 
 void drop(HWND hwnd)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     if (c.dropped || !c.list)
         return;
     notifyParent(hwnd, CBN_DROPDOWN);
@@ -126,7 +126,7 @@ void drop(HWND hwnd)
 void closeUp(HWND hwnd, bool chosen)
 {
     WindowRef keep = windowRef(hwnd);
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     if (!c.dropped)
         return;
     c.dropped = false;
@@ -154,7 +154,7 @@ void closeUp(HWND hwnd, bool chosen)
 // whether the key was the combo's.
 bool comboKey(HWND hwnd, WPARAM vk)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
     if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
         if (c.dropped)
@@ -204,7 +204,7 @@ bool comboKey(HWND hwnd, WPARAM vk)
 LRESULT editSubclass(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND combo = GetParent(edit);
-    ComboData* c = combo ? data(combo) : nullptr;
+    ComboData* c = combo ? comboData(combo) : nullptr;
     if (!c || !c->editProc)
         return DefWindowProcA(edit, msg, wParam, lParam);
     WNDPROC under = c->editProc;
@@ -217,13 +217,13 @@ LRESULT editSubclass(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam)
     return CallWindowProcA(under, edit, msg, wParam, lParam);
 }
 
-void paint(HWND hwnd)
+void paintCombo(HWND hwnd)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc)
         return;
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
     bool enabled = IsWindowEnabled(hwnd) != FALSE;
@@ -262,7 +262,7 @@ void paint(HWND hwnd)
 
 void layoutChildren(HWND hwnd)
 {
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     if (!c.edit)
         return;
     RECT r;
@@ -285,7 +285,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Window* w = keep.get();
     if (!w)
         return 0;
-    ComboData& c = *data(hwnd);
+    ComboData& c = *comboData(hwnd);
     switch (msg) {
     case WM_NCCREATE:
         // The scroll bars asked of a combo are its list's.
@@ -338,7 +338,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         c.list = nullptr;
         return 0;
     case WM_PAINT:
-        paint(hwnd);
+        paintCombo(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;

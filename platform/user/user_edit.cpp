@@ -44,7 +44,7 @@ struct EditData : ControlData
     bool selecting = false; // the mouse is extending the selection
 };
 
-EditData* data(HWND hwnd)
+EditData* editData(HWND hwnd)
 {
     return controlData<EditData>(hwnd);
 }
@@ -200,7 +200,7 @@ size_t positionAt(HWND hwnd, const Window* w, const EditData& e, const Measure& 
 void updateCaret(HWND hwnd)
 {
     Window* w = window(hwnd);
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     if (!e.focused)
         return;
     Measure m(hwnd);
@@ -212,7 +212,7 @@ void updateCaret(HWND hwnd)
 void scrollToCaret(HWND hwnd)
 {
     Window* w = window(hwnd);
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     Measure m(hwnd);
     RECT fr = formatRect(hwnd);
     int width = fr.right - fr.left;
@@ -248,7 +248,7 @@ void selectionChanged(HWND hwnd)
 
 void setSelection(HWND hwnd, size_t anchor, size_t caret)
 {
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     e.anchor = std::min(anchor, e.text.size());
     e.caret = std::min(caret, e.text.size());
     selectionChanged(hwnd);
@@ -258,7 +258,7 @@ void textChanged(HWND hwnd, bool notify)
 {
     Window* w = window(hwnd);
     if (w)
-        w->text = data(hwnd)->text; // what the default procedure and the tests read back
+        w->text = editData(hwnd)->text; // what the default procedure and the tests read back
     if (notify)
         notifyParent(hwnd, EN_UPDATE);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -272,7 +272,7 @@ void textChanged(HWND hwnd, bool notify)
 bool replaceSelection(HWND hwnd, std::string insert, bool undoable)
 {
     Window* w = window(hwnd);
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     if (!multiLine(w)) {
         // A single line takes what comes before the first line break.
         size_t br = insert.find_first_of("\r\n");
@@ -316,7 +316,7 @@ bool replaceSelection(HWND hwnd, std::string insert, bool undoable)
 
 bool copySelection(HWND hwnd)
 {
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     // The text of a password field never leaves it.
     if (e.passwordChar)
         return false;
@@ -361,7 +361,7 @@ void paste(HWND hwnd)
 
 void undo(HWND hwnd)
 {
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     if (!e.canUndo)
         return;
     // Undoing twice gives the text back: the two states swap.
@@ -417,10 +417,10 @@ size_t stepRight(const std::string& t, size_t p)
     return p + 1;
 }
 
-void keyDown(HWND hwnd, WPARAM vk)
+void editKeyDown(HWND hwnd, WPARAM vk)
 {
     Window* w = window(hwnd);
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     Measure m(hwnd);
@@ -492,7 +492,7 @@ void keyDown(HWND hwnd, WPARAM vk)
 void character(HWND hwnd, char c)
 {
     Window* w = window(hwnd);
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     unsigned char u = static_cast<unsigned char>(c);
     switch (u) {
     case 3: // Ctrl+C
@@ -540,14 +540,14 @@ void character(HWND hwnd, char c)
     replaceSelection(hwnd, std::string(1, c), true);
 }
 
-void paint(HWND hwnd)
+void paintEdit(HWND hwnd)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc)
         return;
     Window* w = window(hwnd);
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     bool enabled = IsWindowEnabled(hwnd) != FALSE;
     // A read-only or disabled field is painted in the static colours.
     UINT colourMsg = (!enabled || (w->style & ES_READONLY)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
@@ -617,7 +617,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             selectionChanged(hwnd);
         return result;
     }
-    EditData& e = *data(hwnd);
+    EditData& e = *editData(hwnd);
     switch (msg) {
     case WM_CREATE:
         e.text = w->text;
@@ -627,7 +627,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             w->style &= ~ES_PASSWORD;
         return 0;
     case WM_PAINT:
-        paint(hwnd);
+        paintEdit(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -664,7 +664,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         character(hwnd, static_cast<char>(wParam));
         return 0;
     case WM_KEYDOWN:
-        keyDown(hwnd, wParam);
+        editKeyDown(hwnd, wParam);
         return 0;
     case WM_SETFOCUS: {
         e.focused = true;

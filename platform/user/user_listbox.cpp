@@ -36,7 +36,7 @@ struct ListData : ControlData
     HWND combo = nullptr; // the combo box a dropped-down list belongs to
 };
 
-ListData* data(HWND hwnd)
+ListData* listData(HWND hwnd)
 {
     return controlData<ListData>(hwnd);
 }
@@ -48,12 +48,12 @@ bool multiple(const Window* w)
 
 int count(HWND hwnd)
 {
-    return static_cast<int>(data(hwnd)->items.size());
+    return static_cast<int>(listData(hwnd)->items.size());
 }
 
 int itemHeight(HWND hwnd)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (l.itemHeight > 0)
         return l.itemHeight;
     HDC dc = GetDC(hwnd);
@@ -88,7 +88,7 @@ int compareNoCase(const std::string& a, const std::string& b, size_t n = std::st
 void updateScrollBar(HWND hwnd)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (!l.hasBar)
         return;
     SCROLLINFO si{sizeof si,
@@ -105,7 +105,7 @@ void updateScrollBar(HWND hwnd)
 
 void setTop(HWND hwnd, int top)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     int last = std::max(0, count(hwnd) - visibleCount(hwnd));
     top = std::clamp(top, 0, last);
     if (top == l.top)
@@ -117,7 +117,7 @@ void setTop(HWND hwnd, int top)
 
 void showItem(HWND hwnd, int index)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (index < 0)
         return;
     int visible = visibleCount(hwnd);
@@ -131,7 +131,7 @@ void showItem(HWND hwnd, int index)
 // selection changed.
 bool selectOnly(HWND hwnd, int index)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (index < -1 || index >= count(hwnd))
         index = -1;
     if (index >= 0)
@@ -147,7 +147,7 @@ bool selectOnly(HWND hwnd, int index)
 void notify(HWND hwnd, int code)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (l.combo)
         return; // the combo box reports for its list
     if ((w->style & LBS_NOTIFY) || code == LBN_ERRSPACE)
@@ -157,7 +157,7 @@ void notify(HWND hwnd, int code)
 int insertAt(HWND hwnd, int index, const char* text)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     Item item;
     item.text = text ? text : "";
     if (index < 0 || index > count(hwnd)) {
@@ -178,7 +178,7 @@ int insertAt(HWND hwnd, int index, const char* text)
 int addSorted(HWND hwnd, const char* text)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (!(w->style & LBS_SORT) && !(l.combo && (GetWindowLongA(l.combo, GWL_STYLE) & CBS_SORT)))
         return insertAt(hwnd, -1, text);
     std::string t = text ? text : "";
@@ -191,7 +191,7 @@ int addSorted(HWND hwnd, const char* text)
 int removeAt(HWND hwnd, int index)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (index < 0 || index >= count(hwnd))
         return LB_ERR;
     l.items.erase(l.items.begin() + index);
@@ -213,7 +213,7 @@ int removeAt(HWND hwnd, int index)
 // Finds from the item after `start` round to it, by prefix or whole text, without regard to case.
 int find(HWND hwnd, int start, const char* text, bool exact)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     int n = count(hwnd);
     if (!text || n == 0)
         return LB_ERR;
@@ -231,7 +231,7 @@ int find(HWND hwnd, int start, const char* text, bool exact)
 
 int indexAt(HWND hwnd, POINT p)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (p.y < 0)
         return l.top > 0 ? l.top - 1 : 0;
     int i = l.top + p.y / itemHeight(hwnd);
@@ -245,7 +245,7 @@ void paint(HWND hwnd)
     if (!dc)
         return;
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     HWND colourFrom = l.combo ? l.combo : hwnd;
     HBRUSH brush = controlBrush(colourFrom, dc, WM_CTLCOLORLISTBOX);
     RECT cr;
@@ -286,7 +286,7 @@ void paint(HWND hwnd)
 void userSelect(HWND hwnd, int index)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (index < 0 || index >= count(hwnd) || (w->style & LBS_NOSEL))
         return;
     if (multiple(w)) {
@@ -301,7 +301,7 @@ void userSelect(HWND hwnd, int index)
 
 void toggle(HWND hwnd, int index)
 {
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     if (index < 0 || index >= count(hwnd))
         return;
     l.items[static_cast<size_t>(index)].selected = !l.items[static_cast<size_t>(index)].selected;
@@ -310,10 +310,10 @@ void toggle(HWND hwnd, int index)
     notify(hwnd, LBN_SELCHANGE);
 }
 
-void keyDown(HWND hwnd, WPARAM vk)
+void listKeyDown(HWND hwnd, WPARAM vk)
 {
     Window* w = window(hwnd);
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     int n = count(hwnd);
     if (n == 0)
         return;
@@ -365,7 +365,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             updateScrollBar(hwnd);
         return result;
     }
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     int n = count(hwnd);
     auto at = [n](WPARAM i) { return static_cast<int>(i) >= 0 && static_cast<int>(i) < n; };
     switch (msg) {
@@ -436,7 +436,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         notify(hwnd, LBN_DBLCLK);
         return 0;
     case WM_KEYDOWN:
-        keyDown(hwnd, wParam);
+        listKeyDown(hwnd, wParam);
         return 0;
     case WM_CHAR: {
         char c = static_cast<char>(wParam);
@@ -620,7 +620,7 @@ LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     Window* w = window(hwnd);
     if (!w)
         return 0;
-    ListData& l = *data(hwnd);
+    ListData& l = *listData(hwnd);
     switch (msg) {
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);

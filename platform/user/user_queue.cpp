@@ -105,7 +105,7 @@ Timer* dueTimer(HWND filter, uint64_t now)
     return best;
 }
 
-bool nextTimerDue(uint64_t* due)
+bool earliestTimerDue(uint64_t* due)
 {
     bool any = false;
     for (const Timer& t : state().timers)
@@ -513,7 +513,7 @@ bool waitForSomething()
     if (currentBits())
         return true;
     uint64_t due = 0;
-    bool timers = nextTimerDue(&due);
+    bool timers = earliestTimerDue(&due);
     if (testClock()) {
         if (timers) {
             // Time passes at once under the test clock.

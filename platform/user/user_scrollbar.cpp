@@ -155,7 +155,7 @@ ScrollData* barData(Window* w, int bar)
 RECT barRect(Window* w, int bar)
 {
     if (bar == SB_CTL) {
-        RECT r;
+        RECT r{}; // empty if the handle is no longer a window
         GetClientRect(w->handle, &r);
         return r;
     }

@@ -36,7 +36,7 @@ struct TipData : ControlData
     std::string shownText;
 };
 
-TipData* data(HWND hwnd)
+TipData* tipData(HWND hwnd)
 {
     return controlData<TipData>(hwnd);
 }
@@ -75,7 +75,7 @@ std::string toolText(HWND tip, const Tool& tool)
     return std::string(info.szText, strnlen(info.szText, sizeof info.szText));
 }
 
-UINT textFormat(HWND hwnd)
+UINT tipTextFormat(HWND hwnd)
 {
     UINT f = DT_LEFT | DT_EXPANDTABS;
     if (GetWindowLongA(hwnd, GWL_STYLE) & TTS_NOPREFIX)
@@ -85,7 +85,7 @@ UINT textFormat(HWND hwnd)
 
 void place(HWND hwnd)
 {
-    TipData& t = *data(hwnd);
+    TipData& t = *tipData(hwnd);
     if (t.tracked < 0 || t.shownText.empty()) {
         ShowWindow(hwnd, SW_HIDE);
         return;
@@ -93,7 +93,7 @@ void place(HWND hwnd)
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, controlFont(hwnd));
     RECT r{0, 0, t.maxWidth > 0 ? t.maxWidth : 10000, 0};
-    UINT f = textFormat(hwnd) | DT_CALCRECT | (t.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+    UINT f = tipTextFormat(hwnd) | DT_CALCRECT | (t.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
     DrawTextA(dc, t.shownText.c_str(), static_cast<int>(t.shownText.size()), &r, f);
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
@@ -109,7 +109,7 @@ void paint(HWND hwnd)
     HDC dc = BeginPaint(hwnd, &ps);
     if (!dc)
         return;
-    TipData& t = *data(hwnd);
+    TipData& t = *tipData(hwnd);
     RECT r;
     GetClientRect(hwnd, &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_INFOBK));
@@ -117,7 +117,7 @@ void paint(HWND hwnd)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_INFOTEXT));
     InflateRect(&r, -3, -1);
-    UINT f = textFormat(hwnd) | (t.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
+    UINT f = tipTextFormat(hwnd) | (t.maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE);
     DrawTextA(dc, t.shownText.c_str(), static_cast<int>(t.shownText.size()), &r, f);
     SelectObject(dc, old);
     EndPaint(hwnd, &ps);
@@ -134,7 +134,7 @@ LRESULT toolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     LRESULT result = 0;
     if (fontMessage(hwnd, msg, wParam, lParam, &result))
         return result;
-    TipData& t = *data(hwnd);
+    TipData& t = *tipData(hwnd);
     auto* info = reinterpret_cast<TOOLINFOA*>(lParam);
     switch (msg) {
     case WM_NCCREATE:

@@ -86,7 +86,7 @@ TEST(FileUrl, EveryComponentIsEscapedAndReadsBackAsItWas)
     EXPECT_STREQ(TheApp::makeFileUrl(nullptr).text(), "File:///");
 }
 
-std::string readText(const fs::path& path)
+std::string readNavText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -134,7 +134,7 @@ public:
     {
         std::string linux;
         EXPECT_TRUE(VqLinuxPathOf(APath(temp, name).text(), &linux));
-        return readText(linux);
+        return readNavText(linux);
     }
 
     vqtest::IsolatedHome home;
@@ -217,7 +217,7 @@ TEST_F(TempCopies, EmptyingAFolderTreeKeepsTheFolder)
     TheApp::emptyFolder(mediaPath());
     EXPECT_TRUE(fs::is_directory(media));
     EXPECT_TRUE(fs::is_empty(media));
-    EXPECT_EQ(readText((outside / "keep.txt").string()), "k");
+    EXPECT_EQ(readNavText((outside / "keep.txt").string()), "k");
 
     // A folder that is itself a link is not walked.
     const fs::path linked = fs::path(home.home()) / "linked";

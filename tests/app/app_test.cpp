@@ -54,8 +54,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kTitle[] = " Encyclop\xE6"
-                      "dia Vastoria Version 13";
+const char kAppTitle[] = " Encyclop\xE6"
+                         "dia Vastoria Version 13";
 const COLORREF kGround = RGB(0x13, 0x2D, 0x4D);
 const COLORREF kGold = RGB(0xE8, 0xC0, 0x60);
 
@@ -208,7 +208,7 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
 
     char caption[128] = {};
     GetWindowTextA(app->getFrameWindow(), caption, sizeof caption);
-    EXPECT_STREQ(caption, kTitle);
+    EXPECT_STREQ(caption, kAppTitle);
     EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
 
     // The ground of the MDI client area, and the picture centred on it, where no document
@@ -297,7 +297,7 @@ TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
     EXPECT_FALSE(start());
     const auto& shown = vqtest::shownMessageBoxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].caption, kTitle);
+    EXPECT_EQ(shown[1].caption, kAppTitle);
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->fQuitConfirmed, 1);
@@ -372,8 +372,8 @@ TEST_F(TheAppTest, RunningInstanceEndsTheStartUpBeforeAnyFileIsTouched)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = AApp::kFrameClass;
     RegisterClassA(&wc);
-    HWND other = CreateWindowExA(0, AApp::kFrameClass, kTitle, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                 nullptr, nullptr, nullptr);
+    HWND other = CreateWindowExA(0, AApp::kFrameClass, kAppTitle, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     EXPECT_FALSE(start());
     EXPECT_FALSE(fs::exists(userFile("infov13.ini")));
@@ -427,7 +427,7 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     EXPECT_EQ(app->getMajorVersion(), 13);
     EXPECT_EQ(app->getMinorVersion(), 0);
     EXPECT_STREQ(app->getVersionString().text(), "13.0");
-    EXPECT_STREQ(app->getAppTitle().text(), kTitle);
+    EXPECT_STREQ(app->getAppTitle().text(), kAppTitle);
     EXPECT_STREQ(app->getUserFileVersion().text(), "13");
     app->setUserFileVersion("13.05");
     EXPECT_STREQ(app->getUserFileVersion().text(), "13.05");
@@ -595,7 +595,7 @@ TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
     drain();
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
     EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "Voulez-vous vraiment quitter ?");
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, kTitle);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, kAppTitle);
     EXPECT_FALSE(app->isQuitting());
     EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);

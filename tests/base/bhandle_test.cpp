@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string contents(HGLOBAL block)
+std::string blockContents(HGLOBAL block)
 {
     AHandleLock lock(block);
     return std::string(static_cast<const char*>(lock.address()), GlobalSize(block));
@@ -23,7 +23,7 @@ TEST(HandleBlockTest, BlocksFromBytesAndFromRanges)
     HGLOBAL source = newHandleFromBytes("abcdefgh", 8);
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(GlobalSize(source), 8u);
-    EXPECT_EQ(contents(source), "abcdefgh");
+    EXPECT_EQ(blockContents(source), "abcdefgh");
     struct Case
     {
         ARange range;
@@ -38,7 +38,7 @@ TEST(HandleBlockTest, BlocksFromBytesAndFromRanges)
         ASSERT_NE(part, nullptr);
         EXPECT_EQ(GlobalSize(part), c.expected.size());
         if (!c.expected.empty()) {
-            EXPECT_EQ(contents(part), c.expected);
+            EXPECT_EQ(blockContents(part), c.expected);
         }
         GlobalFree(part);
     }
@@ -117,7 +117,7 @@ TEST(HandleBlockTest, StreamGrowsInStepsOf1024AndIsTrimmedWhenHandedOver)
         EXPECT_EQ(stream.fCapacity, 0);
         EXPECT_FALSE(stream.owns());
         EXPECT_EQ(GlobalSize(block), written.size());
-        EXPECT_EQ(contents(block), written);
+        EXPECT_EQ(blockContents(block), written);
         GlobalFree(block);
     }
 }
@@ -154,7 +154,7 @@ TEST(HandleBlockTest, StreamFreesOnlyTheBlocksItMade)
         EXPECT_EQ(GlobalFlags(callers) & GMEM_LOCKCOUNT, 1u); // locked while attached
     }
     EXPECT_EQ(GlobalFlags(callers) & GMEM_LOCKCOUNT, 0u);
-    EXPECT_EQ(contents(callers), "01xy456789"); // still the caller's, written in place
+    EXPECT_EQ(blockContents(callers), "01xy456789"); // still the caller's, written in place
 
     {
         AHandleStream stream;
@@ -179,6 +179,6 @@ TEST(HandleBlockTest, AnAttachedBlockGrowsWhenWrittenPastItsEnd)
     EXPECT_EQ(GlobalSize(stream.streamHandle()), 1024u);
     EXPECT_FALSE(stream.owns());
     HGLOBAL block = stream.detach();
-    EXPECT_EQ(contents(block), "01234567");
+    EXPECT_EQ(blockContents(block), "01234567");
     GlobalFree(block);
 }

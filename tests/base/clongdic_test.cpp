@@ -16,7 +16,7 @@ namespace {
 
 using Node = longa_pvoidAVLNode;
 
-void* ptr(intptr_t v)
+void* longPtr(intptr_t v)
 {
     return reinterpret_cast<void*>(v);
 }
@@ -80,7 +80,7 @@ TEST(LongMapTest, AgreesWithAnOrderedMapUnderRandomWork)
 {
     std::mt19937 rng(1234);
     for (int32_t range : {8, 300, 5000}) {
-        ALongMap map(ptr(-1));
+        ALongMap map(longPtr(-1));
         std::map<int32_t, void*> model;
         std::uniform_int_distribution<int32_t> key(-range, range);
         for (int step = 0; step < 6000; ++step) {
@@ -88,14 +88,14 @@ TEST(LongMapTest, AgreesWithAnOrderedMapUnderRandomWork)
             switch (rng() % 5) {
             case 0:
             case 1: {
-                void* v = ptr(step);
+                void* v = longPtr(step);
                 map[k] = v;
                 model[k] = v;
                 break;
             }
             case 2: {
                 void* read = map[k]; // reading inserts the default
-                auto [it, inserted] = model.emplace(k, ptr(-1));
+                auto [it, inserted] = model.emplace(k, longPtr(-1));
                 ASSERT_EQ(read, it->second);
                 (void)inserted;
                 break;
@@ -134,13 +134,13 @@ TEST(LongMapTest, AscendingInsertionStaysBalanced)
 {
     ALongMap map;
     for (int32_t k = 1; k <= 7; ++k)
-        map[k] = ptr(k * 10);
+        map[k] = longPtr(k * 10);
     TreeCheck check(map);
     EXPECT_TRUE(check.sound());
     EXPECT_EQ(check.treeHeight, 3);
     std::vector<std::pair<int32_t, void*>> expected;
     for (int32_t k = 1; k <= 7; ++k)
-        expected.emplace_back(k, ptr(k * 10));
+        expected.emplace_back(k, longPtr(k * 10));
     EXPECT_EQ(walk(map), expected);
 
     ALongMap big;
@@ -166,7 +166,7 @@ TEST(LongMapTest, RemovingANodeWithTwoChildrenMovesItsPredecessorsPair)
 {
     ALongMap map;
     for (int32_t k : {4, 2, 6, 1, 3, 5, 7})
-        map[k] = ptr(k);
+        map[k] = longPtr(k);
     Pix four = map.seek(4);
     Pix three = map.seek(3);
     ASSERT_NE(four, nullptr);
@@ -175,7 +175,7 @@ TEST(LongMapTest, RemovingANodeWithTwoChildrenMovesItsPredecessorsPair)
     // The node that held 4 now holds its predecessor's pair; 3's old node is gone.
     EXPECT_EQ(map.seek(3), four);
     EXPECT_NE(map.seek(3), three);
-    EXPECT_EQ(map.contents(four), ptr(3));
+    EXPECT_EQ(map.contents(four), longPtr(3));
     std::vector<int32_t> keys;
     for (Pix p = map.first(); p; map.next(p))
         keys.push_back(map.key(p));
@@ -186,17 +186,17 @@ TEST(LongMapTest, RemovingANodeWithTwoChildrenMovesItsPredecessorsPair)
 TEST(LongMapTest, PositionsSurviveInsertionsAndSeekNeverInserts)
 {
     ALongMap map;
-    map[10] = ptr(1);
+    map[10] = longPtr(1);
     Pix p = map.seek(10);
     for (int32_t k = 0; k < 200; ++k)
-        map[k * 3] = ptr(k);
+        map[k * 3] = longPtr(k);
     EXPECT_EQ(map.key(p), 10);
     EXPECT_EQ(map.seek(10), p);
     int32_t before = map.fCount;
     EXPECT_EQ(map.seek(1), nullptr);
     EXPECT_EQ(map.fCount, before);
-    map.contentsRef(p) = ptr(99);
-    EXPECT_EQ(map[10], ptr(99));
+    map.contentsRef(p) = longPtr(99);
+    EXPECT_EQ(map[10], longPtr(99));
 }
 
 TEST(LongMapTest, RemovingAbsentKeysOrFromAnEmptyMapChangesNothing)
@@ -204,8 +204,8 @@ TEST(LongMapTest, RemovingAbsentKeysOrFromAnEmptyMapChangesNothing)
     ALongMap map;
     map.remove(3);
     EXPECT_EQ(map.fRoot, nullptr);
-    map[1] = ptr(1);
-    map[2] = ptr(2);
+    map[1] = longPtr(1);
+    map[2] = longPtr(2);
     map.remove(3);
     map.remove(0);
     EXPECT_EQ(map.fCount, 2);
@@ -229,23 +229,23 @@ TEST(LongMapTest, OwnsOnlyItsOwnPositions)
 
 TEST(LongMapTest, CopiesKeepTheDefaultAndSelfAssignmentChangesNothing)
 {
-    ALongMap a(ptr(-1));
-    a[5] = ptr(50);
-    a[-5] = ptr(-50);
+    ALongMap a(longPtr(-1));
+    a[5] = longPtr(50);
+    a[-5] = longPtr(-50);
     ALongMap copy(a);
-    EXPECT_EQ(copy.fDefault, ptr(-1));
+    EXPECT_EQ(copy.fDefault, longPtr(-1));
     EXPECT_EQ(walk(copy), walk(a));
-    EXPECT_EQ(copy[7], ptr(-1));
+    EXPECT_EQ(copy[7], longPtr(-1));
     EXPECT_EQ(a.seek(7), nullptr);
 
     ALongMap& self = a;
     a = self;
-    EXPECT_EQ(walk(a), (std::vector<std::pair<int32_t, void*>>{{-5, ptr(-50)}, {5, ptr(50)}}));
+    EXPECT_EQ(walk(a), (std::vector<std::pair<int32_t, void*>>{{-5, longPtr(-50)}, {5, longPtr(50)}}));
 
-    ALongMap other(ptr(3));
-    other[1] = ptr(1);
+    ALongMap other(longPtr(3));
+    other[1] = longPtr(1);
     a = other;
-    EXPECT_EQ(a.fDefault, ptr(3));
+    EXPECT_EQ(a.fDefault, longPtr(3));
     EXPECT_EQ(walk(a), walk(other));
 }
 

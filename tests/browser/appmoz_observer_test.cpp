@@ -36,7 +36,7 @@ struct Request
 };
 
 // What an answer of the service is: a reply, or a failed request.
-struct Answer
+struct ObserverAnswer
 {
     bool fetched;
     std::string reply;
@@ -78,7 +78,7 @@ public:
     }
 
     int16_t level = 2;
-    Answer answer{true, ""};
+    ObserverAnswer answer{true, ""};
     std::vector<Request> requests;
 
 private:
@@ -247,7 +247,7 @@ TEST_F(AppBrowserHooks, WithoutAUsableAnswerOnlyAReaderWithoutControlLoads)
     const std::string tooLong = fits + "y";
     struct Case
     {
-        Answer answer;
+        ObserverAnswer answer;
         int16_t level;
         std::string loaded;
     };

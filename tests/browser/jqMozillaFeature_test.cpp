@@ -25,7 +25,7 @@ using browsertest::MovingCallBack;
 
 namespace {
 
-unsigned modeOf(const std::string& path)
+unsigned featureModeOf(const std::string& path)
 {
     struct stat st
     {
@@ -111,7 +111,7 @@ TEST_F(EngineTest, FirstRunMakesTheDefaultProfileAndLaterRunsKeepTheCurrentOne)
     EXPECT_EQ(readText(profiles + "/profiles.ini"), "current=default\ndefault\n");
     for (const std::string& folder :
          {home.home() + "/data/Vastoria", dataFolder(), profiles, profiles + "/default"})
-        EXPECT_EQ(modeOf(folder), 0700u) << folder;
+        EXPECT_EQ(featureModeOf(folder), 0700u) << folder;
     EXPECT_NE(VqCurrentProfileFolder().find("\\Profiles\\default"), std::string::npos)
         << VqCurrentProfileFolder();
 

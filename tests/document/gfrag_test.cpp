@@ -38,7 +38,7 @@ TEST(TextStyle, MergeFillsOnlyWhatIsUnset)
     EXPECT_EQ(flags, 0x0107);
 }
 
-std::vector<std::string> runs(AFragment* f, bool splitAtSpaces)
+std::vector<std::string> fragmentRuns(AFragment* f, bool splitAtSpaces)
 {
     std::vector<std::string> out;
     ADataRun* run = nullptr;
@@ -62,8 +62,9 @@ TEST(Fragments, TextCutsItselfIntoRuns)
     ASegmentRef segment(model->segmentAt(0, true));
     AFragment* text = segment->fragment()->fNext;
     ASSERT_NE(dynamic_cast<ATextFragment*>(text), nullptr);
-    EXPECT_EQ(runs(text, false), (std::vector<std::string>{"t0-1", "t1-5", "d5-7", "t7-8"}));
-    EXPECT_EQ(runs(text, true), (std::vector<std::string>{"t0-1", "t1-3", "s3-4", "t4-5", "d5-7", "t7-8"}));
+    EXPECT_EQ(fragmentRuns(text, false), (std::vector<std::string>{"t0-1", "t1-5", "d5-7", "t7-8"}));
+    EXPECT_EQ(fragmentRuns(text, true),
+              (std::vector<std::string>{"t0-1", "t1-3", "s3-4", "t4-5", "d5-7", "t7-8"}));
 }
 
 TEST(Fragments, SplitLinksThePieceAfterIt)
@@ -134,7 +135,7 @@ TEST(Fragments, ExportThemselvesThroughTheWriter)
         f->exportTo(plain, ARange{f->fStart, f->fEnd}, none);
         f->exportTo(styled, ARange{f->fStart, f->fEnd}, none);
     }
-    // Without runs the text goes as it stands; with them a sub-style code and its one
+    // Without fragmentRuns the text goes as it stands; with them a sub-style code and its one
     // character make a run of their own.
     EXPECT_EQ(plain.out, std::string("ab\x11x") + "c\\par d");
     EXPECT_EQ(styled.out, "<0>ab</><code17>x</><1>c</>\\par <1>d</>[3]");

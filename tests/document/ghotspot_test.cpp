@@ -25,8 +25,8 @@ using namespace doctest;
 
 namespace {
 
-constexpr int32_t kWidth = 200;
-constexpr int32_t kHeight = 150;
+constexpr int32_t kHotspotWidth = 200;
+constexpr int32_t kHotspotHeight = 150;
 
 // The picture's own line, then: an active zone, one overlapping it, an inactive zone
 // (no "#") over a third, and zones of kinds 2 and 1.
@@ -72,13 +72,13 @@ class HotspotListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = new fwtest::TestWindow(gApp, kWidth, kHeight);
-        item = initObject(new TTextItem(window->view, ARect(0, 0, kWidth, kHeight)));
+        window = new fwtest::TestWindow(gApp, kHotspotWidth, kHotspotHeight);
+        item = initObject(new TTextItem(window->view, ARect(0, 0, kHotspotWidth, kHotspotHeight)));
         item->show();
         list = new AHotspotList(item);
         ARefCounted::addRef(list);
         item->renderer = list;
-        list->setFrame(ARect(0, 0, kWidth, kHeight), false);
+        list->setFrame(ARect(0, 0, kHotspotWidth, kHotspotHeight), false);
         list->setZoneText(kMap);
         list->relayout(0);
         gApp->processPending();
@@ -238,14 +238,14 @@ TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
     scroller->show();
     auto* view = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
     view->show();
-    view->setContentSize(APoint(kWidth, kHeight));
+    view->setContentSize(APoint(kHotspotWidth, kHotspotHeight));
     scroller->setView(view);
     scroller->refresh();
     list->setScroller(scroller);
 
     list->showItem(0, 6); // the zone of kind 1, centred at (75, 110)
     EXPECT_EQ(scroller->bar(0).pos, 75 - 50);
-    EXPECT_EQ(scroller->bar(1).pos, kHeight - 80); // held at the end of the range
+    EXPECT_EQ(scroller->bar(1).pos, kHotspotHeight - 80); // held at the end of the range
 
     list->fTrackFlags |= AHotspotList::kDragScroll;
     scroller->scroll(AScrollSpec{AScroller::kTo, 40}, AScrollSpec{AScroller::kTo, 30});
@@ -274,7 +274,7 @@ TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)
     EXPECT_EQ(list->copyData(1, true), nullptr);
     // A copy for another device keeps the radius and collects its own zones.
     list->setHitMargin(7);
-    ARenderer* copy = list->clone(ARect(0, 0, kWidth, kHeight), 1, 1, nullptr);
+    ARenderer* copy = list->clone(ARect(0, 0, kHotspotWidth, kHotspotHeight), 1, 1, nullptr);
     ARefCounted::addRef(copy);
     auto* other = static_cast<AHotspotList*>(copy);
     EXPECT_EQ(other->fClickRadius, 7);

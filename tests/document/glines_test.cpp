@@ -33,7 +33,7 @@ const char kProse[] = "Le grand fleuve traverse la plaine, arrose les vergers et
                       "/=Les villes du littoral vivent du commerce, de la peche et du tourisme "
                       "depuis des siecles, et leurs ports restent ouverts toute l'annee.\n";
 
-constexpr int32_t kWidth = 300;
+constexpr int32_t kLinesWidth = 300;
 constexpr int32_t kHeight = 120;
 
 class LineLayoutTest : public ::testing::Test
@@ -41,7 +41,7 @@ class LineLayoutTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        view.open(kWidth, kHeight);
+        view.open(kLinesWidth, kHeight);
         window = view.window;
         item = view.item;
         renderer = view.renderer;
@@ -51,7 +51,7 @@ protected:
         view.close();
         vqtest::useRealClock(); // a test that stopped the clock may end early
     }
-    void show(const char* text, int32_t width = kWidth, int32_t height = kHeight)
+    void show(const char* text, int32_t width = kLinesWidth, int32_t height = kHeight)
     {
         renderer->setModelFromText(text, nullptr);
         renderer->setFrame(ARect(0, 0, width, height), false);
@@ -68,15 +68,15 @@ protected:
         }();
         return text;
     }
-    void showLong(int32_t height) { show(longText().c_str(), kWidth, height); }
+    void showLong(int32_t height) { show(longText().c_str(), kLinesWidth, height); }
     // A second text object on the same text, laid out whole: what the frame shows must
     // match it.
     ATextList* wholeLayout(const std::string& text, int32_t height)
     {
-        auto* whole = new ATextList(item, ARect(0, 0, kWidth, height), nullptr);
+        auto* whole = new ATextList(item, ARect(0, 0, kLinesWidth, height), nullptr);
         ARefCounted::addRef(whole);
         whole->setModelFromText(text.c_str(), nullptr);
-        whole->setFrame(ARect(0, 0, kWidth, height), false);
+        whole->setFrame(ARect(0, 0, kLinesWidth, height), false);
         whole->prepare();
         whole->lines();
         return whole;
@@ -224,7 +224,7 @@ TEST_F(LineLayoutTest, AWordWiderThanTheLineIsCutAtTheCharacterUnderTheEdge)
 TEST_F(LineLayoutTest, ParagraphStylesAlignAndJustify)
 {
     show(kProse);
-    const int32_t right = leftEdge() + textWidth(kWidth);
+    const int32_t right = leftEdge() + textWidth(kLinesWidth);
     for (const auto& line : lines()) {
         const std::string shown = lineText(*line);
         const int32_t first = runLeft(*line, line->fFirstRun);
@@ -602,7 +602,7 @@ TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
     renderer->fMinAscent = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        show("un\ndeux\ntrois\n", kWidth, c.frame);
+        show("un\ndeux\ntrois\n", kLinesWidth, c.frame);
         ASSERT_GT(lines()[0]->fHeight, 1000);
         ASSERT_EQ(scrollTop(), 0);
         const struct
@@ -630,7 +630,7 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     std::string text;
     for (int i = 0; i < 30; ++i)
         text += "abcdefghi\n";
-    show(text.c_str(), kWidth, 150);
+    show(text.c_str(), kLinesWidth, 150);
     renderer->scroll(4, 200);
     const ALineRef line = renderer->topLine();
     ASSERT_TRUE(line);
@@ -686,7 +686,7 @@ TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
     auto inkTop = [&](int32_t left, int32_t right) {
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = left; x < right; ++x)
-                if ((pixels[static_cast<size_t>(y * kWidth + x)] & 0xFF) < 100)
+                if ((pixels[static_cast<size_t>(y * kLinesWidth + x)] & 0xFF) < 100)
                     return y;
         return kHeight;
     };
@@ -759,7 +759,7 @@ TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
 TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksOnTheClock)
 {
     vqtest::useTestClock();
-    show(kProse, kWidth);
+    show(kProse, kLinesWidth);
     const auto& all = lines();
     const int32_t a = firstShown(*all[0]) + 5;
     const int32_t b = firstShown(*all[1]) + 7;
@@ -817,14 +817,14 @@ TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
             bottom = line->fTop + line->fHeight;
             int32_t ink = 0;
             for (int32_t y = line->fTop; y < bottom; ++y)
-                for (int32_t x = 0; x < kWidth; ++x)
-                    ink += (pixels[static_cast<size_t>(y * kWidth + x)] & 0xFF) < 100 ? 1 : 0;
+                for (int32_t x = 0; x < kLinesWidth; ++x)
+                    ink += (pixels[static_cast<size_t>(y * kLinesWidth + x)] & 0xFF) < 100 ? 1 : 0;
             EXPECT_GT(ink, 10) << lineText(*line);
         }
         int32_t outside = 0;
         for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = width; x < kWidth; ++x)
-                outside += pixels[static_cast<size_t>(y * kWidth + x)] != 0xFFFFFF ? 1 : 0;
+            for (int32_t x = width; x < kLinesWidth; ++x)
+                outside += pixels[static_cast<size_t>(y * kLinesWidth + x)] != 0xFFFFFF ? 1 : 0;
         EXPECT_EQ(outside, 0);
         const std::string png = dir.file("article" + std::to_string(width) + ".png");
         ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
@@ -848,9 +848,9 @@ TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
     const std::vector<uint32_t> after = window->pixels();
     // (The rows at the line's top may hold the descenders of the line above it.)
     for (int32_t y = 3; y < third.height; ++y)
-        for (int32_t x = 0; x < kWidth; ++x)
-            ASSERT_EQ(after[static_cast<size_t>(y * kWidth + x)],
-                      before[static_cast<size_t>((y + third.top) * kWidth + x)])
+        for (int32_t x = 0; x < kLinesWidth; ++x)
+            ASSERT_EQ(after[static_cast<size_t>(y * kLinesWidth + x)],
+                      before[static_cast<size_t>((y + third.top) * kLinesWidth + x)])
                 << x << "," << y;
 }
 
@@ -902,7 +902,7 @@ TEST_F(LineLayoutTest, APictureWithNoRoomLeftOnThePageGoesToTheNext)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        show(c.text, kWidth, 100);
+        show(c.text, kLinesWidth, 100);
         renderer->styleSheet()->setBitmap(
             4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
         // This renderer fits its pictures to its frame.
@@ -975,7 +975,7 @@ TEST_F(LineLayoutTest, TheSelectionIsABackgroundWhileActiveAndAnOutlineOtherwise
     const ALine& middle = *all[1];
     const APoint edge(renderer->pointOfOffset(start).h + 3, first.fTop);
     const APoint inside(middle.fLeft + middle.fRight + 4, middle.fTop + middle.fHeight / 2);
-    ASSERT_LT(inside.h, kWidth);
+    ASSERT_LT(inside.h, kLinesWidth);
     const uint16_t settings = renderer->fSettings;
     const struct
     {
@@ -1103,7 +1103,7 @@ TEST_F(LineLayoutTest, ScrollingLeavesNoMoreToRepaintThanTheFrame)
     const RECT box = window->pendingBox();
     EXPECT_GE(box.left, 0);
     EXPECT_GE(box.top, 0);
-    EXPECT_LE(box.right, kWidth);
+    EXPECT_LE(box.right, kLinesWidth);
     EXPECT_LE(box.bottom, kHeight);
     // What is painted after the scrolls is the text at the new top.
     window->update();
@@ -1259,7 +1259,7 @@ TEST_F(LineLayoutTest, AChangeInTheFrameKeepsTheTextAtTheTop)
 TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
 {
     vqtest::useTestClock();
-    show(kProse, kWidth);
+    show(kProse, kLinesWidth);
     const int32_t a = firstShown(*lines()[1]) + 4;
     const APoint pa = renderer->pointOfOffset(a);
     renderer->clickAt(APoint(pa.h, pa.v + 2), false);
@@ -1292,7 +1292,7 @@ TEST_F(LineLayoutTest, ASoftHyphenIsABreakLikeAHyphen)
     const std::string soft = "Une encyclo\xADpedie illustree\n";
     const std::string hard = "Une encyclo-pedie illustree\n";
     int32_t width = 0;
-    for (int32_t w = 60; w < kWidth && !width; w += 2) {
+    for (int32_t w = 60; w < kLinesWidth && !width; w += 2) {
         show(hard.c_str(), w);
         if (lineText(*lines()[0]).back() == '-')
             width = w;

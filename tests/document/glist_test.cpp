@@ -432,7 +432,7 @@ TEST_F(LineListTest, ModelsFromTextsExpandTheirIncludes)
 }
 
 // The pane's notes: numbers from 40 on, and what it was told.
-class TNotes : public ANoteHandler
+class TListNotes : public ANoteHandler
 {
 public:
     int32_t newNoteId(AAnnotationList*, int32_t) override { return next++; }
@@ -503,7 +503,7 @@ protected:
                 return APoint(line.fLeft + run->x() + 2, line.fTop + 2);
         return APoint(-1, -1);
     }
-    TNotes notes;
+    TListNotes notes;
 };
 
 TEST_F(ListNotesTest, ANewNoteGoesToTheStartOfItsRow)

@@ -9,14 +9,14 @@ using namespace doctest;
 namespace {
 
 // Links of kind 3 on the second and fourth lines, an anchor group of kind 6 on the third.
-const char kText[] = "rien ici\n"
-                     "un {rlien#cible} ici\n"
-                     "une {aAncre#nom} la\n"
-                     "encore {rautre#loin}\n";
+const char kSearchText[] = "rien ici\n"
+                           "un {rlien#cible} ici\n"
+                           "une {aAncre#nom} la\n"
+                           "encore {rautre#loin}\n";
 
 TEST(FragmentSearch, FindsTheFirstFragmentOfAKindFromAKey)
 {
-    ModelRef model(makeModel(kText));
+    ModelRef model(makeModel(kSearchText));
     AFragmentKindTest links;
     struct Case
     {
@@ -42,7 +42,7 @@ TEST(FragmentSearch, FindsTheFirstFragmentOfAKindFromAKey)
 
 TEST(FragmentSearch, NamedAndLinkTests)
 {
-    ModelRef model(makeModel(kText));
+    ModelRef model(makeModel(kSearchText));
     ANamedFragmentTest named(AString("ancre"));
     EXPECT_EQ(model->findSegmentStart(&named, 0, -1), 30);
     ANamedFragmentTest other(AString("lien"));

@@ -36,10 +36,10 @@ constexpr int32_t kHeight = 200;
 
 // Four paragraphs: the second starts a page, the third asks for a landscape page and the
 // fourth for a portrait one again.
-const char kArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
-                        "/.Les villes du littoral vivent du commerce et de la peche.\n"
-                        "/~Carte des ports en paysage.\n"
-                        "/,Retour au portrait pour la conclusion.\n";
+const char kViewArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
+                            "/.Les villes du littoral vivent du commerce et de la peche.\n"
+                            "/~Carte des ports en paysage.\n"
+                            "/,Retour au portrait pour la conclusion.\n";
 
 class RendererViewTest : public ::testing::Test
 {
@@ -53,7 +53,7 @@ protected:
         renderer = new ATextList(layer, ARect(0, 0, kWidth, kHeight), nullptr);
         ARefCounted::addRef(renderer); // the test's, beside the layer's
         layer->setRenderer(renderer);
-        renderer->setModelFromText(kArticle, nullptr);
+        renderer->setModelFromText(kViewArticle, nullptr);
         view->show();
         gApp->processPending();
     }
@@ -298,7 +298,7 @@ TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
     ARefCounted::release(renderer);
     renderer = fresh;
     layer->setRenderer(renderer);
-    renderer->setModelFromText(kArticle, nullptr);
+    renderer->setModelFromText(kViewArticle, nullptr);
     EXPECT_EQ(layer->verticalScrollMax(), -1);
     EXPECT_EQ(layer->verticalLineStep(), -1);
     window->view->invalidate();
@@ -480,7 +480,7 @@ TEST_F(RendererViewTest, AMouseDragThroughTheWindowSelectsTheWordsBetween)
         vqtest::moveMouse(p.x, p.y);
         vqtest::runUntilIdle();
     };
-    const std::string text = kArticle;
+    const std::string text = kViewArticle;
     const int32_t from = static_cast<int32_t>(text.find("fleuve"));
     const int32_t to = static_cast<int32_t>(text.find(" la plaine"));
     mouseAt(from);

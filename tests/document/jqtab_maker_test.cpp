@@ -15,14 +15,14 @@ using basetest::ErrorStreamCapture;
 
 // Parses the text through a fragment parser holding a table maker; answers the tables
 // made, as "rows x columns", and the kinds of the fragment chain.
-struct Parsed
+struct ParsedTable
 {
     std::vector<std::string> tables;
     int fragments = 0;
     std::string errors;
 };
 
-Parsed parse(const std::string& text, char separator)
+ParsedTable parse(const std::string& text, char separator)
 {
     ErrorStreamCapture capture;
     auto* parser = new AFragParser('/');
@@ -31,7 +31,7 @@ Parsed parse(const std::string& text, char separator)
     auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
                                  AString(text.data(), static_cast<uint32_t>(text.size())));
     segment->fFragment = parser->makeFragments(segment);
-    Parsed out;
+    ParsedTable out;
     for (AFragment* f = segment->fFragment; f; f = f->fNext) {
         ++out.fragments;
         if (f->fNext) {
@@ -72,7 +72,7 @@ TEST(TableMakerTest, OnlyWellFormedTableMarkupBecomesATable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const Parsed p = parse(c.text, c.separator);
+        const ParsedTable p = parse(c.text, c.separator);
         EXPECT_EQ(p.tables, c.tables);
         EXPECT_EQ(p.errors.find("JqTab error:Markup") != std::string::npos, c.error) << p.errors;
         // The text around a refused table still shows.

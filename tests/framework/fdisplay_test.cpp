@@ -15,10 +15,10 @@ using namespace fwtest;
 
 namespace {
 
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kGreen = RGB(0, 160, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-const COLORREF kYellow = RGB(255, 255, 0);
+const COLORREF kPaintRed = RGB(255, 0, 0);
+const COLORREF kPaintGreen = RGB(0, 160, 0);
+const COLORREF kPaintBlue = RGB(0, 0, 255);
+const COLORREF kPaintYellow = RGB(255, 255, 0);
 const uint32_t kWhite = 0xFFFFFF;
 
 // A component that paints a colour over its bounds (or over a much larger rectangle, to
@@ -142,11 +142,11 @@ protected:
     // Builds the scene of the painting and mouse tests under the window's view.
     void buildScene()
     {
-        back = colored(window->view, "back", ARect(10, 10, 110, 70), kRed);
-        grand = colored(back, "grand", ARect(20, 20, 200, 200), kGreen);
+        back = colored(window->view, "back", ARect(10, 10, 110, 70), kPaintRed);
+        grand = colored(back, "grand", ARect(20, 20, 200, 200), kPaintGreen);
         grand->fOverdraw = true;
-        front = colored(window->view, "front", ARect(60, 40, 160, 100), kBlue);
-        hidden = colored(window->view, "hidden", ARect(0, 0, 20, 20), kYellow);
+        front = colored(window->view, "front", ARect(60, 40, 160, 100), kPaintBlue);
+        hidden = colored(window->view, "hidden", ARect(0, 0, 20, 20), kPaintYellow);
         hidden->hide();
         app->processPending();
         callLog().clear();
@@ -172,11 +172,11 @@ TEST_F(DisplayTest, PaintsBackToFrontEachChildClippedToItsShare)
         uint32_t expected;
         const char* why;
     } probes[] = {
-        {15, 15, rgbPixel(kRed), "the back child where nothing covers it"},
-        {35, 35, rgbPixel(kGreen), "the grandchild inside its parent"},
-        {100, 35, rgbPixel(kGreen), "the grandchild up to its parent's right edge"},
-        {100, 50, rgbPixel(kBlue), "the front child over the back one and its child"},
-        {150, 90, rgbPixel(kBlue), "the front child alone"},
+        {15, 15, rgbPixel(kPaintRed), "the back child where nothing covers it"},
+        {35, 35, rgbPixel(kPaintGreen), "the grandchild inside its parent"},
+        {100, 35, rgbPixel(kPaintGreen), "the grandchild up to its parent's right edge"},
+        {100, 50, rgbPixel(kPaintBlue), "the front child over the back one and its child"},
+        {150, 90, rgbPixel(kPaintBlue), "the front child alone"},
         {115, 35, kWhite, "the grandchild's overdraw clipped at its parent's edge"},
         {30, 75, kWhite, "below the back child"},
         {5, 5, kWhite, "a hidden child is not painted"},
@@ -199,8 +199,8 @@ TEST_F(DisplayTest, AnOpaqueChildTakesItsAreaOutOfItsParentsDrawing)
     app->processPending();
     window->view->invalidate();
     window->update();
-    EXPECT_EQ(window->pixel(20, 20), kWhite);         // under the blank child
-    EXPECT_EQ(window->pixel(12, 12), rgbPixel(kRed)); // beside it
+    EXPECT_EQ(window->pixel(20, 20), kWhite);              // under the blank child
+    EXPECT_EQ(window->pixel(12, 12), rgbPixel(kPaintRed)); // beside it
 }
 
 // A child is drawn only within its parent: where an opaque child overflows a parent that
@@ -209,14 +209,14 @@ TEST_F(DisplayTest, AnOpaqueChildHidesNothingBeyondItsParent)
 {
     // A yellow component paints the window first, then goes: what no one paints afterwards
     // stays yellow.
-    TColored* under = colored(window->view, "under", ARect(0, 0, 200, 120), kYellow);
-    TColored* parent = colored(window->view, "parent", ARect(10, 10, 110, 70), kRed);
+    TColored* under = colored(window->view, "under", ARect(0, 0, 200, 120), kPaintYellow);
+    TColored* parent = colored(window->view, "parent", ARect(10, 10, 110, 70), kPaintRed);
     parent->setOpaque(false);
     shown(initObject(new TBlank(parent, ARect(50, 40, 150, 100))));
     app->processPending();
     window->view->invalidate();
     window->update();
-    ASSERT_EQ(window->pixel(130, 90), rgbPixel(kYellow));
+    ASSERT_EQ(window->pixel(130, 90), rgbPixel(kPaintYellow));
     under->hide();
     app->processPending();
 
@@ -240,14 +240,14 @@ TEST_F(DisplayTest, AnOpaqueChildHidesNothingBeyondItsParent)
         EXPECT_EQ(window->pixel(130, 90), kWhite) << p.why;
         EXPECT_EQ(window->pixel(115, 75), kWhite) << p.why; // beside the parent's corner
     }
-    EXPECT_EQ(window->pixel(15, 15), rgbPixel(kRed)); // the parent where its child is not
+    EXPECT_EQ(window->pixel(15, 15), rgbPixel(kPaintRed)); // the parent where its child is not
 }
 
 TEST_F(DisplayTest, ATransparentChildShowsWhatLiesBehindIt)
 {
     buildScene();
     front->setTransparent(true);
-    front->fColor = kYellow;
+    front->fColor = kPaintYellow;
     front->fOverdraw = false;
     // The redraw of a transparent component goes through its ancestor with a window.
     callLog().clear();
@@ -255,7 +255,7 @@ TEST_F(DisplayTest, ATransparentChildShowsWhatLiesBehindIt)
     EXPECT_EQ(entriesStartingWith("draw"),
               (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
     EXPECT_FALSE(window->isPending(100, 50));
-    EXPECT_EQ(window->pixel(100, 50), rgbPixel(kYellow));
+    EXPECT_EQ(window->pixel(100, 50), rgbPixel(kPaintYellow));
 }
 
 TEST_F(DisplayTest, MouseEventsReachTheHitComponentItsBehavioursAndItsAncestors)
@@ -373,11 +373,11 @@ TEST_F(DisplayTest, VisibilityFollowsTheParentAndEnablingToo)
     EXPECT_FALSE(grand->hasFlag(kVisible));
     EXPECT_TRUE(grand->hasFlag(kShown));
     // A child shown while its parent is hidden only records the wish.
-    TColored* late = initObject(new TColored(back, "late", ARect(0, 0, 5, 5), kYellow));
+    TColored* late = initObject(new TColored(back, "late", ARect(0, 0, 5, 5), kPaintYellow));
     late->show();
     EXPECT_TRUE(late->hasFlag(kShown));
     EXPECT_FALSE(late->hasFlag(kVisible));
-    TColored* quiet = initObject(new TColored(back, "quiet", ARect(0, 0, 5, 5), kYellow));
+    TColored* quiet = initObject(new TColored(back, "quiet", ARect(0, 0, 5, 5), kPaintYellow));
     back->show();
     EXPECT_TRUE(grand->hasFlag(kVisible));
     EXPECT_TRUE(late->hasFlag(kVisible));
@@ -411,7 +411,7 @@ TEST_F(DisplayTest, EachChangeOfVisibilityPostsChangeTen)
         }
         int tens = 0;
     };
-    TCounting* c = shown(initObject(new TCounting(window->view, "c", ARect(0, 0, 5, 5), kRed)));
+    TCounting* c = shown(initObject(new TCounting(window->view, "c", ARect(0, 0, 5, 5), kPaintRed)));
     app->processPending();
     c->tens = 0;
     c->hide();
@@ -528,13 +528,13 @@ TEST_F(DisplayTest, ClipToAncestorsCutsTheRegionAtEachFlaggedLevel)
 
 TEST_F(DisplayTest, ChildrenAreLaidOutByTheirRulesAgainstTheirParent)
 {
-    ADisplayComponent* panel = colored(window->view, "panel", ARect(20, 10, 180, 110), kRed);
-    TColored* filler = shown(initObject(new TColored(panel, "fill", gFillFrame, kBlue)));
+    ADisplayComponent* panel = colored(window->view, "panel", ARect(20, 10, 180, 110), kPaintRed);
+    TColored* filler = shown(initObject(new TColored(panel, "fill", gFillFrame, kPaintBlue)));
     TColored* edge =
         initObject(new TColored(panel, "edge",
                                 AResizeRect(AResizeCoord(-15, 0x1020, 0), AResizeCoord(0, 0x1030, 0),
                                             AResizeCoord(0, 0x1030, 0), AResizeCoord(10, 0x0010, 0)),
-                                kGreen));
+                                kPaintGreen));
     edge->setId(5);
     edge->show();
     // Under its sibling: the sibling's left and right edges, its bottom edge as top.
@@ -542,7 +542,7 @@ TEST_F(DisplayTest, ChildrenAreLaidOutByTheirRulesAgainstTheirParent)
         shown(initObject(new TColored(panel, "below",
                                       AResizeRect(AResizeCoord(0, 0x4020, 5), AResizeCoord(0, 0x4030, 5),
                                                   AResizeCoord(0, 0x4020, 5), AResizeCoord(20, 0x0010, 0)),
-                                      kYellow)));
+                                      kPaintYellow)));
     app->processPending();
     EXPECT_EQ(filler->getFrame(), ARect(0, 0, 160, 100));
     EXPECT_EQ(edge->getFrame(), ARect(145, 0, 160, 10));
@@ -615,9 +615,9 @@ public:
 TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
 {
     buildScene();
-    TColored* pop = colored(window->view, "pop", ARect(120, 10, 190, 60), kYellow);
-    TColored* inside = colored(pop, "inside", ARect(5, 5, 30, 30), kGreen);
-    TColored* cover = colored(window->view, "cover", ARect(150, 40, 200, 80), kRed);
+    TColored* pop = colored(window->view, "pop", ARect(120, 10, 190, 60), kPaintYellow);
+    TColored* inside = colored(pop, "inside", ARect(5, 5, 30, 30), kPaintGreen);
+    TColored* cover = colored(window->view, "cover", ARect(150, 40, 200, 80), kPaintRed);
     struct Case
     {
         const char* what;
@@ -666,7 +666,7 @@ TEST_F(DisplayTest, AnActiveTrackerTakesEveryMoveAndTheRelease)
 {
     buildScene();
     TDragger* dragger =
-        shown(initObject(new TDragger(window->view, "drag", ARect(120, 10, 190, 30), kYellow)));
+        shown(initObject(new TDragger(window->view, "drag", ARect(120, 10, 190, 30), kPaintYellow)));
     SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, at(130, 20));
     ASSERT_EQ(app->getHoverComponent(), dragger);
     SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 20));
@@ -720,13 +720,13 @@ TEST_F(DisplayTest, FlagsTakenAtAttachment)
     // Attaching to a parent whose children are placed queues a layout of that parent,
     // which the changes processed at the end of the initialisation carry out.
     ASSERT_TRUE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
-    TColored* late = initObject(new TColored(back, "late", ARect(0, 0, 5, 5), kRed));
+    TColored* late = initObject(new TColored(back, "late", ARect(0, 0, 5, 5), kPaintRed));
     EXPECT_TRUE(late->hasFlag(ADisplayComponent::kFramePlaced));
     EXPECT_TRUE(back->hasFlag(ADisplayComponent::kChildrenPlaced));
     EXPECT_FALSE(app->relayoutQueue().contains(back));
     // A parent that is not placed yet places its children when it is placed: no request.
-    TColored* unplaced = initObject(new TColored(app, "unplaced", ARect(0, 0, 5, 5), kRed));
-    TColored* child = initObject(new TColored(unplaced, "child", ARect(0, 0, 5, 5), kRed));
+    TColored* unplaced = initObject(new TColored(app, "unplaced", ARect(0, 0, 5, 5), kPaintRed));
+    TColored* child = initObject(new TColored(unplaced, "child", ARect(0, 0, 5, 5), kPaintRed));
     EXPECT_FALSE(app->relayoutQueue().contains(unplaced));
     EXPECT_FALSE(child->hasFlag(ADisplayComponent::kFramePlaced));
     deleteObject(unplaced);
@@ -764,15 +764,15 @@ TEST_F(DisplayTest, FlagsTakenAtAttachment)
 TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
 {
     buildScene();
-    TColored* wide = colored(window->view, "wide", ARect(0, 0, 101, 40), kRed);
-    TColored* box = colored(wide, "box", ARect(0, 0, 50, 10), kBlue);
+    TColored* wide = colored(window->view, "wide", ARect(0, 0, 101, 40), kPaintRed);
+    TColored* box = colored(wide, "box", ARect(0, 0, 50, 10), kPaintBlue);
     // Centring a frame 50 wide on one 101 wide makes it 51 wide, 25 pixels in.
     box->center(false, wide);
     EXPECT_EQ(box->getFrame(), ARect(25, 15, 76, 25));
     EXPECT_EQ(box->getGlobalFrame().left - wide->getGlobalFrame().left, 25);
 
     // A frame given by rules follows them: setFrame changes nothing.
-    TColored* ruled = shown(initObject(new TColored(wide, "ruled", gFillFrame, kGreen)));
+    TColored* ruled = shown(initObject(new TColored(wide, "ruled", gFillFrame, kPaintGreen)));
     ARect before = ruled->getFrame();
     ruled->setFrame(ARect(0, 0, 5, 5), false);
     EXPECT_EQ(ruled->getFrame(), before);
@@ -784,7 +784,7 @@ TEST_F(DisplayTest, FramesInGlobalCoordinatesCentringAndScrolledOrigins)
         APoint getOrigin() override { return APoint(0, 200); }
     };
     TScrolled* scrolled =
-        shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kYellow)));
+        shown(initObject(new TScrolled(window->view, "scrolled", ARect(10, 10, 60, 40), kPaintYellow)));
     EXPECT_EQ(scrolled->getLocalBounds(), ARect(0, 200, 50, 230));
     EXPECT_EQ(scrolled->localToGlobal(APoint(0, 200)), scrolled->getGlobalPosition());
     POINT origin{0, 0};
@@ -843,7 +843,7 @@ TEST_F(DisplayTest, ABehaviourThatTakesTheDrawingOverSuppressesTheComponentsOwn)
     EXPECT_EQ(callLog().entries, (std::vector<std::string>{"behaviour before", "draw grand", "draw front"}));
     // The background is still erased and the children still painted.
     EXPECT_EQ(window->pixel(15, 15), kWhite);
-    EXPECT_EQ(window->pixel(35, 35), rgbPixel(kGreen));
+    EXPECT_EQ(window->pixel(35, 35), rgbPixel(kPaintGreen));
 }
 
 TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
@@ -861,7 +861,7 @@ TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
     EXPECT_EQ(grand->getFrame(), ARect(1, 2, 31, 40));
 
     // Not yet placed: it takes the provisional frame at once.
-    TColored* fresh = initObject(new TColored(back, "fresh", ARect(0, 0, 1, 1), kRed));
+    TColored* fresh = initObject(new TColored(back, "fresh", ARect(0, 0, 1, 1), kPaintRed));
     fresh->setFramePlaced(false);
     fresh->setResizeFrame(AResizeRect(AResizeCoord(0, 0x1030, 0), AResizeCoord(0, 0x1030, 0),
                                       AResizeCoord(20, 0x0010, 0), AResizeCoord(0, 0x1030, 0)),
@@ -871,7 +871,7 @@ TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
     EXPECT_EQ(fresh->getFrame(), ARect(0, 0, 20, 60));
 
     // Without a display parent the component itself is queued.
-    TColored* loose = initObject(new TColored(app, "loose", ARect(0, 0, 1, 1), kRed));
+    TColored* loose = initObject(new TColored(app, "loose", ARect(0, 0, 1, 1), kPaintRed));
     loose->setResizeFrame(AResizeRect(ARect(0, 0, 2, 2)), true);
     EXPECT_TRUE(app->relayoutQueue().contains(loose));
     loose->setParent(nullptr);

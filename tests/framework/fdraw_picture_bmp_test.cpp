@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
+#include "support/isolated_home.h"
 #include "support/resource_script.h"
 
 #include <cstdio>
@@ -14,15 +15,9 @@
 #include <vector>
 
 using namespace fwtest;
+using vqtest::windowsPath;
 
 namespace {
-
-std::string windowsPath(const std::string& linuxPath)
-{
-    std::string w;
-    EXPECT_TRUE(VqWindowsPathOf(linuxPath, &w));
-    return w;
-}
 
 // Loads a BMP file as a picture and writes it back out as a BMP file.
 void roundTrip(const std::string& in, const std::string& out)

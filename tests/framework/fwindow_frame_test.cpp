@@ -22,9 +22,9 @@ using fwtest::AppTest;
 
 namespace {
 
-AWindow* makeWindow(AComponent* parent, const char* title, uint16_t style,
-                    const ARect& frame = ARect(10, 10, 200, 150), int32_t refWidth = 0, int32_t refHeight = 0,
-                    int32_t maxWidth = 0, int32_t maxHeight = 0)
+AWindow* makeFrameWindow(AComponent* parent, const char* title, uint16_t style,
+                         const ARect& frame = ARect(10, 10, 200, 150), int32_t refWidth = 0,
+                         int32_t refHeight = 0, int32_t maxWidth = 0, int32_t maxHeight = 0)
 {
     return initObject(new AWindow(parent, 0, AResizeRect(frame), title, "", style, 0, refWidth, refHeight,
                                   maxWidth, maxHeight));
@@ -132,7 +132,7 @@ TEST_F(AppTest, AWindowGetsANativeFrameOfTheKindItsStyleAsks)
         {0x0020, true, WS_POPUP | WS_DLGFRAME | WS_BORDER, WS_SYSMENU, true}, // dialog frame, no caption
     };
     for (const Case& c : cases) {
-        AWindow* window = makeWindow(app, "Fenetre", c.style);
+        AWindow* window = makeFrameWindow(app, "Fenetre", c.style);
         HWND hwnd = hwndOf(window);
         ASSERT_NE(hwnd, nullptr) << std::hex << c.style;
         EXPECT_EQ(GetParent(hwnd) == app->getMdiClient(), !c.topLevel) << std::hex << c.style;
@@ -169,7 +169,7 @@ TEST_F(AppTest, TheFrameExtraSizeCountsTheSizingBorderAndTheCaption)
         {0x0020, 0, 0}, // a dialog frame without caption adds nothing
     };
     for (const Case& c : cases) {
-        AWindow* window = makeWindow(app, "Cadre", c.style);
+        AWindow* window = makeFrameWindow(app, "Cadre", c.style);
         EXPECT_EQ(window->getFrameExtraWidth(), c.width) << std::hex << c.style;
         EXPECT_EQ(window->getFrameExtraHeight(), c.height) << std::hex << c.style;
         deleteObject(window);
@@ -183,7 +183,7 @@ TEST_F(AppTest, AWindowMadeForTheFrameSizeFillsItsParentCappedAndCentred)
     GetClientRect(app->getMdiClient(), &client);
     ASSERT_GT(client.right, 400);
 
-    AWindow* capped = makeWindow(app, "Plein", 0x10, ARect(10, 10, 200, 150), 800, 580, 301, 0);
+    AWindow* capped = makeFrameWindow(app, "Plein", 0x10, ARect(10, 10, 200, 150), 800, 580, 301, 0);
     HWND hwnd = hwndOf(capped);
     EXPECT_EQ(capped->getStyle() & 0x2000, 0x2000);
     EXPECT_EQ(capped->getStyle() & 0x8, 0); // no system menu
@@ -197,7 +197,7 @@ TEST_F(AppTest, AWindowMadeForTheFrameSizeFillsItsParentCappedAndCentred)
     deleteObject(capped);
 
     // Another reference size: an ordinary window.
-    AWindow* plain = makeWindow(app, "Normal", 0x10, ARect(10, 10, 200, 150), 640, 480, 301, 0);
+    AWindow* plain = makeFrameWindow(app, "Normal", 0x10, ARect(10, 10, 200, 150), 640, 480, 301, 0);
     EXPECT_EQ(plain->getStyle() & 0x2000, 0);
     deleteObject(plain);
 }
@@ -205,7 +205,7 @@ TEST_F(AppTest, AWindowMadeForTheFrameSizeFillsItsParentCappedAndCentred)
 TEST_F(AppTest, AWindowAtTheOriginIsCentredOnItsParent)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
-    AWindow* window = makeWindow(app, "Centre", 0x10, ARect(0, 0, 200, 100));
+    AWindow* window = makeFrameWindow(app, "Centre", 0x10, ARect(0, 0, 200, 100));
     RECT outer;
     GetWindowRect(hwndOf(window), &outer);
     RECT area = clientOnScreen(app->getMdiClient());
@@ -215,7 +215,7 @@ TEST_F(AppTest, AWindowAtTheOriginIsCentredOnItsParent)
     EXPECT_NEAR(outer.top - area.top, (area.bottom - area.top - height) / 2, 1);
     deleteObject(window);
 
-    AWindow* placed = makeWindow(app, "Place", 0x10, ARect(30, 40, 230, 140));
+    AWindow* placed = makeFrameWindow(app, "Place", 0x10, ARect(30, 40, 230, 140));
     EXPECT_EQ(placed->getFrame().left, 30);
     EXPECT_EQ(placed->getFrame().top, 40);
     deleteObject(placed);
@@ -224,7 +224,7 @@ TEST_F(AppTest, AWindowAtTheOriginIsCentredOnItsParent)
 TEST_F(AppTest, AMinimisableWindowGetsTheApplicationIconOrTheSystemOne)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
-    AWindow* window = makeWindow(app, "Icone", 0x10);
+    AWindow* window = makeFrameWindow(app, "Icone", 0x10);
     HICON expected = app->getAppIcon() ? app->getAppIcon() : app->getIcon(32512);
     EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrA(hwndOf(window), GCLP_HICON)), expected);
     if (!app->getAppIcon()) {
@@ -238,9 +238,9 @@ TEST_F(AppTest, TheWindowManagerCountsManagedWindowsThroughTheirChanges)
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
     AWindowManager* manager = app->getWindowManager();
     const int16_t open = manager->openCount();
-    AWindow* first = makeWindow(app, "Un", 0x810);
-    AWindow* second = makeWindow(app, "Deux", 0x10);
-    AWindow* top = makeWindow(app, "Haut", 0x11); // top-level: registered, not counted
+    AWindow* first = makeFrameWindow(app, "Un", 0x810);
+    AWindow* second = makeFrameWindow(app, "Deux", 0x10);
+    AWindow* top = makeFrameWindow(app, "Haut", 0x11); // top-level: registered, not counted
     app->processPending();
     EXPECT_TRUE(manager->isRegistered(top));
     EXPECT_EQ(manager->openCount(), open + 2);
@@ -278,10 +278,10 @@ TEST_F(AppTest, ChildWindowsAreWalkedInStackingOrder)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
     AWindowManager* manager = app->getWindowManager();
-    AWindow* a = makeWindow(app, "A", 0x10);
-    AWindow* b = makeWindow(app, "B", 0x10);
-    AWindow* c = makeWindow(app, "C", 0x10);
-    AWindow* top = makeWindow(app, "T", 0x11);
+    AWindow* a = makeFrameWindow(app, "A", 0x10);
+    AWindow* b = makeFrameWindow(app, "B", 0x10);
+    AWindow* c = makeFrameWindow(app, "C", 0x10);
+    AWindow* top = makeFrameWindow(app, "T", 0x11);
     // The last created is on top; bring A up.
     SetWindowPos(hwndOf(a), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     std::vector<AWindow*> down;
@@ -447,8 +447,8 @@ TEST_F(AppTest, TheApplicationActivationReachesTheListener)
 TEST_F(AppTest, WindowsThatFillTheDocumentAreaFollowItsSize)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
-    AWindow* filling = makeWindow(app, "Plein", 0x10, ARect(10, 10, 200, 150), 800, 580, 0, 0);
-    AWindow* plain = makeWindow(app, "Normal", 0x10, ARect(30, 40, 230, 140));
+    AWindow* filling = makeFrameWindow(app, "Plein", 0x10, ARect(10, 10, 200, 150), 800, 580, 0, 0);
+    AWindow* plain = makeFrameWindow(app, "Normal", 0x10, ARect(30, 40, 230, 140));
     filling->show();
     plain->show();
     app->processPending();
@@ -478,7 +478,7 @@ TEST_F(AppTest, TheWindowLayerRegistersEveryComponentWithANativeWindow)
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
     const int32_t before = ANativeWindow::registeredCount();
     EXPECT_TRUE(ANativeWindow::isRegistered(app)); // the frame and the MDI client
-    AWindow* window = makeWindow(app, "Registre", 0x10);
+    AWindow* window = makeFrameWindow(app, "Registre", 0x10);
     EXPECT_TRUE(ANativeWindow::isRegistered(window));
     EXPECT_TRUE(window->getFlags() & AComponent::kNativeRegistered);
     EXPECT_EQ(ANativeWindow::registeredCount(), before + 1);

@@ -243,7 +243,7 @@ TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)
     EXPECT_EQ(movie->getDuration(), 0);
 }
 
-std::string little(uint32_t v, int bytes)
+std::string littleEndian(uint32_t v, int bytes)
 {
     std::string out;
     for (int i = 0; i < bytes; ++i)
@@ -254,9 +254,9 @@ std::string little(uint32_t v, int bytes)
 // A zone record: the slot's time, four corners in thousandths, 22 bytes not read.
 std::string zone(uint32_t time, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
 {
-    std::string out = little(time, 4);
+    std::string out = littleEndian(time, 4);
     for (uint16_t c : {left, top, right, top, right, bottom, left, bottom})
-        out += little(c, 2);
+        out += littleEndian(c, 2);
     return out + std::string(22, '\0');
 }
 
@@ -282,13 +282,13 @@ protected:
     // in slot 1.
     void writeMap()
     {
-        std::string data = little(10, 2);
+        std::string data = littleEndian(10, 2);
         const uint32_t slot0 = uint32_t(data.size());
         data += zone(0, 0, 0, 500, 1000);
         const uint32_t slot1 = uint32_t(data.size());
         data += zone(10, 500, 0, 1000, 1000) + zone(10, 0, 0, 1000, 1000);
         dir.write("ball.hsd", data);
-        dir.write("ball.hsi", little(slot0, 4) + little(slot1, 4));
+        dir.write("ball.hsi", littleEndian(slot0, 4) + littleEndian(slot1, 4));
     }
 
     AMovideoViewer* viewer = nullptr;

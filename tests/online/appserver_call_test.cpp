@@ -27,8 +27,8 @@ namespace {
 
 using vqtest::LoopbackHttpServer;
 
-const std::string kCaption = "Service Vastoria DISCNET";
-const std::string kNetworkBox = "Attention: " + onlinetest::kNetworkBox;
+const std::string kCallCaption = "Service Vastoria DISCNET";
+const std::string kCallNetworkBox = "Attention: " + onlinetest::kNetworkBox;
 
 // A document base whose user strings are the test's.
 class KeyedBase : public JQDocBase
@@ -87,7 +87,7 @@ protected:
     void run(int16_t code, int16_t* flag = nullptr)
     {
         ANetServiceCall call(&base, nullptr, account.get(), nullptr);
-        call.setContext(0, 13, "", kCaption.c_str());
+        call.setContext(0, 13, "", kCallCaption.c_str());
         call.runOperation(code, flag);
     }
 
@@ -151,7 +151,7 @@ TEST_F(ServiceCalls, AnHttpsSiteIsReachedOverCheckedTls)
         const char* identity;
         const char* cookie2;
         std::vector<std::string> boxes;
-    } cases[] = {{"host", "tls", {}}, {"other", "", {kNetworkBox}}, {"self", "", {kNetworkBox}}};
+    } cases[] = {{"host", "tls", {}}, {"other", "", {kCallNetworkBox}}, {"self", "", {kCallNetworkBox}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.identity);
         SetUp();
@@ -188,7 +188,7 @@ TEST_F(ServiceCalls, AnUnreachableServiceGivesTheNetworkBoxAndAnEmptySessionCook
     account->fReminderSent = 1;
     run(5);
     EXPECT_EQ(account->fReminderSent, 0);
-    EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{kNetworkBox, kNetworkBox}));
+    EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{kCallNetworkBox, kCallNetworkBox}));
 }
 
 TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
@@ -245,7 +245,7 @@ TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
 
 TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
 {
-    const std::string info = "Information: " + kCaption + ": ";
+    const std::string info = "Information: " + kCallCaption + ": ";
     struct Case
     {
         int16_t code;
@@ -378,27 +378,32 @@ TEST_F(ServiceCalls, ARemarkIsPostedWithTheVersionAndPlatformAndItsAnswerShown)
          "Merci\nA bient\xF4t",
          "action=remarque&texte=a+b%26c",
          "action=remarque&texte=a+b%26c&p_version=13&p_plat=WIN",
-         {kCaption + ": Merci\nA bient\xF4t"}},
-        {false, "0", "Merci", "action=remarque&texte=x", "action=remarque&texte=x", {kCaption + ": Merci"}},
+         {kCallCaption + ": Merci\nA bient\xF4t"}},
+        {false,
+         "0",
+         "Merci",
+         "action=remarque&texte=x",
+         "action=remarque&texte=x",
+         {kCallCaption + ": Merci"}},
         {true, "65536", "", "", "&p_version=13&p_plat=WIN", {}},
         {true,
          nullptr,
          big,
          "action=erreur",
          "action=erreur&p_version=13&p_plat=WIN",
-         {kCaption + ": " + big.substr(0, 2047)}},
+         {kCallCaption + ": " + big.substr(0, 2047)}},
         {true,
          "1",
          "",
          "action=remarque",
          nullptr,
-         {kCaption + ": Votre remarque a \xE9t\xE9 prise en compte"}},
+         {kCallCaption + ": Votre remarque a \xE9t\xE9 prise en compte"}},
         {true,
          "-1",
          "",
          "action=remarque",
          nullptr,
-         {kCaption + ": Votre remarque a \xE9t\xE9 prise en compte"}},
+         {kCallCaption + ": Votre remarque a \xE9t\xE9 prise en compte"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -410,7 +415,7 @@ TEST_F(ServiceCalls, ARemarkIsPostedWithTheVersionAndPlatformAndItsAnswerShown)
         if (c.disabled)
             base.keys["DISABLE_SERVER"] = c.disabled;
         ANetServiceCall call(&base, nullptr, c.withAccount ? account.get() : nullptr, nullptr);
-        call.setContext(0, 13, "", kCaption.c_str());
+        call.setContext(0, 13, "", kCallCaption.c_str());
         call.postRemark(c.text);
         const std::vector<std::string> requests = server.requests();
         if (c.body) {
@@ -464,7 +469,7 @@ TEST_F(ServiceCalls, TheUpdateCheckAddressNamesThePlatformThePackagesAndTheInsta
         if (c.selector)
             base.keys["SYNCHRO_TEST_LOCAL"] = c.selector;
         ANetServiceCall call(&base, nullptr, account.get(), &versions);
-        call.setContext(c.network, 13, "", kCaption.c_str());
+        call.setContext(c.network, 13, "", kCallCaption.c_str());
         call.setInstallType(c.installType);
         const std::string url = call.checkForUpdates().text();
 
@@ -492,7 +497,7 @@ TEST_F(ServiceCalls, TheUpdateCheckAddressNamesThePlatformThePackagesAndTheInsta
 
     basetest::TestHooks hooks(true);
     ANetServiceCall without(&base, nullptr, account.get(), nullptr);
-    without.setContext(0, 13, "", kCaption.c_str());
+    without.setContext(0, 13, "", kCallCaption.c_str());
     EXPECT_THROW(without.checkForUpdates(), AAssertError);
 }
 

@@ -32,14 +32,14 @@ using onlinetest::answerProxy;
 using onlinetest::gAnswers;
 using onlinetest::ProxyAnswers;
 
-const std::string kNetworkBox = "Attention: " + onlinetest::kNetworkBox;
+const std::string kServerNetworkBox = "Attention: " + onlinetest::kNetworkBox;
 
 std::vector<std::string> boxes()
 {
     return onlinetest::shownBoxes();
 }
 
-std::string bodyOf(const std::string& request)
+std::string serverBodyOf(const std::string& request)
 {
     const size_t end = request.find("\r\n\r\n");
     return end == std::string::npos ? std::string() : request.substr(end + 4);
@@ -216,9 +216,9 @@ TEST_F(ServiceRequests, PostsSendTheTextOrTheFileAsAFormBody)
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].rfind("POST /cgi/remarque?id=rem HTTP/1.1\r\n", 0), 0u);
     EXPECT_NE(requests[0].find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
-    EXPECT_EQ(bodyOf(requests[0]), "p_text=Tr%E8s+bien&p_version=13");
+    EXPECT_EQ(serverBodyOf(requests[0]), "p_text=Tr%E8s+bien&p_version=13");
     EXPECT_EQ(requests[1].rfind("POST /cgi/envoi HTTP/1.1\r\n", 0), 0u);
-    EXPECT_EQ(bodyOf(requests[1]), "p_file=contenu%20lu");
+    EXPECT_EQ(serverBodyOf(requests[1]), "p_file=contenu%20lu");
 
     // A POST whose transfer fails, or that the server refuses, is a failure like a GET's.
     std::string closedUrl;
@@ -233,15 +233,15 @@ TEST_F(ServiceRequests, PostsSendTheTextOrTheFileAsAFormBody)
         char reply[16] = "intact";
         EXPECT_EQ(refused.post("/cgi/remarque", "", "x=1", reply, sizeof reply), 0) << url;
         EXPECT_STREQ(reply, "intact");
-        EXPECT_EQ(boxes(), std::vector<std::string>{kNetworkBox});
+        EXPECT_EQ(boxes(), std::vector<std::string>{kServerNetworkBox});
     }
-    EXPECT_EQ(bodyOf(failing.requests().at(0)), "x=1");
+    EXPECT_EQ(serverBodyOf(failing.requests().at(0)), "x=1");
 
     // A file that cannot be read sends nothing.
     vqtest::resetDisplayRecords();
     EXPECT_EQ(request.postFile("/cgi/envoi", "", "C:\\absent\\nulle-part.txt", nullptr), 0);
     EXPECT_EQ(server.requests().size(), 3u);
-    EXPECT_EQ(boxes(), std::vector<std::string>{kNetworkBox});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kServerNetworkBox});
 }
 
 TEST_F(ServiceRequests, EveryFailedLoadGivesTheOneNetworkBoxUnlessSilent)
@@ -268,7 +268,7 @@ TEST_F(ServiceRequests, EveryFailedLoadGivesTheOneNetworkBoxUnlessSilent)
             char buffer[32] = "intact";
             EXPECT_EQ(request.fetch("/cgi/compte", "p_password=s3cret", buffer, sizeof buffer), 0);
             EXPECT_STREQ(buffer, "intact");
-            EXPECT_EQ(boxes(), std::vector<std::string>(silent ? 0 : 1, kNetworkBox));
+            EXPECT_EQ(boxes(), std::vector<std::string>(silent ? 0 : 1, kServerNetworkBox));
         }
     }
     // A server answering 407 itself is no proxy: nobody was asked for credentials.
@@ -306,7 +306,7 @@ TEST_F(ServiceRequests, AFetchMadeWhileAnotherLoadWaitsFails)
     ASSERT_EQ(gInner, nullptr) << "the wait gave no turn";
     EXPECT_EQ(gInnerResult, 0);
     EXPECT_STREQ(gInnerBuffer, "intact");
-    EXPECT_EQ(boxes(), std::vector<std::string>{kNetworkBox});
+    EXPECT_EQ(boxes(), std::vector<std::string>{kServerNetworkBox});
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -380,7 +380,7 @@ TEST_F(ServiceRequests, AProxyGetsTheCredentialsAgainOnlyWhenConfigured)
         answers = ProxyAnswers{};
         EXPECT_EQ(request.fetch("/cgi/compte", "a=2", buffer, sizeof buffer), 0);
         EXPECT_EQ(answers.attempts, std::vector<int32_t>{0});
-        EXPECT_EQ(boxes(), std::vector<std::string>{kNetworkBox});
+        EXPECT_EQ(boxes(), std::vector<std::string>{kServerNetworkBox});
         EXPECT_EQ(proxy.requests().size(), 4u);
     }
 }

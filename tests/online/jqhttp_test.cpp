@@ -331,7 +331,7 @@ int32_t gAttempts[8];
 int32_t gCalls = 0;
 const char* gGive = "u:p";
 
-int32_t answerProxy(int32_t code, char* buffer, int32_t attempt)
+int32_t countedProxyAnswer(int32_t code, char* buffer, int32_t attempt)
 {
     EXPECT_EQ(code, kHttpProxyAuthentication);
     if (gCalls < 8)
@@ -355,7 +355,7 @@ TEST_F(HttpClient, ProxyAskingForCredentialsGetsTheRequestAgain)
 
     gCalls = 0;
     gGive = "u:p";
-    httpProxyAuthCallback = answerProxy;
+    httpProxyAuthCallback = countedProxyAnswer;
     basetest::TraceCapture trace(5);
     std::string body;
     EXPECT_EQ(httpSearch(s, "q", 2, collect, &body), 0);
@@ -392,8 +392,8 @@ TEST_F(HttpClient, DeclinedOrMissingCredentialsEndWith1018)
         int32_t calls;
     } cases[] = {
         {nullptr, nullptr, 0},
-        {answerProxy, nullptr, 1},
-        {answerProxy, "", 1},
+        {countedProxyAnswer, nullptr, 1},
+        {countedProxyAnswer, "", 1},
     };
     for (const Case& c : cases) {
         LoopbackHttpServer proxy({LoopbackHttpServer::reply(407, "")});
@@ -412,7 +412,7 @@ TEST_F(HttpClient, DeclinedOrMissingCredentialsEndWith1018)
         EXPECT_EQ(httpSearchAuthAttempts, 0);
     }
     // Without a proxy nobody is asked: a server answering 407 gets no proxy credentials.
-    httpProxyAuthCallback = answerProxy;
+    httpProxyAuthCallback = countedProxyAnswer;
     gGive = "u:p";
     gCalls = 0;
     HttpSession* direct = session("http://srv");

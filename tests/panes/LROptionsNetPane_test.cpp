@@ -24,9 +24,9 @@
 namespace {
 
 using panestest::SampleAppTest;
-using Pane = LROptionsNetPane;
+using NetPane = LROptionsNetPane;
 
-class NetOptionsPane : public panestest::SearchScreenPaneTest<Pane>
+class NetOptionsPane : public panestest::SearchScreenPaneTest<NetPane>
 {
 protected:
     NetOptionsPane() : SearchScreenPaneTest("LROPTIONSNET") {}
@@ -201,14 +201,14 @@ TEST_F(NetOptionsPane, DisplayModesRebuildCollapsedAndStayOffered)
     ASSERT_FALSE(model()->hasCollapsedItems());
     const size_t listLines = lines().size();
     AOutlineModel* before = model();
-    run(Pane::kDisplayCommand, Pane::kListMode);
+    run(NetPane::kDisplayCommand, NetPane::kListMode);
     EXPECT_EQ(model(), before) << "the current mode changes nothing";
 
     // The heading selected before the change is selected again after it.
     pane->renderer()->selectOnly(0);
     ASSERT_EQ(pane->renderer()->firstSelectedItem(), 0);
-    run(Pane::kDisplayCommand, Pane::kSummaryMode);
-    EXPECT_EQ(pane->fDisplayMode, Pane::kSummaryMode);
+    run(NetPane::kDisplayCommand, NetPane::kSummaryMode);
+    EXPECT_EQ(pane->fDisplayMode, NetPane::kSummaryMode);
     EXPECT_EQ(pane->fSelection, 0);
     EXPECT_EQ(pane->renderer()->firstSelectedItem(), 0);
     ASSERT_NE(model(), nullptr);
@@ -216,8 +216,9 @@ TEST_F(NetOptionsPane, DisplayModesRebuildCollapsedAndStayOffered)
     EXPECT_FALSE(model()->hasExpandedItems());
     EXPECT_EQ(lines().size(), listLines);
     for (int16_t mode = 0; mode < 3; ++mode) {
-        AActionEvent event(nullptr, 0, Pane::kDisplayCommand, mode, 0, 0, 0);
-        EXPECT_EQ(pane->commandStatus(Pane::kDisplayCommand, &event), mode == Pane::kSummaryMode ? 5 : 1);
+        AActionEvent event(nullptr, 0, NetPane::kDisplayCommand, mode, 0, 0, 0);
+        EXPECT_EQ(pane->commandStatus(NetPane::kDisplayCommand, &event),
+                  mode == NetPane::kSummaryMode ? 5 : 1);
     }
     EXPECT_EQ(pane->isDetailedDisplay(), 1);
     EXPECT_EQ(std::string(pane->getOptionsLabel().text()), " Afficher par r\xE9sum\xE9");
@@ -226,9 +227,9 @@ TEST_F(NetOptionsPane, DisplayModesRebuildCollapsedAndStayOffered)
 TEST_F(NetOptionsPane, OptionsComeFromTheirOwnStateEntries)
 {
     APaneState state;
-    state.setUserInfo(Pane::kNetOptionsShownInfo, 0x10001);
-    state.setUserInfo(Pane::kNetDisplayModeInfo, 2);
-    state.setUserInfo(Pane::kDisplayModeInfo, 1);
+    state.setUserInfo(NetPane::kNetOptionsShownInfo, 0x10001);
+    state.setUserInfo(NetPane::kNetDisplayModeInfo, 2);
+    state.setUserInfo(NetPane::kDisplayModeInfo, 1);
     pane->restoreOptions(&state);
     EXPECT_EQ(pane->fOptionsShown, 1);
     EXPECT_EQ(pane->fDisplayMode, 2);

@@ -23,9 +23,9 @@
 namespace {
 
 using panestest::SampleAppTest;
-using Pane = LROptionsAfficherFilterEditDVDPane;
+using RoomOptionsPane = LROptionsAfficherFilterEditDVDPane;
 
-class OptionsPane : public panestest::SearchScreenPaneTest<Pane>
+class OptionsPane : public panestest::SearchScreenPaneTest<RoomOptionsPane>
 {
 protected:
     OptionsPane() : SearchScreenPaneTest("LROPTIONSSALLE") {}
@@ -99,10 +99,10 @@ TEST_F(OptionsPane, WithoutResultsNeitherButtonNorAreaShows)
     pane->fOptionsShown = 1;
     showStoredList("0:-1");
     EXPECT_EQ(pane->getResultCount(), 0);
-    EXPECT_EQ(status(Pane::kOptionsButton), 2);
-    EXPECT_EQ(status(Pane::kDetailedOptionsButton), 2);
-    EXPECT_FALSE(shown(Pane::kOptionsButton));
-    EXPECT_FALSE(shown(Pane::kDetailedOptionsButton));
+    EXPECT_EQ(status(RoomOptionsPane::kOptionsButton), 2);
+    EXPECT_EQ(status(RoomOptionsPane::kDetailedOptionsButton), 2);
+    EXPECT_FALSE(shown(RoomOptionsPane::kOptionsButton));
+    EXPECT_FALSE(shown(RoomOptionsPane::kDetailedOptionsButton));
     EXPECT_FALSE(pane->fOptionsArea->isShown());
     EXPECT_EQ(listTop(), 0);
 }
@@ -112,19 +112,19 @@ TEST_F(OptionsPane, OptionsButtonOpensTheAreaAboveTheList)
     showStoredList();
     ASSERT_GE(largeList(), 0);
     EXPECT_EQ(rows(), storedCount(largeList()));
-    EXPECT_EQ(status(Pane::kOptionsButton), 1);
-    EXPECT_EQ(status(Pane::kDetailedOptionsButton), 2);
-    EXPECT_TRUE(shown(Pane::kOptionsButton));
-    EXPECT_FALSE(shown(Pane::kDetailedOptionsButton));
+    EXPECT_EQ(status(RoomOptionsPane::kOptionsButton), 1);
+    EXPECT_EQ(status(RoomOptionsPane::kDetailedOptionsButton), 2);
+    EXPECT_TRUE(shown(RoomOptionsPane::kOptionsButton));
+    EXPECT_FALSE(shown(RoomOptionsPane::kDetailedOptionsButton));
     EXPECT_FALSE(pane->fOptionsArea->isShown());
     EXPECT_EQ(listTop(), 0);
 
-    run(Pane::kOptionsButton);
-    EXPECT_EQ(status(Pane::kOptionsButton), 5);
+    run(RoomOptionsPane::kOptionsButton);
+    EXPECT_EQ(status(RoomOptionsPane::kOptionsButton), 5);
     EXPECT_TRUE(pane->fOptionsArea->isShown());
     EXPECT_EQ(listTop(), 98 + 1);
 
-    run(Pane::kOptionsButton);
+    run(RoomOptionsPane::kOptionsButton);
     EXPECT_FALSE(pane->fOptionsArea->isShown());
     EXPECT_EQ(listTop(), 0);
 }
@@ -133,31 +133,31 @@ TEST_F(OptionsPane, DisplayModesRebuildTheRowsAndTheirHelp)
 {
     showStoredList();
     const int32_t n = storedCount(largeList());
-    EXPECT_EQ(help(Pane::kOptionsButton), "Afficher par liste");
+    EXPECT_EQ(help(RoomOptionsPane::kOptionsButton), "Afficher par liste");
     EXPECT_EQ(help(2501), " liste");
     EXPECT_EQ(help(2503), " vignette");
     // A stored list has no summaries.
-    EXPECT_EQ(status(Pane::kDisplayCommand, 1), 2);
-    EXPECT_EQ(status(Pane::kDisplayCommand, 0), 5);
-    EXPECT_EQ(status(Pane::kDisplayCommand, 2), 1);
+    EXPECT_EQ(status(RoomOptionsPane::kDisplayCommand, 1), 2);
+    EXPECT_EQ(status(RoomOptionsPane::kDisplayCommand, 0), 5);
+    EXPECT_EQ(status(RoomOptionsPane::kDisplayCommand, 2), 1);
 
-    run(Pane::kDisplayCommand, 2);
+    run(RoomOptionsPane::kDisplayCommand, 2);
     EXPECT_EQ(pane->fDisplayMode, 2);
     ASSERT_NE(dynamic_cast<ATileList*>(pane->renderer()), nullptr);
     EXPECT_EQ(rows(), n);
     EXPECT_EQ(pane->renderer()->firstSelectedItem(), 0) << "the first row shown";
-    EXPECT_EQ(help(Pane::kOptionsButton), "Afficher par vignette");
+    EXPECT_EQ(help(RoomOptionsPane::kOptionsButton), "Afficher par vignette");
     // The highlighted button takes the plain one's place.
-    EXPECT_EQ(status(Pane::kOptionsButton), 2);
-    EXPECT_EQ(status(Pane::kDetailedOptionsButton), 1);
-    EXPECT_TRUE(shown(Pane::kDetailedOptionsButton));
+    EXPECT_EQ(status(RoomOptionsPane::kOptionsButton), 2);
+    EXPECT_EQ(status(RoomOptionsPane::kDetailedOptionsButton), 1);
+    EXPECT_TRUE(shown(RoomOptionsPane::kDetailedOptionsButton));
 
     // The mode already chosen changes nothing.
     ARenderer* tiles = pane->renderer();
-    run(Pane::kDisplayCommand, 2);
+    run(RoomOptionsPane::kDisplayCommand, 2);
     EXPECT_EQ(pane->renderer(), tiles);
 
-    run(Pane::kDisplayCommand, 0);
+    run(RoomOptionsPane::kDisplayCommand, 0);
     EXPECT_EQ(dynamic_cast<ATileList*>(pane->renderer()), nullptr);
     EXPECT_NE(dynamic_cast<ALineList*>(pane->renderer()), nullptr);
     EXPECT_EQ(rows(), n);
@@ -169,19 +169,19 @@ TEST_F(OptionsPane, OptionsComeFromTheHistoryState)
     ALeftPaneState* left = frame()->getAppState()->fLeftState;
     ASSERT_NE(left, nullptr);
     left->fHisto = 1;
-    left->setUserInfo(Pane::kOptionsShownInfo, 1);
-    left->setUserInfo(Pane::kDisplayModeInfo, 1);
+    left->setUserInfo(RoomOptionsPane::kOptionsShownInfo, 1);
+    left->setUserInfo(RoomOptionsPane::kDisplayModeInfo, 1);
     pane->refresh();
     // A restored summary mode stays, its button disabled.
     EXPECT_EQ(pane->fDisplayMode, 1);
-    EXPECT_EQ(status(Pane::kDisplayCommand, 1), 2);
+    EXPECT_EQ(status(RoomOptionsPane::kDisplayCommand, 1), 2);
     EXPECT_TRUE(pane->fOptionsArea->isShown());
 
     // Without entry 1300 the area closes and the entry is added.
     auto* fresh = new ALeftPaneState();
     pane->restoreOptions(fresh);
     EXPECT_EQ(pane->fOptionsShown, 0);
-    EXPECT_EQ(fresh->getUserInfo(Pane::kOptionsShownInfo, 7), 0);
+    EXPECT_EQ(fresh->getUserInfo(RoomOptionsPane::kOptionsShownInfo, 7), 0);
     delete fresh;
     // No state: the list mode, the area as it was.
     pane->fOptionsShown = 1;
@@ -195,15 +195,15 @@ TEST_F(OptionsPane, FilterKeepsMatchingRowsAndTheOptions)
     showStoredList();
     const int32_t n = rows();
     ASSERT_GT(n, 1);
-    run(Pane::kOptionsButton);
-    EXPECT_EQ(status(Pane::kClearFilter), 2) << "nothing to clear";
+    run(RoomOptionsPane::kOptionsButton);
+    EXPECT_EQ(status(RoomOptionsPane::kClearFilter), 2) << "nothing to clear";
 
     // A word of the first title only, as the reader types it.
     const std::string word = wordOfFirstRowOnly();
     ASSERT_FALSE(word.empty()) << rowText(0);
     pane->fFilterEdit->setText(AString(word.c_str()));
-    EXPECT_EQ(status(Pane::kApplyFilter), 1);
-    run(Pane::kApplyFilter);
+    EXPECT_EQ(status(RoomOptionsPane::kApplyFilter), 1);
+    run(RoomOptionsPane::kApplyFilter);
     // The rows are rebuilt by the concrete panes' refresh, through this fillList.
     pane->fillList();
     EXPECT_GE(rows(), 1);
@@ -212,7 +212,7 @@ TEST_F(OptionsPane, FilterKeepsMatchingRowsAndTheOptions)
     EXPECT_EQ(pane->fOptionsShown, 1) << "the filter keeps the options";
     EXPECT_EQ(pane->fDisplayMode, 0);
 
-    run(Pane::kClearFilter);
+    run(RoomOptionsPane::kClearFilter);
     EXPECT_STREQ(pane->fFilterEdit->getText().text(), "");
     pane->fillList();
     EXPECT_EQ(rows(), n);

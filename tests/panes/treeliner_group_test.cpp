@@ -9,10 +9,10 @@
 
 namespace {
 
-class Rows : public ALineSource
+class GroupRows : public ALineSource
 {
 public:
-    explicit Rows(std::vector<std::string> rows) : fRows(std::move(rows)) {}
+    explicit GroupRows(std::vector<std::string> rows) : fRows(std::move(rows)) {}
     void lineText(AString& out, int32_t row, int16_t) override
     {
         out = fRows.at(static_cast<size_t>(row)).c_str();
@@ -22,12 +22,12 @@ public:
 };
 
 // A feeder of 50 rows "row N#N".
-Rows* numberedRows()
+GroupRows* numberedRows()
 {
     std::vector<std::string> rows;
     for (int i = 0; i < 50; ++i)
         rows.push_back("row " + std::to_string(i) + "#" + std::to_string(i));
-    return new Rows(rows);
+    return new GroupRows(rows);
 }
 
 class GroupLiner : public fwtest::FrameworkTest
@@ -36,7 +36,7 @@ protected:
     // A liner over pairs given as text lines "group TAB row", in its own reference.
     AGroupTreeLiner* liner(const std::vector<std::string>& pairs, int16_t useLabelCounts = 0)
     {
-        fPairs = new Rows(pairs);
+        fPairs = new GroupRows(pairs);
         ARefCounted::addRef(fPairs);
         auto* l = new AGroupTreeLiner(numberedRows(), &fLabels, new AFeederGroupIndex(fPairs));
         l->setUseLabelCounts(useLabelCounts);
@@ -64,7 +64,7 @@ protected:
     }
 
     ATreeLabels fLabels{"7\tArts\t1 234\n9\tSciences\t\n-1\tDivers\tbeaucoup\n"};
-    Rows* fPairs = nullptr;
+    GroupRows* fPairs = nullptr;
     AGroupTreeLiner* fLiner = nullptr;
 };
 

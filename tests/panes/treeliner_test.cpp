@@ -9,10 +9,10 @@
 
 namespace {
 
-class Rows : public ALineSource
+class LinerRows : public ALineSource
 {
 public:
-    explicit Rows(std::vector<std::string> rows) : fRows(std::move(rows)) {}
+    explicit LinerRows(std::vector<std::string> rows) : fRows(std::move(rows)) {}
     void lineText(AString& out, int32_t row, int16_t flags) override
     {
         fFlags.push_back(flags);
@@ -28,7 +28,7 @@ template <class Liner> struct Held
 {
     explicit Held(std::vector<std::string> rows)
     {
-        feeder = new Rows(std::move(rows));
+        feeder = new LinerRows(std::move(rows));
         liner = new Liner(feeder);
         ARefCounted::addRef(liner);
     }
@@ -45,7 +45,7 @@ template <class Liner> struct Held
         }
         return out;
     }
-    Rows* feeder;
+    LinerRows* feeder;
     Liner* liner;
 };
 

@@ -22,10 +22,10 @@ namespace {
 
 // Lists by key; a label starting with '>' opens its sub-list, one starting with '-' is
 // disabled.
-class Source : public APopupTreeSource
+class TreeSource : public APopupTreeSource
 {
 public:
-    Source() : APopupTreeSource(nullptr) {}
+    TreeSource() : APopupTreeSource(nullptr) {}
     AString getText(const char* key, int16_t) override
     {
         auto it = fLists.find(key);
@@ -116,7 +116,7 @@ protected:
         return out.text();
     }
 
-    Source fSource;
+    TreeSource fSource;
 };
 
 TEST_F(PopupTreeWindow, OpensUnderItsAnchorWithMarkedAndDisabledEntries)

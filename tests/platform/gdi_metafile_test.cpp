@@ -12,7 +12,7 @@ using vqtest::Canvas;
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kMetafileWhite = RGB(255, 255, 255);
 
 // Rectangles, a pattern, lines on both axes, inverted area and text: the drawing that
 // components record.
@@ -67,7 +67,7 @@ TEST(GdiMetafile, PlaybackMatchesDirectDrawingPixelForPixel)
     EXPECT_EQ(played.at(10, 10), RGB(200, 30, 40));
     EXPECT_EQ(played.at(3, 40), RGB(0, 120, 0));
     EXPECT_EQ(played.at(90, 40), RGB(0, 120, 0));
-    EXPECT_EQ(played.at(90, 70), kWhite); // the end point of a line is not drawn
+    EXPECT_EQ(played.at(90, 70), kMetafileWhite); // the end point of a line is not drawn
     EXPECT_TRUE(DeleteMetaFile(mf));
     EXPECT_FALSE(DeleteMetaFile(mf));
     EXPECT_FALSE(PlayMetaFile(played.dc(), mf));
@@ -90,9 +90,9 @@ TEST(GdiMetafile, PlaybackFollowsTheTargetsOriginAndClip)
         int x, y;
         COLORREF want;
     } cases[] = {
-        {10, 5, RGB(0, 0, 0)}, {19, 24, RGB(0, 0, 0)}, {9, 5, kWhite},
-        {10, 4, kWhite},       {20, 10, kWhite}, // inside the picture, outside the clip
-        {29, 24, kWhite},
+        {10, 5, RGB(0, 0, 0)},    {19, 24, RGB(0, 0, 0)},   {9, 5, kMetafileWhite},
+        {10, 4, kMetafileWhite},  {20, 10, kMetafileWhite}, // inside the picture, outside the clip
+        {29, 24, kMetafileWhite},
     };
     for (const Case& k : cases)
         EXPECT_EQ(c.at(k.x, k.y), k.want) << k.x << "," << k.y;

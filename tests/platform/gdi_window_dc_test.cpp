@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kWindowWhite = RGB(255, 255, 255);
 
 class GdiWindow : public vqtest::UserTest
 {
@@ -160,7 +160,7 @@ HFONT faceFont(int face)
 // picture over stripes, and a clip region filled through.
 void paintDemonstration(HDC dc, HDC pictureDC, HDC maskDC, HRGN clip)
 {
-    fill(dc, RECT{0, 0, 400, 300}, kWhite);
+    fill(dc, RECT{0, 0, 400, 300}, kWindowWhite);
     for (int i = 0; i < 3; ++i) {
         HFONT f = faceFont(i);
         HGDIOBJ old = SelectObject(dc, f);
@@ -174,7 +174,7 @@ void paintDemonstration(HDC dc, HDC pictureDC, HDC maskDC, HRGN clip)
     // Stripes under the picture, then the mask with SRCAND and the picture with SRCPAINT.
     for (int x = 0; x < 60; x += 6)
         fill(dc, RECT{200 + x, 120, 203 + x, 170}, RGB(0, 120, 255));
-    SetBkColor(dc, kWhite);
+    SetBkColor(dc, kWindowWhite);
     SetTextColor(dc, RGB(0, 0, 0));
     BitBlt(dc, 210, 130, Picture::kW, Picture::kH, maskDC, 0, 0, SRCAND);
     BitBlt(dc, 210, 130, Picture::kW, Picture::kH, pictureDC, 0, 0, SRCPAINT);
@@ -193,17 +193,17 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng)
     HBITMAP picture = CreateCompatibleBitmap(screen, Picture::kW, Picture::kH);
     ReleaseDC(nullptr, screen);
     HGDIOBJ oldPicture = SelectObject(pictureDC, picture);
-    fill(pictureDC, RECT{0, 0, Picture::kW, Picture::kH}, kWhite);
+    fill(pictureDC, RECT{0, 0, Picture::kW, Picture::kH}, kWindowWhite);
     fill(pictureDC, RECT{8, 5, 32, 25}, RGB(220, 0, 0));
     fill(pictureDC, RECT{20, 5, 21, 25}, RGB(0, 0, 0));
     fill(pictureDC, RECT{8, 15, 32, 16}, RGB(0, 0, 0));
     HDC maskDC = CreateCompatibleDC(pictureDC);
     HBITMAP mask = CreateBitmap(Picture::kW, Picture::kH, 1, 1, nullptr);
     HGDIOBJ oldMask = SelectObject(maskDC, mask);
-    SetBkColor(pictureDC, kWhite);
+    SetBkColor(pictureDC, kWindowWhite);
     BitBlt(maskDC, 0, 0, Picture::kW, Picture::kH, pictureDC, 0, 0, SRCCOPY);
     SetBkColor(pictureDC, RGB(0, 0, 0));
-    SetTextColor(pictureDC, kWhite);
+    SetTextColor(pictureDC, kWindowWhite);
     BitBlt(pictureDC, 0, 0, Picture::kW, Picture::kH, maskDC, 0, 0, SRCAND);
 
     HRGN clip = CreateRectRgn(10, 110, 90, 200);
@@ -294,7 +294,7 @@ TEST_F(GdiWindow, APaintedWindowSavedAsPng)
             COLORREF want = Picture::black(x, y)    ? RGB(0, 0, 0)
                             : Picture::opaque(x, y) ? RGB(220, 0, 0)
                             : stripe                ? RGB(0, 120, 255)
-                                                    : kWhite;
+                                                    : kWindowWhite;
             ASSERT_EQ(at(dx, dy), want) << x << "," << y;
         }
     // The clip region: green exactly where it is.

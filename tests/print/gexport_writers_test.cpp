@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path)
+std::string readWritten(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream all;
@@ -31,7 +31,7 @@ std::string readFile(const std::string& path)
 }
 
 // A model over a text that the caller keeps alive; one reference, the caller's.
-ADocModel* modelOver(const std::string& text)
+ADocModel* writersModelOver(const std::string& text)
 {
     auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
     auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), nullptr);
@@ -77,9 +77,9 @@ protected:
     void SetUp() override
     {
         AExportWritersInstall();
-        text = readFile(std::string(VQ_TEST_DATA) + "/export/article.txt");
+        text = readWritten(std::string(VQ_TEST_DATA) + "/export/article.txt");
         ASSERT_FALSE(text.empty());
-        model = modelOver(text);
+        model = writersModelOver(text);
     }
     void TearDown() override { ARefCounted::release(model); }
 
@@ -119,7 +119,7 @@ TEST_F(ExportTest, TaggedTextParsesBackToTheSameText)
     const int32_t length = model->modelLength();
     for (const ARange& r : {ARange{0, length}, ARange{0, 30}, ARange{12, 90}}) {
         const std::string tagged = exported(model, r, kExportTagged);
-        ADocModel* again = modelOver(tagged);
+        ADocModel* again = writersModelOver(tagged);
         EXPECT_EQ(withoutCarriageReturns(exported(again, ARange{0, 0}, kExportPlain)),
                   withoutCarriageReturns(exported(model, r, kExportPlain)))
             << tagged;
@@ -128,7 +128,7 @@ TEST_F(ExportTest, TaggedTextParsesBackToTheSameText)
     // The heading keeps its style code, the link its target.
     const std::string tagged = exported(model, ARange{0, length}, kExportTagged);
     EXPECT_NE(tagged.find("/@S"), std::string::npos);
-    ADocModel* again = modelOver(tagged);
+    ADocModel* again = writersModelOver(tagged);
     AFragmentKindTest links;
     AFragment* link = again->findFragmentFrom(&links, 0, -1);
     ASSERT_NE(link, nullptr) << tagged;
@@ -158,7 +158,7 @@ TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
                                     "/profile --headless --convert-to 'txt:Text (encoded):UTF8' export.rtf "
                                     ">/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        std::string back = readFile(dir.file("export.txt"));
+        std::string back = readWritten(dir.file("export.txt"));
         if (back.rfind("\xEF\xBB\xBF", 0) == 0)
             back.erase(0, 3);
         EXPECT_EQ(withoutCarriageReturns(back),
@@ -214,7 +214,7 @@ TEST_F(ExportTest, StreamFormsWriteTheExportToAnOpenFile)
             EXPECT_TRUE(c.write(model, out, c.mode));
             out.close();
         }
-        const std::string written = readFile(path);
+        const std::string written = readWritten(path);
         EXPECT_FALSE(written.empty());
         EXPECT_EQ(written, exported(model, c.range, c.mode));
     }
@@ -224,7 +224,7 @@ TEST_F(ExportTest, StreamFormsWriteTheExportToAnOpenFile)
     AFile readOnly(AFileSpec(APath(vqtest::windowsPath(kept).c_str()), 1, nullptr, 0), "rb");
     EXPECT_FALSE(model->writeDocument(readOnly, kExportPlain));
     readOnly.close();
-    EXPECT_EQ(readFile(kept), "old\r\n");
+    EXPECT_EQ(readWritten(kept), "old\r\n");
     AFile closed;
     EXPECT_FALSE(model->writeSelection(closed, kExportPlain));
 }

@@ -20,11 +20,11 @@
 
 namespace {
 
-const char kArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
-                        "Les villes du littoral vivent du commerce et de la peche.\n"
-                        "Carte des ports en paysage.\n";
+const char kViewsArticle[] = "Le fleuve traverse la plaine et rejoint la mer au couchant.\n"
+                             "Les villes du littoral vivent du commerce et de la peche.\n"
+                             "Carte des ports en paysage.\n";
 
-std::string withoutCarriageReturns(std::string s)
+std::string viewsWithoutCarriageReturns(std::string s)
 {
     std::string out;
     for (char c : s)
@@ -47,7 +47,7 @@ protected:
         renderer = new ATextList(layer, ARect(0, 0, 300, 120), nullptr);
         ARefCounted::addRef(renderer); // the test's, beside the layer's
         layer->setRenderer(renderer);
-        renderer->setModelFromText(kArticle, nullptr);
+        renderer->setModelFromText(kViewsArticle, nullptr);
     }
     void TearDown() override
     {
@@ -127,7 +127,7 @@ TEST_F(ViewExportTest, SavedAsRtfAndTextTheArticleReadsBack)
     if (back.rfind("\xEF\xBB\xBF", 0) == 0)
         back.erase(0, 3);
     // The document's own closing paragraph mark follows the text's last.
-    EXPECT_EQ(withoutCarriageReturns(back), withoutCarriageReturns(plainText()) + "\n");
+    EXPECT_EQ(viewsWithoutCarriageReturns(back), viewsWithoutCarriageReturns(plainText()) + "\n");
 }
 
 TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)

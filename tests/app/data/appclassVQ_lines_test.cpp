@@ -12,7 +12,8 @@
 
 namespace {
 
-std::string formatted(ALineFormatter& f, const std::string& line, int32_t record = 0, int16_t selected = 0)
+std::string formattedLine(ALineFormatter& f, const std::string& line, int32_t record = 0,
+                          int16_t selected = 0)
 {
     AString out;
     f.format(out, record, line.c_str(), 0, selected);
@@ -34,11 +35,11 @@ struct Case
     std::string row;
 };
 
-// Each line formatted as record 4 gives its row.
+// Each line formattedLine as record 4 gives its row.
 void expectRows(ALineFormatter& formatter, const std::vector<Case>& cases)
 {
     for (const Case& c : cases)
-        EXPECT_EQ(formatted(formatter, c.line, 4, c.selected), c.row) << c.line;
+        EXPECT_EQ(formattedLine(formatter, c.line, 4, c.selected), c.row) << c.line;
 }
 
 // Post-its and folders of a reader who keeps documents 1234 and 77 in them.
@@ -78,7 +79,7 @@ TEST(ListLineFormatter, WritesTheRowAndItsReference)
         });
     f.fNoMark = 1;
     f.fLabelStyleB = 0;
-    EXPECT_EQ(formatted(f, "9\t0\tPlain", 0, 1),
+    EXPECT_EQ(formattedLine(f, "9\t0\tPlain", 0, 1),
               "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/A Plain]]&/#9");
 }
 
@@ -87,14 +88,14 @@ TEST(ListLineFormatter, IconsOfPostitsAndFoldersAndThePlainForm)
     ReaderFiles files;
     AListLineFormatter f;
     f.fTable = 1;
-    EXPECT_EQ(formatted(f, "1234\t2\tNile"),
+    EXPECT_EQ(formattedLine(f, "1234\t2\tNile"),
               "/&TABLE:100%:N0:[[-48,0,0,0,14:0|/!6!//!25!//!26!/*100,0,0,0,14:0|/B /@C12/Nile]]&/#1234");
     f.fTypeIconOnly = 1;
-    EXPECT_EQ(formatted(f, "1234\t2\tNile"),
+    EXPECT_EQ(formattedLine(f, "1234\t2\tNile"),
               "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!6!/*100,0,0,0,14:0|/B /@C12/Nile]]&/#1234");
     ATableLineFormatter plain;
-    EXPECT_EQ(formatted(plain, "1234\t2\tNile [river]"), "/!6!//!25!//!26!//B /@C12/Nile \\[river\\]");
-    EXPECT_EQ(formatted(plain, "-1\t0\tx"), "/!4!//B x");
+    EXPECT_EQ(formattedLine(plain, "1234\t2\tNile [river]"), "/!6!//!25!//!26!//B /@C12/Nile \\[river\\]");
+    EXPECT_EQ(formattedLine(plain, "-1\t0\tx"), "/!4!//B x");
 }
 
 TEST(ListLineFormatter, TheReferenceDatabaseMode)
@@ -105,7 +106,7 @@ TEST(ListLineFormatter, TheReferenceDatabaseMode)
     ALineRowServices::install(hooks);
     AListLineFormatter f;
     f.fTable = 1;
-    EXPECT_EQ(formatted(f, "42\t3\tTitre\r\n", 0, 1),
+    EXPECT_EQ(formattedLine(f, "42\t3\tTitre\r\n", 0, 1),
               "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!7!/*100,0,0,0,14:0|Titre/8\tREF-42/0]]&/#42");
     ALineRowServices::install(ALineRowHooks());
 }
@@ -121,16 +122,16 @@ TEST(RowKeys, AHashInALabelIsEscapedSoTheKeyIsReadBack)
     ADataSetLineFormatter dataSet;
     for (const char* label : {"C#", "#", "a\\#b", "ends\\", "no hash", "[x]#*|&", "##"}) {
         SCOPED_TRACE(label);
-        EXPECT_EQ(parsedKey(formatted(list, std::string("31\t2\t") + label)), "31");
-        EXPECT_EQ(parsedKey(formatted(folder, std::string("0\t31\t2\t") + label)), "0,31");
-        EXPECT_EQ(parsedKey(formatted(folder, std::string("2\t17\t") + label)), "2,17");
-        EXPECT_EQ(parsedKey(formatted(index, std::string(label) + "\t5\t12\t3\tmot", 8)), "12:3:mot:8");
+        EXPECT_EQ(parsedKey(formattedLine(list, std::string("31\t2\t") + label)), "31");
+        EXPECT_EQ(parsedKey(formattedLine(folder, std::string("0\t31\t2\t") + label)), "0,31");
+        EXPECT_EQ(parsedKey(formattedLine(folder, std::string("2\t17\t") + label)), "2,17");
+        EXPECT_EQ(parsedKey(formattedLine(index, std::string(label) + "\t5\t12\t3\tmot", 8)), "12:3:mot:8");
         // A data-set entry's text ends at its first "#": the key is what follows it.
         const char* hash = std::strchr(label, '#');
         const std::string text(label, hash ? static_cast<size_t>(hash - label) : std::strlen(label));
-        EXPECT_EQ(parsedKey(formatted(dataSet, text + "#75")), "75");
+        EXPECT_EQ(parsedKey(formattedLine(dataSet, text + "#75")), "75");
     }
-    EXPECT_EQ(formatted(list, "31\t2\tC#"),
+    EXPECT_EQ(formattedLine(list, "31\t2\tC#"),
               "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!6!/*100,0,0,0,14:0|/B /@C12/C\\#]]&/#31");
 }
 
@@ -159,18 +160,18 @@ TEST(RechIndexLineFormatter, RowsCountsAndTheSummary)
     for (const Width& w : {Width{"9", 27}, Width{"10", 36}, Width{"999", 45}, Width{"9999", 54},
                            Width{"10000", 63}, Width{"2147483647", 63}, Width{"0", 27}, Width{"-5", 27},
                            Width{"", 27}, Width{"abc", 27}, Width{" 42", 36}}) {
-        const std::string row = formatted(f, std::string("h\t") + w.count);
+        const std::string row = formattedLine(f, std::string("h\t") + w.count);
         EXPECT_NE(row.find("*-" + std::to_string(w.width) + ","), std::string::npos) << w.count;
         EXPECT_NE(row.find(std::string("(") + w.count + ")"), std::string::npos) << w.count;
     }
     ARechIndexLineFormatter headed(0);
     headed.fTable = 1;
-    EXPECT_EQ(formatted(headed, "Titre <1>\t3\t1\t2\t3", 0), "/\"1 Titre \\<1\\>#");
-    EXPECT_EQ(formatted(headed, "Titre\t3\t1\t2\t3", 1, 1).substr(0, 35),
+    EXPECT_EQ(formattedLine(headed, "Titre <1>\t3\t1\t2\t3", 0), "/\"1 Titre \\<1\\>#");
+    EXPECT_EQ(formattedLine(headed, "Titre\t3\t1\t2\t3", 1, 1).substr(0, 35),
               "/&TABLE:100%:N0:[[T100,0,0,0,0:0|/9");
     headed.fTable = 0;
-    EXPECT_EQ(formatted(headed, "A&B\t3\t1\t2\t3", 0), "A&B (3)#");
-    EXPECT_EQ(formatted(headed, "A&B\t3\t1\t2\t3", 5), "A&B (3)#1:2:3:5");
+    EXPECT_EQ(formattedLine(headed, "A&B\t3\t1\t2\t3", 0), "A&B (3)#");
+    EXPECT_EQ(formattedLine(headed, "A&B\t3\t1\t2\t3", 5), "A&B (3)#1:2:3:5");
 }
 
 TEST(FolderLineFormatter, ArticlesCountryEntriesAndOnlineDocuments)
@@ -196,7 +197,7 @@ TEST(FolderLineFormatter, ArticlesCountryEntriesAndOnlineDocuments)
             {"@12\t19\tEn ligne", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B ]]&/#@12,19"},
         });
     f.fNoMark = 1;
-    EXPECT_EQ(formatted(f, "2\t17\tAutriche", 3, 1),
+    EXPECT_EQ(formattedLine(f, "2\t17\tAutriche", 3, 1),
               "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B /@C12/Autriche]]&/#2,17");
 }
 

@@ -23,16 +23,16 @@ std::string formatted(ALineFormatter& f, const std::string& line, int16_t select
     return out.text();
 }
 
-struct Case
+struct RowCase
 {
     std::string line;
     int16_t selected;
     std::string row;
 };
 
-void expectRows(ALineFormatter& f, const std::vector<Case>& cases)
+void expectLineRows(ALineFormatter& f, const std::vector<RowCase>& cases)
 {
-    for (const Case& c : cases)
+    for (const RowCase& c : cases)
         EXPECT_EQ(formatted(f, c.line, c.selected), c.row) << c.line << " selected " << c.selected;
 }
 
@@ -44,19 +44,19 @@ TEST(NetLineFormatter, ListAndSummaryForms)
     ANetLineFormatter list(0);
     list.fTable = 1;
     EXPECT_EQ(list.fWidth, "100%");
-    expectRows(list, {
-                         {"Titre\tA12\tx\tResume", 0, kNetOne + "/@C12/Titre]]&/#A12;Titre"},
-                         {"Titre\tA12\tx\tResume", 1, kNetOne + "/@C9/Titre]]&/#A12;Titre"},
-                         {"Titre\tA12\tx\tResume", -1, kNetOne + "/@C9/Titre]]&/#A12;Titre"},
-                         {"Titre\tA12\t\tResume\tplus", 0, kNetOne + "/@C12/Titre]]&/#A12;Titre"},
-                         {"", 0, kNetOne + "/@C12/]]&/#;"},
-                         {"Seul", 0, kNetOne + "/@C12/Seul]]&/#;Seul"},
-                         {"a;b\tc;d", 0, kNetOne + "/@C12/a;b]]&/#c;d;a;b"},
-                     });
+    expectLineRows(list, {
+                             {"Titre\tA12\tx\tResume", 0, kNetOne + "/@C12/Titre]]&/#A12;Titre"},
+                             {"Titre\tA12\tx\tResume", 1, kNetOne + "/@C9/Titre]]&/#A12;Titre"},
+                             {"Titre\tA12\tx\tResume", -1, kNetOne + "/@C9/Titre]]&/#A12;Titre"},
+                             {"Titre\tA12\t\tResume\tplus", 0, kNetOne + "/@C12/Titre]]&/#A12;Titre"},
+                             {"", 0, kNetOne + "/@C12/]]&/#;"},
+                             {"Seul", 0, kNetOne + "/@C12/Seul]]&/#;Seul"},
+                             {"a;b\tc;d", 0, kNetOne + "/@C12/a;b]]&/#c;d;a;b"},
+                         });
 
     ANetLineFormatter summary(1);
     summary.fTable = 1;
-    expectRows(
+    expectLineRows(
         summary,
         {
             {"Titre\tA12\tx\tLe */B resume/A]", 0,
@@ -136,24 +136,24 @@ TEST(DisplayModeLineFormatter, TilesOfPictureTitleAndIcon)
         return "/&TABLE:90:N0:[[-88:100,0,0,0,0:0|/|" + picture + "]*[-88,0,0,0,0:0|/|" + title +
                "]*[-88,0,0,0,0:0|/|/!" + std::to_string(icon) + "!/]]&/#" + key;
     };
-    expectRows(f, {
-                      {"", 0, tile(" ", "", 4, "")},
-                      {"42", 1, tile(" ", "", 4, "42")},
-                      {"42\tx\tT", 0, tile(" ", "T", 4, "42")},
-                      {"42\t4\tT", 0, tile(" ", "T", 8, "42")},
-                      {"42\t5\tT", 0, tile("/!-1!42/", "T", 9, "42")},
-                      {"42\t17\tT", 0, tile("/!-1!42/", "T", 21, "42")},
-                      {"42\t18\tT", 0, tile(" ", "T", 22, "42")},
-                      {"42\t69\tT", 0, tile(" ", "T", 73, "42")},
-                      {"42\t70\tT", 0, tile("/!-1!42/", "T", 74, "42")},
-                      {"42\t71\tT", 0, tile(" ", "T", 75, "42")},
-                      {"42\t-2\tT", 0, tile("/!-1!42/", "T", 2, "42")},
-                      {"42\t65541\tT", 0, tile("/!-1!42/", "T", 9, "42")},
-                      {"007\t5\tT", 0, tile("/!-1!7/", "T", 9, "007")},
-                      {"abc\t5\tT", 0, tile("/!-1!0/", "T", 9, "abc")},
-                      {"1\t0\ta&b<c>*[d]|e/f{g}\tmore\tfields", 0,
-                       tile(" ", "a\\&b\\<c\\>\\*\\[d\\]\\|e/f{g}", 4, "1")},
-                  });
+    expectLineRows(f, {
+                          {"", 0, tile(" ", "", 4, "")},
+                          {"42", 1, tile(" ", "", 4, "42")},
+                          {"42\tx\tT", 0, tile(" ", "T", 4, "42")},
+                          {"42\t4\tT", 0, tile(" ", "T", 8, "42")},
+                          {"42\t5\tT", 0, tile("/!-1!42/", "T", 9, "42")},
+                          {"42\t17\tT", 0, tile("/!-1!42/", "T", 21, "42")},
+                          {"42\t18\tT", 0, tile(" ", "T", 22, "42")},
+                          {"42\t69\tT", 0, tile(" ", "T", 73, "42")},
+                          {"42\t70\tT", 0, tile("/!-1!42/", "T", 74, "42")},
+                          {"42\t71\tT", 0, tile(" ", "T", 75, "42")},
+                          {"42\t-2\tT", 0, tile("/!-1!42/", "T", 2, "42")},
+                          {"42\t65541\tT", 0, tile("/!-1!42/", "T", 9, "42")},
+                          {"007\t5\tT", 0, tile("/!-1!7/", "T", 9, "007")},
+                          {"abc\t5\tT", 0, tile("/!-1!0/", "T", 9, "abc")},
+                          {"1\t0\ta&b<c>*[d]|e/f{g}\tmore\tfields", 0,
+                           tile(" ", "a\\&b\\<c\\>\\*\\[d\\]\\|e/f{g}", 4, "1")},
+                      });
     f.fTable = 0;
     EXPECT_EQ(formatted(f, "42\t5\tT*", 1), "/!9!/T\\*#42");
 }
@@ -166,24 +166,24 @@ TEST(HistoryLineFormatter, IconTitleAndSelection)
         return "/&TABLE:100%:N0:[[-20,0,0,0,0:0|/!" + std::to_string(icon) + "!/*-180,0,0,0,0:0|" +
                (selected ? "/@C9/" : "") + title + "]]&/#" + key;
     };
-    expectRows(f, {
-                      {"3\t17\tAccueil", 0, row(21, "Accueil", "3")},
-                      {"3\t17\tAccueil", 1, row(21, "Accueil", "3", true)},
-                      {"3\t19\tT", 0, row(23, "T", "3")},
-                      {"3\t-5\tT", 0, row(-1, "T", "3")},
-                      {"3\t65553\tT", 0, row(21, "T", "3")},
-                      {"3\t32768\tT", 0, row(-32764, "T", "3")},
-                      {"3\t32767\tT", 0, row(32771, "T", "3")},
-                      {"3\t\tT", 0, row(4, "T", "3")},
-                      {"3\tz\tT", 0, row(4, "T", "3")},
-                      {"3\t0\t/@S12/Titre/@S/ fin", 0, row(4, "Titre fin", "3")},
-                      {"3\t0\t/@C9/x", 0, row(4, "\\/@C9\\/x", "3")},
-                      {"3\t0\t#&/<>*[]|{}", 0, row(4, "\\#\\&\\/\\<\\>\\*\\[\\]\\|\\{\\}", "3")},
-                      {"3\t0\ta\\b", 0, row(4, "a\\b", "3")},
-                      {"3\t0\tT\tmore", 0, row(4, "T", "3")},
-                      {"", 0, row(4, "", "")},
-                      {"12", 0, row(4, "", "12")},
-                  });
+    expectLineRows(f, {
+                          {"3\t17\tAccueil", 0, row(21, "Accueil", "3")},
+                          {"3\t17\tAccueil", 1, row(21, "Accueil", "3", true)},
+                          {"3\t19\tT", 0, row(23, "T", "3")},
+                          {"3\t-5\tT", 0, row(-1, "T", "3")},
+                          {"3\t65553\tT", 0, row(21, "T", "3")},
+                          {"3\t32768\tT", 0, row(-32764, "T", "3")},
+                          {"3\t32767\tT", 0, row(32771, "T", "3")},
+                          {"3\t\tT", 0, row(4, "T", "3")},
+                          {"3\tz\tT", 0, row(4, "T", "3")},
+                          {"3\t0\t/@S12/Titre/@S/ fin", 0, row(4, "Titre fin", "3")},
+                          {"3\t0\t/@C9/x", 0, row(4, "\\/@C9\\/x", "3")},
+                          {"3\t0\t#&/<>*[]|{}", 0, row(4, "\\#\\&\\/\\<\\>\\*\\[\\]\\|\\{\\}", "3")},
+                          {"3\t0\ta\\b", 0, row(4, "a\\b", "3")},
+                          {"3\t0\tT\tmore", 0, row(4, "T", "3")},
+                          {"", 0, row(4, "", "")},
+                          {"12", 0, row(4, "", "12")},
+                      });
     f.fTable = 0;
     EXPECT_EQ(formatted(f, "3\t17\tAccueil", 1), "/!21!/Accueil#3");
     EXPECT_EQ(formatted(f, "3\t17\tAccueil", 0), "/!21!/Accueil#3");

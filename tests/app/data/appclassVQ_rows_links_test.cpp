@@ -11,7 +11,7 @@
 
 namespace {
 
-using Lines = vqtest::FixedLinesFeeder;
+using LinkLines = vqtest::FixedLinesFeeder;
 
 // Shows the records backwards.
 class Backwards : public AFeederOrder
@@ -31,7 +31,7 @@ std::string help(ARowLink& link, int32_t row)
 
 TEST(RowLinks, FeederRowLinkShowsTheFirstFieldWithoutStyleCodes)
 {
-    auto* feeder = new Lines({"Title\t12\tx", "No tab\n", "/@S3/Mot /@S/fin\tb", "", "\tonly later"});
+    auto* feeder = new LinkLines({"Title\t12\tx", "No tab\n", "/@S3/Mot /@S/fin\tb", "", "\tonly later"});
     ARefCounted::addRef(feeder);
     AFeederRowLink link(feeder);
     EXPECT_EQ(link.fFeeder, feeder);
@@ -65,7 +65,7 @@ TEST(RowLinks, LayoutRowLinkJoinsTheThirdAndFourthFieldsThenOneLineEach)
     std::vector<std::string> lines;
     for (const Case& c : cases)
         lines.push_back(c.line);
-    auto* feeder = new Lines(lines);
+    auto* feeder = new LinkLines(lines);
     ARefCounted::addRef(feeder);
     ALayoutRowLink link(feeder);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -75,7 +75,7 @@ TEST(RowLinks, LayoutRowLinkJoinsTheThirdAndFourthFieldsThenOneLineEach)
 
 TEST(RowLinks, TheHelpOfARowIsThatOfTheRecordTheOrderShows)
 {
-    auto* feeder = new Lines({"a\t1", "b\t2", "c\t3"});
+    auto* feeder = new LinkLines({"a\t1", "b\t2", "c\t3"});
     ARefCounted::addRef(feeder);
     feeder->setOrder(new Backwards(3));
     AFeederRowLink link(feeder);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string formatted(const std::string& line, int16_t selected, int16_t table = 1)
+std::string formattedTreeLine(const std::string& line, int16_t selected, int16_t table = 1)
 {
     ATavuneLineFormatter f;
     f.fTable = table;
@@ -40,12 +40,12 @@ TEST(TavuneLineFormatter, ThreeTextsInOneCellThenTheEntryNumber)
          R"(/&TABLE:100%:N5:[[100,0,0,0,0:0|/@C0//B\*\[x\]\|y\&\<z\>\n/H \n/@C012//Aa/b#c\d\n/H \n/@C012//AG]]&/#3)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatted(c.line, c.selected), c.wanted) << c.line;
+        EXPECT_EQ(formattedTreeLine(c.line, c.selected), c.wanted) << c.line;
 }
 
 TEST(TavuneLineFormatter, WithoutTheMarkupSwitchTheKeyStillFollowsAHash)
 {
-    EXPECT_EQ(formatted("12\ta\tb\tc\tAlpha", 0, 0), "#12");
+    EXPECT_EQ(formattedTreeLine("12\ta\tb\tc\tAlpha", 0, 0), "#12");
     // The width text of the base goes into the table head.
     ATavuneLineFormatter f;
     f.fTable = 1;

@@ -46,7 +46,7 @@ public:
     int saves = 0;
 };
 
-class Pane : public AStatePane
+class FramePane : public AStatePane
 {
 public:
     bool isActive() override { return true; }
@@ -70,7 +70,7 @@ public:
 };
 
 // A pane of a screen holder, found by its item number.
-class HolderPane : public AStaticItem, public Pane
+class HolderPane : public AStaticItem, public FramePane
 {
 public:
     HolderPane(AComponent* parent, int16_t id) : AStaticItem(parent, id, AResizeRect(ARect(0, 0, 100, 100)))
@@ -407,7 +407,7 @@ TEST_F(Frame1Test, ATargetThatGoesFirstIsForgotten)
 TEST_F(Frame1Test, PanesAnswerForTheFrame)
 {
     open();
-    Pane article, pxr, flash, dock;
+    FramePane article, pxr, flash, dock;
     EXPECT_EQ(frame->findInText("Paris"), gNoChangeCommand);
     frame->fActiveDocPane = &article;
     EXPECT_EQ(frame->findInText("Paris"), gPassThroughCommand);

@@ -24,9 +24,9 @@ namespace {
 using panestest::SampleAppTest;
 
 // An article of the sample's authors' table, by author 0.
-constexpr int32_t kMills = 44;
+constexpr int32_t kJqcfMills = 44;
 
-std::string shownText(ARendererView* view)
+std::string jqcfShownText(ARendererView* view)
 {
     ARenderer* r = viewRenderer(view);
     if (!r || !r->model())
@@ -102,10 +102,11 @@ TEST_F(ArticleHeader, AuthorLinesBecomeLinksAndRows)
 
 TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
 {
-    push(1, 0, 0, false, kMills);
+    push(1, 0, 0, false, kJqcfMills);
     ASSERT_TRUE(pane->isShown());
-    EXPECT_EQ(shownText(pane->fTitleView), std::string(app->getDataManager()->getDocTitle(kMills).text()));
-    EXPECT_EQ(shownText(pane->fAuthorsView), "Par Jeanne Martin");
+    EXPECT_EQ(jqcfShownText(pane->fTitleView),
+              std::string(app->getDataManager()->getDocTitle(kJqcfMills).text()));
+    EXPECT_EQ(jqcfShownText(pane->fAuthorsView), "Par Jeanne Martin");
     EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
     EXPECT_FALSE(cluster->isVisible());
     snapshot("article_header");
@@ -114,19 +115,19 @@ TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
     clickAt(pane->fAuthorsView, 50, pane->fAuthorsView->getSize().v / 2);
     AuteurWin* w = authorWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->fFromDoc, kMills);
+    EXPECT_EQ(w->fFromDoc, kJqcfMills);
     closeAuthorWindowOnce();
     // No document: both lines empty, the last authors kept for the box.
     push(1, 0, 0, false, -1);
     ASSERT_TRUE(pane->isShown());
-    EXPECT_EQ(shownText(pane->fTitleView), "");
-    EXPECT_EQ(shownText(pane->fAuthorsView), "");
+    EXPECT_EQ(jqcfShownText(pane->fTitleView), "");
+    EXPECT_EQ(jqcfShownText(pane->fAuthorsView), "");
     EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
 }
 
 TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
 {
-    push(1, 0, 0, false, kMills);
+    push(1, 0, 0, false, kJqcfMills);
     ASSERT_NE(popDownButton(), nullptr);
     clickCentre(popDownButton());
     ASSERT_TRUE(boxOpen());
@@ -166,13 +167,13 @@ TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
     clickAt(cluster->getView(), row.left + 12, (row.top + row.bottom) / 2);
     AuteurWin* w = authorWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->fFromDoc, kMills);
+    EXPECT_EQ(w->fFromDoc, kJqcfMills);
     closeAuthorWindowOnce();
 }
 
 TEST_F(ArticleHeader, TheBoxForgetsAControllerThatWent)
 {
-    push(1, 0, 0, false, kMills);
+    push(1, 0, 0, false, kJqcfMills);
     APopDownController* driving = pane->fPopDown;
     ASSERT_EQ(cluster->fController, driving);
     {

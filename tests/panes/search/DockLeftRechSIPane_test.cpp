@@ -47,7 +47,7 @@ namespace {
 using panestest::SampleAppTest;
 
 // The message boxes shown since a mark, as "caption|text|type".
-std::vector<std::string> boxesSince(size_t mark)
+std::vector<std::string> siBoxesSince(size_t mark)
 {
     std::vector<std::string> out;
     const auto& shown = vqtest::shownMessageBoxes();
@@ -251,7 +251,7 @@ TEST_F(SearchForms, RefusedOrEmptyTextsPushNothing)
         box()->doMenuCommand(DockTopLeftRechPane::kEditBox, nullptr);
         drain();
         EXPECT_EQ(frame()->getHistoryCount(), steps);
-        const std::vector<std::string> boxes = boxesSince(mark);
+        const std::vector<std::string> boxes = siBoxesSince(mark);
         if (*c.key) {
             AString text;
             gDocBase->userString(text, c.key);
@@ -746,7 +746,7 @@ TEST_F(FullTextOptions, EachDisplayModeIsChosenByClicksAndBuildsItsView)
         snapshot(std::string("search_fulltext_") + m.name);
     }
     // The chosen buttons draw their own faces.
-    EXPECT_EQ(boxesSince(boxes), std::vector<std::string>{});
+    EXPECT_EQ(siBoxesSince(boxes), std::vector<std::string>{});
 }
 
 // The choices of each block travel with back and forward through the tool bar: the index
