@@ -31,11 +31,11 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 if [ $shown = 1 ]; then
-    # Under load the player can miss a click that comes as soon as it has drawn: click
-    # again, at most three times, until the page answers.
+    # Under load the player can miss a click that comes as soon as it has drawn, and can
+    # take seconds to answer one: click again, at most three times, until the page answers.
     for _ in 1 2 3; do
         xdotool mousemove "$x" "$y" click 1
-        for _ in $(seq 1 100); do
+        for _ in $(seq 1 300); do
             grep -q ' Observe ' "$events" && break
             sleep 0.05
         done
