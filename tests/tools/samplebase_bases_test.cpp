@@ -277,8 +277,9 @@ TEST_F(SampleSideBases, ChronologyKeywordsLeadToTheEventsOfTheirPlace)
 TEST_F(SampleSideBases, EachArticlesLinkListHoldsTheArticlesItLinksTo)
 {
     ASSERT_NO_FATAL_FAILURE(open("LINKS:HDG"));
-    // The links' lists, then one list of each article alone, which its index entry names.
-    ASSERT_EQ(accessor->getDocCount(0), 2 * int32_t(articles.size()));
+    // The links' lists, then one list of each article alone, which its index entry names,
+    // then the classification's theme list.
+    ASSERT_EQ(accessor->getDocCount(0), 2 * int32_t(articles.size()) + 1);
     const std::regex link("\\{[a-z][^{}#]*#([0-9]+)\\}");
     size_t total = 0;
     for (size_t n = 0; n < articles.size(); ++n) {
@@ -300,6 +301,18 @@ TEST_F(SampleSideBases, EachArticlesLinkListHoldsTheArticlesItLinksTo)
         EXPECT_EQ(alone.count, 1);
     }
     EXPECT_GT(total, articles.size() / 2) << "the articles carry links";
+
+    // The theme "Histoire": two history articles, then the third picture, whose number
+    // follows the articles.
+    const int32_t a = int32_t(articles.size());
+    ASSERT_EQ(samplebase::historyThemeList(articles.size()), 2 * a);
+    const DocList history = listOf(field(0, 2 * a));
+    ASSERT_EQ(history.docs.size(), 3u);
+    EXPECT_EQ(history.count, 3);
+    for (size_t i : {0, 1})
+        EXPECT_EQ(articles[size_t(history.docs[i])].theme, "histoire") << history.docs[i];
+    EXPECT_EQ(history.docs[2], a + 2);
+    EXPECT_EQ(history.greatest, a + 2) << "no number above the list's greatest";
 }
 
 TEST(SampleSeeAlso, LinksBecomeDocumentsOnceInTheirOrder)

@@ -163,6 +163,11 @@ int32_t atlasFirstDocument(size_t articles, size_t pictures);
 // The sound's document, after the articles, the pictures and the map; an article's link
 // "S:@SON@" is given its number. The sound is a short WAV file: a bird's two-note call.
 int32_t soundDocument(size_t articles, size_t pictures);
+// The classification's theme "Histoire" lists the first two history articles and the plan
+// of a bastide (the third picture, a media document among its rows). Its list is the link
+// base's document after the articles' own lists (historyThemeList).
+std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles);
+int32_t historyThemeList(size_t articles);
 inline constexpr char kSoundLinkMark[] = "S:@SON@";
 // The article's text with its sound links given that number.
 std::string withSoundLinks(std::string text, int32_t soundDoc);

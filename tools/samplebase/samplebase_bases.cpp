@@ -209,7 +209,8 @@ std::string writeChronology(const std::vector<Article>& articles, const unsigned
 }
 
 // Document n is the list of the documents article n links to; document a + n (a the
-// number of articles) the list of article n alone, which index entry n names.
+// number of articles) the list of article n alone, which index entry n names; document 2a
+// the classification's theme "Histoire".
 std::string writeLinks(const std::vector<Article>& articles, const std::string& folder)
 {
     std::vector<std::string> lists;
@@ -217,6 +218,10 @@ std::string writeLinks(const std::vector<Article>& articles, const std::string& 
         lists.push_back(listText(seeAlso(articles, n), int32_t(articles.size()) - 1));
     for (size_t n = 0; n < articles.size(); ++n)
         lists.push_back(listText({int32_t(n)}, int32_t(articles.size()) - 1));
+    const std::vector<int32_t> history = historyThemeDocuments(articles);
+    if (history.size() != 3)
+        return "too few history articles for the theme's list";
+    lists.push_back(listText(history, *std::max_element(history.begin(), history.end())));
     return writeBase(folder, {{"liens", lists}});
 }
 
@@ -286,6 +291,22 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
 }
 
 } // namespace
+
+std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles)
+{
+    std::vector<int32_t> docs;
+    for (size_t n = 0; n < articles.size() && docs.size() < 2; ++n)
+        if (articles[n].theme == "histoire")
+            docs.push_back(int32_t(n));
+    if (docs.size() == 2)
+        docs.push_back(int32_t(articles.size()) + 2);
+    return docs;
+}
+
+int32_t historyThemeList(size_t articles)
+{
+    return int32_t(2 * articles);
+}
 
 Article cardOf(const Article& a)
 {

@@ -431,10 +431,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 
     // The classification's themes: one line per theme, its level the number of leading
     // TABs, its code after "#" naming a stored document list of the links ("0:N"); the
-    // last theme has no list.
+    // last theme has no list; "Histoire" lists a picture among its articles.
     const std::string an = number(long(a));
     const Docs themeList = {"Le monde#0:0\n\tG\xE9ographie#0:1\n\t\tLes c\xF4tes\tet les mers#0:" + an +
-                            "\nHistoire#0:" + number(long(a + 1)) + "\n\tSans liste\n"};
+                            "\nHistoire#0:" + number(long(historyThemeList(a))) + "\n\tSans liste\n"};
     // The classification's keywords: two identifying fields, then the headings from the top.
     const Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
                                 "HX\tC|*\tHistoire\tGuerres & [paix]",

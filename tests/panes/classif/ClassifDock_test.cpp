@@ -1,9 +1,9 @@
 // The classification's left dock on the sample, inside the main frame: the search screen of
 // the classification opens on the tab by theme with no theme chosen; a theme's line shows
 // its styled path and hands its code to the document list, whose rows open their document;
-// a text that names no list gives the empty list; the tree reloads without leaking; back and
-// forward bring each step's theme or keyword text again, the reader's clicks and typing
-// making the steps.
+// a text that names no list gives the empty list; a picture's row opens a media window; the
+// tree reloads without leaking; back and forward bring each step's theme or keyword text
+// again, the reader's clicks and typing making the steps.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -29,6 +29,8 @@
 #include "panes/classif/classif_page.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/LRFilterEditDVDPane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -164,6 +166,68 @@ TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
     EXPECT_STREQ(path()->fPathText.text(), "///BHistoire\n///I Sans liste\n");
     EXPECT_EQ(themes()->getStateText(), AString(""));
     EXPECT_EQ(countText(), "Aucun document");
+}
+
+// The count line as the reader reads it, for the sample's themes of one, three and no
+// documents.
+TEST_F(ClassifDock, CountLineNamesTheNumberOfDocuments)
+{
+    const struct
+    {
+        int32_t line;
+        const char* count;
+        int32_t rows;
+    } cases[] = {
+        {2, "1 Document", 1},
+        {3, "3 Documents", 3},
+        {4, "Aucun document", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        chooseLine(c.line);
+        EXPECT_EQ(countText(), c.count);
+        EXPECT_EQ(documents()->fFeeder ? documents()->fFeeder->count() : 0, c.rows);
+        if (c.rows == 3)
+            snapshot("classif_three_documents");
+    }
+}
+
+// "Histoire" lists a picture among its articles: a click on its row opens it in a media
+// window, as the reader's other lists do, and leaves the main frame's document and history.
+TEST_F(ClassifDock, PictureRowOpensAMediaWindow)
+{
+    chooseLine(3);
+    LR_ClassifDVD* list = documents();
+    ASSERT_NE(list->fFeeder, nullptr);
+    int32_t row = -1, picture = -1;
+    for (int32_t r = 0; r < list->fFeeder->count() && row < 0; ++r) {
+        const int32_t doc = std::atoi(list->rowLink(r).text());
+        if (app->isMediaDocType(doc)) {
+            row = r;
+            picture = doc;
+        }
+    }
+    ASSERT_GE(row, 0) << "the theme lists a media document";
+    auto* lines = dynamic_cast<ALineList*>(list->renderer());
+    ASSERT_NE(lines, nullptr);
+    AppState* before = current();
+    const int32_t doc = before->getDocNo();
+    const int16_t steps = frame()->getHistoryCount();
+    const int32_t windows = app->fMediaWindows.count();
+
+    panestest::clickRowAt(list->fListView, lines, row);
+    drain();
+    EXPECT_EQ(app->fMediaWindows.count(), windows + 1);
+    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->fMediaPane, nullptr);
+    EXPECT_EQ(window->fMediaPane->getAppState()->getDocNo(), picture);
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(current(), before) << "the main frame keeps its step";
+    EXPECT_EQ(current()->getDocNo(), doc);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+    EXPECT_STREQ(themes()->getStateText().text(), ("0:" + std::to_string(2 * articles())).c_str());
+    snapshot("classif_picture_opened");
 }
 
 TEST_F(ClassifDock, UnreadableListNumberGivesTheEmptyList)

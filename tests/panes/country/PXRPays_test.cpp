@@ -1,14 +1,18 @@
-// The country chooser on the sample: its page is written into the temporary folder with
-// the map's data file beside it, the page and the sample's map movie served to the engine;
+// The country chooser on the sample: its page is written into the temporary folder on the
+// template the base names, with the map's data file the base names beside it when that is
+// a plain name, the page and the sample's map movie served to the engine;
 // a country notification from its own page sets the result and closes it, anything else
 // changes nothing; "Annuler" leaves the result; every way out removes the files, and the
 // frame's chooser deletes the dialog once the wait ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1_windows.h"
@@ -20,6 +24,7 @@
 #include "framework/fcommand.h"
 #include "framework/fresourc.h"
 #include "panes/country/PXRPays.h"
+#include "panes/html/html_support.h"
 #include "panes/panes_support.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
@@ -28,8 +33,6 @@
 #include "support/tempdir.h"
 
 namespace {
-
-using panestest::SampleAppTest;
 
 // The origin of the reader's served pages, as the engine reports their notifications.
 const char kPageOrigin[] = "vqpage://local";
@@ -42,12 +45,12 @@ std::string readAll(const std::string& linuxPath)
     return out.str();
 }
 
-class CountryChooser : public SampleAppTest
+class CountryChooser : public htmltest::BrowserPaneTest
 {
 protected:
     void SetUp() override
     {
-        SampleAppTest::SetUp();
+        BrowserPaneTest::SetUp();
         ASSERT_TRUE(start());
         push(1, 9, 2, false, 0);
         // The map's folder beside the rooms' base file, as the sample ships it: the SWF
@@ -117,6 +120,146 @@ TEST_F(CountryChooser, PageAndDataFileAreWrittenThenRemovedOnChoice)
     EXPECT_STREQ(result.text(), "");
     deleteObject(dialog);
 }
+
+// The chooser names its page template and the map's data file by the base's keyed texts:
+// the page loaded is the sample's template filled in, and the data file the base names is
+// the one copied beside it.
+TEST_F(CountryChooser, PageAndDataFileAreTheOnesTheBaseNames)
+{
+    AString templateName, dataName;
+    gDocBase->lookupUserString(templateName, "HTMLPXRFLASH");
+    gDocBase->lookupUserString(dataName, "PXR_CHX_PAYS");
+    ASSERT_STREQ(templateName.text(), "flashMedia.html");
+    ASSERT_STREQ(dataName.text(), "pxr.xml");
+    const std::string pattern = readAll(home.home() + "/installation/res/" + templateName.text());
+    ASSERT_FALSE(pattern.empty());
+
+    PXRPaysDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(takeCalls(dialog->fView),
+              std::vector<std::string>{"load " +
+                                       std::string(TheApp::makeFileUrl(dialog->fPagePath.text()).text())});
+    std::string page;
+    ASSERT_TRUE(VqLinuxPathOf(dialog->fPagePath.text(), &page));
+    const std::string html = readAll(page);
+    // Every line of the template that holds no place to fill in is in the page as it is.
+    std::istringstream lines(pattern);
+    int kept = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("REPLACE>") != std::string::npos || line.find("_PATH>") != std::string::npos ||
+            line.find("<title>") != std::string::npos)
+            continue;
+        EXPECT_NE(html.find(line), std::string::npos) << line;
+        ++kept;
+    }
+    EXPECT_GT(kept, 5);
+    EXPECT_NE(html.find("data-stop=\"play()\""), std::string::npos);
+    std::string copy;
+    ASSERT_TRUE(VqLinuxPathOf(tempFile(dataName.text()).path().text(), &copy));
+    EXPECT_EQ(readAll(copy), readAll(data));
+    dialog->doMenuCommand(PXRPaysDlg::kCancelButton, nullptr);
+    deleteObject(dialog);
+}
+
+// The base names another template and another data file, or a data file name that is no
+// plain name of the map's folder: the page is built on the template the base names, and
+// only a plain name is copied into the temporary folder; a name that leads out of the
+// folder, or into a sub-folder, copies nothing and still loads the page.
+struct KeyCase
+{
+    const char* label;
+    const char* templateName; // "" for the sample's
+    const char* dataName;
+    // The copies beside the page: the data file first, then those sharing its base name.
+    std::vector<std::string> copied;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.label << " \"" << c.dataName << "\"";
+}
+
+class CountryChooserKeys : public CountryChooser, public ::testing::WithParamInterface<KeyCase>
+{
+protected:
+    std::string extraStrings() const override
+    {
+        std::string strings =
+            CountryChooser::extraStrings() + "<str id=\"PXR_CHX_PAYS\">" + GetParam().dataName + "</str>";
+        if (*GetParam().templateName)
+            strings += std::string("<str id=\"HTMLPXRFLASH\">") + GetParam().templateName + "</str>";
+        return strings;
+    }
+};
+
+TEST_P(CountryChooserKeys, OnlyAPlainDataFileNameIsCopied)
+{
+    const KeyCase& c = GetParam();
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(data).parent_path();
+    const fs::path rooms = folder.parent_path();
+    // What the names lead to: a file beside the map's folder and one in a sub-folder of it,
+    // and a plain data file of the base's own.
+    std::ofstream(rooms / "secret.xml") << "secret";
+    fs::create_directories(folder / "sous");
+    std::ofstream(folder / "sous" / "pxr.xml") << "sous";
+    std::ofstream(folder / "pays.xml") << "<pays code=\"76\"/>";
+    std::ofstream(home.home() + "/installation/res/paysTest.html")
+        << "<html><head><title></title></head><body id=\"pays-test\">"
+           "<embed src=\"<FILENAME_TO_REPLACE>\"></body></html>";
+
+    std::string temp;
+    ASSERT_TRUE(VqLinuxPathOf(gInstallSettings->getTempFolder().path().text(), &temp));
+    auto entries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = entries();
+
+    PXRPaysDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_GT(dialog->fPagePath.length(), 0u);
+    EXPECT_EQ(
+        takeCalls(dialog->fView),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(dialog->fPagePath.text()).text())})
+        << "the page is loaded whatever the data file's name";
+    std::string page;
+    ASSERT_TRUE(VqLinuxPathOf(dialog->fPagePath.text(), &page));
+    const std::string html = readAll(page);
+    EXPECT_EQ(html.find("id=\"pays-test\"") != std::string::npos, *c.templateName != 0) << html;
+    EXPECT_EQ(html.find("data-stop=\"play()\"") != std::string::npos, *c.templateName == 0);
+
+    std::set<std::string> added;
+    for (const std::string& name : entries())
+        if (!before.count(name))
+            added.insert(name);
+    std::set<std::string> expected(c.copied.begin(), c.copied.end());
+    expected.insert(fs::path(page).filename().string());
+    EXPECT_EQ(added, expected);
+    for (const std::string& name : c.copied)
+        EXPECT_EQ(readAll(temp + "/" + name), readAll((folder / name).string())) << name;
+    EXPECT_FALSE(fs::exists(fs::path(temp).parent_path() / "secret.xml"));
+    EXPECT_FALSE(fs::exists(fs::path(temp) / "sous"));
+
+    // "Annuler" takes away what was written, and only that.
+    dialog->doMenuCommand(PXRPaysDlg::kCancelButton, nullptr);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(readAll((rooms / "secret.xml").string()), "secret");
+    deleteObject(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CountryChooserKeys,
+    ::testing::Values(KeyCase{"OtherTemplate", "paysTest.html", "pxr.xml", {"pxr.xml", "pxr.swf"}},
+                      KeyCase{"OtherDataFile", "", "pays.xml", {"pays.xml"}},
+                      KeyCase{"NoDataFile", "", "", {}}, KeyCase{"ParentBySlash", "", "../secret.xml", {}},
+                      KeyCase{"ParentByBackslash", "", "..\\secret.xml", {}}, KeyCase{"DotDot", "", "..", {}},
+                      KeyCase{"SubFolder", "", "sous/pxr.xml", {}},
+                      KeyCase{"SubFolderByBackslash", "", "sous\\pxr.xml", {}},
+                      KeyCase{"Drive", "", "C:secret.xml", {}}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.label); });
 
 // The engine lets a served page fetch only what is served: the page names the sample's
 // movie by its served address, which leads back to the movie, and the map's data file is

@@ -1,11 +1,13 @@
 // The home screen's browser panes and its top dock on the sample, with the recording
-// browser engine: the encyclopedia's home page loaded on the home screen and blanked on
-// leaving it, the home top dock's buttons and search box, and the online complement with
-// its page requests, status line and the day's saved copy.
+// browser engine: the encyclopedia's home page loaded on the home screen, blanked on
+// leaving it and loaded again when the history returns there, the home top dock's buttons
+// and search box, and the online complement with its page requests, status line and the
+// day's saved copy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,44 @@ TEST_F(HomePanesTest, HomePageIsShownOnTheHomeScreenAndBlankedOnLeavingIt)
     goHome();
     EXPECT_TRUE(html->isVisible());
     EXPECT_EQ(takeCalls(html->fView), std::vector<std::string>{load(url)});
+}
+
+// The history leads to and from the home screen: each return to it loads the home page
+// again, each step away from it leaves the blank page, and steps between other screens
+// load nothing.
+TEST_F(HomePanesTest, BackAndForwardLoadTheHomePageOnlyOnTheHomeScreen)
+{
+    const AString url = TheApp::makeFileUrl(AccueilHtmlPane::homePagePath("accueil.htm").path().text());
+    const std::string blank = load(TheApp::makeFileUrl(html->fBlankPage.text()));
+    ASSERT_STREQ(html->fPageUrl.text(), url.text());
+    push(kScreenModeRech, 0, 0, false, 3);
+    push(kScreenModeRech, 0, 0, false, 4);
+    takeCalls(html->fView);
+
+    const struct
+    {
+        bool back;
+        bool home; // the step reached is the home screen
+        std::vector<std::string> loads;
+    } moves[] = {
+        {true, false, {}},  {true, true, {load(url)}}, {false, false, {blank}},
+        {false, false, {}}, {true, false, {}},         {true, true, {load(url)}},
+    };
+    for (size_t m = 0; m < std::size(moves); ++m) {
+        const auto& move = moves[m];
+        SCOPED_TRACE(m);
+        if (move.back)
+            frame()->goBack(1);
+        else
+            frame()->goForward();
+        drain();
+        EXPECT_EQ(frame()->getAppState()->getScreenMode() == kScreenModeAccueil, move.home);
+        EXPECT_EQ(html->isVisible(), move.home);
+        EXPECT_EQ(html->fView->isObserving(), move.home ? 1 : 0);
+        EXPECT_STREQ(html->fPageUrl.text(), move.home ? url.text() : "");
+        EXPECT_EQ(takeCalls(html->fView), move.loads);
+    }
+    snapshot("home_page_after_back");
 }
 
 TEST_F(HomePanesTest, HomePageNameMustStayInItsFolder)
