@@ -655,4 +655,52 @@ TEST_F(SampleDataSets, PictureResolversReadTheDataSetAtEachPicture)
     ARefCounted::release(multi);
 }
 
+// The lists that show any document read its theme heading and its thumbnail in the
+// headings' entry of its number: every document of the table has one, with its title, a
+// picture's thumbnail being its own picture and a sound's none.
+TEST_F(SampleDataSets, EveryDocumentHasAHeadingsEntryWithItsThumbnail)
+{
+    JQAccessor* table = manager->getDataSet(13);
+    JQAccessor* glb = manager->getDataSet(1);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(glb, nullptr);
+    const int32_t documents = table->getDocCount(0);
+    ASSERT_GT(documents, figure(pictures.size()) + 1) << "the media follow the pictures";
+    EXPECT_EQ(glb->getDocCount(1), documents);
+    EXPECT_EQ(glb->getDocCount(9), documents);
+    auto* thumbnails = new AVQPictureResolver(1, 9);
+    ARefCounted::addRef(thumbnails);
+    auto thumbnail = [&](int32_t doc) {
+        const std::string reference = std::to_string(doc);
+        APictureSpec spec;
+        thumbnails->resolve(reinterpret_cast<intptr_t>(reference.c_str()), spec);
+        return bytesOf(spec.getFileSpec());
+    };
+    for (int32_t doc = 0; doc < documents; ++doc) {
+        SCOPED_TRACE(doc);
+        try {
+            AString theme, heading;
+            glb->getDocField(theme, 1, doc, 0);
+            glb->getDocField(heading, 0, doc, 0);
+            EXPECT_GT(heading.length(), 0u);
+            thumbnail(doc);
+        } catch (const AError& e) {
+            ADD_FAILURE() << "raised " << e.className() << " " << e.fLine;
+        }
+    }
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        SCOPED_TRACE(n);
+        const ADocRecord record = manager->getDocRecord(figure(n));
+        ASSERT_EQ(record.fNumber, int32_t(n));
+        JQAccessor* figures = manager->getDataSet(record.fLetterBase);
+        ASSERT_NE(figures, nullptr);
+        ADataFileSpec picture;
+        figures->getDocFile(picture, 0, record.fNumber, 0);
+        EXPECT_EQ(bytesOf(picture).substr(0, 2), "BM");
+        EXPECT_EQ(thumbnail(figure(n)), bytesOf(picture));
+    }
+    EXPECT_EQ(thumbnail(samplebase::soundDocument(articles.size(), pictures.size())), "");
+    ARefCounted::release(thumbnails);
+}
+
 } // namespace

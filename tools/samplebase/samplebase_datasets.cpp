@@ -383,7 +383,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return error;
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
+    Docs hdg, glbHdg, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
         // An index entry: its title, its number of documents, the stored list of its
@@ -409,7 +409,17 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     }
     for (const char* c : kCopyrights)
         copyright.push_back(c);
+    // The headings' entries are keyed by document, media included, as the lists that show
+    // any document read their theme and thumbnail there. Entries 0 to p-1 are also the
+    // pictures the articles' texts name; a picture's own entry is its picture, the map's the
+    // first picture, which it is drawn as.
+    for (const Doc& doc : docs)
+        glbHdg.push_back(doc.title);
     docvig = bitmaps;
+    docvig.resize(docs.size());
+    for (size_t n = 0; n < p; ++n)
+        docvig[a + n] = bitmaps[n];
+    docvig[a + p] = bitmaps[0];
     // The media strips: the first article's pictures, each with its place in the text; the
     // other articles have none.
     Docs frise(a);
@@ -629,7 +639,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const std::vector<Base> bases = {
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
-         {{"HDG", hdg},
+         {{"HDG", glbHdg},
           {"HDGTHM", empty},
           {"HDGVECT", vect},
           {"THMLST", themeList},

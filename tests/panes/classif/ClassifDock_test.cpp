@@ -110,7 +110,8 @@ protected:
     {
         return n <= 0 ? "Aucun document" : std::to_string(n) + " Document" + (n > 1 ? "s" : "");
     }
-    int32_t articles() { return app->getDataManager()->getDataSet(1)->getDocCount(0); }
+    // The articles' texts: the headings' entries go on with the media.
+    int32_t articles() { return app->getDataManager()->getDataSet(5)->getDocCount(0); }
 };
 
 TEST_F(ClassifDock, OpensOnTheThemeTabWithNothingChosen)

@@ -84,7 +84,8 @@ protected:
         ALoArray stored(app->getDataManager()->getListLine(0, record).text());
         return stored.documentAt(0);
     }
-    int32_t articles() { return app->getDataManager()->getDataSet(1)->getDocCount(0); }
+    // The articles' texts: the headings' entries go on with the media.
+    int32_t articles() { return app->getDataManager()->getDataSet(5)->getDocCount(0); }
     int32_t treeSelection() { return tree()->renderer()->firstSelectedItem(); }
     int16_t banner()
     {
