@@ -105,6 +105,8 @@ TEST_F(CountryChooser, PageAndDataFileAreWrittenThenRemovedOnChoice)
     ASSERT_TRUE(exists(page)) << page.text();
     EXPECT_TRUE(tempFile("pxr.xml").exists());
     EXPECT_NE(std::string(dialog->fSwfPath.text()).find("PXR"), std::string::npos);
+    EXPECT_TRUE(dialog->isVisible());
+    snapshot("country_chooser");
 
     EXPECT_EQ(notify(dialog, "jq:pxr?pays=250:var?Europe", dialog->fView, kPageOrigin), 1);
     EXPECT_STREQ(result.text(), "250");
