@@ -11,6 +11,7 @@
 #include "tools/vqindex/corpusindex.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 // A data file and its catalogue holding the documents in order; "" or the reason it failed.
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs);
+// The same for count documents, document n given by doc(n) while it is written.
+std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                          const std::function<const std::string&(size_t)>& doc);
 
 // The articles' texts as the documents of the text data set, in the documents' order: the
 // result lists read them for the excerpts of their rows.

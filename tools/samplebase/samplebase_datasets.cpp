@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace samplebase {
 
@@ -116,10 +117,24 @@ template <typename DocList> std::string writeGlossary(const DocList& docs, const
     return vqindex::writeIndexBase(outDir + "/index/" + kGlossaryFile + ".fmt", records, layout);
 }
 
+// Documents held by the caller, written from where they are: a large base's data sets are
+// not copied into the description of the bases.
+class Shared
+{
+public:
+    explicit Shared(const Docs& docs) : fDocs(&docs) {}
+    const Docs* fDocs;
+};
+
 struct Field
 {
+    Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
+    Field(const char* name, Shared docs) : id(name), shared(docs.fDocs) {}
+    const Docs& docs() const { return shared ? *shared : own; }
+
     const char* id;
-    Docs docs;
+    Docs own;
+    const Docs* shared = nullptr;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -167,16 +182,20 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
 {
     size_t count = 0;
     for (const Field& f : base.fields)
-        count = std::max(count, f.docs.size());
+        count = std::max(count, f.docs().size());
     std::string dbs;
     for (const Field& f : base.fields) {
-        Docs docs = f.docs;
-        docs.resize(count);
+        // A field shorter than the base reads empty documents to its end.
+        const Docs& docs = f.docs();
+        static const std::string kNone;
+        const auto doc = [&docs](size_t n) -> const std::string& {
+            return n < docs.size() ? docs[n] : kNone;
+        };
         const std::string file = lower(base.id) + "_" + lower(f.id);
-        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs);
+        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", count, doc);
         // The headings of a searched base are read as a heading file.
         if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
-            error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", docs);
+            error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", count, doc);
         if (!error.empty())
             return error;
         dbs += std::string("<db id=\"") + f.id + "\">" + file + "</db>";
@@ -629,33 +648,33 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const std::vector<Base> bases = {
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
-         {{"HDG", hdg},
+         {{"HDG", Shared(hdg)},
           {"HDGTHM", empty},
-          {"HDGVECT", vect},
-          {"THMLST", themeList},
+          {"HDGVECT", Shared(vect)},
+          {"THMLST", Shared(themeList)},
           {"TITTHM", themeTitles},
           {"THMHDG", themeKeywords},
           {"ESSLST", dossiers},
-          {"THMEXT", articleThemes},
-          {"FRISE", frise},
-          {"DOCVIG", docvig},
+          {"THMEXT", Shared(articleThemes)},
+          {"FRISE", Shared(frise)},
+          {"DOCVIG", Shared(docvig)},
           {"THEMES", themeTree},
-          {"COPYRIGHT", copyright},
+          {"COPYRIGHT", Shared(copyright)},
           {"URL", empty},
           {"HS", empty},
-          {"AUT", aut},
+          {"AUT", Shared(aut)},
           {"THMINFO", themeInfo}},
          kSearchIndex,
          kSearchForm,
          "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
-        {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", hdg}}, kExpertSearchIndex, expertSearchForm()},
-        {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
+        {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", Shared(hdg)}}, kExpertSearchIndex, expertSearchForm()},
+        {"VQX", {{"HDG", Shared(vqx)}}, kTitleSearchIndex},
         {"TEXT",
-         {{"DOC", texts},
-          {"EXT", extensions},
-          {"TITLE", hdg},
-          {"STRUCT", outlines},
-          {"STRUCTPOS", sectionPlaces},
+         {{"DOC", Shared(texts)},
+          {"EXT", Shared(extensions)},
+          {"TITLE", Shared(hdg)},
+          {"STRUCT", Shared(outlines)},
+          {"STRUCTPOS", Shared(sectionPlaces)},
           {"FORMULE", {}},
           {"DECOUPE", {}}},
          ""},
@@ -683,19 +702,19 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"DOCLIST", {"2:46:44,46", "1:43:43"}}},
          ""},
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
-        {"EPHEMERIDE", {{"HDG", dayItems}, {"BASE", dayTexts}}, ""},
+        {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},
         {"PHONEM", {{"HDG", phoneticHeadwords()}}, kPhoneticSearchIndex},
         {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
         {"HDFILES",
-         {{"HDGLIB", hdgLib},
-          {"HDGINFO", hdgInfo},
-          {"ALPHATRI", alpha},
-          {"NBMOTS", words},
-          {"ICONTYPE", icon},
-          {"CHRHDG", chrHdg},
-          {"NREF", nref},
-          {"NREFV10", nref10},
-          {"INFOBASE", infoBase}},
+         {{"HDGLIB", Shared(hdgLib)},
+          {"HDGINFO", Shared(hdgInfo)},
+          {"ALPHATRI", Shared(alpha)},
+          {"NBMOTS", Shared(words)},
+          {"ICONTYPE", Shared(icon)},
+          {"CHRHDG", Shared(chrHdg)},
+          {"NREF", Shared(nref)},
+          {"NREFV10", Shared(nref10)},
+          {"INFOBASE", Shared(infoBase)}},
          ""},
         {"FIG",
          {{"DOC", figDoc},
@@ -747,7 +766,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             "collage/A\r\n"}},
           {"SWFSTOP", {""}}},
          ""},
-        {"EDITFILTER", {{"HDG", hdg}}, kTitleSearchIndex},
+        {"EDITFILTER", {{"HDG", Shared(hdg)}}, kTitleSearchIndex},
         {"GLOSSAIRE",
          {{"BASE",
            {"/APartie d'une \xE9glise, en demi-cercle, derri\xE8re le ch\x9Cur.",
