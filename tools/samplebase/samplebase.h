@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace samplebase {
@@ -58,9 +59,12 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
                           const std::function<const std::string&(size_t)>& doc);
 
-// The articles' texts as the documents of the text data set, in the documents' order: the
-// result lists read them for the excerpts of their rows.
-std::vector<std::string> articleTexts(const std::vector<Article>& articles);
+// The document of each article number (the first article of a number), which the links of
+// the texts in the text data set name.
+std::unordered_map<long, size_t> articleDocuments(const std::vector<Article>& articles);
+// An article's text as its document of the text data set: the result lists read it for the
+// excerpts of their rows.
+std::string articleText(const Article& article, const std::unordered_map<long, size_t>& documents);
 
 // An article's summary: the outline, a line per section (the article's top, then each
 // heading) linking to the section's place in the text, and the places, "count" then

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 namespace samplebase {
@@ -126,15 +128,38 @@ public:
     const Docs* fDocs;
 };
 
+// Documents made one at a time while they are written, for the data sets as large as the
+// articles' texts: document n is made(n), valid until the next is made.
+class Made
+{
+public:
+    Made(size_t count, std::function<const std::string&(size_t)> made) : fCount(count), fMade(std::move(made))
+    {
+    }
+    size_t fCount;
+    std::function<const std::string&(size_t)> fMade;
+};
+
 struct Field
 {
     Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
     Field(const char* name, Shared docs) : id(name), shared(docs.fDocs) {}
-    const Docs& docs() const { return shared ? *shared : own; }
+    Field(const char* name, Made docs) : id(name), count(docs.fCount), made(std::move(docs.fMade)) {}
+    size_t size() const { return made ? count : shared ? shared->size() : own.size(); }
+    // Document n; a field shorter than its base reads empty documents to the base's end.
+    const std::string& doc(size_t n) const
+    {
+        static const std::string kNone;
+        if (n >= size())
+            return kNone;
+        return made ? made(n) : shared ? (*shared)[n] : own[n];
+    }
 
     const char* id;
     Docs own;
     const Docs* shared = nullptr;
+    size_t count = 0;
+    std::function<const std::string&(size_t)> made;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -182,15 +207,10 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
 {
     size_t count = 0;
     for (const Field& f : base.fields)
-        count = std::max(count, f.docs().size());
+        count = std::max(count, f.size());
     std::string dbs;
     for (const Field& f : base.fields) {
-        // A field shorter than the base reads empty documents to its end.
-        const Docs& docs = f.docs();
-        static const std::string kNone;
-        const auto doc = [&docs](size_t n) -> const std::string& {
-            return n < docs.size() ? docs[n] : kNone;
-        };
+        const auto doc = [&f](size_t n) -> const std::string& { return f.doc(n); };
         const std::string file = lower(base.id) + "_" + lower(f.id);
         std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", count, doc);
         // The headings of a searched base are read as a heading file.
@@ -348,15 +368,20 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             if (size_t(events[e]) < eventOf.size())
                 eventOf[size_t(events[e])] = int32_t(e);
     }
-    // The articles with sections have their summary (flag 9) and its places.
-    const Docs texts = articleTexts(articles);
+    // The articles with sections have their summary (flag 9) and its places. The texts are
+    // as large as the articles: each is made again when the text data set is written.
+    const std::unordered_map<long, size_t> documents = articleDocuments(articles);
+    std::string text;
+    const auto textOf = [&](size_t n) -> const std::string& {
+        return text = articleText(articles[n], documents);
+    };
     Docs outlines, sectionPlaces;
-    for (const std::string& text : texts) {
-        const ArticleSummary summary = articleSummary(text);
+    for (size_t n = 0; n < a; ++n) {
+        const ArticleSummary summary = articleSummary(textOf(n));
         outlines.push_back(summary.outline);
         sectionPlaces.push_back(summary.positions);
     }
-    Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
+    Docs hdgLib, hdgInfo, alpha, words, icon, nref, nref10, infoBase;
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
     for (size_t d = 0; d < docs.size(); ++d) {
         const Doc& doc = docs[d];
@@ -386,8 +411,6 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         alpha.push_back(doc.title);
         words.push_back(number(1 + long(doc.title.size()) / 5));
         icon.push_back(iconType);
-        // The extent of the field is one more than the document's event in the chronology.
-        chrHdg.push_back(doc.kind == 0 && eventOf[d] >= 0 ? std::string(size_t(eventOf[d]) + 1, '*') : "");
         char label[32];
         std::snprintf(label, sizeof label, "R%05ld", long(d) * 10 + 3);
         nref.push_back(label);
@@ -397,6 +420,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         ref10Keys.emplace_back(label, int32_t(d));
         infoBase.push_back("");
     }
+
+    // The extent of a document's field is one more than its event in the chronology: the
+    // field grows with the dated articles, and is made as it is written.
+    std::string marks;
+    const auto chrHdg = [&](size_t d) -> const std::string& {
+        return marks.assign(docs[d].kind == 0 && eventOf[d] >= 0 ? size_t(eventOf[d]) + 1 : 0, '*');
+    };
 
     if (std::string error = writeGlossary(docs, outDir); !error.empty())
         return error;
@@ -670,7 +700,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", Shared(hdg)}}, kExpertSearchIndex, expertSearchForm()},
         {"VQX", {{"HDG", Shared(vqx)}}, kTitleSearchIndex},
         {"TEXT",
-         {{"DOC", Shared(texts)},
+         {{"DOC", Made(a, textOf)},
           {"EXT", Shared(extensions)},
           {"TITLE", Shared(hdg)},
           {"STRUCT", Shared(outlines)},
@@ -711,7 +741,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"ALPHATRI", Shared(alpha)},
           {"NBMOTS", Shared(words)},
           {"ICONTYPE", Shared(icon)},
-          {"CHRHDG", Shared(chrHdg)},
+          {"CHRHDG", Made(docs.size(), chrHdg)},
           {"NREF", Shared(nref)},
           {"NREFV10", Shared(nref10)},
           {"INFOBASE", Shared(infoBase)}},
