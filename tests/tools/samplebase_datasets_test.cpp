@@ -549,11 +549,11 @@ TEST_F(SampleDataSets, ThemeLabelsAreMadeFromTheThemeTitlesOfTheFirstDataSet)
     setPanesService(&panes);
     app->fDataManager = manager;
     app->makeThemeLabels();
-    // The column has as many entries as the data set's other columns: the titles come
-    // first, the entries past them are empty.
-    ASSERT_GE(panes.fLines.size(), want.size());
-    EXPECT_EQ(panes.fLines.substr(0, want.size()), want);
-    EXPECT_EQ(panes.fLines.find_first_not_of('\n', want.size()), std::string::npos);
+    // The column holds one title a theme, not one entry an article of the data set: the
+    // start reads it whole, and must not read more with more articles.
+    EXPECT_EQ(panes.fLines, want);
+    EXPECT_EQ(manager->getDataSet(1)->getDocCount(4), int32_t(themes.size()));
+    EXPECT_EQ(manager->getDataSet(1)->getDocCount(0), int32_t(articles.size()));
     EXPECT_NE(app->fThemeLabels, nullptr);
     EXPECT_NE(app->fThemeHeadingLabels, nullptr);
     app->deletePanesObjects();

@@ -140,11 +140,22 @@ public:
     std::function<const std::string&(size_t)> fMade;
 };
 
+// A column numbered by entries of its own (one a theme), not by the base's documents: it
+// keeps its own length. The reader reads the whole column of the themes' titles at every
+// start, which must not grow with the articles.
+class Unpadded
+{
+public:
+    explicit Unpadded(Docs docs) : fDocs(std::move(docs)) {}
+    Docs fDocs;
+};
+
 struct Field
 {
     Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
     Field(const char* name, Shared docs) : id(name), shared(docs.fDocs) {}
     Field(const char* name, Made docs) : id(name), count(docs.fCount), made(std::move(docs.fMade)) {}
+    Field(const char* name, Unpadded docs) : id(name), own(std::move(docs.fDocs)), padded(false) {}
     size_t size() const { return made ? count : shared ? shared->size() : own.size(); }
     // Document n; a field shorter than its base reads empty documents to the base's end.
     const std::string& doc(size_t n) const
@@ -160,6 +171,7 @@ struct Field
     const Docs* shared = nullptr;
     size_t count = 0;
     std::function<const std::string&(size_t)> made;
+    bool padded = true; // as many documents as the base, the missing ones empty
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -212,7 +224,8 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
     for (const Field& f : base.fields) {
         const auto doc = [&f](size_t n) -> const std::string& { return f.doc(n); };
         const std::string file = lower(base.id) + "_" + lower(f.id);
-        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", count, doc);
+        std::string error =
+            writeDataFile(folder + file + ".fmt", folder + file + ".of7", f.padded ? count : f.size(), doc);
         // The headings of a searched base are read as a heading file.
         if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
             error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", count, doc);
@@ -682,7 +695,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"HDGTHM", empty},
           {"HDGVECT", Shared(vect)},
           {"THMLST", Shared(themeList)},
-          {"TITTHM", themeTitles},
+          {"TITTHM", Unpadded(themeTitles)},
           {"THMHDG", themeKeywords},
           {"ESSLST", dossiers},
           {"THMEXT", Shared(articleThemes)},
