@@ -79,6 +79,11 @@ ArticleSummary articleSummary(const std::string& text);
 // The documents an article links to, in the order of their first link: link targets are
 // article numbers; a number no article has is left out, and so is the article itself.
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);
+// The documents of each article number, in the list's order: the links of every article
+// are found through it, each in a constant time instead of a search of the list.
+using ArticleNumbers = std::unordered_map<int32_t, std::vector<int32_t>>;
+ArticleNumbers articleNumbers(const std::vector<Article>& articles);
+std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n, const ArticleNumbers& numbers);
 
 // A biography's card: the article with its text made of its title, date and place.
 Article cardOf(const Article& a);

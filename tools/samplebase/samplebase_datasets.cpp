@@ -384,6 +384,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The articles with sections have their summary (flag 9) and its places. The texts are
     // as large as the articles: each is made again when the text data set is written.
     const std::unordered_map<long, size_t> documents = articleDocuments(articles);
+    const ArticleNumbers numbers = articleNumbers(articles);
     std::string text;
     const auto textOf = [&](size_t n) -> const std::string& {
         return text = articleText(articles[n], documents);
@@ -411,7 +412,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         // dock opens only for a document with relations.
         if (doc.kind == 0 && d < sectionPlaces.size() && !sectionPlaces[d].empty()) {
             flags[9] = '1';
-            if (!seeAlso(articles, d).empty())
+            if (!seeAlso(articles, d, numbers).empty())
                 flags[1] = '1';
         }
         // The last picture shows its legend beside it in the media viewer.
@@ -520,7 +521,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // with a summary has its linked documents.
     Docs extensions(a), articleThemes(a);
     auto linkList = [&](size_t n) {
-        const std::vector<int32_t> also = seeAlso(articles, n);
+        const std::vector<int32_t> also = seeAlso(articles, n, numbers);
         if (also.empty())
             return std::string();
         std::string links = number(long(also.size())) + ":" + number(long(a - 1)) + ":";
