@@ -174,6 +174,32 @@ TEST(SampleSummary, RowsAreTheTopAndEachHeading)
     }
 }
 
+// A link "#n}" names the document of article n; an unknown or overlong number stays text.
+TEST(SampleArticleText, LinksNameTheDocumentOfTheirArticle)
+{
+    std::vector<samplebase::Article> articles(2);
+    articles[0].number = 7;
+    articles[1].number = 12;
+    const auto documents = samplebase::articleDocuments(articles);
+    const struct
+    {
+        const char* source;
+        const char* text;
+    } cases[] = {
+        {"voir #12}ici", "voir #G:1}ici"},
+        {"#7} et #12}", "#G:0} et #G:1}"},
+        {"#99}", "#99}"},
+        {"#99999999999999999999}", "#99999999999999999999}"},
+        {"#12 sans fin", "#12 sans fin"},
+        {"#", "#"},
+    };
+    for (const auto& c : cases) {
+        samplebase::Article article;
+        article.text = c.source;
+        EXPECT_EQ(samplebase::articleText(article, documents), c.text) << c.source;
+    }
+}
+
 TEST_F(SampleDataSets, EveryEntryOfTheTableOpensOnFirstUseAndStaysOpen)
 {
     ASSERT_EQ(manager->getCount(), 21);

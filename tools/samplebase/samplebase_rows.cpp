@@ -35,7 +35,8 @@ std::string articleText(const Article& article, const std::unordered_map<long, s
         size_t end = i + 1;
         while (end < source.size() && source[end] >= '0' && source[end] <= '9')
             ++end;
-        if (end >= source.size() || source[end] != '}')
+        // A number longer than any article's is text, not a link.
+        if (end >= source.size() || source[end] != '}' || end - i - 1 > 9)
             continue;
         // The sources name an article by its number, the reader by its document, its
         // place in the list.
