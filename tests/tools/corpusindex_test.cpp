@@ -108,4 +108,43 @@ TEST(CorpusIndex, ArticleCorpusIsFrenchDeterministicAndZipfLike)
     EXPECT_GT(byCount.size(), 5000u);
 }
 
+// The packed inverter gives what invert() gives, key for key and occurrence for
+// occurrence, at each position layout, the key table applied; a document out of order is
+// refused and changes nothing.
+TEST(CorpusIndex, PackedInverterGivesWhatInvertGives)
+{
+    std::vector<std::string> vocabulary;
+    for (int i = 0; i < 300; ++i)
+        vocabulary.push_back("Mot" + std::to_string(i % 150) + (i % 3 ? "" : "\xE9"));
+    vqindex::DocumentShape shape;
+    shape.maxFields = 3;
+    shape.maxParagraphs = 3;
+    auto docs = vqindex::generateDocuments(vocabulary, 200, 9, shape);
+    unsigned char table[256];
+    for (int b = 0; b < 256; ++b)
+        table[b] = uint8_t(b >= 'A' && b <= 'Z' ? b + 32 : b == 0xE9 ? 'e' : b);
+    for (const unsigned char* t : std::initializer_list<const unsigned char*>{nullptr, table})
+        for (uint8_t levels : {0, 1, 7, 15}) {
+            SCOPED_TRACE(int(levels));
+            const std::vector<vqindex::KeyRecord> whole = vqindex::invert(docs, levels, t);
+            vqindex::PackedInverter inverter(levels, t);
+            for (const auto& d : docs)
+                ASSERT_TRUE(inverter.add(d));
+            EXPECT_FALSE(inverter.add(docs[5]));
+            const std::vector<vqindex::PackedKeyRecord> packed = inverter.take();
+            ASSERT_EQ(packed.size(), whole.size());
+            for (size_t k = 0; k < whole.size(); ++k) {
+                ASSERT_EQ(packed[k].key, whole[k].key);
+                EXPECT_EQ(packed[k].value, whole[k].value);
+                std::vector<vqindex::Occurrence> back;
+                packed[k].occurrences.forEach([&](const vqindex::Occurrence& o) { back.push_back(o); });
+                ASSERT_EQ(back.size(), whole[k].occurrences.size()) << whole[k].key;
+                for (size_t i = 0; i < back.size(); ++i) {
+                    EXPECT_EQ(back[i].doc, whole[k].occurrences[i].doc);
+                    EXPECT_EQ(back[i].pos, whole[k].occurrences[i].pos);
+                }
+            }
+        }
+}
+
 } // namespace

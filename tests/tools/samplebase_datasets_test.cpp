@@ -174,6 +174,32 @@ TEST(SampleSummary, RowsAreTheTopAndEachHeading)
     }
 }
 
+// A link "#n}" names the document of article n; an unknown or overlong number stays text.
+TEST(SampleArticleText, LinksNameTheDocumentOfTheirArticle)
+{
+    std::vector<samplebase::Article> articles(2);
+    articles[0].number = 7;
+    articles[1].number = 12;
+    const auto documents = samplebase::articleDocuments(articles);
+    const struct
+    {
+        const char* source;
+        const char* text;
+    } cases[] = {
+        {"voir #12}ici", "voir #G:1}ici"},
+        {"#7} et #12}", "#G:0} et #G:1}"},
+        {"#99}", "#99}"},
+        {"#99999999999999999999}", "#99999999999999999999}"},
+        {"#12 sans fin", "#12 sans fin"},
+        {"#", "#"},
+    };
+    for (const auto& c : cases) {
+        samplebase::Article article;
+        article.text = c.source;
+        EXPECT_EQ(samplebase::articleText(article, documents), c.text) << c.source;
+    }
+}
+
 TEST_F(SampleDataSets, EveryEntryOfTheTableOpensOnFirstUseAndStaysOpen)
 {
     ASSERT_EQ(manager->getCount(), 21);
@@ -549,11 +575,11 @@ TEST_F(SampleDataSets, ThemeLabelsAreMadeFromTheThemeTitlesOfTheFirstDataSet)
     setPanesService(&panes);
     app->fDataManager = manager;
     app->makeThemeLabels();
-    // The column has as many entries as the data set's other columns: the titles come
-    // first, the entries past them are empty.
-    ASSERT_GE(panes.fLines.size(), want.size());
-    EXPECT_EQ(panes.fLines.substr(0, want.size()), want);
-    EXPECT_EQ(panes.fLines.find_first_not_of('\n', want.size()), std::string::npos);
+    // The column holds one title a theme, not one entry an article of the data set: the
+    // start reads it whole, and must not read more with more articles.
+    EXPECT_EQ(panes.fLines, want);
+    EXPECT_EQ(manager->getDataSet(1)->getDocCount(4), int32_t(themes.size()));
+    EXPECT_EQ(manager->getDataSet(1)->getDocCount(0), int32_t(articles.size()));
     EXPECT_NE(app->fThemeLabels, nullptr);
     EXPECT_NE(app->fThemeHeadingLabels, nullptr);
     app->deletePanesObjects();

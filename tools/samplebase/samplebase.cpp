@@ -16,10 +16,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -149,18 +151,40 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs)
 {
-    std::string all;
+    return writeDataFile(path, catalogue, docs.size(),
+                         [&docs](size_t n) -> const std::string& { return docs[n]; });
+}
+
+std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                          const std::function<const std::string&(size_t)>& doc)
+{
+    // The documents go straight to the file: a large base's data is never held twice.
+    const std::string temporary = path + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f)
+        return "cannot write " + path;
     std::vector<int32_t> lengths;
-    for (auto& d : docs) {
+    lengths.reserve(count);
+    bool ok = true, fits = true;
+    for (size_t n = 0; n < count && ok && fits; ++n) {
+        const std::string& d = doc(n);
+        fits = d.size() <= size_t(INT32_MAX);
+        ok = fits && std::fwrite(d.data(), 1, d.size(), f) == d.size();
         lengths.push_back(int32_t(d.size()));
-        all += d;
     }
-    std::string cat = vqindex::catalogueBytes(lengths);
-    if (cat.empty())
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    std::string cat = fits && ok ? vqindex::catalogueBytes(lengths) : std::string();
+    if (!fits || (ok && cat.empty())) {
+        std::remove(temporary.c_str());
         return "a document does not fit the catalogue of " + path;
-    for (auto& [file, bytes] : {std::pair{path, all}, std::pair{catalogue, cat}})
-        if (!vqindex::writeFileAtomically(file, bytes))
-            return "cannot write " + file;
+    }
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return "cannot write " + path;
+    }
+    if (!vqindex::writeFileAtomically(catalogue, cat))
+        return "cannot write " + catalogue;
     return "";
 }
 
@@ -312,20 +336,18 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         a.text = withSoundLinks(a.text, sound);
 
     // Data: articles and their headings, document n being the n-th article of the list.
-    std::vector<std::string> texts, titles;
-    for (auto& a : articles) {
-        texts.push_back(a.text);
-        titles.push_back(a.title);
-    }
     for (const Picture& p : pictures) {
         bitmaps.emplace_back();
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
             return error;
     }
     if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
-        !(error = writeDataFile(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", texts))
+        !(error = writeDataFile(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", articles.size(),
+                                [&](size_t n) -> const std::string& { return articles[n].text; }))
              .empty() ||
-        !(error = writeDataFile(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", titles)).empty())
+        !(error = writeDataFile(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", articles.size(),
+                                [&](size_t n) -> const std::string& { return articles[n].title; }))
+             .empty())
         return error;
 
     // The chronology, the links between articles and the biographies' sub-base.
@@ -365,18 +387,17 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         for (const std::vector<Article>* set : {&articles, &cards}) {
             if (set == &cards && std::string(ix.id) != "texte" && std::string(ix.id) != "titres")
                 continue;
-            std::vector<vqindex::Document> docs;
+            // The documents are inverted one at a time: the texts' occurrences are kept packed.
+            vqindex::PackedInverter inverter(ix.levels, keys.bytes);
             for (size_t n = 0; n < set->size(); ++n)
-                docs.push_back(documentOf((*set)[n], int32_t(n), ix.fields));
+                inverter.add(documentOf((*set)[n], int32_t(n), ix.fields));
             vqindex::BaseLayout layout;
             layout.positions = ix.levels != 0;
             // The cards' file is read with the width the description gives the articles'.
             layout.documentCount = set == &cards ? widths[ix.id] : uint32_t(articles.size());
             vqindex::BaseInfo info;
             std::string path = outDir + (set == &cards ? "/index/fiches/" : "/index/") + ix.id + ".abp";
-            if (!(error = vqindex::writeIndexBase(path, vqindex::invert(docs, ix.levels, keys.bytes), layout,
-                                                  &info))
-                     .empty())
+            if (!(error = vqindex::writeIndexBase(path, inverter.take(), layout, &info)).empty())
                 return error;
             if (set == &articles)
                 widths[ix.id] = info.widthArgument;
@@ -408,9 +429,16 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     // A phonetic index of the titles and texts: each pronunciation of a word leads to the
     // articles holding a word pronounced so, whatever its spelling.
     {
-        std::map<std::string, std::set<int32_t>> bySound;
-        std::map<std::string, std::vector<std::string>> heard;
-        for (size_t n = 0; n < articles.size(); ++n)
+        // Each word is heard once, its pronunciations numbered; an article's pronunciations
+        // are gathered, then the article is added once to each one's packed list. The lists
+        // grow with the articles times the sounds of their words: they are kept packed.
+        std::unordered_map<std::string, std::vector<uint32_t>> heard;
+        std::unordered_map<std::string, uint32_t> soundNumbers;
+        std::vector<std::string> soundTexts;
+        std::vector<vqindex::PackedOccurrences> lists;
+        std::vector<uint32_t> mine;
+        for (size_t n = 0; n < articles.size(); ++n) {
+            mine.clear();
             for (const vqindex::Token& t :
                  vqindex::tokenize(documentOf(articles[n], int32_t(n), {1, 2}), 0)) {
                 std::string word = t.word;
@@ -419,22 +447,37 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
                 auto [at, fresh] = heard.try_emplace(word);
                 PhonStringList* list = nullptr;
                 if (fresh && phonetize(word.c_str(), &list) == 0) {
-                    for (int32_t i = 0; i < list->count; ++i)
-                        at->second.emplace_back(list->items[i]);
+                    for (int32_t i = 0; i < list->count; ++i) {
+                        const std::string sound = list->items[i];
+                        if (sound.empty() || sound.size() > 126)
+                            continue;
+                        auto [known, added] = soundNumbers.try_emplace(sound, uint32_t(soundTexts.size()));
+                        if (added) {
+                            soundTexts.push_back(sound);
+                            lists.emplace_back();
+                        }
+                        at->second.push_back(known->second);
+                    }
                     freeStringList(list);
                 }
-                for (const std::string& sound : at->second)
-                    bySound[sound].insert(int32_t(n));
+                mine.insert(mine.end(), at->second.begin(), at->second.end());
             }
-        std::vector<vqindex::KeyRecord> records;
-        for (const auto& [sound, docs] : bySound) {
-            if (sound.empty() || sound.size() > 126)
-                continue;
-            vqindex::KeyRecord r{sound, *docs.begin(), {}};
-            for (int32_t d : docs)
-                r.occurrences.push_back({d, 0});
-            records.push_back(std::move(r));
+            std::sort(mine.begin(), mine.end());
+            mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+            for (uint32_t sound : mine)
+                lists[sound].add(int32_t(n));
         }
+        heard.clear();
+        soundNumbers.clear();
+        std::vector<uint32_t> byText(soundTexts.size());
+        for (uint32_t i = 0; i < byText.size(); ++i)
+            byText[i] = i;
+        std::sort(byText.begin(), byText.end(),
+                  [&](uint32_t x, uint32_t y) { return soundTexts[x] < soundTexts[y]; });
+        std::vector<vqindex::PackedKeyRecord> records;
+        records.reserve(byText.size());
+        for (uint32_t i : byText)
+            records.push_back({std::move(soundTexts[i]), lists[i].front(), std::move(lists[i])});
         vqindex::BaseLayout layout;
         layout.positions = false;
         layout.documentCount = uint32_t(articles.size());

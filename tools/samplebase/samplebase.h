@@ -11,8 +11,10 @@
 #include "tools/vqindex/corpusindex.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace samplebase {
@@ -53,10 +55,16 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 // A data file and its catalogue holding the documents in order; "" or the reason it failed.
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs);
+// The same for count documents, document n given by doc(n) while it is written.
+std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                          const std::function<const std::string&(size_t)>& doc);
 
-// The articles' texts as the documents of the text data set, in the documents' order: the
-// result lists read them for the excerpts of their rows.
-std::vector<std::string> articleTexts(const std::vector<Article>& articles);
+// The document of each article number (the first article of a number), which the links of
+// the texts in the text data set name.
+std::unordered_map<long, size_t> articleDocuments(const std::vector<Article>& articles);
+// An article's text as its document of the text data set: the result lists read it for the
+// excerpts of their rows.
+std::string articleText(const Article& article, const std::unordered_map<long, size_t>& documents);
 
 // An article's summary: the outline, a line per section (the article's top, then each
 // heading) linking to the section's place in the text, and the places, "count" then
@@ -71,6 +79,11 @@ ArticleSummary articleSummary(const std::string& text);
 // The documents an article links to, in the order of their first link: link targets are
 // article numbers; a number no article has is left out, and so is the article itself.
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n);
+// The documents of each article number, in the list's order: the links of every article
+// are found through it, each in a constant time instead of a search of the list.
+using ArticleNumbers = std::unordered_map<int32_t, std::vector<int32_t>>;
+ArticleNumbers articleNumbers(const std::vector<Article>& articles);
+std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n, const ArticleNumbers& numbers);
 
 // A biography's card: the article with its text made of its title, date and place.
 Article cardOf(const Article& a);

@@ -214,8 +214,9 @@ std::string writeChronology(const std::vector<Article>& articles, const unsigned
 std::string writeLinks(const std::vector<Article>& articles, const std::string& folder)
 {
     std::vector<std::string> lists;
+    const ArticleNumbers numbers = articleNumbers(articles);
     for (size_t n = 0; n < articles.size(); ++n)
-        lists.push_back(listText(seeAlso(articles, n), int32_t(articles.size()) - 1));
+        lists.push_back(listText(seeAlso(articles, n, numbers), int32_t(articles.size()) - 1));
     for (size_t n = 0; n < articles.size(); ++n)
         lists.push_back(listText({int32_t(n)}, int32_t(articles.size()) - 1));
     const std::vector<int32_t> history = historyThemeDocuments(articles);
@@ -320,7 +321,20 @@ Article cardOf(const Article& a)
     return card;
 }
 
+ArticleNumbers articleNumbers(const std::vector<Article>& articles)
+{
+    ArticleNumbers numbers;
+    for (size_t k = 0; k < articles.size(); ++k)
+        numbers[articles[k].number].push_back(int32_t(k));
+    return numbers;
+}
+
 std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n)
+{
+    return seeAlso(articles, n, articleNumbers(articles));
+}
+
+std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n, const ArticleNumbers& numbers)
 {
     std::vector<int32_t> out;
     const std::string& text = articles[n].text;
@@ -331,10 +345,12 @@ std::vector<int32_t> seeAlso(const std::vector<Article>& articles, size_t n)
             text.find_first_not_of("0123456789", at + 1) != close)
             continue;
         int32_t number = int32_t(std::strtol(text.c_str() + at + 1, nullptr, 10));
-        for (size_t k = 0; k < articles.size(); ++k)
-            if (articles[k].number == number && k != n &&
-                std::find(out.begin(), out.end(), int32_t(k)) == out.end())
-                out.push_back(int32_t(k));
+        const auto found = numbers.find(number);
+        if (found == numbers.end())
+            continue;
+        for (int32_t k : found->second)
+            if (size_t(k) != n && std::find(out.begin(), out.end(), k) == out.end())
+                out.push_back(k);
     }
     return out;
 }

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace samplebase {
 
@@ -116,10 +119,59 @@ template <typename DocList> std::string writeGlossary(const DocList& docs, const
     return vqindex::writeIndexBase(outDir + "/index/" + kGlossaryFile + ".fmt", records, layout);
 }
 
+// Documents held by the caller, written from where they are: a large base's data sets are
+// not copied into the description of the bases.
+class Shared
+{
+public:
+    explicit Shared(const Docs& docs) : fDocs(&docs) {}
+    const Docs* fDocs;
+};
+
+// Documents made one at a time while they are written, for the data sets as large as the
+// articles' texts: document n is made(n), valid until the next is made.
+class Made
+{
+public:
+    Made(size_t count, std::function<const std::string&(size_t)> made) : fCount(count), fMade(std::move(made))
+    {
+    }
+    size_t fCount;
+    std::function<const std::string&(size_t)> fMade;
+};
+
+// A column numbered by entries of its own (one a theme), not by the base's documents: it
+// keeps its own length. The reader reads the whole column of the themes' titles at every
+// start, which must not grow with the articles.
+class Unpadded
+{
+public:
+    explicit Unpadded(Docs docs) : fDocs(std::move(docs)) {}
+    Docs fDocs;
+};
+
 struct Field
 {
+    Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
+    Field(const char* name, Shared docs) : id(name), shared(docs.fDocs) {}
+    Field(const char* name, Made docs) : id(name), count(docs.fCount), made(std::move(docs.fMade)) {}
+    Field(const char* name, Unpadded docs) : id(name), own(std::move(docs.fDocs)), padded(false) {}
+    size_t size() const { return made ? count : shared ? shared->size() : own.size(); }
+    // Document n; a field shorter than its base reads empty documents to the base's end.
+    const std::string& doc(size_t n) const
+    {
+        static const std::string kNone;
+        if (n >= size())
+            return kNone;
+        return made ? made(n) : shared ? (*shared)[n] : own[n];
+    }
+
     const char* id;
-    Docs docs;
+    Docs own;
+    const Docs* shared = nullptr;
+    size_t count = 0;
+    std::function<const std::string&(size_t)> made;
+    bool padded = true; // as many documents as the base, the missing ones empty
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -167,16 +219,16 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
 {
     size_t count = 0;
     for (const Field& f : base.fields)
-        count = std::max(count, f.docs.size());
+        count = std::max(count, f.size());
     std::string dbs;
     for (const Field& f : base.fields) {
-        Docs docs = f.docs;
-        docs.resize(count);
+        const auto doc = [&f](size_t n) -> const std::string& { return f.doc(n); };
         const std::string file = lower(base.id) + "_" + lower(f.id);
-        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs);
+        std::string error =
+            writeDataFile(folder + file + ".fmt", folder + file + ".of7", f.padded ? count : f.size(), doc);
         // The headings of a searched base are read as a heading file.
         if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
-            error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", docs);
+            error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", count, doc);
         if (!error.empty())
             return error;
         dbs += std::string("<db id=\"") + f.id + "\">" + file + "</db>";
@@ -329,15 +381,21 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             if (size_t(events[e]) < eventOf.size())
                 eventOf[size_t(events[e])] = int32_t(e);
     }
-    // The articles with sections have their summary (flag 9) and its places.
-    const Docs texts = articleTexts(articles);
+    // The articles with sections have their summary (flag 9) and its places. The texts are
+    // as large as the articles: each is made again when the text data set is written.
+    const std::unordered_map<long, size_t> documents = articleDocuments(articles);
+    const ArticleNumbers numbers = articleNumbers(articles);
+    std::string text;
+    const auto textOf = [&](size_t n) -> const std::string& {
+        return text = articleText(articles[n], documents);
+    };
     Docs outlines, sectionPlaces;
-    for (const std::string& text : texts) {
-        const ArticleSummary summary = articleSummary(text);
+    for (size_t n = 0; n < a; ++n) {
+        const ArticleSummary summary = articleSummary(textOf(n));
         outlines.push_back(summary.outline);
         sectionPlaces.push_back(summary.positions);
     }
-    Docs hdgLib, hdgInfo, alpha, words, icon, chrHdg, nref, nref10, infoBase;
+    Docs hdgLib, hdgInfo, alpha, words, icon, nref, nref10, infoBase;
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
     for (size_t d = 0; d < docs.size(); ++d) {
         const Doc& doc = docs[d];
@@ -354,7 +412,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         // dock opens only for a document with relations.
         if (doc.kind == 0 && d < sectionPlaces.size() && !sectionPlaces[d].empty()) {
             flags[9] = '1';
-            if (!seeAlso(articles, d).empty())
+            if (!seeAlso(articles, d, numbers).empty())
                 flags[1] = '1';
         }
         // The last picture shows its legend beside it in the media viewer.
@@ -367,8 +425,6 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         alpha.push_back(doc.title);
         words.push_back(number(1 + long(doc.title.size()) / 5));
         icon.push_back(iconType);
-        // The extent of the field is one more than the document's event in the chronology.
-        chrHdg.push_back(doc.kind == 0 && eventOf[d] >= 0 ? std::string(size_t(eventOf[d]) + 1, '*') : "");
         char label[32];
         std::snprintf(label, sizeof label, "R%05ld", long(d) * 10 + 3);
         nref.push_back(label);
@@ -378,6 +434,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         ref10Keys.emplace_back(label, int32_t(d));
         infoBase.push_back("");
     }
+
+    // The extent of a document's field is one more than its event in the chronology: the
+    // field grows with the dated articles, and is made as it is written.
+    std::string marks;
+    const auto chrHdg = [&](size_t d) -> const std::string& {
+        return marks.assign(docs[d].kind == 0 && eventOf[d] >= 0 ? size_t(eventOf[d]) + 1 : 0, '*');
+    };
 
     if (std::string error = writeGlossary(docs, outDir); !error.empty())
         return error;
@@ -468,7 +531,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // with a summary has its linked documents.
     Docs extensions(a), articleThemes(a);
     auto linkList = [&](size_t n) {
-        const std::vector<int32_t> also = seeAlso(articles, n);
+        const std::vector<int32_t> also = seeAlso(articles, n, numbers);
         if (also.empty())
             return std::string();
         std::string links = number(long(also.size())) + ":" + number(long(a - 1)) + ":";
@@ -639,33 +702,33 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const std::vector<Base> bases = {
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
-         {{"HDG", glbHdg},
+         {{"HDG", Shared(glbHdg)},
           {"HDGTHM", empty},
-          {"HDGVECT", vect},
-          {"THMLST", themeList},
-          {"TITTHM", themeTitles},
+          {"HDGVECT", Shared(vect)},
+          {"THMLST", Shared(themeList)},
+          {"TITTHM", Unpadded(themeTitles)},
           {"THMHDG", themeKeywords},
           {"ESSLST", dossiers},
-          {"THMEXT", articleThemes},
-          {"FRISE", frise},
-          {"DOCVIG", docvig},
+          {"THMEXT", Shared(articleThemes)},
+          {"FRISE", Shared(frise)},
+          {"DOCVIG", Shared(docvig)},
           {"THEMES", themeTree},
-          {"COPYRIGHT", copyright},
+          {"COPYRIGHT", Shared(copyright)},
           {"URL", empty},
           {"HS", empty},
-          {"AUT", aut},
+          {"AUT", Shared(aut)},
           {"THMINFO", themeInfo}},
          kSearchIndex,
          kSearchForm,
          "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
-        {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", hdg}}, kExpertSearchIndex, expertSearchForm()},
-        {"VQX", {{"HDG", vqx}}, kTitleSearchIndex},
+        {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", Shared(hdg)}}, kExpertSearchIndex, expertSearchForm()},
+        {"VQX", {{"HDG", Shared(vqx)}}, kTitleSearchIndex},
         {"TEXT",
-         {{"DOC", texts},
-          {"EXT", extensions},
-          {"TITLE", hdg},
-          {"STRUCT", outlines},
-          {"STRUCTPOS", sectionPlaces},
+         {{"DOC", Made(a, textOf)},
+          {"EXT", Shared(extensions)},
+          {"TITLE", Shared(hdg)},
+          {"STRUCT", Shared(outlines)},
+          {"STRUCTPOS", Shared(sectionPlaces)},
           {"FORMULE", {}},
           {"DECOUPE", {}}},
          ""},
@@ -693,19 +756,19 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"DOCLIST", {"2:46:44,46", "1:43:43"}}},
          ""},
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
-        {"EPHEMERIDE", {{"HDG", dayItems}, {"BASE", dayTexts}}, ""},
+        {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},
         {"PHONEM", {{"HDG", phoneticHeadwords()}}, kPhoneticSearchIndex},
         {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
         {"HDFILES",
-         {{"HDGLIB", hdgLib},
-          {"HDGINFO", hdgInfo},
-          {"ALPHATRI", alpha},
-          {"NBMOTS", words},
-          {"ICONTYPE", icon},
-          {"CHRHDG", chrHdg},
-          {"NREF", nref},
-          {"NREFV10", nref10},
-          {"INFOBASE", infoBase}},
+         {{"HDGLIB", Shared(hdgLib)},
+          {"HDGINFO", Shared(hdgInfo)},
+          {"ALPHATRI", Shared(alpha)},
+          {"NBMOTS", Shared(words)},
+          {"ICONTYPE", Shared(icon)},
+          {"CHRHDG", Made(docs.size(), chrHdg)},
+          {"NREF", Shared(nref)},
+          {"NREFV10", Shared(nref10)},
+          {"INFOBASE", Shared(infoBase)}},
          ""},
         {"FIG",
          {{"DOC", figDoc},
@@ -757,7 +820,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             "collage/A\r\n"}},
           {"SWFSTOP", {""}}},
          ""},
-        {"EDITFILTER", {{"HDG", hdg}}, kTitleSearchIndex},
+        {"EDITFILTER", {{"HDG", Shared(hdg)}}, kTitleSearchIndex},
         {"GLOSSAIRE",
          {{"BASE",
            {"/APartie d'une \xE9glise, en demi-cercle, derri\xE8re le ch\x9Cur.",

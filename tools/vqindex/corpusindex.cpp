@@ -152,6 +152,45 @@ std::vector<KeyRecord> invert(const std::vector<Document>& docs, uint8_t levels,
     return keys;
 }
 
+bool PackedInverter::add(const Document& doc)
+{
+    if (fStarted && doc.number <= fLast)
+        return false;
+    fStarted = true;
+    fLast = doc.number;
+    fDocument.clear();
+    for (Token& tok : tokenize(doc, fLevels, fTable)) {
+        auto [at, added] = fNumbers.try_emplace(std::move(tok.word), uint32_t(fWords.size()));
+        if (added) {
+            fWords.push_back(at->first);
+            fLists.emplace_back(fLevels != 0);
+        }
+        fDocument.emplace_back(at->second, tok.pos);
+    }
+    // Each word's occurrences in the order of their positions, as invert() sorts them.
+    std::sort(fDocument.begin(), fDocument.end());
+    for (const auto& [word, pos] : fDocument)
+        fLists[word].add(doc.number, pos);
+    return true;
+}
+
+std::vector<PackedKeyRecord> PackedInverter::take()
+{
+    std::vector<uint32_t> order(fWords.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return fWords[x] < fWords[y]; });
+    std::vector<PackedKeyRecord> keys;
+    keys.reserve(order.size());
+    for (uint32_t i : order)
+        keys.push_back({std::move(fWords[i]), fLists[i].front(), std::move(fLists[i])});
+    fNumbers.clear();
+    fWords.clear();
+    fLists.clear();
+    fStarted = false;
+    return keys;
+}
+
 std::vector<std::string> vocabularyFrom(const std::string& wordList, int n, uint32_t seed)
 {
     std::mt19937 rng(seed);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vqindex {
@@ -42,6 +44,31 @@ std::vector<Token> tokenize(const Document& doc, uint8_t levels, const unsigned 
 // The keys of a set of documents in key order, each with its occurrences.
 std::vector<KeyRecord> invert(const std::vector<Document>& docs, uint8_t levels,
                               const unsigned char* table = nullptr);
+
+// What invert() gives, for sets of documents too large to hold whole: the documents are
+// given one at a time, in ascending number, and their occurrences kept packed.
+class PackedInverter
+{
+public:
+    explicit PackedInverter(uint8_t levels, const unsigned char* table = nullptr)
+        : fLevels(levels), fTable(table)
+    {
+    }
+    // False, and nothing added, for a document numbered no higher than the last one.
+    bool add(const Document& doc);
+    // The keys in key order, each with its occurrences; the inverter is left empty.
+    std::vector<PackedKeyRecord> take();
+
+private:
+    uint8_t fLevels;
+    const unsigned char* fTable;
+    std::unordered_map<std::string, uint32_t> fNumbers;
+    std::vector<std::string> fWords;
+    std::vector<PackedOccurrences> fLists;
+    std::vector<std::pair<uint32_t, int32_t>> fDocument; // the document's words and positions
+    int32_t fLast = 0;
+    bool fStarted = false;
+};
 
 // A vocabulary of up to n distinct words (letters only, 2 characters or more) taken from
 // a text of one word a line, shuffled; padded with made-up syllable words when short.

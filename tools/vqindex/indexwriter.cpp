@@ -59,6 +59,12 @@ struct BitWriter
     void align() { used = 8; }
 };
 
+// The bits putDelta writes for a gap.
+uint64_t deltaBits(uint32_t delta, int docBits)
+{
+    return delta < 512 ? 10 : 1 + uint64_t(docBits);
+}
+
 void putDelta(BitWriter& w, uint32_t delta, int docBits)
 {
     if (delta < 512) {
@@ -115,10 +121,21 @@ bool assignStored(const Branch* node, const std::string& prefix, const std::stri
     return true;
 }
 
-} // namespace
+// Each occurrence of a key, in order, for either form of the keys.
+template <typename F> void forEachOccurrence(const KeyRecord& k, F f)
+{
+    for (const Occurrence& o : k.occurrences)
+        f(o);
+}
 
-std::string writeIndexBase(const std::string& path, const std::vector<KeyRecord>& keys,
-                           const BaseLayout& layout, BaseInfo* info)
+template <typename F> void forEachOccurrence(const PackedKeyRecord& k, F f)
+{
+    k.occurrences.forEach(f);
+}
+
+template <typename Key>
+std::string writeBase(const std::string& path, const std::vector<Key>& keys, const BaseLayout& layout,
+                      BaseInfo* info)
 {
     for (size_t i = 0; i < keys.size(); ++i) {
         const auto& k = keys[i];
@@ -133,20 +150,29 @@ std::string writeIndexBase(const std::string& path, const std::vector<KeyRecord>
     if (layout.streams) {
         for (auto& k : keys) {
             int32_t prevDoc = 0, prevPos = 0;
-            for (auto& o : k.occurrences) {
-                if (o.doc < prevDoc)
-                    return "occurrences out of order in " + k.key;
+            const char* fault = nullptr;
+            forEachOccurrence(k, [&](const Occurrence& o) {
+                if (fault)
+                    return;
+                if (o.doc < prevDoc) {
+                    fault = "occurrences out of order in ";
+                    return;
+                }
                 if (o.doc != prevDoc)
                     prevPos = 0;
                 docBits = std::max(docBits, bitsOf(uint32_t(o.doc - prevDoc)));
                 if (layout.positions) {
-                    if (o.pos < prevPos)
-                        return "positions out of order in " + k.key;
+                    if (o.pos < prevPos) {
+                        fault = "positions out of order in ";
+                        return;
+                    }
                     docBits = std::max(docBits, bitsOf(uint32_t(o.pos - prevPos)));
                     prevPos = o.pos;
                 }
                 prevDoc = o.doc;
-            }
+            });
+            if (fault)
+                return fault + k.key;
         }
     }
     docBits = std::min(docBits, 32);
@@ -247,28 +273,31 @@ std::string writeIndexBase(const std::string& path, const std::vector<KeyRecord>
         return error;
 
     const int32_t pages = nextPage;
-    // Streams follow the pages.
-    std::vector<uint8_t> streams;
+    // Streams follow the pages. Their places come first; each stream is then made and
+    // written in turn, so that only one is held at a time.
+    const auto eachGap = [&](const Key& k, auto put) {
+        int32_t prevDoc = 0, prevPos = 0;
+        forEachOccurrence(k, [&](const Occurrence& o) {
+            if (o.doc != prevDoc)
+                prevPos = 0;
+            put(uint32_t(o.doc - prevDoc));
+            if (layout.positions) {
+                put(uint32_t(o.pos - prevPos));
+                prevPos = o.pos;
+            }
+            prevDoc = o.doc;
+        });
+    };
     std::vector<int32_t> offsets(keys.size(), 0);
     if (layout.streams) {
+        uint64_t off = uint64_t(pages) * kPage;
         for (size_t i = 0; i < keys.size(); ++i) {
-            uint64_t off = uint64_t(pages) * kPage + streams.size();
             if (off > 0x7FFFFFFF)
                 return "index too large";
             offsets[i] = int32_t(off);
-            BitWriter w;
-            int32_t prevDoc = 0, prevPos = 0;
-            for (auto& o : keys[i].occurrences) {
-                if (o.doc != prevDoc)
-                    prevPos = 0;
-                putDelta(w, uint32_t(o.doc - prevDoc), docBits);
-                if (layout.positions) {
-                    putDelta(w, uint32_t(o.pos - prevPos), docBits);
-                    prevPos = o.pos;
-                }
-                prevDoc = o.doc;
-            }
-            streams.insert(streams.end(), w.bytes.begin(), w.bytes.end());
+            uint64_t bits = 0;
+            eachGap(keys[i], [&](uint32_t delta) { bits += deltaBits(delta, docBits); });
+            off += (bits + 7) / 8;
         }
     }
 
@@ -316,9 +345,17 @@ std::string writeIndexBase(const std::string& path, const std::vector<KeyRecord>
         file[at + 1] = uint8_t(used >> 8);
         putU32(file, at + 2, j + 1 < leaves.size() ? 0x80000000u + uint32_t(j + 2) : 0xFFFFFFFFu);
     }
-    file.insert(file.end(), streams.begin(), streams.end());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    if (layout.streams) {
+        BitWriter w;
+        for (size_t i = 0; i < keys.size() && out; ++i) {
+            w.bytes.clear();
+            w.align();
+            eachGap(keys[i], [&](uint32_t delta) { putDelta(w, delta, docBits); });
+            out.write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
+        }
+    }
     if (!out)
         return "cannot write " + path;
     if (info) {
@@ -328,6 +365,56 @@ std::string writeIndexBase(const std::string& path, const std::vector<KeyRecord>
         info->leaves = int32_t(leaves.size());
     }
     return "";
+}
+
+} // namespace
+
+bool PackedOccurrences::add(int32_t doc, int32_t pos)
+{
+    if (doc < fLastDoc || (fPositions && doc == fLastDoc && pos < fLastPos))
+        return false;
+    if (fCount == 0)
+        fFirst = doc;
+    const int32_t fromPos = doc == fLastDoc ? fLastPos : 0;
+    put(uint32_t(doc - fLastDoc));
+    if (fPositions)
+        put(uint32_t(pos - fromPos));
+    fLastDoc = doc;
+    fLastPos = pos;
+    ++fCount;
+    return true;
+}
+
+void PackedOccurrences::put(uint32_t value)
+{
+    while (value >= 0x80) {
+        fBytes.push_back(uint8_t(value | 0x80));
+        value >>= 7;
+    }
+    fBytes.push_back(uint8_t(value));
+}
+
+uint32_t PackedOccurrences::next(size_t* at) const
+{
+    uint32_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const uint8_t b = fBytes[(*at)++];
+        value |= uint32_t(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return value;
+    }
+}
+
+std::string writeIndexBase(const std::string& path, const std::vector<KeyRecord>& keys,
+                           const BaseLayout& layout, BaseInfo* info)
+{
+    return writeBase(path, keys, layout, info);
+}
+
+std::string writeIndexBase(const std::string& path, const std::vector<PackedKeyRecord>& keys,
+                           const BaseLayout& layout, BaseInfo* info)
+{
+    return writeBase(path, keys, layout, info);
 }
 
 std::string writeCharTable(const std::string& path, const std::vector<TableRule>& rules)
