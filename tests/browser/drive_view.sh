@@ -105,9 +105,18 @@ read -r _ left top right bottom < <(grep '^rect ' "$events")
 if [ "$mode" = engine ]; then
     send "loadb $other"
     wait_for "B Loaded" 2
-    click $((left + 410 + 100)) $((top + 50))
-    click $((left + 100)) $((top + 50))
-    for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done
+    # B's refusal goes to standard error and A's notification to the events, each in the
+    # engine's own time: a click the page was not ready for yet is made again.
+    b_refused() { grep -q '#observe address refused' "$out/stderr"; }
+    a_observed() { grep -q ' Observe ' "$events"; }
+    for i in $(seq 0 599); do
+        b_refused && a_observed && break
+        if [ $((i % 40)) -eq 0 ]; then
+            b_refused || click $((left + 410 + 100)) $((top + 50))
+            a_observed || click $((left + 100)) $((top + 50))
+        fi
+        sleep 0.05
+    done
     send quit
     wait $pid
     echo "exit $?" >>"$events"
