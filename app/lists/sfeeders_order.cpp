@@ -5,6 +5,8 @@
 #include "base/berror.h"
 #include "base/bstrutil.h"
 
+#include <memory>
+
 namespace {
 
 const char* const kDirectionWords[] = {"NORM", "INV", nullptr};
@@ -229,18 +231,26 @@ void AFeederSortOrder::buildKeys()
         assertFailed(kSfeedersUnit, __LINE__);
     beginProgress(1, fRowCount);
     fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
-    for (int32_t i = 0; i < fRowCount; ++i) {
-        if (i % 100 == 0) {
-            reportProgress(i);
-            if (!isRunning())
-                break;
+    try {
+        for (int32_t i = 0; i < fRowCount; ++i) {
+            if (i % 100 == 0) {
+                reportProgress(i);
+                if (!isRunning())
+                    break;
+            }
+            std::unique_ptr<uint32_t[]> row(
+                checkAlloc(new uint32_t[static_cast<size_t>(fColumnCount) + 1], kSfeedersUnit, __LINE__));
+            fFeeder->loadRecord(i, 1);
+            for (int16_t c = 0; c < fColumnCount; ++c)
+                row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));
+            row[fColumnCount] = static_cast<uint32_t>(i);
+            fKeys[i] = row.release();
         }
-        auto* row = checkAlloc(new uint32_t[static_cast<size_t>(fColumnCount) + 1], kSfeedersUnit, __LINE__);
-        fFeeder->loadRecord(i, 1);
-        for (int16_t c = 0; c < fColumnCount; ++c)
-            row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));
-        row[fColumnCount] = static_cast<uint32_t>(i);
-        fKeys[i] = row;
+    } catch (...) {
+        // A read error leaves no partial table: rows not read would map to nothing, and the
+        // constructor that reads at once would lose it.
+        freeKeys();
+        throw;
     }
     endProgress();
     // Cancelled while reading: the partial table goes and the record order stays.

@@ -1,5 +1,7 @@
 #include "panes/lists/LROptionsDVDPane.h"
 
+#include <memory>
+
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
 #include "app/data/appdataVQ.h"
@@ -10,6 +12,7 @@
 #include "app/lists/sfeeders_multifield.h"
 #include "app/lists/sfeeders_order.h"
 #include "base/berror.h"
+#include "base/brefhold.h"
 #include "document/glist.h"
 #include "document/goutline.h"
 #include "document/gparser.h"
@@ -449,38 +452,43 @@ void LROptionsDVDPane::fillList()
         return;
     }
     JQAccessor* table = docTable();
-    AMultiFieldLoFeeder* feeder = nullptr;
+    AMultiFieldLoFeeder* made = nullptr;
     switch (fDisplayMode) {
     case kSummaryMode:
-        feeder = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4),
-                            kLayoutUnit, __LINE__);
+        made = checkAlloc(new AExcerptLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4), kLayoutUnit,
+                          __LINE__);
         break;
     case kThumbnailMode:
-        feeder = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4),
-                            kLayoutUnit, __LINE__);
+        made = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4),
+                          kLayoutUnit, __LINE__);
+        break;
+    default:
+        made = checkAlloc(new AMultiFieldLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4, table, 3),
+                          kLayoutUnit, __LINE__);
+        break;
+    }
+    // Held until the pane takes it: a base error while the rows are sorted lets it go.
+    ARefHold<AMultiFieldLoFeeder> feeder(made);
+    if (fDisplayMode == kThumbnailMode) {
         if (!fPictureResolver)
             assertFailed(kLayoutUnit, __LINE__);
         if (list)
             list->setPictureResolver(fPictureResolver);
-        break;
-    default:
-        feeder =
-            checkAlloc(new AMultiFieldLoFeeder(table, 0, rows, fFromSearch, table, 2, table, 4, table, 3),
-                       kLayoutUnit, __LINE__);
-        break;
     }
     // A list without rows is shown empty, without an order.
     if (feeder->count() > 0) {
         const bool ranked = fFromSearch != 0;
-        fSortOrder = checkAlloc(new AFeederSortOrder(feeder, ranked ? "NORM,INV" : "NORM,NORM",
-                                                     static_cast<int16_t>(ranked ? -1 : 1), nullptr),
-                                kLayoutUnit, __LINE__);
+        auto* order = checkAlloc(new AFeederSortOrder(feeder.get(), ranked ? "NORM,INV" : "NORM,NORM",
+                                                      static_cast<int16_t>(ranked ? -1 : 1), nullptr),
+                                 kLayoutUnit, __LINE__);
+        feeder->setOrder(order);
+        order->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
+        // Kept only once sorted: an order whose feeder went with an error is no order.
+        fSortOrder = order;
         ARefCounted::addRef(fSortOrder);
-        feeder->setOrder(fSortOrder);
-        fSortOrder->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
     }
     releaseGroupTree();
-    showRows(feeder, true);
+    showRows(feeder.get(), true);
 }
 
 void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
@@ -489,29 +497,33 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = docTable();
-    auto* feeder = checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3),
-                              kLayoutUnit, __LINE__);
+    // The rows and their groups are held until the tree takes them: a base error while the
+    // themes are read lets go of what was built.
+    ARefHold<AMultiFieldLoFeeder> feeder(checkAlloc(
+        new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kLayoutUnit, __LINE__));
     if (feeder->count() > 0) {
-        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kLayoutUnit, __LINE__);
+        auto* order =
+            checkAlloc(new AFeederSortOrder(feeder.get(), "NORM", -1, nullptr), kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(0, ASortOrder::kSelect);
     }
     // Each row under each theme of its document: the theme in the high bits, the row below,
     // rows in their alphabetical order. The rows' text does not carry the document, so the
     // rows are keyed here from the list.
-    auto* groups =
+    std::unique_ptr<AMultiGroupList> groups(
         checkAlloc(new AMultiGroupList(static_cast<ALo*>(nullptr), app->fThemeHeadingLabels, 0xFFFFFF, 24),
-                   kLayoutUnit, __LINE__);
+                   kLayoutUnit, __LINE__));
     for (int32_t row = 0; row < feeder->count(); ++row)
         groups->addEntry(row, list->documentAt(feeder->mapRow(row)));
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kLayoutUnit, __LINE__);
-    ARefCounted::addRef(tree);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree), kLayoutUnit, __LINE__);
+    ARefHold<ALayoutTreeLiner> tree(checkAlloc(
+        new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
+    auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
     auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);
     setFeeder(nullptr);
     releaseGroupTree();
-    fGroupTree = tree;
+    fGroupTree = tree.get();
+    ARefCounted::addRef(fGroupTree);
 }

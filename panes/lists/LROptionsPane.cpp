@@ -1,6 +1,8 @@
 #include "panes/lists/LROptionsPane.h"
 #include "panes/lists/layout.h"
 
+#include <memory>
+
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
 #include "app/data/appdataVQ.h"
@@ -11,6 +13,7 @@
 #include "app/lists/sfeeders_multifield.h"
 #include "app/lists/sfeeders_textfilter.h"
 #include "base/berror.h"
+#include "base/brefhold.h"
 #include "document/glist.h"
 #include "document/goutline.h"
 #include "document/gparser.h"
@@ -383,16 +386,18 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     if (!lines || !list || !app)
         return;
     JQAccessor* table = dataSet(kOptionsDocTable);
-    auto* feeder = checkAlloc(new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3),
-                              kLayoutUnit, __LINE__);
+    // The rows and their groups are held until the tree takes them: a base error while the
+    // themes are read lets go of what was built.
+    ARefHold<AMultiFieldLoFeeder> feeder(checkAlloc(
+        new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kLayoutUnit, __LINE__));
     // Each document under each of its themes: the theme in the high bits, the row below.
-    auto* groups =
-        checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, __LINE__);
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, app->fThemeLabels, groups), kLayoutUnit, __LINE__);
+    std::unique_ptr<AMultiGroupList> groups(checkAlloc(
+        new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, __LINE__));
+    ARefHold<ALayoutTreeLiner> tree(checkAlloc(
+        new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
     // Each theme heading shows its number of documents.
     tree->setUseLabelCounts(0);
-    ARefCounted::addRef(tree);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree), kLayoutUnit, __LINE__);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
     auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
@@ -401,7 +406,8 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     // one replaced goes only now that no model reads it.
     setFeeder(nullptr);
     releaseGroupTree();
-    fGroupTree = tree;
+    fGroupTree = tree.get();
+    ARefCounted::addRef(fGroupTree);
 }
 
 // ---- LROptionsAfficherFilterEditDVDPane -------------------------------------------------

@@ -4,6 +4,7 @@
 #include "base/berror.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,11 @@ int32_t AFeederGroupIndex::count()
 AGroupTreeLiner::AGroupTreeLiner(ALineSource* feeder, ATreeLabels* labels, AGroupIndex* groupIndex)
     : ATreeLiner(feeder), fGroupIndex(groupIndex), fLabels(labels), fLineCount(0), fUseLabelCounts(0)
 {
+    // The index is ours already: a read error while grouping, which skips the destructor,
+    // must not lose it.
+    std::unique_ptr<AGroupIndex> held(groupIndex);
     fLineCount = buildGroups();
+    held.release();
 }
 
 AGroupTreeLiner::~AGroupTreeLiner()

@@ -1,6 +1,7 @@
 #include "panes/stats/LR_TAVUNE.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/application/app.h"
@@ -12,6 +13,7 @@
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_multifield.h"
 #include "base/berror.h"
+#include "base/brefhold.h"
 #include "document/glines.h"
 #include "document/glist.h"
 #include "document/goutline.h"
@@ -205,9 +207,11 @@ void LR_TAVUNE::rebuild(int16_t show)
     JQAccessor* pxr = pxrDataSet();
     if (!pxr)
         assertFailed(kLRTAVUNEUnit, __LINE__);
-    auto* feeder =
+    // The rows and their groups are held until the tree takes them: a base error while the
+    // groups are read lets go of what was built.
+    ARefHold<AMultiFieldLoFeeder> feeder(
         checkAlloc(new AMultiFieldLoFeeder(pxr, kEntryField, fList, 0, nullptr, 0, nullptr, 0, nullptr, 0),
-                   kLRTAVUNEUnit, __LINE__);
+                   kLRTAVUNEUnit, __LINE__));
     auto* formatter = checkAlloc(new ATavuneLineFormatter, kLRTAVUNEUnit, __LINE__);
     formatter->fTable = 1;
     delete feeder->fFormatter;
@@ -219,9 +223,10 @@ void LR_TAVUNE::rebuild(int16_t show)
     labels->setBold(1);
     AThemeListSource* source =
         byDate ? static_cast<AThemeListSource*>(fDateSource) : static_cast<AThemeListSource*>(fCountrySource);
-    auto* groups =
-        checkAlloc(new AMultiGroupList(fList, source, kRowMask, kKeyShift), kLRTAVUNEUnit, __LINE__);
-    auto* tree = checkAlloc(new ALayoutTreeLiner(feeder, labels, groups), kLRTAVUNEUnit, __LINE__);
+    std::unique_ptr<AMultiGroupList> groups(
+        checkAlloc(new AMultiGroupList(fList, source, kRowMask, kKeyShift), kLRTAVUNEUnit, __LINE__));
+    auto* tree =
+        checkAlloc(new ALayoutTreeLiner(feeder.get(), labels, groups.release()), kLRTAVUNEUnit, __LINE__);
     // Headers show their numbers of rows.
     tree->setUseLabelCounts(0);
     setFeeder(nullptr);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/lists/lo_file.h"
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_order.h"
+#include "base/berror.h"
 #include "document/glist.h"
 #include "document/goutline.h"
 #include "document/gtile.h"
@@ -34,6 +36,7 @@
 #include "panes/lists/grouptrees.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
+#include "tools/samplebase/samplebase.h"
 
 namespace {
 
@@ -153,6 +156,29 @@ protected:
     }
 
     std::string reference;
+};
+
+// The same pane over an installation whose global base stops after its first documents, as
+// a base cut short: its themes and vignettes of a document past the cut are a base error.
+class SearchOptionsPaneShortBase : public SearchOptionsPane
+{
+protected:
+    static constexpr int32_t kKeptDocuments = 1;
+    void SetUp() override
+    {
+        panestest::SampleAppTest::SetUp();
+        for (const char* table : {"glb_hdgthm"}) {
+            const std::string data = home.home() + "/installation/data/" + table;
+            ASSERT_EQ(samplebase::writeDataFile(data + ".fmt", data + ".of7",
+                                                std::vector<std::string>(kKeptDocuments)),
+                      "");
+        }
+        ASSERT_TRUE(start());
+        push(kScreenModeRech, 0, 1, false);
+        pane = objectCast<Pane>(loadComponent(frame(), fPaneTemplate, 0));
+        ASSERT_NE(pane, nullptr);
+        drain();
+    }
 };
 
 TEST_F(SearchOptionsPane, FreshListShowsEveryDocumentWithTheDefaultOptions)
@@ -436,6 +462,49 @@ TEST_F(SearchOptionsPane, EmptyListShowsEmptyWithoutAnOrder)
     pane->fillList();
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(pane->fSortOrder, nullptr);
+}
+
+// A list whose documents the global base lacks: the theme outlines fail while their groups
+// are read (this pane's, and the one of the options pane it derives from, whose group list
+// reads as it is made). The base error reaches the caller, whatever was built for the
+// outline goes (the leak checker of the sanitized build sees the rest) and the plain list
+// shows again.
+TEST_F(SearchOptionsPaneShortBase, ReadErrorWhileBuildingTheOutlineLosesNothing)
+{
+    ASSERT_EQ(app->getDataManager()->getDataSet(1)->getDocCount(1), kKeptDocuments);
+    showLargestList();
+    withThemeTables();
+    ASSERT_GE(rows(), 2);
+    const std::vector<int32_t> all = members(pane->fList);
+    ASSERT_TRUE(std::any_of(all.begin(), all.end(), [](int32_t doc) { return doc >= kKeptDocuments; }));
+    auto* lines = dynamic_cast<ALineList*>(pane->renderer());
+    ASSERT_NE(lines, nullptr);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> build;
+    };
+    const Case cases[] = {
+        {"theme order",
+         [&] {
+             pane->fSortMode = Pane::kByTheme;
+             pane->fillList();
+         }},
+        {"options pane's outline",
+         [&] { pane->LROptionsAfficherDVDPane::buildThemeModel(lines, pane->fList); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.build(), AError);
+        auto* raised = dynamic_cast<AJQError*>(gCurrentError);
+        ASSERT_NE(raised, nullptr) << "a base error";
+        EXPECT_EQ(raised->fCode, 2000u);
+        EXPECT_EQ(pane->fGroupTree, nullptr);
+        // Back to the plain list, which reads only the document table.
+        run(Pane::kSortCommand, Pane::kRelevance);
+        EXPECT_EQ(pane->fSortMode, Pane::kRelevance);
+        EXPECT_EQ(rows(), static_cast<int32_t>(all.size()));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // label table read from its text, and group indexes read from a line source.
 #include "panes/lists/treeliner_group.h"
 
+#include "base/berror.h"
 #include "fw_support.h"
 
 #include <string>
@@ -29,6 +30,20 @@ GroupRows* numberedRows()
         rows.push_back("row " + std::to_string(i) + "#" + std::to_string(i));
     return new GroupRows(rows);
 }
+
+// Pairs of group 7 that fail on the second, as an index over a base that lacks the row.
+class FailingIndex : public AGroupIndex
+{
+public:
+    void pairAt(int32_t index, int32_t& groupKey, int32_t& row) override
+    {
+        if (index > 0)
+            AJQError("treeliner_group_test", __LINE__, 2000).raise();
+        groupKey = 7;
+        row = index;
+    }
+    int32_t count() override { return 3; }
+};
 
 class GroupLiner : public fwtest::FrameworkTest
 {
@@ -129,6 +144,18 @@ TEST_F(GroupLiner, LabelTextLines)
     ATreeLabels many(big.c_str());
     EXPECT_EQ(many.fLabels.count(), 40000);
     EXPECT_STREQ(many.label(39999, 0).text(), "L39999");
+}
+
+// A read error while the groups are built in the constructor: the error reaches the caller,
+// the index the liner took goes (the leak checker sees it otherwise) and the rows are back
+// to their owner's reference alone.
+TEST_F(GroupLiner, ReadErrorWhileGroupingLosesNothing)
+{
+    GroupRows* rows = numberedRows();
+    ARefCounted::addRef(rows);
+    EXPECT_THROW((void)new AGroupTreeLiner(rows, &fLabels, new FailingIndex), AError);
+    EXPECT_EQ(rows->fRefCount, 1);
+    ARefCounted::release(rows);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // ways, over a feeder whose records carry numeric keys.
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_order.h"
+#include "base/berror.h"
 
 #include "fw_app_support.h"
 #include "fw_support.h"
@@ -29,6 +30,21 @@ public:
     std::vector<std::vector<uint32_t>> fKeys;
     int32_t fLoaded = -1;
     int32_t fLoads = 0;
+};
+
+// Two more records than keys: loading one of those is a base error, as for a record the
+// base lacks.
+class ShortKeys : public Keys
+{
+public:
+    using Keys::Keys;
+    int32_t count() override { return Keys::count() + 2; }
+    void loadRecord(int32_t record, int16_t forcePlain) override
+    {
+        if (record >= Keys::count())
+            AJQError("sfeeders_order_test", __LINE__, 2000).raise();
+        Keys::loadRecord(record, forcePlain);
+    }
 };
 
 std::vector<int32_t> rows(AFeederOrder& order, int32_t count)
@@ -148,6 +164,23 @@ TEST_F(SortOrder, AListWithoutRowsKeepsNoTable)
     EXPECT_EQ(order.fKeys, nullptr);
     EXPECT_EQ(none.fLoads, 0);
     EXPECT_EQ(order.mapRow(0), 0);
+}
+
+// A read error part-way through the keys leaves no partial table: an order that reads as it
+// is made fails whole (the leak checker sees what it had read), and one that reads when a
+// column is chosen keeps the record order rather than rows that map to nothing.
+TEST_F(SortOrder, AReadErrorLeavesNoPartialTable)
+{
+    ShortKeys first({{3}, {1}, {2}});
+    EXPECT_THROW(AFeederSortOrder(&first, "NORM", -1, nullptr), AError);
+
+    // No column yet: nothing is read until one is chosen.
+    ShortKeys later({{3}, {1}, {2}});
+    AFeederSortOrder order(&later, "NORM", -2, nullptr);
+    ASSERT_EQ(later.fLoads, 0);
+    EXPECT_THROW(order.sortBy(0, 0), AError);
+    EXPECT_EQ(order.fKeys, nullptr);
+    EXPECT_EQ(rows(order, later.count()), (std::vector<int32_t>{0, 1, 2, 3, 4}));
 }
 
 } // namespace
