@@ -14,7 +14,7 @@ namespace {
 
 TEST(PlatformModules, TheBuildsModulesAreFoundAboveATestProgram)
 {
-    for (const char* name : {"vqplayer.so", "vqdisplay.so"}) {
+    for (const char* name : {"vqplayer.so", "vqdisplay.so", "vqnet.so"}) {
         const std::string path = VqPlatformModulePath(name);
         ASSERT_FALSE(path.empty()) << name;
         EXPECT_TRUE(fs::equivalent(path, fs::path(VQ_BUILD_DIR) / name)) << path;
