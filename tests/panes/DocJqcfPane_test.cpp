@@ -464,4 +464,46 @@ TEST_F(DocJqcfPaneTest, SavedStateHoldsThePlace)
     EXPECT_EQ(state.getUserInfo(11, 0), -1);
 }
 
+// The sample's "Les chemins de fer en France" (document 50): its title, a section heading
+// and the running text after it.
+constexpr int32_t kRailwayArticle = 50;
+
+// An article is laid out in the faces of the text style sheet (sheet 0) of the sample:
+// the title and the section headings in Arial bold, the running text in Times.
+TEST_F(DocJqcfPaneTest, TitleHeadingAndTextTakeTheFacesOfTheirStyles)
+{
+    show(kRailwayArticle);
+    auto* layout = dynamic_cast<ALineLayout*>(text());
+    ASSERT_NE(layout, nullptr);
+    const struct
+    {
+        const char* words;
+        const char* face;
+        bool bold;
+    } cases[] = {
+        {"Les chemins de fer en France", "Arial", true},
+        {"Les voies des mines", "Arial", true},
+        {"Bien avant la locomotive", "Times New Roman", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const AStyledRun* found = nullptr;
+        for (const ALineRef& line : layout->lines()) {
+            const char* segment = line->segment()->fText.text();
+            for (ADataRun* run = line->fFirstRun; run && !found; run = run->fNext) {
+                auto* styled = dynamic_cast<ATextRun*>(run);
+                const std::string shown(segment + run->fFirstIndex,
+                                        static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
+                if (styled && shown.find(c.words) != std::string::npos)
+                    found = styled;
+            }
+        }
+        ASSERT_NE(found, nullptr) << "no run shows the words";
+        ASSERT_NE(found->fFont, nullptr);
+        const AFontSpec spec = found->fFont->fFont.getSpec();
+        EXPECT_STREQ(spec.face.text(), c.face);
+        EXPECT_EQ((spec.style & 0x0001) != 0, c.bold);
+    }
+}
+
 } // namespace
