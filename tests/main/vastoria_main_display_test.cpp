@@ -551,6 +551,22 @@ TEST_F(RealDisplay, LeftAndRightMoveBetweenTheMenusOfTheBar)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
+// Keys typed while a program still prepares the next menu of the bar belong to that menu,
+// not to the window under it: two moves right and Return choose the first item of the
+// third menu.
+TEST_F(RealDisplay, KeysTypedWhileTheNextMenuIsPreparedReachIt)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "menus"}, realEnv());
+    std::string window = windowNamed("Menus");
+    ASSERT_FALSE(window.empty());
+    x("xdotool windowfocus --sync " + window + " key alt+u");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("display_probe").size() == 2; }));
+    // Each move takes the program longer than the keys take to come.
+    x("xdotool key --delay 100 Right Right Return");
+    ASSERT_EQ(probe.waitExit(30s), 0) << "the keys did not reach the menus";
+    EXPECT_EQ(probe.output(), "301\n");
+}
+
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 {
     std::string chosen = fHome.dir().write("chosen notes.txt", "texte");
