@@ -684,6 +684,23 @@ std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
         const int32_t b = offsets.end >= lineEndOffset(line)
                               ? line.fEndIndex
                               : line.segment()->indexOfModelOffset(offsets.end);
+        // Inside a table: the cell text's own rectangles, not the whole table's line.
+        if (line.fHasEmbedded) {
+            ARegion inside;
+            for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+                AEmbeddedObject* object = run->embeddedObject();
+                if (!object || a < run->fFirstIndex || b > run->fEndIndex)
+                    continue;
+                placeRun(line, *run);
+                object->getRangeRegion(inside, fFrame, ADocPosition(std::max(offsets.start, start)),
+                                       ADocPosition(std::min(offsets.end, lineEndOffset(line))), 0);
+                break;
+            }
+            if (!inside.isEmpty()) {
+                rects.push_back(inside.getBounds());
+                continue;
+            }
+        }
         const int32_t left = xOfIndex(line, a);
         const int32_t right =
             b >= line.fEndIndex ? std::max(line.fLeft + line.fRight, left) : xOfIndex(line, b);

@@ -1287,7 +1287,12 @@ void AWindowHandler::framePosChanged(ANativeMessage* message)
         frame = ARect(frame.left - offset.h, frame.top - offset.v, frame.right - offset.h,
                       frame.bottom - offset.v);
     }
-    fWindow->storeFrame(frame);
+    // Once placed, a new size lays the window's children out again; before that the
+    // placement records the frame itself.
+    if (fWindow->hasFlag(ADisplayComponent::kFramePlaced))
+        fWindow->frameChanged(frame);
+    else
+        fWindow->storeFrame(frame);
 }
 
 int32_t AWindowHandler::mouse(ANativeMessage* message)

@@ -46,8 +46,8 @@ APopupTreeParams Frame1::makePopupTreeParams(int16_t)
     if (!sheet)
         assertFailed(kFrame1Unit, 2141);
     return APopupTreeParams(sheet, sheet->getColor(2), sheet->getColor(2), sheet->getColor(3),
-                            sheet->getColor(1), sheet->getColor(0), 15, 5, sheet->getColor(0), " /5", "",
-                            "/5");
+                            sheet->getColor(1), sheet->getColor(0), 15, 5, sheet->getColor(0), " /5", "/5",
+                            "");
 }
 
 int16_t Frame1::showToolMenu(int16_t buttonNumber, AIconButton* button, int16_t flagA, int16_t flagB)

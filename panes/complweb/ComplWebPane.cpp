@@ -129,6 +129,10 @@ void ComplWebPane::setVisible(int16_t visible)
 {
     VQPane::setVisible(visible);
     fBrowserView->setObserving(visible ? 1 : 0);
+    // The status the browser reported while the pane was hidden was not shown: the line
+    // would keep a stale text, the template's placeholder at start-up.
+    if (visible)
+        setStatusText(fBrowserView->getStatus().text());
 }
 
 ACommand* ComplWebPane::findNext()

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace vq::gtk {
@@ -93,6 +94,49 @@ void onMenuDone(GtkMenuShell*, gpointer data)
     if (g_main_loop_is_running(run->loop))
         g_main_loop_quit(run->loop);
 }
+
+// The last menu of the bar was left for its neighbour, which the next one shown is.
+bool gMenuMoving = false;
+
+// Keys typed while a menu of the bar gives way to its neighbour belong to the neighbour, as
+// in one menu loop. Those already on their way to the menu left are readdressed to the
+// window, whose keys are held until the neighbour grabs the keyboard.
+void keepKeysForTheNextMenu(GdkWindow* window)
+{
+    std::vector<GdkEvent*> pending;
+    while (GdkEvent* e = gdk_event_get())
+        pending.push_back(e);
+    for (GdkEvent* e : pending) {
+        if ((e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE) && e->any.window != window) {
+            if (e->any.window)
+                g_object_unref(e->any.window);
+            e->any.window = GDK_WINDOW(g_object_ref(window));
+        }
+        gdk_event_put(e);
+        gdk_event_free(e);
+    }
+    gMenuMoving = true;
+}
+
+// Keys held from the start of a menu that follows its neighbour until it is shown.
+struct KeysForThisMenu
+{
+    explicit KeysForThisMenu(bool hold) : held(hold)
+    {
+        if (held)
+            holdKeys(true);
+    }
+    ~KeysForThisMenu() { release(); }
+    KeysForThisMenu(const KeysForThisMenu&) = delete;
+    KeysForThisMenu& operator=(const KeysForThisMenu&) = delete;
+    void release()
+    {
+        if (held)
+            holdKeys(false);
+        held = false;
+    }
+    bool held;
+};
 
 GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
 {
@@ -249,6 +293,7 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
 UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
 {
     ModalScope modal;
+    KeysForThisMenu keys(!popup && std::exchange(gMenuMoving, false));
     HWND root = GetAncestor(owner, GA_ROOT);
     GtkWindow* win = gtkWindowOf(owner);
     GdkWindow* gdkWin = win ? gtk_widget_get_window(GTK_WIDGET(win)) : nullptr;
@@ -305,11 +350,14 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     if (gtk_widget_get_visible(gmenu)) {
         if (!popup)
             gtk_menu_shell_select_first(GTK_MENU_SHELL(gmenu), TRUE);
+        keys.release();
         g_main_loop_run(run.loop);
     } else {
         std::fprintf(stderr, "vastoria: the menu could not be shown\n");
     }
     g_main_loop_unref(run.loop);
+    if (!popup && (run.chosen == kVqMenuNext || run.chosen == kVqMenuPrevious))
+        keepKeysForTheNextMenu(gdkWin);
     gtk_widget_destroy(gmenu);
     return run.chosen;
 }

@@ -56,6 +56,10 @@ bool deferredWaiting();
 GdkEvent* menuTrigger(); // the last press or key, or null
 // Keys let go while a menu or box of ours had the keyboard went unseen: they are let go here.
 void resyncKeyboard();
+// While a menu of the bar gives way to its neighbour nothing holds the keyboard: keys typed
+// meanwhile are held rather than taken by the window, and put back in order at the end of
+// the hold, for whoever has the keyboard then (gtk_input.cpp).
+void holdKeys(bool hold);
 // Places the child widgets over their windows' GTK windows (gtk_children.cpp).
 void syncChildren();
 void detachChildren(GtkWidget* overlay);

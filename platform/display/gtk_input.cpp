@@ -224,8 +224,26 @@ void syncCapsLock(guint modifiers)
     }
 }
 
+std::vector<GdkEvent*>& heldKeys()
+{
+    static std::vector<GdkEvent*> held;
+    return held;
+}
+
+bool gHoldingKeys = false;
+
+bool heldKey(GdkEventKey* e)
+{
+    if (!gHoldingKeys)
+        return false;
+    heldKeys().push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(e)));
+    return true;
+}
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
 {
+    if (heldKey(e))
+        return TRUE;
     keepTrigger(reinterpret_cast<GdkEvent*>(e));
     Keys& k = keys();
     bool shift = e->state & GDK_SHIFT_MASK, ctrl = e->state & GDK_CONTROL_MASK,
@@ -277,6 +295,8 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
 
 gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer)
 {
+    if (heldKey(e))
+        return TRUE;
     Keys& k = keys();
     if (k.im && !(e->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)))
         gtk_im_context_filter_keypress(k.im, e);
@@ -548,6 +568,19 @@ void resyncKeyboard()
                                                      : vk == VK_LMENU || vk == VK_RMENU       ? VK_MENU
                                                                                               : vk))
             now[vk] &= static_cast<BYTE>(~0x80);
+}
+
+void holdKeys(bool hold)
+{
+    gHoldingKeys = hold;
+    if (hold)
+        return;
+    std::vector<GdkEvent*> held;
+    held.swap(heldKeys());
+    for (GdkEvent* e : held) {
+        gdk_event_put(e);
+        gdk_event_free(e);
+    }
 }
 
 GdkEvent* menuTrigger()

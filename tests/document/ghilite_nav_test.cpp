@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "document/gstyles.h"
 #include "framework/fappli.h"
 #include "fw_window_support.h"
+#include "jqtab_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
 
@@ -301,6 +303,48 @@ TEST_F(HitNavigatorTest, SnapshotOfHighlightedHits)
     ASSERT_TRUE(vqtest::saveWindowPng(window->hwnd, png));
     if (const char* keep = std::getenv("VQ_KEEP_SNAPSHOTS"))
         std::system(("cp " + png + " " + keep).c_str());
+}
+
+// Hits in the cells of a table taller than the frame: each step scrolls down to the next
+// cell holding one, and the steps end once the last is shown.
+class TableHitNavigatorTest : public TableViewTest
+{
+};
+
+TEST_F(TableHitNavigatorTest, StepsThroughTheCellsOfATallTableAndEnd)
+{
+    const std::vector<int> hitRows = {1, 31, 61, 91};
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 95; ++i) {
+        const bool hit = std::find(hitRows.begin(), hitRows.end(), i) != hitRows.end();
+        rows.push_back({"0,0,0,0,0|rang " + std::to_string(i) + (hit ? " un lion" : " rien")});
+    }
+    show("Avant\n" + tableMarkup("0:B1:", rows) + "\nApres\n");
+    const ALine* line = tableLine();
+    ASSERT_NE(line, nullptr);
+    // Rows far enough apart that each hit takes a step of its own.
+    ASSERT_GT(line->fHeight, 95 * kHeight / 30);
+    auto* words = new AWordHilite("lion", " \n", ATextFilter());
+    ARefCounted::addRef(words);
+    renderer->model()->setHiliteSet(new AHiliteSet(words));
+    AHitNavigator* nav = renderer->hitNavigator();
+    ASSERT_NE(nav, nullptr);
+    int32_t top = scrolledBy(renderer);
+    int32_t hit = -1;
+    size_t steps = 0;
+    for (; nav->hasNext() && steps < hitRows.size(); ++steps) {
+        ASSERT_EQ(nav->gotoNext(), 1) << steps;
+        EXPECT_GT(nav->fCurrent.start, hit) << steps;
+        EXPECT_GT(scrolledBy(renderer), top) << steps;
+        hit = nav->fCurrent.start;
+        top = scrolledBy(renderer);
+    }
+    // The first hit was shown from the start: the others took one step each.
+    EXPECT_EQ(steps, hitRows.size() - 1);
+    EXPECT_FALSE(nav->hasNext());
+    EXPECT_EQ(nav->gotoNext(), 0);
+    EXPECT_EQ(scrolledBy(renderer), top);
+    ARefCounted::release(words);
 }
 
 } // namespace

@@ -404,15 +404,22 @@ protected:
         fEngineAreas.clear();
         std::ifstream list(path + ".areas");
         EXPECT_TRUE(list.is_open()) << "the snapshot lists the browser's areas beside it";
-        long covered = 0;
         for (Area a; list >> a.left >> a.top >> a.right >> a.bottom;) {
             EXPECT_LT(a.left, a.right);
             EXPECT_LT(a.top, a.bottom);
-            covered += static_cast<long>(a.right - a.left) * (a.bottom - a.top);
+            // The browser's pages lie inside the screen, below the tool bar (40 pixels) and
+            // the home screen's top strip (90), above the message area (24) and clear of
+            // the on-this-day box (the right 310 pixels, 265 high): those are compared
+            // whatever the screen's size.
+            EXPECT_GE(a.left, 0);
+            EXPECT_LE(a.right, width);
+            EXPECT_GE(a.top, 40 + 90);
+            EXPECT_LE(a.bottom, height - 24);
+            EXPECT_TRUE(a.right <= width - 310 || a.top >= 40 + 265)
+                << a.left << "," << a.top << " covers the on-this-day box";
             fEngineAreas.push_back(a);
         }
-        // Most of the screen is still compared.
-        EXPECT_LT(covered, static_cast<long>(width) * height / 2);
+        EXPECT_FALSE(fEngineAreas.empty()) << "the home screen shows its pages";
         return cairo_image_surface_create_from_png(path.c_str());
     }
 
@@ -542,6 +549,22 @@ TEST_F(RealDisplay, LeftAndRightMoveBetweenTheMenusOfTheBar)
     x("xdotool key f");
     confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
+// Keys typed while a program still prepares the next menu of the bar belong to that menu,
+// not to the window under it: two moves right and Return choose the first item of the
+// third menu.
+TEST_F(RealDisplay, KeysTypedWhileTheNextMenuIsPreparedReachIt)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "menus"}, realEnv());
+    std::string window = windowNamed("Menus");
+    ASSERT_FALSE(window.empty());
+    x("xdotool windowfocus --sync " + window + " key alt+u");
+    ASSERT_TRUE(within(10s, [&] { return visibleWindows("display_probe").size() == 2; }));
+    // Each move takes the program longer than the keys take to come.
+    x("xdotool key --delay 100 Right Right Return");
+    ASSERT_EQ(probe.waitExit(30s), 0) << "the keys did not reach the menus";
+    EXPECT_EQ(probe.output(), "301\n");
 }
 
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)

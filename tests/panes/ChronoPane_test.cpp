@@ -157,8 +157,16 @@ TEST_F(ChronoTest, TheToolButtonOpensTheTimelineOfTheSampleAtItsStart)
     // A state without a date shows the start of the scale, year -100.
     EXPECT_EQ(field(), "-100");
     EXPECT_EQ(pane->fPosition, 0);
-    EXPECT_EQ(pane->fPeriod, 0);
-    EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, nullptr), 5);
+    // The period marked is the one whose bounds hold the middle of the view, which depends
+    // on how wide the screen is.
+    const int32_t middle = pane->fView->getOrigin().h + pane->fView->getVisibleSize().h / 2;
+    int16_t period = 0;
+    for (int16_t k = 0; k + 1 < pane->fBoundaryYears.count(); ++k)
+        if (scale->timeToPosition(pane->fBoundaryYears[k]) <= middle)
+            period = k;
+    EXPECT_EQ(pane->fPeriod, period);
+    AActionEvent marked(nullptr, 0, ChronoPane::kFirstPeriod, period, 0, 0, 0);
+    EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, &marked), 5);
     // Only the dates around the view are laid out, their labels those of the sample.
     const auto shown = labels();
     ASSERT_FALSE(shown.empty());

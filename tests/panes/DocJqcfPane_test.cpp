@@ -41,6 +41,11 @@ using panestest::SampleAppTest;
 // to the lighthouses of Brittany (document 39).
 constexpr int32_t kTidesArticle = 40;
 constexpr int32_t kLighthouseArticle = 39;
+// The sample's "Les chemins de fer en France": longer than any screen, with section
+// headings and the word "vapeur" down to its last lines.
+constexpr int32_t kRailwayArticle = 50;
+// Gustave Eiffel, to whom the railway article's last link leads.
+constexpr int32_t kEiffelArticle = 47;
 
 class DocJqcfPaneTest : public SampleAppTest
 {
@@ -276,10 +281,10 @@ TEST_F(DocJqcfPaneTest, LinkTextsOpenWhatTheyName)
 // first one again where the reader left it.
 TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePlace)
 {
-    show(kTidesArticle);
+    show(kRailwayArticle);
     AAppTextObject* t = text();
     // The reader scrolls down to the last lines first; only laid-out lines answer hits.
-    pane->scrollToPosition(static_cast<int32_t>(shownText().find("Comme")));
+    pane->scrollToPosition(static_cast<int32_t>(shownText().find("Les petites lignes")));
     drain();
     const int32_t top = t->getTopOffset();
     EXPECT_GT(top, 0);
@@ -288,11 +293,11 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
 
     // The hit reaches the view as a click on the link does, and the view's change the pane.
     t->setCurrentHit(hit, true);
-    EXPECT_STREQ(t->hitLink().text(), "G:39");
+    EXPECT_STREQ(t->hitLink().text(), "G:47");
     drain();
-    ASSERT_EQ(frame()->getAppState()->fDocNo, kLighthouseArticle);
+    ASSERT_EQ(frame()->getAppState()->fDocNo, kEiffelArticle);
     EXPECT_EQ(frame()->getAppState()->fLink, 1);
-    EXPECT_NE(shownText().find("phare"), std::string::npos);
+    EXPECT_NE(shownText().find("Eiffel"), std::string::npos);
     EXPECT_EQ(text()->getTopOffset(), 0);
     // The focus leaving the text and coming back is no second click on the link.
     AppState* shown = frame()->getAppState();
@@ -303,7 +308,7 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
 
     frame()->goBack(1);
     drain();
-    ASSERT_EQ(frame()->getAppState()->fDocNo, kTidesArticle);
+    ASSERT_EQ(frame()->getAppState()->fDocNo, kRailwayArticle);
     EXPECT_EQ(text()->getTopOffset(), top);
 }
 
@@ -311,15 +316,15 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
 // beeps, and an article without hits takes no step and gives no beep.
 TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
 {
-    AppState* state = show(kTidesArticle, {"mar\xE9\x65s"});
+    AppState* state = show(kRailwayArticle, {"vapeur"});
     ASSERT_EQ(pane->fHasHits, 1);
     EXPECT_TRUE(pane->hasHits());
     EXPECT_EQ(text()->fLayoutValues[0], 3);
     EXPECT_EQ(text()->fLayoutValues[1], 21);
     EXPECT_EQ(state->fDocState->getUserInfo(7, -1), 0);
     ASSERT_NE(text()->hitNavigator(), nullptr);
-    // The picture pushes the last hits below the view: the steps go down to them and the
-    // text scrolls, until there is nowhere further to go, where a step beeps.
+    // The last hits lie below the view: the steps go down to them and the text scrolls,
+    // until there is nowhere further to go, where a step beeps.
     vqtest::resetDisplayRecords();
     EXPECT_FALSE(pane->hasPreviousHit());
     ASSERT_TRUE(pane->hasNextHit());
@@ -452,8 +457,8 @@ TEST_F(DocJqcfPaneTest, SectionPositionsAndTheSectionOfAPlace)
 // and -1.
 TEST_F(DocJqcfPaneTest, SavedStateHoldsThePlace)
 {
-    show(kTidesArticle);
-    const int32_t down = static_cast<int32_t>(shownText().find("Comme"));
+    show(kRailwayArticle);
+    const int32_t down = static_cast<int32_t>(shownText().find("Les petites lignes"));
     pane->scrollToPosition(down);
     drain();
     ADocState state(0);
@@ -462,6 +467,44 @@ TEST_F(DocJqcfPaneTest, SavedStateHoldsThePlace)
     EXPECT_GT(state.getUserInfo(9, -2), 0);
     EXPECT_EQ(state.getUserInfo(10, -2), text()->firstSelectedItem() + 1);
     EXPECT_EQ(state.getUserInfo(11, 0), -1);
+}
+
+// An article is laid out in the faces of the text style sheet (sheet 0) of the sample:
+// the title and the section headings in Arial bold, the running text in Times.
+TEST_F(DocJqcfPaneTest, TitleHeadingAndTextTakeTheFacesOfTheirStyles)
+{
+    show(kRailwayArticle);
+    auto* layout = dynamic_cast<ALineLayout*>(text());
+    ASSERT_NE(layout, nullptr);
+    const struct
+    {
+        const char* words;
+        const char* face;
+        bool bold;
+    } cases[] = {
+        {"Les chemins de fer en France", "Arial", true},
+        {"Les voies des mines", "Arial", true},
+        {"Bien avant la locomotive", "Times New Roman", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        const AStyledRun* found = nullptr;
+        for (const ALineRef& line : layout->lines()) {
+            const char* segment = line->segment()->fText.text();
+            for (ADataRun* run = line->fFirstRun; run && !found; run = run->fNext) {
+                auto* styled = dynamic_cast<ATextRun*>(run);
+                const std::string shown(segment + run->fFirstIndex,
+                                        static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
+                if (styled && shown.find(c.words) != std::string::npos)
+                    found = styled;
+            }
+        }
+        ASSERT_NE(found, nullptr) << "no run shows the words";
+        ASSERT_NE(found->fFont, nullptr);
+        const AFontSpec spec = found->fFont->fFont.getSpec();
+        EXPECT_STREQ(spec.face.text(), c.face);
+        EXPECT_EQ((spec.style & 0x0001) != 0, c.bold);
+    }
 }
 
 } // namespace

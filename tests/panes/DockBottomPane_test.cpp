@@ -299,10 +299,13 @@ TEST_F(BottomDockTest, TheAtlasStripDrivesTheMapAndItsState)
 }
 
 // The hit buttons follow the article's hits; the highlight button flips the article's
-// highlighting and keeps it in the document state; without hits the group hides.
+// highlighting and keeps it in the document state; without hits the group hides. The
+// railway article is longer than any screen, and its hits of "vapeur" run to its end, so
+// that some lie below the view whatever the window's size.
 TEST_F(BottomDockTest, TheArticleStripStepsThroughHitsAndSwitchesTheirHighlight)
 {
-    AppState* state = showArticle(kArticle, {"mar\xE9\x65s"});
+    constexpr int32_t kRailwayArticle = 50;
+    AppState* state = showArticle(kRailwayArticle, {"vapeur"});
     DockBottomJqcfPane* strip = article();
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(strip->isShown());

@@ -117,20 +117,27 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
         int32_t centreLeft;  // where the left dock ends and the centre begins
         int32_t centreRight; // where the right dock begins, or the window's edge
     };
+    // The screen is as wide as the frame's window; the right dock takes 210 pixels of it.
+    const int32_t screen = frameClient().right;
+    // Wide enough that the left dock's normal width leaves the centre its 340 pixels.
+    ASSERT_GE(screen, 230 + 21 + 340 + 210);
+    const int32_t dockLeft = screen - 210;
+    // As wide as the sizer's limits let it: its right edge 340 pixels short of the right
+    // dock, the sizer 9 pixels wide and the left dock ending 21 pixels after its left.
+    const int32_t widest = dockLeft - 340 - 9;
     const Case cases[] = {
-        // The design leaves the centre 339 pixels: the left dock gives one up.
-        {"mode2_right", 2, true, true, false, false, 229, 250, 590},
-        {"mode2_noright", 2, false, true, false, false, 229, 250, 800},
+        {"mode2_right", 2, true, true, false, false, 230, 251, dockLeft},
+        {"mode2_noright", 2, false, true, false, false, 230, 251, screen},
         // Folded to its strip; the sizer goes with it.
-        {"mode1_right", 1, true, false, true, false, -1, 24, 590},
-        // As wide as the sizer's limits let it: the right dock and 340 pixels are kept clear.
-        {"mode4_right", 4, true, true, false, true, 241, 262, 590},
+        {"mode1_right", 1, true, false, true, false, -1, 24, dockLeft},
+        // The right dock and 340 pixels are kept clear.
+        {"mode4_right", 4, true, true, false, true, widest, widest + 21, dockLeft},
         // The mode does not change when the right dock goes, nor does the sizer.
-        {"mode4_noright", 4, false, true, false, true, 241, 262, 800},
+        {"mode4_noright", 4, false, true, false, true, widest, widest + 21, screen},
         // Where the reader dragged the sizer.
-        {"mode3_right", 3, true, true, false, true, 210, 231, 590},
+        {"mode3_right", 3, true, true, false, true, 210, 231, dockLeft},
         // Without a left pane state the left dock takes its normal width, without a sizer.
-        {"noleft_right", 0, true, false, false, false, 230, 251, 590},
+        {"noleft_right", 0, true, false, false, false, 230, 251, dockLeft},
     };
     auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
     for (const Case& c : cases) {
@@ -156,7 +163,7 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
         EXPECT_EQ(left(DockLCRPane::kBottomRegion), c.centreLeft);
         EXPECT_EQ(right(DockLCRPane::kCentre), c.centreRight);
         EXPECT_EQ(right(DockLCRPane::kTopRegion), c.centreRight);
-        EXPECT_EQ(region(DockLCRPane::kRightRegion)->getFrame().left, 590)
+        EXPECT_EQ(region(DockLCRPane::kRightRegion)->getFrame().left, dockLeft)
             << "the right dock keeps its place";
         EXPECT_EQ(dock()->fDockLeftPane->fExpandMode, c.expand == 0 ? 2 : c.expand);
     }
@@ -272,10 +279,10 @@ TEST_F(DockLCRPaneTest, DraggingTheSizerSetsTheWidthMode)
     snapshot("dragged_mode3");
 
     // So far right that the centre would be narrower than 341 pixels: the widest mode.
-    drag(400);
+    drag(frameClient().right - 340 - home + 20);
     EXPECT_EQ(state->fLeftState->fExpand, 4);
     EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, -1), 0);
-    EXPECT_EQ(sizer()->getFrame().right, 800 - 340) << "held by its limit";
+    EXPECT_EQ(sizer()->getFrame().right, frameClient().right - 340) << "held by its limit";
 
     // Back home: the normal mode, and no position to keep.
     drag(home - sizer()->getFrame().left);

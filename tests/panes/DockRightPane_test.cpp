@@ -72,6 +72,9 @@ TEST_F(DockRightPaneTest, ThePageFollowsTheDocument)
         {"right_wide", 0, true, 2, 1}, {"right_narrow", 0, false, 1, 0}, {"right_wide_again", 0, true, 2, 1},
         {"right_map", 2, true, 1, 1},  {"right_html", 1, true, 1, 1},    {"right_kind8", 8, true, 1, 0},
     };
+    // The dock screen is as wide as the frame's window.
+    const int32_t screen = frameClient().right;
+    ASSERT_GT(screen, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         push(1, c.kind, 2, true, c.relations ? related : plain);
@@ -82,18 +85,18 @@ TEST_F(DockRightPaneTest, ThePageFollowsTheDocument)
         EXPECT_EQ(right->fWidePage->isShown(), c.page == 2);
         EXPECT_EQ(right->fNarrowPage->isShown(), c.page == 1);
         const int32_t width = c.page == 2 ? 210 : 32;
-        EXPECT_EQ(regionLeft(), 800 - width);
-        EXPECT_EQ(centreRight(), 800 - width);
+        EXPECT_EQ(regionLeft(), screen - width);
+        EXPECT_EQ(centreRight(), screen - width);
         EXPECT_EQ(dock()->fSizer->getMargins().right, width + 340);
     }
     // Without a right pane state the dock is hidden and the centre takes its place.
     push(1, 0, 2, false, related);
     snapshot("right_hidden");
     EXPECT_FALSE(right->isShown());
-    EXPECT_EQ(centreRight(), 800);
+    EXPECT_EQ(centreRight(), screen);
     push(1, 0, 2, true, related);
     EXPECT_EQ(right->fPage, 2);
-    EXPECT_EQ(centreRight(), 590);
+    EXPECT_EQ(centreRight(), screen - 210);
 }
 
 TEST_F(DockRightPaneTest, ButtonsSwitchAtOnceWithoutTouchingTheState)
@@ -102,12 +105,12 @@ TEST_F(DockRightPaneTest, ButtonsSwitchAtOnceWithoutTouchingTheState)
     const int16_t count = frame()->getHistoryCount();
     EXPECT_EQ(press(AppDockRightPane::kHideButton), gNoChangeCommand);
     EXPECT_EQ(right->fPage, 1);
-    EXPECT_EQ(centreRight(), 768);
+    EXPECT_EQ(centreRight(), frameClient().right - 32);
     EXPECT_EQ(state->fRightState->fExpand, 2) << "the state keeps its page";
     EXPECT_EQ(frame()->getHistoryCount(), count);
     press(AppDockRightPane::kShowButton);
     EXPECT_EQ(right->fPage, 2);
-    EXPECT_EQ(centreRight(), 590);
+    EXPECT_EQ(centreRight(), frameClient().right - 210);
     // Hidden by the reader, the next document with relations shows the wide page again.
     press(AppDockRightPane::kHideButton);
     push(1, 0, 2, true, related == 3 ? 4 : 3);

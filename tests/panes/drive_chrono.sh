@@ -9,7 +9,7 @@ out=$2
 start_reader "$reader" || exit 1
 
 # The search tool pops up its modes; the fifth is the chronology.
-until_pixel home 600 321 17,34,68 || exit 1
+until_pixel home 828 321 17,34,68 || exit 1
 until_changed modes 110 84 xdotool mousemove 68 58 click 1 || exit 1
 until_changed chrono "$3" "$4" xdotool mousemove 100 156 click 1 || exit 1
 # The pointer away from the timeline, whose labels light under it; the drawing settles.

@@ -19,7 +19,7 @@ shown_windows() {
   done | sort
 }
 
-until_pixel home 600 321 17,34,68 || exit 1
+until_pixel home 828 321 17,34,68 || exit 1
 shown_windows >"$out/before"
 xdotool mousemove 68 58 click 1
 for _ in $(seq 300); do

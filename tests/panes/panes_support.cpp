@@ -109,6 +109,14 @@ ARect SampleAppTest::windowFrame(ADisplayComponent* component)
     return component->getBoundsInWindow();
 }
 
+ARect SampleAppTest::frameClient() const
+{
+    RECT client{};
+    if (frame())
+        GetClientRect(frame()->findNativeHwnd(), &client);
+    return ARect(client.left, client.top, client.right, client.bottom);
+}
+
 int32_t SampleAppTest::sampleDocument(bool withRelations) const
 {
     for (int32_t doc = 0; doc < 60; ++doc)

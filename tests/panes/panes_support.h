@@ -104,6 +104,8 @@ protected:
     AppState* push(int16_t screenMode, int16_t docKind, int16_t leftExpand, bool right, int32_t doc = 3);
     // The frame of a component in the coordinates of the frame's window.
     static ARect windowFrame(ADisplayComponent* component);
+    // The client area of the main frame's window, which the screens fill.
+    ARect frameClient() const;
     // The first document of the sample that has relations (or has none), as its document
     // table says.
     int32_t sampleDocument(bool withRelations) const;

@@ -12,8 +12,10 @@
 #include "app/frame/frame1_popups.h"
 #include "app/lists/sfeeders.h"
 #include "base/berror.h"
+#include "document/glines.h"
 #include "document/glist.h"
 #include "document/greader.h"
+#include "document/grun_text.h"
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "framework/fcontrol.h"
@@ -327,6 +329,58 @@ TEST_F(FramePopups, APopUpsEntriesAreReadableOnTheSamplesMenuColours)
                 best = std::max(best, contrast(rgbOf(screen.at(x, y)), background));
         EXPECT_GE(best, 4.5) << "the entry's text is hard to read";
     }
+    vqtest::deactivateApp();
+    drain();
+    vqtest::activateApp();
+    drain();
+}
+
+// A tool pop-up shows its disabled entries: each carries the frame's disabled mark, and is
+// drawn in the face the sample's first style sheet gives that mark (italic), its enabled
+// entries in the list's own.
+TEST_F(FramePopups, DisabledEntriesAreDrawnAsDisabled)
+{
+    AStyleSheet* sheet = app->fStyleSheets->getStyleSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    push(kScreenModeRech, 0, 1, false, sampleDocument(false));
+    PopupTree* tree = press(Frame1::kToolsButton);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->fEntries, nullptr);
+    auto* list = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+    ASSERT_NE(list, nullptr);
+    const AString disabledMark = tree->fParams.fDisabledText;
+    ASSERT_GT(disabledMark.length(), 0) << "disabled entries carry no mark";
+    int enabled = 0, disabled = 0;
+    for (int32_t row = 0; row < tree->fEntries->count(); ++row) {
+        const APopupTreeEntry* entry = tree->entryAt(row);
+        ASSERT_NE(entry, nullptr);
+        if (entry->fLabel.length() == 0)
+            continue;
+        SCOPED_TRACE(entry->fLabel.text());
+        const std::string line = rowText(tree, row);
+        const std::string marked = std::string(disabledMark.text()) + entry->fLabel.text();
+        EXPECT_EQ(line.find(marked) != std::string::npos, entry->fEnabled == 0) << line;
+        // The label's run as the list laid it out.
+        const ATextRun* found = nullptr;
+        for (const ALineRef& l : list->lines()) {
+            const char* segment = l->segment()->fText.text();
+            for (ADataRun* run = l->fFirstRun; run && !found; run = run->fNext) {
+                auto* text = dynamic_cast<ATextRun*>(run);
+                const std::string shown(segment + run->fFirstIndex,
+                                        static_cast<size_t>(run->fEndIndex - run->fFirstIndex));
+                if (text && shown.find(entry->fLabel.text()) != std::string::npos)
+                    found = text;
+            }
+        }
+        ASSERT_NE(found, nullptr) << "the entry is not laid out";
+        ASSERT_NE(found->fFont, nullptr);
+        const bool italic = (found->fFont->fFont.getSpec().style & 0x0002) != 0;
+        EXPECT_EQ(italic, entry->fEnabled == 0);
+        ++(entry->fEnabled ? enabled : disabled);
+    }
+    // The sample's tools hold both kinds on this screen.
+    EXPECT_GT(enabled, 0);
+    EXPECT_GT(disabled, 0);
     vqtest::deactivateApp();
     drain();
     vqtest::activateApp();

@@ -16,10 +16,14 @@
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
 //                             window rectangle, then ends.
+//   display_probe menus       shows a window titled "Menus" with the bar "Un", "Deux",
+//                             "Trois", whose menus take their time to be prepared, as a large
+//                             program's do; prints the command chosen in them, then ends.
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/menu.h"
 #include "platform/user/user.h"
 
 #include <cstdint>
@@ -32,6 +36,9 @@ namespace {
 std::string gTyped;
 bool gClip = false;
 bool gFormats = false;
+bool gMenus = false;
+// The time each menu of the bar takes to be prepared.
+const DWORD kMenuPreparation = 400;
 const char kNoteFormat[] = "Vastoria Note";
 
 std::string hex(const std::string& bytes)
@@ -137,6 +144,14 @@ std::string pictureSummary(const std::string& dib)
 
 LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (gMenus && msg == WM_INITMENUPOPUP)
+        Sleep(kMenuPreparation);
+    if (gMenus && msg == WM_COMMAND) {
+        std::printf("%u\n", static_cast<unsigned>(LOWORD(wParam)));
+        std::fflush(stdout);
+        PostQuitMessage(0);
+        return 0;
+    }
     switch (msg) {
     case WM_CHAR:
         gTyped += static_cast<char>(wParam);
@@ -242,6 +257,29 @@ int main(int argc, char** argv)
         GlobalFree(pd.hDevNames);
         return printed ? 0 : 1;
     }
+    if (argc == 2 && std::strcmp(argv[1], "menus") == 0) {
+        gMenus = true;
+        HWND hwnd = probeWindow("Menus");
+        HMENU bar = CreateMenu();
+        const struct
+        {
+            const char* title;
+            const char* item;
+            UINT id;
+        } menus[] = {{"&Un", "&Premier", 101}, {"&Deux", "&Second", 201}, {"&Trois", "T&roisi\xe8me", 301}};
+        for (const auto& m : menus) {
+            HMENU sub = CreatePopupMenu();
+            AppendMenuA(sub, MF_STRING, m.id, m.item);
+            AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), m.title);
+        }
+        SetMenu(hwnd, bar);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return 0;
+    }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
     gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
@@ -266,6 +304,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys\n");
+    std::fprintf(stderr,
+                 "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys | menus\n");
     return 2;
 }

@@ -341,6 +341,23 @@ TEST_F(HomePanesTest, ComplementEventsAreAnsweredAndTheDaysCopyIsSavedOnce)
     EXPECT_STREQ(complement->fStatusText->getText().text(), status.fStatus.text());
 }
 
+// The browser's status reported while the home screen is away (as when the first page
+// loads before the frame is on the screen) shows once the complement is shown again.
+TEST_F(HomePanesTest, TheStatusReportedWhileHiddenShowsWhenTheComplementComesBack)
+{
+    complement->fBrowserView->updateStatus("avant");
+    drain();
+    ASSERT_STREQ(complement->fStatusText->getText().text(), "avant");
+    push(1, 0, 0, false);
+    ASSERT_FALSE(complement->isVisible());
+    complement->fBrowserView->updateStatus("Termin\xE9");
+    drain();
+    EXPECT_STREQ(complement->fStatusText->getText().text(), "avant") << "hidden, the line is left alone";
+    goHome();
+    ASSERT_TRUE(complement->isVisible());
+    EXPECT_STREQ(complement->fStatusText->getText().text(), "Termin\xE9");
+}
+
 TEST_F(HomePanesTest, PageRequestsComeOnlyFromTheServiceAndOpenWebPagesOnly)
 {
     AMozillaView* view = complement->fBrowserView;

@@ -378,8 +378,20 @@ TEST_F(ArticleDock, ASummaryRowScrollsTheArticleToItsSection)
         const std::string topLine =
             article.substr(size_t(top), article.find('\n', size_t(top)) - size_t(top));
         const std::string code = row == 0 ? "/C" : "/D";
-        EXPECT_NE(topLine.find(code + labels[row] + "/A"), std::string::npos)
-            << "row " << row << " brings its heading to the top, not: " << topLine;
+        const size_t heading = article.find(code + labels[row] + "/A");
+        ASSERT_NE(heading, std::string::npos) << row;
+        if (topLine.find(code + labels[row] + "/A") == std::string::npos) {
+            // A last section whose heading cannot come to the top: the text went as far
+            // down as it goes, the heading below its top line.
+            EXPECT_GT(heading, size_t(top)) << row;
+            articlePane->scrollToPosition(static_cast<int32_t>(article.size()));
+            drain();
+            EXPECT_EQ(text->getTopOffset(), top) << "row " << row << " left the text short of its end";
+            articlePane->scrollToPosition(static_cast<int32_t>(heading));
+            drain();
+            ++row;
+            continue;
+        }
         EXPECT_EQ(articlePane->sectionOf(text->getTopOffset() + 2), static_cast<int32_t>(row));
         EXPECT_LE(articlePane->fSectionStart, top + 2) << row;
         EXPECT_GT(articlePane->fSectionEnd, top) << row;

@@ -11,8 +11,9 @@ out=$2
 start_reader "$reader" || exit 1
 
 # The home screen is up; its search tool pops up the search modes under the button, and
-# the first, the simple search, shows the search screen with its box.
-until_pixel home 600 321 17,34,68 || exit 1
+# the first, the simple search, shows the search screen with its box. The day's event box
+# keeps to the frame's right edge: its "en savoir plus" button ends 196 px from it.
+until_pixel home 828 321 17,34,68 || exit 1
 until_changed modes 110 84 xdotool mousemove 68 58 click 1 || exit 1
 xdotool mousemove 110 84 click 1
 until_pixel search 100 97 255,255,255 || exit 1
