@@ -199,18 +199,7 @@ ARect ABitmapLayer::getPlacement()
 
 void ABitmapLayer::drawTiles(const ARect& area)
 {
-    const int32_t w = fPictureWidth;
-    const int32_t h = fPictureHeight;
-    if (w <= 0 || h <= 0)
-        return;
-    // Tiles start on the tile grid so that a partial repaint matches a full one.
-    const int32_t x0 = area.left - area.left % w;
-    const int32_t y0 = area.top - area.top % h;
-    const int32_t x1 = area.right - area.right % w;
-    const int32_t y1 = area.bottom - area.bottom % h;
-    for (int32_t x = x0; x <= x1; x += w)
-        for (int32_t y = y0; y <= y1; y += h)
-            (*fPicture)->drawCell(ARect(x, y, x + w, y + h), nullptr, 0, kDrawFromOwner);
+    (*fPicture)->drawTiles(area, APoint(fPictureWidth, fPictureHeight), 0, kDrawFromOwner);
 }
 
 bool ABitmapLayer::draw(const ARect& area)

@@ -11,6 +11,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -69,6 +71,43 @@ SIZE bitmapSize(HBITMAP bitmap, int32_t line)
     BITMAP info{};
     check(bitmap && GetObjectA(bitmap, sizeof info, &info) != 0, line);
     return SIZE{info.bmWidth, info.bmHeight};
+}
+
+// Tiled backgrounds of cells smaller than this are drawn a block of cells at a time.
+constexpr int32_t kTileBlockSide = 128;
+
+// A cell of a bitmap repeated across and down, in a bitmap of the same depth; null when it
+// cannot be made.
+HBITMAP repeatCell(HBITMAP source, const ARect& cell, int32_t across, int32_t down)
+{
+    BITMAP info{};
+    if (!source || GetObjectA(source, sizeof info, &info) == 0)
+        return nullptr;
+    const int32_t w = cell.right - cell.left;
+    const int32_t h = cell.bottom - cell.top;
+    const int32_t width = w * across;
+    const int32_t height = h * down;
+    HBITMAP block = CreateBitmap(width, height, 1, info.bmBitsPixel, nullptr);
+    HDC from = CreateCompatibleDC(nullptr);
+    HDC to = CreateCompatibleDC(nullptr);
+    if (block && from && to) {
+        Selected image(from, source);
+        Selected copy(to, block);
+        BitBlt(to, 0, 0, w, h, from, cell.left, cell.top, SRCCOPY);
+        // Each copy doubles what is there: a few transfers whatever the number of cells.
+        for (int32_t done = w; done < width; done *= 2)
+            BitBlt(to, done, 0, std::min(done, width - done), h, to, 0, 0, SRCCOPY);
+        for (int32_t done = h; done < height; done *= 2)
+            BitBlt(to, 0, done, width, std::min(done, height - done), to, 0, 0, SRCCOPY);
+    } else if (block) {
+        DeleteObject(block);
+        block = nullptr;
+    }
+    if (from)
+        DeleteDC(from);
+    if (to)
+        DeleteDC(to);
+    return block;
 }
 
 } // namespace
@@ -367,7 +406,7 @@ void _APictureDevice::drawCellAt(const ARect* source, const APoint& point, int16
 void _APictureDevice::purge()
 {
     const bool hadPicture = bitmap != nullptr || maskedImage != nullptr;
-    for (HBITMAP* b : {&bitmap, &mask, &maskedImage}) {
+    for (HBITMAP* b : {&bitmap, &mask, &maskedImage, &tileImage, &tileMask}) {
         if (*b)
             DeleteObject(*b);
         *b = nullptr;
@@ -542,6 +581,109 @@ void _APicture::drawCell(const ARect& destination, const ARect* source, int16_t 
     SetStretchBltMode(out, oldStretch);
     if (palette)
         SelectPalette(out, oldPalette, FALSE);
+}
+
+void _APicture::drawTiles(const ARect& area, const APoint& tile, int16_t cell, int16_t mode)
+{
+    const int32_t w = tile.h;
+    const int32_t h = tile.v;
+    if (w <= 0 || h <= 0)
+        return;
+    // Tiles start on the tile grid so that a partial repaint matches a full one.
+    const int32_t x0 = area.left - area.left % w;
+    const int32_t y0 = area.top - area.top % h;
+    const int32_t x1 = area.right - area.right % w;
+    const int32_t y1 = area.bottom - area.bottom % h;
+    if (x1 < x0 || y1 < y0 || drawTileBlocks(ARect(x0, y0, x1 + w, y1 + h), tile, cell, mode))
+        return;
+    for (int32_t x = x0; x <= x1; x += w)
+        for (int32_t y = y0; y <= y1; y += h)
+            drawCell(ARect(x, y, x + w, y + h), nullptr, cell, mode);
+}
+
+// A background of small cells drawn cell by cell takes a transfer (and its set-up) for
+// every few pixels. Where the cells would be copied unscaled from the screen bitmaps, a
+// block of repeated cells gives the same pixels in a few transfers. False when the cells
+// are to be drawn one by one.
+bool _APicture::drawTileBlocks(const ARect& covered, const APoint& tile, int16_t cell, int16_t mode)
+{
+    const int32_t across = (kTileBlockSide + tile.h - 1) / tile.h;
+    const int32_t down = (kTileBlockSide + tile.v - 1) / tile.v;
+    if (across * down < 4)
+        return false;
+    AGraphicContext* c = currentContext();
+    if (!c || !c->isDrawingContext() || c->isPrintingContext() || (c->getKind() & kContextPrinter))
+        return false;
+    const ARect whole = cellRect(cell);
+    if (whole.right - whole.left != tile.h || whole.bottom - whole.top != tile.v)
+        return false; // stretched from the device-independent bits
+    if (bits && !screen.bitmap && !screen.maskedImage)
+        return false; // drawn from the device-independent bits
+    // Cells are copied with their size taken as a point of the context: beyond an
+    // unscaled mapping, or where that reads past a cell into its neighbours, cell by cell.
+    HDC out = c->getOutputDevice();
+    HDC memory = sharedMemoryDC(0);
+    POINT shift{0, 0};
+    POINT memoryShift{0, 0};
+    if (GetMapMode(out) != MM_TEXT || !DPtoLP(out, &shift, 1) || !DPtoLP(memory, &memoryShift, 1) ||
+        memoryShift.x != 0 || memoryShift.y != 0 || shift.x < 0 || shift.y < 0 ||
+        ((shift.x != 0 || shift.y != 0) && spec.columns() * spec.rows() != 1))
+        return false;
+    ARect placed = covered;
+    if (ADisplayComponent* o = c->getOwner())
+        placed.offsetBy(o->getWindowOffset());
+    if (placed.left < INT16_MIN || placed.top < INT16_MIN || placed.right > INT16_MAX ||
+        placed.bottom > INT16_MAX)
+        return false; // cells are placed at 16-bit positions
+    if (mode == kDrawFromOwner)
+        mode = c->getOwner() && c->getOwner()->hasFlag(ADisplayComponent::kTransparent) ? kDrawTransparent
+                                                                                        : kDrawOpaque;
+    const bool transparent = mode == kDrawTransparent;
+    _APictureDevice& part = screen;
+    if (part.tileCell != whole || (part.tileTransparent != 0) != transparent || !part.tileImage) {
+        for (HBITMAP* b : {&part.tileImage, &part.tileMask}) {
+            if (*b)
+                DeleteObject(*b);
+            *b = nullptr;
+        }
+        if (transparent) {
+            part.tileMask = repeatCell(part.getMask(), whole, across, down);
+            part.tileImage = repeatCell(part.getMaskedImage(), whole, across, down);
+        } else {
+            part.tileImage = repeatCell(part.getBitmap(), whole, across, down);
+        }
+        part.tileCell = whole;
+        part.tileTransparent = transparent ? 1 : 0;
+        if (!part.tileImage || (transparent && !part.tileMask))
+            return false;
+    }
+    if (!transparent)
+        part.keepImage = 1;
+    const int32_t blockW = tile.h * across;
+    const int32_t blockH = tile.v * down;
+    COLORREF oldBack = SetBkColor(out, RGB(255, 255, 255));
+    COLORREF oldText = SetTextColor(out, RGB(0, 0, 0));
+    SetMapMode(memory, MM_TEXT);
+    int oldMode = mode == kDrawOpaqueMode3 ? SetBkMode(out, 3) : 0;
+    // The blocks do not overlap: the mask may go everywhere before the image.
+    auto pass = [&](HBITMAP source, DWORD rop) {
+        Selected chosen(memory, source);
+        for (int32_t x = placed.left; x < placed.right; x += blockW)
+            for (int32_t y = placed.top; y < placed.bottom; y += blockH)
+                BitBlt(out, x, y, std::min(blockW, placed.right - x), std::min(blockH, placed.bottom - y),
+                       memory, 0, 0, rop);
+    };
+    if (transparent) {
+        pass(part.tileMask, SRCAND);
+        pass(part.tileImage, SRCPAINT);
+    } else {
+        pass(part.tileImage, SRCCOPY);
+    }
+    if (mode == kDrawOpaqueMode3)
+        SetBkMode(out, oldMode);
+    SetTextColor(out, oldText);
+    SetBkColor(out, oldBack);
+    return true;
 }
 
 void _APicture::writeBmp(AFile& out)

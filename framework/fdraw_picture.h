@@ -86,6 +86,12 @@ public:
     int32_t cellHeight = 0;
     int16_t sizeValid = 0;
     int16_t isPrinter = 0;
+    // A small cell repeated into a block, for tiled backgrounds (_APicture::drawTiles): the
+    // image, or the masked image and the mask when drawn transparently.
+    HBITMAP tileImage = nullptr;
+    HBITMAP tileMask = nullptr;
+    ARect tileCell;
+    int16_t tileTransparent = 0;
 
 private:
     void load(ADibReader& reader);
@@ -103,6 +109,9 @@ public:
     APictureSpec getSpec() const { return spec; }
     APoint getCellSize();
     void drawCell(const ARect& destination, const ARect* source, int16_t cell, int16_t mode);
+    // The cell repeated over the area from the tile grid (multiples of the tile's size), as
+    // drawCell draws it at each place.
+    void drawTiles(const ARect& area, const APoint& tile, int16_t cell, int16_t mode);
     HBITMAP getBitmap(bool printer);
     HPALETTE getPalette();
     HGLOBAL copyBits();
@@ -125,6 +134,7 @@ private:
     _APicture(const _APicture&) = delete;
     _APicture& operator=(const _APicture&) = delete;
     ARect cellRect(int16_t cell);
+    bool drawTileBlocks(const ARect& covered, const APoint& tile, int16_t cell, int16_t mode);
 
     static _APicture* sFirst;
     static int16_t sCount;

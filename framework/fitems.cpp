@@ -1192,11 +1192,7 @@ bool AStaticImage::draw(const ARect& rect)
         return true;
     }
     // Tiles sit on multiples of the cell size.
-    const int32_t x0 = rect.left - rect.left % cell.h, y0 = rect.top - rect.top % cell.v;
-    const int32_t x1 = rect.right - rect.right % cell.h, y1 = rect.bottom - rect.bottom % cell.v;
-    for (int32_t x = x0; x <= x1; x += cell.h)
-        for (int32_t y = y0; y <= y1; y += cell.v)
-            (*fPicture)->drawCell(ARect(x, y, x + cell.h, y + cell.v), nullptr, fCell, 0);
+    (*fPicture)->drawTiles(rect, cell, fCell, 0);
     return true;
 }
 

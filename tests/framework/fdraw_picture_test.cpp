@@ -10,6 +10,7 @@
 #include "support/resource_script.h"
 
 #include <string>
+#include <vector>
 
 using namespace fwtest;
 
@@ -193,6 +194,61 @@ TEST_F(PictureTest, WhiteIsTransparentOnlyWhenDrawnSo)
     EXPECT_NE(other->screen.bitmap, nullptr);
     EXPECT_NE(other->screen.maskedImage, other->screen.bitmap);
     EXPECT_EQ(window->pixel(40, 10), rgbPixel(back));
+}
+
+struct TileCase
+{
+    const char* name;
+    int16_t cells; // the picture's layout
+    int16_t cell;  // the one drawn
+    int16_t mode;
+    APoint tile;   // the size the tiles are placed at
+    POINT origin;  // the context's window origin
+    bool inBlocks; // drawn through a block of repeated cells
+};
+
+// However a tiled background is drawn, its pixels are those of its cells drawn one by one
+// at the same places, through a clip with a hole, with white see-through or not.
+TEST_F(PictureTest, TilesMatchTheirCellsDrawnOneByOne)
+{
+    const TileCase cases[] = {
+        {"opaque", 0x0203, 0, kDrawOpaque, APoint(4, 3), {0, 0}, true},
+        {"transparent", 0x0203, 0, kDrawTransparent, APoint(4, 3), {0, 0}, true},
+        {"another cell", 0x0203, 4, kDrawOpaqueMode3, APoint(4, 3), {0, 0}, true},
+        {"whole strip", 0x0101, 0, kDrawTransparent, APoint(12, 6), {0, 0}, true},
+        {"whole strip, moved origin", 0x0101, 0, kDrawOpaque, APoint(12, 6), {5, 2}, true},
+        {"cell, moved origin", 0x0203, 1, kDrawOpaque, APoint(4, 3), {5, 2}, false},
+        {"stretched", 0x0203, 2, kDrawOpaque, APoint(6, 5), {0, 0}, false},
+    };
+    const ARect area(3, 2, 97, 55);
+    const COLORREF back = RGB(30, 60, 90);
+    for (const TileCase& c : cases) {
+        APicture picture(APictureSpec(AResourceName("STRIP", APath(library.c_str())), c.cells, 0));
+        auto draw = [&](bool oneByOne) {
+            drawOn(back, [&] {
+                HDC out = gGraphicSystem->currentContext()->getOutputDevice();
+                const int saved = SaveDC(out);
+                ExcludeClipRect(out, 40, 20, 61, 31);
+                SetWindowOrgEx(out, c.origin.x, c.origin.y, nullptr);
+                if (!oneByOne) {
+                    picture->drawTiles(area, c.tile, c.cell, c.mode);
+                } else {
+                    const int32_t w = c.tile.h, h = c.tile.v;
+                    for (int32_t x = area.left - area.left % w; x <= area.right - area.right % w; x += w)
+                        for (int32_t y = area.top - area.top % h; y <= area.bottom - area.bottom % h; y += h)
+                            picture->drawCell(ARect(x, y, x + w, y + h), nullptr, c.cell, c.mode);
+                }
+                RestoreDC(out, saved);
+            });
+            return window->pixels();
+        };
+        const std::vector<uint32_t> expected = draw(true);
+        const std::vector<uint32_t> tiled = draw(false);
+        EXPECT_EQ(picture->screen.tileImage != nullptr, c.inBlocks) << c.name;
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(tiled[i], expected[i]) << c.name << " at " << i % 120 << "," << i / 120;
+        EXPECT_EQ(tiled[25 * 120 + 50], rgbPixel(back)) << c.name << ": the hole in the clip";
+    }
 }
 
 TEST_F(PictureTest, UnsupportedFilePicturesAndMissingResourcesAreErrors)
