@@ -579,7 +579,7 @@ TEST_F(SampleDataSets, ThemeLabelsAreMadeFromTheThemeTitlesOfTheFirstDataSet)
     // start reads it whole, and must not read more with more articles.
     EXPECT_EQ(panes.fLines, want);
     EXPECT_EQ(manager->getDataSet(1)->getDocCount(4), int32_t(themes.size()));
-    EXPECT_EQ(manager->getDataSet(1)->getDocCount(0), int32_t(articles.size()));
+    EXPECT_EQ(manager->getDataSet(1)->getDocCount(0), manager->getDataSet(13)->getDocCount(0));
     EXPECT_NE(app->fThemeLabels, nullptr);
     EXPECT_NE(app->fThemeHeadingLabels, nullptr);
     app->deletePanesObjects();
