@@ -7,7 +7,9 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(NSPR REQUIRED IMPORTED_TARGET nspr)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
-# Password hashes and TLS.
+# GLib's main loop, addresses and sockets.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# Password hashes and TLS (the network module alone links them, and the tests' servers).
 pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
 # Blocking HTTP and HTTPS loads (TLS through GLib's backend, glib-networking).
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
@@ -25,7 +27,7 @@ add_library(vq_external INTERFACE)
 target_include_directories(vq_external INTERFACE ${JPEG_INCLUDE})
 target_link_libraries(vq_external INTERFACE
   PkgConfig::CAIRO PkgConfig::PIXMAN PkgConfig::FONTCONFIG PkgConfig::FREETYPE
-  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GNUTLS PkgConfig::SOUP
+  PkgConfig::PNG PkgConfig::ZLIB PkgConfig::NSPR PkgConfig::URIPARSER PkgConfig::GIO
   ${JPEG_STATIC} Threads::Threads ${CMAKE_DL_LIBS})
 
 # The JPEG library alone, for the layers that decode JPEG themselves.

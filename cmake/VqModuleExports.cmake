@@ -4,7 +4,9 @@
 # loads them. Writes <prefix>.list, the program's dynamic list of those functions, and
 # <prefix>.ld, a linker script that asks for them, so that a program carries them even
 # where none of its own code calls them. The platform is all C++: the C names a module
-# needs (GTK, GLib, WebKit, GStreamer, the sanitizers) are the libraries' own.
+# needs (GTK, GLib, WebKit, GStreamer, libsoup, the sanitizers) are the libraries' own. Data
+# in the global namespace has no mangled name and would not be listed: what a module reads
+# of it is defined in a header.
 set(symbols "")
 foreach(module IN LISTS MODULES)
   execute_process(COMMAND ${NM} -D --undefined-only --format=just-symbols ${module}

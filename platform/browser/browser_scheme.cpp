@@ -13,8 +13,6 @@
 #include "platform/browser/browser_view.h"
 #include "platform/kernel/paths.h"
 
-const char kVqPageScheme[] = "vqpage";
-
 namespace {
 
 const char kPrefix[] = "vqpage://local/";

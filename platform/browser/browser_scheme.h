@@ -7,7 +7,8 @@
 
 #include <string>
 
-extern const char kVqPageScheme[];
+// In the header, so that the display's module takes no name of data from the program.
+inline constexpr char kVqPageScheme[] = "vqpage";
 
 // Mounts a folder (a Windows path) under a name of plain segments ("res", "res/ruffle");
 // a longer name inside a shorter one takes its part of the address space. A name mounted

@@ -346,10 +346,27 @@ HBITMAP CreateDIBitmap(HDC h, const BITMAPINFOHEADER* header, DWORD init, const 
     if (!bm)
         return nullptr;
     if ((init & CBM_INIT) && bits && info) {
-        Source src;
-        if (!dibSource(h ? findDC(h) : nullptr, info, bits, usage, 0, UINT(-1), src))
-            return nullptr;
-        fillBitmap(*bm, src);
+        const DC* dc = h ? findDC(h) : nullptr;
+        if (bm->mono) {
+            Source src;
+            if (!dibSource(dc, info, bits, usage, 0, UINT(-1), src))
+                return nullptr;
+            fillBitmap(*bm, src);
+        } else {
+            // A colour bitmap takes the decoded rows as they are: straight into its pixels,
+            // with no picture-sized copy between.
+            std::vector<PALETTEENTRY> palette;
+            if (dc && dc->s.palette.obj)
+                palette = dc->s.palette.obj->entries;
+            std::vector<uint8_t> present;
+            cairo_surface_flush(bm->surface);
+            auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(bm->surface));
+            const size_t stride = size_t(cairo_image_surface_get_stride(bm->surface)) / 4;
+            if (!decodeDibInto(info, bits, usage, palette, pixels, stride, bm->width, bm->height, 0xFF000000u,
+                               present))
+                return nullptr;
+            cairo_surface_mark_dirty(bm->surface);
+        }
     }
     return static_cast<HBITMAP>(addObject(std::move(bm)));
 }

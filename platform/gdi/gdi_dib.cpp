@@ -241,15 +241,14 @@ bool dibIsBottomUp(const BITMAPINFO* info)
     return info && readLayout(info, l) && l.bottomUp;
 }
 
-bool decodeDib(const BITMAPINFO* info, const void* bits, UINT usage, const std::vector<PALETTEENTRY>& palette,
-               UINT startScan, UINT lines, DibImage& out)
+namespace {
+
+// Decodes into rows of `stride` pixels, top row first, each pixel with `opaque` set; rows the
+// bits do not hold are left as they are. `present` gets 1 for each row written, top first.
+void decodeInto(const Layout& l, const void* bits, UINT usage, const std::vector<PALETTEENTRY>& palette,
+                UINT startScan, UINT lines, uint32_t* pixels, size_t stride, uint32_t opaque,
+                std::vector<uint8_t>& present)
 {
-    Layout l;
-    if (!info || !bits || !readLayout(info, l))
-        return false;
-    out.width = l.width;
-    out.height = l.height;
-    out.pixels.assign(size_t(l.width) * l.height, 0);
     std::vector<uint8_t> stored(size_t(l.height), 0); // per stored row: present
     std::vector<uint32_t> table = colorTable(l, usage, palette);
     const auto* src = static_cast<const uint8_t*>(bits);
@@ -261,17 +260,17 @@ bool decodeDib(const BITMAPINFO* info, const void* bits, UINT usage, const std::
         expandRle(src, l, indexes, stored);
         std::fill(stored.begin(), stored.end(), 1);
         for (int s = 0; s < l.height; ++s) {
-            uint32_t* row = out.pixels.data() + size_t(storedToTop(s)) * l.width;
+            uint32_t* row = pixels + size_t(storedToTop(s)) * stride;
             for (int x = 0; x < l.width; ++x)
-                row[x] = table[indexes[size_t(s) * l.width + x]];
+                row[x] = opaque | table[indexes[size_t(s) * l.width + x]];
         }
     } else {
-        int stride = dibStride(l.width, l.bitCount);
+        const int rowBytes = dibStride(l.width, l.bitCount);
         UINT first = std::min<UINT>(startScan, UINT(l.height));
         UINT last = std::min<uint64_t>(uint64_t(first) + lines, uint64_t(l.height));
         for (UINT s = first; s < last; ++s) {
-            const uint8_t* in = src + size_t(s - first) * stride;
-            uint32_t* row = out.pixels.data() + size_t(storedToTop(int(s))) * l.width;
+            const uint8_t* in = src + size_t(s - first) * rowBytes;
+            uint32_t* row = pixels + size_t(storedToTop(int(s))) * stride;
             stored[s] = 1;
             for (int x = 0; x < l.width; ++x) {
                 switch (l.bitCount) {
@@ -301,12 +300,38 @@ bool decodeDib(const BITMAPINFO* info, const void* bits, UINT usage, const std::
                     }
                     break;
                 }
+                row[x] |= opaque;
             }
         }
     }
-    out.present.assign(size_t(l.height), 0);
+    present.assign(size_t(l.height), 0);
     for (int s = 0; s < l.height; ++s)
-        out.present[size_t(storedToTop(s))] = stored[size_t(s)];
+        present[size_t(storedToTop(s))] = stored[size_t(s)];
+}
+
+} // namespace
+
+bool decodeDib(const BITMAPINFO* info, const void* bits, UINT usage, const std::vector<PALETTEENTRY>& palette,
+               UINT startScan, UINT lines, DibImage& out)
+{
+    Layout l;
+    if (!info || !bits || !readLayout(info, l))
+        return false;
+    out.width = l.width;
+    out.height = l.height;
+    out.pixels.assign(size_t(l.width) * l.height, 0);
+    decodeInto(l, bits, usage, palette, startScan, lines, out.pixels.data(), size_t(l.width), 0, out.present);
+    return true;
+}
+
+bool decodeDibInto(const BITMAPINFO* info, const void* bits, UINT usage,
+                   const std::vector<PALETTEENTRY>& palette, uint32_t* pixels, size_t stride, int width,
+                   int height, uint32_t opaque, std::vector<uint8_t>& present)
+{
+    Layout l;
+    if (!info || !bits || !pixels || !readLayout(info, l) || l.width != width || l.height != height)
+        return false;
+    decodeInto(l, bits, usage, palette, 0, UINT(-1), pixels, stride, opaque, present);
     return true;
 }
 

@@ -24,6 +24,12 @@ bool dibIsBottomUp(const BITMAPINFO* info);
 // bit fields and run-length coding of 4 and 8 bits.
 bool decodeDib(const BITMAPINFO* info, const void* bits, UINT usage, const std::vector<PALETTEENTRY>& palette,
                UINT startScan, UINT lines, DibImage& out);
+// Decodes every row held in bits straight into pixels of the image's own width and height
+// (rows top to bottom, stride in pixels), each with the bits of `opaque` set; rows the bits
+// do not hold are left as they are, and present tells which were written (top first).
+bool decodeDibInto(const BITMAPINFO* info, const void* bits, UINT usage,
+                   const std::vector<PALETTEENTRY>& palette, uint32_t* pixels, size_t stride, int width,
+                   int height, uint32_t opaque, std::vector<uint8_t>& present);
 // Initial bits of CreateBitmap: top-down rows padded to 16 bits.
 bool decodeDdbBits(const void* bits, int width, int height, int bitsPerPixel, std::vector<uint32_t>& out);
 // GetDIBits on pixels (0x..RRGGBB, stride in pixels); bitmapBits is the bitmap's own depth.

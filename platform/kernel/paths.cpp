@@ -17,22 +17,17 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
 std::vector<std::string> splitOn(const std::string& text, char sep)
 {
     std::vector<std::string> parts;
-    std::string cur;
-    for (char c : text) {
-        if (c == sep) {
-            parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    parts.push_back(cur);
+    size_t start = 0;
+    for (size_t end; (end = text.find(sep, start)) != std::string::npos; start = end + 1)
+        parts.emplace_back(text, start, end - start);
+    parts.emplace_back(text, start);
     return parts;
 }
 
@@ -215,9 +210,15 @@ std::string ensureCurrentLocked(DriveState& s)
 }
 
 // Splits the part of a path after its root into components, resolving "." and "..".
+// Every path the program opens passes here: no copy of the parts is made first.
 void pushComponents(std::vector<std::string>& comps, const std::string& rest)
 {
-    for (const std::string& c : splitOn(rest, '\\')) {
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find('\\', start);
+        if (end == std::string::npos)
+            end = rest.size();
+        const std::string_view c(rest.data() + start, end - start);
+        start = end + 1;
         if (c.empty() || c == ".")
             continue;
         if (c == "..") {
@@ -225,7 +226,7 @@ void pushComponents(std::vector<std::string>& comps, const std::string& rest)
                 comps.pop_back();
             continue;
         }
-        comps.push_back(c);
+        comps.emplace_back(c);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/net/passwordhash.h"
 
-#include <gnutls/crypto.h>
-#include <gnutls/gnutls.h>
+#include "platform/net/net_module.h"
 
 #include <cstring>
 #include <vector>
@@ -47,14 +46,14 @@ bool fromHex(const std::string& text, std::vector<unsigned char>& out)
 
 bool derive(const char* password, const std::vector<unsigned char>& salt, uint32_t count, unsigned char* out)
 {
+    const VqNetModule* net = VqNetModuleOf();
+    if (!net)
+        return false;
     const size_t length = std::strlen(password);
     // GnuTLS refuses an empty key; a single zero byte stands for the empty password.
     static const unsigned char zero = 0;
-    gnutls_datum_t key{length > 0 ? reinterpret_cast<unsigned char*>(const_cast<char*>(password))
-                                  : const_cast<unsigned char*>(&zero),
-                       static_cast<unsigned int>(length > 0 ? length : 1)};
-    gnutls_datum_t saltDatum{const_cast<unsigned char*>(salt.data()), static_cast<unsigned int>(salt.size())};
-    return gnutls_pbkdf2(GNUTLS_MAC_SHA256, &key, &saltDatum, count, out, kHashBytes) == 0;
+    return net->pbkdf2Sha256(length > 0 ? reinterpret_cast<const unsigned char*>(password) : &zero,
+                             length > 0 ? length : 1, salt.data(), salt.size(), count, out, kHashBytes);
 }
 
 struct Parsed
@@ -93,7 +92,8 @@ std::string VqHashPassword(const char* password, uint32_t count)
     if (!password || count == 0 || count > kMaxCount)
         return std::string();
     std::vector<unsigned char> salt(kSaltBytes);
-    if (gnutls_rnd(GNUTLS_RND_RANDOM, salt.data(), salt.size()) != 0)
+    const VqNetModule* net = VqNetModuleOf();
+    if (!net || !net->randomBytes(salt.data(), salt.size()))
         return std::string();
     unsigned char hash[kHashBytes];
     if (!derive(password, salt, count, hash))

@@ -43,9 +43,10 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
     EXPECT_TRUE(fs::exists(home.privateFolder() + "/vqnet.log"));
 }
 
-// The loader's own trace names every library it maps: a start without a screen maps neither
-// the real display's module nor the player's, and none of GTK, WebKit or GStreamer.
-TEST(InstalledProgram, AHeadlessStartMapsNoDisplayNorPlayerLibrary)
+// The loader's own trace names every library it maps: a start without a screen maps none of
+// the real display's, the player's or the network's modules, and none of GTK, WebKit,
+// GStreamer, libsoup or GnuTLS.
+TEST(InstalledProgram, AHeadlessStartMapsNoDisplayPlayerNorNetworkLibrary)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
@@ -65,8 +66,8 @@ TEST(InstalledProgram, AHeadlessStartMapsNoDisplayNorPlayerLibrary)
         }
     // The trace is there: it names the drawing library the program does map.
     ASSERT_NE(text.find("file=libcairo.so"), std::string::npos) << text.substr(0, 2000);
-    for (const char* library :
-         {"vqdisplay.so", "vqplayer.so", "libgtk-3.so", "libwebkit2gtk", "libgstreamer"})
+    for (const char* library : {"vqdisplay.so", "vqplayer.so", "vqnet.so", "libgtk-3.so", "libwebkit2gtk",
+                                "libgstreamer", "libsoup", "libgnutls"})
         EXPECT_EQ(text.find(library), std::string::npos) << library;
 }
 

@@ -211,6 +211,21 @@ TEST(GdiDib, RunLengthCodedEightBits)
     EXPECT_EQ(c.at(3, 0), kColours[3]);
     EXPECT_EQ(c.at(4, 0), kColours[0]);
     EXPECT_EQ(c.at(2, 1), kColours[0]);
+    // A device bitmap made from the same code decodes it straight into its pixels: the same
+    // picture, every row.
+    HBITMAP bm = CreateDIBitmap(c.dc(), reinterpret_cast<const BITMAPINFOHEADER*>(header.data()), CBM_INIT,
+                                code, reinterpret_cast<const BITMAPINFO*>(header.data()), DIB_RGB_COLORS);
+    ASSERT_NE(bm, nullptr);
+    HDC mem = CreateCompatibleDC(c.dc());
+    HGDIOBJ old = SelectObject(mem, bm);
+    Canvas d(kW, kH, RGB(9, 9, 9));
+    BitBlt(d.dc(), 0, 0, kW, kH, mem, 0, 0, SRCCOPY);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            EXPECT_EQ(d.at(x, y), c.at(x, y)) << x << "," << y;
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bm);
 }
 
 TEST(GdiDib, SourceRectanglesOfBottomUpImagesCountFromTheBottom)
