@@ -159,30 +159,24 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::function<const std::string&(size_t)>& doc)
 {
     // The documents go straight to the file: a large base's data is never held twice.
-    const std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
+    VqFileReplacement data(path, 0644);
+    if (!data.ready())
         return "cannot write " + path;
     std::vector<int32_t> lengths;
     lengths.reserve(count);
-    bool ok = true, fits = true;
-    for (size_t n = 0; n < count && ok && fits; ++n) {
+    for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
-        fits = d.size() <= size_t(INT32_MAX);
-        ok = fits && std::fwrite(d.data(), 1, d.size(), f) == d.size();
+        if (d.size() > size_t(INT32_MAX))
+            return "a document does not fit the catalogue of " + path;
+        if (!data.write(d))
+            return "cannot write " + path;
         lengths.push_back(int32_t(d.size()));
     }
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    std::string cat = fits && ok ? vqindex::catalogueBytes(lengths) : std::string();
-    if (!fits || (ok && cat.empty())) {
-        std::remove(temporary.c_str());
+    const std::string cat = vqindex::catalogueBytes(lengths);
+    if (cat.empty())
         return "a document does not fit the catalogue of " + path;
-    }
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!data.commit())
         return "cannot write " + path;
-    }
     if (!vqindex::writeFileAtomically(catalogue, cat))
         return "cannot write " + catalogue;
     return "";
