@@ -32,7 +32,7 @@ packages=(
   # outside oracles and corpora used by the tests
   openssl netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
   # the real display's tests: an X server of their own, input, screenshots, the clipboard
-  xvfb xdotool xclip
+  xvfb xauth xdotool xclip x11-utils
 )
 
 # The Flash player comes from npm: npm itself from Debian when the machine has none.

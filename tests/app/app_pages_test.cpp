@@ -360,7 +360,7 @@ TEST_F(MediaPages, MoviesInTheTemporaryFolderAreNamedThroughThePageScheme)
 // button's FSCommand comes back to the view as the page's notification.
 TEST_F(MediaPages, SampleMoviePlaysInItsPageOnARealDisplay)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing";
     const std::string player = VqFlashPlayerFolder();

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Drives the browser probe over a Flash page on the X display that xvfb-run made:
+# Drives the browser probe over a Flash page on the X display of its Xvfb session:
 #   drive_flash.sh PROBE URL OUT [X Y]
 # waits until view A shows a movie's blue button at X,Y of the view (the player has loaded
 # and drawn the movie; by default the middle of the sample movie), keeps that screenshot as

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Drives the browser probe on the X display that xvfb-run made. Five runs:
+# Drives the browser probe on the X display of its Xvfb session. Five runs:
 #   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
 #       folder (with "/"): pages shown, resized, hidden, navigated (the history menu too),
 #       searched, copied and a page's notification clicked;

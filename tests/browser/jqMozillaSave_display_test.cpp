@@ -66,7 +66,7 @@ std::string fileUrl(const std::string& linuxPath)
 
 TEST(PageSavingDisplay, WebKitsDocumentIsSavedWithItsFilesAndAloneAndEachCopyShows)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "import"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and imagemagick";
     vqtest::TempDir dir;
     LoopbackHttpServer server({LoopbackHttpServer::reply(200, "GIF89a-distant")});

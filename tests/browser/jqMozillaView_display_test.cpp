@@ -1,4 +1,4 @@
-// The browser view on a real X display: an Xvfb server made by xvfb-run, the probe's two
+// The browser view on a real X display: an Xvfb server of its own, the probe's two
 // views over the started engine driven by xdotool and its command file
 // (tests/browser/drive_view.sh), the screen read back by ImageMagick's import, and what
 // the pages ask of the network seen by a loopback server standing as the proxy.
@@ -68,7 +68,7 @@ int darkPixels(const std::string& png, int left, int top, int right, int bottom)
 // The tools the runs need, "" when all are there.
 std::string missingTool()
 {
-    return vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+    return vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
 }
 
 // Runs the driver in that mode with its arguments, on a display of its own, in a scratch
@@ -77,15 +77,7 @@ void drive(const vqtest::TempDir& dir, const std::string& arguments)
 {
     // GTK's and WebKit's own allocations live as long as the program: leak reports would be
     // theirs, not ours.
-    const std::string command = "env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
-                                "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
-                                "/cache VQ_RUNTIME_DIR=" + dir.path() +
-                                "/run NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "
-                                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                                "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " VQ_SOURCE_DIR
-                                "/tests/browser/drive_view.sh " +
-                                arguments;
-    vqtest::commandOutput(command);
+    vqtest::xvfbScript(dir.path(), "", VQ_SOURCE_DIR "/tests/browser/drive_view.sh " + arguments);
 }
 
 // The test pages' folder as the probe names it: its Windows path, with "/"; "" without one.
@@ -177,7 +169,7 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
 // one refused, then an alert. The page shows the answers it got in its title.
 TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "iconv"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
     vqtest::TempDir dir;
     const std::string pages = pagesFolder();
@@ -236,7 +228,7 @@ int described(const std::string& description, const std::string& name)
 // screen.
 TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "xwininfo"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "xwininfo"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and x11-utils";
     vqtest::TempDir dir;
     const std::string pages = pagesFolder();
@@ -324,7 +316,7 @@ void answerTheServersQuestion(const char* mode)
 // question waits for the reader as a page's does.
 TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "iconv"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
     for (const char* mode : {"login", "fetch"})
         answerTheServersQuestion(mode);
@@ -335,7 +327,7 @@ TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDi
 // the typed name and password to reach it.
 TEST(BrowserViewDisplay, ABlockingLoadStartedInsideTheEnginesSignalAsksWithoutFreezing)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "iconv"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "iconv"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
     answerTheServersQuestion("fetchobserve");
 }
@@ -416,7 +408,7 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
 // its call through the message channel itself is refused and traced.
 TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteCallTheProgramsFunctionsOthersAreRefused)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
     std::ifstream in(std::string(VQ_TEST_DATA) + "/browser/page6.html");
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -468,7 +460,8 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteCallTheProgramsFunctionsOther
 // page back and the file goes. The file is read by poppler's tools.
 TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "import", "pdftotext"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "pdftotext"});
+        !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, imagemagick and poppler-utils";
     vqtest::TempDir dir;
     const std::string pages = pagesFolder();
@@ -505,13 +498,7 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
             << "shot_until back '[ ${n:-0} -lt $((page + page / 20 + 10)) ]'; ls $out/tmp >$out/left\n"
             << "echo quit >>$out/commands; wait $pid\n";
     }
-    vqtest::commandOutput("env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
-                          "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
-                          "/cache VQ_RUNTIME_DIR=" + dir.path() +
-                          "/run NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "
-                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-                          "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " +
-                          dir.file("run.sh"));
+    vqtest::xvfbScript(dir.path(), "", dir.file("run.sh"));
     const std::string events = vqtest::TempDir::read(dir.file("events"));
     ASSERT_TRUE(lines(dir.file("failures")).empty())
         << vqtest::TempDir::read(dir.file("failures")) << vqtest::TempDir::read(dir.file("counts")) << events;

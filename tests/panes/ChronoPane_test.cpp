@@ -488,7 +488,7 @@ TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignm
 // the pixels the headless display draws for the same state.
 TEST_F(ChronoTest, OnARealDisplayTheTimelineShowsWhatHeadlessDraws)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing";
     openChronology();

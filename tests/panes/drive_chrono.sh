@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drives the reader on the display xvfb-run gave: from the home screen opens the chronology
+# Drives the reader on the display of its Xvfb session: from the home screen opens the chronology
 # through the search tool's pop-up and saves the screen once the timeline is drawn.
 # Usage: drive_chrono.sh READER OUTDIR X Y, where X,Y is a point of the timeline's view.
 set -u

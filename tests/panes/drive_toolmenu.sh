@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drives the reader on the display xvfb-run gave: on the home screen clicks the middle of
+# Drives the reader on the display of its Xvfb session: on the home screen clicks the middle of
 # the tool bar's search-mode button and notes where its pop-up window opened ("x y width
 # height" of the new window on the screen, in the file "popup"), saving the screen.
 # Usage: drive_toolmenu.sh READER OUTDIR

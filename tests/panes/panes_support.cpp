@@ -279,7 +279,8 @@ void panestest::clickRowAt(ADisplayComponent* view, ALineList* list, int32_t row
 
 std::string panestest::flashDisplayMissing()
 {
-    if (std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"}); !tool.empty())
+    if (std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
+        !tool.empty())
         return tool + " is missing";
     if (VqFlashPlayerFolder().empty())
         return "the Flash player is not installed: scripts/setup.sh installs it";

@@ -1,4 +1,4 @@
-// A tool-bar pop-up on a real X display: an Xvfb server made by xvfb-run, the reader
+// A tool-bar pop-up on a real X display: an Xvfb server of its own, the reader
 // driven by xdotool (tests/panes/drive_toolmenu.sh), the windows read back by xwininfo.
 // The pop-up of the search-mode button opens under the button the reader clicked, not
 // over it.
@@ -16,7 +16,7 @@ namespace {
 
 TEST(ToolMenuDisplay, APopUpOpensUnderItsButton)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "xwininfo", "import"});
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "xwininfo", "import"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, xdotool, x11-utils and imagemagick";
     vqtest::TempDir dir;

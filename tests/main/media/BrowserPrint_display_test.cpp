@@ -1,4 +1,4 @@
-// A page printed by the browser view on a real X display (an Xvfb server made by xvfb-run):
+// A page printed by the browser view on a real X display (an Xvfb server of its own):
 // the browser probe shows a test page, prints it through the engine into the PDF printer's
 // file, and the file is read back by poppler's tools.
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ namespace {
 
 TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "pdfinfo", "pdftotext"}); !tool.empty())
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "pdfinfo", "pdftotext"});
+        !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and poppler-utils";
     vqtest::TempDir dir;
     std::string pages;
@@ -38,14 +39,7 @@ TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
             << "echo quit >>$out/commands\n"
             << "wait $pid\n";
     }
-    const std::string command =
-        "env -u VQ_DISPLAY HOME=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() +
-        "/config XDG_DATA_HOME=" + dir.path() + "/data XDG_CACHE_HOME=" + dir.path() +
-        "/cache VQ_RUNTIME_DIR=" + dir.path() + "/run VQ_PRINTER_PDF=" + pdf +
-        " NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
-        "xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp' bash " +
-        dir.file("run.sh");
-    vqtest::commandOutput(command);
+    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
     const std::string events = vqtest::TempDir::read(dir.file("events"));
     ASSERT_NE(events.find("done print"), std::string::npos)
         << events << vqtest::TempDir::read(dir.file("stderr"));

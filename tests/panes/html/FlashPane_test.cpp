@@ -306,7 +306,8 @@ TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
 // FSCommand comes back to the view as the page's notification.
 TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert", "xmllint"});
+    if (const std::string tool =
+            vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "xmllint"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing";
     const std::string player = VqFlashPlayerFolder();

@@ -1,4 +1,4 @@
-// The simple search on a real X display: an Xvfb server made by xvfb-run, the reader driven
+// The simple search on a real X display: an Xvfb server of its own, the reader driven
 // by xdotool (tests/panes/search/drive_search.sh), the screen read back by ImageMagick's
 // import. The search tool's pop-up on the home screen opens the search screen, the word
 // typed into the search box runs the search, the result blocks are drawn
@@ -18,7 +18,7 @@ using vqtest::Shot;
 
 TEST(SimpleSearchDisplay, TypedWordsShowTheBlocksAndAClickedEntryOpensItsArticle)
 {
-    if (const std::string tool = vqtest::missingTool({"xvfb-run", "xdotool", "import", "convert"});
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
     vqtest::TempDir dir;

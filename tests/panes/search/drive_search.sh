@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drives the reader on the display xvfb-run gave: from the home screen goes to the search
+# Drives the reader on the display of its Xvfb session: from the home screen goes to the search
 # screen through the search tool's pop-up, types a word into the search box, runs the
 # search and clicks the second index entry, saving the screen after each step into the
 # folder given.

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs a command on an Xvfb server of its own, 1024 x 768 in 24 bits, local connections only.
+# The server chooses a free display number itself (-displayfd), so suites started side by
+# side never meet on one display, and the command starts only once a client has reached the
+# server; a server that cannot be reached is replaced by another. The server's messages go
+# to $XVFB_LOG when it is set. Usage: xvfb_session.sh COMMAND [ARG...]
+set -u
+dir=$(mktemp -d "${TMPDIR:-/tmp}/vq-xvfb.XXXXXX") || exit 1
+server=
+stop_server() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=
+  fi
+}
+trap 'stop_server; rm -rf "$dir"' EXIT
+log=${XVFB_LOG:-/dev/null}
+export XAUTHORITY=$dir/Xauthority
+cookie=$(mcookie)
+
+for attempt in 1 2 3; do
+  # The server takes every cookie of its file whatever display it names; the client's entry
+  # for the chosen display is added once the number is known.
+  rm -f "$XAUTHORITY" "$dir/display"
+  xauth add :0 . "$cookie" 2>>"$log"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" \
+    3>"$dir/display" >>"$log" 2>&1 &
+  server=$!
+  number=
+  for _ in $(seq 600); do
+    number=$(head -1 "$dir/display" 2>/dev/null)
+    [ -n "$number" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$number" ]; then
+    export DISPLAY=:$number
+    xauth add "$DISPLAY" . "$cookie" 2>>"$log"
+    for _ in $(seq 50); do
+      if xdotool getdisplaygeometry >/dev/null 2>>"$log"; then
+        "$@"
+        exit $?
+      fi
+      sleep 0.1
+    done
+  fi
+  echo "xvfb_session: attempt $attempt: no usable display ${number:+:$number}" >>"$log"
+  stop_server
+done
+echo "xvfb_session: no X server could be started" >&2
+exit 1
