@@ -6,14 +6,24 @@
 #   bash scripts/run-fuzz.sh                    every harness, FUZZ_SECONDS each (15)
 #   FUZZ_SECONDS=3600 bash scripts/run-fuzz.sh xml tags    longer runs of some harnesses
 #
-# FUZZ_JOBS harnesses run at once (2). What a run finds is kept in build/fuzz/findings/;
+# FUZZ_JOBS harnesses run at once (by default one per core, as far as the available memory
+# gives each its 2 GB limit). What a run finds is kept in build/fuzz/findings/;
 # the corpus a run grows stays in build/fuzz/corpus/<name>/ for the next run. An input
 # that once failed belongs in tests/data/fuzz/<name>/ and in a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 seconds=${FUZZ_SECONDS:-15}
-jobs=${FUZZ_JOBS:-2}
+if [[ -n ${FUZZ_JOBS:-} ]]; then
+  jobs=$FUZZ_JOBS
+else
+  jobs=$(nproc)
+  available_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo)
+  if [[ -n $available_mb ]] && ((available_mb / 2048 < jobs)); then
+    jobs=$((available_mb / 2048))
+  fi
+  ((jobs >= 1)) || jobs=1
+fi
 # FUZZ_BUILD names a clang build made with VQ_FUZZ already (CI passes the test build, which
 # is one); otherwise the harnesses get a build of their own in build/fuzz.
 build=${FUZZ_BUILD:-build/fuzz}
