@@ -5,15 +5,17 @@
 #
 #   bash scripts/run-fuzz.sh                    every harness, FUZZ_SECONDS each (15)
 #   FUZZ_SECONDS=3600 bash scripts/run-fuzz.sh xml tags    longer runs of some harnesses
+#   FUZZ_BUDGET=240 bash scripts/run-fuzz.sh    every harness, the pass kept to about 4 minutes
 #
 # FUZZ_JOBS harnesses run at once (by default one per core, as far as the available memory
-# gives each its 2 GB limit). What a run finds is kept in build/fuzz/findings/;
+# gives each its 2 GB limit). FUZZ_BUDGET shares a wall time among the harnesses, each
+# getting what the jobs leave it, between 5 and 15 s: a machine with few cores still runs
+# every harness, for less time each. What a run finds is kept in build/fuzz/findings/;
 # the corpus a run grows stays in build/fuzz/corpus/<name>/ for the next run. An input
 # that once failed belongs in tests/data/fuzz/<name>/ and in a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-seconds=${FUZZ_SECONDS:-15}
 if [[ -n ${FUZZ_JOBS:-} ]]; then
   jobs=$FUZZ_JOBS
 else
@@ -42,6 +44,18 @@ else
     names+=("$n")
   done
 fi
+if [[ -n ${FUZZ_SECONDS:-} ]]; then
+  seconds=$FUZZ_SECONDS
+elif [[ -n ${FUZZ_BUDGET:-} ]]; then
+  # Rounds of jobs harnesses each; a second of each harness's time goes to its start.
+  rounds=$(((${#names[@]} + jobs - 1) / jobs))
+  seconds=$((FUZZ_BUDGET / rounds - 1))
+  ((seconds <= 15)) || seconds=15
+  ((seconds >= 5)) || seconds=5
+else
+  seconds=15
+fi
+echo "run-fuzz: ${#names[@]} harnesses, $seconds s each, $jobs at a time"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

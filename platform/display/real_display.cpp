@@ -37,7 +37,8 @@ VqDisplay* VqOpenRealDisplay()
     const VqDisplayModule* module = entry ? entry() : nullptr;
     VqDisplay* display = module ? module->open() : nullptr;
     if (!display) {
-        std::fprintf(stderr, "vastoria: cannot open the display; running without a screen\n");
+        std::fprintf(stderr, "vastoria: cannot open the display %s; running without a screen\n",
+                     x && *x ? x : wayland);
         return nullptr;
     }
     gModule = module;

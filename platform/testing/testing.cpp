@@ -395,11 +395,12 @@ COLORREF screenPixel(int x, int y)
 
 COLORREF clientPixel(HWND hwnd, int x, int y)
 {
-    cairo_surface_t* s = nullptr;
-    POINT offset{};
-    if (!windowImage(hwnd, &s, &offset))
+    // Read in place: tests read thousands of pixels, and a copy of the window for each
+    // cost a suite most of its time.
+    uint32_t p = 0;
+    if (!clientImagePixel(hwnd, x, y, &p))
         return 0xFFFFFFFFu;
-    return pixelOf(s, x + offset.x, y + offset.y);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
 // ---- Message log --------------------------------------------------------------------

@@ -278,7 +278,10 @@ bool surfaceFits(int width, int height);
 void releaseSurface(Window* w);
 void drawNonClient(Window* w);
 bool windowImage(Window* w, cairo_surface_t** out); // a new surface with the window's pixels
-HBRUSH realBrush(HBRUSH brush);                     // a class brush, with system colour numbers resolved
+// One pixel of a window's image (frame included), read where it lies in its top-level window's
+// surface: 0xAARRGGBB, 0 where the surface has none; false outside the window.
+bool windowImagePixel(Window* w, int x, int y, uint32_t* argb);
+HBRUSH realBrush(HBRUSH brush); // a class brush, with system colour numbers resolved
 
 // Window positions (user_window.cpp).
 BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);

@@ -526,6 +526,27 @@ bool windowImage(Window* w, cairo_surface_t** out)
     return true;
 }
 
+bool windowImagePixel(Window* w, int x, int y, uint32_t* argb)
+{
+    Window* top = topLevelOf(w);
+    if (!top || !resizeSurface(top) || x < 0 || y < 0 || x >= std::max(1, w->width()) ||
+        y >= std::max(1, w->height()))
+        return false;
+    POINT wo = windowOrigin(w), to = windowOrigin(top);
+    const int sx = x + wo.x - to.x, sy = y + wo.y - to.y;
+    *argb = 0;
+    cairo_surface_t* s = top->surface;
+    cairo_surface_flush(s);
+    if (sx >= 0 && sy >= 0 && sx < cairo_image_surface_get_width(s) &&
+        sy < cairo_image_surface_get_height(s)) {
+        const unsigned char* row = cairo_image_surface_get_data(s) + sy * cairo_image_surface_get_stride(s);
+        *argb = reinterpret_cast<const uint32_t*>(row)[sx];
+        if (cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24)
+            *argb |= 0xFF000000u;
+    }
+    return true;
+}
+
 } // namespace vq::user
 
 using namespace vq::user;

@@ -67,6 +67,15 @@ bool windowImage(HWND hwnd, cairo_surface_t** out, POINT* clientOffset)
     return true;
 }
 
+bool clientImagePixel(HWND hwnd, int x, int y, uint32_t* argb)
+{
+    Window* w = window(hwnd);
+    if (!w)
+        return false;
+    POINT co = clientOrigin(w), wo = windowOrigin(w);
+    return windowImagePixel(w, x + co.x - wo.x, y + co.y - wo.y, argb);
+}
+
 bool saveScreenImage(const std::string& linuxPath)
 {
     cairo_surface_t* s = composeScreen();

@@ -57,6 +57,10 @@ cairo_surface_t* composeScreen();
 // A new surface with a window's pixels (frame included), and where its client area starts
 // in it; false for a window that is not there or has nothing drawn.
 bool windowImage(HWND hwnd, cairo_surface_t** out, POINT* clientOffset);
+// One pixel of that image at a point of the client area, without copying the image:
+// 0xAARRGGBB, 0 where nothing is drawn; false for a point outside the window or a window
+// that is not there.
+bool clientImagePixel(HWND hwnd, int x, int y, uint32_t* argb);
 // The screen written as PNG.
 bool saveScreenImage(const std::string& linuxPath);
 // The screen areas that another engine paints on a real display (the browser's pages) and

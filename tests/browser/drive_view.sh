@@ -3,9 +3,11 @@
 #   drive_view.sh view PROBE PAGES OUT           PAGES is the Windows path of the test pages'
 #       folder (with "/"): pages shown, resized, hidden, navigated (the history menu too),
 #       searched, copied and a page's notification clicked;
-#   drive_view.sh engine PROBE URL OTHER PORT OUT  the probe's engine behind the proxy on
-#       127.0.0.1:PORT shows URL in both views, then OTHER in B; the notification link at
-#       the top left of each page is clicked, B's first;
+#   drive_view.sh engine PROBE URL OTHER PORT OUT [TRACE EVENT...]  the probe's engine
+#       behind the proxy on 127.0.0.1:PORT shows URL in both views, then OTHER in B; the
+#       notification link at the top left of each page is clicked, B's first. Pages that
+#       act by themselves name what ends the run instead: TRACE in the probe's standard
+#       error and each EVENT among its events, with no click;
 #   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
 #       its link is clicked; each dialog is answered with real clicks, one with typed text;
 #   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
@@ -24,6 +26,8 @@ mode=$1
 probe=$2
 if [ "$mode" = engine ]; then
     url=$3 other=$4 port=$5 out=$6
+    shift 6
+    awaited_trace=${1:-} awaited_events=("${@:2}")
 elif [ "$mode" = questions ]; then
     pages=$3 out=$4 url="file:///$3/page4.html" port=""
 elif [ "$mode" = popup ]; then
@@ -105,6 +109,22 @@ read -r _ left top right bottom < <(grep '^rect ' "$events")
 if [ "$mode" = engine ]; then
     send "loadb $other"
     wait_for "B Loaded" 2
+    if [ -n "$awaited_trace" ]; then
+        awaited() {
+            grep -qF -- "$awaited_trace" "$out/stderr" || return 1
+            local e
+            for e in "${awaited_events[@]}"; do grep -qxF -- "$e" "$events" || return 1; done
+        }
+        for _ in $(seq 1 600); do
+            awaited && break
+            sleep 0.05
+        done
+        awaited || fail "never: $awaited_trace ${awaited_events[*]}"
+        send quit
+        wait $pid
+        echo "exit $?" >>"$events"
+        exit 0
+    fi
     # B's refusal goes to standard error and A's notification to the events, each in the
     # engine's own time: a click the page was not ready for yet is made again.
     b_refused() { grep -q '#observe address refused' "$out/stderr"; }

@@ -429,11 +429,14 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteCallTheProgramsFunctionsOther
         vqtest::LoopbackHttpServer proxy(
             {vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
         vqtest::TempDir dir;
+        // The run ends once both views have their titles and B's call is traced.
         drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe " + c.first +
                        " http://elsewhere.example/page6.html " + std::to_string(proxy.port()) + " " +
-                       dir.path());
+                       dir.path() + " '#JqService call refused' 'A UpdateTitle " + answer +
+                       "' 'B UpdateTitle " + hex("refused") + "'");
         const auto [events, all] = printed(dir);
         const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+        EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
         EXPECT_TRUE(has(events, "A UpdateTitle " + answer)) << all << stderrText;
         // Both views asked once from the first page, the site's with its origin; the other
         // site's call never reached the program.

@@ -28,7 +28,7 @@ TEST(ToolMenuDisplay, APopUpOpensUnderItsButton)
     for (const auto& e : events)
         all += e + "\n";
     ASSERT_EQ(events, (std::vector<std::string>{"home ok", "popup ok"}))
-        << all << vqtest::TempDir::read(dir.file("stderr"));
+        << all << vqtest::TempDir::read(dir.file("stderr")) << vqtest::TempDir::read(dir.file("xvfb.log"));
     std::ifstream in(dir.file("popup"));
     int x = 0, y = 0, width = 0, height = 0;
     ASSERT_TRUE(in >> x >> y >> width >> height) << vqtest::TempDir::read(dir.file("popup"));

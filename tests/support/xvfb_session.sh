@@ -40,7 +40,14 @@ for attempt in 1 2 3; do
     for _ in $(seq 50); do
       if xdotool getdisplaygeometry >/dev/null 2>>"$log"; then
         "$@"
-        exit $?
+        status=$?
+        # A server that went away under the command explains a client that could not open it.
+        if ! kill -0 "$server" 2>/dev/null; then
+          wait "$server"
+          echo "xvfb_session: the server of $DISPLAY ended during the command (status $?)" >>"$log"
+          server=
+        fi
+        exit $status
       fi
       sleep 0.1
     done

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/resfile.h"
 #include "platform/kernel/resource.h"
+#include "support/command_output.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"
 
@@ -549,6 +550,41 @@ TEST(Vqrc, MistakesAreReportedWithTheirLineAndWriteNothing)
         EXPECT_NE(r.errors.find(k.says), std::string::npos) << k.script << " -> " << r.errors;
         EXPECT_FALSE(std::filesystem::exists(r.container)) << k.script;
     }
+}
+
+// The program's source takes the container's bytes from its file through the assembler:
+// compiled by the system's compiler, its section holds the container byte for byte, even
+// from a folder whose name needs escaping; two containers of one size give two sources.
+TEST(Vqrc, TheProgramsSourceCarriesTheContainerItWasWrittenWith)
+{
+    if (const std::string tool = vqtest::missingTool({"c++", "objcopy"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    vqtest::TempDir dir;
+    const std::string folder = dir.path() + "/res \"1\"\\x";
+    std::filesystem::create_directories(folder);
+    std::string sources[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string script = dir.write("s" + std::to_string(i) + ".vqr",
+                                             "data 300 Raw { byte " + std::to_string(i + 1) + " }\n");
+        const std::string container = folder + "/c.vqres", cpp = folder + "/c.cpp";
+        std::string errors;
+        ASSERT_EQ(vqtest::runProgram(
+                      {std::string(VQ_BUILD_DIR) + "/tools/vqrc/vqrc", "-o", container, "--cpp", cpp, script},
+                      &errors),
+                  0)
+            << errors;
+        sources[i] = vqtest::TempDir::read(cpp);
+        EXPECT_EQ(sources[i].find("0x"), std::string::npos) << "the bytes are not spelled out";
+        const std::string object = dir.path() + "/c.o", section = dir.path() + "/section";
+        const std::string quoted = "'" + cpp + "'";
+        EXPECT_EQ(vqtest::commandOutput("c++ -c -o " + object + " " + quoted +
+                                        " 2>&1 && objcopy -O binary "
+                                        "--only-section=.rodata.vq_program_resources " +
+                                        object + " " + section + " 2>&1"),
+                  "");
+        EXPECT_EQ(vqtest::TempDir::read(section), vqtest::TempDir::read(container) + std::string(1, '\0'));
+    }
+    EXPECT_NE(sources[0], sources[1]);
 }
 
 } // namespace

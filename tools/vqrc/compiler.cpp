@@ -1,6 +1,7 @@
 #include "compiler.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -880,8 +881,82 @@ std::vector<uint8_t> writeContainer(const std::vector<Resource>& resources)
     return b.data();
 }
 
-std::string writeCpp(const std::vector<uint8_t>& container)
+namespace {
+
+// Text as a C string literal's contents.
+std::string cLiteral(const std::string& text)
 {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\')
+            out += '\\';
+        if (ch == '\n')
+            out += "\\n";
+        else if (ch == '\t')
+            out += "\\t";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// The source that has the assembler read the container's file. A 20 MB array spelled out
+// took the compilers a minute and gigabytes; .incbin takes milliseconds. The container's
+// hash is in the assembler's text, so that a compiler cache, which does not read the
+// included file, sees a changed container as a changed source.
+std::string incbinCpp(const std::vector<uint8_t>& container, const std::string& containerPath)
+{
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (uint8_t b : container) {
+        hash ^= b;
+        hash *= 0x100000001B3ull;
+    }
+    char hashText[17];
+    std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
+    std::string path;
+    for (char ch : containerPath) {
+        if (ch == '"' || ch == '\\')
+            path += '\\';
+        path += ch;
+    }
+    const std::string assembly = "\t.section .rodata.vq_program_resources,\"a\"\n"
+                                 "\t.balign 16\n"
+                                 "\t.globl vq_program_resources\n"
+                                 "\t.type vq_program_resources, @object\n"
+                                 "vq_program_resources:\n"
+                                 "\t.incbin \"" +
+                                 path +
+                                 "\"\n"
+                                 "\t.size vq_program_resources, . - vq_program_resources\n"
+                                 "\t.byte 0\n"
+                                 "\t# " +
+                                 std::to_string(container.size()) + " bytes, FNV-1a " + hashText +
+                                 "\n"
+                                 "\t.previous\n";
+    std::string out = "// Made by vqrc from the program's resource scripts; do not edit.\n"
+                      "#include <cstddef>\n\n"
+                      "extern \"C\" const unsigned char vq_program_resources[];\n"
+                      "extern \"C\" const size_t vq_program_resources_size;\n\n"
+                      "__asm__(\"";
+    for (size_t at = 0; at < assembly.size();) {
+        const size_t end = assembly.find('\n', at) + 1;
+        if (at)
+            out += "        \"";
+        out += cLiteral(assembly.substr(at, end - at)) + "\"";
+        out += end == assembly.size() ? ");\n" : "\n";
+        at = end;
+    }
+    out +=
+        "extern \"C\" const size_t vq_program_resources_size = " + std::to_string(container.size()) + ";\n";
+    return out;
+}
+
+} // namespace
+
+std::string writeCpp(const std::vector<uint8_t>& container, const std::string& containerPath)
+{
+    if (!containerPath.empty() && containerPath.find('\n') == std::string::npos)
+        return incbinCpp(container, containerPath);
     static const char* hex = "0123456789abcdef";
     std::string out = "// Made by vqrc from the program's resource scripts; do not edit.\n"
                       "#include <cstddef>\n\n"

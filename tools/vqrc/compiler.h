@@ -74,7 +74,9 @@ private:
 };
 
 std::vector<uint8_t> writeContainer(const std::vector<Resource>& resources);
-// A C++ source defining the container as the program's resource table.
-std::string writeCpp(const std::vector<uint8_t>& container);
+// A C++ source defining the container as the program's resource table. Given the file the
+// container was written to, the source takes its bytes from that file through the
+// assembler (.incbin); without one, it spells them out.
+std::string writeCpp(const std::vector<uint8_t>& container, const std::string& containerPath = "");
 
 } // namespace vqrc

@@ -3,6 +3,7 @@
 //
 //   vqrc [-o container] [--cpp source.cpp] [--depfile file] script...
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -71,7 +72,9 @@ int main(int argc, char** argv)
             std::cerr << output << ": error: cannot write\n";
             return 1;
         }
-        if (!cpp.empty() && !writeAtomically(cpp, vqrc::writeCpp(container))) {
+        // The source reads the container's file where the compiler runs: its whole path.
+        const std::string containerPath = output.empty() ? "" : std::filesystem::absolute(output).string();
+        if (!cpp.empty() && !writeAtomically(cpp, vqrc::writeCpp(container, containerPath))) {
             std::cerr << cpp << ": error: cannot write\n";
             return 1;
         }
