@@ -5,7 +5,7 @@
 #
 #   bash scripts/run-fuzz.sh                    every harness, FUZZ_SECONDS each (15)
 #   FUZZ_SECONDS=3600 bash scripts/run-fuzz.sh xml tags    longer runs of some harnesses
-#   FUZZ_BUDGET=240 bash scripts/run-fuzz.sh    every harness, the pass kept to about 4 minutes
+#   FUZZ_BUDGET=200 bash scripts/run-fuzz.sh    every harness, the pass kept to about 3 minutes
 #
 # FUZZ_JOBS harnesses run at once (by default one per core, as far as the available memory
 # gives each its 2 GB limit). FUZZ_BUDGET shares a wall time among the harnesses, each

@@ -574,7 +574,7 @@ TEST(Vqrc, TheProgramsSourceCarriesTheContainerItWasWrittenWith)
                   0)
             << errors;
         sources[i] = vqtest::TempDir::read(cpp);
-        EXPECT_EQ(sources[i].find("0x"), std::string::npos) << "the bytes are not spelled out";
+        EXPECT_EQ(sources[i].find("[] = {"), std::string::npos) << "the bytes are not spelled out";
         const std::string object = dir.path() + "/c.o", section = dir.path() + "/section";
         const std::string quoted = "'" + cpp + "'";
         EXPECT_EQ(vqtest::commandOutput("c++ -c -o " + object + " " + quoted +
