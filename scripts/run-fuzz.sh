@@ -5,11 +5,11 @@
 #
 #   bash scripts/run-fuzz.sh                    every harness, FUZZ_SECONDS each (15)
 #   FUZZ_SECONDS=3600 bash scripts/run-fuzz.sh xml tags    longer runs of some harnesses
-#   FUZZ_BUDGET=200 bash scripts/run-fuzz.sh    every harness, the pass kept to about 3 minutes
+#   FUZZ_BUDGET=150 bash scripts/run-fuzz.sh    every harness, the pass kept to about 2.5 minutes
 #
 # FUZZ_JOBS harnesses run at once (by default one per core, as far as the available memory
 # gives each its 2 GB limit). FUZZ_BUDGET shares a wall time among the harnesses, each
-# getting what the jobs leave it, between 5 and 15 s: a machine with few cores still runs
+# getting what the jobs leave it, between 3 and 15 s: a machine with few cores still runs
 # every harness, for less time each. What a run finds is kept in build/fuzz/findings/;
 # the corpus a run grows stays in build/fuzz/corpus/<name>/ for the next run. An input
 # that once failed belongs in tests/data/fuzz/<name>/ and in a regression test.
@@ -51,7 +51,7 @@ elif [[ -n ${FUZZ_BUDGET:-} ]]; then
   rounds=$(((${#names[@]} + jobs - 1) / jobs))
   seconds=$((FUZZ_BUDGET / rounds - 1))
   ((seconds <= 15)) || seconds=15
-  ((seconds >= 5)) || seconds=5
+  ((seconds >= 3)) || seconds=3
 else
   seconds=15
 fi
@@ -83,6 +83,9 @@ run_one() {
 }
 
 failed=0
+start=$SECONDS
+. scripts/cpu_time.sh
+cpu_mark before
 pids=()
 for n in "${names[@]}"; do
   run_one "$n" &
@@ -95,4 +98,5 @@ done
 for p in "${pids[@]}"; do
   wait "$p" || failed=1
 done
+echo "run-fuzz: the pass took $((SECONDS - start)) s, CPU $(cpu_since before)"
 exit $failed

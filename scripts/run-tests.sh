@@ -4,12 +4,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
-# Each step says what it took, so that CI's cost can be followed (docs/ci.md).
+. scripts/cpu_time.sh
+# Each step says what it took, wall and CPU, so that CI's cost can be followed (docs/ci.md).
 step() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS before
   shift
+  cpu_mark before
   "$@"
-  echo "run-tests: $name took $((SECONDS - start)) s"
+  echo "run-tests: $name took $((SECONDS - start)) s, CPU $(cpu_since before)"
 }
 # The tree's format and structure first: they take seconds.
 step "tree check" bash scripts/check-tree.sh
@@ -20,8 +22,24 @@ CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build as the run command makes it: its warnings differ.
 # It is also the build scripts/run-reader.sh starts, so the reader opens at once afterwards.
+# It is made beside the tests, at the lowest priority: the suites leave about a quarter of the
+# processors idle while they wait on their X servers, browsers and helper programs, and the
+# build takes that time without slowing them (docs/ci.md). Its output follows the tests'.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-step "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base
+release_log=build/release/optimised-build.log
+release_start=$SECONDS
+setsid -w nice -n 19 cmake --build build/release -j "$jobs" --target vastoria sample_base >"$release_log" 2>&1 &
+release_build=$!
+# A failing step ends the script: the build goes with it.
+trap 'kill -- -"$release_build" 2>/dev/null || true' EXIT
+finish_release_build() {
+  local status=0
+  wait "$release_build" || status=$?
+  trap - EXIT
+  cat "$release_log"
+  echo "run-tests: the optimised build ended $((SECONDS - release_start)) s after it started"
+  return $status
+}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
@@ -29,5 +47,6 @@ cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 step "tests" ctest --output-on-failure --no-tests=error -j "$jobs"
 cd ../..
+step "optimised build, what was left of it" finish_release_build
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
