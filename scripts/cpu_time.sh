@@ -1,6 +1,6 @@
 # Sourced by the CI scripts: the CPU time this shell's finished children have used, read from
-# bash's own `times` (no outside tool), and the difference since an earlier reading. `times`
-# must run in this shell, not in a command substitution's, hence the file.
+# bash's own `times` (no outside tool), and the difference between two readings. `times`
+# must run in this shell, not in a command substitution's: readings are taken with cpu_mark.
 
 # Sets the variable named $1 to "user system" in hundredths of a second.
 cpu_mark() {
@@ -18,12 +18,10 @@ cpu_mark() {
   rm -f "$file"
 }
 
-# Prints "<user> s user, <system> s system" since the reading in the variable named $1.
-cpu_since() {
-  local now
-  cpu_mark now
-  awk -v a="${!1}" -v b="$now" 'BEGIN {
+# Prints "<user> s user, <system> s system" between two readings ("$before" "$after").
+cpu_between() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
     split(a, x, " "); split(b, y, " ")
-    printf "%d s user, %d s system\n", (y[1] - x[1]) / 100, (y[2] - x[2]) / 100
+    printf "%.0f s user, %.0f s system\n", (y[1] - x[1]) / 100, (y[2] - x[2]) / 100
   }'
 }

@@ -98,5 +98,6 @@ done
 for p in "${pids[@]}"; do
   wait "$p" || failed=1
 done
-echo "run-fuzz: the pass took $((SECONDS - start)) s, CPU $(cpu_since before)"
+cpu_mark after
+echo "run-fuzz: the pass took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
 exit $failed

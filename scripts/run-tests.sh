@@ -7,11 +7,12 @@ jobs=$(nproc)
 . scripts/cpu_time.sh
 # Each step says what it took, wall and CPU, so that CI's cost can be followed (docs/ci.md).
 step() {
-  local name=$1 start=$SECONDS before
+  local name=$1 start=$SECONDS before after
   shift
   cpu_mark before
   "$@"
-  echo "run-tests: $name took $((SECONDS - start)) s, CPU $(cpu_since before)"
+  cpu_mark after
+  echo "run-tests: $name took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
 }
 # The tree's format and structure first: they take seconds.
 step "tree check" bash scripts/check-tree.sh
