@@ -27,12 +27,14 @@ step "sanitized build" cmake --build build/test -j "$jobs"
 # processors idle while they wait on their X servers, browsers and helper programs, and the
 # build takes that time without slowing them (docs/ci.md). Its output follows the tests'.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
+# (In this script's session: the kernel shares the processors between sessions first, and
+# only then by priority within each, so a build in a session of its own would take half.)
 release_log=build/release/optimised-build.log
 release_start=$SECONDS
-setsid -w nice -n 19 cmake --build build/release -j "$jobs" --target vastoria sample_base >"$release_log" 2>&1 &
+nice -n 19 ninja -C build/release -j "$jobs" vastoria sample_base >"$release_log" 2>&1 &
 release_build=$!
-# A failing step ends the script: the build goes with it.
-trap 'kill -- -"$release_build" 2>/dev/null || true' EXIT
+# A failing step ends the script: the build goes with it (ninja stops the compiles it runs).
+trap 'kill "$release_build" 2>/dev/null || true' EXIT
 finish_release_build() {
   local status=0
   wait "$release_build" || status=$?
