@@ -23,26 +23,8 @@ CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build as the run command makes it: its warnings differ.
 # It is also the build scripts/run-reader.sh starts, so the reader opens at once afterwards.
-# It is made beside the tests, at the lowest priority: the suites leave about a quarter of the
-# processors idle while they wait on their X servers, browsers and helper programs, and the
-# build takes that time without slowing them (docs/ci.md). Its output follows the tests'.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-# (In this script's session: the kernel shares the processors between sessions first, and
-# only then by priority within each, so a build in a session of its own would take half.)
-release_log=build/release/optimised-build.log
-release_start=$SECONDS
-nice -n 19 ninja -C build/release -j "$jobs" vastoria sample_base >"$release_log" 2>&1 &
-release_build=$!
-# A failing step ends the script: the build goes with it (ninja stops the compiles it runs).
-trap 'kill "$release_build" 2>/dev/null || true' EXIT
-finish_release_build() {
-  local status=0
-  wait "$release_build" || status=$?
-  trap - EXIT
-  cat "$release_log"
-  echo "run-tests: the optimised build ended $((SECONDS - release_start)) s after it started"
-  return $status
-}
+step "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
@@ -50,6 +32,5 @@ cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 step "tests" ctest --output-on-failure --no-tests=error -j "$jobs"
 cd ../..
-step "optimised build, what was left of it" finish_release_build
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

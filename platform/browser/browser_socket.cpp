@@ -140,9 +140,16 @@ std::string VqSocketClient::receiveUntilClosed(int boundMs, bool* closed)
     for (;;) {
         const gint64 left = end - g_get_monotonic_time();
         GError* error = nullptr;
+        if (left <= 0)
+            break;
         // A peer that closes makes the socket readable: the read then gives no byte.
-        if (left <= 0 || !g_socket_condition_timed_wait(socket, G_IO_IN, left, nullptr, &error)) {
+        if (!g_socket_condition_timed_wait(socket, G_IO_IN, left, nullptr, &error)) {
+            // The wait counts whole milliseconds and can end just short of the bound: the
+            // clock decides.
+            const bool timedOut = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
             g_clear_error(&error);
+            if (timedOut)
+                continue;
             break;
         }
         const gssize n = g_socket_receive(socket, buffer, sizeof buffer, nullptr, &error);

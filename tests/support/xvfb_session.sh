@@ -24,7 +24,9 @@ for attempt in 1 2 3; do
   # for the chosen display is added once the number is known.
   rm -f "$XAUTHORITY" "$dir/display"
   xauth add :0 . "$cookie" 2>>"$log"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" \
+  # -noreset: the server would otherwise reset whenever its last client leaves (the probe
+  # below, a screenshot), and a client connecting meanwhile is refused.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
     3>"$dir/display" >>"$log" 2>&1 &
   server=$!
   number=
