@@ -913,12 +913,8 @@ std::string incbinCpp(const std::vector<uint8_t>& container, const std::string& 
     }
     char hashText[17];
     std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
-    std::string path;
-    for (char ch : containerPath) {
-        if (ch == '"' || ch == '\\')
-            path += '\\';
-        path += ch;
-    }
+    // The assembler reads its strings with C's escapes.
+    const std::string path = cLiteral(containerPath);
     const std::string assembly = "\t.section .rodata.vq_program_resources,\"a\"\n"
                                  "\t.balign 16\n"
                                  "\t.globl vq_program_resources\n"
