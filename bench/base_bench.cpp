@@ -3,6 +3,7 @@
 // long-keyed map against std::map.
 #include "base/bstring.h"
 #include "base/clongdic.h"
+#include "bench/bench_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,7 @@ template <typename Text> double appendSeconds(int64_t n)
     for (int64_t i = 0; i < n; ++i)
         s.append("x", 1);
     benchmark::DoNotOptimize(s);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return vqbench::secondsSince(start);
 }
 
 // The median of a few runs of building a text of n bytes with std::string, for the ratio
@@ -53,8 +54,7 @@ double stdAppendSeconds(int64_t n)
     std::vector<double> runs;
     for (int i = 0; i < 31; ++i)
         runs.push_back(appendSeconds<std::string>(n));
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    return vqbench::median(runs);
 }
 
 void BM_AStringAppendChar(benchmark::State& state)
@@ -65,8 +65,7 @@ void BM_AStringAppendChar(benchmark::State& state)
     std::vector<double> runs;
     for (auto _ : state)
         runs.push_back(appendSeconds<AString>(state.range(0)));
-    std::sort(runs.begin(), runs.end());
-    state.counters["vs_std"] = runs[runs.size() / 2] / stdAppendSeconds(state.range(0));
+    state.counters["vs_std"] = vqbench::median(runs) / stdAppendSeconds(state.range(0));
 }
 BENCHMARK(BM_AStringAppendChar)->RangeMultiplier(16)->Range(64, 1 << 20);
 

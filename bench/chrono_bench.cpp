@@ -2,6 +2,7 @@
 // arrows do), with the renderer's slices kept through the scroll as the reader has them,
 // against the same views laid out anew at each paint, measured in the same run:
 // "anew_vs_kept" is the ratio of the median processor times.
+#include "bench/bench_timing.h"
 #include "document/gmodel.h"
 #include "document/greader.h"
 #include "document/gstyles.h"
@@ -19,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -56,13 +55,6 @@ public:
 };
 
 // The process's processor time: the machine may be shared, and waiting is no work.
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 struct Timeline
 {
     Timeline()
@@ -102,7 +94,7 @@ struct Timeline
     {
         view->scrollTo(APoint(0, 0));
         events->layoutVisible(1);
-        const double start = cpuSeconds();
+        const double start = vqbench::processCpuSeconds();
         for (int32_t n = 1; n <= kSteps; ++n) {
             view->scrollTo(APoint(n * step, 0));
             const ARect shown = view->getRendererLayer()->getLocalBounds();
@@ -113,7 +105,7 @@ struct Timeline
                 events->paint(shown);
             slices += events->fSlices.count();
         }
-        return cpuSeconds() - start;
+        return vqbench::processCpuSeconds() - start;
     }
 
     fwtest::TestApp* app;
@@ -140,12 +132,12 @@ void BM_ScrollTimeline(benchmark::State& state)
         kept.push_back(timeline.scroll(step, false, paint, keptSlices));
         anew.push_back(timeline.scroll(step, true, paint, anewSlices));
     }
-    std::sort(kept.begin(), kept.end());
-    std::sort(anew.begin(), anew.end());
     const double views = static_cast<double>(state.iterations()) * kSteps;
-    state.counters["anew_vs_kept"] = anew[anew.size() / 2] / kept[kept.size() / 2];
-    state.counters["kept_us"] = kept[kept.size() / 2] * 1e6 / kSteps;
-    state.counters["anew_us"] = anew[anew.size() / 2] * 1e6 / kSteps;
+    const double keptMedian = vqbench::median(kept);
+    const double anewMedian = vqbench::median(anew);
+    state.counters["anew_vs_kept"] = anewMedian / keptMedian;
+    state.counters["kept_us"] = keptMedian * 1e6 / kSteps;
+    state.counters["anew_us"] = anewMedian * 1e6 / kSteps;
     // The slices a view holds: the kept ones may reach a date further to the left.
     state.counters["kept_slices"] = static_cast<double>(keptSlices) / views;
     state.counters["anew_slices"] = static_cast<double>(anewSlices) / views;

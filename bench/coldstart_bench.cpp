@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run
+struct ChildRun
 {
     bool ok = false;
     double cpuMs = 0;      // the whole process
@@ -79,8 +79,8 @@ bool waitChild(pid_t pid, int limitSeconds, int* status, struct rusage* usage)
 // Runs the program with its arguments and the environment given (nothing inherited); the
 // child's resource use when it ended with status 0 within the limit (seconds, 0 for none).
 // Its standard error goes to errorPath when one is given.
-Run runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int limitSeconds = 0,
-             const std::string& errorPath = "")
+ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  int limitSeconds = 0, const std::string& errorPath = "")
 {
     std::vector<char*> args, vars;
     for (const std::string& a : argv)
@@ -108,7 +108,7 @@ Run runChild(const std::vector<std::string>& argv, const std::vector<std::string
     const int spawned = posix_spawn(&pid, args[0], &actions, &attributes, args.data(), vars.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    Run run;
+    ChildRun run;
     int status = 0;
     struct rusage usage = {};
     const bool ended = spawned == 0 && waitChild(pid, limitSeconds, &status, &usage);
@@ -165,20 +165,20 @@ public:
     std::string program() const { return (fFolder / "program" / "vastoria").string(); }
 
     // One start with a fresh home: no reader's files, no profile.
-    Run start() const
+    ChildRun start() const
     {
         const fs::path home = fFolder / "home";
         std::error_code error;
         fs::remove_all(home, error);
         fs::create_directories(home);
         const std::string h = home.string();
-        Run run = runChild({program()},
-                           {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_STATE_HOME=" + h + "/state",
-                            "XDG_DATA_HOME=" + h + "/data", "XDG_CACHE_HOME=" + h + "/cache",
-                            "VQ_RUNTIME_DIR=" + h + "/run", "VQ_DISPLAY=headless",
-                            "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png", "PATH=" + parentEnv("PATH"),
-                            "LANG=C.UTF-8"},
-                           kStartLimitSeconds, h + "/errors.txt");
+        ChildRun run = runChild({program()},
+                                {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config",
+                                 "XDG_STATE_HOME=" + h + "/state", "XDG_DATA_HOME=" + h + "/data",
+                                 "XDG_CACHE_HOME=" + h + "/cache", "VQ_RUNTIME_DIR=" + h + "/run",
+                                 "VQ_DISPLAY=headless", "VQ_SNAPSHOT_ON_IDLE=" + h + "/screen.png",
+                                 "PATH=" + parentEnv("PATH"), "LANG=C.UTF-8"},
+                                kStartLimitSeconds, h + "/errors.txt");
         // A start that never became idle with its frame painted did not start.
         if (run.ok && !readStartCost(h + "/errors.txt", &run.startCpuMs))
             run.ok = false;
@@ -249,8 +249,8 @@ void BM_ColdStart(benchmark::State& state)
     double sampleCpu = 0, largeCpu = 0, sampleTotal = 0, largeTotal = 0, samplePeak = 0, largePeak = 0;
     int64_t runs = 0;
     for (auto _ : state) {
-        const Run a = sample.start();
-        const Run b = large.start();
+        const ChildRun a = sample.start();
+        const ChildRun b = large.start();
         if (!a.ok || !b.ok) {
             state.SkipWithError("the reader did not start and end cleanly");
             return;

@@ -1,6 +1,7 @@
 // Throughput of the decoders on a megabyte of French text, beside zlib's inflate on the
 // same text; "vs_zlib" is each decoder's speed as a share of zlib's.
 #include "base/codec.h"
+#include "bench/bench_timing.h"
 #include "support/corpus.h"
 #include "tools/encoders/encoders.h"
 
@@ -40,17 +41,6 @@ struct Inflater
     }
 };
 
-double seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Each iteration decodes the text and then inflates it with zlib, so that "vs_zlib" (the
 // decoder's speed as a share of zlib's, medians of the same run) holds however loaded the
 // machine is.
@@ -72,7 +62,7 @@ void decode(benchmark::State& state, uint8_t method, std::vector<uint8_t> (*enco
         int32_t count = static_cast<int32_t>(out.size());
         int32_t code = codecDecodeMemory(&c, packed.data(), static_cast<int32_t>(packed.size()), out.data(),
                                          &count, count, 0);
-        ours.push_back(seconds(start));
+        ours.push_back(vqbench::secondsSince(start));
         if (code != CODEC_DONE || out != t)
             state.SkipWithError("decoding failed");
         benchmark::DoNotOptimize(out.data());
@@ -80,12 +70,12 @@ void decode(benchmark::State& state, uint8_t method, std::vector<uint8_t> (*enco
         start = std::chrono::steady_clock::now();
         if (!zlib.run(out))
             state.SkipWithError("inflate failed");
-        theirs.push_back(seconds(start));
+        theirs.push_back(vqbench::secondsSince(start));
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.size()));
     state.counters["ratio"] = static_cast<double>(packed.size()) / static_cast<double>(t.size());
-    state.counters["vs_zlib"] = median(theirs) / median(ours);
+    state.counters["vs_zlib"] = vqbench::median(theirs) / vqbench::median(ours);
 }
 
 std::vector<uint8_t> arith(const uint8_t* d, size_t n)

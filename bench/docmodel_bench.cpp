@@ -40,7 +40,7 @@ std::vector<std::string> words()
 
 // An article of about 50 KB with the markup articles carry: titles, style and sub-style
 // switches, links, pictures, escapes and paragraph codes.
-std::string article()
+std::string markedArticle()
 {
     const std::vector<std::string> list = words();
     std::string text;
@@ -76,7 +76,7 @@ std::string article()
 
 void BM_ParseArticle(benchmark::State& state)
 {
-    const std::string text = article();
+    const std::string text = markedArticle();
     int64_t fragments = 0;
     for (auto _ : state) {
         auto* model = new ADocModel(new ATextParser(new AStringReader(text.c_str(), -1)),
@@ -101,7 +101,7 @@ BENCHMARK(BM_ParseArticle);
 // counting every hit parses the whole article once.
 void hitsOfQuery(benchmark::State& state, bool all)
 {
-    const std::string text = article();
+    const std::string text = markedArticle();
     const std::vector<std::string> list = words();
     const std::string query = list[list.size() / 2] + "\n" + list[list.size() / 3] + " <EXPR>5 " + list[7];
     int64_t hits = 0;

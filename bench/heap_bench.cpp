@@ -5,6 +5,7 @@
 // list, and on the C allocator; walk_vs_indexed and malloc_vs_indexed are their times over
 // the indexed heap's (processor time of this thread).
 #include "base/bfixed.h"
+#include "bench/bench_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -91,18 +92,11 @@ void dropKeptChunks()
 }
 
 // The thread's processor time: the machine is shared, so wall time says little.
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 template <class Allocate, class Release>
 double secondsFor(const std::vector<Op>& ops, size_t slots, Allocate allocate, Release release)
 {
     std::vector<void*> blocks(slots);
-    const double start = cpuSeconds();
+    const double start = vqbench::threadCpuSeconds();
     for (const Op& op : ops) {
         if (op.bytes)
             blocks[op.slot] = allocate(op.bytes);
@@ -110,7 +104,7 @@ double secondsFor(const std::vector<Op>& ops, size_t slots, Allocate allocate, R
             release(blocks[op.slot]);
     }
     benchmark::DoNotOptimize(blocks.data());
-    return cpuSeconds() - start;
+    return vqbench::threadCpuSeconds() - start;
 }
 
 double heapSeconds(const std::vector<Op>& ops, size_t slots, bool walkOnly)

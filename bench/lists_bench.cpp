@@ -6,6 +6,7 @@
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
 #include "app/lists/lo_query.h"
+#include "bench/bench_timing.h"
 #include "bench/fulltext_index.h"
 
 #include <benchmark/benchmark.h>
@@ -43,9 +44,9 @@ public:
 };
 
 // The lists of the frequent words of the shared corpus index, and the same hits as vectors.
-struct Fixture
+struct ListsFixture
 {
-    Fixture() : ok(vqbench::corpusIndex().ok)
+    ListsFixture() : ok(vqbench::corpusIndex().ok)
     {
         if (!ok)
             return;
@@ -61,7 +62,7 @@ struct Fixture
         }
     }
 
-    ~Fixture()
+    ~ListsFixture()
     {
         for (auto& f : files) {
             f->ensureClosed();
@@ -87,29 +88,28 @@ struct Fixture
     std::vector<std::vector<int32_t>> vectors;
 };
 
-Fixture& fixture()
+ListsFixture& listsFixture()
 {
-    static Fixture f;
+    static ListsFixture f;
     return f;
 }
 
-template <class Work> double seconds(Work work)
+template <class Work> double secondsOf(Work work)
 {
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return vqbench::secondsSince(start);
 }
 
-template <class Work> double median(Work work, int runs)
+template <class Work> double medianSecondsOf(Work work, int runs)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
-        times.push_back(seconds(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+        times.push_back(secondsOf(work));
+    return vqbench::median(times);
 }
 
-std::vector<std::unique_ptr<ALo>>& listsOf(Fixture& f, int kind)
+std::vector<std::unique_ptr<ALo>>& listsOf(ListsFixture& f, int kind)
 {
     return kind == kLoResult ? f.results : kind == kLoFile ? f.files : f.arrays;
 }
@@ -169,7 +169,7 @@ int64_t intersectVectors(const std::vector<std::vector<int32_t>>& vectors)
 // reference's over plain vectors.
 template <class Work, class Reference> void measure(benchmark::State& state, Work work, Reference reference)
 {
-    Fixture& f = fixture();
+    ListsFixture& f = listsFixture();
     if (!f.ok) {
         state.SkipWithError("no index (is the wfrench word list installed?)");
         return;
@@ -178,10 +178,9 @@ template <class Work, class Reference> void measure(benchmark::State& state, Wor
     std::vector<double> runs;
     int64_t result = 0, referenceResult = 0;
     for (auto _ : state)
-        runs.push_back(seconds([&] { result += work(lists, f); }));
-    std::sort(runs.begin(), runs.end());
+        runs.push_back(secondsOf([&] { result += work(lists, f); }));
     state.counters["vs_vector"] =
-        runs[runs.size() / 2] / median([&] { referenceResult += reference(f.vectors); }, 31);
+        vqbench::median(runs) / medianSecondsOf([&] { referenceResult += reference(f.vectors); }, 31);
     benchmark::DoNotOptimize(result);
     benchmark::DoNotOptimize(referenceResult);
 }
@@ -189,7 +188,7 @@ template <class Work, class Reference> void measure(benchmark::State& state, Wor
 void walkLists(benchmark::State& state)
 {
     measure(
-        state, [](std::vector<std::unique_ptr<ALo>>& lists, Fixture&) { return walkAll(lists); },
+        state, [](std::vector<std::unique_ptr<ALo>>& lists, ListsFixture&) { return walkAll(lists); },
         walkVectors);
 }
 
@@ -197,7 +196,9 @@ void intersectLists(benchmark::State& state)
 {
     measure(
         state,
-        [](std::vector<std::unique_ptr<ALo>>& lists, Fixture& f) { return intersectAll(lists, f.results); },
+        [](std::vector<std::unique_ptr<ALo>>& lists, ListsFixture& f) {
+            return intersectAll(lists, f.results);
+        },
         intersectVectors);
 }
 

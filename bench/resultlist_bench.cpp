@@ -11,6 +11,7 @@
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
+#include "bench/bench_timing.h"
 #include "bench/sample_reader.h"
 #include "document/grender.h"
 #include "document/jqdocbase.h"
@@ -93,35 +94,24 @@ struct Reader : vqbench::SampleReader
     Pane* pane = nullptr;
 };
 
-double secondsOf(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Run
+struct FillRun
 {
     double fill = 0;
     double perPage = 0;
     int32_t pages = 0;
 };
 
-Run fillAndScroll(Reader& reader, int32_t rows)
+FillRun fillAndScroll(Reader& reader, int32_t rows)
 {
     ALo* list = reader.listOf(rows);
-    Run run;
+    FillRun run;
     auto start = std::chrono::steady_clock::now();
     reader.fill(list);
-    run.fill = secondsOf(start);
+    run.fill = vqbench::secondsSince(start);
     start = std::chrono::steady_clock::now();
     run.pages = reader.scrollToTheEnd();
-    run.perPage = run.pages > 0 ? secondsOf(start) / run.pages : 0;
+    run.perPage = run.pages > 0 ? vqbench::secondsSince(start) / run.pages : 0;
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_ResultListOf10000RowsScrolledPageByPage(benchmark::State& state)
@@ -134,13 +124,13 @@ void BM_ResultListOf10000RowsScrolledPageByPage(benchmark::State& state)
     std::vector<double> fills, pages, shortFills, shortPages;
     int32_t pageCount = 0;
     for (auto _ : state) {
-        const Run whole = fillAndScroll(reader, kLongList);
+        const FillRun whole = fillAndScroll(reader, kLongList);
         if (reader.pane->getResultCount() != kLongList || whole.pages == 0) {
             state.SkipWithError("the list did not show its 10,000 rows");
             return;
         }
         state.PauseTiming();
-        const Run reference = fillAndScroll(reader, kShortList);
+        const FillRun reference = fillAndScroll(reader, kShortList);
         state.ResumeTiming();
         fills.push_back(whole.fill);
         pages.push_back(whole.perPage);
@@ -148,11 +138,12 @@ void BM_ResultListOf10000RowsScrolledPageByPage(benchmark::State& state)
         shortPages.push_back(reference.perPage);
         pageCount = whole.pages;
     }
-    state.counters["fill_ms"] = median(fills) * 1e3;
-    state.counters["page_us"] = median(pages) * 1e6;
+    state.counters["fill_ms"] = vqbench::median(fills) * 1e3;
+    state.counters["page_us"] = vqbench::median(pages) * 1e6;
     state.counters["pages"] = pageCount;
-    state.counters["vs_short"] = median(pages) / median(shortPages);
-    state.counters["fill_vs_short"] = median(fills) / kLongList / (median(shortFills) / kShortList);
+    state.counters["vs_short"] = vqbench::median(pages) / vqbench::median(shortPages);
+    state.counters["fill_vs_short"] =
+        vqbench::median(fills) / kLongList / (vqbench::median(shortFills) / kShortList);
 }
 BENCHMARK(BM_ResultListOf10000RowsScrolledPageByPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,6 +1,7 @@
 // Showing a 50 KB article: parsing it, laying it out for a frame and painting it; laying
 // it out again after a change of one character; and breaking the whole article into lines,
 // against a plain greedy breaker over the same font measured in the same run ("vs_greedy").
+#include "bench/bench_timing.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"
@@ -23,7 +24,7 @@ namespace {
 
 // About 50 KB of prose in paragraphs of several styles: centred titles, justified and
 // plain text, hyphenated words and tabs.
-std::string article()
+std::string proseArticle()
 {
     static const char* const kWords[] = {"encyclopedie", "article",     "histoire", "geographie", "sciences",
                                          "litterature",  "arc-en-ciel", "royaume",  "riviere",    "montagne",
@@ -66,7 +67,7 @@ struct Screen
 void BM_ParseLayOutAndPaintArticle(benchmark::State& state)
 {
     Screen screen;
-    const std::string text = article();
+    const std::string text = proseArticle();
     int64_t lines = 0;
     for (auto _ : state) {
         auto* renderer = new ATextList(screen.window->view, ARect(0, 0, 600, 800), nullptr);
@@ -88,7 +89,7 @@ BENCHMARK(BM_ParseLayOutAndPaintArticle)->Unit(benchmark::kMillisecond);
 void BM_RelayoutAfterOneCharacter(benchmark::State& state)
 {
     Screen screen;
-    const std::string text = article();
+    const std::string text = proseArticle();
     auto* renderer = new ATextList(screen.window->view, ARect(0, 0, 600, 800), nullptr);
     ARefCounted::addRef(renderer);
     renderer->setModelFromText(text.c_str(), nullptr);
@@ -124,7 +125,7 @@ BENCHMARK(BM_RelayoutAfterOneCharacter)->Unit(benchmark::kMicrosecond);
 void BM_RelayoutFrameAfterModelChange(benchmark::State& state)
 {
     Screen screen;
-    const std::string text = article();
+    const std::string text = proseArticle();
     auto* renderer = new ATextList(screen.window->view, ARect(0, 0, 600, 800), nullptr);
     ARefCounted::addRef(renderer);
     renderer->setModelFromText(text.c_str(), nullptr);
@@ -178,17 +179,12 @@ int64_t greedyLines(_AFont* font, const std::string& text, int32_t width)
     return lines;
 }
 
-double seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The whole article broken into lines by the layout, against the greedy breaker on the
 // same text and font: "vs_greedy" is the ratio of the median times.
 void BM_BreakWholeArticleAgainstGreedy(benchmark::State& state)
 {
     Screen screen;
-    const std::string text = article();
+    const std::string text = proseArticle();
     std::vector<double> layout;
     std::vector<double> greedy;
     int64_t lines = 0;
@@ -201,16 +197,14 @@ void BM_BreakWholeArticleAgainstGreedy(benchmark::State& state)
         AWindowDisplayLock lock(screen.window->view, nullptr);
         auto start = std::chrono::steady_clock::now();
         lines = renderer->lines().count();
-        layout.push_back(seconds(start));
+        layout.push_back(vqbench::secondsSince(start));
         _AFont* font = renderer->styleSheet()->getFont(0, 0)->fFont.body();
         start = std::chrono::steady_clock::now();
         reference = greedyLines(font, text, renderer->layoutWidth());
-        greedy.push_back(seconds(start));
+        greedy.push_back(vqbench::secondsSince(start));
         ARefCounted::release(renderer);
     }
-    std::sort(layout.begin(), layout.end());
-    std::sort(greedy.begin(), greedy.end());
-    state.counters["vs_greedy"] = layout[layout.size() / 2] / greedy[greedy.size() / 2];
+    state.counters["vs_greedy"] = vqbench::median(layout) / vqbench::median(greedy);
     state.counters["lines"] = static_cast<double>(lines);
     state.counters["greedy_lines"] = static_cast<double>(reference);
 }
