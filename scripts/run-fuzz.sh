@@ -86,17 +86,19 @@ failed=0
 start=$SECONDS
 . scripts/cpu_time.sh
 cpu_mark before
-pids=()
+# A harness starts as soon as any running one ends, not the oldest: their times differ.
+running=0
 for n in "${names[@]}"; do
   run_one "$n" &
-  pids+=($!)
-  if ((${#pids[@]} >= jobs)); then
-    wait "${pids[0]}" || failed=1
-    pids=("${pids[@]:1}")
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || failed=1
+    running=$((running - 1))
   fi
 done
-for p in "${pids[@]}"; do
-  wait "$p" || failed=1
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
 done
 cpu_mark after
 echo "run-fuzz: the pass took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
