@@ -3,6 +3,7 @@
 // generated documents, the words the queries use, and the kinds of query compared.
 #pragma once
 
+#include "bench/bench_timing.h"
 #include "tools/vqindex/corpusindex.h"
 #include "tools/vqindex/indexwriter.h"
 
@@ -56,7 +57,7 @@ inline double buildEngineIndex(const std::string& path, const std::vector<vqinde
     vqindex::BaseInfo info;
     if (!vqindex::writeIndexBase(path, keys, layout, &info).empty())
         return -1;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds = secondsSince(start);
     *widthArgument = info.widthArgument;
     pickWords(keys, frequent, rare);
     return seconds;

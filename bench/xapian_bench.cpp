@@ -6,6 +6,7 @@
 // kind reports both medians and their ratio (vs_xapian below 1: the engine is faster) and
 // the documents a query finds for both, which must agree; "build" gives the build time and
 // size of both indexes.
+#include "bench/bench_timing.h"
 #include "bench/fulltext_support.h"
 
 #include "platform/kernel/cp1252.h"
@@ -144,12 +145,10 @@ void compare(benchmark::State& state, const char* kind, Make make)
             auto query = make(f.ours, i);
             auto t0 = std::chrono::steady_clock::now();
             found += vqbench::run(query);
-            times.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            times.push_back(vqbench::secondsSince(t0) * 1e6);
         }
-    std::sort(times.begin(), times.end());
     const Measure& theirs = f.theirs[kind];
-    const double ours = times[times.size() / 2];
+    const double ours = vqbench::median(times);
     state.counters["ours_us"] = ours;
     state.counters["xapian_us"] = theirs.micros;
     state.counters["vs_xapian"] = theirs.micros > 0 ? ours / theirs.micros : 0;

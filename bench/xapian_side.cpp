@@ -6,6 +6,7 @@
 //   F <word> / R <word>          the frequent and rare words the queries use
 //   Q <kind> <median microseconds> <documents a query>
 //   xapian_side <word list, Windows-1252> <articles> <seed> <folder>
+#include "bench/bench_timing.h"
 #include "bench/fulltext_corpus.h"
 
 #include <xapian.h>
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
         }
         db.commit();
     }
-    double theirs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double theirs = vqbench::secondsSince(start);
     std::printf("B xapian %.3f %ju\n", theirs, vqbench::folderBytes(dbFolder));
     std::fflush(stdout);
 
@@ -117,11 +118,9 @@ int main(int argc, char** argv)
                 auto t0 = std::chrono::steady_clock::now();
                 enquire.set_query(queryOf(kind, frequent, rare, i));
                 found += enquire.get_mset(0, db.get_doccount()).size();
-                times.push_back(
-                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+                times.push_back(vqbench::secondsSince(t0) * 1e6);
             }
-        std::sort(times.begin(), times.end());
-        std::printf("Q %s %.2f %.1f\n", kind, times[times.size() / 2], double(found) / double(times.size()));
+        std::printf("Q %s %.2f %.1f\n", kind, vqbench::median(times), double(found) / double(times.size()));
         std::fflush(stdout);
     }
     return 0;
