@@ -1,7 +1,8 @@
 // Document lists over the result lists of the 40 most frequent words of a generated
 // 50,000-article corpus: walking them and filtering each by the engine result of another
-// word, as engine results (bit sets with weights), file lists and array lists. Each run reports its median
-// time against the same work on plain vectors measured in the same run (vs_vector).
+// word (or by its file list, as a typed word narrows a list), as engine results (bit sets with weights), file
+// lists and array lists. Each run reports its median time against the same work on plain vectors measured in
+// the same run (vs_vector).
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
@@ -202,8 +203,20 @@ void intersectLists(benchmark::State& state)
         intersectVectors);
 }
 
+// The same filtered by a file list, as a result list narrowed by a typed word is.
+void intersectByFileFilter(benchmark::State& state)
+{
+    measure(
+        state,
+        [](std::vector<std::unique_ptr<ALo>>& lists, ListsFixture& f) {
+            return intersectAll(lists, f.files);
+        },
+        intersectVectors);
+}
+
 } // namespace
 
 // The argument is the kind: 5 engine results, 2 file lists, 4 array lists.
 BENCHMARK(walkLists)->Arg(kLoResult)->Arg(kLoFile)->Arg(kLoArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(intersectLists)->Arg(kLoResult)->Arg(kLoFile)->Arg(kLoArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(intersectByFileFilter)->Arg(kLoResult)->Arg(kLoFile)->Arg(kLoArray)->Unit(benchmark::kMillisecond);

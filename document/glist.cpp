@@ -90,7 +90,7 @@ bool ALineList::rowsFollowPress() const
 
 bool ALineList::isLaidOut(int32_t key)
 {
-    const auto& all = lines();
+    const auto& all = laidOutLines();
     if (all.empty())
         return false;
     return all.front()->segment()->fStart <= key && key < all.back()->segment()->fEnd;
@@ -104,7 +104,7 @@ void ALineList::setKey(int32_t key, bool on)
 
 ARect ALineList::itemRect(int32_t key)
 {
-    return rowRectIn(lines(), key);
+    return rowRectIn(laidOutLines(), key);
 }
 
 ARect ALineList::rowRectIn(const ALineArray& all, int32_t key)

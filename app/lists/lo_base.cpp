@@ -9,9 +9,11 @@
 #include "base/pathlog.h"
 #include "search/lo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 const char* const kLoUnit = "lo";
 
@@ -249,8 +251,17 @@ ALo* ALo::intersect(ALo* filter)
     ALo* copy = duplicate(0);
     if (copy) {
         try {
+            // A walked filter (a file or an array) would be read again for every member:
+            // its members are read once, sorted, and looked up by halving instead.
+            std::vector<int32_t> members;
+            const bool walked = filter->fKind != kLoBitSet && filter->fKind != kLoResult;
+            if (walked) {
+                for (int32_t d = filter->first(); d != -1; d = filter->next())
+                    members.push_back(d);
+                std::sort(members.begin(), members.end());
+            }
             for (int32_t d = first(); d != -1; d = next())
-                if (filter->contains(d))
+                if (walked ? std::binary_search(members.begin(), members.end(), d) : filter->contains(d) != 0)
                     copy->add(d, fWeight, fSecondValue);
         } catch (...) {
             delete copy;

@@ -610,6 +610,19 @@ public:
     int32_t lineCount() override { return 100; }
 };
 
+// Fifty thousand rows that count how many of them the list reads.
+class TCountedRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        ++fRead;
+        out = AString(static_cast<long>(index), "row %05ld of a long result list");
+    }
+    int32_t lineCount() override { return 50000; }
+    int32_t fRead = 0;
+};
+
 class LineSourceListTest : public LineListTest
 {
 protected:
@@ -701,6 +714,36 @@ TEST_F(LineSourceListTest, DownWalksEveryRowAndUpWalksBack)
         ASSERT_EQ(list->firstSelectedItem(), k);
         ASSERT_TRUE(shown(k)) << k;
     }
+}
+
+} // namespace
+
+namespace {
+
+using LongLineSourceTest = LineListTest;
+
+// The arrow keys and Return of a long list lay out only the rows the frame shows: reading
+// the whole list on each key made every step cost the list's length.
+TEST_F(LongLineSourceTest, ArrowKeysReadOnlyTheRowsOfTheFrame)
+{
+    auto* rows = new TCountedRows;
+    ARefCounted::addRef(rows);
+    list->setModelFromParser(rows, nullptr);
+    list->prepare();
+    window->view->invalidate();
+    window->update();
+    gApp->processPending();
+    const int32_t shownRows = list->laidOutLines().count();
+    ASSERT_GT(shownRows, 1);
+    ASSERT_LT(shownRows, 40);
+    for (int16_t key : {int16_t{0x28}, int16_t{0x28}, int16_t{0x26}, int16_t{0x0D}}) {
+        rows->fRead = 0;
+        list->keyDown(key, 0, 1);
+        EXPECT_LE(rows->fRead, 2 * shownRows) << std::hex << key;
+    }
+    EXPECT_EQ(list->firstSelectedItem(), 1);
+    EXPECT_FALSE(list->isFullyLaidOut());
+    ARefCounted::release(rows);
 }
 
 } // namespace
