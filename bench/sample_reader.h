@@ -1,5 +1,6 @@
-// The reader started on a copy of the sample in a scratch home, as the program's entry
-// starts it and as the application tests do, and run until it is idle.
+// The reader started on a copy of the sample (or of another base built like it) in a
+// scratch home, as the program's entry starts it and as the application tests do, and run
+// until it is idle.
 #pragma once
 
 #include "app/application/app.h"
@@ -12,10 +13,10 @@ namespace vqbench {
 
 struct SampleReader
 {
-    SampleReader()
+    explicit SampleReader(const std::string& base = VQ_BUILD_DIR "/samples")
     {
         APanesInstall();
-        apptest::installSample(home);
+        apptest::installSample(home, "", "installation", base);
         app = new apptest::TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         if (!app->canStart())

@@ -66,9 +66,11 @@ inline std::string joinLines(const std::vector<std::string>& lines)
 // description's template (with the extra keyed texts at the head of its user strings, in
 // place of the sample's own of the same keys), the
 // install key file and the style file are the user's. The display, input and clock are
-// the tests' own from here on. The installation lies in the home's folder given.
+// the tests' own from here on. The installation lies in the home's folder given; another
+// base built like the sample may stand in its place.
 inline void installSample(const vqtest::IsolatedHome& home, const std::string& extraStrings = "",
-                          const std::string& folder = "installation")
+                          const std::string& folder = "installation",
+                          const std::string& source = VQ_BUILD_DIR "/samples")
 {
     namespace fs = std::filesystem;
     vqtest::useTestClock(0x10000);
@@ -79,7 +81,7 @@ inline void installSample(const vqtest::IsolatedHome& home, const std::string& e
     AClassInfo::buildNameIndex();
     const std::string installation = home.home() + "/" + folder;
     fs::create_directories(installation);
-    fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
+    fs::copy(source, installation, fs::copy_options::recursive);
     fs::create_directories(home.configFolder());
     std::string description = readText(installation + "/vq.gen");
     // An extra keyed text takes the place of the sample's own under the same key.

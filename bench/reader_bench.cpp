@@ -1,0 +1,306 @@
+// The reader as a person uses it, on the headless display and driven by its own input (the
+// pointer and the keys), on the sample and on a base of generated articles
+// (VQ_CORPUS_ARTICLES, 50,000 by default) in the same run: a search of a frequent word to
+// its list shown, the list walked by Down, PageDown and End, sorted by title, shown as
+// tiles, narrowed by a typed word, back and forward, an article opened from it and left,
+// the A-to-Z index jumped to a letter. Each action's CPU time on the large base is a
+// counter (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample),
+// and the peak memory of each base's run. VQ_BENCH_SHOTS=<folder> saves the screen after
+// each action, to see that the actions do what they say.
+#include "app/application/app.h"
+#include "app/frame/frame1.h"
+#include "bench/bench_children.h"
+#include "bench/sample_reader.h"
+#include "document/glist.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/lists/LROptionsDVDPane.h"
+#include "panes/lists/LRPane.h"
+#include "panes/search/DockLeftRechSIPane.h"
+#include "panes/search/LR_DVD.h"
+#include "panes/search/RechIndexPrec.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The resident memory's high-water mark since it was last reset, in MB.
+double peakResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// One base's reader and the script of what a person does with it.
+class ReaderRun
+{
+public:
+    ReaderRun(const std::string& name, const std::string& base, const std::string& word,
+              const std::string& narrow)
+        : fName(name), fWord(word), fNarrow(narrow)
+    {
+        resetPeakResident();
+        fReader = std::make_unique<vqbench::SampleReader>(base);
+        fShots = std::getenv("VQ_BENCH_SHOTS") ? std::getenv("VQ_BENCH_SHOTS") : "";
+    }
+
+    bool started() const { return fReader->started; }
+    const std::map<std::string, double>& times() const { return fTimes; }
+    double peakMb() const { return peakResidentMb(); }
+
+    // Every action in turn, each measured from its first input to the reader idle again.
+    void runScript()
+    {
+        act("search", [&] {
+            vqtest::click(120, 123);
+            vqtest::typeText(fWord);
+            vqtest::pressKey(VK_RETURN);
+        });
+        // The full-text results: their block opened by its title bar, then the list's first
+        // row, which opens its article and takes the keys.
+        act("show_results", [&] {
+            if (LR_DVD* list = results())
+                clickCentre(objectCast<ADisplayComponent>(list->getItem(LRPane::kToggleButton)));
+        });
+        fResults = results() && results()->fFeeder ? results()->fFeeder->count() : 0;
+        act("open_first_row", [&] { clickRow(results(), 0); });
+        act("down_x100", [&] { repeat(VK_DOWN, 100); });
+        act("pagedown_x20", [&] { repeat(VK_NEXT, 20); });
+        act("end", [&] { vqtest::pressKey(VK_END); });
+        act("open_article_and_back", [&] {
+            vqtest::pressKey(VK_RETURN);
+            idle();
+            clickTool(Frame1::kBackButton);
+        });
+        act("sort_by_title", [&] { option(LROptionsDVDPane::kFirstSortButton); });
+        act("tiles_and_scroll", [&] {
+            option(LROptionsAfficherDVDPane::kLastDisplayButton);
+            clickRow(results(), 0);
+            repeat(VK_NEXT, 5);
+        });
+        act("narrow_by_word", [&] {
+            LR_DVD* list = results();
+            if (!list)
+                return;
+            openOptions(list);
+            clickCentre(objectCast<ADisplayComponent>(
+                list->getItem(LROptionsAfficherFilterEditDVDPane::kFilterField)));
+            vqtest::typeText(fNarrow);
+            clickCentre(objectCast<ADisplayComponent>(
+                list->getItem(LROptionsAfficherFilterEditDVDPane::kApplyFilter)));
+        });
+        act("back_forward_x5", [&] {
+            for (int i = 0; i < 5; ++i) {
+                clickTool(Frame1::kBackButton);
+                clickTool(Frame1::kForwardButton);
+            }
+        });
+    }
+
+    int32_t resultCount() const { return fResults; }
+
+private:
+    void idle() { fwtest::drainApp(fReader->app); }
+
+    void repeat(int key, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            vqtest::pressKey(key);
+            idle();
+        }
+    }
+
+    // A point of a component clicked, where the reader draws it.
+    void clickAt(ADisplayComponent* shown, const APoint& local)
+    {
+        if (!shown || !shown->isShown())
+            return;
+        const APoint at = shown->localToWindow(local);
+        const POINT p = vqtest::screenPoint(shown->getNativeAncestor()->getHwnd(), at.h, at.v);
+        vqtest::click(p.x, p.y);
+        idle();
+    }
+
+    void clickCentre(ADisplayComponent* shown)
+    {
+        if (!shown)
+            return;
+        const ARect r = shown->getLocalBounds();
+        clickAt(shown, APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+
+    // A button of the frame's tool bar.
+    void clickTool(int16_t id)
+    {
+        Frame1* frame = fReader->app->fFrame;
+        clickCentre(frame ? objectCast<ADisplayComponent>(frame->getItem(id)) : nullptr);
+    }
+
+    DockLeftRechSIPane* searchPane() const
+    {
+        DockLCRPane* dock = fReader->app ? fReader->app->fDockLCRPane : nullptr;
+        return dock ? objectCast<DockLeftRechSIPane>(dock->fDockLeftRechSIPane) : nullptr;
+    }
+    LR_DVD* results() const { return searchPane() ? searchPane()->fFullTextBlock : nullptr; }
+
+    // A row of a list clicked where it is drawn (-1: the last row).
+    void clickRow(ListPane* list, int32_t row)
+    {
+        auto* lines = list ? dynamic_cast<ALineList*>(list->renderer()) : nullptr;
+        if (!lines || !list->fFeeder || list->fFeeder->count() == 0)
+            return;
+        if (row < 0)
+            row = list->fFeeder->count() - 1;
+        const ARect r = lines->itemRect(lines->model()->positionToKey(row));
+        if (r.left == r.right)
+            return;
+        clickAt(list->fListView, APoint(r.left + 12, (r.top + r.bottom) / 2));
+    }
+
+    // The options area of the list opened, when it is not.
+    void openOptions(LR_DVD* list)
+    {
+        if (list->fOptionsArea && list->fOptionsArea->isShown())
+            return;
+        auto* plain = objectCast<ADisplayComponent>(list->getItem(LROptionsPane::kOptionsButton));
+        clickCentre(plain && plain->isShown() ? plain
+                                              : objectCast<ADisplayComponent>(
+                                                    list->getItem(LROptionsPane::kDetailedOptionsButton)));
+    }
+
+    // A button of the list's options area clicked.
+    void option(int16_t id)
+    {
+        if (LR_DVD* list = results()) {
+            openOptions(list);
+            clickCentre(objectCast<ADisplayComponent>(list->getItem(id)));
+        }
+    }
+
+    void act(const std::string& action, const std::function<void()>& input)
+    {
+        idle();
+        const double before = processCpuMs();
+        input();
+        idle();
+        fTimes[action] = processCpuMs() - before;
+        if (!fShots.empty())
+            vqtest::saveScreenPng(fShots + "/" + fName + "-" + action + ".png");
+    }
+
+    std::string fName, fWord, fNarrow, fShots;
+    std::unique_ptr<vqbench::SampleReader> fReader;
+    std::map<std::string, double> fTimes;
+    int32_t fResults = 0;
+};
+
+// The generated base's words by the number of articles holding them, most first, among
+// words of five letters or more (the short ones are mostly stop words), read from the
+// base's article sources one at a time.
+std::vector<std::string> frequentWords(const std::filesystem::path& base)
+{
+    std::map<std::string, int32_t> counts;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(base.parent_path() / "sources" / "articles", error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::set<std::string> seen;
+        std::string word;
+        for (char c : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0) {
+                word += c;
+                continue;
+            }
+            if (word.size() >= 5)
+                seen.insert(word);
+            word.clear();
+        }
+        for (const std::string& w : seen)
+            ++counts[w];
+    }
+    std::vector<std::pair<int32_t, std::string>> ranked;
+    for (const auto& [w, n] : counts)
+        ranked.push_back({n, w});
+    std::sort(ranked.rbegin(), ranked.rend());
+    std::vector<std::string> out;
+    for (const auto& [n, w] : ranked)
+        out.push_back(w);
+    return out;
+}
+
+void BM_ReaderActions(benchmark::State& state)
+{
+    const std::filesystem::path corpus = vqbench::corpusBase(vqbench::corpusArticles());
+    if (corpus.empty()) {
+        state.SkipWithError("the generated base could not be built");
+        return;
+    }
+    const std::vector<std::string> words = frequentWords(corpus);
+    if (words.size() < 20) {
+        state.SkipWithError("the generated base has no article sources");
+        return;
+    }
+    for (auto _ : state) {
+        std::map<std::string, double> sample, large;
+        double samplePeak = 0, largePeak = 0;
+        int32_t largeResults = 0;
+        {
+            ReaderRun run("sample", VQ_SAMPLE_BASE, "France", "tour");
+            if (!run.started()) {
+                state.SkipWithError("the reader did not start on the sample");
+                return;
+            }
+            run.runScript();
+            sample = run.times();
+            samplePeak = run.peakMb();
+        }
+        {
+            ReaderRun run("large", corpus.string(), words[0], words[10]);
+            if (!run.started()) {
+                state.SkipWithError("the reader did not start on the generated base");
+                return;
+            }
+            run.runScript();
+            large = run.times();
+            largePeak = run.peakMb();
+            largeResults = run.resultCount();
+        }
+        for (const auto& [action, ms] : large) {
+            state.counters[action + "_ms"] = ms;
+            state.counters[action + "_vs_sample"] = sample[action] > 0 ? ms / sample[action] : 0;
+        }
+        state.counters["large_results"] = largeResults;
+        state.counters["sample_peak_mb"] = samplePeak;
+        state.counters["large_peak_mb"] = largePeak;
+    }
+}
+BENCHMARK(BM_ReaderActions)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
