@@ -39,6 +39,10 @@ public:
                           kOnlinelayerUnit, __LINE__);
     }
     void saveAccount(VqNetInfo* account) override { account->save(); }
+    void setVersionTexts(const AString& programVersion, const AString& userFileVersion) override
+    {
+        VqNetSetVersionTexts(programVersion.text(), userFileVersion.text());
+    }
     int16_t recoveredMark(VqNetInfo* account) override { return account->getRecoveredMark(); }
     void importAccount(const APath& previousFolder, const char* previousName, const APath& folder,
                        const char* name) override

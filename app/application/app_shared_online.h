@@ -51,6 +51,9 @@ public:
     virtual VqNetInfo* loadSharedAccount(const APath& sharedFolder, const char* sharedName,
                                          const APath& userFolder, const char* fileName);
     virtual void saveAccount(VqNetInfo* account) = 0;
+    // The version texts the account's files write in their header lines: the program's and
+    // the reader files'; nothing without the online layer.
+    virtual void setVersionTexts(const AString& programVersion, const AString& userFileVersion);
     // The take-over mark of the account's file; 0 without the online layer.
     virtual int16_t recoveredMark(VqNetInfo* account);
     // The previous version's account file read in its layout, unidentified, and written
