@@ -61,6 +61,7 @@ public:
 
     // --- calls to the online service and its dialog ---
     void showNetDialog(VqNetInfo* account, int16_t page) override { runNetDialog(account, page); }
+    bool hasNetDialogPage(int16_t page) override { return AVQNetDlg::hasPage(page); }
     bool setUpPreferences(AWindow* window, VqNetInfo* account, AVQSettingsFile* prefs) override
     {
         auto* dialog = window ? objectCast<AVQPrefDlg>(window) : nullptr;

@@ -106,6 +106,11 @@ bool AOnlineService::onlineAccessAvailable(VqNetInfo*)
 
 void AOnlineService::showNetDialog(VqNetInfo*, int16_t) {}
 
+bool AOnlineService::hasNetDialogPage(int16_t)
+{
+    return false;
+}
+
 void AOnlineService::setVersionTexts(const AString&, const AString&) {}
 
 int16_t AOnlineService::recoveredMark(VqNetInfo*)

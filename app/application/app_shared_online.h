@@ -73,6 +73,8 @@ public:
     // Opens the account dialog on a page and returns once it closes; nothing without the
     // dialog.
     virtual void showNetDialog(VqNetInfo* account, int16_t page);
+    // Whether the account dialog has the page; none without the dialog.
+    virtual bool hasNetDialogPage(int16_t page);
     // --- the preferences window ---
     // Hands a window built from a preferences template the account and the preferences
     // and fills its texts; false when the window is no preferences window.
