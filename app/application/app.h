@@ -16,6 +16,9 @@
 
 // The unit its sources' errors name.
 inline constexpr char kAppUnit[] = "app";
+// The online service's address when neither the environment nor the installation names
+// one: a service on this computer.
+inline constexpr char kLocalServiceUrl[] = "https://127.0.0.1:8443";
 
 class AAppUrlCaptionListener;
 class AAppTextObject;
