@@ -457,7 +457,8 @@ TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
 
 TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
 {
-    for (const char* agent : {"<str id=\"NET_AGENT\">AppleWebKit</str>", ""}) {
+    // The sample names an agent of its own: the empty key stands for none.
+    for (const char* agent : {"<str id=\"NET_AGENT\">AppleWebKit</str>", "<str id=\"NET_AGENT\"></str>"}) {
         addToDescription(agent);
         start();
         app->startBrowser();

@@ -17,7 +17,7 @@ namespace {
 
 using vqtest::LoopbackHttpServer;
 
-int32_t collect(const char* bytes, int32_t length, void* context)
+int32_t collectReply(const char* bytes, int32_t length, void* context)
 {
     static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
     return 0;
@@ -54,7 +54,7 @@ protected:
         fSession.fPassword = "s3cret";
         fSession.fProxyUrl = proxy;
         EXPECT_EQ(httpInitSession(&fSession), 0);
-        return httpSearch(&fSession, "a b", 3, collect, body);
+        return httpSearch(&fSession, "a b", 3, collectReply, body);
     }
 
     onlinetest::Certificates fCertificates;
@@ -174,7 +174,7 @@ int32_t convertWithNestedExchange(const char* bytes, int32_t length, void* conte
         std::string innerBody;
         n->inner = httpInitSession(&inner);
         if (n->inner == 0)
-            n->inner = httpSearch(&inner, "x", 1, collect, &innerBody);
+            n->inner = httpSearch(&inner, "x", 1, collectReply, &innerBody);
         httpResetSession(&inner);
     }
     return 0;
