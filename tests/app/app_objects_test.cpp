@@ -96,8 +96,7 @@ public:
     // Keyed texts and filter entries added to the description's template.
     void addToDescription(const std::string& strings, const std::string& paths = "")
     {
-        std::string text = readText(installation() + "/vq.gen");
-        text.replace(text.find("<userstr>") + 9, 0, strings);
+        std::string text = apptest::withKeyedTexts(readText(installation() + "/vq.gen"), strings);
         if (!paths.empty())
             text.replace(text.find("<filter id=\"TEXTE\""), 0, paths);
         writeText(home.configFolder() + "/vq.gen", text);
