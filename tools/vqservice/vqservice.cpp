@@ -42,9 +42,16 @@ Answer answerFor(const std::string& method, const std::string& path)
     const std::string plain = "text/plain; charset=windows-1252";
     const std::string html = "text/html; charset=windows-1252";
     if (path == "/cgi/login" && method == "POST") {
+        // A session token no one can guess: from the system's random source.
+        unsigned char bytes[8] = {};
+        if (FILE* random = std::fopen("/dev/urandom", "rb")) {
+            if (std::fread(bytes, 1, sizeof bytes, random) != sizeof bytes)
+                std::memset(bytes, 0, sizeof bytes);
+            std::fclose(random);
+        }
         char sid[17];
-        std::snprintf(sid, sizeof sid, "%08x%08x", static_cast<unsigned>(std::rand()),
-                      static_cast<unsigned>(std::rand()));
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            std::snprintf(sid + 2 * i, 3, "%02x", bytes[i]);
         return {200, plain, std::string("OK\nsid=") + sid + "\n"};
     }
     if (path == "/cgi/motdepasse")
