@@ -189,6 +189,9 @@ public:
     AString getErrorText() const { return fErrorText; }
     virtual AString& lookupUserString(AString& out, const char* key);
     AString& userString(AString& out, const char* key) { return lookupUserString(out, key); }
+    // A value the user strings name as "%name%", given by the program at start-up where
+    // the installation chooses it (the online service's address); null forgets it.
+    static void setTextVariable(const char* name, const char* value);
     // The key itself, for callers that show keys rather than their texts.
     AString& keyText(AString& out, const char* key);
     // The file spec of the description's path entry; raises for an unknown name.

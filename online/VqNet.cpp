@@ -6,6 +6,7 @@
 #include "app/data/captioncontrol.h"
 #include "app/data/texttools.h"
 #include "base/berror.h"
+#include "base/trace.h"
 #include "document/grender.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
@@ -350,6 +351,10 @@ void runNetDialog(VqNetInfo* account, int16_t page)
 {
     if (!gApp || !account)
         assertFailed(kVqNetUnit, __LINE__);
+    if (!AVQNetDlg::hasPage(page)) {
+        tracePrintf(1, "# VqNet: no page %d in the account dialog\n", page);
+        return;
+    }
     AComponent* built = loadComponent(gApp, "NetDlg", 0);
     AVQNetDlg* dialog = checkAlloc(built ? objectCast<AVQNetDlg>(built) : nullptr, kVqNetUnit, __LINE__);
     dialog->center(true, nullptr);

@@ -27,6 +27,9 @@ public:
     ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     void showPage(int16_t page);
+    // Whether the dialog has something to show on the page: the identification (4), the
+    // parental control (5) and the password change (7). The other pages are not built.
+    static bool hasPage(int16_t page) { return page == 4 || page == 5 || page == 7; }
     void resetFields();
     void setNetInfo(VqNetInfo* account);
     // Mode 0: the identification page's identifier and password; any other: the account's
@@ -48,4 +51,5 @@ public:
 
 // Builds the dialog from its template, hands it the account, shows the page and waits
 // until it closes.
+// A page the dialog does not have opens nothing (never a blank dialog).
 void runNetDialog(VqNetInfo* account, int16_t page);

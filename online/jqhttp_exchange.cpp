@@ -26,8 +26,6 @@ struct ReplyState
     bool refused = false; // cut short, too long or malformed: 1015 rather than 1016
 };
 
-ReplyState* gReply = nullptr; // the exchange in progress (the module is not re-entered)
-
 // The request as traced: the query of the request line (which may carry an account's
 // values) and the values of the authorization lines are masked.
 std::string maskedRequest(const char* request)
@@ -50,8 +48,11 @@ std::string maskedRequest(const char* request)
             if (line.compare(0, n, name) == 0) {
                 size_t value = line.find(' ', n); // keep the scheme word
                 size_t lineEnd = line.find_first_of("\r\n");
-                line = line.substr(0, value == std::string::npos || value > lineEnd ? n : value + 1) +
-                       "********" + (lineEnd == std::string::npos ? "" : line.substr(lineEnd));
+                std::string masked =
+                    line.substr(0, value == std::string::npos || value > lineEnd ? n : value + 1) +
+                    "********" + (lineEnd == std::string::npos ? "" : line.substr(lineEnd));
+                httpWipe(line.data(), line.size());
+                line = masked;
                 break;
             }
         }
@@ -120,7 +121,7 @@ size_t headerEnd(const std::string& h, size_t from)
     return lf == std::string::npos ? std::string::npos : lf + 2;
 }
 
-int32_t convertPiece(HttpConvert convert, void* context, const char* bytes, int32_t length)
+int32_t convertPiece(ReplyState& r, HttpConvert convert, void* context, const char* bytes, int32_t length)
 {
     int32_t rc = convert ? convert(bytes, length, context) : httpDefaultConvert(bytes, length, context);
     if (rc != 0) {
@@ -130,8 +131,7 @@ int32_t convertPiece(HttpConvert convert, void* context, const char* bytes, int3
             tracePrintf(5, "JQHTTP: Error in default convert\n");
         return kHttpConvertFailed;
     }
-    if (gReply)
-        gReply->delivered += length;
+    r.delivered += length;
     return 0;
 }
 
@@ -162,12 +162,12 @@ int32_t takeHeaderBytes(HttpConnection* c, ReplyState& r, const char* bytes, siz
     }
     if (rest.empty())
         return 0;
-    return convertPiece(convert, context, rest.data(), static_cast<int32_t>(rest.size()));
+    return convertPiece(r, convert, context, rest.data(), static_cast<int32_t>(rest.size()));
 }
 
-} // namespace
-
-int32_t httpReadBody(HttpConnection* c, HttpConvert convert, void* context)
+// The body to its end, the reply's state kept by the exchange that reads it: a nested
+// exchange run from the wait hook has its own.
+int32_t readBody(HttpConnection* c, HttpConvert convert, void* context, ReplyState& r)
 {
     auto* buffer = static_cast<char*>(memAllocArray(2048, 1));
     if (!buffer)
@@ -176,18 +176,18 @@ int32_t httpReadBody(HttpConnection* c, HttpConvert convert, void* context)
         int32_t n = winsockRecv(static_cast<SOCKET>(c->fSocket), buffer, 2048, 0);
         if (n == 0) {
             memFree(buffer);
-            int64_t size = gReply ? gReply->delivered : 0;
+            int64_t size = r.delivered;
             tracePrintf(5, "JQHTTP: Document size is %ld\n", static_cast<long>(size));
-            if (gReply && c->fAwaitingHeader) {
+            if (c->fAwaitingHeader) {
                 // The header never ended: nothing of the reply was a body.
                 tracePrintf(5, "JQHTTP: Reply ended inside its header\n");
-                gReply->refused = true;
+                r.refused = true;
                 return kHttpReadFailed;
             }
-            if (gReply && gReply->announced >= 0 && gReply->announced != size) {
+            if (r.announced >= 0 && r.announced != size) {
                 tracePrintf(5, "JQHTTP: Reply of %ld bytes announced %ld\n", static_cast<long>(size),
-                            static_cast<long>(gReply->announced));
-                gReply->refused = true;
+                            static_cast<long>(r.announced));
+                r.refused = true;
                 return kHttpReadFailed;
             }
             return 0;
@@ -199,13 +199,13 @@ int32_t httpReadBody(HttpConnection* c, HttpConvert convert, void* context)
             return kHttpReadFailed;
         }
         int32_t rc = 0;
-        if (c->fAwaitingHeader && gReply)
-            rc = takeHeaderBytes(c, *gReply, buffer, static_cast<size_t>(n), convert, context);
-        else if (!c->fAwaitingHeader)
-            rc = convertPiece(convert, context, buffer, n);
-        if (gReply && gReply->announced >= 0 && gReply->delivered > gReply->announced) {
+        if (c->fAwaitingHeader)
+            rc = takeHeaderBytes(c, r, buffer, static_cast<size_t>(n), convert, context);
+        else
+            rc = convertPiece(r, convert, context, buffer, n);
+        if (r.announced >= 0 && r.delivered > r.announced) {
             tracePrintf(5, "JQHTTP: Reply longer than announced\n");
-            gReply->refused = true;
+            r.refused = true;
             rc = kHttpReadFailed;
         }
         if (rc != 0) {
@@ -213,6 +213,14 @@ int32_t httpReadBody(HttpConnection* c, HttpConvert convert, void* context)
             return rc;
         }
     }
+}
+
+} // namespace
+
+int32_t httpReadBody(HttpConnection* c, HttpConvert convert, void* context)
+{
+    ReplyState state;
+    return readBody(c, convert, context, state);
 }
 
 int32_t httpExchange(HttpConnection* c, HttpConvert convert, void* context)
@@ -336,7 +344,6 @@ int32_t httpExchange(HttpConnection* c, HttpConvert convert, void* context)
     }
 
     ReplyState state;
-    gReply = &state;
     int32_t rc = 0;
     if (!closedEarly) {
         // The search starts at the first line's own line end, so an empty line right after
@@ -358,11 +365,9 @@ int32_t httpExchange(HttpConnection* c, HttpConvert convert, void* context)
             } else {
                 tracePrintf(5, "JQHTTP: OK Parsing first response of server, len is %ld\n",
                             static_cast<long>(rest.size()));
-                rc = convertPiece(convert, context, rest.data(), static_cast<int32_t>(rest.size()));
-                if (rc != 0) {
-                    gReply = nullptr;
+                rc = convertPiece(state, convert, context, rest.data(), static_cast<int32_t>(rest.size()));
+                if (rc != 0)
                     return rc; // the socket stays open
-                }
             }
         }
     }
@@ -373,8 +378,7 @@ int32_t httpExchange(HttpConnection* c, HttpConvert convert, void* context)
         rc = kHttpReadFailed;
     }
     if (rc == 0)
-        rc = httpReadBody(c, convert, context);
-    gReply = nullptr;
+        rc = readBody(c, convert, context, state);
     if (rc != 0) {
         tracePrintf(5, "JQHTTP: Copy error\n");
         tracePrintf(5, "JQHTTP: Closing Connection\n");

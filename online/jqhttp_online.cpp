@@ -34,11 +34,13 @@ int32_t putProxyLine(HttpConnection* c, const char* credentials)
 {
     char encoded[kHttpCredentialsBuffer];
     base64Encode(credentials, static_cast<uint32_t>(std::strlen(credentials)), encoded);
-    char* line = httpHeapText(std::string("Proxy-Authorization: Basic ") + encoded);
-    std::memset(encoded, 0, sizeof encoded);
+    std::string text = std::string("Proxy-Authorization: Basic ") + encoded;
+    char* line = httpHeapText(text);
+    httpWipe(text.data(), text.size());
+    httpWipe(encoded, sizeof encoded);
     if (!line)
         return kHttpNoMemory;
-    memFree(c->fProxyAuthorization);
+    httpFreeSecret(c->fProxyAuthorization);
     c->fProxyAuthorization = line;
     return 0;
 }
@@ -52,12 +54,16 @@ int32_t runRequest(HttpSession* session, Kind kind, const char* text, int32_t nu
     bool retried = false;
     for (;;) {
         int32_t rc = httpOpenSession(session);
-        if (rc != 0)
+        // A proxy may ask for credentials before its tunnel to an https server opens.
+        if (rc != 0 && rc != kHttpProxyAuthentication)
             return rc;
         HttpConnection* c = session->fHttpConnection;
-        rc = kind == Kind::Search ? httpBuildSearchRequest(session, text, number)
-                                  : httpBuildDocumentRequest(session, number, text);
-        session->fLastError = rc != 0 ? rc : httpExchange(c, convert, context);
+        if (rc == 0) {
+            rc = kind == Kind::Search ? httpBuildSearchRequest(session, text, number)
+                                      : httpBuildDocumentRequest(session, number, text);
+            rc = rc != 0 ? rc : httpExchange(c, convert, context);
+        }
+        session->fLastError = rc;
         httpClose(c);
         session->fOpen = 0;
         rc = session->fLastError;
@@ -70,7 +76,7 @@ int32_t runRequest(HttpSession* session, Kind kind, const char* text, int32_t nu
             if (given) {
                 tracePrintf(5, "JQHTTP: Got Proxy Authentication retrying.\n");
                 int32_t put = putProxyLine(c, credentials);
-                std::memset(credentials, 0, sizeof credentials);
+                httpWipe(credentials, sizeof credentials);
                 if (put != 0)
                     return session->fLastError = put;
                 ++counter;
@@ -177,7 +183,7 @@ int32_t httpAskProxyAuth(HttpSession* session, int32_t attempt)
         return kHttpProxyAuthentication;
     tracePrintf(5, "JQHTTP: Got Proxy Authentication retrying.\n");
     int32_t rc = putProxyLine(session->fHttpConnection, credentials);
-    std::memset(credentials, 0, sizeof credentials);
+    httpWipe(credentials, sizeof credentials);
     return rc;
 }
 

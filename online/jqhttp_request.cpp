@@ -22,7 +22,7 @@ constexpr size_t kMaxGenericRequest = 32767;
 // Replaces fRequest; a null text leaves no request, so nothing stale is sent.
 void storeRequest(HttpConnection* c, char* text)
 {
-    memFree(c->fRequest);
+    httpFreeSecret(c->fRequest);
     c->fRequest = text;
 }
 
@@ -31,10 +31,74 @@ std::string numberText(int32_t n)
     return std::to_string(n);
 }
 
+// Whether requests name the whole server address: through a proxy, unless tunnelled.
+bool proxyForm(const HttpConnection* c)
+{
+    return c->fProxyUrl && !httpIsTls(c->fServerUrl);
+}
+
 // "GET " and, in proxy mode, the server address the base path follows.
 std::string requestStart(const HttpConnection* c)
 {
-    return c->fProxyUrl ? std::string("GET ") + c->fServerUrl + "/" : std::string("GET /");
+    return proxyForm(c) ? std::string("GET ") + c->fServerUrl + "/" : std::string("GET /");
+}
+
+// The server's host without its port, as its certificate names it.
+std::string serverHost(const HttpConnection* c)
+{
+    std::string host = httpSplitUrl(c->fServerUrl).host;
+    return host.substr(0, host.find(':'));
+}
+
+// Asks the proxy for a tunnel to the server (port 443 unless the address names one):
+// 0, 1018 when the proxy wants credentials, or 1010. Only the proxy's own line goes in
+// clear; the server's credentials travel inside the tunnel.
+int32_t openTunnel(HttpConnection* c, SOCKET s)
+{
+    std::string target = httpSplitUrl(c->fServerUrl).host;
+    if (target.find(':') == std::string::npos)
+        target += ":443";
+    std::string request = "CONNECT " + target + " HTTP/1.0\r\nHost: " + target + "\r\n";
+    if (c->fProxyAuthorization)
+        request += std::string(c->fProxyAuthorization) + "\r\n";
+    request += "\r\n";
+    const int32_t sent = winsockSend(s, request.data(), static_cast<int32_t>(request.size()), 0);
+    httpWipe(request.data(), request.size());
+    if (sent != static_cast<int32_t>(request.size()))
+        return kHttpConnectFailed;
+    // The proxy says nothing after its answer until the client begins TLS, so reading in
+    // pieces cannot take bytes of the session.
+    std::string reply;
+    char piece[512];
+    while (reply.find("\r\n\r\n") == std::string::npos && reply.find("\n\n") == std::string::npos) {
+        const int32_t n = winsockRecv(s, piece, sizeof piece, 0);
+        if (n <= 0 || reply.size() + static_cast<size_t>(n) > 8192)
+            return kHttpConnectFailed;
+        reply.append(piece, static_cast<size_t>(n));
+    }
+    int status = 0;
+    char version[21] = {};
+    if (std::sscanf(reply.c_str(), "%20s%d", version, &status) != 2 || std::strncmp(version, "HTTP/", 5) != 0)
+        return kHttpConnectFailed;
+    tracePrintf(5, "JQHTTP: proxy tunnel to %s answers %d\n", target.c_str(), status);
+    if (status == 407)
+        return kHttpProxyAuthentication;
+    return status >= 200 && status <= 299 ? 0 : kHttpConnectFailed;
+}
+
+// TLS on the connected socket, through the proxy's tunnel when there is one.
+int32_t secure(HttpConnection* c, SOCKET s)
+{
+    if (c->fProxyUrl) {
+        if (int32_t rc = openTunnel(c, s))
+            return rc;
+    }
+    const std::string host = serverHost(c);
+    if (vqws::startTls(s, host.c_str()) == 0)
+        return 0;
+    const int32_t error = winsockGetLastError();
+    tracePrintf(5, "JQHTTP: TLS with %s refused (%d)\n", host.c_str(), error);
+    return kHttpConnectFailed;
 }
 
 int32_t finishRequest(HttpSession* session, std::string line, int16_t kind, size_t limit)
@@ -46,12 +110,9 @@ int32_t finishRequest(HttpSession* session, std::string line, int16_t kind, size
         return kHttpNoMemory;
     }
     line += headers;
-    memFree(headers);
-    if (line.size() > limit) {
-        storeRequest(c, nullptr);
-        return kHttpNoMemory;
-    }
-    char* text = httpHeapText(line);
+    httpFreeSecret(headers);
+    char* text = line.size() > limit ? nullptr : httpHeapText(line);
+    httpWipe(line.data(), line.size());
     storeRequest(c, text);
     return text ? 0 : kHttpNoMemory;
 }
@@ -74,7 +135,8 @@ int32_t httpConnect(HttpConnection* c)
         c->fSocket = -1;
     }
     address.sin_family = vqws::kAfInet;
-    address.sin_port = winsockHtons(80);
+    const bool tls = httpIsTls(c->fServerUrl);
+    address.sin_port = winsockHtons(tls && !c->fProxyUrl ? 443 : 80);
     std::string host = httpSplitUrl(c->fAddress).host;
     int32_t rc = host.empty() ? -1 : resolveSocketAddress(&address, host.c_str());
     tracePrintf(5, "JQHTTP: Parsing returns %s, status is %d\n", host.c_str(), rc);
@@ -103,6 +165,13 @@ int32_t httpConnect(HttpConnection* c)
     if (rc < 0 && httpCancelled == 0) {
         rc = winsockConnect(s, sa, 16);
         tracePrintf(5, "JQHTTP: second try for connecting to socket\n");
+    }
+    if (rc >= 0 && tls) {
+        if (int32_t refused = secure(c, s)) {
+            winsockClosesocket(s);
+            c->fSocket = -1;
+            return refused;
+        }
     }
     if (rc >= 0) {
         c->fState = kHttpConnected;
@@ -147,16 +216,22 @@ int32_t httpBuildHeaders(HttpConnection* c, char** headers, int16_t kind, const 
         block += "Accept: application/x-jqdocument\r\n";
     block += "Accept: application/octet-stream\r\n";
     block += "Accept: */*\r\n";
-    if (c && c->fAuthorization)
+    const bool tls = c && httpIsTls(c->fServerUrl);
+    // The server's credentials go only inside TLS, never in clear; the proxy's go to the
+    // proxy the reader configured, and never into a tunnel to the server.
+    if (c && c->fAuthorization && tls)
         block += std::string(c->fAuthorization) + "\r\n";
-    if (c && c->fProxyAuthorization)
+    if (c && c->fProxyAuthorization && !tls)
         block += std::string(c->fProxyAuthorization) + "\r\n";
     block += "\r\n";
     // The block has a fixed size: lines that do not fit are refused, not cut.
-    if (block.size() >= kHeaderBlock)
-        return kHttpNoMemory;
-    *headers = httpHeapText(block);
-    return *headers ? 0 : kHttpNoMemory;
+    int32_t rc = kHttpNoMemory;
+    if (block.size() < kHeaderBlock) {
+        *headers = httpHeapText(block);
+        rc = *headers ? 0 : kHttpNoMemory;
+    }
+    httpWipe(block.data(), block.size());
+    return rc;
 }
 
 int32_t httpBuildSearchRequest(HttpSession* session, const char* query, int32_t number)
@@ -199,7 +274,7 @@ int32_t httpBuildRequest(HttpSession* session, int16_t kind, const char* head, c
         return kHttpNoMemory;
     std::string base = session->fBasePath ? session->fBasePath : "";
     std::string line = "GET ";
-    if (c->fProxyUrl) {
+    if (proxyForm(c)) {
         line += c->fServerUrl;
         if (base.empty() || base[0] != '/')
             line += "/";

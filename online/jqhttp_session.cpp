@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 int32_t httpCancelled = 0;
 int32_t httpOpenCount = 0;
@@ -33,10 +34,10 @@ void freeConnection(HttpConnection* c)
         return;
     memFree(c->fServerUrl);
     memFree(c->fAddress);
-    memFree(c->fAuthorization);
-    memFree(c->fRequest);
+    httpFreeSecret(c->fAuthorization);
+    httpFreeSecret(c->fRequest); // it carries the authorization lines
     memFree(c->fProxyUrl);
-    memFree(c->fProxyAuthorization);
+    httpFreeSecret(c->fProxyAuthorization);
     memFree(c);
 }
 
@@ -82,6 +83,11 @@ httpUrl httpSplitUrl(const char* url)
     return out;
 }
 
+bool httpIsTls(const char* serverUrl)
+{
+    return strcasecmp(httpSplitUrl(serverUrl).scheme.c_str(), "https") == 0;
+}
+
 std::string httpWithoutUser(const char* url)
 {
     std::string text = url ? url : "";
@@ -92,6 +98,20 @@ std::string httpWithoutUser(const char* url)
     if (at != std::string::npos && at >= start && (end == std::string::npos || at < end))
         text.erase(start, at + 1 - start);
     return text;
+}
+
+void httpWipe(void* bytes, size_t size)
+{
+    volatile auto* p = static_cast<volatile char*>(bytes);
+    for (size_t i = 0; i < size; ++i)
+        p[i] = 0;
+}
+
+void httpFreeSecret(char* text)
+{
+    if (text)
+        httpWipe(text, std::strlen(text));
+    memFree(text);
 }
 
 char* httpHeapText(const std::string& text)
@@ -209,10 +229,14 @@ int32_t httpInitSession(HttpSession* session)
             std::string plain = std::string(session->fUserName) + ":" + password;
             std::string encoded((plain.size() + 2) / 3 * 4 + 1, '\0');
             int32_t n = base64Encode(plain.data(), static_cast<uint32_t>(plain.size()), encoded.data());
-            encoded.resize(static_cast<size_t>(n));
-            line = "Authorization: Basic " + encoded;
+            line.reserve(21 + encoded.size()); // one buffer, wiped below
+            line = "Authorization: Basic ";
+            line.append(encoded.data(), static_cast<size_t>(n));
+            httpWipe(plain.data(), plain.size());
+            httpWipe(encoded.data(), encoded.size());
         }
         c->fAuthorization = httpHeapText(line);
+        httpWipe(line.data(), line.size());
         if (!c->fAuthorization) {
             freeConnection(c);
             return kHttpNoMemory;

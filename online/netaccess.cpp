@@ -28,8 +28,10 @@ public:
             account()->fConnectionTestResult = result;
     }
     int16_t getWorkOnline() override { return account() ? account()->getAdminWorkOnline() : 0; }
-    int16_t getStatusFlag1() override { return account() ? account()->getStatusFlag1() : 0; }
-    int16_t getStatusFlag2() override { return account() ? account()->getStatusFlag2() : 0; }
+    // The account's modes are 1, 2 and 4: a working connection is identified (4) when
+    // the service has identified the reader, else not (2); there is no mode 3.
+    int16_t getStatusFlag1() override { return account() && account()->isIdentified() == 1 ? 1 : 0; }
+    int16_t getStatusFlag2() override { return 0; }
     int16_t getAutoRefresh() override { return account() ? account()->getAdminOnlineHome() : 0; }
     AString getHomeCopyName() override { return account() ? account()->getHomePageDate() : AString(); }
     void setHomeCopyName(const AString& name) override

@@ -39,6 +39,10 @@ public:
                           kOnlinelayerUnit, __LINE__);
     }
     void saveAccount(VqNetInfo* account) override { account->save(); }
+    void setVersionTexts(const AString& programVersion, const AString& userFileVersion) override
+    {
+        VqNetSetVersionTexts(programVersion.text(), userFileVersion.text());
+    }
     int16_t recoveredMark(VqNetInfo* account) override { return account->getRecoveredMark(); }
     void importAccount(const APath& previousFolder, const char* previousName, const APath& folder,
                        const char* name) override
@@ -57,6 +61,7 @@ public:
 
     // --- calls to the online service and its dialog ---
     void showNetDialog(VqNetInfo* account, int16_t page) override { runNetDialog(account, page); }
+    bool hasNetDialogPage(int16_t page) override { return AVQNetDlg::hasPage(page); }
     bool setUpPreferences(AWindow* window, VqNetInfo* account, AVQSettingsFile* prefs) override
     {
         auto* dialog = window ? objectCast<AVQPrefDlg>(window) : nullptr;

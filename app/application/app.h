@@ -16,6 +16,9 @@
 
 // The unit its sources' errors name.
 inline constexpr char kAppUnit[] = "app";
+// The online service's address when neither the environment nor the installation names
+// one: a service on this computer.
+inline constexpr char kLocalServiceUrl[] = "https://127.0.0.1:8443";
 
 class AAppUrlCaptionListener;
 class AAppTextObject;
@@ -456,8 +459,11 @@ public:
     void inheritStateContext(AppState* state);
     void openUrlPane(const char* url, int16_t temporary, int16_t freeNavigation, int16_t leaveRoom);
     AString getCurrentDocTitle(AString& out);
-    // The online document whose address is the text's first ";" item, or -1.
+    // Enters the text (an address, then ";" and further items) in the online-documents file
+    // under a new number and answers it; -1, nothing entered, when the address is empty.
     int32_t findNetDoc(const char* text);
+    // The online document already entered whose address is the text's first ";" item, or -1.
+    int32_t lookUpNetDoc(const char* text);
     // The atlas line of the key, traced when absent or malformed; empty when absent.
     AString getFSAtlasInfo(const char* key);
     // The hotspot line of the name, prefixed by the current state's museum.

@@ -163,7 +163,7 @@ void TheApp::openUrlPane(const char* url, int16_t temporary, int16_t freeNavigat
         AString stored;
         for (const char* p = url; *p; ++p)
             stored += *p == '#' ? AString("_JQ_") : AString(p, 1);
-        doc = findNetDoc(stored.text());
+        doc = lookUpNetDoc(stored.text());
         if (doc < 0)
             doc = fNetDocs->addEntry((stored + ";").text());
     }
@@ -194,7 +194,18 @@ AString TheApp::getCurrentDocTitle(AString& out)
     return out;
 }
 
-int32_t TheApp::findNetDoc(const char* url)
+int32_t TheApp::findNetDoc(const char* text)
+{
+    if (!fNetDocs)
+        assertFailed(kAppUnit, __LINE__);
+    const ASplitString items(text ? text : "", ';');
+    if (!*items.item(0))
+        return -1;
+    // Every page reached is a document of its own, even at an address entered before.
+    return fNetDocs->addEntry(text);
+}
+
+int32_t TheApp::lookUpNetDoc(const char* url)
 {
     const ASplitString items(url ? url : "", ';');
     const char* address = items.item(0);

@@ -68,6 +68,7 @@ void TheApp::loadNetInfo()
     deleteNetInfo();
     if (!gOnlineService || !gInstallSettings)
         return;
+    gOnlineService->setVersionTexts(getVersionString(), getUserFileVersion());
     if (!gInstallSettings->fIsNetwork)
         fNetInfo =
             gOnlineService->loadAccount(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text());
@@ -104,6 +105,13 @@ bool AOnlineService::onlineAccessAvailable(VqNetInfo*)
 }
 
 void AOnlineService::showNetDialog(VqNetInfo*, int16_t) {}
+
+bool AOnlineService::hasNetDialogPage(int16_t)
+{
+    return false;
+}
+
+void AOnlineService::setVersionTexts(const AString&, const AString&) {}
 
 int16_t AOnlineService::recoveredMark(VqNetInfo*)
 {

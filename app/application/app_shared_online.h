@@ -51,6 +51,9 @@ public:
     virtual VqNetInfo* loadSharedAccount(const APath& sharedFolder, const char* sharedName,
                                          const APath& userFolder, const char* fileName);
     virtual void saveAccount(VqNetInfo* account) = 0;
+    // The version texts the account's files write in their header lines: the program's and
+    // the reader files'; nothing without the online layer.
+    virtual void setVersionTexts(const AString& programVersion, const AString& userFileVersion);
     // The take-over mark of the account's file; 0 without the online layer.
     virtual int16_t recoveredMark(VqNetInfo* account);
     // The previous version's account file read in its layout, unidentified, and written
@@ -70,6 +73,8 @@ public:
     // Opens the account dialog on a page and returns once it closes; nothing without the
     // dialog.
     virtual void showNetDialog(VqNetInfo* account, int16_t page);
+    // Whether the account dialog has the page; none without the dialog.
+    virtual bool hasNetDialogPage(int16_t page);
     // --- the preferences window ---
     // Hands a window built from a preferences template the account and the preferences
     // and fills its texts; false when the window is no preferences window.

@@ -2,6 +2,7 @@
 // answered by it: installed while the application object lives.
 #include "app/application/app.h"
 #include "app/application/app_nav.h"
+#include "app/application/app_shared_online.h"
 #include "app/application/app_shared_panes.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ.h"
@@ -100,6 +101,11 @@ public:
     int16_t getParentalLevel() override { return gTheAppObject->getParentalLevel(); }
     bool isOnlineAccessAvailable() override { return gTheAppObject->isOnlineAccessAvailable(); }
     void showNetDialog(int16_t page) override { gTheAppObject->showNetDialog(page); }
+    bool hasNetDialogPage(int16_t page) override
+    {
+        AOnlineService* online = onlineService();
+        return online && online->hasNetDialogPage(page);
+    }
     bool setUpPreferences(AWindow* window) override { return gTheAppObject->setUpPreferences(window); }
     void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
     void showRemarksDialog(const char* url, const char* title) override

@@ -17,6 +17,7 @@
 #include "document/mapping_desc.h"
 #include "document/rwsgm.h"
 #include "platform/kernel/module.h"
+#include "platform/net/httpfetch.h"
 
 namespace {
 
@@ -40,6 +41,22 @@ AString templatePath(const char* name)
 const char* descriptionName()
 {
     return gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm";
+}
+
+// Where the description's "%VQ_SERVICE_URL%" points: the environment's VQ_SERVICE_URL,
+// else the install key "ServiceUrl", else the local service's own address. The service's
+// certificate may come from an authority of the file VQ_SERVICE_CA names, besides the
+// system's.
+void chooseOnlineService()
+{
+    AString url = std::getenv("VQ_SERVICE_URL") ? AString(std::getenv("VQ_SERVICE_URL")) : AString();
+    if (url.length() == 0)
+        url = gInstallSettings->readKey("ServiceUrl");
+    if (url.length() == 0)
+        url = kLocalServiceUrl;
+    JQDocBase::setTextVariable("VQ_SERVICE_URL", url.text());
+    if (const char* authority = std::getenv("VQ_SERVICE_CA"))
+        netSetExtraCaFile(authority);
 }
 
 } // namespace
@@ -82,6 +99,7 @@ int16_t TheApp::canStart()
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
         return 0;
     }
+    chooseOnlineService();
     if (!openDocBase())
         return 0;
     gInstallSettings->setCDVolume(getDataVolume().text());

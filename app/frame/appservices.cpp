@@ -113,6 +113,11 @@ bool AAppServices::isOnlineAccessAvailable()
 
 void AAppServices::showNetDialog(int16_t) {}
 
+bool AAppServices::hasNetDialogPage(int16_t)
+{
+    return false;
+}
+
 bool AAppServices::setUpPreferences(AWindow*)
 {
     return false;

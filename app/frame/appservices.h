@@ -86,6 +86,8 @@ public:
     virtual bool isOnlineAccessAvailable();
     // Opens the online-service account dialog on a page and waits until it closes.
     virtual void showNetDialog(int16_t page);
+    // Whether that dialog has the page; without the online layer, none.
+    virtual bool hasNetDialogPage(int16_t page);
     // Hands a preferences window the account and the preferences; false when it is none
     // or without the online layer.
     virtual bool setUpPreferences(AWindow* window);

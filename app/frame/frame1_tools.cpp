@@ -311,10 +311,14 @@ int16_t Frame1::isToolItemEnabled(int16_t button, int16_t item)
         }
     case kInternetButton:
         switch (item) {
-        case 1:
-            return services.getConnectionMode() <= 2 ? 1 : 0;
+        // An entry whose page the account dialog does not have is not offered.
+        case 1: {
+            const int16_t mode = services.getConnectionMode();
+            return mode <= kNoActiveConnection || (mode == 2 && services.hasNetDialogPage(kNetStepOne)) ? 1
+                                                                                                        : 0;
+        }
         case 2:
-            return services.getConnectionMode() <= 3 ? 1 : 0;
+            return services.getConnectionMode() <= 3 && services.hasNetDialogPage(kNetStepThree) ? 1 : 0;
         case 3:
             return services.isOnlineAccessAvailable() ? 1 : 0;
         case 4:

@@ -49,7 +49,7 @@ int32_t netDocNumber(const AString& record)
     AString stored;
     for (const char* p = record.text(); *p; ++p)
         stored += *p == '#' ? "_JQ_" : AString(p, 1);
-    const int32_t found = app->findNetDoc(stored.text());
+    const int32_t found = app->lookUpNetDoc(stored.text());
     return found >= 0 ? found : app->fNetDocs->addEntry(stored.text());
 }
 

@@ -1,7 +1,8 @@
-// The network module ("vqnet.so": libsoup, and GnuTLS for the password hashes). The program
-// loads it with the first request opened or the first password hashed, so that a start that
-// does neither maps none of libsoup, GnuTLS or what they bring; the module takes the rest of
-// the platform from the program. Its entry point, "vqNetModule", answers its functions.
+// The network module ("vqnet.so": libsoup, and GnuTLS for the password hashes and the
+// sockets' TLS). The program loads it with the first request opened, password hashed or
+// TLS session begun, so that a start that does none of them maps none of libsoup, GnuTLS
+// or what they bring; the module takes the rest of the platform from the program. Its entry point,
+// "vqNetModule", answers its functions.
 #pragma once
 
 #include "platform/net/httpfetch.h"
@@ -84,6 +85,13 @@ struct VqNetModule
                          size_t saltLength, uint32_t count, unsigned char* out, size_t outLength);
     // Random bytes fit for a salt; false when the system gives none.
     bool (*randomBytes)(unsigned char* out, size_t length);
+    // TLS sessions of the sockets library (platform/net/tlssocket.h gives the answers).
+    void* (*tlsOpen)(int fd, const char* host, const char* extraCaFile);
+    int32_t (*tlsHandshake)(void* session);
+    int64_t (*tlsSend)(void* session, const char* bytes, size_t length);
+    int64_t (*tlsRecv)(void* session, char* bytes, size_t length);
+    size_t (*tlsPending)(void* session);
+    void (*tlsClose)(void* session);
 };
 constexpr char kVqNetModuleFile[] = "vqnet.so";
 constexpr char kVqNetModuleEntry[] = "vqNetModule";

@@ -1,6 +1,7 @@
 // The network module: requests over libsoup 3 and the password hashes' GnuTLS, loaded by
 // the program with the first request or hash (platform/net/net_module.h).
 #include "platform/net/net_module.h"
+#include "platform/net/net_tls.h"
 
 #include "platform/browser/browser_view.h"
 
@@ -365,7 +366,9 @@ bool randomBytes(unsigned char* out, size_t length)
     return gnutls_rnd(GNUTLS_RND_RANDOM, out, length) == 0;
 }
 
-const VqNetModule kModule = {send, drop, status, visitHeaders, pbkdf2Sha256, randomBytes};
+const VqNetModule kModule = {send,         drop,        status,        visitHeaders,
+                             pbkdf2Sha256, randomBytes, netTlsOpen,    netTlsHandshake,
+                             netTlsSend,   netTlsRecv,  netTlsPending, netTlsClose};
 
 } // namespace
 

@@ -118,6 +118,9 @@ enum : int32_t {
     kWsaTryAgain = 11002,
     kWsaNoRecovery = 11003,
     kWsaNoData = 11004,
+    // startTls: the peer's certificate does not chain to a trusted authority or does not
+    // name the host.
+    kWsaTlsRefused = 11100,
 };
 
 using BlockingHook = BOOL (*)();
@@ -177,6 +180,12 @@ inline bool fdIsSet(SOCKET s, const fd_set* set)
 // function so that the static link keeps the library in the program; it answers whether
 // the registration took place.
 bool isRegistered();
+
+// Begins TLS on a connected stream socket, the peer's certificate checked for the host (a
+// name or a numeric address, without port); from then on send and recv carry the session's
+// clear text. 0, or SOCKET_ERROR with the error (kWsaTlsRefused for a certificate that
+// fails the check) for WSAGetLastError; the socket stays open either way.
+int32_t startTls(SOCKET s, const char* host);
 
 } // namespace vqws
 

@@ -8,6 +8,7 @@
 #include "platform/net/winsock.h"
 
 #include "platform/kernel/module.h"
+#include "platform/net/tlssocket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -33,7 +34,15 @@ struct SocketState
 {
     int fd;
     bool nonBlocking;
+    VqTlsSocket* tls = nullptr; // once startTls has vouched for the peer
 };
+
+void closeState(SocketState& state)
+{
+    VqTlsClose(state.tls);
+    state.tls = nullptr;
+    ::close(state.fd);
+}
 
 struct Library
 {
@@ -241,7 +250,7 @@ int32_t wsCleanup()
         return fail(kWsaEinprogress);
     if (--l.startCount == 0) {
         for (auto& [handle, state] : l.sockets)
-            ::close(state.fd);
+            closeState(state);
         l.sockets.clear();
         l.hook = nullptr;
     }
@@ -282,7 +291,7 @@ int32_t wsClosesocket(SOCKET s)
     auto it = lib().sockets.find(s);
     if (it == lib().sockets.end())
         return fail(kWsaEnotsock);
-    ::close(it->second.fd);
+    closeState(it->second);
     lib().sockets.erase(it);
     return 0;
 }
@@ -315,6 +324,48 @@ int32_t wsConnect(SOCKET s, const sockaddr* address, int32_t length)
     return 0;
 }
 
+// A TLS step that wants the descriptor ready: 0 after the wait, or the error to report.
+int32_t tlsWait(const SocketState& state, int64_t code)
+{
+    if (code != kVqTlsWantRead && code != kVqTlsWantWrite)
+        return kWsaEconnaborted;
+    if (state.nonBlocking)
+        return kWsaEwouldblock;
+    return waitSocket(state, code == kVqTlsWantRead ? POLLIN : POLLOUT);
+}
+
+int32_t tlsSend(SocketState& state, const char* buffer, int32_t length, int32_t flags)
+{
+    if (flags != 0)
+        return fail(kWsaEopnotsupp);
+    int32_t sent = 0;
+    while (sent < length) {
+        const int64_t n = VqTlsSend(state.tls, buffer + sent, static_cast<size_t>(length - sent));
+        if (n >= 0) {
+            sent += static_cast<int32_t>(n);
+            if (state.nonBlocking)
+                break;
+            continue;
+        }
+        if (int32_t error = tlsWait(state, n))
+            return sent > 0 ? sent : fail(error);
+    }
+    return sent;
+}
+
+int32_t tlsRecv(SocketState& state, char* buffer, int32_t length, int32_t flags)
+{
+    if (flags != 0)
+        return fail(kWsaEopnotsupp);
+    for (;;) {
+        const int64_t n = VqTlsRecv(state.tls, buffer, static_cast<size_t>(length));
+        if (n >= 0)
+            return static_cast<int32_t>(n);
+        if (int32_t error = tlsWait(state, n))
+            return fail(error);
+    }
+}
+
 int32_t wsSend(SOCKET s, const char* buffer, int32_t length, int32_t flags)
 {
     SocketState* state = nullptr;
@@ -322,6 +373,8 @@ int32_t wsSend(SOCKET s, const char* buffer, int32_t length, int32_t flags)
         return fail(error);
     if (length < 0 || (!buffer && length > 0))
         return fail(kWsaEfault);
+    if (state->tls)
+        return tlsSend(*state, buffer, length, flags);
     const int sysFlags = MSG_NOSIGNAL | ((flags & kMsgOob) ? MSG_OOB : 0);
     int32_t sent = 0;
     // A blocking send returns when everything has been handed over.
@@ -350,6 +403,8 @@ int32_t wsRecv(SOCKET s, char* buffer, int32_t length, int32_t flags)
         return fail(error);
     if (length < 0 || (!buffer && length > 0))
         return fail(kWsaEfault);
+    if (state->tls)
+        return tlsRecv(*state, buffer, length, flags);
     const int sysFlags = ((flags & kMsgPeek) ? MSG_PEEK : 0) | ((flags & kMsgOob) ? MSG_OOB : 0);
     for (;;) {
         ssize_t n = ::recv(state->fd, buffer, static_cast<size_t>(length), sysFlags);
@@ -379,7 +434,9 @@ int32_t wsIoctlsocket(SOCKET s, int32_t command, u_long* argument)
         int available = 0;
         if (::ioctl(state->fd, FIONREAD, &available) < 0)
             return failErrno();
-        *argument = static_cast<u_long>(available);
+        // Under TLS what counts is what can be read in clear at once.
+        *argument =
+            static_cast<u_long>(state->tls ? VqTlsPending(state->tls) : static_cast<size_t>(available));
         return 0;
     }
     return fail(kWsaEinval);
@@ -397,6 +454,7 @@ int32_t wsSelect(int32_t, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, c
     const Entry entries[] = {{readSet, POLLIN}, {writeSet, POLLOUT}, {errorSet, POLLPRI}};
     std::vector<pollfd> fds;
     std::vector<std::pair<fd_set*, SOCKET>> owners;
+    std::vector<size_t> decrypted;
     for (const Entry& e : entries) {
         if (!e.set)
             continue;
@@ -408,6 +466,9 @@ int32_t wsSelect(int32_t, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, c
                 return fail(kWsaEnotsock);
             fds.push_back(pollfd{state->fd, e.events, 0});
             owners.emplace_back(e.set, e.set->fd_array[i]);
+            // Bytes TLS already decrypted make the socket readable whatever poll says.
+            if (e.events == POLLIN && state->tls && VqTlsPending(state->tls) > 0)
+                decrypted.push_back(fds.size() - 1);
         }
     }
     if (fds.empty())
@@ -418,6 +479,8 @@ int32_t wsSelect(int32_t, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, c
             return fail(kWsaEinval);
         timeoutMs = static_cast<int>(timeout->tv_sec * 1000 + timeout->tv_usec / 1000);
     }
+    if (!decrypted.empty())
+        timeoutMs = 0;
     if (timeoutMs != 0) {
         switch (waitFor(fds, timeoutMs)) {
         case Wait::Ready:
@@ -431,6 +494,8 @@ int32_t wsSelect(int32_t, fd_set* readSet, fd_set* writeSet, fd_set* errorSet, c
     } else if (::poll(fds.data(), fds.size(), 0) < 0) {
         return failErrno();
     }
+    for (size_t i : decrypted)
+        fds[i].revents |= POLLIN;
     // Each set keeps only its ready sockets.
     for (const Entry& e : entries)
         if (e.set)
@@ -624,6 +689,36 @@ const bool kRegistered =
 bool isRegistered()
 {
     return kRegistered;
+}
+
+int32_t startTls(SOCKET s, const char* host)
+{
+    SocketState* state = nullptr;
+    if (int32_t error = lookUp(s, &state))
+        return fail(error);
+    if (!host || !*host)
+        return fail(kWsaEfault);
+    if (state->tls)
+        return fail(kWsaEisconn);
+    VqTlsSocket* tls = VqTlsOpen(state->fd, host);
+    if (!tls)
+        return fail(kWsaEopnotsupp);
+    for (;;) {
+        const int32_t step = VqTlsHandshake(tls);
+        if (step == 0)
+            break;
+        // The handshake waits whatever the socket's mode: the session is usable only whole.
+        const int32_t error = step == kVqTlsRefused ? kWsaTlsRefused
+                              : step == kVqTlsWantRead || step == kVqTlsWantWrite
+                                  ? waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT)
+                                  : kWsaEconnaborted;
+        if (error) {
+            VqTlsClose(tls);
+            return fail(error);
+        }
+    }
+    state->tls = tls;
+    return 0;
 }
 
 } // namespace vqws

@@ -286,7 +286,7 @@ TEST_F(NavOnSample, WebPageStatesCarryTheirFlags)
         AString address, title;
         app->fNetDocs->splitEntry(app->fNetDocs->getEntry(page->getDocNo()).text(), address, title);
         EXPECT_STREQ(address.text(), "http://127.0.0.1/page.htm");
-        EXPECT_EQ(app->findNetDoc("http://127.0.0.1/page.htm"), page->getDocNo());
+        EXPECT_EQ(app->lookUpNetDoc("http://127.0.0.1/page.htm"), page->getDocNo());
         if (&c != cases) {
             EXPECT_EQ(page->getDocNo(), firstDoc) << "an address known already keeps its record";
         }
@@ -299,6 +299,22 @@ TEST_F(NavOnSample, WebPageStatesCarryTheirFlags)
         EXPECT_EQ(page->fLeftState->getUserInfo(8, 0), 1);
         EXPECT_EQ(page->fLeftState->fMode, c.modeKept ? mode : -1);
     }
+}
+
+TEST_F(NavOnSample, EveryOnlinePageReachedIsEnteredUnderANewNumber)
+{
+    ASSERT_NE(app->fNetDocs, nullptr);
+    const int32_t count = app->fNetDocs->fTexts.count();
+    EXPECT_EQ(app->findNetDoc(";Sans adresse"), -1);
+    EXPECT_EQ(app->findNetDoc(""), -1);
+    EXPECT_EQ(app->fNetDocs->fTexts.count(), count) << "nothing entered without an address";
+    const int32_t first = app->findNetDoc("http://127.0.0.1/salle.htm;Salle");
+    const int32_t second = app->findNetDoc("http://127.0.0.1/salle.htm;Salle");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second) << "an address entered before still gets a number of its own";
+    EXPECT_STREQ(app->fNetDocs->getEntry(second).text(), "http://127.0.0.1/salle.htm;Salle");
+    EXPECT_EQ(app->fNetDocs->fTexts.count(), count + 2);
 }
 
 TEST_F(NavOnSample, AtlasAndHotspotKeysLeadToTheirLines)

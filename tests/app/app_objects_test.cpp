@@ -96,8 +96,7 @@ public:
     // Keyed texts and filter entries added to the description's template.
     void addToDescription(const std::string& strings, const std::string& paths = "")
     {
-        std::string text = readText(installation() + "/vq.gen");
-        text.replace(text.find("<userstr>") + 9, 0, strings);
+        std::string text = apptest::withKeyedTexts(readText(installation() + "/vq.gen"), strings);
         if (!paths.empty())
             text.replace(text.find("<filter id=\"TEXTE\""), 0, paths);
         writeText(home.configFolder() + "/vq.gen", text);
@@ -457,7 +456,8 @@ TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
 
 TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
 {
-    for (const char* agent : {"<str id=\"NET_AGENT\">AppleWebKit</str>", ""}) {
+    // The sample names an agent of its own: the empty key stands for none.
+    for (const char* agent : {"<str id=\"NET_AGENT\">AppleWebKit</str>", "<str id=\"NET_AGENT\"></str>"}) {
         addToDescription(agent);
         start();
         app->startBrowser();

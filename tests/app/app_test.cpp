@@ -816,10 +816,9 @@ TEST_F(TheAppTest, OpeningTheDataSetsTheConnectionStateFromTheReadersPreference)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        std::string text = readText(windowsFolder() + "/vq.gen");
-        text.replace(text.find("<userstr>"), 9,
-                     "<userstr><str id=\"TEST_CONNECT_URL\">http://127.0.0.1:9/test</str>");
-        writeText(windowsFolder() + "/vq.gen", text);
+        writeText(windowsFolder() + "/vq.gen",
+                  apptest::withKeyedTexts(readText(windowsFolder() + "/vq.gen"),
+                                          "<str id=\"TEST_CONNECT_URL\">http://127.0.0.1:9/test</str>"));
         if (!c.workOnline) {
             // A run before this one, with no online layer, leaves "work online" (1009) off.
             ASSERT_TRUE(start());

@@ -62,6 +62,20 @@ inline std::string joinLines(const std::vector<std::string>& lines)
     return out;
 }
 
+// The description with the keyed texts at the head of its user strings, in place of its
+// own of the same keys.
+inline std::string withKeyedTexts(std::string description, const std::string& extraStrings)
+{
+    const std::string open = "<str id=\"";
+    for (size_t at = extraStrings.find(open); at != std::string::npos; at = extraStrings.find(open, at + 1)) {
+        const std::string head = extraStrings.substr(at, extraStrings.find('>', at) + 1 - at);
+        if (const size_t own = description.find(head); own != std::string::npos)
+            description.erase(own, description.find("</str>", own) + 6 - own);
+    }
+    description.replace(description.find("<userstr>") + 9, 0, extraStrings);
+    return description;
+}
+
 // The sample installation copied into the isolated home as a hard-disk installation: the
 // description's template (with the extra keyed texts at the head of its user strings, in
 // place of the sample's own of the same keys), the
@@ -83,16 +97,8 @@ inline void installSample(const vqtest::IsolatedHome& home, const std::string& e
     fs::create_directories(installation);
     fs::copy(source, installation, fs::copy_options::recursive);
     fs::create_directories(home.configFolder());
-    std::string description = readText(installation + "/vq.gen");
-    // An extra keyed text takes the place of the sample's own under the same key.
-    const std::string open = "<str id=\"";
-    for (size_t at = extraStrings.find(open); at != std::string::npos; at = extraStrings.find(open, at + 1)) {
-        const std::string head = extraStrings.substr(at, extraStrings.find('>', at) + 1 - at);
-        if (const size_t own = description.find(head); own != std::string::npos)
-            description.erase(own, description.find("</str>", own) + 6 - own);
-    }
-    description.replace(description.find("<userstr>") + 9, 0, extraStrings);
-    writeText(home.configFolder() + "/vq.gen", description);
+    writeText(home.configFolder() + "/vq.gen",
+              withKeyedTexts(readText(installation + "/vq.gen"), extraStrings));
     writeText(home.configFolder() + "/vqv13.ini",
               "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
     fs::create_directories(home.home() + "/data/Vastoria");

@@ -44,9 +44,10 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 }
 
 // The loader's own trace names every library it maps: a start without a screen maps none of
-// the real display's, the player's or the network's modules, and none of GTK, WebKit,
-// GStreamer, libsoup or GnuTLS.
-TEST(InstalledProgram, AHeadlessStartMapsNoDisplayPlayerNorNetworkLibrary)
+// the real display's or the player's modules, and none of GTK, WebKit or GStreamer. (The
+// network's are mapped: the sample names its online service, and a reader working online,
+// as by default, has the start test the connection to it.)
+TEST(InstalledProgram, AHeadlessStartMapsNoDisplayNorPlayerLibrary)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
@@ -66,8 +67,8 @@ TEST(InstalledProgram, AHeadlessStartMapsNoDisplayPlayerNorNetworkLibrary)
         }
     // The trace is there: it names the drawing library the program does map.
     ASSERT_NE(text.find("file=libcairo.so"), std::string::npos) << text.substr(0, 2000);
-    for (const char* library : {"vqdisplay.so", "vqplayer.so", "vqnet.so", "libgtk-3.so", "libwebkit2gtk",
-                                "libgstreamer", "libsoup", "libgnutls"})
+    for (const char* library :
+         {"vqdisplay.so", "vqplayer.so", "libgtk-3.so", "libwebkit2gtk", "libgstreamer"})
         EXPECT_EQ(text.find(library), std::string::npos) << library;
 }
 

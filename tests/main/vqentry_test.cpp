@@ -9,6 +9,7 @@
 #include "base/berror.h"
 #include "base/bstream.h"
 #include "document/gexport.h"
+#include "document/jqhttpcalls.h"
 #include "framework/fprinting.h"
 #include "main/vqentry.h"
 #include "online/jqhttp.h"
@@ -31,9 +32,14 @@ TEST(LayerHooks, TheEntryInstallsPrintingExportAndTheOnlineService)
     gExportWriterMaker = nullptr;
     setOnlineService(nullptr);
     httpProxyAuthCallback = nullptr;
+    JqHttpInstall(nullptr);
     installLayerHooks();
     EXPECT_NE(gPrintServices, nullptr);
     EXPECT_NE(gExportWriterMaker, nullptr);
+    // The online bases' searches and fetches reach the HTTP client, not the absent one.
+    const JqHttpModule* client = JqHttpInstall(nullptr);
+    EXPECT_NE(client, nullptr);
+    JqHttpInstall(client);
     AOnlineService* online = onlineService();
     ASSERT_NE(online, nullptr);
 

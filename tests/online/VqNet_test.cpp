@@ -250,6 +250,21 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
     EXPECT_EQ(reread()->checkPassword(AString("ancien")), 0);
 }
 
+TEST_F(NetDialog, APageTheDialogDoesNotHaveOpensNothing)
+{
+    // Pages 0 to 3 and 6 are not built: asking for them returns at once, no dialog left.
+    for (int16_t page : {0, 1, 2, 3, 6}) {
+        SCOPED_TRACE(page);
+        app->fModalResult = 9;
+        runNetDialog(account, page);
+        drain();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(app->fModalResult, 9) << "no wait for a dialog that never opened";
+    }
+    for (int16_t page : {4, 5, 7})
+        EXPECT_TRUE(AVQNetDlg::hasPage(page));
+}
+
 TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
 {
     struct Case

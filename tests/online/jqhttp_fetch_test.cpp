@@ -7,9 +7,11 @@
 #include "document/mapping_desc.h"
 #include "online/jqhttp.h"
 #include "platform/kernel/paths.h"
+#include "platform/net/httpfetch.h"
 
 #include "jqdata_support.h"
 #include "jqhttp_support.h"
+#include "online_support.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -65,7 +67,12 @@ protected:
 
 TEST_F(OnlineFetch, AMissingDocumentIsFetchedAndStored)
 {
-    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "<field>0#12\n<doc>7</doc>\n<field>1#2\nT7")});
+    // Over https, where the base's credentials may travel.
+    onlinetest::Certificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    netSetExtraCaFile(certificates.authority().c_str());
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "<field>0#12\n<doc>7</doc>\n<field>1#2\nT7")},
+                              certificates.identity("host"));
     connect(server);
     int32_t offset = -1, length = -1;
     ASSERT_EQ(JQ_FetchDocRange(fText, 107, &offset, &length), 0) << JQ_LastErrorText;
@@ -81,6 +88,7 @@ TEST_F(OnlineFetch, AMissingDocumentIsFetchedAndStored)
     JQ_OnlineAccess = 0;
     EXPECT_EQ(JQ_FetchDocRange(fText, 108, &offset, &length), kJqOffline);
     EXPECT_EQ(server.requests().size(), 1u) << "offline asks nothing";
+    netSetExtraCaFile(nullptr);
 }
 
 TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)

@@ -236,7 +236,8 @@ TEST_F(HttpClient, SearchSendsItsRequestAndStreamsTheBody)
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];
     EXPECT_EQ(request.rfind("GET /cgi/base?search&3&a%20b HTTP/1.0\r\n", 0), 0u);
-    EXPECT_NE(request.find("\r\nAuthorization: Basic cmVhZGVyOnMzY3JldA==\r\n"), std::string::npos);
+    // Plain http carries no account: the TLS tests show it sent over https.
+    EXPECT_EQ(request.find("Authorization"), std::string::npos);
     EXPECT_NE(trace.lines.find("Document size is 5"), std::string::npos);
     // The credentials go on the wire only.
     EXPECT_EQ(trace.lines.find("cmVhZGVyOnMzY3JldA"), std::string::npos);

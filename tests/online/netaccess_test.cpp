@@ -4,6 +4,8 @@
 #include "online/netaccess.h"
 
 #include "app/application/app_nav.h"
+#include "online/sample_app_support.h"
+#include "online/vqnetinfo.h"
 #include "online_support.h"
 #include "support/http_server.h"
 
@@ -32,6 +34,35 @@ TEST(NetAccess, TheConnectionTestLoadsThePageQuietly)
     // Without the application's account the reader has no online access.
     EXPECT_EQ(access->getConnectionMode(), 0);
     setNetAccess(nullptr);
+}
+
+class ConnectionStatus : public onlinetest::SampleAppTest
+{
+};
+
+// A working connection gives the identified mode when the service identified the reader,
+// the plain connected mode when not; no connection gives mode 1.
+TEST_F(ConnectionStatus, TheAccountsIdentificationDecidesTheMode)
+{
+    start();
+    app->fSettings->set(1009, 1); // the reader works online
+    vqtest::LoopbackHttpServer server({vqtest::LoopbackHttpServer::reply(200, "ok")});
+    const std::string page = server.url() + "/test.htm";
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort()) + "/";
+    struct Case
+    {
+        int32_t identified;
+        const std::string* url;
+        int16_t mode;
+    } cases[] = {{1, &page, 4}, {0, &page, 2}, {1, &closed, 1}, {0, &closed, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.identified) + " " + *c.url);
+        app->fNetInfo->setIdentified(c.identified);
+        app->SetupConnectionStatus(1, c.url->c_str());
+        EXPECT_EQ(app->fNetInfo->getConnectionMode(), c.mode);
+    }
+    app->fSettings->set(1009, 0);
 }
 
 } // namespace

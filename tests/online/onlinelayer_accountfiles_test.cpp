@@ -125,3 +125,22 @@ TEST_F(AccountFiles, EachInstallationReadsAndWritesItsOwnFiles)
 }
 
 } // namespace
+
+namespace {
+
+// The account's files carry the program's version text as the application gives it
+// ("13.0"), not the product identity's two-digit minor.
+TEST_F(AccountFiles, TheProgramSetsTheVersionTextsOfTheAccountFiles)
+{
+    VqNetSetVersionTexts("", "");
+    start();
+    app->loadNetInfo();
+    ASSERT_NE(app->fNetInfo, nullptr);
+    EXPECT_STREQ(VqNetProgramVersion().text(), app->getVersionString().text());
+    EXPECT_STREQ(VqNetUserFileVersion().text(), app->getUserFileVersion().text());
+    const std::string program = VqNetProgramVersion().text();
+    EXPECT_EQ(program.find(".00"), std::string::npos) << program;
+    VqNetSetVersionTexts("", "");
+}
+
+} // namespace

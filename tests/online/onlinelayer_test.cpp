@@ -65,10 +65,11 @@ TEST_F(ApplicationHttpContext, TheStartWritesTheUserAgentAndTheReferer)
     EXPECT_STREQ(app->fHttpContext->fReferer.text(), "http://www.vastoria.example/");
 }
 
-// Absent keys: the agent's platform alone, and no referer.
+// Empty or absent keys: the agent's platform alone, and no referer. (The sample names its
+// agent; the test empties it.)
 TEST_F(ApplicationHttpContext, WithoutTheKeysTheAgentIsThePlatformAloneAndTheRefererEmpty)
 {
-    start();
+    start("<str id=\"NET_AGENT\"></str>");
     ASSERT_NE(app->fHttpContext, nullptr);
     EXPECT_STREQ(app->fHttpContext->fUserAgent.text(), " Win32 ");
     EXPECT_STREQ(app->fHttpContext->fReferer.text(), "");

@@ -8,6 +8,7 @@
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "online_support.h"
+#include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
@@ -53,8 +54,13 @@ protected:
 
 TEST_F(ServerConnection, RepliesGoIntoABufferOrAFile)
 {
+    // Over https, where the account's credentials may travel.
+    onlinetest::Certificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    netSetExtraCaFile(certificates.authority().c_str());
     LoopbackHttpServer server(
-        {LoopbackHttpServer::reply(200, "premier"), LoopbackHttpServer::reply(200, "second")});
+        {LoopbackHttpServer::reply(200, "premier"), LoopbackHttpServer::reply(200, "second")},
+        certificates.identity("host"));
     AServerConnection connection(server.url().c_str(), "lecteur", "", "Agent Win32 ", "ACCESS");
     ASSERT_TRUE(connection.open(nullptr, nullptr, nullptr));
     connection.setRequestPath("/cgi/compte");
@@ -83,6 +89,7 @@ TEST_F(ServerConnection, RepliesGoIntoABufferOrAFile)
     // A user without a password is sent as "lecteur:".
     EXPECT_NE(requests[0].find("\r\nAuthorization: Basic bGVjdGV1cjo=\r\n"), std::string::npos);
     EXPECT_TRUE(boxes().empty());
+    netSetExtraCaFile(nullptr);
 }
 
 TEST_F(ServerConnection, OpenPreparesTheSessionFromItsTexts)

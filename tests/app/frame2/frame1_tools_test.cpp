@@ -408,20 +408,24 @@ TEST_F(ToolCommands, ToolItemsAreEnabledByWhatTheyNeed)
     struct Case
     {
         int16_t mode;
-        bool online, network;
+        bool online, network, allPages;
         int16_t enabled[8]; // items 0 to 7
     };
+    // Without the account dialog's pages 0 to 3, "Mon compte" offers only its message and
+    // "Mon abonnement" nothing: never a blank dialog.
     const Case cases[] = {
-        {1, false, false, {0, 1, 1, 0, 0, 1, 1, 0}},
-        {3, true, false, {0, 0, 1, 1, 0, 1, 1, 1}},
-        {4, true, true, {0, 0, 0, 1, 1, 1, 1, 0}},
+        {1, false, false, true, {0, 1, 1, 0, 0, 1, 1, 0}}, {3, true, false, true, {0, 0, 1, 1, 0, 1, 1, 1}},
+        {4, true, true, true, {0, 0, 0, 1, 1, 1, 1, 0}},   {1, false, false, false, {0, 1, 0, 0, 0, 1, 1, 0}},
+        {2, true, false, false, {0, 0, 0, 1, 0, 1, 1, 1}}, {3, true, false, false, {0, 0, 0, 1, 0, 1, 1, 1}},
+        {2, true, false, true, {0, 1, 1, 1, 0, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         services.connectionMode = c.mode;
         services.online = c.online;
         services.network = c.network;
+        services.allNetPages = c.allPages;
         for (int16_t item = 0; item < 8; ++item)
-            EXPECT_EQ(online(item), c.enabled[item]) << c.mode << " item " << item;
+            EXPECT_EQ(online(item), c.enabled[item]) << c.mode << c.allPages << " item " << item;
     }
 }
 

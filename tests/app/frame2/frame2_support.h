@@ -48,6 +48,10 @@ public:
     bool isAtlasRunning() override { return atlasRunning; }
     void launchAtlas() override { calls.push_back("atlas"); }
     void showNetDialog(int16_t page) override { calls.push_back("net " + std::to_string(page)); }
+    bool hasNetDialogPage(int16_t page) override
+    {
+        return allNetPages || page == 4 || page == 5 || page == 7;
+    }
     void saveReaderFiles() override {}
     void showRemarksDialog(const char* url, const char* title) override
     {
@@ -76,6 +80,7 @@ public:
     std::string helpUrl;
     std::string updateUrl;
     int16_t connectionMode = 2;
+    bool allNetPages = true; // false: the account dialog has only its built pages
     bool online = false;
     bool network = false;
     bool workFolder = false;

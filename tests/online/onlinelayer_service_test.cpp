@@ -1,0 +1,188 @@
+// The sample's description names the online service at the address the installation
+// chooses, and carries the texts of the online boxes and of the account dialog.
+#include "document/jqdocbase.h"
+#include "online/sample_app_support.h"
+#include "online/vqnetinfo.h"
+#include "online_support.h"
+#include "platform/net/httpfetch.h"
+#include "support/loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+class SampleService : public onlinetest::SampleAppTest
+{
+protected:
+    void TearDown() override
+    {
+        unsetenv("VQ_SERVICE_URL");
+        onlinetest::SampleAppTest::TearDown();
+    }
+    void expectServiceAt(const std::string& site)
+    {
+        ASSERT_NE(gDocBase, nullptr);
+        EXPECT_EQ(text("VQSITE"), site);
+        EXPECT_EQ(text("VAN_POST_SERVERNAME"), site);
+        EXPECT_EQ(text("SYNCHRO_SERVER"), site);
+        EXPECT_EQ(text("TEST_CONNECT_URL"), site + "/test.htm");
+        for (const char* key :
+             {"CDKEY2", "CDKEY3", "REDIRECT", "GETMSG", "GETUPDATE", "SYNCHRO_SCRIPT", "VAN_POST_URL",
+              "NET_AGENT", "NET_DLG_TITLE", "PARENTAL_CAPTION", "CHANGEPASSWD_CAPTION", "DLG_NET_MSG4BIS",
+              "DLG_NET_MSG6", "DLG_NET_MSG7", "BAD_OLD_PASSWORD", "BAD_NEW_PASSWORD", "MSG_NO_NETACESS"})
+            EXPECT_NE(text(key), "") << key;
+    }
+    std::string text(const char* key)
+    {
+        AString out;
+        gDocBase->userString(out, key);
+        return out.text();
+    }
+};
+
+TEST_F(SampleService, TheServiceKeysFollowTheAddressTheEnvironmentGives)
+{
+    setenv("VQ_SERVICE_URL", "https://service.example:8443", 1);
+    start();
+    expectServiceAt("https://service.example:8443");
+}
+
+TEST_F(SampleService, WithoutAnAddressGivenTheServiceIsTheLocalOne)
+{
+    unsetenv("VQ_SERVICE_URL");
+    start();
+    expectServiceAt(kLocalServiceUrl);
+}
+
+TEST_F(SampleService, MonCompteWithoutAConnectionSaysSo)
+{
+    start();
+    app->fNetInfo->setConnectionMode(1);
+    vqtest::resetDisplayRecords();
+    app->fFrame->doToolCommand(4, 1);
+    drain();
+    const std::vector<std::string> boxes = onlinetest::shownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Connection Internet: " + text("MSG_NO_ACTIVE_CONNECTION"));
+    EXPECT_GT(text("MSG_NO_ACTIVE_CONNECTION").size(), 10u);
+}
+
+// The local service of tools/, started on a free port of 127.0.0.1 with the test's
+// certificate, and stopped with the test.
+class LocalService
+{
+public:
+    explicit LocalService(const onlinetest::Certificates& certificates)
+    {
+        port = vqtest::LoopbackServer::closedPort();
+        const std::string program = std::string(VQ_BUILD_DIR) + "/tools/vqservice/vqservice";
+        const vqtest::TlsIdentity identity = certificates.identity("host");
+        const std::string portText = std::to_string(port);
+        std::vector<std::string> args{program,  "--cert", identity.certificate, "--key", identity.key,
+                                      "--port", portText};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        // Ready once it accepts a connection; a bounded wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (started && !accepts() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~LocalService()
+    {
+        if (started) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    bool accepts() const
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        return ok;
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port); }
+
+    pid_t pid = 0;
+    uint16_t port = 0;
+    bool started = false;
+};
+
+class WithLocalService : public SampleService
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(certificates.ok);
+        service = std::make_unique<LocalService>(certificates);
+        ASSERT_TRUE(service->started && service->accepts()) << "the local service did not start";
+        setenv("VQ_SERVICE_URL", service->url().c_str(), 1);
+        setenv("VQ_SERVICE_CA", certificates.authority().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("VQ_SERVICE_CA");
+        netSetExtraCaFile(nullptr);
+        SampleService::TearDown();
+        service.reset();
+    }
+
+    onlinetest::Certificates certificates;
+    std::unique_ptr<LocalService> service;
+};
+
+// The reader reaches the local service over TLS: the connection test finds it, the
+// password reminder and a remark get its answers.
+TEST_F(WithLocalService, TheReaderIsAnsweredByTheLocalService)
+{
+    start();
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    EXPECT_EQ(app->fNetInfo->getConnectionMode(), 4) << "connected and identified";
+
+    vqtest::resetDisplayRecords();
+    app->runNetServiceOperation(5);
+    drain();
+    EXPECT_EQ(app->fNetInfo->fReminderSent, 1);
+    EXPECT_EQ(onlinetest::shownBoxes(),
+              (std::vector<std::string>{
+                  "Service Vastoria DISCNET: Votre mot de passe vous a \xE9t\xE9 envoy\xE9."}));
+
+    vqtest::resetDisplayRecords();
+    app->postRemark("p_texte=bien");
+    drain();
+    const std::vector<std::string> boxes = onlinetest::shownBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Service Vastoria DISCNET: Merci", 0), 0u) << boxes[0];
+    app->fSettings->set(1009, 0);
+}
+
+} // namespace
