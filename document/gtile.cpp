@@ -133,20 +133,10 @@ ARange ATileList::anchorLinesDown(int32_t n)
 
 ARange ATileList::anchorLinesUp(int32_t n)
 {
-    int32_t k = firstVisibleLine();
-    if (k >= fLines.count())
-        return ARange{0, 0};
-    int32_t j = k;
-    if (n > 1) {
-        ALayoutMeasureLock lock(fComponent);
-        j = k - n + 1;
-        while (j < 0 && extendUpward() > 0) {
-            k = firstVisibleLine();
-            j = k - n + 1;
-        }
-        j = std::max(j, 0);
-    }
-    return ARange{fLines[static_cast<size_t>(j)]->startOffset() - 1, 0};
+    // The line layout finds the target line; a tile row is never entered part way: the
+    // row holding the position before the target comes to the top.
+    const ARange anchor = ALineLayout::anchorLinesUp(n);
+    return anchor.end == 0 ? anchor : ARange{anchor.start - 1, 0};
 }
 
 int32_t ATileList::scrollPositionOf(int32_t key)
