@@ -7,6 +7,8 @@
 #include "framework/fcommand.h"
 #include "framework/fdisplay.h"
 
+#include <algorithm>
+
 ATileList::ATileList(ADisplayComponent* component) : ALineList(component) {}
 
 void ATileList::setTileGeometry(int32_t count, int32_t tileWidth)
@@ -97,6 +99,44 @@ ASegment* ATileList::rowSegment(ASegment* segment)
     if (!segment)
         assertFailed("gtile", 160);
     return segmentAt(segment->start(), true);
+}
+
+// The first line whose bottom passes the frame top.
+int32_t ATileList::firstVisibleLine() const
+{
+    return fLines.lowerBound(0, fLines.count(), 0,
+                             [](const ALine& line, int32_t y) { return line.bottom() <= y; });
+}
+
+ARange ATileList::anchorLinesDown(int32_t n)
+{
+    const int32_t k = firstVisibleLine();
+    if (k >= fLines.count())
+        return ARange{INT32_MAX, INT32_MAX};
+    int32_t target = k;
+    ASegmentRef row(fLines[static_cast<size_t>(k)]->segment());
+    for (int32_t i = 0; i < n && row.get(); ++i) {
+        ASegmentRef next(nextSegment(row.get()));
+        if (!next.get())
+            break;
+        target = std::min(firstLineOfKey(next->start(), target), fLines.count() - 1);
+        row.reset(next.get());
+    }
+    const ALine& first = *fLines[static_cast<size_t>(k)];
+    const ALine& to = *fLines[static_cast<size_t>(target)];
+    const int32_t half = frameHeight() / 2;
+    const int32_t cap = std::min(half, 16);
+    if (to.bottom() - first.fTop < half || to.bottom() <= cap)
+        return ARange{to.startOffset(), 0};
+    return ARange{first.startOffset(), cap - first.fTop};
+}
+
+ARange ATileList::anchorLinesUp(int32_t n)
+{
+    // The line layout finds the target line; a tile row is never entered part way: the
+    // row holding the position before the target comes to the top.
+    const ARange anchor = ALineLayout::anchorLinesUp(n);
+    return anchor.end == 0 ? anchor : ARange{anchor.start - 1, 0};
 }
 
 int32_t ATileList::scrollPositionOf(int32_t key)

@@ -24,6 +24,11 @@ public:
     ASegment* nextSegment(ASegment* segment) override;
     ASegment* rowSegment(ASegment* segment);
     ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
+    // A line is a row of tiles: n lines down brings the n-th row below the top one to the
+    // top (or moves into a tall top row); n lines up brings the row n - 1 above it to the top.
+    ARange anchorLinesDown(int32_t n) override;
+    ARange anchorLinesUp(int32_t n) override;
+    int32_t firstVisibleLine() const;
     // The key to scroll to for a key: its row's, or the end of the text.
     int32_t scrollPositionOf(int32_t key);
     int32_t rowKey(int32_t key) const { return fColumns > 0 ? key - key % fColumns : key; }

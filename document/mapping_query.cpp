@@ -156,6 +156,19 @@ void freeQuery(JQ_QueryRef** query)
     *query = nullptr;
 }
 
+// The engine keeps a request's default proximity as a word distance: the preferences'
+// "W3" gives 3, as does a bare "3"; another unit has no word distance.
+int32_t proximityDistance(const char* text)
+{
+    if (!text || !*text)
+        return 0;
+    int32_t unit = 0, distance = 0;
+    AddQuestParseProximity(text, &unit, &distance);
+    if (unit == 0)
+        return std::atoi(text);
+    return unit == 1 ? distance : 0;
+}
+
 char* copyText(const char* text)
 {
     if (!text || !*text)
@@ -220,8 +233,7 @@ int32_t bindIndex(JQ_QueryRef* q, int32_t slot, int16_t request)
     int32_t dup = made ? index->files[index->count - 1].dup : index->files[0].dup;
     return MirSetCriterion(&q->session, static_cast<int16_t>(request + 1), r.date, r.prox, r.thes,
                            r.opdef - 1, r.directPrefix, r.indirectPrefix, r.sep, r.hisep, dup == 0 ? 1 : 0,
-                           r.minkey, r.norecup, r.noscore, r.poids, r.proxdef ? std::atoi(r.proxdef) : 0,
-                           r.nosearch);
+                           r.minkey, r.norecup, r.noscore, r.poids, proximityDistance(r.proxdef), r.nosearch);
 }
 
 // A field that only a request's field list names has a slot but no binding. The engine
@@ -664,7 +676,7 @@ int32_t JQ_SetRequestProxDef(JQ_QueryRef* query, int16_t index, const char* text
         return kNoMemory;
     std::free(r.proxdef);
     r.proxdef = copy;
-    query->session.slots[index + 1].defaultProximity = copy ? std::atoi(copy) : 0;
+    query->session.slots[index + 1].defaultProximity = proximityDistance(copy);
     return 0;
 }
 

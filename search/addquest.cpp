@@ -52,31 +52,6 @@ std::vector<std::string> listWords(const char* list, size_t most = 3)
     return words;
 }
 
-void parseProximity(const char* text, int32_t* unit, int32_t* distance)
-{
-    *unit = 0;
-    *distance = 0;
-    if (!text || !*text)
-        return;
-    switch (std::toupper(static_cast<unsigned char>(text[0]))) {
-    case 'W':
-        *unit = 1;
-        break;
-    case 'S':
-        *unit = 2;
-        break;
-    case 'P':
-        *unit = 4;
-        break;
-    case 'F':
-        *unit = 8;
-        break;
-    default:
-        *unit = 0;
-    }
-    *distance = text[1] ? std::atoi(text + 1) : 0;
-}
-
 struct Builder
 {
     std::string defaultOperator;
@@ -459,6 +434,31 @@ int32_t Builder::emit()
 
 } // namespace
 
+void AddQuestParseProximity(const char* text, int32_t* unit, int32_t* distance)
+{
+    *unit = 0;
+    *distance = 0;
+    if (!text || !*text)
+        return;
+    switch (std::toupper(static_cast<unsigned char>(text[0]))) {
+    case 'W':
+        *unit = 1;
+        break;
+    case 'S':
+        *unit = 2;
+        break;
+    case 'P':
+        *unit = 4;
+        break;
+    case 'F':
+        *unit = 8;
+        break;
+    default:
+        *unit = 0;
+    }
+    *distance = text[1] ? std::atoi(text + 1) : 0;
+}
+
 const char* AddQuestOperatorText(int32_t index)
 {
     static const char* const kTexts[] = {"AND", "OR", "EX"};
@@ -474,7 +474,7 @@ int32_t AddQuestWords(char* text, int16_t field, uint8_t defaultOperator, uint8_
         return AQ_NO_WORD;
     Builder b;
     b.defaultOperator = AddQuestOperatorText(defaultOperator);
-    parseProximity(defaultProximity, &b.defaultUnit, &b.defaultDistance);
+    AddQuestParseProximity(defaultProximity, &b.defaultUnit, &b.defaultDistance);
     b.separators = separators ? separators : "";
     b.operators = listWords(operatorWords);
     b.proximities = listWords(proximityWords);

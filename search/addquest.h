@@ -35,6 +35,10 @@ struct QueryDictionary
     uint8_t prefix;
 };
 
+// A proximity text ("W3", "S1"...): its unit bit (1 words, 2 sentences, 4 paragraphs, 8
+// fields; 0 unknown) and its distance.
+void AddQuestParseProximity(const char* text, int32_t* unit, int32_t* distance);
+
 // The operator text of a list position or default operator: "AND", "OR", "EX".
 const char* AddQuestOperatorText(int32_t index);
 int32_t AddQuestWords(char* text, int16_t field, uint8_t defaultOperator, uint8_t exactPrefix,

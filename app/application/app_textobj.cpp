@@ -157,6 +157,8 @@ ATileList* TheApp::createTileList(ARendererView* view, int16_t sheetNumber)
     static const int16_t kSlots[5] = {1, -1, 1, 0, 1};
     for (int i = 0; i < 5; ++i)
         tiles->fLayoutValues[i] = kSlots[i];
+    // The tiles' rows stand 5 pixels apart.
+    tiles->fLineSpacing = 5;
     giveColors(tiles, sheet, false);
     return tiles;
 }

@@ -1,6 +1,7 @@
 #include "app/data/appclassVQ_lines.h"
 
 #include "app/application/app.h"
+#include "app/data/appclassVQ_rows_lines.h"
 #include "app/lists/lo_base.h"
 #include "base/bstrutil.h"
 
@@ -39,17 +40,7 @@ const ALineRowHooks& ALineRowServices::hooks()
 
 AString ALineRowServices::escapeRowText(const char* text, const char* set)
 {
-    AString out;
-    if (!text)
-        return out;
-    for (const char* p = text; *p; ++p) {
-        if (*p == '#' || std::strchr(set, *p))
-            out.append("\\", 1);
-        else if (*p == '\\' && (p[1] == '#' || p[1] == 0))
-            out.append("\\", 1);
-        out.append(p, 1);
-    }
-    return out;
+    return rowtext::escape(text, set);
 }
 
 int16_t ALineRowServices::useRefDb()

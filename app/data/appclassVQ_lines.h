@@ -25,8 +25,8 @@ public:
     static void install(const ALineRowHooks& hooks);
     static const ALineRowHooks& hooks();
 
-    // TheApp::escapeChars with "#" escaped too, and a backslash that would escape a "#" after it
-    // doubled, so that a row's key begins at the "#" that the writer puts after the text.
+    // The label as row markup shows it (rowtext::escape): no "#", sub-style byte or run of
+    // backslashes in it can take the place of the "#" that the writer puts before the key.
     static AString escapeRowText(const char* text, const char* set);
     static int16_t useRefDb();
     // The document's entry of the reference database; empty while it is not used.

@@ -318,8 +318,8 @@ void DockLCRPane::openDocumentAs(int32_t doc, bool fromText)
         return;
     TheApp* app = gTheAppObject;
     if (app && app->isMediaDoc(doc)) {
-        // Media documents open in a media window, which has not come yet: the current
-        // state stays as it is either way.
+        // A media document opens in a media window; the current state stays as it is.
+        app->openMediaDoc(doc, 0, 0);
         return;
     }
     if (current && doc == current->fDocNo)

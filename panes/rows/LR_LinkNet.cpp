@@ -30,6 +30,12 @@ void LR_LinkNet::attachToParent()
     checkAlloc(objectCast<Frame1>(findAncestor(Frame1::staticClassInfo())), kLRLinkNetUnit, __LINE__);
 }
 
+void LR_LinkNet::refresh()
+{
+    LRExtPane::refresh();
+    setTogglePicture(kHeaderPicture);
+}
+
 AString LR_LinkNet::buildLinkLine(const char* label, const char* link)
 {
     AString line("/!");

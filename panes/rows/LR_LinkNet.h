@@ -14,11 +14,15 @@ class LR_LinkNet : public LRExtPane
 public:
     // The list style that the line switches to.
     static constexpr int32_t kLineStyle = 23;
+    // The header button's title picture ("SUR LA TOILE").
+    static constexpr int16_t kHeaderPicture = 1504;
 
     LR_LinkNet();
 
     // Only inside the main frame.
     void attachToParent() override;
+    // The saved selection shown again, under the row's own title.
+    void refresh() override;
     // The document's online reference: the line "LINKNET_LIBEL" carrying it as its link;
     // "" or " " empties the list.
     void setQuery(const char* text) override;

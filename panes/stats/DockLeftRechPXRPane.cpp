@@ -232,14 +232,12 @@ int16_t DockLeftRechPXRPane::commandStatus(int16_t command, AActionEvent* value)
     case kSearchEdit:
     case kSearchButton:
     case kHomeButton:
+    case kCountryButton:
         return 1;
     case kYearButton:
         return std::atoi(fYearCode.text()) != 0 ? 5 : 1;
     case kMonthButton:
         return fMonthCode.length() > 0 ? 5 : 1;
-    case kCountryButton:
-        // The country chooser is not part of the reader yet.
-        return 2;
     default:
         return DockLeftSSPane::commandStatus(command, value);
     }
@@ -260,6 +258,13 @@ ACommand* DockLeftRechPXRPane::doMenuCommand(int16_t command, AActionEvent* valu
     case kHomeButton:
         if (fFrame1)
             fFrame1->openPxrDocument(-1, 0);
+        return gNoChangeCommand;
+    case kCountryButton:
+        if (fFrame1) {
+            AString code;
+            fFrame1->showPxrCountry(code);
+            setCountry(code.text());
+        }
         return gNoChangeCommand;
     default:
         return DockLeftSSPane::doMenuCommand(command, value);

@@ -43,6 +43,13 @@ public:
     int32_t lineCount() override { return 10; }
 };
 
+// Enough items for many more rows than the frame shows: keys 0 to 199.
+class TManyItems : public TItems
+{
+public:
+    int32_t lineCount() override { return 200; }
+};
+
 class TileListTest : public ::testing::Test
 {
 protected:
@@ -279,6 +286,32 @@ TEST_F(TileListTest, ShiftingLinesMovesWholeRows)
     int32_t top = 0;
     int32_t index = 0;
     EXPECT_EQ(tiles->shiftLines(lines, 10, top, index, 0, true), nullptr);
+}
+
+// A line down brings the next row of tiles to the top, three lines down the third row
+// below; a line up the row above, and n lines up the row of the tile n - 1 before the top.
+TEST_F(TileListTest, LinesScrollRowByRow)
+{
+    tiles->setTileGeometry(200, 92);
+    tiles->setModelFromParser(new TManyItems, nullptr);
+    tiles->prepare();
+    ASSERT_EQ(tiles->fColumns, 4);
+    ASSERT_EQ(tiles->getTopItem(), 0);
+    const struct
+    {
+        int16_t kind; // 0 lines up, 1 lines down
+        int32_t amount;
+        int32_t top; // the first key shown after it
+    } steps[] = {
+        {1, 1, 4}, {1, 1, 8}, {1, 3, 20}, {0, 1, 16}, {0, 2, 12}, {0, 5, 4}, {0, 1, 0}, {0, 1, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.kind << " x" << step.amount);
+        int16_t shift = 0;
+        int32_t moved = 0;
+        tiles->scroll(step.kind, step.amount, &shift, &moved);
+        EXPECT_EQ(tiles->getTopItem(), step.top);
+    }
 }
 
 } // namespace

@@ -249,6 +249,29 @@ TEST_F(DockLCRPaneTest, ATextLinkFromTheHomeScreenOpensTheDocumentScreen)
     EXPECT_EQ(opened->fLeftState->fExpand, 2);
 }
 
+// A media document asked for from a row (a picture of the sample) opens in a media window;
+// the history stays as it was.
+TEST_F(DockLCRPaneTest, AMediaDocumentOpensInAMediaWindow)
+{
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    ASSERT_TRUE(app->isMediaDoc(picture));
+    AppState* shown = push(1, 0, 3, true, 3);
+    const int16_t count = frame()->getHistoryCount();
+    ASSERT_EQ(app->fMediaWindows.count(), 0);
+    for (bool fromText : {false, true}) {
+        SCOPED_TRACE(fromText);
+        if (fromText)
+            dock()->openTextDocument(picture);
+        else
+            dock()->openDocument(picture);
+        drain();
+        EXPECT_EQ(app->fMediaWindows.count(), 1);
+        EXPECT_EQ(frame()->getHistoryCount(), count);
+        EXPECT_EQ(frame()->getAppState(), shown);
+    }
+}
+
 // The reader drags the sizer: the left dock's width mode follows where it is let go, and
 // the state keeps the position of mode 3.
 TEST_F(DockLCRPaneTest, DraggingTheSizerSetsTheWidthMode)

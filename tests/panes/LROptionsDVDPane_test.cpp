@@ -286,6 +286,19 @@ TEST_F(SearchOptionsPane, OrdersSortByTheirKeyColumn)
     ASSERT_NE(pane->fSortOrder, nullptr);
     keys = shownKeys(0);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    // The order is that of the titles, articles first, each without its leading article.
+    std::vector<std::string> articles, others;
+    for (int32_t doc : shownDocs()) {
+        AString line;
+        app->getDataManager()->getDataSet(13)->getDocField(line, 0, doc, 1);
+        const std::string text = line.text();
+        const std::string filed = panestest::filedUnder(text.substr(text.rfind('\t') + 1));
+        (app->isArticleDoc(doc) ? articles : others).push_back(filed);
+        EXPECT_TRUE(others.empty() || !app->isArticleDoc(doc)) << "an article after another document";
+    }
+    ASSERT_GT(articles.size() + others.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(articles.begin(), articles.end())) << testing::PrintToString(articles);
+    EXPECT_TRUE(std::is_sorted(others.begin(), others.end())) << testing::PrintToString(others);
     EXPECT_EQ(rows(), pane->fList->fCount);
     EXPECT_EQ(help(Pane::kOptionsButton),
               " Afficher par liste\n Classer par ordre alphab\xE9tique\n Filtrer par tous les articles");

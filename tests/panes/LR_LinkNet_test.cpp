@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/fcontrol.h"
+#include "framework/fdraw_picture.h"
 #include "panes/rows/LR_LinkNet.h"
 #include "platform/testing/testing.h"
 #include "relation_rows_support.h"
@@ -23,6 +25,13 @@ TEST_F(OnlineLinksRow, TheOnlineLinksLineCarriesTheReference)
     state->fRightState->fNew = 1;
     row->setQuery("A12");
     ASSERT_EQ(links(row), std::vector<std::string>{"@A12"});
+    // Its header shows its own title picture ("SUR LA TOILE").
+    row->refresh();
+    AIconButton* header = row->fToggleButton;
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(header->getPicture(), nullptr);
+    EXPECT_TRUE(header->getPicture()->getSpec() ==
+                APictureSpec(LR_LinkNet::kHeaderPicture, header->cellLayout(header->getStyle()), false, 0));
     EXPECT_NE(shown(row).find("Sites de la Toile"), std::string::npos) << "the base's label";
     for (const char* none : {"", " "}) {
         row->setQuery(none);

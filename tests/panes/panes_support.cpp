@@ -176,6 +176,20 @@ ALineHit firstLinkHit(ALineLayout* lines)
     return hit;
 }
 
+std::string filedUnder(const std::string& title)
+{
+    std::string key = title;
+    for (char& c : key) {
+        const int b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b < 0xFF && b != 0xF7))
+            c = static_cast<char>(b - 32);
+    }
+    for (const std::string article : {"L'", "LES ", "LE ", "LA "})
+        if (key.size() > article.size() && key.compare(0, article.size(), article) == 0)
+            return key.substr(article.size());
+    return key;
+}
+
 } // namespace panestest
 
 void panestest::clickListRow(ListPane* list, int32_t row)

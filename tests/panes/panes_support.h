@@ -82,6 +82,10 @@ private:
 // Why the real-display tests of a Flash page cannot run here, "" when they can: a tool the
 // driving script needs is missing, or the Flash player is not installed.
 std::string flashDisplayMissing();
+
+// Where a title stands in alphabetical order: its capitals (Windows-1252 letters paired 32
+// apart) without a leading "L'", "Le ", "La " or "Les ".
+std::string filedUnder(const std::string& title);
 // The hit of the first link laid out in the lines (kind 0 when there is none), as a click
 // on it would make it.
 ALineHit firstLinkHit(ALineLayout* lines);

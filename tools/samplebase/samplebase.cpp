@@ -102,6 +102,59 @@ vqindex::Document documentOf(const Article& a, int32_t number, const std::vector
     return d;
 }
 
+// The singular of a French word's key (its final S or X dropped), or "" for a word that
+// does not end so.
+std::string singularOf(const std::string& key)
+{
+    if (key.size() <= 3)
+        return "";
+    const char last = key.back();
+    return last == 'S' || last == 's' || last == 'X' || last == 'x' ? key.substr(0, key.size() - 1) : "";
+}
+
+// The index of inflected forms from the words' own records (in key order): key k holds the
+// places of every word whose singular or plural is k, and of k itself.
+std::string writeInflectedIndex(std::vector<vqindex::PackedKeyRecord> words, uint32_t documentCount,
+                                const std::string& path, uint32_t* width)
+{
+    std::map<std::string, std::vector<size_t>> sources;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i].key;
+        sources[word].push_back(i);
+        const std::string singular = singularOf(word);
+        if (!singular.empty())
+            sources[singular].push_back(i);
+        else if (word.size() + 1 <= 126)
+            sources[word + "S"].push_back(i);
+    }
+    std::vector<vqindex::PackedKeyRecord> records;
+    std::vector<vqindex::Occurrence> places;
+    for (const auto& [key, from] : sources) {
+        places.clear();
+        for (size_t i : from)
+            words[i].occurrences.forEach([&](const vqindex::Occurrence& o) { places.push_back(o); });
+        std::sort(places.begin(), places.end(),
+                  [](const vqindex::Occurrence& x, const vqindex::Occurrence& y) {
+                      return x.doc != y.doc ? x.doc < y.doc : x.pos < y.pos;
+                  });
+        places.erase(std::unique(places.begin(), places.end(),
+                                 [](const vqindex::Occurrence& x, const vqindex::Occurrence& y) {
+                                     return x.doc == y.doc && x.pos == y.pos;
+                                 }),
+                     places.end());
+        vqindex::PackedOccurrences packed(true);
+        for (const vqindex::Occurrence& o : places)
+            packed.add(o.doc, o.pos);
+        records.push_back({key, places.front().doc, std::move(packed)});
+    }
+    vqindex::BaseLayout layout;
+    layout.documentCount = documentCount;
+    vqindex::BaseInfo info;
+    std::string error = vqindex::writeIndexBase(path, records, layout, &info);
+    *width = info.widthArgument;
+    return error;
+}
+
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -399,6 +452,35 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
                 return "the cards' index " + path + " is wider than the articles'";
         }
 
+    // The inflected forms searched when the reader asks for them: each word of the titles
+    // and texts is found under itself, its singular and its plural ("PEINTRE" and
+    // "PEINTRES" lead to the same places).
+    {
+        vqindex::PackedInverter inverter(7, keys.bytes);
+        for (size_t n = 0; n < articles.size(); ++n)
+            inverter.add(documentOf(articles[n], int32_t(n), {1, 2}));
+        if (!(error = writeInflectedIndex(inverter.take(), uint32_t(articles.size()),
+                                          outDir + "/index/flexions.abp", &widths["flexions"]))
+                 .empty())
+            return error;
+    }
+
+    // The titles of the pictures and media, by document number, with the words' places so
+    // that phrases and proximity find them as in the texts.
+    {
+        std::vector<vqindex::Document> docs;
+        for (const auto& [number, title] : dataSets.mediaTitles)
+            docs.push_back(vqindex::Document{number, {vqindex::Field{1, title}}});
+        vqindex::BaseLayout layout;
+        layout.documentCount = docs.empty() ? 1 : uint32_t(docs.back().number + 1);
+        vqindex::BaseInfo info;
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/medias.abp",
+                                              vqindex::invert(docs, 7, keys.bytes), layout, &info))
+                 .empty())
+            return error;
+        widths["medias"] = info.widthArgument;
+    }
+
     // A keyed base of the titles: each whole title, through the key table, leads to its
     // article; its documents are the titles' own data file.
     {
@@ -487,7 +569,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     // pronounced so.
     {
         std::vector<vqindex::Document> docs;
-        const std::vector<std::string>& headwords = phoneticHeadwords();
+        const std::vector<std::string> headwords = phoneticHeadwords(articles);
         for (size_t n = 0; n < headwords.size(); ++n) {
             std::string sounds;
             PhonStringList* list = nullptr;
@@ -620,6 +702,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));
+    text = replaceAll(text, "@MEDIAS@", std::to_string(widths["medias"]));
+    text = replaceAll(text, "@FLEXIONS@", std::to_string(widths["flexions"]));
     for (const char* id : {"pxrmots", "pxrdate", "pxrpays"}) {
         std::string upper = id;
         for (char& c : upper)

@@ -118,13 +118,17 @@ std::vector<int32_t> eventOrder(const std::vector<Article>& articles);
 struct DataSetDescription
 {
     std::string resources, bases, strings;
+    // The titles of the documents other than articles (pictures, map, sound, media), by
+    // document number, which the advanced search finds through the index "medias".
+    std::vector<std::pair<int32_t, std::string>> mediaTitles;
 };
 std::string writeDataSets(const std::vector<Article>& articles, const std::vector<Picture>& pictures,
                           const std::vector<std::string>& bitmaps, const std::string& outDir,
                           DataSetDescription* description);
 // The headwords of the phonetic data set "PHONEM", document n the n-th; its index
-// ("phonem") leads each pronunciation of a headword to it.
-const std::vector<std::string>& phoneticHeadwords();
+// ("phonem") leads each pronunciation of a headword to it. Beside a few fixed words, the
+// words of the articles' titles, so that a title word misspelt is offered by its sound.
+std::vector<std::string> phoneticHeadwords(const std::vector<Article>& articles);
 // The country statistics' entries: "number TAB countries TAB years TAB month TAB three texts
 // TAB title".
 const std::vector<std::string>& pxrHeadings();
@@ -155,6 +159,9 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
 // a-z and the accented small letters of Windows-1252 to their capitals, as the filter
 // "MAJ" maps them.
 std::string capitals(const std::string& text);
+// Where a title is filed in alphabetical order: its capitals without the leading article
+// ("L'IMPRIMERIE" under I, "LE NIL" under N).
+std::string alphabeticalKey(const std::string& title);
 // A keyed base whose keys are in capitals, in key order, heading n the n-th of the
 // headings; its lookups go through the capitals filter.
 std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string& id,

@@ -1,7 +1,7 @@
 // The sample's alphabetical index "IDXAZ": one entry per article title, in key order,
 // each heading the article's document-table line "document TAB type code TAB title". Its
-// keys are the titles in capitals, and the reader's typed text goes through the same
-// capitals filter before the lookup.
+// keys are the titles in capitals without their leading article, and the reader's typed
+// text goes through the same capitals filter before the lookup.
 #include "tools/samplebase/samplebase.h"
 
 #include <map>
@@ -41,12 +41,25 @@ std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string&
     return "";
 }
 
+// A title's place in the index: its capitals without the leading article ("L'IMPRIMERIE"
+// under I, "LE NIL" under N), as an index of titles files them.
+std::string alphabeticalKey(const std::string& title)
+{
+    std::string key = capitals(title);
+    for (const char* article : {"L'", "LES ", "LE ", "LA "}) {
+        const std::string a = article;
+        if (key.size() > a.size() && key.compare(0, a.size(), a) == 0)
+            return key.substr(a.size());
+    }
+    return key;
+}
+
 std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
                                    std::string* resources)
 {
     std::map<std::string, std::pair<int32_t, std::string>> byKey;
     for (size_t n = 0; n < articles.size(); ++n) {
-        const std::string key = capitals(articles[n].title).substr(0, 126);
+        const std::string key = alphabeticalKey(articles[n].title).substr(0, 126);
         if (!key.empty() && key.find('@') == std::string::npos)
             byKey.emplace(key, std::pair{int32_t(n), articles[n].title});
     }

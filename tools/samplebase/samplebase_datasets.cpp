@@ -64,26 +64,40 @@ const char kPhoneticSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><i
                                     "nbdoc=\"@PHONEM@\">phonem</idx></index>";
 
 // The advanced search runs the form "SEARCH" of its own base over the texts and titles:
-// fields 1 to 12 search the words as typed, 13 to 24 with their thesaurus forms. In each
+// fields 1 to 12 search the words as typed, 13 to 24 with their inflected forms. In each
 // half the first five take the query (text, titles), the sixth the theme's word (in the
-// texts), the tenth the query in the titles alone.
+// articles' themes, so that a theme narrows to its articles), the tenth the query in the
+// titles alone; the fifth and the twelfth search the titles of the pictures and media.
+// Its proximity words (in words, fields, paragraphs) are the form's " P/" and its like: a
+// phrase is searched as its words one apart.
 const char kExpertSearchIndex[] =
     "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" nbdoc=\"@TEXTE@\">texte</idx>"
-    "<idx id=\"TITRES\" prox=\"PROXW\" nbdoc=\"@TITRES@\">titres</idx></index>";
+    "<idx id=\"TITRES\" prox=\"PROXW\" nbdoc=\"@TITRES@\">titres</idx>"
+    "<idx id=\"THEMES\" nbdoc=\"@THEMES@\">themes</idx>"
+    "<idx id=\"MEDIAS\" prox=\"PROXW\" nbdoc=\"@MEDIAS@\">medias</idx>"
+    "<idx id=\"FLEXIONS\" prox=\"PROXW\" nbdoc=\"@FLEXIONS@\">flexions</idx></index>";
 
 std::string expertSearchForm()
 {
-    static const char* const kHalf[12] = {"TEXTE", "TITRES", "TEXTE", "TEXTE",  "TEXTE", "TEXTE",
-                                          "TEXTE", "TEXTE",  "TEXTE", "TITRES", "TEXTE", "TEXTE"};
+    static const char* const kHalf[12] = {"TEXTE", "TITRES", "TEXTE", "TEXTE",  "MEDIAS", "THEMES",
+                                          "TEXTE", "TEXTE",  "TEXTE", "TITRES", "TEXTE",  "MEDIAS"};
     std::string form =
         "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
         "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
-        "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+        "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
         "<form id=\"SEARCH\" nbReq=\"24\">\r\n<formDefaults>\r\n"
-        "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n";
-    for (int n = 0; n < 24; ++n)
-        form += "<req num=\"" + std::to_string(n) + "\" direct=\"" + kHalf[n % 12] + "\"" + " prox=\"Y\"" +
-                (n >= 12 ? " thes=\"Y\"" : "") + " opdef=\"ET\">\r\n";
+        "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>DATE</dateop><sep> "
+        ",;.:!?'()\"</sep>\r\n";
+    // The second half searches the inflected forms of the texts' words, the other indexes
+    // as they are.
+    for (int n = 0; n < 24; ++n) {
+        const std::string direct = kHalf[n % 12];
+        const std::string other = direct == "TEXTE" ? "FLEXIONS" : direct;
+        // The themes' index keeps no word places: no proximity there.
+        const std::string prox = direct == "THEMES" ? "" : " prox=\"Y\"";
+        form += "<req num=\"" + std::to_string(n) + "\" direct=\"" + direct + "\"" + prox +
+                (n >= 12 ? " indirect=\"" + other + "\" thes=\"Y\"" : "") + " opdef=\"ET\">\r\n";
+    }
     return form + "</form>\r\n</mapping>\r\n";
 }
 
@@ -247,10 +261,16 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
 
 } // namespace
 
-const std::vector<std::string>& phoneticHeadwords()
+std::vector<std::string> phoneticHeadwords(const std::vector<Article>& articles)
 {
-    static const std::vector<std::string> words = {"siege", "canal", "seine", "scene",
-                                                   "Seine", "sene",  "seine"};
+    std::vector<std::string> words = {"siege", "canal", "seine", "scene", "Seine", "sene", "seine"};
+    const size_t fixed = words.size();
+    for (const Article& a : articles)
+        for (const vqindex::Token& t :
+             vqindex::tokenize(vqindex::Document{0, {vqindex::Field{1, a.title}}}, 0))
+            if (t.word.size() >= 4 &&
+                std::find(words.begin() + long(fixed), words.end(), t.word) == words.end())
+                words.push_back(t.word);
     return words;
 }
 
@@ -370,6 +390,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const auto firstAtlasDoc = int32_t(docs.size());
     if (firstAtlasDoc != atlasFirstDocument(a, p))
         return "the atlas's documents are not where the named bases put them";
+    // The pictures' and media's titles, searched by the advanced search; its base lists
+    // every document up to them, so that it answers their numbers.
+    Docs expertHdg;
+    for (int32_t d = 0; d < firstAtlasDoc; ++d) {
+        expertHdg.push_back(docs[size_t(d)].title);
+        if (docs[size_t(d)].kind != 0)
+            description->mediaTitles.emplace_back(d, docs[size_t(d)].title);
+    }
     for (const AtlasDocument& d : atlasDocuments())
         docs.push_back({d.title, d.code, d.entry, d.kind, d.type});
     // Each document's place in the chronology, looked up once per document.
@@ -396,6 +424,29 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         sectionPlaces.push_back(summary.positions);
     }
     Docs hdgLib, hdgInfo, alpha, words, icon, nref, nref10, infoBase;
+    // The document table's numbers that sort and weigh the result lists, each written as a
+    // field as long as the number: a document's rank in the alphabetical order of the
+    // titles, and its length in words.
+    std::vector<size_t> alphabetical(docs.size());
+    for (size_t d = 0; d < docs.size(); ++d)
+        alphabetical[d] = d;
+    std::stable_sort(alphabetical.begin(), alphabetical.end(), [&](size_t x, size_t y) {
+        return alphabeticalKey(docs[x].title) < alphabeticalKey(docs[y].title);
+    });
+    std::vector<size_t> alphabeticalRank(docs.size());
+    for (size_t r = 0; r < alphabetical.size(); ++r)
+        alphabeticalRank[alphabetical[r]] = r;
+    const auto wordCount = [&](size_t d) {
+        const std::string& text = d < a ? articles[d].text : docs[d].title;
+        size_t count = 0;
+        bool inWord = false;
+        for (char c : text) {
+            const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+            count += !blank && !inWord ? 1 : 0;
+            inWord = !blank;
+        }
+        return count;
+    };
     std::vector<std::pair<std::string, int32_t>> refKeys, ref10Keys;
     for (size_t d = 0; d < docs.size(); ++d) {
         const Doc& doc = docs[d];
@@ -422,8 +473,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         hdgLib.push_back(documentLine(int32_t(d), int32_t(iconType.size()), doc.title));
         hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + related + doc.code +
                           ":0\t-1\t");
-        alpha.push_back(doc.title);
-        words.push_back(number(1 + long(doc.title.size()) / 5));
+        alpha.push_back(std::string(alphabeticalRank[d] + 1, '.'));
+        words.push_back(std::string(std::max<size_t>(wordCount(d), 1), '.'));
         icon.push_back(iconType);
         char label[32];
         std::snprintf(label, sizeof label, "R%05ld", long(d) * 10 + 3);
@@ -496,7 +547,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The advanced search's trees: the sources, then the themes (a theme's label is the
     // word its field holds; -1 is every theme).
     const Docs sources = {"Dans toute l'encyclop\xE9"
-                          "die#0\nDans les titres#1"};
+                          "die#0\nDans les titres#1\nDans les m\xE9"
+                          "dias#3"};
     std::string themeEntries = "Dans tous les th\xE8mes#-1";
     for (size_t t = 0; t < themes.size(); ++t)
         themeEntries += "\n" + themes[t] + "#" + number(long(t + 1));
@@ -687,7 +739,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // then the tool group and item it runs.
     const Docs toolMenus = {
         "Recherche simple#0:1\nRecherche avanc\xE9"
-        "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5",
+        "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5\n"
+        "Statistiques par pays#0:6",
         "Compl\xE9ments en ligne#1:12",
         "Aide#2:1\nAssistance technique#2:2\nDictionnaire#2:3\nExporter le document#2:4\n"
         "Enregistrer la liste#2:5\nImprimer#2:6\nDossiers#2:7\nPr\xE9"
@@ -721,7 +774,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          kSearchIndex,
          kSearchForm,
          "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
-        {"EXPERT", {{"HDGLIB", {"Expert"}}, {"HDG", Shared(hdg)}}, kExpertSearchIndex, expertSearchForm()},
+        {"EXPERT",
+         {{"HDGLIB", {"Expert"}}, {"HDG", Shared(expertHdg)}},
+         kExpertSearchIndex,
+         expertSearchForm()},
         {"VQX", {{"HDG", Shared(vqx)}}, kTitleSearchIndex},
         {"TEXT",
          {{"DOC", Made(a, textOf)},
@@ -757,7 +813,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          ""},
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},
-        {"PHONEM", {{"HDG", phoneticHeadwords()}}, kPhoneticSearchIndex},
+        {"PHONEM", {{"HDG", phoneticHeadwords(articles)}}, kPhoneticSearchIndex},
         {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
         {"HDFILES",
          {{"HDGLIB", Shared(hdgLib)},

@@ -120,7 +120,9 @@ TEST(RowKeys, AHashInALabelIsEscapedSoTheKeyIsReadBack)
     ARechIndexLineFormatter index(-1);
     index.fTable = 1;
     ADataSetLineFormatter dataSet;
-    for (const char* label : {"C#", "#", "a\\#b", "ends\\", "no hash", "[x]#*|&", "##"}) {
+    // Two backslashes before a "#", and a sub-style byte before one, protect nothing of it.
+    for (const char* label : {"C#", "#", "a\\#b", "ends\\", "no hash", "[x]#*|&", "##", "a\\\\#7", "\\\\\\#",
+                              "x\x0E#7", "y\x1F#", "z\\\x10#8"}) {
         SCOPED_TRACE(label);
         EXPECT_EQ(parsedKey(formattedLine(list, std::string("31\t2\t") + label)), "31");
         EXPECT_EQ(parsedKey(formattedLine(folder, std::string("0\t31\t2\t") + label)), "0,31");

@@ -39,6 +39,8 @@ std::string capitals(std::string text)
     return text;
 }
 
+using panestest::filedUnder;
+
 class AToZSearch : public panestest::SampleAppTest
 {
 protected:
@@ -112,7 +114,8 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
     EXPECT_TRUE(fPane->isShown());
     EXPECT_STREQ(fList->fEntryField->getText().text(), "");
     EXPECT_EQ(fList->fEntryField->getMaxLength(), 128);
-    // Every title of the sample's title base, once each, in the order of their capitals.
+    // Every title of the sample's title base, once each, in the order of their capitals
+    // without the leading article.
     JQAbpBase titles(gDocBase, "TITRESABP");
     std::vector<std::string> expected;
     for (int32_t n = 0; n < titles.getDocCount(); ++n) {
@@ -120,12 +123,14 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
         titles.getDocText(title, n);
         expected.push_back(title.text());
     }
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const std::string& a, const std::string& b) { return capitals(a) < capitals(b); });
-    expected.erase(
-        std::unique(expected.begin(), expected.end(),
-                    [](const std::string& a, const std::string& b) { return capitals(a) == capitals(b); }),
-        expected.end());
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return filedUnder(a) < filedUnder(b);
+    });
+    expected.erase(std::unique(expected.begin(), expected.end(),
+                               [](const std::string& a, const std::string& b) {
+                                   return filedUnder(a) == filedUnder(b);
+                               }),
+                   expected.end());
     ASSERT_GT(expected.size(), 10u);
     EXPECT_EQ(rowTitles(), expected);
     // Each row's link is the document its title names.
@@ -184,20 +189,25 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
     auto nearest = [&](const std::string& typed) {
         const std::string key = capitals(typed);
         for (size_t i = 0; i < titles.size(); ++i)
-            if (capitals(titles[i]).compare(0, key.size(), key) >= 0)
+            if (filedUnder(titles[i]).compare(0, key.size(), key) >= 0)
                 return int32_t(i);
         return int32_t(titles.size()) - 1;
     };
     struct Case
     {
         const char* typed;
-    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}};
+    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}, {"imp"}, {"sei"}};
     for (const Case& c : cases) {
         typeIntoField(c.typed);
         const int32_t row = nearest(c.typed);
         EXPECT_EQ(lines()->firstSelectedItem(), std::min<int32_t>(row, int32_t(titles.size()) - 1))
             << c.typed;
     }
+
+    // A title is found by its first word after the article.
+    typeIntoField("impr");
+    ASSERT_GE(lines()->firstSelectedItem(), 0);
+    EXPECT_EQ(titles[size_t(lines()->firstSelectedItem())], "L'impressionnisme");
 
     typeIntoField("ca");
     const int32_t row = lines()->firstSelectedItem();

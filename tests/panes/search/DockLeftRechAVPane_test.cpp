@@ -4,6 +4,8 @@
 // cannot be searched, the result rows open documents, and back restores the form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/frame/appdata.h"
 #include "app/lists/lo_base.h"
 #include "app/lists/lo_bits.h"
+#include "base/berror.h"
 #include "document/glist.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
@@ -109,7 +112,9 @@ protected:
             fPane->doMenuCommand(DockLeftRechAVPane::kStartButton, nullptr);
             drain();
         } catch (const AError& e) {
-            FAIL() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+            const auto* jq = dynamic_cast<const AJQError*>(&e);
+            FAIL() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine << " code "
+                   << (jq ? static_cast<long>(jq->fCode) : -1L);
         }
     }
     std::vector<int32_t> foundDocuments()
@@ -127,6 +132,29 @@ protected:
         AString text;
         app->getDataManager()->getDataSet(1)->getDocField(text, 0, doc, 1);
         return text.text();
+    }
+    // The title of any document found (an article, a picture, a media), as the document
+    // table writes it, and an article's theme.
+    std::string documentTitle(int32_t doc)
+    {
+        AString line;
+        app->getDataManager()->getDataSet(13)->getDocField(line, 0, doc, 1);
+        const std::string text = line.text();
+        return text.substr(text.rfind('\t') + 1);
+    }
+    // The theme that the sample's list of articles gives the article, empty for another
+    // document.
+    static std::string themeOf(int32_t doc)
+    {
+        std::ifstream list(VQ_SOURCE_DIR "/samples/articles.lst", std::ios::binary);
+        for (std::string line; std::getline(list, line);) {
+            const size_t bar = line.find('|');
+            if (line.empty() || line[0] == ';' || bar == std::string::npos)
+                continue;
+            if (std::atoi(line.c_str()) == doc + 1)
+                return line.substr(bar + 1, line.find('|', bar + 1) - bar - 1);
+        }
+        return "";
     }
     // The tree that a scope button opened, and a click on one of its rows.
     PopupTree* openTree(int16_t button)
@@ -295,10 +323,12 @@ TEST_F(AdvancedSearch, AFoundSearchBecomesAStepAndOpensItsFirstDocument)
     EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
     const std::vector<int32_t> docs = foundDocuments();
     ASSERT_FALSE(docs.empty());
+    // An article by its text or title, a picture or medium by its title.
     for (int32_t doc : docs) {
         AString text;
-        app->getDataManager()->getDataSet(5)->getDocField(text, 0, doc, 1);
-        EXPECT_NE(upper(std::string(text.text()) + " " + titleOf(doc)).find("CANAL"), std::string::npos)
+        if (app->isArticleDoc(doc))
+            app->getDataManager()->getDataSet(5)->getDocField(text, 0, doc, 1);
+        EXPECT_NE(upper(std::string(text.text()) + " " + documentTitle(doc)).find("CANAL"), std::string::npos)
             << doc;
     }
     EXPECT_STREQ(found->fQuery.text(), "canal");
@@ -506,6 +536,86 @@ TEST_F(AdvancedSearch, AClickedRowOpensItsDocument)
     AppState* step = current();
     clickRow(rows, 1);
     EXPECT_EQ(current(), step);
+}
+
+// Each kind of search the form offers finds its article on the sample: a phrase, a theme
+// with a truncated word, the inflected forms, a sound-alike and a media title.
+TEST_F(AdvancedSearch, EachKindOfSearchFindsItsDocument)
+{
+    leftDock()->fLeftDockMode = 0;
+    struct Case
+    {
+        const char* text;
+        const char* theme; // the theme tree's label, or empty for every theme
+        int16_t inflect;
+        const char* title; // a title among the documents found
+    } cases[] = {
+        {"\"plein air\"", "", 0, "L'impressionnisme"},
+        {"\"touches rapides\"", "", 0, "L'impressionnisme"},
+        {"impression*", "sciences", 0, "L'imprimerie"},
+        {"peintre", "", 1, "L'impressionnisme"},
+        {"katedral", "", 0,
+         "La cath\xE9"
+         "drale Notre-Dame de Paris"},
+        {"Monnet", "", 0, "Claude Monet"},
+        {"Ariane", "", 0,
+         "La fus\xE9"
+         "e Ariane"},
+        {"fus\xE9"
+         "e",
+         "", 0,
+         "La fus\xE9"
+         "e Ariane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fPane->fInflect = c.inflect;
+        fPane->fThemeFilter = c.theme;
+        fPane->fThemeLabel = *c.theme ? c.theme : "Dans tous les th\xE8mes";
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        search(c.text);
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{});
+        std::vector<std::string> titles;
+        for (int32_t doc : foundDocuments())
+            titles.push_back(documentTitle(doc));
+        EXPECT_NE(std::find(titles.begin(), titles.end(), c.title), titles.end())
+            << testing::PrintToString(titles);
+        if (*c.theme) {
+            for (int32_t doc : foundDocuments())
+                EXPECT_EQ(themeOf(doc), c.theme) << documentTitle(doc);
+        }
+    }
+}
+
+// The proximity of the preferences reaches the engine: "plein" and "rapides" stand four
+// words apart in "L'impressionnisme" ("en plein air, par touches rapides"), so the words
+// are found together only when the preference lets them be that far apart.
+TEST_F(AdvancedSearch, TheProximityOfThePreferencesChangesTheAnswer)
+{
+    leftDock()->fLeftDockMode = 0;
+    const struct
+    {
+        int32_t on, distance;
+        bool found;
+    } cases[] = {{0, 3, true}, {1, 1, false}, {1, 3, false}, {1, 4, true}, {1, 12, true}, {1, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.on << " W" << c.distance);
+        app->fSettings->set(1007, c.on);
+        app->fSettings->set(1008, c.distance);
+        const int16_t steps = frame()->getHistoryCount();
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        search("plein rapides");
+        if (!c.found) {
+            EXPECT_EQ(boxesSince(mark), std::vector<std::string>{"|Recherche infructueuse|0"});
+            EXPECT_EQ(frame()->getHistoryCount(), steps);
+            continue;
+        }
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{});
+        std::vector<std::string> titles;
+        for (int32_t doc : foundDocuments())
+            titles.push_back(documentTitle(doc));
+        EXPECT_EQ(titles, std::vector<std::string>{"L'impressionnisme"});
+    }
 }
 
 } // namespace

@@ -14,18 +14,21 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
+#include "app/frame/frame1_windows.h"
 #include "document/glist.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "panes/country/PXRPays.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/treeliner.h"
 #include "panes/panes_support.h"
 #include "panes/stats/DockLeftRechPXRPane.h"
 #include "panes/stats/LR_TAVUNE.h"
 #include "platform/testing/testing.h"
+#include "tools/samplebase/samplebase.h"
 
 namespace {
 
@@ -418,6 +421,51 @@ TEST_F(PxrSearch, AStateTextThatNamesNoListCountsNone)
     fForm->fStateText = "-1:-1";
     fList->refresh();
     EXPECT_EQ(count(), "Aucun document");
+}
+
+// The country button opens the country chooser; the country chosen there becomes the
+// form's and the search runs at once: every entry listed is one of that country's, as
+// the sample's entries name their countries. Closing the chooser without a country leaves
+// the form without one.
+AString gChosenCountry;
+int gChooserShown = 0;
+void answerCountry(Frame1*, AString& result)
+{
+    ++gChooserShown;
+    result = gChosenCountry;
+}
+
+TEST_F(PxrSearch, TheCountryButtonChoosesTheCountryAndSearches)
+{
+    EXPECT_EQ(fForm->commandStatus(DockLeftRechPXRPane::kCountryButton, nullptr), 1);
+    setPxrCountryChooser(answerCountry);
+    gChooserShown = 0;
+    gChosenCountry = "3";
+    AppState* before = current();
+    fForm->doMenuCommand(DockLeftRechPXRPane::kCountryButton, nullptr);
+    drain();
+    EXPECT_EQ(gChooserShown, 1);
+    EXPECT_STREQ(fForm->fCountryText->getText().text(), "\xC9gypte");
+    EXPECT_NE(current(), before) << "the search ran";
+    const std::set<int32_t> found = listedEntries();
+    ASSERT_FALSE(found.empty());
+    const std::vector<std::string>& entries = samplebase::pxrHeadings();
+    for (int32_t entry : found) {
+        ASSERT_LT(static_cast<size_t>(entry), entries.size());
+        const std::string countries =
+            "," + entries[size_t(entry)].substr(entries[size_t(entry)].find('\t') + 1);
+        EXPECT_NE(countries.substr(0, countries.find('\t')).find(",3"), std::string::npos)
+            << entries[size_t(entry)];
+    }
+    // Closed without a choice: no country, no search.
+    gChosenCountry = "";
+    before = current();
+    fForm->doMenuCommand(DockLeftRechPXRPane::kCountryButton, nullptr);
+    drain();
+    EXPECT_EQ(gChooserShown, 2);
+    EXPECT_STREQ(fForm->fCountryText->getText().text(), "Cliquez sur le bouton ...");
+    EXPECT_EQ(current(), before);
+    setPxrCountryChooser(PXRPaysDlg::choose);
 }
 
 } // namespace
