@@ -448,6 +448,8 @@ AApp* createApplication();
 void forgetCreatedApplication(AApp* app);
 // "-d<n>" at the start of the command line sets the trace level to n.
 void setLogLevel(const char* cmdLine);
+// The trace level a "-d<n>" command line asks for; the given default for any other line.
+int32_t commandLineLogLevel(const char* cmdLine, int32_t otherwise);
 // Waits the time, or until the left mouse button is found down (the mouse messages then
 // pending are dropped).
 void waitMilliseconds(uint32_t ms);
