@@ -321,6 +321,8 @@ public:
     void cancelTooltip(intptr_t);
     void updateTooltip();
     void hideTooltip();
+    // Hides the tip of an item no longer in sight; run after every turn's changes.
+    void dropStaleTooltip();
     void startTooltipTimer();
     void stopTooltipTimer();
     int16_t isTooltipVisible();
