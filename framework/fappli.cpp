@@ -320,6 +320,10 @@ void AApp::forgetDescendant(AComponent* descendant)
         setHoverComponent(nullptr);
     if (descendant == fHelpBox)
         fHelpBox = nullptr;
+    if (fTooltip.fOwner && descendant == static_cast<AComponent*>(fTooltip.fOwner)) {
+        hideTooltip();
+        fTooltip = AHelpInfo();
+    }
     if (fTracker && fTracker->getComponent() == descendant) {
         ATracker* tracker = fTracker;
         tracker->endCapture();
@@ -623,6 +627,16 @@ void AApp::hideTooltip()
     if (fHelpBox)
         fHelpBox->hideTip();
     fTooltipShown = 0;
+}
+
+void AApp::dropStaleTooltip()
+{
+    // A view that changes under a resting pointer sends no move: the tip of an item that
+    // went out of sight would stay up until the pointer left its area.
+    if (!fTooltipShown || (fTooltip.fOwner && fTooltip.fOwner->isVisible()))
+        return;
+    hideTooltip();
+    fTooltip = AHelpInfo();
 }
 
 int16_t AApp::isTooltipVisible()

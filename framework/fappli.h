@@ -321,6 +321,8 @@ public:
     void cancelTooltip(intptr_t);
     void updateTooltip();
     void hideTooltip();
+    // Hides the tip of an item no longer in sight; run after every turn's changes.
+    void dropStaleTooltip();
     void startTooltipTimer();
     void stopTooltipTimer();
     int16_t isTooltipVisible();
@@ -448,6 +450,8 @@ AApp* createApplication();
 void forgetCreatedApplication(AApp* app);
 // "-d<n>" at the start of the command line sets the trace level to n.
 void setLogLevel(const char* cmdLine);
+// The trace level a "-d<n>" command line asks for; the given default for any other line.
+int32_t commandLineLogLevel(const char* cmdLine, int32_t otherwise);
 // Waits the time, or until the left mouse button is found down (the mouse messages then
 // pending are dropped).
 void waitMilliseconds(uint32_t ms);

@@ -82,6 +82,7 @@ void AApp::processNextEvent()
         fNeedsUpdate = 0;
         processPending();
     }
+    dropStaleTooltip();
     auto remaining = static_cast<int32_t>(fTimers->timeToNext(fTick));
     lockWindowUpdate(nullptr);
     bool armed = setIdleTimer(remaining);

@@ -72,7 +72,9 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
     installAppHooks();
     try {
         initJQFileManager();
-        traceSetLevel(1);
+        // The level a "-d" line asks for holds from the first line on: the start's own
+        // lines ("#Starting...", the command line) come before the application reads it.
+        traceSetLevel(commandLineLogLevel(cmdLine, 1));
         // While another instance runs, its log is left alone: this one is about to be
         // refused, and emptying the file would lose the running instance's trace.
         bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr;

@@ -82,13 +82,20 @@ void forgetCreatedApplication(AApp* app)
         gCreatedApp = nullptr;
 }
 
+int32_t commandLineLogLevel(const char* cmdLine, int32_t otherwise)
+{
+    if (!cmdLine || cmdLine[0] != '-' || cmdLine[1] != 'd')
+        return otherwise;
+    return static_cast<int32_t>(std::atol(cmdLine + 2));
+}
+
 void setLogLevel(const char* cmdLine)
 {
     if (!cmdLine || cmdLine[0] != '-' || cmdLine[1] != 'd')
         return;
-    long level = std::atol(cmdLine + 2);
-    errorStream(1) << "setLogLevel to " << level << "\n";
-    traceSetLevel(static_cast<int32_t>(level));
+    const int32_t level = commandLineLogLevel(cmdLine, 1);
+    errorStream(1) << "setLogLevel to " << static_cast<long>(level) << "\n";
+    traceSetLevel(level);
 }
 
 void waitMilliseconds(uint32_t ms)

@@ -29,7 +29,7 @@ ASizerNode* nodeAt(const ALongMap& nodes, Pix p)
 // A component that only configures its surroundings leaves once it has.
 void deleteSelf(AComponent* self)
 {
-    AComponent::doCommand(checkAlloc(new ADeleteComponentCmd(self), kFsizbutUnit, 90));
+    AComponent::doCommand(checkAlloc(initObject(new ADeleteComponentCmd(self)), kFsizbutUnit, 90));
 }
 
 // Frame values come from templates: a move never wraps them.

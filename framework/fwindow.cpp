@@ -551,9 +551,12 @@ ACommand* AWindow::handleKeyEvent(AKeyEvent& event)
             return gNoChangeCommand;
         return ALocalCluster::handleKeyEvent(event);
     }
-    // Escape picks the window's cancel item the way a click on it would.
+    // Escape picks the window's cancel item the way a click on it would; a window of its
+    // own with a close box and no cancel item closes as its close box would.
     if (performItem(IDCANCEL, 0, nullptr) != 0)
         return gNoChangeCommand;
+    if (event.fKey == VK_ESCAPE && (fStyle & kTopLevel) && isClosable() && !hasItem(IDCANCEL))
+        return doMenuCommand(7, nullptr);
     return ALocalCluster::handleKeyEvent(event);
 }
 

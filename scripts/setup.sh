@@ -22,8 +22,8 @@ packages=(
   libnspr4-dev liburiparser-dev libgnutls28-dev
   # HTTP and HTTPS loads, and the TLS backend they use
   libsoup-3.0-dev glib-networking
-  # the real display
-  libgtk-3-dev
+  # the real display, and the French its dialogs speak (GTK's own texts need the locale)
+  libgtk-3-dev locales
   # the browser engine on the real display
   libwebkit2gtk-4.1-dev
   # movies: the player's pipelines, its MP4/QuickTime and JPEG elements, and the tests' tools
@@ -55,6 +55,17 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
+fi
+
+# GTK's print, page-setup and file dialogs take their texts from the French locale: it is
+# generated when the machine lacks it.
+if ! locale -a 2>/dev/null | grep -qix 'fr_FR\.utf-\?8'; then
+  echo "setup: generating the locale fr_FR.UTF-8"
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  $SUDO localedef -i fr_FR -c -f UTF-8 fr_FR.UTF-8
+else
+  echo "setup: the locale fr_FR.UTF-8 is present"
 fi
 
 # The Flash player that media pages load: the npm package, pinned with its checksum in

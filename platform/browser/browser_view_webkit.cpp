@@ -578,7 +578,8 @@ private:
         if (!uri)
             return nullptr;
         GtkPrintSettings* printer = gtk_print_settings_new();
-        gtk_print_settings_set_printer(printer, "Print to File");
+        // GTK's printer to a file, under the name its translation gives it.
+        gtk_print_settings_set_printer(printer, g_dgettext("gtk30", "Print to File"));
         gtk_print_settings_set(printer, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
         gtk_print_settings_set(printer, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
         g_free(uri);

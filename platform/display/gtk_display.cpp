@@ -5,7 +5,9 @@
 
 #include <poll.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace vq::gtk {
@@ -112,10 +114,22 @@ using namespace vq::gtk;
 
 namespace {
 
+// The reader speaks French whatever the user's language: GTK's own texts in its dialogs
+// (print, page setup, files) follow. Only the messages' category changes after GTK has set
+// the locale up, so nothing else GTK chose moves.
+void speakFrenchInDialogs()
+{
+    setenv("LANGUAGE", "fr", 1);
+    for (const char* name : {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR"})
+        if (setlocale(LC_MESSAGES, name))
+            return;
+}
+
 VqDisplay* openDisplay()
 {
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
+    speakFrenchInDialogs();
     Pump& p = pump();
     p.context = g_main_context_default();
     // The user-interface thread owns GLib's context for the life of the program.

@@ -88,6 +88,8 @@ TEST_F(AppMainTest, TheExitCodeIsTheLoopsAndTheLogIsWrittenPrivately)
             << log;
         // The level set by "-d5" lets the loop's own trace through.
         EXPECT_EQ(log.find("#Running...") != std::string::npos, !cmdLine.empty()) << log;
+        // So do the start's own lines, written before the application reads the line.
+        EXPECT_EQ(log.rfind("#Starting...\nCmdLine:\n-d5\n", 0) == 0, !cmdLine.empty()) << log;
         struct stat st
         {
         };

@@ -107,6 +107,28 @@ TEST_F(TooltipTest, AnItemsHelpTextShowsAfterTheDelay)
     drain();
 }
 
+// The view changing under a resting pointer (the item hidden or gone) takes its tip away
+// at the next turn of the loop, though no move came.
+TEST_F(TooltipTest, TheTipOfAnItemThatLeavesTheViewGoesWithoutAMove)
+{
+    mouseTo(first, 20, 10);
+    wait(1500);
+    ASSERT_NE(tip(), nullptr);
+    first->hide();
+    drain();
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_FALSE(app->isTooltipVisible());
+    mouseTo(second, 20, 10);
+    wait(1500);
+    ASSERT_NE(tip(), nullptr);
+    AComponent* gone = second;
+    second = nullptr;
+    deleteObjectRaw(gone);
+    drain();
+    EXPECT_EQ(tip(), nullptr);
+    EXPECT_EQ(app->getTooltip().fOwner, nullptr);
+}
+
 TEST_F(TooltipTest, TheApplicationGoingInactiveHidesTheTipAndStopsTheTimer)
 {
     mouseTo(first, 20, 10);

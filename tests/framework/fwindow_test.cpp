@@ -234,6 +234,30 @@ TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWor
     }
 }
 
+// Escape on a window of its own with a close box and no cancel item closes it as the close
+// box does; a window without a close box, or a child of the frame, stays.
+TEST_F(AppTest, EscapeClosesAWindowOfItsOwnThatHasACloseBox)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    struct Case
+    {
+        uint16_t style;
+        bool closes;
+    };
+    const Case cases[] = {{0x0805, true}, {0x0005, false}, {0x0810, false}};
+    for (const Case& c : cases) {
+        bool deleted = false;
+        TWatchedWindow* window = initObject(new TWatchedWindow(app, c.style, &deleted));
+        window->show();
+        AKeyEvent escape(VK_ESCAPE, 0, 1);
+        AComponent::doCommand(window->handleKeyEvent(escape));
+        app->processPending();
+        EXPECT_EQ(deleted, c.closes) << std::hex << c.style;
+        if (!deleted)
+            deleteObject(window);
+    }
+}
+
 namespace {
 
 // Refuses to close; counts how it was asked.

@@ -791,18 +791,19 @@ TEST_F(RealDisplay, PrintDialogChoicesReachThePdfPrinter)
     Child probe({VQ_BUILD_DIR "/tests/display_probe", "print"}, env);
     std::string dialog = windowNamed("Imprimer");
     ASSERT_FALSE(dialog.empty());
-    // Where GTK's dialog has its controls (it opens at its natural size): the Pages choice and
-    // its entry, the copies' "+", the Page Setup tab, the orientation and the Print button.
+    // Where GTK's dialog, in the reader's French, has its controls (it opens at its natural
+    // size): the "Pages :" choice and its entry, the copies' "+", the "Mise en page" tab, the
+    // orientation and the "Imprimer" button.
     auto clickAt = [&](int x0, int y0) { clickIn(dialog, x0, y0); };
     ASSERT_TRUE(within(10s, [&] { return geometry(dialog).width >= 600; }));
     clickAt(36, 427);
     clickAt(190, 427);
     x("xdotool type --delay 20 2-3");
-    clickAt(550, 371);
+    clickAt(632, 371);
     clickAt(139, 18);
     clickAt(518, 249);
     x("xdotool key --delay 200 Down Return");
-    clickAt(580, 487);
+    clickAt(706, 487);
     ASSERT_EQ(probe.waitExit(30s), 0);
     EXPECT_EQ(probe.output(), "2 2 3 paysage\n");
     EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Page imprim\u00e9e"),
@@ -824,11 +825,11 @@ TEST_F(RealDisplay, AnArticlePrintedThroughTheDialogReachesTheFile)
     Child probe({VQ_BUILD_DIR "/tests/print_probe", std::to_string(kLines)}, env);
     const std::string printDialog = windowNamed("Imprimer");
     ASSERT_FALSE(printDialog.empty());
-    // The copies' "+" once, then the Print button (the dialog at its natural size; the page
-    // range is not offered to this job).
+    // The copies' "+" once, then the "Imprimer" button (the dialog, in the reader's French,
+    // at its natural size; the page range is not offered to this job).
     ASSERT_TRUE(within(10s, [&] { return geometry(printDialog).width >= 600; }));
-    clickIn(printDialog, 550, 371);
-    clickIn(printDialog, 580, 487);
+    clickIn(printDialog, 632, 371);
+    clickIn(printDialog, 706, 487);
     ASSERT_EQ(probe.waitExit(60s), 0) << probe.output();
     EXPECT_EQ(probe.output(), "printed\n");
 

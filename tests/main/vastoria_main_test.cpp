@@ -43,6 +43,31 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
     EXPECT_TRUE(fs::exists(home.privateFolder() + "/vqnet.log"));
 }
 
+// A start on the sample at the most detailed trace level leaves a log without any error:
+// every picture the home screen names is there, the start's own lines come first, and
+// every object made is gone again at the end.
+TEST(InstalledProgram, AStartOnTheSampleLogsNoError)
+{
+    vqtest::IsolatedHome home;
+    const std::string shot = home.home() + "/screen.png";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
+        "' '" VQ_BUILD_DIR "/vastoria' -d5 > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(shot));
+    std::ifstream in(home.privateFolder() + "/vq.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.rfind("#Starting...\nCmdLine:\n-d5\n", 0), 0u) << log.substr(0, 400);
+    for (const char* fault : {"Exception", "not found", "Error"})
+        EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
+    const size_t done = log.find("#Done...\n");
+    ASSERT_NE(done, std::string::npos) << log;
+    EXPECT_NE(log.find("#AObject Count\t=\t0\n", done), std::string::npos) << log.substr(done);
+    EXPECT_NE(log.find("#\tbalance    :0\n", done), std::string::npos) << log.substr(done);
+}
+
 // The loader's own trace names every library it maps: a start without a screen maps none of
 // the real display's or the player's modules, and none of GTK, WebKit or GStreamer. (The
 // network's are mapped: the sample names its online service, and a reader working online,

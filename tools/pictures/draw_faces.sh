@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Draws the button pictures whose faces carry a word or a sign, side by side in the order
+# the buttons use them (disabled, normal, under the pointer, pressed), into resources/.
+# Run again after changing a face; needs ImageMagick and the DejaVu fonts.
+set -euo pipefail
+out="$(cd "$(dirname "$0")/../../resources" && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+# The program's blues: disabled grey, normal, under the pointer, pressed.
+blues=("rgb(154,167,180)" "rgb(31,78,121)" "rgb(46,117,182)" "rgb(22,58,90)")
+# The find dialog's faces: grey, blue, orange, yellow.
+warm=("rgb(170,178,190)" "rgb(31,78,121)" "rgb(230,150,60)" "rgb(240,210,80)")
+
+# faces <file> <width> <height> <font> <points> <text> <colours...>
+faces() {
+  local file=$1 w=$2 h=$3 font=$4 pt=$5 text=$6
+  shift 6
+  local parts=() i=0
+  for colour in "$@"; do
+    convert -size "${w}x${h}" "xc:$colour" -font "$font" -pointsize "$pt" -fill "${ink:-white}" \
+      -gravity center -annotate +0+0 "$text" "$tmp/f$i.png"
+    parts+=("$tmp/f$i.png")
+    i=$((i + 1))
+  done
+  convert "${parts[@]}" +append -type TrueColor "PNG24:$out/$file"
+}
+
+bold=DejaVu-Sans-Bold
+narrow=DejaVu-Sans-Condensed-Bold
+
+# The left search dock: run the search, show the guide; fold and widen the dock.
+faces search_dock_go.png 82 24 "$bold" 9 "RECHERCHER" "${blues[@]}"
+faces search_dock_guide.png 126 15 "$narrow" 8 "AFFICHER LE GUIDE" "${blues[@]}"
+faces dock_fold.png 16 16 "$bold" 16 "«" "${blues[@]}"
+faces dock_widen.png 16 16 "$bold" 16 "»" "${blues[@]}"
+# The find dialog's buttons.
+faces find_previous.png 59 15 "$narrow" 8 "PRÉCÉDENT" "${warm[@]}"
+faces find_next.png 48 15 "$narrow" 8 "SUIVANT" "${warm[@]}"
+faces find_cancel.png 50 15 "$narrow" 8 "ANNULER" "${warm[@]}"
+# The article header's authors button: a down arrow in the button's 23 pixels.
+ink="rgb(19,45,77)" faces popdown_button.png 23 12 "$bold" 9 "▼" \
+  "rgb(199,199,200)" "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"
+
+# The tool strips under the documents: faces framed in the strip's navy, in the order
+# disabled, normal, under the pointer, pressed; a second row, when asked, is the face of a
+# command that is on. A sign starting with "draw:" is drawn with ImageMagick's primitives
+# in the face's ink.
+strip_grounds=("rgb(200,210,210)" "rgb(153,204,204)" "rgb(179,224,224)" "rgb(111,168,168)")
+strip_inks=("rgb(140,150,150)" "rgb(19,48,77)" "rgb(19,48,77)" "rgb(255,255,255)")
+strip_face() { # <out> <w> <h> <ground> <ink> <font> <points> <sign>
+  local out=$1 w=$(($2 - 2)) h=$(($3 - 2)) ground=$4 ink=$5 font=$6 pt=$7 sign=$8
+  if [[ $sign == draw:* ]]; then
+    convert -size "${w}x${h}" "xc:$ground" -fill none -stroke "$ink" -strokewidth 1.5 \
+      -draw "${sign#draw:}" -bordercolor "rgb(19,48,77)" -border 1 "$out"
+  else
+    convert -size "${w}x${h}" "xc:$ground" -font "$font" -pointsize "$pt" -fill "$ink" \
+      -gravity center -interline-spacing -2 -annotate +0+0 "$sign" \
+      -bordercolor "rgb(19,48,77)" -border 1 "$out"
+  fi
+}
+strip() { # <file> <width> <font> <points> <sign> [on]
+  local file=$1 w=$2 font=$3 pt=$4 sign=$5 rows=${6:-} parts=() i
+  for i in 0 1 2 3; do
+    strip_face "$tmp/s$i.png" "$w" 30 "${strip_grounds[$i]}" "${strip_inks[$i]}" "$font" "$pt" "$sign"
+    parts+=("$tmp/s$i.png")
+  done
+  convert "${parts[@]}" +append "$tmp/row.png"
+  if [ "$rows" = on ]; then
+    parts=()
+    for i in 0 1 2 3; do
+      strip_face "$tmp/o$i.png" "$w" 30 "rgb(77,128,128)" "rgb(255,255,255)" "$font" "$pt" "$sign"
+      parts+=("$tmp/o$i.png")
+    done
+    convert "${parts[@]}" +append "$tmp/on.png"
+    convert "$tmp/row.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$file"
+  else
+    convert "$tmp/row.png" -type TrueColor "PNG24:$out/$file"
+  fi
+}
+
+# The article's strip (and the chronology's, which shares the arrows).
+strip classif_bottom_1054.png 29 "$bold" 12 "◀"
+strip classif_bottom_1055.png 34 "$bold" 12 "▶"
+strip classif_bottom_1056.png 75 "$narrow" 8 "SURBRILLANCE" on
+strip classif_bottom_1074.png 29 "$bold" 10 "A-"
+strip classif_bottom_1075.png 29 "$bold" 13 "A+"
+strip classif_bottom_1077.png 30 "$bold" 10 "draw:polyline 6,10 11,10 13,8 22,8 22,21 6,21 6,10 line 14,12 14,18 line 11,15 17,15"
+strip classif_bottom_1059.png 28 "$bold" 10 "draw:polyline 7,6 20,6 20,16 15,21 7,21 7,6 line 10,10 17,10 line 10,13 17,13 line 10,16 14,16"
+strip classif_bottom_1057.png 27 "$bold" 10 "draw:rectangle 8,5 18,11 rectangle 5,11 21,18 rectangle 8,16 18,22"
+strip classif_bottom_1058.png 28 "$bold" 10 "draw:circle 12,12 12,17 line 16,16 21,21"
+strip classif_bottom_1408.png 80 "$narrow" 8 "CONTEXTE
+HISTORIQUE"
+strip classif_bottom_1120.png 78 "$narrow" 9 "DICTIONNAIRE"
+# The chronology's strip.
+strip classif_bottom_1407.png 80 "$narrow" 8 "MASQUER LE
+CONTEXTE"
+strip classif_bottom_1412.png 149 "$narrow" 9 "CONTEXTE HISTORIQUE" on
+# The atlas's strip.
+strip classif_bottom_1083.png 34 "$bold" 14 "−"
+strip classif_bottom_1085.png 32 "$narrow" 9 "1:1"
+strip classif_bottom_1084.png 34 "$bold" 14 "+"
+strip classif_bottom_1073.png 54 "$narrow" 9 "VILLES" on
+strip classif_bottom_1079.png 54 "$narrow" 9 "PAYS" on
+strip classif_bottom_1069.png 95 "$narrow" 9 "DIVISIONS" on
+strip classif_bottom_1070.png 57 "$narrow" 9 "RELIEF" on
+strip classif_bottom_1071.png 78 "$narrow" 9 "FICHE PAYS"
+strip classif_bottom_1106.png 67 "$narrow" 9 "DRAPEAU"
+strip classif_bottom_1072.png 69 "$narrow" 9 "ÉCONOMIE"
+strip classif_bottom_1088.png 66 "$narrow" 9 "ACTIVITÉS" on
