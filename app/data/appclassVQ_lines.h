@@ -28,6 +28,9 @@ public:
     // TheApp::escapeChars with "#" escaped too, and a backslash that would escape a "#" after it
     // doubled, so that a row's key begins at the "#" that the writer puts after the text.
     static AString escapeRowText(const char* text, const char* set);
+    // A plain text (a name or a title the reader typed) as a row shows it whole: the switch
+    // of the row's codes, its escape and the braces of links are escaped, and the extra set.
+    static AString escapePlainRowText(const char* text, const char* extra = "");
     static int16_t useRefDb();
     // The document's entry of the reference database; empty while it is not used.
     static AString refDbEntry(int32_t document);
