@@ -199,8 +199,15 @@ HGLOBAL ADibReader::loadPackedDib()
             header.biXPelsPerMeter = static_cast<LONG>(get32(fHeader + 24));
             header.biYPelsPerMeter = static_cast<LONG>(get32(fHeader + 28));
         }
-        header.biClrUsed =
-            static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
+        // A header that stores the used-colour count keeps it as stored (a JPEG's 8-bit
+        // output says 256); a shorter one gets it only when the table is not the full one.
+        if (!core && headerSize >= 36)
+            header.biClrUsed = get32(fHeader + 32);
+        else
+            header.biClrUsed =
+                static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
+        if (!core && headerSize >= 40)
+            header.biClrImportant = get32(fHeader + 36);
         std::memcpy(static_cast<uint8_t*>(out.address()), &header, 40);
         uint8_t* at = static_cast<uint8_t*>(out.address()) + 40;
         if (masks) {
