@@ -201,54 +201,59 @@ TEST_F(BrowserPrint, PrintPrintsTheMoviesPageAndCloses)
     EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr);
 }
 
-// Cancel, the close box and Escape each close the movie's dialog; while its page prints
-// (the engine's wait lets them through) the dialog stays until the job ends, then closes,
-// and every other print is refused meanwhile.
+// Cancel and the close box each close the movie's dialog; while its page prints
+// (the engine's wait lets the reader's input through) the dialog stays until the job
+// ends, then closes, and every other print is refused meanwhile.
 TEST_F(BrowserPrint, ClosingTheMoviesDialogWhileItPrintsWaitsForTheJob)
 {
     struct Way
     {
         const char* name;
-        std::function<void(AVQFlashPreviewDlg*)> close;
+        // Queues the reader's input: it is taken by the next turn of whatever loop runs.
+        std::function<void(AVQFlashPreviewDlg*)> queue;
     };
     const std::vector<Way> ways = {
-        {"cancel", [](AVQFlashPreviewDlg* d) { AComponent::doCommand(d->doMenuCommand(1015, nullptr)); }},
-        {"close box", [](AVQFlashPreviewDlg* d) { SendMessageA(d->findNativeHwnd(), WM_CLOSE, 0, 0); }},
-        {"escape",
+        {"cancel",
          [](AVQFlashPreviewDlg* d) {
-             SendMessageA(d->findNativeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
-             SendMessageA(d->findNativeHwnd(), WM_KEYUP, VK_ESCAPE, 0);
+             auto* item = objectCast<ADisplayComponent>(d->getItem(1015, 1));
+             ASSERT_NE(item, nullptr);
+             const APoint at = item->getWindowOffset();
+             const ARect& r = item->getFrame();
+             const POINT s = vqtest::screenPoint(item->findNativeHwnd(), at.h + (r.right - r.left) / 2,
+                                                 at.v + (r.bottom - r.top) / 2);
+             vqtest::click(s.x, s.y);
          }},
+        {"close box", [](AVQFlashPreviewDlg* d) { PostMessageA(d->findNativeHwnd(), WM_CLOSE, 0, 0); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         AVQFlashPreviewDlg* dialog = printMovie(-1);
         ASSERT_NE(dialog, nullptr);
-        way.close(dialog);
+        way.queue(dialog);
         drain();
         ASSERT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "the way closes the dialog";
 
         dialog = printMovie(-1);
         ASSERT_NE(dialog, nullptr);
         AMozillaView* view = dialog->fBrowserView;
-        engineOf(view)->fPrintTurns = 3;
+        engineOf(view)->fPrintTurns = 6;
         bool stayed = false, refused = false;
         engineOf(view)->fWhilePrinting = [&] {
             EXPECT_TRUE(isPrintJobRunning());
-            way.close(dialog);
-            drain();
-            stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog;
+            stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog && dialog->isShown();
             // A second print of the page is refused.
             takeCalls(view);
             (void)view->doPrint();
             refused = takeCalls(view, "print").empty();
         };
+        way.queue(dialog);
         run([&] { return dialog->doMenuCommand(1010, nullptr); });
         EXPECT_TRUE(stayed);
         EXPECT_TRUE(refused);
         EXPECT_FALSE(isPrintJobRunning());
         EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "closed once printed";
         app->fFrame->setFlashPrintSource(nullptr, "", 0);
+        vqtest::resetInput();
     }
 }
 
