@@ -199,15 +199,13 @@ HGLOBAL ADibReader::loadPackedDib()
             header.biXPelsPerMeter = static_cast<LONG>(get32(fHeader + 24));
             header.biYPelsPerMeter = static_cast<LONG>(get32(fHeader + 28));
         }
-        // A header that stores the used-colour count keeps it as stored (a JPEG's 8-bit
-        // output says 256); a shorter one gets it only when the table is not the full one.
-        if (!core && headerSize >= 36)
-            header.biClrUsed = get32(fHeader + 32);
+        // A header that stores the used-colour count of the table that follows keeps it (a
+        // JPEG's 8-bit output says 256); otherwise it is given only for a partial table.
+        if (!core && headerSize >= 36 && get32(fHeader + 32) == static_cast<uint32_t>(colorCount))
+            header.biClrUsed = static_cast<DWORD>(colorCount);
         else
             header.biClrUsed =
                 static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
-        if (!core && headerSize >= 40)
-            header.biClrImportant = get32(fHeader + 36);
         std::memcpy(static_cast<uint8_t*>(out.address()), &header, 40);
         uint8_t* at = static_cast<uint8_t*>(out.address()) + 40;
         if (masks) {
