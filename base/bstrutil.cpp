@@ -289,6 +289,16 @@ ASplitString::~ASplitString()
     delete[] fItems;
 }
 
+ASplitString::ASplitString(const char* text, const char* separators, Wide, const char* lineEnd)
+    : fCount(0), fWideSplit(true), fItems(nullptr), fSeparators(separators), fFilterTagged(0),
+      fLineEnd(lineEnd)
+{
+    if (!text)
+        assertFailed("bstrutil", 46);
+    setText(text);
+    split();
+}
+
 void ASplitString::setText(const char* text)
 {
     if (fFilterTagged)
@@ -305,8 +315,9 @@ void ASplitString::split()
     int32_t count = 1;
     for (const char* p = std::strpbrk(buffer, separators); p; p = std::strpbrk(p + 1, separators))
         ++count;
-    // The count is 16-bit: a text cut into more items is refused rather than cut short.
-    if (count > INT16_MAX)
+    // The count is 16-bit: a text cut into more items is refused rather than cut short,
+    // unless it is read through the 32-bit count.
+    if (count > INT16_MAX && !fWideSplit)
         assertFailed("bstrutil", 165);
     if (fItems)
         assertFailed("bstrutil", 166);
@@ -322,7 +333,13 @@ void ASplitString::split()
     fItems[n] = nullptr;
     if (*start == 0 && separators[0] == '\n')
         --n;
-    fCount = static_cast<int16_t>(n);
+    fWideCount = n;
+    fCount = static_cast<int16_t>(n > INT16_MAX ? INT16_MAX : n);
+}
+
+const char* ASplitString::wideItem(int32_t i) const
+{
+    return i >= 0 && i < fWideCount ? fItems[i] : "";
 }
 
 const char* ASplitString::item(int16_t i) const

@@ -67,9 +67,17 @@ public:
     ASplitString(const char* text, char separator, int16_t filterTagged = 0, const char* lineEnd = "\n");
     ASplitString(const char* text, const char* separators, int16_t filterTagged = 0,
                  const char* lineEnd = "\n");
+    // A text of more items than 16 bits count, read through wideCount and wideItem only:
+    // the lists' text feeders count their lines in 32 bits.
+    struct Wide
+    {
+    };
+    ASplitString(const char* text, const char* separators, Wide, const char* lineEnd = "\n");
     ~ASplitString() override;
 
     int16_t count() const { return fCount; }
+    int32_t wideCount() const { return fWideCount; }
+    const char* wideItem(int32_t i) const;
     // The item's text; the empty text for an index out of range.
     const char* item(int16_t i) const;
     uint32_t itemLength(int16_t i) const;
@@ -80,6 +88,8 @@ public:
     AString joinItems(const char* separator, const char* indexList) const;
 
     int16_t fCount;
+    int32_t fWideCount = 0;
+    bool fWideSplit = false;
     AString fCopy;
     char** fItems;
     AString fSeparators;

@@ -328,11 +328,20 @@ ACommand* AMozillaView::doPrint()
         progress = checkAlloc(static_cast<nsIWebProgressListener*>(face), kJqMozillaViewUnit, __LINE__);
         progress->Release();
     }
+    // The job counts as the program's running one: every other print is refused meanwhile.
     struct Printing
     {
         int16_t& flag;
-        explicit Printing(int16_t& f) : flag(f) { flag = 1; }
-        ~Printing() { flag = 0; }
+        explicit Printing(int16_t& f) : flag(f)
+        {
+            flag = 1;
+            ++gEnginePrintJobs;
+        }
+        ~Printing()
+        {
+            --gEnginePrintJobs;
+            flag = 0;
+        }
     } printing(fPrinting);
     const int32_t started = print->print(settings.get(), progress.get());
     errorStream(5) << "BeginPrint \n"

@@ -195,6 +195,8 @@ public:
     // framework's printer. The print returns once the engine has ended the job, while the
     // reader's events go on; none of the three starts while a job runs.
     ACommand* doPrint() override;
+    // While the engine prints this view's page (input reaches every window meanwhile).
+    bool isPrinting() const { return fPrinting != 0; }
     ACommand* doPrintSetup() override;
     ACommand* doPrintPreview() override;
     // The view's print settings, made on first use, with one reference for the caller.

@@ -8,6 +8,7 @@
 #include "base/berror.h"
 #include "base/bstream.h"
 #include "base/jqfile.h"
+#include "base/jqfile_ops.h"
 #include "document/gmodel.h"
 #include "document/gparser.h"
 #include "document/greader.h"
@@ -135,7 +136,9 @@ void AStreamSink::write(const char* bytes, int32_t length)
         assertFailed(kGexportUnit, 214);
     if (length <= 0)
         return;
-    if (!fFile->file() || JQF_Write(fFile->file(), bytes, length) != length)
+    // Through the file's operations: a file whose handle the layer lent to another open
+    // (a picture that could not be read) takes one again.
+    if (jqfWrite(fFile->file(), bytes, length) != length)
         fFailed = 1;
 }
 

@@ -27,6 +27,19 @@ APoint cellSizeOf(APictureObject* picture)
     }
 }
 
+// The height the text above takes on the page it ends on, the pages cut as the printer
+// cuts them: a line that passes a page's foot starts the next page, unless it is alone.
+int32_t heightOnLastPage(const ALineArray& lines, int32_t pageHeight)
+{
+    if (lines.empty())
+        return 0;
+    int32_t pageTop = lines.front()->fTop;
+    for (const ALineRef& line : lines)
+        if (line->fTop > pageTop && line->fTop + line->fHeight - pageTop > pageHeight)
+            pageTop = line->fTop;
+    return lines.back()->fTop + lines.back()->fHeight - pageTop;
+}
+
 } // namespace
 
 APictureRun::APictureRun(AFragment* fragment)
@@ -105,10 +118,12 @@ void APictureRun::measure(ALineBuilder& builder)
     if (builder.fPrinting) {
         int32_t height = renderer->fFrame.bottom - renderer->fFrame.top;
         const int32_t width = renderer->layoutWidth();
+        // A picture that takes the rest of the page gets what the text above leaves on its
+        // page; with too little left it starts the next page and has all of it.
         if ((flags & 0x4000) && builder.fLines) {
-            height -= builder.fLines->height();
-            if (height <= 0)
-                assertFailed(kGdatarunUnit, 1377);
+            const int32_t rest = height - heightOnLastPage(*builder.fLines, height);
+            if (rest >= height / 4)
+                height = rest;
         }
         if (size.v > height || size.h > width) {
             const int32_t rh = mulDivRound(1000, height, size.v);

@@ -8,6 +8,7 @@
 #include "base/bstream.h"
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
+#include "base/jqfile_ops.h"
 #include "document/glines.h"
 #include "document/goutline.h"
 #include "document/gparser.h"
@@ -16,6 +17,7 @@
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
 #include "framework/fcheck.h"
+#include "framework/fextras.h"
 #include "framework/fprinting.h"
 #include "framework/ftrack.h"
 #include "framework/fwindow.h"
@@ -415,7 +417,7 @@ void ARendererLayer::writeContent(AFile& file, uint32_t format)
         {
             AHandleLock lock(data);
             if (lock.address())
-                JQF_Write(file.file(), lock.address(), handleStrLen(data));
+                jqfWrite(file.file(), lock.address(), handleStrLen(data));
         }
         GlobalFree(data);
         return;
@@ -427,7 +429,7 @@ void ARendererLayer::writeContent(AFile& file, uint32_t format)
     model->exportRange(fWholeText ? ARange{0, 0} : model->getSelectionRange(), text, fWriteKind);
     if (!fWholeText && text.length() == 0)
         return;
-    JQF_Write(file.file(), text.text(), static_cast<int32_t>(text.length()));
+    jqfWrite(file.file(), text.text(), static_cast<int32_t>(text.length()));
     if (fExportSource)
         return;
     const AString title = getTitle();
@@ -450,24 +452,24 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
         writer = format == kExportPlain ? new APlainTextWriter(sink, fExportSource)
                  : gExportWriterMaker   ? gExportWriterMaker(format, sink, fExportSource)
                                         : nullptr;
+        if (writer) {
+            if (whole)
+                writer->exportAll();
+            else
+                writer->exportSelection();
+        }
     } catch (...) {
-        // A writer that cannot be made leaves no sink behind.
+        // A writer that cannot be made or fails leaves no sink behind.
+        delete writer;
         ARefCounted::release(sink);
         throw;
     }
-    ARefCounted::release(sink);
-    if (!writer)
-        return;
-    try {
-        if (whole)
-            writer->exportAll();
-        else
-            writer->exportSelection();
-    } catch (...) {
-        delete writer;
-        throw;
-    }
     delete writer;
+    const bool written = sink->succeeded();
+    ARefCounted::release(sink);
+    // A short write (a full disk) is a failure the saver reports, not a cut file.
+    if (!written)
+        AFileError(kGviewsUnit, line + 2, JQF_ERRSYSTEM).raise();
 }
 
 void ARendererLayer::exportRtf(AFile& file, int16_t whole)
@@ -772,26 +774,42 @@ int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* exte
     // Without a layer there is nothing to save: a failure the caller reports, not a
     // success that leaves no file.
     if (!fRendererLayer)
-        return 0;
-    // No exporter is made while a print job runs: refuse before the file is emptied.
+        return kSaveNotOpened;
+    // No exporter is made while a print job runs: refuse before the file is touched.
     if (isPrintJobRunning())
-        return 0;
+        return kSaveNotOpened;
     APath target(path);
     target.setExtension(extension, 0);
+    // Written whole beside the file, then put in its place: a failure leaves the old one.
+    bool opened = false;
     try {
-        AFileSpec spec(target, 1, nullptr, 0);
-        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
-        AFile file;
-        if (file.openDataFile(data, "w+b") != 0 || !file.file())
-            return 0;
-        if (rtf)
-            writeRtf(file, whole);
-        else
-            writeText(file, whole);
-        return JQF_Flush(file.file()) == 0 ? 1 : 0;
+        replaceFileWith(target, 0644, [&](const APath& written) {
+            AFileSpec spec(written, 1, nullptr, 0);
+            ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+            AFile file;
+            if (file.openDataFile(data, "w+b") != 0 || !file.file())
+                AFileError(kGviewsUnit, __LINE__, JQF_ERRSYSTEM).raise();
+            opened = true;
+            if (rtf)
+                writeRtf(file, whole);
+            else
+                writeText(file, whole);
+            if (JQF_Flush(file.file()) != 0)
+                AFileError(kGviewsUnit, __LINE__, JQF_ERRSYSTEM).raise();
+            file.close();
+        });
+        return kSaveWritten;
     } catch (const AError&) {
-        return 0;
+        return opened ? kSaveNotWritten : kSaveNotOpened;
     }
+}
+
+AString ARendererView::saveFailureText(int16_t answer, const APath& path)
+{
+    const char* lead = answer == kSaveNotWritten ? "Impossible d'\xE9"
+                                                   "crire "
+                                                 : "Impossible d'ouvrir ";
+    return AString(lead) + path.path();
 }
 
 // ----------------------------------------------------------------------- standard and hotspot

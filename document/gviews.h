@@ -151,6 +151,12 @@ public:
     AHelpInfo getHelpInfo(const APoint& point) override;
 
     virtual void writeContent(AFile& file, uint32_t format);
+    // What the saves answer: a file is written whole or not at all, the old one kept.
+    static constexpr int16_t kSaveNotOpened = 0;
+    static constexpr int16_t kSaveWritten = 1;
+    static constexpr int16_t kSaveNotWritten = -1;
+    // The message that tells the reader a save failed and why.
+    static AString saveFailureText(int16_t answer, const APath& path);
     int16_t saveRtf(const APath& path);
     int16_t saveRtf(const APath& path, int16_t whole);
     void writeRtf(AFile& file);

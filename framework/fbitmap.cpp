@@ -199,8 +199,13 @@ HGLOBAL ADibReader::loadPackedDib()
             header.biXPelsPerMeter = static_cast<LONG>(get32(fHeader + 24));
             header.biYPelsPerMeter = static_cast<LONG>(get32(fHeader + 28));
         }
-        header.biClrUsed =
-            static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
+        // A header that stores the used-colour count of the table that follows keeps it (a
+        // JPEG's 8-bit output says 256); otherwise it is given only for a partial table.
+        if (!core && headerSize >= 36 && get32(fHeader + 32) == static_cast<uint32_t>(colorCount))
+            header.biClrUsed = static_cast<DWORD>(colorCount);
+        else
+            header.biClrUsed =
+                static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
         std::memcpy(static_cast<uint8_t*>(out.address()), &header, 40);
         uint8_t* at = static_cast<uint8_t*>(out.address()) + 40;
         if (masks) {

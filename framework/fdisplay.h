@@ -192,6 +192,14 @@ public:
     bool isVisible() const { return hasFlag(kVisible); }
     bool isEnabled() const { return hasFlag(kEnabled); }
 
+    // The distance from one coordinate to another, held to the 32-bit range (a frame, or a
+    // range from a template, may span more).
+    static int32_t spanOf(int32_t from, int32_t to)
+    {
+        const int64_t d = static_cast<int64_t>(to) - from;
+        return static_cast<int32_t>(d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : d);
+    }
+
     // --- display tree ---
     ADisplayComponent* getDisplayParent() const;
     ADisplayComponent* getNativeAncestor();
@@ -201,7 +209,11 @@ public:
     const ARect& getFrame() const { return fFrame; }
     void storeFrame(const ARect& frame) { fFrame = frame; }
     APoint getTopLeft() const { return APoint(fFrame.left, fFrame.top); }
-    APoint getSize() const { return APoint(fFrame.right - fFrame.left, fFrame.bottom - fFrame.top); }
+    // Held to 32 bits: a frame out near the ends of the range has no size that wraps.
+    APoint getSize() const
+    {
+        return APoint(spanOf(fFrame.left, fFrame.right), spanOf(fFrame.top, fFrame.bottom));
+    }
     void offsetFrame(const APoint& delta);
     APoint getVisibleSize();
     ARect getNativeFrame();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "base/bstream.h"
 #include "base/clongdic.h"
@@ -90,6 +91,12 @@ private:
 // decides where the file lives, whether it is scrambled and how it is replaced: a save
 // writes a new file beside the old one and puts it in its place in one step, so that the
 // old file stays whole until the new one is complete.
+// Writes a new file beside the target (writer gets its path and writes it whole, raising on
+// any failure), then puts it in the target's place in one step: the target is left as it
+// was when anything fails, and the error is raised again. A new target gets newMode; an
+// existing one keeps its mode.
+void replaceFileWith(const APath& target, unsigned newMode, const std::function<void(const APath&)>& writer);
+
 class APersistentFile
 {
 public:
@@ -109,6 +116,9 @@ public:
     void load();
     void loadAlternate();
     void save();
+    // For destructors and the quit: saves, and logs a file that cannot be written rather
+    // than raise (the old file stays whole). False when it was not written.
+    bool saveOrLog() noexcept;
     // A copy under another name (null: the object's own name) in the folder.
     void saveAs(const APath& folder, const char* fileName);
     // Whether the file on disk reads as a scrambled file rather than a plain one.

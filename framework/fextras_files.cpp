@@ -2,6 +2,7 @@
 #include "base/berror.h"
 #include "base/bstrutil.h"
 #include "base/jqfadd.h"
+#include "base/trace.h"
 #include "framework/fappli.h"
 #include "framework/fextras.h"
 #include "platform/kernel/kernel_file.h"
@@ -88,27 +89,15 @@ int32_t firstStoredByte(const APath& path)
     return n == 1 ? byte : -1;
 }
 
-// Writes a new file beside the target through the writer, then puts it in the target's
-// place in one step; the target is left as it was when anything fails. A new target is
-// owner-only; an existing one keeps its mode.
+// The settings files' replacement: the new file written through a file of the reader's kind.
 template <class Writer> void replaceFile(const APath& target, int16_t scrambled, Writer&& writer)
 {
-    std::string linuxTarget;
-    if (!target.text() || !VqLinuxPathOf(target.text(), &linuxTarget))
-        raiseCode(__LINE__, JQF_ERRBADPATH);
-    VqFileReplacement replacement(linuxTarget, 0600);
-    const std::string written = replacement.newWindowsFile();
-    if (written.empty())
-        raiseCode(__LINE__, JQF_ERRBADPATH);
-    {
+    replaceFileWith(target, 0600, [&](const APath& written) {
         // Closed before the replacement is committed or dropped, whatever the writer does.
-        AFile file(AFileSpec(GetJQFileManager(), APath(written.c_str()), kFileKind, &kWriteCache, scrambled),
-                   "w+");
+        AFile file(AFileSpec(GetJQFileManager(), written, kFileKind, &kWriteCache, scrambled), "w+");
         writer(file);
         file.close();
-    }
-    if (!replacement.commit())
-        raiseCode(__LINE__, JQF_ERRSYSTEM);
+    });
 }
 
 // The map's key of an index is the index plus one, wrapping as the 32-bit value does.
@@ -123,6 +112,20 @@ int32_t indexOf(int32_t key)
 }
 
 } // namespace
+
+void replaceFileWith(const APath& target, unsigned newMode, const std::function<void(const APath&)>& writer)
+{
+    std::string linuxTarget;
+    if (!target.text() || !VqLinuxPathOf(target.text(), &linuxTarget))
+        raiseCode(__LINE__, JQF_ERRBADPATH);
+    VqFileReplacement replacement(linuxTarget, newMode);
+    const std::string written = replacement.newWindowsFile();
+    if (written.empty())
+        raiseCode(__LINE__, JQF_ERRBADPATH);
+    writer(APath(written.c_str()));
+    if (!replacement.commit())
+        raiseCode(__LINE__, JQF_ERRSYSTEM);
+}
 
 // ---- Escaped lines --------------------------------------------------------------------
 
@@ -246,6 +249,20 @@ void APersistentFile::save()
     if (fReadOnly)
         return;
     replaceFile(fPath, fCoding != 0 ? 1 : 0, [this](AFile& file) { write(file); });
+}
+
+bool APersistentFile::saveOrLog() noexcept
+{
+    try {
+        save();
+        return true;
+    } catch (...) {
+    }
+    try {
+        errorStream(1) << "#Not saved: " << fPath.path().text() << "\n";
+    } catch (...) {
+    }
+    return false;
 }
 
 void APersistentFile::saveAs(const APath& folder, const char* fileName)

@@ -14,6 +14,7 @@
 
 APrinter* gActivePrinter = nullptr;
 APrintJob* gActivePrintJob = nullptr;
+int32_t gEnginePrintJobs = 0;
 APrintServices* gPrintServices = nullptr;
 
 namespace {

@@ -94,11 +94,13 @@ class APrintProfile;
 
 extern APrinter* gActivePrinter;
 extern APrintJob* gActivePrintJob;
+// Jobs the browser engine prints itself: its wait lets input through the same way.
+extern int32_t gEnginePrintJobs;
 // While a job runs, the commands that would start another one (print, preview, page
 // set-up, export) are refused: the job's cancel check lets input reach every window.
 inline bool isPrintJobRunning()
 {
-    return gActivePrintJob != nullptr;
+    return gActivePrintJob != nullptr || gEnginePrintJobs > 0;
 }
 
 class APrintServices

@@ -12,7 +12,8 @@ AProfileFile::AProfileFile(const char* fileName) : ASettingsFile(fileName, 0)
 
 AProfileFile::~AProfileFile()
 {
-    save();
+    // Raising here would end the program before the notes and folders are written.
+    saveOrLog();
 }
 
 APath AExportProfile::getLastFolder() const

@@ -16,13 +16,6 @@ VQ_IMPLEMENT_CLASS(ACustomScrollBar, ALocalCluster, "ACustomScrollBar", 0)
 
 namespace {
 
-// The span of a range from a template may not fit 32 bits: it is held at the largest.
-int32_t spanOf(int32_t low, int32_t high)
-{
-    const int64_t span = static_cast<int64_t>(high) - low;
-    return span > INT32_MAX ? INT32_MAX : static_cast<int32_t>(span);
-}
-
 int32_t scaled(int64_t a, int64_t b, int64_t c)
 {
     return static_cast<int32_t>(a * b / c);

@@ -141,8 +141,9 @@ void AView::scrollTo(const APoint& p)
 
 void AView::setContentSize(const APoint& extent)
 {
-    fExtent = extent;
-    scrollTo(APoint(std::min(fOrigin.h, extent.h), std::min(fOrigin.v, extent.v)));
+    // Content has no negative size; one would scroll the view out past the range's end.
+    fExtent = APoint(std::max(extent.h, 0), std::max(extent.v, 0));
+    scrollTo(APoint(std::min(fOrigin.h, fExtent.h), std::min(fOrigin.v, fExtent.v)));
 }
 
 void AView::scrollContents(int16_t dx, int16_t dy)

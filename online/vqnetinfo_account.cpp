@@ -187,10 +187,7 @@ VqNetAccountFile::VqNetAccountFile(const APath& folder, const char* fileName, in
 VqNetAccountFile::~VqNetAccountFile()
 {
     // A failed save must not end the program from a destructor.
-    try {
-        save();
-    } catch (...) {
-    }
+    saveOrLog();
 }
 
 void VqNetAccountFile::reset()

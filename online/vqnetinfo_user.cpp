@@ -16,10 +16,7 @@ VqNetUserFile::VqNetUserFile(const APath& folder, const char* fileName, int16_t 
 
 VqNetUserFile::~VqNetUserFile()
 {
-    try {
-        save();
-    } catch (...) {
-    }
+    saveOrLog();
 }
 
 void VqNetUserFile::readHeader(AFile& file)

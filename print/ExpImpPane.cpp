@@ -74,10 +74,12 @@ ACommand* AExportOptionsDlg::doExport()
     AMeasureDisplayLock lock(this);
     const APath chosen = box.getPath();
     const APath chosenFolder = chosen.parent(1, nullptr);
-    if (!fExportSource || !fExportSource->saveRtf(chosen, fWholeDocument)) {
-        const std::string text = std::string("Impossible d'ouvrir ") + chosen.path().text();
+    const int16_t saved =
+        fExportSource ? fExportSource->saveRtf(chosen, fWholeDocument) : ARendererView::kSaveNotOpened;
+    if (saved != ARendererView::kSaveWritten) {
+        const AString text = ARendererView::saveFailureText(saved, chosen);
         const AString title = gApp ? gApp->getTitle() : AString();
-        showMessageBox(text.c_str(), title.text(), MB_ICONEXCLAMATION | MB_OK, this);
+        showMessageBox(text.text(), title.text(), MB_ICONEXCLAMATION | MB_OK, this);
     }
     if (fProfile && chosenFolder != folder)
         fProfile->setLastFolder(chosenFolder);

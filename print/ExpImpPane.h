@@ -251,6 +251,9 @@ public:
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
     void update(AComponent* source, AChangeSet& codes) override { AVQMediaPreviewDlg::update(source, codes); }
+    // While the movie prints the dialog stays: it closes once the job ends.
+    ACommand* close() override;
+    bool canClose(int16_t mayRefuse) override;
     void buildPreview() override;
     // The page file goes to the log of files deleted at the next start.
     void releasePreview() override;

@@ -153,6 +153,22 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
     return close();
 }
 
+// The engine's print waits for its end with input let through: Cancel, the close box or
+// Escape deleting the dialog there would leave the wait in a view that is gone.
+ACommand* AVQFlashPreviewDlg::close()
+{
+    if (fBrowserView && fBrowserView->isPrinting())
+        return gNoChangeCommand;
+    return AVQMediaPreviewDlg::close();
+}
+
+bool AVQFlashPreviewDlg::canClose(int16_t mayRefuse)
+{
+    if (mayRefuse && fBrowserView && fBrowserView->isPrinting())
+        return false;
+    return AVQMediaPreviewDlg::canClose(mayRefuse);
+}
+
 // ----------------------------------------------------------------------- AVQImpNetDlg
 
 void AVQImpNetDlg::attachItems()

@@ -204,6 +204,9 @@ void APreviewView::showPage(int16_t page, int16_t force)
 {
     if (!fPreviewSource || !fPrinter || page < 0 || (!force && page == fCurrentPage))
         return;
+    // The page stays as it is until the running job ends.
+    if (isPrintJobRunning())
+        return;
     render(page, page);
     if (fCurrentPage == page)
         invalidate();
@@ -348,16 +351,17 @@ int16_t APreviewDlg::commandStatus(int16_t command, AActionEvent* value)
 {
     switch (command) {
     case 1002:
-    case 1011:
     case 1015:
     case 1020:
         return 1;
+    // Each of these lays pages out through the printer: not while a job prints.
     case 1010:
+    case 1011:
         return isPrintJobRunning() ? 2 : 1;
     case 1013:
-        return fPreviewView && fPreviewView->fCurrentPage > 0 ? 1 : 2;
+        return !isPrintJobRunning() && fPreviewView && fPreviewView->fCurrentPage > 0 ? 1 : 2;
     case 1014:
-        return fPreviewView && fPreviewView->fCurrentPage < fPageCount - 1 ? 1 : 2;
+        return !isPrintJobRunning() && fPreviewView && fPreviewView->fCurrentPage < fPageCount - 1 ? 1 : 2;
     default:
         return AWindow::commandStatus(command, value);
     }
@@ -365,6 +369,8 @@ int16_t APreviewDlg::commandStatus(int16_t command, AActionEvent* value)
 
 ACommand* APreviewDlg::doMenuCommand(int16_t command, AActionEvent* value)
 {
+    if (commandStatus(command, value) == 2)
+        return gNoChangeCommand;
     switch (command) {
     case 1002:
         return gNoChangeCommand;
@@ -414,6 +420,9 @@ void APreviewDlg::showPageNumber(int16_t) {}
 
 void APreviewDlg::recountPages()
 {
+    // The count is kept while a job prints: counting lays the pages out on the printer.
+    if (isPrintJobRunning())
+        return;
     fPageCount = fPreviewView ? static_cast<int16_t>(fPreviewView->countPages()) : 0;
     printSource(3450)->setPrintPageCount(fPageCount);
 }
@@ -596,6 +605,8 @@ int16_t APrintOptionsDlg::commandStatus(int16_t command, AActionEvent* value)
     switch (command) {
     case 1010:
     case 1012:
+        // Printing and renewing the preview lay pages out: not while a job prints.
+        return isPrintJobRunning() ? 2 : 1;
     case 1015:
         return 1;
     default:
@@ -605,6 +616,8 @@ int16_t APrintOptionsDlg::commandStatus(int16_t command, AActionEvent* value)
 
 ACommand* APrintOptionsDlg::doMenuCommand(int16_t command, AActionEvent* value)
 {
+    if ((command == 1010 || command == 1012) && isPrintJobRunning())
+        return gNoChangeCommand;
     switch (command) {
     case 1010:
         doCommand(printSource(3700)->doPrint());

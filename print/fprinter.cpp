@@ -447,6 +447,12 @@ void APrinter::setPageFrame()
 
 ACommand* APrinter::print(ADisplayComponent* target)
 {
+    // Jobs never nest: one asked for while another prints (its cancel check lets input
+    // through) is refused before anything of the running one is touched.
+    if (isPrintJobRunning()) {
+        MessageBeep(0);
+        return gNoChangeCommand;
+    }
     fPrintTarget = target;
     setPageFrame();
     ACommand* result = gNoChangeCommand;
@@ -468,6 +474,10 @@ ACommand* APrinter::print(ADisplayComponent* target)
 
 ACommand* APrinter::printRange(ADisplayComponent* target, const APrintRange& range)
 {
+    if (isPrintJobRunning()) {
+        MessageBeep(0);
+        return gNoChangeCommand;
+    }
     fPrintTarget = target;
     setPageFrame();
     getFirstPrintPage();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/berror.h"
+#include "base/trace.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
@@ -308,13 +310,20 @@ void ARtfWriter::writePicture(const APictureSpec& spec, const AExportContext& co
         return;
     APoint size;
     HGLOBAL bits = nullptr;
-    if (active) {
-        size = picture->getCellSize();
-        bits = picture->copyBits();
-    } else {
-        AMeasureDisplayLock lock(context.fView);
-        size = picture->getCellSize();
-        bits = picture->copyBits();
+    // A picture that cannot be read (an article naming one that does not exist) is left
+    // out, as the page shows an empty box for it: the rest of the document is written.
+    try {
+        if (active) {
+            size = picture->getCellSize();
+            bits = picture->copyBits();
+        } else {
+            AMeasureDisplayLock lock(context.fView);
+            size = picture->getCellSize();
+            bits = picture->copyBits();
+        }
+    } catch (const AError&) {
+        tracePrintf(1, "#Export: picture left out\n");
+        return;
     }
     if (!bits)
         return;

@@ -43,6 +43,12 @@ AString ALineRowServices::escapeRowText(const char* text, const char* set)
     return rowtext::escape(text, set);
 }
 
+AString ALineRowServices::escapePlainRowText(const char* text, const char* extra)
+{
+    const AString set = AString("/\\{}") + (extra ? extra : "");
+    return escapeRowText(text, set.text());
+}
+
 int16_t ALineRowServices::useRefDb()
 {
     return gRowHooks.useRefDb ? gRowHooks.useRefDb() : 0;

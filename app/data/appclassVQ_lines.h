@@ -28,6 +28,9 @@ public:
     // The label as row markup shows it (rowtext::escape): no "#", sub-style byte or run of
     // backslashes in it can take the place of the "#" that the writer puts before the key.
     static AString escapeRowText(const char* text, const char* set);
+    // A plain text (a name or a title the reader typed) as a row shows it whole: the switch
+    // of the row's codes, its escape and the braces of links are escaped, and the extra set.
+    static AString escapePlainRowText(const char* text, const char* extra = "");
     static int16_t useRefDb();
     // The document's entry of the reference database; empty while it is not used.
     static AString refDbEntry(int32_t document);

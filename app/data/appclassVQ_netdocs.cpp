@@ -57,10 +57,7 @@ void AVQDataFile::start(const char* version, int16_t imported)
 AVQDataFile::~AVQDataFile()
 {
     // A destructor does not raise: a file that cannot be written keeps its last copy.
-    try {
-        save();
-    } catch (const AError&) {
-    }
+    saveOrLog();
 }
 
 void AVQDataFile::readHeader(AFile& file)

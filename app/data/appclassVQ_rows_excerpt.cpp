@@ -87,10 +87,14 @@ AString AExcerptLineFormatter::buildExcerpt(int32_t document)
     if (!manager)
         assertFailed(kAppclassVQUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(document);
+    // A base that cannot be opened (its disc is out) has no data set: no excerpt then.
     JQAccessor* dataSet = manager->getDataSet(record.fLetterBase);
+    JQAccessor* filterSet = manager->getDataSet(1);
+    if (!dataSet || !filterSet)
+        return AString();
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, document, 0);
-    return buildExcerpt(file, manager->getDataSet(1)->fHighlightFilter);
+    return buildExcerpt(file, filterSet->fHighlightFilter);
 }
 
 AString AExcerptLineFormatter::buildExcerpt(const ADataFileSpec& file, const ATextFilter& filter)

@@ -76,7 +76,8 @@ public:
     ADocRoomFlags(const ADocRoomFlags& other) = default;
     ADocRoomFlags& operator=(const ADocRoomFlags& other) = default;
 
-    // The text must be 16 characters long (an assertion error otherwise, flags kept).
+    // From a text of 16 digits. Any other length is a damaged table line: the flags are
+    // cleared and traced, and the reader reads on with the line's other fields.
     void setFromText(const char* text);
     // The flag's value; an index never filled reads 0 and is entered with 0.
     int16_t has(int16_t index);

@@ -58,16 +58,32 @@ void AFolderStore::start(const char* version, int16_t mark)
     load();
     if (mark)
         fPrevFoldersImported = mark;
-    if (damaged())
-        tracePrintf(1, "#Dossiers: damaged file %s\n", fPath.path().text());
+    if (!damaged())
+        return;
+    tracePrintf(1, "#Dossiers: damaged file %s\n", fPath.path().text());
+    // A file damaged before its first folder leaves none: the store starts as a new one
+    // would, with its default folder, and the damaged file is set aside before any save.
+    if (fFolders.count() == 0) {
+        createFolder(getDefaultFolderName().text(), 1);
+        recount();
+    }
+    if (!fReadOnly) {
+        try {
+            keepDamagedAside();
+        } catch (const AError&) {
+            // Kept for the save to try again.
+        }
+    }
 }
 
 AFolderStore::~AFolderStore()
 {
-    // A destructor does not raise: a file that cannot be written keeps its last copy.
+    // A destructor does not raise: a file that cannot be written keeps its last copy. The
+    // store's own save, which sets a damaged file aside first.
     try {
         save();
     } catch (const AError&) {
+        tracePrintf(1, "#Dossiers: not saved %s\n", fPath.path().text());
     }
     for (Pix p = fFolders.first(); p; fFolders.next(p)) {
         auto* folder = static_cast<AFolder*>(fFolders.contents(p));

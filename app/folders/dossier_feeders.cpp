@@ -9,10 +9,6 @@
 
 namespace {
 
-// The characters of a plain row that the list would read as markup: the switch of its
-// codes, its escape, and the braces of links.
-constexpr char kNameEscapes[] = "/\\{}";
-
 // The type code of online documents.
 constexpr char kNetDocType[] = "19";
 
@@ -56,7 +52,7 @@ AString& AFolderListFeeder::rawLine(AString& out, int32_t record, int32_t, int16
         return out;
     if (selected)
         out += "/9";
-    out += ALineRowServices::escapeRowText(folder->getName().text(), kNameEscapes);
+    out += ALineRowServices::escapePlainRowText(folder->getName().text());
     out += "#";
     out += feederNumber(folder->fId);
     return out;

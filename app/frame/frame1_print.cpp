@@ -167,6 +167,10 @@ ACommand* Frame1::exportDocument()
 {
     if (AComponent* target = getExportTarget())
         return openExportDialog(target);
+    // A web page saves itself: its "save as" command, with its own save dialog.
+    constexpr int16_t kPageSaveAs = 12;
+    if (AComponent* page = getAltExportTarget())
+        return page->doMenuCommand(kPageSaveAs, nullptr);
     return gNoChangeCommand;
 }
 
@@ -215,13 +219,18 @@ ACommand* Frame1::exportResultList()
     const APath chosenFolder = chosen.parent(1, nullptr);
     const AResultListExportFlag exporting;
     const AString caption = gApp ? gApp->getAppTitle() : AString();
-    char limit[96];
-    std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
-                  static_cast<long>(fMaxExportList));
-    messageBox(limit, caption.text(), MB_ICONINFORMATION | MB_OK);
-    list->getRendererLayer()->getRenderer()->model()->setSelectionRange(ARange{0, fMaxExportList}, 0);
-    if (!list->saveRtf(chosen, 0)) {
-        const AString text = AString("Impossible d'ouvrir ") + chosen.path();
+    ADocModel* rows = list->getRendererLayer()->getRenderer()->model();
+    // The reader is told of the limit only when the list passes it.
+    if (rows->modelLength() > fMaxExportList) {
+        char limit[96];
+        std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
+                      static_cast<long>(fMaxExportList));
+        messageBox(limit, caption.text(), MB_ICONINFORMATION | MB_OK);
+    }
+    rows->setSelectionRange(ARange{0, fMaxExportList}, 0);
+    const int16_t saved = list->saveRtf(chosen, 0);
+    if (saved != ARendererView::kSaveWritten) {
+        const AString text = ARendererView::saveFailureText(saved, chosen);
         messageBox(text.text(), caption.text(), MB_ICONEXCLAMATION | MB_OK);
     }
     if (chosenFolder != folder)

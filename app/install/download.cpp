@@ -234,11 +234,7 @@ APackageVersions::APackageVersions(APath folder, const char* fileName, int16_t c
 APackageVersions::~APackageVersions()
 {
     // No error may leave a destructor: a file that cannot be written is logged.
-    try {
-        save();
-    } catch (const AError&) {
-        errorStream(1) << "#Package state not saved: " << path().path().text() << "\n";
-    }
+    saveOrLog();
     APackageTable* installed = fInstalled;
     fInstalled = nullptr;
     delete installed;
@@ -268,6 +264,7 @@ void APackageVersions::init()
 void APackageVersions::read(AFile& file)
 {
     reset();
+    const int16_t productMajor = fAppMajor;
     int16_t* majors[] = {&fAppMajor, &fAtlasMajor, &fToolbarMajor};
     int16_t* minors[] = {&fAppMinor, &fAtlasMinor, &fToolbarMinor};
     for (int16_t** members : {majors, minors}) {
@@ -277,6 +274,10 @@ void APackageVersions::read(AFile& file)
             if (items.itemLength(i) > 0)
                 *members[i] = low16(items.item(i));
     }
+    // Every reader's file is written under this version, and read back by it: updates only
+    // raise it, so one below the program's own is damage that must not reach the others.
+    if (fAppMajor < productMajor)
+        assertFailed("download", __LINE__);
     fDataMajor = low16(file.readLine(nullptr).text());
     fDataMinor = low16(file.readLine(nullptr).text());
     AString section = file.readLine(nullptr);

@@ -28,10 +28,10 @@ ALoArray::ALoArray(const char* text) : ALoArray()
     int32_t count = 0, maximum = 0;
     const char* items = loTextFields(text, &count, &maximum, 2082, 2086);
     rewind();
-    // The count sizes the array, spare slots included; but each number of the text takes a
-    // digit and a comma at least, so a count far beyond what the text holds is damage and
-    // must not size it.
-    const size_t room = (std::strlen(items) + 1) / 2 + 1024;
+    // The count sizes the array, spare slots included; but each item of the text takes a
+    // comma at least (an empty one stands for 0), so a count far beyond what the text
+    // holds is damage and must not size it.
+    const size_t room = static_cast<size_t>(std::count(items, items + std::strlen(items), ',')) + 1 + 1024;
     allocate(count > 0 && static_cast<size_t>(count) > room ? static_cast<int32_t>(room) : count);
     int32_t read = 0;
     loForEachItem(items, [&](int32_t v) {

@@ -96,18 +96,20 @@ void ATextFeeder::setText(const char* text, const char* separators)
 {
     delete fLines;
     fLines = nullptr;
-    fLines = checkAlloc(new ASplitString(text ? text : "", separators ? separators : "", 0, "\n"),
-                        kSfeedersUnit, __LINE__);
+    // Outlines and lists count their rows in 32 bits: a text of more lines is read whole.
+    fLines = checkAlloc(
+        new ASplitString(text ? text : "", separators ? separators : "", ASplitString::Wide{}, "\n"),
+        kSfeedersUnit, __LINE__);
 }
 
 int32_t ATextFeeder::count()
 {
-    return fLines->count();
+    return fLines->wideCount();
 }
 
 AString& ATextFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
-    out = record >= 0 && record < fLines->count() ? fLines->item(static_cast<int16_t>(record)) : "";
+    out = fLines->wideItem(record);
     return out;
 }
 

@@ -68,9 +68,9 @@ AString& APostitNoteLineFormatter::format(AString& out, int32_t record, const ch
     if (!line || !*line)
         return out;
     out = AString(selected ? "/E/9" : "/E");
-    // A title is plain text: the markup's own characters, and the "#" before the row's
-    // link, are escaped.
-    out += ALineRowServices::escapeRowText(line, "&<>*[]|");
+    // A title is plain text, as a folder's name: the markup's own characters, and the "#"
+    // before the row's link, are escaped.
+    out += ALineRowServices::escapePlainRowText(line, "&<>*[]|");
     out += "#";
     out += AString(static_cast<long>(record), "%ld");
     return out;

@@ -75,10 +75,7 @@ void APostitStore::construct(const char* writeVersion, int16_t imported)
 APostitStore::~APostitStore()
 {
     // A destructor cannot pass an error on: a failed write leaves the old file whole.
-    try {
-        save();
-    } catch (const AError&) {
-    }
+    saveOrLog();
     fLists.releaseAll();
     // The text still showing a document must not call a callback that is gone.
     if (fCallback && fCallback->fView && fCallback->fView->fNoteHandler == fCallback)

@@ -154,7 +154,8 @@ int32_t AChronoScale::positionToTime(int32_t position) const
 
 std::pair<int32_t, int32_t> AChronoScale::positionRange() const
 {
-    return {0, fBoundPositions[fCount - 1]};
+    // A scale that goes back in time ends before its start: it then spans nothing.
+    return {0, std::max(fBoundPositions[fCount - 1], 0)};
 }
 
 AString AChronoScale::formatTime(int32_t time) const

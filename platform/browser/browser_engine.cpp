@@ -186,6 +186,11 @@ bool validProfileName(const std::string& name)
 
 } // namespace
 
+void nsISupports::destroy(nsISupports* object)
+{
+    delete object;
+}
+
 bool NS_IidEquals(const char* a, const char* b)
 {
     return a && b && std::strcmp(a, b) == 0;

@@ -59,8 +59,10 @@ protected:
 
 private:
     // The counted release deletes through here: the interfaces keep their destructors
-    // protected, so nothing but the last release frees them.
-    static void destroy(nsISupports* object) { delete object; }
+    // protected, so nothing but the last release frees them. Out of line on purpose: the
+    // virtual destructor is then called where no caller's allocation is in sight, and an
+    // optimiser's guess at another class's destructor is not taken for an access.
+    static void destroy(nsISupports* object);
     template <class T> friend uint32_t VqReleaseCounted(T* object, uint32_t& count);
 };
 

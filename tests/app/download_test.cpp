@@ -355,6 +355,15 @@ TEST_F(DownloadTest, TheStateFileIsReadLineByLine)
 // No test hooks here: the application's own error policy is in place.
 TEST_F(DownloadTest, ADamagedStateFileIsKeptAsideAndTheStateReset)
 {
+    // A version below the program's own would be written into every other reader's file.
+    const std::string older = "1:13:13\n0:0:0\n13\n0\n";
+    home.dir().write("download.v13", older);
+    {
+        basetest::ErrorStreamCapture log;
+        auto state = makeState();
+        EXPECT_STREQ(state->getAppVersionText(0).text(), "13.00");
+        EXPECT_EQ(vqtest::TempDir::read(stateFile() + ".bad"), older);
+    }
     const std::string damaged = "14:14:14\n0:0:0\n14\n0\nPENDING\n2\n" + block(1300);
     home.dir().write("download.v13", damaged);
     basetest::ErrorStreamCapture log;

@@ -139,6 +139,10 @@ TEST_F(PictureFiles, JpegFilesDecodeAsTheOutsideDecoderDoes)
         EXPECT_TRUE(ourPixels(path, c.flags) == expected) << c.what;
         const std::string dib = packedDib(path, c.flags);
         EXPECT_EQ(dib[14], c.bitCount) << c.what;
+        // The used colours as the decoder's header says: the whole table of 8-bit output.
+        uint32_t used = 0;
+        std::memcpy(&used, dib.data() + 32, 4);
+        EXPECT_EQ(used, c.bitCount == 8 ? 256u : 0u) << c.what;
     }
 }
 

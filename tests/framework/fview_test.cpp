@@ -144,6 +144,26 @@ TEST_F(ViewTest, ShrinkingTheContentBringsTheOriginBack)
     EXPECT_EQ(v->getOrigin(), APoint(100, 400));
 }
 
+// A content size past the start (a scale that runs back in time ends there) is no size:
+// the origin stays at the start instead of running out past the 32-bit range; a frame out
+// near the range's ends has a size held to it.
+TEST_F(ViewTest, ANegativeContentSizeIsNoneAndSizesNearTheEndsDoNotWrap)
+{
+    AView* v = makeView(ARect(0, 0, 100, 100), APoint(500, 1000));
+    v->scrollTo(APoint(300, 200));
+    v->setContentSize(APoint(INT32_MIN, -5));
+    EXPECT_EQ(v->getContentSize(), APoint(0, 0));
+    EXPECT_EQ(v->getOrigin(), APoint(0, 0));
+    scroller->refresh();
+    EXPECT_EQ(v->getOrigin(), APoint(0, 0));
+
+    v->storeFrame(ARect(INT32_MIN + 10, INT32_MIN, INT32_MAX, 10));
+    EXPECT_EQ(v->getSize(), APoint(INT32_MAX, INT32_MAX));
+    v->storeFrame(ARect(INT32_MAX, 0, INT32_MIN, 10));
+    EXPECT_EQ(v->getSize(), APoint(INT32_MIN, 10));
+    v->storeFrame(ARect(0, 0, 100, 100));
+}
+
 // A view scrolling a tall panel that has its own native child window: after each scroll
 // the window shows the content at the new position, moved by ScrollDC and repainted only
 // where it was uncovered.

@@ -45,6 +45,17 @@ TEST(ChronoScale, BoundsAreOffsetAndPlacedAfterWholeGraduations)
     EXPECT_EQ(values(scale.fBoundPositions), (std::vector<int32_t>{0, 400, 1400}));
 }
 
+// A scale whose bounds run back in time places its last bound before the start: the strip
+// then spans nothing rather than a width that wraps.
+TEST(ChronoScale, AScaleRunningBackInTimeSpansNothing)
+{
+    AChronoScale scale;
+    parsed(scale, "2000000000\t1\n-2000000000\t1", 200);
+    ASSERT_EQ(scale.fCount, 2);
+    EXPECT_LT(scale.fBoundPositions[1], 0);
+    EXPECT_EQ(scale.positionRange(), (std::pair<int32_t, int32_t>{0, 0}));
+}
+
 TEST(ChronoScale, DatesMapToPositionsSegmentBySegmentBothWays)
 {
     AChronoScale scale;

@@ -3,6 +3,8 @@
 #include "panes/lists/treeliner_feeder.h"
 #include "panes/lists/treeliner_group.h"
 
+#include "app/lists/sfeeders_concrete.h"
+
 #include "document/gsegment.h"
 #include "fw_support.h"
 
@@ -94,6 +96,21 @@ TEST_F(FeederLiner, LevelOutlineFoldsUnderItsParents)
     EXPECT_EQ(segment(1), "1-3 \tIran>2");
     EXPECT_EQ(segment(2), "1-3 \tIran>2");
     EXPECT_EQ(segment(3), "3-4 \tIraq#4");
+}
+
+// A tree of more lines than 16 bits count, from its text as the tree panes feed it: every
+// line is there, the last one too.
+TEST_F(FeederLiner, AFortyThousandLineTreeFromItsTextIsWhole)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text +=
+            "Pays " + std::to_string(i) + "#" + std::to_string(i) + "\n\tVille#" + std::to_string(i) + "\n";
+    model(new ALevelTreeLiner(new ATextFeeder(text.c_str(), "\n\r")));
+    EXPECT_EQ(fLiner->lineCount(), 40000);
+    EXPECT_EQ(fModel->expandState()->fItemEnd, 40000);
+    EXPECT_EQ(segment(39998), "39998-39999 Pays 19999>19999");
+    EXPECT_EQ(segment(39999), "39999-40000 \tVille#19999");
 }
 
 TEST_F(FeederLiner, FlatAndEmptyLinersHaveTheRootOnly)

@@ -257,16 +257,23 @@ TEST_F(PrinterTest, APrintCommandDuringAJobIsRefused)
 {
     int16_t statusDuring = 0;
     ACommand* answerDuring = nullptr;
+    ACommand* secondJob = nullptr;
     pages->fOnPage = [&](int16_t page) {
         if (page != 0)
             return;
         statusDuring = pages->dispatchCommandStatus(18, nullptr);
         vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
         answerDuring = pages->dispatchMenuCommand(18, nullptr);
+        // What a preview's page button asks of the printer: a job of its own, refused.
+        APrintRange range;
+        range.fFirstPage = 1;
+        range.fLastPage = 1;
+        secondJob = gActivePrinter->printRange(pages, range);
     };
     print(vqtest::PrintAnswer{});
     EXPECT_EQ(statusDuring, 2);
     EXPECT_EQ(answerDuring, gNoChangeCommand);
+    EXPECT_EQ(secondJob, gNoChangeCommand);
     // Only the first dialog came up; the page order is that of one job.
     EXPECT_EQ(vqtest::shownPrintDialogs().size(), 1u);
     EXPECT_EQ(summaryOf(pagesOf(pdf)),
@@ -501,6 +508,45 @@ TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
         EXPECT_EQ(number, std::to_string(p % perCopy + 1)) << "the footer numbers the page";
     }
     EXPECT_EQ(next, 1001 + kLines) << "every line printed once in the second copy";
+}
+
+// A picture that takes the rest of its page (",R"), after more than two pages of text: it
+// gets what the text leaves on the third page, and every line prints once around it.
+TEST_F(ArticlePrintTest, APictureTakingTheRestOfItsPageFollowsPagesOfText)
+{
+    auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 200, 150))));
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 150), nullptr);
+    layer->setRenderer(renderer);
+    std::string article;
+    const int kLines = 250;
+    for (int n = 1; n <= kLines; ++n)
+        article += "Ligne" + std::to_string(1000 + n) + " du texte\n";
+    article += "Avant /!4,R!/ apres\nDerniere ligne\n";
+    renderer->setModelFromText(article.c_str(), nullptr);
+    view->show();
+    app->processPending();
+
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+    app->processPending();
+    EXPECT_TRUE(shownBoxes().empty());
+
+    const auto printed = pagesOf(pdf);
+    ASSERT_GE(printed.size(), 3u);
+    int next = 1001;
+    size_t picturePage = 0;
+    for (size_t p = 0; p < printed.size(); ++p)
+        for (const auto& word : printed[p]) {
+            if (word.text.rfind("Ligne", 0) == 0)
+                EXPECT_EQ(word.text, "Ligne" + std::to_string(next++)) << "page " << p + 1;
+            if (word.text == "Avant")
+                picturePage = p + 1;
+        }
+    EXPECT_EQ(next, 1001 + kLines);
+    EXPECT_GE(picturePage, 3u);
+    EXPECT_EQ(printed.back().empty(), false);
 }
 
 } // namespace

@@ -2,9 +2,16 @@
 // by LibreOffice) and as plain text, whole or its selection, and copied as rich text.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/bstream.h"
 #include "document/gexport.h"
@@ -12,6 +19,7 @@
 #include "document/gviews.h"
 #include "framework/dobject.h"
 #include "framework/fappli.h"
+#include "framework/fdraw_picture.h"
 #include "framework/fprinting.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
@@ -182,4 +190,85 @@ TEST_F(ViewExportTest, ASaveDuringAPrintJobIsRefusedAndKeepsTheEarlierFile)
     EXPECT_EQ(vqtest::TempDir::read(dir.file("article.txt")), before);
     ASSERT_EQ(view->saveText(path), 1);
     EXPECT_NE(vqtest::TempDir::read(dir.file("article.txt")).find("Autre texte."), std::string::npos);
+}
+
+// A disk that fills up half-way: the save says it failed, the earlier file is whole and no
+// part-written file is left beside it. The limit on file sizes stands for the full disk.
+TEST_F(ViewExportTest, ASaveThatDoesNotFitKeepsTheEarlierFileAndSaysSo)
+{
+    vqtest::TempDir dir;
+    layer->setWholeText(1);
+    const APath path(dir.file("article").c_str());
+    for (const bool rtf : {true, false}) {
+        const char* name = rtf ? "article.rtf" : "article.txt";
+        renderer->setModelFromText(kViewsArticle, nullptr);
+        ASSERT_EQ(rtf ? view->saveRtf(path) : view->saveText(path), ARendererView::kSaveWritten);
+        const std::string before = vqtest::TempDir::read(dir.file(name));
+        ASSERT_GT(before.size(), 100u);
+
+        std::string longer;
+        for (int i = 0; i < 200; ++i)
+            longer += "Une ligne de plus dans un article bien plus long que le premier.\n";
+        renderer->setModelFromText(longer.c_str(), nullptr);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int16_t answer = rtf ? view->saveRtf(path) : view->saveText(path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        EXPECT_EQ(answer, ARendererView::kSaveNotWritten) << name;
+        EXPECT_EQ(vqtest::TempDir::read(dir.file(name)), before) << name;
+        EXPECT_EQ(ARendererView::saveFailureText(answer, path).text(), std::string("Impossible d'\xE9"
+                                                                                   "crire ") +
+                                                                           path.path().text());
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"article.rtf", "article.txt"}));
+    // A folder that does not exist: nothing opened, and the message says so.
+    const int16_t missing = view->saveRtf(APath(dir.file("nowhere/article").c_str()));
+    EXPECT_EQ(missing, ARendererView::kSaveNotOpened);
+    EXPECT_EQ(
+        std::string(ARendererView::saveFailureText(missing, path).text()).rfind("Impossible d'ouvrir ", 0),
+        0u);
+}
+
+namespace {
+
+// Every picture the text names is a file that does not exist.
+class AbsentPictures : public APictureResolver
+{
+public:
+    explicit AbsentPictures(std::string path) : fPath(std::move(path)) {}
+    void resolve(intptr_t, APictureSpec& spec) override
+    {
+        spec = APictureSpec(APath(fPath.c_str()), ARange{0, 0}, 0, 0);
+    }
+    std::string fPath;
+};
+
+} // namespace
+
+// An article naming a picture that does not exist is exported without it: the file is
+// written whole, not emptied and reported as a file that could not be opened.
+TEST_F(ViewExportTest, APictureThatDoesNotExistIsLeftOutOfTheExport)
+{
+    vqtest::TempDir dir;
+    layer->setWholeText(1);
+    const APath path(dir.file("article").c_str());
+    ASSERT_EQ(view->saveRtf(path), ARendererView::kSaveWritten);
+    renderer->setPictureResolver(new AbsentPictures(dir.file("absente.bmp")));
+    renderer->setModelFromText("Avant /!-1!absente/ apres la carte.\n", nullptr);
+    EXPECT_EQ(view->saveRtf(path), ARendererView::kSaveWritten);
+    const std::string rtf = vqtest::TempDir::read(dir.file("article.rtf"));
+    EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+    EXPECT_NE(rtf.find("apres la carte."), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\pict"), std::string::npos) << rtf;
+    renderer->setPictureResolver(nullptr);
 }

@@ -342,6 +342,31 @@ TEST_F(RowsOnSample, ExcerptsAroundTheFirstHit)
     }
 }
 
+// A base that cannot be opened (its disc out, its files gone) has no data set: its articles
+// have no excerpt, and the list goes on.
+TEST_F(RowsOnSample, AnArticleOfABaseThatCannotBeOpenedHasNoExcerpt)
+{
+    AVQLoSearchState state;
+    holdTerms(state, "Vercing\xE9torix");
+    AExcerptLineFormatter f(&state);
+    ASSERT_NE(std::string(f.buildExcerpt(0).text()), "");
+    const ADocRecord record = gProductDataManager->getDocRecord(0);
+    const ADataSetEntry* standard = gDataSetTable;
+    std::vector<ADataSetEntry> table(standard, standard + dataSetCount(standard) + 1);
+    for (const int16_t base : {record.fLetterBase, int16_t{1}}) {
+        SCOPED_TRACE(base);
+        table[size_t(base)].fFields = "97:1";
+        gProductDataManager->closeDataSet(base);
+        gDataSetTable = table.data();
+        ASSERT_EQ(gProductDataManager->getDataSet(base), nullptr);
+        EXPECT_EQ(std::string(f.buildExcerpt(0).text()), "");
+        gDataSetTable = standard;
+        table[size_t(base)].fFields = standard[base].fFields;
+        gProductDataManager->closeDataSet(base);
+    }
+    EXPECT_NE(std::string(f.buildExcerpt(0).text()), "");
+}
+
 // Summary rows: an article's title over its excerpt, another document's icons and title;
 // the lists' parser reads the title back whole and the key is the number as written.
 TEST_F(RowsOnSample, SummaryRowsOfArticlesAndOtherDocuments)

@@ -298,10 +298,14 @@ TEST_F(FolderStore, DamagedFilesAreReadUpToTheDamageAndKeptAsideBeforeTheFirstSa
         {"truncated in a record", good.substr(0, good.find("REF")), {"A"}},
         {"truncated before the mark", good.substr(0, good.size() - 2), {"A", "B"}},
         {"count past the end", "DOSSIERS:13.0:13\n5\n0\nDOSSIER:13.0\nA\nINTERNALS\n0\n", {"A"}},
-        {"negative folder count", "DOSSIERS:13.0:13\n-3\n0\n0\n", {}},
+        // Damaged before its first folder: the store starts with its default one.
+        {"negative folder count", "DOSSIERS:13.0:13\n-3\n0\n0\n", {"Nouveau dossier"}},
         {"negative element count", "DOSSIERS:13.0:13\n1\n0\nDOSSIER:13.0\nA\nINTERNALS\n-1\n0\n", {"A"}},
         {"marker out of step", "DOSSIERS:13.0:13\n1\n0\nDOSSIER:13.0\nA\nB\nINTERNALS\n0\n0\n", {"A"}},
-        {"not a folders file", "Bonjour\n0\n0\n", {}},
+        {"not a folders file", "Bonjour\n0\n0\n", {"Nouveau dossier"}},
+        {"damaged header",
+         "DOSS\xC9RS:13.0:13\n1\n0\nDOSSIER:13.0\nA\nINTERNALS\n0\n0\n",
+         {"Nouveau dossier"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +315,9 @@ TEST_F(FolderStore, DamagedFilesAreReadUpToTheDamageAndKeptAsideBeforeTheFirstSa
         AFolderStore* store = open();
         EXPECT_EQ(store->readState(), AFolderStore::kReadDamaged);
         EXPECT_EQ(names(*store), c.folders);
+        EXPECT_NE(store->getCurrentFolder(), nullptr);
+        // Set aside at once: a reader ended before any save still finds it.
+        EXPECT_EQ(apptest::readText(file("vqdos.v13.damaged")), c.text);
         EXPECT_LE(store->getCount(-1), 2);
         store->createFolder("Nouveau", 1);
         store->save();

@@ -28,6 +28,12 @@ TEST_F(LoArrayTest, TheTextFormWithinCountAndMaximum)
     EXPECT_EQ(none.fCount, 0);
     EXPECT_EQ(none.fEntriesSize, 16);
 
+    // An empty item before each comma stands for 0: past any cap a digit per item gives.
+    const std::string empties = "3000:1:" + std::string(2999, ',');
+    ALoArray zeros(empties.c_str());
+    EXPECT_EQ(zeros.fEntriesSize, 4 * 3000);
+    EXPECT_EQ(walk(zeros), std::vector<int32_t>(2999, 0));
+
     struct Case
     {
         const char* text;

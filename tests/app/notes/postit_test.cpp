@@ -465,8 +465,10 @@ TEST_F(Notes, NoteRowsShowTitlesEscapedWithTheirFlatIndex)
     anchor(*store, 9, 40, "Nouvelle note\r\n");
     anchor(*store, 9, 40, "Note #2 [a]\nsuite");
     store->findNote(9, kPxr)->addNote(50, 4444); // a number without a record
+    // The row's code switch, its escape and a link's brace stay text, as in a folder's name.
+    anchor(*store, 9, 60, "page 1/2 {x} a\\b\\");
     APostitNoteFeeder feeder(store, 9, kPxr);
-    EXPECT_EQ(feeder.count(), 3);
+    EXPECT_EQ(feeder.count(), 4);
     const struct
     {
         int32_t row;
@@ -477,6 +479,7 @@ TEST_F(Notes, NoteRowsShowTitlesEscapedWithTheirFlatIndex)
         {0, 1, "/E/9Nouvelle note#0"},
         {1, 0, "/ENote \\#2 \\[a\\]#1"},
         {2, 0, ""},
+        {3, 0, "/Epage 1\\/2 \\{x\\} a\\\\b\\\\#3"},
     };
     for (const auto& c : cases) {
         AString out;

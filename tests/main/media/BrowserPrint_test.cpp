@@ -22,6 +22,7 @@
 #include "framework/fcmdutil.h"
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
+#include "framework/fprinting.h"
 #include "framework/fresourc.h"
 #include "fw_loop_support.h"
 #include "main/printed_sample_support.h"
@@ -198,6 +199,75 @@ TEST_F(BrowserPrint, PrintPrintsTheMoviesPageAndCloses)
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].rfind("print ", 0), 0u) << printed[0];
     EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr);
+}
+
+// Cancel and the close box each close the movie's dialog; while its page prints
+// (the engine's wait lets the reader's input through) the dialog stays until the job
+// ends, then closes, and every other print is refused meanwhile.
+TEST_F(BrowserPrint, ClosingTheMoviesDialogWhileItPrintsWaitsForTheJob)
+{
+    struct Way
+    {
+        const char* name;
+        // Queues the reader's input: it is taken by the next turn of whatever loop runs.
+        std::function<void(AVQFlashPreviewDlg*)> queue;
+    };
+    const std::vector<Way> ways = {
+        {"cancel",
+         [](AVQFlashPreviewDlg* d) {
+             auto* item = objectCast<ADisplayComponent>(d->getItem(1015, 1));
+             ASSERT_NE(item, nullptr);
+             const APoint at = item->getWindowOffset();
+             const ARect& r = item->getFrame();
+             const POINT s = vqtest::screenPoint(item->findNativeHwnd(), at.h + (r.right - r.left) / 2,
+                                                 at.v + (r.bottom - r.top) / 2);
+             vqtest::click(s.x, s.y);
+         }},
+        {"close box", [](AVQFlashPreviewDlg* d) { PostMessageA(d->findNativeHwnd(), WM_CLOSE, 0, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        AVQFlashPreviewDlg* dialog = printMovie(-1);
+        ASSERT_NE(dialog, nullptr);
+        way.queue(dialog);
+        drain();
+        ASSERT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "the way closes the dialog";
+
+        dialog = printMovie(-1);
+        ASSERT_NE(dialog, nullptr);
+        AMozillaView* view = dialog->fBrowserView;
+        engineOf(view)->fPrintTurns = 6;
+        bool stayed = false, refused = false;
+        engineOf(view)->fWhilePrinting = [&] {
+            EXPECT_TRUE(isPrintJobRunning());
+            stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog && dialog->isShown();
+            // A second print of the page is refused.
+            takeCalls(view);
+            (void)view->doPrint();
+            refused = takeCalls(view, "print").empty();
+        };
+        way.queue(dialog);
+        run([&] { return dialog->doMenuCommand(1010, nullptr); });
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(isPrintJobRunning());
+        EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "closed once printed";
+        app->fFrame->setFlashPrintSource(nullptr, "", 0);
+        vqtest::resetInput();
+    }
+}
+
+// The export command on a web page saves the page through its own save dialog.
+TEST_F(BrowserPrint, TheExportOfAWebPageIsItsOwnSave)
+{
+    app->fFrame->setAltExportTarget(movieView);
+    vqtest::cancelNextFileDialog();
+    const size_t before = vqtest::shownFileDialogs().size();
+    run([&] { return app->fFrame->exportDocument(); });
+    ASSERT_EQ(vqtest::shownFileDialogs().size(), before + 1);
+    EXPECT_TRUE(vqtest::shownFileDialogs().back().save);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Enregistrer sous");
+    app->fFrame->setAltExportTarget(nullptr);
 }
 
 // A print target wins over a registered movie; with neither nor a web page, nothing opens.

@@ -4,6 +4,10 @@
 // is remembered. A write that throws leaves later exports written whole.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -18,6 +22,7 @@
 #include "document/gviews.h"
 #include "framework/fprintprofiles.h"
 #include "main/printed_sample_support.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/command_output.h"
 
@@ -92,6 +97,39 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
     EXPECT_NE(text.find("CamargueMont-Saint-Michel"), std::string::npos) << text;
 }
 
+// A list within the limit is written whole without the limit's message; a file that cannot
+// be written whole (a full disk) is said so and the earlier one is kept.
+TEST_F(ResultListExport, AShortListHasNoLimitMessageAndAFailedWriteKeepsTheEarlierFile)
+{
+    app->fFrame->fMaxExportList = 100;
+    const std::string chosen = dir.file("resultats.rtf");
+    vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    run([&] { return app->fFrame->exportResultList(); });
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    const std::string before = read(chosen);
+    EXPECT_NE(before.find("Vercors"), std::string::npos) << before;
+
+    // The next export into a disk that fills up after a few bytes.
+    vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    vqtest::answerNextMessageBox(IDOK);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    run([&] { return app->fFrame->exportResultList(); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text.rfind("Impossible d'\xE9"
+                                                        "crire ",
+                                                        0),
+              0u)
+        << vqtest::shownMessageBoxes()[0].text;
+    EXPECT_EQ(read(chosen), before);
+}
+
 // A write that fails with an error no one expects (here the writer cannot be made) goes
 // to the caller, and the next export of the list writes its paragraph marks again.
 TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
@@ -110,6 +148,39 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
     AString rtf;
     model->exportRange(ARange{0, model->modelLength()}, rtf, richTextFormat());
     EXPECT_NE(std::string(rtf.text()).find("Camargue\\par"), std::string::npos) << rtf.text();
+}
+
+// Profiles that cannot be written at the end (here a folder stands where each file goes)
+// are logged and left: the reader still ends normally and writes its notes afterwards.
+TEST(ProfilesAtTheEnd, AnUnwritableProfileKeepsTheUnsavedNote)
+{
+    installLayerHooks();
+    vqtest::IsolatedHome home;
+    apptest::installSample(home);
+    TheApp* app = apptest::startSample();
+    ASSERT_NE(app->fFrame, nullptr);
+    apptest::addNote(app, 2,
+                     "Note jamais enregistr\xE9"
+                     "e");
+    std::string notes;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNotes->path().text(), &notes));
+    for (APersistentFile* profile : std::initializer_list<APersistentFile*>{
+             app->fFrame->getPrintProfile(), app->fFrame->getExportProfile()}) {
+        std::string path;
+        ASSERT_TRUE(VqLinuxPathOf(profile->path().text(), &path));
+        std::filesystem::remove(path);
+        ASSERT_TRUE(std::filesystem::create_directory(path)) << path;
+    }
+    apptest::uninstallSample(app);
+    setNetAccess(nullptr);
+    setOnlineService(nullptr);
+    std::ifstream in(notes, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Note jamais enregistr\xE9"
+                              "e"),
+              std::string::npos)
+        << text.str();
 }
 
 } // namespace
