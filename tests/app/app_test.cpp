@@ -105,6 +105,28 @@ public:
 
     void drain() { fwtest::drainApp(app); }
 
+    // A search-screen state over the web page of that key, with a new search of the query,
+    // pushed and shown; that search.
+    AVQLoSearchState* pushWebPageState(const char* query, int32_t key)
+    {
+        auto* doc = new ADocState(1);
+        doc->fDocType = 8;
+        auto* search = new AVQLoSearchState;
+        search->setQuery(query);
+        auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, key);
+        state->setNew(1);
+        app->fFrame->pushState(state, 1, 1);
+        drain();
+        return search;
+    }
+    // The history file's Linux path.
+    std::string historyPath() const
+    {
+        std::string path;
+        EXPECT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &path));
+        return path;
+    }
+
     HWND mdiClient() const { return app->getMdiClient(); }
 
     // The main frame is a document window over the MDI client area.
@@ -908,18 +930,10 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     ASSERT_NE(app->fHistory, nullptr);
     ASSERT_NE(app->fFullHistory, nullptr);
     // Fresh preferences keep no history: a step writes nothing.
-    auto* doc = new ADocState(1);
-    doc->fDocType = 8;
-    auto* search = new AVQLoSearchState;
-    search->setQuery("volcan");
+    AVQLoSearchState* search = pushWebPageState("volcan", 42);
     EXPECT_EQ(app->fSavedSearches->findSearch(search->fKey), search);
     const int32_t key = search->fKey;
-    auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, 42);
-    state->setNew(1);
-    app->fFrame->pushState(state, 1, 1);
-    drain();
-    std::string historyFile;
-    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &historyFile));
+    const std::string historyFile = historyPath();
     EXPECT_FALSE(fs::exists(historyFile));
     EXPECT_TRUE(app->fHistory->refersToDocument(42));
     EXPECT_TRUE(app->holdsNetDoc(42));
@@ -977,16 +991,8 @@ TEST_F(TheAppTest, ADamagedHistoryCountReadsTheStatesTheFileHolds)
     writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
     ASSERT_TRUE(start());
     app->fSettings->set(1003, 1);
-    auto* search = new AVQLoSearchState;
-    search->setQuery("volcan");
-    auto* doc = new ADocState(1);
-    doc->fDocType = 8;
-    auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, 42);
-    state->setNew(1);
-    app->fFrame->pushState(state, 1, 1);
-    drain();
-    std::string historyFile;
-    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &historyFile));
+    pushWebPageState("volcan", 42);
+    const std::string historyFile = historyPath();
     stop();
     const std::string saved = readText(historyFile);
     ASSERT_EQ(saved.rfind("<!--nbState-->2\n", 0), 0u);
