@@ -1,8 +1,11 @@
 #include "base/pathlog.h"
 
 #include "base/jqfadd.h"
+#include "platform/kernel/kernel_file.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 APathLog* gPathLog = nullptr;
 
@@ -31,7 +34,30 @@ APathLog::APathLog(const char* name) : fName(name), fLogPath(AWorkFolder(), name
 {
     if (fLogPath.exists())
         removeListedFiles();
+    removeLeftTemporaries();
     openLog(fLogFile, fLogPath, &kOneSmallBlock, "w=b");
+}
+
+void APathLog::removeLeftTemporaries()
+{
+    // The run's own temporary files ("JQ" and a number) outlive a run that was stopped
+    // before it released them; the run now starting is the folder's only user.
+    char folder[MAX_PATH];
+    const DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n >= sizeof folder)
+        return;
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA((std::string(folder) + "JQ*.TMP").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(std::string(folder) + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& path : names)
+        VqDeletePrivateFileA(path.c_str());
 }
 
 APathLog::~APathLog()

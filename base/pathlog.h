@@ -17,6 +17,8 @@ public:
     // Lists one path; the line is on the disk when this returns.
     void add(const char* path);
     void removeListedFiles();
+    // Deletes the temporary files an earlier run left in the temporary folder.
+    void removeLeftTemporaries();
 
     AString fName;
     APath fLogPath;

@@ -97,6 +97,10 @@ int32_t AMozillaView::createBrowser()
     fInterfaces->fWebBrowser = browser;
     fInterfaces->fEventQueue = browser;
     fInterfaces->fBaseWindow = browser;
+    // The engine's window starts as the view is: a view made inside a hidden screen (the
+    // dock behind the home screen while the frame is not yet up) would otherwise lie over
+    // what is shown, blank, taking its clicks.
+    browser->setVisibility(isVisible());
     browser->release();
     browser->setPolicy(&AMozillaView::pagePolicy, this);
     if (!browser->hasFace(VqBrowserFace::ContentWindow))

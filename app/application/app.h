@@ -268,6 +268,8 @@ public:
     bool keepsHistory();
     // What the online-documents file asks before it drops the entries nobody uses.
     bool netDocsLoaded();
+    // Whether the history or the full history is reading its states.
+    bool readingStateFiles();
     bool holdsNetDoc(int32_t key);
     static void installNetDocHolders();
     // --- media fields and the reference database (app_refdb) ---

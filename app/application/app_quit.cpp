@@ -9,8 +9,10 @@
 
 namespace {
 
-// The credits stay up until a click, one minute at most.
-constexpr uint32_t kCreditsTime = 60000;
+// The credits stay up until a click, a second at most: the reader asked to quit, and
+// nothing is to keep it waiting. Between looks at the mouse the thread sleeps.
+constexpr uint32_t kCreditsTime = 1000;
+constexpr DWORD kCreditsPoll = 10;
 constexpr int16_t kCreditsCursor = 120;
 constexpr UINT kNoMessage = WM_APP + 0x3FFF;
 
@@ -40,8 +42,10 @@ ACommand* TheApp::quitRequest()
             // pumps the display's own events, through which the picture is shown and the
             // click arrives.
             MSG none;
-            while (!isMouseButtonDown() && tickCount() - gCreditsStart < kCreditsTime)
+            while (!isMouseButtonDown() && tickCount() - gCreditsStart < kCreditsTime) {
                 PeekMessageA(&none, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
+                Sleep(kCreditsPoll);
+            }
         }
     }
     return quit();

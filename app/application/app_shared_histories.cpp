@@ -85,11 +85,18 @@ bool TheApp::keepsHistory()
     return fSettings && fSettings->get(kKeepHistorySetting) != 0;
 }
 
+bool TheApp::readingStateFiles()
+{
+    return (fHistory && fHistory->fLoading) || (fFullHistory && fFullHistory->fLoading);
+}
+
 // Once the main frame has gone, its states have let their searches go: the store would
-// be written empty over the searches the history files name.
+// be written empty over the searches the history files name. Nor is it written for each
+// state the history files push while they are read.
 void TheApp::saveSearchesOnQuit()
 {
-    if (keepsHistory() && fSavedSearches && !fSavedSearches->fLoading && mainHistory())
+    if (keepsHistory() && fSavedSearches && !fSavedSearches->fLoading && mainHistory() &&
+        !readingStateFiles())
         fSavedSearches->save();
 }
 
@@ -107,7 +114,7 @@ void TheApp::saveFullHistoryOnQuit()
 
 void TheApp::saveNetDocs()
 {
-    if (fNetDocs && fHistory && fFullHistory && !fHistory->fLoading && !fFullHistory->fLoading)
+    if (fNetDocs && fHistory && fFullHistory && !readingStateFiles())
         fNetDocs->save();
 }
 
@@ -122,7 +129,7 @@ void TheApp::loadHistoryFiles()
 
 bool TheApp::netDocsLoaded()
 {
-    return fFolders && fHistory && fFullHistory && !fHistory->fLoading && !fFullHistory->fLoading;
+    return fFolders && fHistory && fFullHistory && !readingStateFiles();
 }
 
 bool TheApp::holdsNetDoc(int32_t key)

@@ -5,6 +5,8 @@
 #include "app/frame/frame1_history.h"
 #include "app/frame/statefields.h"
 #include "app/install/installsettings.h"
+#include "base/bstream.h"
+#include "base/jqfile.h"
 
 namespace {
 
@@ -75,17 +77,31 @@ AFrameHistory* AVQStateFile::history()
 
 void AVQStateFile::read(AFile& file)
 {
+    // A damaged count costs no more than the states the file holds: a negative count
+    // reads none, and the reading stops with the stream.
     fLoading = 1;
-    const uint16_t n = static_cast<uint16_t>(loadFlagLong(file, "<!--nbState-->"));
-    for (int32_t i = static_cast<int32_t>(n) - 1; i >= 0; --i) {
-        AppState* state = new AppState(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);
-        try {
-            state->read(file);
-        } catch (...) {
-            delete state;
-            throw;
+    try {
+        const int32_t n = loadFlagLong(file, "<!--nbState-->");
+        for (int32_t i = n - 1; i >= 0 && !atEndOfFile(file); --i) {
+            const int32_t start = file.file()->fOps->tell(file.file());
+            AppState* state = new AppState(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);
+            try {
+                state->read(file);
+            } catch (...) {
+                delete state;
+                throw;
+            }
+            // Lines that are no state at all: the rest of the file holds none.
+            if (file.file()->fOps->tell(file.file()) == start) {
+                delete state;
+                break;
+            }
+            // The last state the file holds is the last one read, whatever the count said.
+            addState(state, atEndOfFile(file) ? 0 : i);
         }
-        addState(state, i);
+    } catch (...) {
+        fLoading = 0;
+        throw;
     }
     fLoading = 0;
 }

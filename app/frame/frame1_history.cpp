@@ -5,7 +5,27 @@
 #include "app/frame/statepane.h"
 #include "base/berror.h"
 
+#include <exception>
+
 namespace {
+
+// Runs its action when the scope is left by an exception.
+template <class F> class OnUnwind
+{
+public:
+    explicit OnUnwind(F action) : fAction(action) {}
+    OnUnwind(const OnUnwind&) = delete;
+    OnUnwind& operator=(const OnUnwind&) = delete;
+    ~OnUnwind()
+    {
+        if (std::uncaught_exceptions() > fPending)
+            fAction();
+    }
+
+private:
+    F fAction;
+    int fPending = std::uncaught_exceptions();
+};
 
 AppState* oldestOf(AppState* head)
 {
@@ -242,6 +262,17 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
 
     if (!state)
         assertFailed(kFrame1Unit, 1109);
+    // Whatever a step throws (a pane that fails to show its state), the history stays
+    // usable: the push is over, the queued states go, and a state not yet linked too.
+    bool linked = false;
+    OnUnwind unwind([&] {
+        fPushInProgress = 0;
+        AppState* queued = fPendingState;
+        fPendingState = nullptr;
+        dropQueued(queued, state);
+        if (!linked && state != fHistoryHead && !state->fPrevState && !state->fNextState)
+            delete state;
+    });
     saveMarked(state);
     fPushInProgress = 1;
 
@@ -260,6 +291,7 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
             fHistoryHead = state;
             fCurrentState = state;
             fHistoryCount = 1;
+            linked = true;
             showCurrentState();
         }
         if (full)
@@ -276,15 +308,19 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
     if (fCurrentState->fTemporaire) {
         AppState* temporary = fCurrentState;
         AppState* previous = temporary->fPrevState;
-        if (!previous)
+        AppState* next = temporary->fNextState;
+        if (!previous && temporary == fHistoryHead)
             assertFailed(kFrame1Unit, 1149);
-        fCurrentState = previous;
+        // A temporary state that the limit made the oldest (the reader went back to it)
+        // has nothing behind it: its newer neighbour becomes the oldest.
+        fCurrentState = previous ? previous : fHistoryHead;
         if (temporary == fHistoryHead) {
             fHistoryHead = previous;
             previous->setNextState(nullptr);
-        } else if (temporary->fNextState) {
-            previous->setNextState(temporary->fNextState);
-            temporary->fNextState->fPrevState = previous;
+        } else {
+            if (previous)
+                previous->setNextState(next);
+            next->fPrevState = previous;
         }
         temporary->fPrevState = nullptr;
         temporary->fNextState = nullptr;
@@ -296,6 +332,7 @@ void AFrameHistory::pushState(AppState* state, int16_t show, int16_t full)
     state->setPrevState(fHistoryHead);
     state->setNextState(nullptr);
     fHistoryHead->setNextState(state);
+    linked = true;
     ++fHistoryCount;
     appServices().traceState(state, "PUSH:");
     fCurrentState = state;

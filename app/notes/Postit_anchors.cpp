@@ -213,6 +213,8 @@ void APostitCallback::noteCreated(int32_t id)
     if (!store)
         return;
     store->putNote(checkAlloc(new APostitNote(id, kNewPostitText), kPostitUnit, __LINE__), id);
+    // Each change is written at once, not only at the end of the run.
+    store->save();
     if (gTheAppObject)
         gTheAppObject->showNoteWindow(fDocNumber, fDocKind, id, fPane);
 }
@@ -237,9 +239,14 @@ void APostitCallback::noteRemoved(int32_t id)
         kind = gTheAppObject->currentDocNoteKind();
     }
     store->deleteNote(-1, doc, kind, id);
+    store->save();
 }
 
-void APostitCallback::noteMoved(int32_t, int32_t) {}
+void APostitCallback::noteMoved(int32_t, int32_t)
+{
+    if (APostitStore* store = postitStore())
+        store->save();
+}
 
 AString APostitCallback::noteTooltip(int32_t id)
 {

@@ -19,6 +19,7 @@
 #include "panes/base/VQPane.h"
 
 #include <cstdlib>
+#include <cstring>
 
 VQ_IMPLEMENT_CLASS(NotePane, AWindow, "NotePane", 0)
 
@@ -129,8 +130,14 @@ void NotePane::setDocument(int32_t docRef, int16_t kind, int32_t note)
 void NotePane::saveNoteText()
 {
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
-    if (note && fNoteTextBox)
-        note->setText(fNoteTextBox->getText().text());
+    if (!note || !fNoteTextBox)
+        return;
+    const AString text = fNoteTextBox->getText();
+    if (std::strcmp(text.text(), note->getText().text()) == 0)
+        return;
+    note->setText(text.text());
+    // Written as it changes: a reader who is stopped keeps what was typed.
+    store().save();
 }
 
 void NotePane::showNoteText()
@@ -188,6 +195,7 @@ void NotePane::deleteCurrentNote()
     const int32_t doc = fDocRef;
     const int16_t kind = fDocKind;
     notes.deleteNote(fOpenedDocRef, doc, kind, fNoteNumber);
+    notes.save();
     fNoteNumber = -1;
     list = notes.findNote(doc, kind);
     if (list && anchored && list->gotoItem(entry, item))

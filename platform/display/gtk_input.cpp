@@ -369,6 +369,22 @@ void dragIfFrame(HWND hwnd, POINT pt, guint button, guint32 time)
     postInput(up);
 }
 
+// The server's time of an event on the window layer's clock. The two clocks differ by the
+// smallest gap seen between them, that of the event read soonest; a gap a minute longer
+// than that is a jump of a clock, which starts the reckoning again.
+DWORD tickOf(guint32 serverTime)
+{
+    static bool known = false;
+    static int64_t offset = 0;
+    const int64_t gap = static_cast<int64_t>(GetTickCount()) - static_cast<int64_t>(serverTime);
+    if (!known || gap < offset || gap > offset + 60000) {
+        offset = gap;
+        known = true;
+    }
+    const DWORD tick = static_cast<DWORD>(static_cast<int64_t>(serverTime) + offset);
+    return tick != 0 ? tick : 1;
+}
+
 gboolean onButton(GtkWidget* widget, GdkEventButton* e, gpointer)
 {
     if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)
@@ -382,6 +398,7 @@ gboolean onButton(GtkWidget* widget, GdkEventButton* e, gpointer)
     in.kind = e->type == GDK_BUTTON_PRESS ? InputEvent::ButtonDown : InputEvent::ButtonUp;
     in.button = b;
     in.pt = rootPoint(e->x_root, e->y_root);
+    in.time = tickOf(e->time);
     postInput(in);
     if (e->type == GDK_BUTTON_PRESS && b == 0)
         if (TopLevel* t = topLevelOf(widget)) {

@@ -323,7 +323,10 @@ void postInput(const InputEvent& in)
 {
     State& s = state();
     InputEvent e = in;
-    e.time = static_cast<DWORD>(nowMs());
+    // A display that knows when the user acted gives that time: a double click is then
+    // told by the interval the user made, not by how late the program read the presses.
+    if (e.time == 0)
+        e.time = static_cast<DWORD>(nowMs());
     switch (e.kind) {
     case InputEvent::KeyDown:
     case InputEvent::KeyUp:

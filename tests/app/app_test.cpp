@@ -105,6 +105,28 @@ public:
 
     void drain() { fwtest::drainApp(app); }
 
+    // A search-screen state over the web page of that key, with a new search of the query,
+    // pushed and shown; that search.
+    AVQLoSearchState* pushWebPageState(const char* query, int32_t key)
+    {
+        auto* doc = new ADocState(1);
+        doc->fDocType = 8;
+        auto* search = new AVQLoSearchState;
+        search->setQuery(query);
+        auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, key);
+        state->setNew(1);
+        app->fFrame->pushState(state, 1, 1);
+        drain();
+        return search;
+    }
+    // The history file's Linux path.
+    std::string historyPath() const
+    {
+        std::string path;
+        EXPECT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &path));
+        return path;
+    }
+
     HWND mdiClient() const { return app->getMdiClient(); }
 
     // The main frame is a document window over the MDI client area.
@@ -620,6 +642,32 @@ TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
 }
 
+// The reader's work is on disc as it is made, and the quit after the question takes no
+// more than a glance at the credits: the clock only moves while the program waits.
+TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
+{
+    ASSERT_TRUE(start());
+    std::string notesFile;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNotes->path().text(), &notesFile));
+    const std::string notesBefore = readText(notesFile);
+    apptest::addNote(app, 5, "garder");
+    std::string notesNow = readText(notesFile);
+    EXPECT_NE(notesNow, notesBefore);
+    EXPECT_NE(notesNow.find("Nouvelle note"), std::string::npos);
+    std::string foldersFile;
+    ASSERT_TRUE(VqLinuxPathOf(app->fFolders->path().text(), &foldersFile));
+    const std::string foldersBefore = readText(foldersFile);
+    app->fFolders->addEntry(app->fFolders->getCurrentFolder(), app->fFolders->newRefEntry(25), 0);
+    EXPECT_NE(readText(foldersFile), foldersBefore);
+
+    vqtest::answerNextMessageBox(IDOK);
+    const DWORD asked = GetTickCount();
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_LE(GetTickCount() - asked, 2000u);
+}
+
 TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)
 {
     const char* const names[] = {"FSSALLEABP", "FSSALLEONGLETABP", "CLASSIFABP", "FSATLASABP",
@@ -881,18 +929,10 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     ASSERT_NE(app->fHistory, nullptr);
     ASSERT_NE(app->fFullHistory, nullptr);
     // Fresh preferences keep no history: a step writes nothing.
-    auto* doc = new ADocState(1);
-    doc->fDocType = 8;
-    auto* search = new AVQLoSearchState;
-    search->setQuery("volcan");
+    AVQLoSearchState* search = pushWebPageState("volcan", 42);
     EXPECT_EQ(app->fSavedSearches->findSearch(search->fKey), search);
     const int32_t key = search->fKey;
-    auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, 42);
-    state->setNew(1);
-    app->fFrame->pushState(state, 1, 1);
-    drain();
-    std::string historyFile;
-    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &historyFile));
+    const std::string historyFile = historyPath();
     EXPECT_FALSE(fs::exists(historyFile));
     EXPECT_TRUE(app->fHistory->refersToDocument(42));
     EXPECT_TRUE(app->holdsNetDoc(42));
@@ -940,6 +980,50 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
     EXPECT_EQ(app->fSavedSearches->count(), 0);
     EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+}
+
+// A history file whose count a crash or a disc damaged: the start reads the states the
+// file holds, no more, and keeps the other reader's files.
+TEST_F(TheAppTest, ADamagedHistoryCountReadsTheStatesTheFileHolds)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    pushWebPageState("volcan", 42);
+    const std::string historyFile = historyPath();
+    stop();
+    const std::string saved = readText(historyFile);
+    ASSERT_EQ(saved.rfind("<!--nbState-->2\n", 0), 0u);
+    const std::string states = saved.substr(saved.find('\n') + 1);
+
+    struct Case
+    {
+        const char* count;
+        int16_t history; // states after the start, its home screen included
+    };
+    // The count above the states present comes first: on its own it never ends slowly.
+    for (const Case& c : {Case{"9", 3}, Case{"-1", 1}, Case{"65535", 3}, Case{"2", 3}}) {
+        SCOPED_TRACE(c.count);
+        writeText(historyFile, std::string("<!--nbState-->") + c.count + "\n" + states);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(app->fFrame->getHistoryCount(), c.history);
+        EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
+        for (AppState* s = app->fFrame->getOldestState(); s; s = s->getNextState())
+            EXPECT_NE(s->fPane, 0) << "a state read from nothing";
+        if (c.history > 1) {
+            AppState* read = app->fFrame->getAppState()->getPrevState();
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->getDocNo(), 42);
+            ASSERT_NE(read->getSearchState(), nullptr);
+            EXPECT_STREQ(read->getSearchState()->fQuery.text(), "volcan");
+        }
+        // The searches and the full history stay whatever the history's count said.
+        EXPECT_EQ(app->fSavedSearches->count(), 1);
+        EXPECT_GE(app->fFrame->getFullHistoryCount(), 2);
+        EXPECT_FALSE(app->fHistory->fLoading);
+        stop();
+    }
 }
 
 // The documents of a chain's states, home screens left out, oldest first; each must

@@ -243,6 +243,19 @@ TEST_F(PathLog, TheNextStartDeletesWhatWasListed)
     EXPECT_EQ(logText(), "") << "the log starts empty";
 }
 
+TEST_F(PathLog, TheNextStartDeletesTheTemporaryFilesAnEarlierRunLeft)
+{
+    // A run stopped before it released its temporary files (the engine's "JQ" files).
+    const std::string left[] = {privateFile("JQ1A2B.TMP", ""), privateFile("JQ7.TMP", "x")};
+    const std::string kept[] = {privateFile("vq.log", "log"), privateFile("LO12.TMP", "l"),
+                                privateFile("JQ9.TMP/inner", "d")};
+    APathLog log("vqfiles.txt");
+    for (const std::string& path : left)
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
+    for (const std::string& path : kept)
+        EXPECT_EQ(access(path.c_str(), F_OK), 0) << path;
+}
+
 TEST_F(PathLog, OnlyRegularFilesOfThePrivateFolderAreDeleted)
 {
     vqtest::TempDir outside;

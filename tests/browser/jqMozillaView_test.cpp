@@ -10,6 +10,7 @@
 #include "browser/jqMozillaConvert.h"
 #include "framework/fappli.h"
 #include "framework/fcontrol.h"
+#include "framework/fview.h"
 #include "framework/fwindow.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/kernel/kernel_memory.h"
@@ -30,6 +31,31 @@ const char* const kTitle1 = "L\x9Cil de l\x92"
                             "aigle";
 
 using BrowserView = BrowserViewTest;
+
+// A screen hidden while its window was not yet up never shows its views: their engine
+// windows must stay hidden too, or they lie blank over the screen that is shown and take
+// its clicks.
+TEST_F(BrowserView, TheEngineWindowStartsAsTheViewAndFollowsItsScreen)
+{
+    window->hide();
+    drain();
+    auto* screen = initObject(new AView(window, 0, AResizeRect(ARect(0, 0, 400, 300))));
+    auto* view = initObject(new AMozillaView(screen, 0, AResizeRect(ARect(10, 10, 200, 200))));
+    view->show();
+    screen->hide();
+    window->show();
+    drain();
+    ASSERT_NE(view->getBrowser(), nullptr);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(engineOf(view)->visibility());
+    screen->show();
+    drain();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(engineOf(view)->visibility());
+    screen->hide();
+    drain();
+    EXPECT_FALSE(engineOf(view)->visibility());
+}
 
 TEST_F(BrowserView, ALoadReportsItsEventsInOrderWithTheTitleIntact)
 {

@@ -1,6 +1,8 @@
 // Activation, focus, capture, and the user's mouse and keyboard.
 #include "user_support.h"
 
+#include "platform/user/user_probe.h"
+
 #include <vector>
 
 namespace vqtest {
@@ -160,6 +162,39 @@ TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTheTime)
     EXPECT_EQ(log.of(plain, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Seq{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
     DestroyWindow(plain);
     UnregisterClassA("VqNoDouble", nullptr);
+}
+
+TEST_F(InputTest, PressesStampedByTheDisplayPairByTheIntervalTheUserMade)
+{
+    HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100}, "w");
+    runUntilIdle();
+    MessageLog log;
+    moveMouse(20, 20);
+    // Two presses 100 ms apart, the second read a second late (the program was busy): the
+    // display's own time of each press decides.
+    const DWORD pressed = GetTickCount();
+    auto press = [](DWORD at) {
+        for (auto kind : {vq::user::InputEvent::ButtonDown, vq::user::InputEvent::ButtonUp}) {
+            vq::user::InputEvent e{};
+            e.kind = kind;
+            e.pt = POINT{20, 20};
+            e.time = at;
+            vq::user::postInput(e);
+        }
+    };
+    press(pressed);
+    runUntilIdle();
+    advanceClock(1000);
+    press(pressed + 100);
+    runUntilIdle();
+    EXPECT_EQ(log.of(w, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Seq{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    // Presses the user made too far apart stay two clicks, however soon they are read.
+    log.clear();
+    const DWORD later = GetTickCount();
+    press(later);
+    press(later + GetDoubleClickTime() + 1);
+    runUntilIdle();
+    EXPECT_EQ(log.of(w, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (Seq{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
 TEST_F(InputTest, KeysGoToTheFocusOrAsSystemKeysToTheActiveWindow)

@@ -317,6 +317,45 @@ TEST_F(History, AResetPushDropsTheQueuedStates)
     // The sanitizer's leak check shows the two dropped states deleted.
 }
 
+TEST_F(History, AStepThatThrowsLeavesTheHistoryUsable)
+{
+    basetest::TestHooks hooks(true);
+    push(1, 1);
+    // A pane fails while the push shows its state, after queuing a state of its own.
+    frame.onShow = [&] {
+        frame.pushState(frame.buildAppState(0, 0, 0, 0, -1, 0, 1), 1, 1);
+        assertFailed("test", 1);
+    };
+    EXPECT_THROW(push(1, 2), AAssertError);
+    EXPECT_EQ(frame.fPushInProgress, 0);
+    EXPECT_EQ(frame.fPendingState, nullptr);
+    // The next steps are carried out and shown.
+    const size_t shown = frame.shown.size();
+    AppState* next = push(1, 3);
+    EXPECT_EQ(frame.getAppState(), next);
+    EXPECT_EQ(frame.shown.size(), shown + 1);
+    frame.goBack(1);
+    EXPECT_EQ(frame.getAppState()->fDocNo, 2);
+
+    // A throw before the state is linked: the state goes, nothing else changes.
+    AppState* marked = frame.buildAppState(0, 0, 0, 0, -1, 0, 1);
+    marked->fLeftState->setUserInfo(kUserInfoToSave, 1);
+    struct Failing : Pane
+    {
+        using Pane::Pane;
+        void saveChildStates(APaneState*) override { assertFailed("test", 2); }
+    } thrower(6);
+    frame.fLeftDock = &thrower;
+    const int16_t count = frame.getHistoryCount();
+    EXPECT_THROW(frame.pushState(marked, 1, 1), AAssertError);
+    EXPECT_EQ(frame.getHistoryCount(), count);
+    EXPECT_EQ(frame.fPushInProgress, 0);
+    frame.fLeftDock = nullptr;
+    push(1, 4);
+    EXPECT_EQ(frame.getAppState()->fDocNo, 4);
+    // The sanitizer's leak check shows the refused and the queued states deleted.
+}
+
 TEST_F(History, FindingStatesAndBringingThemBack)
 {
     basetest::TestHooks hooks(true);

@@ -164,6 +164,43 @@ TEST_F(ToolCommands, ASearchScreenComesBackFromTheHistoryWithTheCurrentDocument)
     EXPECT_EQ(current()->fDocNo, -1);
 }
 
+TEST_F(ToolCommands, LeavingATemporaryScreenThatBecameTheOldestKeepsTheHistoryGoing)
+{
+    // The chronology screen is temporary; the limit makes it the oldest state, the reader
+    // goes back to it and leaves it for another screen.
+    frame->setHistoryLimit(5);
+    frame->setFullHistoryLimit(5);
+    frame->doToolCommand(0, 0);
+    frame->doToolCommand(1, 5);
+    ASSERT_EQ(current()->fTemporaire, 1);
+    frame->doMenuCommand(Frame1::kBackButton, nullptr);
+    for (int16_t item : {1, 2, 4})
+        frame->doToolCommand(1, item);
+    for (int i = 0; i < 3; ++i)
+        frame->doMenuCommand(Frame1::kBackButton, nullptr);
+    ASSERT_EQ(current()->fTemporaire, 1);
+    ASSERT_EQ(current()->fPrevState, nullptr);
+
+    frame->doToolCommand(1, 6);
+    EXPECT_EQ(frame->fPushInProgress, 0);
+    ASSERT_EQ(current()->fLeftState->fMode, 6);
+    EXPECT_EQ(current(), frame->getHistoryHead());
+    // The chronology screen went; the screens after it stay, in their order.
+    std::vector<int16_t> modes;
+    for (AppState* s = frame->getOldestState(); s; s = s->fNextState)
+        modes.push_back(s->fLeftState ? s->fLeftState->fMode : -1);
+    EXPECT_EQ(modes, (std::vector<int16_t>{1, 2, 4, 6}));
+    EXPECT_EQ(frame->getHistoryCount(), 4);
+
+    // Home and the search modes still work.
+    frame->doMenuCommand(Frame1::kHomeButton, nullptr);
+    EXPECT_EQ(current()->fScreenMode, kScreenModeAccueil);
+    frame->doToolCommand(1, 3);
+    EXPECT_EQ(current()->fScreenMode, kScreenModeRech);
+    EXPECT_EQ(current()->fLeftState->fMode, 3);
+    EXPECT_LE(frame->getHistoryCount(), 4);
+}
+
 TEST_F(ToolCommands, ALockedRightPaneSurvivesAChangeOfSearchScreen)
 {
     frame->doToolCommand(0, 0);
