@@ -32,7 +32,9 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   # Each step starts with the reader up (started again after a failed step), then plays its
   # script, a line of verbs (verbs.sh), the first verb that fails ending it.
   ensure_reader </dev/null || fail "the reader's frame never appeared"
+  rm -f "$out/missing-verbs"
   eval "$script"
+  [ -s "$out/missing-verbs" ] && fail "the tour has no verb '$(head -1 "$out/missing-verbs")' yet"
   keep_area_shot "$area"
   if [ -z "$failed" ]; then
     outcome=pass

@@ -14,30 +14,31 @@ fail() {
   echo "$step failed: $*" >>"$out/events"
   return 1
 }
-# The screen into $out/now.png.
-grab() { import -window root "$out/now.png" 2>/dev/null; }
+# The screen into $out/now.ppm.
+grab() { import -window root "$out/now.ppm" 2>/dev/null; }
 geometry_of() { echo "$(($3 - $1))x$(($4 - $2))+$1+$2"; }
 # Pixels of the region that differ between the marked screen (or the one marked NAME) and now.
 region_diff() {
   local g
   g=$(geometry_of "$1" "$2" "$3" "$4")
-  compare -metric AE "$out/${5:-mark}.png[$g]" "$out/now.png[$g]" null: 2>&1 | cut -d' ' -f1
+  compare -metric AE "$out/${5:-mark}.ppm[$g]" "$out/now.ppm[$g]" null: 2>&1 | cut -d' ' -f1
 }
 # Pixels of the region that have the colour RRGGBB now.
 colour_count() {
   local g
   g=$(geometry_of "$1" "$2" "$3" "$4")
-  convert "$out/now.png[$g]" -fill black +opaque "#$5" -fill white -opaque "#$5" \
+  convert "$out/now.ppm[$g]" -fill black +opaque "#$5" -fill white -opaque "#$5" \
     -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
-# poll COMMAND [ARG...]: runs the command until it succeeds, at most $limit tenths of a second.
+# poll COMMAND [ARG...]: runs the command until it succeeds, for at most $limit tenths of a
+# second (a screenshot and its comparison take a good part of a second on a loaded machine).
 poll() {
-  local _
-  for _ in $(seq "$limit"); do
+  local end=$((SECONDS + (limit + 9) / 10))
+  while :; do
     "$@" && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
     sleep 0.1
   done
-  return 1
 }
 # Predicates the checks poll; each leaves what it saw in $seen.
 seen=
@@ -96,7 +97,7 @@ file_holds() { [ -s "$1" ] && { [ -z "${2:-}" ] || grep -qaF "$2" "$1"; }; }
 pdf_holds() { [ -s "$1" ] && pdftotext "$1" - 2>/dev/null | grep -qiF "$2"; }
 colour_pixel() {
   grab
-  seen=$(convert "$out/now.png[$(geometry_of "$1" "$2" "$3" "$4")]" -fill black +opaque "#$5" \
+  seen=$(convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -fill black +opaque "#$5" \
     -fill white -opaque "#$5" txt:- 2>/dev/null | grep -m1 "#FFFFFF" | cut -d: -f1)
   [ -n "$seen" ]
 }
@@ -117,7 +118,7 @@ recover() {
   pid=
 }
 # The screen of the area, kept as the tour's picture of it.
-keep_area_shot() { import -window root "$out/../$1.png" 2>/dev/null; }
+keep_area_shot() { import -window root "$out/../${1//[^a-zA-Z0-9]/-}.png" 2>/dev/null; }
 
 # --- verbs of the steps ----------------------------------------------------------------
 
@@ -136,7 +137,7 @@ restart() {
 mark() {
   [ -n "$failed" ] && return 1
   settle
-  cp "$out/now.png" "$out/${1:-mark}.png"
+  cp "$out/now.ppm" "$out/${1:-mark}.ppm"
 }
 # A tool-bar button's pop-up menu (the button's middle X Y) and its item at ITEM_Y.
 menu() {
@@ -179,11 +180,11 @@ hover() {
   xdotool mousemove "$1" "$2"
 }
 
-# Checks. changed L T R B [MIN]: at least MIN (default 200) pixels of the region differ
-# from the marked screen.
+# Checks. changed L T R B [MIN [NAME]]: at least MIN (default 200) pixels of the region
+# differ from the marked screen (or the one marked NAME).
 changed() {
   [ -n "$failed" ] && return 1
-  poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" ||
+  poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" "${6:-mark}" ||
     fail "region $1,$2-$3,$4 did not change (${seen:-?} pixels differ)"
 }
 # same L T R B: the region stays as marked (checked once the screen is still).
@@ -217,13 +218,13 @@ lacks() {
 # Waits until two screens a moment apart are the same but for a blinking caret (at most
 # 64 pixels), at most the bound.
 settle() {
-  local n
+  local n end=$((SECONDS + (limit + 9) / 10))
   grab
-  for _ in $(seq $((limit / 5))); do
-    cp "$out/now.png" "$out/settle.png"
+  while [ "$SECONDS" -lt "$end" ]; do
+    cp "$out/now.ppm" "$out/settle.ppm"
     sleep 0.3
     grab
-    n=$(compare -metric AE "$out/settle.png" "$out/now.png" null: 2>&1 | cut -d' ' -f1)
+    n=$(compare -metric AE "$out/settle.ppm" "$out/now.ppm" null: 2>&1 | cut -d' ' -f1)
     [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
   done
 }
@@ -284,14 +285,36 @@ quits() {
   [ "$status" = 0 ] || fail "the reader did not end cleanly after the quit question (status $status)"
   pid=
 }
-# search WORDS: from the home screen, the words typed into its search box and Return.
+# search WORDS: from the home screen, the words typed into its search box and Return; waits
+# for the page to leave the home screen.
 search() {
   [ -n "$failed" ] && return 1
-  click 22 58
-  settle
+  home
+  mark searched
   click 120 123
   type_text "$1"
   key Return
+  changed 256 140 986 690 5000 searched
+  settle
+}
+# home: the home button clicked, and the home screen's banner shown.
+home() {
+  [ -n "$failed" ] && return 1
+  click 22 58
+  holds 0 168 714 230 1F4E79 20000
+}
+# open_az N: the Nth title of the A-to-Z index opened (the first 38 are on screen).
+open_az() {
+  [ -n "$failed" ] && return 1
+  home
+  mark az
+  menu 68 58 120
+  changed 0 200 245 740 3000 az
+  settle
+  mark az
+  click 60 $((212 + 14 * ($1 - 1)))
+  changed 256 140 986 690 2000 az
+  settle
 }
 # context X Y N: a right click at X Y (inside the selection), then the menu's Nth item.
 context() {
@@ -347,8 +370,19 @@ rtf_reads() {
   done
 }
 
-# A verb no one has written yet: the step fails, saying so, rather than passing unseen.
+# A verb no one has written yet: the step fails, saying so, rather than passing unseen (bash
+# runs this in a subshell: tour.sh reads the file it leaves).
 command_not_found_handle() {
-  fail "the tour has no verb '$1' yet"
+  echo "$1" >>"$out/missing-verbs"
   return 127
+}
+# window_text: the window last found by titled shows text (dark pixels over its inside).
+window_text() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the window $shown_window is gone" || return 1
+  # Inside its caption (20 pixels) and its buttons' row (the lowest 40).
+  poll colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20 ||
+    fail "the window $(xdotool getwindowname "$shown_window" 2>/dev/null) shows no text"
 }
