@@ -11,7 +11,9 @@ rm -rf "$out"
 mkdir -p "$out"
 home=$(mktemp -d "${TMPDIR:-/tmp}/vq-tour.XXXXXX") || exit 1
 trap 'rm -rf "$home"' EXIT
+. "$here/../../scripts/cpu_time.sh"
 start=$SECONDS
+cpu_mark before
 # GTK's allocations live as long as the program: leak reports would be its, not the reader's.
 env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HOME="$home/config" \
   XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
@@ -21,5 +23,7 @@ env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HO
 status=$?
 # The reader's log, for a failure's reading.
 cp "$home/state/vastoria/vq.log" "$out/" 2>/dev/null
-echo "tour: group $group took $((SECONDS - start)) s"
+cpu_mark after
+# What the group cost, the reader and the X server included (docs/ci.md).
+echo "tour: group $group took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
 exit $status

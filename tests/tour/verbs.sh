@@ -107,15 +107,10 @@ reader_running() { [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; }
 ensure_reader() {
   reader_running && return 0
   start_reader "$reader" || return 1
-  }
-# After a failed step: the reader ended and started again, so the next step starts on the
-# home screen whatever the failed one left open.
-recover() {
-  if reader_running; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  pid=
+  # The window shows before it is drawn: a sanitized reader starting beside others on a loaded
+  # machine takes long to draw its tool bar (at most 2 minutes).
+  local limit=1200
+  poll colour_at_least 0 40 1024 78 132D4D 20000
 }
 # The screen of the area, kept as the tour's picture of it.
 keep_area_shot() { import -window root "$out/../${1//[^a-zA-Z0-9]/-}.png" 2>/dev/null; }
