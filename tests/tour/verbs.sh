@@ -296,6 +296,8 @@ search() {
 home() {
   [ -n "$failed" ] && return 1
   click 22 58
+  # The home page is the browser engine's, the slowest to draw after a start (at most 90 s).
+  local limit=$((limit > 900 ? limit : 900))
   holds 0 168 714 230 1F4E79 20000
 }
 # open_az N: the Nth title of the A-to-Z index opened (the first 38 are on screen).
@@ -380,4 +382,21 @@ window_text() {
   # Inside its caption (20 pixels) and its buttons' row (the lowest 40).
   poll colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20 ||
     fail "the window $(xdotool getwindowname "$shown_window" 2>/dev/null) shows no text"
+}
+# answer: a question box of the reader (captioned with its title), when one shows within a
+# few seconds, answered with Return (its default button, OK or Yes).
+answer() {
+  [ -n "$failed" ] && return 1
+  local limit=50
+  poll window_titled '.*Vastoria Version 13' || return 0
+  xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
+  local limit=300
+  poll no_window_titled '.*Vastoria Version 13' || fail "the question box stayed"
+}
+# open_folders: the window "Mes dossiers" shown, through the "..." pop-up unless it is up.
+open_folders() {
+  [ -n "$failed" ] && return 1
+  window_titled 'Mes dossiers' && return 0
+  menu 340 58 84
+  titled 'Mes dossiers'
 }
