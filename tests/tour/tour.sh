@@ -63,7 +63,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
 done 3< <(tail -n +2 "$here/steps.tsv")
 # The quit itself is a step of its own (today it takes about a minute): the group ends by
 # stopping the reader.
-recover
+stop_reader
 echo "tour: group $group: $(grep -c ' pass' "$results") steps passed, $(grep -c ' fail' "$results") failed," \
   "$mismatches not as the table says"
 [ "$mismatches" -eq 0 ]

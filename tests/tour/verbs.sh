@@ -112,6 +112,34 @@ ensure_reader() {
   local limit=1200
   poll colour_at_least 0 40 1024 78 132D4D 20000
 }
+# After a failed step: Escape twice and the home button, so that the next step starts on the
+# home screen with no window of the reader but its frame; when that does not do it, the
+# reader is ended and the next step starts it again (a sanitized start costs far more).
+no_other_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [ "$id" != "$window" ] && [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ] && return 1
+  done
+  return 0
+}
+recover() {
+  if reader_running; then
+    local failed= limit=200
+    xdotool key Escape Escape 2>/dev/null
+    home
+    [ -z "$failed" ] && no_other_window && return 0
+    stop_reader
+  fi
+  pid=
+}
+# At the end of a group, or when it cannot be brought back, the reader is ended.
+stop_reader() {
+  if reader_running; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  pid=
+}
 # The screen of the area, kept as the tour's picture of it.
 keep_area_shot() { import -window root "$out/../${1//[^a-zA-Z0-9]/-}.png" 2>/dev/null; }
 
