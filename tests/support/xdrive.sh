@@ -66,7 +66,7 @@ start_reader() {
 quit_reader() {
   kill -0 "$pid" 2>/dev/null || return 0
   xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
-  local question= shown
+  local question= shown id
   for _ in $(seq 600); do
     for id in $(xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null); do
       [ "$id" != "$window" ] && question=$id
