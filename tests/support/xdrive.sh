@@ -37,9 +37,10 @@ until_changed() {
   return 1
 }
 
-# Waits (at most 60 s) for the reader's frame window; $window is its id.
+# Waits (at most 120 s: a sanitized reader mapping GTK and WebKit on a loaded machine can
+# take most of a minute) for the reader's frame window; $window is its id.
 wait_reader_window() {
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
     sleep 0.2
@@ -57,4 +58,43 @@ start_reader() {
   wait_reader_window || return 1
   xdotool mousemove 400 400
   xdotool windowfocus --sync "$window"
+}
+
+# Quits the reader started by start_reader as a person does: Ctrl+Q, the quit question
+# (captioned with the reader's title) answered OK, the credits picture that replaces the
+# frame clicked away; waits (at most 60 s for each window, 5 minutes for the end) and answers the reader's exit status.
+quit_reader() {
+  kill -0 "$pid" 2>/dev/null || return 0
+  xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
+  local question= shown id
+  for _ in $(seq 600); do
+    for id in $(xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null); do
+      [ "$id" != "$window" ] && question=$id
+    done
+    [ -n "$question" ] && break
+    sleep 0.1
+  done
+  [ -n "$question" ] || return 1
+  # Without a window manager the question may not hold the keyboard when it shows: Return
+  # again every few seconds while it stays up.
+  for i in $(seq 600); do
+    if [ $((i % 30)) = 1 ] && xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | grep -qx "$question"; then
+      xdotool windowfocus --sync "$question" key Return 2>/dev/null
+    fi
+    shown=$(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null)
+    if [ "$(echo "$shown" | grep -c .)" = 1 ] && [ "$shown" != "$window" ]; then
+      xdotool mousemove --window "$shown" 20 20 click 1
+      break
+    fi
+    sleep 0.1
+  done
+  # Today the reader takes about a minute to end after the question.
+  for _ in $(seq 3000); do
+    kill -0 "$pid" 2>/dev/null || {
+      wait "$pid"
+      return $?
+    }
+    sleep 0.1
+  done
+  return 1
 }

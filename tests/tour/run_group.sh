@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# One ctest entry of the tour: a group of steps on an Xvfb display of its own, the reader's
+# HOME and XDG folders in a scratch folder, the PDF printer's file beside the group's notes.
+# Usage: run_group.sh READER GROUP TOURDIR
+set -u
+reader=$1
+group=$2
+out=$3/$group
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$out"
+mkdir -p "$out"
+home=$(mktemp -d "${TMPDIR:-/tmp}/vq-tour.XXXXXX") || exit 1
+trap 'rm -rf "$home"' EXIT
+. "$here/../../scripts/cpu_time.sh"
+start=$SECONDS
+cpu_mark before
+# GTK's allocations live as long as the program: leak reports would be its, not the reader's.
+env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HOME="$home/config" \
+  XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+  VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" NO_AT_BRIDGE=1 \
+  GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG="$out/xvfb.log" \
+  bash "$here/../support/xvfb_session.sh" bash "$here/tour.sh" "$reader" "$group" "$out"
+status=$?
+# The reader's log, for a failure's reading.
+cp "$home/state/vastoria/vq.log" "$out/" 2>/dev/null
+cpu_mark after
+# What the group cost, the reader and the X server included (docs/ci.md).
+echo "tour: group $group took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
+exit $status

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs one group of the tour's steps (tests/tour/steps.tsv) on the display of its Xvfb
+# session: starts the reader as a person does, plays each step's input and checks what the
+# screen and the reader's files show, then compares each outcome with the step's state.
+# A step that fails while marked "pass", or passes while marked "xfail", fails the group.
+# Usage: tour.sh READER GROUP OUTDIR   (HOME and the XDG folders already isolated)
+set -u
+reader=$1
+group=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+: >"$out/events"
+. "$here/../support/xdrive.sh"
+. "$here/verbs.sh"
+
+# Every bounded wait of a verb, in tenths of a second of polling: 30 s for a step marked
+# "pass" (a loaded two-core machine running a sanitized reader with WebKit and the Flash
+# player needs generous ones), 10 s for one expected to fail, which waits in vain.
+pass_limit=${TOUR_LIMIT:-300}
+
+results=$out/results
+: >"$results"
+mismatches=0
+while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
+  [ "$grp" = "$group" ] || continue
+  failed=
+  why=
+  step=$id
+  limit=$pass_limit
+  [ "$state" = pass ] || limit=100
+  # Each step starts with the reader up (started again after a failed step), then plays its
+  # script, a line of verbs (verbs.sh), the first verb that fails ending it.
+  ensure_reader </dev/null || fail "the reader's frame never appeared"
+  rm -f "$out/missing-verbs"
+  eval "$script"
+  [ -s "$out/missing-verbs" ] && fail "the tour has no verb '$(head -1 "$out/missing-verbs")' yet"
+  keep_area_shot "$area"
+  if [ -z "$failed" ]; then
+    outcome=pass
+  else
+    outcome=fail
+  fi
+  echo "$id $outcome ${why}" >>"$results"
+  case "$state:$outcome" in
+    pass:pass) echo "tour: step $id passes" ;;
+    pass:fail)
+      echo "tour: step $id ($does) fails: $why"
+      mismatches=$((mismatches + 1))
+      ;;
+    xfail*:pass)
+      echo "tour: step $id passes: mark it pass (it is marked '$state')"
+      mismatches=$((mismatches + 1))
+      ;;
+    xfail*:fail) echo "tour: step $id fails as expected (${state#xfail }): $why" ;;
+    *)
+      echo "tour: step $id has the unknown state '$state'"
+      mismatches=$((mismatches + 1))
+      ;;
+  esac
+  # A failed step may leave a window open or the reader gone: the next one starts clean.
+  [ -n "$failed" ] && recover
+done 3< <(tail -n +2 "$here/steps.tsv")
+# The quit itself is a step of its own (today it takes about a minute): the group ends by
+# stopping the reader.
+stop_reader
+echo "tour: group $group: $(grep -c ' pass' "$results") steps passed, $(grep -c ' fail' "$results") failed," \
+  "$mismatches not as the table says"
+[ "$mismatches" -eq 0 ]

@@ -1,0 +1,430 @@
+# The verbs of the tour's step scripts, sourced by tour.sh with $out, $limit, $failed, $why
+# and $step in scope. Each verb does nothing once a verb of the step has failed; a verb that
+# fails sets $failed and says why in $why. Every wait polls for what it expects, at most
+# $limit tenths of a second. Regions are "LEFT TOP RIGHT BOTTOM" in screen pixels.
+
+# The reader's own files (folders, notes, preferences, history) and its private folder.
+files=${XDG_DATA_HOME:-$HOME/.local/share}/VastoriaV13
+private=${XDG_STATE_HOME:-$HOME/.local/state}/vastoria
+title='.*Vastoria Version 13'
+
+fail() {
+  failed=1
+  why="$*"
+  echo "$step failed: $*" >>"$out/events"
+  return 1
+}
+# The screen into $out/now.ppm.
+grab() { import -window root "$out/now.ppm" 2>/dev/null; }
+geometry_of() { echo "$(($3 - $1))x$(($4 - $2))+$1+$2"; }
+# Pixels of the region that differ between the marked screen (or the one marked NAME) and now.
+region_diff() {
+  local g
+  g=$(geometry_of "$1" "$2" "$3" "$4")
+  compare -metric AE "$out/${5:-mark}.ppm[$g]" "$out/now.ppm[$g]" null: 2>&1 | cut -d' ' -f1
+}
+# Pixels of the region that have the colour RRGGBB now.
+colour_count() {
+  local g
+  g=$(geometry_of "$1" "$2" "$3" "$4")
+  convert "$out/now.ppm[$g]" -fill black +opaque "#$5" -fill white -opaque "#$5" \
+    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+# poll COMMAND [ARG...]: runs the command until it succeeds, for at most $limit tenths of a
+# second (a screenshot and its comparison take a good part of a second on a loaded machine).
+poll() {
+  local end=$((SECONDS + (limit + 9) / 10))
+  while :; do
+    "$@" && return 0
+    [ "$SECONDS" -ge "$end" ] && return 1
+    sleep 0.1
+  done
+}
+# Predicates the checks poll; each leaves what it saw in $seen.
+seen=
+differs_by() {
+  grab
+  seen=$(region_diff "$1" "$2" "$3" "$4" "${6:-mark}")
+  [ "${seen:-0}" -ge "$5" ] 2>/dev/null
+}
+same_region() {
+  grab
+  seen=$(region_diff "$2" "$3" "$4" "$5" "$1")
+  [ "${seen:-1}" = 0 ]
+}
+colour_at_least() {
+  grab
+  seen=$(colour_count "$1" "$2" "$3" "$4" "$5")
+  [ "${seen:-0}" -ge "$6" ] 2>/dev/null
+}
+colour_below() {
+  grab
+  seen=$(colour_count "$1" "$2" "$3" "$4" "$5")
+  [ -n "$seen" ] && [ "$seen" -lt "$6" ] 2>/dev/null
+}
+window_titled() {
+  shown_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -1)
+  [ -n "$shown_window" ]
+}
+no_window_titled() { ! window_titled "$1"; }
+reader_windows() {
+  seen=$(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -c .)
+  [ "$seen" = "$1" ]
+}
+# A pop-up menu of the reader shown at X Y: one of its windows, more than a tooltip's height,
+# whose top-left corner lies just left of and below the point.
+popup_at() {
+  local id X Y HEIGHT WIDTH SCREEN
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$window" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    if [ "${HEIGHT:-0}" -gt 30 ] && [ "$X" -le "$1" ] && [ "$X" -ge $(($1 - 80)) ] &&
+      [ "$Y" -ge $(($2 - 5)) ] && [ "$Y" -le $(($2 + 40)) ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+frame_titled() {
+  seen=$(xdotool getwindowname "$window" 2>/dev/null)
+  [[ "$seen" =~ $1 ]]
+}
+clipboard_holds() {
+  seen=$(xclip -o -selection clipboard 2>/dev/null)
+  [[ "$seen" == *"$1"* ]]
+}
+file_holds() { [ -s "$1" ] && { [ -z "${2:-}" ] || grep -qaF "$2" "$1"; }; }
+pdf_holds() { [ -s "$1" ] && pdftotext "$1" - 2>/dev/null | grep -qiF "$2"; }
+colour_pixel() {
+  grab
+  seen=$(convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -fill black +opaque "#$5" \
+    -fill white -opaque "#$5" txt:- 2>/dev/null | grep -m1 "#FFFFFF" | cut -d: -f1)
+  [ -n "$seen" ]
+}
+
+reader_running() { [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; }
+# The reader as the run command starts it (xdrive.sh), its frame $window shown and focused.
+ensure_reader() {
+  reader_running && return 0
+  start_reader "$reader" || return 1
+  # The window shows before it is drawn: a sanitized reader starting beside others on a loaded
+  # machine takes long to draw its tool bar (at most 2 minutes).
+  local limit=1200
+  poll colour_at_least 0 40 1024 78 132D4D 20000
+}
+# After a failed step: Escape twice and the home button, so that the next step starts on the
+# home screen with no window of the reader but its frame; when that does not do it, the
+# reader is ended and the next step starts it again (a sanitized start costs far more).
+no_other_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    [ "$id" != "$window" ] && [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ] && return 1
+  done
+  return 0
+}
+recover() {
+  if reader_running; then
+    local failed= limit=200
+    xdotool key Escape Escape 2>/dev/null
+    home
+    [ -z "$failed" ] && no_other_window && return 0
+    stop_reader
+  fi
+  pid=
+}
+# At the end of a group, or when it cannot be brought back, the reader is ended.
+stop_reader() {
+  if reader_running; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
+  pid=
+}
+# The screen of the area, kept as the tour's picture of it.
+keep_area_shot() { import -window root "$out/../${1//[^a-zA-Z0-9]/-}.png" 2>/dev/null; }
+
+# --- verbs of the steps ----------------------------------------------------------------
+
+# The reader started (or already running); its frame window shown.
+start() {
+  [ -n "$failed" ] && return 1
+  ensure_reader || fail "the reader's frame never appeared"
+}
+# The reader quit through Ctrl+Q and the quit question, then started again.
+restart() {
+  [ -n "$failed" ] && return 1
+  quit_reader || fail "the reader did not end after the quit question"
+  [ -n "$failed" ] || ensure_reader || fail "the reader's frame never appeared again"
+}
+# Input. mark [NAME] saves the screen, once still, that the next checks compare with.
+mark() {
+  [ -n "$failed" ] && return 1
+  settle
+  cp "$out/now.ppm" "$out/${1:-mark}.ppm"
+}
+# A tool-bar button's pop-up menu (the button's middle X Y) and its item at ITEM_Y.
+menu() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" click 1
+  poll popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 never showed"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$(($1 + 40))" "$3" click 1
+}
+key() {
+  [ -n "$failed" ] && return 1
+  xdotool key --delay 80 "$@"
+}
+type_text() {
+  [ -n "$failed" ] && return 1
+  xdotool type --delay 40 "$1"
+}
+click() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" click "${3:-1}"
+}
+dclick() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" click --repeat 2 1
+}
+# wheel X Y up|down N
+wheel() {
+  [ -n "$failed" ] && return 1
+  local b=5
+  [ "$3" = up ] && b=4
+  xdotool mousemove "$1" "$2" click --repeat "$4" --delay 60 "$b"
+}
+drag() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" mousedown 1 mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) \
+    mousemove "$3" "$4" mouseup 1
+}
+hover() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2"
+}
+
+# Checks. changed L T R B [MIN [NAME]]: at least MIN (default 200) pixels of the region
+# differ from the marked screen (or the one marked NAME).
+changed() {
+  [ -n "$failed" ] && return 1
+  poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" "${6:-mark}" ||
+    fail "region $1,$2-$3,$4 did not change (${seen:-?} pixels differ)"
+}
+# same L T R B: the region stays as marked (checked once the screen is still).
+same() {
+  [ -n "$failed" ] && return 1
+  settle
+  same_region mark "$@" || fail "region $1,$2-$3,$4 changed (${seen:-?} pixels)"
+}
+# same_as NAME L T R B: the region is again as on the screen marked NAME.
+same_as() {
+  [ -n "$failed" ] && return 1
+  poll same_region "$@" || fail "region $2,$3-$4,$5 is not as on the screen '$1' (${seen:-?} pixels differ)"
+}
+# not_only L T R B RRGGBB: something other than the colour is drawn in the region.
+not_only() {
+  [ -n "$failed" ] && return 1
+  poll colour_below "$@" $((($3 - $1) * ($4 - $2))) || fail "region $1,$2-$3,$4 holds only #$5"
+}
+# holds L T R B RRGGBB [MIN]: at least MIN (default 20) pixels of the region have the colour.
+holds() {
+  [ -n "$failed" ] && return 1
+  poll colour_at_least "$1" "$2" "$3" "$4" "$5" "${6:-20}" ||
+    fail "region $1,$2-$3,$4 never held #$5 (${seen:-?} pixels)"
+}
+# lacks L T R B RRGGBB: no pixel of the region has the colour (once the screen is still).
+lacks() {
+  [ -n "$failed" ] && return 1
+  settle
+  colour_below "$@" 1 || fail "region $1,$2-$3,$4 holds #$5 (${seen:-?} pixels)"
+}
+# Waits until two screens a moment apart are the same but for a blinking caret (at most
+# 64 pixels), at most the bound.
+settle() {
+  local n end=$((SECONDS + (limit + 9) / 10))
+  grab
+  while [ "$SECONDS" -lt "$end" ]; do
+    cp "$out/now.ppm" "$out/settle.ppm"
+    sleep 0.3
+    grab
+    n=$(compare -metric AE "$out/settle.ppm" "$out/now.ppm" null: 2>&1 | cut -d' ' -f1)
+    [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
+  done
+}
+# titled REGEX: a visible window of that title; its id in $shown_window.
+titled() {
+  [ -n "$failed" ] && return 1
+  poll window_titled "$1" || fail "no window titled '$1' appeared"
+}
+# no_window REGEX: no visible window of that title (other than the frame) any more.
+no_window() {
+  [ -n "$failed" ] && return 1
+  poll no_window_titled "$1" || fail "the window titled '$1' stayed"
+}
+# windows N: N visible windows of the reader's class (the frame included).
+windows() {
+  [ -n "$failed" ] && return 1
+  poll reader_windows "$1" || fail "${seen:-?} of the reader's windows shown, not $1"
+}
+# frame_title REGEX: the frame's title matches.
+frame_title() {
+  [ -n "$failed" ] && return 1
+  poll frame_titled "$1" || fail "the frame's title is '$seen'"
+}
+# clip TEXT: the clipboard holds the text (after a copy).
+clip() {
+  [ -n "$failed" ] && return 1
+  poll clipboard_holds "$1" || fail "the clipboard holds '${seen:0:60}', not '$1'"
+}
+clear_clip() {
+  [ -n "$failed" ] && return 1
+  printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
+  poll clipboard_holds vide
+}
+# saved NAME [TEXT]: the reader's file of that name exists (and holds the text).
+saved() {
+  [ -n "$failed" ] && return 1
+  poll file_holds "$files/$1" "${2:-}" || fail "the reader's file $1 is missing${2:+ or lacks '$2'}"
+}
+# written PATH TEXT: a file the person chose to write holds the text.
+written() {
+  [ -n "$failed" ] && return 1
+  poll file_holds "$1" "$2" || fail "$1 is missing or lacks '$2'"
+}
+# pdf FILE TEXT: the PDF file exists and its text holds TEXT.
+pdf() {
+  [ -n "$failed" ] && return 1
+  poll pdf_holds "$1" "$2" || fail "$1 is missing or its text lacks '$2'"
+}
+
+# --- verbs made of the ones above, for the gestures the steps share ------------------
+
+# The reader quit as a person does (xdrive.sh): it must end with status 0.
+quits() {
+  [ -n "$failed" ] && return 1
+  local status
+  quit_reader
+  status=$?
+  [ "$status" = 0 ] || fail "the reader did not end cleanly after the quit question (status $status)"
+  pid=
+}
+# search WORDS: from the home screen, the words typed into its search box and Return; waits
+# for the page to leave the home screen.
+search() {
+  [ -n "$failed" ] && return 1
+  home
+  mark searched
+  click 120 123
+  type_text "$1"
+  key Return
+  changed 256 140 986 690 5000 searched
+  settle
+}
+# home: the home button clicked, and the home screen's banner shown.
+home() {
+  [ -n "$failed" ] && return 1
+  click 22 58
+  # The home page is the browser engine's, the slowest to draw after a start (at most 90 s).
+  local limit=$((limit > 900 ? limit : 900))
+  holds 0 168 714 230 1F4E79 20000
+}
+# open_az N: the Nth title of the A-to-Z index opened (the first 38 are on screen).
+open_az() {
+  [ -n "$failed" ] && return 1
+  home
+  mark az
+  menu 68 58 120
+  changed 0 200 245 740 3000 az
+  settle
+  mark az
+  click 60 $((212 + 14 * ($1 - 1)))
+  changed 256 140 986 690 2000 az
+  settle
+}
+# context X Y N: a right click at X Y (inside the selection), then the menu's Nth item.
+context() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" click 3
+  poll popup_at "$1" "$2" || fail "no menu showed under the right click at $1,$2"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove $(($1 + 40)) $(($2 + 16 + 25 * ($3 - 1))) click 1
+}
+# click_colour L T R B RRGGBB: a click on the first pixel of the colour in the region (a link).
+click_colour() {
+  [ -n "$failed" ] && return 1
+  poll colour_pixel "$@" || fail "no pixel #$5 in $1,$2-$3,$4"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove $(($1 + ${seen%,*} + 1)) $(($2 + ${seen#*,} + 1)) click 1
+}
+# click_in TITLE X Y: a click at X Y of the window of that title (a dialog at its natural size).
+click_in() {
+  [ -n "$failed" ] && return 1
+  titled "$1" || return 1
+  xdotool mousemove --window "$shown_window" "$2" "$3" click 1
+}
+# save_as PATH: the file dialog's name replaced by the path, and Return.
+save_as() {
+  [ -n "$failed" ] && return 1
+  titled "${2:-Enregistrer}" || return 1
+  xdotool windowfocus --sync "$shown_window" key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+# open_file PATH: the file dialog's location typed (Ctrl+L) and Return.
+open_file() {
+  [ -n "$failed" ] && return 1
+  titled "${2:-Ouvrir}" || return 1
+  xdotool windowfocus --sync "$shown_window" key ctrl+l
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+# rtf_reads FILE LINE...: LibreOffice reads the RTF file and each LINE is a paragraph of its text.
+rtf_reads() {
+  [ -n "$failed" ] && return 1
+  local file=$1 text line
+  shift
+  poll file_holds "$file" || fail "$file was never written"
+  [ -n "$failed" ] && return 1
+  rm -rf "$out/rtf"
+  soffice -env:UserInstallation="file://$out/lo" --headless --convert-to txt:Text --outdir "$out/rtf" \
+    "$file" >/dev/null 2>&1
+  text="$out/rtf/$(basename "${file%.*}").txt"
+  for line in "$@"; do
+    tr -d '\r' <"$text" 2>/dev/null | grep -qxF "$line" ||
+      fail "LibreOffice reads no paragraph '$line' in $file" || return 1
+  done
+}
+
+# A verb no one has written yet: the step fails, saying so, rather than passing unseen (bash
+# runs this in a subshell: tour.sh reads the file it leaves).
+command_not_found_handle() {
+  echo "$1" >>"$out/missing-verbs"
+  return 127
+}
+# window_text: the window last found by titled shows text (dark pixels over its inside).
+window_text() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the window $shown_window is gone" || return 1
+  # Inside its caption (20 pixels) and its buttons' row (the lowest 40).
+  poll colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20 ||
+    fail "the window $(xdotool getwindowname "$shown_window" 2>/dev/null) shows no text"
+}
+# answer: a question box of the reader (captioned with its title), when one shows within a
+# few seconds, answered with Return (its default button, OK or Yes).
+answer() {
+  [ -n "$failed" ] && return 1
+  local limit=50
+  poll window_titled '.*Vastoria Version 13' || return 0
+  xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
+  local limit=300
+  poll no_window_titled '.*Vastoria Version 13' || fail "the question box stayed"
+}
+# open_folders: the window "Mes dossiers" shown, through the "..." pop-up unless it is up.
+open_folders() {
+  [ -n "$failed" ] && return 1
+  window_titled 'Mes dossiers' && return 0
+  menu 340 58 84
+  titled 'Mes dossiers'
+}
