@@ -354,7 +354,9 @@ bool AExportWriter::endsParagraph(ASegment* segment, const ARange& range)
 
 void AExportWriter::endSegment(ASegment* segment, const ARange& range, const AExportContext&)
 {
-    if (endsParagraph(segment, range))
+    // A segment written to its end is a paragraph, with or without its line end: a title
+    // part has none and must not run into the text after it.
+    if (range.end >= segment->textLength())
         endParagraph();
 }
 
