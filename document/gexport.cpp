@@ -355,8 +355,9 @@ bool AExportWriter::endsParagraph(ASegment* segment, const ARange& range)
 void AExportWriter::endSegment(ASegment* segment, const ARange& range, const AExportContext&)
 {
     // A segment written to its end is a paragraph, with or without its line end: a title
-    // part has none and must not run into the text after it.
-    if (range.end >= segment->textLength())
+    // part has none and must not run into the text after it. A cell's text ends its cell,
+    // not a paragraph, unless it ends with a line end itself.
+    if (fCellDepth > 0 ? endsParagraph(segment, range) : range.end >= segment->textLength())
         endParagraph();
 }
 
