@@ -306,6 +306,19 @@ void AExportWriter::writeHex(const uint8_t* bytes, int32_t count)
     }
 }
 
+namespace {
+
+bool endsWithLineEnd(ADocModelBase* model)
+{
+    const int32_t length = model->modelLength();
+    if (length <= 0)
+        return false;
+    const char last = model->getText(ARange{length - 1, length}).text()[0];
+    return last == '\n' || last == '\r';
+}
+
+} // namespace
+
 void AExportWriter::exportParts(bool leading, const ARange& range, const AExportContext& context)
 {
     for (int32_t i = 0;; ++i) {
@@ -318,6 +331,9 @@ void AExportWriter::exportParts(bool leading, const ARange& range, const AExport
             return;
         endParagraph();
         exportModel(part.fModel, part);
+        // A part before the text is a paragraph of its own, though a title has no line end.
+        if (leading && !endsWithLineEnd(part.fModel))
+            endParagraph();
     }
 }
 
@@ -354,10 +370,7 @@ bool AExportWriter::endsParagraph(ASegment* segment, const ARange& range)
 
 void AExportWriter::endSegment(ASegment* segment, const ARange& range, const AExportContext&)
 {
-    // A segment written to its end is a paragraph, with or without its line end: a title
-    // part has none and must not run into the text after it. A cell's text ends its cell,
-    // not a paragraph, unless it ends with a line end itself.
-    if (fCellDepth > 0 ? endsParagraph(segment, range) : range.end >= segment->textLength())
+    if (endsParagraph(segment, range))
         endParagraph();
 }
 

@@ -285,8 +285,6 @@ public:
     int16_t fKind;
     uint16_t fFeatures;
     uint16_t fLinkMode;
-    // How many table cells the walk is inside: a cell's text ends its cell, not a paragraph.
-    int16_t fCellDepth = 0;
 
 private:
     // The paragraph style transition before a fragment (null: the segment's end).

@@ -241,16 +241,8 @@ void ATableFragment::exportTo(AExportWriter& writer, const ARange& range, const 
                 record.borders = static_cast<uint16_t>(record.borders | (sides & outerSides));
             }
             writer.beginCell(record, passed);
-            if (!continuing && std::max(cell->fStart, range.start) < std::min(cell->fEnd, range.end)) {
-                ++writer.fCellDepth;
-                try {
-                    writer.exportModel(cell->fModel, passed);
-                } catch (...) {
-                    --writer.fCellDepth;
-                    throw;
-                }
-                --writer.fCellDepth;
-            }
+            if (!continuing && std::max(cell->fStart, range.start) < std::min(cell->fEnd, range.end))
+                writer.exportModel(cell->fModel, passed);
             writer.endCell(passed);
             if (!continuing) {
                 firstInRow = 0;

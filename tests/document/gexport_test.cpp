@@ -117,14 +117,13 @@ TEST(ExportWalk, DocumentPartsTrailerAndRanges)
     ASSERT_GT(length, 80);
     {
         // Each segment opens its paragraph style and closes it before its end; the trailer
-        // follows a paragraph end when more than 80 characters go, and is a paragraph too
-        // though its text has no line end.
+        // follows a paragraph end when more than 80 characters go.
         Shared<PartsSource> source(new PartsSource(model.model, "/BFin", 0));
         Recorder writer(source.object);
         writer.exportAll();
         EXPECT_EQ(writer.log,
                   "B<0Un (lien#cible) ici.>P<0Deux\tcolonnes\tici.>P<0Fin><0L du texte qui est assez "
-                  "long pour passer les quatre-vingts caracteres.>PP<0Fin>PE");
+                  "long pour passer les quatre-vingts caracteres.>PP<0Fin>E");
     }
     const struct
     {

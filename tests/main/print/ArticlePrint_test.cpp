@@ -25,18 +25,6 @@ constexpr int32_t kTidesArticle = 40;
 class ArticlePrint : public maintest::PrintedSampleTest
 {
 protected:
-    // The article's view, once the article screen shows the document.
-    ARendererView* showArticle(int32_t doc)
-    {
-        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
-                                   nullptr, -1);
-        state->setDocNo(doc);
-        run([&] {
-            app->fFrame->pushState(state, 1, 1);
-            return gNoChangeCommand;
-        });
-        return objectCast<ARendererView>(app->fFrame->getPrintTarget());
-    }
     std::string printed()
     {
         vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});

@@ -122,18 +122,6 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
 class ArticleExportToFile : public maintest::PrintedSampleTest
 {
 protected:
-    // The article's view, once the article screen shows the document.
-    ARendererView* showArticle(int32_t doc)
-    {
-        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
-                                   nullptr, -1);
-        state->setDocNo(doc);
-        run([&] {
-            app->fFrame->pushState(state, 1, 1);
-            return gNoChangeCommand;
-        });
-        return objectCast<ARendererView>(app->fFrame->getPrintTarget());
-    }
     // Exports through the dialog with those choices and answers LibreOffice's plain text.
     std::string exportedText(ARendererView* view, const char* name, bool summary)
     {
