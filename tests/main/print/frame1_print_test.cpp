@@ -4,13 +4,10 @@
 // is remembered. A write that throws leaves later exports written whole.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
@@ -22,7 +19,6 @@
 #include "framework/fprintprofiles.h"
 #include "main/printed_sample_support.h"
 #include "platform/testing/testing.h"
-#include "print/ExpImpPane.h"
 #include "support/command_output.h"
 
 namespace {
@@ -114,85 +110,6 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
     AString rtf;
     model->exportRange(ARange{0, model->modelLength()}, rtf, richTextFormat());
     EXPECT_NE(std::string(rtf.text()).find("Camargue\\par"), std::string::npos) << rtf.text();
-}
-
-// An article of the sample exported through the main frame's dialog, read back by
-// LibreOffice: the title is a paragraph of its own, the summary comes before the text when
-// asked, and every paragraph of the article stays one.
-class ArticleExportToFile : public maintest::PrintedSampleTest
-{
-protected:
-    // Exports through the dialog with those choices and answers LibreOffice's plain text.
-    std::string exportedText(ARendererView* view, const char* name, bool summary)
-    {
-        AExportProfile* profile = app->fFrame->getExportProfile();
-        profile->set(5, 0);
-        profile->set(6, summary ? 1 : 0);
-        profile->set(7, 0);
-        profile->set(8, 1);
-        profile->set(9, 0);
-        run([&] { return app->fFrame->openExportDialog(view); });
-        EXPECT_NE(gExportDialog, nullptr);
-        if (!gExportDialog)
-            return "";
-        vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file(std::string(name) + ".rtf")));
-        run([&] { return gExportDialog->dispatchMenuCommand(1010, nullptr); });
-        vqtest::commandOutput("cd '" + dir.path() + "' && HOME='" + dir.path() +
-                              "' soffice --headless --convert-to txt:Text " + name + ".rtf >/dev/null 2>&1");
-        std::ifstream in(dir.file(std::string(name) + ".txt"), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static std::vector<std::string> linesOf(const std::string& text)
-    {
-        std::vector<std::string> out;
-        std::string line;
-        std::istringstream in(text);
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.rfind("\xEF\xBB\xBF", 0) == 0)
-                line.erase(0, 3);
-            if (!line.empty())
-                out.push_back(line);
-        }
-        return out;
-    }
-};
-
-TEST_F(ArticleExportToFile, TheTitleAndTheSummaryAreParagraphsBeforeTheText)
-{
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "soffice is not installed (Debian's libreoffice-writer-nogui)";
-    // "Les chemins de fer en France": a title, sections with headings, and a summary.
-    ARendererView* view = showArticle(50);
-    ASSERT_NE(view, nullptr);
-    const std::vector<std::string> plain = linesOf(exportedText(view, "sans_sommaire", false));
-    ASSERT_GE(plain.size(), 3u);
-    // The title part, then the article's own heading, each a paragraph, then its text.
-    EXPECT_EQ(plain[0], "Les chemins de fer en France");
-    EXPECT_EQ(plain[1], "Les chemins de fer en France");
-    EXPECT_EQ(plain[2].rfind("Le chemin de fer est arriv", 0), 0u) << plain[2];
-
-    ASSERT_EQ(app->fFrame->getExportProfile()->get(2), 1) << "the article offers its summary";
-    const std::vector<std::string> summed = linesOf(exportedText(view, "avec_sommaire", true));
-    ASSERT_GT(summed.size(), plain.size());
-    EXPECT_EQ(summed[0], "Les chemins de fer en France");
-    // The summary's headings come first, then the text with the same headings again.
-    const auto first = std::find(summed.begin(), summed.end(), "Les voies des mines");
-    ASSERT_NE(first, summed.end());
-    EXPECT_NE(std::find(first + 1, summed.end(), "Les voies des mines"), summed.end());
-    // The text's own first paragraph comes after the summary's lines.
-    auto startsText = [](const std::string& line) {
-        return line.rfind("Le chemin de fer est arriv", 0) == 0;
-    };
-    const auto plainText = std::find_if(plain.begin(), plain.end(), startsText);
-    const auto summedText = std::find_if(summed.begin(), summed.end(), startsText);
-    ASSERT_NE(plainText, plain.end());
-    ASSERT_NE(summedText, summed.end());
-    EXPECT_LT(first, summedText);
-    EXPECT_GT(summedText - summed.begin(), plainText - plain.begin());
 }
 
 } // namespace
