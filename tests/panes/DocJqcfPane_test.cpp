@@ -694,6 +694,8 @@ TEST_F(DocJqcfPaneTest, EditionCopyAndCtrlCPutTheSelectionOnTheClipboard)
     std::string copied = data ? static_cast<const char*>(GlobalLock(data)) : "";
     if (data)
         GlobalUnlock(data);
+    // The clipboard gives its blocks back.
+    EmptyClipboard();
     CloseClipboard();
     EXPECT_EQ(copied, "cheval");
 
