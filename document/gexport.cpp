@@ -309,6 +309,19 @@ void AExportWriter::writeHex(const uint8_t* bytes, int32_t count)
     }
 }
 
+namespace {
+
+bool endsWithLineEnd(ADocModelBase* model)
+{
+    const int32_t length = model->modelLength();
+    if (length <= 0)
+        return false;
+    const char last = model->getText(ARange{length - 1, length}).text()[0];
+    return last == '\n' || last == '\r';
+}
+
+} // namespace
+
 void AExportWriter::exportParts(bool leading, const ARange& range, const AExportContext& context)
 {
     for (int32_t i = 0;; ++i) {
@@ -321,6 +334,9 @@ void AExportWriter::exportParts(bool leading, const ARange& range, const AExport
             return;
         endParagraph();
         exportModel(part.fModel, part);
+        // A part before the text is a paragraph of its own, though a title has no line end.
+        if (leading && !endsWithLineEnd(part.fModel))
+            endParagraph();
     }
 }
 

@@ -259,6 +259,8 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
         }
         if (segment.get() == oldSegment && index < lines.count()) {
             const int32_t count = lines.count();
+            // The old lines move down under the new ones: that is how far the text moved.
+            result = bottom - lineAt(lines, index).fTop;
             int32_t next = index;
             ASegment* last = shiftRemainingLines(lines, index, bottom, next, space, reuse);
             if (reuse)

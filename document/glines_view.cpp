@@ -103,6 +103,24 @@ bool ALineLayout::isOffsetShown(int32_t offset, int16_t horizontally, int16_t ve
 void ALineLayout::scrollToOffset(int32_t offset)
 {
     ensureLaidOut();
+    const bool atOnce =
+        fScrollView && (fState & kDrawn) && !(fSettings & 0x10) && (fHasDrawn || !fComponent->isVisible());
+    if (atOnce) {
+        // The scroller moves the view and tells its listeners, as the bar would.
+        int32_t v = offset;
+        if (fState & kViewScrolling) {
+            const int32_t i = fLines.indexOfOffset(offset);
+            if (i >= fLines.count())
+                return;
+            const ALineRef line = fLines.at(i);
+            v = line->fTop + fFrame.top;
+            const int32_t length = line->endOffset() - line->startOffset();
+            if (line->fHeight != 0 && length > 0)
+                v += mulDivRound(offset - line->startOffset(), line->fHeight, length);
+        }
+        fScrollView->scroll(AScrollSpec{AScroller::kNoChange, 0}, AScrollSpec{AScroller::kTo, v});
+        return;
+    }
     if (offset != fAnchor.start)
         postChange(101);
     fAnchor = ARange{offset, 0};

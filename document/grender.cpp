@@ -166,8 +166,9 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
     fStyleSheet = new AStyleSheet;
     ARefCounted::addRef(fStyleSheet);
     // Hits and changes go to the item a pane listens to: a layer's is its view. The scroll
-    // view is not looked up here yet: reveals would then go through the view's scroller,
-    // which does not bring the text back as far as the lines themselves do.
+    // view is found first, so that redraws give the bars the text's extent.
+    if (!enclosing)
+        findScrollView(true);
     if (enclosing)
         fCommandItem = enclosing->fCommandItem;
     else if (fScrollView && fScrollView->getView())
@@ -279,6 +280,7 @@ void ARenderer::redraw(int32_t code, bool updateScroll)
         return;
     {
         AMeasureDisplayLock lock(fComponent);
+        takeHitMarking();
         relayout(code);
         fState |= kDrawn;
     }
@@ -778,9 +780,19 @@ void ARenderer::setViewScrolling(bool on)
         fState &= static_cast<uint16_t>(~kViewScrolling);
 }
 
+void ARenderer::takeHitMarking()
+{
+    // The panes switch the marking of hits through the layout values; the runs draw with
+    // the selected-fragment styles.
+    fSelectedColorStyle = fLayoutValues[0];
+    fSelectedBackStyle = fLayoutValues[1];
+    fSelectedFontStyle = fLayoutValues[2];
+}
+
 void ARenderer::layout()
 {
     fState |= kReady;
+    takeHitMarking();
     ARange out;
     layoutRange(out, ARange{0, 0}, -1);
     fState |= kDrawn;

@@ -468,6 +468,7 @@ public:
 
 private:
     void makeModelNavigator();
+    void takeHitMarking();
     void navigatorsModelSet();
     void navigatorsUpdate(int32_t code);
 };

@@ -352,7 +352,8 @@ int32_t ARendererLayer::verticalPageSize()
 
 bool ARendererLayer::scrollVertically(int16_t part, int32_t amount, int16_t& blit, int32_t& distance)
 {
-    if (!drawnRenderer() || part < 0 || part > 7 || part == 5)
+    // Pixel moves (2000, a reveal's) go to the text too: it scrolls its own lines.
+    if (!drawnRenderer() || part < 0 || (part > 7 && part != 2000) || part == 5)
         return AViewLayer::scrollVertically(part, amount, blit, distance);
     // To the start and the end: to the first offset and to the largest value, which the
     // renderer holds to its last page.
@@ -365,7 +366,9 @@ bool ARendererLayer::scrollVertically(int16_t part, int32_t amount, int16_t& bli
     int32_t change = 0;
     if (!fRenderer->scroll(part, amount, &shift, &change))
         return AViewLayer::scrollVertically(part, amount, blit, distance);
-    distance = -shift;
+    // A far move keeps no line to shift: the position still changed, and everything is
+    // repainted.
+    distance = change != 0 ? change : -shift;
     blit = shift;
     return blit != 0;
 }

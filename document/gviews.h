@@ -138,6 +138,8 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // Edition's copy and Ctrl+C reach the text's selection.
+    bool handlesClipboard() override { return true; }
     bool canCopy() override;
     HGLOBAL exportData(uint32_t format) override;
     void listCopyFormats(AList& formats) override;

@@ -412,6 +412,35 @@ void AEditBox::selectAll()
     setSelection(0, GetWindowTextLengthA(checkedHwnd()));
 }
 
+namespace {
+
+constexpr int16_t kSelectAllCommand = 35;
+constexpr int16_t kSelectAllAction = 36;
+
+} // namespace
+
+void AEditBox::installActions()
+{
+    AControl::installActions();
+    addAction(kSelectAllCommand, this, kSelectAllAction, nullptr);
+}
+
+ACommand* AEditBox::doMenuCommand(int16_t command, AActionEvent* value)
+{
+    if (command != kSelectAllCommand)
+        return AControl::doMenuCommand(command, value);
+    if (fNative && fNative->getHandle())
+        selectAll();
+    return gNoChangeCommand;
+}
+
+int16_t AEditBox::commandStatus(int16_t command, AActionEvent* value)
+{
+    if (command != kSelectAllCommand)
+        return AControl::commandStatus(command, value);
+    return fNative && fNative->getHandle() && GetWindowTextLengthA(fNative->getHandle()) > 0 ? 1 : 2;
+}
+
 AString AEditBox::getSelectedText()
 {
     HWND hwnd = checkedHwnd();

@@ -184,6 +184,10 @@ public:
 
     // The clipboard: the selection as CF_TEXT, never out of a password field.
     bool handlesClipboard() override { return true; }
+    // With the clipboard's bindings, select all (command 35, Ctrl+A) on the field's text.
+    void installActions() override;
+    ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
+    int16_t commandStatus(int16_t command, AActionEvent* value) override;
     bool canCopy() override;
     bool canClear() override;
     bool canImportFormat(uint32_t format) override;

@@ -26,8 +26,6 @@ enum : int32_t {
 
 constexpr int32_t kPartsSheet = 2;
 
-AArticleExportSource::SummaryModelProvider gSummaryModelProvider = nullptr;
-
 int32_t currentDocument()
 {
     Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
@@ -62,11 +60,6 @@ ADocModel* outlinedCopy(ADocModel* model, bool open)
 AArticleExportSource::AArticleExportSource(ALongSettings* profile)
     : ARendererExportSource(nullptr, 0), fProfile(profile)
 {
-}
-
-void AArticleExportSource::setSummaryModelProvider(SummaryModelProvider provider)
-{
-    gSummaryModelProvider = provider;
 }
 
 void AArticleExportSource::makeContext(AExportContext& out)
@@ -150,8 +143,8 @@ ADocModel* AArticleExportSource::titleModel()
 
 ADocModel* AArticleExportSource::summaryModel()
 {
-    ADocModel* summary = gSummaryModelProvider ? gSummaryModelProvider() : nullptr;
-    return summary ? outlinedCopy(summary, true) : nullptr;
+    ARenderer* summary = summaryRenderer();
+    return summary ? outlinedCopy(summary->model(), true) : nullptr;
 }
 
 ADocModel* AArticleExportSource::notesModel()

@@ -27,10 +27,5 @@ public:
     ADocModel* summaryModel();
     ADocModel* notesModel();
 
-    // The summary of the current document is the article pane's: the pane installs how to
-    // reach its model (null when the document has none).
-    using SummaryModelProvider = ADocModel* (*)();
-    static void setSummaryModelProvider(SummaryModelProvider provider);
-
     ALongSettings* fProfile;
 };

@@ -85,11 +85,6 @@ AString plainTextMarkup(const AString& text)
 
 // ----------------------------------------------------------------------- AHistoryListRenderer
 
-namespace {
-
-enum class Part { kNone, kSelection, kSummary, kArticle, kNotes };
-
-// The renderer of the article pane's summary, when it shows one.
 ARenderer* summaryRenderer()
 {
     Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
@@ -99,6 +94,10 @@ ARenderer* summaryRenderer()
     ARenderer* renderer = layer ? layer->getRenderer() : nullptr;
     return renderer && renderer->model() ? renderer : nullptr;
 }
+
+namespace {
+
+enum class Part { kNone, kSelection, kSummary, kArticle, kNotes };
 
 // The selection as markup, its tables and styles kept. Without the export writers (the
 // printing layer installs them) there is no tagged text: its shown text prints instead.

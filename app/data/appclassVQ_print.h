@@ -40,6 +40,9 @@ public:
     virtual void setMovie(const char*, int16_t) {}
 };
 
+// The renderer of the shown article's summary, when its pane shows one with a model.
+ARenderer* summaryRenderer();
+
 // Draws the header over a rule 3 units below it; the clip leaves the rule room.
 void drawUnderlinedHeader(ARenderer* header);
 

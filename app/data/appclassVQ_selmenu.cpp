@@ -75,6 +75,8 @@ void ASelectionMenuHandler::showSelectionMenu(APopupMenu* menu, const char* text
     case kDefinition:
         if (gDictionaryOpener)
             gDictionaryOpener(selection.text());
+        else if (gTheAppObject && gTheAppObject->fFrame)
+            gTheAppObject->fFrame->showDictionary(selection.text());
         break;
     case kFindInText:
         if (gTheAppObject && gTheAppObject->fFrame)

@@ -15,7 +15,8 @@ public:
 
     void showSelectionMenu(APopupMenu* menu, const char* text) override;
 
-    // The dictionary window is the main frame's; it installs how to open it on a word.
+    // The dictionary window is the main frame's, which opens it on the word unless another
+    // opener is installed.
     using DictionaryOpener = void (*)(const char* word);
     static void setDictionaryOpener(DictionaryOpener opener);
 

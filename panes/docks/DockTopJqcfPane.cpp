@@ -27,10 +27,14 @@ constexpr int32_t kListSheet = 3;
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int16_t kArticleDocType = 0;
 
-// The number that leads a link; none gives 0.
+// The number that leads a link; -1 when it has none (an editorial staff's name, which is
+// no entry of the authors' table).
 int32_t leadingNumber(const AString& link)
 {
-    return static_cast<int32_t>(std::atol(link.text()));
+    const char* text = link.text();
+    if (!text || *text < '0' || *text > '9')
+        return -1;
+    return static_cast<int32_t>(std::atol(text));
 }
 
 } // namespace
@@ -287,7 +291,9 @@ void DockTopJqcfPane::openAuthor(const AString& link)
     AppState* state = getAppState();
     if (!state)
         assertFailed(kDockTopJqcfPaneUnit, __LINE__);
-    fMainFrame->showAuthorWindow(leadingNumber(link), state->getDocNo());
+    const int32_t author = leadingNumber(link);
+    if (author >= 0)
+        fMainFrame->showAuthorWindow(author, state->getDocNo());
 }
 
 bool DockTopJqcfPane::isActive()

@@ -52,8 +52,8 @@ void giveRows(ARenderer* list, AFeeder* feeder, bool white)
     fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kDossierPaneUnit, __LINE__));
     list->setModel(checkAlloc(new ADocModel(new ALineSourceParser(feeder), fragments, nullptr),
                               kDossierPaneUnit, __LINE__));
-    list->fLayoutValues[0] = 15;
-    list->fLayoutValues[1] = 5;
+    list->fMinAscent = 15;
+    list->fMinDescent = 5;
     if (white)
         list->fColors[kListTextColor] = kWhite;
 }

@@ -251,8 +251,8 @@ void PopupTree::fill(int16_t level, int32_t index)
     list->fColors[2] = fParams.fListColor2;
     list->fSettings |= kListDisplayFlag;
     if (fListSpacing[0] != 0) {
-        list->fLayoutValues[0] = static_cast<int16_t>(fListSpacing[0]);
-        list->fLayoutValues[1] = static_cast<int16_t>(fListSpacing[1]);
+        list->fMinAscent = fListSpacing[0];
+        list->fMinDescent = fListSpacing[1];
     }
     if (fListColor3 != kLeaveColor) {
         list->fColors[3] = fListColor3;

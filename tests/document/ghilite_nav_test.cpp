@@ -73,7 +73,7 @@ protected:
     void highlight()
     {
         renderer->styleSheet()->setColor(7, 0x0000FFFF);
-        renderer->fSelectedBackStyle = 7;
+        renderer->fLayoutValues[1] = 7;
         renderer->model()->setHiliteSet(new AHiliteSet(words));
     }
     // The first and last whole lines in the frame, as offsets.

@@ -1217,7 +1217,12 @@ TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReache
     // Line by line upwards the two agree on the text at the top and where it stands.
     for (int i = 0; i < 40; ++i) {
         SCOPED_TRACE(i);
-        renderer->scroll(0, 0);
+        // The view shifts the pixels it has by what the scroll reports: a line's height, also
+        // where the line above was not laid out yet.
+        const int32_t before = scrollTop();
+        const int32_t moved = renderer->scroll(0, 0);
+        EXPECT_LT(moved, 0);
+        EXPECT_EQ(moved, scrollTop() - before);
         whole->scroll(0, 0);
         const int32_t top = renderer->topOffset();
         ASSERT_EQ(top, whole->topOffset());

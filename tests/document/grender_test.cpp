@@ -116,7 +116,7 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     renderer->model()->setHiliteSet(set);
     // Highlighted fragments take the background of the renderer's selected-fragment style.
     renderer->styleSheet()->setColor(7, 0x0000FFFF);
-    renderer->fSelectedBackStyle = 7;
+    renderer->fLayoutValues[1] = 7;
     renderer->prepare();
     window->view->invalidate();
     window->update();

@@ -348,7 +348,7 @@ TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
     ASegmentRef held(tableLine()->segment());
     // Hits show on the background of the selected-fragment style, which cells inherit.
     renderer->styleSheet()->setColor(7, 0x0000FFFF);
-    renderer->fSelectedBackStyle = 7;
+    renderer->fLayoutValues[1] = 7;
     auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
     model->setHiliteSet(set);
     ATableRun* run = table();

@@ -10,8 +10,11 @@
 #include "app/application/app.h"
 #include "app/application/app_nav.h"
 #include "app/application/app_shared_online.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
 #include "base/berror.h"
+#include "document/gviews.h"
 #include "fw_loop_support.h"
 #include "main/vqentry.h"
 #include "online/netaccess.h"
@@ -49,6 +52,19 @@ protected:
         } catch (const AError& e) {
             ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
         }
+    }
+
+    // The article's view, once the article screen shows the document.
+    ARendererView* showArticle(int32_t doc)
+    {
+        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
+                                   nullptr, -1);
+        state->setDocNo(doc);
+        run([&] {
+            app->fFrame->pushState(state, 1, 1);
+            return gNoChangeCommand;
+        });
+        return objectCast<ARendererView>(app->fFrame->getPrintTarget());
     }
 
     vqtest::IsolatedHome home;

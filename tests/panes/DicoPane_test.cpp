@@ -154,4 +154,21 @@ TEST_F(DictionaryWindow, AWordClickedIsLookedUpOnceWhateverTheFocusDoes)
         << shownText(dico->fTitleView);
 }
 
+TEST_F(DictionaryWindow, CtrlASelectsTheWholeWordOfTheField)
+{
+    frame()->showDictionary("fleuve");
+    drain();
+    ASSERT_NE(pane(), nullptr);
+    AEditBox* field = pane()->fWordField;
+    const ARect r = field->getLocalBounds();
+    clickAt(field, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // The caret at the end, nothing selected; then Ctrl+A as a person presses it.
+    vqtest::pressKey(VK_END);
+    drain();
+    ASSERT_EQ(field->getSelection(), std::make_pair(6, 6));
+    vqtest::pressKey('A', false, true);
+    drain();
+    EXPECT_EQ(field->getSelection(), std::make_pair(0, 6));
+}
+
 } // namespace

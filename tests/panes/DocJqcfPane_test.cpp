@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -27,11 +28,16 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "framework/fappli.h"
+#include "framework/fmenu.h"
+#include "framework/fscroll.h"
+#include "panes/dico/DicoPane.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/doc/DocMozillaPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/menu_texts.h"
 
 namespace {
 
@@ -46,6 +52,10 @@ constexpr int32_t kLighthouseArticle = 39;
 constexpr int32_t kRailwayArticle = 50;
 // Gustave Eiffel, to whom the railway article's last link leads.
 constexpr int32_t kEiffelArticle = 47;
+// "Le canal de Suez", where the word "canal" is found twice; "Le Nil", whose "fleuves"
+// begins with a headword of the dictionary.
+constexpr int32_t kSuezArticle = 3;
+constexpr int32_t kNileArticle = 9;
 
 class DocJqcfPaneTest : public SampleAppTest
 {
@@ -99,6 +109,45 @@ protected:
                 if (at + 2 < pixels.size())
                     f(&pixels[at]);
             }
+    }
+    // The view's pixels as a person sees them now.
+    std::vector<uint32_t> viewPixels(const std::string& name)
+    {
+        std::vector<uint32_t> out;
+        forEachViewPixel(name, [&](const unsigned char* p) { out.push_back(p[0] << 16 | p[1] << 8 | p[2]); });
+        return out;
+    }
+    static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        size_t n = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            n += a[i] != b[i];
+        return n;
+    }
+    // The model position where the words first begin, -1 when the text lacks them.
+    int32_t offsetOf(const char* words) const
+    {
+        ADocModel* model = text()->model();
+        auto holds = [&](int32_t end) {
+            return std::string(model->getText(ARange{0, end}).text()).find(words) != std::string::npos;
+        };
+        int32_t low = 0, high = model->modelLength();
+        if (!holds(high))
+            return -1;
+        while (low < high) {
+            const int32_t middle = low + (high - low) / 2;
+            if (holds(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low - static_cast<int32_t>(std::strlen(words));
+    }
+    // A point of the view, in its own coordinates, inside the character at the offset.
+    APoint pointInside(int32_t offset) const
+    {
+        const APoint at = text()->pointOfOffset(offset);
+        return APoint(at.h + 2, at.v + 4);
     }
     std::string shownText() const
     {
@@ -505,6 +554,155 @@ TEST_F(DocJqcfPaneTest, TitleHeadingAndTextTakeTheFacesOfTheirStyles)
         EXPECT_STREQ(spec.face.text(), c.face);
         EXPECT_EQ((spec.style & 0x0001) != 0, c.bold);
     }
+}
+
+TEST_F(DocJqcfPaneTest, SearchHitsAreDrawnMarkedAndUnmarkedWithTheSwitch)
+{
+    show(kSuezArticle);
+    ASSERT_GE(offsetOf("Le canal de Suez"), 0) << shownText().substr(0, 40);
+    const std::vector<uint32_t> plain = viewPixels("suez_plain");
+    ASSERT_FALSE(plain.empty());
+
+    show(kSuezArticle, {"canal"});
+    ASSERT_EQ(pane->fHasHits, 1);
+    const std::vector<uint32_t> lit = viewPixels("suez_canal_lit");
+    // Both "canal" of the text stand out: more than a word's worth of pixels changed.
+    EXPECT_GT(differing(plain, lit), 200u);
+    // Stepping to the next hit keeps them marked.
+    pane->nextHit();
+    drain();
+    EXPECT_GT(differing(plain, viewPixels("suez_canal_next")), 200u);
+
+    // The bottom dock's switch turns the marks off: the text is drawn as without a search.
+    pane->hideHighlights(1);
+    drain();
+    EXPECT_EQ(differing(plain, viewPixels("suez_canal_hidden")), 0u);
+    pane->hideHighlights(0);
+    drain();
+    EXPECT_GT(differing(plain, viewPixels("suez_canal_shown")), 200u);
+}
+
+TEST_F(DocJqcfPaneTest, ALongArticleScrollsByWheelBarAndKeys)
+{
+    show(kRailwayArticle);
+    AScroller* scroller = pane->fView->getScroller();
+    ASSERT_NE(scroller, nullptr);
+    auto* bar = dynamic_cast<AScrollBar*>(scroller->getLink(1));
+    ASSERT_NE(bar, nullptr) << "the article has a vertical bar";
+    ASSERT_TRUE(IsWindowVisible(bar->getControlHandle()));
+    const int32_t length = text()->model()->modelLength();
+    // The bar knows the text's extent.
+    EXPECT_GT(scroller->bar(1).max, 0);
+    EXPECT_EQ(text()->getTopOffset(), 0);
+
+    // The wheel over the text scrolls it down, and back up to the top.
+    const ARect view = windowFrame(pane->fView);
+    const POINT middle = vqtest::screenPoint(frame()->findNativeHwnd(), (view.left + view.right) / 2,
+                                             (view.top + view.bottom) / 2);
+    vqtest::moveMouse(middle.x, middle.y);
+    vqtest::wheel(-WHEEL_DELTA);
+    drain();
+    const int32_t wheeled = text()->getTopOffset();
+    EXPECT_GT(wheeled, 0);
+    EXPECT_EQ(GetScrollPos(bar->getControlHandle(), SB_CTL), scroller->bar(1).pos);
+    vqtest::wheel(WHEEL_DELTA);
+    drain();
+    EXPECT_EQ(text()->getTopOffset(), 0);
+
+    // The thumb dragged half way down the bar brings the middle of the text.
+    RECT thumbArea{};
+    GetWindowRect(bar->getControlHandle(), &thumbArea);
+    const int x = (thumbArea.left + thumbArea.right) / 2;
+    vqtest::moveMouse(x, thumbArea.top + 25);
+    vqtest::mouseDown();
+    vqtest::moveMouse(x, (thumbArea.top + thumbArea.bottom) / 2);
+    vqtest::mouseUp();
+    drain();
+    const int32_t dragged = text()->getTopOffset();
+    EXPECT_GT(dragged, length / 5);
+    EXPECT_LT(dragged, length * 4 / 5);
+
+    // Ctrl+End and End in the text go to its end, Home back to its start.
+    clickAt(pane->fView, 20, 20);
+    for (bool ctrl : {true, false}) {
+        SCOPED_TRACE(ctrl);
+        vqtest::pressKey(VK_HOME, false, true);
+        drain();
+        ASSERT_EQ(text()->getTopOffset(), 0);
+        vqtest::pressKey(VK_END, false, ctrl);
+        drain();
+        EXPECT_GT(text()->getTopOffset(), length / 2);
+        EXPECT_GE(text()->getLastVisibleOffset(), length - 1);
+        // The thumb stands at the bar's end.
+        EXPECT_EQ(scroller->bar(1).pos, scroller->bar(1).max);
+        EXPECT_EQ(GetScrollPos(bar->getControlHandle(), SB_CTL), scroller->bar(1).pos);
+    }
+    vqtest::pressKey(VK_HOME, false, true);
+    drain();
+    EXPECT_EQ(text()->getTopOffset(), 0);
+    snapshot("railway_home");
+}
+
+TEST_F(DocJqcfPaneTest, DefinitionOnASelectedWordOpensItInTheDictionary)
+{
+    show(kNileArticle);
+    const int32_t at = offsetOf("fleuves");
+    ASSERT_GE(at, 0);
+    text()->model()->setSelectionRange(ARange{at, at + 6}, 0);
+    drain();
+    std::vector<std::string> items;
+    vqtest::answerNextMenu([&](HWND, HMENU menu) -> UINT {
+        items = vqtest::menuTexts(menu);
+        return GetMenuItemID(menu, 0);
+    });
+    // A right-click inside the selection, as a person makes it.
+    const POINT p = panestest::onScreen(pane->fView, pointInside(at + 2));
+    vqtest::click(p.x, p.y, 1);
+    drain();
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], "D\xE9"
+                        "finition");
+    auto* dico = objectCast<DicoPane>(frame()->fDictionaryWindow);
+    ASSERT_NE(dico, nullptr) << "the dictionary window opened";
+    EXPECT_STREQ(dico->fWordField->getText().text(), "fleuve");
+    ARenderer* title = dico->fTitleView->getRendererLayer()->getRenderer();
+    ASSERT_NE(title->model(), nullptr);
+    EXPECT_NE(
+        std::string(title->model()->getText(ARange{0, title->model()->modelLength()}).text()).find("fleuve"),
+        std::string::npos);
+}
+
+TEST_F(DocJqcfPaneTest, EditionCopyAndCtrlCPutTheSelectionOnTheClipboard)
+{
+    show(kTidesArticle);
+    HMENU bar = gApp->getMenuBar()->getMenu();
+    ASSERT_NE(bar, nullptr);
+    const int32_t at = offsetOf("cheval");
+    ASSERT_GE(at, 0);
+    clickAt(pane->fView, 20, 20);
+    text()->model()->setSelectionRange(ARange{at, at + 6}, 0);
+    drain();
+    EXPECT_EQ(GetMenuState(bar, 33, MF_BYCOMMAND) & MF_GRAYED, 0u) << "Copier is offered";
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    vqtest::pressKey('C', false, true);
+    drain();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    std::string copied = data ? static_cast<const char*>(GlobalLock(data)) : "";
+    if (data)
+        GlobalUnlock(data);
+    // The clipboard gives its blocks back.
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(copied, "cheval");
+
+    // Without a selection the item is greyed.
+    text()->model()->setSelectionRange(ARange{at, at}, 0);
+    drain();
+    EXPECT_NE(GetMenuState(bar, 33, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
 } // namespace

@@ -2,17 +2,26 @@
 // sample with every layer installed: the print choice "selection only" prints the selected
 // paragraph, picture and table under the document's title, and nothing else of the
 // article; without it the whole article prints. The pages are read back from the PDF
-// printer's file.
+// printer's file. An article exported through the export dialog is read back by
+// LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "document/gmodel.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "framework/fprintprofiles.h"
 #include "main/printed_sample_support.h"
+#include "platform/testing/testing.h"
+#include "print/ExpImpPane.h"
 #include "print/fpreview.h"
 #include "support/command_output.h"
 
@@ -25,18 +34,6 @@ constexpr int32_t kTidesArticle = 40;
 class ArticlePrint : public maintest::PrintedSampleTest
 {
 protected:
-    // The article's view, once the article screen shows the document.
-    ARendererView* showArticle(int32_t doc)
-    {
-        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
-                                   nullptr, -1);
-        state->setDocNo(doc);
-        run([&] {
-            app->fFrame->pushState(state, 1, 1);
-            return gNoChangeCommand;
-        });
-        return objectCast<ARendererView>(app->fFrame->getPrintTarget());
-    }
     std::string printed()
     {
         vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
@@ -161,6 +158,85 @@ TEST_F(ArticlePrint, ThePreviewCountsEveryPartAndTheFootersShowThatTotal)
         else if (c.selectionOnly == 0)
             EXPECT_EQ(pages.size(), articlePages + 1) << "the notes on a page of their own";
     }
+}
+
+// An article of the sample exported through the main frame's dialog, read back by
+// LibreOffice: the title is a paragraph of its own, the summary comes before the text when
+// asked, and every paragraph of the article stays one.
+class ArticleExportToFile : public maintest::PrintedSampleTest
+{
+protected:
+    // Exports through the dialog with those choices and answers LibreOffice's plain text.
+    std::string exportedText(ARendererView* view, const char* name, bool summary)
+    {
+        AExportProfile* profile = app->fFrame->getExportProfile();
+        profile->set(5, 0);
+        profile->set(6, summary ? 1 : 0);
+        profile->set(7, 0);
+        profile->set(8, 1);
+        profile->set(9, 0);
+        run([&] { return app->fFrame->openExportDialog(view); });
+        EXPECT_NE(gExportDialog, nullptr);
+        if (!gExportDialog)
+            return "";
+        vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file(std::string(name) + ".rtf")));
+        run([&] { return gExportDialog->dispatchMenuCommand(1010, nullptr); });
+        vqtest::commandOutput("cd '" + dir.path() + "' && HOME='" + dir.path() +
+                              "' soffice --headless --convert-to txt:Text " + name + ".rtf >/dev/null 2>&1");
+        std::ifstream in(dir.file(std::string(name) + ".txt"), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::string> linesOf(const std::string& text)
+    {
+        std::vector<std::string> out;
+        std::string line;
+        std::istringstream in(text);
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("\xEF\xBB\xBF", 0) == 0)
+                line.erase(0, 3);
+            if (!line.empty())
+                out.push_back(line);
+        }
+        return out;
+    }
+};
+
+TEST_F(ArticleExportToFile, TheTitleAndTheSummaryAreParagraphsBeforeTheText)
+{
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "soffice is not installed (Debian's libreoffice-writer-nogui)";
+    // "Les chemins de fer en France": a title, sections with headings, and a summary.
+    ARendererView* view = showArticle(50);
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> plain = linesOf(exportedText(view, "sans_sommaire", false));
+    ASSERT_GE(plain.size(), 3u);
+    // The title part, then the article's own heading, each a paragraph, then its text.
+    EXPECT_EQ(plain[0], "Les chemins de fer en France");
+    EXPECT_EQ(plain[1], "Les chemins de fer en France");
+    EXPECT_EQ(plain[2].rfind("Le chemin de fer est arriv", 0), 0u) << plain[2];
+
+    ASSERT_EQ(app->fFrame->getExportProfile()->get(2), 1) << "the article offers its summary";
+    const std::vector<std::string> summed = linesOf(exportedText(view, "avec_sommaire", true));
+    ASSERT_GT(summed.size(), plain.size());
+    EXPECT_EQ(summed[0], "Les chemins de fer en France");
+    // The summary's headings come first, then the text with the same headings again.
+    const auto first = std::find(summed.begin(), summed.end(), "Les voies des mines");
+    ASSERT_NE(first, summed.end());
+    EXPECT_NE(std::find(first + 1, summed.end(), "Les voies des mines"), summed.end());
+    // The text's own first paragraph comes after the summary's lines.
+    auto startsText = [](const std::string& line) {
+        return line.rfind("Le chemin de fer est arriv", 0) == 0;
+    };
+    const auto plainText = std::find_if(plain.begin(), plain.end(), startsText);
+    const auto summedText = std::find_if(summed.begin(), summed.end(), startsText);
+    ASSERT_NE(plainText, plain.end());
+    ASSERT_NE(summedText, summed.end());
+    EXPECT_LT(first, summedText);
+    EXPECT_GT(summedText - summed.begin(), plainText - plain.begin());
 }
 
 } // namespace

@@ -25,6 +25,8 @@ using panestest::SampleAppTest;
 
 // An article of the sample's authors' table, by author 0.
 constexpr int32_t kJqcfMills = 44;
+// "La Camargue", written by the geography staff, who are no entry of the authors' table.
+constexpr int32_t kCamargue = 38;
 
 std::string jqcfShownText(ARendererView* view)
 {
@@ -123,6 +125,18 @@ TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
     EXPECT_EQ(jqcfShownText(pane->fTitleView), "");
     EXPECT_EQ(jqcfShownText(pane->fAuthorsView), "");
     EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
+}
+
+TEST_F(ArticleHeader, TheStaffsNameOpensNoOtherAuthorsWindow)
+{
+    push(1, 0, 0, false, kCamargue);
+    ASSERT_TRUE(pane->isShown());
+    EXPECT_EQ(jqcfShownText(pane->fAuthorsView), "Par R\xE9"
+                                                 "daction g\xE9"
+                                                 "ographie");
+    // A click on the staff's name: no window shows another author as theirs.
+    clickAt(pane->fAuthorsView, 50, pane->fAuthorsView->getSize().v / 2);
+    EXPECT_EQ(authorWindow(), nullptr);
 }
 
 TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
