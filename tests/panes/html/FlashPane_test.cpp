@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "base/pathlog.h"
+#include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaView.h"
 #include "framework/fappli.h"
 #include "framework/fwinmgr.h"
@@ -341,6 +343,38 @@ TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
     EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
         << events << vqtest::TempDir::read(out.file("stderr"));
     EXPECT_NE(events.find("A Observe vqjq:doc?1 from A vqpage://local\n"), std::string::npos) << events;
+
+    // The origin the desktop's engine gave the page is the reader's own: its commands are
+    // obeyed, as the headless engine's are from the same page.
+    const size_t from = events.find(" from A ");
+    ASSERT_NE(from, std::string::npos) << events;
+    const size_t start = from + std::strlen(" from A ");
+    const std::string origin = events.substr(start, events.find('\n', start) - start);
+    AMozillaObserveEvent event("Observe");
+    event.fTopic = "JQTOPIC";
+    event.fData = "vq10:page?cmd=rech_simple";
+    event.fSender = view;
+    event.fOrigin = origin.c_str();
+    gToolCommands.clear();
+    EXPECT_EQ(view->fireEvent(&event), 1);
+    drain();
+    EXPECT_EQ(gToolCommands.size(), 1u) << origin;
+}
+
+// The room page's own notifications command the reader through the headless engine, which
+// serves the page under the scheme's origin as a desktop does.
+TEST_F(FlashPaneTest, TheRoomPagesCommandsAreObeyedThroughTheHeadlessEngine)
+{
+    pushRoomState(3, 3, -1, 1, "sfla=visite");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    VqRecordingBrowserView* engine = engineOf(view);
+    std::string shown;
+    ASSERT_TRUE(engine->currentUri(&shown));
+    ASSERT_NE(VqPageSchemeUrlOf(shown), "") << "the room page is served: " << shown;
+    const std::string notification = std::string(kObservePrefix) + "JQTOPIC&vq10:page?cmd=rech_simple";
+    engine->pageNavigates(notification);
+    drain();
+    EXPECT_EQ(gToolCommands, (std::vector<std::pair<int16_t, int16_t>>{{1, 1}}));
 }
 
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)

@@ -104,6 +104,28 @@ TEST_F(MediaFlashPaneTest, ToolBarScriptsReachTheMovie)
     EXPECT_EQ(media->fMovieFrame, 2);
 }
 
+// The media window's buttons act on the movie: the frame toggle flips between frames 0
+// and 1 and shows it, and stopping the window's playback (as the reader's navigation
+// does) stops an animation as it stops a video.
+TEST_F(MediaFlashPaneTest, TheWindowsButtonsReachTheMovie)
+{
+    AppState* state = media->getAppState();
+    ASSERT_NE(state, nullptr);
+    state->fNumFrame = 0;
+    takeCalls(view);
+    for (const char* expected : {"load javascript:gotoframe(1)", "load javascript:gotoframe(0)"}) {
+        media->doMenuCommand(MediaPane::kFrameToggle, nullptr);
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{expected});
+    }
+    EXPECT_EQ(state->fNumFrame, 0);
+    EXPECT_EQ(media->fMovieFrame, 0);
+
+    media->stopPlayback();
+    const std::vector<std::string> stopped = takeCalls(view);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0].rfind("load javascript:stop", 0), 0u) << stopped[0];
+}
+
 // Only the pane's own wrapper page speaks for the movie.
 TEST_F(MediaFlashPaneTest, OnlyItsOwnPageIsHeard)
 {
@@ -115,7 +137,8 @@ TEST_F(MediaFlashPaneTest, OnlyItsOwnPageIsHeard)
         int16_t handled;
     };
     for (const Case& c : {Case{true, "file://", 1}, Case{false, "file://", 0},
-                          Case{true, "http://www.vastoria.example:80", 0}}) {
+                          Case{true, "vqpage://local", 1}, Case{false, "vqpage://local", 0},
+                          Case{true, "vqpage://other", 0}, Case{true, "http://www.vastoria.example:80", 0}}) {
         SCOPED_TRACE(testing::Message() << c.own << " " << c.origin);
         AMozillaObserveEvent event;
         event.fData = "";
