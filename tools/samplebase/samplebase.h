@@ -173,6 +173,13 @@ struct AtlasDocument
 };
 std::vector<AtlasDocument> atlasDocuments();
 int32_t atlasFirstDocument(size_t articles, size_t pictures);
+// The Flash media of "MEDIA": entry 0 the flight of cranes (a movie that plays, type 11),
+// entry 1 the lighthouse by day and by night (two frames, type 16), which follows the
+// atlas's documents in the document table.
+std::string craneFlightMovie();
+std::string dayAndNightMovie();
+inline constexpr char kDayAndNightTitle[] = "Le phare, de jour et de nuit";
+
 // The sound's document, after the articles, the pictures and the map; an article's link
 // "S:@SON@" is given its number. The sound is a short WAV file: a bird's two-note call.
 int32_t soundDocument(size_t articles, size_t pictures);

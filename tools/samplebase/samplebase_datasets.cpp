@@ -363,7 +363,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     if (int32_t(docs.size()) != soundDocument(a, p))
         return "the sound is not where the articles' links put it";
     docs.push_back({"Le chant du merle", "SONS", 0, 4, 6});
-    docs.push_back({"Le vol des grues", "MEDIA", 0, 5, 11});
+    docs.push_back({"Le vol des grues", "MEDIA", 0, 3, 11});
     docs.push_back({"La fus\xE9"
                     "e Ariane",
                     "VIDEOS", 0, 4, 9});
@@ -372,6 +372,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return "the atlas's documents are not where the named bases put them";
     for (const AtlasDocument& d : atlasDocuments())
         docs.push_back({d.title, d.code, d.entry, d.kind, d.type});
+    // The media's second movie, whose two frames the media window's toggle shows in turn.
+    docs.push_back({kDayAndNightTitle, "MEDIA", 1, 3, 16});
     // Each document's place in the chronology, looked up once per document.
     std::vector<int32_t> eventOf;
     {
@@ -554,7 +556,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         figExt.push_back("bmp");
         figTitle.push_back(pictures[n].legend);
         figLeg.push_back(pictures[n].legend);
-        figDim.push_back(number(pictures[n].width) + "x" + number(pictures[n].height));
+        figDim.push_back(number(pictures[n].width) + ":" + number(pictures[n].height));
         figCopy.push_back(std::string(n % 3, '*'));
         figPar.push_back("/I" + pictures[n].legend + "/A\r\n");
         figStop.push_back("");
@@ -600,7 +602,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The maps: France, then the atlas's; the atlas table's lines after them.
     const AtlasMapFields atlas = atlasMapFields(firstAtlasDoc);
     Docs mapDoc = {bitmaps[0]}, mapExt = {"bmp"}, mapTitle = {"La carte de France"},
-         mapLeg = {"Les r\xE9gions de France"}, mapDim = {"160x200"}, mapPreview = {""}, mapPlaces = {""};
+         mapLeg = {"Les r\xE9gions de France"}, mapDim = {"160:200"}, mapPreview = {""}, mapPlaces = {""};
     for (size_t m = 0; m < atlas.doc.size(); ++m) {
         mapDoc.push_back(atlas.doc[m]);
         mapExt.push_back("swf");
@@ -758,7 +760,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},
         {"PHONEM", {{"HDG", phoneticHeadwords()}}, kPhoneticSearchIndex},
-        {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
+        {"AIDE", {{"GUIDE", {"guide.htm"}}}, ""},
         {"HDFILES",
          {{"HDGLIB", Shared(hdgLib)},
           {"HDGINFO", Shared(hdgInfo)},
@@ -790,18 +792,20 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"PAR", {"/IUn merle au printemps/A\r\n"}}},
          ""},
         {"MEDIA",
-         {{"DOC", {""}},
-          {"EXT", {"swf"}},
-          {"TITLE", {"Le vol des grues"}},
-          {"LEG", {"Les grues en migration"}},
-          {"DIM", {"320x240"}},
-          {"APPNAME", {""}},
-          {"COPYRIGHT", {""}},
-          {"VIDNAME", {""}},
-          {"DCRNAME", {""}},
-          {"ININAME", {""}},
-          {"PAR", {"/ILes grues en migration/A\r\n"}},
-          {"SWFSTOP", {""}}},
+         {{"DOC", {craneFlightMovie(), dayAndNightMovie()}},
+          {"EXT", {"swf", "swf"}},
+          {"TITLE", {"Le vol des grues", kDayAndNightTitle}},
+          {"LEG",
+           {"Les grues en migration", "Le phare allum\xE9 \xE0 la nuit tomb\xE9"
+                                      "e"}},
+          {"DIM", {"320:240", "240:240"}},
+          {"APPNAME", {"", ""}},
+          {"COPYRIGHT", {"", "*"}},
+          {"VIDNAME", {"", ""}},
+          {"DCRNAME", {"", ""}},
+          {"ININAME", {"", ""}},
+          {"PAR", {"/ILes grues en migration/A\r\n", "/ILe phare de jour et de nuit/A\r\n"}},
+          {"SWFSTOP", {"", ""}}},
          ""},
         {"VIDEOS",
          {{"DOC", {""}},
