@@ -179,6 +179,14 @@ int32_t atlasFirstDocument(size_t articles, size_t pictures);
 std::string craneFlightMovie();
 std::string dayAndNightMovie();
 inline constexpr char kDayAndNightTitle[] = "Le phare, de jour et de nuit";
+// The links of the articles to the movie, the video and the lighthouse, documents ("G:")
+// opened in the media window, given their numbers; a link mark (its kind, then its mark)
+// replaced by the kind and a document's number.
+inline constexpr char kCranesLinkMark[] = "G:@GRUES@";
+inline constexpr char kArianeLinkMark[] = "G:@ARIANE@";
+inline constexpr char kLighthouseLinkMark[] = "G:@PHARE@";
+std::string withMediaLinks(std::string text, size_t articles, size_t pictures);
+std::string withLinkMark(std::string text, const char* mark, int32_t doc);
 
 // The sound's document, after the articles, the pictures and the map; an article's link
 // "S:@SON@" is given its number. The sound is a short WAV file: a bird's two-note call.

@@ -4,6 +4,8 @@
 #include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/swfwriter.h"
 
+#include <cstring>
+
 namespace samplebase {
 
 std::string craneFlightMovie()
@@ -38,6 +40,25 @@ std::string dayAndNightMovie()
     movie.showFrame();
     const std::vector<uint8_t> bytes = movie.finish();
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string withLinkMark(std::string text, const char* mark, int32_t doc)
+{
+    // The mark's kind ("S:" a sound, "G:" a document) stays; its number is the document's.
+    const std::string link = std::string(mark, 2) + std::to_string(doc);
+    const size_t length = std::strlen(mark);
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, length, link);
+    return text;
+}
+
+std::string withMediaLinks(std::string text, size_t articles, size_t pictures)
+{
+    const int32_t sound = soundDocument(articles, pictures);
+    const auto lighthouse = int32_t(atlasFirstDocument(articles, pictures) + atlasDocuments().size());
+    text = withLinkMark(std::move(text), kCranesLinkMark, sound + 1);
+    text = withLinkMark(std::move(text), kArianeLinkMark, sound + 2);
+    return withLinkMark(std::move(text), kLighthouseLinkMark, lighthouse);
 }
 
 } // namespace samplebase
