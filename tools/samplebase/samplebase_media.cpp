@@ -10,13 +10,16 @@ namespace samplebase {
 
 std::string craneFlightMovie()
 {
+    // The page's colour shows around the movie: the sky is drawn.
     swfwriter::Movie movie(320, 240, 8, swfwriter::Rgb{170, 200, 235});
-    movie.addRectangle(swfwriter::Box{0, 200, 320, 40}, swfwriter::Rgb{90, 140, 80}, 1);
-    // The flock crosses the sky a wing beat a frame; the player loops the frames.
+    movie.addRectangle(swfwriter::Box{0, 0, 320, 200}, swfwriter::Rgb{170, 200, 235}, 1);
+    movie.addRectangle(swfwriter::Box{0, 200, 320, 40}, swfwriter::Rgb{90, 140, 80}, 2);
+    // The flock crosses the sky a wing beat a frame, each frame's birds at depths of their
+    // own; the player loops the frames.
     for (int32_t f = 0; f < 8; ++f) {
         for (int32_t bird = 0; bird < 3; ++bird)
             movie.addRectangle(swfwriter::Box{20 + 36 * f + 14 * bird, 60 + 18 * bird - (f % 2) * 6, 12, 4},
-                               swfwriter::Rgb{40, 40, 50}, uint16_t(2 + bird));
+                               swfwriter::Rgb{40, 40, 50}, uint16_t(3 + 3 * f + bird));
         movie.showFrame();
     }
     const std::vector<uint8_t> bytes = movie.finish();
