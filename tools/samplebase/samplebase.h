@@ -215,8 +215,11 @@ inline constexpr char kWorldMapKey[] = "sm=PLANISPHERE";
 std::string worldMapPage(int32_t firstDoc);
 // The pages of the page table after the world map's, each its key and its line: the two
 // museums whose commands mark their states, a page whose key only begins like a museum's,
-// and a page without a kind of its own that takes its parent's.
-std::vector<std::pair<std::string, std::string>> museumPages();
+// a page without a kind of its own that takes its parent's, and the classification's home,
+// whose movie gives the themes.
+std::vector<std::pair<std::string, std::string>> pagesAfterWorldMap();
+// The lines of the classification's theme tree ("GLB:THMLST").
+constexpr int32_t kThemeTreeLines = 5;
 std::string writeAtlasPlaces(int32_t firstDoc, const std::string& outDir, std::string* resources);
 
 // Builds the base into outDir (created); "" or the reason it failed.

@@ -506,7 +506,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 
     // The classification's themes: one line per theme, its level the number of leading
     // TABs, its code after "#" naming a stored document list of the links ("0:N"); the
-    // last theme has no list; "Histoire" lists a picture among its articles.
+    // last theme has no list; "Histoire" lists a picture among its articles. Its lines are
+    // kThemeTreeLines.
     const std::string an = number(long(a));
     const Docs themeList = {"Le monde#0:0\n\tG\xE9ographie#0:1\n\t\tLes c\xF4tes\tet les mers#0:" + an +
                             "\nHistoire#0:" + number(long(historyThemeList(a))) + "\n\tSans liste\n"};
@@ -586,7 +587,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The atlas room's world map, after the rooms' tabs.
     fs.push_back(worldMapPage(firstAtlasDoc));
     roomUrl.push_back("");
-    for (const auto& page : museumPages()) {
+    for (const auto& page : pagesAfterWorldMap()) {
         fs.push_back(page.second);
         roomUrl.push_back("");
     }

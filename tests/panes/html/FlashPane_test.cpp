@@ -10,6 +10,7 @@
 
 #include "app/application/app_nav.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
 #include "base/pathlog.h"
 #include "browser/jqMozillaFeature.h"
@@ -375,6 +376,32 @@ TEST_F(FlashPaneTest, TheRoomPagesCommandsAreObeyedThroughTheHeadlessEngine)
     engine->pageNavigates(notification);
     drain();
     EXPECT_EQ(gToolCommands, (std::vector<std::pair<int16_t, int16_t>>{{1, 1}}));
+}
+
+// The search pop-up's "Classification" opens the classification's home on the sample: its
+// entry in the rooms' table, its movie in the rooms' folder, and a theme's button, heard as
+// the page's notification, chooses the theme's line of the tree.
+TEST_F(FlashPaneTest, TheClassificationsMovieOpensFromTheSearchMenuAndItsButtonsChooseATheme)
+{
+    EXPECT_FALSE(AFSEntry("classif").isEmpty());
+    frame()->doToolCommand(1, 4);
+    drain();
+    EXPECT_STREQ(pane->fMovieName.text(), "classif.swf");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(roomsFolder()) / "classif.swf"));
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    VqRecordingBrowserView* engine = engineOf(view);
+    // Nodes counted from 1 from the tree's top: "Le monde", "G\xE9ographie", "Les c\xF4tes",
+    // "Histoire".
+    for (const int32_t node : {4, 2}) {
+        SCOPED_TRACE(node);
+        engine->pageNavigates(std::string(kObservePrefix) + "JQTOPIC&exec:" + std::to_string(node));
+        drain();
+        const AppState* state = frame()->getAppState();
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->fLeftState, nullptr);
+        EXPECT_EQ(state->fLeftState->getUserInfo(4, 0), 1);
+        EXPECT_EQ(state->fLeftState->getUserInfo(1027, -1), node - 1);
+    }
 }
 
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)
