@@ -696,7 +696,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         "Enregistrer la liste#2:5\nImprimer#2:6\nDossiers#2:7\nPr\xE9"
         "f\xE9rences#2:8\n"
         "Rechercher dans le texte#2:9\nSauvegarder mon travail#2:10\nRestaurer mon travail#2:11\n"
-        "Atlas en relief#2:12",
+        "Atlas en relief#2:12\nGlossaire#2:13",
         "Mon compte#3:1\nMon abonnement#3:2\nContr\xF4le parental#3:3\nChanger de mot de passe#3:4\n"
         "Pr\xE9"
         "f\xE9rences#3:5\nAnnuaire Internet#3:6\nMises \xE0 jour#3:7",
