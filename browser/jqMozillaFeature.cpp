@@ -394,9 +394,7 @@ bool mayNotify(const char* requestingPage, const AString& observePrefix)
     // reader's page scheme (which serves only its own folders).
     if (!requestingPage || !*requestingPage)
         return true;
-    nsIURI page(requestingPage);
-    std::string scheme;
-    if (!NS_FAILED(page.GetScheme(&scheme)) && (scheme == "file" || scheme == kVqPageScheme))
+    if (VqIsOwnPageOrigin(requestingPage))
         return true;
     const std::string site = VqUrlOrigin(observePrefix.text());
     return !site.empty() && VqUrlOrigin(requestingPage) == site;

@@ -329,6 +329,7 @@ public:
     int16_t getDocType(int32_t doc);
     bool isArticleDoc(int32_t doc);
     bool isMediaDocType(int32_t doc);
+    bool isDocType8To11(int32_t doc);
     bool isMapDoc(int32_t doc);
     bool isNetDoc(int32_t doc);
     bool isHtmlAppDoc(int32_t doc);

@@ -87,6 +87,12 @@ bool TheApp::isMediaDocType(int32_t doc)
     return ::isMediaType(getDocType(doc));
 }
 
+bool TheApp::isDocType8To11(int32_t doc)
+{
+    const int16_t type = getDocType(doc);
+    return type >= 8 && type <= 11;
+}
+
 bool TheApp::isMapDoc(int32_t doc)
 {
     return isMapType(getDocType(doc));

@@ -11,6 +11,7 @@
 #include "base/trace.h"
 #include "document/jqdocbase.h"
 #include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_scheme.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -100,7 +101,7 @@ bool TheApp::isTrustedPageOrigin(const char* pageUrl)
     const std::string origin = urlOrigin(pageUrl);
     if (origin.empty())
         return false;
-    if (origin == "file://")
+    if (VqIsOwnPageOrigin(origin))
         return true;
     AString site;
     if (gDocBase)
@@ -141,7 +142,7 @@ void TheApp::dispatchFSCommand(ALink link, ALinkOpener* pane, const char* pageUr
     const AString target = link.getTarget();
     if (target.length() == 0)
         return;
-    // A page may command the reader only from the base's own files or the product's site.
+    // A page may command the reader only from its own pages or the product's site.
     if (pane && !isTrustedPageOrigin(pageUrl)) {
         errorStream(1) << "FSCommand " << target.text() << " refused from " << (pageUrl ? pageUrl : "")
                        << "\n";

@@ -6,6 +6,7 @@
 
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
+#include "app/frame/frame1_windows.h"
 #include "app/frame/statepane.h"
 #include "document/jqdocbase.h"
 #include "framework/fappli.h"
@@ -119,6 +120,9 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         }
         case 12:
             launchAtlas3D();
+            return;
+        case 13:
+            showGlossary();
             return;
         case 4:
             doCommand(exportDocument());
@@ -306,6 +310,8 @@ int16_t Frame1::isToolItemEnabled(int16_t button, int16_t item)
             return services.hasWorkFolder() ? 1 : 0;
         case 12:
             return services.hasAtlasLink() ? 1 : 0;
+        case 13:
+            return hasGlossaryWindow() ? 1 : 0;
         default:
             return 0;
         }

@@ -39,6 +39,11 @@ void setGlossaryFeed(AGlossaryFeed feed)
     gGlossaryFeed = feed;
 }
 
+bool hasGlossaryWindow()
+{
+    return gGlossaryFeed != nullptr;
+}
+
 void Frame1::showPxrCountry(AString& result)
 {
     if (gPxrCountryChooser)

@@ -35,3 +35,5 @@ void setPxrCountryChooser(APxrCountryChooser chooser);
 // lines); the panes install it. Null takes it away; without one the frame opens no glossary.
 using AGlossaryFeed = void (*)(AWindow* window, const char* words);
 void setGlossaryFeed(AGlossaryFeed feed);
+// Whether the program has the glossary window, whose feed the panes install.
+bool hasGlossaryWindow();

@@ -13,6 +13,7 @@
 #include "document/jqdocbase.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/browser/browser_view.h"
 
 namespace {
@@ -203,7 +204,7 @@ bool ComplWebPane::acceptsRequestFrom(const std::string& origin)
 {
     if (origin.empty())
         return false;
-    if (origin == "file://")
+    if (VqIsOwnPageOrigin(origin))
         return beginsWith(fUrl.text(), "file");
     for (const char* key : {"ACCUEIL_WEB_HTML", "ACCUEIL_WEB_HTML2"}) {
         const std::string site = VqBrowserOriginOf(keyedText(key).text());

@@ -10,6 +10,7 @@
 #include "browser/jqMozillaView.h"
 #include "document/jqdocbase.h"
 #include "panes/media/MediaPane.h"
+#include "platform/browser/browser_scheme.h"
 
 namespace {
 
@@ -208,8 +209,9 @@ int16_t AMediaFlashPaneListener::handleEvent(AMozillaView* view, AMozillaEvent* 
     if (event->fName != "Observe" || !fFlashPane)
         return 0;
     auto* observe = objectCast<AMozillaObserveEvent>(event);
-    // Only the pane's own wrapper page, a local file, speaks for the movie.
-    if (!observe || !view->isShown() || observe->fSender != view || observe->fOrigin != "file://")
+    // Only the pane's own wrapper page, one of the reader's pages, speaks for the movie.
+    if (!observe || !view->isShown() || observe->fSender != view ||
+        !VqIsOwnPageOrigin(observe->fOrigin.text()))
         return 0;
     auto* command =
         checkAlloc(new AMediaFlashPaneCmd(fFlashPane, observe->fData, this), kMediaFlashPaneUnit, __LINE__);

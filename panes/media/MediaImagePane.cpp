@@ -107,7 +107,10 @@ void MediaImagePane::showImage(int32_t doc)
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
     discardTempImage();
-    APictureSpec picture(file, 0, 1);
+    // From a disc the picture is read from a copy in the temporary folder, which a disc
+    // change leaves in place.
+    const bool fromDisc = gInstallSettings && gInstallSettings->fInstallCD != 0;
+    APictureSpec picture = fromDisc ? tempImagePicture(file) : APictureSpec(file, 0, 1);
     picture.flags |= kPictureJpeg;
     if (ABitmapLayer* layer = fView->getBitmapLayer())
         layer->setFitToView(true, false);
@@ -117,6 +120,12 @@ void MediaImagePane::showImage(int32_t doc)
     const APoint media = gTheAppObject->getMediaSize(doc);
     fMediaPane->setImageScales(TheApp::fitScalePercent(area, media));
     fMediaPane->fImageView = fView;
+}
+
+APictureSpec MediaImagePane::tempImagePicture(const ADataFileSpec& file)
+{
+    fTempImagePath = TheApp::copyDataToTempFile(file, ".img");
+    return APictureSpec(APath(fTempImagePath.text()), ARange{0, 0}, 0, 1);
 }
 
 void MediaImagePane::discardTempImage()

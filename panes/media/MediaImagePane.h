@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/bstring.h"
+#include "framework/fdraw_picture.h"
 #include "panes/base/VQPane.h"
 
 class AHotspotView;
@@ -40,6 +41,8 @@ public:
     // Hands the temporary copy of the picture to the run's path log, which deletes it at
     // the next start.
     void discardTempImage();
+    // The picture read from a new ".img" copy of the data in the temporary folder.
+    APictureSpec tempImagePicture(const ADataFileSpec& file);
 
     MediaPane* fMediaPane = nullptr; // not owned
     AHotspotView* fView = nullptr;   // owned by the component tree

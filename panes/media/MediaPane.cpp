@@ -204,7 +204,10 @@ int16_t MediaPane::docType()
 
 void MediaPane::stopPlayback()
 {
-    if (docKind() == kKindVideo && fVideoPane)
+    // An animation stops too, or it would play on in a locked window behind the reader.
+    if (docKind() == kKindFlash && fFlashPane)
+        fFlashPane->stop();
+    else if (docKind() == kKindVideo && fVideoPane)
         fVideoPane->stop();
 }
 
@@ -428,8 +431,11 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
         }
         return gNoChangeCommand;
     case kFrameToggle:
-        if (fAppState)
+        if (fAppState) {
             fAppState->fNumFrame = fAppState->fNumFrame == 1 ? 0 : 1;
+            if (fFlashPane)
+                fFlashPane->gotoFrame(fAppState->fNumFrame);
+        }
         return gNoChangeCommand;
     case kRewind:
         if (isVideoType(docType()) && fVideoPane)
@@ -469,6 +475,9 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
         openPrintPreview();
         return gNoChangeCommand;
     case kAddToFolder:
+        if (fMainFrame && fAppState)
+            fMainFrame->addDocToCurrentFolder(fAppState);
+        return gNoChangeCommand;
     case kCopyrightButton:
         return gNoChangeCommand;
     default:

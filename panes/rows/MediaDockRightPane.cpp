@@ -75,9 +75,9 @@ void MediaDockRightPane::refresh()
     right->fClone = 0;
     right->fHisto = 0;
     right->fNew = 0;
-    // Documents of the kinds 8 to 11 fill the viewer; the reader may ask for the narrow
-    // page for every media.
-    const bool fullWidth = record.fKind >= 8 && record.fKind <= 11;
+    // Videos and movies (document types 8 to 11) fill the viewer; the reader may ask for
+    // the narrow page for every media.
+    const bool fullWidth = app && app->isDocType8To11(n);
     const bool hideAlways = app && app->fSettings && app->fSettings->get(kHideExtensionsSetting) != 0;
     setPage(fullWidth || hideAlways ? 1 : 2);
     postChange(0);

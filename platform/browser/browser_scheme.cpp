@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_view.h"
 #include "platform/kernel/paths.h"
 
@@ -344,4 +345,12 @@ std::string VqFlashPlayerFolder()
             return windows;
     }
     return "";
+}
+
+bool VqIsOwnPageOrigin(const std::string& urlOrOrigin)
+{
+    if (startsWithNoCase(urlOrOrigin, "file:"))
+        return true;
+    static const std::string served = VqUrlOrigin(kPrefix);
+    return !served.empty() && VqUrlOrigin(urlOrOrigin) == served;
 }

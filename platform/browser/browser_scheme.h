@@ -23,6 +23,9 @@ std::string VqPageSchemeMountUrl(const std::string& name);
 std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl);
 // The Windows "file:///" address of a page address, "" when it names no mounted file.
 std::string VqPageSchemeFileUrlOf(const std::string& url);
+// Whether an address or an origin is one of the reader's own pages: a local file, or a
+// page the scheme serves. Every engine reports a served page under the scheme's origin.
+bool VqIsOwnPageOrigin(const std::string& urlOrOrigin);
 
 struct VqPageSchemeFile
 {

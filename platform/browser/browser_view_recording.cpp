@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "platform/browser/browser_scheme.h"
 #include "platform/display/display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_memory.h"
@@ -436,8 +437,14 @@ int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
 VqBrowserDecision VqRecordingBrowserView::pageNavigates(const std::string& url, bool mainFrame)
 {
     fCalls.push_back(std::string(mainFrame ? "navigate " : "frame ") + url);
+    // A page of a served folder has the scheme's origin, as a desktop engine reports it.
     std::string shown;
-    VqBrowserNavigation navigation{url, currentUri(&shown) ? VqBrowserOriginOf(shown) : "", mainFrame};
+    std::string origin;
+    if (currentUri(&shown)) {
+        const std::string served = VqPageSchemeUrlOf(shown);
+        origin = VqBrowserOriginOf(served.empty() ? shown : served);
+    }
+    VqBrowserNavigation navigation{url, origin, mainFrame};
     std::string newUrl;
     const VqBrowserDecision decision = decide(navigation, &newUrl);
     if (decision != VqBrowserDecision::Refuse && mainFrame)

@@ -262,7 +262,7 @@ TEST_F(MediaWindows, TheSamplesDocumentsReadAsWhatTheirDataSetHolds)
     EXPECT_GE(seen["media"], 5);
 }
 
-// The sample's pictures record their size as width "x" height: only the width reads.
+// The sample's pictures record their size as "width:height", both read.
 TEST_F(MediaWindows, TheMediaSizeReadsTheDimEntry)
 {
     int32_t picture = -1;
@@ -272,7 +272,7 @@ TEST_F(MediaWindows, TheMediaSizeReadsTheDimEntry)
     ASSERT_GE(picture, 0);
     const APoint size = app->getMediaSize(picture);
     EXPECT_EQ(size.h, 160);
-    EXPECT_EQ(size.v, 0);
+    EXPECT_EQ(size.v, 200);
 }
 
 // A document whose data set records no size, or with no data set at all, has the size

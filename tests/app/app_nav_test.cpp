@@ -317,6 +317,35 @@ TEST_F(NavOnSample, EveryOnlinePageReachedIsEnteredUnderANewNumber)
     EXPECT_EQ(app->fNetDocs->fTexts.count(), count + 2);
 }
 
+// Tools > Aide and Assistance technique open the sample's local pages, which the build
+// puts beside the sample's folder where the reader looks for them.
+TEST_F(NavOnSample, TheToolsMenuOpensTheHelpAndAssistancePages)
+{
+    namespace fs = std::filesystem;
+    for (const char* folder : {"aide", "assist"})
+        fs::copy(std::string(VQ_BUILD_DIR "/") + folder, home.home() + "/" + folder,
+                 fs::copy_options::recursive);
+    struct Case
+    {
+        int16_t item;
+        const char* page;
+    } cases[] = {{1, "/aide/aide.htm"}, {2, "/assist/assistance.htm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        pushArticle(2, 5);
+        app->fFrame->doToolCommand(3, c.item);
+        fwtest::drainApp(app);
+        AppState* page = current();
+        ASSERT_NE(page->fDocState, nullptr);
+        EXPECT_EQ(page->fDocState->fDocType, 8);
+        ASSERT_GE(page->getDocNo(), 0);
+        AString address, title;
+        app->fNetDocs->splitEntry(app->fNetDocs->getEntry(page->getDocNo()).text(), address, title);
+        const std::string url = address.text();
+        EXPECT_EQ(url, TheApp::makeFileUrl(vqtest::windowsPath(home.home() + c.page).c_str()).text());
+    }
+}
+
 TEST_F(NavOnSample, AtlasAndHotspotKeysLeadToTheirLines)
 {
     // An absent key gives nothing; a present one gives its line, whatever it holds.
@@ -483,7 +512,8 @@ TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
     const int16_t count = app->fFrame->getHistoryCount();
     for (const char* page : {"http://evil.test/p.htm", "http://www.vastoria.example.evil.test/p.htm",
                              "https://www.vastoria.example/p.htm", "http://www.vastoria.example:8080/",
-                             "about:blank", "", static_cast<const char*>(nullptr)}) {
+                             "vqpage://evil.test/p.htm", "vqpage://evil.test\\@local/p.htm", "about:blank",
+                             "", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(page ? page : "null");
         gToolRuns.clear();
         app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "autre", ""), &pane, page);
@@ -498,6 +528,24 @@ TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
     app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "", ""), &pane,
                            "http://www.vastoria.example/p.htm");
     EXPECT_EQ(gToolRuns.size(), 1u);
+}
+
+// The reader's own pages command it, named as files or served under the page scheme, as
+// a desktop's engine reports them.
+TEST_F(DispatchOnSample, TheReadersOwnPagesCommandIt)
+{
+    pushArticle(2, 5);
+    RecordingPane pane;
+    for (const char* page : {"file:///C:/page.htm", "vqpage://local", "vqpage://local/tmp/JQ1.html",
+                             "VQPAGE://LOCAL/salles/visite.html"}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(TheApp::isTrustedPageOrigin(page));
+        gToolRuns.clear();
+        app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "", ""), &pane, page);
+        EXPECT_EQ(gToolRuns.size(), 1u);
+    }
+    for (const char* page : {"vqpage://other", "http://local/", "http://evil.test/"})
+        EXPECT_FALSE(TheApp::isTrustedPageOrigin(page)) << page;
 }
 
 TEST_F(DispatchOnSample, ClassificationLinksKeepTheNode)

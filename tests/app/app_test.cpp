@@ -213,7 +213,8 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
         int32_t number;
     } lookups[] = {{app->fFsSalleBase, "appl=salle_geo_2", 9},
                    {app->fFsSalleOngletBase, "3_2", 5},
-                   {app->fClassifBase, "HISTOIRE", 0},
+                   // Node 4 of the theme tree, "Histoire": its line.
+                   {app->fClassifBase, "4", 3},
                    // Zone 1 of the world map's preview (document 61): its line of the atlas table.
                    {app->fFsAtlasBase, "1_61", 4},
                    {app->fFsHotspotBase, "UN CADRAN SOLAIRE HORIZONTAL", 1}};

@@ -9,6 +9,8 @@
 #include "browser/jqMozillaFeature.h"
 #include "engine_support.h"
 #include "framework/fwindow.h"
+#include "platform/browser/browser_scheme.h"
+#include "platform/kernel/paths.h"
 #include "support/capture.h"
 #include "view_support.h"
 
@@ -161,6 +163,42 @@ TEST_F(EngineViews, PageNotificationsReachTheViewUnderThePointerFromTrustedPages
     right.clear();
     engineOf(a)->pageNavigates(observe + "JQTOPIC&again");
     EXPECT_TRUE(right.empty());
+}
+
+// A page of a folder the reader serves speaks with the page scheme's origin, as a
+// desktop's engine reports it: the headless view loads the same page under that origin.
+TEST_F(EngineViews, AServedPageNotifiesUnderThePageSchemesOrigin)
+{
+    LineListener* listener = nullptr;
+    AMozillaView* view = observingView(ARect(0, 0, 200, 200), &left, &listener);
+    std::string folder;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &folder));
+    ASSERT_TRUE(VqPageSchemeMount("pages", folder));
+    const std::string observe = std::string(kObservePrefix) + "JQTOPIC&";
+    struct Case
+    {
+        std::string page;
+        const char* origin;
+    };
+    const Case cases[] = {
+        {pageUrl("page1.html"), "vqpage://local"},
+        {"http://www.vastoria.example/page.html", "http://www.vastoria.example"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        show(view, c.page);
+        mouseTo(view, 10, 10);
+        left.clear();
+        engineOf(view)->pageNavigates(observe + "d");
+        EXPECT_EQ(left, Lines{"Observe JQTOPIC d"});
+        EXPECT_EQ(listener->fObserveOrigin, c.origin);
+        EXPECT_TRUE(VqIsOwnPageOrigin(listener->fObserveOrigin) == (c.origin[0] == 'v'));
+    }
+    VqPageSchemeUnmountAll();
+    // Unmounted, the same page is a local file again.
+    show(view, pageUrl("page1.html"));
+    engineOf(view)->pageNavigates(observe + "e");
+    EXPECT_EQ(listener->fObserveOrigin, "file://");
 }
 
 TEST_F(EngineViews, RewrittenAddressesLoadOnceAndTheHooksGoWithTheEngine)

@@ -1,4 +1,4 @@
-// The glossary window on the sample: opened by the frame with the sample's word list, a
+// The glossary window on the sample: opened from the tools pop-up with the sample's word list, a
 // click on a word showing its heading and definition, the search field's action on the
 // row chosen, and lines that name no document showing nothing.
 #include "panes_support.h"
@@ -22,7 +22,12 @@ protected:
     {
         SampleAppTest::SetUp();
         ASSERT_TRUE(start());
-        frame()->showGlossary();
+        // The reader opens it from the tools pop-up, whose entry the sample lists.
+        AString entries;
+        frame()->getToolMenuText(entries, Frame1::kToolsButton);
+        ASSERT_NE(std::string(entries.text()).find("Glossaire#2:13"), std::string::npos) << entries.text();
+        ASSERT_EQ(frame()->isToolItemEnabled(Frame1::kToolsButton, 13), 1);
+        frame()->doToolCommand(3, 13);
         drain();
         ASSERT_NE(pane(), nullptr);
     }

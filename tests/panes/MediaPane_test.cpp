@@ -4,13 +4,17 @@
 // type; the application keeps one window per opening unless the reader locked it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
+#include "app/folders/dossier.h"
+#include "app/folders/dossier_window.h"
 #include "app/frame/appclass.h"
+#include "app/frame/appservices.h"
 #include "base/berror.h"
 #include "document/gviews.h"
 #include "framework/fbmview.h"
@@ -20,7 +24,10 @@
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
+#include "panes/rows/MediaDockRightPane.h"
 #include "panes_support.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -259,5 +266,86 @@ TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
     EXPECT_EQ(pane->getAppState()->fNumFrame, 4) << "the last frame";
     pane->doMenuCommand(MediaPane::kPrevFrame, nullptr);
     EXPECT_EQ(pane->getAppState()->fNumFrame, 3);
+}
+
+// The add-to-folder button files the document shown in the reader's current folder and
+// opens the folders window on it, as the article's button does; a second press tells the
+// reader it is filed already.
+TEST_F(MediaTest, TheAddToFolderButtonFilesTheMedium)
+{
+    static std::vector<int32_t> opened;
+    opened.clear();
+    setFolderWindowOpener([](Frame1*, int32_t doc, int16_t) { opened.push_back(doc); });
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(app->fFolders, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    EXPECT_FALSE(app->fFolders->isInAnyFolder(picture, 0));
+    EXPECT_NE(pane->performItem(MediaPane::kAddToFolder, 0, nullptr), 0) << "the button reaches the pane";
+    drain();
+    EXPECT_TRUE(app->fFolders->isInAnyFolder(picture, 0));
+    EXPECT_EQ(opened, std::vector<int32_t>{picture});
+    const size_t told = vqtest::shownMessageBoxes().size();
+    pane->doMenuCommand(MediaPane::kAddToFolder, nullptr);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), told + 1) << "filed already";
+    EXPECT_EQ(opened.size(), 1u);
+    setFolderWindowOpener(nullptr);
+}
+
+// The right dock of a media window: videos and movies (types 8 to 11) take the narrow
+// page and leave the viewer its width; pictures show their extensions beside them.
+TEST_F(MediaTest, TheRightDockFollowsTheDocumentType)
+{
+    std::vector<int32_t> wide, narrow;
+    for (int32_t doc = 0; doc < 400 && narrow.size() < 2; ++doc) {
+        const std::string title = app->getDataManager()->getDocTitle(doc).text();
+        if (title == "Le vol des grues" || title == "La fus\xE9"
+                                                    "e Ariane")
+            narrow.push_back(doc);
+    }
+    wide.push_back(picture);
+    ASSERT_EQ(narrow.size(), 2u) << "the sample's movie and video";
+    for (const auto& [docs, page] : {std::pair{wide, 2}, std::pair{narrow, 1}})
+        for (int32_t doc : docs) {
+            SCOPED_TRACE(testing::Message() << "document " << doc << " of type " << app->getDocType(doc));
+            MediaWin* window = open(doc);
+            ASSERT_NE(window, nullptr);
+            auto* dock = panestest::findBelow<MediaDockRightPane>(window->fMediaPane);
+            ASSERT_NE(dock, nullptr);
+            EXPECT_EQ(dock->fPage, page);
+        }
+}
+
+// From a disc a picture is read from its own ".img" copy in the temporary folder: the
+// bytes of the document's range, a new file for each picture, forgotten into the path log.
+TEST_F(MediaTest, APictureFromADiscIsReadFromATemporaryCopy)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaImagePane* image = window->fMediaPane->fImagePane;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->fTempImagePath.length(), 0u) << "read in place from the hard disk";
+    AVQDataManager* manager = app->getDataManager();
+    std::vector<std::string> copies;
+    for (int32_t doc : {picture, picture + 1}) {
+        const ADocRecord record = manager->getDocRecord(doc);
+        ADataFileSpec file;
+        manager->getDataSet(record.fLetterBaseCD)->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+        image->discardTempImage();
+        const APictureSpec spec = image->tempImagePicture(file);
+        const std::string copy = image->fTempImagePath.text();
+        ASSERT_NE(copy.size(), 0u);
+        EXPECT_EQ(copy.substr(copy.size() - 4), ".img");
+        EXPECT_EQ(std::string(APath(copy.c_str()).parent(1, nullptr).path().text()),
+                  std::string(appServices().getTempFolder().path().text()));
+        std::string linux;
+        ASSERT_TRUE(VqLinuxPathOf(copy.c_str(), &linux));
+        EXPECT_EQ(std::filesystem::file_size(linux), uintmax_t(file.fEnd - file.fBegin));
+        EXPECT_EQ(spec.file.fBegin, 0);
+        copies.push_back(copy);
+    }
+    EXPECT_NE(copies[0], copies[1]);
+    image->discardTempImage();
+    EXPECT_EQ(image->fTempImagePath.length(), 0u);
 }
 } // namespace

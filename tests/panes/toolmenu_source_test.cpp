@@ -397,7 +397,7 @@ TEST_F(FramePopups, EveryToolBarPopUpOfTheSampleListsItsGroupsCommands)
         int16_t group;
         int16_t lastItem;
     } cases[] = {
-        {Frame1::kSearchModeButton, 1, 6}, {Frame1::kDiscoverButton, 2, 12}, {Frame1::kToolsButton, 3, 12},
+        {Frame1::kSearchModeButton, 1, 6}, {Frame1::kDiscoverButton, 2, 12}, {Frame1::kToolsButton, 3, 13},
         {Frame1::kInternetButton, 4, 7},   {Frame1::kNinthButton, 5, 3},
     };
     for (const auto& c : cases) {

@@ -120,6 +120,36 @@ TEST_F(PageScheme, FilesUnderAMountHaveAnAddressThatLeadsBack)
     EXPECT_EQ(VqPageSchemeMountUrl("sub"), "");
 }
 
+// The reader's own pages are its local files and what the scheme serves, named by an
+// address or by an origin; any other host, scheme or disguise is not.
+TEST(OwnPageOrigin, LocalFilesAndTheSchemesPagesOnly)
+{
+    struct Case
+    {
+        const char* urlOrOrigin;
+        bool own;
+    };
+    const Case cases[] = {
+        {"file://", true},
+        {"File:///C%3A/Vastoria/tmp/JQ1.html", true},
+        {"file:///tmp/x.html", true},
+        {"vqpage://local", true},
+        {"vqpage://local/tmp/JQ1.html", true},
+        {"VQPAGE://LOCAL/salles/visite.html?x=1", true},
+        {"vqpage://other/tmp/JQ1.html", false},
+        {"vqpage://local.evil.test/", false},
+        {"vqpage://evil.test\\@local/", false},
+        {"vqpage://user@evil.test/", false},
+        {"http://local/", false},
+        {"http://www.vastoria.example/", false},
+        {"javascript:location='vqpage://local/'", false},
+        {"about:blank", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VqIsOwnPageOrigin(c.urlOrOrigin), c.own) << c.urlOrOrigin;
+}
+
 TEST_F(PageScheme, MountsTakePlainNamesOfExistingFolders)
 {
     const std::string folder = vqtest::windowsPath(dir.file("tmp"));

@@ -55,6 +55,16 @@ std::string linuxOf(const JQF_FileSpec& spec)
     return out;
 }
 
+// The marks of the articles' links to the sound, the movie, the video and the lighthouse.
+bool isMediaLinkMark(const std::string& link)
+{
+    for (const char* mark : {samplebase::kSoundLinkMark, samplebase::kCranesLinkMark,
+                             samplebase::kArianeLinkMark, samplebase::kLighthouseLinkMark})
+        if (link == mark)
+            return true;
+    return false;
+}
+
 } // namespace
 
 using namespace sbtest;
@@ -83,8 +93,8 @@ TEST_F(SampleBaseTest, SourcesAreACompleteSmallEncyclopedia)
             const std::string target = a.text.substr(hash + 1, close - hash - 1);
             if (target.rfind("A:", 0) == 0)
                 EXPECT_TRUE(target == "A:0" || target == "A:1") << a.number << " -> " << target;
-            else if (target.rfind("S:", 0) == 0)
-                EXPECT_EQ(target, samplebase::kSoundLinkMark) << a.number;
+            else if (target.rfind("S:", 0) == 0 || target.rfind("G:", 0) == 0)
+                EXPECT_TRUE(isMediaLinkMark(target)) << a.number << " -> " << target;
             else
                 EXPECT_TRUE(numbers.count(std::stoi(target))) << a.number << " -> " << target;
         }
@@ -169,7 +179,7 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
                     f->linkText(target);
                     const std::string link = target.text();
                     EXPECT_TRUE(numbers.count(link) || link == "A:0" || link == "A:1" ||
-                                link == samplebase::kSoundLinkMark)
+                                isMediaLinkMark(link))
                         << a.number << " -> " << link;
                     ++links;
                 } else if (first && text->fStyle == 2) {
@@ -255,7 +265,10 @@ TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
             int32_t start = 0, length = 0;
             ASSERT_EQ(catGetEntry(&cat, int32_t(n), &start, &length), 0);
             EXPECT_EQ(bytes.substr(size_t(start), size_t(length)),
-                      id[0] == 'A' ? samplebase::withSoundLinks(articles[n].text, sound) : articles[n].title)
+                      id[0] == 'A'
+                          ? samplebase::withMediaLinks(samplebase::withSoundLinks(articles[n].text, sound),
+                                                       articles.size(), pictures.size())
+                          : articles[n].title)
                 << id << " " << n;
         }
         EXPECT_EQ(catClose(&cat), 0);

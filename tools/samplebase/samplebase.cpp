@@ -352,10 +352,7 @@ std::string plainText(const std::string& markup)
 
 std::string withSoundLinks(std::string text, int32_t soundDoc)
 {
-    const std::string link = "S:" + std::to_string(soundDoc);
-    for (size_t at = text.find(kSoundLinkMark); at != std::string::npos; at = text.find(kSoundLinkMark, at))
-        text.replace(at, std::strlen(kSoundLinkMark), link);
-    return text;
+    return withLinkMark(std::move(text), kSoundLinkMark, soundDoc);
 }
 
 std::string buildSampleBase(const std::string& sourceDir, const std::string& outDir)
@@ -380,7 +377,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     // A sound's link names its document, which follows the articles and the pictures.
     const int32_t sound = soundDocument(articles.size(), pictures.size());
     for (auto& a : articles)
-        a.text = withSoundLinks(a.text, sound);
+        a.text = withMediaLinks(withSoundLinks(a.text, sound), articles.size(), pictures.size());
 
     // Data: articles and their headings, document n being the n-th article of the list.
     for (const Picture& p : pictures) {

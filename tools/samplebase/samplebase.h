@@ -180,6 +180,21 @@ struct AtlasDocument
 };
 std::vector<AtlasDocument> atlasDocuments();
 int32_t atlasFirstDocument(size_t articles, size_t pictures);
+// The Flash media of "MEDIA": entry 0 the flight of cranes (a movie that plays, type 11),
+// entry 1 the lighthouse by day and by night (two frames, type 16), which follows the
+// atlas's documents in the document table.
+std::string craneFlightMovie();
+std::string dayAndNightMovie();
+inline constexpr char kDayAndNightTitle[] = "Le phare, de jour et de nuit";
+// The links of the articles to the movie, the video and the lighthouse, documents ("G:")
+// opened in the media window, given their numbers; a link mark (its kind, then its mark)
+// replaced by the kind and a document's number.
+inline constexpr char kCranesLinkMark[] = "G:@GRUES@";
+inline constexpr char kArianeLinkMark[] = "G:@ARIANE@";
+inline constexpr char kLighthouseLinkMark[] = "G:@PHARE@";
+std::string withMediaLinks(std::string text, size_t articles, size_t pictures);
+std::string withLinkMark(std::string text, const char* mark, int32_t doc);
+
 // The sound's document, after the articles, the pictures and the map; an article's link
 // "S:@SON@" is given its number. The sound is a short WAV file: a bird's two-note call.
 int32_t soundDocument(size_t articles, size_t pictures);
@@ -207,8 +222,11 @@ inline constexpr char kWorldMapKey[] = "sm=PLANISPHERE";
 std::string worldMapPage(int32_t firstDoc);
 // The pages of the page table after the world map's, each its key and its line: the two
 // museums whose commands mark their states, a page whose key only begins like a museum's,
-// and a page without a kind of its own that takes its parent's.
-std::vector<std::pair<std::string, std::string>> museumPages();
+// a page without a kind of its own that takes its parent's, and the classification's home,
+// whose movie gives the themes.
+std::vector<std::pair<std::string, std::string>> pagesAfterWorldMap();
+// The lines of the classification's theme tree ("GLB:THMLST").
+constexpr int32_t kThemeTreeLines = 5;
 std::string writeAtlasPlaces(int32_t firstDoc, const std::string& outDir, std::string* resources);
 
 // Builds the base into outDir (created); "" or the reason it failed.

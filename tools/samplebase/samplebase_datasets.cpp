@@ -383,7 +383,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     if (int32_t(docs.size()) != soundDocument(a, p))
         return "the sound is not where the articles' links put it";
     docs.push_back({"Le chant du merle", "SONS", 0, 4, 6});
-    docs.push_back({"Le vol des grues", "MEDIA", 0, 5, 11});
+    docs.push_back({"Le vol des grues", "MEDIA", 0, 3, 11});
     docs.push_back({"La fus\xE9"
                     "e Ariane",
                     "VIDEOS", 0, 4, 9});
@@ -400,6 +400,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     }
     for (const AtlasDocument& d : atlasDocuments())
         docs.push_back({d.title, d.code, d.entry, d.kind, d.type});
+    // The media's second movie, whose two frames the media window's toggle shows in turn.
+    docs.push_back({kDayAndNightTitle, "MEDIA", 1, 3, 16});
     // Each document's place in the chronology, looked up once per document.
     std::vector<int32_t> eventOf;
     {
@@ -556,7 +558,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 
     // The classification's themes: one line per theme, its level the number of leading
     // TABs, its code after "#" naming a stored document list of the links ("0:N"); the
-    // last theme has no list; "Histoire" lists a picture among its articles.
+    // last theme has no list; "Histoire" lists a picture among its articles. Its lines are
+    // kThemeTreeLines.
     const std::string an = number(long(a));
     const Docs themeList = {"Le monde#0:0\n\tG\xE9ographie#0:1\n\t\tLes c\xF4tes\tet les mers#0:" + an +
                             "\nHistoire#0:" + number(long(historyThemeList(a))) + "\n\tSans liste\n"};
@@ -606,7 +609,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         figExt.push_back("bmp");
         figTitle.push_back(pictures[n].legend);
         figLeg.push_back(pictures[n].legend);
-        figDim.push_back(number(pictures[n].width) + "x" + number(pictures[n].height));
+        figDim.push_back(number(pictures[n].width) + ":" + number(pictures[n].height));
         figCopy.push_back(std::string(n % 3, '*'));
         figPar.push_back("/I" + pictures[n].legend + "/A\r\n");
         figStop.push_back("");
@@ -636,7 +639,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The atlas room's world map, after the rooms' tabs.
     fs.push_back(worldMapPage(firstAtlasDoc));
     roomUrl.push_back("");
-    for (const auto& page : museumPages()) {
+    for (const auto& page : pagesAfterWorldMap()) {
         fs.push_back(page.second);
         roomUrl.push_back("");
     }
@@ -652,7 +655,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The maps: France, then the atlas's; the atlas table's lines after them.
     const AtlasMapFields atlas = atlasMapFields(firstAtlasDoc);
     Docs mapDoc = {bitmaps[0]}, mapExt = {"bmp"}, mapTitle = {"La carte de France"},
-         mapLeg = {"Les r\xE9gions de France"}, mapDim = {"160x200"}, mapPreview = {""}, mapPlaces = {""};
+         mapLeg = {"Les r\xE9gions de France"}, mapDim = {"160:200"}, mapPreview = {""}, mapPlaces = {""};
     for (size_t m = 0; m < atlas.doc.size(); ++m) {
         mapDoc.push_back(atlas.doc[m]);
         mapExt.push_back("swf");
@@ -746,7 +749,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         "Enregistrer la liste#2:5\nImprimer#2:6\nDossiers#2:7\nPr\xE9"
         "f\xE9rences#2:8\n"
         "Rechercher dans le texte#2:9\nSauvegarder mon travail#2:10\nRestaurer mon travail#2:11\n"
-        "Atlas en relief#2:12",
+        "Atlas en relief#2:12\nGlossaire#2:13",
         "Mon compte#3:1\nMon abonnement#3:2\nContr\xF4le parental#3:3\nChanger de mot de passe#3:4\n"
         "Pr\xE9"
         "f\xE9rences#3:5\nAnnuaire Internet#3:6\nMises \xE0 jour#3:7",
@@ -814,7 +817,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},
         {"PHONEM", {{"HDG", phoneticHeadwords(articles)}}, kPhoneticSearchIndex},
-        {"AIDE", {{"GUIDE", {"Le guide du lecteur"}}}, ""},
+        {"AIDE", {{"GUIDE", {"guide.htm"}}}, ""},
         {"HDFILES",
          {{"HDGLIB", Shared(hdgLib)},
           {"HDGINFO", Shared(hdgInfo)},
@@ -846,18 +849,20 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"PAR", {"/IUn merle au printemps/A\r\n"}}},
          ""},
         {"MEDIA",
-         {{"DOC", {""}},
-          {"EXT", {"swf"}},
-          {"TITLE", {"Le vol des grues"}},
-          {"LEG", {"Les grues en migration"}},
-          {"DIM", {"320x240"}},
-          {"APPNAME", {""}},
-          {"COPYRIGHT", {""}},
-          {"VIDNAME", {""}},
-          {"DCRNAME", {""}},
-          {"ININAME", {""}},
-          {"PAR", {"/ILes grues en migration/A\r\n"}},
-          {"SWFSTOP", {""}}},
+         {{"DOC", {craneFlightMovie(), dayAndNightMovie()}},
+          {"EXT", {"swf", "swf"}},
+          {"TITLE", {"Le vol des grues", kDayAndNightTitle}},
+          {"LEG",
+           {"Les grues en migration", "Le phare allum\xE9 \xE0 la nuit tomb\xE9"
+                                      "e"}},
+          {"DIM", {"320:240", "240:240"}},
+          {"APPNAME", {"", ""}},
+          {"COPYRIGHT", {"", "*"}},
+          {"VIDNAME", {"", ""}},
+          {"DCRNAME", {"", ""}},
+          {"ININAME", {"", ""}},
+          {"PAR", {"/ILes grues en migration/A\r\n", "/ILe phare de jour et de nuit/A\r\n"}},
+          {"SWFSTOP", {"", ""}}},
          ""},
         {"VIDEOS",
          {{"DOC", {""}},

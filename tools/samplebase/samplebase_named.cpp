@@ -61,13 +61,14 @@ std::string roomPageKey(int32_t room, int32_t tab)
     return roomPageKind(room, tab) + "=" + roomPageName(room, tab);
 }
 
-std::vector<std::pair<std::string, std::string>> museumPages()
+std::vector<std::pair<std::string, std::string>> pagesAfterWorldMap()
 {
     return {
         {"sm=mus_histoire", "5:SWF:1:sm=mus_histoire:X:::::0::Mus\351e d'histoire"},
         {"sm=mus_genealogie", "5:SWF:1:sm=mus_genealogie:X:::::0::G\351n\351alogie"},
         {"sm=mus_histoire_1", "5::1:sm=mus_histoire_1:X:::::0::Histoire, suite"},
         {"appl=page_liee", "0::2:appl=page_liee:X:::::0:" + roomPageKey(1, 2) + ":Page li\351e"},
+        {"classif", "11:SWF:4:classif:X:::::0::Classification"},
     };
 }
 
@@ -89,11 +90,13 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
         }
     // The atlas room's world map follows the rooms' tabs in the page table.
     pages[kWorldMapKey] = entry++;
-    for (const auto& page : museumPages())
+    for (const auto& page : pagesAfterWorldMap())
         pages[page.first] = entry++;
+    // The classification's links name a node of the theme tree, counted from 1 from its
+    // top; the base leads to the node's line.
     std::map<std::string, int32_t> themes, hotspots;
-    for (size_t n = 0; n < articles.size(); ++n)
-        themes.emplace(articles[n].theme, int32_t(themes.size()));
+    for (int32_t line = 0; line < kThemeTreeLines; ++line)
+        themes.emplace(std::to_string(line + 1), line);
     // The atlas table: a zone of a map's preview, "zone_map", leads to its line.
     const int32_t firstAtlasDoc = atlasFirstDocument(articles.size(), pictures.size());
     std::map<std::string, int32_t> zones;
@@ -114,7 +117,7 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
     } bases[] = {
         {"fssalle.abp", "FSSALLEABP", pages, uint32_t(entry), nullptr},
         {"fssalleonglet.abp", "FSSALLEONGLETABP", tabs, uint32_t(entry), keyTable},
-        {"classif.abp", "CLASSIFABP", themes, uint32_t(themes.size()), keyTable},
+        {"classif.abp", "CLASSIFABP", themes, uint32_t(themes.size()), nullptr},
         {"fsatlas.abp", "FSATLASABP", zones, uint32_t(atlasTableLines()), nullptr},
         {"fshotspot.abp", "FSHOTSPOTABP", hotspots, uint32_t(pictures.size()), keyTable},
     };

@@ -6,6 +6,9 @@
 // "pxr.swf": the country chooser's map, 320x240, one button a country whose release sends
 // the FSCommand "pays" with the country's link: France (250, blue, in the middle), Italie
 // (380, green) and Egypte (818, orange).
+// "classif.swf": the classification's home, 320x240, one button a theme of the sample's
+// classification whose release sends the FSCommand "classif" with the theme's link,
+// "exec:" and its node (1 to 4, from the top of the tree).
 #include "tools/swfwriter/swfwriter.h"
 
 #include <cstdio>
@@ -58,6 +61,19 @@ bool writeCountryMap(const std::string& folder)
     return write(folder + "/pxr.swf", movie);
 }
 
+bool writeClassification(const std::string& folder)
+{
+    Movie movie(320, 240, 12, Rgb{245, 240, 225});
+    movie.labelFrame("themes");
+    const Rgb colours[] = {{60, 110, 170}, {70, 150, 90}, {40, 140, 160}, {170, 90, 50}};
+    for (uint16_t node = 1; node <= 4; ++node)
+        movie.addFsCommandButton(Box{20 + 75 * (node - 1), 90, 60, 60}, colours[node - 1], node, "classif",
+                                 "exec:" + std::to_string(node));
+    movie.stopHere();
+    movie.showFrame();
+    return write(folder + "/classif.swf", movie);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,5 +83,5 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    return writeVisit(folder) && writeCountryMap(folder) ? 0 : 1;
+    return writeVisit(folder) && writeCountryMap(folder) && writeClassification(folder) ? 0 : 1;
 }

@@ -47,20 +47,20 @@ TEST_F(HelpPages, FindsThePagesBesideTheBaseAndGivesNothingForAMissingOne)
 
     const std::string help = place("aide/accueil.html");
     const std::string assist = place("assist/assistance.html");
-    // The sample's first guide is named "Le guide du lecteur".
-    const std::string guide = place("aide/guide/guides HTML/Le guide du lecteur");
+    // The sample's first guide is the page "guide.htm".
+    const std::string guide = place("aide/guide/guides HTML/guide.htm");
     EXPECT_EQ(manager->getHelpHomeUrl().text(), help);
     EXPECT_EQ(manager->getAssistUrl().text(), assist);
     EXPECT_EQ(manager->getGuideUrl(0).text(), guide);
     EXPECT_EQ(guide.rfind("File:///", 0), 0u);
-    EXPECT_NE(guide.find("/aide/guide/guides%20HTML/Le%20guide%20du%20lecteur"), std::string::npos) << guide;
+    EXPECT_NE(guide.find("/aide/guide/guides%20HTML/guide.htm"), std::string::npos) << guide;
     EXPECT_EQ(vqtest::windowsPath(home.home() + "/vq/disc/aide"),
               std::string(manager->getHelpFolder().path().text()));
 
     // A state without a guide asks for -1; a mode past the installation's guides has none.
     EXPECT_STREQ(manager->getGuideUrl(-1).text(), "");
     EXPECT_STREQ(manager->getGuideUrl(1000).text(), "");
-    fs::remove(home.home() + "/vq/disc/aide/guide/guides HTML/Le guide du lecteur");
+    fs::remove(home.home() + "/vq/disc/aide/guide/guides HTML/guide.htm");
     EXPECT_STREQ(manager->getGuideUrl(0).text(), "");
 }
 

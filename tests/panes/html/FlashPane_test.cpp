@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/application/app_nav.h"
 #include "app/data/appdataVQ.h"
+#include "app/data/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
 #include "base/pathlog.h"
+#include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaView.h"
 #include "framework/fappli.h"
 #include "framework/fwinmgr.h"
@@ -341,6 +344,64 @@ TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
     EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
         << events << vqtest::TempDir::read(out.file("stderr"));
     EXPECT_NE(events.find("A Observe vqjq:doc?1 from A vqpage://local\n"), std::string::npos) << events;
+
+    // The origin the desktop's engine gave the page is the reader's own: its commands are
+    // obeyed, as the headless engine's are from the same page.
+    const size_t from = events.find(" from A ");
+    ASSERT_NE(from, std::string::npos) << events;
+    const size_t start = from + std::strlen(" from A ");
+    const std::string origin = events.substr(start, events.find('\n', start) - start);
+    AMozillaObserveEvent event("Observe");
+    event.fTopic = "JQTOPIC";
+    event.fData = "vq10:page?cmd=rech_simple";
+    event.fSender = view;
+    event.fOrigin = origin.c_str();
+    gToolCommands.clear();
+    EXPECT_EQ(view->fireEvent(&event), 1);
+    drain();
+    EXPECT_EQ(gToolCommands.size(), 1u) << origin;
+}
+
+// The room page's own notifications command the reader through the headless engine, which
+// serves the page under the scheme's origin as a desktop does.
+TEST_F(FlashPaneTest, TheRoomPagesCommandsAreObeyedThroughTheHeadlessEngine)
+{
+    pushRoomState(3, 3, -1, 1, "sfla=visite");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    VqRecordingBrowserView* engine = engineOf(view);
+    std::string shown;
+    ASSERT_TRUE(engine->currentUri(&shown));
+    ASSERT_NE(VqPageSchemeUrlOf(shown), "") << "the room page is served: " << shown;
+    const std::string notification = std::string(kObservePrefix) + "JQTOPIC&vq10:page?cmd=rech_simple";
+    engine->pageNavigates(notification);
+    drain();
+    EXPECT_EQ(gToolCommands, (std::vector<std::pair<int16_t, int16_t>>{{1, 1}}));
+}
+
+// The search pop-up's "Classification" opens the classification's home on the sample: its
+// entry in the rooms' table, its movie in the rooms' folder, and a theme's button, heard as
+// the page's notification, chooses the theme's line of the tree.
+TEST_F(FlashPaneTest, TheClassificationsMovieOpensFromTheSearchMenuAndItsButtonsChooseATheme)
+{
+    EXPECT_FALSE(AFSEntry("classif").isEmpty());
+    frame()->doToolCommand(1, 4);
+    drain();
+    EXPECT_STREQ(pane->fMovieName.text(), "classif.swf");
+    EXPECT_TRUE(fs::is_regular_file(fs::path(roomsFolder()) / "classif.swf"));
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    VqRecordingBrowserView* engine = engineOf(view);
+    // Nodes counted from 1 from the tree's top: "Le monde", "G\xE9ographie", "Les c\xF4tes",
+    // "Histoire".
+    for (const int32_t node : {4, 2}) {
+        SCOPED_TRACE(node);
+        engine->pageNavigates(std::string(kObservePrefix) + "JQTOPIC&exec:" + std::to_string(node));
+        drain();
+        const AppState* state = frame()->getAppState();
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->fLeftState, nullptr);
+        EXPECT_EQ(state->fLeftState->getUserInfo(4, 0), 1);
+        EXPECT_EQ(state->fLeftState->getUserInfo(1027, -1), node - 1);
+    }
 }
 
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)

@@ -104,6 +104,67 @@ TEST_F(MediaFlashPaneTest, ToolBarScriptsReachTheMovie)
     EXPECT_EQ(media->fMovieFrame, 2);
 }
 
+// The media window's buttons act on the movie: the frame toggle flips between frames 0
+// and 1 and shows it, and stopping the window's playback (as the reader's navigation
+// does) stops an animation as it stops a video.
+TEST_F(MediaFlashPaneTest, TheWindowsButtonsReachTheMovie)
+{
+    AppState* state = media->getAppState();
+    ASSERT_NE(state, nullptr);
+    state->fNumFrame = 0;
+    takeCalls(view);
+    for (const char* expected : {"load javascript:gotoframe(1)", "load javascript:gotoframe(0)"}) {
+        media->doMenuCommand(MediaPane::kFrameToggle, nullptr);
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{expected});
+    }
+    EXPECT_EQ(state->fNumFrame, 0);
+    EXPECT_EQ(media->fMovieFrame, 0);
+
+    media->stopPlayback();
+    const std::vector<std::string> stopped = takeCalls(view);
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0].rfind("load javascript:stop", 0), 0u) << stopped[0];
+}
+
+// The sample's Flash media open in the Flash pane: the flight of cranes plays, with the
+// player's buttons; the lighthouse (type 16) starts on its second frame, its frame
+// toggle shown checked, and the button brings its first frame back.
+TEST_F(MediaFlashPaneTest, TheSamplesMoviesOpenWithTheirButtons)
+{
+    auto find = [this](const char* title) {
+        for (int32_t doc = 0; doc < 400; ++doc)
+            if (std::string(app->getDataManager()->getDocTitle(doc).text()) == title)
+                return doc;
+        return int32_t(-1);
+    };
+    const int32_t cranes = find("Le vol des grues");
+    ASSERT_GE(cranes, 0);
+    media->showMedia(cranes, 0, 0, 0);
+    drain();
+    EXPECT_EQ(media->fMediaKind, MediaPane::kKindFlash);
+    EXPECT_TRUE(pane->isActive());
+    ASSERT_TRUE(pane->hasPage());
+    EXPECT_EQ(media->commandStatus(MediaPane::kPlayerGroup, nullptr), 1);
+    EXPECT_EQ(media->commandStatus(MediaPane::kFrameToggle, nullptr), 2);
+    takeCalls(view);
+    EXPECT_NE(media->performItem(MediaPane::kStop, 0, nullptr), 0);
+    EXPECT_EQ(takeCalls(view).size(), 1u) << "the stop button reaches the movie";
+
+    const int32_t lighthouse = find("Le phare, de jour et de nuit");
+    ASSERT_GE(lighthouse, 0);
+    ASSERT_EQ(app->getDocType(lighthouse), 16);
+    media->showMedia(lighthouse, 0, 0, 0);
+    drain();
+    EXPECT_TRUE(pane->isActive());
+    EXPECT_EQ(media->getAppState()->fNumFrame, 1);
+    EXPECT_EQ(media->commandStatus(MediaPane::kFrameToggle, nullptr), 5);
+    EXPECT_TRUE(media->fFrameToggleButton->isVisible());
+    takeCalls(view);
+    EXPECT_NE(media->performItem(MediaPane::kFrameToggle, 0, nullptr), 0);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(0)"});
+    EXPECT_EQ(media->commandStatus(MediaPane::kFrameToggle, nullptr), 1);
+}
+
 // Only the pane's own wrapper page speaks for the movie.
 TEST_F(MediaFlashPaneTest, OnlyItsOwnPageIsHeard)
 {
@@ -115,7 +176,8 @@ TEST_F(MediaFlashPaneTest, OnlyItsOwnPageIsHeard)
         int16_t handled;
     };
     for (const Case& c : {Case{true, "file://", 1}, Case{false, "file://", 0},
-                          Case{true, "http://www.vastoria.example:80", 0}}) {
+                          Case{true, "vqpage://local", 1}, Case{false, "vqpage://local", 0},
+                          Case{true, "vqpage://other", 0}, Case{true, "http://www.vastoria.example:80", 0}}) {
         SCOPED_TRACE(testing::Message() << c.own << " " << c.origin);
         AMozillaObserveEvent event;
         event.fData = "";

@@ -14,6 +14,8 @@
 #include "framework/umovies.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
 
 namespace {
 
@@ -37,9 +39,9 @@ protected:
         push(1, 0, 2, true, doc);
         drain();
     }
-    // Clicks the article's first link whose text begins with the prefix, as the view hears
-    // a click on it; its link text.
-    std::string clickLink(const char* prefix)
+    // Clicks the article's first link whose text begins with the prefix (and leads to the
+    // document of that title), as the view hears a click on it; its link text.
+    std::string clickLink(const char* prefix, const char* title = nullptr)
     {
         auto* pane = dock() ? objectCast<DocJqcfPane>(dock()->fDocJqcfPane) : nullptr;
         AAppTextObject* t = pane ? pane->textObject() : nullptr;
@@ -52,7 +54,9 @@ protected:
             if (hit.kind() != 3)
                 continue;
             t->setCurrentHit(hit, false);
-            if (std::string(t->hitLink().text()).rfind(prefix, 0) == 0)
+            const std::string link = t->hitLink().text();
+            if (link.rfind(prefix, 0) == 0 &&
+                (!title || gProductDataManager->getDocTitle(std::atol(link.c_str() + 2)) == title))
                 break;
             hit = ALineHit();
         }
@@ -119,6 +123,38 @@ TEST_F(FrameSound, ADocumentThatIsNoSoundPlaysNothing)
     EXPECT_FALSE(playing());
     EXPECT_EQ(frame()->getHistoryCount(), states);
     EXPECT_EQ(frame()->getAppState()->fDocNo, kCamargue);
+}
+
+// The articles' links to the sample's movies and video open them in a media window, the
+// article staying where it is.
+TEST_F(FrameSound, TheArticlesMediaLinksOpenTheMediaWindow)
+{
+    struct Case
+    {
+        int32_t article;
+        const char* title;
+        int16_t kind;
+    };
+    const Case cases[] = {{kCamargue, "Le vol des grues", MediaPane::kKindFlash},
+                          {39, "Le phare, de jour et de nuit", MediaPane::kKindFlash},
+                          {15,
+                           "La fus\xE9"
+                           "e Ariane",
+                           MediaPane::kKindVideo}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        show(c.article);
+        const std::string link = clickLink("G:", c.title);
+        ASSERT_EQ(link.rfind("G:", 0), 0u) << "the article holds its link";
+        const auto doc = static_cast<int32_t>(std::atol(link.c_str() + 2));
+        EXPECT_STREQ(gProductDataManager->getDocTitle(doc).text(), c.title);
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isShown());
+        EXPECT_EQ(window->fMediaPane->getAppState()->getDocNo(), doc);
+        EXPECT_EQ(window->getMediaKind(), c.kind);
+        EXPECT_EQ(frame()->getAppState()->fDocNo, c.article);
+    }
 }
 
 } // namespace
