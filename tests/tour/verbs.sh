@@ -333,7 +333,7 @@ open_az() {
   [ -n "$failed" ] && return 1
   home
   mark az
-  menu 68 58 120
+  menu 68 58 124
   changed 0 200 245 740 3000 az
   settle
   mark az
