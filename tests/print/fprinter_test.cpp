@@ -459,22 +459,29 @@ namespace {
 // page to page between the header and the numbered footers, in each of two copies.
 class ArticlePrintTest : public PrinterTest
 {
+protected:
+    // A shown renderer view holding lines "Ligne1001 du texte" onwards, then the tail.
+    AStandardView* articleView(int lines, const std::string& tail = "")
+    {
+        auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 200, 150))));
+        ARendererLayer* layer = view->getRendererLayer();
+        EXPECT_NE(layer, nullptr);
+        auto* renderer = new ATextList(layer, ARect(0, 0, 200, 150), nullptr);
+        layer->setRenderer(renderer);
+        std::string article;
+        for (int n = 1; n <= lines; ++n)
+            article += "Ligne" + std::to_string(1000 + n) + " du texte\n";
+        renderer->setModelFromText((article + tail).c_str(), nullptr);
+        view->show();
+        app->processPending();
+        return view;
+    }
 };
 
 TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
 {
-    auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 200, 150))));
-    ARendererLayer* layer = view->getRendererLayer();
-    ASSERT_NE(layer, nullptr);
-    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 150), nullptr);
-    layer->setRenderer(renderer);
-    std::string article;
     const int kLines = 160;
-    for (int n = 1; n <= kLines; ++n)
-        article += "Ligne" + std::to_string(1000 + n) + " du texte\n";
-    renderer->setModelFromText(article.c_str(), nullptr);
-    view->show();
-    app->processPending();
+    AStandardView* view = articleView(kLines);
 
     vqtest::PrintAnswer answer;
     answer.copies = 2;
@@ -514,19 +521,8 @@ TEST_F(ArticlePrintTest, ARendererViewPrintsItsArticleInOrderOnNumberedPages)
 // gets what the text leaves on the third page, and every line prints once around it.
 TEST_F(ArticlePrintTest, APictureTakingTheRestOfItsPageFollowsPagesOfText)
 {
-    auto* view = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 200, 150))));
-    ARendererLayer* layer = view->getRendererLayer();
-    ASSERT_NE(layer, nullptr);
-    auto* renderer = new ATextList(layer, ARect(0, 0, 200, 150), nullptr);
-    layer->setRenderer(renderer);
-    std::string article;
     const int kLines = 250;
-    for (int n = 1; n <= kLines; ++n)
-        article += "Ligne" + std::to_string(1000 + n) + " du texte\n";
-    article += "Avant /!4,R!/ apres\nDerniere ligne\n";
-    renderer->setModelFromText(article.c_str(), nullptr);
-    view->show();
-    app->processPending();
+    AStandardView* view = articleView(kLines, "Avant /!4,R!/ apres\nDerniere ligne\n");
 
     vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
     EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
