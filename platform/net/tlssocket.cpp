@@ -20,12 +20,12 @@ int32_t VqTlsHandshake(VqTlsSocket* tls)
 
 int64_t VqTlsSend(VqTlsSocket* tls, const char* bytes, size_t length)
 {
-    return tls ? VqNetModuleOf()->tlsSend(tls, bytes, length) : kVqTlsFailed;
+    return tls ? VqNetModuleOf()->tlsSend(tls, bytes, length) : int64_t{kVqTlsFailed};
 }
 
 int64_t VqTlsRecv(VqTlsSocket* tls, char* bytes, size_t length)
 {
-    return tls ? VqNetModuleOf()->tlsRecv(tls, bytes, length) : kVqTlsFailed;
+    return tls ? VqNetModuleOf()->tlsRecv(tls, bytes, length) : int64_t{kVqTlsFailed};
 }
 
 size_t VqTlsPending(VqTlsSocket* tls)
