@@ -276,7 +276,8 @@ void APackageVersions::read(AFile& file)
     }
     // Every reader's file is written under this version, and read back by it: updates only
     // raise it, so one below the program's own is damage that must not reach the others.
-    if (fAppMajor < productMajor)
+    // 0 is what a state that never had a file saves, and reads back as it was.
+    if (fAppMajor != 0 && fAppMajor < productMajor)
         assertFailed("download", __LINE__);
     fDataMajor = low16(file.readLine(nullptr).text());
     fDataMinor = low16(file.readLine(nullptr).text());

@@ -378,6 +378,20 @@ TEST_F(DownloadTest, ADamagedStateFileIsKeptAsideAndTheStateReset)
     EXPECT_EQ(vqtest::TempDir::read(stateFile()), "13:13:13\n0:0:0\n13\n0\n");
 }
 
+// A state with no version (0, as one that never had a file saves it) is read back as it was,
+// not taken for damage.
+TEST_F(DownloadTest, AStateWithNoVersionReadsBackAsItWas)
+{
+    const std::string none = "0:0:0\n0:0:0\n0\n0\n";
+    home.dir().write("download.v13", none);
+    basetest::ErrorStreamCapture log;
+    auto state = makeState();
+    EXPECT_EQ(state->fAppMajor, 0);
+    EXPECT_FALSE(fs::exists(stateFile() + ".bad"));
+    state.reset();
+    EXPECT_EQ(vqtest::TempDir::read(stateFile()), none);
+}
+
 TEST_F(DownloadTest, VersionTextsWriteTheMinorWithItsDigits)
 {
     auto state = makeState(1);
