@@ -404,12 +404,17 @@ command_not_found_handle() {
 # window_text: the window last found by titled shows text (dark pixels over its inside).
 window_text() {
   [ -n "$failed" ] && return 1
+  poll titled_with_text || fail "no window of the reader but the frame shows text"
+}
+# A titled window of the reader's (the frame apart) showing text inside its caption and its
+# buttons' row (the lowest 40 pixels); looked for again each time, since a pop-up closing
+# may be the first window found.
+titled_with_text() {
   local X Y WIDTH HEIGHT SCREEN
+  window_titled . || return 1
   eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
-  [ -n "${WIDTH:-}" ] || fail "the window $shown_window is gone" || return 1
-  # Inside its caption (20 pixels) and its buttons' row (the lowest 40).
-  poll colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20 ||
-    fail "the window $(xdotool getwindowname "$shown_window" 2>/dev/null) shows no text"
+  [ -n "${WIDTH:-}" ] || return 1
+  colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20
 }
 # answer: a question box of the reader (captioned with its title), when one shows within a
 # few seconds, answered with Return (its default button, OK or Yes).
