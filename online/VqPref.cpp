@@ -329,6 +329,13 @@ ACommand* AVQPrefDlg::close()
     return canClose(1) ? AWindow::close() : gNoChangeCommand;
 }
 
+ACommand* AVQPrefDlg::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE && performItem(kCancelButton, 0, nullptr) != 0)
+        return gNoChangeCommand;
+    return AWindow::handleKeyEvent(event);
+}
+
 ACommand* AVQPrefDlg::cancel()
 {
     // Keys that were absent when the window received the table are absent again.

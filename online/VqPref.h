@@ -76,6 +76,8 @@ public:
     // The window's close commands 7 and 9 cancel.
     ACommand* closeAction() override { return cancel(); }
     ACommand* cancel();
+    // Escape presses Annuler: its cancel button is not the window's standard cancel item.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     void setPrefs(AVQSettingsFile* prefs);
     void updateTexts();

@@ -287,6 +287,20 @@ TEST_F(Preferences, TheWindowsCloseCommandsCancel)
     }
 }
 
+// Escape, pressed as the reader does with a row of the window focused, is Annuler: the
+// table goes back and the window closes.
+TEST_F(Preferences, EscapeCancelsAsAnnulerDoes)
+{
+    prefs->set(1005, 1);
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, 6042);
+    ASSERT_EQ(prefs->get(1005), 0);
+    steps->key(VK_ESCAPE);
+    EXPECT_EQ(prefs->get(1005), 1);
+    EXPECT_EQ(shown(), nullptr);
+}
+
 TEST_F(Preferences, ANetworkInstallationGetsTheGeneralRowsOnly)
 {
     gInstallSettings->fIsNetwork = 1;

@@ -416,15 +416,17 @@ titled_with_text() {
   [ -n "${WIDTH:-}" ] || return 1
   colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20
 }
-# answer: a question box of the reader (captioned with its title), when one shows within a
-# few seconds, answered with Return (its default button, OK or Yes).
+# answer [CAPTION]: a question box of the reader (captioned with its title, or with the
+# caption given), when one shows within a few seconds, answered with Return (its default
+# button, OK or Yes).
 answer() {
   [ -n "$failed" ] && return 1
+  local caption=${1:-'.*Vastoria Version 13'}
   local limit=50
-  poll window_titled '.*Vastoria Version 13' || return 0
+  poll window_titled "$caption" || return 0
   xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
   local limit=300
-  poll no_window_titled '.*Vastoria Version 13' || fail "the question box stayed"
+  poll no_window_titled "$caption" || fail "the question box stayed"
 }
 # open_folders: the window "Mes dossiers" shown, through the "..." pop-up unless it is up.
 open_folders() {

@@ -34,6 +34,16 @@ faces search_dock_go.png 82 24 "$bold" 9 "RECHERCHER" "${blues[@]}"
 faces search_dock_guide.png 126 15 "$narrow" 8 "AFFICHER LE GUIDE" "${blues[@]}"
 faces dock_fold.png 16 16 "$bold" 16 "«" "${blues[@]}"
 faces dock_widen.png 16 16 "$bold" 16 "»" "${blues[@]}"
+# The right dock's page buttons: hiding the extensions (a wide face) and showing them (a
+# tall face, its caption read from bottom to top).
+faces dock_hide_extensions.png 168 21 "$narrow" 8 "MASQUER LES EXTENSIONS" "${blues[@]}"
+tall=()
+for i in 0 1 2 3; do
+  convert -size 192x21 "xc:${blues[$i]}" -font "$narrow" -pointsize 8 -fill white -gravity center \
+    -annotate +0+0 "AFFICHER LES EXTENSIONS" -rotate -90 "$tmp/t$i.png"
+  tall+=("$tmp/t$i.png")
+done
+convert "${tall[@]}" +append -type TrueColor "PNG24:$out/dock_show_extensions.png"
 # The find dialog's buttons.
 faces find_previous.png 59 15 "$narrow" 8 "PRÉCÉDENT" "${warm[@]}"
 faces find_next.png 48 15 "$narrow" 8 "SUIVANT" "${warm[@]}"
@@ -108,3 +118,55 @@ strip classif_bottom_1071.png 78 "$narrow" 9 "FICHE PAYS"
 strip classif_bottom_1106.png 67 "$narrow" 9 "DRAPEAU"
 strip classif_bottom_1072.png 69 "$narrow" 9 "ÉCONOMIE"
 strip classif_bottom_1088.png 66 "$narrow" 9 "ACTIVITÉS" on
+
+# The folders' and notes' windows. A push button has four faces side by side (normal,
+# under the pointer, pressed, disabled); a check button two rows of three (off: normal,
+# under the pointer, pressed; then disabled, on, on under the pointer), its box drawn
+# before the caption. The caption takes the largest size up to 8 points that fits.
+win_grounds=("rgb(29,79,134)" "rgb(47,109,176)" "rgb(15,53,96)" "rgb(137,153,171)")
+win_inks=("rgb(252,253,253)" "rgb(252,253,153)" "rgb(252,253,253)" "rgb(207,207,207)")
+fit_points() { # <width> <text>: the points at which the caption fits the width
+  local pt
+  for pt in 8 7.5 7 6.5 6; do
+    [ "$(convert -font "$narrow" -pointsize "$pt" label:"$2" -format %w info:)" -le "$1" ] && break
+  done
+  echo "$pt"
+}
+win_face() { # <out> <w> <h> <ground> <ink> <points> <text>
+  convert -size "$2x$3" "xc:$4" -font "$narrow" -pointsize "$6" -fill "$5" -gravity center \
+    -annotate +0+0 "$7" "$1"
+}
+win_button() { # <file> <face width> <height> <caption>
+  local pt parts=() i
+  pt=$(fit_points $(($2 - 6)) "$4")
+  for i in 0 1 2 3; do
+    win_face "$tmp/w$i.png" "$2" "$3" "${win_grounds[$i]}" "${win_inks[$i]}" "$pt" "$4"
+    parts+=("$tmp/w$i.png")
+  done
+  convert "${parts[@]}" +append -type TrueColor "PNG24:$out/$1"
+}
+win_check() { # <file> <face width> <height> <caption>
+  local pt off=() on=() i
+  pt=$(fit_points $(($2 - 6)) "□ $4")
+  for i in 0 1 2; do
+    win_face "$tmp/c$i.png" "$2" "$3" "${win_grounds[$i]}" "${win_inks[$i]}" "$pt" "□ $4"
+    off+=("$tmp/c$i.png")
+  done
+  win_face "$tmp/d0.png" "$2" "$3" "${win_grounds[3]}" "${win_inks[3]}" "$pt" "■ $4"
+  win_face "$tmp/d1.png" "$2" "$3" "${win_grounds[0]}" "${win_inks[1]}" "$pt" "■ $4"
+  win_face "$tmp/d2.png" "$2" "$3" "${win_grounds[1]}" "${win_inks[0]}" "$pt" "■ $4"
+  convert "${off[@]}" +append "$tmp/off.png"
+  convert "$tmp/d0.png" "$tmp/d1.png" "$tmp/d2.png" +append "$tmp/on.png"
+  convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
+}
+win_button folders_rename.png 58 15 "RENOMMER"
+win_button folders_new.png 65 18 "NOUVEAU"
+win_button folders_copy.png 86 18 "DUPLIQUER"
+win_button folders_close.png 67 20 "FERMER"
+win_button folders_export.png 58 23 "EXPORTER"
+win_button folders_import.png 51 23 "IMPORTER"
+win_button notes_goto.png 56 15 "ATTEINDRE"
+win_check folders_shown.png 102 21 "LE DOSSIER AFFICHÉ"
+win_check folders_all.png 106 21 "TOUS LES DOSSIERS"
+win_check notes_document.png 121 21 "LES NOTES DU DOCUMENT"
+win_check notes_all.png 96 21 "TOUTES LES NOTES"

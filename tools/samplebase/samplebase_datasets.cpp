@@ -739,11 +739,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 
     // The tool bar's pop-ups, one entry per button: the search modes, the rooms, the tools,
     // the online options and the document's actions. One line per entry, its label, "#",
-    // then the tool group and item it runs.
+    // then the tool group and item it runs. The search pop-up runs modes 1 to 5 only: the
+    // statistics by country are reached by the home page's link.
     const Docs toolMenus = {
         "Recherche simple#0:1\nRecherche avanc\xE9"
-        "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5\n"
-        "Statistiques par pays#0:6",
+        "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5",
         "Compl\xE9ments en ligne#1:12",
         "Aide#2:1\nAssistance technique#2:2\nDictionnaire#2:3\nExporter le document#2:4\n"
         "Enregistrer la liste#2:5\nImprimer#2:6\nDossiers#2:7\nPr\xE9"
