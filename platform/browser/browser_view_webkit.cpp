@@ -884,7 +884,11 @@ private:
         navigation.mainFrame = true;
         self->fProgramLoad = false;
         std::string newUrl;
-        switch (self->decide(navigation, &newUrl)) {
+        const VqBrowserDecision verdict = self->decide(navigation, &newUrl);
+        // A page's command, which the decision runs, ends the wait it came in, as a message
+        // would: what it posted is done now, not at the next input.
+        PostThreadMessageA(0, WM_NULL, 0, 0);
+        switch (verdict) {
         case VqBrowserDecision::Accept:
             return FALSE;
         case VqBrowserDecision::Refuse:
