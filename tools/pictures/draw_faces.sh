@@ -44,6 +44,18 @@ for i in 0 1 2 3; do
   tall+=("$tmp/t$i.png")
 done
 convert "${tall[@]}" +append -type TrueColor "PNG24:$out/dock_show_extensions.png"
+# The advanced search's phrase button, framed like the other query buttons: a quotation
+# mark, a blank and a quotation mark on the faces disabled, normal, under the pointer and
+# pressed.
+phrase=()
+i=0
+for ground in "rgb(200,200,200)" "rgb(90,120,160)" "rgb(230,150,60)" "rgb(240,210,80)"; do
+  convert -size 22x16 "xc:$ground" -font "$bold" -pointsize 16 -fill white -gravity center \
+    -annotate +0+5 '" "' -bordercolor "rgb(19,45,77)" -border 1 "$tmp/q$i.png"
+  phrase+=("$tmp/q$i.png")
+  i=$((i + 1))
+done
+convert "${phrase[@]}" +append -type TrueColor "PNG24:$out/search_phrase.png"
 # The find dialog's buttons.
 faces find_previous.png 59 15 "$narrow" 8 "PRÉCÉDENT" "${warm[@]}"
 faces find_next.png 48 15 "$narrow" 8 "SUIVANT" "${warm[@]}"
