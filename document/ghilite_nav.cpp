@@ -170,14 +170,10 @@ bool AHitNavigator::isOutOfView(int32_t pos, const ARange* above, const ARange* 
         auto* layout = dynamic_cast<ALineLayout*>(fRenderer);
         if (!layout)
             return false;
-        const std::vector<ARect> rects = layout->rangeRects(ARange{q, q + 1});
-        if (rects.empty())
+        const ARegion region = layout->rangeRegion(ADocPosition(q), ADocPosition(q + 1), 0);
+        if (region.isEmpty())
             return false;
-        ARect box = rects.front();
-        for (const ARect& r : rects) {
-            box.top = std::min(box.top, r.top);
-            box.bottom = std::max(box.bottom, r.bottom);
-        }
+        const ARect box = region.getBounds();
         const ARect& view = fRenderer->fFrame;
         return (above && box.top < view.top) || (below && box.bottom > view.bottom);
     }
@@ -209,8 +205,10 @@ int16_t AHitNavigator::showHit(int32_t pos, int16_t revealFlags)
     const ARange keys = fModel->fragmentRangeAt(pos);
     const ARange shown = showKeyRange(fRenderer, keys, revealFlags);
     fCurrent = shown;
+    // Told as from another party, so that every view of the model, the renderer's own
+    // included, draws the hit selected.
     if (fFlags & kSelectHit)
-        m->setSelectionRange(shown, reinterpret_cast<intptr_t>(fRenderer));
+        m->setSelectionRange(shown, 0);
     return 1;
 }
 

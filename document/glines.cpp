@@ -20,6 +20,9 @@
 
 namespace {
 
+// Settings: the last line the frame cuts belongs to the next page.
+constexpr uint16_t kCutLastLine = 0x0002;
+
 // The context being drawn or measured with; the bottom of the stack (kind 0) is none.
 AGraphicContext* current()
 {
@@ -349,6 +352,13 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
         }
         if (top + line->fHeight <= fromY)
             continue;
+        // A line the frame's bottom cuts shows whole at the top of the next page: on the
+        // screen its band is blanked, so that no half of it stays from an earlier paint.
+        if ((fSettings & kCutLastLine) && !runs.fPrinting && top + line->fHeight > fFrame.bottom &&
+            top > fFrame.top) {
+            context->eraseRect(ARect(area.left, top, area.right, top + line->fHeight));
+            break;
+        }
         drawLineBackground(*line);
         runs.setLine(APoint(line->fLeft, top + line->fAscent), fLines[i]);
         const APoint origin = runs.origin();
@@ -387,7 +397,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
 
 void ALineLayout::frameSelection(AGraphicContext& context, int32_t shiftY)
 {
-    ARegion region = selectionRegion();
+    ARegion region = getSelectionRegion();
     if (region.isEmpty())
         return;
     region += APoint(0, shiftY);

@@ -620,7 +620,7 @@ public:
     // The rectangles of the model's selection as laid out now.
     std::vector<ARect> selectionRects();
     // The area of the model's selection on the laid-out lines.
-    ARegion selectionRegion() override;
+    ARegion getSelectionRegion() override;
     // Makes start and end the model's selection and redraws only what changed: at once
     // with redrawNow, else at the next paint. The same offsets change nothing.
     void changeSelection(const ADocPosition& start, const ADocPosition& end, int16_t redrawNow);

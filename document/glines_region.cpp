@@ -118,7 +118,7 @@ ARegion ALineLayout::rangeRegion(const ADocPosition& start, const ADocPosition& 
 
 // ----------------------------------------------------------------------- text selection
 
-ARegion ATextList::selectionRegion()
+ARegion ATextList::getSelectionRegion()
 {
     if (!fModel)
         return ARegion();

@@ -91,13 +91,8 @@ bool ALineLayout::isOffsetShown(int32_t offset, int16_t horizontally, int16_t ve
 {
     if (!isOffsetLaidOut(offset))
         return false;
-    const std::vector<ARect> rects = rangeRects(ARange{offset, offset + 1});
-    if (rects.empty())
-        return false;
-    ARect box = rects.front();
-    for (const ARect& r : rects)
-        box.unite(r);
-    return isRectShown(box, horizontally, vertically);
+    const ARegion region = rangeRegion(ADocPosition(offset), ADocPosition(offset + 1), 0);
+    return !region.isEmpty() && isRectShown(region.getBounds(), horizontally, vertically);
 }
 
 void ALineLayout::scrollToOffset(int32_t offset)
@@ -175,13 +170,9 @@ void ALineLayout::revealPositions(int32_t start, int32_t end, int16_t flags)
 {
     if (!isOffsetLaidOut(start))
         return;
-    const std::vector<ARect> rects = rangeRects(ARange{start, end});
-    if (rects.empty())
-        return;
-    ARect box = rects.front();
-    for (const ARect& r : rects)
-        box.unite(r);
-    revealRect(box, flags);
+    const ARegion region = rangeRegion(ADocPosition(start), ADocPosition(end), 0);
+    if (!region.isEmpty())
+        revealRect(region.getBounds(), flags);
 }
 
 namespace {

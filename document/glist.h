@@ -49,7 +49,7 @@ public:
 
     virtual void selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32_t anchor);
     ARect itemRect(int32_t key);
-    ARegion selectionRegion() override;
+    ARegion getSelectionRegion() override;
     ACommand* selectAll();
     bool allowsMultipleSelection() const;
     void setRowLink(ARowLink* link);

@@ -295,7 +295,7 @@ void ARenderer::activeChanged(bool active)
 {
     updateSelectionShown(active);
     if (!(fSettings & 0x4))
-        fComponent->invalidateArea(selectionRegion());
+        fComponent->invalidateArea(getSelectionRegion());
 }
 
 void ARenderer::updateSelectionShown(bool active)

@@ -233,7 +233,7 @@ public:
     virtual void drawSelection(bool) {}
     virtual ACommand* handleArrowKey(int16_t key, int16_t modifiers);
     // The area the selection covers, and the area of a range; empty here.
-    virtual ARegion selectionRegion() { return ARegion(); }
+    virtual ARegion getSelectionRegion() { return ARegion(); }
     virtual ARegion rangeRegion(const ADocPosition&, const ADocPosition&, int16_t) { return ARegion(); }
     virtual ACommand* activateHit(const ALineHit& hit);
     virtual ACommand* activateSelection();

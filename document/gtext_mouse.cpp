@@ -177,9 +177,7 @@ void ATextList::trackEnter(AHitTracker& tracker)
     }
     const ADocPosition start(fragment->fSegment, range.start, true);
     const ADocPosition end(fragment->fSegment, range.end, true);
-    tracker.fHotRegion = ARegion();
-    for (const ARect& rect : rangeRects(ARange{start.fPosition, end.fPosition}))
-        tracker.fHotRegion.uniteWith(ARegion(rect));
+    tracker.fHotRegion = rangeRegion(start, end, 0);
     if (selects) {
         if (!(fSettings & kItemFeedback))
             tracker.fPositions[0] = press.docPosition();

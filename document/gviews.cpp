@@ -283,21 +283,17 @@ void ARendererLayer::scrollStateChanged()
 
 ARegion ARendererLayer::scrollRepaintRegion()
 {
-    return ARegion();
+    // What a scroll uncovered that the shifted pixels do not hold (a cut bottom line).
+    ARegion region;
+    if (fRenderer)
+        fRenderer->scrolledRegion(region);
+    return region;
 }
 
 AHelpInfo ARendererLayer::helpInfo(const APoint& point)
 {
-    if (!fRenderer)
-        return AHelpInfo();
-    ALineHit hit = fRenderer->hitTest(point);
-    if (hit.kind() != 1)
-        return AHelpInfo();
-    fRenderer->setCurrentHit(hit, false);
-    const AString link = fRenderer->hitLink();
-    if (link.length() == 0)
-        return AHelpInfo();
-    return AHelpInfo(ARect(point.h, point.v, point.h + 1, point.v + 1), link.text(), this, 0);
+    // The renderer's own tips (its notes' and its help provider's); none without one.
+    return fRenderer ? fRenderer->helpAt(point) : AHelpInfo();
 }
 
 // --- scroll metrics ---

@@ -5,8 +5,10 @@
 #include "app/frame/appclass.h"
 #include "base/berror.h"
 #include "base/textfilter.h"
+#include "document/ghilite.h"
 #include "document/ghilite_nav.h"
 #include "document/ghilite_words.h"
+#include "document/gmodel.h"
 #include "document/grender.h"
 #include "document/jqdocbase.h"
 #include "framework/fappli.h"
@@ -63,9 +65,14 @@ void SearchPane::setFindText(const char* text)
     pattern += "*";
     if (std::strcmp(pattern.text(), fFindPattern.text()) == 0)
         return;
+    const bool first = fFindPattern.length() == 0;
     fFindText = findText;
     fFindPattern = pattern;
     fWordHighlight->setText(pattern.text());
+    // The steps went through the saved search's words so far: from now on, the reader's.
+    ARenderer* renderer = first ? getTextRenderer() : nullptr;
+    if (renderer && renderer->highlighter())
+        highlightQuery();
 }
 
 void SearchPane::highlightQuery()
@@ -77,7 +84,20 @@ void SearchPane::highlightQuery()
         return;
     auto* navigator = checkAlloc(new AQueryHitNavigator(renderer, kHitStyle), kSearchPaneUnit, __LINE__);
     renderer->setHighlighter(navigator);
-    navigator->setWordHilite(fWordHighlight);
+    // Until the reader gives a word of their own, the steps go through the words of the
+    // saved search that the text shows lit.
+    ADocModel* model = renderer->model();
+    AHiliteSet* searched = model ? model->hiliteSet() : nullptr;
+    if (fFindPattern.length() == 0 && searched)
+        navigator->setHiliteSet(checkAlloc(searched->clone(), kSearchPaneUnit, __LINE__));
+    else
+        navigator->setWordHilite(fWordHighlight);
+    // The navigator's own copy of the text finds its hits while the document's source is
+    // still there: the tool strip asks for them after the next document took it.
+    ADocModel* copy = navigator->fModel;
+    AHiliteSet* hits = copy ? copy->hiliteSet() : nullptr;
+    if (hits && (searched || fFindPattern.length() > 0))
+        hits->findAllHits(copy);
 }
 
 ACommand* SearchPane::findInText(const char* text)

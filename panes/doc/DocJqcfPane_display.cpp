@@ -100,10 +100,7 @@ void DocJqcfPane::positionText(AppState* state, ADocState* docState, bool highli
     AAppTextObject* text = textObject();
     if (docState->fNew == 0) {
         // A state met again: its stored line and place.
-        const int32_t line = docState->getUserInfo(kLineKey, 0);
-        if (line > 0)
-            text->selectOnly(line - 1);
-        text->scrollToOffset(docState->getUserInfo(kPositionKey, 0));
+        gTheAppObject->restoreTextPosition(text, docState, kPositionKey, kLineKey, 0, 1);
         return;
     }
     const AString anchor = state->getUserText(kAnchorText);

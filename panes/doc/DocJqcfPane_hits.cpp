@@ -65,10 +65,11 @@ void DocJqcfPane::toggleMedia()
 void DocJqcfPane::setTextSelection(int32_t position)
 {
     AAppTextObject* text = textObject();
-    if (!text || text->fNoteMode == 0)
+    if (!text)
         return;
-    // Without the reader's note store there is no editor for the note.
-    if (position < 0 || !text->fNoteHandler) {
+    // Without the reader's note store the text was never put in note mode and there is no
+    // editor for the note: the reader hears that nothing was added.
+    if (text->fNoteMode == 0 || position < 0 || !text->fNoteHandler) {
         beep(0);
         return;
     }

@@ -161,9 +161,16 @@ AHitNavigator* hitNavigator(AAppTextObject* text)
     return text ? text->hitNavigator() : nullptr;
 }
 
+AHitNavigator* stepNavigator(AAppTextObject* text)
+{
+    if (!text)
+        return nullptr;
+    return text->highlighter() ? text->highlighter() : text->hitNavigator();
+}
+
 bool hasHit(int16_t hasHits, AAppTextObject* text, bool forward)
 {
-    AHitNavigator* navigator = hitNavigator(text);
+    AHitNavigator* navigator = stepNavigator(text);
     return hasHits == 1 && navigator && (forward ? navigator->hasNext() : navigator->hasPrevious());
 }
 
@@ -177,9 +184,9 @@ ACommand* stepHit(int16_t hasHits, AAppTextObject* text, bool forward, AComponen
     }
     AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
     if (forward)
-        hitNavigator(text)->gotoNext();
+        stepNavigator(text)->gotoNext();
     else
-        hitNavigator(text)->gotoPrevious();
+        stepNavigator(text)->gotoPrevious();
     pane->postChange(0);
     if (frame)
         frame->postChange(0);

@@ -53,7 +53,11 @@ void setHighlightHidden(AAppTextObject* text, int16_t off);
 // The wider margin while the left dock is narrow (width modes 0 and 1).
 void applyMargin(AAppTextObject* text, ALeftPaneState* left, int32_t margin, int32_t bigMargin);
 
+// The navigator that placed the text on its first hit when it opened.
 AHitNavigator* hitNavigator(AAppTextObject* text);
+// The one the reader steps with: the pane's query navigator, which moves from the
+// selection and selects each hit it shows; the text's own without it.
+AHitNavigator* stepNavigator(AAppTextObject* text);
 bool hasHit(int16_t hasHits, AAppTextObject* text, bool forward);
 // Shows the previous or next hit under a busy cursor and tells the pane and its frame;
 // a beep when there is none.

@@ -159,6 +159,27 @@ TEST_F(HitNavigatorTest, WithoutHitsNothingMoves)
     EXPECT_EQ(nav->currentPosition(), -1);
 }
 
+// The hit a query navigator selects is drawn selected at the next paint, in the renderer
+// whose view showed it: the selection is not the renderer's own doing.
+TEST_F(HitNavigatorTest, TheHitAQueryNavigatorSelectsIsDrawnSelected)
+{
+    renderer->fSettings = static_cast<uint16_t>(renderer->fSettings | 0x40); // always shown
+    auto* nav = new AQueryHitNavigator(renderer, 0x121);
+    renderer->setHighlighter(nav);
+    nav->setWordHilite(words);
+    const COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+    const uint32_t selected = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+    auto selectedPixels = [&] {
+        window->update();
+        const std::vector<uint32_t> shown = window->pixels();
+        return std::count_if(shown.begin(), shown.end(),
+                             [&](uint32_t p) { return (p & 0xFFFFFF) == selected; });
+    };
+    EXPECT_EQ(selectedPixels(), 0);
+    ASSERT_EQ(nav->gotoFirst(), 1);
+    EXPECT_GT(selectedPixels(), 20);
+}
+
 TEST_F(HitNavigatorTest, TheQueryNavigatorSelectsEachHitInTurn)
 {
     auto* nav = new AQueryHitNavigator(renderer, 0x121);

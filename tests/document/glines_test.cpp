@@ -997,6 +997,34 @@ TEST_F(LineLayoutTest, TheSelectionIsABackgroundWhileActiveAndAnOutlineOtherwise
     }
 }
 
+// A line the frame's bottom cuts belongs to the next page when the settings say so: on
+// the screen its band is blanked instead of drawn, and no line after it is drawn.
+TEST_F(LineLayoutTest, ALineTheFrameCutsIsBlankedUnderTheCutSetting)
+{
+    show(kProse, 160);
+    ASSERT_GE(lines().size(), 4u);
+    const int32_t top = lines()[2]->fTop;
+    const int32_t height = top + lines()[2]->fHeight / 2;
+    show(kProse, 160, height);
+    // Ink in a band of rows, once the text is drawn again.
+    auto ink = [&](int32_t from, int32_t to) {
+        window->view->invalidate();
+        window->update();
+        const std::vector<uint32_t> shown = window->pixels();
+        int32_t count = 0;
+        for (int32_t y = from; y < to; ++y)
+            for (int32_t x = 0; x < 160; ++x)
+                count += (shown[static_cast<size_t>(y * window->width + x)] & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+        return count;
+    };
+    const uint16_t settings = renderer->fSettings;
+    EXPECT_GT(ink(top, height), 0) << "the cut line is drawn without the setting";
+    renderer->fSettings = static_cast<uint16_t>(settings | 0x0002);
+    EXPECT_EQ(ink(top, height), 0) << "the cut line's band is blank with it";
+    EXPECT_GT(ink(0, top), 0) << "the lines above still show";
+    renderer->fSettings = settings;
+}
+
 TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
 {
     // Without a model: nothing to select, and the command is still handled.
@@ -1500,7 +1528,7 @@ TEST_F(LineLayoutTest, ASelectionChangeRepaintsOnlyWhatChanged)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, 10);
     EXPECT_EQ(renderer->model()->getSelectionRange().end, 20);
-    EXPECT_EQ(renderer->selectionRegion().getBounds(), region(10, 20));
+    EXPECT_EQ(renderer->getSelectionRegion().getBounds(), region(10, 20));
     renderer->changeSelection(ADocPosition(10), ADocPosition(20), 0);
     EXPECT_EQ(notices, 1);
     // Two indexes of a segment select the offsets they map to.

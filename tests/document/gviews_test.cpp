@@ -168,6 +168,40 @@ TEST_F(RendererViewTest, TheLayerKeepsItsRendererAndRenderItem)
     layer->setExportSource(nullptr);
 }
 
+// Answers one tip wherever it is asked.
+class TTip : public AHelpProvider
+{
+public:
+    AHelpInfo helpFor(ARenderer*, const ALineHit&) override
+    {
+        return AHelpInfo(ARect(0, 0, 1, 1), "tip", nullptr, 3);
+    }
+};
+
+// The layer makes no tip and no repaint area of its own: both are the renderer's.
+TEST_F(RendererViewTest, TipsAndTheAreaAScrollUncoversAreTheRenderers)
+{
+    const APoint onText(20, 8);
+    EXPECT_EQ(layer->helpInfo(onText).fValid, 0);
+    renderer->setHelpProvider(new TTip);
+    const AHelpInfo tip = layer->helpInfo(onText);
+    EXPECT_EQ(tip.fValid, 1);
+    EXPECT_STREQ(tip.fText.text(), "tip");
+    renderer->setHelpProvider(nullptr);
+
+    // A cut bottom line a scroll moved is drawn again; without the cut setting, nothing.
+    const uint16_t settings = renderer->fSettings;
+    renderer->fDamageRegion = ARegion(ARect(0, 180, kWidth, 196));
+    EXPECT_TRUE(layer->scrollRepaintRegion().isEmpty());
+    renderer->fSettings = static_cast<uint16_t>(settings | 0x0002);
+    EXPECT_EQ(layer->scrollRepaintRegion().getBounds(), ARect(0, 180, kWidth, 196));
+    EXPECT_EQ(view->scrollRepaintRegion().getBounds(), ARect(0, 180, kWidth, 196));
+    renderer->fSettings = settings;
+    layer->setRenderer(nullptr);
+    EXPECT_TRUE(layer->scrollRepaintRegion().isEmpty());
+    EXPECT_EQ(layer->helpInfo(onText).fValid, 0);
+}
+
 // What the print job does between pages when the next page asks for another orientation:
 // the printer's mode turns and the device takes it from the next page on.
 void turnPage(APrinterSettings* settings, int16_t orientation)

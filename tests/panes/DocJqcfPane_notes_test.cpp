@@ -17,6 +17,7 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
 #include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -87,6 +88,20 @@ TEST_F(ArticleNotes, APostitAddedInTheTextIsWrittenAndFoundAgain)
     ASSERT_NE(shownList(), nullptr);
     EXPECT_EQ(shownList()->noteAt(12, 0), id);
     EXPECT_STREQ(text()->fNoteHandler->noteTooltip(id).text(), "Premier jet");
+}
+
+// Without the reader's notes store the text has no note editor: the bottom strip's "add a
+// note" beeps and the article gets no note.
+TEST_F(ArticleNotes, ANoteWithoutTheStoreBeepsAndAddsNothing)
+{
+    APostitStore* store = app->fNotes;
+    app->fNotes = nullptr;
+    show(sampleDocument(false));
+    vqtest::resetDisplayRecords();
+    pane->setTextSelection(0);
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
+    EXPECT_EQ(shownList(), nullptr);
+    app->fNotes = store;
 }
 
 TEST_F(ArticleNotes, DeletionsGoThroughTheTextOnlyWhileItShowsTheDocument)

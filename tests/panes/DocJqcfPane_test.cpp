@@ -378,8 +378,15 @@ TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
     EXPECT_FALSE(pane->hasPreviousHit());
     ASSERT_TRUE(pane->hasNextHit());
     int steps = 0;
-    for (; pane->hasNextHit() && steps < 20; ++steps)
+    // Each step selects the hit it shows, one further down than the last.
+    int32_t last = -1;
+    for (; pane->hasNextHit() && steps < 20; ++steps) {
         pane->nextHit();
+        const ARange selected = text()->model()->getSelectionRange();
+        EXPECT_GT(selected.end, selected.start) << steps;
+        EXPECT_GT(selected.start, last) << steps;
+        last = selected.start;
+    }
     EXPECT_GT(steps, 0);
     EXPECT_LT(steps, 20);
     EXPECT_GT(text()->getTopOffset(), 0);
@@ -387,6 +394,14 @@ TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
     pane->nextHit();
     EXPECT_EQ(vqtest::beeps().size(), 1u);
     EXPECT_TRUE(pane->hasPreviousHit());
+
+    // Once the reader looks for a word of their own in the text, the steps go through it.
+    pane->setFindText("houill");
+    text()->model()->setSelectionRange(ARange{0, 0}, 0);
+    ASSERT_TRUE(pane->hasNextHit());
+    pane->nextHit();
+    const ARange found = text()->model()->getSelectionRange();
+    EXPECT_EQ(std::string(text()->model()->getText(found).text()).substr(0, 6), "houill");
 
     pane->hideHighlights(1);
     EXPECT_EQ(text()->fLayoutValues[0], -1);
@@ -568,10 +583,13 @@ TEST_F(DocJqcfPaneTest, SearchHitsAreDrawnMarkedAndUnmarkedWithTheSwitch)
     const std::vector<uint32_t> lit = viewPixels("suez_canal_lit");
     // Both "canal" of the text stand out: more than a word's worth of pixels changed.
     EXPECT_GT(differing(plain, lit), 200u);
-    // Stepping to the next hit keeps them marked.
+    // Stepping to the next hit keeps them marked, and selects the hit it shows.
     pane->nextHit();
     drain();
     EXPECT_GT(differing(plain, viewPixels("suez_canal_next")), 200u);
+    const ARange selected = text()->model()->getSelectionRange();
+    EXPECT_EQ(std::string(text()->model()->getText(selected).text()), "canal");
+    text()->model()->setSelectionRange(ARange{0, 0}, 0);
 
     // The bottom dock's switch turns the marks off: the text is drawn as without a search.
     pane->hideHighlights(1);
