@@ -328,7 +328,8 @@ home() {
   local limit=$((limit > 900 ? limit : 900))
   holds 0 168 714 230 1F4E79 20000
 }
-# open_az N: the Nth title of the A-to-Z index opened (the first 38 are on screen).
+# open_az N: the Nth title of the A-to-Z index opened (rows of 20 pixels, the first 26 on
+# screen).
 open_az() {
   [ -n "$failed" ] && return 1
   home
@@ -337,7 +338,7 @@ open_az() {
   changed 0 200 245 740 3000 az
   settle
   mark az
-  click 60 $((212 + 14 * ($1 - 1)))
+  click 60 $((212 + 20 * ($1 - 1)))
   changed 256 140 986 690 2000 az
   settle
 }
@@ -432,4 +433,39 @@ open_folders() {
   window_titled 'Mes dossiers' && return 0
   menu 340 58 84
   titled 'Mes dossiers'
+}
+
+# --- searches and lists --------------------------------------------------------------
+
+# A shown window of the reader other than the frame, whether captioned or not (the search
+# forms' message boxes have an empty caption); its id in $shown_window.
+other_reader_window() {
+  local id HEIGHT X Y WIDTH SCREEN
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$window" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    [ "${HEIGHT:-0}" -gt 40 ] || continue
+    shown_window=$id
+    grab
+    seen=$(dark_count "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT - 40)))
+    [ "${seen:-0}" -ge 50 ] 2>/dev/null && return 0
+  done
+  return 1
+}
+# Pixels of the region darker than 40 % grey: text drawn on a light box.
+dark_count() {
+  convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace Gray -threshold 40% \
+    -format '%[fx:int((1-mean)*w*h+0.5)]' info: 2>/dev/null
+}
+# box_text: a message box of the reader (captioned or not) shows text over its buttons.
+box_text() {
+  [ -n "$failed" ] && return 1
+  poll other_reader_window || fail "no window of the reader but the frame shows text"
+}
+# phonetic_choice: the sound-alike chooser's first word picked and searched.
+phonetic_choice() {
+  [ -n "$failed" ] && return 1
+  click_in 'Forme approchante' 51 93
+  click_in 'Forme approchante' 181 279
+  no_window 'Forme approchante'
 }
