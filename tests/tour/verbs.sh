@@ -328,7 +328,8 @@ home() {
   local limit=$((limit > 900 ? limit : 900))
   holds 0 168 714 230 1F4E79 20000
 }
-# open_az N: the Nth title of the A-to-Z index opened (the first 38 are on screen).
+# open_az N: the Nth title of the A-to-Z index opened (rows of 20 pixels, the first 26 on
+# screen).
 open_az() {
   [ -n "$failed" ] && return 1
   home
@@ -337,7 +338,7 @@ open_az() {
   changed 0 200 245 740 3000 az
   settle
   mark az
-  click 60 $((212 + 14 * ($1 - 1)))
+  click 60 $((212 + 20 * ($1 - 1)))
   changed 256 140 986 690 2000 az
   settle
 }
@@ -434,4 +435,101 @@ open_folders() {
   window_titled 'Mes dossiers' && return 0
   menu 340 58 84
   titled 'Mes dossiers'
+}
+
+# --- searches and lists --------------------------------------------------------------
+
+# A shown window of the reader other than the frame, whether captioned or not (the search
+# forms' message boxes have an empty caption); its id in $shown_window.
+other_reader_window() {
+  local id HEIGHT X Y WIDTH SCREEN
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$window" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    [ "${HEIGHT:-0}" -gt 40 ] || continue
+    shown_window=$id
+    grab
+    seen=$(dark_count "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT - 40)))
+    [ "${seen:-0}" -ge 50 ] 2>/dev/null && return 0
+  done
+  return 1
+}
+# Pixels of the region (of the screen now, or of the file) darker than 40 % grey: text drawn
+# on a light box.
+dark_count() {
+  convert "${5:-$out/now.ppm}[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace Gray -threshold 40% \
+    -format '%[fx:int((1-mean)*w*h+0.5)]' info: 2>/dev/null
+}
+# box_text: a message box of the reader (captioned or not) shows text over its buttons.
+box_text() {
+  [ -n "$failed" ] && return 1
+  poll other_reader_window || fail "no window of the reader but the frame shows text"
+}
+# phonetic_choice: the sound-alike chooser's first word picked and searched.
+phonetic_choice() {
+  [ -n "$failed" ] && return 1
+  click_in 'Forme approchante' 51 93
+  click_in 'Forme approchante' 181 279
+  no_window 'Forme approchante'
+}
+# full_text_options: after a simple search, its full-text results opened in the left dock
+# and their display options ("Afficher", "Classer", "Filtrer") shown over them.
+full_text_options() {
+  [ -n "$failed" ] && return 1
+  # The full-text group's header (its count over the grey-blue band) takes the place of its
+  # row "Résultats texte intégral" once opened.
+  if ! colour_at_least 0 224 180 240 A4B4CC 1500; then
+    click 60 237
+    holds 0 224 180 240 A4B4CC 1500
+    settle
+  fi
+  # The options stay shown from one search to the next: the box is ticked only when the
+  # label "Afficher" is not drawn.
+  colour_at_least 4 274 60 288 A4B4CC 300 && return 0
+  mark before_options
+  click 190 231
+  holds 4 274 60 288 A4B4CC 300
+  settle
+}
+# The text of a region of a marked screen (its dark pixels, whatever the row's highlight)
+# drawn again in another region now.
+text_of() {
+  convert "$1[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace Gray -threshold 40% +repage "$6" 2>/dev/null
+}
+text_moved() {
+  grab
+  text_of "$out/$1.ppm" $2 "$out/was.pbm"
+  text_of "$out/now.ppm" $3 "$out/is.pbm"
+  # A row with no text (a list drawn otherwise) proves nothing.
+  [ "$(dark_count $2 "$out/$1.ppm")" -ge 50 ] 2>/dev/null || {
+    seen="no text"
+    return 1
+  }
+  # The selected row's text is drawn a little bolder: up to 60 pixels of the strokes may
+  # differ (two titles of the same length differ by over a hundred).
+  seen=$(compare -metric AE "$out/was.pbm" "$out/is.pbm" null: 2>&1 | cut -d' ' -f1)
+  [ "${seen:-999}" -lt 60 ] 2>/dev/null
+}
+# sort_alpha: the full-text results sorted by "Classer: alphabétique"; for "canal" the
+# relevance order puts "Le canal du Midi" over "Le canal de Suez", the alphabetical one
+# (titles filed without their article) the other way round.
+sort_alpha() {
+  [ -n "$failed" ] && return 1
+  full_text_options || return 1
+  mark unsorted
+  click 108 301
+  poll text_moved unsorted "18 334 228 354" "18 354 228 374" ||
+    fail "the first row did not become the second (${seen:-?} pixels differ)"
+  [ -n "$failed" ] && return 1
+  poll text_moved unsorted "18 354 228 374" "18 334 228 354" ||
+    fail "the second row did not become the first (${seen:-?} pixels differ)"
+}
+# tiles: the full-text results shown as tiles ("Afficher: vignettes"): the rows' lines
+# give way to tiles, each a picture over its title.
+tiles() {
+  [ -n "$failed" ] && return 1
+  full_text_options || return 1
+  mark rows
+  click 108 281
+  changed 0 330 245 480 3000 rows
 }

@@ -251,3 +251,16 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
 }
 
 } // namespace
+
+// The list is laid out in its pane, its vertical bar beside it: the rows below the pane's
+// edge are reached by the bar, the wheel and End, never drawn past the dock.
+TEST_F(AToZSearch, TheListLiesInsideItsPaneBesideItsBar)
+{
+    const ARect pane = fPane->getBoundsInWindow();
+    const ARect view = fList->fListView->getBoundsInWindow();
+    EXPECT_GT(view.bottom, view.top);
+    EXPECT_LE(view.bottom, pane.bottom);
+    EXPECT_GE(view.top, pane.top);
+    // The bar's 15 pixels along the right edge.
+    EXPECT_LE(view.right, pane.right - 15);
+}
