@@ -153,6 +153,7 @@ std::string answer(const std::string& request)
         return "1" + hexOf(w->text);
     if (verb == "FOREGROUND") {
         SetForegroundWindow(w->handle);
+        state().foregroundAsked = true;
         return "1";
     }
     if (verb == "RESTORE") {

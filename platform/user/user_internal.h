@@ -187,6 +187,9 @@ struct State
     Window* capture = nullptr;
     Window* lastActive = nullptr; // what the application goes back to when it is activated again
     bool appActive = false;
+    // Another process asked for the active window to come forward: the desktop brings it
+    // forward even when it was active already.
+    bool foregroundAsked = false;
     Window* locked = nullptr; // LockWindowUpdate
 
     std::deque<QueuedMessage> posted;

@@ -536,14 +536,15 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
               "SALLE_NULLE_PART non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
 }
 
-// The links that a movie's buttons send, "FSCommand:command|link", in the movie's order.
+// The links that a movie's buttons send, in the movie's order: each the target that
+// follows its "FSCommand:" address.
 std::vector<std::string> movieLinks(const std::string& movie)
 {
     std::vector<std::string> links;
     const std::string mark = "FSCommand:";
     for (size_t at = movie.find(mark); at != std::string::npos; at = movie.find(mark, at + 1)) {
-        const std::string url = movie.substr(at, movie.find('\0', at) - at);
-        links.push_back(url.substr(url.find('|') + 1));
+        const size_t target = movie.find('\0', at) + 1;
+        links.push_back(movie.substr(target, movie.find('\0', target) - target));
     }
     return links;
 }

@@ -433,3 +433,28 @@ open_folders() {
   menu 340 58 84
   titled 'Mes dossiers'
 }
+
+# --- the thematic rooms and the atlas ---------------------------------------------------
+
+# titled_room: the room's screen with its title in the top band and the arts room's movie
+# in the room's colour.
+titled_room() {
+  holds 256 84 986 130 000000 20
+  holds 256 140 986 690 8C2D46 20000
+}
+# atlas_docks: the world map's first band over the page, the preview of its zones in the
+# left dock and its places listed under it.
+atlas_docks() {
+  holds 256 140 986 690 5A965A 50000
+  holds 6 200 240 344 2850A0 500
+  not_only 0 420 243 550 FFFFFF
+}
+# relief_atlas: the 3D atlas program's window shows its relief (sea, lowlands, summits) and
+# Escape closes it.
+relief_atlas() {
+  titled '^Atlas 3D$'
+  holds 40 40 680 520 285AA0 20000
+  holds 40 40 680 520 F0F0F0 5000
+  key Escape
+  no_window '^Atlas 3D$'
+}

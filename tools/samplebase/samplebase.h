@@ -233,8 +233,9 @@ std::vector<std::pair<std::string, std::string>> roomHomePages();
 std::string roomHomeMenu();
 std::string writeRoomHomes(const std::string& outDir, std::string* strings);
 // The 3D atlas program of the installation, below the sample's folder (the build copies
-// it there); the install key file names it.
-inline constexpr char kAtlasProgram[] = "atlas3D\\kztatlas\\Atlas_App.exe";
+// it there, near enough to the program's folder for it to find the display's module); the
+// install key file names it.
+inline constexpr char kAtlasProgram[] = "atlas3D\\Atlas_App.exe";
 // The lines of the classification's theme tree ("GLB:THMLST").
 constexpr int32_t kThemeTreeLines = 5;
 std::string writeAtlasPlaces(int32_t firstDoc, const std::string& outDir, std::string* resources);

@@ -40,10 +40,11 @@ std::string movieFile(const Room& room)
     return std::string("salles/") + room.name + ".swf";
 }
 
-// The movie's buttons send their links as a page's links read: "vq:kind?kind=target".
+// The movie's buttons send their links in the form that carries any kind's target,
+// "vqjq:kind?kind=target" (the short form drops a museum link's).
 std::string linkOf(const std::string& key)
 {
-    return "vq:" + key.substr(0, key.find('=')) + "?" + key;
+    return "vqjq:" + key.substr(0, key.find('=')) + "?" + key;
 }
 
 std::string roomMovie(int32_t number, const Room& room)
