@@ -153,7 +153,6 @@ std::string answer(const std::string& request)
         return "1" + hexOf(w->text);
     if (verb == "FOREGROUND") {
         SetForegroundWindow(w->handle);
-        state().foregroundAsked = true;
         return "1";
     }
     if (verb == "RESTORE") {

@@ -187,8 +187,8 @@ struct State
     Window* capture = nullptr;
     Window* lastActive = nullptr; // what the application goes back to when it is activated again
     bool appActive = false;
-    // Another process asked for the active window to come forward: the desktop brings it
-    // forward even when it was active already.
+    // A window was asked to come forward (SetForegroundWindow, here or from another
+    // process): the desktop brings the active one forward even when it was active already.
     bool foregroundAsked = false;
     Window* locked = nullptr; // LockWindowUpdate
 

@@ -33,6 +33,8 @@
 namespace {
 
 const char kClass[] = "KztAtlas";
+// Quarter seconds during which the starting program keeps itself in front.
+constexpr int kFrontTicks = 12;
 const char kTitle[] = "Atlas 3D";
 
 int gCommandPort = 4242;
@@ -178,6 +180,15 @@ void paintRelief(HWND hwnd)
 
 LRESULT CALLBACK atlasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While it starts, it keeps its window in front of the reader's, which may still be
+    // closing the pop-up that launched it.
+    if (message == WM_TIMER) {
+        static int ticks = 0;
+        if (++ticks >= kFrontTicks)
+            KillTimer(hwnd, wParam);
+        SetForegroundWindow(hwnd);
+        return 0;
+    }
     if (message == WM_PAINT) {
         paintRelief(hwnd);
         return 0;
@@ -214,6 +225,8 @@ int main()
     if (!window)
         return 1;
     ShowWindow(window, flag("VQ_ATLAS_MINIMIZED") ? SW_SHOWMINNOACTIVE : SW_SHOWDEFAULT);
+    if (!flag("VQ_ATLAS_MINIMIZED"))
+        SetTimer(window, 1, 250, nullptr);
     if (gListener >= 0)
         std::thread(takeCommands).detach();
     say("launched");
