@@ -209,8 +209,9 @@ AppState* TheApp::openFSCommand(ALink link, int16_t docType, int16_t room)
     }
     if (docType < 0) {
         docType = entry.fDocType;
-        if (docType < 0 && entry.fParentKey.length() != 0)
-            docType = AFSEntry(entry.fParentKey.text()).fDocType;
+        const AString linked = entry.getLinkedName();
+        if (docType < 0 && linked.length() != 0)
+            docType = AFSEntry(linked.text()).fDocType;
     }
     const int16_t screenMode = current ? current->getScreenMode() : -1;
     if (link.getKind() == kKindWeb && screenMode != kScreenModeSalleAccueil &&

@@ -29,6 +29,9 @@ public:
     AString getKind() const { return fKind; }
     AString getTarget() const { return fTarget; }
     AString getParentKey() const { return fParentKey; }
+    // The entry that this one falls back to for its document type, title and page: its
+    // parent's key.
+    AString getLinkedName() const { return fParentKey; }
     AString getSalleType() const { return fSalleType; }
     AString getFileName() const { return fFileName; }
 

@@ -162,7 +162,7 @@ void FlashPane::refresh()
                     movie = entry.getFileName();
                     const APath file = pathBelow(baseFile.parent(1, nullptr), movie.text());
                     if (movie.length() == 0 || file.isEmpty() || !file.exists()) {
-                        const AString linked = entry.getParentKey();
+                        const AString linked = entry.getLinkedName();
                         if (linked.length() != 0) {
                             const AFSEntry fallback(linked.text());
                             if (!fallback.isEmpty())

@@ -87,8 +87,8 @@ AString HtmlPane::fsPageUrl(AppState* state)
             if (!entry.isEmpty()) {
                 if (entry.getFileName().length() != 0)
                     path = getRoomPagePath(entry.getFileName().text());
-                if (!isExistingFile(path) && entry.getParentKey().length() != 0) {
-                    const AFSEntry linked(entry.getParentKey().text());
+                if (!isExistingFile(path) && entry.getLinkedName().length() != 0) {
+                    const AFSEntry linked(entry.getLinkedName().text());
                     if (!linked.isEmpty() && linked.getFileName().length() != 0)
                         path = getRoomPagePath(linked.getFileName().text());
                 }

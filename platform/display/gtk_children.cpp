@@ -45,6 +45,23 @@ gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
     return TRUE;
 }
 
+// A widget shows over every window of its top level: one whose window lies whole under a
+// window above it (a sibling of the window or of one of its parents) is hidden, as the
+// window is.
+bool coveredFromAbove(HWND hwnd, const RECT& screen)
+{
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    for (HWND h = hwnd; h && h != root; h = GetAncestor(h, GA_PARENT)) {
+        for (HWND above = GetWindow(h, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            RECT r{};
+            if (IsWindowVisible(above) && GetWindowRect(above, &r) && r.left <= screen.left &&
+                r.top <= screen.top && r.right >= screen.right && r.bottom >= screen.bottom)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void syncChildren()
@@ -82,7 +99,11 @@ void syncChildren()
                                 std::max(1, static_cast<int>(r.right - r.left)),
                                 std::max(1, static_cast<int>(r.bottom - r.top))};
         gtk_widget_set_size_request(widget, c.placed.width, c.placed.height);
-        const bool visible = c.shown && IsWindowVisible(c.hwnd) && r.left < r.right && r.top < r.bottom;
+        POINT corner{r.left, r.top};
+        ClientToScreen(c.hwnd, &corner);
+        const RECT screen{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+        const bool visible = c.shown && IsWindowVisible(c.hwnd) && r.left < r.right && r.top < r.bottom &&
+                             !coveredFromAbove(c.hwnd, screen);
         if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
             gtk_widget_set_visible(widget, visible);
     }

@@ -313,8 +313,9 @@ void syncTopLevels()
     }
     // The platform activated a window of its own accord: the desktop brings it forward.
     static Window* lastActive = nullptr;
-    if (s.active != lastActive) {
+    if (s.active != lastActive || s.foregroundAsked) {
         lastActive = s.active;
+        s.foregroundAsked = false;
         if (s.active && !s.active->dead) {
             auto it = map.find(s.active->handle);
             if (it != map.end() && it->second.shown && !gtk_window_is_active(GTK_WINDOW(it->second.window)))

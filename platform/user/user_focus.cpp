@@ -133,6 +133,8 @@ BOOL SetForegroundWindow(HWND hwnd)
     if (!w)
         return FALSE;
     activate(w, WA_ACTIVE);
+    // The desktop brings it forward even when it was active already.
+    state().foregroundAsked = true;
     return state().active == w;
 }
 

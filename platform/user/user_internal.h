@@ -187,6 +187,9 @@ struct State
     Window* capture = nullptr;
     Window* lastActive = nullptr; // what the application goes back to when it is activated again
     bool appActive = false;
+    // A window was asked to come forward (SetForegroundWindow, here or from another
+    // process): the desktop brings the active one forward even when it was active already.
+    bool foregroundAsked = false;
     Window* locked = nullptr; // LockWindowUpdate
 
     std::deque<QueuedMessage> posted;

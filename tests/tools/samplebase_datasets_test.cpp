@@ -536,6 +536,56 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
               "SALLE_NULLE_PART non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
 }
 
+// The links that a movie's buttons send, in the movie's order: each the target that
+// follows its "FSCommand:" address.
+std::vector<std::string> movieLinks(const std::string& movie)
+{
+    std::vector<std::string> links;
+    const std::string mark = "FSCommand:";
+    for (size_t at = movie.find(mark); at != std::string::npos; at = movie.find(mark, at + 1)) {
+        const size_t target = movie.find('\0', at) + 1;
+        links.push_back(movie.substr(target, movie.find('\0', target) - target));
+    }
+    return links;
+}
+
+// Each room of the tool bar's rooms pop-up: its command names its home page in the page
+// table, a movie of the rooms' folder whose buttons lead to the room's own pages (the
+// geography room's also to the atlas's world map); the pop-up lists it under its number.
+TEST_F(SampleDataSets, EveryRoomCommandOpensItsHomeMovieWhoseButtonsLeadToTheRoomsPages)
+{
+    // The tool bar's pop-ups: data set 0 ("COM"), field 1; the rooms' is the second.
+    const AString menus = manager->getField(0, 1, 1);
+    for (int16_t room = 1; room <= 11; ++room) {
+        SCOPED_TRACE(room);
+        const AString command = TheApp::getRoomFSCommand(room);
+        ASSERT_NE(command.length(), 0);
+        const AFSEntry home(("ssp=" + std::string(command.text())).c_str());
+        ASSERT_EQ(home.isEmpty(), 0);
+        EXPECT_EQ(home.fSalle, room);
+        EXPECT_EQ(home.fDocType, 3) << "a movie, shown by the rooms' Flash pane";
+        EXPECT_NE(home.getTitle(0).length(), 0);
+        EXPECT_NE(std::string(menus.text())
+                      .find(std::string(home.getTitle(0).text()) + "#1:" + std::to_string(room) + "\n"),
+                  std::string::npos);
+        const std::string movie = readFile(base() + "/data/" + home.getFileName().text());
+        ASSERT_EQ(movie.substr(0, 3), "FWS");
+        const std::vector<std::string> links = movieLinks(movie);
+        ASSERT_EQ(links.size(), room == 5 ? 3u : 2u);
+        for (size_t n = 0; n < links.size(); ++n) {
+            const ALink link = ALink::fromText(links[n].c_str());
+            const AFSEntry page(link.getKeyText().text());
+            EXPECT_EQ(page.isEmpty(), 0) << links[n];
+            if (n < 2)
+                EXPECT_EQ(page.fSalle, room) << links[n];
+        }
+        if (room == 5)
+            EXPECT_EQ(std::string(ALink::fromText(links[2].c_str()).getKeyText().text()),
+                      samplebase::kWorldMapKey);
+    }
+    EXPECT_EQ(TheApp::getRoomFSCommand(12).length(), 0) << "the themes' room is the classification's";
+}
+
 // What the panes' owner is asked to make, recorded.
 class ThemePanes : public APanesService
 {

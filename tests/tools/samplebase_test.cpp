@@ -560,7 +560,8 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
 
 // The built base is a hard-disk installation: its template puts every path below the
 // installation's path block and names the folder "MAJ", beside which the pictures lie;
-// the install key file names the folder the base was built in as the data folder.
+// the install key file names the folder the base was built in as the data folder, and the
+// 3D atlas program that the build installs below it.
 TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
 {
     std::string text = vqtest::TempDir::read(out() + "/vq.gen");
@@ -572,7 +573,8 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
     std::string windowsDir;
     ASSERT_TRUE(VqWindowsPathOf(builtOut(), &windowsDir));
     EXPECT_EQ(vqtest::TempDir::read(out() + "/vqv13.ini"),
-              "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n");
+              "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\nAtlasPath=" + windowsDir +
+                  "\\atlas3D\\Atlas_App.exe\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/MAJ"));
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/dest"));
     // The pictures are Windows bitmaps of the sizes the list gives.

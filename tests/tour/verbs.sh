@@ -437,6 +437,57 @@ open_folders() {
   titled 'Mes dossiers'
 }
 
+# --- the thematic rooms, the atlas and the media window's movie ---------------------------
+
+# The rooms' movies and the atlas's maps play in the Flash player, which a loaded machine
+# starts slowly: their checks wait as long as the home page's (at most 90 s).
+movie_holds() {
+  local limit=$((limit > 900 ? limit : 900))
+  holds "$@"
+}
+# titled_room: the room's screen with its title in the top band and the arts room's movie
+# in the room's colour.
+titled_room() {
+  holds 256 84 986 130 000000 20
+  movie_holds 256 140 986 690 8C2D46 20000
+}
+# open_world_map: the geography room's blue button clicked, pointed at first as a person's
+# hand does; clicked again while the map does not come (the player may not yet hear the
+# pointer when its movie is new), three times at most.
+open_world_map() {
+  [ -n "$failed" ] && return 1
+  local try limit=150
+  for try in 1 2 3; do
+    xdotool mousemove 520 500
+    xdotool mousemove 532 507 click 1
+    poll colour_at_least 256 140 986 690 5A965A 50000 && return 0
+  done
+}
+# atlas_docks: the world map's first band over the page, the preview of its zones in the
+# left dock and its places listed under it.
+atlas_docks() {
+  movie_holds 256 140 986 690 5A965A 50000
+  movie_holds 6 200 240 344 2850A0 500
+  not_only 0 420 243 550 FFFFFF
+}
+# relief_atlas: the 3D atlas program's window shows its relief (sea, lowlands, summits) and
+# Escape closes it.
+relief_atlas() {
+  titled '^Atlas 3D$'
+  holds 40 40 680 520 285AA0 20000
+  holds 40 40 680 520 F0F0F0 5000
+  key Escape
+  no_window '^Atlas 3D$'
+}
+# covered_movie: the cranes' movie drawn in the media window over "La Camargue", then a
+# new search: the movie's sky shows no more over the page found.
+covered_movie() {
+  click 470 374
+  movie_holds 256 140 986 690 AAC8EB 20000
+  search phare
+  lacks 256 140 986 690 AAC8EB
+}
+
 # --- searches and lists --------------------------------------------------------------
 
 # A shown window of the reader other than the frame, whether captioned or not (the search

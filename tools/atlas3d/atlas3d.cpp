@@ -14,6 +14,7 @@
 //                       a free one)
 //   VQ_ATLAS_COMMANDS   a file to which each command received is added, one a line
 //   VQ_ATLAS_SEND       messages apart by "|", sent after the first command
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
 #include <arpa/inet.h>
@@ -32,6 +33,8 @@
 namespace {
 
 const char kClass[] = "KztAtlas";
+// Quarter seconds during which the starting program keeps itself in front.
+constexpr int kFrontTicks = 12;
 const char kTitle[] = "Atlas 3D";
 
 int gCommandPort = 4242;
@@ -143,8 +146,58 @@ void report()
     }
 }
 
+// A colour as the drawing calls take it: red in the low byte.
+constexpr COLORREF rgb(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<COLORREF>(r | g << 8 | b << 16);
+}
+
+// The globe in relief, as the program opens on it: sea, then land rising in steps of
+// colour from the coast to the summits.
+void paintRelief(HWND hwnd)
+{
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    RECT area{};
+    GetClientRect(hwnd, &area);
+    const COLORREF levels[] = {rgb(40, 90, 160),  rgb(70, 140, 80),  rgb(120, 160, 70),
+                               rgb(170, 140, 80), rgb(140, 100, 70), rgb(240, 240, 240)};
+    const LONG width = area.right - area.left, height = area.bottom - area.top;
+    for (int level = 0; level < 6; ++level) {
+        const LONG inset = level == 0 ? 0 : 30 + 25 * level;
+        RECT land{area.left + inset, area.top + inset * 2 / 3,
+                  area.left + width - inset - width / 8 * (level > 0), area.top + height - inset * 2 / 3};
+        if (land.right <= land.left || land.bottom <= land.top)
+            break;
+        HBRUSH brush = CreateSolidBrush(levels[level]);
+        FillRect(dc, &land, brush);
+        DeleteObject(brush);
+    }
+    EndPaint(hwnd, &ps);
+}
+
 LRESULT CALLBACK atlasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // While it starts, it keeps its window in front of the reader's, which may still be
+    // closing the pop-up that launched it.
+    if (message == WM_TIMER) {
+        static int ticks = 0;
+        if (++ticks >= kFrontTicks)
+            KillTimer(hwnd, wParam);
+        SetForegroundWindow(hwnd);
+        return 0;
+    }
+    if (message == WM_PAINT) {
+        paintRelief(hwnd);
+        return 0;
+    }
+    // Escape closes the program, as its own menu's "Quitter" does.
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        DestroyWindow(hwnd);
+        return 0;
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;
@@ -172,6 +225,8 @@ int main()
     if (!window)
         return 1;
     ShowWindow(window, flag("VQ_ATLAS_MINIMIZED") ? SW_SHOWMINNOACTIVE : SW_SHOWDEFAULT);
+    if (!flag("VQ_ATLAS_MINIMIZED"))
+        SetTimer(window, 1, 250, nullptr);
     if (gListener >= 0)
         std::thread(takeCommands).detach();
     say("launched");

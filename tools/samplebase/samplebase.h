@@ -225,6 +225,17 @@ std::string worldMapPage(int32_t firstDoc);
 // a page without a kind of its own that takes its parent's, and the classification's home,
 // whose movie gives the themes.
 std::vector<std::pair<std::string, std::string>> pagesAfterWorldMap();
+// The rooms' home pages (rooms 1 to 11), each its key ("ssp=" and the room's command) and
+// its line of the page table, after the pages above; the rooms pop-up's lines, one a room
+// ("title#1:room"); and their movies, written into outDir/data/salles, with the rooms'
+// commands added to the keyed texts.
+std::vector<std::pair<std::string, std::string>> roomHomePages();
+std::string roomHomeMenu();
+std::string writeRoomHomes(const std::string& outDir, std::string* strings);
+// The 3D atlas program of the installation, below the sample's folder (the build copies
+// it there, near enough to the program's folder for it to find the display's module); the
+// install key file names it.
+inline constexpr char kAtlasProgram[] = "atlas3D\\Atlas_App.exe";
 // The lines of the classification's theme tree ("GLB:THMLST").
 constexpr int32_t kThemeTreeLines = 5;
 std::string writeAtlasPlaces(int32_t firstDoc, const std::string& outDir, std::string* resources);

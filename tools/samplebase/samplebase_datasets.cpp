@@ -643,6 +643,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         fs.push_back(page.second);
         roomUrl.push_back("");
     }
+    for (const auto& page : roomHomePages()) {
+        fs.push_back(page.second);
+        roomUrl.push_back("");
+    }
     // The levels of the cinema room's tree (record 5, which its page names): a level's depth
     // is its leading TABs, its key a stored list of the links ("0:N"); the last has none.
     Docs roomLevels(fs.size());
@@ -744,7 +748,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const Docs toolMenus = {
         "Recherche simple#0:1\nRecherche avanc\xE9"
         "e#0:2\nIndex de A \xE0 Z#0:3\nClassification#0:4\nChronologie#0:5",
-        "Compl\xE9ments en ligne#1:12",
+        roomHomeMenu() + "Compl\xE9ments en ligne#1:12",
         "Aide#2:1\nAssistance technique#2:2\nDictionnaire#2:3\nExporter le document#2:4\n"
         "Enregistrer la liste#2:5\nImprimer#2:6\nDossiers#2:7\nPr\xE9"
         "f\xE9rences#2:8\n"
@@ -925,6 +929,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         linkError = writeKeyedBase(outDir, "VQLINKABP", linkKeys, &description->resources, &linkTexts);
     if (!linkError.empty())
         return linkError;
+    if (std::string roomError = writeRoomHomes(outDir, &description->strings); !roomError.empty())
+        return roomError;
     description->strings +=
         "<str id=\"ATLAS3D_WINDOWCLASS\">KztAtlas</str><str id=\"ATLAS3D_WINDOWNAME\">Atlas "
         "3D</str><str id=\"ATLAS3D_NOATLAS\">L'atlas en trois dimensions n'est pas "

@@ -47,7 +47,9 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
         return "cannot name the installation folder " + outDir;
     if (!windowsDir.empty() && windowsDir.back() == '\\')
         windowsDir.pop_back();
-    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n";
+    // The 3D atlas program is installed with the sample, where the build puts it.
+    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n" +
+                             "AtlasPath=" + windowsDir + "\\" + kAtlasProgram + "\r\n";
     if (!vqindex::writeFileAtomically(outDir + "/vq.gen", templateText) ||
         !vqindex::writeFileAtomically(outDir + "/vqv13.ini", keys))
         return "cannot write the installation's template and key file";

@@ -92,6 +92,8 @@ std::string writeNamedBases(const std::string& sourceDir, const std::vector<Arti
     pages[kWorldMapKey] = entry++;
     for (const auto& page : pagesAfterWorldMap())
         pages[page.first] = entry++;
+    for (const auto& page : roomHomePages())
+        pages[page.first] = entry++;
     // The classification's links name a node of the theme tree, counted from 1 from its
     // top; the base leads to the node's line.
     std::map<std::string, int32_t> themes, hotspots;
