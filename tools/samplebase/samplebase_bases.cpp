@@ -119,12 +119,20 @@ std::string chronologyBackground(const std::string& folder, std::vector<std::str
                                  std::vector<std::string>* bkg)
 {
     const std::vector<Picture> pictures = {
-        {0, 90, 60, "", {"-fill", "#d8c8a0", "-stroke", "#806040", "-draw", "polygon 5,20 45,2 85,20",
-                         "-draw", "rectangle 10,22 18,55", "-draw", "rectangle 30,22 38,55", "-draw",
-                         "rectangle 52,22 60,55", "-draw", "rectangle 72,22 80,55"}},
-        {1, 80, 60, "", {"-fill", "#a0a0a8", "-stroke", "#505058", "-draw", "rectangle 10,20 70,58", "-draw",
-                         "rectangle 5,8 22,58", "-draw", "rectangle 58,8 75,58", "-fill", "#604020",
-                         "-draw", "rectangle 33,38 47,58"}}};
+        {0,
+         90,
+         60,
+         "",
+         {"-fill", "#d8c8a0", "-stroke", "#806040", "-draw", "polygon 5,20 45,2 85,20", "-draw",
+          "rectangle 10,22 18,55", "-draw", "rectangle 30,22 38,55", "-draw", "rectangle 52,22 60,55",
+          "-draw", "rectangle 72,22 80,55"}},
+        {1,
+         80,
+         60,
+         "",
+         {"-fill", "#a0a0a8", "-stroke", "#505058", "-draw", "rectangle 10,20 70,58", "-draw",
+          "rectangle 5,8 22,58", "-draw", "rectangle 58,8 75,58", "-fill", "#604020", "-draw",
+          "rectangle 33,38 47,58"}}};
     if (bmp->size() < pictures.size())
         return "too few dated articles for the chronology's pictures";
     for (size_t n = 0; n < pictures.size(); ++n) {
