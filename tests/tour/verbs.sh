@@ -510,3 +510,16 @@ chrono_event() {
   click 400 637
   changed 256 140 986 690 5000
 }
+# The glossary's word of the classification's movie (the band under the themes) clicked:
+# the word's entry, its article, opens. The player's first start is slow (at most 90 s).
+glossary_word() {
+  [ -n "$failed" ] && return 1
+  home
+  menu 68 58 144
+  local limit=$((limit > 900 ? limit : 900))
+  holds 256 480 986 620 783C8C 5000
+  mark
+  click 530 545
+  changed 256 140 986 690 5000
+  holds 256 140 986 690 FFFFFF 300000
+}
