@@ -29,6 +29,28 @@ bool headless()
     return display && std::strcmp(display, "headless") == 0;
 }
 
+// The sound's output: none headless; with VQ_SOUND_WAV set, a WAV file that stands for the
+// loudspeakers (the last sound played replaces it); else the system's own.
+GstElement* makeAudioSink()
+{
+    if (headless())
+        return gst_element_factory_make("fakesink", nullptr);
+    const char* file = std::getenv("VQ_SOUND_WAV");
+    if (!file || !*file)
+        return gst_element_factory_make("autoaudiosink", nullptr);
+    GError* error = nullptr;
+    GstElement* bin = gst_parse_bin_from_description(
+        "audioconvert ! audioresample ! wavenc ! filesink name=out", TRUE, &error);
+    if (error)
+        g_error_free(error);
+    if (!bin)
+        return nullptr;
+    GstElement* out = gst_bin_get_by_name(GST_BIN(bin), "out");
+    g_object_set(out, "location", file, nullptr);
+    gst_object_unref(out);
+    return bin;
+}
+
 class AGstMovie;
 
 class AGstTrack : public AMediaTrack
@@ -295,7 +317,7 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
 
     fPipeline = gst_element_factory_make("playbin", nullptr);
     GstElement* video = gst_element_factory_make("appsink", nullptr);
-    GstElement* audio = gst_element_factory_make(headless() ? "fakesink" : "autoaudiosink", nullptr);
+    GstElement* audio = makeAudioSink();
     if (!fPipeline || !video || !audio) {
         if (video)
             gst_object_unref(gst_object_ref_sink(video));

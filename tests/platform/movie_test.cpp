@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -306,6 +309,35 @@ TEST_F(PlayerTest, SoundAloneHasNoPicture)
     EXPECT_EQ(movie->box.right - movie->box.left, 0);
     EXPECT_EQ(movie->getTrackOfType(1, movieFourCC("vide")), nullptr);
     EXPECT_NEAR(movie->getDuration(), 600, 20);
+}
+
+// On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the
+// loudspeakers: the file holds the sound's second of samples once it has played.
+TEST_F(PlayerTest, ASoundPlaysIntoTheFileThatStandsForTheLoudspeakers)
+{
+    const std::string wav = dir.file("tone.wav"), heard = dir.file("heard.wav");
+    ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
+    const std::string display = std::getenv("VQ_DISPLAY") ? std::getenv("VQ_DISPLAY") : "";
+    unsetenv("VQ_DISPLAY");
+    setenv("VQ_SOUND_WAV", heard.c_str(), 1);
+    open(0, 0, wav);
+    unsetenv("VQ_SOUND_WAV");
+    if (!display.empty())
+        setenv("VQ_DISPLAY", display.c_str(), 1);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    ASSERT_TRUE(playsToItsStop());
+    delete controller;
+    controller = nullptr;
+    delete movie;
+    movie = nullptr;
+    std::ifstream in(heard, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    // A second of sound, whatever rate and width the file was written at: well above a
+    // few thousand bytes of samples.
+    EXPECT_GT(bytes.size(), 8000u);
 }
 
 } // namespace

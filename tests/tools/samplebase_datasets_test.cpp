@@ -12,6 +12,7 @@
 #include "app/data/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_base.h"
+#include "app/lists/sfeeders_concrete.h"
 #include "base/berror.h"
 #include "document/darora.h"
 #include "document/jqdata.h"
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 using namespace sbtest;
 
@@ -729,6 +731,32 @@ TEST_F(SampleDataSets, PictureResolversReadTheDataSetAtEachPicture)
         EXPECT_EQ(bytesOf(empty.getFileSpec()), "(none)") << none;
     }
     ARefCounted::release(multi);
+}
+
+// The timeline's background lines of the chronology's first document each place a picture
+// that its picture resolver finds in the BMP column, inside the scale's bounds.
+TEST_F(SampleDataSets, TheChronologyBackgroundNamesPicturesOfItsBmpColumn)
+{
+    JQAccessor* chrono = manager->getDataSet(9);
+    ASSERT_NE(chrono, nullptr);
+    AString text;
+    chrono->getDocField(text, 6, 0, 0);
+    std::istringstream lines(text.text());
+    auto* resolver = new ABasePictureResolver(chrono, 3);
+    ARefCounted::addRef(resolver);
+    int32_t placed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        int32_t year = 0, picture = -1, level = 0, alignment = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d", &year, &picture, &level, &alignment), 4) << line;
+        EXPECT_GE(year, -100) << line;
+        EXPECT_LE(year, 2000) << line;
+        APictureSpec spec;
+        resolver->resolve(reinterpret_cast<intptr_t>(std::to_string(picture).c_str()), spec);
+        EXPECT_EQ(bytesOf(spec.getFileSpec()).substr(0, 2), "BM") << line;
+        ++placed;
+    }
+    ARefCounted::release(resolver);
+    EXPECT_GE(placed, 2);
 }
 
 // The lists that show any document read its theme heading and its thumbnail in the

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -69,6 +70,37 @@ TEST_F(SampleMediaTest, PicturesAreDrawnAtTheirSizeAndEveryOneIsShown)
     EXPECT_EQ(shown, listed);
     // A picture shows no words.
     EXPECT_EQ(samplebase::plainText("avant /!-1!3/ apr\xE8s"), "avant  apr\xE8s");
+}
+
+// A picture's link mark becomes the picture's document, after the articles; a mark that
+// is not whole stays as written.
+TEST(SamplePictureLinks, TheMarkBecomesThePicturesDocument)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"{r/!-1!5/#G:@IMAGE5@}", "{r/!-1!5/#G:56}"},
+        {"{r/!-1!0/#G:@IMAGE0@} et {r/!-1!2/#G:@IMAGE2@}", "{r/!-1!0/#G:51} et {r/!-1!2/#G:53}"},
+        {"G:@IMAGE@ G:@IMAGE7 G:@IMAGEx@", "G:@IMAGE@ G:@IMAGE7 G:@IMAGEx@"},
+        {"G:@IMAGE12345678@", "G:@IMAGE12345678@"},
+        {"sans lien", "sans lien"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(samplebase::withPictureLinks(c.text, 51), c.expected) << c.text;
+}
+
+// "Le canal du Midi" opens its picture in the media window: the picture is its link.
+TEST_F(SampleMediaTest, TheCanalsPictureLinksToItsDocument)
+{
+    const auto canal =
+        std::find_if(articles.begin(), articles.end(), [](const auto& a) { return a.number == 37; });
+    ASSERT_NE(canal, articles.end());
+    EXPECT_NE(canal->text.find("{r/!-1!5/#G:@IMAGE5@}"), std::string::npos);
+    EXPECT_NE(samplebase::withMediaLinks(canal->text, articles.size(), 6)
+                  .find("{r/!-1!5/#G:" + std::to_string(articles.size() + 5) + "}"),
+              std::string::npos);
 }
 
 TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)

@@ -62,7 +62,10 @@ bool isMediaLinkMark(const std::string& link)
                              samplebase::kArianeLinkMark, samplebase::kLighthouseLinkMark})
         if (link == mark)
             return true;
-    return false;
+    // A picture's link: the mark, its entry and "@".
+    const std::string picture = samplebase::kPictureLinkMark;
+    return link.size() > picture.size() + 1 && link.compare(0, picture.size(), picture) == 0 &&
+           link.back() == '@' && link.find_first_not_of("0123456789", picture.size()) == link.size() - 1;
 }
 
 } // namespace
@@ -170,7 +173,8 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
             std::string titleText;
             for (AFragment* f = segment->fFragment; f; f = f->fNext) {
                 auto* text = dynamic_cast<ATextFragment*>(f);
-                if (!text)
+                // A picture may be a link of its own (one that opens in the media window).
+                if (!text && !(dynamic_cast<APictureFragment*>(f) && f->linkKind() == 3))
                     continue;
                 AString shown;
                 f->displayText(shown);
@@ -182,7 +186,7 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
                                 isMediaLinkMark(link))
                         << a.number << " -> " << link;
                     ++links;
-                } else if (first && text->fStyle == 2) {
+                } else if (first && text && text->fStyle == 2) {
                     titleText += shown.text();
                 }
             }

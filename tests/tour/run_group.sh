@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One ctest entry of the tour: a group of steps on an Xvfb display of its own, the reader's
-# HOME and XDG folders in a scratch folder, the PDF printer's file beside the group's notes.
+# HOME and XDG folders in a scratch folder, the PDF printer's file and the loudspeakers' WAV
+# file beside the group's notes.
 # Usage: run_group.sh READER GROUP TOURDIR
 set -u
 reader=$1
@@ -17,7 +18,7 @@ cpu_mark before
 # GTK's allocations live as long as the program: leak reports would be its, not the reader's.
 env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HOME="$home/config" \
   XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-  VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" NO_AT_BRIDGE=1 \
+  VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" NO_AT_BRIDGE=1 \
   GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG="$out/xvfb.log" \
   bash "$here/../support/xvfb_session.sh" bash "$here/tour.sh" "$reader" "$group" "$out"
 status=$?

@@ -584,3 +584,93 @@ tiles() {
   click 108 281
   changed 0 330 245 480 3000 rows
 }
+
+# --- the media window, the dictionary, the chronology and the glossary -------------------
+
+# The media window is drawn inside the frame, not a window of its own: it is seen by its
+# title strip over the page (its caption is the product's name alone).
+media_window() {
+  [ -n "$failed" ] && return 1
+  holds 200 188 830 228 132D4D 5000
+}
+# The media window closed by its close box, and the page under it drawn again.
+media_close() {
+  [ -n "$failed" ] && return 1
+  click 819 177
+  lacks 200 188 830 228 132D4D
+}
+# The cranes' movie of "La Camargue" (its second link) shown in the media window; the
+# player's first start is slow (at most 90 s).
+cranes_movie() {
+  [ -n "$failed" ] && return 1
+  search camargue
+  click_colour 256 356 986 690 0000FF
+  media_window
+  local limit=$((limit > 900 ? limit : 900))
+  holds 243 230 750 545 AAC8EB 50000
+}
+# The movie's stop button stills it, its play button sets it going again.
+flash_media() {
+  [ -n "$failed" ] && return 1
+  cranes_movie
+  click 660 623
+  mark
+  same 243 230 750 545
+  click 684 623
+  changed 243 230 750 545 50
+  media_close
+}
+# The media window's "add to folder" files the shown medium in the current folder, which
+# the folders window shows.
+media_add() {
+  [ -n "$failed" ] && return 1
+  cranes_movie
+  click 221 623
+  titled 'Mes dossiers'
+  not_only 472 262 800 584 D6DEE8
+  saved vqdos.v13 ELEM
+  click 767 616
+  no_window 'Mes dossiers'
+  media_close
+}
+# A headword typed in the dictionary and Return: its entry replaces the first one.
+dictionary_word() {
+  [ -n "$failed" ] && return 1
+  if ! window_titled 'Dictionnaire'; then
+    home
+    menu 268 58 124
+  fi
+  titled 'Dictionnaire'
+  [ -n "$failed" ] || xdotool windowfocus --sync "$shown_window" 2>/dev/null
+  mark
+  type_text volcan
+  key Return
+  changed 410 170 810 400 300
+  key Escape
+  no_window 'Dictionnaire'
+}
+# The chronology opened from the search pop-up and the label of its first event clicked:
+# the event's article replaces the timeline.
+chrono_event() {
+  [ -n "$failed" ] && return 1
+  home
+  mark
+  menu 68 58 164
+  changed 0 80 1024 744 50000
+  mark
+  click 400 637
+  changed 256 140 986 690 5000
+}
+# The glossary's word of the classification's movie (the band under the themes) clicked:
+# the word's entry, its article, opens. The player's first start is slow (at most 90 s).
+glossary_word() {
+  [ -n "$failed" ] && return 1
+  home
+  menu 68 58 144
+  local limit=$((limit > 900 ? limit : 900))
+  holds 256 480 986 620 783C8C 5000
+  mark
+  click 530 545
+  changed 256 140 986 690 5000
+  holds 256 140 986 690 FFFFFF 300000
+}

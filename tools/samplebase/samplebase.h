@@ -193,6 +193,11 @@ inline constexpr char kCranesLinkMark[] = "G:@GRUES@";
 inline constexpr char kArianeLinkMark[] = "G:@ARIANE@";
 inline constexpr char kLighthouseLinkMark[] = "G:@PHARE@";
 std::string withMediaLinks(std::string text, size_t articles, size_t pictures);
+// A picture of an article that opens in the media window: the picture's code inside a link
+// whose mark is this one, the picture's entry (as in its code) and "@" ("G:@IMAGE5@"); the
+// builder gives it the picture's document.
+inline constexpr char kPictureLinkMark[] = "G:@IMAGE";
+std::string withPictureLinks(std::string text, size_t articles);
 std::string withLinkMark(std::string text, const char* mark, int32_t doc);
 
 // The sound's document, after the articles, the pictures and the map; an article's link

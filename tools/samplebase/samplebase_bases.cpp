@@ -112,6 +112,38 @@ std::string writeChronoKeywords(const std::vector<Keyword>& keywords, const vqin
     return "";
 }
 
+// The timeline's background: the pictures of the first documents' BMP column, and the
+// first document's BKGND lines "year,picture document,level,alignment" placing them along
+// the strip (a Roman temple in Antiquity, a castle in the Middle Ages).
+std::string chronologyBackground(const std::string& folder, std::vector<std::string>* bmp,
+                                 std::vector<std::string>* bkg)
+{
+    const std::vector<Picture> pictures = {
+        {0,
+         90,
+         60,
+         "",
+         {"-fill", "#d8c8a0", "-stroke", "#806040", "-draw", "polygon 5,20 45,2 85,20", "-draw",
+          "rectangle 10,22 18,55", "-draw", "rectangle 30,22 38,55", "-draw", "rectangle 52,22 60,55",
+          "-draw", "rectangle 72,22 80,55"}},
+        {1,
+         80,
+         60,
+         "",
+         {"-fill", "#a0a0a8", "-stroke", "#505058", "-draw", "rectangle 10,20 70,58", "-draw",
+          "rectangle 5,8 22,58", "-draw", "rectangle 58,8 75,58", "-fill", "#604020", "-draw",
+          "rectangle 33,38 47,58"}}};
+    if (bmp->size() < pictures.size())
+        return "too few dated articles for the chronology's pictures";
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        const std::string error = drawPicture(pictures[n], folder + "chrono.tmp", &(*bmp)[n]);
+        if (!error.empty())
+            return error;
+    }
+    (*bkg)[0] = "-80,0,0,2\n250,1,1,1\n";
+    return "";
+}
+
 // Documents 0 to D - 1 are the dated articles' events in the order of their years. The
 // events' heading is "document TAB title TAB year TAB theme entry TAB 0", their timeline row
 // "year|row|document|stagger|0|theme entry|year:title|document". Document 0 also carries the
@@ -145,7 +177,7 @@ std::string writeChronology(const std::vector<Article>& articles, const unsigned
     if (d < themes.size() + 1)
         return "too few dated articles for the chronology's themes";
     const int32_t greatest = int32_t(d) - 1;
-    std::vector<std::string> hdg(d), lnk(d, listText({}, greatest)), evt(d), scale(d), empty(d);
+    std::vector<std::string> hdg(d), lnk(d, listText({}, greatest)), evt(d), scale(d);
     std::vector<std::vector<int32_t>> byTheme(themes.size());
     std::vector<int32_t> all;
     for (size_t i = 0; i < d; ++i) {
@@ -198,14 +230,17 @@ std::string writeChronology(const std::vector<Article>& articles, const unsigned
     scale[0] = kScale;
     if (d > 1)
         scale[1] = kPeriods;
+    std::vector<std::string> bmp(d), bkg(d);
+    if (!(error = chronologyBackground(folder, &bmp, &bkg)).empty())
+        return error;
     *count = int32_t(d);
     return writeBase(folder, {{"chrhdg", hdg},
                               {"chrlnk", lnk},
                               {"chrevt", evt},
-                              {"chrbmp", empty},
+                              {"chrbmp", bmp},
                               {"chrthm", thm},
                               {"chrscl", scale},
-                              {"chrbkg", empty}});
+                              {"chrbkg", bkg}});
 }
 
 // Document n is the list of the documents article n links to; document a + n (a the

@@ -4,6 +4,7 @@
 #include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/swfwriter.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace samplebase {
@@ -55,10 +56,29 @@ std::string withLinkMark(std::string text, const char* mark, int32_t doc)
     return text;
 }
 
+std::string withPictureLinks(std::string text, size_t articles)
+{
+    // Picture entry n is the document after the articles' n-th; a mark without its entry
+    // and closing "@" stays as written.
+    const size_t length = std::strlen(kPictureLinkMark);
+    for (size_t at = text.find(kPictureLinkMark); at != std::string::npos;
+         at = text.find(kPictureLinkMark, at + 1)) {
+        size_t end = at + length;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == at + length || end >= text.size() || text[end] != '@' || end - at - length > 6)
+            continue;
+        const long entry = std::strtol(text.c_str() + at + length, nullptr, 10);
+        text.replace(at, end + 1 - at, "G:" + std::to_string(long(articles) + entry));
+    }
+    return text;
+}
+
 std::string withMediaLinks(std::string text, size_t articles, size_t pictures)
 {
     const int32_t sound = soundDocument(articles, pictures);
     const auto lighthouse = int32_t(atlasFirstDocument(articles, pictures) + atlasDocuments().size());
+    text = withPictureLinks(std::move(text), articles);
     text = withLinkMark(std::move(text), kCranesLinkMark, sound + 1);
     text = withLinkMark(std::move(text), kArianeLinkMark, sound + 2);
     return withLinkMark(std::move(text), kLighthouseLinkMark, lighthouse);

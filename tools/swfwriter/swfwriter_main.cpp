@@ -8,7 +8,8 @@
 // (380, green) and Egypte (818, orange).
 // "classif.swf": the classification's home, 320x240, one button a theme of the sample's
 // classification whose release sends the FSCommand "classif" with the theme's link,
-// "exec:" and its node (1 to 4, from the top of the tree).
+// "exec:" and its node (1 to 4, from the top of the tree), and under them a band, the glossary's
+// word "BASTILLE", whose release sends "glossaire" with the glossary link "vq10:?ini=BASTILLE".
 #include "tools/swfwriter/swfwriter.h"
 
 #include <cstdio>
@@ -69,6 +70,8 @@ bool writeClassification(const std::string& folder)
     for (uint16_t node = 1; node <= 4; ++node)
         movie.addFsCommandButton(Box{20 + 75 * (node - 1), 90, 60, 60}, colours[node - 1], node, "classif",
                                  "exec:" + std::to_string(node));
+    // A word of the glossary under the themes: its entry opens.
+    movie.addFsCommandButton(Box{20, 180, 280, 30}, Rgb{120, 60, 140}, 5, "glossaire", "vq10:?ini=BASTILLE");
     movie.stopHere();
     movie.showFrame();
     return write(folder + "/classif.swf", movie);

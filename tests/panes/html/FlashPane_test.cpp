@@ -404,6 +404,25 @@ TEST_F(FlashPaneTest, TheClassificationsMovieOpensFromTheSearchMenuAndItsButtons
     }
 }
 
+// The classification's glossary word, heard as the page's notification, opens the word's
+// entry: the first article whose title holds it.
+TEST_F(FlashPaneTest, TheClassificationsGlossaryWordOpensItsEntry)
+{
+    frame()->doToolCommand(1, 4);
+    drain();
+    ASSERT_STREQ(pane->fMovieName.text(), "classif.swf");
+    const int32_t entry = gTheAppObject->findGlossaryWord("BASTILLE");
+    ASSERT_GE(entry, 0);
+    VqRecordingBrowserView* engine = engineOf(view);
+    engine->pageNavigates(std::string(kObservePrefix) + "JQTOPIC&vq10:?ini=BASTILLE");
+    drain();
+    const AppState* state = frame()->getAppState();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->fDocNo, entry);
+    AString title = gTheAppObject->getDataManager()->getDocTitle(entry);
+    EXPECT_NE(std::string(title.text()).find("Bastille"), std::string::npos) << title.text();
+}
+
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)
 {
     ASSERT_NE(gPathLog, nullptr);
