@@ -172,19 +172,24 @@ void AVQNetDlg::showPage(int16_t page)
             renderer->redraw(7, false);
         }
     };
+    // The identification page (the service's or the parental control's), with its message
+    // and the account's login.
+    auto showAccess = [&](const AString& message) {
+        showItem(kAccessPage, true);
+        showItem(kAccessReminder, false);
+        showItem(kAccessOk, true);
+        showItem(kAccessMessage, true);
+        setMessage(kAccessMessage, message);
+        setMessage(kAccessNote, AString());
+        fIdentifierBox->setText(fNetInfo->getLogin());
+    };
     // The account page's buttons: only those of the page shown.
     for (int16_t id : {kAccountReminder, kSubscription, kRetry, kIdentify})
         showItem(id, false);
     switch (page) {
     case kLoginPage:
         caption = keyedText("ACCOUNT_CAPTION");
-        showItem(kAccessPage, true);
-        showItem(kAccessReminder, false);
-        showItem(kAccessOk, true);
-        showItem(kAccessMessage, true);
-        setMessage(kAccessMessage, keyedText("DLG_NET_MSG0"));
-        setMessage(kAccessNote, AString());
-        fIdentifierBox->setText(fNetInfo->getLogin());
+        showAccess(keyedText("DLG_NET_MSG0"));
         break;
     case kAccountShown:
         caption = keyedText("ACCOUNT_CAPTION");
@@ -218,13 +223,7 @@ void AVQNetDlg::showPage(int16_t page)
     }
     case 4:
         caption = keyedText("PARENTAL_CAPTION");
-        showItem(kAccessPage, true);
-        showItem(kAccessReminder, false);
-        showItem(kAccessOk, true);
-        showItem(kAccessMessage, true);
-        setMessage(kAccessMessage, keyedText("DLG_NET_MSG4BIS"));
-        setMessage(kAccessNote, AString());
-        fIdentifierBox->setText(fNetInfo->getLogin());
+        showAccess(keyedText("DLG_NET_MSG4BIS"));
         break;
     case 5:
         caption = keyedText("PARENTAL_CAPTION");
