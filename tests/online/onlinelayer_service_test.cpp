@@ -214,4 +214,31 @@ TEST_F(WithLocalService, TheServiceRecognisesOnlyTheSessionItHandedOut)
     EXPECT_STREQ(account->getCookie2().text(), "");
 }
 
+// The service's pages by their names, read by openssl's own client over TLS with the test's
+// authority: a text of the request comes back as text, never as markup.
+TEST_F(WithLocalService, TheRedirectPagesAnswerByTheirNames)
+{
+    struct Case
+    {
+        const char* query;
+        const char* holds;
+        const char* lacks;
+    } cases[] = {
+        {"id=hom_compl_full&filter=3", "Compl\xE9ments du jour", nullptr},
+        {"id=ext_rech&ref=%3Cb%3Esuez", "&lt;b&gt;suez", "<b>"},
+        {"id=passlost", "HTTP/1.0 404", nullptr},
+        {"id=inconnu", "HTTP/1.0 404", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::string answer = vqtest::commandOutput(
+            "printf '%s\\r\\n\\r\\n' 'GET /redirect.php?" + std::string(c.query) +
+            " HTTP/1.0' | openssl s_client -quiet -verify_return_error -CAfile '" + certificates.authority() +
+            "' -connect 127.0.0.1:" + std::to_string(service->port) + " 2>/dev/null");
+        EXPECT_NE(answer.find(c.holds), std::string::npos) << answer;
+        if (c.lacks)
+            EXPECT_EQ(answer.find(c.lacks), std::string::npos) << answer;
+    }
+}
+
 } // namespace

@@ -130,6 +130,40 @@ std::string complementsPage()
            "<li><a href=\"/annuaire.htm\">L'annuaire des sites</a></li></ul></body></html>\n";
 }
 
+// A text of the request shown in a page: as text, never as markup.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The service's pages by their page name, as the reader's redirect addresses ask for them.
+Answer redirectAnswer(const std::string& id, const std::string& ref)
+{
+    const std::string html = "text/html; charset=windows-1252";
+    if (id == "hom_compl" || id == "hom_compl_full")
+        return {200, html, complementsPage()};
+    if (id == "ext_rech")
+        return {200, html, page("Recherche en ligne", "Le service cherche \xAB " + escaped(ref) + " \xBB.")};
+    if (id == "liens_compl")
+        return {200, html, page("Liens compl\xE9mentaires", "Des sites sur \xAB " + escaped(ref) + " \xBB.")};
+    if (id == "assistance")
+        return {200, html, page("Assistance", "L'assistance du service en ligne.")};
+    return {404, html, page("Introuvable", "Le service n'a pas cette page.")};
+}
+
 // What the service answers at a path, for the form of the query or the body; replies of
 // the account protocol begin with their status line, "OK" or an error number.
 Answer answerFor(const std::string& method, const std::string& path, const std::string& form)
@@ -142,8 +176,11 @@ Answer answerFor(const std::string& method, const std::string& path, const std::
         return {200, plain, subscriptionAnswer(form)};
     if (path == "/cgi/motdepasse")
         return {200, plain, "OK\nVotre mot de passe est chang\xE9.\n"};
-    if (path == "/cgi/rappel")
+    if (path == "/cgi/rappel" ||
+        (path == "/redirect.php" && method == "POST" && field(form, "id") == "passlost"))
         return {200, plain, "OK\nVotre mot de passe vous a \xE9t\xE9 envoy\xE9.\n"};
+    if (path == "/redirect.php")
+        return redirectAnswer(field(form, "id"), field(form, "ref"));
     if (path == "/cgi/messages")
         return {200, plain, "0\n"};
     if (path == "/cgi/remarque" && method == "POST")
@@ -168,7 +205,7 @@ Answer answerFor(const std::string& method, const std::string& path, const std::
     if (path == "/annuaire.htm")
         return {200, html, page("Sites de la Toile", "L'annuaire du service local.")};
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".htm") == 0)
-        return {200, html, page("Compl\xE9ment en ligne", "La page " + path + " du service local.")};
+        return {200, html, page("Compl\xE9ment en ligne", "Une page du service local.")};
     return {404, html, page("Introuvable", "Le service n'a rien \xE0 cette adresse.")};
 }
 
