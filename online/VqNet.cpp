@@ -14,6 +14,7 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "online/appserver.h"
 #include "online/vqnetinfo.h"
 #include "platform/user/user.h"
 
@@ -29,6 +30,7 @@ const char* const kPasswordBlanks = " \r\n";
 
 enum : int16_t {
     kCancelCommand = 9,
+    kAccountPage = 6001,
     kAccessPage = 6003,
     kParentPage = 6004,
     kChangePage = 6006,
@@ -52,7 +54,18 @@ enum : int16_t {
     kAccessOk = 6215,
     kNewPassword = 6220,
     kConfirmPassword = 6221,
+    kAccountMessage = 1009,
+    kAccountDetail = 1010,
+    kAccountReminder = 6230,
+    kSubscription = 6231,
+    kRetry = 6232,
+    kIdentify = 6233,
+    kAccountClose = 6234,
 };
+
+// The account's pages: the service's identification (0), the account it recognised (1) or
+// its refusal (2), and the subscription (3).
+enum : int16_t { kLoginPage = 0, kAccountShown = 1, kRefusedPage = 2, kSubscriptionPage = 3 };
 
 AString keyedText(const char* key)
 {
@@ -101,6 +114,8 @@ void AVQNetDlg::attachItems()
     fConfirmPasswordBox = editBox(kConfirmPassword, __LINE__);
     messageView(kChangeMessage, keyedText("DLG_NET_MSG7"), __LINE__);
     messageView(kParentMessage, keyedText("DLG_NET_MSG6"), __LINE__);
+    messageView(kAccountMessage, AString(), __LINE__);
+    messageView(kAccountDetail, AString(), __LINE__);
 }
 
 void AVQNetDlg::installActions()
@@ -123,7 +138,12 @@ void AVQNetDlg::installActions()
                                      kNewPassword,
                                      kConfirmPassword,
                                      kChangeCancel,
-                                     kChangeOk};
+                                     kChangeOk,
+                                     kAccountReminder,
+                                     kSubscription,
+                                     kRetry,
+                                     kIdentify,
+                                     kAccountClose};
     for (int16_t id : kBound)
         addAction(id, this, id, nullptr);
 }
@@ -133,7 +153,7 @@ void AVQNetDlg::installActions()
 void AVQNetDlg::showPage(int16_t page)
 {
     fPage = page;
-    for (int16_t id : {kAccessPage, kParentPage, kChangePage})
+    for (int16_t id : {kAccountPage, kAccessPage, kParentPage, kChangePage})
         if (auto* container = objectCast<ADisplayComponent>(getItem(id)))
             container->setVisible(false);
     resetFields();
@@ -152,16 +172,58 @@ void AVQNetDlg::showPage(int16_t page)
             renderer->redraw(7, false);
         }
     };
-    switch (page) {
-    case 4:
-        caption = keyedText("PARENTAL_CAPTION");
+    // The identification page (the service's or the parental control's), with its message
+    // and the account's login.
+    auto showAccess = [&](const AString& message) {
         showItem(kAccessPage, true);
         showItem(kAccessReminder, false);
         showItem(kAccessOk, true);
         showItem(kAccessMessage, true);
-        setMessage(kAccessMessage, keyedText("DLG_NET_MSG4BIS"));
+        setMessage(kAccessMessage, message);
         setMessage(kAccessNote, AString());
         fIdentifierBox->setText(fNetInfo->getLogin());
+    };
+    // The account page's buttons: only those of the page shown.
+    for (int16_t id : {kAccountReminder, kSubscription, kRetry, kIdentify})
+        showItem(id, false);
+    switch (page) {
+    case kLoginPage:
+        caption = keyedText("ACCOUNT_CAPTION");
+        showAccess(keyedText("DLG_NET_MSG0"));
+        break;
+    case kAccountShown:
+        caption = keyedText("ACCOUNT_CAPTION");
+        showItem(kAccountPage, true);
+        showItem(kSubscription, true);
+        setMessage(kAccountMessage, keyedText("DLG_NET_MSG1"));
+        setMessage(kAccountDetail, fNetInfo->getLogin());
+        break;
+    case kRefusedPage:
+        caption = keyedText("ACCOUNT_CAPTION");
+        showItem(kAccountPage, true);
+        showItem(kAccountReminder, true);
+        showItem(kRetry, true);
+        setMessage(kAccountMessage, keyedText("DLG_NET_MSG2"));
+        setMessage(kAccountDetail, AString());
+        break;
+    case kSubscriptionPage: {
+        caption = keyedText("SUBSCRIPTION_CAPTION");
+        showItem(kAccountPage, true);
+        // The service says what the subscription is, or why it does not.
+        if (gTheAppObject)
+            gTheAppObject->runNetServiceOperation(kSubscriptionOperation);
+        const bool loggedIn = fNetInfo->getCookie2().length() != 0;
+        AString detail = fNetInfo->fServiceText;
+        if (detail.length() == 0)
+            detail = keyedText("MSG_NO_NETACESS");
+        showItem(kIdentify, !loggedIn);
+        setMessage(kAccountMessage, keyedText("DLG_NET_MSG3"));
+        setMessage(kAccountDetail, detail);
+        break;
+    }
+    case 4:
+        caption = keyedText("PARENTAL_CAPTION");
+        showAccess(keyedText("DLG_NET_MSG4BIS"));
         break;
     case 5:
         caption = keyedText("PARENTAL_CAPTION");
@@ -198,6 +260,10 @@ ACommand* AVQNetDlg::doMenuCommand(int16_t command, AActionEvent* value)
     case kConfirmPassword:
         return gNoChangeCommand;
     case kAccessOk:
+        if (fPage == kLoginPage) {
+            showPage(logIn() ? kAccountShown : kRefusedPage);
+            return gNoChangeCommand;
+        }
         if (checkIdentification(0))
             showPage(5);
         else
@@ -217,7 +283,17 @@ ACommand* AVQNetDlg::doMenuCommand(int16_t command, AActionEvent* value)
         return changePassword() ? close() : gNoChangeCommand;
     case kAccessReminder:
     case kChangeReminder:
+    case kAccountReminder:
         return remindPassword() ? close() : gNoChangeCommand;
+    case kSubscription:
+        showPage(kSubscriptionPage);
+        return gNoChangeCommand;
+    case kRetry:
+    case kIdentify:
+        showPage(kLoginPage);
+        return gNoChangeCommand;
+    case kAccountClose:
+        return close();
     default:
         if (command >= kGreen && command <= kRed) {
             fNetInfo->setParentalLevel(command - kGreen);
@@ -242,6 +318,11 @@ int16_t AVQNetDlg::commandStatus(int16_t command, AActionEvent* value)
     case kChangeOk:
     case kAccessCancel:
     case kAccessOk:
+    case kAccountReminder:
+    case kSubscription:
+    case kRetry:
+    case kIdentify:
+    case kAccountClose:
         return 1;
     case kAccessReminder:
     case kChangeReminder:
@@ -336,6 +417,17 @@ int16_t AVQNetDlg::changePassword()
     fNetInfo->setNewPassword(password);
     fNetInfo->setPassword(password);
     return 1;
+}
+
+bool AVQNetDlg::logIn()
+{
+    // The service knows the account: the typed pair goes to it, not to the record's check.
+    fNetInfo->setLogin(fIdentifierBox->getText());
+    fNetInfo->setPassword(fPasswordBox->getText().removeChars(kPasswordBlanks));
+    fPasswordBox->setText(AString());
+    if (gTheAppObject)
+        gTheAppObject->runNetServiceOperation(2);
+    return fNetInfo->getCookie2().length() != 0;
 }
 
 int16_t AVQNetDlg::remindPassword()

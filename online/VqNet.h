@@ -1,6 +1,8 @@
-// The online-service dialog: one modal window of three pages over the reader's account,
-// the identification that guards the parental-control level (page 4, then 5), and the
-// change of the account's password (page 7). It saves the account whenever it closes.
+// The online-service dialog: one modal window of pages over the reader's account: the
+// identification with the service (page 0) and the account it recognised (1) or its
+// refusal (2), the subscription as the service describes it (3), the identification that
+// guards the parental-control level (page 4, then 5), and the change of the account's
+// password (page 7). It saves the account whenever it closes.
 #pragma once
 
 #include "framework/fwindow.h"
@@ -27,9 +29,8 @@ public:
     ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     void showPage(int16_t page);
-    // Whether the dialog has something to show on the page: the identification (4), the
-    // parental control (5) and the password change (7). The other pages are not built.
-    static bool hasPage(int16_t page) { return page == 4 || page == 5 || page == 7; }
+    // Whether the dialog has something to show on the page: every one but 6.
+    static bool hasPage(int16_t page) { return page >= 0 && page <= 7 && page != 6; }
     void resetFields();
     void setNetInfo(VqNetInfo* account);
     // Mode 0: the identification page's identifier and password; any other: the account's
@@ -38,6 +39,9 @@ public:
     // Puts back the parental-control level the dialog opened with, then closes.
     ACommand* cancel();
     int16_t changePassword();
+    // The login page's identifier and password sent to the service: whether it recognised
+    // them (the account then holds the session).
+    bool logIn();
     int16_t remindPassword();
 
     int16_t fPage = 0;

@@ -9,6 +9,8 @@
 
 // The unit its sources' errors name.
 inline constexpr char kAppserverUnit[] = "appserver";
+// The operation that asks the service what the logged-in account's subscription is.
+inline constexpr int16_t kSubscriptionOperation = 9;
 
 class AHttpContext;
 class APackageVersions;
@@ -78,7 +80,8 @@ public:
     void setContext(int16_t networkInstall, int32_t version, const char* proxyUrl, const char* caption);
     void setInstallType(int16_t installType);
     // 2 login, 4 password change, 5 password reminder, 7 service messages, 8 update
-    // information; the outcome stands in the account object. The flag, when given, is set
+    // information, 9 the subscription's description (the account's service text); the
+    // outcome stands in the account object. The flag, when given, is set
     // to 1 when the service asks for the account dialog.
     void runOperation(int16_t code, int16_t* openAccountDialog = nullptr);
     void postRemark(const char* text);

@@ -63,6 +63,8 @@ const char* scriptKey(int16_t code)
         return "GETMSG";
     case 8:
         return "GETUPDATE";
+    case kSubscriptionOperation:
+        return "GETABO";
     default:
         return nullptr;
     }
@@ -122,7 +124,7 @@ void ANetServiceCall::setInstallType(int16_t installType)
 void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
 {
     // Every operation but the version query reads or writes the account.
-    if (!fNetInfo && (code == 2 || code == 4 || code == 5 || code == 8))
+    if (!fNetInfo && (code == 2 || code == 4 || code == 5 || code == 8 || code == kSubscriptionOperation))
         assertFailed(kAppserverUnit, __LINE__);
     const AString site = userText(fDocBase, "VQSITE");
     const char* key = scriptKey(code);
@@ -165,11 +167,18 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
         params.add("&p_cookie1=", callEscaped(fNetInfo->getCookie1()), true);
         params.add("&p_cookie2=", callEscaped(fNetInfo->getCookie2()), true);
         break;
+    case kSubscriptionOperation:
+        script.append(keyValue);
+        params.add("p_cookie2=", callEscaped(fNetInfo->getCookie2()), true);
+        params.add("&p_version=", version, false);
+        fNetInfo->fServiceText = AString();
+        break;
     default:
         break;
     }
     // Only the version query keeps its parameters in the address.
-    request.fPostsParams = code == 2 || code == 4 || code == 5 || code == 8 ? 1 : 0;
+    request.fPostsParams =
+        code == 2 || code == 4 || code == 5 || code == 8 || code == kSubscriptionOperation ? 1 : 0;
 
     AServiceExchange exchange(&request, fProxyUrl.text(), script.text(), params.text.text(), "", "");
     const int16_t disabled = switchValue(fDocBase, "DISABLE_SERVER");
@@ -178,6 +187,9 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
         answered = exchange.perform() && exchange.fStatus ? 1 : 0;
 
     if (!answered) {
+        // A refusal's text is what the account dialog says of the subscription.
+        if (code == kSubscriptionOperation && exchange.fHasErrorCode)
+            fNetInfo->fServiceText = exchange.getResultText();
         if (code == 2) {
             fNetInfo->setCookie2(AString());
         } else if (code == 7 && exchange.fHasErrorCode) {
@@ -214,6 +226,9 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
         break;
     case 8:
         fNetInfo->setAccountVersion(static_cast<int16_t>(fVersion));
+        break;
+    case kSubscriptionOperation:
+        fNetInfo->fServiceText = disabled ? AString() : result;
         break;
     default:
         break;

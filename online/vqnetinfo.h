@@ -161,6 +161,8 @@ public:
 
     int16_t fReminderSent = 0;
     int16_t fOnline = 0;
+    // What the service last said of the subscription (operation 9); not saved.
+    AString fServiceText;
 
 private:
     VqNetAccountFile& account();

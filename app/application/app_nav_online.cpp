@@ -118,6 +118,9 @@ void TheApp::SetupConnectionStatus(int16_t force, const char* url)
     if (logged)
         errorStream(0) << "SetupConnectionStatus..."
                        << " force connection = " << static_cast<int>(force) << "\n";
+    // A shared network installation goes out through the proxy its administrator's account names.
+    if (onlineSharedNetworkInstallation())
+        applyNetworkProxy();
     const int16_t workOnline = gInstallSettings && gInstallSettings->fIsNetwork
                                    ? gNetAccess->getWorkOnline()
                                    : static_cast<int16_t>(fSettings->get(kWorkOnline));

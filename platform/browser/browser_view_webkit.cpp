@@ -20,6 +20,7 @@
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"
+#include "platform/net/httpfetch.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -146,6 +147,7 @@ public:
                                                                                nullptr);
         g_signal_connect(fView, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(fView, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(fView, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
         g_signal_connect(fView, "resource-load-started", G_CALLBACK(onResourceStarted), this);
         g_signal_connect(fView, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
         g_signal_connect(fView, "notify::uri", G_CALLBACK(onUri), this);
@@ -761,6 +763,36 @@ private:
         default:
             break;
         }
+    }
+    // A page whose certificate the system's authorities do not know may come from an
+    // authority of the extra CA file (the reader's own service): checked as strictly against
+    // its host, then allowed for that host and the page loaded again. Anything else fails.
+    static gboolean onTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* peer,
+                                GTlsCertificateFlags errors, gpointer)
+    {
+        const char* file = netExtraCaFile();
+        if (!file || !*file || !uri || (errors & ~G_TLS_CERTIFICATE_UNKNOWN_CA) != 0)
+            return FALSE;
+        GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+        const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+        gboolean accepted = FALSE;
+        if (host && *host) {
+            const int port = g_uri_get_port(parsed) > 0 ? g_uri_get_port(parsed) : 443;
+            GList* authorities = g_tls_certificate_list_new_from_file(file, nullptr);
+            GSocketConnectable* identity = g_network_address_new(host, static_cast<guint16>(port));
+            for (GList* item = authorities; item && !accepted; item = item->next)
+                accepted = g_tls_certificate_verify(peer, identity, G_TLS_CERTIFICATE(item->data)) == 0;
+            g_object_unref(identity);
+            g_list_free_full(authorities, g_object_unref);
+            if (accepted) {
+                webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), peer,
+                                                                  host);
+                webkit_web_view_load_uri(view, uri);
+            }
+        }
+        if (parsed)
+            g_uri_unref(parsed);
+        return accepted;
     }
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
     {

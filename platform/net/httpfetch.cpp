@@ -387,6 +387,11 @@ void netSetExtraCaFile(const char* linuxPath)
     settings().extraCaFile = linuxPath ? linuxPath : "";
 }
 
+const char* netExtraCaFile()
+{
+    return settings().extraCaFile.c_str();
+}
+
 void netSetTimeout(uint32_t milliseconds)
 {
     settings().timeoutMs = milliseconds ? milliseconds : kNetDefaultTimeoutMs;

@@ -185,5 +185,7 @@ void netSetWaitHook(NetWaitHook hook);
 // A file of further CA certificates (PEM, a Linux path) trusted beside the system's; null
 // or empty: the system's alone.
 void netSetExtraCaFile(const char* linuxPath);
+// That file; empty when there is none.
+const char* netExtraCaFile();
 // The time a request waits for its end; 0 restores kNetDefaultTimeoutMs.
 void netSetTimeout(uint32_t milliseconds);

@@ -861,6 +861,36 @@ TEST_F(ConnectionOnSample, TheAccountsProxyReachesTheContextAndTheBrowser)
     VqBrowserStop();
 }
 
+// Each set-up of the connection on a shared network installation (no network marker) first
+// takes the administrator's proxy; any other installation keeps the reader's own.
+TEST_F(ConnectionOnSample, ASharedNetworkInstallationTakesTheAccountsProxyAtEachSetUp)
+{
+    ASSERT_TRUE(VqBrowserStart());
+    access.proxyHost = "proxy.example";
+    access.proxyPort = "3128";
+    access.workOnline = 0;
+    app->fSettings->set(1009, 0);
+    const int16_t network = gInstallSettings->fIsNetwork;
+    const int16_t marker = gInstallSettings->fHasNetworkMarker;
+    struct Case
+    {
+        int16_t network, marker;
+        const char* proxy;
+    } cases[] = {{1, 0, "proxy.example:3128"}, {1, 1, ""}, {0, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.network) + " " + std::to_string(c.marker));
+        gInstallSettings->fIsNetwork = c.network;
+        gInstallSettings->fHasNetworkMarker = c.marker;
+        access.contextProxy.clear();
+        app->SetupConnectionStatus(0, nullptr);
+        EXPECT_EQ(access.contextProxy, c.proxy);
+        EXPECT_EQ(access.mode, 1) << "working offline";
+    }
+    gInstallSettings->fIsNetwork = network;
+    gInstallSettings->fHasNetworkMarker = marker;
+    VqBrowserStop();
+}
+
 TEST_F(ConnectionOnSample, ARefusedNetworkActionSaysWhy)
 {
     const size_t before = vqtest::shownMessageBoxes().size();

@@ -42,7 +42,14 @@ const std::string kKeyedTexts =
     "<str id=\"DLG_NET_MSG6\">Choisissez le niveau de contr\xF4le.</str>"
     "<str id=\"DLG_NET_MSG7\">Tapez le mot de passe actuel, puis le nouveau deux fois.</str>"
     "<str id=\"BAD_OLD_PASSWORD\">Le mot de passe actuel est faux.</str>"
-    "<str id=\"BAD_NEW_PASSWORD\">Les deux nouveaux mots de passe diff\xE8rent.</str>";
+    "<str id=\"BAD_NEW_PASSWORD\">Les deux nouveaux mots de passe diff\xE8rent.</str>"
+    "<str id=\"ACCOUNT_CAPTION\">Mon compte</str>"
+    "<str id=\"SUBSCRIPTION_CAPTION\">Mon abonnement</str>"
+    "<str id=\"DLG_NET_MSG0\">Identifiez-vous.</str>"
+    "<str id=\"DLG_NET_MSG1\">Vous \xEAtes identifi\xE9.</str>"
+    "<str id=\"DLG_NET_MSG2\">Refus\xE9.</str>"
+    "<str id=\"DLG_NET_MSG3\">Votre abonnement :</str>"
+    "<str id=\"MSG_NO_NETACESS\">Pas de service.</str>";
 
 class NetDialog : public ::testing::Test
 {
@@ -252,8 +259,8 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
 
 TEST_F(NetDialog, APageTheDialogDoesNotHaveOpensNothing)
 {
-    // Pages 0 to 3 and 6 are not built: asking for them returns at once, no dialog left.
-    for (int16_t page : {0, 1, 2, 3, 6}) {
+    // Page 6 is not built, nor any page past 7: asking for them returns at once, no dialog left.
+    for (int16_t page : {-1, 6, 8}) {
         SCOPED_TRACE(page);
         app->fModalResult = 9;
         runNetDialog(account, page);
@@ -261,7 +268,7 @@ TEST_F(NetDialog, APageTheDialogDoesNotHaveOpensNothing)
         EXPECT_EQ(dialog(), nullptr);
         EXPECT_EQ(app->fModalResult, 9) << "no wait for a dialog that never opened";
     }
-    for (int16_t page : {4, 5, 7})
+    for (int16_t page : {0, 1, 2, 3, 4, 5, 7})
         EXPECT_TRUE(AVQNetDlg::hasPage(page));
 }
 
@@ -346,6 +353,7 @@ protected:
         for (const auto& [key, value] :
              std::vector<std::pair<std::string, std::string>>{{"VQSITE", server->url()},
                                                               {"CDKEY2", "/cgi/login"},
+                                                              {"GETABO", "/cgi/abonnement"},
                                                               {"REDIRECT", "/cgi/rappel"},
                                                               {"VAN_POST_SERVERNAME", server->url()},
                                                               {"VAN_POST_URL", "/cgi/remarque"},
@@ -428,6 +436,109 @@ TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTh
         EXPECT_NE(g_hash_table_lookup(query, version), nullptr) << version;
     g_hash_table_unref(query);
     g_uri_unref(uri);
+}
+
+// "Mon compte": the service refuses a pair, then recognises the next and hands out the
+// session, which the subscription page sends back; the page shows what the service says.
+TEST_F(AccountOperations, TheAccountPagesFollowTheServicesAnswers)
+{
+    account->setCookie1(AString("biscuit-1"));
+    account->setLogin(AString("lecteur"));
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "1\nInconnu\n"),
+                      vqtest::LoopbackHttpServer::reply(200, "OK\nsid=s2-session\n"),
+                      vqtest::LoopbackHttpServer::reply(200, "OK\nAbonnement annuel\n")});
+    AVQNetDlg* shown = nullptr;
+    const std::vector<int16_t> accountButtons{6230, 6231, 6232, 6233};
+    auto buttonsShown = [&] {
+        std::vector<int16_t> out;
+        for (int16_t id : accountButtons)
+            if (visible(shown, id))
+                out.push_back(id);
+        return out;
+    };
+    steps->schedule({[&] {
+                         shown = dialog();
+                         ASSERT_NE(shown, nullptr);
+                         EXPECT_EQ(shown->fPage, 0);
+                         EXPECT_STREQ(shown->getText().text(), "Mon compte");
+                         EXPECT_TRUE(visible(shown, 6003));
+                         EXPECT_FALSE(visible(shown, 6001));
+                         EXPECT_STREQ(shown->fIdentifierBox->getText().text(), "lecteur") << "the account's";
+                         steps->typeInto(shown, 6061, "faux");
+                         steps->click(shown, 6215);
+                         EXPECT_EQ(shown->fPage, 2) << "refused";
+                         EXPECT_TRUE(visible(shown, 6001));
+                         EXPECT_FALSE(visible(shown, 6003));
+                         EXPECT_EQ(buttonsShown(), (std::vector<int16_t>{6230, 6232}));
+                         EXPECT_STREQ(account->getCookie2().text(), "");
+                         steps->click(shown, 6232);
+                         EXPECT_EQ(shown->fPage, 0) << "again";
+                         EXPECT_STREQ(shown->fIdentifierBox->getText().text(), "lecteur");
+                         EXPECT_STREQ(shown->fPasswordBox->getText().text(), "") << "not kept on the page";
+                     },
+                     [&] {
+                         steps->typeInto(shown, 6061, " b0n ");
+                         steps->click(shown, 6215);
+                         EXPECT_EQ(shown->fPage, 1);
+                         EXPECT_EQ(buttonsShown(), (std::vector<int16_t>{6231}));
+                         EXPECT_STREQ(account->getCookie2().text(), "s2-session");
+                         EXPECT_EQ(account->getConnectionMode(), 4);
+                         steps->click(shown, 6231);
+                         EXPECT_EQ(shown->fPage, 3);
+                         EXPECT_STREQ(shown->getText().text(), "Mon abonnement");
+                         EXPECT_STREQ(account->fServiceText.text(), "Abonnement annuel\n");
+                         EXPECT_TRUE(buttonsShown().empty()) << "identified: nothing to identify";
+                         snapshot(shown, "online-netdlg-subscription");
+                         steps->click(shown, 6234);
+                     }});
+    runNetDialog(account, 0);
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(dialog(), nullptr);
+
+    const std::vector<std::string> requests = server->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    auto body = [](const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); };
+    EXPECT_EQ(body(requests[0]), "p_cookie=biscuit-1&p_login=lecteur&p_password=faux&p_version=13");
+    EXPECT_EQ(body(requests[1]), "p_cookie=biscuit-1&p_login=lecteur&p_password=b0n&p_version=13");
+    EXPECT_EQ(requests[2].rfind("POST /cgi/abonnement HTTP/1.", 0), 0u) << requests[2];
+    EXPECT_EQ(body(requests[2]), "p_cookie2=s2-session&p_version=13");
+    const std::string logged = written();
+    for (const char* secret : {"faux", "b0n", "s2-session"})
+        EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+}
+
+// "Mon abonnement" before any login: the service's refusal is the page's text, and the page
+// offers the identification; without an answer (the connection has said why in its box)
+// the page says the service cannot be reached.
+TEST_F(AccountOperations, TheSubscriptionPageSaysWhyItHasNoSubscription)
+{
+    struct Case
+    {
+        std::vector<std::string> replies;
+        const char* text;
+    } cases[] = {
+        {{vqtest::LoopbackHttpServer::reply(200, "1\nIdentifiez-vous d'abord\n")}, "Identifiez-vous d'abord"},
+        {{vqtest::LoopbackHttpServer::reply(500, "")}, ""},
+    };
+    for (const Case& c : cases) {
+        server->rescript(c.replies);
+        AVQNetDlg* shown = nullptr;
+        steps->schedule({[&] {
+            shown = dialog();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->fPage, 3);
+            EXPECT_STREQ(account->fServiceText.text(), c.text);
+            EXPECT_TRUE(visible(shown, 6233));
+            steps->click(shown, 6233);
+            EXPECT_EQ(shown->fPage, 0);
+            steps->key(VK_ESCAPE);
+        }});
+        runNetDialog(account, 3);
+        drain();
+        EXPECT_EQ(app->fModalResult, 2);
+        EXPECT_EQ(dialog(), nullptr);
+    }
 }
 
 } // namespace

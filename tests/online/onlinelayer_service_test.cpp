@@ -1,6 +1,7 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
 #include "document/jqdocbase.h"
+#include "online/appserver.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"
@@ -183,6 +184,61 @@ TEST_F(WithLocalService, TheReaderIsAnsweredByTheLocalService)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Service Vastoria DISCNET: Merci", 0), 0u) << boxes[0];
     app->fSettings->set(1009, 0);
+}
+
+// The account's login and subscription over TLS: the service hands out a session that it
+// recognises afterwards, and a session it never handed out gets its refusal.
+TEST_F(WithLocalService, TheServiceRecognisesOnlyTheSessionItHandedOut)
+{
+    start();
+    VqNetInfo* account = app->fNetInfo;
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("essai"));
+    app->runNetServiceOperation(2);
+    const std::string session = account->getCookie2().text();
+    EXPECT_EQ(session.size(), 32u) << session;
+    EXPECT_EQ(account->getConnectionMode(), 4);
+
+    app->runNetServiceOperation(kSubscriptionOperation);
+    EXPECT_EQ(std::string(account->fServiceText.text()).rfind("Abonnement annuel", 0), 0u)
+        << account->fServiceText.text();
+
+    account->setCookie2(AString("0123456789abcdef0123456789abcdef"));
+    app->runNetServiceOperation(kSubscriptionOperation);
+    EXPECT_EQ(std::string(account->fServiceText.text()).rfind("Identifiez-vous d'abord", 0), 0u)
+        << account->fServiceText.text();
+
+    // A login without a password is refused: no session.
+    account->setPassword(AString());
+    app->runNetServiceOperation(2);
+    EXPECT_STREQ(account->getCookie2().text(), "");
+}
+
+// The service's pages by their names, read by openssl's own client over TLS with the test's
+// authority: a text of the request comes back as text, never as markup.
+TEST_F(WithLocalService, TheRedirectPagesAnswerByTheirNames)
+{
+    struct Case
+    {
+        const char* query;
+        const char* holds;
+        const char* lacks;
+    } cases[] = {
+        {"id=hom_compl_full&filter=3", "Compl\xE9ments du jour", nullptr},
+        {"id=ext_rech&ref=%3Cb%3Esuez", "&lt;b&gt;suez", "<b>"},
+        {"id=passlost", "HTTP/1.0 404", nullptr},
+        {"id=inconnu", "HTTP/1.0 404", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const std::string answer = vqtest::commandOutput(
+            "printf '%s\\r\\n\\r\\n' 'GET /redirect.php?" + std::string(c.query) +
+            " HTTP/1.0' | openssl s_client -quiet -verify_return_error -CAfile '" + certificates.authority() +
+            "' -connect 127.0.0.1:" + std::to_string(service->port) + " 2>/dev/null");
+        EXPECT_NE(answer.find(c.holds), std::string::npos) << answer;
+        if (c.lacks)
+            EXPECT_EQ(answer.find(c.lacks), std::string::npos) << answer;
+    }
 }
 
 } // namespace

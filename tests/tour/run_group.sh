@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # One ctest entry of the tour: a group of steps on an Xvfb display of its own, the reader's
 # HOME and XDG folders in a scratch folder, the PDF printer's file and the loudspeakers' WAV
-# file beside the group's notes.
-# Usage: run_group.sh READER GROUP TOURDIR
+# file beside the group's notes, and the sample's online service (tools/vqservice) on a free port of 127.0.0.1, with a
+# certificate of an authority made for the run that the reader is told to trust.
+# Usage: run_group.sh READER GROUP TOURDIR SERVICE
 set -u
 reader=$1
 group=$2
 out=$3/$group
+service=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"
 home=$(mktemp -d "${TMPDIR:-/tmp}/vq-tour.XXXXXX") || exit 1
-trap 'rm -rf "$home"' EXIT
+service_pid=
+stop_service() {
+  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
+  service_pid=
+}
+trap 'stop_service; rm -rf "$home"' EXIT
+. "$here/../support/local_service.sh"
+start_local_service "$service" "$home/service" "$out/service.log" || echo "tour: the online service did not start"
 . "$here/../../scripts/cpu_time.sh"
 start=$SECONDS
 cpu_mark before

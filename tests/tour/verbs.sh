@@ -674,3 +674,24 @@ glossary_word() {
   changed 256 140 986 690 5000
   holds 256 140 986 690 FFFFFF 300000
 }
+
+# --- the online service's verbs ------------------------------------------------------------
+
+# The sample's online service (run_group.sh starts it) answered a request for PATH with a
+# page: its log holds "METHOD PATH 200".
+service_answered() { grep -qE "^[A-Z]+ $1 200\$" "$out/service.log" 2>/dev/null; }
+# account_page: the account dialog shows its page "Mon compte" with text, and closes on Escape.
+account_page() {
+  [ -n "$failed" ] && return 1
+  titled 'Mon compte' || return 1
+  window_text || return 1
+  xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
+  no_window 'Mon compte'
+}
+# updates_answer: the update check went to the local service, which answered it, and its
+# page is drawn in the document area (the service's pages are black text on white).
+updates_answer() {
+  [ -n "$failed" ] && return 1
+  poll service_answered '/synchro' || fail "the local service was never asked for the update check"
+  holds 256 140 986 690 000000 200
+}

@@ -1,18 +1,22 @@
-// vqservice --cert FILE --key FILE [--port N]
+// vqservice --cert FILE --key FILE [--port N] [--account NAME:PASSWORD]
 //
 // A small online service for the reader's sample, on 127.0.0.1 over TLS: it answers the
-// account's login, password change and reminder, the service messages, the update check,
-// the readers' remarks, the connection test and the online pages (complements, the web
-// directory, online documents) with texts of its own. One connection at a time; it runs
-// until it is stopped. Nothing it is sent is kept or shown: passwords included.
+// account's login, subscription, password change and reminder, the service messages, the
+// update check, the readers' remarks, the connection test and the online pages (the day's
+// complements, the web directory, online documents) with texts of its own. With --account
+// only that identifier and password log in; without it any identifier with a password
+// does (a trial service). One connection at a time; it runs until it is stopped. Nothing
+// it is sent is kept or shown, passwords included: only the session numbers it hands out.
 #include <gnutls/gnutls.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <sys/socket.h>
@@ -21,6 +25,11 @@
 namespace {
 
 constexpr size_t kMostRequest = 64 * 1024;
+
+// The account that may log in (empty: any identifier with a password) and the sessions
+// handed out since the start.
+std::string gAccount;
+std::set<std::string> gSessions;
 
 struct Answer
 {
@@ -35,29 +44,143 @@ std::string page(const std::string& title, const std::string& text)
            title + "</h1><p>" + text + "</p></body></html>\n";
 }
 
-// What the service answers at a path (the query cut off); replies of the account protocol
-// begin with their status line "OK".
-Answer answerFor(const std::string& method, const std::string& path)
+// The value of a form field of the query or the body, %XX and "+" decoded.
+std::string field(const std::string& form, const std::string& name)
+{
+    size_t at = 0;
+    while (at < form.size()) {
+        const size_t end = std::min(form.find('&', at), form.size());
+        if (form.compare(at, name.size() + 1, name + "=") == 0) {
+            std::string value;
+            for (size_t i = at + name.size() + 1; i < end; ++i) {
+                if (form[i] == '+') {
+                    value += ' ';
+                } else if (form[i] == '%' && i + 2 < end) {
+                    value += static_cast<char>(std::strtol(form.substr(i + 1, 2).c_str(), nullptr, 16));
+                    i += 2;
+                } else {
+                    value += form[i];
+                }
+            }
+            return value;
+        }
+        at = end + 1;
+    }
+    return "";
+}
+
+// Compared in a time that does not depend on where the texts differ.
+bool sameSecret(const std::string& a, const std::string& b)
+{
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+    return diff == 0;
+}
+
+// A session number no one can guess: from the system's random source.
+std::string newSession()
+{
+    unsigned char bytes[16] = {};
+    FILE* random = std::fopen("/dev/urandom", "rb");
+    const bool read = random && std::fread(bytes, 1, sizeof bytes, random) == sizeof bytes;
+    if (random)
+        std::fclose(random);
+    if (!read)
+        return "";
+    char sid[2 * sizeof bytes + 1];
+    for (size_t i = 0; i < sizeof bytes; ++i)
+        std::snprintf(sid + 2 * i, 3, "%02x", bytes[i]);
+    return sid;
+}
+
+std::string loginAnswer(const std::string& form)
+{
+    const std::string login = field(form, "p_login");
+    const std::string password = field(form, "p_password");
+    bool known = !login.empty() && !password.empty();
+    if (known && !gAccount.empty())
+        known = sameSecret(login + ":" + password, gAccount);
+    const std::string sid = known ? newSession() : "";
+    if (sid.empty())
+        return "1\nIdentifiant ou mot de passe inconnu.\n";
+    gSessions.insert(sid);
+    return "OK\nsid=" + sid + "\n";
+}
+
+std::string subscriptionAnswer(const std::string& form)
+{
+    if (gSessions.count(field(form, "p_cookie2")) == 0)
+        return "1\nIdentifiez-vous d'abord aupr\xE8s du service.\n";
+    return "OK\nAbonnement annuel au service en ligne, valable jusqu'au 31 d\xE9"
+           "cembre 2027.\nCompl\xE9ments, mises \xE0 jour et annuaire compris.\n";
+}
+
+// The day's complements, the page the home screen shows once connected.
+std::string complementsPage()
+{
+    return "<html><head><meta charset=\"windows-1252\"><title>Compl\xE9ments en ligne</title>"
+           "<style>body{margin:0;font-family:Arial,sans-serif;background:#ffffff;color:#132d4d}"
+           "h1{margin:0;padding:10px 14px;background:#2e6b3a;color:#fff;font-size:16px}"
+           "p,li{margin:8px 14px;font-size:12px}</style></head><body>"
+           "<h1>Compl\xE9ments du jour</h1><p>Nouveau cette semaine sur le service en ligne :</p><ul>"
+           "<li><a href=\"/docs/actualite.htm\">L'actualit\xE9 du mois</a></li>"
+           "<li><a href=\"/docs/dossier.htm\">Le dossier : les grands canaux</a></li>"
+           "<li><a href=\"/docs/chiffres.htm\">Les chiffres mis \xE0 jour</a></li>"
+           "<li><a href=\"/annuaire.htm\">L'annuaire des sites</a></li></ul></body></html>\n";
+}
+
+// A text of the request shown in a page: as text, never as markup.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The service's pages by their page name, as the reader's redirect addresses ask for them.
+Answer redirectAnswer(const std::string& id, const std::string& ref)
+{
+    const std::string html = "text/html; charset=windows-1252";
+    if (id == "hom_compl" || id == "hom_compl_full")
+        return {200, html, complementsPage()};
+    if (id == "ext_rech")
+        return {200, html, page("Recherche en ligne", "Le service cherche \xAB " + escaped(ref) + " \xBB.")};
+    if (id == "liens_compl")
+        return {200, html, page("Liens compl\xE9mentaires", "Des sites sur \xAB " + escaped(ref) + " \xBB.")};
+    if (id == "assistance")
+        return {200, html, page("Assistance", "L'assistance du service en ligne.")};
+    return {404, html, page("Introuvable", "Le service n'a pas cette page.")};
+}
+
+// What the service answers at a path, for the form of the query or the body; replies of
+// the account protocol begin with their status line, "OK" or an error number.
+Answer answerFor(const std::string& method, const std::string& path, const std::string& form)
 {
     const std::string plain = "text/plain; charset=windows-1252";
     const std::string html = "text/html; charset=windows-1252";
-    if (path == "/cgi/login" && method == "POST") {
-        // A session token no one can guess: from the system's random source.
-        unsigned char bytes[8] = {};
-        if (FILE* random = std::fopen("/dev/urandom", "rb")) {
-            if (std::fread(bytes, 1, sizeof bytes, random) != sizeof bytes)
-                std::memset(bytes, 0, sizeof bytes);
-            std::fclose(random);
-        }
-        char sid[17];
-        for (size_t i = 0; i < sizeof bytes; ++i)
-            std::snprintf(sid + 2 * i, 3, "%02x", bytes[i]);
-        return {200, plain, std::string("OK\nsid=") + sid + "\n"};
-    }
+    if (path == "/cgi/login" && method == "POST")
+        return {200, plain, loginAnswer(form)};
+    if (path == "/cgi/abonnement")
+        return {200, plain, subscriptionAnswer(form)};
     if (path == "/cgi/motdepasse")
         return {200, plain, "OK\nVotre mot de passe est chang\xE9.\n"};
-    if (path == "/cgi/rappel")
+    if (path == "/cgi/rappel" ||
+        (path == "/redirect.php" && method == "POST" && field(form, "id") == "passlost"))
         return {200, plain, "OK\nVotre mot de passe vous a \xE9t\xE9 envoy\xE9.\n"};
+    if (path == "/redirect.php")
+        return redirectAnswer(field(form, "id"), field(form, "ref"));
     if (path == "/cgi/messages")
         return {200, plain, "0\n"};
     if (path == "/cgi/remarque" && method == "POST")
@@ -68,10 +191,21 @@ Answer answerFor(const std::string& method, const std::string& path)
                                         "dition est \xE0 jour.")};
     if (path == "/test.htm")
         return {200, html, page("Service Vastoria", "La connexion fonctionne.")};
+    if (path == "/complements.htm")
+        return {200, html, complementsPage()};
+    if (path == "/docs/actualite.htm")
+        return {200, html,
+                page("L'actualit\xE9 du mois", "Les \xE9v\xE9nements du mois, reli\xE9s aux articles.")};
+    if (path == "/docs/dossier.htm")
+        return {200, html,
+                page("Les grands canaux", "De Suez \xE0 Panama : un dossier du service en ligne.")};
+    if (path == "/docs/chiffres.htm")
+        return {200, html,
+                page("Les chiffres mis \xE0 jour", "Population, superficie et production, revues ce mois.")};
     if (path == "/annuaire.htm")
         return {200, html, page("Sites de la Toile", "L'annuaire du service local.")};
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".htm") == 0)
-        return {200, html, page("Compl\xE9ment en ligne", "La page " + path + " du service local.")};
+        return {200, html, page("Compl\xE9ment en ligne", "Une page du service local.")};
     return {404, html, page("Introuvable", "Le service n'a rien \xE0 cette adresse.")};
 }
 
@@ -121,7 +255,14 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
         const size_t end = request.find_first_of(" ?", space + 1);
         const std::string method = request.substr(0, space);
         const std::string path = space == std::string::npos ? "" : request.substr(space + 1, end - space - 1);
-        const Answer a = answerFor(method, path);
+        // The form: the query of a GET, the body of a POST.
+        const size_t header = request.find("\r\n\r\n");
+        std::string form;
+        if (method == "POST" && header != std::string::npos)
+            form = request.substr(header + 4);
+        else if (end != std::string::npos && request[end] == '?')
+            form = request.substr(end + 1, request.find(' ', end) - end - 1);
+        const Answer a = answerFor(method, path, form);
         std::string reply = "HTTP/1.0 " + std::to_string(a.status) +
                             (a.status == 200 ? " OK" : " Not Found") + "\r\nContent-Type: " + a.type +
                             "\r\nContent-Length: " + std::to_string(a.body.size()) +
@@ -159,9 +300,12 @@ int main(int argc, char** argv)
             key = argv[i + 1];
         else if (std::strcmp(argv[i], "--port") == 0)
             port = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--account") == 0)
+            gAccount = argv[i + 1];
     }
     if (!cert || !key || port <= 0 || port > 65535) {
-        std::fprintf(stderr, "usage: vqservice --cert FILE --key FILE [--port N]\n");
+        std::fprintf(stderr,
+                     "usage: vqservice --cert FILE --key FILE [--port N] [--account NAME:PASSWORD]\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);

@@ -422,6 +422,8 @@ TEST_F(HomePanesTest, ComplementWithoutAnyPageShowsTheBlankPage)
     // Offline, with no copy of the day and no default page, the local address is "File:///"
     // alone: the engine would show the root folder's listing.
     access.mode = 1; // no connection
+    // The sample's own default page taken away.
+    ASSERT_TRUE(std::filesystem::remove(linuxPath(app->getLocalHomePageUrl().text())));
     ASSERT_STREQ(app->getLocalHomePageUrl().text(), "File:///");
     takeCalls(complement->fBrowserView);
     goHome();
