@@ -183,8 +183,8 @@ private:
     LR_RechAZ* azList() const
     {
         DockLCRPane* dock = fReader->app ? fReader->app->fDockLCRPane : nullptr;
-        auto* pane = dock ? objectCast<DockLeftRechAZPane>(dock->findDescendantOfClass(
-                                DockLeftRechAZPane::staticClassInfo(), nullptr))
+        auto* pane = dock ? objectCast<DockLeftRechAZPane>(
+                                dock->findDescendantOfClass(DockLeftRechAZPane::staticClassInfo(), nullptr))
                           : nullptr;
         return pane ? pane->fListPane : nullptr;
     }

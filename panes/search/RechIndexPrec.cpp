@@ -160,8 +160,8 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
             // A sort order needs rows: an index list without entries and no summary row
             // shows an empty list.
             if (feeder->count() > 0) {
-                auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kRechIndexPrecUnit,
-                                         __LINE__);
+                auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr),
+                                         kRechIndexPrecUnit, __LINE__);
                 feeder->setOrder(order);
                 order->sortBy(0, 0);
             }
