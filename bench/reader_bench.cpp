@@ -8,11 +8,17 @@
 // and the peak memory of each base's run. VQ_BENCH_SHOTS=<folder> saves the screen after
 // each action, to see that the actions do what they say.
 #include "app/application/app.h"
+#include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "bench/bench_children.h"
 #include "bench/sample_reader.h"
 #include "document/glist.h"
+#include "panes/classif/DockLeftClassifPane.h"
+#include "panes/classif/LR_ClassifDVD.h"
+#include "panes/classif/classif_page.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/lexicon/DockLeftRechAZPane.h"
+#include "panes/lexicon/LR_RechAZ.h"
 #include "panes/lists/LROptionsDVDPane.h"
 #include "panes/lists/LRPane.h"
 #include "panes/search/DockLeftRechSIPane.h"
@@ -121,12 +127,76 @@ public:
                 clickTool(Frame1::kForwardButton);
             }
         });
+        // The A-to-Z index from the search tool's pop-up, then the letter typed into its
+        // field, which brings the list to the first title under it.
+        act("az_open", [&] { searchTool(kAZItem); });
+        act("az_jump_v", [&] {
+            LR_RechAZ* az = azList();
+            if (!az)
+                return;
+            clickCentre(objectCast<ADisplayComponent>(az->getItem(LR_RechAZ::kEntryField)));
+            vqtest::typeText("V");
+        });
+        fAZRows = azList() && azList()->fFeeder ? azList()->fFeeder->count() : 0;
+        // The classification from the same pop-up, then its themes chosen in turn. Its page
+        // is a movie, which the headless display does not play: each theme is chosen by
+        // the command the page's click sends. The largest theme's time is the counter.
+        act("classif_open", [&] { searchTool(kClassifItem); });
+        for (int node = 1; node <= kThemeNodes; ++node) {
+            const std::string action = "classif_theme_" + std::to_string(node);
+            act(action, [&] {
+                fReader->app->dispatchFSCommand(ALink(std::to_string(node).c_str(), "classif", "", "", ""),
+                                                nullptr, nullptr);
+            });
+            const int32_t rows =
+                themeDocuments() && themeDocuments()->fFeeder ? themeDocuments()->fFeeder->count() : 0;
+            if (node == 1 || rows > fThemeRows) {
+                fThemeRows = rows;
+                fTimes["classif_largest_theme"] = fTimes[action];
+            }
+            fTimes.erase(action);
+        }
     }
 
     int32_t resultCount() const { return fResults; }
+    int32_t azRows() const { return fAZRows; }
+    int32_t themeRows() const { return fThemeRows; }
 
 private:
+    // The search tool's button on the tool bar and the rows of its pop-up, where the reader
+    // draws them.
+    static constexpr int kSearchToolX = 68, kSearchToolY = 58, kPopupItemX = 108;
+    static constexpr int kAZItem = 124, kClassifItem = 144;
+    // The nodes of the classification's theme tree, as its page's links name them.
+    static constexpr int kThemeNodes = 4;
+
     void idle() { fwtest::drainApp(fReader->app); }
+
+    void searchTool(int itemY)
+    {
+        vqtest::click(kSearchToolX, kSearchToolY);
+        idle();
+        vqtest::click(kPopupItemX, itemY);
+        idle();
+    }
+
+    LR_RechAZ* azList() const
+    {
+        DockLCRPane* dock = fReader->app ? fReader->app->fDockLCRPane : nullptr;
+        auto* pane = dock ? objectCast<DockLeftRechAZPane>(
+                                dock->findDescendantOfClass(DockLeftRechAZPane::staticClassInfo(), nullptr))
+                          : nullptr;
+        return pane ? pane->fListPane : nullptr;
+    }
+
+    LR_ClassifDVD* themeDocuments() const
+    {
+        DockLCRPane* dock = fReader->app ? fReader->app->fDockLCRPane : nullptr;
+        auto* pane = dock ? objectCast<DockLeftClassifPane>(dock->fDockLeftClassifPane) : nullptr;
+        auto* themes = pane ? objectCast<DockLeftClassifTheme>(pane->getItem(kThemeTab)) : nullptr;
+        return themes ? themes->fDocList : nullptr;
+    }
+    static constexpr int16_t kThemeTab = 2503;
 
     void repeat(int key, int times)
     {
@@ -218,6 +288,8 @@ private:
     std::unique_ptr<vqbench::SampleReader> fReader;
     std::map<std::string, double> fTimes;
     int32_t fResults = 0;
+    int32_t fAZRows = 0;
+    int32_t fThemeRows = 0;
 };
 
 // The generated base's words by the number of articles holding them, most first, among
@@ -270,7 +342,7 @@ void BM_ReaderActions(benchmark::State& state)
     for (auto _ : state) {
         std::map<std::string, double> sample, large;
         double samplePeak = 0, largePeak = 0;
-        int32_t largeResults = 0;
+        int32_t largeResults = 0, largeAZRows = 0, largeThemeRows = 0;
         {
             ReaderRun run("sample", VQ_SAMPLE_BASE, "France", "tour");
             if (!run.started()) {
@@ -291,12 +363,16 @@ void BM_ReaderActions(benchmark::State& state)
             large = run.times();
             largePeak = run.peakMb();
             largeResults = run.resultCount();
+            largeAZRows = run.azRows();
+            largeThemeRows = run.themeRows();
         }
         for (const auto& [action, ms] : large) {
             state.counters[action + "_ms"] = ms;
             state.counters[action + "_vs_sample"] = sample[action] > 0 ? ms / sample[action] : 0;
         }
         state.counters["large_results"] = largeResults;
+        state.counters["large_az_rows"] = largeAZRows;
+        state.counters["large_theme_rows"] = largeThemeRows;
         state.counters["sample_peak_mb"] = samplePeak;
         state.counters["large_peak_mb"] = largePeak;
     }

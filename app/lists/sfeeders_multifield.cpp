@@ -75,6 +75,14 @@ int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
     }
 }
 
+void AMultiFieldLoFeeder::loadRecord(int32_t record, int16_t)
+{
+    // Sorting a long list loads every record: reading each line there cost more than the
+    // sort itself.
+    fCurrentRecord = record;
+    fCurrentLine = "";
+}
+
 int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
 {
     if (column != 0 && column != 1)

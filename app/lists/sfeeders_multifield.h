@@ -22,6 +22,8 @@ public:
     // Column 0 the title order, column 1 the list or relevance order; others 0. Asked for the
     // loaded record, column 0 before column 1.
     int32_t keyNumber(int16_t column) override;
+    // The keys come from field bounds and the list's weights: the record's line is not read.
+    void loadRecord(int32_t record, int16_t flag) override;
     // 3 for the article-like type codes (0 to 3 and 23), 0 for any other.
     int16_t kindRank(int32_t document);
 

@@ -63,6 +63,11 @@ RechIndexPrec::RechIndexPrec()
     fSelectionKey = kKeyHitLine;
 }
 
+RechIndexPrec::~RechIndexPrec()
+{
+    keepFeeder(nullptr, nullptr, AString(), AString());
+}
+
 void RechIndexPrec::attachToParent()
 {
     ListPane::attachToParent();
@@ -83,7 +88,33 @@ void RechIndexPrec::attachItems()
 void RechIndexPrec::detachFromParent()
 {
     fIndexFeeder = nullptr;
+    keepFeeder(nullptr, nullptr, AString(), AString());
     ListPane::detachFromParent();
+}
+
+ARechIndexFeeder* RechIndexPrec::keptFeeder(ALo* index, const AString& words, const AString& summary) const
+{
+    if (!fKeptFeeder || index != fKeptIndex || std::strcmp(words.text(), fKeptWords.text()) != 0 ||
+        std::strcmp(summary.text(), fKeptSummary.text()) != 0)
+        return nullptr;
+    return fKeptFeeder;
+}
+
+void RechIndexPrec::keepFeeder(ARechIndexFeeder* feeder, ALo* index, const AString& words,
+                               const AString& summary)
+{
+    if (feeder)
+        ARefCounted::addRef(feeder);
+    if (index)
+        ARefCounted::addRef(index);
+    if (fKeptFeeder)
+        ARefCounted::release(fKeptFeeder);
+    if (fKeptIndex)
+        ARefCounted::release(fKeptIndex);
+    fKeptFeeder = feeder;
+    fKeptIndex = index;
+    fKeptWords = words;
+    fKeptSummary = summary;
 }
 
 AString RechIndexPrec::summaryLine(AVQLoSearchState* search)
@@ -120,19 +151,25 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
     list->fMinAscent = kRowAscent;
     list->fMinDescent = kRowDescent;
     if (index && headings) {
-        auto* feeder =
-            checkAlloc(new ARechIndexFeeder(headings, kHeadingField, index, summary.text(), "", words.text()),
-                       kRechIndexPrecUnit, __LINE__);
+        ARechIndexFeeder* feeder = keptFeeder(index, words, summary);
+        if (!feeder) {
+            feeder = checkAlloc(
+                new ARechIndexFeeder(headings, kHeadingField, index, summary.text(), "", words.text()),
+                kRechIndexPrecUnit, __LINE__);
+            setFeeder(feeder);
+            // A sort order needs rows: an index list without entries and no summary row
+            // shows an empty list.
+            if (feeder->count() > 0) {
+                auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr),
+                                         kRechIndexPrecUnit, __LINE__);
+                feeder->setOrder(order);
+                order->sortBy(0, 0);
+            }
+            // Kept only once sorted: a base error while sorting keeps nothing.
+            keepFeeder(feeder, index, words, summary);
+        }
         setFeeder(feeder);
         fIndexFeeder = feeder;
-        // A sort order needs rows: an index list without entries and no summary row shows
-        // an empty list.
-        if (feeder->count() > 0) {
-            auto* order =
-                checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kRechIndexPrecUnit, __LINE__);
-            feeder->setOrder(order);
-            order->sortBy(0, 0);
-        }
         list->setModel(rowModel(feeder, nullptr));
         if (lines)
             lines->setRowLink(checkAlloc(new AFeederRowLink(feeder), kRechIndexPrecUnit, __LINE__));

@@ -8,6 +8,7 @@
 #include "base/bstring.h"
 #include "panes/lists/ListPane.h"
 
+class ALo;
 class AVQLoSearchState;
 class ARechIndexFeeder;
 class DockLeftRechSIPane;
@@ -25,6 +26,7 @@ public:
     static constexpr int32_t kListLength = 140;
 
     RechIndexPrec();
+    ~RechIndexPrec() override;
 
     void attachToParent() override;
     void attachItems() override;
@@ -40,4 +42,16 @@ public:
 
     DockLeftRechSIPane* fSearchPane = nullptr; // not owned
     ARechIndexFeeder* fIndexFeeder = nullptr;  // the feeder the pane keeps, as ARechIndexFeeder
+
+private:
+    // The last sorted feeder, kept with the list (held, so that its address names it), the
+    // words and the summary it was made from: the same search shown again (back and
+    // forward, an article opened from its results) reads and sorts its entries once.
+    ARechIndexFeeder* keptFeeder(ALo* index, const AString& words, const AString& summary) const;
+    void keepFeeder(ARechIndexFeeder* feeder, ALo* index, const AString& words, const AString& summary);
+
+    ARechIndexFeeder* fKeptFeeder = nullptr; // held
+    ALo* fKeptIndex = nullptr;               // held
+    AString fKeptWords;
+    AString fKeptSummary;
 };

@@ -521,6 +521,37 @@ TEST_F(SearchForms, GoingBackRestoresTheWordsOfEachStep)
     EXPECT_STREQ(pane()->getStateText().text(), "");
 }
 
+// The steps that show one search (a further step, back and forward) keep its entries read
+// and sorted once; another search sorts its own, and going back to the first shows its
+// entries as they were.
+TEST_F(SearchForms, StepsOfOneSearchShareItsSortedEntries)
+{
+    typeAndReturn("canal");
+    AVQLoSearchState* canal = current()->getSearchState();
+    ASSERT_NE(canal, nullptr);
+    const AFeeder* sorted = entries()->fFeeder;
+    ASSERT_NE(sorted, nullptr);
+    const std::vector<std::string> canalRows = links(entries());
+    ASSERT_GT(canalRows.size(), 1u);
+
+    pushSearchScreen(canal);
+    EXPECT_EQ(entries()->fFeeder, sorted);
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(entries()->fFeeder, sorted);
+    frame()->goForward();
+    drain();
+    EXPECT_EQ(entries()->fFeeder, sorted);
+    EXPECT_EQ(links(entries()), canalRows);
+
+    typeAndReturn("bastille");
+    EXPECT_NE(links(entries()), canalRows);
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(current()->getSearchState(), canal);
+    EXPECT_EQ(links(entries()), canalRows);
+}
+
 // Without a summary row the last index entry is ranked like the others: only a summary
 // row takes the key that sorts after every entry.
 TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
