@@ -150,6 +150,8 @@ public:
     // The data set now; null while it cannot be opened (its disc away) or once its
     // manager is gone.
     JQAccessor* get() const;
+    // Whether a data set was given at all.
+    bool isSet() const { return fNumber >= 0 || fGiven; }
 
 private:
     ADataManager* fManager = nullptr;

@@ -61,6 +61,8 @@ int32_t AMultiFieldLoFeeder::fieldValue(JQAccessor* dataSet, int16_t field, int3
 
 int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
 {
+    if (!fKindSet.isSet())
+        assertFailed(kAppclassVQUnit, __LINE__);
     // While its disc is away a document has no kind to rank it by.
     JQAccessor* kinds = fKindSet.get();
     if (!kinds)
@@ -86,6 +88,8 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
         return record;
     const int32_t document = fList->documentAt(record);
     if (column == 0) {
+        if (!fKeySet.isSet())
+            assertFailed(kAppclassVQUnit, __LINE__);
         JQAccessor* keys = fKeySet.get();
         fKeyValue = keys ? fieldValue(keys, fKeyField, document) : 0;
         if (fRanked)
