@@ -60,6 +60,22 @@ APoint toDevice(AGraphicContext* c, const APoint& p)
     return out;
 }
 
+// The glyphs were measured on the printer; a preview's page has a resolution of its own:
+// each glyph goes where its place on the printer falls there, the places rounded as they
+// add up so that a long line does not drift.
+void placeOnOutput(AGraphicContext* c, INT* advances, int n)
+{
+    if (!c->coordinatesScaled())
+        return;
+    int32_t measured = 0, placed = 0;
+    for (int i = 0; i < n; ++i) {
+        measured += advances[i];
+        const int32_t at = c->scaleValue(measured);
+        advances[i] = at - placed;
+        placed = at;
+    }
+}
+
 int screenDpi()
 {
     HDC screen = GetDC(nullptr);
@@ -340,7 +356,11 @@ int32_t _AFont::drawString(const APoint& baseline, const char* text, int32_t len
         if (GetCharacterPlacementA(measure, text, n, 0, &results, GetFontLanguageInfo(measure) & FLI_MASK)) {
             for (int i = 0; i < n; ++i)
                 width += advances[i];
-            ExtTextOutA(c->getOutputDevice(), at.h, at.v + shift, 2, nullptr, text, static_cast<UINT>(n),
+            placeOnOutput(c, advances, n);
+            // The line was laid out on the printer too: its place is scaled as the glyphs are.
+            const APoint start = c->coordinatesScaled() ? c->scalePoint(APoint(at.h, at.v + shift))
+                                                        : APoint(at.h, at.v + shift);
+            ExtTextOutA(c->getOutputDevice(), start.h, start.v, 2, nullptr, text, static_cast<UINT>(n),
                         advances);
         }
         memFree(advances);

@@ -17,6 +17,11 @@ constexpr int16_t kPxrTable = 20;
 AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t item)
 {
     AString heading;
+    // While its disc is away the item is empty.
+    if (!dataSet) {
+        out = "";
+        return out;
+    }
     dataSet->getDocField(heading, 0, key, 0);
     const ASplitString items(heading.text(), '\t', 0);
     out = items.item(item);
@@ -38,7 +43,12 @@ AThemeListSource::AThemeListSource() : fDataSet(dataSetOf(kThemeTable, 38)) {}
 
 AString& AThemeListSource::getText(AString& out, int32_t key)
 {
-    return fDataSet->getDocField(out, 1, key, 0);
+    JQAccessor* dataSet = fDataSet.get();
+    if (!dataSet) {
+        out = "";
+        return out;
+    }
+    return dataSet->getDocField(out, 1, key, 0);
 }
 
 APxrItem2Source::APxrItem2Source()
@@ -48,7 +58,7 @@ APxrItem2Source::APxrItem2Source()
 
 AString& APxrItem2Source::getText(AString& out, int32_t key)
 {
-    return pxrHeadingItem(out, fDataSet, key, 2);
+    return pxrHeadingItem(out, fDataSet.get(), key, 2);
 }
 
 APxrItem1Source::APxrItem1Source()
@@ -58,5 +68,5 @@ APxrItem1Source::APxrItem1Source()
 
 AString& APxrItem1Source::getText(AString& out, int32_t key)
 {
-    return pxrHeadingItem(out, fDataSet, key, 1);
+    return pxrHeadingItem(out, fDataSet.get(), key, 1);
 }

@@ -2,6 +2,7 @@
 // comma-separated numbers of the groups the entry belongs to.
 #pragma once
 
+#include "app/data/udataman.h"
 #include "base/bstring.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
 
     virtual AString& getText(AString& out, int32_t key);
 
-    JQAccessor* fDataSet = nullptr; // the data manager's
+    AHeldDataSet fDataSet;
 
 protected:
     // Over a data set the caller chose.

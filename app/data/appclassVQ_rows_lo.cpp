@@ -33,7 +33,7 @@ constexpr int32_t kMaxRankStride = kLastKey / (kWorstRank + 1);
 ALoFeeder::ALoFeeder(JQAccessor* accessor, int16_t baseIndex, ALo* list)
     : fBaseIndex(baseIndex), fAccessor(accessor), fList(list)
 {
-    if (!fAccessor)
+    if (!accessor)
         assertFailed(kAppclassVQUnit, 1922);
     if (!fList)
         assertFailed(kAppclassVQUnit, 1923);
@@ -49,7 +49,13 @@ AString& ALoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
     if (record >= fList->fCount)
         assertFailed(kAppclassVQUnit, 1933);
     const int32_t doc = fList->documentAt(record);
-    return fAccessor->getDocField(out, fBaseIndex, doc, 1);
+    // While its disc is away the row is empty.
+    JQAccessor* dataSet = fAccessor.get();
+    if (!dataSet) {
+        out = "";
+        return out;
+    }
+    return dataSet->getDocField(out, fBaseIndex, doc, 1);
 }
 
 void ALoFeeder::loadRecord(int32_t record, int16_t)

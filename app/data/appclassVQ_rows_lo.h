@@ -3,6 +3,7 @@
 // result rows ranked by how well their titles match the query.
 #pragma once
 
+#include "app/data/udataman.h"
 #include "app/lists/sfeeders.h"
 #include "base/bstring.h"
 
@@ -23,8 +24,8 @@ public:
     void loadRecord(int32_t record, int16_t flag) override;
 
     int16_t fBaseIndex;
-    JQAccessor* fAccessor; // not owned
-    ALo* fList;            // not owned; outlives the feeder
+    AHeldDataSet fAccessor;
+    ALo* fList; // not owned; outlives the feeder
     AString fCurrentLine;
     int32_t fCurrentRecord = 0;
 };

@@ -298,6 +298,32 @@ void ADataManager::closeAll()
     fCurrentSearch = -1;
 }
 
+int16_t ADataManager::numberOf(const JQAccessor* dataSet) const
+{
+    for (int16_t n = 0; dataSet && n < fCount; ++n)
+        if (fDataSets[n] == dataSet)
+            return n;
+    return -1;
+}
+
+AHeldDataSet::AHeldDataSet(JQAccessor* dataSet)
+{
+    const int16_t number = gDataManager ? gDataManager->numberOf(dataSet) : int16_t(-1);
+    if (number >= 0) {
+        fManager = gDataManager;
+        fNumber = number;
+    } else {
+        fGiven = dataSet;
+    }
+}
+
+JQAccessor* AHeldDataSet::get() const
+{
+    if (fNumber < 0)
+        return fGiven;
+    return gDataManager == fManager ? fManager->getDataSet(fNumber) : nullptr;
+}
+
 void ADataManager::releaseDiscDataSets()
 {
     for (int16_t n = 0; n < fCount; ++n)

@@ -121,6 +121,8 @@ public:
     void releaseDiscDataSets();
 
     int16_t getCount() const { return fCount; }
+    // The number of a data set this manager holds open; -1 for any other.
+    int16_t numberOf(const JQAccessor* dataSet) const;
     JQDocBase* getDocBase() const { return fDocBase; }
     int16_t getCurrentSearch() const { return fCurrentSearch; }
 
@@ -137,3 +139,22 @@ private:
 
 // The manager while it exists: the media opener and the disc prompt reach it here.
 extern ADataManager* gDataManager;
+
+// A data set held by its number in the manager that opened it: each read asks the manager
+// again, so that a list kept across a disc change never reaches a data set the change
+// closed. One the manager does not know (made apart) is held as given.
+class AHeldDataSet
+{
+public:
+    AHeldDataSet(JQAccessor* dataSet = nullptr);
+    // The data set now; null while it cannot be opened (its disc away) or once its
+    // manager is gone.
+    JQAccessor* get() const;
+    // Whether a data set was given at all.
+    bool isSet() const { return fNumber >= 0 || fGiven; }
+
+private:
+    ADataManager* fManager = nullptr;
+    int16_t fNumber = -1;
+    JQAccessor* fGiven = nullptr;
+};

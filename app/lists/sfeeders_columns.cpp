@@ -16,7 +16,12 @@ AColumnField::AColumnField(int16_t column, JQAccessor* dataSet, int16_t field, c
 AString& AColumnField::format(AString& out, int32_t record, int16_t readFlag)
 {
     AString whole;
-    fDataSet->getDocField(whole, fField, record, readFlag);
+    JQAccessor* dataSet = fDataSet.get();
+    if (!dataSet) {
+        out = "";
+        return out;
+    }
+    dataSet->getDocField(whole, fField, record, readFlag);
     if (fSelection.length() == 0) {
         out = whole;
         return out;

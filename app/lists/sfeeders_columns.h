@@ -2,6 +2,7 @@
 // optionally cut down to some of its TAB-separated items.
 #pragma once
 
+#include "app/data/udataman.h"
 #include "app/lists/sfeeders.h"
 #include "base/bstring.h"
 
@@ -23,7 +24,7 @@ public:
     virtual AString& format(AString& out, int32_t record, int16_t readFlag);
 
     int16_t fColumn;
-    JQAccessor* fDataSet; // not owned
+    AHeldDataSet fDataSet;
     int16_t fField;
     // Item indexes separated by any of TAB, ",", ";" or ":"; empty for the whole value.
     AString fSelection;

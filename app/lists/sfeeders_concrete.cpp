@@ -19,27 +19,36 @@ const char kWordSeparators[] = "', ;)-(+$\xFE!:;#";
 ADocFieldFeeder::ADocFieldFeeder(JQAccessor* dataSet, int16_t base, const ARange& range)
     : fAccessor(dataSet), fBegin(range.start), fEnd(range.end), fBase(base)
 {
-    if (!fAccessor)
+    if (!dataSet)
         assertFailed(kSfeedersUnit, __LINE__);
 }
 
 int32_t ADocFieldFeeder::count()
 {
-    return fEnd != fBegin ? fEnd - fBegin : fAccessor->getDocCount(fBase);
+    if (fEnd != fBegin)
+        return fEnd - fBegin;
+    JQAccessor* dataSet = fAccessor.get();
+    return dataSet ? dataSet->getDocCount(fBase) : 0;
 }
 
 AString& ADocFieldFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 {
-    const auto doc = static_cast<int32_t>(fAccessor->toDocRef(fBase, record));
+    // While its disc is away the row is empty.
+    JQAccessor* dataSet = fAccessor.get();
+    if (!dataSet) {
+        out = "\n";
+        return out;
+    }
+    const auto doc = static_cast<int32_t>(dataSet->toDocRef(fBase, record));
     AString text;
-    fAccessor->getDocField(text, fBase, doc, 1);
+    dataSet->getDocField(text, fBase, doc, 1);
     if (fFormatter)
         fFormatter->textToLine(out, text.text());
     else
         out = text;
     out += "\n";
     // A document of a sub-base that the main base classes is shown in text style 0.
-    if (fAccessor->isSubBase(fBase) && fAccessor->docClass(0, doc, 1) != 0) {
+    if (dataSet->isSubBase(fBase) && dataSet->docClass(0, doc, 1) != 0) {
         const char* line = out.text();
         if (line[0] == '/' && line[1] >= '0' && line[1] <= '9') {
             std::string copy(line, out.length());
@@ -56,7 +65,8 @@ AString& ADocFieldFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t
 
 int16_t ADocFieldFeeder::rowAttribute(int32_t record)
 {
-    return fAccessor->getDocKind(fBase, static_cast<int32_t>(fAccessor->toDocRef(fBase, record)));
+    JQAccessor* dataSet = fAccessor.get();
+    return dataSet ? dataSet->getDocKind(fBase, static_cast<int32_t>(dataSet->toDocRef(fBase, record))) : 0;
 }
 
 // ---- ADataSetFeeder ---------------------------------------------------------------------
@@ -175,7 +185,7 @@ int16_t AFilteredFeeder::matches(const char* text, const char* filter)
 ABasePictureResolver::ABasePictureResolver(JQAccessor* dataSet, int16_t base)
     : fAccessor(dataSet), fBase(base)
 {
-    if (!fAccessor)
+    if (!dataSet)
         assertFailed(kSfeedersUnit, __LINE__);
 }
 

@@ -3,6 +3,7 @@
 // picture resolver that reads a picture reference as a document number.
 #pragma once
 
+#include "app/data/udataman.h"
 #include "app/lists/sfeeders.h"
 #include "base/bref.h"
 #include "base/bstring.h"
@@ -26,7 +27,7 @@ public:
     int32_t recordOfRow(int32_t row) override { return fBegin + row; }
     int16_t rowAttribute(int32_t record) override;
 
-    JQAccessor* fAccessor; // the data manager's
+    AHeldDataSet fAccessor;
     int32_t fBegin;
     int32_t fEnd;
     int16_t fBase;
@@ -104,10 +105,10 @@ public:
     // The reference is a C text.
     void resolve(intptr_t reference, APictureSpec& spec) override;
 
-    JQAccessor* fAccessor;
+    AHeldDataSet fAccessor;
     int16_t fBase;
 
 protected:
     // Where the documents are read at this picture; null shows none.
-    virtual JQAccessor* currentDataSet() { return fAccessor; }
+    virtual JQAccessor* currentDataSet() { return fAccessor.get(); }
 };

@@ -61,9 +61,13 @@ int32_t AMultiFieldLoFeeder::fieldValue(JQAccessor* dataSet, int16_t field, int3
 
 int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
 {
-    if (!fKindSet)
+    if (!fKindSet.isSet())
         assertFailed(kAppclassVQUnit, __LINE__);
-    switch (fieldValue(fKindSet, fKindField, document)) {
+    // While its disc is away a document has no kind to rank it by.
+    JQAccessor* kinds = fKindSet.get();
+    if (!kinds)
+        return 0;
+    switch (fieldValue(kinds, fKindField, document)) {
     case 0:
     case 1:
     case 2:
@@ -92,9 +96,10 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
         return record;
     const int32_t document = fList->documentAt(record);
     if (column == 0) {
-        if (!fKeySet)
+        if (!fKeySet.isSet())
             assertFailed(kAppclassVQUnit, __LINE__);
-        fKeyValue = fieldValue(fKeySet, fKeyField, document);
+        JQAccessor* keys = fKeySet.get();
+        fKeyValue = keys ? fieldValue(keys, fKeyField, document) : 0;
         if (fRanked)
             return fKeyValue;
         const uint32_t group = static_cast<uint32_t>(3 - kindRank(document)) << 24;
@@ -110,8 +115,9 @@ int32_t AMultiFieldLoFeeder::rankedKey(int32_t document)
     int32_t weight = clampTo(fList->weightAt(fCurrentRecord), 0, kWeightCut);
     const TheApp* app = gTheAppObject;
     int32_t low = 0;
-    if (app && app->fRelevanceMode == 1 && fWordSet && weight > 0) {
-        const int32_t words = fieldValue(fWordSet, fWordField, document);
+    JQAccessor* wordSet = fWordSet.get();
+    if (app && app->fRelevanceMode == 1 && wordSet && weight > 0) {
+        const int32_t words = fieldValue(wordSet, fWordField, document);
         if (words > 0) {
             // A scale of 0 would divide by zero: it counts as 1.
             const int64_t scale = fWeightScale > 0 ? fWeightScale : 1;
@@ -158,7 +164,10 @@ AString& AExcerptLoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_
         assertFailed(kAppclassVQUnit, __LINE__);
     const int32_t document = fList->documentAt(record);
     const int32_t secondWeight = fList->secondValueAt(record);
-    fAccessor->getDocField(out, fBaseIndex, document, 1);
+    if (JQAccessor* dataSet = fAccessor.get())
+        dataSet->getDocField(out, fBaseIndex, document, 1);
+    else
+        out = "";
     out += "\t";
     out += AString(static_cast<long>(secondWeight), "%ld");
     return out;

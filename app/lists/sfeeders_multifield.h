@@ -31,11 +31,11 @@ public:
     static int32_t fieldValue(JQAccessor* dataSet, int16_t field, int32_t document);
 
     int16_t fRanked;
-    JQAccessor* fKeySet; // not owned
+    AHeldDataSet fKeySet;
     int16_t fKeyField;
-    JQAccessor* fWordSet; // not owned
+    AHeldDataSet fWordSet;
     int16_t fWordField;
-    JQAccessor* fKindSet; // not owned
+    AHeldDataSet fKindSet;
     int16_t fKindField;
     int32_t fKeyValue = 0;
     int32_t fWeightScale;

@@ -201,6 +201,9 @@ public:
     // The lowest free number of the document's next post-it; -1 when the document holds
     // as many post-its as a number can count.
     int32_t makeNoteNumber(int32_t docNumber, int16_t kind, int32_t baseOffset, AAnnotationList* list);
+    // A new post-it of the document at the position, holding the text; its number, or -1
+    // when the document has no number left.
+    int32_t addDocumentNote(int32_t docNumber, int16_t kind, int32_t position, const char* text);
     void merge(APostitStore& other);
 
     AString getReadVersion() const { return fReadVersion; }
@@ -232,6 +235,9 @@ private:
     void construct(const char* writeVersion, int16_t imported);
     // A damaged file of its own is copied aside before a save replaces it.
     void keepAsideIfDamaged();
+    // Anchors a new number in the list and records its text (none: no record).
+    int32_t anchorNote(AAnnotationList* list, int32_t docNumber, int16_t kind, int32_t offset,
+                       int32_t position, const char* text);
     AVQDataManager* dataManager() const;
 };
 

@@ -10,6 +10,7 @@
 #include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "document/glines.h"
+#include "document/gmodel.h"
 #include "document/jqdocbase.h"
 
 #include <cstdlib>
@@ -308,16 +309,48 @@ void APostitStore::merge(APostitStore& other)
         for (const auto& [position, oldNumber] : anchors(source)) {
             if (position < 0 || oldNumber <= 0)
                 continue;
-            const int32_t number = makeNoteNumber(docNumber, kind, offset, destination);
-            if (number < 0)
+            APostitNote* note = other.getNote(oldNumber);
+            if (anchorNote(destination, docNumber, kind, offset, sameVersion ? position : 0,
+                           note ? note->fText.text() : nullptr) < 0)
                 break;
-            destination->addNote(sameVersion ? position : 0, number);
-            if (APostitNote* note = other.getNote(oldNumber))
-                putNote(checkAlloc(new APostitNote(number, note->fText.text()), kPostitUnit, __LINE__),
-                        number);
         }
         destination->notify(201, 0);
     }
+}
+
+int32_t APostitStore::anchorNote(AAnnotationList* list, int32_t docNumber, int16_t kind, int32_t offset,
+                                 int32_t position, const char* text)
+{
+    const int32_t number = makeNoteNumber(docNumber, kind, offset, list);
+    if (number < 0)
+        return -1;
+    list->addNote(position, number);
+    if (text)
+        putNote(checkAlloc(new APostitNote(number, text), kPostitUnit, __LINE__), number);
+    return number;
+}
+
+int32_t APostitStore::addDocumentNote(int32_t docNumber, int16_t kind, int32_t position, const char* text)
+{
+    if (docNumber < 0)
+        return -1;
+    // The text showing the document works on the list it was given, which the store may
+    // have dropped as empty since: that very list goes back, so that its marks follow.
+    AAnnotationList* list = findNote(docNumber, kind);
+    if (list && list->isEmpty() && fCallback && fCallback->fView && fCallback->fDocNumber == docNumber &&
+        fCallback->fDocKind == kind && fCallback->fView->model()) {
+        AAnnotationList* shown = fCallback->fView->model()->annotations();
+        if (shown && shown != list && shown->isEmpty()) {
+            setList(docNumber, kind, shown);
+            list = shown;
+        }
+    }
+    if (!list)
+        return -1;
+    const int32_t number = anchorNote(list, docNumber, kind, baseOffset(), position, text ? text : "");
+    if (number >= 0)
+        list->notify(201, 0);
+    return number;
 }
 
 void APostitStore::clearContents()

@@ -113,10 +113,17 @@ void NotePane::installActions()
 
 void NotePane::setDocument(int32_t docRef, int16_t kind, int32_t note)
 {
+    fBlankDocRef = -1;
+    fBlankDocKind = -1;
     if (store().hasNote(docRef, kind)) {
         fOpenedDocRef = docRef;
         fDocRef = docRef;
         fDocKind = kind;
+    } else if (note < 0 && docRef >= 0 && documentTitle(docRef, kind).length() > 0) {
+        // Opened to annotate a document with no post-it yet: the window shows that
+        // document, not another, so that what the reader types is not lost.
+        fDocRef = fBlankDocRef = docRef;
+        fDocKind = fBlankDocKind = kind;
     } else {
         fDocRef = -1;
         fDocKind = -1;
@@ -127,10 +134,31 @@ void NotePane::setDocument(int32_t docRef, int16_t kind, int32_t note)
     updateNoteList();
 }
 
+bool NotePane::onBlankDocument() const
+{
+    return fBlankDocRef >= 0 && fNoteNumber < 0 && fDocRef == fBlankDocRef && fDocKind == fBlankDocKind;
+}
+
 void NotePane::saveNoteText()
 {
+    if (!fNoteTextBox)
+        return;
+    if (onBlankDocument()) {
+        const AString typed = fNoteTextBox->getText();
+        if (typed.length() == 0)
+            return;
+        const int32_t number = store().addDocumentNote(fBlankDocRef, fBlankDocKind, 0, typed.text());
+        if (number < 0)
+            return;
+        fOpenedDocRef = fBlankDocRef;
+        fBlankDocRef = -1;
+        fBlankDocKind = -1;
+        fNoteNumber = number;
+        store().save();
+        return;
+    }
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
-    if (!note || !fNoteTextBox)
+    if (!note)
         return;
     const AString text = fNoteTextBox->getText();
     if (std::strcmp(text.text(), note->getText().text()) == 0)
@@ -248,10 +276,12 @@ int16_t NotePane::commandStatus(int16_t command, AActionEvent* value)
     case kDeleteButton:
     case kGotoButton:
         return hasNote ? 1 : 2;
-    case kTextBox:
+    case kTextBox: {
+        const bool editable = hasNote || onBlankDocument();
         if (fNoteTextBox)
-            fNoteTextBox->setVisible(hasNote);
-        return hasNote ? 1 : 2;
+            fNoteTextBox->setVisible(editable);
+        return editable ? 1 : 2;
+    }
     case kExportButton:
         return hasDocuments ? 1 : 2;
     case kDocumentScope:

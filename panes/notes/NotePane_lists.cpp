@@ -35,15 +35,22 @@ void showRow(ARenderer* list, int32_t row)
 
 } // namespace
 
+AString NotePane::documentTitle(int32_t docRef, int16_t kind)
+{
+    AVQDataManager* data = checkAlloc(gTheAppObject, kNotePaneUnit, __LINE__)->getDataManager();
+    if (!data || docRef < 0)
+        return AString("");
+    return kind == 2 ? data->getPxrTitle(docRef) : data->getDocTitle(docRef);
+}
+
 AString NotePane::titleLine()
 {
     if (fDocRef == -1)
         return AString("");
-    AVQDataManager* data = checkAlloc(gTheAppObject, kNotePaneUnit, __LINE__)->getDataManager();
     AString line("//");
     if (fDocKind == 2) {
         line += "/D/3";
-        line += data->getPxrTitle(fDocRef);
+        line += documentTitle(fDocRef, fDocKind);
         return line;
     }
     const auto type = static_cast<int16_t>(gTheAppObject->getDocType(fDocRef));
@@ -51,7 +58,7 @@ AString NotePane::titleLine()
     line += AString(static_cast<long>(type + 4), "%ld");
     line += "!/ ";
     line += "/D/3";
-    line += data->getDocTitle(fDocRef);
+    line += documentTitle(fDocRef, fDocKind);
     return line;
 }
 
@@ -67,8 +74,12 @@ void NotePane::updateNoteList()
     if (notes.documentCount() == 0) {
         if (list)
             list->setModel(nullptr);
-        if (title)
+        if (title && fDocRef != -1) {
+            title->setModelFromText(titleLine().text(), nullptr);
+            title->invalidate();
+        } else if (title) {
             title->setModel(nullptr);
+        }
         updateNoteDetail();
         postChange(0);
         return;
@@ -90,12 +101,14 @@ void NotePane::updateNoteList()
         }
     } else {
         const int32_t index = notes.documentIndex(fDocRef, fDocKind);
-        row = index > 0 ? index : 0;
+        // The document opened with no post-it yet has no row.
+        row = index > 0 ? index : (index < 0 && onBlankDocument() ? -1 : 0);
     }
     if (list) {
         list->setModelFromParser(feeder, nullptr);
         list->setFragmentMaker('*');
-        showRow(list, row);
+        if (row >= 0)
+            showRow(list, row);
         list->invalidate();
     }
     ARefCounted::release(feeder);
@@ -112,7 +125,9 @@ void NotePane::updateNoteDetail()
     APostitStore& notes = store();
     ARenderer* detail = viewRenderer(fDetailView);
     if (fNoteNumber < 0) {
-        AAnnotationList* anchors = notes.findNote(fDocRef, fDocKind);
+        // Looking must not make a list: the document opened with no post-it stays unlisted.
+        AAnnotationList* anchors =
+            notes.hasList(fDocRef, fDocKind) ? notes.findNote(fDocRef, fDocKind) : nullptr;
         if (anchors && !anchors->isEmpty()) {
             anchors->nextNote(-1);
             fNoteNumber = anchors->currentNoteId();

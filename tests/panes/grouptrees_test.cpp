@@ -250,8 +250,8 @@ TEST_F(PxrSources, HeadingItemsOfTheSample)
         EXPECT_STREQ(second.getText(text, c.entry).text(), c.item2) << c.entry;
         EXPECT_STREQ(first.getText(text, c.entry).text(), c.item1) << c.entry;
     }
-    EXPECT_NE(second.fDataSet, nullptr);
-    EXPECT_EQ(second.fDataSet, app->getDataManager()->getDataSet(20));
+    EXPECT_NE(second.fDataSet.get(), nullptr);
+    EXPECT_EQ(second.fDataSet.get(), app->getDataManager()->getDataSet(20));
 }
 
 } // namespace

@@ -401,6 +401,104 @@ TEST_F(SampleArticlePrintTest, ThePreviewCountsThePagesThatTheFootersThenShow)
     EXPECT_EQ(checkCopy(pages, printtest::sizesOf(pdf), count), static_cast<size_t>(wide[0]));
 }
 
+// The lines of ink of a page's picture, top to bottom: their rows and the columns their ink
+// spans.
+struct InkLine
+{
+    int top, bottom, left, right;
+};
+
+std::vector<InkLine> inkLines(const std::vector<uint8_t>& dark, int width, int height)
+{
+    std::vector<InkLine> lines;
+    for (int y = 0; y < height;) {
+        auto rowLeft = [&](int row) {
+            for (int x = 0; x < width; ++x)
+                if (dark[static_cast<size_t>(row * width + x)])
+                    return x;
+            return -1;
+        };
+        if (rowLeft(y) < 0) {
+            ++y;
+            continue;
+        }
+        InkLine line{y, y, width, -1};
+        for (; y < height && rowLeft(y) >= 0; ++y) {
+            line.bottom = y;
+            for (int x = 0; x < width; ++x)
+                if (dark[static_cast<size_t>(y * width + x)]) {
+                    line.left = std::min(line.left, x);
+                    line.right = std::max(line.right, x);
+                }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The preview draws the page where the printer prints it: shown at full size, the first
+// page's lines of ink (header, title, paragraphs) have the rows and the extent that the
+// PDF's first page, rendered at the same resolution, gives them. Text measured on the
+// printer and drawn with its advances unscaled ran letter by letter off the page's right
+// edge, and a line placed in the printer's units stood far below and right of its place.
+TEST_F(SampleArticlePrintTest, ThePreviewDrawsThePageWhereThePdfPrintsIt)
+{
+    auto* sheet = new fwtest::TestWindow(app, 640, 900);
+    auto* preview = initObject(new APreviewView(sheet->view, 1002, AResizeRect(ARect(0, 0, 640, 900))));
+    preview->setMargins(APoint(0, 0));
+    preview->setSource(view);
+    ASSERT_EQ(preview->fCurrentPage, 0);
+    ASSERT_EQ(preview->fZoom, 100);
+    preview->show();
+    app->processPending();
+    sheet->update();
+    const std::vector<uint32_t> shot = sheet->pixels();
+    const ARect image = preview->fImageFrame;
+    const int width = image.right - image.left, height = std::min(image.bottom, sheet->height) - image.top;
+    ASSERT_GT(width, 500);
+    ASSERT_GT(height, 400);
+    std::vector<uint8_t> shown(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = shot[static_cast<size_t>((image.top + y) * sheet->width + image.left + x)];
+            shown[static_cast<size_t>(y * width + x)] =
+                ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
+        }
+    // The preview's picture is the printable page; the PDF's the whole sheet.
+    const int dx = preview->fPageRect.left - preview->fPaperRect.left;
+    const int dy = preview->fPageRect.top - preview->fPaperRect.top;
+    deleteObject(preview);
+    delete sheet;
+
+    print(1, true);
+    const std::string prefix = dir.file("page");
+    ASSERT_EQ(
+        std::system(("pdftoppm -r 72 -gray -singlefile -f 1 -l 1 '" + pdf + "' '" + prefix + "'").c_str()),
+        0);
+    const std::string picture = vqtest::TempDir::read(prefix + ".pgm");
+    int w = 0, h = 0, maxValue = 0, used = 0;
+    ASSERT_EQ(std::sscanf(picture.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3);
+    ASSERT_GE(picture.size(), static_cast<size_t>(used + 1) + static_cast<size_t>(w) * h);
+    const auto* px = reinterpret_cast<const unsigned char*>(picture.data() + used + 1);
+    std::vector<uint8_t> printed(static_cast<size_t>(width * height));
+    for (int y = 0; y < height && y + dy < h; ++y)
+        for (int x = 0; x < width && x + dx < w; ++x)
+            printed[static_cast<size_t>(y * width + x)] = px[(y + dy) * w + x + dx] < 128;
+
+    const std::vector<InkLine> expected = inkLines(printed, width, height);
+    const std::vector<InkLine> drawn = inkLines(shown, width, height);
+    ASSERT_GE(expected.size(), 6u) << "header, title and paragraphs";
+    ASSERT_GE(drawn.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        EXPECT_NEAR(drawn[i].top, expected[i].top, 3);
+        EXPECT_NEAR(drawn[i].bottom, expected[i].bottom, 3);
+        EXPECT_NEAR(drawn[i].left, expected[i].left, 3);
+        // Screen and printer glyphs differ a little in width: a line ends near its place.
+        EXPECT_NEAR(drawn[i].right, expected[i].right, 12);
+    }
+}
+
 TEST_F(SampleArticlePrintTest, ARangePrintsItsPagesAsTheWholeArticleHasThem)
 {
     print(1, true);

@@ -12,6 +12,7 @@
 #include "app/data/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_base.h"
+#include "app/lists/sfeeders_columns.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "base/berror.h"
 #include "document/darora.h"
@@ -250,6 +251,8 @@ TEST_F(SampleDataSets, TheLongTableGivesTheSameNumbersAndNoDataSetForAbsentDiscs
 
 // A data set on a disc that is not in a drive answers null, and the same request gives it
 // once the disc is there; released before a disc change, it is mounted again when asked.
+// Lists made over it meanwhile ask the manager again at each read: while the disc is away
+// their rows are empty (not read from the closed data set), and they read it once it is back.
 TEST_F(SampleDataSets, ADataSetOnAnAbsentDiscComesBackWithTheDisc)
 {
     const std::string disc = home.home() + "/disc3";
@@ -298,15 +301,28 @@ TEST_F(SampleDataSets, ADataSetOnAnAbsentDiscComesBackWithTheDisc)
     AString title;
     EXPECT_STREQ(sounds->getDocField(title, 2, 0, 0).text(), "Le chant du merle");
     EXPECT_NE(manager->getDataSet(1), nullptr);
+    AColumnField column(0, sounds, 2, "");
+    auto* rows = new ADocFieldFeeder(sounds, 2, ARange{0, 0});
+    ARefCounted::addRef(rows);
+    const auto read = [&] {
+        AString field, row;
+        column.format(field, 0, 0);
+        const std::string line = rows->count() > 0 ? rows->rawLine(row, 0, 0, 0).text() : "";
+        return std::string(field.text()) + "|" + line;
+    };
+    EXPECT_EQ(read(), "Le chant du merle|Le chant du merle\n");
 
     // Before the disc goes: its data set is closed, the others stay.
     manager->releaseDiscDataSets();
     VqMapDrive('F', "", "", 0);
     EXPECT_EQ(manager->getDataSet(21), nullptr);
     EXPECT_NE(manager->getDataSet(1), nullptr);
+    EXPECT_EQ(read(), "|");
     ASSERT_TRUE(VqMapDrive('F', disc, "VQDISC3", 5));
     ASSERT_NE(manager->getDataSet(21), nullptr);
     EXPECT_STREQ(manager->getDataSet(21)->getDocField(title, 2, 0, 0).text(), "Le chant du merle");
+    EXPECT_EQ(read(), "Le chant du merle|Le chant du merle\n");
+    ARefCounted::release(rows);
     manager->releaseDiscDataSets();
     VqMapDrive('F', "", "", 0);
 }

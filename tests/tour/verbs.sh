@@ -695,3 +695,60 @@ updates_answer() {
   poll service_answered '/synchro' || fail "the local service was never asked for the update check"
   holds 256 140 986 690 000000 200
 }
+
+# --- the print preview's and the quit's verbs ---------------------------------------------
+
+# The first line of the preview's page at least 5 pixels high with at least three marks
+# apart (the title, below the page's small header):
+# "INK GAPS", the width its marks cover and the width of the gaps of 3 pixels or more
+# between them. A plain PBM comes in on stdin.
+first_line_spread='
+import sys
+d = sys.stdin.read().split()
+w, h = int(d[1]), int(d[2])
+bits = "".join(d[3:])
+rows = [bits[r * w:(r + 1) * w] for r in range(h)]
+r = 0
+while r < h:
+    if "1" not in rows[r]:
+        r += 1
+        continue
+    top = r
+    while r < h and "1" in rows[r]:
+        r += 1
+    cols = [any(rows[y][x] == "1" for y in range(top, r)) for x in range(w)]
+    ink = sum(cols)
+    marks, gaps, x = 0, 0, 0
+    while x < w and not cols[x]:
+        x += 1
+    while x < w:
+        marks += 1
+        while x < w and cols[x]:
+            x += 1
+        s = x
+        while x < w and not cols[x]:
+            x += 1
+        if x < w and x - s >= 3:
+            gaps += x - s
+    if marks >= 3 and r - top >= 5:
+        print(ink, gaps)
+        break
+'
+# The preview's page (inside its edges) shows its first line of text as words: its marks
+# cover more width than the gaps between them (letter by letter, the gaps are several times
+# the letters).
+words_on_page() {
+  local ink gaps
+  grab
+  read -r ink gaps < <(convert "$out/now.ppm[$(geometry_of 335 125 700 640)]" -colorspace gray \
+    -threshold 60% -compress none pbm:- 2>/dev/null | python3 -c "$first_line_spread")
+  seen="marks ${ink:-none} wide, gaps ${gaps:-none} wide"
+  [ -n "$ink" ] && [ "$ink" -gt "$gaps" ]
+}
+# preview_words: the preview window "Impression" is up and its page's title reads as words.
+preview_words() {
+  [ -n "$failed" ] && return 1
+  titled Impression
+  [ -n "$failed" ] && return 1
+  poll words_on_page || fail "the preview draws its title letter by letter ($seen)"
+}

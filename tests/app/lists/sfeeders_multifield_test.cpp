@@ -220,7 +220,7 @@ TEST_F(MultiFieldOnSample, ExcerptRowsCarryTheSecondWeightAndTilesATableNinetyWi
     AString line;
     tiles->getLineText(line, 0, 0);
     EXPECT_EQ(std::string(line.text()).rfind("/&TABLE:90:N0:", 0), 0u) << line.text();
-    EXPECT_EQ(tiles->fWordSet, nullptr);
+    EXPECT_EQ(tiles->fWordSet.get(), nullptr);
     EXPECT_EQ(tiles->fWordField, -1);
     ARefCounted::release(tiles);
 }

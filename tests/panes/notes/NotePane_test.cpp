@@ -330,6 +330,63 @@ TEST_F(NotesWindow, TheNoteToolOpensTheWindowOnTheShownDocument)
     EXPECT_EQ(pane->fOwner, static_cast<AComponent*>(dock()->fDocPxrPane));
 }
 
+// The note tool on an article with no post-it yet, another document annotated: the window
+// shows that article with an empty page; closed untouched it makes nothing, and what the
+// reader types there becomes the article's first post-it, at its start, written by FERMER
+// and marked in the text at once.
+TEST_F(NotesWindow, TheNoteToolOnAnArticleWithoutPostitsTakesWhatIsTypedAsItsFirst)
+{
+    anchor(2, kPostitArticleKind, 7);
+    closeWindows();
+    frame()->openDocument(5, 0);
+    drain();
+    auto* article = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(article, nullptr);
+    const auto openTool = [&] {
+        frame()->doToolCommand(5, 2);
+        drain();
+        return last();
+    };
+
+    NotePane* pane = openTool();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fDocRef, 5) << "not the other annotated document";
+    EXPECT_EQ(pane->fNoteNumber, -1);
+    EXPECT_EQ(pane->commandStatus(NotePane::kTextBox, nullptr), 1);
+    EXPECT_TRUE(pane->fNoteTextBox->isVisible());
+    EXPECT_EQ(text(pane), "");
+    EXPECT_EQ(pane->commandStatus(NotePane::kGotoButton, nullptr), 2);
+    command(pane, NotePane::kCloseButton);
+    EXPECT_FALSE(notes->hasNote(5, kPostitArticleKind)) << "an untouched page makes no post-it";
+
+    pane = openTool();
+    ASSERT_NE(pane, nullptr);
+    typeNote(pane, {"Note du tour"});
+    EXPECT_EQ(text(pane), "Note du tour");
+    clickAt(pane->fCloseButton, centre(pane->fCloseButton));
+    drain();
+    EXPECT_TRUE(windows().empty());
+    AAnnotationList* list = notes->findNote(5, kPostitArticleKind);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->noteCount(), 1);
+    ASSERT_TRUE(list->gotoOrdinal(0));
+    const int32_t id = list->currentNoteId();
+    EXPECT_EQ(list->currentOffset(), 0);
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), "Note du tour");
+    const std::string written = readBytes(file());
+    EXPECT_NE(written.find("Note du tour"), std::string::npos) << written;
+    EXPECT_EQ(article->textObject()->model()->annotations(), list) << "the text shows the store's list";
+    const auto found = marks(article->textObject());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].first, id);
+
+    // Opened again, the article's post-it is current and the page edits it.
+    pane = openTool();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fNoteNumber, id);
+    EXPECT_EQ(text(pane), "Note du tour");
+}
+
 TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
 {
     const int32_t id = anchor(3, kPostitArticleKind, 10);
