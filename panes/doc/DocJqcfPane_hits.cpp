@@ -21,22 +21,22 @@ AHitNavigator* DocJqcfPane::hitNavigator() const
 
 bool DocJqcfPane::hasPreviousHit()
 {
-    return doctext::hasHit(fHasHits, textObject(), false);
+    return doctext::hasHit(fHasHits, doctext::stepNavigator(textObject()), false);
 }
 
 bool DocJqcfPane::hasNextHit()
 {
-    return doctext::hasHit(fHasHits, textObject(), true);
+    return doctext::hasHit(fHasHits, doctext::stepNavigator(textObject()), true);
 }
 
 ACommand* DocJqcfPane::previousHit()
 {
-    return doctext::stepHit(fHasHits, textObject(), false, this, fFrame);
+    return doctext::stepHit(fHasHits, doctext::stepNavigator(textObject()), false, this, fFrame);
 }
 
 ACommand* DocJqcfPane::nextHit()
 {
-    return doctext::stepHit(fHasHits, textObject(), true, this, fFrame);
+    return doctext::stepHit(fHasHits, doctext::stepNavigator(textObject()), true, this, fFrame);
 }
 
 void DocJqcfPane::changeFontSize(int16_t step)

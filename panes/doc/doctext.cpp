@@ -168,25 +168,25 @@ AHitNavigator* stepNavigator(AAppTextObject* text)
     return text->highlighter() ? text->highlighter() : text->hitNavigator();
 }
 
-bool hasHit(int16_t hasHits, AAppTextObject* text, bool forward)
+bool hasHit(int16_t hasHits, AHitNavigator* navigator, bool forward)
 {
-    AHitNavigator* navigator = stepNavigator(text);
     return hasHits == 1 && navigator && (forward ? navigator->hasNext() : navigator->hasPrevious());
 }
 
-ACommand* stepHit(int16_t hasHits, AAppTextObject* text, bool forward, AComponent* pane, AComponent* frame)
+ACommand* stepHit(int16_t hasHits, AHitNavigator* navigator, bool forward, AComponent* pane,
+                  AComponent* frame)
 {
     if (hasHits == 0)
         return gNoChangeCommand;
-    if (!hasHit(hasHits, text, forward)) {
+    if (!hasHit(hasHits, navigator, forward)) {
         beep(0);
         return gNoChangeCommand;
     }
     AAnimatedCursor busy(gApp, kBusyCursor, kBusyFrames);
     if (forward)
-        stepNavigator(text)->gotoNext();
+        navigator->gotoNext();
     else
-        stepNavigator(text)->gotoPrevious();
+        navigator->gotoPrevious();
     pane->postChange(0);
     if (frame)
         frame->postChange(0);

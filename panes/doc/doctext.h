@@ -58,10 +58,11 @@ AHitNavigator* hitNavigator(AAppTextObject* text);
 // The one the reader steps with: the pane's query navigator, which moves from the
 // selection and selects each hit it shows; the text's own without it.
 AHitNavigator* stepNavigator(AAppTextObject* text);
-bool hasHit(int16_t hasHits, AAppTextObject* text, bool forward);
-// Shows the previous or next hit under a busy cursor and tells the pane and its frame;
-// a beep when there is none.
-ACommand* stepHit(int16_t hasHits, AAppTextObject* text, bool forward, AComponent* pane, AComponent* frame);
+bool hasHit(int16_t hasHits, AHitNavigator* navigator, bool forward);
+// Shows the previous or next hit of the navigator under a busy cursor and tells the pane
+// and its frame; a beep when there is none.
+ACommand* stepHit(int16_t hasHits, AHitNavigator* navigator, bool forward, AComponent* pane,
+                  AComponent* frame);
 
 // Binds the reader's post-its of a document of that kind to the text.
 void showNotes(AAppTextObject* text, int32_t docNo, int16_t kind, SearchPane* pane);

@@ -321,22 +321,22 @@ void DocPxrPane::changeTextSize(int16_t step)
 
 bool DocPxrPane::hasPreviousHit()
 {
-    return doctext::hasHit(fHasHits, textObject(), false);
+    return doctext::hasHit(fHasHits, doctext::hitNavigator(textObject()), false);
 }
 
 bool DocPxrPane::hasNextHit()
 {
-    return doctext::hasHit(fHasHits, textObject(), true);
+    return doctext::hasHit(fHasHits, doctext::hitNavigator(textObject()), true);
 }
 
 ACommand* DocPxrPane::previousHit()
 {
-    return doctext::stepHit(fHasHits, textObject(), false, this, fFrame);
+    return doctext::stepHit(fHasHits, doctext::hitNavigator(textObject()), false, this, fFrame);
 }
 
 ACommand* DocPxrPane::nextHit()
 {
-    return doctext::stepHit(fHasHits, textObject(), true, this, fFrame);
+    return doctext::stepHit(fHasHits, doctext::hitNavigator(textObject()), true, this, fFrame);
 }
 
 void DocPxrPane::setTextSelection(int32_t position)
