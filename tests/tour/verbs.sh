@@ -680,13 +680,20 @@ glossary_word() {
 # The sample's online service (run_group.sh starts it) answered a request for PATH with a
 # page: its log holds "METHOD PATH 200".
 service_answered() { grep -qE "^[A-Z]+ $1 200\$" "$out/service.log" 2>/dev/null; }
-# account_page: the account dialog shows its page "Mon compte" with text, and closes on Escape.
+# account_page [TITLE]: the account dialog shows its page of that title ("Mon compte" unless
+# told) with text, and closes on Escape.
 account_page() {
   [ -n "$failed" ] && return 1
-  titled 'Mon compte' || return 1
+  local page=${1:-Mon compte}
+  titled "$page" || return 1
   window_text || return 1
   xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
-  no_window 'Mon compte'
+  no_window "$page"
+}
+# subscription_asked: the local service was asked for the account's subscription.
+subscription_asked() {
+  [ -n "$failed" ] && return 1
+  poll service_answered '/cgi/abonnement' || fail "the local service was never asked for the subscription"
 }
 # updates_answer: the update check went to the local service, which answered it, and its
 # page is drawn in the document area (the service's pages are black text on white).
