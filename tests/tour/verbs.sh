@@ -531,3 +531,10 @@ tiles() {
   click 108 281
   changed 0 330 245 480 3000 rows
 }
+# close_box: the box box_text found answered with Return (its OK), and gone.
+no_box_shown() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$shown_window"; }
+close_box() {
+  [ -n "$failed" ] && return 1
+  xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
+  poll no_box_shown || fail "the box stayed after Return"
+}
