@@ -759,3 +759,10 @@ preview_words() {
   [ -n "$failed" ] && return 1
   poll words_on_page || fail "the preview draws its title letter by letter ($seen)"
 }
+# close_box: the box box_text found answered with Return (its OK), and gone.
+no_box_shown() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$shown_window"; }
+close_box() {
+  [ -n "$failed" ] && return 1
+  xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
+  poll no_box_shown || fail "the box stayed after Return"
+}
