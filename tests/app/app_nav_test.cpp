@@ -713,7 +713,7 @@ TEST_F(DispatchOnSample, AWebEntryAsksForTheNetworkOutsideTheRooms)
 TEST_F(DispatchOnSample, RoomTextsAndStyles)
 {
     EXPECT_STREQ(app->getRoomFSCommand(4).text(), "SALLE_DOSSIER_1");
-    EXPECT_STREQ(app->getRoomFSCommand(5).text(), "");
+    EXPECT_STREQ(app->getRoomFSCommand(12).text(), "") << "the themes' room has no command of its own";
     const struct
     {
         int16_t room, mode, style;

@@ -20,10 +20,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +211,11 @@ LRESULT CALLBACK atlasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 int main()
 {
+    // It ends with the reader that started it: a reader that is ended leaves no atlas behind.
+    const pid_t reader = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != reader)
+        return 0;
     openCommandPort();
     report();
     if (flag("VQ_ATLAS_NO_WINDOW")) {

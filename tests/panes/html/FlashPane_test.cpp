@@ -259,6 +259,8 @@ TEST_F(FlashPaneTest, TheStateChoosesTheRoomsMovie)
         {1, 5, "vol", nullptr, ""},
         {0, 1, "sfla=vol", nullptr, ""},
     };
+    // The sample has the frieze: without it, its entry falls back on its parent's file.
+    fs::remove(fs::path(roomsFolder()) / "salles/frise.swf");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "screen " << c.screen << " room " << c.room << " " << c.fsValue);
         if (c.create)
