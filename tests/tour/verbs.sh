@@ -476,9 +476,6 @@ media_close() {
 # player's first start is slow (at most 90 s).
 cranes_movie() {
   [ -n "$failed" ] && return 1
-  # A media window a failed step left open would hide the article's links.
-  grab
-  [ "$(colour_count 200 188 830 228 132D4D)" -lt 5000 ] 2>/dev/null || media_close
   search camargue
   click_colour 256 356 986 690 0000FF
   media_window
