@@ -225,8 +225,16 @@ TEST_F(SampleSideBases, ChronologyEntriesListTheirEventsAndTheScaleCoversThem)
     for (size_t i = 1; i < periods.size(); ++i)
         EXPECT_GT(std::atol(periods[i].c_str()), std::atol(periods[i - 1].c_str())) << periods[i];
     EXPECT_GE(std::atol(periods[0].c_str()), std::atol(fields(lines[0], '\t')[0].c_str()));
-    for (int16_t empty : {kBmp, kBkgnd})
-        EXPECT_EQ(field(empty, 0), "");
+    // The timeline's background: two pictures in BMP, placed by BKGND's lines of entry 0, each
+    // naming one of them ("year,picture,level,alignment").
+    for (int32_t picture : {0, 1})
+        EXPECT_EQ(field(kBmp, picture).substr(0, 2), "BM") << picture;
+    for (const std::string& line : fields(field(kBkgnd, 0), '\n'))
+        if (!line.empty()) {
+            const std::vector<std::string> parts = fields(line, ',');
+            ASSERT_EQ(parts.size(), 4u) << line;
+            EXPECT_EQ(field(kBmp, std::atoi(parts[1].c_str())).substr(0, 2), "BM") << line;
+        }
 
     // The theme tree: every event, a heading, then each theme with events under it, leading
     // to its entry with its own number as the theme.

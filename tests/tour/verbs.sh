@@ -593,6 +593,30 @@ media_window() {
   [ -n "$failed" ] && return 1
   holds 200 188 830 228 132D4D 5000
 }
+# still L T R B: the region stops changing and stays so for two seconds (a player reloading
+# its movie stands still a moment before it plays on), within the bound.
+region_still() {
+  local end=$((SECONDS + (limit + 9) / 10)) since
+  grab
+  cp "$out/now.ppm" "$out/still.ppm"
+  since=$SECONDS
+  while [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.3
+    grab
+    seen=$(region_diff "$1" "$2" "$3" "$4" still)
+    if [ "${seen:-1}" != 0 ]; then
+      cp "$out/now.ppm" "$out/still.ppm"
+      since=$SECONDS
+    elif [ $((SECONDS - since)) -ge 2 ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+still() {
+  [ -n "$failed" ] && return 1
+  region_still "$@" || fail "region $1,$2-$3,$4 never stood still (${seen:-?} pixels changing)"
+}
 # The media window closed by its close box, and the page under it drawn again.
 media_close() {
   [ -n "$failed" ] && return 1
@@ -609,13 +633,13 @@ cranes_movie() {
   local limit=$((limit > 900 ? limit : 900))
   holds 243 230 750 545 AAC8EB 50000
 }
-# The movie's stop button stills it, its play button sets it going again.
+# The movie's stop button rewinds it and stills it; its play button sets it going again.
 flash_media() {
   [ -n "$failed" ] && return 1
   cranes_movie
   click 660 623
+  still 243 230 750 545
   mark
-  same 243 230 750 545
   click 684 623
   changed 243 230 750 545 50
   media_close
