@@ -916,15 +916,14 @@ private:
         navigation.mainFrame = true;
         self->fProgramLoad = false;
         std::string newUrl;
-        const VqBrowserDecision verdict = self->decide(navigation, &newUrl);
-        // A page's command, which the decision runs, ends the wait it came in, as a message
-        // would: what it posted is done now, not at the next input.
-        PostThreadMessageA(0, WM_NULL, 0, 0);
-        switch (verdict) {
+        switch (self->decide(navigation, &newUrl)) {
         case VqBrowserDecision::Accept:
             return FALSE;
         case VqBrowserDecision::Refuse:
             webkit_policy_decision_ignore(decision);
+            // A page's command, run by a refused address, ends the wait it came in, as a
+            // message would: what it posted is done now, not at the next input.
+            PostThreadMessageA(0, WM_NULL, 0, 0);
             return TRUE;
         case VqBrowserDecision::Rewrite: {
             webkit_policy_decision_ignore(decision);
