@@ -27,8 +27,10 @@ region_diff() {
 colour_count() {
   local g
   g=$(geometry_of "$1" "$2" "$3" "$4")
-  convert "$out/now.ppm[$g]" -fill black +opaque "#$5" -fill white -opaque "#$5" \
-    -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+  # The pixels whose difference from the colour is zero in every channel: recolouring in two
+  # passes would count the whole region when the colour is black.
+  convert "$out/now.ppm[$g]" \( +clone -fill "#$5" -colorize 100 \) -compose difference -composite \
+    -separate -evaluate-sequence max -threshold 0 -negate -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
 # poll COMMAND [ARG...]: runs the command until it succeeds, for at most $limit tenths of a
 # second (a screenshot and its comparison take a good part of a second on a loaded machine).
