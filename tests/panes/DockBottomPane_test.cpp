@@ -317,6 +317,9 @@ TEST_F(BottomDockTest, TheArticleStripStepsThroughHitsAndSwitchesTheirHighlight)
     EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kNextHit, nullptr), 1);
     snapshot("bottom_article_hits");
 
+    // The steps go from the selection: the first selects the first hit, which has none before.
+    strip->doMenuCommand(DockBottomJqcfPane::kNextHit, nullptr);
+    EXPECT_FALSE(articlePane()->hasPreviousHit());
     strip->doMenuCommand(DockBottomJqcfPane::kNextHit, nullptr);
     EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kPreviousHit, nullptr), 1);
     EXPECT_TRUE(articlePane()->hasPreviousHit());
