@@ -32,6 +32,17 @@ colour_count() {
   convert "$out/now.ppm[$g]" \( +clone -fill "#$5" -colorize 100 \) -compose difference -composite \
     -separate -evaluate-sequence max -threshold 0 -negate -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
+# Pixels of the region (of the screen now, or of the file) darker than 40 % grey: text drawn
+# on a light box.
+dark_count() {
+  convert "${5:-$out/now.ppm}[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace Gray -threshold 40% \
+    -format '%[fx:int((1-mean)*w*h+0.5)]' info: 2>/dev/null
+}
+dark_at_least() {
+  grab
+  seen=$(dark_count "$1" "$2" "$3" "$4")
+  [ "${seen:-0}" -ge "$5" ] 2>/dev/null
+}
 # poll COMMAND [ARG...]: runs the command until it succeeds, for at most $limit tenths of a
 # second (a screenshot and its comparison take a good part of a second on a loaded machine).
 poll() {
@@ -234,6 +245,13 @@ holds() {
   poll colour_at_least "$1" "$2" "$3" "$4" "$5" "${6:-20}" ||
     fail "region $1,$2-$3,$4 never held #$5 (${seen:-?} pixels)"
 }
+# shows_text L T R B [MIN]: at least MIN (default 20) pixels of the region are darker than 40 %
+# grey: text drawn on a light ground, whatever its smoothing.
+shows_text() {
+  [ -n "$failed" ] && return 1
+  poll dark_at_least "$1" "$2" "$3" "$4" "${5:-20}" ||
+    fail "region $1,$2-$3,$4 never showed text (${seen:-?} dark pixels)"
+}
 # lacks L T R B RRGGBB: no pixel of the region has the colour (once the screen is still).
 lacks() {
   [ -n "$failed" ] && return 1
@@ -417,7 +435,7 @@ titled_with_text() {
   window_titled . || return 1
   eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || return 1
-  colour_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 000000 20
+  dark_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 20
 }
 # answer [CAPTION]: a question box of the reader (captioned with its title, or with the
 # caption given), when one shows within a few seconds, answered with Return (its default
@@ -450,7 +468,7 @@ movie_holds() {
 # titled_room: the room's screen with its title in the top band and the arts room's movie
 # in the room's colour.
 titled_room() {
-  holds 256 84 986 130 000000 20
+  shows_text 256 84 986 130 20
   movie_holds 256 140 986 690 8C2D46 20000
 }
 # open_world_map: the geography room's blue button clicked, pointed at first as a person's
@@ -506,12 +524,6 @@ other_reader_window() {
     [ "${seen:-0}" -ge 50 ] 2>/dev/null && return 0
   done
   return 1
-}
-# Pixels of the region (of the screen now, or of the file) darker than 40 % grey: text drawn
-# on a light box.
-dark_count() {
-  convert "${5:-$out/now.ppm}[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace Gray -threshold 40% \
-    -format '%[fx:int((1-mean)*w*h+0.5)]' info: 2>/dev/null
 }
 # box_text: a message box of the reader (captioned or not) shows text over its buttons.
 box_text() {
@@ -696,7 +708,7 @@ glossary_word() {
   local limit=$((limit > 900 ? limit : 900))
   holds 256 480 986 620 783C8C 5000
   mark
-  click 530 545
+  click 620 586
   changed 256 140 986 690 5000
   holds 256 140 986 690 FFFFFF 300000
 }
@@ -726,7 +738,7 @@ subscription_asked() {
 updates_answer() {
   [ -n "$failed" ] && return 1
   poll service_answered '/synchro' || fail "the local service was never asked for the update check"
-  holds 256 140 986 690 000000 200
+  shows_text 256 140 986 690 200
 }
 
 # --- the print preview's and the quit's verbs ---------------------------------------------
