@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -108,6 +109,28 @@ HBITMAP repeatCell(HBITMAP source, const ARect& cell, int32_t across, int32_t do
     if (to)
         DeleteDC(to);
     return block;
+}
+
+bool isSystemPicture(const APictureSpec& spec)
+{
+    return spec.flags != kPictureEmpty && !(spec.flags & kPictureFile) && (spec.flags & kPictureSystem);
+}
+
+// The reader of a file or resource picture, past its header: the size is known, nothing
+// is decoded yet.
+std::unique_ptr<ADibReader> openPicture(const APictureSpec& spec)
+{
+    if (spec.flags != kPictureEmpty && (spec.flags & kPictureFile)) {
+        if (spec.flags & kPictureUnsupported) {
+            ANotImplemented error(kFdrawUnit, 1837);
+            reportError(error);
+            error.raise();
+        }
+        return std::make_unique<ADibFileReader>(spec.file, spec.flags);
+    }
+    if (!AResource(RT_BITMAP, spec.resourceName).exists())
+        refuse(__LINE__);
+    return std::make_unique<ADibResourceReader>(spec.resourceName);
 }
 
 } // namespace
@@ -244,25 +267,12 @@ HBITMAP _APictureDevice::getBitmap()
         setSize(size.h, size.v);
         return bitmap;
     }
-    if (spec.flags != kPictureEmpty && (spec.flags & kPictureFile)) {
-        if (spec.flags & kPictureUnsupported) {
-            ANotImplemented error(kFdrawUnit, 1837);
-            reportError(error);
-            error.raise();
-        }
-        ADibFileReader reader(spec.file, spec.flags);
-        load(reader);
-        return bitmap;
-    }
-    if (spec.flags != kPictureEmpty && (spec.flags & kPictureSystem)) {
+    if (isSystemPicture(spec)) {
         bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(spec.resourceName.number()));
         if (bitmap)
             return bitmap;
     }
-    if (!AResource(RT_BITMAP, spec.resourceName).exists())
-        refuse(__LINE__);
-    ADibResourceReader reader(spec.resourceName);
-    load(reader);
+    load(*openPicture(spec));
     return bitmap;
 }
 
@@ -283,6 +293,13 @@ APoint _APictureDevice::getCellSize()
 {
     if (!sizeValid) {
         check(owner != nullptr, 1938);
+        // Layout needs only the size: the header gives it, and the picture is decoded
+        // when it is first drawn.
+        if (!isPrinter && !bitmap && !mask && !isSystemPicture(owner->spec)) {
+            const std::unique_ptr<ADibReader> reader = openPicture(owner->spec);
+            setSize(reader->width, std::abs(reader->height));
+            return APoint(cellWidth, cellHeight);
+        }
         HBITMAP source = mask ? mask : getBitmap();
         if (source) {
             SIZE size = bitmapSize(source, 1948);
