@@ -527,8 +527,15 @@ HPALETTE _APicture::getPalette()
     return palette;
 }
 
+void _APicture::decode()
+{
+    if (!bits && !screen.bitmap && !screen.maskedImage && currentContext())
+        screen.getBitmap();
+}
+
 HGLOBAL _APicture::copyBits()
 {
+    decode();
     if (!bits)
         return nullptr;
     const SIZE_T size = GlobalSize(bits);
@@ -543,6 +550,8 @@ HGLOBAL _APicture::copyBits()
 
 void _APicture::drawCell(const ARect& destination, const ARect* source, int16_t cell, int16_t mode)
 {
+    // A stretched or printed cell is drawn from the decoded bits.
+    decode();
     const ARect whole = cellRect(cell);
     ARect from = whole;
     if (source) {
@@ -705,6 +714,7 @@ bool _APicture::drawTileBlocks(const ARect& covered, const APoint& tile, int16_t
 
 void _APicture::writeBmp(AFile& out)
 {
+    decode();
     if (!bits)
         return;
     AHandleLock dib(bits);
