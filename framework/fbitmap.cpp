@@ -334,6 +334,7 @@ ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags)
         // Its rows are a PNG of one sample per pixel, bottom row first.
         if (fCompression != BI_RGB || bitCount > 8 || height <= 0)
             refuse(__LINE__);
+        checkOwnRows();
         fDecompressor = checkAlloc(new (std::nothrow) ADecompressor(CODEC_PNG), kFbitmapUnit, __LINE__);
     }
 }
@@ -373,7 +374,6 @@ void ADibFileReader::beginPixels()
 {
     if (!(fFlags & kOwnFormat) || !fDecompressor)
         return;
-    checkOwnRows();
     fDecompressor->setInput(&fFile, fLength - (headerSize + colorTableSize + 14), fPixelBytes);
 }
 
@@ -381,6 +381,9 @@ void ADibFileReader::checkOwnRows()
 {
     uint8_t png[33];
     const int32_t at = fFile.file()->fOps->tell(fFile.file());
+    const int32_t rows = fStart + 14 + headerSize + colorTableSize;
+    if (fFile.file()->fOps->seek(fFile.file(), rows, 0) != rows)
+        refuse(__LINE__);
     readFile(png, 33);
     if (fFile.file()->fOps->seek(fFile.file(), at, 0) != at)
         refuse(__LINE__);

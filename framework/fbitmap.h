@@ -98,10 +98,14 @@ protected:
 private:
     void readFile(void* buffer, int32_t length);
     void startJpeg();
+    // The decoding proper, left until the colour table or the rows are read: the header
+    // alone gives the picture's size.
+    void startJpegDecoding();
     void readJpeg(uint8_t* buffer, int32_t length);
     void readJpegRows(uint8_t* buffer, int32_t length);
     void endJpeg();
-    // The rows of an own bitmap must be a PNG of the picture's own size and depth.
+    // The rows of an own bitmap must be a PNG of the picture's own size and depth (its IHDR,
+    // checked when the header is read).
     void checkOwnRows();
 
     ADecompressor* fDecompressor = nullptr;

@@ -236,7 +236,18 @@ void ADibFileReader::startJpeg()
         endJpeg();
         checkAlloc(nullptr, kFbitmapUnit, __LINE__);
     }
-    JPEG_STEP(d, jpeg_start_decompress(&info));
+}
+
+void ADibFileReader::startJpegDecoding()
+{
+    AJpegDecoder* d = fJpeg;
+    if (d->started)
+        return;
+    auto failJpeg = [this]() {
+        endJpeg();
+        raiseJpegError();
+    };
+    JPEG_STEP(d, jpeg_start_decompress(&d->info));
     d->started = true;
 }
 
@@ -283,11 +294,14 @@ void ADibFileReader::readJpeg(uint8_t* buffer, int32_t length)
         buffer += 40;
         length -= 40;
     } else if (state == kAtPixels) {
+        startJpegDecoding();
         readJpegRows(buffer, length);
         return;
     } else if (state != kAtColorTable) {
         assertFailed(kFbitmapUnit, __LINE__);
     }
+    // A quantised picture's colour map comes from the decoding.
+    startJpegDecoding();
     // The colour table: the decoder's colour map, or the grey ramp.
     if (length < 4 * d->colorCount)
         assertFailed(kFbitmapUnit, __LINE__);

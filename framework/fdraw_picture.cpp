@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -108,6 +109,28 @@ HBITMAP repeatCell(HBITMAP source, const ARect& cell, int32_t across, int32_t do
     if (to)
         DeleteDC(to);
     return block;
+}
+
+bool isSystemPicture(const APictureSpec& spec)
+{
+    return spec.flags != kPictureEmpty && !(spec.flags & kPictureFile) && (spec.flags & kPictureSystem);
+}
+
+// The reader of a file or resource picture, past its header: the size is known, nothing
+// is decoded yet.
+std::unique_ptr<ADibReader> openPicture(const APictureSpec& spec)
+{
+    if (spec.flags != kPictureEmpty && (spec.flags & kPictureFile)) {
+        if (spec.flags & kPictureUnsupported) {
+            ANotImplemented error(kFdrawUnit, 1837);
+            reportError(error);
+            error.raise();
+        }
+        return std::make_unique<ADibFileReader>(spec.file, spec.flags);
+    }
+    if (!AResource(RT_BITMAP, spec.resourceName).exists())
+        refuse(__LINE__);
+    return std::make_unique<ADibResourceReader>(spec.resourceName);
 }
 
 } // namespace
@@ -244,25 +267,12 @@ HBITMAP _APictureDevice::getBitmap()
         setSize(size.h, size.v);
         return bitmap;
     }
-    if (spec.flags != kPictureEmpty && (spec.flags & kPictureFile)) {
-        if (spec.flags & kPictureUnsupported) {
-            ANotImplemented error(kFdrawUnit, 1837);
-            reportError(error);
-            error.raise();
-        }
-        ADibFileReader reader(spec.file, spec.flags);
-        load(reader);
-        return bitmap;
-    }
-    if (spec.flags != kPictureEmpty && (spec.flags & kPictureSystem)) {
+    if (isSystemPicture(spec)) {
         bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(spec.resourceName.number()));
         if (bitmap)
             return bitmap;
     }
-    if (!AResource(RT_BITMAP, spec.resourceName).exists())
-        refuse(__LINE__);
-    ADibResourceReader reader(spec.resourceName);
-    load(reader);
+    load(*openPicture(spec));
     return bitmap;
 }
 
@@ -283,6 +293,13 @@ APoint _APictureDevice::getCellSize()
 {
     if (!sizeValid) {
         check(owner != nullptr, 1938);
+        // Layout needs only the size: the header gives it, and the picture is decoded
+        // when it is first drawn.
+        if (!isPrinter && !bitmap && !mask && !isSystemPicture(owner->spec)) {
+            const std::unique_ptr<ADibReader> reader = openPicture(owner->spec);
+            setSize(reader->width, std::abs(reader->height));
+            return APoint(cellWidth, cellHeight);
+        }
         HBITMAP source = mask ? mask : getBitmap();
         if (source) {
             SIZE size = bitmapSize(source, 1948);
@@ -510,8 +527,15 @@ HPALETTE _APicture::getPalette()
     return palette;
 }
 
+void _APicture::decode()
+{
+    if (!bits && !screen.bitmap && !screen.maskedImage && currentContext())
+        screen.getBitmap();
+}
+
 HGLOBAL _APicture::copyBits()
 {
+    decode();
     if (!bits)
         return nullptr;
     const SIZE_T size = GlobalSize(bits);
@@ -526,6 +550,8 @@ HGLOBAL _APicture::copyBits()
 
 void _APicture::drawCell(const ARect& destination, const ARect* source, int16_t cell, int16_t mode)
 {
+    // A stretched or printed cell is drawn from the decoded bits.
+    decode();
     const ARect whole = cellRect(cell);
     ARect from = whole;
     if (source) {
@@ -688,6 +714,7 @@ bool _APicture::drawTileBlocks(const ARect& covered, const APoint& tile, int16_t
 
 void _APicture::writeBmp(AFile& out)
 {
+    decode();
     if (!bits)
         return;
     AHandleLock dib(bits);

@@ -115,7 +115,7 @@ public:
     HBITMAP getBitmap(bool printer);
     HPALETTE getPalette();
     HGLOBAL copyBits();
-    // Writes the picture as a BMP file; nothing when it has no decoded bits.
+    // Writes the picture as a BMP file, decoding it first; nothing for a system bitmap.
     void writeBmp(AFile& file);
 
     int16_t refCount = 0;
@@ -134,6 +134,8 @@ private:
     _APicture(const _APicture&) = delete;
     _APicture& operator=(const _APicture&) = delete;
     ARect cellRect(int16_t cell);
+    // The size comes from the header alone: the picture is decoded when first needed.
+    void decode();
     bool drawTileBlocks(const ARect& covered, const APoint& tile, int16_t cell, int16_t mode);
 
     static _APicture* sFirst;

@@ -747,4 +747,111 @@ TEST_F(PictureFiles, ABitmapGivesBackItsRowsAndScalesToADevice)
     ReleaseDC(nullptr, screen);
 }
 
+// ---- Sizes from headers -----------------------------------------------------------------
+
+// Layout asks a picture for its size long before it is drawn, if ever: the size comes from
+// the header, and nothing is decoded until the picture is drawn.
+TEST_F(PictureFiles, TheSizeComesFromTheHeaderAlone)
+{
+    const std::string source = make("h.png", "-seed 5 -size 30x14 plasma: -type TrueColor");
+    const std::string palette8 =
+        vqtest::TempDir::read(make("h8.bmp", source + " -colors 40 -type Palette -compress none BMP3:"));
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int16_t cells; // rows << 8 | columns
+        APoint cell;
+    };
+    const Case cases[] = {
+        {"8-bit BMP", palette8, 0, APoint(30, 14)},
+        {"8-bit BMP, two columns", palette8, 0x0102, APoint(15, 14)},
+        {"top-down BMP", topDown(vqtest::TempDir::read(make("h24.bmp", source + " -type TrueColor BMP3:"))),
+         0, APoint(30, 14)},
+        {"run-length BMP",
+         vqtest::TempDir::read(make("hr.bmp", source + " -colors 40 -type Palette -compress RLE BMP3:")), 0,
+         APoint(30, 14)},
+        {"BMP with a 124-byte header",
+         vqtest::TempDir::read(make("h5.bmp", source + " -type TrueColor BMP:")), 0x0201, APoint(30, 7)},
+        {"own bitmap", ownFromBmp(palette8).bytes, 0, APoint(30, 14)},
+        {"baseline JPEG", vqtest::TempDir::read(make("h.jpg", source + " -quality 70")), 0, APoint(30, 14)},
+        {"progressive JPEG", vqtest::TempDir::read(make("hp.jpg", source + " -interlace JPEG")), 0x0203,
+         APoint(10, 7)},
+        {"grey JPEG", vqtest::TempDir::read(make("hg.jpg", source + " -colorspace Gray")), 0, APoint(30, 14)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("size" + std::to_string(n++), c.bytes);
+        APicture picture(APictureSpec(APath(windowsPath(path).c_str()), ARange{0, 0}, 0, c.cells));
+        EXPECT_EQ(picture->screen.getCellSize(), c.cell) << c.what;
+        EXPECT_EQ(picture->screen.bitmap, nullptr) << c.what << ": decoded for its size";
+        EXPECT_EQ(picture->bits, nullptr) << c.what << ": decoded for its size";
+        // Drawn, or copied out, it is decoded, and the size stays.
+        const std::string written = path + ".bmp";
+        AFile file(AFileSpec(APath(windowsPath(written).c_str()), 1, nullptr, 0), "wb");
+        picture->writeBmp(file);
+        file.close();
+        EXPECT_NE(picture->bits, nullptr) << c.what;
+        EXPECT_EQ(picture->screen.getCellSize(), c.cell) << c.what;
+        EXPECT_EQ(vqtest::commandOutput("identify -format %wx%h " + written), "30x14") << c.what;
+    }
+}
+
+// A header cut short or out of any form is refused when the size is asked, with an error
+// the caller can report: no read past the end, no picture of a made-up size.
+TEST_F(PictureFiles, DamagedHeadersAreRefusedWhenTheSizeIsAsked)
+{
+    const std::string source = make("d.png", "-seed 7 -size 16x9 plasma: -type TrueColor");
+    const std::string bmp =
+        vqtest::TempDir::read(make("d8.bmp", source + " -colors 20 -type Palette -compress none BMP3:"));
+    const std::string jpeg = vqtest::TempDir::read(make("d.jpg", source + " -quality 70"));
+    const OwnBitmap own = ownFromBmp(bmp);
+    auto with = [](std::string b, size_t at, uint32_t v) {
+        put32(b, at, v);
+        return b;
+    };
+    const size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    std::string ownWider = own.bytes;
+    // The PNG's IHDR width (big-endian, after the signature, length and type).
+    ownWider[own.prefix.size() + 19] = static_cast<char>(ownWider[own.prefix.size() + 19] + 1);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"only the file header", bmp.substr(0, 14)},
+        {"cut in the info header", bmp.substr(0, 30)},
+        {"a header size past any form", with(bmp, 14, 200)},
+        {"a zero height", with(bmp, 22, 0)},
+        {"a negative width", with(bmp, 18, 0xFFFFFFF0u)},
+        {"JPEG cut before its frame", jpeg.substr(0, sof)},
+        {"JPEG frame of no width",
+         [&] {
+             std::string b = jpeg;
+             b[sof + 7] = b[sof + 8] = 0;
+             return b;
+         }()},
+        {"own bitmap cut before its IHDR", own.bytes.substr(0, own.prefix.size() + 20)},
+        {"own bitmap whose IHDR is wider", ownWider},
+        {"neither BMP nor JPEG", "GIF89a" + std::string(60, '\0')},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("dh" + std::to_string(n++), c.bytes);
+        APicture picture(APictureSpec(APath(windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        bool refusedSize = false;
+        try {
+            picture->screen.getCellSize();
+        } catch (const AError&) {
+            refusedSize = true;
+            setCurrentError(nullptr);
+        }
+        EXPECT_TRUE(refusedSize) << c.what;
+        EXPECT_EQ(picture->screen.sizeValid, 0) << c.what;
+    }
+}
+
 } // namespace
