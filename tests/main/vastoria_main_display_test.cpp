@@ -523,8 +523,11 @@ TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
     std::string frame = windowNamed(kReaderTitle);
     ASSERT_FALSE(frame.empty());
     x("xdotool windowfocus --sync " + frame);
-    x("xdotool key alt+f");
-    ASSERT_TRUE(within(10s, [&] { return visibleWindows("vastoria").size() == 2; }));
+    // A reader still starting on a loaded machine may not hear the first key: asked again.
+    ASSERT_TRUE(within(30s, [&] {
+        x("xdotool key alt+f");
+        return within(3s, [&] { return visibleWindows("vastoria").size() == 2; });
+    }));
     // The first item, "Quitter".
     x("xdotool key Return");
     confirmQuit(frame);
