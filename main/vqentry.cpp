@@ -7,10 +7,14 @@
 #include "online/jqhttp.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
+#include "panes/atlas3d/atlad3d.h"
 #include "panes/complweb/ComplWebPane.h"
 #include "panes/panesinstall.h"
 #include "print/fprinter.h"
 #include "print/gexport_writers.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 void installLayerHooks()
 {
@@ -25,4 +29,11 @@ void installLayerHooks()
     setHomePageSaver(saveComplementPage);
     // The product's classes that layout templates name.
     AProductClassesInstall();
+    // The 3D atlas's ports as the atlas program reads them ("commands:reader"), so that
+    // readers started side by side each listen on a port of their own.
+    if (const char* ports = std::getenv("VQ_ATLAS_PORTS")) {
+        int atlasPort = AAtlasLink::kAtlasPort, serverPort = AAtlasLink::kServerPort;
+        if (std::sscanf(ports, "%d:%d", &atlasPort, &serverPort) == 2)
+            AAtlasLink::setPorts(atlasPort, serverPort);
+    }
 }

@@ -45,14 +45,15 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 
 // A start on the sample at the most detailed trace level leaves a log without any error:
 // every picture the home screen names is there, the start's own lines come first, and
-// every object made is gone again at the end.
+// every object made is gone again at the end. The 3D atlas's link listens on a port the
+// system picks: another reader of the test run may hold the usual one.
 TEST(InstalledProgram, AStartOnTheSampleLogsNoError)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
-        "' '" VQ_BUILD_DIR "/vastoria' -d5 > /dev/null 2>&1";
+        "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' -d5 > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
