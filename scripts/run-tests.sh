@@ -30,7 +30,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
-step "tests" ctest --output-on-failure --no-tests=error -j "$jobs"
+step "tests" ctest --output-on-failure --no-tests=error -j "$jobs" -E '^tour\.'
+# The tour drives the reader on a real display, where a movie's player may start too late
+# for a step's bound on a loaded machine: a group that fails runs once more, and says so.
+step "tour" ctest --output-on-failure --no-tests=error -j "$jobs" -R '^tour\.' --repeat until-pass:2
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

@@ -470,6 +470,8 @@ movie_holds() {
 # times at most): the theme's documents are listed under the count line.
 choose_theme() {
   [ -n "$failed" ] && return 1
+  # The movie shown first (its glossary band); the player's first start is slow.
+  movie_holds 256 480 986 620 783C8C 5000
   local try limit=150
   for try in 1 2 3; do
     xdotool mousemove 590 410
@@ -477,6 +479,19 @@ choose_theme() {
     poll dark_at_least 0 352 225 740 60 && return 0
   done
   fail "no theme's documents were listed (${seen:-?} dark pixels)"
+}
+# geo_room: the geography room chosen in the rooms pop-up until its movie shows (a pick the
+# loaded player missed is made again, three times at most).
+geo_room() {
+  [ -n "$failed" ] && return 1
+  local try limit=300
+  for try in 1 2 3; do
+    home
+    menu 104 58 164
+    [ -n "$failed" ] && return 1
+    poll colour_at_least 256 140 986 690 2850A0 5000 && return 0
+  done
+  fail "the geography room's movie never showed (${seen:-?} pixels)"
 }
 # titled_room: the room's screen with its title in the top band and the arts room's movie
 # in the room's colour.
