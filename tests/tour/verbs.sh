@@ -551,9 +551,7 @@ other_reader_window() {
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     [ "${HEIGHT:-0}" -gt 40 ] || continue
     shown_window=$id
-    grab
-    seen=$(dark_count "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT - 40)))
-    [ "${seen:-0}" -ge 50 ] 2>/dev/null && return 0
+    dark_at_least "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT - 40)) 50 && return 0
   done
   return 1
 }
