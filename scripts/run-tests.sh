@@ -33,7 +33,9 @@ cd build/test
 step "tests" ctest --output-on-failure --no-tests=error -j "$jobs" -E '^tour\.'
 # The tour drives the reader on a real display, where a movie's player may start too late
 # for a step's bound on a loaded machine: a group that fails runs once more, and says so.
-step "tour" ctest --output-on-failure --no-tests=error -j "$jobs" -R '^tour\.' --repeat until-pass:2
+# A group mostly waits for the screen (about half a core each): two groups a core keep the
+# cores busy where one a core would leave half of them idle.
+step "tour" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -R '^tour\.' --repeat until-pass:2
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

@@ -31,8 +31,8 @@ packages=(
   gstreamer1.0-tools
   # outside oracles and corpora used by the tests
   openssl netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
-  # the real display's tests: an X server of their own, input, screenshots, the clipboard
-  xvfb xauth xdotool xclip x11-utils
+  # the real display's tests: an X server of their own, input, screenshots, the clipboard; the tour reads the screen through Xlib
+  xvfb xauth xdotool xclip x11-utils libx11-dev
 )
 
 # The Flash player comes from npm: npm itself from Debian when the machine has none.

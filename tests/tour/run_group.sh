@@ -3,12 +3,14 @@
 # HOME and XDG folders in a scratch folder, the PDF printer's file and the loudspeakers' WAV
 # file beside the group's notes, and the sample's online service (tools/vqservice) on a free port of 127.0.0.1, with a
 # certificate of an authority made for the run that the reader is told to trust.
-# Usage: run_group.sh READER GROUP TOURDIR SERVICE
+# Usage: run_group.sh READER GROUP TOURDIR SERVICE PROBE
 set -u
 reader=$1
 group=$2
 out=$3/$group
 service=${4:-}
+# The program that takes and counts the screen's pixels (screen_probe.cpp).
+export TOUR_PROBE=${5:?the screen probe program}
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out"
 mkdir -p "$out"

@@ -27,6 +27,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   failed=
   why=
   step=$id
+  began=$SECONDS
   limit=$pass_limit
   [ "$state" = pass ] || limit=100
   # Each step starts with the reader up (started again after a failed step), then plays its
@@ -42,6 +43,9 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
     outcome=fail
   fi
   echo "$id $outcome ${why}" >>"$results"
+  # What each step took, the reader's start after a failed one included: where a group's
+  # time goes.
+  echo "tour: step $id took $((SECONDS - began)) s" >>"$out/events"
   case "$state:$outcome" in
     pass:pass) echo "tour: step $id passes" ;;
     pass:fail)

@@ -14,30 +14,18 @@ fail() {
   echo "$step failed: $*" >>"$out/events"
   return 1
 }
-# The screen into $out/now.ppm.
-grab() { import -window root "$out/now.ppm" 2>/dev/null; }
+# The screen into $out/now.ppm (screen_probe.cpp: the tour polls it several times a second).
+grab() { "$TOUR_PROBE" grab "$out/now.ppm"; }
 geometry_of() { echo "$(($3 - $1))x$(($4 - $2))+$1+$2"; }
 # Pixels of the region that differ between the marked screen (or the one marked NAME) and now.
 region_diff() {
-  local g
-  g=$(geometry_of "$1" "$2" "$3" "$4")
-  compare -metric AE "$out/${5:-mark}.ppm[$g]" "$out/now.ppm[$g]" null: 2>&1 | cut -d' ' -f1
+  "$TOUR_PROBE" diff "$out/${5:-mark}.ppm" "$out/now.ppm" "$1" "$2" "$3" "$4"
 }
 # Pixels of the region that have the colour RRGGBB now.
-colour_count() {
-  local g
-  g=$(geometry_of "$1" "$2" "$3" "$4")
-  # The pixels whose difference from the colour is zero in every channel: recolouring in two
-  # passes would count the whole region when the colour is black.
-  convert "$out/now.ppm[$g]" \( +clone -fill "#$5" -colorize 100 \) -compose difference -composite \
-    -separate -evaluate-sequence max -threshold 0 -negate -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
+colour_count() { "$TOUR_PROBE" colour "$out/now.ppm" "$1" "$2" "$3" "$4" "$5"; }
 # Pixels of the region (of the screen now, or of the file) darker than 40 % grey: text drawn
 # on a light box.
-dark_count() {
-  convert "${5:-$out/now.ppm}[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace Gray -threshold 40% \
-    -format '%[fx:int((1-mean)*w*h+0.5)]' info: 2>/dev/null
-}
+dark_count() { "$TOUR_PROBE" dark "${5:-$out/now.ppm}" "$1" "$2" "$3" "$4"; }
 dark_at_least() {
   grab
   seen=$(dark_count "$1" "$2" "$3" "$4")
@@ -45,12 +33,19 @@ dark_at_least() {
 }
 # poll COMMAND [ARG...]: runs the command until it succeeds, for at most $limit tenths of a
 # second (a screenshot and its comparison take a good part of a second on a loaded machine).
+# Most waits end within a second; a longer one (a movie's player starting, a step expected to
+# fail) looks less often, since each look costs a screenshot the reader's cores pay for.
 poll() {
-  local end=$((SECONDS + (limit + 9) / 10))
+  local start=$SECONDS end=$((SECONDS + (limit + 9) / 10)) pause
   while :; do
     "$@" && return 0
     [ "$SECONDS" -ge "$end" ] && return 1
-    sleep 0.1
+    case $((SECONDS - start)) in
+      0 | 1) pause=0.1 ;;
+      [2-9]) pause=0.3 ;;
+      *) pause=0.6 ;;
+    esac
+    sleep $pause
   done
 }
 # Predicates the checks poll; each leaves what it saw in $seen.
@@ -267,7 +262,7 @@ settle() {
     cp "$out/now.ppm" "$out/settle.ppm"
     sleep 0.3
     grab
-    n=$(compare -metric AE "$out/settle.ppm" "$out/now.ppm" null: 2>&1 | cut -d' ' -f1)
+    n=$("$TOUR_PROBE" diff "$out/settle.ppm" "$out/now.ppm" 0 0 99999 99999)
     [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
   done
 }

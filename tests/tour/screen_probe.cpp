@@ -1,0 +1,238 @@
+// The tour's eyes: takes the X display's screen into a PPM file and counts pixels of a region
+// of such files. The tour polls the screen several times a second while it waits for the
+// reader; one small process per poll keeps its waiting cheap beside the reader it watches.
+//
+//   screen_probe grab OUT.ppm                   the root window, written whole then renamed
+//   screen_probe diff A.ppm B.ppm L T R B       pixels of the region that differ
+//   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour
+//   screen_probe dark FILE L T R B              pixels of the region darker than 40 % grey
+//
+// A region is [L, R) x [T, B), cut to the picture. A count goes to the standard output; a
+// file that cannot be read or written ends the program with status 2 and says why.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A picture's pixels as 8-bit RGB: the mapped file's own bytes where it holds them so, or a
+// copy made from 16-bit samples. Only the rows a count reads are ever brought in.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    const uint8_t* pixels = nullptr;
+    std::vector<uint8_t> copy;
+    void* mapped = MAP_FAILED;
+    size_t mappedSize = 0;
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture()
+    {
+        if (mapped != MAP_FAILED)
+            munmap(mapped, mappedSize);
+    }
+    const uint8_t* at(int x, int y) const { return pixels + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+[[noreturn]] void quit(const std::string& why)
+{
+    std::fprintf(stderr, "screen_probe: %s\n", why.c_str());
+    std::exit(2);
+}
+
+// A number of a PPM header at *pos, after blanks and comments; -1 when there is none.
+int headerNumber(const uint8_t* bytes, size_t size, size_t* pos)
+{
+    while (*pos < size && (bytes[*pos] == '#' || bytes[*pos] == ' ' || bytes[*pos] == '\t' ||
+                           bytes[*pos] == '\n' || bytes[*pos] == '\r')) {
+        if (bytes[*pos] == '#')
+            while (*pos < size && bytes[*pos] != '\n')
+                ++*pos;
+        else
+            ++*pos;
+    }
+    int n = 0;
+    int digits = 0;
+    while (*pos < size && bytes[*pos] >= '0' && bytes[*pos] <= '9' && digits < 9) {
+        n = n * 10 + (bytes[*pos] - '0');
+        ++digits;
+        ++*pos;
+    }
+    return digits ? n : -1;
+}
+
+void readPpm(const std::string& path, Picture* p)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        quit("cannot read " + path);
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+        p->mappedSize = static_cast<size_t>(info.st_size);
+        p->mapped = mmap(nullptr, p->mappedSize, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
+    if (p->mapped == MAP_FAILED)
+        quit("cannot read " + path);
+    const auto* bytes = static_cast<const uint8_t*>(p->mapped);
+    const size_t size = p->mappedSize;
+    size_t pos = 2;
+    bool ok = size > 2 && bytes[0] == 'P' && bytes[1] == '6';
+    int maxval = 0;
+    if (ok) {
+        p->width = headerNumber(bytes, size, &pos);
+        p->height = headerNumber(bytes, size, &pos);
+        maxval = headerNumber(bytes, size, &pos);
+        ++pos;  // the one blank after the largest value
+        ok = p->width > 0 && p->height > 0 && p->width <= 16384 && p->height <= 16384 &&
+             (maxval == 255 || maxval == 65535);
+    }
+    const size_t samples = ok ? static_cast<size_t>(p->width) * p->height * 3 : 0;
+    if (ok && maxval == 255) {
+        ok = size >= pos + samples;
+        p->pixels = bytes + pos;
+    } else if (ok) {
+        // ImageMagick writes its screenshots with 16-bit samples, most significant byte first.
+        ok = size >= pos + samples * 2;
+        if (ok) {
+            p->copy.resize(samples);
+            for (size_t i = 0; i < samples; ++i)
+                p->copy[i] = static_cast<uint8_t>(((bytes[pos + i * 2] << 8 | bytes[pos + i * 2 + 1]) + 128) / 257);
+            p->pixels = p->copy.data();
+        }
+    }
+    if (!ok)
+        quit(path + " is not a whole PPM picture");
+}
+
+// The screen's rows converted one at a time into the file, which replaces OUT once whole.
+void grabScreen(const std::string& path)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        quit("cannot open the display");
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) {
+        XCloseDisplay(display);
+        quit("cannot read the screen");
+    }
+    const int width = attributes.width;
+    const int height = attributes.height;
+    // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other layout
+    // goes through the pixel-by-pixel path.
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+    const std::string part = path + ".part";
+    FILE* f = std::fopen(part.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok)
+        ok = std::fprintf(f, "P6\n%d %d\n255\n", width, height) > 0;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (int y = 0; ok && y < height; ++y) {
+        const auto* in = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
+        uint8_t* out = row.data();
+        for (int x = 0; x < width; ++x, out += 3) {
+            if (direct) {
+                out[0] = in[x * 4 + 2];
+                out[1] = in[x * 4 + 1];
+                out[2] = in[x * 4];
+            } else {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                out[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            }
+        }
+        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(part.c_str(), path.c_str()) != 0)
+        quit("cannot write " + path);
+}
+
+struct Area
+{
+    int left, top, right, bottom;
+};
+
+Area areaOf(char** args, const Picture& p)
+{
+    Area r{std::atoi(args[0]), std::atoi(args[1]), std::atoi(args[2]), std::atoi(args[3])};
+    r.left = r.left < 0 ? 0 : r.left;
+    r.top = r.top < 0 ? 0 : r.top;
+    r.right = r.right > p.width ? p.width : r.right;
+    r.bottom = r.bottom > p.height ? p.height : r.bottom;
+    return r;
+}
+
+template <typename Test> long countIn(const Picture& p, const Area& r, Test test)
+{
+    long n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += test(x, y) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string verb = argc > 1 ? argv[1] : "";
+    if (verb == "grab" && argc == 3) {
+        grabScreen(argv[2]);
+        return 0;
+    }
+    if (verb == "diff" && argc == 8) {
+        Picture a;
+        Picture b;
+        readPpm(argv[2], &a);
+        readPpm(argv[3], &b);
+        if (a.width != b.width || a.height != b.height)
+            quit("the two pictures are not of one size");
+        const Area r = areaOf(argv + 4, a);
+        std::printf("%ld\n", countIn(a, r, [&](int x, int y) { return std::memcmp(a.at(x, y), b.at(x, y), 3) != 0; }));
+        return 0;
+    }
+    if (verb == "colour" && argc == 8 && std::strlen(argv[7]) == 6) {
+        Picture p;
+        readPpm(argv[2], &p);
+        const Area r = areaOf(argv + 3, p);
+        const unsigned long colour = std::strtoul(argv[7], nullptr, 16);
+        const uint8_t want[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                 static_cast<uint8_t>(colour)};
+        std::printf("%ld\n", countIn(p, r, [&](int x, int y) { return std::memcmp(p.at(x, y), want, 3) == 0; }));
+        return 0;
+    }
+    if (verb == "dark" && argc == 7) {
+        Picture p;
+        readPpm(argv[2], &p);
+        const Area r = areaOf(argv + 3, p);
+        // Rec. 709 luma of the stored values, as ImageMagick's grey does; 40 % of 255 is 102.
+        std::printf("%ld\n", countIn(p, r, [&](int x, int y) {
+                        const uint8_t* c = p.at(x, y);
+                        return 0.212656 * c[0] + 0.715158 * c[1] + 0.072186 * c[2] <= 102.0;
+                    }));
+        return 0;
+    }
+    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB | dark FILE L T R B");
+}
