@@ -473,19 +473,12 @@ TEST_F(SampleArticlePrintTest, ThePreviewDrawsThePageWhereThePdfPrintsIt)
     delete sheet;
 
     print(1, true);
-    const std::string prefix = dir.file("page");
-    ASSERT_EQ(
-        std::system(("pdftoppm -r 72 -gray -singlefile -f 1 -l 1 '" + pdf + "' '" + prefix + "'").c_str()),
-        0);
-    const std::string picture = vqtest::TempDir::read(prefix + ".pgm");
-    int w = 0, h = 0, maxValue = 0, used = 0;
-    ASSERT_EQ(std::sscanf(picture.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3);
-    ASSERT_GE(picture.size(), static_cast<size_t>(used + 1) + static_cast<size_t>(w) * h);
-    const auto* px = reinterpret_cast<const unsigned char*>(picture.data() + used + 1);
+    const printtest::GreyPage page = printtest::greyPageOf(pdf, 1, dir);
+    ASSERT_GT(page.width, 0);
     std::vector<uint8_t> printed(static_cast<size_t>(width * height));
-    for (int y = 0; y < height && y + dy < h; ++y)
-        for (int x = 0; x < width && x + dx < w; ++x)
-            printed[static_cast<size_t>(y * width + x)] = px[(y + dy) * w + x + dx] < 128;
+    for (int y = 0; y < height && y + dy < page.height; ++y)
+        for (int x = 0; x < width && x + dx < page.width; ++x)
+            printed[static_cast<size_t>(y * width + x)] = page.dark(x + dx, y + dy);
 
     const std::vector<InkLine> expected = inkLines(printed, width, height);
     const std::vector<InkLine> drawn = inkLines(shown, width, height);
@@ -523,21 +516,14 @@ TEST_F(SampleArticlePrintTest, SearchHitsPrintAsPlainTextNotAsBlackBoxes)
     print(1, true);
     const std::vector<std::vector<printtest::Word>> pages = printtest::pagesOf(pdf);
     ASSERT_FALSE(pages.empty());
-    const std::string prefix = dir.file("hits");
-    ASSERT_EQ(
-        std::system(("pdftoppm -r 72 -gray -singlefile -f 1 -l 1 '" + pdf + "' '" + prefix + "'").c_str()),
-        0);
-    const std::string picture = vqtest::TempDir::read(prefix + ".pgm");
-    int w = 0, h = 0, maxValue = 0, used = 0;
-    ASSERT_EQ(std::sscanf(picture.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3);
-    ASSERT_GE(picture.size(), static_cast<size_t>(used + 1) + static_cast<size_t>(w) * h);
-    const auto* px = reinterpret_cast<const unsigned char*>(picture.data() + used + 1);
+    const printtest::GreyPage page = printtest::greyPageOf(pdf, 1, dir);
+    ASSERT_GT(page.width, 0);
     // The share of dark pixels in a word's box.
     const auto ink = [&](const printtest::Word& word) {
         int dark = 0, all = 0;
-        for (int y = int(word.yMin) + 1; y < int(word.yMax) && y < h; ++y)
-            for (int x = int(word.xMin) + 1; x < int(word.xMax) && x < w; ++x, ++all)
-                dark += px[y * w + x] < 128;
+        for (int y = int(word.yMin) + 1; y < int(word.yMax) && y < page.height; ++y)
+            for (int x = int(word.xMin) + 1; x < int(word.xMax) && x < page.width; ++x, ++all)
+                dark += page.dark(x, y);
         return all ? double(dark) / all : 0.0;
     };
     const std::vector<printtest::Word>& words = pages[0];
