@@ -154,6 +154,14 @@ void ADataRun::drawBackground(ARunDrawContext& context)
 {
     if (fBackColor & 0x80000000u)
         return;
+    // On paper the text prints black unless the renderer keeps its colours: a hit's marking
+    // would print as a black box hiding its word, so a hit prints as plain text.
+    if (context.fPrinting && context.fOwner && !(context.fOwner->fSettings & 0x8000) &&
+        context.fOwner->fSelectedBackStyle > 0) {
+        AFragment* marked = fragment();
+        if (marked && (marked->fFlags & 0x0001))
+            return;
+    }
     ARect box(fMetrics.x, -context.fAscent, fMetrics.x + fMetrics.width, context.fDescent);
     box.offsetBy(context.fOrigin);
     context.fContext->fillRect(box, fBackColor);

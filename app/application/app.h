@@ -124,6 +124,10 @@ public:
     // The first step of the tear-down: the online documents go, the history is written
     // back, then the children are detached.
     void detachAll() override;
+    // The application's close: the media windows' map forgets every entry (the windows are
+    // the frame's children and go with it), then the framework's close of a component.
+    void close();
+    void willBeRemoved() override { close(); }
 
     // --- shared objects ---
     AVQDataManager* makeDataManager(JQDocBase* base);

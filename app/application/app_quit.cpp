@@ -9,9 +9,10 @@
 
 namespace {
 
-// The credits stay up until a click, a second at most: the reader asked to quit, and
-// nothing is to keep it waiting. Between looks at the mouse the thread sleeps.
-constexpr uint32_t kCreditsTime = 1000;
+// The credits stay up until a click, a quarter of a second at most: the reader asked to
+// quit, and nothing is to keep it waiting. The picture stays on screen while the program
+// then ends, so it is still seen. Between looks at the mouse the thread sleeps.
+constexpr uint32_t kCreditsTime = 250;
 constexpr DWORD kCreditsPoll = 10;
 constexpr int16_t kCreditsCursor = 120;
 constexpr UINT kNoMessage = WM_APP + 0x3FFF;

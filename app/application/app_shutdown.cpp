@@ -23,6 +23,13 @@ void TheApp::detachAll()
     AQuickTimeApp::detachAll();
 }
 
+void TheApp::close()
+{
+    // No later look-up may reach a media window while the tree is being taken down.
+    fMediaWindows.clear();
+    AQuickTimeApp::willBeRemoved();
+}
+
 void TheApp::detachFromParent()
 {
     // The palette entry and its picture live from the attach step to the end of the run.

@@ -48,6 +48,15 @@ void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane
 {
     if (!gApp)
         return;
+    // Asked for with no document shown, the window has only the stored notes to show: with
+    // none, it would open empty and take nothing, so the reader only hears a beep.
+    if (docRef < 0 && note < 0) {
+        store().removeEmptyLists();
+        if (store().documentCount() == 0) {
+            beep(0);
+            return;
+        }
+    }
     // One window at a time: a second one would bind the same commands as the first. The
     // open one stores its text and turns to the note asked for.
     NotePane* window = nullptr;

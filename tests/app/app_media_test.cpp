@@ -207,6 +207,39 @@ TEST_F(MediaWindows, AWindowThatGoesAwayLeavesTheMap)
     EXPECT_EQ(windows(), (Windows{{5, 0}}));
 }
 
+// The application's close forgets the media windows without closing them (the frame owns
+// them), then closes as a component does: what follows the application hears change 9.
+TEST_F(MediaWindows, TheApplicationsCloseForgetsTheWindowsWithoutClosingThem)
+{
+    class Follower : public AComponent
+    {
+    public:
+        Follower() : AComponent(nullptr, 1) {}
+        void update(AComponent* source, AChangeSet& codes) override
+        {
+            removed = removed || hasChangeCode(codes, 9);
+            AComponent::update(source, codes);
+        }
+        bool removed = false;
+    };
+    app->openMediaDoc(12, 0, 1);
+    app->openMediaDoc(13, 0, 1);
+    ASSERT_EQ(windows().size(), 2u);
+    auto* follower = initObject(new Follower());
+    app->addDependent(follower);
+    panes.log.clear();
+
+    app->close();
+    app->processChanges();
+    EXPECT_TRUE(windows().empty());
+    EXPECT_EQ(panes.log, Log{}) << "a window was stopped or closed";
+    EXPECT_TRUE(made(0)->window()->isShown());
+    EXPECT_TRUE(made(1)->window()->isShown());
+    EXPECT_TRUE(follower->removed);
+    app->removeDependent(follower);
+    deleteObject(follower);
+}
+
 // The zoom at which the media's longer side fills the same side of the area: the quotient
 // first, truncated; a square uses the height; no size gives 100.
 TEST(FitScalePercent, FitsTheLongerSide)

@@ -666,7 +666,7 @@ TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
     PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
     drain();
     EXPECT_TRUE(app->isQuitting());
-    EXPECT_LE(GetTickCount() - asked, 2000u);
+    EXPECT_LE(GetTickCount() - asked, 500u);
 }
 
 TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)

@@ -9,6 +9,7 @@
 
 #include "framework/fappli.h"
 #include "framework/fprintprofiles.h"
+#include "framework/fscroll.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "page_support.h"
@@ -172,9 +173,24 @@ TEST_F(ProductDialogsTest, ThePreviewCountsFitsAndSwitchesToFullSize)
     EXPECT_LT(fit, 100);
     EXPECT_EQ(dialog->getZoom(), fit);
     EXPECT_EQ(dialog->dispatchCommandStatus(1021, nullptr), 5);
+    // The whole page needs no scrolling; at full size the bar beside the page reaches its
+    // foot, where the page's bottom edge comes into view.
+    auto* bar = dynamic_cast<AScrollRange*>(dialog->getItem(9001));
+    ASSERT_NE(bar, nullptr) << "no scroll bar beside the page";
+    EXPECT_EQ(bar->fMax, bar->fMin);
     run(dialog, 1021);
     EXPECT_EQ(dialog->getZoom(), 100);
     EXPECT_EQ(dialog->dispatchCommandStatus(1021, nullptr), 1);
+    EXPECT_GT(bar->fMax, bar->fMin);
+    APreviewView* view = dialog->fPreviewView;
+    auto* scroller = objectCast<AScroller>(view->getParent());
+    ASSERT_NE(scroller, nullptr);
+    scroller->scroll(1, AScroller::kEnd, 0);
+    app->processPending();
+    EXPECT_EQ(bar->fValue, bar->fMax);
+    // The view's origin went down by what its window lacks of the page and its margin.
+    EXPECT_GT(view->getOrigin().v, 0);
+    EXPECT_GE(view->getOrigin().v + view->getVisibleSize().v, view->fPaperFrame.bottom);
     run(dialog, 1021);
     EXPECT_EQ(dialog->getZoom(), fit);
     EXPECT_EQ(dialog->fFitPage, 1);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "document/gfrag.h"
+#include "document/ghilite.h"
+#include "document/ghilite_words.h"
 #include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/gparser.h"
@@ -471,19 +473,12 @@ TEST_F(SampleArticlePrintTest, ThePreviewDrawsThePageWhereThePdfPrintsIt)
     delete sheet;
 
     print(1, true);
-    const std::string prefix = dir.file("page");
-    ASSERT_EQ(
-        std::system(("pdftoppm -r 72 -gray -singlefile -f 1 -l 1 '" + pdf + "' '" + prefix + "'").c_str()),
-        0);
-    const std::string picture = vqtest::TempDir::read(prefix + ".pgm");
-    int w = 0, h = 0, maxValue = 0, used = 0;
-    ASSERT_EQ(std::sscanf(picture.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used), 3);
-    ASSERT_GE(picture.size(), static_cast<size_t>(used + 1) + static_cast<size_t>(w) * h);
-    const auto* px = reinterpret_cast<const unsigned char*>(picture.data() + used + 1);
+    const printtest::GreyPage page = printtest::greyPageOf(pdf, 1, dir);
+    ASSERT_GT(page.width, 0);
     std::vector<uint8_t> printed(static_cast<size_t>(width * height));
-    for (int y = 0; y < height && y + dy < h; ++y)
-        for (int x = 0; x < width && x + dx < w; ++x)
-            printed[static_cast<size_t>(y * width + x)] = px[(y + dy) * w + x + dx] < 128;
+    for (int y = 0; y < height && y + dy < page.height; ++y)
+        for (int x = 0; x < width && x + dx < page.width; ++x)
+            printed[static_cast<size_t>(y * width + x)] = page.dark(x + dx, y + dy);
 
     const std::vector<InkLine> expected = inkLines(printed, width, height);
     const std::vector<InkLine> drawn = inkLines(shown, width, height);
@@ -497,6 +492,50 @@ TEST_F(SampleArticlePrintTest, ThePreviewDrawsThePageWhereThePdfPrintsIt)
         // Screen and printer glyphs differ a little in width: a line ends near its place.
         EXPECT_NEAR(drawn[i].right, expected[i].right, 12);
     }
+}
+
+// A search's hits print as plain text: on paper the text is black, and the hits' marking
+// background (the article pane's 3, 21) would hide each of them under a black box. The
+// printed page, read back through pdftotext and pdftoppm, shows each hit's word with no
+// more ink than the same word's unmarked neighbours have.
+TEST_F(SampleArticlePrintTest, SearchHitsPrintAsPlainTextNotAsBlackBoxes)
+{
+    auto* renderer = dynamic_cast<ATextList*>(view->getRendererLayer()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    auto* fragments = new AFragParser('/');
+    fragments->setFragmentMaker(new ATableFragMaker('*'));
+    auto* reader = new AStringReader(article.text.c_str(), static_cast<int32_t>(article.text.size()));
+    auto* hits = new AHiliteSet(new AWordHilite("France", " .,;:'()\n", ATextFilter()));
+    renderer->setModel(new ADocModel(new ATextParser(reader), fragments, hits));
+    renderer->fLayoutValues[0] = 3;
+    renderer->fLayoutValues[1] = 21;
+    renderer->fLayoutValues[2] = -1;
+    renderer->layout();
+    app->processPending();
+
+    print(1, true);
+    const std::vector<std::vector<printtest::Word>> pages = printtest::pagesOf(pdf);
+    ASSERT_FALSE(pages.empty());
+    const printtest::GreyPage page = printtest::greyPageOf(pdf, 1, dir);
+    ASSERT_GT(page.width, 0);
+    // The share of dark pixels in a word's box.
+    const auto ink = [&](const printtest::Word& word) {
+        int dark = 0, all = 0;
+        for (int y = int(word.yMin) + 1; y < int(word.yMax) && y < page.height; ++y)
+            for (int x = int(word.xMin) + 1; x < int(word.xMax) && x < page.width; ++x, ++all)
+                dark += page.dark(x, y);
+        return all ? double(dark) / all : 0.0;
+    };
+    const std::vector<printtest::Word>& words = pages[0];
+    const double headerLine = words[0].yMax;
+    int marked = 0;
+    for (const printtest::Word& word : words) {
+        if (word.yMin < headerLine || word.text.rfind("France", 0) != 0)
+            continue;
+        ++marked;
+        EXPECT_LT(ink(word), 0.5) << "a hit at " << word.xMin << "," << word.yMin << " prints as a box";
+    }
+    EXPECT_GT(marked, 0) << "the first page names France";
 }
 
 TEST_F(SampleArticlePrintTest, ARangePrintsItsPagesAsTheWholeArticleHasThem)

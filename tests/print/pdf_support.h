@@ -94,27 +94,45 @@ inline std::vector<std::string> sizesOf(const std::string& pdf)
     return sizes;
 }
 
-// The first row (in points, from the top) of the page's upper quarter that is dark across
-// more than half its width: a rule; -1 when there is none.
-inline int ruleRowOf(const std::string& pdf, int page, const vqtest::TempDir& dir)
+// A page of a PDF as pdftoppm draws it at 72 dpi in grey, one byte a pixel (a pixel a
+// point); empty when it cannot be drawn.
+struct GreyPage
 {
-    const std::string prefix = dir.file("rule");
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+    bool dark(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)] < 128; }
+};
+inline GreyPage greyPageOf(const std::string& pdf, int page, const vqtest::TempDir& dir)
+{
+    const std::string prefix = dir.file("grey");
     const std::string n = std::to_string(page);
     const std::string command =
         "pdftoppm -r 72 -gray -singlefile -f " + n + " -l " + n + " '" + pdf + "' '" + prefix + "'";
+    GreyPage out;
     if (std::system(command.c_str()) != 0)
-        return -1;
+        return out;
     const std::string image = vqtest::TempDir::read(prefix + ".pgm");
     int w = 0, h = 0, maxValue = 0, used = 0;
     if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &w, &h, &maxValue, &used) != 3 ||
         image.size() < static_cast<size_t>(used + 1) + static_cast<size_t>(w) * h)
-        return -1;
+        return out;
     const auto* px = reinterpret_cast<const unsigned char*>(image.data() + used + 1);
-    for (int y = 0; y < h / 4; ++y) {
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(px, px + static_cast<size_t>(w) * h);
+    return out;
+}
+
+// The first row (in points, from the top) of the page's upper quarter that is dark across
+// more than half its width: a rule; -1 when there is none.
+inline int ruleRowOf(const std::string& pdf, int page, const vqtest::TempDir& dir)
+{
+    const GreyPage grey = greyPageOf(pdf, page, dir);
+    for (int y = 0; y < grey.height / 4; ++y) {
         int dark = 0;
-        for (int x = 0; x < w; ++x)
-            dark += px[y * w + x] < 128;
-        if (dark > w / 2)
+        for (int x = 0; x < grey.width; ++x)
+            dark += grey.dark(x, y);
+        if (dark > grey.width / 2)
             return y;
     }
     return -1;

@@ -330,6 +330,32 @@ TEST_F(NotesWindow, TheNoteToolOpensTheWindowOnTheShownDocument)
     EXPECT_EQ(pane->fOwner, static_cast<AComponent*>(dock()->fDocPxrPane));
 }
 
+// The note tool with no document shown (the home screen): with no note stored it only
+// beeps and opens no empty window; with notes it opens on the first annotated document.
+TEST_F(NotesWindow, TheNoteToolWithNoDocumentShownBeepsOrShowsTheStoredNotes)
+{
+    frame()->doToolCommand(0, 0);
+    drain();
+    ASSERT_LT(frame()->fCurrentState->fDocNo, 0);
+    const size_t beepsBefore = vqtest::beeps().size();
+    frame()->doToolCommand(5, 2);
+    drain();
+    EXPECT_TRUE(windows().empty()) << "an empty notes window opened";
+    EXPECT_EQ(vqtest::beeps().size(), beepsBefore + 1);
+
+    anchor(4, kPostitArticleKind, 12);
+    closeWindows();
+    frame()->doToolCommand(0, 0);
+    drain();
+    frame()->doToolCommand(5, 2);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->fDocRef, 4);
+    EXPECT_GE(pane->fNoteNumber, 0);
+    EXPECT_EQ(vqtest::beeps().size(), beepsBefore + 1);
+}
+
 // The note tool on an article with no post-it yet, another document annotated: the window
 // shows that article with an empty page; closed untouched it makes nothing, and what the
 // reader types there becomes the article's first post-it, at its start, written by FERMER
