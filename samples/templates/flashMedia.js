@@ -83,7 +83,19 @@
     var parameters = variables.charAt(0) === "?" ? variables.substring(1) : variables;
     var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: background });
     if (stopped && loading && loading.then)
-      loading.then(function () { api.suspend(); });
+      loading.then(stillOnceDrawn);
+  }
+
+  // A movie that starts stopped rests on its first frame: the player draws it at the tick
+  // after the movie is read, so the movie is stilled only then.
+  function stillOnceDrawn() {
+    if (!api.metadata) {
+      window.requestAnimationFrame(stillOnceDrawn);
+      return;
+    }
+    window.requestAnimationFrame(function () {
+      window.requestAnimationFrame(function () { api.suspend(); });
+    });
   }
 
   // What the panes ask of the movie through script addresses.
