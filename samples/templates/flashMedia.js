@@ -24,6 +24,10 @@
     // A movie's FSCommands reach the page only with script access; the movies are the
     // reader's own, served from its folders, and the page opens no address itself.
     allowScriptAccess: true,
+    // A hidden page's movie is paused: the player's background ticker is a worker loaded
+    // from a blob address, which pages of the reader's scheme may not load, and a player
+    // waiting for its ticks never draws again.
+    backgroundExecutionMode: "none",
     logLevel: "error"
   };
 
@@ -79,12 +83,25 @@
     var parameters = variables.charAt(0) === "?" ? variables.substring(1) : variables;
     var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: background });
     if (stopped && loading && loading.then)
-      loading.then(function () { api.pause(); });
+      loading.then(stillOnceDrawn);
+  }
+
+  // A movie that starts stopped rests on its first frame: the player draws it at the tick
+  // after the movie is read, so the movie is stilled only then.
+  function stillOnceDrawn() {
+    if (!api.metadata) {
+      window.requestAnimationFrame(stillOnceDrawn);
+      return;
+    }
+    window.requestAnimationFrame(function () {
+      window.requestAnimationFrame(function () { api.suspend(); });
+    });
   }
 
   // What the panes ask of the movie through script addresses.
   window.play = function () { if (api) api.resume(); };
-  window.stopPlay = function () { if (api) api.pause(); };
+  // The player's interface stills a movie with suspend (it has no pause).
+  window.stopPlay = function () { if (api) api.suspend(); };
   window.stopAndRewind = function () { if (api) load(true, ""); };
   window.zoom = function (percent) {
     scale = percent > 0 ? percent : 100;

@@ -11,6 +11,7 @@
 #include "app/data/appdataVQ_fields.h"
 #include "app/data/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
+#include "app/lists/lo_array.h"
 #include "app/lists/lo_base.h"
 #include "app/lists/sfeeders_columns.h"
 #include "app/lists/sfeeders_concrete.h"
@@ -602,6 +603,63 @@ TEST_F(SampleDataSets, EveryRoomCommandOpensItsHomeMovieWhoseButtonsLeadToTheRoo
                       samplebase::kWorldMapKey);
     }
     EXPECT_EQ(TheApp::getRoomFSCommand(12).length(), 0) << "the themes' room is the classification's";
+}
+
+// The rooms of a theme: the first tab's page opens the room's dock on its own record's tree,
+// whose first level lists every article of the theme, in the base's order, and whose next
+// levels each list the article they are named after; the page the tab shows is written.
+TEST_F(SampleDataSets, ThemedRoomsListTheirArticlesUnderTheLevelsOfTheirTree)
+{
+    const struct
+    {
+        int16_t room;
+        const char* theme;
+    } kRooms[] = {{5, "g\xE9ographie"}, {6, "histoire"}, {9, "sciences"}, {11, "biographies"}};
+    // The documents of a level's key "0:N", a stored list of the links.
+    auto listed = [&](const std::string& key) {
+        std::vector<int32_t> docs;
+        if (key.rfind("0:", 0) != 0)
+            return docs;
+        ALoArray stored(manager->getListLine(0, std::atoi(key.c_str() + 2)).text());
+        for (int32_t i = 0; i < stored.fCount; ++i)
+            docs.push_back(stored.documentAt(i));
+        return docs;
+    };
+    for (const auto& room : kRooms) {
+        SCOPED_TRACE(room.room);
+        const AFSEntry page(pageKey(room.room, 1).c_str());
+        ASSERT_EQ(page.isEmpty(), 0);
+        EXPECT_EQ(page.fSalle, room.room);
+        EXPECT_STREQ(page.getSalleType().text(), "A");
+        EXPECT_EQ(page.fParam2, 0) << "the first level is the one chosen";
+        EXPECT_TRUE(std::filesystem::is_regular_file(base() + "/data/" + page.getFileName().text()));
+        std::vector<int32_t> theme;
+        for (size_t n = 0; n < articles.size(); ++n)
+            if (articles[n].theme == room.theme)
+                theme.push_back(int32_t(n));
+        ASSERT_GT(theme.size(), 1u);
+
+        std::istringstream tree(manager->getField(8, 0, page.fParam1).text());
+        std::string line;
+        ASSERT_TRUE(std::getline(tree, line));
+        ASSERT_NE(line.find('#'), std::string::npos);
+        EXPECT_NE(line[0], '\t');
+        EXPECT_EQ(listed(line.substr(line.find('#') + 1)), theme);
+        size_t levels = 0;
+        while (std::getline(tree, line)) {
+            if (line.empty())
+                continue;
+            const size_t mark = line.find('#');
+            ASSERT_NE(mark, std::string::npos) << line;
+            EXPECT_EQ(line[0], '\t') << line;
+            const std::vector<int32_t> docs = listed(line.substr(mark + 1));
+            ASSERT_EQ(docs.size(), 1u) << line;
+            EXPECT_NE(std::find(theme.begin(), theme.end(), docs[0]), theme.end()) << line;
+            EXPECT_EQ(articles[size_t(docs[0])].title, line.substr(1, mark - 1));
+            ++levels;
+        }
+        EXPECT_GT(levels, 0u);
+    }
 }
 
 // What the panes' owner is asked to make, recorded.

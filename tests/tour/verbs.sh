@@ -476,11 +476,12 @@ choose_theme() {
   fail "no theme's documents were listed (${seen:-?} dark pixels)"
 }
 # geo_room: the geography room chosen in the rooms pop-up until its movie shows (a pick the
-# loaded player missed is made again, three times at most).
+# loaded player missed is made again, twice at most).
 geo_room() {
   [ -n "$failed" ] && return 1
-  local try limit=300
-  for try in 1 2 3; do
+  # Each pick starts the player again: the first is given as long as its slowest start.
+  local try limit=900
+  for try in 1 2; do
     home
     menu 104 58 164
     [ -n "$failed" ] && return 1
@@ -736,6 +737,41 @@ glossary_word() {
   click 620 586
   changed 256 140 986 690 5000
   holds 256 140 986 690 FFFFFF 300000
+}
+
+# --- the thematic rooms' rows --------------------------------------------------------------
+
+# history_room_tab: the history room chosen in the rooms pop-up until its movie shows, then
+# its first tab's button pointed at and clicked (again while the new movie does not yet hear
+# the pointer): the room's dock lists the room's articles under its level.
+history_room_tab() {
+  [ -n "$failed" ] && return 1
+  # Each pick starts the player again: the first is given as long as its slowest start.
+  local try shown= limit=900
+  for try in 1 2; do
+    home
+    menu 104 58 184
+    [ -n "$failed" ] && return 1
+    poll colour_at_least 256 140 986 690 96641E 5000 && shown=1 && break
+  done
+  [ -n "$shown" ] || fail "the history room's movie never showed (${seen:-?} pixels)"
+  [ -n "$failed" ] && return 1
+  limit=150
+  for try in 1 2 3; do
+    xdotool mousemove 400 390
+    xdotool mousemove 410 400 click 1
+    poll dark_at_least 0 462 230 662 600 && return 0
+  done
+  fail "the room's dock listed no rows (${seen:-?} dark pixels)"
+}
+# room_row: the third row of the room's list (its third article) clicked: that article
+# replaces the one shown, title band and text.
+room_row() {
+  [ -n "$failed" ] && return 1
+  mark
+  click 80 512
+  changed 256 84 986 130 200
+  changed 256 140 986 690 2000
 }
 
 # --- the online service's verbs ------------------------------------------------------------

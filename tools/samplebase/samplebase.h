@@ -208,6 +208,18 @@ int32_t soundDocument(size_t articles, size_t pictures);
 // base's document after the articles' own lists (historyThemeList).
 std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles);
 int32_t historyThemeList(size_t articles);
+// The thematic rooms whose first tab lists a theme's articles in the room's dock: the room's
+// number and the theme. Each theme's list is a document of the link base after the
+// classification's "Histoire" (roomThemeList), its articles in the order of the base.
+struct RoomTheme
+{
+    int32_t room;
+    const char* theme;
+    const char* label;
+};
+const std::vector<RoomTheme>& roomThemes();
+std::vector<int32_t> roomThemeDocuments(const std::vector<Article>& articles, const char* theme);
+int32_t roomThemeList(size_t articles, size_t index);
 inline constexpr char kSoundLinkMark[] = "S:@SON@";
 // The article's text with its sound links given that number.
 std::string withSoundLinks(std::string text, int32_t soundDoc);

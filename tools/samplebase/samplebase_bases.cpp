@@ -258,6 +258,12 @@ std::string writeLinks(const std::vector<Article>& articles, const std::string& 
     if (history.size() != 3)
         return "too few history articles for the theme's list";
     lists.push_back(listText(history, *std::max_element(history.begin(), history.end())));
+    for (const RoomTheme& room : roomThemes()) {
+        const std::vector<int32_t> docs = roomThemeDocuments(articles, room.theme);
+        if (docs.size() < 2)
+            return std::string("too few articles for the room of ") + room.theme;
+        lists.push_back(listText(docs, docs.back()));
+    }
     return writeBase(folder, {{"liens", lists}});
 }
 
@@ -342,6 +348,31 @@ std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles)
 int32_t historyThemeList(size_t articles)
 {
     return int32_t(2 * articles);
+}
+
+const std::vector<RoomTheme>& roomThemes()
+{
+    static const std::vector<RoomTheme> rooms = {
+        {5, "g\xE9ographie", "Les paysages"},
+        {6, "histoire", "Les grandes dates"},
+        {9, "sciences", "Les d\xE9\x63ouvertes"},
+        {11, "biographies", "Les vies"},
+    };
+    return rooms;
+}
+
+std::vector<int32_t> roomThemeDocuments(const std::vector<Article>& articles, const char* theme)
+{
+    std::vector<int32_t> docs;
+    for (size_t n = 0; n < articles.size(); ++n)
+        if (articles[n].theme == theme)
+            docs.push_back(int32_t(n));
+    return docs;
+}
+
+int32_t roomThemeList(size_t articles, size_t index)
+{
+    return historyThemeList(articles) + 1 + int32_t(index);
 }
 
 Article cardOf(const Article& a)

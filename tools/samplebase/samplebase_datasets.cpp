@@ -655,6 +655,21 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                     "\n\tLes com\xE9"
                     "dies musicales#0:0\n\tLes films noirs#0:1\n\t\tLes d\xE9tectives#0:" +
                     an + "\nLe cin\xE9ma d'animation\n";
+    // The rooms of a theme: their first tab's page names its own record's tree, whose first
+    // level lists the theme's articles and whose next levels each one of them alone.
+    for (size_t k = 0; k < roomThemes().size(); ++k) {
+        const RoomTheme& room = roomThemes()[k];
+        const size_t record = size_t(room.room - 1) * 2;
+        const std::string name = roomPageName(room.room, 1);
+        fs[record] = number(room.room - 1) + ":HTML:1:" + roomPageKey(room.room, 1) +
+                     ":A:" + number(long(record)) + ":0:-1:salles/" + name + "/" + name + ".htm:0::Salle " +
+                     number(room.room) + ", onglet 1";
+        std::string tree = std::string(room.label) + "#0:" + number(long(roomThemeList(a, k))) + "\n";
+        const std::vector<int32_t> docs = roomThemeDocuments(articles, room.theme);
+        for (size_t d = 0; d < docs.size() && d < 3; ++d)
+            tree += "\t" + articles[size_t(docs[d])].title + "#0:" + number(long(a + size_t(docs[d]))) + "\n";
+        roomLevels[record] = tree;
+    }
 
     // The maps: France, then the atlas's; the atlas table's lines after them.
     const AtlasMapFields atlas = atlasMapFields(firstAtlasDoc);
