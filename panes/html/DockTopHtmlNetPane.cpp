@@ -14,6 +14,7 @@
 #include "browser/jqMozillaView.h"
 #include "document/gstyles.h"
 #include "document/gviews.h"
+#include "document/jqdocbase.h"
 #include "framework/fextras.h"
 #include "framework/fitems.h"
 #include "panes/docks/DockLCRPane.h"
@@ -51,6 +52,16 @@ int32_t netDocNumber(const AString& record)
         stored += *p == '#' ? "_JQ_" : AString(p, 1);
     const int32_t found = app->lookUpNetDoc(stored.text());
     return found >= 0 ? found : app->fNetDocs->addEntry(stored.text());
+}
+
+// The online service's base: the site the description names ("VQSITE", where the
+// installation's service lies), else the built-in one.
+AString serviceBase()
+{
+    AString site;
+    if (gDocBase)
+        gDocBase->lookupUserString(site, "VQSITE");
+    return site.length() > 0 ? site : AString(DockTopHtmlNetPane::kServiceBase);
 }
 
 } // namespace
@@ -218,7 +229,8 @@ void DockTopHtmlNetPane::updateAddress()
     fSiteFrame->setVisible(fOnPublisherSite == 1);
     fOtherFrame->setVisible(fOnPublisherSite != 1);
     // Every page outside the service shows the service's own address.
-    const AString shown = beginsWith(fUrl.text(), kServiceBase) ? fUrl : AString(kServiceBase);
+    const AString base = serviceBase();
+    const AString shown = beginsWith(fUrl.text(), base.text()) ? fUrl : base;
     AString text("//");
     text += fOnPublisherSite == 1 ? "/0" : "/1";
     text += TheApp::escapeChars(shown.text(), "/\\");
@@ -248,7 +260,7 @@ void DockTopHtmlNetPane::recordPage(const AString& title, const AString& address
         return;
     const AString record = address + ";" + title;
     if (fLoadedByProgram) {
-        if (!std::strstr(address.text(), kServiceBase))
+        if (!std::strstr(address.text(), serviceBase().text()))
             return;
         fLoadedByProgram = 0;
         fRecordedUrl = address;

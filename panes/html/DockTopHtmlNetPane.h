@@ -35,7 +35,8 @@ public:
         kForwardButton = 8005,
         kHistoryButton = 8052,
     };
-    // The online service whose pages the online pane shows, and the publisher's site.
+    // The online service whose pages the online pane shows when the description names no
+    // site ("VQSITE"), and the publisher's site.
     static const char kServiceBase[];
     static const char kPublisherSite[];
 

@@ -795,11 +795,19 @@ subscription_asked() {
   poll service_answered '/cgi/abonnement' || fail "the local service was never asked for the subscription"
 }
 # updates_answer: the update check went to the local service, which answered it, and its
-# page is drawn in the document area (the service's pages are black text on white).
+# page fills the web page screen (the left dock folded): the line of the answer, selected
+# with the pointer where the page draws it, is the service's (X's primary selection).
+selected_line() {
+  xdotool mousemove "$1" "$2" mousedown 1 mousemove $((($1 + $3) / 2)) "$2" mousemove "$3" "$2" \
+    mouseup 1 2>/dev/null
+  seen=$(xclip -o -selection primary 2>/dev/null)
+  [[ "$seen" == *"$4"* ]]
+}
 updates_answer() {
   [ -n "$failed" ] && return 1
   poll service_answered '/synchro' || fail "the local service was never asked for the update check"
-  shows_text 256 140 986 690 200
+  poll selected_line 36 220 600 'Votre édition est à jour' ||
+    fail "the update page's answer never showed where the page draws it (selected '${seen:0:60}')"
 }
 
 # --- the print preview's and the quit's verbs ---------------------------------------------

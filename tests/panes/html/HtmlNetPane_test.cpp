@@ -247,6 +247,44 @@ TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
     }
 }
 
+// An installation whose service lies elsewhere: its site's pages are the service's.
+class HtmlNetPaneLocalServiceTest : public HtmlNetPaneTest
+{
+protected:
+    std::string extraStrings() const override
+    {
+        std::string strings = HtmlNetPaneTest::extraStrings();
+        const std::string builtIn = DockTopHtmlNetPane::kServiceBase;
+        strings.replace(strings.find(builtIn), builtIn.size(), "https://127.0.0.1:8443");
+        return strings;
+    }
+};
+
+TEST_F(HtmlNetPaneLocalServiceTest, TheDescriptionsSiteIsTheService)
+{
+    struct Case
+    {
+        const char* url;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:8443/synchro?plat=W2501&inst=0", true},
+        {"https://127.0.0.1:8443/docs/dossier.htm", true},
+        {"http://www.vastoria.example/a.htm", false},
+        {"https://127.0.0.2:8443/a.htm", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        AppState* state = pushPage("https://127.0.0.1:8443/debut.htm;Debut", 1);
+        sendUrl(c.url, 1);
+        sendTitle("Page");
+        EXPECT_EQ(state->getUserInfo(1309) == 1, c.recorded);
+        if (c.recorded)
+            EXPECT_EQ(record(state->fDocNo), std::string(c.url) + ";Page");
+        EXPECT_EQ(frame()->getAppState(), state) << "the program's load makes no new state";
+    }
+}
+
 TEST_F(HtmlNetPaneTest, ProgressShowsTheBarWhileLoading)
 {
     pushPage("http://www.vastoria.example/a.htm;A", 1);
