@@ -64,6 +64,17 @@ void dropList(ALo*& list)
         ARefCounted::release(held);
 }
 
+// The slot holds one reference to list instead of what it held.
+template <class T> void hold(T*& slot, T* list)
+{
+    if (list)
+        ARefCounted::addRef(list);
+    T* previous = slot;
+    slot = list;
+    if (previous)
+        ARefCounted::release(previous);
+}
+
 // A list made with no reference, held and let go so that it is freed.
 void discard(ALo* list)
 {
@@ -98,6 +109,27 @@ void LROptionsDVDPane::detachFromParent()
     releaseSortOrder();
     releaseTypeLists();
     setWordFilter(nullptr);
+    setOrigin(nullptr, nullptr, nullptr);
+    keepSorted(nullptr, SortedRows());
+}
+
+void LROptionsDVDPane::setOrigin(ALo* list, ALo* full, ALo* filter)
+{
+    hold(fOrigin.list, full ? list : nullptr);
+    hold(fOrigin.full, full);
+    hold(fOrigin.filter, full ? filter : nullptr);
+}
+
+void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& rows)
+{
+    hold(fSorted, order);
+    hold(fSortedRows.full, order ? rows.full : nullptr);
+    hold(fSortedRows.filter, order ? rows.filter : nullptr);
+    ALo* full = fSortedRows.full;
+    ALo* filter = fSortedRows.filter;
+    fSortedRows = order ? rows : SortedRows();
+    fSortedRows.full = full;
+    fSortedRows.filter = filter;
 }
 
 void LROptionsDVDPane::installActions()
@@ -327,17 +359,23 @@ void LROptionsDVDPane::setQuery(const char* text)
 
 int16_t LROptionsDVDPane::loadStoredList(const char* reference)
 {
+    int16_t k = 0;
+    int32_t n = 0;
+    readReference(reference, k, n);
+    ALo* full = n == -2 ? currentFullList() : nullptr;
+    setOrigin(nullptr, nullptr, nullptr);
     if (!LROptionsAfficherFilterEditDVDPane::loadStoredList(reference) || !fList)
         return 0;
     ALeftPaneState* left = getLeftState();
     ALo* filter = left ? left->getLoFilter(optionKey(kWordFilterList)) : nullptr;
-    if (!filter)
-        return 1;
-    ALo* narrowed = fList->intersect(filter);
-    if (narrowed && narrowed->fCount > 0)
+    ALo* narrowed = filter ? fList->intersect(filter) : nullptr;
+    if (narrowed && narrowed->fCount > 0) {
         setList(narrowed);
-    else
+    } else {
         discard(narrowed);
+        filter = nullptr;
+    }
+    setOrigin(fList, full, filter);
     return 1;
 }
 
@@ -478,14 +516,27 @@ void LROptionsDVDPane::fillList()
     // A list without rows is shown empty, without an order.
     if (feeder->count() > 0) {
         const bool ranked = fFromSearch != 0;
-        auto* order = checkAlloc(new AFeederSortOrder(feeder.get(), ranked ? "NORM,INV" : "NORM,NORM",
-                                                      static_cast<int16_t>(ranked ? -1 : 1), nullptr),
+        const char* columns = ranked ? "NORM,INV" : "NORM,NORM";
+        const auto initial = static_cast<int16_t>(ranked ? -1 : 1);
+        const bool known = fOrigin.full && fOrigin.list == fList;
+        const SortedRows sorted{known ? fOrigin.full : nullptr,
+                                known ? fOrigin.filter : nullptr,
+                                fTypeFilter,
+                                fDisplayMode,
+                                fSortMode,
+                                fFromSearch,
+                                feeder->count()};
+        auto* order = checkAlloc(known && fSorted && sorted == fSortedRows
+                                     ? new AFeederSortOrder(feeder.get(), columns, initial, *fSorted)
+                                     : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
                                  kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
         // Kept only once sorted: an order whose feeder went with an error is no order.
         fSortOrder = order;
         ARefCounted::addRef(fSortOrder);
+        if (known)
+            keepSorted(order, sorted);
     }
     releaseGroupTree();
     showRows(feeder.get(), true);
