@@ -122,14 +122,38 @@ void LROptionsDVDPane::setOrigin(ALo* list, ALo* full, ALo* filter)
 
 void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& rows)
 {
-    hold(fSorted, order);
-    hold(fSortedRows.full, order ? rows.full : nullptr);
-    hold(fSortedRows.filter, order ? rows.filter : nullptr);
-    ALo* full = fSortedRows.full;
-    ALo* filter = fSortedRows.filter;
-    fSortedRows = order ? rows : SortedRows();
-    fSortedRows.full = full;
-    fSortedRows.filter = filter;
+    // The slot of the same rows, else the oldest, moves to the front.
+    int kept = kSortedKept - 1;
+    for (int k = 0; k < kSortedKept && order; ++k)
+        if (fSorted[k].order && fSorted[k].rows == rows) {
+            kept = k;
+            break;
+        }
+    for (int k = order ? kept : 0; k < (order ? kept + 1 : kSortedKept); ++k) {
+        hold(fSorted[k].order, static_cast<AFeederSortOrder*>(nullptr));
+        hold(fSorted[k].rows.full, static_cast<ALo*>(nullptr));
+        hold(fSorted[k].rows.filter, static_cast<ALo*>(nullptr));
+        fSorted[k].rows = SortedRows();
+    }
+    if (!order)
+        return;
+    for (int k = kept; k > 0; --k)
+        fSorted[k] = fSorted[k - 1];
+    fSorted[0] = SortedOrder();
+    hold(fSorted[0].order, order);
+    fSorted[0].rows = rows;
+    fSorted[0].rows.full = nullptr;
+    fSorted[0].rows.filter = nullptr;
+    hold(fSorted[0].rows.full, rows.full);
+    hold(fSorted[0].rows.filter, rows.filter);
+}
+
+AFeederSortOrder* LROptionsDVDPane::sortedFor(const SortedRows& rows) const
+{
+    for (const SortedOrder& kept : fSorted)
+        if (kept.order && kept.rows == rows)
+            return kept.order;
+    return nullptr;
 }
 
 void LROptionsDVDPane::installActions()
@@ -526,9 +550,9 @@ void LROptionsDVDPane::fillList()
                                 fSortMode,
                                 fFromSearch,
                                 feeder->count()};
-        auto* order = checkAlloc(known && fSorted && sorted == fSortedRows
-                                     ? new AFeederSortOrder(feeder.get(), columns, initial, *fSorted)
-                                     : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
+        AFeederSortOrder* same = known ? sortedFor(sorted) : nullptr;
+        auto* order = checkAlloc(same ? new AFeederSortOrder(feeder.get(), columns, initial, *same)
+                                      : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
                                  kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);

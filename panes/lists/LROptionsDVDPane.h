@@ -109,14 +109,22 @@ public:
         bool operator==(const SortedRows&) const = default;
     };
     RowsOrigin fOrigin;
-    // The last order sorted from a known origin: a refresh showing the same rows the same
-    // way (a step back or forward) copies it instead of reading and sorting them again.
-    SortedRows fSortedRows;
-    AFeederSortOrder* fSorted = nullptr; // one reference; its feeder may be gone
+    // The last orders sorted from a known origin, the latest first: a refresh showing the
+    // same rows the same way (a step back or forward between a list and its narrowing)
+    // copies one instead of reading and sorting them again.
+    struct SortedOrder
+    {
+        SortedRows rows;
+        AFeederSortOrder* order = nullptr; // one reference; its feeder may be gone
+    };
+    static constexpr int kSortedKept = 4;
+    SortedOrder fSorted[kSortedKept];
 
 private:
     void setOrigin(ALo* list, ALo* full, ALo* filter);
+    // Keeps order as the latest for rows (null: lets every kept order go).
     void keepSorted(AFeederSortOrder* order, const SortedRows& rows);
+    AFeederSortOrder* sortedFor(const SortedRows& rows) const;
     void releaseSortOrder();
     void pushWordFilter();
     int32_t typeCount(int16_t type) const;
