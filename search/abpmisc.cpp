@@ -307,8 +307,10 @@ namespace {
 // The tables of the open bases, by base, stream and count.
 std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>>& skipTables()
 {
-    static std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>> tables;
-    return tables;
+    // Never destroyed: a base may be closed by another static's destructor at exit.
+    static auto* tables =
+        new std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>>;
+    return *tables;
 }
 
 } // namespace

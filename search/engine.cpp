@@ -304,7 +304,8 @@ const QStackItem* andPartner(int32_t i)
     if (countsMode || i + 2 >= gCount || !plainWord(gItems[i]) || !plainWord(gItems[i + 1]))
         return nullptr;
     const QStackItem& op = gItems[i + 2];
-    if ((op.kind & 0x7F) != QK_AND || op.unit != 0 || op.depth != 0 || gItems[i + 1].field != gItems[i].field)
+    // The left operand's unit alone makes an AND a proximity (its depth is then read).
+    if ((op.kind & 0x7F) != QK_AND || op.unit != 0 || gItems[i + 1].field != gItems[i].field)
         return nullptr;
     return &gItems[i + 1];
 }

@@ -13,6 +13,7 @@
 
 int32_t prefixFlag = 0;
 const std::vector<int32_t>* lookupWithin = nullptr;
+int32_t limitedLookups = 0;
 
 int32_t lastFoundDoc = -1;
 
@@ -102,6 +103,8 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         within && base->occurrencesWanted ? AbpSkipTable(base, streamStart, streamCount) : nullptr;
     if (!skips)
         within = nullptr;
+    else
+        ++limitedLookups;
     std::vector<AbpSkipPoint> points;
     const bool tabled =
         !within && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;

@@ -627,7 +627,10 @@ TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
             const std::vector<AbpSkipPoint>* table = AbpSkipTable(base, e.streamOffset, e.count);
             ASSERT_NE(table, nullptr);
             EXPECT_GE(table->size(), size_t(e.count / kSkipEvery / 4));
+            const int32_t limitedBefore = limitedLookups;
             ASSERT_EQ(evaluate(q, &skipped, &again), 0) << engineErrorText;
+            EXPECT_EQ(limitedLookups, limitedBefore + 1)
+                << "the AND read the frequent word through its table";
             EXPECT_EQ(entries(again), firstEntries);
             EXPECT_EQ(whole, expected(q));
             EXPECT_EQ(skipped, whole);
