@@ -145,7 +145,14 @@ inline std::filesystem::path corpusBase(long articles)
         }
         return failed ? fs::path() : base;
     };
-    if (fs::exists(base / "vq.gen"))
+    // A base made by an older build of the generator or the builder is made again: it may
+    // lack what today's reader reads, or no longer be what they would make.
+    std::error_code stale;
+    const auto made = fs::last_write_time(base / "vq.gen", stale);
+    bool current = !stale;
+    for (const char* program : {VQ_CORPUS_PROGRAM, VQ_SAMPLEBASE_PROGRAM})
+        current = current && fs::last_write_time(program, stale) <= made && !stale;
+    if (current)
         return withSampleExtras();
     std::error_code error;
     fs::remove_all(folder, error);

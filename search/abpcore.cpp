@@ -17,6 +17,7 @@ uint32_t readU32(const uint8_t* p)
 // Frees what the base holds and clears it, keeping the document width.
 void releaseBase(AbpBase* base)
 {
+    abpForgetSkipTables(base);
     if (base->file)
         JQF_ReleaseFile(base->file);
     std::free(base->keyBuffer);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct JQF_File;
 struct JQF_FileSpec;
@@ -94,3 +95,25 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry);
 int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int32_t capacity,
                            int32_t* status);
 int32_t abpSetBufferKind(AbpBase* base, uint8_t kind);
+
+// Skip tables. While a key's whole stream is read, the reader's state every few
+// occurrences is kept in memory (never stored) under that key; a later read of the key
+// limited to some documents starts at the place just before each of them instead of
+// decoding the whole stream. A base's tables go when it is closed.
+struct AbpSkipPoint
+{
+    int64_t bit; // where the next code begins, in bits from the file's start
+    int32_t lastDoc, lastPos, left;
+};
+// The reader's place, for a skip point.
+AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
+// Places the reader at a skip point of the key being read; ABP_DAMAGED_STREAM for a point
+// outside the file.
+int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point);
+// Keeps the points read for the key whose stream starts at streamOffset with count
+// occurrences (the first point the stream's start).
+void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
+                      std::vector<AbpSkipPoint> points);
+// The key's table, or null when its stream was never read whole.
+const std::vector<AbpSkipPoint>* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
+void abpForgetSkipTables(const AbpBase* base);

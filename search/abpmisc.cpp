@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -297,4 +300,95 @@ int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int
         ++n;
     }
     return n;
+}
+
+namespace {
+
+// The tables of the open bases, by base, stream and count.
+std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>>& skipTables()
+{
+    // Never destroyed: a base may be closed by another static's destructor at exit.
+    static auto* tables =
+        new std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>>;
+    return *tables;
+}
+
+} // namespace
+
+AbpSkipPoint AbpSkipPointHere(const AbpBase* base)
+{
+    const int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
+    const int64_t bit = base->needsPositioning
+                            ? int64_t(base->streamOffset) * 8
+                            : (int64_t(base->bufferOffset) + base->byteIndex + 1) * 8 - avail;
+    return {bit, base->lastDoc, base->lastPos, base->occurrencesLeft};
+}
+
+int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
+{
+    const int64_t byte = point.bit >> 3;
+    const int32_t within = int32_t(point.bit & 7);
+    if (!base->bitBuffer || point.bit < 0 || byte >= base->fileSize || point.left < 0) {
+        base->occurrencesLeft = 0;
+        return ABP_DAMAGED_STREAM;
+    }
+    const int32_t size = bufferSize(base);
+    const int64_t inBuffer = byte - base->bufferOffset;
+    base->needsPositioning = 0;
+    if (inBuffer >= 1 && inBuffer < base->bytesValid && inBuffer < size) {
+        // The byte is read already: the bits before the point count as taken.
+        base->byteIndex = static_cast<uint16_t>(within ? inBuffer : inBuffer - 1);
+        base->bitMask = static_cast<uint8_t>(within ? 0x80u >> within : 0);
+    } else {
+        // The next bit wanted reads the buffer from the point's byte.
+        base->bufferOffset = int32_t(byte) - size;
+        base->byteIndex = static_cast<uint16_t>(size - 1);
+        base->bitMask = 0;
+        base->bytesValid = 0;
+        if (within) {
+            int32_t status = 0;
+            uint32_t skipped = 0;
+            AbpReadBits(base, &skipped, int8_t(within), &status);
+            if (status) {
+                base->occurrencesLeft = 0;
+                return status;
+            }
+        }
+    }
+    base->lastDoc = point.lastDoc;
+    base->lastPos = point.lastPos;
+    base->occurrencesLeft = point.left;
+    base->streamOffset = int32_t((point.bit + 7) >> 3);
+    return 0;
+}
+
+void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
+                      std::vector<AbpSkipPoint> points)
+{
+    // A bound on what the tables hold (some megabytes): past it they start again.
+    constexpr size_t kMostPoints = size_t(1) << 18;
+    static size_t held = 0;
+    auto& tables = skipTables();
+    if (tables.empty())
+        held = 0;
+    if (held + points.size() > kMostPoints) {
+        tables.clear();
+        held = 0;
+    }
+    held += points.size();
+    tables[{base, streamOffset, count}] = std::move(points);
+}
+
+const std::vector<AbpSkipPoint>* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
+{
+    auto& tables = skipTables();
+    auto found = tables.find({base, streamOffset, count});
+    return found == tables.end() ? nullptr : &found->second;
+}
+
+void abpForgetSkipTables(const AbpBase* base)
+{
+    auto& tables = skipTables();
+    for (auto it = tables.begin(); it != tables.end();)
+        it = std::get<0>(it->first) == base ? tables.erase(it) : std::next(it);
 }

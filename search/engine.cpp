@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 char engineErrorText[260];
 Thesaurus engineThesaurus = [] {
@@ -292,6 +293,23 @@ void passOn(int32_t i)
     it.kind |= 0x80;
 }
 
+// The plain word that an AND right after it joins the word at i with, when neither has a
+// unit or a duplicate and no counts are kept: the AND needs of the word at i only the
+// documents of that one.
+const QStackItem* andPartner(int32_t i)
+{
+    auto plainWord = [](const QStackItem& x) {
+        return (x.kind & 0x80) == 0 && (x.kind & 0x7F) == QK_WORD && x.unit == 0 && x.duplicateOf < 0;
+    };
+    if (countsMode || i + 2 >= gCount || !plainWord(gItems[i]) || !plainWord(gItems[i + 1]))
+        return nullptr;
+    const QStackItem& op = gItems[i + 2];
+    // The left operand's unit alone makes an AND a proximity (its depth is then read).
+    if ((op.kind & 0x7F) != QK_AND || op.unit != 0 || gItems[i + 1].field != gItems[i].field)
+        return nullptr;
+    return &gItems[i + 1];
+}
+
 int32_t lookupOne(QStackItem& it, MirIndex* index, int32_t* list, int32_t c)
 {
     int32_t base = it.kind & 0x7F;
@@ -566,13 +584,22 @@ int32_t EvalQuest(int32_t* out, int32_t mode, const char* separators)
             bool firstEntry = true;
             const int16_t* set = (it.field & 0x80) ? gSetA : gSetB;
             int32_t setCount = (it.field & 0x80) ? gSetACount : gSetBCount;
+            int32_t searched = 0;
+            for (MirIndexRef* r = g; r && r->index != 0xFF; ++r)
+                searched += r->disabled != 1 && indexAt(r->index) ? 1 : 0;
+            // One index and no field sets: the AND's partner narrows this word's lookup.
+            const QStackItem* partner = searched == 1 && setCount < 0 ? andPartner(i) : nullptr;
             for (MirIndexRef* r = g; r && r->index != 0xFF; ++r) {
                 if (r->disabled == 1)
                     continue;
                 MirIndex* index = indexAt(r->index);
                 if (!index)
                     continue;
+                std::vector<int32_t> limit;
+                if (partner && LimitingDocuments(index, it.text, partner->text, &limit))
+                    lookupWithin = &limit;
                 s = lookupOne(it, index, &L, c);
+                lookupWithin = nullptr;
                 if (setCount >= 0) {
                     if (s != 0 && s != QS_NO_DOCUMENT)
                         break;

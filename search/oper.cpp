@@ -12,6 +12,9 @@
 #include <cstring>
 
 int32_t prefixFlag = 0;
+const std::vector<int32_t>* lookupWithin = nullptr;
+int32_t limitedLookups = 0;
+
 int32_t lastFoundDoc = -1;
 
 namespace {
@@ -85,13 +88,28 @@ void loadUnitMasks(uint8_t levels)
     LoSetMasks(unitMaskTable[levels & 15]);
 }
 
-int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags)
+int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags,
+                     const std::vector<int32_t>* within)
 {
     loadUnitMasks(levels);
     if (int32_t code = LoCreate(createFlags, nullptr, kind, 0, 0, out, base->weight))
         return code;
     AbpEntry e{};
     int32_t read;
+    // A whole stream read from its start leaves its skip table; a read limited to some
+    // documents uses it.
+    const int32_t streamStart = base->streamOffset, streamCount = base->occurrencesLeft;
+    const std::vector<AbpSkipPoint>* skips =
+        within && base->occurrencesWanted ? AbpSkipTable(base, streamStart, streamCount) : nullptr;
+    if (!skips)
+        within = nullptr;
+    else
+        ++limitedLookups;
+    std::vector<AbpSkipPoint> points;
+    const bool tabled =
+        !within && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
+    if (tabled)
+        points.push_back({int64_t(streamStart) * 8, 0, 0, streamCount});
     if (base->occurrencesWanted) {
         base->lastDoc = base->lastPos = 0;
         read = AbpNext(base, &e, 1);
@@ -108,8 +126,9 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         LoResetWriteBuffer();
     }
     if (read == 0) {
-        if (int32_t code = write(list, e.value, e.count))
-            return code;
+        if (!within || std::binary_search(within->begin(), within->end(), e.value))
+            if (int32_t code = write(list, e.value, e.count))
+                return code;
         if (base->occurrencesWanted) {
             // The rest in runs; without positions every entry keeps the key's count.
             constexpr int32_t kRun = 512;
@@ -119,11 +138,52 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
             bool buffered = write == Lo_WriteOccBuffered;
             // The vector keeps documents only: a document's further occurrences change nothing.
             const bool docsOnly = (list->flags & LO_MEMORY) != 0;
+            size_t next = 0; // the first document of within not passed yet
             while (read == 0) {
-                int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, kRun, &read);
+                int32_t run = kRun;
+                if (within) {
+                    const int32_t offset = base->docOffset;
+                    while (next < within->size() && (*within)[next] < base->lastDoc + offset)
+                        ++next;
+                    if (next == within->size())
+                        break;
+                    // The last point before the next document's first occurrence, when it
+                    // lies ahead of the reader.
+                    const int32_t target = (*within)[next];
+                    auto after =
+                        std::partition_point(skips->begin(), skips->end(), [&](const AbpSkipPoint& p) {
+                            return p.lastDoc + offset < target;
+                        });
+                    if (after != skips->begin() && std::prev(after)->bit > AbpSkipPointHere(base).bit) {
+                        read = AbpSeekSkipPoint(base, *std::prev(after));
+                        if (read)
+                            break;
+                    }
+                    run = kSkipEvery;
+                } else if (tabled) {
+                    points.push_back(AbpSkipPointHere(base));
+                    run = kSkipEvery;
+                }
+                int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, run, &read);
+                if (within) {
+                    // Only the occurrences of the documents asked for.
+                    int32_t kept = 0;
+                    for (int32_t k = 0; k < n; ++k) {
+                        while (next < within->size() && (*within)[next] < docs[k])
+                            ++next;
+                        if (next < within->size() && (*within)[next] == docs[k]) {
+                            if (!docsOnly)
+                                positions[kept] = positions[k];
+                            docs[kept++] = docs[k];
+                        }
+                    }
+                    n = kept;
+                }
                 if (int32_t code = Lo_WriteRun(list, docs, positions, n, buffered))
                     return code;
             }
+            if (within && read == 0)
+                read = ABP_NO_OCCURRENCE;
         } else {
             read = AbpNext(base, &e, 1);
         }
@@ -131,8 +191,35 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     if (int32_t code = write(list, -1, -1))
         return code;
     LoClose(*out);
+    if (tabled && (read == ABP_END || read == ABP_NO_OCCURRENCE))
+        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points));
     // A damaged stream ends the list with what was read and is reported.
     return read == ABP_END || read == ABP_NO_OCCURRENCE ? 0 : read;
+}
+
+bool LimitingDocuments(MirIndex* index, const char* word, const char* partner, std::vector<int32_t>* docs)
+{
+    AbpBase* base = &index->base;
+    AbpEntry own{}, other{};
+    if (!base->occurrencesWanted || !copyWord(&own, word) || !copyWord(&other, partner) ||
+        AbpFind(&own, base, 1) != 0 || !AbpSkipTable(base, own.streamOffset, own.count) ||
+        AbpFind(&other, base, 1) != 0 || int64_t(other.count) * kLimitingShare > own.count)
+        return false;
+    docs->clear();
+    AbpEntry e{};
+    base->lastDoc = base->lastPos = 0;
+    int32_t read = AbpNext(base, &e, 1);
+    if (read == 0)
+        docs->push_back(e.value);
+    constexpr int32_t kRun = 512;
+    int32_t found[kRun];
+    while (read == 0) {
+        const int32_t n = AbpNextOccurrences(base, found, nullptr, kRun, &read);
+        for (int32_t k = 0; k < n; ++k)
+            if (docs->empty() || found[k] > docs->back())
+                docs->push_back(found[k]);
+    }
+    return read == ABP_END || read == ABP_NO_OCCURRENCE;
 }
 
 int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out, int32_t createFlags)
@@ -144,7 +231,8 @@ int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out,
         return ENGINE_NO_DOCUMENT;
     }
     lastFoundDoc = e.value;
-    if (int32_t code = BuildKeyList(kind, index->positionLevels, &index->base, out, createFlags))
+    if (int32_t code =
+            BuildKeyList(kind, index->positionLevels, &index->base, out, createFlags, lookupWithin))
         return code;
     if (countsMode && kind == 0x80) {
         lookupFlags = 0x80;

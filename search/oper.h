@@ -6,6 +6,7 @@
 #include "search/thes.h"
 
 #include <cstdint>
+#include <vector>
 
 enum : int32_t { ENGINE_NO_DOCUMENT = 701, ENGINE_NO_INDEX = 700, ENGINE_NO_MEMORY = 110 };
 
@@ -49,7 +50,22 @@ int32_t readQsv(const char* name);
 // Lookups: the list goes to *out (-1 when none).
 int32_t LookupWord(MirIndex* index, const char* word, int32_t* out, int32_t createFlags, int32_t kind);
 int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out, int32_t createFlags);
-int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags);
+// The key's occurrence list; with within (ascending documents), only the occurrences of
+// those documents, read through the key's skip table when it has one (else whole).
+int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags,
+                     const std::vector<int32_t>* within = nullptr);
+// A key read whole keeps a skip table from this many occurrences, a point every kSkipEvery.
+constexpr int32_t kSkipTableFrom = 1024, kSkipEvery = 128;
+// An AND of two words needs of the frequent one only the documents of the rare one. The
+// documents the next word lookups are limited to (null: none), set for one lookup; the
+// AND's result is what the whole list would give.
+extern const std::vector<int32_t>* lookupWithin;
+// The lookups read through a skip table so far.
+extern int32_t limitedLookups;
+// The documents of partner, when word has a skip table and partner is at most one
+// kLimitingShare-th as frequent; false (docs unspecified) otherwise.
+constexpr int32_t kLimitingShare = 16;
+bool LimitingDocuments(MirIndex* index, const char* word, const char* partner, std::vector<int32_t>* docs);
 int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out);
 int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32_t depth, int32_t* out);
 int32_t FilterListByDoc(int32_t list, int32_t* out, int (*test)(int32_t doc));

@@ -5,6 +5,7 @@
 #include "base/berror.h"
 #include "base/bstrutil.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -208,6 +209,29 @@ AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t
     if (initialColumn == -1)
         buildKeys();
     sortBy(initialColumn, kDefault);
+}
+
+AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
+                                   const AFeederSortOrder& sorted)
+    : AFeederOrder(feeder, columns, initialColumn, nullptr), fRowCount(feeder ? feeder->count() : 0)
+{
+    if (fRowCount != sorted.fRowCount || fColumnCount != sorted.fColumnCount)
+        assertFailed(kSfeedersUnit, __LINE__);
+    fColumn = sorted.fColumn;
+    fDescending = sorted.fDescending;
+    if (fRowCount <= 0 || !sorted.fKeys)
+        return;
+    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
+    const size_t width = static_cast<size_t>(fColumnCount) + 1;
+    try {
+        for (int32_t i = 0; i < fRowCount; ++i) {
+            fKeys[i] = checkAlloc(new uint32_t[width], kSfeedersUnit, __LINE__);
+            std::copy(sorted.fKeys[i], sorted.fKeys[i] + width, fKeys[i]);
+        }
+    } catch (...) {
+        freeKeys();
+        throw;
+    }
 }
 
 AFeederSortOrder::~AFeederSortOrder()

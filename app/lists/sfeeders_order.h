@@ -66,6 +66,11 @@ class AFeederSortOrder : public AFeederOrder
 {
 public:
     AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn, AProgressMonitor* monitor);
+    // The order of another feeder over the same records, made with the same columns and
+    // sorted: its table is copied, not read and sorted again (a list shown again by a step
+    // back or forward). The feeder must give as many rows as the one sorted.
+    AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
+                     const AFeederSortOrder& sorted);
     ~AFeederSortOrder() override;
 
     void sortBy(int16_t column, int16_t mode) override;

@@ -64,6 +64,17 @@ void dropList(ALo*& list)
         ARefCounted::release(held);
 }
 
+// The slot holds one reference to list instead of what it held.
+template <class T> void hold(T*& slot, T* list)
+{
+    if (list)
+        ARefCounted::addRef(list);
+    T* previous = slot;
+    slot = list;
+    if (previous)
+        ARefCounted::release(previous);
+}
+
 // A list made with no reference, held and let go so that it is freed.
 void discard(ALo* list)
 {
@@ -98,6 +109,51 @@ void LROptionsDVDPane::detachFromParent()
     releaseSortOrder();
     releaseTypeLists();
     setWordFilter(nullptr);
+    setOrigin(nullptr, nullptr, nullptr);
+    keepSorted(nullptr, SortedRows());
+}
+
+void LROptionsDVDPane::setOrigin(ALo* list, ALo* full, ALo* filter)
+{
+    hold(fOrigin.list, full ? list : nullptr);
+    hold(fOrigin.full, full);
+    hold(fOrigin.filter, full ? filter : nullptr);
+}
+
+void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& rows)
+{
+    // The slot of the same rows, else the oldest, moves to the front.
+    int kept = kSortedKept - 1;
+    for (int k = 0; k < kSortedKept && order; ++k)
+        if (fSorted[k].order && fSorted[k].rows == rows) {
+            kept = k;
+            break;
+        }
+    for (int k = order ? kept : 0; k < (order ? kept + 1 : kSortedKept); ++k) {
+        hold(fSorted[k].order, static_cast<AFeederSortOrder*>(nullptr));
+        hold(fSorted[k].rows.full, static_cast<ALo*>(nullptr));
+        hold(fSorted[k].rows.filter, static_cast<ALo*>(nullptr));
+        fSorted[k].rows = SortedRows();
+    }
+    if (!order)
+        return;
+    for (int k = kept; k > 0; --k)
+        fSorted[k] = fSorted[k - 1];
+    fSorted[0] = SortedOrder();
+    hold(fSorted[0].order, order);
+    fSorted[0].rows = rows;
+    fSorted[0].rows.full = nullptr;
+    fSorted[0].rows.filter = nullptr;
+    hold(fSorted[0].rows.full, rows.full);
+    hold(fSorted[0].rows.filter, rows.filter);
+}
+
+AFeederSortOrder* LROptionsDVDPane::sortedFor(const SortedRows& rows) const
+{
+    for (const SortedOrder& kept : fSorted)
+        if (kept.order && kept.rows == rows)
+            return kept.order;
+    return nullptr;
 }
 
 void LROptionsDVDPane::installActions()
@@ -327,17 +383,23 @@ void LROptionsDVDPane::setQuery(const char* text)
 
 int16_t LROptionsDVDPane::loadStoredList(const char* reference)
 {
+    int16_t k = 0;
+    int32_t n = 0;
+    readReference(reference, k, n);
+    ALo* full = n == -2 ? currentFullList() : nullptr;
+    setOrigin(nullptr, nullptr, nullptr);
     if (!LROptionsAfficherFilterEditDVDPane::loadStoredList(reference) || !fList)
         return 0;
     ALeftPaneState* left = getLeftState();
     ALo* filter = left ? left->getLoFilter(optionKey(kWordFilterList)) : nullptr;
-    if (!filter)
-        return 1;
-    ALo* narrowed = fList->intersect(filter);
-    if (narrowed && narrowed->fCount > 0)
+    ALo* narrowed = filter ? fList->intersect(filter) : nullptr;
+    if (narrowed && narrowed->fCount > 0) {
         setList(narrowed);
-    else
+    } else {
         discard(narrowed);
+        filter = nullptr;
+    }
+    setOrigin(fList, full, filter);
     return 1;
 }
 
@@ -478,14 +540,27 @@ void LROptionsDVDPane::fillList()
     // A list without rows is shown empty, without an order.
     if (feeder->count() > 0) {
         const bool ranked = fFromSearch != 0;
-        auto* order = checkAlloc(new AFeederSortOrder(feeder.get(), ranked ? "NORM,INV" : "NORM,NORM",
-                                                      static_cast<int16_t>(ranked ? -1 : 1), nullptr),
+        const char* columns = ranked ? "NORM,INV" : "NORM,NORM";
+        const auto initial = static_cast<int16_t>(ranked ? -1 : 1);
+        const bool known = fOrigin.full && fOrigin.list == fList;
+        const SortedRows sorted{known ? fOrigin.full : nullptr,
+                                known ? fOrigin.filter : nullptr,
+                                fTypeFilter,
+                                fDisplayMode,
+                                fSortMode,
+                                fFromSearch,
+                                feeder->count()};
+        AFeederSortOrder* same = known ? sortedFor(sorted) : nullptr;
+        auto* order = checkAlloc(same ? new AFeederSortOrder(feeder.get(), columns, initial, *same)
+                                      : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
                                  kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
         // Kept only once sorted: an order whose feeder went with an error is no order.
         fSortOrder = order;
         ARefCounted::addRef(fSortOrder);
+        if (known)
+            keepSorted(order, sorted);
     }
     releaseGroupTree();
     showRows(feeder.get(), true);

@@ -91,7 +91,40 @@ public:
     // the reader's choices stay in force, as they do while a word is pushed.
     int16_t fKeepChoices = 0;
 
+    // Where the pane's list comes from when it is the search's full list, narrowed or not
+    // by a word filter. Each list is held, so that its address names it while it is kept.
+    struct RowsOrigin
+    {
+        ALo* list = nullptr; // the pane's list made from them
+        ALo* full = nullptr;
+        ALo* filter = nullptr; // null: not narrowed
+    };
+    // The rows an order sorted: their origin and the choices that made them.
+    struct SortedRows
+    {
+        ALo* full = nullptr;
+        ALo* filter = nullptr;
+        int16_t type = -1, display = -1, sort = -1, fromSearch = -1;
+        int32_t rows = -1;
+        bool operator==(const SortedRows&) const = default;
+    };
+    RowsOrigin fOrigin;
+    // The last orders sorted from a known origin, the latest first: a refresh showing the
+    // same rows the same way (a step back or forward between a list and its narrowing)
+    // copies one instead of reading and sorting them again.
+    struct SortedOrder
+    {
+        SortedRows rows;
+        AFeederSortOrder* order = nullptr; // one reference; its feeder may be gone
+    };
+    static constexpr int kSortedKept = 4;
+    SortedOrder fSorted[kSortedKept];
+
 private:
+    void setOrigin(ALo* list, ALo* full, ALo* filter);
+    // Keeps order as the latest for rows (null: lets every kept order go).
+    void keepSorted(AFeederSortOrder* order, const SortedRows& rows);
+    AFeederSortOrder* sortedFor(const SortedRows& rows) const;
     void releaseSortOrder();
     void pushWordFilter();
     int32_t typeCount(int16_t type) const;

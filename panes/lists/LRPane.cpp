@@ -339,6 +339,13 @@ void LRNbResPane::setResultCount(int32_t count, int16_t highlight)
     postChange(0);
 }
 
+ALo* LRNbResPane::currentFullList()
+{
+    AppState* state = getAppState();
+    AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+    return search ? search->getFullList() : nullptr;
+}
+
 int16_t LRNbResPane::loadStoredList(const char* reference)
 {
     int16_t k = 0;
@@ -359,9 +366,7 @@ int16_t LRNbResPane::loadStoredList(const char* reference)
     if (n == -2) {
         fFromSearch = 1;
         setList(nullptr);
-        AppState* state = getAppState();
-        AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
-        ALo* full = search ? search->getFullList() : nullptr;
+        ALo* full = currentFullList();
         if (!full)
             return 0;
         setList(checkAlloc(new ALoResult(*full, 1), kLayoutUnit, __LINE__));

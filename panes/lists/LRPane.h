@@ -128,6 +128,8 @@ public:
     // -2: the current search's full result list; -3: every entry of the PXR data set.
     int16_t loadStoredList(const char* reference) override;
     int32_t getResultCount() override { return fResultCount; }
+    // The current search's full result list (the list of reference -2), or null.
+    ALo* currentFullList();
 
     // "Aucun document", or the count and " Document(s)"; highlighted in the style sheet's
     // colour. The application keeps the count as the last one shown.

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -657,6 +658,19 @@ std::string VqFileReplacement::newWindowsFile() const
 bool VqFileReplacement::write(const std::string& bytes)
 {
     return ready() && writeAll(fFd, bytes.data(), bytes.size());
+}
+
+bool VqFileReplacement::extend(uint64_t bytes)
+{
+    if (!ready())
+        return false;
+    const off_t at = lseek(fFd, 0, SEEK_CUR);
+    if (at < 0 || bytes > uint64_t(std::numeric_limits<off_t>::max() - at)) {
+        errno = at < 0 ? errno : EFBIG;
+        return false;
+    }
+    const off_t end = at + off_t(bytes);
+    return ftruncate(fFd, end) == 0 && lseek(fFd, end, SEEK_SET) == end;
 }
 
 void VqFileReplacement::abandon()

@@ -8,6 +8,7 @@
 
 #include "platform/win32/windef.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ public:
     // The new file's Windows path, "" when it has none.
     std::string newWindowsFile() const;
     bool write(const std::string& bytes);
+    // Adds bytes of zeros after what is written, as a hole where the file system keeps
+    // holes: data never read costs no disk.
+    bool extend(uint64_t bytes);
     // False (errno kept) on failure, the target untouched and the new file gone.
     bool commit();
     void abandon();

@@ -1,5 +1,6 @@
 // Queries written by the builders, parsed and evaluated over indexes made by the index
 // builder; every answer is checked against a plain in-memory inverted index.
+#include "search/abpcore.h"
 #include "search/engine.h"
 #include "search/lo.h"
 #include "search/oper.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -578,6 +581,92 @@ TEST_F(EngineTest, UnjoinedOperandsAreRefusedAtEvaluation)
     ASSERT_EQ(QStackPush(&n), 0);
     EXPECT_EQ(EvalQuest(&out, 0, nullptr), 0);
     EXPECT_GE(out, 0);
+}
+
+// An AND of a frequent and a rare word reads the frequent word's list whole the first time,
+// which leaves its skip table; the same AND again reads only the rare word's documents
+// through it. Both give every entry alike and the model's documents; the limited lookup
+// gives exactly the frequent word's occurrences in the rare word's documents; a skip point
+// outside the file is damage.
+TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
+{
+    const auto entries = [](int32_t list) {
+        std::vector<std::array<int32_t, 3>> out;
+        if (list < 0)
+            return out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        EXPECT_EQ(LoOpen(list), 0);
+        for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
+             c = LoNext(list, &doc, &third, &fourth))
+            out.push_back({doc, third, fourth});
+        LoClose(list);
+        return out;
+    };
+    std::vector<std::string> frequent, rare;
+    for (const auto& [w, occ] : modelA) {
+        if (occ.size() >= size_t(kSkipTableFrom) && frequent.size() < 3)
+            frequent.push_back(w);
+        if (occ.size() >= 2 && occ.size() * kLimitingShare <= size_t(kSkipTableFrom) && rare.size() < 4)
+            rare.push_back(w);
+    }
+    ASSERT_EQ(frequent.size(), 3u);
+    ASSERT_EQ(rare.size(), 4u);
+    AbpBase* base = &indexes[0].base;
+    int limited = 0;
+    for (size_t f = 0; f < frequent.size(); ++f)
+        for (size_t r = f; r < rare.size(); ++r) {
+            SCOPED_TRACE(frequent[f] + " AND " + rare[r]);
+            const QP q = op(word(frequent[f]), "AND", word(rare[r]));
+            std::set<int32_t> whole, skipped;
+            int32_t first = -1, again = -1;
+            ASSERT_EQ(evaluate(q, &whole, &first), 0) << engineErrorText;
+            const auto firstEntries = entries(first);
+            AbpEntry e{};
+            std::snprintf(e.key, sizeof e.key, "%s", frequent[f].c_str());
+            ASSERT_EQ(AbpFind(&e, base, 1), 0);
+            const std::vector<AbpSkipPoint>* table = AbpSkipTable(base, e.streamOffset, e.count);
+            ASSERT_NE(table, nullptr);
+            EXPECT_GE(table->size(), size_t(e.count / kSkipEvery / 4));
+            const int32_t limitedBefore = limitedLookups;
+            ASSERT_EQ(evaluate(q, &skipped, &again), 0) << engineErrorText;
+            EXPECT_EQ(limitedLookups, limitedBefore + 1)
+                << "the AND read the frequent word through its table";
+            EXPECT_EQ(entries(again), firstEntries);
+            EXPECT_EQ(whole, expected(q));
+            EXPECT_EQ(skipped, whole);
+
+            // The lookup alone, limited to the rare word's documents.
+            std::vector<int32_t> docs;
+            ASSERT_TRUE(LimitingDocuments(&indexes[0], frequent[f].c_str(), rare[r].c_str(), &docs));
+            const std::set<int32_t> rareDocs = docsOf(modelA.at(rare[r]));
+            EXPECT_EQ(std::set<int32_t>(docs.begin(), docs.end()), rareDocs);
+            ASSERT_EQ(AbpFind(&e, base, 1), 0);
+            int32_t list = -1;
+            ASSERT_EQ(BuildKeyList(0, kLevels, base, &list, 13, &docs), 0);
+            std::set<int32_t> want;
+            for (const auto& o : modelA.at(frequent[f]))
+                if (rareDocs.count(o.doc))
+                    want.insert(o.doc);
+            std::set<int32_t> got;
+            for (const auto& entry : entries(list))
+                got.insert(entry[0]);
+            EXPECT_EQ(got, want);
+            LoFree(&list);
+            limited += !want.empty();
+        }
+    EXPECT_GT(limited, 0) << "some pair shares documents";
+
+    AbpEntry e{};
+    std::snprintf(e.key, sizeof e.key, "%s", frequent[0].c_str());
+    ASSERT_EQ(AbpFind(&e, base, 1), 0);
+    AbpEntry occurrence{};
+    ASSERT_EQ(AbpNext(base, &occurrence, 1), 0);
+    for (const AbpSkipPoint bad :
+         {AbpSkipPoint{-8, 0, 0, 1}, AbpSkipPoint{int64_t(base->fileSize) * 8, 0, 0, 1},
+          AbpSkipPoint{8, 0, 0, -1}}) {
+        EXPECT_EQ(AbpSeekSkipPoint(base, bad), ABP_DAMAGED_STREAM) << bad.bit;
+        EXPECT_EQ(base->occurrencesLeft, 0);
+    }
 }
 
 TEST_F(EngineTest, UnitMaskRows)

@@ -3,10 +3,16 @@
 #include "support/corpus.h"
 #include "tools/vqindex/corpusindex.h"
 
+#include "platform/kernel/cp1252.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -106,6 +112,36 @@ TEST(CorpusIndex, ArticleCorpusIsFrenchDeterministicAndZipfLike)
     std::sort(byCount.rbegin(), byCount.rend());
     EXPECT_GT(byCount.front(), 100 * byCount[byCount.size() / 2]);
     EXPECT_GT(byCount.size(), 5000u);
+}
+
+// The vocabulary is drawn from the whole sorted list: every letter that begins a fair share
+// of the list's words begins some of the articles' words too (a vocabulary cut short ended
+// at "t", and an A-to-Z of the generated titles had nothing under "V").
+TEST(CorpusIndex, ArticleCorpusDrawsFromTheWholeAlphabet)
+{
+    std::ifstream in("/usr/share/dict/french", std::ios::binary);
+    if (!in)
+        GTEST_SKIP() << "the wfrench word list is not installed";
+    const std::string list = VqUtf8ToCp1252(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::map<char, size_t> listed;
+    size_t lines = 0;
+    std::istringstream words(list);
+    for (std::string w; std::getline(words, w); ++lines)
+        if (!w.empty() && w[0] >= 'a' && w[0] <= 'z')
+            ++listed[w[0]];
+    std::set<char> used;
+    for (const auto& d : vqindex::articleCorpus(list, 300, 4))
+        for (const auto& t : vqindex::tokenize(d, 0))
+            used.insert(t.word[0]);
+    size_t checked = 0;
+    for (const auto& [letter, count] : listed)
+        if (count * 100 >= lines) {
+            EXPECT_TRUE(used.count(letter)) << "no word begins with " << letter;
+            ++checked;
+        }
+    // The list's common initials run to the end of the alphabet.
+    EXPECT_GE(checked, 15u);
+    EXPECT_TRUE(listed.count('v') && listed['v'] * 100 >= lines);
 }
 
 // The packed inverter gives what invert() gives, key for key and occurrence for

@@ -5,6 +5,7 @@
 
 #include "base/assoc.h"
 #include "base/berror.h"
+#include "base/jqfadd.h"
 #include "base/jqfile.h"
 #include "document/darora.h"
 #include "document/gfrag.h"
@@ -31,6 +32,8 @@
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -591,5 +594,68 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
         std::memcpy(&height, bmp.data() + 22, 4);
         EXPECT_EQ(width, 480) << name;
         EXPECT_EQ(std::abs(height), 300) << name;
+    }
+}
+
+// Numbers held as extents: the catalogue, read by the reader's own catalogue code, gives
+// each number back as its document's length, past the 30 bits a sub-block's start takes
+// by default; the data file is a hole of the total's size. A total past what the
+// catalogue holds is refused and leaves no file.
+TEST(SampleBaseExtents, ExtentsComeBackFromTheCatalogueAndTheDataIsAHole)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    const struct
+    {
+        std::vector<int32_t> extents;
+        bool fits;
+    } cases[] = {
+        {{3, 1, 2}, true},
+        {{0, 7, 0}, true},
+        // As many as the ranks of 50,000 titles add up to: more than 2^30 in all.
+        {std::vector<int32_t>(1100, 1000000), true},
+        {std::vector<int32_t>(2200, 1000000), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string data = dir.file("x" + std::to_string(n) + ".fmt");
+        const std::string cat = dir.file("x" + std::to_string(n++) + ".of7");
+        const std::string error = samplebase::writeExtentFile(data, cat, c.extents);
+        if (!c.fits) {
+            EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
+            EXPECT_FALSE(std::filesystem::exists(data));
+            EXPECT_FALSE(std::filesystem::exists(cat));
+            continue;
+        }
+        ASSERT_EQ(error, "");
+        int64_t total = 0;
+        for (int32_t e : c.extents)
+            total += e;
+        struct stat st
+        {
+        };
+        ASSERT_EQ(stat(data.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, total);
+        EXPECT_LT(int64_t(st.st_blocks) * 512, 1 << 20);
+
+        JQF_PathSpec p{nullptr, 0};
+        JQF_FileSpec spec{};
+        ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(cat).c_str(), &p), 0);
+        ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, &spec), 0);
+        JQF_FreePathSpec(&p);
+        Catalogue read{};
+        ASSERT_EQ(catOpenRead(&read, &spec, "rb"), 0);
+        ASSERT_EQ(read.docCount, c.extents.size());
+        int64_t expectedStart = 0;
+        for (size_t k = 0; k < c.extents.size(); ++k) {
+            int32_t start = -1, length = -1;
+            ASSERT_EQ(catGetEntry(&read, int32_t(k), &start, &length), 0);
+            EXPECT_EQ(start, expectedStart);
+            EXPECT_EQ(length, c.extents[k]);
+            expectedStart += c.extents[k];
+        }
+        EXPECT_EQ(catClose(&read), 0);
+        JQF_FreeFileSpec(&spec);
     }
 }

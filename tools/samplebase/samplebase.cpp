@@ -235,6 +235,26 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
     return "";
 }
 
+std::string writeExtentFile(const std::string& path, const std::string& catalogue,
+                            const std::vector<int32_t>& extents)
+{
+    int64_t total = 0;
+    for (int32_t e : extents)
+        total += e < 0 ? 0 : e;
+    // A sub-block's start takes 30 bits unless the data run past them; the catalogue's
+    // reader takes up to 31.
+    const int startBits = (total >> 30) != 0 ? 31 : 30;
+    const std::string cat = vqindex::catalogueBytes(extents, 20, 20, startBits);
+    if (cat.empty() || (total >> 31) != 0)
+        return "a document does not fit the catalogue of " + path;
+    VqFileReplacement data(path, 0644);
+    if (!data.ready() || !data.extend(uint64_t(total)) || !data.commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, cat))
+        return "cannot write " + catalogue;
+    return "";
+}
+
 std::string keyOf(const unsigned char table[256], const std::string& word)
 {
     std::string out;

@@ -58,6 +58,11 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 // The same for count documents, document n given by doc(n) while it is written.
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
                           const std::function<const std::string&(size_t)>& doc);
+// A data file of numbers each held as its document's extent, as the document table's sort
+// keys and word counts are: the catalogue carries the numbers and the data file is a hole
+// (the ranks of 50,000 titles add up to more than a gigabyte nobody reads).
+std::string writeExtentFile(const std::string& path, const std::string& catalogue,
+                            const std::vector<int32_t>& extents);
 
 // The document of each article number (the first article of a number), which the links of
 // the texts in the text data set name.

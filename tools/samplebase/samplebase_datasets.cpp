@@ -164,13 +164,25 @@ public:
     Docs fDocs;
 };
 
+// Numbers held as their documents' extents (writeExtentFile).
+class Extents
+{
+public:
+    explicit Extents(std::vector<int32_t> values) : fValues(std::move(values)) {}
+    std::vector<int32_t> fValues;
+};
+
 struct Field
 {
     Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
     Field(const char* name, Shared docs) : id(name), shared(docs.fDocs) {}
     Field(const char* name, Made docs) : id(name), count(docs.fCount), made(std::move(docs.fMade)) {}
     Field(const char* name, Unpadded docs) : id(name), own(std::move(docs.fDocs)), padded(false) {}
-    size_t size() const { return made ? count : shared ? shared->size() : own.size(); }
+    Field(const char* name, Extents values) : id(name), extents(std::move(values.fValues)), numeric(true) {}
+    size_t size() const
+    {
+        return numeric ? extents.size() : made ? count : shared ? shared->size() : own.size();
+    }
     // Document n; a field shorter than its base reads empty documents to the base's end.
     const std::string& doc(size_t n) const
     {
@@ -186,6 +198,8 @@ struct Field
     size_t count = 0;
     std::function<const std::string&(size_t)> made;
     bool padded = true; // as many documents as the base, the missing ones empty
+    std::vector<int32_t> extents;
+    bool numeric = false;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -238,8 +252,15 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
     for (const Field& f : base.fields) {
         const auto doc = [&f](size_t n) -> const std::string& { return f.doc(n); };
         const std::string file = lower(base.id) + "_" + lower(f.id);
-        std::string error =
-            writeDataFile(folder + file + ".fmt", folder + file + ".of7", f.padded ? count : f.size(), doc);
+        std::vector<int32_t> extents;
+        if (f.numeric) {
+            extents = f.extents;
+            extents.resize(count);
+        }
+        std::string error = f.numeric
+                                ? writeExtentFile(folder + file + ".fmt", folder + file + ".of7", extents)
+                                : writeDataFile(folder + file + ".fmt", folder + file + ".of7",
+                                                f.padded ? count : f.size(), doc);
         // The headings of a searched base are read as a heading file.
         if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
             error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", count, doc);
@@ -425,7 +446,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         outlines.push_back(summary.outline);
         sectionPlaces.push_back(summary.positions);
     }
-    Docs hdgLib, hdgInfo, alpha, words, icon, nref, nref10, infoBase;
+    Docs hdgLib, hdgInfo, icon, nref, nref10, infoBase;
+    std::vector<int32_t> alpha, words;
     // The document table's numbers that sort and weigh the result lists, each written as a
     // field as long as the number: a document's rank in the alphabetical order of the
     // titles, and its length in words.
@@ -475,8 +497,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         hdgLib.push_back(documentLine(int32_t(d), int32_t(iconType.size()), doc.title));
         hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + related + doc.code +
                           ":0\t-1\t");
-        alpha.push_back(std::string(alphabeticalRank[d] + 1, '.'));
-        words.push_back(std::string(std::max<size_t>(wordCount(d), 1), '.'));
+        alpha.push_back(int32_t(alphabeticalRank[d] + 1));
+        words.push_back(int32_t(std::max<size_t>(wordCount(d), 1)));
         icon.push_back(iconType);
         char label[32];
         std::snprintf(label, sizeof label, "R%05ld", long(d) * 10 + 3);
@@ -840,8 +862,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"HDFILES",
          {{"HDGLIB", Shared(hdgLib)},
           {"HDGINFO", Shared(hdgInfo)},
-          {"ALPHATRI", Shared(alpha)},
-          {"NBMOTS", Shared(words)},
+          {"ALPHATRI", Extents(std::move(alpha))},
+          {"NBMOTS", Extents(std::move(words))},
           {"ICONTYPE", Shared(icon)},
           {"CHRHDG", Made(docs.size(), chrHdg)},
           {"NREF", Shared(nref)},

@@ -273,10 +273,12 @@ std::vector<Document> generateDocuments(const std::vector<std::string>& vocabula
 
 std::vector<Document> articleCorpus(const std::string& wordList, int count, uint32_t seed)
 {
-    // Every k-th word, so that the vocabulary spans a sorted list's whole alphabet.
+    // Every k-th word, so that the vocabulary spans a sorted list's whole alphabet: the
+    // stride rounds up, else the sample runs past the words the vocabulary takes and the
+    // letters at the end of the alphabet begin no word.
     constexpr int kWords = 20000;
     size_t lines = size_t(std::count(wordList.begin(), wordList.end(), '\n'));
-    size_t stride = std::max<size_t>(1, lines / (4 * kWords));
+    size_t stride = std::max<size_t>(1, (lines + 4 * kWords - 1) / (4 * kWords));
     std::string sampled;
     std::istringstream in(wordList);
     size_t n = 0;

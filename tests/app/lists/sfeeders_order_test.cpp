@@ -8,6 +8,7 @@
 #include "fw_app_support.h"
 #include "fw_support.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -181,6 +182,46 @@ TEST_F(SortOrder, AReadErrorLeavesNoPartialTable)
     EXPECT_THROW(order.sortBy(0, 0), AError);
     EXPECT_EQ(order.fKeys, nullptr);
     EXPECT_EQ(rows(order, later.count()), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+} // namespace
+
+namespace {
+
+// An order copied for another feeder over the same records reads none of its keys and maps
+// every row as the sorted one, column and direction included; it stays when the sorted one
+// goes (a list shown again by a step back or forward). A feeder of another length is
+// refused.
+TEST_F(SortOrder, ACopiedOrderMapsAsTheSortedOneAndReadsNoKey)
+{
+    const std::vector<std::vector<uint32_t>> keys = {{3, 10}, {1, 30}, {2, 20}, {5, 50}, {4, 40}};
+    const struct
+    {
+        int16_t column, mode;
+    } cases[] = {{1, ASortOrder::kSelect}, {1, ASortOrder::kToggle}, {0, ASortOrder::kSelect}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column * 10 + c.mode);
+        Keys first(keys), second(keys);
+        std::vector<int32_t> expected;
+        std::unique_ptr<AFeederSortOrder> copy;
+        {
+            AFeederSortOrder sorted(&first, "NORM,INV", -1, nullptr);
+            sorted.sortBy(c.column, c.mode);
+            expected = rows(sorted, 5);
+            copy = std::make_unique<AFeederSortOrder>(&second, "NORM,INV", -1, sorted);
+        }
+        EXPECT_EQ(second.fLoads, 0);
+        EXPECT_EQ(rows(*copy, 5), expected);
+        copy->sortBy(c.column, ASortOrder::kSelect);
+        EXPECT_EQ(rows(*copy, 5), expected) << "choosing the same column again changes nothing";
+        EXPECT_EQ(second.fLoads, 0);
+    }
+    Keys none({}), other({{1}, {2}});
+    AFeederSortOrder empty(&none, "NORM", -1, nullptr);
+    Keys again({});
+    AFeederSortOrder emptyCopy(&again, "NORM", -1, empty);
+    EXPECT_EQ(emptyCopy.fKeys, nullptr);
+    EXPECT_NE(fwtest::assertionOf([&] { AFeederSortOrder wrong(&other, "NORM", -1, empty); }), "");
 }
 
 } // namespace
