@@ -3,6 +3,8 @@
 
 #include "base/bref.h"
 
+#include <type_traits>
+
 // What a builder made stays alive while it is put together, and goes if an error unwinds
 // the builder before an owner took its own reference.
 template <class T> class ARefHold
@@ -19,3 +21,16 @@ public:
 private:
     T* fObject;
 };
+
+// The slot holds one reference to object in place of what it held (either may be null).
+template <class T> void holdIn(T*& slot, std::type_identity_t<T>* object)
+{
+    if (object == slot)
+        return;
+    if (object)
+        ARefCounted::addRef(object);
+    T* previous = slot;
+    slot = object;
+    if (previous)
+        ARefCounted::release(previous);
+}

@@ -5,6 +5,7 @@
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
 #include "base/berror.h"
+#include "base/brefhold.h"
 #include "base/jqfile.h"
 #include "platform/kernel/kernel_file.h"
 
@@ -104,18 +105,6 @@ void writeListPath(AFile& file, const char* flagTag, const char* pathTag, const 
     writeStringField(file, pathTag, path.text());
 }
 
-void hold(ALo*& slot, ALo* list)
-{
-    if (list == slot)
-        return;
-    if (list)
-        ARefCounted::addRef(list);
-    ALo* old = slot;
-    slot = list;
-    if (old)
-        ARefCounted::release(old);
-}
-
 // The list of the file, held by the state: a missing file is a missing list.
 template <class L> ALo* openedList(const APath& path, int32_t line)
 {
@@ -206,8 +195,8 @@ AVQLoSearchState::AVQLoSearchState(int32_t key) : fKey(key)
 
 AVQLoSearchState::~AVQLoSearchState()
 {
-    hold(fLoFull, nullptr);
-    hold(fLoIdxVQ, nullptr);
+    holdIn(fLoFull, nullptr);
+    holdIn(fLoIdxVQ, nullptr);
     AAppServices& app = appServices();
     fFileList.deleteFiles(app.getTempFolder());
     app.unregisterSearch(this);
@@ -218,14 +207,14 @@ void AVQLoSearchState::setFullList(ALo* list)
 {
     if (list != fLoFull)
         fLoFullPath = APath();
-    hold(fLoFull, list);
+    holdIn(fLoFull, list);
 }
 
 void AVQLoSearchState::setIndexList(ALo* list)
 {
     if (list != fLoIdxVQ)
         fLoIdxVQPath = APath();
-    hold(fLoIdxVQ, list);
+    holdIn(fLoIdxVQ, list);
 }
 
 AString AVQLoSearchState::getQuery() const

@@ -64,17 +64,6 @@ void dropList(ALo*& list)
         ARefCounted::release(held);
 }
 
-// The slot holds one reference to list instead of what it held.
-template <class T> void hold(T*& slot, T* list)
-{
-    if (list)
-        ARefCounted::addRef(list);
-    T* previous = slot;
-    slot = list;
-    if (previous)
-        ARefCounted::release(previous);
-}
-
 // A list made with no reference, held and let go so that it is freed.
 void discard(ALo* list)
 {
@@ -115,9 +104,9 @@ void LROptionsDVDPane::detachFromParent()
 
 void LROptionsDVDPane::setOrigin(ALo* list, ALo* full, ALo* filter)
 {
-    hold(fOrigin.list, full ? list : nullptr);
-    hold(fOrigin.full, full);
-    hold(fOrigin.filter, full ? filter : nullptr);
+    holdIn(fOrigin.list, full ? list : nullptr);
+    holdIn(fOrigin.full, full);
+    holdIn(fOrigin.filter, full ? filter : nullptr);
 }
 
 void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& rows)
@@ -130,9 +119,9 @@ void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& row
             break;
         }
     for (int k = order ? kept : 0; k < (order ? kept + 1 : kSortedKept); ++k) {
-        hold(fSorted[k].order, static_cast<AFeederSortOrder*>(nullptr));
-        hold(fSorted[k].rows.full, static_cast<ALo*>(nullptr));
-        hold(fSorted[k].rows.filter, static_cast<ALo*>(nullptr));
+        holdIn(fSorted[k].order, nullptr);
+        holdIn(fSorted[k].rows.full, nullptr);
+        holdIn(fSorted[k].rows.filter, nullptr);
         fSorted[k].rows = SortedRows();
     }
     if (!order)
@@ -140,12 +129,12 @@ void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& row
     for (int k = kept; k > 0; --k)
         fSorted[k] = fSorted[k - 1];
     fSorted[0] = SortedOrder();
-    hold(fSorted[0].order, order);
+    holdIn(fSorted[0].order, order);
     fSorted[0].rows = rows;
     fSorted[0].rows.full = nullptr;
     fSorted[0].rows.filter = nullptr;
-    hold(fSorted[0].rows.full, rows.full);
-    hold(fSorted[0].rows.filter, rows.filter);
+    holdIn(fSorted[0].rows.full, rows.full);
+    holdIn(fSorted[0].rows.filter, rows.filter);
 }
 
 AFeederSortOrder* LROptionsDVDPane::sortedFor(const SortedRows& rows) const
