@@ -491,6 +491,20 @@ void LROptionsDVDPane::fillList()
     showRows(feeder.get(), true);
 }
 
+AString LROptionsDVDPane::rowLink(int32_t row)
+{
+    if (fSortMode != kByTheme || !fGroupTree)
+        return LROptionsAfficherFilterEditDVDPane::rowLink(row);
+    if (row < 0 || row >= fGroupTree->lineCount())
+        return AString("");
+    AString label;
+    AString key;
+    int16_t hasChildren = 0;
+    fGroupTree->splitLine(row, label, key, hasChildren, 0);
+    // A theme's own line opens nothing.
+    return hasChildren ? AString("") : key;
+}
+
 void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
 {
     TheApp* app = gTheAppObject;

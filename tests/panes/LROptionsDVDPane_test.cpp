@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -326,6 +327,37 @@ TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
     // Every document under each of its themes, as the list's own documents give them.
     AMultiGroupList byDocument(pane->fList, app->fThemeHeadingLabels, 0xFFFFFF, 24);
     EXPECT_EQ(pane->fGroupTree->fGroupIndex->count(), byDocument.count());
+    // A row of the outline opens what it shows: a theme's line nothing, a document's line
+    // that document, and every document of the list is reached under its themes.
+    std::set<int32_t> opened;
+    int32_t themeLines = 0;
+    for (int32_t row = 0; row < pane->fGroupTree->lineCount(); ++row) {
+        AString label, key;
+        int16_t hasChildren = 0;
+        pane->fGroupTree->splitLine(row, label, key, hasChildren, 0);
+        const std::string link = pane->rowLink(row).text();
+        if (hasChildren) {
+            ++themeLines;
+            EXPECT_EQ(link, "") << row;
+            continue;
+        }
+        ASSERT_FALSE(link.empty()) << row;
+        const int32_t doc = std::atoi(link.c_str());
+        AString title;
+        app->getDataManager()->getDataSet(13)->getDocField(title, 0, doc, 1);
+        const std::string heading = title.text();
+        EXPECT_NE(std::string(label.text()).find(heading.substr(heading.rfind('\t') + 1)), std::string::npos)
+            << "row " << row << " shows " << label.text() << " but opens " << heading;
+        opened.insert(doc);
+    }
+    EXPECT_GT(themeLines, 0);
+    // Every document the sample files under a theme: its articles.
+    std::set<int32_t> themed;
+    for (int32_t doc : members(pane->fList))
+        if (app->isArticleDoc(doc))
+            themed.insert(doc);
+    ASSERT_GT(themed.size(), 1u);
+    EXPECT_EQ(opened, themed);
     // Redrawn after the frame saved the states: still the outline, every theme closed.
     pane->fTopPosition = 0;
     pane->fSelection = -1;

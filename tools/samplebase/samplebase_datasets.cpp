@@ -499,7 +499,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return error;
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, glbHdg, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
+    Docs hdg, glbHdg, docThemes, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
         // An index entry: its title, its number of documents, the stored list of its
@@ -531,6 +531,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // first picture, which it is drawn as.
     for (const Doc& doc : docs)
         glbHdg.push_back(doc.title);
+    // Each article's themes, by their numbers in the theme titles: the lists sorted by
+    // theme file it under them.
+    docThemes.resize(docs.size());
+    for (size_t n = 0; n < a; ++n)
+        docThemes[n] =
+            number(long(std::find(themes.begin(), themes.end(), articles[n].theme) - themes.begin()) + 1);
     docvig = bitmaps;
     docvig.resize(docs.size());
     for (size_t n = 0; n < p; ++n)
@@ -541,9 +547,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     Docs frise(a);
     if (a > 0 && bitmaps.size() >= 3)
         frise[0] = "0:0,1:120,2:400";
-    for (const std::string& t : themes) {
-        themeInfo.push_back("/CTh\xE8me : " + t + "/A\r\nLes articles du th\xE8me " + t + ".\r\n");
-        themeTitles.push_back(t);
+    for (size_t t = 0; t < themes.size(); ++t) {
+        themeInfo.push_back("/CTh\xE8me : " + themes[t] + "/A\r\nLes articles du th\xE8me " + themes[t] +
+                            ".\r\n");
+        // A title line: the theme's number, then its label.
+        themeTitles.push_back(number(long(t + 1)) + "\t" + themes[t]);
     }
 
     // The advanced search's trees: the sources, then the themes (a theme's label is the
@@ -763,7 +771,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
          {{"HDG", Shared(glbHdg)},
-          {"HDGTHM", empty},
+          {"HDGTHM", Shared(docThemes)},
           {"HDGVECT", Shared(vect)},
           {"THMLST", Shared(themeList)},
           {"TITTHM", Unpadded(themeTitles)},
