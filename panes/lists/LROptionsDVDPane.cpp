@@ -18,6 +18,7 @@
 #include "document/gparser.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fresourc.h"
@@ -532,7 +533,11 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     ARefHold<ALayoutTreeLiner> tree(checkAlloc(
         new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
     auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
+    // Each line one position, as in the theme trees: a theme's button then names its line.
+    lineSource->fLineIsPosition = true;
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    // The documents' lines are the rows' tables.
+    marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
     auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);

@@ -358,6 +358,18 @@ TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
             themed.insert(doc);
     ASSERT_GT(themed.size(), 1u);
     EXPECT_EQ(opened, themed);
+    // A click on a theme's line opens it: its documents come under it.
+    {
+        auto* lines = dynamic_cast<ALineList*>(pane->renderer());
+        ASSERT_NE(lines, nullptr);
+        auto* outline = dynamic_cast<AOutlineModel*>(lines->model());
+        ASSERT_NE(outline, nullptr);
+        ASSERT_FALSE(outline->hasExpandedItems());
+        const int16_t kind = panestest::clickListRow(lines, 0);
+        drain();
+        EXPECT_TRUE(outline->hasExpandedItems()) << "hit kind " << kind;
+        EXPECT_EQ(lines->model(), outline);
+    }
     // Redrawn after the frame saved the states: still the outline, every theme closed.
     pane->fTopPosition = 0;
     pane->fSelection = -1;
