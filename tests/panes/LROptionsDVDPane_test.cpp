@@ -471,13 +471,24 @@ TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
 // display modes builds its rows from the search's documents.
 TEST_F(SearchOptionsPane, SearchResultIsOfferedInEachDisplayMode)
 {
-    // The first documents of the sample, as a search would find them.
+    // The first articles and the first media of the sample, as a search would find them:
+    // tiles show media only.
     const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
     ASSERT_GE(documents, 3);
-    const int32_t count = std::min(documents, 12);
-    std::string text = std::to_string(count) + ":" + std::to_string(count - 1) + ":";
-    for (int32_t doc = 0; doc < count; ++doc)
-        text += (doc ? "," : "") + std::to_string(doc);
+    std::vector<int32_t> found;
+    int32_t articles = 0, media = 0;
+    for (int32_t doc = 0; doc < documents; ++doc) {
+        int32_t& taken = app->isArticleDoc(doc) ? articles : media;
+        if (taken < 6) {
+            ++taken;
+            found.push_back(doc);
+        }
+    }
+    ASSERT_GT(media, 0);
+    const auto count = static_cast<int32_t>(found.size());
+    std::string text = std::to_string(count) + ":" + std::to_string(found.back()) + ":";
+    for (size_t i = 0; i < found.size(); ++i)
+        text += (i ? "," : "") + std::to_string(found[i]);
     auto* search = new AVQLoSearchState();
     search->setFullList(new ALoArray(text.c_str()));
     frame()->getAppState()->setSearchState(search);

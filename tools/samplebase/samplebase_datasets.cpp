@@ -507,16 +507,30 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         vqx.push_back(articles[n].title + "\t1\t4\t" + number(long(a + n)) + "\t" + articles[n].title);
         aut.push_back(articleAuthors(n, articles[n].theme));
     }
+    // The document kinds the result lists filter by, each a group of documents by type: 1
+    // the texts, 2 every medium, 3 the figures, 4 the maps, 5 the videos and animations,
+    // 6 the sounds.
+    const auto inKind = [](size_t g, const Doc& doc) {
+        switch (g) {
+        case 1:
+            return doc.kind == 0;
+        case 2:
+            return doc.kind != 0;
+        case 3:
+            return doc.type == 5;
+        case 4:
+            return doc.type == 13 || doc.type == 14 || doc.type == 69 || doc.type == 71;
+        case 5:
+            return doc.type == 9 || doc.type == 11 || doc.type == 16;
+        default:
+            return doc.type == 6;
+        }
+    };
     for (size_t g = 1; g <= 6 && g < a; ++g) {
         std::vector<int32_t> members;
-        if (g <= themes.size()) {
-            for (size_t n = 0; n < a; ++n)
-                if (articles[n].theme == themes[g - 1])
-                    members.push_back(int32_t(n));
-        } else {
-            for (size_t n = 0; n < p; ++n)
-                members.push_back(int32_t(a + n));
-        }
+        for (size_t d = 0; d < docs.size(); ++d)
+            if (inKind(g, docs[d]))
+                members.push_back(int32_t(d));
         std::string list =
             number(long(members.size())) + ":" + number(members.empty() ? -1 : members.back()) + ":";
         for (size_t i = 0; i < members.size(); ++i)
