@@ -210,8 +210,10 @@ bool ALineList::isGuarded(int32_t key)
 void ALineList::selectionChanged(const ARegion& region)
 {
     redraw(6, true);
+    // Painted through the window, which clears the rows first: drawn straight over
+    // themselves, an unfilled row's text thickened at each change of the selection.
     if (fComponent && !region.isEmpty())
-        fComponent->redrawArea(region, false);
+        fComponent->invalidateArea(region);
 }
 
 int32_t ALineList::selectOnly(int32_t key)

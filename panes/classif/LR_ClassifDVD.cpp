@@ -112,7 +112,7 @@ void LR_ClassifDVD::loadList(const char* text)
     const ASplitString numbers(text, ':');
     setList(nullptr);
     setList(storedList(static_cast<int16_t>(std::atoi(numbers.item(0))), list));
-    setResultCount(fList ? fList->fCount : 0, 0);
+    setResultCount(documentCount(), 0);
     JQAccessor* table = manager ? manager->getDataSet(LRExtPane::kDocTable) : nullptr;
     if (table && fList)
         showDocumentRows(table);

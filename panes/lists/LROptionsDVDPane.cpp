@@ -18,6 +18,7 @@
 #include "document/gparser.h"
 #include "document/grender.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fresourc.h"
@@ -555,6 +556,20 @@ void LROptionsDVDPane::fillList()
     showRows(feeder.get(), true);
 }
 
+AString LROptionsDVDPane::rowLink(int32_t row)
+{
+    if (fSortMode != kByTheme || !fGroupTree)
+        return LROptionsAfficherFilterEditDVDPane::rowLink(row);
+    if (row < 0 || row >= fGroupTree->lineCount())
+        return AString("");
+    AString label;
+    AString key;
+    int16_t hasChildren = 0;
+    fGroupTree->splitLine(row, label, key, hasChildren, 0);
+    // A theme's own line opens nothing.
+    return hasChildren ? AString("") : key;
+}
+
 void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
 {
     TheApp* app = gTheAppObject;
@@ -582,7 +597,11 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     ARefHold<ALayoutTreeLiner> tree(checkAlloc(
         new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
     auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
+    // Each line one position, as in the theme trees: a theme's button then names its line.
+    lineSource->fLineIsPosition = true;
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    // The documents' lines are the rows' tables.
+    marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
     auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);

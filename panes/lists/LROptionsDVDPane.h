@@ -50,6 +50,8 @@ public:
     AString getOptionsLabel() override;
     void fillList() override;
     void buildThemeModel(ALineList* lines, ALo* list) override;
+    // Sorted by theme, a row is a line of the theme outline: its link is the key of that line.
+    AString rowLink(int32_t row) override;
 
     // The list restricted to the type group 1 to 6, a new list without reference; null when
     // either list is missing.

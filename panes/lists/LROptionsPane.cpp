@@ -398,7 +398,11 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     // Each theme heading shows its number of documents.
     tree->setUseLabelCounts(0);
     auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
+    // Each line one position, as in the theme trees: a theme's button then names its line.
+    lineSource->fLineIsPosition = true;
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    // The documents' lines are the rows' tables.
+    marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
     auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
     model->collapseAll(0);
     lines->setModel(model);

@@ -149,9 +149,14 @@ int16_t LRPane::loadStoredList(const char* reference)
     return list ? 1 : 0;
 }
 
-int32_t LRPane::getResultCount()
+int32_t LRPane::documentCount() const
 {
     return fList ? fList->fCount : 0;
+}
+
+int32_t LRPane::getResultCount()
+{
+    return documentCount();
 }
 
 void LRPane::showDocumentRows(JQAccessor* table)

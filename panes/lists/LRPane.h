@@ -38,6 +38,8 @@ public:
     // when a list was loaded.
     virtual int16_t loadStoredList(const char* reference);
     virtual int32_t getResultCount();
+    // The number of entries of the pane's document list, 0 without a list.
+    int32_t documentCount() const;
     // The header button shows that bitmap resource; a negative number does nothing.
     void setTogglePicture(int16_t picture);
     // The list's plain text takes the font of that display environment; a negative number,

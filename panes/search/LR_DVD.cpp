@@ -170,7 +170,7 @@ void LR_DVD::refreshBlock(bool indexBlock)
         } else {
             openRowDocument(fSelection, -1);
         }
-        showPlace(fTopPosition, fSelection - fTopPosition);
+        restoreRowPosition();
     } else {
         if (state->fLink == 0 && left && (left->fHisto || left->fClone) && hasMode)
             readSaved();

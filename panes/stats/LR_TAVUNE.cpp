@@ -295,7 +295,7 @@ void LR_TAVUNE::refresh()
     if (text.length() == 0)
         return;
     setQuery(text.text());
-    setResultCount(fList ? fList->fCount : 0, 0);
+    setResultCount(documentCount(), 0);
     auto* list = dynamic_cast<ALineList*>(renderer());
     if (!list || !list->model())
         return;

@@ -96,10 +96,24 @@ public:
     // Keyed texts and filter entries added to the description's template.
     void addToDescription(const std::string& strings, const std::string& paths = "")
     {
-        std::string text = apptest::withKeyedTexts(readText(installation() + "/vq.gen"), strings);
+        std::string text = readText(installation() + "/vq.gen");
+        // The keys the test sets itself or leaves out, whatever the sample gives them.
+        for (const std::string& key : fDroppedKeys) {
+            const std::string open = "<str id=\"" + key + "\">";
+            for (size_t at = text.find(open); at != std::string::npos; at = text.find(open))
+                text.erase(at, text.find("</str>", at) + 6 - at);
+        }
+        text = apptest::withKeyedTexts(text, strings);
         if (!paths.empty())
             text.replace(text.find("<filter id=\"TEXTE\""), 0, paths);
         writeText(home.configFolder() + "/vq.gen", text);
+    }
+
+    // The relevance keys, which the sample's description gives.
+    std::vector<std::string> fDroppedKeys;
+    void dropRelevanceKeys()
+    {
+        fDroppedKeys = {"PERTINENCE", "STPERT_RM", "STPERT_PC", "STPERT_RG", "STPERT_IT"};
     }
 
     void start()
@@ -187,6 +201,7 @@ TEST_F(AppObjects, StyleSheetsAreReadWithTheStepOfTwoScreenWidths)
 
 TEST_F(AppObjects, RelevanceSettingsKeepTheirPlacesAndTheFilter)
 {
+    dropRelevanceKeys();
     addToDescription("<str id=\"STPERT_RM\">TITRES</str><str id=\"STPERT_RG\">LIEUX</str>"
                      "<str id=\"STPERT_IT\">THEMES</str><str id=\"PERTINENCE\">1</str>",
                      "<filter id=\"PERTMAJ\"><platform plat=\"win\">texte</platform></filter>");
@@ -203,6 +218,7 @@ TEST_F(AppObjects, RelevanceSettingsKeepTheirPlacesAndTheFilter)
 
 TEST_F(AppObjects, RelevanceModeIsZeroWithoutTheKey)
 {
+    dropRelevanceKeys();
     addToDescription("", "<filter id=\"PERTMAJ\"><platform plat=\"win\">texte</platform></filter>");
     start();
     app->loadRelevanceSettings();

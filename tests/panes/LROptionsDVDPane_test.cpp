@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
@@ -326,6 +327,49 @@ TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
     // Every document under each of its themes, as the list's own documents give them.
     AMultiGroupList byDocument(pane->fList, app->fThemeHeadingLabels, 0xFFFFFF, 24);
     EXPECT_EQ(pane->fGroupTree->fGroupIndex->count(), byDocument.count());
+    // A row of the outline opens what it shows: a theme's line nothing, a document's line
+    // that document, and every document of the list is reached under its themes.
+    std::set<int32_t> opened;
+    int32_t themeLines = 0;
+    for (int32_t row = 0; row < pane->fGroupTree->lineCount(); ++row) {
+        AString label, key;
+        int16_t hasChildren = 0;
+        pane->fGroupTree->splitLine(row, label, key, hasChildren, 0);
+        const std::string link = pane->rowLink(row).text();
+        if (hasChildren) {
+            ++themeLines;
+            EXPECT_EQ(link, "") << row;
+            continue;
+        }
+        ASSERT_FALSE(link.empty()) << row;
+        const int32_t doc = std::atoi(link.c_str());
+        AString title;
+        app->getDataManager()->getDataSet(13)->getDocField(title, 0, doc, 1);
+        const std::string heading = title.text();
+        EXPECT_NE(std::string(label.text()).find(heading.substr(heading.rfind('\t') + 1)), std::string::npos)
+            << "row " << row << " shows " << label.text() << " but opens " << heading;
+        opened.insert(doc);
+    }
+    EXPECT_GT(themeLines, 0);
+    // Every document the sample files under a theme: its articles.
+    std::set<int32_t> themed;
+    for (int32_t doc : members(pane->fList))
+        if (app->isArticleDoc(doc))
+            themed.insert(doc);
+    ASSERT_GT(themed.size(), 1u);
+    EXPECT_EQ(opened, themed);
+    // A click on a theme's line opens it: its documents come under it.
+    {
+        auto* lines = dynamic_cast<ALineList*>(pane->renderer());
+        ASSERT_NE(lines, nullptr);
+        auto* outline = dynamic_cast<AOutlineModel*>(lines->model());
+        ASSERT_NE(outline, nullptr);
+        ASSERT_FALSE(outline->hasExpandedItems());
+        const int16_t kind = panestest::clickListRow(lines, 0);
+        drain();
+        EXPECT_TRUE(outline->hasExpandedItems()) << "hit kind " << kind;
+        EXPECT_EQ(lines->model(), outline);
+    }
     // Redrawn after the frame saved the states: still the outline, every theme closed.
     pane->fTopPosition = 0;
     pane->fSelection = -1;
@@ -427,13 +471,24 @@ TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
 // display modes builds its rows from the search's documents.
 TEST_F(SearchOptionsPane, SearchResultIsOfferedInEachDisplayMode)
 {
-    // The first documents of the sample, as a search would find them.
+    // The first articles and the first media of the sample, as a search would find them:
+    // tiles show media only.
     const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
     ASSERT_GE(documents, 3);
-    const int32_t count = std::min(documents, 12);
-    std::string text = std::to_string(count) + ":" + std::to_string(count - 1) + ":";
-    for (int32_t doc = 0; doc < count; ++doc)
-        text += (doc ? "," : "") + std::to_string(doc);
+    std::vector<int32_t> found;
+    int32_t articles = 0, media = 0;
+    for (int32_t doc = 0; doc < documents; ++doc) {
+        int32_t& taken = app->isArticleDoc(doc) ? articles : media;
+        if (taken < 6) {
+            ++taken;
+            found.push_back(doc);
+        }
+    }
+    ASSERT_GT(media, 0);
+    const auto count = static_cast<int32_t>(found.size());
+    std::string text = std::to_string(count) + ":" + std::to_string(found.back()) + ":";
+    for (size_t i = 0; i < found.size(); ++i)
+        text += (i ? "," : "") + std::to_string(found[i]);
     auto* search = new AVQLoSearchState();
     search->setFullList(new ALoArray(text.c_str()));
     frame()->getAppState()->setSearchState(search);

@@ -452,11 +452,10 @@ TEST_F(SampleDataSets, DatesComeFromTheChronologyAndGroupsFromTheHeadings)
             EXPECT_EQ(second, 77);
             break;
         }
-    // Group 1: the articles of the first theme.
+    // Group 1, the text documents: the articles, which come first.
     std::vector<int32_t> members;
     for (size_t n = 0; n < articles.size(); ++n)
-        if (articles[n].theme == articles[0].theme)
-            members.push_back(int32_t(n));
+        members.push_back(int32_t(n));
     // Each group is a bit set read from its stored text, walked in document order.
     ALo* group = manager->getGroupList(1);
     ASSERT_NE(group, nullptr);
@@ -465,6 +464,19 @@ TEST_F(SampleDataSets, DatesComeFromTheChronologyAndGroupsFromTheHeadings)
     for (int32_t doc = group->first(); doc >= 0; doc = group->next())
         walked.push_back(doc);
     EXPECT_EQ(walked, members);
+    // Group 2, every medium: no article, and the figures of group 3 among them.
+    ALo* media = manager->getGroupList(2);
+    ASSERT_NE(media, nullptr);
+    std::vector<int32_t> mediaDocs;
+    for (int32_t doc = media->first(); doc >= 0; doc = media->next())
+        mediaDocs.push_back(doc);
+    ASSERT_FALSE(mediaDocs.empty());
+    EXPECT_GE(mediaDocs.front(), int32_t(articles.size()));
+    ALo* figures = manager->getGroupList(3);
+    ASSERT_NE(figures, nullptr);
+    ASSERT_GT(figures->fCount, 0);
+    for (int32_t doc = figures->first(); doc >= 0; doc = figures->next())
+        EXPECT_TRUE(std::find(mediaDocs.begin(), mediaDocs.end(), doc) != mediaDocs.end()) << doc;
     ALo* last = manager->getGroupList(6);
     ASSERT_NE(last, nullptr);
     EXPECT_GT(last->fCount, 0);
@@ -687,15 +699,16 @@ public:
 
 TEST_F(SampleDataSets, ThemeLabelsAreMadeFromTheThemeTitlesOfTheFirstDataSet)
 {
-    // The articles' themes in the order they first appear: one title a line.
+    // The articles' themes in the order they first appear: one theme a line.
     std::vector<std::string> themes;
     for (const samplebase::Article& art : articles)
         if (std::find(themes.begin(), themes.end(), art.theme) == themes.end())
             themes.push_back(art.theme);
     ASSERT_GT(themes.size(), 1u);
+    // Each line the theme's number, from 1, then its title: the labels are keyed so.
     std::string want;
-    for (const std::string& t : themes)
-        want += t + "\n";
+    for (size_t t = 0; t < themes.size(); ++t)
+        want += std::to_string(t + 1) + "\t" + themes[t] + "\n";
 
     ThemePanes panes;
     setPanesService(&panes);

@@ -602,27 +602,32 @@ text_moved() {
   [ "${seen:-999}" -lt 60 ] 2>/dev/null
 }
 # sort_alpha: the full-text results sorted by "Classer: alphabétique"; for "canal" the
-# relevance order puts "Le canal du Midi" over "Le canal de Suez", the alphabetical one
-# (titles filed without their article) the other way round.
+# relevance order (hits weighed by each text's length) puts "Le Nil" over "Les chemins de
+# fer en France", the alphabetical one (titles filed without their article) the other way
+# round.
 sort_alpha() {
   [ -n "$failed" ] && return 1
   full_text_options || return 1
   mark unsorted
   click 108 301
-  poll text_moved unsorted "18 334 228 354" "18 354 228 374" ||
-    fail "the first row did not become the second (${seen:-?} pixels differ)"
+  poll text_moved unsorted "18 374 228 394" "18 394 228 414" ||
+    fail "the third row did not become the fourth (${seen:-?} pixels differ)"
   [ -n "$failed" ] && return 1
-  poll text_moved unsorted "18 354 228 374" "18 334 228 354" ||
-    fail "the second row did not become the first (${seen:-?} pixels differ)"
+  poll text_moved unsorted "18 394 228 414" "18 374 228 394" ||
+    fail "the fourth row did not become the third (${seen:-?} pixels differ)"
 }
-# tiles: the full-text results shown as tiles ("Afficher: vignettes"): the rows' lines
-# give way to tiles, each a picture over its title.
+# tiles: the results of media_search shown as tiles ("Afficher: vignettes" among the
+# list's options): the rows' lines give way to tiles, each a picture over its title. Only a
+# list that holds media offers tiles.
 tiles() {
   [ -n "$failed" ] && return 1
-  full_text_options || return 1
   mark rows
-  click 108 281
-  changed 0 330 245 480 3000 rows
+  click 190 375
+  holds 4 418 60 432 A4B4CC 300
+  settle
+  mark rows
+  click 108 425
+  changed 0 478 245 740 3000 rows
 }
 
 # --- the media window, the dictionary, the chronology and the glossary -------------------
@@ -872,4 +877,65 @@ close_box() {
   [ -n "$failed" ] && return 1
   xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
   poll no_box_shown || fail "the box stayed after Return"
+}
+
+# --- the A-to-Z's field and the results sorted by theme ------------------------------------
+
+# az_return TEXT: the A-to-Z opened from the search tool's pop-up, TEXT typed into its field
+# and Return pressed: the entry the letters brought opens in the page.
+az_return() {
+  [ -n "$failed" ] && return 1
+  home
+  mark az
+  menu 68 58 124
+  changed 0 200 245 740 3000 az
+  settle
+  mark typed
+  type_text "$1"
+  changed 0 200 245 740 200 typed
+  settle
+  mark entry
+  key Return
+  changed 256 140 986 690 2000 entry
+  settle
+}
+# sort_theme: the full-text results sorted by "Classer: thème" become the themes' lines; a
+# click on the first theme ("histoire") opens it under its documents, and a click on its
+# second document ("Le canal du Midi" for "canal") opens that article.
+sort_theme() {
+  [ -n "$failed" ] && return 1
+  full_text_options || return 1
+  mark flat
+  click 90 301
+  changed 0 334 245 420 300 flat
+  settle
+  mark themes
+  click 8 345
+  changed 0 354 245 420 300 themes
+  settle
+  mark theme_open
+  click 70 381
+  changed 256 140 986 690 2000 theme_open
+  settle
+}
+# media_search WORDS: the advanced form (the search tool's pop-up) searching WORDS "Dans
+# les médias", its second source; the found media fill the list under the form.
+media_search() {
+  [ -n "$failed" ] && return 1
+  home
+  mark form
+  menu 68 58 104
+  changed 0 130 245 740 3000 form
+  settle
+  mark sources
+  click 198 286
+  changed 0 290 245 360 100 sources
+  click 80 346
+  settle
+  click 100 200
+  type_text "$1"
+  mark asked
+  click 176 335
+  changed 0 364 245 740 500 asked
+  settle
 }

@@ -521,7 +521,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return error;
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, glbHdg, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
+    Docs hdg, glbHdg, docThemes, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
         // An index entry: its title, its number of documents, the stored list of its
@@ -529,16 +529,30 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         vqx.push_back(articles[n].title + "\t1\t4\t" + number(long(a + n)) + "\t" + articles[n].title);
         aut.push_back(articleAuthors(n, articles[n].theme));
     }
+    // The document kinds the result lists filter by, each a group of documents by type: 1
+    // the texts, 2 every medium, 3 the figures, 4 the maps, 5 the videos and animations,
+    // 6 the sounds.
+    const auto inKind = [](size_t g, const Doc& doc) {
+        switch (g) {
+        case 1:
+            return doc.kind == 0;
+        case 2:
+            return doc.kind != 0;
+        case 3:
+            return doc.type == 5;
+        case 4:
+            return doc.type == 13 || doc.type == 14 || doc.type == 69 || doc.type == 71;
+        case 5:
+            return doc.type == 9 || doc.type == 11 || doc.type == 16;
+        default:
+            return doc.type == 6;
+        }
+    };
     for (size_t g = 1; g <= 6 && g < a; ++g) {
         std::vector<int32_t> members;
-        if (g <= themes.size()) {
-            for (size_t n = 0; n < a; ++n)
-                if (articles[n].theme == themes[g - 1])
-                    members.push_back(int32_t(n));
-        } else {
-            for (size_t n = 0; n < p; ++n)
-                members.push_back(int32_t(a + n));
-        }
+        for (size_t d = 0; d < docs.size(); ++d)
+            if (inKind(g, docs[d]))
+                members.push_back(int32_t(d));
         std::string list =
             number(long(members.size())) + ":" + number(members.empty() ? -1 : members.back()) + ":";
         for (size_t i = 0; i < members.size(); ++i)
@@ -553,6 +567,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // first picture, which it is drawn as.
     for (const Doc& doc : docs)
         glbHdg.push_back(doc.title);
+    // Each article's themes, by their numbers in the theme titles: the lists sorted by
+    // theme file it under them.
+    docThemes.resize(docs.size());
+    for (size_t n = 0; n < a; ++n)
+        docThemes[n] =
+            number(long(std::find(themes.begin(), themes.end(), articles[n].theme) - themes.begin()) + 1);
     docvig = bitmaps;
     docvig.resize(docs.size());
     for (size_t n = 0; n < p; ++n)
@@ -563,9 +583,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     Docs frise(a);
     if (a > 0 && bitmaps.size() >= 3)
         frise[0] = "0:0,1:120,2:400";
-    for (const std::string& t : themes) {
-        themeInfo.push_back("/CTh\xE8me : " + t + "/A\r\nLes articles du th\xE8me " + t + ".\r\n");
-        themeTitles.push_back(t);
+    for (size_t t = 0; t < themes.size(); ++t) {
+        themeInfo.push_back("/CTh\xE8me : " + themes[t] + "/A\r\nLes articles du th\xE8me " + themes[t] +
+                            ".\r\n");
+        // A title line: the theme's number, then its label.
+        themeTitles.push_back(number(long(t + 1)) + "\t" + themes[t]);
     }
 
     // The advanced search's trees: the sources, then the themes (a theme's label is the
@@ -800,7 +822,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
          {{"HDG", Shared(glbHdg)},
-          {"HDGTHM", empty},
+          {"HDGTHM", Shared(docThemes)},
           {"HDGVECT", Shared(vect)},
           {"THMLST", Shared(themeList)},
           {"TITTHM", Unpadded(themeTitles)},

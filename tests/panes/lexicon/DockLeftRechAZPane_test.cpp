@@ -250,6 +250,37 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
     EXPECT_LT(lines()->firstSelectedItem(), 0);
 }
 
+// Return in the field opens the entry the typed letters brought, as a click on it does; with
+// nothing typed since the A-to-Z was entered, Return opens nothing.
+TEST_F(AToZSearch, ReturnInTheFieldOpensTheEntryTheLettersBrought)
+{
+    const std::vector<std::string> titles = rowTitles();
+    const int16_t steps = frame()->getHistoryCount();
+    vqtest::pressKey(VK_RETURN);
+    drain();
+    EXPECT_EQ(current()->getDocNo(), kArticle) << "no entry is chosen yet";
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+
+    struct Case
+    {
+        const char* typed;
+        const char* title;
+    } cases[] = {{"sei", "La Seine"}, {"impr", "L'impressionnisme"}, {"vic", "Victor Hugo"}};
+    for (const Case& c : cases) {
+        typeIntoField(c.typed);
+        const int32_t row = lines()->firstSelectedItem();
+        ASSERT_GE(row, 0) << c.typed;
+        ASSERT_EQ(titles[size_t(row)], c.title);
+        const int32_t doc = atoi(fList->rowLink(row).text());
+        vqtest::pressKey(VK_RETURN);
+        drain();
+        EXPECT_EQ(current()->getDocNo(), doc) << c.typed;
+        ASSERT_NE(current()->fLeftState, nullptr);
+        EXPECT_EQ(current()->fLeftState->fMode, DockLeftRechAZPane::kRechModeAZ) << "the index stays";
+        EXPECT_STREQ(fList->fEntryField->getText().text(), c.typed);
+    }
+}
+
 } // namespace
 
 // The list is laid out in its pane, its vertical bar beside it: the rows below the pane's

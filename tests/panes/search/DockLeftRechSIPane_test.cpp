@@ -300,16 +300,24 @@ TEST_F(SearchForms, TheIndexEntriesAreListedBestFirstWithTheSummaryRowLast)
     const std::vector<std::string> rows = links(entries());
     ASSERT_EQ(rows.size(), static_cast<size_t>(index->fCount + 1));
     EXPECT_EQ(rows.back(), "-2:-2:-1:" + std::to_string(index->fCount));
-    // The ranks of the entries, in the order shown, never get better.
+    // The ranks of the entries, in the order shown, never get better; the description's
+    // field labels rank a title that holds the word above one that does not.
+    const AString query = TheApp::filterText("canal");
     int32_t previous = 0;
+    int32_t holding = 0;
     for (int32_t row = 0; row + 1 < static_cast<int32_t>(rows.size()); ++row) {
         const int32_t record = std::stoi(rows[row].substr(rows[row].rfind(':') + 1));
         ASSERT_LT(record, index->fCount);
-        const int32_t rank =
-            rankEntryMatch("canal", AString(title(index->documentAt(record)).c_str()), app->fRelevanceFilter);
+        const std::string heading = title(index->documentAt(record));
+        const int32_t rank = rankEntryMatch(query.text(), AString(heading.c_str()), app->fRelevanceFilter);
         EXPECT_GE(rank, previous) << row;
         previous = rank;
+        if (heading.find("canal") != std::string::npos) {
+            ++holding;
+            EXPECT_LE(rank, 2) << heading;
+        }
     }
+    EXPECT_GT(holding, 0);
     // The summary line names the full-text count and its place.
     const std::string summary = RechIndexPrec::summaryLine(search).text();
     EXPECT_EQ(summary, std::string(full->fCount > 1 ? "R\xE9sultats texte int\xE9gral" : "R\xE9sultat") +
@@ -557,7 +565,8 @@ TEST_F(SearchForms, StepsOfOneSearchShareItsSortedEntries)
 TEST_F(SearchForms, WithoutASummaryRowTheLastEntryIsRankedToo)
 {
     JQAccessor* headings = app->getDataManager()->getDataSet(3);
-    ALo* list = new ALoArray("2:40:0,36");
+    // The two canals' entries: both titles hold the word.
+    ALo* list = new ALoArray("2:40:3,36");
     ARefCounted::addRef(list);
     for (const char* tail : {"", "R\xE9sultat\t1\t-2\t-2\t-1\t3"}) {
         SCOPED_TRACE(tail);
