@@ -10,6 +10,7 @@
 #include "document/glines.h"
 #include "document/gmodel.h"
 #include "document/gsegment.h"
+#include "document/gtextres.h"
 
 // ----------------------------------------------------------------------- ATextStyle
 
@@ -146,19 +147,21 @@ void AFragment::truncateAfter(AFragment* fragment)
 
 ATextFragment::ATextFragment(ASegment* segment, AFragment* previous, const ARange& display, uint16_t flags,
                              const ARange& link, uint16_t linkKind, int16_t style, int16_t subStyle)
-    : AFragment(segment, previous, display, flags, link, linkKind), fStyle(style), fSubStyle(subStyle)
+    : AFragment(segment, previous, display, flags, link, linkKind), fStyle(style), fSubStyle(subStyle),
+      fKeyStart(display.start), fKeyEnd(display.end)
 {
 }
 
 ADataRun* ATextFragment::nextRun(ADataRun* previous, bool justified)
 {
-    const int32_t start = previous && previous->fragment() == this ? previous->fEndIndex : fStart;
-    if (start >= fEnd || !fSegment)
+    const bool own = previous && previous->fragment() == this;
+    const int32_t start = own ? previous->fEndIndex : fStart;
+    if (!fSegment || (own && previous->fSubstituteText))
         return nullptr;
     const unsigned char* text = reinterpret_cast<const unsigned char*>(fSegment->fText.text());
     const int32_t limit = std::min(fEnd, fSegment->textLength());
     if (start >= limit)
-        return nullptr;
+        return start > fStart ? substituteRun() : nullptr;
     for (int32_t i = start; i < limit; ++i) {
         const unsigned char c = text[i];
         const bool control = c >= 0x0E && c <= 0x1F;
@@ -176,6 +179,28 @@ ADataRun* ATextFragment::nextRun(ADataRun* previous, bool justified)
     return new ATextRun(this, ARange{start, limit});
 }
 
+ADataRun* ATextFragment::substituteRun()
+{
+    ADocModelBase* model = fSegment->fModel;
+    ATextResolver* resolver = model ? model->textResolver() : nullptr;
+    const int32_t limit = std::min(fEnd, fSegment->textLength());
+    const int32_t keyEnd = std::min(fKeyEnd, fSegment->textLength());
+    // Only the piece that ends the keyed characters shows their substitute.
+    if (!resolver || limit <= fStart || fEnd != fKeyEnd || keyEnd <= fKeyStart)
+        return nullptr;
+    // Asked once: runs of earlier layouts may still point into the text kept.
+    if (fSubstitute.length() == 0) {
+        AString substitute;
+        if (!resolver->substituteText(fSegment->fText.text() + fKeyStart, keyEnd - fKeyStart, substitute))
+            return nullptr;
+        fSubstitute = substitute;
+    }
+    if (fSubstitute.length() == 0)
+        return nullptr;
+    const auto length = static_cast<int16_t>(std::min<int32_t>(fSubstitute.length(), INT16_MAX));
+    return new ATextRun(this, ARange{fStart, limit}, fSubstitute.text(), length);
+}
+
 AFragment* ATextFragment::split(int32_t position)
 {
     if (position < fStart || position > fEnd - 1)
@@ -184,6 +209,8 @@ AFragment* ATextFragment::split(int32_t position)
         new ATextFragment(fSegment, nullptr, ARange{fStart, fEnd}, fFlags, ARange{fLinkStart, fLinkEnd},
                           static_cast<uint16_t>(fLinkKind & 0x0FFF), fStyle, fSubStyle);
     piece->fVariant = fVariant;
+    piece->fKeyStart = fKeyStart;
+    piece->fKeyEnd = fKeyEnd;
     linkAfter(piece, position);
     return piece;
 }

@@ -90,6 +90,9 @@ public:
                   const ARange& link, uint16_t linkKind, int16_t style, int16_t subStyle);
 
     ADataRun* nextRun(ADataRun* previous, bool justified) override;
+    // Once the characters are laid out: one run over the model's substitute text for them,
+    // or null.
+    ADataRun* substituteRun();
     AFragment* split(int32_t position) override;
     void wordRange(ARange& out, int32_t position, ADocModelBase* model) override;
     void text(AString& out, const ARange& range) override;
@@ -97,6 +100,12 @@ public:
 
     int16_t fStyle;
     int16_t fSubStyle;
+    // The characters the model's substitute text is keyed by: the fragment as parsed, whose
+    // last piece shows the substitute once a highlight splits it.
+    int32_t fKeyStart;
+    int32_t fKeyEnd;
+    // The model's substitute text for the characters, kept while runs point into it.
+    AString fSubstitute;
 };
 
 class AParagraphFragment : public AFragment

@@ -6,6 +6,7 @@
 #include "document/gparser.h"
 #include "document/gsegment.h"
 #include "document/gtext.h"
+#include "document/gtextres.h"
 
 // Space, tab, LF, CR; ASCII punctuation but '-' and '~'; the code-page-1252 marks.
 const char ADocModelBase::kDefaultDelimiters[] =
@@ -88,6 +89,7 @@ ADocModelBase::ADocModelBase(const ADocModelBase& other)
     ARefCounted::addRef(fFragmentParser);
     fSelection = new ADocPosition[2];
     fTextFilter = other.fTextFilter;
+    setTextResolver(other.fTextResolver);
 }
 
 ADocModelBase::~ADocModelBase()
@@ -101,7 +103,24 @@ ADocModelBase::~ADocModelBase()
         child->setParent(nullptr, 0);
     ARefCounted::release(fParser);
     ARefCounted::release(fFragmentParser);
+    ARefCounted::release(fTextResolver);
     delete[] fSelection;
+}
+
+ATextResolver* ADocModelBase::textResolver() const
+{
+    if (fTextResolver || !fParent)
+        return fTextResolver;
+    return fParent->textResolver();
+}
+
+void ADocModelBase::setTextResolver(ATextResolver* resolver)
+{
+    if (resolver == fTextResolver)
+        return;
+    ARefCounted::addRef(resolver);
+    ARefCounted::release(fTextResolver);
+    fTextResolver = resolver;
 }
 
 ADocModelBase* ADocModelBase::clone() const

@@ -21,6 +21,7 @@ class ASegment;
 class AFragment;
 class AHiliteSet;
 class AAnnotationList;
+class ATextResolver;
 struct AExpandItem;
 class AExportSource;
 class ATextSink;
@@ -118,6 +119,10 @@ public:
     virtual void markHit(ASegment*, int32_t) {}
     virtual void markScanned(ASegment*) {}
     virtual AAnnotationList* annotations() { return fAnnotations; }
+    // The substitute texts of the fragments; a nested model without its own answers its
+    // parent's. Holds a reference; null for none.
+    ATextResolver* textResolver() const;
+    void setTextResolver(ATextResolver* resolver);
     virtual void setAnnotations(AAnnotationList*) {}
     virtual AExpandItem* itemAt(int32_t) { return nullptr; }
     virtual class AExpandTree* expandState() { return nullptr; }
@@ -191,6 +196,7 @@ public:
     ATextFilter fTextFilter;
 
     AAnnotationList* fAnnotations = nullptr;
+    ATextResolver* fTextResolver = nullptr;
     std::vector<AChildRecord> fChildren;
     // Children whose records newer children replaced and that are still alive.
     std::vector<ADocModelBase*> fReplacedChildren;

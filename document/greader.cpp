@@ -23,6 +23,7 @@ AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec
     const int32_t size = JQF_GetSize(fFile.file());
     if (fSpec.fEnd - fSpec.fBegin != 0) {
         fLength = fSpec.fEnd - fSpec.fBegin;
+        fCut = size >= 0 && fSpec.fEnd > size;
     } else {
         fLength = size < 0 ? -1 : size;
         fSpec.fBegin = 0;

@@ -51,6 +51,8 @@ public:
 
     // Number of seeks made, for callers that measure the bracket's saving.
     int32_t seekCount() const { return fSeeks; }
+    // The file ends before the range does: the text cannot be read whole.
+    bool isCut() const { return fCut; }
 
     ADataFileSpec fSpec;
     AFile fFile;
@@ -60,6 +62,7 @@ private:
     bool seekTo(int32_t position);
     int32_t readByte();
     int32_t fSeeks = 0;
+    bool fCut = false;
     // Where the file stands from the range's start after the last seek or read; -1 unknown.
     int32_t fFilePos = -1;
 };

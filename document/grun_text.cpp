@@ -7,6 +7,7 @@
 #include "document/gmodel.h"
 #include "document/gsegment.h"
 #include "document/gstyles.h"
+#include "document/gtextres.h"
 #include "framework/fdraw.h"
 #include "framework/fgrdisp.h"
 
@@ -104,6 +105,9 @@ void AStyledRun::setFont(ARenderer* renderer, int16_t subStyle)
     ARefCounted::addRef(fFont);
     if (sheet)
         fTextColor = sheet->getColor(colorStyle);
+    ADocModelBase* model = fFragment->fSegment ? fFragment->fSegment->fModel : nullptr;
+    if (ATextResolver* resolver = fSubstituteText && model ? model->textResolver() : nullptr)
+        fTextColor = resolver->substituteColor();
 }
 
 // ----------------------------------------------------------------------- ATextRun

@@ -41,6 +41,14 @@ constexpr int32_t kLineKey = 10;
 constexpr int32_t kArticleShownKey = 2072;
 constexpr int16_t kAnchorText = 1006;
 
+// Told when the base cannot give a document's text: the pane stays empty, the reader knows
+// why and the session goes on.
+const char kUnreadableText[] =
+    "Le texte de ce document est illisible : la base de documents est peut-\xeatre "
+    "endommag\xe9"
+    "e. Le document ne peut pas \xeatre affich\xe9.";
+constexpr int32_t kWarningBox = 0x30; // OK button, exclamation icon
+
 } // namespace
 
 bool DocJqcfPane::findDocText(int32_t doc, bool media, int16_t& dataSet, int16_t& base, int32_t& docInBase)
@@ -83,7 +91,15 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
     // The new include reader takes over once the new model holds it: the old model's
     // reader must not outlive the source it maps positions through.
     AIncludeReader* includes = checkAlloc(new AIncludeReader(), kDocJqcfPaneUnit, __LINE__);
-    text->setModel(doctext::readOutline(spec, hilites, includes, kDocJqcfPaneUnit));
+    AOutlineModel* model = nullptr;
+    try {
+        model = doctext::readOutline(spec, hilites, includes, kDocJqcfPaneUnit);
+    } catch (...) {
+        delete includes;
+        delete hilites;
+        throw;
+    }
+    text->setModel(model);
     delete fIncludeReader;
     fIncludeReader = includes;
 
@@ -134,12 +150,14 @@ void DocJqcfPane::refresh()
     int16_t dataSet = -1, base = -1;
     int32_t docInBase = -1;
     bool loaded = false;
+    bool unreadable = false;
     if ((media || article) && findDocText(doc, media, dataSet, base, docInBase)) {
         // A document the base cannot give shows as an empty pane, not as a failed step.
         try {
             loadText(doc, dataSet, base, docInBase);
             loaded = true;
         } catch (const AError&) {
+            unreadable = true;
         }
     }
     if (loaded) {
@@ -186,6 +204,9 @@ void DocJqcfPane::refresh()
     docState->fClone = 0;
     docState->fHisto = 0;
     docState->fNew = 0;
+    // Last, once the pane is empty and the state settled: the box's own loop may repaint.
+    if (unreadable)
+        app->messageBox(kUnreadableText, app->getAppTitle().text(), kWarningBox);
 }
 
 void DocJqcfPane::tellNeighbours()

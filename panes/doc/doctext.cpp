@@ -21,6 +21,7 @@
 #include "document/greader.h"
 #include "document/greader_include.h"
 #include "document/gstyles.h"
+#include "document/gtextres.h"
 #include "document/jqdocbase.h"
 #include "document/jqtab.h"
 #include "framework/fappli.h"
@@ -39,6 +40,11 @@ constexpr int16_t kBusyCursor = 257;
 constexpr int16_t kBusyFrames = 7;
 // What ends a word of the saved search in a document's text.
 const char kWordSeparators[] = "', ;)-(+$\xFE!:; ";
+// The base's substitute texts, in its resources folder, and their blue-green.
+const char kSubstitutesFile[] = "substituts.txt";
+constexpr uint32_t kSubstituteColor = 0x00808020;
+// The error of a document whose file ends before its text: the C library's EIO.
+constexpr int32_t kCutText = (1 << 16) | 5;
 
 } // namespace
 
@@ -49,6 +55,32 @@ int32_t descriptionNumber(const char* key)
     AString text;
     gDocBase->lookupUserString(text, key);
     return static_cast<int32_t>(std::atol(text.text()));
+}
+
+ATextResolver* substituteTexts()
+{
+    // Read once for each base: a base read again from another folder reads its own.
+    static ATableTextResolver* sTable = nullptr;
+    static AString sFolder;
+    if (!gDocBase)
+        return nullptr;
+    APath folder;
+    try {
+        gDocBase->getPathFolder(folder, "RES");
+    } catch (const AError&) {
+        return nullptr;
+    }
+    const AString path = folder.path();
+    if (!sTable || !(path == sFolder)) {
+        auto* table = checkAlloc(new ATableTextResolver(kSubstituteColor), "doctext", __LINE__);
+        ARefCounted::addRef(table);
+        if (!folder.isEmpty())
+            table->load(APath(folder, kSubstitutesFile));
+        ARefCounted::release(sTable);
+        sTable = table;
+        sFolder = path;
+    }
+    return sTable->count() > 0 ? sTable : nullptr;
 }
 
 int32_t maxSizeStep()
@@ -75,13 +107,21 @@ AHiliteSet* searchHighlights(AVQLoSearchState* search, const ATextFilter& filter
 AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncludeReader* includes,
                            const char* unit)
 {
-    AReader* reader = new AStreamReader(file);
+    auto* stream = checkAlloc(new AStreamReader(file), unit, __LINE__);
+    // A text cut short by a damaged file would show as if whole: the caller says it cannot.
+    if (stream->isCut()) {
+        delete stream;
+        throwFileError(__LINE__, kCutText);
+    }
+    AReader* reader = stream;
     if (includes)
         reader = new AStreamInclusionReader(reader, includes);
     auto* parser = checkAlloc(new AOutlineParser(reader), unit, __LINE__);
     auto* fragments = checkAlloc(new AFragParser('/'), unit, __LINE__);
     fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('#'), unit, __LINE__));
-    return checkAlloc(new AOutlineModel(parser, fragments, hilites), unit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(parser, fragments, hilites), unit, __LINE__);
+    model->setTextResolver(substituteTexts());
+    return model;
 }
 
 void setUpDocumentText(AAppTextObject* text, int32_t margin)

@@ -12,6 +12,7 @@ class AHiliteSet;
 class AIncludeReader;
 class AOutlineModel;
 class ATextFilter;
+class ATextResolver;
 class AVQLoSearchState;
 class AComponent;
 class AHitNavigator;
@@ -28,6 +29,9 @@ constexpr int32_t kMediaSetting = 1005;
 
 // A keyed text of the description read as a number: 0 when absent.
 int32_t descriptionNumber(const char* key);
+// The substitute texts of the base's documents ("substituts.txt" among its resources:
+// "text TAB substitute" a line), drawn after the texts they key; null when it has none.
+ATextResolver* substituteTexts();
 // The description's text-size limit: "FONT_DELTA_SIZE", 2 below 1.
 int32_t maxSizeStep();
 // The look of a laid-out document: margin, line spacing, drawn at once, laid out as a text.
@@ -37,7 +41,8 @@ void setUpDocumentText(AAppTextObject* text, int32_t margin);
 // without a search or words. The unit names a failed allocation.
 AHiliteSet* searchHighlights(AVQLoSearchState* search, const ATextFilter& filter, const char* unit);
 // A document read as an outline with its inline tables ('#'); the model takes the
-// highlight set, and the include reader (may be null) must outlive it.
+// highlight set, and the include reader (may be null) must outlive it. A file that ends
+// before the document's text raises a file error, and the caller keeps the highlight set.
 AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncludeReader* includes,
                            const char* unit);
 

@@ -189,7 +189,14 @@ bool DocPxrPane::loadEntry(AppState* state, int32_t entry)
         delete hilites;
         return false;
     }
-    text->setModel(doctext::readOutline(file, hilites, nullptr, kDocPxrPaneUnit));
+    AOutlineModel* model = nullptr;
+    try {
+        model = doctext::readOutline(file, hilites, nullptr, kDocPxrPaneUnit);
+    } catch (const AError&) {
+        delete hilites;
+        return false;
+    }
+    text->setModel(model);
     // The outline follows the reader's media preference.
     if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
         if (fWithoutMedia == 0)

@@ -9,6 +9,7 @@
 #include "document/glines.h"
 #include "document/gstyles.h"
 #include "document/gtext.h"
+#include "document/gtextres.h"
 #include "framework/fappli.h"
 #include "framework/fdraw.h"
 #include "framework/fdraw_picture.h"
@@ -1541,3 +1542,96 @@ TEST_F(LineLayoutTest, ASelectionChangeRepaintsOnlyWhatChanged)
 }
 
 } // namespace
+
+namespace {
+
+// What a line shows: its text runs' characters (a substitute text in brackets) and a blank
+// for each space run.
+std::string shownWithSubstitutes(const ALine& line)
+{
+    std::string out;
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
+        if (auto* text = dynamic_cast<ATextRun*>(run)) {
+            const std::string shown(text->fText, static_cast<size_t>(text->fLength));
+            out += text->fSubstituteText ? "[" + shown + "]" : shown;
+        } else if (dynamic_cast<ASpaceRun*>(run)) {
+            out += " ";
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(LineLayoutTest, AFragmentsSubstituteTextFollowsItsCharactersInTheResolversColour)
+{
+    constexpr uint32_t kGrey = 0x00C80000; // blue in the display's byte order
+    auto* table = new ATableTextResolver(kGrey);
+    ARefCounted::addRef(table);
+    ASSERT_TRUE(table->addLine("Marie Curie\t (1867-1934)", 24));
+    const char text[] = "Avec /BMarie Curie/A et Monet\n";
+
+    struct Case
+    {
+        const char* name;
+        bool resolver;
+        int32_t width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no resolver", false, kLinesWidth, {"Avec Marie Curie et Monet"}},
+        {"one line", true, kLinesWidth, {"Avec Marie Curie[ (1867-1934)] et Monet"}},
+        // Too narrow for the substitute: it breaks at its blank, which the line it ends
+        // trims away, and goes on below.
+        {"narrow",
+         true,
+         measure("Avec Marie Curie (1867") + 2 * renderer->layoutMargin(),
+         {"Avec Marie Curie[]", "[(1867-1934)] et Monet"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->setModelFromText(text, nullptr);
+        renderer->model()->setTextResolver(c.resolver ? table : nullptr);
+        renderer->setFrame(ARect(0, 0, c.width, kHeight), false);
+        renderer->prepare();
+        std::vector<std::string> shown;
+        for (const auto& line : lines())
+            shown.push_back(trimRight(shownWithSubstitutes(*line)));
+        EXPECT_EQ(shown, c.lines);
+    }
+
+    // Drawn: the substitute in the resolver's colour, the name before it in the text's own.
+    renderer->setModelFromText(text, nullptr);
+    renderer->model()->setTextResolver(table);
+    renderer->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
+    renderer->prepare();
+    window->view->invalidate();
+    window->update();
+    const ALine& line = *lines()[0];
+    ATextRun* substitute = nullptr;
+    ATextRun* name = nullptr;
+    for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
+        if (auto* t = dynamic_cast<ATextRun*>(run); t && t->fSubstituteText)
+            substitute = t;
+        else if (t && !substitute)
+            name = t;
+    ASSERT_NE(substitute, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(substitute->fTextColor, kGrey);
+    EXPECT_NE(name->fTextColor, kGrey);
+    EXPECT_EQ(substitute->x(), name->right());
+    const std::vector<uint32_t> pixels = window->pixels();
+    auto bluish = [&](const ADataRun* run) {
+        int32_t count = 0;
+        for (int32_t y = line.fTop; y < line.fTop + line.fHeight; ++y)
+            for (int32_t x = runLeft(line, run); x < runRight(line, run); ++x) {
+                const uint32_t p = pixels[static_cast<size_t>(y * kLinesWidth + x)];
+                const int32_t b = static_cast<int32_t>(p & 0xFF), r = static_cast<int32_t>((p >> 16) & 0xFF);
+                count += b > r + 80 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(bluish(substitute), 10);
+    EXPECT_EQ(bluish(name), 0);
+    renderer->setModel(nullptr);
+    ARefCounted::release(table);
+}

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/bstream.h"
 #include "doc_support.h"
 #include "document/gtext.h"
+#include "document/gtextres.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
 
 using namespace doctest;
 
@@ -398,6 +403,70 @@ TEST(ParserErrors, ARaisedParserErrorIsReportedAndThrown)
         EXPECT_STREQ(gCurrentError->className(), "AParserError");
         EXPECT_STREQ(static_cast<AParserError*>(gCurrentError)->fMessage.text(), "outline without end");
     }
+}
+
+// The table of substitute texts a model may hold: which lines it takes, what it answers,
+// and a file read with the reader's line ends.
+std::string substituteOf(ATableTextResolver& table, const char* key)
+{
+    AString out;
+    if (!table.substituteText(key, static_cast<int32_t>(std::strlen(key)), out))
+        return "<none>";
+    return std::string(out.text(), out.length());
+}
+
+TEST(SubstituteTexts, TheTableTakesKeyTabTextLinesAndAnswersWholeKeysOnly)
+{
+    ATableTextResolver table(0x00808080);
+    struct Line
+    {
+        const char* text;
+        bool taken;
+    } lines[] = {
+        {"Marie Curie\t (1867-1934)\r\n", true},
+        {"; Monet\t (1840-1926)", false}, // a comment
+        {"Monet (1840-1926)", false},     // no tab
+        {"\t (sans cl\xe9)", false},      // no key
+        {"Newton\t", false},              // no text
+        {"", false},
+        {"Eiffel\t (1832-1923)\tet sa tour", true}, // the text runs to the line's end
+    };
+    for (const Line& line : lines)
+        EXPECT_EQ(table.addLine(line.text, static_cast<int32_t>(std::strlen(line.text))), line.taken)
+            << line.text;
+    EXPECT_EQ(table.count(), 2);
+    struct Key
+    {
+        const char* key;
+        const char* text;
+    } keys[] = {
+        {"Marie Curie", " (1867-1934)"},
+        {"Eiffel", " (1832-1923)\tet sa tour"},
+        {"Marie", "<none>"},        // a part of a key
+        {"Marie Curie ", "<none>"}, // more than a key
+        {"marie curie", "<none>"},  // case counts
+        {"Monet", "<none>"},
+        {"", "<none>"},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(substituteOf(table, k.key), k.text) << k.key;
+    EXPECT_EQ(table.substituteColor(), 0x00808080u);
+}
+
+TEST(SubstituteTexts, AFileIsReadLineByLineAndAMissingOneAddsNothing)
+{
+    vqtest::TempDir dir;
+    dir.write("substituts.txt", "; cl\xe9\ttexte\r\nCharlemagne\t (748-814)\r\nIsaac Newton\t (1643-1727)");
+    ATableTextResolver table(0);
+    EXPECT_TRUE(table.load(APath(vqtest::windowsPath(dir.file("substituts.txt")).c_str())));
+    EXPECT_EQ(table.count(), 2);
+    EXPECT_EQ(substituteOf(table, "Charlemagne"), " (748-814)");
+    // The last line has no line end.
+    EXPECT_EQ(substituteOf(table, "Isaac Newton"), " (1643-1727)");
+
+    ATableTextResolver none(0);
+    EXPECT_FALSE(none.load(APath(vqtest::windowsPath(dir.file("absent.txt")).c_str())));
+    EXPECT_EQ(none.count(), 0);
 }
 
 } // namespace

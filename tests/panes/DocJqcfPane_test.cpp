@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -63,6 +64,7 @@ protected:
     void SetUp() override
     {
         SampleAppTest::SetUp();
+        beforeStart();
         ASSERT_TRUE(start());
         ASSERT_NE(dock(), nullptr);
         pane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
@@ -88,6 +90,9 @@ protected:
         }
         return state;
     }
+
+    // What a test does to the installed sample before the reader starts on it.
+    virtual void beforeStart() {}
 
     AAppTextObject* text() const { return pane->textObject(); }
     // Saves the screen and calls the function with each pixel (RGB) of the article's view
@@ -721,6 +726,70 @@ TEST_F(DocJqcfPaneTest, EditionCopyAndCtrlCPutTheSelectionOnTheClipboard)
     text()->model()->setSelectionRange(ARange{at, at}, 0);
     drain();
     EXPECT_NE(GetMenuState(bar, 33, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+// The title of "Gustave Eiffel" is a text of the sample's substitute texts: his dates
+// follow it, drawn in their own blue-green; an article naming nobody of the table shows
+// none.
+TEST_F(DocJqcfPaneTest, ATitleOfTheSubstituteTextsIsFollowedByThemInTheirColour)
+{
+    auto tealPixels = [&](const char* name) {
+        size_t n = 0;
+        forEachViewPixel(name, [&](const unsigned char* p) { n += p[1] > p[0] + 40 && p[2] > p[0] + 40; });
+        return n;
+    };
+    auto substitutes = [&] {
+        std::vector<std::string> out;
+        for (const auto& line : text()->lines())
+            for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+                if (auto* t = dynamic_cast<ATextRun*>(run); t && t->fSubstituteText)
+                    out.emplace_back(t->fText, static_cast<size_t>(t->fLength));
+        return out;
+    };
+    show(kEiffelArticle);
+    EXPECT_EQ(substitutes(), std::vector<std::string>{" (1832-1923)"});
+    EXPECT_GT(tealPixels("substitute-eiffel"), 20u);
+    // The model's text is the article's own: the substitute is only shown.
+    EXPECT_EQ(offsetOf("(1832"), -1);
+    // Found by a search: the hit cuts the title in two, and the dates still follow it.
+    show(kEiffelArticle, {"eiffel"});
+    ASSERT_EQ(pane->fHasHits, 1);
+    EXPECT_EQ(substitutes(), std::vector<std::string>{" (1832-1923)"});
+
+    show(kSuezArticle);
+    EXPECT_TRUE(substitutes().empty());
+    EXPECT_EQ(tealPixels("substitute-suez"), 0u);
+}
+
+// A damaged copy of the sample: the articles' text file cut short by a third. An article past the cut
+// leaves the pane empty and says why in a box; the reader goes on, and an article before
+// the cut still shows.
+class DamagedSampleTest : public DocJqcfPaneTest
+{
+protected:
+    void beforeStart() override
+    {
+        const std::string file = home.home() + "/installation/data/text_doc.fmt";
+        // The railway article, the last and a long one, lies in the last third; the first
+        // articles in the part kept.
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) * 2 / 3);
+    }
+};
+
+TEST_F(DamagedSampleTest, AnArticleTheBaseCannotGiveLeavesAnEmptyPaneAndAMessage)
+{
+    const size_t before = vqtest::shownMessageBoxes().size();
+    AppState* state = show(kRailwayArticle);
+    EXPECT_EQ(text()->model(), nullptr);
+    EXPECT_EQ(state->fTemporaire, 1);
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_NE(boxes.back().text.find("illisible"), std::string::npos) << boxes.back().text;
+
+    show(0);
+    ASSERT_NE(text()->model(), nullptr);
+    EXPECT_FALSE(shownText().empty());
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before + 1);
 }
 
 } // namespace

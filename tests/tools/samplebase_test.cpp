@@ -131,6 +131,8 @@ TEST(SampleBaseSources, DamagedSourcesGiveAClearError)
          [](const std::string& d) { std::ofstream(d + "/res/texte.txt", std::ios::app) << "300 1\r\n"; },
          "bad filter line"},
         {"no description", [](const std::string& d) { fs::remove(d + "/vastoria.sgm"); }, "description"},
+        {"no substitute texts", [](const std::string& d) { fs::remove(d + "/res/substituts.txt"); },
+         "substitute texts"},
         {"a picture of no size",
          [](const std::string& d) {
              std::ofstream(d + "/images.lst", std::ios::app) << "9|0|10|x|-fill;red\r\n";

@@ -660,6 +660,10 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     if (!readFile(sourceDir + "/res/cles.tab", &text) ||
         !vqindex::writeFileAtomically(outDir + "/res/cles.flt", text))
         return "cannot copy the key table";
+    // The substitute texts the reader draws after the texts they key.
+    if (!readFile(sourceDir + "/res/substituts.txt", &text) ||
+        !vqindex::writeFileAtomically(outDir + "/res/substituts.txt", text))
+        return "cannot copy the substitute texts";
     if (!readFile(sourceDir + "/res/vides.txt", &text))
         return "cannot read the stop words";
     if (!(error = vqindex::writeStopWords(outDir + "/res/vides.stp", listLines(text))).empty())
@@ -752,8 +756,8 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
     fs::create_directories(outDir + "/articles", ec);
     fs::create_directories(outDir + "/res", ec);
     for (const char* f :
-         {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt", "/res/thesaurus.txt",
-          "/res/texte.txt", "/images.lst", "/installation.lst", "/dictionnaire.txt"})
+         {"/vastoria.sgm", "/vqstyles.xml", "/res/cles.tab", "/res/vides.txt", "/res/substituts.txt",
+          "/res/thesaurus.txt", "/res/texte.txt", "/images.lst", "/installation.lst", "/dictionnaire.txt"})
         if (!ec)
             fs::copy_file(sourceDir + f, outDir + f, fs::copy_options::overwrite_existing, ec);
     if (ec)
