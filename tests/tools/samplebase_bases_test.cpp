@@ -286,8 +286,9 @@ TEST_F(SampleSideBases, EachArticlesLinkListHoldsTheArticlesItLinksTo)
 {
     ASSERT_NO_FATAL_FAILURE(open("LINKS:HDG"));
     // The links' lists, then one list of each article alone, which its index entry names,
-    // then the classification's theme list.
-    ASSERT_EQ(accessor->getDocCount(0), 2 * int32_t(articles.size()) + 1);
+    // then the classification's theme list and the themed rooms' lists.
+    ASSERT_EQ(accessor->getDocCount(0),
+              2 * int32_t(articles.size()) + 1 + int32_t(samplebase::roomThemes().size()));
     const std::regex link("\\{[a-z][^{}#]*#([0-9]+)\\}");
     size_t total = 0;
     for (size_t n = 0; n < articles.size(); ++n) {
