@@ -834,3 +834,17 @@ close_box() {
   xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
   poll no_box_shown || fail "the box stayed after Return"
 }
+# --- the media window's video ---
+# plays L T R B [N]: the region moves by itself, as a playing video does: it changes by at
+# least N pixels (default 200) from a screen taken now, and again from the changed one.
+plays() {
+  [ -n "$failed" ] && return 1
+  local turn
+  for turn in 1 2; do
+    grab
+    cp "$out/now.ppm" "$out/playing.ppm"
+    poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" playing ||
+      fail "region $1,$2-$3,$4 stood still (${seen:-?} pixels differ)"
+    [ -n "$failed" ] && return 1
+  done
+}
