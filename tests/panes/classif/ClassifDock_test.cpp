@@ -425,4 +425,39 @@ TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
     EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
 }
 
+// A reader types the first letters of a word of a keyword ("roman" of "Romantisme") and
+// confirms: the keyword is listed and chosen, and its documents follow it.
+TEST_F(ClassifDock, AKeywordsFirstLettersListItAndItsDocuments)
+{
+    AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
+    pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
+    drain();
+    auto* keywords = panestest::findBelow<ClassifMotsCle>(pane());
+    ASSERT_NE(keywords, nullptr);
+    ASSERT_NE(keywords->fDock, nullptr);
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    keywords->fEditBox->setText(AString("roman"));
+    AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
+    keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
+    drain();
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "a match is no error";
+    ASSERT_NE(keywords->fFeeder, nullptr);
+    ASSERT_EQ(keywords->fFeeder->count(), 1);
+    AString row;
+    keywords->fFeeder->getLineText(row, 0, 0);
+    EXPECT_NE(std::string(row.text()).find("Romantisme"), std::string::npos) << row.text();
+
+    // The keyword's stored list holds the article on romanticism alone.
+    const std::string chosen = keywords->fDock->getStateText().text();
+    ASSERT_EQ(chosen.rfind("0:", 0), 0u) << chosen;
+    EXPECT_EQ(storedCount(std::atoi(chosen.c_str() + 2)), 1);
+    LR_ClassifDVD* list = keywords->fDock->fDocList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->fFeeder, nullptr);
+    ASSERT_EQ(list->fFeeder->count(), 1);
+    AString title;
+    list->fFeeder->getLineText(title, 0, 0);
+    EXPECT_NE(std::string(title.text()).find("Le romantisme"), std::string::npos) << title.text();
+}
+
 } // namespace
