@@ -110,6 +110,22 @@ protected:
     {
         return n <= 0 ? "Aucun document" : std::to_string(n) + " Document" + (n > 1 ? "s" : "");
     }
+    // The keyword tab shown; its keyword list.
+    ClassifMotsCle* keywordTab()
+    {
+        AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
+        pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
+        drain();
+        return panestest::findBelow<ClassifMotsCle>(pane());
+    }
+    // A text typed in the keyword field and confirmed with the search button.
+    void applyKeyword(ClassifMotsCle* keywords, const std::string& text)
+    {
+        keywords->fEditBox->setText(AString(text.c_str()));
+        AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
+        keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
+        drain();
+    }
     // The articles' texts: the headings' entries go on with the media.
     int32_t articles() { return app->getDataManager()->getDataSet(5)->getDocCount(0); }
 };
@@ -381,10 +397,7 @@ TEST_F(ClassifDock, BackAndForwardBringEachStepsThemeOrKeywordsAgain)
 // history; a text that none holds is answered by one message, the field emptied.
 TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
 {
-    AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
-    pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
-    drain();
-    auto* keywords = panestest::findBelow<ClassifMotsCle>(pane());
+    auto* keywords = keywordTab();
     ASSERT_NE(keywords, nullptr);
     ASSERT_NE(keywords->fEditBox, nullptr);
     // The first letters of the sample's first keyword.
@@ -402,12 +415,7 @@ TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
             word += *c;
     ASSERT_EQ(word.size(), 3u) << line.text();
 
-    auto apply = [&](const std::string& text) {
-        keywords->fEditBox->setText(AString(text.c_str()));
-        AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
-        keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
-        drain();
-    };
+    auto apply = [&](const std::string& text) { applyKeyword(keywords, text); };
     const int16_t steps = frame()->getHistoryCount();
     apply(word);
     EXPECT_EQ(frame()->getHistoryCount(), steps + 1) << "the text is a step of its own";
@@ -429,17 +437,11 @@ TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
 // confirms: the keyword is listed and chosen, and its documents follow it.
 TEST_F(ClassifDock, AKeywordsFirstLettersListItAndItsDocuments)
 {
-    AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
-    pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
-    drain();
-    auto* keywords = panestest::findBelow<ClassifMotsCle>(pane());
+    auto* keywords = keywordTab();
     ASSERT_NE(keywords, nullptr);
     ASSERT_NE(keywords->fDock, nullptr);
     const size_t boxes = vqtest::shownMessageBoxes().size();
-    keywords->fEditBox->setText(AString("roman"));
-    AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
-    keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
-    drain();
+    applyKeyword(keywords, "roman");
     EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "a match is no error";
     ASSERT_NE(keywords->fFeeder, nullptr);
     ASSERT_EQ(keywords->fFeeder->count(), 1);
