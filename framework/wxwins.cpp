@@ -290,27 +290,49 @@ AWindowClassRecord& mdiChildWindowClass()
 ANativeWindow::ANativeWindow() = default;
 
 namespace {
-std::vector<AComponent*> gRegistered;
+// A registered component and the native window whose messages it sees (null once that
+// window is gone).
+struct ARegistered
+{
+    AComponent* component;
+    ANativeWindow* window;
+};
+std::vector<ARegistered> gRegistered;
+
+std::vector<ARegistered>::iterator findRegistered(const AComponent* component)
+{
+    return std::find_if(gRegistered.begin(), gRegistered.end(),
+                        [component](const ARegistered& r) { return r.component == component; });
 }
+} // namespace
 
 void ANativeWindow::addRegistered(AComponent* component)
 {
-    if (!isRegistered(component))
-        gRegistered.push_back(component);
+    if (isRegistered(component))
+        return;
+    // Its nearest native window offers it every message: a movie hears its controller's
+    // timer there.
+    ANativeHandler* record = component ? component->findNativeWindowRecord() : nullptr;
+    ANativeWindow* window = record ? record->getNativeWindow() : nullptr;
+    if (window)
+        window->addMessageFilter(component);
+    gRegistered.push_back(ARegistered{component, window});
 }
 
 bool ANativeWindow::removeRegistered(AComponent* component)
 {
-    auto it = std::find(gRegistered.begin(), gRegistered.end(), component);
+    auto it = findRegistered(component);
     if (it == gRegistered.end())
         return false;
+    if (it->window)
+        it->window->removeMessageFilter(component);
     gRegistered.erase(it);
     return true;
 }
 
 bool ANativeWindow::isRegistered(const AComponent* component)
 {
-    return std::find(gRegistered.begin(), gRegistered.end(), component) != gRegistered.end();
+    return findRegistered(component) != gRegistered.end();
 }
 
 int32_t ANativeWindow::registeredCount()
@@ -320,6 +342,9 @@ int32_t ANativeWindow::registeredCount()
 
 ANativeWindow::~ANativeWindow()
 {
+    for (ARegistered& r : gRegistered)
+        if (r.window == this)
+            r.window = nullptr;
     // The component may be gone already: the application only touches it while the
     // registry still holds it.
     if (fRegistered && gApp)

@@ -1,5 +1,7 @@
 #include "panes/media/MediaImagePane.h"
 
+#include <algorithm>
+
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
@@ -118,7 +120,9 @@ void MediaImagePane::showImage(int32_t doc)
 
     const APoint area = fView->getSize();
     const APoint media = gTheAppObject->getMediaSize(doc);
-    fMediaPane->setImageScales(TheApp::fitScalePercent(area, media));
+    // The view shrinks a picture larger than itself but shows a smaller one at its own size:
+    // the zoom shown is the scale it is drawn at, never more than 100.
+    fMediaPane->setImageScales(std::min<int16_t>(TheApp::fitScalePercent(area, media), 100));
     fMediaPane->fImageView = fView;
 }
 

@@ -177,7 +177,9 @@ int32_t APlayerController::doAction(int16_t action, void* parameters)
             // The end (of the movie or of the selection) stops the controller as a stop would.
             doAction(kMovieActionPlay, nullptr);
         }
-        if (fWindow && fVisible)
+        // The picture moves on whether or not the bar shows: an invisible controller only
+        // hides its bar.
+        if (fWindow)
             paint(fWindow, true);
         return 0;
     case kMovieActionPlay: {

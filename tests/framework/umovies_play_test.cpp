@@ -337,15 +337,15 @@ TEST_F(HotspotViewerTest, TheSampleVideoCarriesItsHotspots)
         GTEST_SKIP() << "the sample has no video: GStreamer was missing at build time";
     ASSERT_EQ(viewer->open(specOf(sample)) & 0xFFFF, 0);
     ASSERT_TRUE(viewer->loadHotspotMap(specOf(sample)));
-    EXPECT_EQ(viewer->getMovie()->getDuration(), 2000);
+    EXPECT_EQ(viewer->getMovie()->getDuration(), 8000);
     struct Case
     {
         int32_t x, y, frame, zone;
     };
     // 160 x 120: the rocket spans x 64-96, y 30-108; the tower x 8-40, y 12-114.
     for (const Case& c :
-         {Case{80, 70, 0, 1}, Case{80, 70, 23, 1}, Case{24, 60, 0, 2}, Case{24, 60, 11, 2},
-          Case{24, 60, 12, -1}, Case{64, 70, 0, -1}, Case{130, 60, 0, -1}, Case{80, 70, 24, -1}})
+         {Case{80, 70, 0, 1}, Case{80, 70, 95, 1}, Case{24, 60, 0, 2}, Case{24, 60, 11, 2},
+          Case{24, 60, 12, -1}, Case{64, 70, 0, -1}, Case{130, 60, 0, -1}, Case{80, 70, 96, -1}})
         EXPECT_EQ(viewer->hitTest(APoint(c.x, c.y), c.frame), c.zone)
             << c.x << "," << c.y << " at " << c.frame;
     // Milliseconds through the movie's 12 frames a second.

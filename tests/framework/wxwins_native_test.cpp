@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -324,6 +325,54 @@ TEST_F(NativeTest, MessageFiltersSeeWhatTheTablesLeaveAndTheFirstTakerEndsIt)
     deleteObject(watcher);
     deleteObject(taker);
     deleteObject(late);
+}
+
+// A component inside a window, as a movie inside the media window.
+class TInnerFilter : public AComponent
+{
+public:
+    explicit TInnerFilter(AComponent* parent) : AComponent(parent, 7) {}
+    int32_t filterNativeMessage(ANativeMessage* message) override
+    {
+        fSeen.push_back(message->message);
+        return 0;
+    }
+    bool saw(UINT message) const { return std::find(fSeen.begin(), fSeen.end(), message) != fSeen.end(); }
+    std::vector<UINT> fSeen;
+};
+
+// Registered with the application, a component sees every message of its nearest native
+// window (a movie hears its controller's timer so), until it is unregistered.
+TEST_F(NativeTest, ARegisteredComponentSeesItsNearestWindowsMessagesUntilUnregistered)
+{
+    TWin* w = makeWindow();
+    HWND hwnd = w->fNative->hwnd();
+    auto* inner = initObject(new TInnerFilter(w));
+    EXPECT_FALSE(w->fNative->hasMessageFilters());
+
+    app->registerNativeWindow(inner);
+    app->registerNativeWindow(inner);
+    EXPECT_TRUE(ANativeWindow::isRegistered(inner));
+    SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    // Registered twice, it is offered the message once.
+    EXPECT_EQ(std::count(inner->fSeen.begin(), inner->fSeen.end(), UINT(WM_GETTEXTLENGTH)), 1);
+    const UINT_PTR timer = SetTimer(hwnd, 0x4D56, 10, nullptr);
+    ASSERT_NE(timer, 0u);
+    vqtest::runFor(50);
+    KillTimer(hwnd, 0x4D56);
+    EXPECT_TRUE(inner->saw(WM_TIMER)) << "the window's timer reaches the component inside it";
+
+    app->unregisterNativeWindow(inner);
+    EXPECT_FALSE(ANativeWindow::isRegistered(inner));
+    EXPECT_FALSE(w->fNative->hasMessageFilters());
+    inner->fSeen.clear();
+    SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    EXPECT_FALSE(inner->saw(WM_GETTEXTLENGTH));
+
+    // Registered again, then gone with its window: nothing is left to offer messages to.
+    app->registerNativeWindow(inner);
+    destroy(w);
+    EXPECT_FALSE(ANativeWindow::isRegistered(inner));
 }
 
 TEST_F(NativeTest, SendToDescendantsWalksChildrenInZOrderToTheGivenDepth)

@@ -222,6 +222,41 @@ TEST_F(MediaTest, ZoomStepsThroughTheScalesAroundTheFit)
     EXPECT_EQ(std::string(pane->fZoomText->getText().text()), "50%");
 }
 
+// The zoom shown for each of the sample's pictures is the scale the view draws it at: a
+// picture smaller than the window is shown at its own size ("ZOOM"), a larger one shrunk.
+TEST_F(MediaTest, ThePictureZoomIsTheScaleThePictureIsDrawnAt)
+{
+    int seen = 0;
+    for (int32_t doc = 0; doc < 80; ++doc) {
+        int16_t kind = 0;
+        try {
+            kind = app->getDataManager()->getDocRecord(doc).fKind;
+        } catch (const AError&) {
+            break; // past the sample's last document
+        }
+        if (kind != 1)
+            continue;
+        SCOPED_TRACE(doc);
+        MediaWin* window = open(doc);
+        ASSERT_NE(window, nullptr);
+        MediaPane* pane = window->fMediaPane;
+        ASSERT_NE(pane->fImageView, nullptr);
+        ABitmapLayer* layer = static_cast<AHotspotView*>(pane->fImageView)->getBitmapLayer();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_GT(layer->getPictureWidth(), 0);
+        const APoint size = pane->fImageView->getSize();
+        const ARect drawn = layer->placeIn(ARect(0, 0, size.h, size.v), false);
+        const int32_t drawnPercent = (drawn.right - drawn.left) * 100 / layer->getPictureWidth();
+        // The view scales in 1/128 steps.
+        EXPECT_NEAR(pane->fScales.current(), drawnPercent, 1);
+        if (drawnPercent == 100) {
+            EXPECT_STREQ(pane->fZoomText->getText().text(), "ZOOM");
+        }
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+}
+
 // The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,
 // player, projector and frame toggle hidden, print enabled; the previous and next image
 // buttons follow the state's frames.

@@ -939,3 +939,18 @@ media_search() {
   changed 0 364 245 740 500 asked
   settle
 }
+
+# --- the media window's video ---
+# plays L T R B [N]: the region moves by itself, as a playing video does: it changes by at
+# least N pixels (default 200) from a screen taken now, and again from the changed one.
+plays() {
+  [ -n "$failed" ] && return 1
+  local turn
+  for turn in 1 2; do
+    grab
+    cp "$out/now.ppm" "$out/playing.ppm"
+    poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" playing ||
+      fail "region $1,$2-$3,$4 stood still (${seen:-?} pixels differ)"
+    [ -n "$failed" ] && return 1
+  done
+}

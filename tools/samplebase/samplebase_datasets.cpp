@@ -608,15 +608,22 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const Docs themeList = {"Le monde#0:0\n\tG\xE9ographie#0:1\n\t\tLes c\xF4tes\tet les mers#0:" + an +
                             "\nHistoire#0:" + number(long(historyThemeList(a))) + "\n\tSans liste\n"};
     // The classification's keywords: two identifying fields, then the headings from the top.
-    const Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
-                                "HX\tC|*\tHistoire\tGuerres & [paix]",
-                                // Keywords whose identifying fields name a stored list of the
-                                // links and its caption, as the classification reads them.
-                                "0:0\tMonde\tG\xE9ographie\tLittoral",
-                                "0:" + number(long(a)) +
-                                    "\tMar\xE9"
-                                    "es\tG\xE9ographie\tMar\xE9"
-                                    "es"};
+    Docs themeKeywords = {"MC1\tA\tArts\tPeinture\tFresques", "MC2\tB\tSciences\tG\xE9ographie",
+                          "HX\tC|*\tHistoire\tGuerres & [paix]",
+                          // Keywords whose identifying fields name a stored list of the
+                          // links and its caption, as the classification reads them.
+                          "0:0\tMonde\tG\xE9ographie\tLittoral",
+                          "0:" + number(long(a)) +
+                              "\tMar\xE9"
+                              "es\tG\xE9ographie\tMar\xE9"
+                              "es"};
+    // --- the keyword "Romantisme": a reader typing "roman" finds it, and its stored list
+    // holds the article on romanticism alone.
+    for (size_t n = 0; n < a; ++n)
+        if (articles[n].title == "Le romantisme")
+            themeKeywords.push_back("0:" + number(long(a + n)) +
+                                    "\tRomantisme\tArts\tLitt\xE9rature\tRomantisme");
+    // --- end of the keyword "Romantisme".
     // The dossier of the first article: a heading, the lighthouses and the tides (the
     // first indented, an empty line between them), and a heading that links nowhere.
     Docs dossiers;

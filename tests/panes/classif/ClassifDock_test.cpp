@@ -110,6 +110,22 @@ protected:
     {
         return n <= 0 ? "Aucun document" : std::to_string(n) + " Document" + (n > 1 ? "s" : "");
     }
+    // The keyword tab shown; its keyword list.
+    ClassifMotsCle* keywordTab()
+    {
+        AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
+        pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
+        drain();
+        return panestest::findBelow<ClassifMotsCle>(pane());
+    }
+    // A text typed in the keyword field and confirmed with the search button.
+    void applyKeyword(ClassifMotsCle* keywords, const std::string& text)
+    {
+        keywords->fEditBox->setText(AString(text.c_str()));
+        AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
+        keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
+        drain();
+    }
     // The articles' texts: the headings' entries go on with the media.
     int32_t articles() { return app->getDataManager()->getDataSet(5)->getDocCount(0); }
 };
@@ -381,10 +397,7 @@ TEST_F(ClassifDock, BackAndForwardBringEachStepsThemeOrKeywordsAgain)
 // history; a text that none holds is answered by one message, the field emptied.
 TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
 {
-    AActionEvent second(nullptr, 0, DockLeftClassifPane::kSecondTab, 1, 0, 0, 0);
-    pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &second);
-    drain();
-    auto* keywords = panestest::findBelow<ClassifMotsCle>(pane());
+    auto* keywords = keywordTab();
     ASSERT_NE(keywords, nullptr);
     ASSERT_NE(keywords->fEditBox, nullptr);
     // The first letters of the sample's first keyword.
@@ -402,12 +415,7 @@ TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
             word += *c;
     ASSERT_EQ(word.size(), 3u) << line.text();
 
-    auto apply = [&](const std::string& text) {
-        keywords->fEditBox->setText(AString(text.c_str()));
-        AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
-        keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
-        drain();
-    };
+    auto apply = [&](const std::string& text) { applyKeyword(keywords, text); };
     const int16_t steps = frame()->getHistoryCount();
     apply(word);
     EXPECT_EQ(frame()->getHistoryCount(), steps + 1) << "the text is a step of its own";
@@ -423,6 +431,35 @@ TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
     EXPECT_EQ(shown[mark].text, "Aucun mot cl\xE9 ne correspond \xE0 ce texte.");
     EXPECT_STREQ(keywords->getFilterText().text(), "");
     EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
+}
+
+// A reader types the first letters of a word of a keyword ("roman" of "Romantisme") and
+// confirms: the keyword is listed and chosen, and its documents follow it.
+TEST_F(ClassifDock, AKeywordsFirstLettersListItAndItsDocuments)
+{
+    auto* keywords = keywordTab();
+    ASSERT_NE(keywords, nullptr);
+    ASSERT_NE(keywords->fDock, nullptr);
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    applyKeyword(keywords, "roman");
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "a match is no error";
+    ASSERT_NE(keywords->fFeeder, nullptr);
+    ASSERT_EQ(keywords->fFeeder->count(), 1);
+    AString row;
+    keywords->fFeeder->getLineText(row, 0, 0);
+    EXPECT_NE(std::string(row.text()).find("Romantisme"), std::string::npos) << row.text();
+
+    // The keyword's stored list holds the article on romanticism alone.
+    const std::string chosen = keywords->fDock->getStateText().text();
+    ASSERT_EQ(chosen.rfind("0:", 0), 0u) << chosen;
+    EXPECT_EQ(storedCount(std::atoi(chosen.c_str() + 2)), 1);
+    LR_ClassifDVD* list = keywords->fDock->fDocList;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->fFeeder, nullptr);
+    ASSERT_EQ(list->fFeeder->count(), 1);
+    AString title;
+    list->fFeeder->getLineText(title, 0, 0);
+    EXPECT_NE(std::string(title.text()).find("Le romantisme"), std::string::npos) << title.text();
 }
 
 } // namespace
