@@ -478,7 +478,8 @@ TEST_F(PxrSearch, TheCountryButtonTakesTheReadersClick)
         auto* item = objectCast<ADisplayComponent>(fForm->getItem(id, 1));
         ASSERT_NE(item, nullptr);
         const ARect& r = item->getFrame();
-        EXPECT_EQ(fForm->hitTest(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), nullptr, false), item)
+        EXPECT_EQ(fForm->hitTest(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), nullptr, false),
+                  item)
             << id;
     }
     // The field is a window of its own: the search button beside it leaves it whole.
