@@ -136,9 +136,10 @@ void AAVThemesPopupSource::entryChosen(const char* text, const char* key, int16_
 
 // ---- the lexicon's client -----------------------------------------------------------------
 
-AAVLexiqueClient::~AAVLexiqueClient()
+void AAVLexiqueClient::release()
 {
     delete fContext.fAccessor;
+    fContext.fAccessor = nullptr;
 }
 
 LexiqueContext* AAVLexiqueClient::getContext()
@@ -219,6 +220,7 @@ void DockLeftRechAVPane::attachItems()
 
 void DockLeftRechAVPane::detachFromParent()
 {
+    fLexiqueClient.release();
     releaseSources();
     freeScopeLists();
     ALayoutPane::detachFromParent();
@@ -418,9 +420,9 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
     if (fThemeFilter.length())
         setField(k + kThemeOffset, fThemeFilter.text(), false);
     const int32_t source = std::atoi(fSourceCode.text());
-    // A date alone: no words, and no empty group of word fields, which the engine refuses.
-    if (filtered.length() == 0) {
-    } else if (source == 0) {
+    // A date alone fills no word field: the engine refuses an empty group of them.
+    const bool words = filtered.length() != 0;
+    if (words && source == 0) {
         const AString words = manager->filterText(filtered.text());
         if (std::strstr(words.text(), " SAUF ")) {
             setField(k, words.text(), true);
@@ -431,7 +433,7 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
                 query->setRequestGroup(static_cast<uint16_t>(k), static_cast<uint16_t>(k + kTextFields - 1),
                                        1);
         }
-    } else if (source >= 1 && source <= 3) {
+    } else if (words && source >= 1 && source <= 3) {
         setField(k + kSourceOffset + source, filtered.text(), false);
     }
     if (fDateText.length())

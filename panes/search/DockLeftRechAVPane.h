@@ -58,8 +58,10 @@ class AAVLexiqueClient : public LexiqueClient
 {
 public:
     explicit AAVLexiqueClient(DockLeftRechAVPane* pane) : fPane(pane) {}
-    ~AAVLexiqueClient() override;
+    ~AAVLexiqueClient() override { release(); }
     LexiqueContext* getContext() override;
+    // The lexicon's accessor given back while the document base is still open.
+    void release();
     void execSearch(int16_t itemId, int32_t value) override;
 
     DockLeftRechAVPane* fPane; // not owned
