@@ -34,6 +34,9 @@ constexpr int32_t kPlainBox = 0;
 constexpr int16_t kAdvancedMode = 2;
 constexpr int16_t kHtmlDocType = 1;
 const char kAfterSearch[] = "-2:-2";
+// The lexicon's words: their base, and the template of its window.
+const char kLexiconAccessor[] = "LEXIQUE:MOTS";
+const char kLexiconTemplate[] = "Lexique";
 // The pop-up trees' flags, and the data sets and fields of their entry texts.
 constexpr int32_t kTreeFlags = 0x2146;
 constexpr int16_t kSourcesSet = 0;
@@ -131,6 +134,28 @@ void AAVThemesPopupSource::entryChosen(const char* text, const char* key, int16_
     pane->setThemes(pickedLabel(text, index, root).text(), key, index, 0);
 }
 
+// ---- the lexicon's client -----------------------------------------------------------------
+
+void AAVLexiqueClient::release()
+{
+    delete fContext.fAccessor;
+    fContext.fAccessor = nullptr;
+}
+
+LexiqueContext* AAVLexiqueClient::getContext()
+{
+    // A base without a lexicon leaves the accessor null: the window lists nothing.
+    if (!fContext.fAccessor && gDocBase)
+        fContext.fAccessor = gDocBase->makeAccessor(kLexiconAccessor, nullptr);
+    fContext.fMainField = fPane->fQueryField;
+    return &fContext;
+}
+
+void AAVLexiqueClient::execSearch(int16_t, int32_t)
+{
+    fPane->runSearch(1);
+}
+
 // ---- the pane -----------------------------------------------------------------------------
 
 DockLeftRechAVPane::DockLeftRechAVPane()
@@ -177,6 +202,11 @@ void DockLeftRechAVPane::attachItems()
     fQueryField->setMaxLength(kMaxLength);
     fQueryField->addDependent(this);
     fQueryField->setFilter(checkAlloc(new ACaptionControl(fQueryField), kDockLeftRechAVPaneUnit, __LINE__));
+    fDateField = objectCast<AEditBox>(getItem(kDateField));
+    if (!fDateField)
+        assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
+    fDateField->setMaxLength(kMaxLength);
+    fDateField->setFilter(checkAlloc(new ACaptionControl(fDateField), kDockLeftRechAVPaneUnit, __LINE__));
     fSourceLabelField = objectCast<AStaticText>(getItem(kSourceLabel));
     fThemeLabelField = objectCast<AStaticText>(getItem(kThemeLabel));
     fResultRows = objectCast<LR_DVDAV>(getItem(kResultRows));
@@ -190,6 +220,7 @@ void DockLeftRechAVPane::attachItems()
 
 void DockLeftRechAVPane::detachFromParent()
 {
+    fLexiqueClient.release();
     releaseSources();
     freeScopeLists();
     ALayoutPane::detachFromParent();
@@ -198,9 +229,9 @@ void DockLeftRechAVPane::detachFromParent()
 void DockLeftRechAVPane::installActions()
 {
     DockLeftSSPane::installActions();
-    for (int16_t id : {kQueryField, kSourcesButton, kThemesButton, kStartButton, kAndButton, kOrButton,
-                       kExceptButton, kAnyCharButton, kTruncateButton, kPhraseButton, kParenthesesButton,
-                       kProximityButton, kInflectButton})
+    for (int16_t id : {kQueryField, kDateField, kLexiconButton, kSourcesButton, kThemesButton, kStartButton,
+                       kAndButton, kOrButton, kExceptButton, kAnyCharButton, kTruncateButton, kPhraseButton,
+                       kParenthesesButton, kProximityButton, kInflectButton})
         addAction(id, this, id, nullptr);
 }
 
@@ -214,7 +245,8 @@ int16_t DockLeftRechAVPane::commandStatus(int16_t command, AActionEvent* value)
     case kInflectButton:
         return fInflect ? 5 : 1;
     default:
-        if (command == kQueryField || command == kStartButton || insertedText(command))
+        if (command == kQueryField || command == kDateField || command == kStartButton ||
+            command == kLexiconButton || insertedText(command))
             return 1;
         return DockLeftSSPane::commandStatus(command, value);
     }
@@ -224,6 +256,7 @@ ACommand* DockLeftRechAVPane::doMenuCommand(int16_t command, AActionEvent* value
 {
     switch (command) {
     case kQueryField:
+    case kDateField:
     case kStartButton:
         execSearch();
         return gNoChangeCommand;
@@ -235,6 +268,9 @@ ACommand* DockLeftRechAVPane::doMenuCommand(int16_t command, AActionEvent* value
         showScopeTree(command, button);
         return gNoChangeCommand;
     }
+    case kLexiconButton:
+        openLexicon();
+        return gNoChangeCommand;
     case kInflectButton:
         fInflect = fInflect == 0 ? 1 : 0;
         postChange(0);
@@ -290,13 +326,16 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
     AVQDataManager* manager = app->getDataManager();
     AppState* state = getAppState();
     fQueryText = fQueryField->getText();
-    if (fQueryText.length() == 0)
+    fDateText = fDateField->getText();
+    // A period alone is a search of its own: the word checks are for words.
+    if (fQueryText.length() == 0 && fDateText.length() == 0)
         return;
-    if (app->isStopWordQuery(fQueryText.text(), kSeparators)) {
+    const bool words = fQueryText.length() != 0;
+    if (words && app->isStopWordQuery(fQueryText.text(), kSeparators)) {
         showUserString("DLG_STOPWORD");
         return;
     }
-    if (!TheApp::checkTruncation(fQueryText.text())) {
+    if (words && !TheApp::checkTruncation(fQueryText.text())) {
         showUserString("DLG_TROCATURE");
         return;
     }
@@ -304,7 +343,9 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
     JQQuery* query = submitQuery(kSearchContext, 1, fInflect, fQueryText.text(), proximity.text());
     int32_t found = hitCount(query);
     const bool themedSource = std::atoi(fSourceCode.text()) == 3 && fThemeFilter.length() != 0;
-    if (query && found == 0 && !themedSource && app->fPhoneticSearch) {
+    // A sound-alike is offered for the words alone: with a period, the period may be what
+    // leaves nothing.
+    if (query && found == 0 && words && fDateText.length() == 0 && !themedSource && app->fPhoneticSearch) {
         if (app->fPhoneticSearch->lookup(fQueryText.text()) > 0)
             app->showPhonetiseur(fQueryText.text());
         const AString chosen = app->fPhoneticSearch->getChosenWord();
@@ -379,7 +420,9 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
     if (fThemeFilter.length())
         setField(k + kThemeOffset, fThemeFilter.text(), false);
     const int32_t source = std::atoi(fSourceCode.text());
-    if (source == 0) {
+    // A date alone fills no word field: the engine refuses an empty group of them.
+    const bool words = filtered.length() != 0;
+    if (words && source == 0) {
         const AString words = manager->filterText(filtered.text());
         if (std::strstr(words.text(), " SAUF ")) {
             setField(k, words.text(), true);
@@ -390,15 +433,23 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
                 query->setRequestGroup(static_cast<uint16_t>(k), static_cast<uint16_t>(k + kTextFields - 1),
                                        1);
         }
-    } else if (source >= 1 && source <= 3) {
+    } else if (words && source >= 1 && source <= 3) {
         setField(k + kSourceOffset + source, filtered.text(), false);
     }
+    if (fDateText.length())
+        setField(dateFieldOf(n), fDateText.text(), false);
     if (search->search(0, 1) > 0) {
         uint32_t document = 0;
         int32_t total = 0;
         query->getFirstHit(&document, &total);
     }
     return query;
+}
+
+int16_t DockLeftRechAVPane::dateFieldOf(int16_t fieldCount)
+{
+    // The two halves take an even number of fields; an odd one more is the date's.
+    return fieldCount > 1 && fieldCount % 2 == 1 ? fieldCount : 0;
 }
 
 void DockLeftRechAVPane::saveFields(AVQLoSearchState* state, AVQDataManager*)
@@ -410,6 +461,7 @@ void DockLeftRechAVPane::saveFields(AVQLoSearchState* state, AVQDataManager*)
     state->set(kKeyThemeLabel, fThemeLabel.text());
     state->set(kKeyThemeFilter, fThemeFilter.text());
     state->set(kKeyInflect, AString(static_cast<long>(fInflect), "%ld").text());
+    state->set(kKeyDate, fDateField->getText().text());
 }
 
 int16_t DockLeftRechAVPane::showScopeTree(int16_t command, AIconButton* button)
@@ -448,6 +500,16 @@ void DockLeftRechAVPane::setThemes(const char* label, const char* value, int32_t
     fThemeLabel = label ? label : "";
     fThemeLabelField->setText(fThemeLabel);
     execSearch();
+}
+
+Lexique* DockLeftRechAVPane::openLexicon()
+{
+    Lexique* window = Lexique::open(fFrame1, kLexiconTemplate, &fLexiqueClient, 0);
+    if (window) {
+        window->center(true, nullptr);
+        window->bringToFront();
+    }
+    return window;
 }
 
 void DockLeftRechAVPane::loadScopeLists()
@@ -493,8 +555,10 @@ void DockLeftRechAVPane::refresh()
         fSourceCode = search->get(kKeySourceCode);
         fThemeLabel = search->get(kKeyThemeLabel);
         fThemeFilter = search->get(kKeyThemeFilter);
+        fDateField->setText(search->get(kKeyDate));
     } else {
         fQueryField->setText(AString(""));
+        fDateField->setText(AString(""));
         fSourceCode = kWholeSource;
         fSourceLabel = kWholeSourceLabel;
         fThemeFilter = "";

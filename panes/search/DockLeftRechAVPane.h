@@ -1,7 +1,7 @@
 // The left dock's advanced search form: a query written with operator buttons, narrowed to
 // one source and one theme picked from two pop-up trees, with or without the inflected
-// forms of its words. A search that finds documents becomes a new step of the history
-// whose saved search keeps the form's fields; the rows under the form list its documents.
+// forms of its words, and to a period of the documents' dates. A search that finds documents becomes a new
+// step of the history whose saved search keeps the form's fields; the rows under the form list its documents.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "base/bstring.h"
 #include "base/clongdic.h"
 #include "framework/fcommand.h"
+#include "panes/lexicon/Lexique.h"
 #include "panes/lists/upopup_source.h"
 #include "panes/search/DockLeftSSPane.h"
 
@@ -51,6 +52,22 @@ public:
     void entryChosen(const char* text, const char* key, int16_t index, PopupTree* root) override;
 };
 
+// The form as the lexicon window sees it: a picked word goes into the query field and the
+// form runs its search.
+class AAVLexiqueClient : public LexiqueClient
+{
+public:
+    explicit AAVLexiqueClient(DockLeftRechAVPane* pane) : fPane(pane) {}
+    ~AAVLexiqueClient() override { release(); }
+    LexiqueContext* getContext() override;
+    // The lexicon's accessor given back while the document base is still open.
+    void release();
+    void execSearch(int16_t itemId, int32_t value) override;
+
+    DockLeftRechAVPane* fPane; // not owned
+    LexiqueContext fContext;   // its accessor is owned, made at the first opening
+};
+
 class DockLeftRechAVPane : public DockLeftSSPane
 {
     VQ_DECLARE_CLASS(DockLeftRechAVPane)
@@ -60,6 +77,8 @@ public:
         kSourcesButton = 2021,
         kThemesButton = 2022,
         kStartButton = 2023,
+        kDateField = 2025,
+        kLexiconButton = 2026,
         kResultRows = 2030,
         kSourceLabel = 2031,
         kThemeLabel = 2032,
@@ -84,7 +103,8 @@ public:
         kKeySourceCode = 8,
         kKeyThemeLabel = 9,
         kKeyThemeFilter = 10,
-        kKeyInflect = 11
+        kKeyInflect = 11,
+        kKeyDate = 12
     };
     static constexpr int32_t kMaxLength = 128;
     // The search context of the advanced search.
@@ -112,6 +132,9 @@ public:
     // it; the query, or null when the context's base has none.
     JQQuery* submitQuery(int16_t context, int16_t mode, int16_t inflect, const char* text,
                          const char* proximity);
+    // The query field the base's form keeps for a date after its two halves; 0 when it has
+    // none.
+    static int16_t dateFieldOf(int16_t fieldCount);
     void saveFields(AVQLoSearchState* state, AVQDataManager* manager);
     // An operator button's text typed in place of the field's selection.
     void insertQueryText(int16_t command);
@@ -122,12 +145,16 @@ public:
     void freeScopeLists();
     // The result rows reset and refreshed, when they are shown.
     void refreshResultRows();
+    // The lexicon's window over the form, listing the words of the base's lexicon.
+    Lexique* openLexicon();
 
     AEditBox* fQueryField = nullptr; // the template's
     AString fQueryText;
     AStaticText* fSourceLabelField = nullptr; // the template's
     AString fSourceLabel;
     AString fSourceCode;
+    AEditBox* fDateField = nullptr;          // the template's
+    AString fDateText;                       // the date as taken by the last search
     AStaticText* fThemeLabelField = nullptr; // the template's
     AString fThemeLabel;
     AString fThemeFilter;
@@ -137,6 +164,7 @@ public:
     ALongMap fScopeLists{nullptr};
     LR_DVDAV* fResultRows = nullptr; // the template's
     int16_t fInflect = 0;
+    AAVLexiqueClient fLexiqueClient{this};
 
 private:
     void execSearch();

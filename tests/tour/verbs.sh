@@ -954,3 +954,54 @@ plays() {
     [ -n "$failed" ] && return 1
   done
 }
+
+# --- the advanced form's date and lexicon, the statistics' country chooser ---------------
+# date_criterion PERIOD: in the advanced form shown, the period typed into its date line and
+# Return; waits for the document found to take the page.
+date_criterion() {
+  [ -n "$failed" ] && return 1
+  mark before_date
+  click 134 333
+  type_text "$1"
+  key Return
+  changed 256 140 986 690 2000 before_date
+  settle
+}
+# lexicon_open: the advanced form brought up from the home screen and its button "Lexique"
+# clicked; the window's list shows its entries.
+lexicon_open() {
+  [ -n "$failed" ] && return 1
+  home
+  menu 68 58 104
+  settle
+  click 179 150
+  titled Lexique
+  [ -n "$failed" ] && return 1
+  # Centred on the frame, 240 by 320: its rows under the title.
+  shows_text 396 250 628 500 300
+}
+# country_search NAME: from the home screen, the link to the statistics by country, the
+# form's country button, and the country's patch of the chooser's map (France blue,
+# Allemagne green, Egypte orange) clicked once the map is drawn; waits for the chooser to
+# go and the country's statistics page to take the page.
+country_search() {
+  [ -n "$failed" ] && return 1
+  local colour
+  case "$1" in
+  France) colour=0000C8 ;;
+  Allemagne) colour=00963C ;;
+  *) colour=E68200 ;;
+  esac
+  home
+  click 100 360
+  settle
+  mark before_country
+  click 12 240
+  titled 'Choix du pays'
+  # The player draws the map a while after the window shows (at most 60 s).
+  local limit=$((limit > 600 ? limit : 600))
+  click_colour 112 150 912 604 "$colour"
+  no_window 'Choix du pays'
+  changed 256 140 986 690 2000 before_country
+  settle
+}

@@ -92,11 +92,29 @@ struct IndexSpec
 };
 
 // The fields of a document as the indexes see them: 1 title, 2 text, 3 theme, 4 place.
+// The key the engine's date ranges read: "YYYYMMDD". An article dated by its year alone
+// stands at the year's first day; a date before year 1 has no key.
+std::string dateKeyOf(const std::string& date)
+{
+    if (date.empty() || date.size() > 4 || date.find_first_not_of("0123456789") != std::string::npos)
+        return "";
+    const int year = std::atoi(date.c_str());
+    if (year < 1)
+        return "";
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d0101", year);
+    return key;
+}
+
 vqindex::Document documentOf(const Article& a, int32_t number, const std::vector<int>& fields)
 {
     vqindex::Document d{number, {}};
     for (int f : fields) {
-        const std::string& text = f == 1 ? a.title : f == 2 ? plainText(a.text) : f == 3 ? a.theme : a.place;
+        const std::string text = f == 1   ? a.title
+                                 : f == 2 ? plainText(a.text)
+                                 : f == 3 ? a.theme
+                                 : f == 5 ? dateKeyOf(a.date)
+                                          : a.place;
         d.fields.push_back({f, text});
     }
     return d;
@@ -436,10 +454,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     // Full-text indexes of the fields the search forms name.
     std::map<std::string, uint32_t> widths;
     const IndexSpec indexes[] = {
-        {"texte", 7, {1, 2}},
-        {"titres", 7, {1}},
-        {"themes", 0, {3}},
-        {"lieux", 0, {4}},
+        {"texte", 7, {1, 2}}, {"titres", 7, {1}}, {"themes", 0, {3}}, {"lieux", 0, {4}}, {"dates", 0, {5}},
     };
     // The biographies' cards have the text and title indexes of their own support, their
     // documents numbered from 0 there, as wide as the articles' (the files share a width).

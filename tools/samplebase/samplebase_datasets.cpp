@@ -74,8 +74,12 @@ const char kExpertSearchIndex[] =
     "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" nbdoc=\"@TEXTE@\">texte</idx>"
     "<idx id=\"TITRES\" prox=\"PROXW\" nbdoc=\"@TITRES@\">titres</idx>"
     "<idx id=\"THEMES\" nbdoc=\"@THEMES@\">themes</idx>"
+    "<idx id=\"DATES\" nbdoc=\"@DATES@\">dates</idx>"
     "<idx id=\"MEDIAS\" prox=\"PROXW\" nbdoc=\"@MEDIAS@\">medias</idx>"
     "<idx id=\"FLEXIONS\" prox=\"PROXW\" nbdoc=\"@FLEXIONS@\">flexions</idx></index>";
+
+// The words of a date's period, in the engine's order: within, before, up to, after, from.
+const char kDateWords[] = " EN AVANT JUSQUE APRES DEPUIS ";
 
 std::string expertSearchForm()
 {
@@ -85,9 +89,9 @@ std::string expertSearchForm()
         "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
         "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
         "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
-        "<form id=\"SEARCH\" nbReq=\"24\">\r\n<formDefaults>\r\n"
-        "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>DATE</dateop><sep> "
-        ",;.:!?'()\"</sep>\r\n";
+        "<form id=\"SEARCH\" nbReq=\"25\">\r\n<formDefaults>\r\n"
+        "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>" +
+        std::string(kDateWords) + "</dateop><sep> ,;.:!?'()\"</sep>\r\n";
     // The second half searches the inflected forms of the texts' words, the other indexes
     // as they are.
     for (int n = 0; n < 24; ++n) {
@@ -98,6 +102,11 @@ std::string expertSearchForm()
         form += "<req num=\"" + std::to_string(n) + "\" direct=\"" + direct + "\"" + prox +
                 (n >= 12 ? " indirect=\"" + other + "\" thes=\"Y\"" : "") + " opdef=\"ET\">\r\n";
     }
+    // After the two halves, the date: the articles' date keys between the bounds of the
+    // period typed. Both its lists are the dates': an index takes its position levels from
+    // the last request naming it, and the default second list would open the titles without
+    // the word places a phrase needs.
+    form += "<req num=\"24\" direct=\"DATES\" indirect=\"DATES\" date=\"Y\" opdef=\"ET\">\r\n";
     return form + "</form>\r\n</mapping>\r\n";
 }
 
@@ -271,11 +280,15 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
     const std::string data = "<data path=\"DATA\">" + dbs + base.dbs + "</data>";
     const std::string support =
         "<support num=\"0\" firstdoc=\"0\" nbdoc=\"" + number(long(count)) + "\"></support>";
+    // The documents of a searched base follow no date order: a date range is read from the
+    // keys of its date index, not from document numbers.
+    const std::string searched = "<support num=\"0\" firstdoc=\"0\" nbdoc=\"" + number(long(count)) +
+                                 "\" order=\"noorder\"></support>";
     if (base.extra.empty())
         *description += "<base id=\"" + base.id + "\">\r\n" + data + "\r\n" + support + "\r\n</base>\r\n";
     else
         *description += "<base id=\"" + base.id + "\" order=\"norm\">\r\n<general path=\"INDEX\">\r\n" +
-                        data + "\r\n" + base.extra + "\r\n</general>\r\n" + support + "\r\n" + base.form +
+                        data + "\r\n" + base.extra + "\r\n</general>\r\n" + searched + "\r\n" + base.form +
                         "</base>\r\n";
     return "";
 }

@@ -4,8 +4,8 @@
 // and a blue button whose release sends the FSCommand "ouvrir" with the link of article 1;
 // its second frame ("fin") shows a green band.
 // "pxr.swf": the country chooser's map, 320x240, one button a country whose release sends
-// the FSCommand "pays" with the country's link: France (250, blue, in the middle), Italie
-// (380, green) and Egypte (818, orange).
+// the FSCommand "pays" with the country's link, its number in the statistics' list of
+// countries: France (1, blue, in the middle), Allemagne (2, green) and Egypte (3, orange).
 // "classif.swf": the classification's home, 320x240, one button a theme of the sample's
 // classification whose release sends the FSCommand "classif" with the theme's link,
 // "exec:" and its node (1 to 4, from the top of the tree), and under them a band, the glossary's
@@ -54,9 +54,9 @@ bool writeCountryMap(const std::string& folder)
 {
     Movie movie(320, 240, 12, Rgb{230, 236, 245});
     movie.labelFrame("carte");
-    movie.addFsCommandButton(Box{120, 100, 80, 80}, Rgb{0, 0, 200}, 1, "pays", "jq:pxr?pays=250");
-    movie.addFsCommandButton(Box{220, 150, 40, 70}, Rgb{0, 150, 60}, 2, "pays", "jq:pxr?pays=380");
-    movie.addFsCommandButton(Box{20, 170, 70, 50}, Rgb{230, 130, 0}, 3, "pays", "jq:pxr?pays=818");
+    movie.addFsCommandButton(Box{120, 100, 80, 80}, Rgb{0, 0, 200}, 1, "pays", "jq:pxr?pays=1");
+    movie.addFsCommandButton(Box{220, 150, 40, 70}, Rgb{0, 150, 60}, 2, "pays", "jq:pxr?pays=2");
+    movie.addFsCommandButton(Box{20, 170, 70, 50}, Rgb{230, 130, 0}, 3, "pays", "jq:pxr?pays=3");
     movie.stopHere();
     movie.showFrame();
     return write(folder + "/pxr.swf", movie);

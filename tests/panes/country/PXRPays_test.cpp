@@ -292,7 +292,8 @@ TEST_F(CountryChooser, PageAndMovieAreServedToTheEngine)
 
 // The sample's map played by the Flash player on a real display, with the folders the
 // reader serves: the player draws France's button, its click comes back as the page's
-// notification, and the chooser takes what the engine reports as its own page's: 250.
+// notification, and the chooser takes what the engine reports as its own page's: 1, the
+// number France has in the statistics' list of countries.
 TEST_F(CountryChooser, TheMapPlaysOnARealDisplayAndItsClickChoosesTheCountry)
 {
     if (const std::string missing = panestest::flashDisplayMissing(); !missing.empty())
@@ -317,10 +318,10 @@ TEST_F(CountryChooser, TheMapPlaysOnARealDisplayAndItsClickChoosesTheCountry)
     std::smatch observed;
     ASSERT_TRUE(std::regex_search(events, observed, std::regex("A Observe (\\S+) from A (\\S+)\n")))
         << events;
-    EXPECT_EQ(observed[1].str(), "jq:pxr?pays=250");
+    EXPECT_EQ(observed[1].str(), "jq:pxr?pays=1");
     EXPECT_EQ(observed[2].str(), kPageOrigin);
     EXPECT_EQ(notify(dialog, observed[1].str().c_str(), dialog->fView, observed[2].str().c_str()), 1);
-    EXPECT_STREQ(result.text(), "250");
+    EXPECT_STREQ(result.text(), "1");
     EXPECT_EQ(app->fModalResult, 2);
     deleteObject(dialog);
 }

@@ -618,4 +618,114 @@ TEST_F(AdvancedSearch, TheProximityOfThePreferencesChangesTheAnswer)
     }
 }
 
+// A period typed in the date line finds the articles the sample's list dates within it,
+// alone or with words; the words before, up to, after and from bound it on one side. The
+// list of articles is the oracle: its dates are what the sample's index was made from.
+TEST_F(AdvancedSearch, APeriodFindsTheArticlesDatedWithinIt)
+{
+    leftDock()->fLeftDockMode = 0;
+    // The titles the list dates from year low to year high (years before 1 have no date key).
+    auto datedBetween = [](int low, int high) {
+        std::set<std::string> out;
+        std::ifstream list(VQ_SOURCE_DIR "/samples/articles.lst", std::ios::binary);
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty() || line[0] == ';')
+                continue;
+            std::vector<std::string> cells;
+            for (size_t at = 0, bar; at != std::string::npos; at = bar == std::string::npos ? bar : bar + 1) {
+                bar = line.find('|', at);
+                cells.push_back(line.substr(at, bar == std::string::npos ? bar : bar - at));
+            }
+            if (cells.size() < 5 || cells[2].empty())
+                continue;
+            const int year = std::atoi(cells[2].c_str());
+            if (year >= 1 && year >= low && year <= high)
+                out.insert(cells[4]);
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char* words;
+        const char* date;
+        std::set<std::string> titles;
+    } cases[] = {
+        {"", "1789", datedBetween(1789, 1789)},
+        {"", "EN 1874", datedBetween(1874, 1874)},
+        {"", "AVANT 1500", datedBetween(1, 1499)},
+        {"", "JUSQUE 1500", datedBetween(1, 1500)},
+        {"", "APRES 1889", datedBetween(1890, 9999)},
+        {"", "DEPUIS 1889", datedBetween(1889, 9999)},
+        {"", "0800", datedBetween(800, 800)},
+        {"", "1450 OU 1452", datedBetween(1450, 1452)},
+        {"", "APRES 1800 ET AVANT 1830", datedBetween(1801, 1829)},
+        // The words and the period both narrow: the canal of Suez, not that of the Midi.
+        {"canal", "APRES 1800", {"Le canal de Suez"}},
+        {"canal", "AVANT 1800", {"Le canal du Midi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.words << " / " << c.date);
+        ASSERT_FALSE(c.titles.empty());
+        fPane->fDateField->setText(AString(c.date));
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        search(c.words);
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{});
+        std::set<std::string> titles;
+        for (int32_t doc : foundDocuments())
+            titles.insert(documentTitle(doc));
+        EXPECT_EQ(titles, c.titles);
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        EXPECT_STREQ(current()->getSearchState()->get(DockLeftRechAVPane::kKeyDate).text(), c.date);
+        EXPECT_STREQ(fPane->fDateField->getText().text(), c.date) << "the form shows the search's date";
+    }
+}
+
+// A period with no article, or one the date line cannot read, finds nothing and says so; the
+// sound-alikes are not offered for a date.
+TEST_F(AdvancedSearch, APeriodWithoutArticlesOrUnreadableFindsNothing)
+{
+    for (const char* date : {"1788", "AVANT 0001", "17890", "1789 13", "AVANT APRES 1789", "juillet"}) {
+        SCOPED_TRACE(date);
+        fPane->fDateField->setText(AString(date));
+        const int16_t steps = frame()->getHistoryCount();
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        search("");
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{"|Recherche infructueuse|0"});
+        EXPECT_EQ(frame()->getHistoryCount(), steps);
+        EXPECT_STREQ(fPane->fDateField->getText().text(), date) << "the form keeps what was typed";
+    }
+    EXPECT_TRUE(gOfferedFor.empty());
+}
+
+// The lexicon's button opens the window over the sample's lexicon; a word picked there is
+// searched by the form, and the window goes.
+TEST_F(AdvancedSearch, TheLexiconButtonOpensTheLexiconWhoseWordTheFormSearches)
+{
+    leftDock()->fLeftDockMode = 0;
+    ASSERT_EQ(fPane->commandStatus(DockLeftRechAVPane::kLexiconButton, nullptr), 1);
+    Lexique* window = fPane->openLexicon();
+    drain();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown());
+    EXPECT_STREQ(window->getText().text(), "Lexique");
+    ASSERT_NE(window->fClient, nullptr);
+    LexiqueContext* context = window->fClient->getContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->fMainField, fPane->fQueryField);
+    ASSERT_NE(context->fAccessor, nullptr);
+    EXPECT_EQ(context->fAccessor->getDocCount(0), 9) << "the sample's lexicon";
+    // A word of the lexicon, as a pick hands it over.
+    const int16_t steps = frame()->getHistoryCount();
+    window->setWord("roman");
+    frame()->doCommand(window->validate());
+    drain();
+    EXPECT_STREQ(fPane->fQueryField->getText().text(), "roman");
+    EXPECT_GT(frame()->getHistoryCount(), steps);
+    ASSERT_NE(current()->getSearchState(), nullptr);
+    EXPECT_STREQ(current()->getSearchState()->get(DockLeftRechAVPane::kKeyQuery).text(), "roman");
+    EXPECT_EQ(findBelow<Lexique>(frame()), nullptr) << "the window went after the search";
+}
+
 } // namespace

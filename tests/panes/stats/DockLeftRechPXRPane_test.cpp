@@ -468,4 +468,36 @@ TEST_F(PxrSearch, TheCountryButtonChoosesTheCountryAndSearches)
     setPxrCountryChooser(PXRPaysDlg::choose);
 }
 
+// The reader's clicks on the form's buttons and field, where the form draws them, reach
+// them: the search and home buttons at the right end of their rows cover nothing of the
+// field or of the country button.
+TEST_F(PxrSearch, TheCountryButtonTakesTheReadersClick)
+{
+    for (int16_t id : {DockLeftRechPXRPane::kCountryButton, DockLeftRechPXRPane::kHomeButton,
+                       DockLeftRechPXRPane::kSearchButton}) {
+        auto* item = objectCast<ADisplayComponent>(fForm->getItem(id, 1));
+        ASSERT_NE(item, nullptr);
+        const ARect& r = item->getFrame();
+        EXPECT_EQ(fForm->hitTest(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2), nullptr, false),
+                  item)
+            << id;
+    }
+    // The field is a window of its own: the search button beside it leaves it whole.
+    auto* field = objectCast<ADisplayComponent>(fForm->getItem(DockLeftRechPXRPane::kSearchEdit, 1));
+    auto* start = objectCast<ADisplayComponent>(fForm->getItem(DockLeftRechPXRPane::kSearchButton, 1));
+    ASSERT_TRUE(field && start);
+    EXPECT_LE(field->getFrame().right, start->getFrame().left);
+    EXPECT_GT(field->getFrame().right - field->getFrame().left, 100) << "the field spans the row";
+    setPxrCountryChooser(answerCountry);
+    gChooserShown = 0;
+    gChosenCountry = "1";
+    auto* button = objectCast<ADisplayComponent>(fForm->getItem(DockLeftRechPXRPane::kCountryButton, 1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isShown());
+    clickToolButton(button);
+    EXPECT_EQ(gChooserShown, 1);
+    EXPECT_STREQ(fForm->fCountryText->getText().text(), "France");
+    setPxrCountryChooser(PXRPaysDlg::choose);
+}
+
 } // namespace
