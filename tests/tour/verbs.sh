@@ -622,12 +622,12 @@ sort_alpha() {
 tiles() {
   [ -n "$failed" ] && return 1
   mark rows
-  click 190 375
-  holds 4 418 60 432 A4B4CC 300
+  click 190 399
+  holds 4 442 60 456 A4B4CC 300
   settle
   mark rows
-  click 108 425
-  changed 0 478 245 740 3000 rows
+  click 108 449
+  changed 0 502 245 740 3000 rows
 }
 
 # --- the media window, the dictionary, the chronology and the glossary -------------------
@@ -934,9 +934,12 @@ media_search() {
   settle
   click 100 200
   type_text "$1"
+  # The form keeps the date of an earlier search: media carry none.
+  click 134 333
+  key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
   mark asked
-  click 176 335
-  changed 0 364 245 740 500 asked
+  click 176 359
+  changed 0 388 245 740 500 asked
   settle
 }
 
@@ -998,9 +1001,14 @@ country_search() {
   mark before_country
   click 12 240
   titled 'Choix du pays'
-  # The player draws the map a while after the window shows (at most 60 s).
-  local limit=$((limit > 600 ? limit : 600))
-  click_colour 112 150 912 604 "$colour"
+  # The player draws the map a while after the window shows (at most 60 s), and may hear the
+  # pointer only some time after it drew: the country is clicked again until the window goes.
+  local limit=$((limit > 600 ? limit : 600)) tries
+  for tries in 1 2 3 4 5 6; do
+    click_colour 112 150 912 604 "$colour"
+    [ -n "$failed" ] && return 1
+    limit=100 poll no_window_titled 'Choix du pays' && break
+  done
   no_window 'Choix du pays'
   changed 256 140 986 690 2000 before_country
   settle
