@@ -467,13 +467,19 @@ choose_theme() {
   [ -n "$failed" ] && return 1
   # The movie shown first (its glossary band); the player's first start is slow.
   movie_holds 256 480 986 620 783C8C 5000
+  movie_click_until_text 600 400 0 352 225 740 60 || fail "no theme's documents were listed (${seen:-?} dark pixels)"
+}
+# movie_click_until_text X Y L T R B MIN: a movie's button at X Y pointed at and clicked, three
+# times at most, until the region shows MIN dark pixels of text: a loaded player may not yet
+# hear the pointer when it has drawn.
+movie_click_until_text() {
   local try limit=150
   for try in 1 2 3; do
-    xdotool mousemove 590 410
-    xdotool mousemove 600 400 click 1
-    poll dark_at_least 0 352 225 740 60 && return 0
+    xdotool mousemove $(($1 - 10)) $(($2 + 10))
+    xdotool mousemove "$1" "$2" click 1
+    poll dark_at_least "$3" "$4" "$5" "$6" "$7" && return 0
   done
-  fail "no theme's documents were listed (${seen:-?} dark pixels)"
+  return 1
 }
 # geo_room: the geography room chosen in the rooms pop-up until its movie shows (a pick the
 # loaded player missed is made again, twice at most).
@@ -761,13 +767,7 @@ history_room_tab() {
   done
   [ -n "$shown" ] || fail "the history room's movie never showed (${seen:-?} pixels)"
   [ -n "$failed" ] && return 1
-  limit=150
-  for try in 1 2 3; do
-    xdotool mousemove 400 390
-    xdotool mousemove 410 400 click 1
-    poll dark_at_least 0 462 230 662 600 && return 0
-  done
-  fail "the room's dock listed no rows (${seen:-?} dark pixels)"
+  movie_click_until_text 410 400 0 462 230 662 600 || fail "the room's dock listed no rows (${seen:-?} dark pixels)"
 }
 # room_row: the third row of the room's list (its third article) clicked: that article
 # replaces the one shown, title band and text.
