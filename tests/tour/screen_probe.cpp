@@ -96,7 +96,7 @@ void readPpm(const std::string& path, Picture* p)
         p->width = headerNumber(bytes, size, &pos);
         p->height = headerNumber(bytes, size, &pos);
         maxval = headerNumber(bytes, size, &pos);
-        ++pos;  // the one blank after the largest value
+        ++pos; // the one blank after the largest value
         ok = p->width > 0 && p->height > 0 && p->width <= 16384 && p->height <= 16384 &&
              (maxval == 255 || maxval == 65535);
     }
@@ -110,7 +110,8 @@ void readPpm(const std::string& path, Picture* p)
         if (ok) {
             p->copy.resize(samples);
             for (size_t i = 0; i < samples; ++i)
-                p->copy[i] = static_cast<uint8_t>(((bytes[pos + i * 2] << 8 | bytes[pos + i * 2 + 1]) + 128) / 257);
+                p->copy[i] =
+                    static_cast<uint8_t>(((bytes[pos + i * 2] << 8 | bytes[pos + i * 2 + 1]) + 128) / 257);
             p->pixels = p->copy.data();
         }
     }
@@ -137,7 +138,8 @@ void grabScreen(const std::string& path)
     // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other layout
     // goes through the pixel-by-pixel path.
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == LSBFirst;
     const std::string part = path + ".part";
     FILE* f = std::fopen(part.c_str(), "wb");
     bool ok = f != nullptr;
@@ -145,7 +147,8 @@ void grabScreen(const std::string& path)
         ok = std::fprintf(f, "P6\n%d %d\n255\n", width, height) > 0;
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
     for (int y = 0; ok && y < height; ++y) {
-        const auto* in = reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
+        const auto* in =
+            reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
         uint8_t* out = row.data();
         for (int x = 0; x < width; ++x, out += 3) {
             if (direct) {
@@ -155,7 +158,8 @@ void grabScreen(const std::string& path)
             } else {
                 const unsigned long pixel = XGetPixel(image, x, y);
                 out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                out[1] =
+                    static_cast<uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
                 out[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
             }
         }
@@ -193,7 +197,7 @@ template <typename Test> long countIn(const Picture& p, const Area& r, Test test
     return n;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -210,7 +214,8 @@ int main(int argc, char** argv)
         if (a.width != b.width || a.height != b.height)
             quit("the two pictures are not of one size");
         const Area r = areaOf(argv + 4, a);
-        std::printf("%ld\n", countIn(a, r, [&](int x, int y) { return std::memcmp(a.at(x, y), b.at(x, y), 3) != 0; }));
+        std::printf("%ld\n",
+                    countIn(a, r, [&](int x, int y) { return std::memcmp(a.at(x, y), b.at(x, y), 3) != 0; }));
         return 0;
     }
     if (verb == "colour" && argc == 8 && std::strlen(argv[7]) == 6) {
@@ -220,7 +225,8 @@ int main(int argc, char** argv)
         const unsigned long colour = std::strtoul(argv[7], nullptr, 16);
         const uint8_t want[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
                                  static_cast<uint8_t>(colour)};
-        std::printf("%ld\n", countIn(p, r, [&](int x, int y) { return std::memcmp(p.at(x, y), want, 3) == 0; }));
+        std::printf("%ld\n",
+                    countIn(p, r, [&](int x, int y) { return std::memcmp(p.at(x, y), want, 3) == 0; }));
         return 0;
     }
     if (verb == "dark" && argc == 7) {
