@@ -445,6 +445,17 @@ answer() {
   poll no_window_titled "$caption" || fail "the question box stayed"
 }
 # open_folders: the window "Mes dossiers" shown, through the "..." pop-up unless it is up.
+# close_folders: "Mes dossiers" closed by its FERMER button; a click the window did not take
+# while it was still busy (a slow machine finishing an import) is made again.
+close_folders() {
+  [ -n "$failed" ] && return 1
+  local try limit=100
+  for try in 1 2 3; do
+    xdotool mousemove 767 616 click 1
+    poll no_window_titled 'Mes dossiers' && return 0
+  done
+  fail "the window titled 'Mes dossiers' stayed"
+}
 open_folders() {
   [ -n "$failed" ] && return 1
   window_titled 'Mes dossiers' && return 0
