@@ -343,15 +343,20 @@ home() {
   local limit=$((limit > 900 ? limit : 900))
   holds 0 168 714 230 1F4E79 20000
 }
-# open_az N: the Nth title of the A-to-Z index opened (rows of 20 pixels, the first 26 on
-# screen).
-open_az() {
+# az_index: the A-to-Z index opened from the home screen through the search tool's pop-up.
+az_index() {
   [ -n "$failed" ] && return 1
   home
   mark az
   menu 68 58 124
   changed 0 200 245 740 3000 az
   settle
+}
+# open_az N: the Nth title of the A-to-Z index opened (rows of 20 pixels, the first 26 on
+# screen).
+open_az() {
+  [ -n "$failed" ] && return 1
+  az_index
   mark az
   click 60 $((212 + 20 * ($1 - 1)))
   changed 256 140 986 690 2000 az
@@ -896,11 +901,7 @@ close_box() {
 # and Return pressed: the entry the letters brought opens in the page.
 az_return() {
   [ -n "$failed" ] && return 1
-  home
-  mark az
-  menu 68 58 124
-  changed 0 200 245 740 3000 az
-  settle
+  az_index
   mark typed
   type_text "$1"
   changed 0 200 245 740 200 typed
