@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +127,65 @@ TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, 9), 0);
     EXPECT_EQ(read(109), "abc");
+}
+
+// The local service of tools/ as the online support's server, over TLS: each search
+// lists the documents that hold every word, the headings of those not cached yet going to
+// the heading cache; a document found is then fetched into the text's cache.
+TEST_F(OnlineFetch, TheLocalServiceSearchesItsBaseAndGivesItsDocuments)
+{
+    onlinetest::Certificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    onlinetest::LocalService service(certificates);
+    ASSERT_TRUE(service.started && service.accepts()) << "the local service did not start";
+    netSetExtraCaFile(certificates.authority().c_str());
+    fBase->base.hdgDb = const_cast<char*>("HDG");
+    fLink.connect(service.url(), fBase->base.supports[1]);
+    struct Case
+    {
+        const char* text;
+        int32_t count;
+        std::vector<int32_t> documents;
+        const char* cacheAdds; // the headings this search adds to the cache
+    };
+    const Case cases[] = {
+        {"isthme", 2, {3, 7}, "Le canal de Panama\t3Le canal de Corinthe\t7"},
+        {"mediterranee canal", 1, {12}, "Le canal du Midi\t12"}, // accents folded, every word held
+        {"tunnel", 0, {}, ""},
+        {"canal", 3, {3, 7, 12}, ""}, // all cached already
+    };
+    std::string cache;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JQ_OnlineRequest requests[] = {{c.text, 0, 0, 0, 0}};
+        JQ_OnlineState state{};
+        ASSERT_EQ(buildOnlineQueryText(requests, 1, nullptr, &state.queryText), 0);
+        state.pending = 1;
+        ASSERT_EQ(searchOnlineSupport(&fBase->base, 1, 20, 0, &state, nullptr), 0) << JQ_LastErrorText;
+        EXPECT_EQ(state.status, -104);
+        EXPECT_EQ(state.count, c.count);
+        std::vector<int32_t> found;
+        for (int32_t rank = 1; rank <= state.count; ++rank) {
+            int32_t document = -1;
+            EXPECT_EQ(onlineDocumentAt(&state, rank, &document), 0);
+            found.push_back(document);
+        }
+        EXPECT_EQ(found, c.documents);
+        cache += c.cacheAdds;
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), cache);
+        resetOnlineState(&state);
+    }
+
+    // The document of a number found, and one the service does not have.
+    int32_t offset = -1, length = -1;
+    ASSERT_EQ(JQ_FetchDocRange(fText, 107, &offset, &length), 0) << JQ_LastErrorText;
+    const std::string text = read(107);
+    EXPECT_EQ(text.rfind("<doc>", 0), 0u) << text;
+    EXPECT_NE(text.find("canal de Corinthe"), std::string::npos) << text;
+    EXPECT_NE(JQ_FetchDocRange(fText, 150, &offset, &length), 0);
+    EXPECT_EQ(read(150), "(none)");
+    fBase->base.hdgDb = nullptr;
+    netSetExtraCaFile(nullptr);
 }
 
 TEST_F(OnlineFetch, SearchesTheOnlineSupportAndCachesItsDocuments)

@@ -15,9 +15,11 @@ namespace vqtest {
 struct LoopbackConnection
 {
     // Connects the support of the base to the server.
-    void connect(const LoopbackHttpServer& server, JQ_SupportRef& support)
+    void connect(const LoopbackHttpServer& server, JQ_SupportRef& support) { connect(server.url(), support); }
+    // Connects the support of the base to the server at that address.
+    void connect(const std::string& address, JQ_SupportRef& support)
     {
-        url = server.url();
+        url = address;
         connection.server = url.data();
         connection.script = script;
         connection.user = user;

@@ -3,14 +3,18 @@
 // A small online service for the reader's sample, on 127.0.0.1 over TLS: it answers the
 // account's login, subscription, password change and reminder, the service messages, the
 // update check, the readers' remarks, the connection test and the online pages (the day's
-// complements, the web directory, online documents) with texts of its own. With --account
+// complements, the web directory, online documents) and the searches and documents of its
+// online base with texts of its own. With --account
 // only that identifier and password log in; without it any identifier with a password
 // does (a trial service). One connection at a time; it runs until it is stopped. Nothing
 // it is sent is kept or shown, passwords included: only the session numbers it hands out.
+#include "vqservice.h"
+
 #include <gnutls/gnutls.h>
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +35,7 @@ constexpr size_t kMostRequest = 64 * 1024;
 std::string gAccount;
 std::set<std::string> gSessions;
 
-struct Answer
-{
-    int status;
-    std::string type;
-    std::string body;
-};
+using vqservice::Answer;
 
 std::string page(const std::string& title, const std::string& text)
 {
@@ -44,26 +43,14 @@ std::string page(const std::string& title, const std::string& text)
            title + "</h1><p>" + text + "</p></body></html>\n";
 }
 
-// The value of a form field of the query or the body, %XX and "+" decoded.
+// The value of a form field of the query or the body, decoded.
 std::string field(const std::string& form, const std::string& name)
 {
     size_t at = 0;
     while (at < form.size()) {
         const size_t end = std::min(form.find('&', at), form.size());
-        if (form.compare(at, name.size() + 1, name + "=") == 0) {
-            std::string value;
-            for (size_t i = at + name.size() + 1; i < end; ++i) {
-                if (form[i] == '+') {
-                    value += ' ';
-                } else if (form[i] == '%' && i + 2 < end) {
-                    value += static_cast<char>(std::strtol(form.substr(i + 1, 2).c_str(), nullptr, 16));
-                    i += 2;
-                } else {
-                    value += form[i];
-                }
-            }
-            return value;
-        }
+        if (form.compare(at, name.size() + 1, name + "=") == 0)
+            return vqservice::decoded(form.substr(at + name.size() + 1, end - at - name.size() - 1));
         at = end + 1;
     }
     return "";
@@ -189,6 +176,8 @@ Answer answerFor(const std::string& method, const std::string& path, const std::
         return {200, html,
                 page("Mises \xE0 jour", "Votre \xE9"
                                         "dition est \xE0 jour.")};
+    if (path == "/cgi/docs" && method == "GET")
+        return vqservice::onlineBaseAnswer(form);
     if (path == "/test.htm")
         return {200, html, page("Service Vastoria", "La connexion fonctionne.")};
     if (path == "/complements.htm")
@@ -264,7 +253,10 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
             form = request.substr(end + 1, request.find(' ', end) - end - 1);
         const Answer a = answerFor(method, path, form);
         std::string reply = "HTTP/1.0 " + std::to_string(a.status) +
-                            (a.status == 200 ? " OK" : " Not Found") + "\r\nContent-Type: " + a.type +
+                            (a.status == 200   ? " OK"
+                             : a.status == 400 ? " Bad Request"
+                                               : " Not Found") +
+                            "\r\nContent-Type: " + a.type +
                             "\r\nContent-Length: " + std::to_string(a.body.size()) +
                             "\r\nConnection: close\r\n\r\n" + a.body;
         std::printf("%s %s %d\n", method.c_str(), path.c_str(), a.status);
@@ -287,6 +279,24 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
 }
 
 } // namespace
+
+std::string vqservice::decoded(const std::string& text)
+{
+    std::string value;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            value += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            value += static_cast<char>(std::strtol(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            value += text[i];
+        }
+    }
+    return value;
+}
 
 int main(int argc, char** argv)
 {
