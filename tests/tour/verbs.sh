@@ -1025,3 +1025,37 @@ country_search() {
   changed 256 140 986 690 2000 before_country
   settle
 }
+
+# --- the online pop-up's refused entries ----------------------------------------------------
+
+popup_gone() { ! popup_at "$1" "$2"; }
+# The reader's visible windows taller than a tooltip.
+tall_windows() {
+  local id HEIGHT X Y WIDTH SCREEN
+  seen=0
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    HEIGHT=0
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    [ "${HEIGHT:-0}" -gt 30 ] && seen=$((seen + 1))
+  done
+  [ "$seen" = "$1" ]
+}
+# refused_entry X Y ITEM_Y: the entry at ITEM_Y of the pop-up of the button at X Y, chosen,
+# is refused: once the screen is still, the pop-up is still open and the reader shows no
+# more windows than before but the pop-up, tooltips apart (an entry that is offered closes
+# the pop-up, and the account entries open their dialog); Escape then closes the pop-up.
+refused_entry() {
+  [ -n "$failed" ] && return 1
+  local before
+  tall_windows -1
+  before=$seen
+  menu "$1" "$2" "$3"
+  settle
+  popup_at "$1" "$2" || fail "the pop-up closed: the entry was taken"
+  [ -n "$failed" ] && return 1
+  tall_windows $((before + 1)) ||
+    fail "$seen of the reader's windows show, $before before the pop-up: the entry opened one"
+  [ -n "$failed" ] && return 1
+  key Escape
+  poll popup_gone "$1" "$2" || fail "Escape left the pop-up open"
+}
