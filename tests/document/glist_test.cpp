@@ -95,6 +95,17 @@ protected:
         gApp->processPending();
         pane->seen.clear();
     }
+    // A line source's rows shown and painted once, as a pane shows them.
+    void showSource(ALineSource* rows)
+    {
+        ARefCounted::addRef(rows);
+        list->setModelFromParser(rows, nullptr);
+        ARefCounted::release(rows);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+    }
     std::vector<int32_t> selected()
     {
         std::vector<int32_t> keys;
@@ -629,14 +640,7 @@ protected:
     void SetUp() override
     {
         LineListTest::SetUp();
-        auto* rows = new THundredRows;
-        ARefCounted::addRef(rows);
-        list->setModelFromParser(rows, nullptr);
-        ARefCounted::release(rows);
-        list->prepare();
-        window->view->invalidate();
-        window->update();
-        gApp->processPending();
+        showSource(new THundredRows);
     }
     // The row's place inside the 120-pixel frame, or an empty rect when it is not laid out.
     bool shown(int32_t key)
@@ -776,13 +780,7 @@ protected:
         // Rows that wrap to the frame's width rather than run past it.
         if (wrap)
             setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
-        ARefCounted::addRef(rows);
-        list->setModelFromParser(rows, nullptr);
-        ARefCounted::release(rows);
-        list->prepare();
-        window->view->invalidate();
-        window->update();
-        gApp->processPending();
+        showSource(rows);
     }
     // The lines laid out stand one under the other, without a gap or an overlap.
     void expectStacked(const char* when)
