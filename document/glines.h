@@ -394,6 +394,9 @@ public:
     void settleAnchor();
     // Lays the window out again from the item at the top (101: only the anchor moved).
     void layoutWindow(int32_t reason);
+    // Lines whose segment the model dropped (a row restyled in place) broken again where
+    // they stand, the lines under them moved by the change of height.
+    void rebreakDroppedLines();
     // Aligns and justifies the lines laid out again, for a new width.
     void realignLines();
     ARange getScrollAnchor() const { return fAnchor; }
@@ -504,6 +507,12 @@ public:
     ARange fAnchor{0, 0};
     // The text length after the last page's anchor: the scroll bar's page.
     int32_t fLastPageLength = 0;
+    // The frame size and text length the last page's anchor was found for; set before a
+    // redraw whose change leaves every row of the last page alone, so that the anchor is
+    // kept rather than the last page laid out again.
+    APoint fMaxAnchorSize{-1, -1};
+    int32_t fMaxAnchorLength = -1;
+    bool fLastPageUnchanged = false;
     int16_t fHasDrawn = 0;
     // The model position at the top; negative: minus the length of a range waiting to be
     // shown from the anchor, whose reveal flags are pending.

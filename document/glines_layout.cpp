@@ -41,6 +41,7 @@ void ALineLayout::reset()
     clearOwnHit();
     fLines.removeAll();
     fMaxAnchor = fAnchor = ARange{0, 0};
+    fMaxAnchorLength = -1;
     fHasDrawn = 0;
     fTopPosition = 0;
     fPendingReveal = 0;
@@ -437,11 +438,15 @@ void ALineLayout::settleAnchor()
 
 void ALineLayout::layoutWindow(int32_t reason)
 {
+    const bool wasDirty = fDirty;
+    const bool lastPageUnchanged = fLastPageUnchanged;
+    fLastPageUnchanged = false;
     fDirty = false;
     fLaidOutSize = APoint(fFrame.right - fFrame.left, frameHeight());
     if (!fModel) {
         fLines.removeAll();
         fMaxAnchor = fAnchor = ARange{0, 0};
+        fMaxAnchorLength = -1;
         return;
     }
     int32_t base = fAnchor.start;
@@ -450,21 +455,31 @@ void ALineLayout::layoutWindow(int32_t reason)
         base = fModel->keyToPosition(fTopPosition);
         fPendingReveal = 0;
     }
+    bool keepLastPage = false;
     if (fState & kViewScrolling) {
         fMaxAnchor = fAnchor = ARange{0, 0};
         if (reason != 101)
             fLines.removeAll();
     } else {
         fAnchor = ARange{base, 0};
-        if (reason != 101) {
+        // Finding the last page lays it out in the window's lines: a change that left the
+        // last page and the frame as they were keeps its anchor and the lines shown, which
+        // a selection walked down a long list would otherwise lay out twice at each step.
+        keepLastPage = lastPageUnchanged && !wasDirty && fMaxAnchorSize == fLaidOutSize &&
+                       fMaxAnchorLength == fModel->modelLength();
+        if (reason != 101 && !keepLastPage) {
             fMaxAnchor = maxAnchor(fLines);
             fLastPageLength = std::max(fModel->modelLength() - fMaxAnchor.start, 0);
             if ((fSettings & 0x0800) && !fLines.empty())
                 fMaxAnchor = fLines.locate(fLines.back()->fTop);
+            fMaxAnchorSize = fLaidOutSize;
+            fMaxAnchorLength = fModel->modelLength();
         }
         fAnchor = clampAnchor(fAnchor);
     }
     const int16_t reuse = fPendingReveal == 0 ? 1 : 0;
+    if (keepLastPage && reuse && !neverReuseLines())
+        rebreakDroppedLines();
     layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0);
     if (fPendingReveal != 0) {
         ALineLayout::frameMoved();
@@ -486,6 +501,36 @@ void ALineLayout::layoutWindow(int32_t reason)
     settleAnchor();
     updateCaret();
     pushBar();
+}
+
+void ALineLayout::rebreakDroppedLines()
+{
+    for (int32_t i = 0; i < fLines.count();) {
+        ASegment* old = lineAt(fLines, i).segment();
+        if (old->fModel) {
+            ++i;
+            continue;
+        }
+        int32_t end = i + 1;
+        while (end < fLines.count() && lineAt(fLines, end).segment() == old)
+            ++end;
+        const int32_t key = old->fStart;
+        const int32_t top = lineAt(fLines, i).fTop;
+        const int32_t oldBottom = lineAt(fLines, end - 1).bottom();
+        fLines.removeRange(i, end);
+        ASegmentRef fresh(segmentAt(key, true));
+        if (!fresh.get() || fresh.get()->fStart != key) {
+            // The rows moved: what follows is laid out again from the lines kept.
+            fLines.removeRange(i, fLines.count());
+            return;
+        }
+        int32_t bottom = top;
+        const int32_t n = breakLines(fLines, fresh.get(), i, bottom);
+        for (int32_t k = i + n; k < fLines.count(); ++k)
+            lineAt(fLines, k).fTop += bottom - oldBottom;
+        placeAddedLines(fLines, i, n, frameLeftMoved(fLines));
+        i += n;
+    }
 }
 
 void ALineLayout::realignLines()

@@ -153,9 +153,9 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
     const bool keep = (flags & kKeepOthers) || ((modifiers & kShift) && (fTrackFlags & kMultipleSelection));
     ARegion region;
     bool wasSelected = false;
+    // Collect first, deselect after: the selected ranges must not change under the walk.
+    std::vector<ARange> others;
     if (!keep) {
-        // Collect first, deselect after: the selected ranges must not change under the walk.
-        std::vector<ARange> others;
         const int32_t count = fModel->selectedItemCount();
         for (int32_t i = 0; i < count; ++i) {
             const ARange r = fModel->selectedItemAt(i);
@@ -199,7 +199,13 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
     }
     if ((!(wasSelected && !keep) || anchor >= 0) && (flags & kNotify))
         postChange(2);
+    // Rows above the last page changed only their look: the last page stays as found.
+    int32_t lastChanged = key + 1;
+    for (const ARange& r : others)
+        lastChanged = std::max(lastChanged, r.end);
+    fLastPageUnchanged = fModel->keyToPosition(lastChanged) <= fMaxAnchor.start;
     selectionChanged(region);
+    fLastPageUnchanged = false;
 }
 
 bool ALineList::isGuarded(int32_t key)

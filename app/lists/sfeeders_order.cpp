@@ -221,17 +221,13 @@ AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t
     fDescending = sorted.fDescending;
     if (fRowCount <= 0 || !sorted.fKeys)
         return;
-    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
+    allocateKeys();
+    // The block copied whole; the table points into the copy at the same rows.
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
-    try {
-        for (int32_t i = 0; i < fRowCount; ++i) {
-            fKeys[i] = checkAlloc(new uint32_t[width], kSfeedersUnit, __LINE__);
-            std::copy(sorted.fKeys[i], sorted.fKeys[i] + width, fKeys[i]);
-        }
-    } catch (...) {
-        freeKeys();
-        throw;
-    }
+    std::copy(sorted.fKeyBlock.get(), sorted.fKeyBlock.get() + width * static_cast<size_t>(fRowCount),
+              fKeyBlock.get());
+    for (int32_t i = 0; i < fRowCount; ++i)
+        fKeys[i] = fKeyBlock.get() + (sorted.fKeys[i] - sorted.fKeyBlock.get());
 }
 
 AFeederSortOrder::~AFeederSortOrder()
@@ -241,12 +237,19 @@ AFeederSortOrder::~AFeederSortOrder()
 
 void AFeederSortOrder::freeKeys()
 {
-    if (!fKeys)
-        return;
-    for (int32_t i = 0; i < fRowCount; ++i)
-        delete[] fKeys[i];
     delete[] fKeys;
     fKeys = nullptr;
+    fKeyBlock.reset();
+}
+
+void AFeederSortOrder::allocateKeys()
+{
+    // One block for all the rows: a list of 50,000 documents made 50,000 allocations at
+    // each sort and each step back or forward, and as many frees.
+    const size_t width = static_cast<size_t>(fColumnCount) + 1;
+    fKeyBlock.reset(
+        checkAlloc(new uint32_t[width * static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
+    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
 }
 
 void AFeederSortOrder::buildKeys()
@@ -254,7 +257,8 @@ void AFeederSortOrder::buildKeys()
     if (!fFeeder)
         assertFailed(kSfeedersUnit, __LINE__);
     beginProgress(1, fRowCount);
-    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
+    allocateKeys();
+    const size_t width = static_cast<size_t>(fColumnCount) + 1;
     try {
         for (int32_t i = 0; i < fRowCount; ++i) {
             if (i % 100 == 0) {
@@ -262,13 +266,12 @@ void AFeederSortOrder::buildKeys()
                 if (!isRunning())
                     break;
             }
-            std::unique_ptr<uint32_t[]> row(
-                checkAlloc(new uint32_t[static_cast<size_t>(fColumnCount) + 1], kSfeedersUnit, __LINE__));
+            uint32_t* row = fKeyBlock.get() + width * static_cast<size_t>(i);
             fFeeder->loadRecord(i, 1);
             for (int16_t c = 0; c < fColumnCount; ++c)
                 row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));
             row[fColumnCount] = static_cast<uint32_t>(i);
-            fKeys[i] = row.release();
+            fKeys[i] = row;
         }
     } catch (...) {
         // A read error leaves no partial table: rows not read would map to nothing, and the

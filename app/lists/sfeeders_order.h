@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class AFeeder;
 class AProgressMonitor;
@@ -79,10 +80,14 @@ public:
 
     int32_t fRowCount;
     // Entry k: the key row shown at display row k; each row holds the column keys, then
-    // the record number.
+    // the record number. The rows themselves lie in one block.
     uint32_t** fKeys = nullptr;
 
 private:
+    // The key rows' block and the pointer table over it, in record order.
+    void allocateKeys();
+    std::unique_ptr<uint32_t[]> fKeyBlock;
+
     void buildKeys();
     void sortKeys();
     void freeKeys();

@@ -95,6 +95,17 @@ protected:
         gApp->processPending();
         pane->seen.clear();
     }
+    // A line source's rows shown and painted once, as a pane shows them.
+    void showSource(ALineSource* rows)
+    {
+        ARefCounted::addRef(rows);
+        list->setModelFromParser(rows, nullptr);
+        ARefCounted::release(rows);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+    }
     std::vector<int32_t> selected()
     {
         std::vector<int32_t> keys;
@@ -629,14 +640,7 @@ protected:
     void SetUp() override
     {
         LineListTest::SetUp();
-        auto* rows = new THundredRows;
-        ARefCounted::addRef(rows);
-        list->setModelFromParser(rows, nullptr);
-        ARefCounted::release(rows);
-        list->prepare();
-        window->view->invalidate();
-        window->update();
-        gApp->processPending();
+        showSource(new THundredRows);
     }
     // The row's place inside the 120-pixel frame, or an empty rect when it is not laid out.
     bool shown(int32_t key)
@@ -744,6 +748,110 @@ TEST_F(LongLineSourceTest, ArrowKeysReadOnlyTheRowsOfTheFrame)
     EXPECT_EQ(list->firstSelectedItem(), 1);
     EXPECT_FALSE(list->isFullyLaidOut());
     ARefCounted::release(rows);
+}
+
+} // namespace
+
+namespace {
+
+// A list whose current row shows more text than the others, over several lines, as a
+// formatter that marks the selected row may make it.
+class TTallSelectedRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        ++fRead;
+        std::string text = "row " + std::to_string(index);
+        if (selected)
+            text += " with the words that only the current row shows, long enough to wrap";
+        out = text.c_str();
+    }
+    int32_t lineCount() override { return fCount; }
+    int32_t fCount = 200;
+    int32_t fRead = 0;
+};
+
+class SelectionLayoutTest : public LineListTest
+{
+protected:
+    void showRows(ALineSource* rows, bool wrap = false)
+    {
+        // Rows that wrap to the frame's width rather than run past it.
+        if (wrap)
+            setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+        showSource(rows);
+    }
+    // The lines laid out stand one under the other, without a gap or an overlap.
+    void expectStacked(const char* when)
+    {
+        const ALineArray& lines = list->laidOutLines();
+        for (int32_t i = 1; i < lines.count(); ++i)
+            ASSERT_EQ(lines[static_cast<size_t>(i)]->fTop, lines[static_cast<size_t>(i - 1)]->bottom())
+                << when << ", line " << i;
+    }
+    int32_t rowHeight(int32_t key)
+    {
+        const ARect r = list->itemRect(key);
+        return r.bottom - r.top;
+    }
+};
+
+// A step of the current row inside the frame reads the two rows whose look changed, not the
+// frame's rows again nor the last page's: a long result list walked by the arrow keys read
+// twice the frame at every step. What the step shows is what a layout from scratch shows.
+TEST_F(SelectionLayoutTest, ADownInsideTheFrameReadsOnlyTheRowsItChanges)
+{
+    auto* rows = new TCountedRows;
+    showRows(rows);
+    const int32_t scrollMax = list->scrollMax();
+    const int32_t shownRows = list->laidOutLines().count();
+    ASSERT_GT(shownRows, 4);
+    for (int32_t step = 1; step <= 3; ++step) {
+        rows->fRead = 0;
+        list->keyDown(0x28, 0, 1);
+        EXPECT_EQ(list->firstSelectedItem(), step);
+        EXPECT_LE(rows->fRead, 2) << "step " << step;
+    }
+    EXPECT_EQ(list->laidOutLines().count(), shownRows);
+    EXPECT_EQ(list->scrollMax(), scrollMax);
+    // The same list laid out afresh finds the same last page.
+    list->redraw(0, true);
+    EXPECT_EQ(list->scrollMax(), scrollMax);
+}
+
+// The rows whose look changed are broken again where they stand: the current row grows
+// over several lines, the one it left shrinks back, and the rows under them follow.
+TEST_F(SelectionLayoutTest, RowsThatChangeHeightWithTheSelectionMoveTheRowsUnder)
+{
+    auto* rows = new TTallSelectedRows;
+    showRows(rows, true);
+    expectStacked("shown");
+    const int32_t plain = rowHeight(1);
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(rowHeight(0), plain);
+    for (int32_t step = 1; step <= 4; ++step) {
+        list->keyDown(0x28, 0, 1);
+        ASSERT_EQ(list->firstSelectedItem(), step);
+        expectStacked("after a step down");
+        EXPECT_GT(rowHeight(step), plain) << step;
+        EXPECT_EQ(rowHeight(step - 1), plain) << step;
+        EXPECT_EQ(rowHeight(step + 1), plain) << step;
+    }
+}
+
+// A change of the selection on the last page finds the last page again: the current row
+// grown there pushes the end of the list further down.
+TEST_F(SelectionLayoutTest, ARowGrownOnTheLastPageMovesTheScrollMaximum)
+{
+    auto* rows = new TTallSelectedRows;
+    showRows(rows, true);
+    const int32_t before = list->scrollMax();
+    list->selectOnly(rows->fCount - 1);
+    expectStacked("the last row chosen");
+    EXPECT_GT(list->scrollMax(), before);
+    list->selectOnly(0);
+    EXPECT_EQ(list->scrollMax(), before);
 }
 
 } // namespace
