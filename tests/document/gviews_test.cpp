@@ -357,7 +357,12 @@ TEST_F(RendererViewTest, TheCaretBlinksOnlyWhileTheViewIsTheTarget)
     view->targetChainChanged(true);
     EXPECT_NE(layer->caretTimer(), 0);
     EXPECT_NE(renderer->state() & ARenderer::kActive, 0);
+    // Each tick of the view's timer turns the renderer's caret.
+    const uint16_t drawn = renderer->state() & ARenderer::kCaretDrawn;
     EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
+    EXPECT_NE(renderer->state() & ARenderer::kCaretDrawn, drawn);
+    EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
+    EXPECT_EQ(renderer->state() & ARenderer::kCaretDrawn, drawn);
     view->targetChainChanged(false);
     EXPECT_EQ(layer->caretTimer(), 0);
     EXPECT_EQ(renderer->state() & ARenderer::kActive, 0);
