@@ -300,8 +300,12 @@ void ARenderer::activeChanged(bool active)
 
 void ARenderer::setCaretVisible(int16_t wanted)
 {
-    const bool shown = (fSettings & 0x1000) || (wanted && !(fSettings & (0x4000 | 0x0001 | 0x0004)) &&
-                                                !(fComponent->getDisplayFlags() & 0x4));
+    // A transparent owner still shows a caret: it draws it through its own redraw. Only a
+    // component being printed has none.
+    const AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    const bool printing = context && context->isPrintingContext() && context->getOwner() == fComponent;
+    const bool shown =
+        (fSettings & 0x1000) || (wanted && !(fSettings & (0x4000 | 0x0001 | 0x0004)) && !printing);
     if (shown) {
         fState |= kCaretOn;
         showCaret();
