@@ -218,7 +218,7 @@ void AHotspotList::paint(const ARect& area)
         const APoint cell = (*fPicture)->getCellSize();
         const ARect box(fMarkerRect.left, fMarkerRect.top, fMarkerRect.left + cell.h,
                         fMarkerRect.top + cell.v);
-        (*fPicture)->drawCell(box, nullptr, (fState & kHighlightDrawn) ? 1 : 0, 0);
+        (*fPicture)->drawCell(box, nullptr, (fState & kCaretDrawn) ? 1 : 0, 0);
     }
 }
 
@@ -348,12 +348,8 @@ void AHotspotList::clearMarker()
     fMarkerRect = ARect(0, 0, 0, 0);
 }
 
-void AHotspotList::drawCaret(bool drawn)
+void AHotspotList::drawCaret(int16_t)
 {
-    if (drawn)
-        fState |= kHighlightDrawn;
-    else
-        fState &= static_cast<uint16_t>(~kHighlightDrawn);
     invalidateArea(fMarkerRect);
 }
 

@@ -446,18 +446,12 @@ void ALineLayout::drawOverlay(ALineDrawContext& context)
         color);
 }
 
-void ALineLayout::drawSelection(bool)
-{
-    // The selection is drawn with the text: showing or hiding it draws the text again.
-    invalidate();
-}
-
 void ALineLayout::paint(const ARect& rect)
 {
     ensureLaidOut();
     drawLines(0, rect.top, rect.bottom);
     // The repainted lines covered a caret that was showing.
-    if (current())
+    if ((fState & kCaretDrawn) && current())
         invertCaret(1);
 }
 
@@ -607,26 +601,6 @@ int32_t ALineLayout::bandIndexOfOffset(int32_t offset)
     return lineIndexOfOffsetLaidOut(offset);
 }
 
-int32_t ALineLayout::lineIndexAtY(int32_t y)
-{
-    ensureLaidOut();
-    // Indexes that callers keep count from the text's first line, as lines() does.
-    {
-        ALayoutMeasureLock lock(fComponent);
-        while (extendUpward() > 0) {
-        }
-    }
-    return bandIndexAtY(y);
-}
-
-int32_t ALineLayout::lineIndexOfOffset(int32_t offset)
-{
-    ensureLaidOut();
-    while (extendUpward() > 0) {
-    }
-    return bandIndexOfOffset(offset);
-}
-
 int32_t ALineLayout::lineIndexOfOffsetLaidOut(int32_t offset) const
 {
     if (fLines.empty())
@@ -671,54 +645,6 @@ int32_t indexOfX(const ALine& line, int32_t x)
 }
 
 } // namespace
-
-std::vector<ARect> ALineLayout::rangeRects(const ARange& offsets)
-{
-    std::vector<ARect> rects;
-    if (offsets.start >= offsets.end)
-        return rects;
-    ensureLaidOut();
-    AWindowDisplayLock* lock = current() ? nullptr : new AWindowDisplayLock(fComponent, nullptr);
-    const int32_t first = bandIndexOfOffset(offsets.start);
-    for (size_t i = first < 0 ? fLines.size() : static_cast<size_t>(first);; ++i) {
-        // A range running on past the laid-out lines lays out what it covers.
-        if (i >= fLines.size() &&
-            (fLines.empty() || lineEndOffset(*fLines.back()) >= offsets.end || extendDownward() == 0))
-            break;
-        const ALine& line = *fLines[i];
-        const int32_t start = lineStartOffset(line);
-        if (start >= offsets.end)
-            break;
-        const int32_t a =
-            std::max(line.segment()->indexOfModelOffset(std::max(offsets.start, start)), line.fStartIndex);
-        const int32_t b = offsets.end >= lineEndOffset(line)
-                              ? line.fEndIndex
-                              : line.segment()->indexOfModelOffset(offsets.end);
-        // Inside a table: the cell text's own rectangles, not the whole table's line.
-        if (line.fHasEmbedded) {
-            ARegion inside;
-            for (ADataRun* run = line.fFirstRun; run; run = run->fNext) {
-                AEmbeddedObject* object = run->embeddedObject();
-                if (!object || a < run->fFirstIndex || b > run->fEndIndex)
-                    continue;
-                placeRun(line, *run);
-                object->getRangeRegion(inside, fFrame, ADocPosition(std::max(offsets.start, start)),
-                                       ADocPosition(std::min(offsets.end, lineEndOffset(line))), 0);
-                break;
-            }
-            if (!inside.isEmpty()) {
-                rects.push_back(inside.getBounds());
-                continue;
-            }
-        }
-        const int32_t left = xOfIndex(line, a);
-        const int32_t right =
-            b >= line.fEndIndex ? std::max(line.fLeft + line.fRight, left) : xOfIndex(line, b);
-        rects.emplace_back(left, fFrame.top + line.fTop, right, fFrame.top + line.bottom());
-    }
-    delete lock;
-    return rects;
-}
 
 int32_t ALineLayout::offsetAtPoint(const APoint& point)
 {
@@ -827,55 +753,7 @@ void ALineLayout::pushBar()
 
 // ----------------------------------------------------------------------- text object
 
-namespace {
-
-// The text objects whose caret blinks, by timer.
-std::map<UINT_PTR, ATextList*>& blinking()
-{
-    static std::map<UINT_PTR, ATextList*> all;
-    return all;
-}
-
-} // namespace
-
-ATextList::~ATextList()
-{
-    stopBlinking();
-}
-
-void CALLBACK ATextList::blinkTimer(HWND, UINT, UINT_PTR id, DWORD)
-{
-    auto it = blinking().find(id);
-    if (it == blinking().end())
-        return;
-    ATextList* self = it->second;
-    if (!self->fModel || self->fModel->getSelectionRange().start != self->fModel->getSelectionRange().end) {
-        // A selection hides the caret until the next click.
-        self->stopBlinking();
-        return;
-    }
-    // The clock says whether it shows: the caret's rectangle is drawn again.
-    if (self->fComponent)
-        self->fComponent->invalidateRect(self->fCaretRect);
-}
-
-void ATextList::startBlinking()
-{
-    // In phase with the click: each blink time after it the caret turns.
-    stopBlinking();
-    fBlinkTimer = SetTimer(nullptr, 0, kBlinkTime, &ATextList::blinkTimer);
-    if (fBlinkTimer)
-        blinking()[fBlinkTimer] = this;
-}
-
-void ATextList::stopBlinking()
-{
-    if (!fBlinkTimer)
-        return;
-    KillTimer(nullptr, fBlinkTimer);
-    blinking().erase(fBlinkTimer);
-    fBlinkTimer = 0;
-}
+ATextList::~ATextList() = default;
 
 void ATextList::clickAt(const APoint& point, bool extend)
 {
@@ -908,27 +786,6 @@ ACommand* ATextList::selectAll()
     return gNoChangeCommand;
 }
 
-std::vector<ARect> ATextList::selectionRects()
-{
-    if (!fModel)
-        return {};
-    return rangeRects(fModel->getSelectionRange());
-}
-
-bool ATextList::caretShown()
-{
-    // Only a text the reader clicked into has a caret: one that was only shown has none,
-    // so that a screen drawn twice is drawn alike.
-    if (!fBlinkTimer)
-        return false;
-    if (fModel) {
-        const ARange selected = fModel->getSelectionRange();
-        if (selected.start != selected.end)
-            return false;
-    }
-    return ((GetTickCount() - fCaretSince) / kBlinkTime) % 2 == 0;
-}
-
 ARect ATextList::caretRectAt(const ADocPosition& position)
 {
     ARect result(0, 0, 0, 0);
@@ -952,27 +809,37 @@ ARect ATextList::caretRectAt(const ADocPosition& position)
 
 void ATextList::updateCaret()
 {
-    const ARect old = fCaretRect;
+    // Inverting takes the old caret away: that must happen before its rectangle changes.
+    hideCaretIfShown();
     fCaretRect = ARect(0, 0, 0, 0);
     if (fModel) {
         const ADocPosition start = fModel->getSelectionStart();
         const ADocPosition end = fModel->getSelectionEnd();
-        // The caret follows the moving end; a selection shows none.
         fCaret = fSelectionBackward ? start.fPosition : end.fPosition;
+        // A selection shows no caret.
         if (start.fPosition == end.fPosition)
             fCaretRect = caretRectAt(start);
     }
-    // A shown caret is drawn again where it was and where it goes.
-    if (fBlinkTimer && fComponent && !(old == fCaretRect)) {
-        fComponent->invalidateRect(old);
-        fComponent->invalidateRect(fCaretRect);
+}
+
+void ATextList::drawCaret(int16_t on)
+{
+    if (fCaretRect.left == fCaretRect.right || !fComponent)
+        return;
+    // A component drawn over its parent cannot be inverted in place: it draws itself again,
+    // and the paint inverts the caret when it is drawn.
+    if (fComponent->getDisplayFlags() &
+        (ADisplayComponent::kTransparent | ADisplayComponent::kRedrawFromAncestor)) {
+        fComponent->redrawRect(fCaretRect, false);
+        return;
     }
+    AWindowDisplayLock lock(fComponent, nullptr);
+    invertCaret(on);
 }
 
 void ATextList::invertCaret(int16_t)
 {
-    // The same inversion draws the caret and takes it away again. Whether it shows now is
-    // the text's own blink, counted from the click that placed it.
-    if (caretShown() && fCaretRect.left != fCaretRect.right)
+    // The same inversion draws the caret and takes it away again.
+    if (fCaretRect.left != fCaretRect.right)
         current()->invertRect(fCaretRect);
 }

@@ -263,7 +263,6 @@ public:
     // Where the next printed page starts.
     const ARange& pageBreak() const { return fPageBreak; }
     int16_t hitPlace(AFragment* fragment, int16_t code) override;
-    void drawSelection(bool drawn) override;
     void trackFeedback(AHitTracker& tracker, bool inside) override;
     virtual void drawLineBackground(const ALine&) {}
     // While lines are drawn, how far down from its laid-out place each is drawn (pages).
@@ -320,15 +319,9 @@ public:
     // Text offsets are model offsets: a segment's first offset plus an index in its text.
     static int32_t lineStartOffset(const ALine& line) { return line.startOffset(); }
     static int32_t lineEndOffset(const ALine& line) { return line.endOffset(); }
-    // Vertical lookup by a y from the frame top: the line at y (the first or last line
-    // beyond the ends; -1 when none), the offset at the start of that line, and the line
-    // showing an offset. These lay the text above out first, so that the indexes stay good
-    // for lines().
-    int32_t lineIndexAtY(int32_t y);
+    // The offset at the start of the line at a y from the frame top (the first or last
+    // line beyond the ends).
     int32_t startOffsetAtY(int32_t y);
-    int32_t lineIndexOfOffset(int32_t offset);
-    // The rectangles a text range covers, in component coordinates.
-    std::vector<ARect> rangeRects(const ARange& offsets);
     // The area of the laid-out lines the characters [start, end) cover, in component
     // coordinates: a band per line, the middle lines to the width available to the lines,
     // at least a pixel wide. The flag goes to the nested objects of runs unchanged.
@@ -612,13 +605,7 @@ public:
     // key), as a press without a drag does.
     void clickAt(const APoint& point, bool extend);
     int32_t caretOffset() const { return fCaret; }
-    // The caret shows once the text was clicked while the selection is empty, on for a
-    // blink time, off for one, counted from the last click. A timer of its own draws each
-    // blink.
-    bool caretShown();
-    bool isBlinking() const { return fBlinkTimer != 0; }
     ARect caretRect() const { return fCaretRect; }
-    static constexpr uint32_t kBlinkTime = 530;
     bool canSelectAll() const { return fModel != nullptr; }
     // The code of a hit of that kind on a fragment: with the click flag 0x1 text is
     // selectable (code 2), and a link marked 0x8000 reads as text unless links take
@@ -626,8 +613,6 @@ public:
     int16_t hitPlace(AFragment* fragment, int16_t kind) override;
     // Selects the model's whole text; handled with or without a model.
     ACommand* selectAll();
-    // The rectangles of the model's selection as laid out now.
-    std::vector<ARect> selectionRects();
     // The area of the model's selection on the laid-out lines.
     ARegion getSelectionRegion() override;
     // Makes start and end the model's selection and redraws only what changed: at once
@@ -650,7 +635,10 @@ public:
     // The caret of a position: a pixel wide, as high as its line, ending at the position's
     // x; empty when the position is not laid out.
     ARect caretRectAt(const ADocPosition& position);
+    // The caret follows a collapsed selection; the old one is taken away first. The view
+    // that shows the text blinks it through the renderer while it is the target.
     void updateCaret() override;
+    void drawCaret(int16_t on) override;
 
     // Notes placed by the note mode at the last click, whole paragraphs refreshed, and
     // the tips of note marks.
@@ -690,11 +678,5 @@ protected:
     ALineHit dragHit(const AHitTracker& tracker);
 
 private:
-    static void CALLBACK blinkTimer(HWND, UINT, UINT_PTR id, DWORD);
-    void startBlinking();
-    void stopBlinking();
-
     int32_t fCaret = 0;
-    uint32_t fCaretSince = 0;
-    UINT_PTR fBlinkTimer = 0;
 };

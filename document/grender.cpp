@@ -293,42 +293,51 @@ void ARenderer::redraw(int32_t code, bool updateScroll)
 
 void ARenderer::activeChanged(bool active)
 {
-    updateSelectionShown(active);
+    setCaretVisible(active ? 1 : 0);
     if (!(fSettings & 0x4))
         fComponent->invalidateArea(getSelectionRegion());
 }
 
-void ARenderer::updateSelectionShown(bool active)
+void ARenderer::setCaretVisible(int16_t wanted)
 {
-    const bool wanted = (fSettings & 0x1000) || (active && !(fSettings & (0x4000 | 0x0001 | 0x0004)) &&
-                                                 !(fComponent->getDisplayFlags() & 0x4));
-    if (wanted) {
-        fState |= kHighlightWanted;
-        showSelection();
+    // A transparent owner still shows a caret: it draws it through its own redraw. Only a
+    // component being printed has none.
+    const AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    const bool printing = context && context->isPrintingContext() && context->getOwner() == fComponent;
+    const bool shown =
+        (fSettings & 0x1000) || (wanted && !(fSettings & (0x4000 | 0x0001 | 0x0004)) && !printing);
+    if (shown) {
+        fState |= kCaretOn;
+        showCaret();
     } else {
-        hideSelection();
-        fState &= static_cast<uint16_t>(~kHighlightWanted);
+        hideCaret();
+        fState &= static_cast<uint16_t>(~kCaretOn);
     }
 }
 
-void ARenderer::hideSelection()
+void ARenderer::hideCaretIfShown()
 {
-    if (fState & kHighlightDrawn)
-        toggleSelection();
+    ARenderer::hideCaret();
 }
 
-void ARenderer::showSelection()
+void ARenderer::hideCaret()
 {
-    if (!(fState & kHighlightDrawn))
-        toggleSelection();
+    if (fState & kCaretDrawn)
+        blinkCaret();
 }
 
-void ARenderer::toggleSelection()
+void ARenderer::showCaret()
 {
-    if (!(fState & kHighlightWanted))
+    if (!(fState & kCaretDrawn))
+        blinkCaret();
+}
+
+void ARenderer::blinkCaret()
+{
+    if (!(fState & kCaretOn))
         return;
-    fState ^= kHighlightDrawn;
-    drawSelection((fState & kHighlightDrawn) != 0);
+    fState ^= kCaretDrawn;
+    drawCaret((fState & kCaretDrawn) ? 1 : 0);
 }
 
 ACommand* ARenderer::handleArrowKey(int16_t, int16_t)
@@ -527,7 +536,7 @@ void ARenderer::select(int32_t offset, int16_t flags, std::vector<int32_t>* reve
         redraw(6, true);
 }
 
-void ARenderer::fitToComponent()
+void ARenderer::fitToOwner()
 {
     setSize((fSettings & 0x80) ? fComponent->getContentSize() : fComponent->getSize(), false);
 }

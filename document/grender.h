@@ -190,8 +190,8 @@ public:
         kReady = 0x1,
         kDrawn = 0x2,
         kActive = 0x4,
-        kHighlightWanted = 0x8,
-        kHighlightDrawn = 0x10,
+        kCaretOn = 0x8,
+        kCaretDrawn = 0x10,
         kViewScrolling = 0x20
     };
     enum : uint16_t { kTracking = 0x8000, kRunAtOnce = 0x40 };
@@ -227,10 +227,12 @@ public:
     virtual void prepare();
     virtual AHitTracker* trackClick(const ALocatedPoint& event);
     virtual void activeChanged(bool active);
-    virtual void hideSelection();
-    virtual void showSelection();
-    virtual void toggleSelection();
-    virtual void drawSelection(bool) {}
+    // The caret's blink: hidden or shown only when it is not so yet; a blink turns it while
+    // it is on, and drawCaret draws each turn.
+    virtual void hideCaret();
+    virtual void showCaret();
+    virtual void blinkCaret();
+    virtual void drawCaret(int16_t) {}
     virtual ACommand* handleArrowKey(int16_t key, int16_t modifiers);
     // The area the selection covers, and the area of a range; empty here.
     virtual ARegion getSelectionRegion() { return ARegion(); }
@@ -312,7 +314,7 @@ public:
     virtual int32_t contentWidth() { return 0; }
     virtual int32_t contentHeight() { return 0; }
     virtual void copyAttributes(ARenderer* other);
-    virtual void fitToComponent();
+    virtual void fitToOwner();
     virtual void revealRange(const ARange&, int16_t) {}
     void revealOffset(int32_t offset, int16_t flags) { revealRange(ARange{offset, offset + 1}, flags); }
     // The scroll metrics of the view's bars, horizontal first in each pair; -1: not
@@ -405,7 +407,11 @@ public:
     // Closes again what a reveal opened; true when something changed.
     bool applySelection(std::vector<int32_t>* revealed);
     void postChange(int32_t code);
-    void updateSelectionShown(bool active);
+    // Switches the caret on and shows it when wanted and the view shows a caret at all;
+    // otherwise hides it and switches it off.
+    void setCaretVisible(int16_t wanted);
+    // Takes a drawn caret away before what it stands over changes.
+    void hideCaretIfShown();
 
     // The current hit, its texts, and cursors by hit kind.
     void setCurrentHit(const ALineHit& hit, bool notify);

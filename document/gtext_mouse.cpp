@@ -70,14 +70,7 @@ ADocPosition ATextList::positionForClick(const ALineHit& hit, int16_t keyState)
         fSelectionBackward = 0;
     }
     fNoteDragPos = start;
-    // The caret blinks from the click on.
-    fCaretSince = GetTickCount();
     changeSelection(start, end, 1);
-    updateCaret();
-    if (start.fPosition == end.fPosition)
-        startBlinking();
-    else
-        stopBlinking();
     return anchor;
 }
 
@@ -183,6 +176,8 @@ void ATextList::trackEnter(AHitTracker& tracker)
             tracker.fPositions[0] = press.docPosition();
         tracker.fPositions[1] = start;
         tracker.fPositions[2] = end;
+        // No caret while the press is tracked.
+        setCaretVisible(0);
     }
     trackFeedback(tracker, true);
 }
@@ -229,7 +224,8 @@ void ATextList::trackLeave(AHitTracker& tracker, bool)
     } else {
         trackFeedback(tracker, false);
     }
-    fCaretSince = GetTickCount();
+    updateCaret();
+    setCaretVisible((fState & kActive) ? 1 : 0);
 }
 
 // ----------------------------------------------------------------------- activation

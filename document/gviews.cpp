@@ -99,7 +99,7 @@ void ARendererLayer::setRenderer(ARenderer* renderer)
     // A view's text copies as rich text too, so pasting keeps its styles.
     fRenderer->fRichCopy = 1;
     if (!(fRenderer->fSettings & 0x400))
-        fRenderer->fitToComponent();
+        fRenderer->fitToOwner();
     ALayerView* view = getOwnerView();
     setTargetState(view && (view->getFlags() & kTargetChain) ? 1 : 0);
 }
@@ -154,8 +154,8 @@ void ARendererLayer::setTargetState(int16_t isTarget)
 {
     if (fRenderer)
         fRenderer->setActive(isTarget != 0);
-    // Only a text object has a caret to blink.
-    if (fRenderer && isTarget && dynamic_cast<ATextList*>(fRenderer)) {
+    // The renderer switched its caret on with the activation: only then does it blink.
+    if (fRenderer && (fRenderer->state() & ARenderer::kCaretOn)) {
         if (fCaretTimer == 0)
             fCaretTimer = startTimer(GetCaretBlinkTime());
     } else if (fCaretTimer != 0) {
@@ -168,8 +168,8 @@ int32_t ARendererLayer::timerFired(int16_t id, uint32_t now)
 {
     if (id != fCaretTimer || id == 0)
         return AViewLayer::timerFired(id, now);
-    if (auto* text = dynamic_cast<ATextList*>(fRenderer))
-        invalidateRect(text->caretRect());
+    if (fRenderer)
+        fRenderer->blinkCaret();
     return 0;
 }
 
@@ -276,7 +276,7 @@ void ARendererLayer::scrollStateChanged()
 {
     if (!fRenderer || (fRenderer->fSettings & 0x400))
         return;
-    fRenderer->fitToComponent();
+    fRenderer->fitToOwner();
     if (fRenderer->state() & ARenderer::kReady)
         fRenderer->redraw(7, false);
 }

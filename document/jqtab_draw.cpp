@@ -113,8 +113,10 @@ ARect ATableRun::positionRect(const ADocPosition& position)
     if (offset < 0 || offset > slot->fCell->fModel->modelLength())
         return ARect();
     const APoint at = slot->fText->pointOfOffset(offset);
-    const int32_t line = slot->fText->lineIndexOfOffset(offset);
-    const int32_t height = line < 0 ? 0 : slot->fText->lines()[static_cast<size_t>(line)]->fHeight;
+    const ALineArray& lines = slot->fText->laidOutLines();
+    // The end of the cell's text stands on its last line.
+    const int32_t line = std::min(lines.indexOfOffset(offset), lines.count() - 1);
+    const int32_t height = line >= 0 ? lines[static_cast<size_t>(line)]->fHeight : 0;
     return ARect(at.h, at.v, at.h + 1, at.v + height);
 }
 
@@ -162,18 +164,6 @@ ALineHit ATableRun::hitTest(const APoint& point)
     return fallback.fFragment ? fallback : hit;
 }
 
-std::vector<ARect> ATableRun::cellRects(ATableSlot* slot, const ARange& indexes)
-{
-    const ATableCellSpec* cell = slot->fCell;
-    if (!slot->fText || !cell->fModel || cell->fEnd <= 0)
-        return {};
-    const int32_t s = std::max(indexes.start - cell->fStart, 0);
-    const int32_t e = std::min(indexes.end - cell->fStart, cell->fModel->modelLength());
-    if (s >= e)
-        return {};
-    return slot->fText->rangeRects(ARange{s, e});
-}
-
 ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, const ADocPosition& end,
                                int16_t flag)
 {
@@ -193,8 +183,14 @@ ARegion ATableRun::rangeRegion(const ARect& clip, const ADocPosition& start, con
             if (!pointLessBoth(tl, br))
                 return;
         }
-        for (const ARect& rect : cellRects(slot, ARange{from, to}))
-            out.uniteWith(ARegion(rect));
+        // The part of the cell's own text that the range reaches.
+        const ATableCellSpec* cell = slot->fCell;
+        if (!slot->fText || !cell->fModel || cell->fEnd <= 0)
+            return;
+        const int32_t s = std::max(from - cell->fStart, 0);
+        const int32_t e = std::min(to - cell->fStart, cell->fModel->modelLength());
+        if (s < e)
+            out.uniteWith(slot->fText->rangeRegion(ADocPosition(s), ADocPosition(e), flag));
     });
     return out;
 }

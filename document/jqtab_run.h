@@ -137,8 +137,6 @@ public:
     std::vector<int32_t> fColWidths;
 
 private:
-    // The rectangles of the part of a cell's text in a range of the segment's text.
-    static std::vector<ARect> cellRects(ATableSlot* slot, const ARange& indexes);
     bool measuresAutomatically() const;
     void firstMeasure(ARunContext& context, bool withSpans);
     void computeRowHeight();

@@ -86,7 +86,7 @@ protected:
     int32_t lineTop(int32_t offset)
     {
         const auto& all = renderer->lines();
-        return all[static_cast<size_t>(renderer->lineIndexOfOffset(offset))]->fTop - all.top();
+        return all[static_cast<size_t>(all.indexOfOffset(offset))]->fTop - all.top();
     }
 
     Article text = article();
@@ -253,7 +253,7 @@ TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
     // The hit's line, its top counted from the text's top.
     const int32_t top = lineTop(text.hits[1]);
     const int32_t height =
-        renderer->lines()[static_cast<size_t>(renderer->lineIndexOfOffset(text.hits[1]))]->fHeight;
+        renderer->lines()[static_cast<size_t>(renderer->lines().indexOfOffset(text.hits[1]))]->fHeight;
     renderer->scroll(2000, top + height - kHeight);
     ASSERT_EQ(scrolledBy(renderer) + kHeight, top + height);
     EXPECT_EQ(nav->gotoNext(), 1);
@@ -308,16 +308,18 @@ TEST_F(HitNavigatorTest, SnapshotOfHighlightedHits)
                 n += pixels[static_cast<size_t>(y * kWidth + x)] == 0xFFFF00 ? 1 : 0;
         return n;
     };
-    const std::vector<ARect> hit = renderer->rangeRects(ARange{text.hits[1], text.hits[1] + 4});
-    ASSERT_EQ(hit.size(), 1u);
-    const int32_t area = (hit[0].right - hit[0].left) * (hit[0].bottom - hit[0].top);
-    EXPECT_GT(yellowIn(hit[0]), area / 2);
+    auto hitBox = [&](int32_t h) {
+        return renderer->rangeRegion(ADocPosition(h), ADocPosition(h + 4), 1).getBounds();
+    };
+    const ARect hit = hitBox(text.hits[1]);
+    ASSERT_GT(hit.right, hit.left);
+    const int32_t area = (hit.right - hit.left) * (hit.bottom - hit.top);
+    EXPECT_GT(yellowIn(hit), area / 2);
     // Nothing else of the frame is yellow but the hits shown.
     int32_t all = yellowIn(ARect(0, 0, kWidth, kHeight));
     for (int32_t h : text.hits)
         if (isShown(h))
-            for (const ARect& r : renderer->rangeRects(ARange{h, h + 4}))
-                all -= yellowIn(r);
+            all -= yellowIn(hitBox(h));
     EXPECT_EQ(all, 0);
     vqtest::TempDir dir;
     const std::string png = dir.file("hits.png");

@@ -223,9 +223,16 @@ TEST_F(HotspotListTest, ShowingAZoneMovesTheMarkerOrThePointer)
     window->view->invalidate();
     window->update();
     EXPECT_EQ(window->pixel(30, 25), 0x0000FFu); // the first cell
-    list->drawCaret(true);
+    // The marker blinks as a caret: only once the list is active, each blink to the other cell.
+    list->blinkCaret();
     window->update();
-    EXPECT_EQ(window->pixel(30, 25), 0x00FF00u); // the marker blinks to the other cell
+    EXPECT_EQ(window->pixel(30, 25), 0x0000FFu);
+    list->setActive(true);
+    window->update();
+    EXPECT_EQ(window->pixel(30, 25), 0x00FF00u);
+    list->blinkCaret();
+    window->update();
+    EXPECT_EQ(window->pixel(30, 25), 0x0000FFu);
     list->clearMarker();
     EXPECT_EQ(list->fMarkerRect.left, list->fMarkerRect.right);
 }

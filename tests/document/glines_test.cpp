@@ -423,49 +423,61 @@ TEST_F(LineLayoutTest, APictureNamedInTheTextIsFoundByThePictureResolver)
     renderer->setPictureResolver(nullptr);
 }
 
-TEST_F(LineLayoutTest, LinesAreFoundByYAndByOffset)
+TEST_F(LineLayoutTest, LinesAreFoundByYAndByPosition)
 {
     show(kProse, 160);
     const auto& all = lines();
     ASSERT_GT(all.size(), 4u);
     for (size_t i = 0; i < all.size(); ++i) {
         const ALine& line = *all[i];
-        for (const int32_t y : {line.fTop, line.fTop + line.fHeight / 2, line.fTop + line.fHeight - 1})
-            EXPECT_EQ(renderer->lineIndexAtY(y), static_cast<int32_t>(i)) << y;
-        EXPECT_EQ(renderer->startOffsetAtY(line.fTop + 1), ALineLayout::lineStartOffset(line));
         const int32_t start = ALineLayout::lineStartOffset(line);
         const int32_t end = ALineLayout::lineEndOffset(line);
-        EXPECT_EQ(renderer->lineIndexOfOffset(start), static_cast<int32_t>(i));
+        for (const int32_t y : {line.fTop, line.fTop + line.fHeight / 2, line.fTop + line.fHeight - 1})
+            EXPECT_EQ(renderer->startOffsetAtY(y), start) << y;
+        int32_t x = -1;
+        ADataRun* run = nullptr;
+        ALayoutMeasureLock measuring(item);
+        EXPECT_EQ(renderer->lineOfPosition(ADocPosition(start), &x, &run), static_cast<int32_t>(i));
+        EXPECT_EQ(line.fLeft + x, renderer->pointOfOffset(start).h) << "where the character is drawn";
         if (end > start) {
-            EXPECT_EQ(renderer->lineIndexOfOffset(end - 1), static_cast<int32_t>(i));
+            EXPECT_EQ(renderer->lineOfPosition(ADocPosition(end - 1), &x, &run), static_cast<int32_t>(i));
         }
     }
     // Beyond the ends: the first and the last line.
-    EXPECT_EQ(renderer->lineIndexAtY(-50), 0);
-    EXPECT_EQ(renderer->lineIndexAtY(100000), static_cast<int32_t>(all.size()) - 1);
-    EXPECT_EQ(renderer->lineIndexOfOffset(1000000), static_cast<int32_t>(all.size()) - 1);
+    EXPECT_EQ(renderer->startOffsetAtY(-50), ALineLayout::lineStartOffset(*all.front()));
+    EXPECT_EQ(renderer->startOffsetAtY(100000), ALineLayout::lineStartOffset(*all.back()));
     // Model offsets run on from segment to segment.
     for (size_t i = 0; i + 1 < all.size(); ++i)
         EXPECT_LE(ALineLayout::lineEndOffset(*all[i]), ALineLayout::lineStartOffset(*all[i + 1]));
 }
 
-TEST_F(LineLayoutTest, ARangeCoversItsLinesFromItsStartToItsEnd)
+TEST_F(LineLayoutTest, ARangeCoversItsLinesFromItsStartToTheWidthOfTheLines)
 {
     show(kProse, 160);
     const auto& all = lines();
     const int32_t from = firstShown(*all[0]) + 3;
     const int32_t to = firstShown(*all[2]) + 2;
-    const std::vector<ARect> rects = renderer->rangeRects(ARange{from, to});
-    ASSERT_EQ(rects.size(), 3u);
-    EXPECT_EQ(rects[0].left, leftEdge() + measure(lineText(*all[0]).substr(0, 3)));
-    EXPECT_EQ(rects[0].right, all[0]->fLeft + all[0]->fRight);
-    EXPECT_EQ(rects[1].left, leftEdge());
-    EXPECT_EQ(rects[2].right, leftEdge() + measure(lineText(*all[2]).substr(0, 2)));
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(rects[i].top, all[i]->fTop);
-        EXPECT_EQ(rects[i].bottom, all[i]->fTop + all[i]->fHeight);
-    }
-    EXPECT_TRUE(renderer->rangeRects(ARange{to, to}).empty());
+    const ARegion region = renderer->rangeRegion(ADocPosition(from), ADocPosition(to), 1);
+    const int32_t right = leftEdge() + renderer->getLayoutWidth() - renderer->margin();
+    const int32_t startX = leftEdge() + measure(lineText(*all[0]).substr(0, 3));
+    const int32_t endX = leftEdge() + measure(lineText(*all[2]).substr(0, 2));
+    // Probed a pixel inside and outside each band's ends.
+    struct Probe
+    {
+        int32_t x, y;
+        bool inside;
+    } probes[] = {
+        {startX, all[0]->fTop + 1, true},      {startX - 1, all[0]->fTop + 1, false},
+        {right - 1, all[0]->fTop + 1, true},   {right, all[0]->fTop + 1, false},
+        {leftEdge(), all[1]->fTop + 1, true},  {right - 1, all[1]->fTop + 1, true},
+        {leftEdge(), all[2]->fTop + 1, true},  {endX - 1, all[2]->fTop + 1, true},
+        {endX, all[2]->fTop + 1, false},       {leftEdge(), all[2]->bottom(), false},
+        {leftEdge(), all[0]->fTop - 1, false},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(region.contains(APoint(p.x, p.y)), p.inside) << p.x << "," << p.y;
+    const ARect empty = renderer->rangeRegion(ADocPosition(to), ADocPosition(to), 1).getBounds();
+    EXPECT_LE(empty.right - empty.left, 1) << "an empty range is at most the pixel of its place";
 }
 
 TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
@@ -487,17 +499,17 @@ TEST_F(LineLayoutTest, OffsetsAndPointsMapBothWaysAndMovesCrossLinesAndSegments)
     // within a character of where it began.
     const int32_t start = firstShown(*all[0]) + 4;
     const int32_t down = renderer->moveOffset(start, 1);
-    EXPECT_EQ(renderer->lineIndexOfOffset(down), 1);
+    EXPECT_EQ(all.indexOfOffset(down), 1);
     EXPECT_NEAR(renderer->pointOfOffset(down).h, renderer->pointOfOffset(start).h, measure("m"));
     const int32_t back = renderer->moveOffset(down, -1);
-    EXPECT_EQ(renderer->lineIndexOfOffset(back), 0);
+    EXPECT_EQ(all.indexOfOffset(back), 0);
     EXPECT_NEAR(back, start, 1);
     // From the last line of the first segment down into the next segment.
     size_t last = 0;
     while (all[last + 1]->segment() == all[0]->segment())
         ++last;
     const int32_t into = renderer->moveOffset(ALineLayout::lineStartOffset(*all[last]), 1);
-    EXPECT_EQ(renderer->lineIndexOfOffset(into), static_cast<int32_t>(last) + 1);
+    EXPECT_EQ(all.indexOfOffset(into), static_cast<int32_t>(last) + 1);
     // Past the ends: the start of the first line and the end of the last.
     EXPECT_EQ(renderer->moveOffset(start, -1), ALineLayout::lineStartOffset(*all[0]));
     EXPECT_EQ(renderer->moveOffset(ALineLayout::lineStartOffset(*all.back()), 1),
@@ -752,54 +764,66 @@ TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
     EXPECT_EQ(last.substr(last.size() - 3), "fin");
     // Far lines are found by offset, past 32767.
     const int32_t far = 39000;
-    const ALine& line = *all[static_cast<size_t>(renderer->lineIndexOfOffset(far))];
+    const ALine& line = *all[static_cast<size_t>(all.indexOfOffset(far))];
     EXPECT_LE(ALineLayout::lineStartOffset(line), far);
     EXPECT_GT(ALineLayout::lineEndOffset(line), far);
 }
 
-TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksOnTheClock)
+TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksByInversion)
 {
-    vqtest::useTestClock();
     show(kProse, kLinesWidth);
+    window->update();
     const auto& all = lines();
     const int32_t a = firstShown(*all[0]) + 5;
     const int32_t b = firstShown(*all[1]) + 7;
     const APoint pa = renderer->pointOfOffset(a);
     const APoint pb = renderer->pointOfOffset(b);
-    // A text only shown has no caret, at any time of the clock.
-    for (int blink = 0; blink < 2; ++blink) {
-        EXPECT_FALSE(renderer->caretShown()) << blink;
-        vqtest::advanceClock(ATextList::kBlinkTime);
-    }
     renderer->clickAt(APoint(pa.h, pa.v + 2), false);
     EXPECT_EQ(renderer->caretOffset(), a);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, a);
     EXPECT_EQ(renderer->model()->getSelectionRange().end, a);
-    // The caret: on, off after a blink time, on again after two.
-    EXPECT_TRUE(renderer->caretShown());
-    window->update();
     // A pixel wide, ending where the character starts.
     const ARect caret = renderer->caretRect();
     EXPECT_EQ(caret.right, pa.h);
     EXPECT_EQ(caret.left, pa.h - 1);
-    EXPECT_EQ(window->pixel(caret.left, caret.top + 1) & 0xFFFFFF, 0u) << "drawn inverted on white";
-    vqtest::advanceClock(ATextList::kBlinkTime);
-    EXPECT_FALSE(renderer->caretShown());
+    auto ink = [&] { return (window->pixel(caret.left, caret.top + 1) & 0xFFFFFF) == 0; };
+    // A text that is not active has no caret on: a blink draws nothing.
+    renderer->blinkCaret();
+    EXPECT_FALSE(renderer->state() & ARenderer::kCaretOn);
+    EXPECT_FALSE(ink());
+    // Activated it shows at once, inverted on white; each blink turns it.
+    renderer->setActive(true);
+    EXPECT_TRUE(ink());
+    renderer->blinkCaret();
+    EXPECT_FALSE(ink()) << "the same inversion takes it away";
+    renderer->blinkCaret();
+    EXPECT_TRUE(ink());
+    // A repaint of the lines keeps a drawn caret, and one taken away stays away.
     window->view->invalidate();
     window->update();
-    EXPECT_NE(window->pixel(caret.left, caret.top + 1) & 0xFFFFFF, 0u);
-    vqtest::advanceClock(ATextList::kBlinkTime);
-    EXPECT_TRUE(renderer->caretShown());
-    // A shift-click extends from the first click; the caret hides over a selection.
+    EXPECT_TRUE(ink());
+    renderer->blinkCaret();
+    window->view->invalidate();
+    window->update();
+    EXPECT_FALSE(ink());
+    renderer->blinkCaret();
+    // A shift-click extends from the first click; the caret is taken away over a selection
+    // and blinks no more.
     renderer->clickAt(APoint(pb.h, pb.v + 2), true);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, a);
     EXPECT_EQ(renderer->model()->getSelectionRange().end, b);
-    EXPECT_FALSE(renderer->caretShown());
+    EXPECT_EQ(renderer->caretRect().left, renderer->caretRect().right);
+    EXPECT_FALSE(ink());
+    for (int blink = 0; blink < 3; ++blink) {
+        renderer->blinkCaret();
+        EXPECT_FALSE(ink()) << blink;
+    }
     // A shift-click before the fixed start keeps the selection's end and moves its start.
     renderer->clickAt(APoint(leftEdge(), 2), true);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, firstShown(*all[0]));
     EXPECT_EQ(renderer->model()->getSelectionRange().end, b);
-    vqtest::useRealClock();
+    renderer->setActive(false);
+    EXPECT_FALSE(renderer->state() & (ARenderer::kCaretOn | ARenderer::kCaretDrawn));
 }
 
 TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
@@ -868,9 +892,10 @@ TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
         const int32_t before = renderer->topOffset();
         renderer->setFrame(ARect(0, 0, width, 100), false);
         // The line holding the old top offset is the top line, wholly shown.
-        const int32_t index = renderer->lineIndexOfOffset(before);
+        const auto& all = lines();
+        const int32_t index = all.indexOfOffset(before);
         EXPECT_GT(index, 10);
-        EXPECT_EQ(lines()[static_cast<size_t>(index)]->fTop, 0);
+        EXPECT_EQ(all[static_cast<size_t>(index)]->fTop, 0);
         EXPECT_LE(renderer->topOffset(), before);
     }
     // Part way into a line: the line holding the text at the top edge (spread over the
@@ -879,7 +904,7 @@ TEST_F(LineLayoutTest, TheTextAtTheFrameTopStaysThereAcrossWidths)
     ASSERT_EQ(renderer->getScrollAnchor().end, 5);
     const int32_t item = renderer->getTopItem();
     renderer->setFrame(ARect(0, 0, 220, 100), false);
-    EXPECT_EQ(lines()[static_cast<size_t>(renderer->lineIndexOfOffset(item))]->fTop, 0);
+    EXPECT_EQ(lines()[static_cast<size_t>(lines().indexOfOffset(item))]->fTop, 0);
     EXPECT_EQ(renderer->getScrollAnchor().end, 0);
 }
 
@@ -938,7 +963,7 @@ TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
         }
         EXPECT_EQ(all.back()->fEndIndex, all.back()->segment()->textLength());
         // Lookups and scrolling hold up.
-        EXPECT_GE(renderer->lineIndexAtY(5), 0);
+        EXPECT_GE(renderer->startOffsetAtY(5), 0);
         renderer->scroll(7, 0);
         renderer->scroll(3, 0);
         renderer->scroll(0, 0);
@@ -1031,7 +1056,7 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     // Without a model: nothing to select, and the command is still handled.
     EXPECT_FALSE(renderer->canSelectAll());
     EXPECT_EQ(renderer->selectAll(), gNoChangeCommand);
-    EXPECT_TRUE(renderer->selectionRects().empty());
+    EXPECT_TRUE(renderer->getSelectionRegion().isEmpty());
 
     show(kProse, 160);
     ASSERT_TRUE(renderer->canSelectAll());
@@ -1039,14 +1064,16 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     const ARange selected = renderer->model()->getSelectionRange();
     EXPECT_EQ(selected.start, 0);
     EXPECT_EQ(selected.end, renderer->model()->modelLength());
-    const std::vector<ARect> rects = renderer->selectionRects();
+    // Every line is covered from its left to its right end, top to bottom.
     const auto& all = lines();
-    ASSERT_EQ(rects.size(), all.size());
+    const ARegion region = renderer->getSelectionRegion();
     for (size_t i = 0; i < all.size(); ++i) {
-        EXPECT_EQ(rects[i].top, all[i]->fTop);
-        EXPECT_EQ(rects[i].right, all[i]->fLeft + all[i]->fRight);
-        EXPECT_LT(rects[i].left, rects[i].right);
+        const ALine& line = *all[i];
+        for (const APoint& p :
+             {APoint(line.fLeft, line.fTop), APoint(line.fLeft + line.fRight - 1, line.bottom() - 1)})
+            EXPECT_TRUE(region.contains(p)) << i << ": " << p.h << "," << p.v;
     }
+    EXPECT_FALSE(region.contains(APoint(leftEdge(), all.back()->bottom())));
     // The selection shows in the highlight colour while the renderer is active, and only
     // outlined in the text colour while it is not: the blank top row of the first line is
     // the outline's edge, then the band.
@@ -1211,10 +1238,10 @@ TEST_F(LineLayoutTest, OnlyTheFrameIsLaidOutAndScrollingAddsTheSegmentsItReaches
             break;
         ++pages;
         const auto& laid = renderer->laidOutLines();
-        const int32_t first = whole->lineIndexOfOffset(ALineLayout::lineStartOffset(*laid.front()));
+        const int32_t first = all.indexOfOffset(ALineLayout::lineStartOffset(*laid.front()));
         const int32_t shift = all[static_cast<size_t>(first)]->fTop - laid.front()->fTop;
         for (const auto& line : laid) {
-            const int32_t index = whole->lineIndexOfOffset(ALineLayout::lineStartOffset(*line));
+            const int32_t index = all.indexOfOffset(ALineLayout::lineStartOffset(*line));
             ASSERT_EQ(all[static_cast<size_t>(index)]->fTop, line->fTop + shift);
             ASSERT_EQ(all[static_cast<size_t>(index)]->fEndIndex, line->fEndIndex);
         }
@@ -1281,7 +1308,7 @@ TEST_F(LineLayoutTest, AChangeInTheFrameKeepsTheTextAtTheTop)
     ASSERT_EQ(y, -4);
     // The segment at the frame top changes in the model: the window is laid out again
     // from the text at the top edge, whose line comes to the top whole.
-    const ALineRef first = renderer->laidOutLines().at(renderer->lineIndexOfOffset(top));
+    const ALineRef first = renderer->laidOutLines().at(renderer->laidOutLines().indexOfOffset(top));
     const ASegment* changed = first->segment();
     renderer->model()->invalidate(ARange{changed->fStart, changed->fEnd}, false);
     renderer->model()->notify(6, 0);
@@ -1290,28 +1317,26 @@ TEST_F(LineLayoutTest, AChangeInTheFrameKeepsTheTextAtTheTop)
     EXPECT_EQ(renderer->pointOfOffset(top).v, 0);
 }
 
-TEST_F(LineLayoutTest, TheCaretBlinksByItsOwnTimer)
+TEST_F(LineLayoutTest, AClickElsewhereTakesTheDrawnCaretAwayFirst)
 {
-    vqtest::useTestClock();
     show(kProse, kLinesWidth);
+    window->update();
+    renderer->setActive(true);
     const int32_t a = firstShown(*lines()[1]) + 4;
     const APoint pa = renderer->pointOfOffset(a);
+    const APoint pb = renderer->pointOfOffset(a + 6);
     renderer->clickAt(APoint(pa.h, pa.v + 2), false);
-    EXPECT_TRUE(renderer->isBlinking());
-    window->update();
-    const ARect caret = renderer->caretRect();
-    auto ink = [&] { return (window->pixel(caret.left, caret.top + 1) & 0xFFFFFF) == 0; };
-    EXPECT_TRUE(ink());
-    // Nothing but the clock moves: the timer draws each blink.
-    for (int blink = 1; blink <= 4; ++blink) {
-        vqtest::runFor(ATextList::kBlinkTime);
-        window->update();
-        EXPECT_EQ(ink(), blink % 2 == 0) << blink;
-    }
-    // A selection stops it; the caret is gone for good.
-    renderer->clickAt(APoint(pa.h + 40, pa.v + 2), true);
-    EXPECT_FALSE(renderer->isBlinking());
-    vqtest::useRealClock();
+    const ARect first = renderer->caretRect();
+    renderer->showCaret();
+    ASSERT_EQ(window->pixel(first.left, first.top + 1) & 0xFFFFFF, 0u);
+    // Without taking it away first, the old place would keep an inverted column.
+    renderer->clickAt(APoint(pb.h, pb.v + 2), false);
+    const ARect second = renderer->caretRect();
+    ASSERT_NE(first.left, second.left);
+    EXPECT_NE(window->pixel(first.left, first.top + 1) & 0xFFFFFF, 0u);
+    renderer->showCaret();
+    EXPECT_EQ(window->pixel(second.left, second.top + 1) & 0xFFFFFF, 0u);
+    EXPECT_NE(window->pixel(first.left, first.top + 1) & 0xFFFFFF, 0u);
 }
 
 } // namespace

@@ -264,9 +264,9 @@ TEST_F(RendererTest, ModelChangesRedrawUnlessTheyComeFromTheRenderer)
     EXPECT_EQ(renderer->keyDown(13, 0, 1), gPassThroughCommand);
     EXPECT_EQ(renderer->keyDown(13, 0, 0), gPassThroughCommand);
     renderer->setActive(true);
-    EXPECT_TRUE(renderer->state() & ARenderer::kHighlightDrawn);
+    EXPECT_TRUE(renderer->state() & ARenderer::kCaretDrawn);
     renderer->setActive(false);
-    EXPECT_FALSE(renderer->state() & ARenderer::kHighlightDrawn);
+    EXPECT_FALSE(renderer->state() & ARenderer::kCaretDrawn);
 }
 
 TEST_F(RendererTest, RenderItemPlacesHeaderAndFooterAroundTheBody)
@@ -564,12 +564,12 @@ TEST_F(RendererTest, StateFramesActivationAndCopies)
     r->setActive(true);
     r->setActive(true);
     EXPECT_EQ(r->activeChanges, 1);
-    EXPECT_TRUE(r->state() & ARenderer::kHighlightDrawn);
+    EXPECT_TRUE(r->state() & ARenderer::kCaretDrawn);
     r->setActive(false);
-    EXPECT_FALSE(r->state() & ARenderer::kHighlightDrawn);
+    EXPECT_FALSE(r->state() & ARenderer::kCaretDrawn);
     r->fSettings |= 0x1000;
-    r->updateSelectionShown(false);
-    EXPECT_TRUE(r->state() & ARenderer::kHighlightDrawn);
+    r->setCaretVisible(0);
+    EXPECT_TRUE(r->state() & ARenderer::kCaretDrawn);
 
     r->setModelFromText("texte\n", nullptr);
     r->prepare();
@@ -658,7 +658,7 @@ TEST_F(RendererTest, ATransparentComponentNeverShowsTheSelection)
     EXPECT_EQ(r->fColors[1], 0xFF0000u);
     EXPECT_TRUE(r->fSettings & 0x4);
     r->setActive(true);
-    EXPECT_FALSE(r->state() & ARenderer::kHighlightDrawn);
+    EXPECT_FALSE(r->state() & ARenderer::kCaretDrawn);
     EXPECT_EQ(r->fCommandItem, nullptr); // a pane is no command item
     ARefCounted::release(r);
 }
@@ -724,7 +724,7 @@ TEST_F(RendererTest, NestedRenderersInheritAndOffsetsSelectTheirRun)
     EXPECT_EQ(cell->styleSheet(), sheet);
     EXPECT_EQ(cell->fSettings, 0x0040);
     EXPECT_EQ(cell->fRunMode, 1);
-    cell->fitToComponent();
+    cell->fitToOwner();
     EXPECT_EQ(cell->fFrame.right, 360);
     EXPECT_EQ(cell->fFrame.bottom, 160);
     ARefCounted::release(cell);

@@ -351,13 +351,49 @@ TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
     EXPECT_EQ(distance, 0);
 }
 
+// The article view draws over its parent: the caret is not inverted in place there, the
+// view draws the caret's rectangle again, and each tick of its timer shows or hides it.
+TEST_F(RendererViewTest, ATransparentViewBlinksTheCaretOfAClickedText)
+{
+    view->setTransparent(true);
+    ASSERT_TRUE(layer->getDisplayFlags() & ADisplayComponent::kTransparent);
+    window->view->invalidate();
+    window->update();
+    view->targetChainChanged(true);
+    ASSERT_NE(renderer->state() & ARenderer::kCaretOn, 0);
+    const APoint at = renderer->pointOfOffset(9);
+    renderer->clickAt(APoint(at.h, at.v + 2), false);
+    const ARect caret = renderer->caretRect();
+    ASSERT_EQ(caret.right, at.h);
+    auto ink = [&] {
+        window->update();
+        return (window->pixel(caret.left, caret.top + 1) & 0xFFFFFF) == 0;
+    };
+    std::vector<bool> seen;
+    for (int tick = 0; tick < 4; ++tick) {
+        layer->timerFired(layer->caretTimer(), 0);
+        seen.push_back(ink());
+    }
+    // On and off in turn, whatever the phase the click left.
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ(seen[1], seen[3]);
+    view->targetChainChanged(false);
+    EXPECT_FALSE(ink()) << "a view that is no longer the target shows no caret";
+}
+
 TEST_F(RendererViewTest, TheCaretBlinksOnlyWhileTheViewIsTheTarget)
 {
     EXPECT_EQ(layer->caretTimer(), 0);
     view->targetChainChanged(true);
     EXPECT_NE(layer->caretTimer(), 0);
     EXPECT_NE(renderer->state() & ARenderer::kActive, 0);
+    // Each tick of the view's timer turns the renderer's caret.
+    const uint16_t drawn = renderer->state() & ARenderer::kCaretDrawn;
     EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
+    EXPECT_NE(renderer->state() & ARenderer::kCaretDrawn, drawn);
+    EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
+    EXPECT_EQ(renderer->state() & ARenderer::kCaretDrawn, drawn);
     view->targetChainChanged(false);
     EXPECT_EQ(layer->caretTimer(), 0);
     EXPECT_EQ(renderer->state() & ARenderer::kActive, 0);

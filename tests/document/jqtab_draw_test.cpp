@@ -317,7 +317,7 @@ TEST_F(TableDrawTest, LongTextsPlaceEachAddedLineOnceWhereItShows)
     const int32_t onLastPage = static_cast<int32_t>(renderer->laidOutLines().size());
     ASSERT_LT(onLastPage, kTables) << "the last page holds a part of the text";
     placed = renderer->placedLines();
-    renderer->lineIndexAtY(0);
+    renderer->lines();
     EXPECT_EQ(expectPlaced("looked up from the end"), kTables);
     EXPECT_LE(renderer->placedLines() - placed, 3 * kTables);
 }
