@@ -60,6 +60,7 @@ struct AbpBase
     int32_t fileSize;
     int32_t leafHops;   // leaves stepped since the last positioning: a looping chain is damage
     int32_t bytesValid; // bytes of bitBuffer that the last refill really read
+    int32_t validFrom;  // the first of them (a refill from memory copies only what lies ahead)
     // A stream's bytes kept in memory (see AbpSkips), from the file's byte keptFrom: while
     // set, a refill inside them copies them instead of reading the file.
     const uint8_t* keptBytes;

@@ -31,6 +31,7 @@ void AbpResetReader(AbpBase* base)
     base->bufferOffset = 0;
     base->bitMask = 0;
     base->bytesValid = 0;
+    base->validFrom = 0;
 }
 
 int32_t abpSetBufferKind(AbpBase* base, uint8_t kind)
@@ -59,19 +60,26 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
             if (base->byteIndex + 1 == size) {
                 base->bufferOffset += size;
                 JQF_File* f = base->file;
-                int32_t got = -1;
+                int32_t got = -1, first = 0;
                 const int64_t kept = int64_t(base->bufferOffset) - base->keptFrom;
                 if (base->keptBytes && base->bufferOffset >= 0 && kept >= 0 &&
                     (kept + size <= base->keptSize ||
                      (kept < base->keptSize && int64_t(base->keptFrom) + base->keptSize >= base->fileSize))) {
-                    // What the file holds there, from memory.
-                    got = int32_t(std::min<int64_t>(size, base->keptSize - kept));
-                    std::memcpy(base->bitBuffer, base->keptBytes + kept, size_t(got));
+                    // What the file holds there, from memory, a part at a time: a jump
+                    // decodes a few occurrences only. The part goes to the buffer's end,
+                    // so that the next refill follows it; what lies before is not valid.
+                    constexpr int64_t kPart = 1024;
+                    const int32_t part = int32_t(std::min<int64_t>({size, kPart, base->keptSize - kept}));
+                    first = size - part;
+                    std::memcpy(base->bitBuffer + first, base->keptBytes + kept, size_t(part));
+                    base->bufferOffset -= first;
+                    got = first + part;
                 } else if (f && base->bufferOffset >= 0 && f->fOps->seek(f, base->bufferOffset, 0) >= 0) {
                     got = f->fOps->read(f, base->bitBuffer, size);
                 }
                 base->bytesValid = got < 0 ? 0 : got;
-                base->byteIndex = 0;
+                base->validFrom = first;
+                base->byteIndex = static_cast<uint16_t>(first);
             } else {
                 base->byteIndex = static_cast<uint16_t>(base->byteIndex + 1);
             }
@@ -224,7 +232,7 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
         }
         int32_t size = bufferSize(base);
         int32_t inBuffer = base->streamOffset - base->bufferOffset;
-        if (inBuffer >= 0 && inBuffer < size && inBuffer < base->bytesValid) {
+        if (inBuffer >= base->validFrom && inBuffer >= 0 && inBuffer < size && inBuffer < base->bytesValid) {
             base->byteIndex = static_cast<uint16_t>(inBuffer - 1);
             base->bitMask = 0;
         } else {
@@ -354,7 +362,7 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
     const int32_t size = bufferSize(base);
     const int64_t inBuffer = byte - base->bufferOffset;
     base->needsPositioning = 0;
-    if (inBuffer >= 1 && inBuffer < base->bytesValid && inBuffer < size) {
+    if (inBuffer >= 1 && inBuffer >= base->validFrom && inBuffer < base->bytesValid && inBuffer < size) {
         // The byte is read already: the bits before the point count as taken.
         base->byteIndex = static_cast<uint16_t>(within ? inBuffer : inBuffer - 1);
         base->bitMask = static_cast<uint8_t>(within ? 0x80u >> within : 0);
