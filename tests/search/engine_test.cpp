@@ -296,6 +296,41 @@ protected:
         EXPECT_EQ(got, want) << label;
     }
 
+    // A list's entries: document, then the occurrence's third and fourth fields.
+    static std::vector<std::array<int32_t, 3>> entriesOf(int32_t list)
+    {
+        std::vector<std::array<int32_t, 3>> out;
+        if (list < 0)
+            return out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        EXPECT_EQ(LoOpen(list), 0);
+        for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
+             c = LoNext(list, &doc, &third, &fourth))
+            out.push_back({doc, third, fourth});
+        LoClose(list);
+        return out;
+    }
+
+    // Up to n words of index A frequent enough to keep a skip table when read whole, or
+    // rare enough to narrow an AND with such a word.
+    std::vector<std::string> frequentWords(size_t n) const
+    {
+        return wordsOfA(n, [](size_t occ) { return occ >= size_t(kSkipTableFrom); });
+    }
+    std::vector<std::string> rareWords(size_t n) const
+    {
+        return wordsOfA(
+            n, [](size_t occ) { return occ >= 2 && occ * kLimitingShare <= size_t(kSkipTableFrom); });
+    }
+    std::vector<std::string> wordsOfA(size_t n, bool (*wanted)(size_t)) const
+    {
+        std::vector<std::string> words;
+        for (const auto& [w, occ] : modelA)
+            if (words.size() < n && wanted(occ.size()))
+                words.push_back(w);
+        return words;
+    }
+
     // Words of the corpus by frequency rank.
     std::vector<std::string> vocabulary() const
     {
@@ -590,25 +625,8 @@ TEST_F(EngineTest, UnjoinedOperandsAreRefusedAtEvaluation)
 // outside the file is damage.
 TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
 {
-    const auto entries = [](int32_t list) {
-        std::vector<std::array<int32_t, 3>> out;
-        if (list < 0)
-            return out;
-        int32_t count = 0, doc = -1, third = 0, fourth = 0;
-        EXPECT_EQ(LoOpen(list), 0);
-        for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
-             c = LoNext(list, &doc, &third, &fourth))
-            out.push_back({doc, third, fourth});
-        LoClose(list);
-        return out;
-    };
-    std::vector<std::string> frequent, rare;
-    for (const auto& [w, occ] : modelA) {
-        if (occ.size() >= size_t(kSkipTableFrom) && frequent.size() < 3)
-            frequent.push_back(w);
-        if (occ.size() >= 2 && occ.size() * kLimitingShare <= size_t(kSkipTableFrom) && rare.size() < 4)
-            rare.push_back(w);
-    }
+    const auto entries = entriesOf;
+    const std::vector<std::string> frequent = frequentWords(3), rare = rareWords(4);
     ASSERT_EQ(frequent.size(), 3u);
     ASSERT_EQ(rare.size(), 4u);
     AbpBase* base = &indexes[0].base;
@@ -676,23 +694,8 @@ TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
 // memory and gives the same entries as its first read from the file.
 TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
 {
-    const auto entries = [](int32_t list) {
-        std::vector<std::array<int32_t, 3>> out;
-        int32_t count = 0, doc = -1, third = 0, fourth = 0;
-        EXPECT_EQ(LoOpen(list), 0);
-        for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
-             c = LoNext(list, &doc, &third, &fourth))
-            out.push_back({doc, third, fourth});
-        LoClose(list);
-        return out;
-    };
-    std::vector<std::string> frequent, rare;
-    for (const auto& [w, occ] : modelA) {
-        if (occ.size() >= size_t(kSkipTableFrom) && frequent.size() < 2)
-            frequent.push_back(w);
-        if (occ.size() >= 2 && occ.size() * kLimitingShare <= size_t(kSkipTableFrom) && rare.size() < 3)
-            rare.push_back(w);
-    }
+    const auto entries = entriesOf;
+    const std::vector<std::string> frequent = frequentWords(2), rare = rareWords(3);
     ASSERT_EQ(frequent.size(), 2u);
     ASSERT_EQ(rare.size(), 3u);
     AbpBase* base = &indexes[0].base;
@@ -719,10 +722,10 @@ TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
                 const int32_t before = limitedLookups;
                 ASSERT_EQ(evaluate(q, &whole, &first, m.evalMode), 0) << engineErrorText;
                 EXPECT_EQ(limitedLookups, before) << "no table yet: the lists are read whole";
-                const auto wholeEntries = first >= 0 ? entries(first) : decltype(entries(first)){};
+                const auto wholeEntries = entries(first);
                 ASSERT_EQ(evaluate(q, &narrowed, &again, m.evalMode), 0) << engineErrorText;
                 EXPECT_EQ(limitedLookups, before + 1) << "the AND read the frequent word through its table";
-                EXPECT_EQ(again >= 0 ? entries(again) : decltype(entries(again)){}, wholeEntries);
+                EXPECT_EQ(entries(again), wholeEntries);
                 EXPECT_EQ(whole, expected(q));
                 EXPECT_EQ(narrowed, whole);
                 shared += !whole.empty();
