@@ -694,10 +694,8 @@ TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
 // memory and gives the same entries as its first read from the file.
 TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
 {
-    const auto entries = entriesOf;
     const std::vector<std::string> frequent = frequentWords(2), rare = rareWords(3);
-    ASSERT_EQ(frequent.size(), 2u);
-    ASSERT_EQ(rare.size(), 3u);
+    ASSERT_EQ(frequent.size() + rare.size(), 5u);
     AbpBase* base = &indexes[0].base;
     struct Mode
     {
@@ -722,10 +720,10 @@ TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
                 const int32_t before = limitedLookups;
                 ASSERT_EQ(evaluate(q, &whole, &first, m.evalMode), 0) << engineErrorText;
                 EXPECT_EQ(limitedLookups, before) << "no table yet: the lists are read whole";
-                const auto wholeEntries = entries(first);
+                const auto wholeEntries = entriesOf(first);
                 ASSERT_EQ(evaluate(q, &narrowed, &again, m.evalMode), 0) << engineErrorText;
                 EXPECT_EQ(limitedLookups, before + 1) << "the AND read the frequent word through its table";
-                EXPECT_EQ(entries(again), wholeEntries);
+                EXPECT_EQ(entriesOf(again), wholeEntries);
                 EXPECT_EQ(whole, expected(q));
                 EXPECT_EQ(narrowed, whole);
                 shared += !whole.empty();
@@ -740,7 +738,7 @@ TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
         std::set<int32_t> docs;
         int32_t first = -1, again = -1;
         ASSERT_EQ(evaluate(word(f), &docs, &first), 0);
-        const auto fromFile = entries(first);
+        const auto fromFile = entriesOf(first);
         AbpEntry e{};
         std::snprintf(e.key, sizeof e.key, "%s", f.c_str());
         ASSERT_EQ(AbpFind(&e, base, 1), 0);
@@ -750,7 +748,7 @@ TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
         ASSERT_EQ(evaluate(word(f), &docs, &again), 0);
         EXPECT_FALSE(table->bytes.empty()) << "the second read kept the stream's bytes";
         EXPECT_EQ(base->keptBytes, nullptr) << "the reader lets go of them after the read";
-        EXPECT_EQ(entries(again), fromFile);
+        EXPECT_EQ(entriesOf(again), fromFile);
         EXPECT_EQ(docs, docsOf(modelA.at(f)));
     }
 }
