@@ -14,10 +14,37 @@ uint32_t readU32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// The pages read lately, one slot per page number modulo the table's size: every lookup
+// reads the top of the tree again, and a read of the file costs more than the copy.
+struct CachedPage
+{
+    const AbpBase* base;
+    const JQF_File* file;
+    int32_t page;
+    uint8_t bytes[kAbpPageSize];
+};
+constexpr int32_t kCachedPages = 64;
+
+CachedPage* pageCache()
+{
+    // Never destroyed: a base may be closed by another static's destructor at exit.
+    static auto* pages = new CachedPage[kCachedPages]();
+    return pages;
+}
+
+void forgetPages(const AbpBase* base)
+{
+    CachedPage* pages = pageCache();
+    for (int32_t i = 0; i < kCachedPages; ++i)
+        if (pages[i].base == base)
+            pages[i].base = nullptr;
+}
+
 // Frees what the base holds and clears it, keeping the document width.
 void releaseBase(AbpBase* base)
 {
     abpForgetSkipTables(base);
+    forgetPages(base);
     if (base->file)
         JQF_ReleaseFile(base->file);
     std::free(base->keyBuffer);
@@ -47,10 +74,19 @@ int32_t abpReadPage(AbpBase* base, int32_t page, uint8_t* buffer)
     if (!base->file || page < 0 || (base->pageCount > 0 && page >= base->pageCount))
         return ABP_PAGE_READ;
     JQF_File* f = base->file;
+    CachedPage& slot = pageCache()[page % kCachedPages];
+    if (slot.base == base && slot.file == f && slot.page == page) {
+        std::memcpy(buffer, slot.bytes, kAbpPageSize);
+        return 0;
+    }
     if (f->fOps->seek(f, page * kAbpPageSize, 0) < 0)
         return ABP_PAGE_READ;
     if (f->fOps->read(f, buffer, kAbpPageSize) != kAbpPageSize)
         return ABP_PAGE_READ;
+    std::memcpy(slot.bytes, buffer, kAbpPageSize);
+    slot.base = base;
+    slot.file = f;
+    slot.page = page;
     return 0;
 }
 
@@ -73,6 +109,7 @@ int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int3
     }
     base->keyBuffer = nullptr;
     base->bitBuffer = nullptr;
+    forgetPages(base);
     AbpResetReader(base);
     base->leafPage = nullptr;
     JQF_File* file = specCode == 0 ? JQF_Open(&spec, "rb") : nullptr;

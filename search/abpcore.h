@@ -60,6 +60,11 @@ struct AbpBase
     int32_t fileSize;
     int32_t leafHops;   // leaves stepped since the last positioning: a looping chain is damage
     int32_t bytesValid; // bytes of bitBuffer that the last refill really read
+    int32_t validFrom;  // the first of them (a refill from memory copies only what lies ahead)
+    // A stream's bytes kept in memory (see AbpSkips), from the file's byte keptFrom: while
+    // set, a refill inside them copies them instead of reading the file.
+    const uint8_t* keptBytes;
+    int32_t keptFrom, keptSize;
 };
 
 struct AbpEntry
@@ -99,11 +104,19 @@ int32_t abpSetBufferKind(AbpBase* base, uint8_t kind);
 // Skip tables. While a key's whole stream is read, the reader's state every few
 // occurrences is kept in memory (never stored) under that key; a later read of the key
 // limited to some documents starts at the place just before each of them instead of
-// decoding the whole stream. A base's tables go when it is closed.
+// decoding the whole stream. The first such read also keeps the stream's bytes, so that
+// the later jumps decode from memory rather than reading the file again. A base's tables
+// go when it is closed.
 struct AbpSkipPoint
 {
     int64_t bit; // where the next code begins, in bits from the file's start
     int32_t lastDoc, lastPos, left;
+};
+struct AbpSkips
+{
+    std::vector<AbpSkipPoint> points; // the first one the stream's start
+    int64_t endBit = 0;               // where the stream's last code ends
+    std::vector<uint8_t> bytes;       // from the first point's byte, once kept; empty before
 };
 // The reader's place, for a skip point.
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
@@ -111,9 +124,14 @@ AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
 // outside the file.
 int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point);
 // Keeps the points read for the key whose stream starts at streamOffset with count
-// occurrences (the first point the stream's start).
+// occurrences, and ends at endBit.
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
-                      std::vector<AbpSkipPoint> points);
+                      std::vector<AbpSkipPoint> points, int64_t endBit);
 // The key's table, or null when its stream was never read whole.
-const std::vector<AbpSkipPoint>* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
+const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
+// Reads the table's stream into its bytes when they are not kept yet and lets the reader
+// refill from them (base->keptBytes) until AbpDropKeptBytes; 0, or the code of a read that
+// failed (the reader then reads the file as before).
+int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table);
+void AbpDropKeptBytes(AbpBase* base);
 void abpForgetSkipTables(const AbpBase* base);

@@ -5,6 +5,7 @@
 
 #include "base/jqfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -30,6 +31,7 @@ void AbpResetReader(AbpBase* base)
     base->bufferOffset = 0;
     base->bitMask = 0;
     base->bytesValid = 0;
+    base->validFrom = 0;
 }
 
 int32_t abpSetBufferKind(AbpBase* base, uint8_t kind)
@@ -58,11 +60,26 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
             if (base->byteIndex + 1 == size) {
                 base->bufferOffset += size;
                 JQF_File* f = base->file;
-                int32_t got = -1;
-                if (f && base->bufferOffset >= 0 && f->fOps->seek(f, base->bufferOffset, 0) >= 0)
+                int32_t got = -1, first = 0;
+                const int64_t kept = int64_t(base->bufferOffset) - base->keptFrom;
+                if (base->keptBytes && base->bufferOffset >= 0 && kept >= 0 &&
+                    (kept + size <= base->keptSize ||
+                     (kept < base->keptSize && int64_t(base->keptFrom) + base->keptSize >= base->fileSize))) {
+                    // What the file holds there, from memory, a part at a time: a jump
+                    // decodes a few occurrences only. The part goes to the buffer's end,
+                    // so that the next refill follows it; what lies before is not valid.
+                    constexpr int64_t kPart = 1024;
+                    const int32_t part = int32_t(std::min<int64_t>({size, kPart, base->keptSize - kept}));
+                    first = size - part;
+                    std::memcpy(base->bitBuffer + first, base->keptBytes + kept, size_t(part));
+                    base->bufferOffset -= first;
+                    got = first + part;
+                } else if (f && base->bufferOffset >= 0 && f->fOps->seek(f, base->bufferOffset, 0) >= 0) {
                     got = f->fOps->read(f, base->bitBuffer, size);
+                }
                 base->bytesValid = got < 0 ? 0 : got;
-                base->byteIndex = 0;
+                base->validFrom = first;
+                base->byteIndex = static_cast<uint16_t>(first);
             } else {
                 base->byteIndex = static_cast<uint16_t>(base->byteIndex + 1);
             }
@@ -215,7 +232,7 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
         }
         int32_t size = bufferSize(base);
         int32_t inBuffer = base->streamOffset - base->bufferOffset;
-        if (inBuffer >= 0 && inBuffer < size && inBuffer < base->bytesValid) {
+        if (inBuffer >= base->validFrom && inBuffer >= 0 && inBuffer < size && inBuffer < base->bytesValid) {
             base->byteIndex = static_cast<uint16_t>(inBuffer - 1);
             base->bitMask = 0;
         } else {
@@ -304,14 +321,24 @@ int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int
 
 namespace {
 
+using SkipTables = std::map<std::tuple<const AbpBase*, int32_t, int32_t>, AbpSkips>;
+
 // The tables of the open bases, by base, stream and count.
-std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>>& skipTables()
+SkipTables& skipTables()
 {
     // Never destroyed: a base may be closed by another static's destructor at exit.
-    static auto* tables =
-        new std::map<std::tuple<const AbpBase*, int32_t, int32_t>, std::vector<AbpSkipPoint>>;
+    static auto* tables = new SkipTables;
     return *tables;
 }
+
+// Bounds on what the tables hold: past the points' bound they start again; past the
+// bytes' bound the kept bytes go (the points stay) and are read again when next wanted.
+constexpr size_t kMostPoints = size_t(1) << 18;
+constexpr size_t kMostBytes = size_t(32) << 20;
+
+// A stream's kept bytes run this far past its end, so that a buffer filled from them holds
+// what a read of the file there gives.
+constexpr int64_t kBytesPastEnd = 5120;
 
 } // namespace
 
@@ -335,7 +362,7 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
     const int32_t size = bufferSize(base);
     const int64_t inBuffer = byte - base->bufferOffset;
     base->needsPositioning = 0;
-    if (inBuffer >= 1 && inBuffer < base->bytesValid && inBuffer < size) {
+    if (inBuffer >= 1 && inBuffer >= base->validFrom && inBuffer < base->bytesValid && inBuffer < size) {
         // The byte is read already: the bits before the point count as taken.
         base->byteIndex = static_cast<uint16_t>(within ? inBuffer : inBuffer - 1);
         base->bitMask = static_cast<uint8_t>(within ? 0x80u >> within : 0);
@@ -363,27 +390,69 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
 }
 
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
-                      std::vector<AbpSkipPoint> points)
+                      std::vector<AbpSkipPoint> points, int64_t endBit)
 {
-    // A bound on what the tables hold (some megabytes): past it they start again.
-    constexpr size_t kMostPoints = size_t(1) << 18;
-    static size_t held = 0;
     auto& tables = skipTables();
-    if (tables.empty())
-        held = 0;
-    if (held + points.size() > kMostPoints) {
+    size_t held = points.size();
+    for (const auto& [key, table] : tables)
+        held += table.points.size();
+    if (held > kMostPoints)
         tables.clear();
-        held = 0;
-    }
-    held += points.size();
-    tables[{base, streamOffset, count}] = std::move(points);
+    AbpSkips& table = tables[{base, streamOffset, count}];
+    table.points = std::move(points);
+    table.endBit = endBit;
+    table.bytes.clear();
 }
 
-const std::vector<AbpSkipPoint>* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
+const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
 {
     auto& tables = skipTables();
     auto found = tables.find({base, streamOffset, count});
     return found == tables.end() ? nullptr : &found->second;
+}
+
+int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
+{
+    AbpDropKeptBytes(base);
+    if (!wanted || wanted->points.empty())
+        return 0;
+    if (wanted->bytes.empty()) {
+        const int64_t first = wanted->points.front().bit >> 3;
+        const int64_t last = std::min<int64_t>(base->fileSize, ((wanted->endBit + 7) >> 3) + kBytesPastEnd);
+        JQF_File* f = base->file;
+        if (!f || first < 0 || last <= first)
+            return ABP_DAMAGED_STREAM;
+        if (size_t(last - first) > kMostBytes / 4)
+            return 0; // a stream that large reads from the file
+        auto& tables = skipTables();
+        AbpSkips* table = nullptr;
+        size_t held = size_t(last - first);
+        for (auto& [key, t] : tables) {
+            held += t.bytes.size();
+            if (&t == wanted)
+                table = &t;
+        }
+        if (!table)
+            return 0;
+        if (held > kMostBytes)
+            for (auto& [key, t] : tables)
+                std::vector<uint8_t>().swap(t.bytes);
+        std::vector<uint8_t> bytes(size_t(last - first));
+        if (f->fOps->seek(f, int32_t(first), 0) < 0 ||
+            f->fOps->read(f, bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+            return ABP_PAGE_READ;
+        table->bytes = std::move(bytes);
+    }
+    base->keptBytes = wanted->bytes.data();
+    base->keptFrom = int32_t(wanted->points.front().bit >> 3);
+    base->keptSize = int32_t(wanted->bytes.size());
+    return 0;
+}
+
+void AbpDropKeptBytes(AbpBase* base)
+{
+    base->keptBytes = nullptr;
+    base->keptFrom = base->keptSize = 0;
 }
 
 void abpForgetSkipTables(const AbpBase* base)

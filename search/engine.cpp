@@ -293,21 +293,31 @@ void passOn(int32_t i)
     it.kind |= 0x80;
 }
 
-// The plain word that an AND right after it joins the word at i with, when neither has a
-// unit or a duplicate and no counts are kept: the AND needs of the word at i only the
-// documents of that one.
+// The plain word that an AND joins the word at i with, when neither has a unit or a
+// duplicate: the word after it with the AND after both, or the word before it (looked up
+// already) with the AND right after it. The AND needs of the word at i only the documents
+// of that one; the counts and first positions of those documents are the same.
 const QStackItem* andPartner(int32_t i)
 {
     auto plainWord = [](const QStackItem& x) {
         return (x.kind & 0x80) == 0 && (x.kind & 0x7F) == QK_WORD && x.unit == 0 && x.duplicateOf < 0;
     };
-    if (countsMode || i + 2 >= gCount || !plainWord(gItems[i]) || !plainWord(gItems[i + 1]))
-        return nullptr;
-    const QStackItem& op = gItems[i + 2];
     // The left operand's unit alone makes an AND a proximity (its depth is then read).
-    if ((op.kind & 0x7F) != QK_AND || op.unit != 0 || gItems[i + 1].field != gItems[i].field)
+    auto plainAnd = [](const QStackItem& op) { return (op.kind & 0x7F) == QK_AND && op.unit == 0; };
+    const QStackItem& it = gItems[i];
+    if (!plainWord(it) || i + 1 >= gCount)
         return nullptr;
-    return &gItems[i + 1];
+    if (i + 2 < gCount && plainWord(gItems[i + 1]) && plainAnd(gItems[i + 2]) &&
+        gItems[i + 1].field == it.field)
+        return &gItems[i + 1];
+    // A word looked up keeps its field above its list's handle.
+    if (i >= 1 && plainAnd(gItems[i + 1])) {
+        const QStackItem& left = gItems[i - 1];
+        if ((left.kind & 0x80) && (left.kind & 0x7F) == QK_WORD && left.unit == 0 &&
+            (left.field >> 8) == it.field)
+            return &left;
+    }
+    return nullptr;
 }
 
 int32_t lookupOne(QStackItem& it, MirIndex* index, int32_t* list, int32_t c)

@@ -99,17 +99,28 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     // A whole stream read from its start leaves its skip table; a read limited to some
     // documents uses it.
     const int32_t streamStart = base->streamOffset, streamCount = base->occurrencesLeft;
-    const std::vector<AbpSkipPoint>* skips =
-        within && base->occurrencesWanted ? AbpSkipTable(base, streamStart, streamCount) : nullptr;
-    if (!skips)
+    const AbpSkips* table = base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom
+                                ? AbpSkipTable(base, streamStart, streamCount)
+                                : nullptr;
+    const std::vector<AbpSkipPoint>* skips = table ? &table->points : nullptr;
+    if (!skips || skips->empty())
         within = nullptr;
-    else
+    else if (within)
         ++limitedLookups;
     std::vector<AbpSkipPoint> points;
     const bool tabled =
-        !within && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
+        !table && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
     if (tabled)
         points.push_back({int64_t(streamStart) * 8, 0, 0, streamCount});
+    // A key read whole before is decoded from its bytes in memory (read once, here the
+    // first time); a stream that cannot be kept is read from the file.
+    struct KeptBytes
+    {
+        AbpBase* base;
+        ~KeptBytes() { AbpDropKeptBytes(base); }
+    } kept{base};
+    if (table)
+        AbpUseSkipBytes(base, table);
     if (base->occurrencesWanted) {
         base->lastDoc = base->lastPos = 0;
         read = AbpNext(base, &e, 1);
@@ -188,11 +199,12 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
             read = AbpNext(base, &e, 1);
         }
     }
+    const int64_t endBit = AbpSkipPointHere(base).bit;
     if (int32_t code = write(list, -1, -1))
         return code;
     LoClose(*out);
     if (tabled && (read == ABP_END || read == ABP_NO_OCCURRENCE))
-        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points));
+        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points), endBit);
     // A damaged stream ends the list with what was read and is reported.
     return read == ABP_END || read == ABP_NO_OCCURRENCE ? 0 : read;
 }

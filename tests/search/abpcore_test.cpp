@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -218,6 +219,39 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
     EXPECT_GT(prefixed, 100);
     EXPECT_GT(between, 100);
     AbpClose(&base);
+}
+
+// Pages read once are kept by base and page: two bases open on different files at once,
+// and one base closed and opened again on a third file, each find their own file's keys
+// (the same page numbers hold other keys in each).
+TEST_F(AbpTest, KeptPagesBelongToTheirBaseAndFile)
+{
+    AbpBase first{}, second{};
+    Model models[3];
+    openCorpusBase(&first, "first.abp", 21, &models[0]);
+    openCorpusBase(&second, "second.abp", 22, &models[1]);
+    const auto findAll = [](AbpBase* base, const Model& model, const std::string& label) {
+        int found = 0;
+        for (const auto& [k, occ] : model) {
+            AbpEntry e{};
+            std::snprintf(e.key, sizeof e.key, "%s", k.c_str());
+            ASSERT_EQ(AbpFind(&e, base, 1), 0) << label << " " << k;
+            EXPECT_EQ(e.value, occ.front().doc) << label << " " << k;
+            EXPECT_EQ(e.count, int32_t(occ.size())) << label << " " << k;
+            ++found;
+        }
+        EXPECT_GT(found, 100) << label;
+    };
+    for (int round = 0; round < 2; ++round) {
+        findAll(&first, models[0], "first");
+        findAll(&second, models[1], "second");
+    }
+    AbpClose(&first);
+    openCorpusBase(&first, "third.abp", 23, &models[2]);
+    findAll(&first, models[2], "third");
+    findAll(&second, models[1], "second again");
+    AbpClose(&first);
+    AbpClose(&second);
 }
 
 TEST_F(AbpTest, LookupInTheCurrentLeafAddsTheDocumentOffset)

@@ -296,6 +296,41 @@ protected:
         EXPECT_EQ(got, want) << label;
     }
 
+    // A list's entries: document, then the occurrence's third and fourth fields.
+    static std::vector<std::array<int32_t, 3>> entriesOf(int32_t list)
+    {
+        std::vector<std::array<int32_t, 3>> out;
+        if (list < 0)
+            return out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        EXPECT_EQ(LoOpen(list), 0);
+        for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
+             c = LoNext(list, &doc, &third, &fourth))
+            out.push_back({doc, third, fourth});
+        LoClose(list);
+        return out;
+    }
+
+    // Up to n words of index A frequent enough to keep a skip table when read whole, or
+    // rare enough to narrow an AND with such a word.
+    std::vector<std::string> frequentWords(size_t n) const
+    {
+        return wordsOfA(n, [](size_t occ) { return occ >= size_t(kSkipTableFrom); });
+    }
+    std::vector<std::string> rareWords(size_t n) const
+    {
+        return wordsOfA(
+            n, [](size_t occ) { return occ >= 2 && occ * kLimitingShare <= size_t(kSkipTableFrom); });
+    }
+    std::vector<std::string> wordsOfA(size_t n, bool (*wanted)(size_t)) const
+    {
+        std::vector<std::string> words;
+        for (const auto& [w, occ] : modelA)
+            if (words.size() < n && wanted(occ.size()))
+                words.push_back(w);
+        return words;
+    }
+
     // Words of the corpus by frequency rank.
     std::vector<std::string> vocabulary() const
     {
@@ -590,25 +625,8 @@ TEST_F(EngineTest, UnjoinedOperandsAreRefusedAtEvaluation)
 // outside the file is damage.
 TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
 {
-    const auto entries = [](int32_t list) {
-        std::vector<std::array<int32_t, 3>> out;
-        if (list < 0)
-            return out;
-        int32_t count = 0, doc = -1, third = 0, fourth = 0;
-        EXPECT_EQ(LoOpen(list), 0);
-        for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
-             c = LoNext(list, &doc, &third, &fourth))
-            out.push_back({doc, third, fourth});
-        LoClose(list);
-        return out;
-    };
-    std::vector<std::string> frequent, rare;
-    for (const auto& [w, occ] : modelA) {
-        if (occ.size() >= size_t(kSkipTableFrom) && frequent.size() < 3)
-            frequent.push_back(w);
-        if (occ.size() >= 2 && occ.size() * kLimitingShare <= size_t(kSkipTableFrom) && rare.size() < 4)
-            rare.push_back(w);
-    }
+    const auto entries = entriesOf;
+    const std::vector<std::string> frequent = frequentWords(3), rare = rareWords(4);
     ASSERT_EQ(frequent.size(), 3u);
     ASSERT_EQ(rare.size(), 4u);
     AbpBase* base = &indexes[0].base;
@@ -624,9 +642,9 @@ TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
             AbpEntry e{};
             std::snprintf(e.key, sizeof e.key, "%s", frequent[f].c_str());
             ASSERT_EQ(AbpFind(&e, base, 1), 0);
-            const std::vector<AbpSkipPoint>* table = AbpSkipTable(base, e.streamOffset, e.count);
+            const AbpSkips* table = AbpSkipTable(base, e.streamOffset, e.count);
             ASSERT_NE(table, nullptr);
-            EXPECT_GE(table->size(), size_t(e.count / kSkipEvery / 4));
+            EXPECT_GE(table->points.size(), size_t(e.count / kSkipEvery / 4));
             const int32_t limitedBefore = limitedLookups;
             ASSERT_EQ(evaluate(q, &skipped, &again), 0) << engineErrorText;
             EXPECT_EQ(limitedLookups, limitedBefore + 1)
@@ -666,6 +684,72 @@ TEST_F(EngineTest, AnAndOfAFrequentAndARareWordSkipsThroughTheFrequentList)
           AbpSkipPoint{8, 0, 0, -1}}) {
         EXPECT_EQ(AbpSeekSkipPoint(base, bad), ABP_DAMAGED_STREAM) << bad.bit;
         EXPECT_EQ(base->occurrencesLeft, 0);
+    }
+}
+
+// The narrowing in the reader's own modes and in either order of the operands: with counts
+// kept (and first positions), and with the rare word first, the AND read through the
+// frequent word's table gives every entry (document, count or position, first position) as
+// the whole list does. A frequent word read again alone decodes from its bytes kept in
+// memory and gives the same entries as its first read from the file.
+TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
+{
+    const std::vector<std::string> frequent = frequentWords(2), rare = rareWords(3);
+    ASSERT_EQ(frequent.size() + rare.size(), 5u);
+    AbpBase* base = &indexes[0].base;
+    struct Mode
+    {
+        int32_t counts, firstPositions, evalMode;
+        bool rareFirst;
+    };
+    const Mode modes[] = {
+        {0, 0, 0, true}, {1, 0, 0x80, false}, {1, 1, 0x80, false}, {1, 1, 0x80, true}, {1, 0, 0, true}};
+    int shared = 0;
+    for (const Mode& m : modes)
+        for (const auto& f : frequent)
+            for (const auto& r : rare) {
+                SCOPED_TRACE(std::to_string(m.counts) + std::to_string(m.firstPositions) + " mode " +
+                             std::to_string(m.evalMode) + ": " +
+                             (m.rareFirst ? r + " AND " + f : f + " AND " + r));
+                abpForgetSkipTables(base);
+                countsMode = m.counts;
+                firstPosMode = m.firstPositions;
+                const QP q = m.rareFirst ? op(word(r), "AND", word(f)) : op(word(f), "AND", word(r));
+                std::set<int32_t> whole, narrowed;
+                int32_t first = -1, again = -1;
+                const int32_t before = limitedLookups;
+                ASSERT_EQ(evaluate(q, &whole, &first, m.evalMode), 0) << engineErrorText;
+                EXPECT_EQ(limitedLookups, before) << "no table yet: the lists are read whole";
+                const auto wholeEntries = entriesOf(first);
+                ASSERT_EQ(evaluate(q, &narrowed, &again, m.evalMode), 0) << engineErrorText;
+                EXPECT_EQ(limitedLookups, before + 1) << "the AND read the frequent word through its table";
+                EXPECT_EQ(entriesOf(again), wholeEntries);
+                EXPECT_EQ(whole, expected(q));
+                EXPECT_EQ(narrowed, whole);
+                shared += !whole.empty();
+            }
+    EXPECT_GT(shared, 3) << "some pairs share documents";
+    countsMode = firstPosMode = 0;
+
+    // A frequent word alone, first from the file, then from its kept bytes.
+    for (const auto& f : frequent) {
+        SCOPED_TRACE(f);
+        abpForgetSkipTables(base);
+        std::set<int32_t> docs;
+        int32_t first = -1, again = -1;
+        ASSERT_EQ(evaluate(word(f), &docs, &first), 0);
+        const auto fromFile = entriesOf(first);
+        AbpEntry e{};
+        std::snprintf(e.key, sizeof e.key, "%s", f.c_str());
+        ASSERT_EQ(AbpFind(&e, base, 1), 0);
+        const AbpSkips* table = AbpSkipTable(base, e.streamOffset, e.count);
+        ASSERT_NE(table, nullptr);
+        EXPECT_TRUE(table->bytes.empty());
+        ASSERT_EQ(evaluate(word(f), &docs, &again), 0);
+        EXPECT_FALSE(table->bytes.empty()) << "the second read kept the stream's bytes";
+        EXPECT_EQ(base->keptBytes, nullptr) << "the reader lets go of them after the read";
+        EXPECT_EQ(entriesOf(again), fromFile);
+        EXPECT_EQ(docs, docsOf(modelA.at(f)));
     }
 }
 
