@@ -1025,3 +1025,20 @@ country_search() {
   changed 256 140 986 690 2000 before_country
   settle
 }
+
+# --- the media window's frame toggle ---------------------------------------------------------
+# The lighthouse of "Les phares de Bretagne" opens at night in the media window; its frame
+# toggle shows it by day, then by night again. The day sky fills its area: no start button of
+# the player lies over it.
+lighthouse_frames() {
+  [ -n "$failed" ] && return 1
+  search phares
+  click_colour 256 140 986 690 0000FF
+  media_window
+  movie_holds 218 230 597 515 0F1432 60000
+  click 780 623
+  movie_holds 218 230 597 515 96C8FA 85000
+  click 780 623
+  movie_holds 218 230 597 515 0F1432 60000
+  media_close
+}
