@@ -1042,3 +1042,8 @@ lighthouse_frames() {
   movie_holds 218 230 597 515 0F1432 60000
   media_close
 }
+# room_fills: the room's movie fills its area's width: its title band reaches the area's
+# right side (the movie's page fits it to the pane once the pane has its place).
+room_fills() {
+  movie_holds 850 150 980 240 8C2D46 5000
+}
