@@ -1,7 +1,7 @@
 // The Flash movie writer read back by a tag reader of its own: the header's length and
 // frame count, the stage, each rectangle's bounds and closed outline at every field width,
-// frame labels in order, the button's FSCommand, the jump to a frame the host names; texts and sizes a file
-// cannot hold are refused.
+// frame labels in order, the button's FSCommand and the jump to a frame the host names
+// (run by a small action machine); texts and sizes a file cannot hold are refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>

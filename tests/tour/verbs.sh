@@ -761,7 +761,8 @@ glossary_word() {
   local limit=$((limit > 900 ? limit : 900))
   holds 256 480 986 620 783C8C 5000
   mark
-  click 620 586
+  # The band is clicked where it is drawn: the movie is fitted to the pane's size.
+  click_colour 256 480 986 620 783C8C
   changed 256 140 986 690 5000
   holds 256 140 986 690 FFFFFF 300000
 }

@@ -306,6 +306,28 @@ TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
     EXPECT_TRUE(takeCalls(view).empty());
 }
 
+// The home screen hides the whole dock frame: a room's page there is let go as when the
+// pane itself is hidden, so no movie plays on unseen, and the print source is cleared.
+TEST_F(FlashPaneTest, TheHomeScreenLetsTheRoomsPageGo)
+{
+    pushRoomState(3, 3, -1, 1, "sfla=vol");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    ASSERT_EQ(frame()->getFlashPrintSource(), view);
+    takeCalls(view);
+    pushRoomState(0, 0, -1, 0, nullptr);
+    EXPECT_FALSE(dock()->isVisible());
+    EXPECT_EQ(pane->fPagePath.length(), 0u);
+    EXPECT_EQ(
+        takeCalls(view),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
+    EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
+    EXPECT_EQ(view->isObserving(), 0);
+    // Back in the room, the page is written again.
+    pushRoomState(3, 3, -1, 1, "sfla=vol");
+    EXPECT_NE(pane->fPagePath.length(), 0u);
+    EXPECT_EQ(view->isObserving(), 1);
+}
+
 // A room's movie shown in its page by the Flash player on a real display, with the page
 // folders the reader serves: the player draws the movie's button, and the button's
 // FSCommand comes back to the view as the page's notification.
