@@ -306,26 +306,29 @@ TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
     EXPECT_TRUE(takeCalls(view).empty());
 }
 
-// The home screen hides the whole dock frame: a room's page there is let go as when the
-// pane itself is hidden, so no movie plays on unseen, and the print source is cleared.
-TEST_F(FlashPaneTest, TheHomeScreenLetsTheRoomsPageGo)
+// Leaving a room for the home screen, or hiding the whole dock frame, lets the room's page
+// go as when the pane itself is hidden: no movie plays on unseen, and the print source is
+// cleared.
+TEST_F(FlashPaneTest, LeavingTheRoomLetsItsPageGo)
 {
-    pushRoomState(3, 3, -1, 1, "sfla=vol");
-    ASSERT_NE(pane->fPagePath.length(), 0u);
-    ASSERT_EQ(frame()->getFlashPrintSource(), view);
-    takeCalls(view);
-    pushRoomState(0, 0, -1, 0, nullptr);
-    EXPECT_FALSE(dock()->isVisible());
-    EXPECT_EQ(pane->fPagePath.length(), 0u);
-    EXPECT_EQ(
-        takeCalls(view),
-        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
-    EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
-    EXPECT_EQ(view->isObserving(), 0);
-    // Back in the room, the page is written again.
-    pushRoomState(3, 3, -1, 1, "sfla=vol");
-    EXPECT_NE(pane->fPagePath.length(), 0u);
-    EXPECT_EQ(view->isObserving(), 1);
+    const std::string emptyPage = "load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text());
+    for (bool wholeDock : {false, true}) {
+        SCOPED_TRACE(wholeDock ? "the dock frame hidden" : "the home screen");
+        pushRoomState(3, 3, -1, 1, "sfla=vol");
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        ASSERT_EQ(frame()->getFlashPrintSource(), view);
+        EXPECT_EQ(view->isObserving(), 1);
+        takeCalls(view);
+        if (wholeDock)
+            dock()->setVisible(0);
+        else
+            pushRoomState(0, 0, -1, 0, nullptr);
+        EXPECT_EQ(pane->fPagePath.length(), 0u);
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{emptyPage});
+        EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
+        EXPECT_EQ(view->isObserving(), 0);
+        dock()->setVisible(1);
+    }
 }
 
 // A room's movie shown in its page by the Flash player on a real display, with the page
