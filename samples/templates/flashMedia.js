@@ -31,9 +31,6 @@
     // from a blob address, which pages of the reader's scheme may not load, and a player
     // waiting for its ticks never draws again.
     backgroundExecutionMode: "none",
-    // The reader's displays may have no graphics card: the player's GPU renderers then set up
-    // on the processor and cost seconds at each start, which its canvas renderer does not.
-    preferredRenderer: "canvas",
     logLevel: "error"
   };
 
