@@ -182,6 +182,15 @@ void DockLCRPane::refresh()
     updateDecor();
 }
 
+void DockLCRPane::setVisible(int16_t visible)
+{
+    VQPane::setVisible(visible);
+    // The home screen hides the whole frame without walking its panes: the Flash pane is
+    // told, or a room's movie would play on unseen in its page and stay its print source.
+    if (!visible && fFlashPane)
+        fFlashPane->setVisible(0);
+}
+
 void DockLCRPane::showRightDock(int16_t show)
 {
     auto* centre = fetchItem<AStaticItem>(kCentre, __LINE__);

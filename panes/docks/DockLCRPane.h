@@ -54,6 +54,7 @@ public:
     void update(AComponent* source, AChangeSet& codes) override;
 
     void refresh() override;
+    void setVisible(int16_t visible) override;
     bool isActive() override;
     void refreshDocumentDocks(int16_t view) override;
     bool getShownPage(AString& url, AString& title) override;

@@ -10,6 +10,9 @@
   var movieUrl = "";
   var scale = 100;
   var background = null;
+  var variables = "";
+  var movieWidth = 0;
+  var movieHeight = 0;
 
   window.RufflePlayer = window.RufflePlayer || {};
   window.RufflePlayer.config = {
@@ -68,19 +71,42 @@
     document.body.style.background = colour;
     holder.style.textAlign = holder.getAttribute("data-align") || "";
     movieUrl = embed.getAttribute("src") || "";
-    var width = number(embed.getAttribute("data-swfwidth"));
-    var height = number(embed.getAttribute("data-swfheight"));
+    movieWidth = number(embed.getAttribute("data-swfwidth"));
+    movieHeight = number(embed.getAttribute("data-swfheight"));
     player = window.RufflePlayer.newest().createPlayer();
-    player.style.width = width > 0 ? width + "px" : embed.getAttribute("width");
-    player.style.height = height > 0 ? height + "px" : embed.getAttribute("height");
+    player.style.width = embed.getAttribute("width");
+    player.style.height = embed.getAttribute("height");
+    fit();
+    window.addEventListener("resize", fit);
     player.onFSCommand = notify;
     embed.parentNode.replaceChild(player, embed);
     api = player.ruffle();
-    load(/^stop\(\);?$/.test(holder.getAttribute("data-stop") || ""), embed.getAttribute("data-variables") || "");
+    var startsStopped = /^stop\(\);?$/.test(holder.getAttribute("data-stop") || "");
+    var given = embed.getAttribute("data-variables") || "";
+    variables = given.charAt(0) === "?" ? given.substring(1) : given;
+    // A page given no frame (-1, or no number) starts where the movie does.
+    var frame = holder.getAttribute("data-frame") || "";
+    load(startsStopped, /^[0-9]+$/.test(frame) ? parseInt(frame, 10) : -1);
   }
 
-  function load(stopped, variables) {
-    var parameters = variables.charAt(0) === "?" ? variables.substring(1) : variables;
+  // The player offers no seek: the movie is read again with the frame in its variables,
+  // and its first frame's actions go there.
+  // A movie written at a size keeps its proportions and fills the page: the page was
+  // written before its pane took its place, and the pane may change size later.
+  function fit() {
+    if (!player || movieWidth <= 0 || movieHeight <= 0)
+      return;
+    var width = document.documentElement.clientWidth || window.innerWidth;
+    var height = document.documentElement.clientHeight || window.innerHeight;
+    var ratio = width > 0 && height > 0 ? Math.min(width / movieWidth, height / movieHeight) : 1;
+    player.style.width = Math.floor(movieWidth * ratio) + "px";
+    player.style.height = Math.floor(movieHeight * ratio) + "px";
+  }
+
+  function load(stopped, frame) {
+    var parameters = variables;
+    if (frame >= 0)
+      parameters += (parameters ? "&" : "") + "gotoframe=" + frame;
     var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: background });
     if (stopped && loading && loading.then)
       loading.then(stillOnceDrawn);
@@ -102,14 +128,18 @@
   window.play = function () { if (api) api.resume(); };
   // The player's interface stills a movie with suspend (it has no pause).
   window.stopPlay = function () { if (api) api.suspend(); };
-  window.stopAndRewind = function () { if (api) load(true, ""); };
+  window.stopAndRewind = function () { if (api) load(true, -1); };
   window.zoom = function (percent) {
     scale = percent > 0 ? percent : 100;
     if (player)
       player.style.transform = "scale(" + scale / 100 + ")";
   };
-  // The player offers no seek: a movie that needs one takes its frame from its variables.
-  window.gotoframe = function () {};
+  // The movie's own actions stop it on the frame: stilling the player as well would cover
+  // the frame with the player's start button.
+  window.gotoframe = function (frame) {
+    if (api && typeof frame === "number" && frame >= 0)
+      load(false, Math.floor(frame));
+  };
 
   document.addEventListener("DOMContentLoaded", start);
 })();

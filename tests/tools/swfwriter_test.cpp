@@ -1,10 +1,11 @@
 // The Flash movie writer read back by a tag reader of its own: the header's length and
 // frame count, the stage, each rectangle's bounds and closed outline at every field width,
-// frame labels in order, and the button's FSCommand; texts and sizes a file cannot hold
-// are refused.
+// frame labels in order, the button's FSCommand and the jump to a frame the host names
+// (run by a small action machine); texts and sizes a file cannot hold are refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -206,6 +207,156 @@ TEST(SwfWriter, FramesLabelsAndTheButtonsFsCommandReadBack)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(m.frames, 2);
     EXPECT_EQ(url, "FSCommand:ouvrir|vqjq:doc?1");
+}
+
+// The frame actions of a DoAction tag run by a stack machine that knows the actions the
+// writer uses, as a player runs them: the frame a go-to asks for (from 1), whether it
+// stops there, and whether the actions ended in a stop.
+struct ActionRun
+{
+    int32_t gotoFrame = 0; // 0: no go-to
+    bool gotoStops = false;
+    bool stopped = false;
+};
+
+ActionRun runActions(const Bytes& body, const std::map<std::string, std::string>& variables)
+{
+    struct Value
+    {
+        bool defined = false;
+        bool isNumber = false;
+        double number = 0;
+        std::string text;
+    };
+    std::vector<Value> stack;
+    auto pop = [&stack]() {
+        EXPECT_FALSE(stack.empty()) << "popped an empty stack";
+        if (stack.empty())
+            return Value{};
+        Value v = stack.back();
+        stack.pop_back();
+        return v;
+    };
+    ActionRun run;
+    size_t at = 0;
+    for (int steps = 0; steps < 1000; ++steps) {
+        const uint8_t code = body.at(at++);
+        if (code == 0)
+            return run;
+        uint16_t length = 0;
+        if (code >= 0x80) {
+            length = static_cast<uint16_t>(body.at(at) | body.at(at + 1) << 8);
+            at += 2;
+        }
+        const size_t next = at + length;
+        EXPECT_LE(next, body.size());
+        switch (code) {
+        case 0x07:
+            run.stopped = true;
+            break;
+        case 0x96:
+            while (at < next) {
+                const uint8_t type = body.at(at++);
+                Value v{true, false, 0, ""};
+                if (type == 0) {
+                    v.text = reinterpret_cast<const char*>(body.data() + at);
+                    at += v.text.size() + 1;
+                } else if (type == 7) {
+                    v.isNumber = true;
+                    v.number =
+                        static_cast<int32_t>(body.at(at) | body.at(at + 1) << 8 | body.at(at + 2) << 16 |
+                                             static_cast<uint32_t>(body.at(at + 3)) << 24);
+                    at += 4;
+                } else {
+                    ADD_FAILURE() << "a push of type " << int(type);
+                    return run;
+                }
+                stack.push_back(v);
+            }
+            break;
+        case 0x1C: {
+            const auto found = variables.find(pop().text);
+            stack.push_back(found == variables.end() ? Value{} : Value{true, false, 0, found->second});
+            break;
+        }
+        case 0x44: {
+            const Value v = pop();
+            stack.push_back({true, false, 0, !v.defined ? "undefined" : v.isNumber ? "number" : "string"});
+            break;
+        }
+        case 0x13: {
+            const Value b = pop(), a = pop();
+            stack.push_back({true, true, a.text == b.text ? 1.0 : 0.0, ""});
+            break;
+        }
+        case 0x4A: {
+            const Value v = pop();
+            stack.push_back({true, true, v.isNumber ? v.number : std::stod(v.text), ""});
+            break;
+        }
+        case 0x47: {
+            const Value b = pop(), a = pop();
+            EXPECT_TRUE(a.isNumber && b.isNumber);
+            stack.push_back({true, true, a.number + b.number, ""});
+            break;
+        }
+        case 0x9D: {
+            const int16_t offset = static_cast<int16_t>(body.at(at) | body.at(at + 1) << 8);
+            if (pop().number != 0)
+                at = next + offset;
+            else
+                at = next;
+            continue;
+        }
+        case 0x9F:
+            run.gotoFrame = static_cast<int32_t>(pop().number);
+            run.gotoStops = (body.at(at) & 1) == 0;
+            break;
+        default:
+            ADD_FAILURE() << "an action the machine does not know: " << int(code);
+            return run;
+        }
+        at = next;
+    }
+    ADD_FAILURE() << "the actions never end";
+    return run;
+}
+
+TEST(SwfWriter, TheFrameItsHostNamesIsWhereTheMovieStops)
+{
+    swfwriter::Movie movie(100, 100, 12, {});
+    movie.addRectangle({0, 0, 100, 100}, {255, 255, 255}, 1);
+    movie.stopHere();
+    movie.goToFrameNamedBy("gotoframe");
+    movie.showFrame();
+    movie.addRectangle({0, 0, 100, 100}, {0, 0, 0}, 2);
+    movie.stopHere();
+    const Movie m = read(movie.finish());
+    EXPECT_EQ(m.frames, 2);
+    // Both frame 1's action tags, in order, before its first shown frame.
+    std::vector<const Bytes*> first;
+    for (const Tag& t : m.tags) {
+        if (t.code == 1)
+            break;
+        if (t.code == 12)
+            first.push_back(&t.body);
+    }
+    ASSERT_EQ(first.size(), 2u);
+    struct Case
+    {
+        std::map<std::string, std::string> variables;
+        int32_t gotoFrame;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{{"gotoframe", "1"}}, 2}, Case{{{"gotoframe", "0"}}, 1},
+                          Case{{{"autre", "1"}}, 0}, Case{{{"gotoframe", "12"}}, 13}}) {
+        const ActionRun stop = runActions(*first[0], c.variables);
+        EXPECT_TRUE(stop.stopped);
+        const ActionRun jump = runActions(*first[1], c.variables);
+        EXPECT_EQ(jump.gotoFrame, c.gotoFrame) << c.variables.size();
+        if (c.gotoFrame != 0)
+            EXPECT_TRUE(jump.gotoStops);
+    }
+    EXPECT_THROW(movie.goToFrameNamedBy(""), std::invalid_argument);
 }
 
 TEST(SwfWriter, RefusesWhatAFileCannotHold)

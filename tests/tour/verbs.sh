@@ -761,7 +761,8 @@ glossary_word() {
   local limit=$((limit > 900 ? limit : 900))
   holds 256 480 986 620 783C8C 5000
   mark
-  click 620 586
+  # The band is clicked where it is drawn: the movie is fitted to the pane's size.
+  click_colour 256 480 986 620 783C8C
   changed 256 140 986 690 5000
   holds 256 140 986 690 FFFFFF 300000
 }
@@ -1058,4 +1059,26 @@ refused_entry() {
   [ -n "$failed" ] && return 1
   key Escape
   poll popup_gone "$1" "$2" || fail "Escape left the pop-up open"
+}
+
+# --- the media window's frame toggle ---------------------------------------------------------
+# The lighthouse of "Les phares de Bretagne" opens at night in the media window; its frame
+# toggle shows it by day, then by night again. The day sky fills its area: no start button of
+# the player lies over it.
+lighthouse_frames() {
+  [ -n "$failed" ] && return 1
+  search phares
+  click_colour 256 140 986 690 0000FF
+  media_window
+  movie_holds 218 230 597 515 0F1432 60000
+  click 780 623
+  movie_holds 218 230 597 515 96C8FA 85000
+  click 780 623
+  movie_holds 218 230 597 515 0F1432 60000
+  media_close
+}
+# room_fills: the room's movie fills its area's width: its title band reaches the area's
+# right side (the movie's page fits it to the pane once the pane has its place).
+room_fills() {
+  movie_holds 850 150 980 240 8C2D46 5000
 }

@@ -70,8 +70,11 @@ std::string mapMovie(const AtlasMap& map)
     for (int32_t f = 0; f < map.frames; ++f) {
         movie.addRectangle(swfwriter::Box{0, f * map.height / map.frames, map.width, map.height / map.frames},
                            swfwriter::Rgb{uint8_t(90 + 40 * f), 150, 90}, uint16_t(f + 1));
-        if (f == 0)
+        // The map's page names the frame of a place in this variable.
+        if (f == 0) {
             movie.stopHere();
+            movie.goToFrameNamedBy("gotoframe");
+        }
         movie.showFrame();
     }
     return bytesOf(movie.finish());

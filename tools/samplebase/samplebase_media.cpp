@@ -35,6 +35,8 @@ std::string dayAndNightMovie()
     movie.addRectangle(swfwriter::Box{0, 180, 240, 60}, swfwriter::Rgb{40, 100, 180}, 2);
     movie.addRectangle(swfwriter::Box{105, 70, 30, 110}, swfwriter::Rgb{240, 240, 240}, 3);
     movie.stopHere();
+    // The media window's page names the frame to show in this variable.
+    movie.goToFrameNamedBy("gotoframe");
     movie.showFrame();
     // Frame 1, by night: a dark sky and the lit lantern.
     movie.addRectangle(swfwriter::Box{0, 0, 240, 180}, swfwriter::Rgb{15, 20, 50}, 4);

@@ -25,7 +25,15 @@ enum : uint16_t {
 // Action codes.
 enum : uint8_t {
     kActionStop = 0x07,
+    kActionStringEquals = 0x13,
+    kActionGetVariable = 0x1C,
+    kActionTypeOf = 0x44,
+    kActionAdd2 = 0x47,
+    kActionToNumber = 0x4A,
     kActionGetUrl = 0x83,
+    kActionPush = 0x96,
+    kActionIf = 0x9D,
+    kActionGotoFrame2 = 0x9F,
 };
 
 // Fields packed most significant bit first, padded to a byte at the end.
@@ -249,6 +257,52 @@ void Movie::labelFrame(const std::string& label)
 void Movie::stopHere()
 {
     tag(kDoAction, {kActionStop, 0});
+}
+
+namespace {
+
+void pushString(std::vector<uint8_t>& actions, const std::string& text)
+{
+    std::vector<uint8_t> value{0}; // a string
+    putText(value, text);
+    actions.push_back(kActionPush);
+    put16(actions, static_cast<uint32_t>(value.size()));
+    append(actions, value);
+}
+
+} // namespace
+
+void Movie::goToFrameNamedBy(const std::string& variable)
+{
+    if (variable.empty())
+        throw std::invalid_argument("a frame's variable has a name");
+    // The jump: the variable's value as a number, plus one since the action counts
+    // frames from 1, then a go-to that stops.
+    std::vector<uint8_t> jump;
+    pushString(jump, variable);
+    jump.push_back(kActionGetVariable);
+    jump.push_back(kActionToNumber);
+    jump.push_back(kActionPush);
+    put16(jump, 5);
+    jump.push_back(7); // a 32-bit integer
+    put32(jump, 1);
+    jump.push_back(kActionAdd2);
+    jump.push_back(kActionGotoFrame2);
+    put16(jump, 1);
+    jump.push_back(0); // stop there
+    // Skipped when the variable is not defined.
+    std::vector<uint8_t> actions;
+    pushString(actions, variable);
+    actions.push_back(kActionGetVariable);
+    actions.push_back(kActionTypeOf);
+    pushString(actions, "undefined");
+    actions.push_back(kActionStringEquals);
+    actions.push_back(kActionIf);
+    put16(actions, 2);
+    put16(actions, static_cast<uint32_t>(jump.size()));
+    append(actions, jump);
+    actions.push_back(0); // end of the actions
+    tag(kDoAction, actions);
 }
 
 void Movie::showFrame()

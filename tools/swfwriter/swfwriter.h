@@ -1,6 +1,6 @@
 // A small writer of uncompressed Flash movies: solid rectangles, frames with labels, a
-// stop action, and buttons that send an FSCommand when clicked. Enough for the sample's
-// movies and the tests that play them.
+// stop action, a jump to a frame its host names, and buttons that send an FSCommand when clicked. Enough for
+// the sample's movies and the tests that play them.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,10 @@ public:
                                 const std::string& arguments);
     void labelFrame(const std::string& label);
     void stopHere();
+    // Frame actions that send the movie to the frame its host names in the variable (a
+    // frame number from 0, as the host's own frame calls count), stopped there; a movie
+    // given no such variable stays where it is.
+    void goToFrameNamedBy(const std::string& variable);
     void showFrame();
     // The whole file; frames not yet shown are shown first.
     std::vector<uint8_t> finish();

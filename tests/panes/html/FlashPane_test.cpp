@@ -306,6 +306,31 @@ TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
     EXPECT_TRUE(takeCalls(view).empty());
 }
 
+// Leaving a room for the home screen, or hiding the whole dock frame, lets the room's page
+// go as when the pane itself is hidden: no movie plays on unseen, and the print source is
+// cleared.
+TEST_F(FlashPaneTest, LeavingTheRoomLetsItsPageGo)
+{
+    const std::string emptyPage = "load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text());
+    for (bool wholeDock : {false, true}) {
+        SCOPED_TRACE(wholeDock ? "the dock frame hidden" : "the home screen");
+        pushRoomState(3, 3, -1, 1, "sfla=vol");
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        ASSERT_EQ(frame()->getFlashPrintSource(), view);
+        EXPECT_EQ(view->isObserving(), 1);
+        takeCalls(view);
+        if (wholeDock)
+            dock()->setVisible(0);
+        else
+            pushRoomState(0, 0, -1, 0, nullptr);
+        EXPECT_EQ(pane->fPagePath.length(), 0u);
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{emptyPage});
+        EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
+        EXPECT_EQ(view->isObserving(), 0);
+        dock()->setVisible(1);
+    }
+}
+
 // A room's movie shown in its page by the Flash player on a real display, with the page
 // folders the reader serves: the player draws the movie's button, and the button's
 // FSCommand comes back to the view as the page's notification.
