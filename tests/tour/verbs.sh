@@ -1025,3 +1025,15 @@ country_search() {
   changed 256 140 986 690 2000 before_country
   settle
 }
+
+# --- a session on a used profile, and its log --------------------------------------------
+# clean_log: the log the reader wrote in its state folder since its last start holds no
+# error: no exception, no system error, no missing picture.
+clean_log() {
+  [ -n "$failed" ] && return 1
+  local log="${XDG_STATE_HOME:-$HOME/.local/state}/vastoria/vq.log" bad
+  [ -f "$log" ] || fail "the reader left no log in $log"
+  [ -n "$failed" ] && return 1
+  bad=$(grep -a -m1 -E ' Exception : |#Ansi Error|not found' "$log")
+  [ -z "$bad" ] || fail "the log holds an error: $bad"
+}
