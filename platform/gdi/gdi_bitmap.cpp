@@ -74,60 +74,8 @@ inline int mapIndex(int i, int n, int m, bool mirror)
     return mirror ? m - 1 - k : k;
 }
 
-// The source pixels (from, to) that destination pixel i of n covers on an axis of m pixels,
-// at least one.
-inline void coveredSpan(int i, int n, int m, bool mirror, int& from, int& to)
-{
-    from = static_cast<int>(int64_t(i) * m / n);
-    to = std::max(from + 1, static_cast<int>(int64_t(i + 1) * m / n));
-    if (mirror) {
-        const int f = m - to;
-        to = m - from;
-        from = f;
-    }
-}
-
-// Where a copy shrinks, the source pixels that fall into one destination pixel combined as
-// the stretch mode says: ANDed (the default), so that thin black lines and text on white
-// survive; ORed, so that white on black does; or averaged. Answers false for a mode that
-// keeps only the pixel under the centre, or a row the source lacks.
-bool shrunkPixel(const Source& src, int mode, int left, int right, int top, int bottom, uint32_t& out)
-{
-    if (mode != BLACKONWHITE && mode != WHITEONBLACK && mode != HALFTONE)
-        return false;
-    uint32_t combined = mode == BLACKONWHITE ? 0xFFFFFF : 0;
-    uint64_t sum[3] = {0, 0, 0};
-    int count = 0;
-    for (int y = std::max(top, 0); y < bottom && y < src.height; ++y) {
-        if (!src.rowPresent(y))
-            continue;
-        const uint32_t* row = src.data + ptrdiff_t(y) * src.stride;
-        for (int x = std::max(left, 0); x < right && x < src.width; ++x) {
-            const uint32_t p = row[x] & 0xFFFFFF;
-            ++count;
-            if (mode == BLACKONWHITE)
-                combined &= p;
-            else if (mode == WHITEONBLACK)
-                combined |= p;
-            else
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += (p >> (8 * c)) & 0xFF;
-        }
-    }
-    if (count == 0)
-        return false;
-    if (mode == HALFTONE) {
-        combined = 0;
-        for (int c = 0; c < 3; ++c)
-            combined |= static_cast<uint32_t>((sum[c] + count / 2) / count) << (8 * c);
-    }
-    out = combined;
-    return true;
-}
-
 // The transfer itself: every destination pixel the clip allows, its source pixel mapped
-// by size (or the pixels it shrinks, combined by the stretch mode), converted between
-// monochrome and colour, combined by the raster operation.
+// by size, converted between monochrome and colour, combined by the raster operation.
 void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD rop)
 {
     uint8_t code = static_cast<uint8_t>(rop >> 16);
@@ -183,22 +131,16 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
     }
     uint8_t* data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
-    const bool shrinks = usesSource && (sw > dw || sh > dh);
     for (const RECT& r : area.rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-            int sy = 0, top = 0, bottom = 0;
+            int sy = 0;
             const uint32_t* srow = nullptr;
             if (usesSource) {
                 sy = tr.source.top + mapIndex(y - d.top, dh, sh, tr.mirrorY);
                 if (sy < 0 || sy >= src->height || !src->rowPresent(sy))
                     continue;
                 srow = src->data + ptrdiff_t(sy) * src->stride;
-                if (shrinks) {
-                    coveredSpan(y - d.top, dh, sh, tr.mirrorY, top, bottom);
-                    top += tr.source.top;
-                    bottom += tr.source.top;
-                }
             }
             for (int x = r.left; x < r.right; ++x) {
                 uint32_t s = 0;
@@ -207,12 +149,6 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
                     if (sx < 0 || sx >= src->width)
                         continue;
                     s = srow[sx] & 0xFFFFFF;
-                    if (shrinks) {
-                        int left = 0, right = 0;
-                        coveredSpan(x - d.left, dw, sw, tr.mirrorX, left, right);
-                        shrunkPixel(*src, dc.s.stretchMode, tr.source.left + left, tr.source.left + right,
-                                    top, bottom, s);
-                    }
                     if (src->mono && !t.mono)
                         s = s ? back : fore; // set bits take the background colour
                     else if (!src->mono && t.mono)

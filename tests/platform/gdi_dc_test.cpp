@@ -310,58 +310,6 @@ TEST(GdiDc, StretchBltScalesByPixelCentres)
     EXPECT_EQ(mirrored.at(1, 1), RGB(0, 0, 255));
 }
 
-// A copy shrunk to two thirds combines the pixels it drops as the stretch mode says: the
-// default ANDs them, so every one-pixel black rule on white survives (a page shrunk to fit
-// kept only some of its table's rules); OR keeps white rules on black; HALFTONE averages;
-// COLORONCOLOR keeps the pixel under the centre, here never a rule.
-TEST(GdiDc, AShrinkingCopyCombinesTheDroppedPixelsByTheStretchMode)
-{
-    struct Case
-    {
-        int mode; // 0: the device context's default
-        COLORREF ground, rule;
-        int rulesKept; // of the 10 one-pixel rules, every third row of 30
-        COLORREF between;
-    };
-    const COLORREF grey = RGB(128, 128, 128);
-    const Case cases[] = {
-        {0, kWhite, kBlack, 10, kWhite},
-        {BLACKONWHITE, kWhite, kBlack, 10, kWhite},
-        {WHITEONBLACK, kBlack, kWhite, 10, kBlack},
-        {COLORONCOLOR, kWhite, kBlack, 0, kWhite},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        Canvas src(30, 30, c.ground);
-        for (int y = 1; y < 30; y += 3)
-            fill(src.dc(), RECT{0, y, 30, y + 1}, c.rule);
-        Canvas dst(20, 20, grey);
-        if (c.mode)
-            SetStretchBltMode(dst.dc(), c.mode);
-        ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 20, 20, src.dc(), 0, 0, 30, 30, SRCCOPY));
-        int kept = 0;
-        for (int y = 0; y < 20; ++y) {
-            const COLORREF row = dst.at(0, y);
-            for (int x = 1; x < 20; ++x)
-                ASSERT_EQ(dst.at(x, y), row) << "row " << y << " is even";
-            EXPECT_TRUE(row == c.rule || row == c.between) << y;
-            kept += row == c.rule;
-        }
-        EXPECT_EQ(kept, c.rulesKept);
-    }
-    // Averaged: two by two pixels of black and white shrink to one grey.
-    Canvas checks(4, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = (y % 2); x < 4; x += 2)
-            fill(checks.dc(), RECT{x, y, x + 1, y + 1}, kBlack);
-    Canvas half(2, 2, kBlack);
-    SetStretchBltMode(half.dc(), HALFTONE);
-    ASSERT_TRUE(StretchBlt(half.dc(), 0, 0, 2, 2, checks.dc(), 0, 0, 4, 4, SRCCOPY));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            EXPECT_EQ(half.at(x, y), RGB(128, 128, 128)) << x << "," << y;
-}
-
 TEST(GdiDc, LinesLeaveOutTheirLastPixel)
 {
     struct Case

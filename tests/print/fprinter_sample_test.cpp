@@ -444,9 +444,6 @@ struct PageInk
 {
     int width = 0, height = 0;
     std::vector<uint8_t> shown, printed;
-    // The preview's page at another zoom, when asked.
-    int zoomedWidth = 0, zoomedHeight = 0;
-    std::vector<uint8_t> zoomed;
 };
 
 // The rows (transposed: the columns) of a picture that are dark across more than half its
@@ -491,9 +488,8 @@ void expectSameLines(const PageInk& ink, size_t count)
 class SamplePreviewTest : public SampleArticlePrintTest
 {
 protected:
-    // The preview's page of that number (0-based) beside the same page of the PDF; with a
-    // zoom, the preview's page at that zoom too.
-    PageInk previewAndPrint(int16_t number, int16_t zoom = 0)
+    // The preview's page of that number (0-based) beside the same page of the PDF.
+    PageInk previewAndPrint(int16_t number)
     {
         PageInk ink;
         auto* sheet = new fwtest::TestWindow(app, 900, 900);
@@ -507,23 +503,6 @@ protected:
         app->processPending();
         sheet->update();
         const std::vector<uint32_t> shot = sheet->pixels();
-        if (zoom) {
-            preview->setZoom(zoom);
-            app->processPending();
-            sheet->update();
-            const std::vector<uint32_t> small = sheet->pixels();
-            const ARect frame = preview->fImageFrame;
-            ink.zoomedWidth = frame.right - frame.left;
-            ink.zoomedHeight = frame.bottom - frame.top;
-            EXPECT_LE(frame.right, sheet->width);
-            EXPECT_LE(frame.bottom, sheet->height);
-            for (int y = frame.top; y < frame.bottom && y < sheet->height; ++y)
-                for (int x = frame.left; x < frame.right && x < sheet->width; ++x) {
-                    const uint32_t p = small[static_cast<size_t>(y * sheet->width + x)];
-                    ink.zoomed.push_back(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128);
-                }
-            preview->setZoom(100);
-        }
         const ARect image = preview->fImageFrame;
         ink.width = std::min(image.right, sheet->width) - image.left;
         ink.height = std::min(image.bottom, sheet->height) - image.top;
@@ -570,7 +549,7 @@ TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrint
     const std::vector<std::string> sizes = printtest::sizesOf(pdf);
     const auto wide = std::find(sizes.begin(), sizes.end(), "842x595");
     ASSERT_NE(wide, sizes.end());
-    const PageInk ink = previewAndPrint(static_cast<int16_t>(wide - sizes.begin()), 64);
+    const PageInk ink = previewAndPrint(static_cast<int16_t>(wide - sizes.begin()));
     ASSERT_GT(ink.width, ink.height) << "the page lies on its side";
     // The table's rules where the PDF has them: a rule one printer dot wide scaled to nothing
     // on the preview's page, and only the rows whose rounding gave it a pixel kept theirs, so
@@ -598,10 +577,6 @@ TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrint
     ASSERT_GE(drawnColumns.size() + 1, columns.size());
     for (size_t i = 0; i + 1 < columns.size(); ++i)
         EXPECT_NEAR(drawnColumns[i], columns[i], 6) << "column rule " << i + 1;
-    // Shrunk to fit a window, the page keeps every rule.
-    ASSERT_GT(ink.zoomedWidth, 0);
-    const std::vector<int> shrunk = ruleRows(ink.zoomed, ink.zoomedWidth, ink.zoomedHeight);
-    EXPECT_EQ(shrunk.size(), rows.size());
 }
 
 // A search's hits print as plain text: on paper the text is black, and the hits' marking
