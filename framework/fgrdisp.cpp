@@ -401,6 +401,14 @@ void AGraphicContext::fillRect(const ARect& r, COLORREF color)
 {
     checkDrawing();
     ARect d = toDevice(r);
+    // A rule one printer dot wide scales to nothing on a coarser page: it keeps a pixel, as
+    // a pen of width zero does.
+    if (fCoordinatesScaled) {
+        if (r.right > r.left && d.right <= d.left)
+            d.right = d.left + 1;
+        if (r.bottom > r.top && d.bottom <= d.top)
+            d.bottom = d.top + 1;
+    }
     HGDIOBJ previous = SelectObject(fOutput, gApp->getSolidBrush(color));
     PatBlt(fOutput, d.left, d.top, d.right - d.left, d.bottom - d.top, PATCOPY);
     SelectObject(fOutput, previous);

@@ -21,9 +21,10 @@ step "tree check" bash scripts/check-tree.sh
 CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
   -DVQ_FUZZ=ON -DVQ_WERROR=ON
 step "sanitized build" cmake --build build/test -j "$jobs"
-# The reader's own optimised build as the run command makes it: its warnings differ.
-# It is also the build scripts/run-reader.sh starts, so the reader opens at once afterwards.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
+# The reader's own optimised build as the run command makes it: its warnings differ, and a
+# Release build's -O3 warns of what -O2 does not see. It is also the build
+# scripts/run-reader.sh starts, so the reader opens at once afterwards.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
 step "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

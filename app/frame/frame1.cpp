@@ -63,6 +63,10 @@ template <class T> T* Frame1::fetchItem(int16_t id, int32_t line)
     return checkAlloc(objectCast<T>(getItem(id)), kFrame1Unit, line);
 }
 
+// The frame's other units fetch its static items too: where the optimiser inlines every call
+// made here, only this instantiation gives them one to call.
+template AStaticItem* Frame1::fetchItem<AStaticItem>(int16_t, int32_t);
+
 // ---- attaching ------------------------------------------------------------------------
 
 void Frame1::attachToParent()

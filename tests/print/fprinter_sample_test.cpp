@@ -438,53 +438,44 @@ std::vector<InkLine> inkLines(const std::vector<uint8_t>& dark, int width, int h
     return lines;
 }
 
-// The preview draws the page where the printer prints it: shown at full size, the first
-// page's lines of ink (header, title, paragraphs) have the rows and the extent that the
-// PDF's first page, rendered at the same resolution, gives them. Text measured on the
-// printer and drawn with its advances unscaled ran letter by letter off the page's right
-// edge, and a line placed in the printer's units stood far below and right of its place.
-TEST_F(SampleArticlePrintTest, ThePreviewDrawsThePageWhereThePdfPrintsIt)
+// A page as the preview shows it at full size and as the PDF prints it, rendered at the same
+// resolution: the dark pixels of the printable page, row by row, in the same places.
+struct PageInk
 {
-    auto* sheet = new fwtest::TestWindow(app, 640, 900);
-    auto* preview = initObject(new APreviewView(sheet->view, 1002, AResizeRect(ARect(0, 0, 640, 900))));
-    preview->setMargins(APoint(0, 0));
-    preview->setSource(view);
-    ASSERT_EQ(preview->fCurrentPage, 0);
-    ASSERT_EQ(preview->fZoom, 100);
-    preview->show();
-    app->processPending();
-    sheet->update();
-    const std::vector<uint32_t> shot = sheet->pixels();
-    const ARect image = preview->fImageFrame;
-    const int width = image.right - image.left, height = std::min(image.bottom, sheet->height) - image.top;
-    ASSERT_GT(width, 500);
-    ASSERT_GT(height, 400);
-    std::vector<uint8_t> shown(static_cast<size_t>(width * height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = shot[static_cast<size_t>((image.top + y) * sheet->width + image.left + x)];
-            shown[static_cast<size_t>(y * width + x)] =
-                ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
-        }
-    // The preview's picture is the printable page; the PDF's the whole sheet.
-    const int dx = preview->fPageRect.left - preview->fPaperRect.left;
-    const int dy = preview->fPageRect.top - preview->fPaperRect.top;
-    deleteObject(preview);
-    delete sheet;
+    int width = 0, height = 0;
+    std::vector<uint8_t> shown, printed;
+};
 
-    print(1, true);
-    const printtest::GreyPage page = printtest::greyPageOf(pdf, 1, dir);
-    ASSERT_GT(page.width, 0);
-    std::vector<uint8_t> printed(static_cast<size_t>(width * height));
-    for (int y = 0; y < height && y + dy < page.height; ++y)
-        for (int x = 0; x < width && x + dx < page.width; ++x)
-            printed[static_cast<size_t>(y * width + x)] = page.dark(x + dx, y + dy);
+// The rows (transposed: the columns) of a picture that are dark across more than half its
+// width, a rule of adjacent rows counted once, at its first.
+std::vector<int> ruleRows(const std::vector<uint8_t>& dark, int width, int height, bool columns = false)
+{
+    std::vector<int> rules;
+    const int lines = columns ? width : height, across = columns ? height : width;
+    bool previous = false;
+    for (int i = 0; i < lines; ++i) {
+        int count = 0;
+        for (int j = 0; j < across; ++j)
+            count += dark[static_cast<size_t>(columns ? j * width + i : i * width + j)];
+        const bool rule = count > across / 2;
+        if (rule && !previous)
+            rules.push_back(i);
+        previous = rule;
+    }
+    return rules;
+}
 
-    const std::vector<InkLine> expected = inkLines(printed, width, height);
-    const std::vector<InkLine> drawn = inkLines(shown, width, height);
-    ASSERT_GE(expected.size(), 6u) << "header, title and paragraphs";
-    ASSERT_GE(drawn.size(), 6u);
-    for (size_t i = 0; i < 6; ++i) {
+// The first page's lines of ink (header, title, paragraphs) have the rows and the extent
+// that the PDF's first page gives them. Text measured on the printer and drawn with its
+// advances unscaled ran letter by letter off the page's right edge, and a line placed in
+// the printer's units stood far below and right of its place.
+void expectSameLines(const PageInk& ink, size_t count)
+{
+    const std::vector<InkLine> expected = inkLines(ink.printed, ink.width, ink.height);
+    const std::vector<InkLine> drawn = inkLines(ink.shown, ink.width, ink.height);
+    ASSERT_GE(expected.size(), count) << "header, title and paragraphs";
+    ASSERT_GE(drawn.size(), count);
+    for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
         EXPECT_NEAR(drawn[i].top, expected[i].top, 3);
         EXPECT_NEAR(drawn[i].bottom, expected[i].bottom, 3);
@@ -492,6 +483,100 @@ TEST_F(SampleArticlePrintTest, ThePreviewDrawsThePageWhereThePdfPrintsIt)
         // Screen and printer glyphs differ a little in width: a line ends near its place.
         EXPECT_NEAR(drawn[i].right, expected[i].right, 12);
     }
+}
+
+class SamplePreviewTest : public SampleArticlePrintTest
+{
+protected:
+    // The preview's page of that number (0-based) beside the same page of the PDF.
+    PageInk previewAndPrint(int16_t number)
+    {
+        PageInk ink;
+        auto* sheet = new fwtest::TestWindow(app, 900, 900);
+        auto* preview = initObject(new APreviewView(sheet->view, 1002, AResizeRect(ARect(0, 0, 900, 900))));
+        preview->setMargins(APoint(0, 0));
+        preview->setSource(view);
+        preview->showPage(number, 0);
+        EXPECT_EQ(preview->fCurrentPage, number);
+        EXPECT_EQ(preview->fZoom, 100);
+        preview->show();
+        app->processPending();
+        sheet->update();
+        const std::vector<uint32_t> shot = sheet->pixels();
+        const ARect image = preview->fImageFrame;
+        ink.width = std::min(image.right, sheet->width) - image.left;
+        ink.height = std::min(image.bottom, sheet->height) - image.top;
+        // The preview's picture is the printable page; the PDF's the whole sheet.
+        const int dx = preview->fPageRect.left - preview->fPaperRect.left;
+        const int dy = preview->fPageRect.top - preview->fPaperRect.top;
+        deleteObject(preview);
+        if (ink.width <= 0 || ink.height <= 0) {
+            delete sheet;
+            ADD_FAILURE() << "the preview shows no page";
+            return {};
+        }
+        ink.shown.resize(static_cast<size_t>(ink.width * ink.height));
+        for (int y = 0; y < ink.height; ++y)
+            for (int x = 0; x < ink.width; ++x) {
+                const uint32_t p = shot[static_cast<size_t>((image.top + y) * sheet->width + image.left + x)];
+                ink.shown[static_cast<size_t>(y * ink.width + x)] =
+                    ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
+            }
+        delete sheet;
+
+        print(1, true);
+        const printtest::GreyPage page = printtest::greyPageOf(pdf, number + 1, dir);
+        EXPECT_GT(page.width, 0);
+        ink.printed.resize(ink.shown.size());
+        for (int y = 0; y < ink.height && y + dy < page.height; ++y)
+            for (int x = 0; x < ink.width && x + dx < page.width; ++x)
+                ink.printed[static_cast<size_t>(y * ink.width + x)] = page.dark(x + dx, y + dy);
+        return ink;
+    }
+};
+
+TEST_F(SamplePreviewTest, ThePreviewDrawsTheFirstPageWhereThePdfPrintsIt)
+{
+    const PageInk ink = previewAndPrint(0);
+    ASSERT_GT(ink.width, 500);
+    ASSERT_GT(ink.height, 400);
+    expectSameLines(ink, 6);
+}
+
+TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrintsIt)
+{
+    print(1, true);
+    const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+    const auto wide = std::find(sizes.begin(), sizes.end(), "842x595");
+    ASSERT_NE(wide, sizes.end());
+    const PageInk ink = previewAndPrint(static_cast<int16_t>(wide - sizes.begin()));
+    ASSERT_GT(ink.width, ink.height) << "the page lies on its side";
+    // The table's rules where the PDF has them: a rule one printer dot wide scaled to nothing
+    // on the preview's page, and only the rows whose rounding gave it a pixel kept theirs, so
+    // that rows ran into each other.
+    const std::vector<int> rows = ruleRows(ink.printed, ink.width, ink.height);
+    ASSERT_GE(rows.size(), 10u) << "a rule over each of the table's rows";
+    const std::vector<int> drawnRows = ruleRows(ink.shown, ink.width, ink.height);
+    ASSERT_EQ(drawnRows.size(), rows.size());
+    // The preview's rows come out up to a point shorter than the printed ones: they may gain
+    // a few pixels on the page.
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_NEAR(drawnRows[i], rows[i], 6) << "rule " << i + 1;
+    // Its columns' rules, within the table.
+    const auto band = [&](const std::vector<uint8_t>& dark) {
+        std::vector<uint8_t> out;
+        for (int y = rows.front(); y <= rows.back(); ++y)
+            out.insert(out.end(), dark.begin() + y * ink.width, dark.begin() + (y + 1) * ink.width);
+        return out;
+    };
+    const int tall = rows.back() - rows.front() + 1;
+    const std::vector<int> columns = ruleRows(band(ink.printed), ink.width, tall, true);
+    ASSERT_GE(columns.size(), 9u) << "the table's eight columns";
+    const std::vector<int> drawnColumns = ruleRows(band(ink.shown), ink.width, tall, true);
+    // The rule at the page's right edge may fall just past it.
+    ASSERT_GE(drawnColumns.size() + 1, columns.size());
+    for (size_t i = 0; i + 1 < columns.size(); ++i)
+        EXPECT_NEAR(drawnColumns[i], columns[i], 6) << "column rule " << i + 1;
 }
 
 // A search's hits print as plain text: on paper the text is black, and the hits' marking

@@ -1082,3 +1082,15 @@ lighthouse_frames() {
 room_fills() {
   movie_holds 850 150 980 240 8C2D46 5000
 }
+
+# --- a session on a used profile, and its log --------------------------------------------
+# clean_log: the log the reader wrote in its state folder since its last start holds no
+# error: no exception, no system error, no missing picture.
+clean_log() {
+  [ -n "$failed" ] && return 1
+  local log="${XDG_STATE_HOME:-$HOME/.local/state}/vastoria/vq.log" bad
+  [ -f "$log" ] || fail "the reader left no log in $log"
+  [ -n "$failed" ] && return 1
+  bad=$(grep -a -m1 -E ' Exception : |#Ansi Error|not found' "$log")
+  [ -z "$bad" ] || fail "the log holds an error: $bad"
+}
