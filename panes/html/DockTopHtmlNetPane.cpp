@@ -240,9 +240,7 @@ void DockTopHtmlNetPane::updateAddress()
 
 void DockTopHtmlNetPane::showTitle(const char* title)
 {
-    // A title that comes while the pane is hidden belongs to no address the pane shows.
-    if (!isShown())
-        return;
+    // Taken even while hidden: the band shows it when the page comes back.
     fTitle = title ? title : "";
     // The title is shown as plain text: a page cannot put display codes in the strip.
     fTitleText->setModelFromText(TheApp::escapeChars(fTitle.text(), "/\\").text(), nullptr);

@@ -808,8 +808,21 @@ account_page() {
   local page=${1:-Mon compte}
   titled "$page" || return 1
   window_text || return 1
+  poll escape_closes "$page" || fail "the window titled '$page' stayed"
+}
+# escape_closes REGEX: Escape, pressed in the window of that title (found again: the window
+# the text check saw may be a pop-up closing), closed it. The reader may take the key only
+# once its window has the focus, which a loaded machine gives late: pressed again while the
+# window stays.
+escape_closes() {
+  window_titled "$1" || return 0
   xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
-  no_window "$page"
+  poll_briefly no_window_titled "$1"
+}
+# poll_briefly COMMAND [ARG...]: poll for about a second, inside a longer poll.
+poll_briefly() {
+  local limit=10
+  poll "$@"
 }
 # subscription_asked: the local service was asked for the account's subscription.
 subscription_asked() {
@@ -830,6 +843,14 @@ updates_answer() {
   poll service_answered '/synchro' || fail "the local service was never asked for the update check"
   poll selected_line 36 220 600 'Votre édition est à jour' ||
     fail "the update page's answer never showed where the page draws it (selected '${seen:0:60}')"
+}
+# page_title_band: the strip above the web page shows the page's title, dark on its band
+# (right of the left dock, left of the strip's buttons, above the address box).
+page_title_band() {
+  [ -n "$failed" ] && return 1
+  poll dark_at_least 258 82 820 101 20 || fail "the title band above the page stayed blank ($seen dark pixels)"
+  cp "$out/now.ppm" "$out/title.ppm" 2>/dev/null
+  return 0
 }
 
 # --- the print preview's and the quit's verbs ---------------------------------------------

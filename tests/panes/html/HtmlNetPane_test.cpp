@@ -215,13 +215,56 @@ TEST_F(HtmlNetPaneTest, PagesAreRecordedOncePerPageReached)
     sendTitle("D, suite");
     EXPECT_EQ(frame()->getAppState(), reached);
 
-    // Hidden, the strip takes neither addresses nor titles.
-    pushRoomState(1, 0, -1, 1, nullptr);
+    // Hidden, the strip takes no address but still takes the title; the page it names is
+    // already recorded, so no state comes of it.
+    AppState* room = pushRoomState(1, 0, -1, 1, nullptr);
     ASSERT_FALSE(top->isShown());
     sendUrl("http://www.vastoria.example/e.htm", 0);
     sendTitle("E");
     EXPECT_EQ(std::string(top->getUrl().text()), "http://www.vastoria.example/d.htm");
-    EXPECT_EQ(std::string(top->getTitle().text()), "D, suite");
+    EXPECT_EQ(std::string(top->getTitle().text()), "E");
+    EXPECT_EQ(frame()->getAppState(), room);
+}
+
+// The title band and the address box show their texts on the screen, dark on their ground,
+// once the page has loaded: both at once, and after a title that came while hidden.
+TEST_F(HtmlNetPaneTest, TheTitleAndTheAddressAreDrawnInTheStrip)
+{
+    auto inkOf = [&](ADisplayComponent* item, const char* name) {
+        const panestest::Screen screen(home.home() + "/" + name + ".png");
+        const ARect r = item->getLocalBounds();
+        const POINT from = panestest::onScreen(item, APoint(r.left, r.top)),
+                    to = panestest::onScreen(item, APoint(r.right, r.bottom));
+        return screen.bestContrast(from, to, screen.ground(from, to));
+    };
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    ASSERT_TRUE(top->isShown());
+    // The buttons' group lies right of the title band, inside the strip: it covers nothing.
+    const ARect strip = windowFrame(top), band = windowFrame(top->fTitleView);
+    for (int16_t id : {8004, 8005, 8052, 3118, 3119}) {
+        SCOPED_TRACE(id);
+        auto* button = objectCast<ADisplayComponent>(top->getItem(id));
+        ASSERT_NE(button, nullptr);
+        const ARect r = windowFrame(button);
+        EXPECT_LT(r.left, r.right);
+        EXPECT_GE(r.left, band.right);
+        EXPECT_LE(r.right, strip.right);
+    }
+    EXPECT_LT(inkOf(top->fTitleView, "before"), 1.5) << "no title yet: the band is plain";
+    sendUrl("http://www.vastoria.example/maj.htm", 1);
+    sendTitle("Mises \xE0 jour de l'\xE9"
+              "dition");
+    EXPECT_GE(inkOf(top->fTitleView, "title"), 4.5);
+    EXPECT_GE(inkOf(top->fAddressView, "address"), 4.5);
+
+    pushRoomState(1, 0, -1, 1, nullptr);
+    ASSERT_FALSE(top->isShown());
+    sendTitle("Abonnement");
+    frame()->goBack(1);
+    drain();
+    ASSERT_TRUE(top->isShown());
+    EXPECT_EQ(std::string(top->getTitle().text()), "Abonnement");
+    EXPECT_GE(inkOf(top->fTitleView, "again"), 4.5);
 }
 
 TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
