@@ -961,15 +961,19 @@ media_search() {
 # --- the media window's video ---
 # plays L T R B [N]: the region moves by itself, as a playing video does: it changes by at
 # least N pixels (default 200) from a screen taken now, and again from the changed one.
+# The player's first start on a loaded machine is as slow as the movies' (at most 90 s);
+# once it plays, the next change comes within the step's own bound.
 plays() {
   [ -n "$failed" ] && return 1
-  local turn
+  local turn bound=$limit
+  local limit=$((limit > 900 ? limit : 900))
   for turn in 1 2; do
     grab
     cp "$out/now.ppm" "$out/playing.ppm"
     poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" playing ||
       fail "region $1,$2-$3,$4 stood still (${seen:-?} pixels differ)"
     [ -n "$failed" ] && return 1
+    limit=$bound
   done
 }
 
