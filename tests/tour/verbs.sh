@@ -180,7 +180,12 @@ menu() {
   poll popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 never showed"
   [ -n "$failed" ] && return 1
   xdotool mousemove "$(($1 + 40))" "$3" click 1
+  # GTK does not take a click on an item that comes within half a second of the press that
+  # opened its menu: the menu stays up with the item lit, and a person clicks it again.
+  local limit=30
+  poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
 }
+no_popup_at() { ! popup_at "$@"; }
 key() {
   [ -n "$failed" ] && return 1
   xdotool key --delay 80 "$@"
