@@ -62,7 +62,9 @@ start_reader() {
 
 # Quits the reader started by start_reader as a person does: Ctrl+Q, the quit question
 # (captioned with the reader's title) answered OK, the credits picture that replaces the
-# frame clicked away; waits (at most 60 s for each window, 5 minutes for the end) and answers the reader's exit status.
+# frame clicked away; waits (at most 60 s for each window, 5 minutes for the end) and answers
+# the reader's exit status. The credits stay up a quarter of a second at most: a reader that
+# ended meanwhile is not looked for further.
 quit_reader() {
   kill -0 "$pid" 2>/dev/null || return 0
   xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
@@ -78,6 +80,7 @@ quit_reader() {
   # Without a window manager the question may not hold the keyboard when it shows: Return
   # again every few seconds while it stays up.
   for i in $(seq 600); do
+    kill -0 "$pid" 2>/dev/null || break
     if [ $((i % 30)) = 1 ] && xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | grep -qx "$question"; then
       xdotool windowfocus --sync "$question" key Return 2>/dev/null
     fi
@@ -88,7 +91,6 @@ quit_reader() {
     fi
     sleep 0.1
   done
-  # Today the reader takes about a minute to end after the question.
   for _ in $(seq 3000); do
     kill -0 "$pid" 2>/dev/null || {
       wait "$pid"

@@ -32,7 +32,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   [ "$state" = pass ] || limit=100
   # Each step starts with the reader up (started again after a failed step), then plays its
   # script, a line of verbs (verbs.sh), the first verb that fails ending it.
-  ensure_reader </dev/null || fail "the reader's frame never appeared"
+  ensure_reader </dev/null || fail "the reader's frame and home screen never appeared"
   rm -f "$out/missing-verbs"
   eval "$script"
   [ -s "$out/missing-verbs" ] && fail "the tour has no verb '$(head -1 "$out/missing-verbs")' yet"
@@ -65,8 +65,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   # A failed step may leave a window open or the reader gone: the next one starts clean.
   [ -n "$failed" ] && recover
 done 3< <(tail -n +2 "$here/steps.tsv")
-# The quit itself is a step of its own (today it takes about a minute): the group ends by
-# stopping the reader.
+# The quit itself is a step of its own: the group ends by stopping the reader.
 stop_reader
 echo "tour: group $group: $(grep -c ' pass' "$results") steps passed, $(grep -c ' fail' "$results") failed," \
   "$mismatches not as the table says"

@@ -118,7 +118,10 @@ ensure_reader() {
   # The window shows before it is drawn: a sanitized reader starting beside others on a loaded
   # machine takes long to draw its tool bar (at most 2 minutes).
   local limit=1200
-  poll colour_at_least 0 40 1024 78 132D4D 20000
+  poll colour_at_least 0 40 1024 78 132D4D 20000 || return 1
+  # The reader starts on the home screen, whose page the browser engine draws last: a person
+  # waits for it before using the reader, and a step's first check would race its drawing.
+  poll colour_at_least 0 168 714 230 1F4E79 20000
 }
 # After a failed step: Escape twice and the home button, so that the next step starts on the
 # home screen with no window of the reader but its frame; when that does not do it, the
@@ -156,13 +159,13 @@ keep_area_shot() { import -window root "$out/../${1//[^a-zA-Z0-9]/-}.png" 2>/dev
 # The reader started (or already running); its frame window shown.
 start() {
   [ -n "$failed" ] && return 1
-  ensure_reader || fail "the reader's frame never appeared"
+  ensure_reader || fail "the reader's frame and home screen never appeared"
 }
 # The reader quit through Ctrl+Q and the quit question, then started again.
 restart() {
   [ -n "$failed" ] && return 1
   quit_reader || fail "the reader did not end after the quit question"
-  [ -n "$failed" ] || ensure_reader || fail "the reader's frame never appeared again"
+  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared again"
 }
 # Input. mark [NAME] saves the screen, once still, that the next checks compare with.
 mark() {
@@ -177,7 +180,12 @@ menu() {
   poll popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 never showed"
   [ -n "$failed" ] && return 1
   xdotool mousemove "$(($1 + 40))" "$3" click 1
+  # GTK does not take a click on an item that comes within half a second of the press that
+  # opened its menu: the menu stays up with the item lit, and a person clicks it again.
+  local limit=30
+  poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
 }
+no_popup_at() { ! popup_at "$@"; }
 key() {
   [ -n "$failed" ] && return 1
   xdotool key --delay 80 "$@"
@@ -980,15 +988,19 @@ media_search() {
 # --- the media window's video ---
 # plays L T R B [N]: the region moves by itself, as a playing video does: it changes by at
 # least N pixels (default 200) from a screen taken now, and again from the changed one.
+# The player's first start on a loaded machine is as slow as the movies' (at most 90 s);
+# once it plays, the next change comes within the step's own bound.
 plays() {
   [ -n "$failed" ] && return 1
-  local turn
+  local turn bound=$limit
+  local limit=$((limit > 900 ? limit : 900))
   for turn in 1 2; do
     grab
     cp "$out/now.ppm" "$out/playing.ppm"
     poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" playing ||
       fail "region $1,$2-$3,$4 stood still (${seen:-?} pixels differ)"
     [ -n "$failed" ] && return 1
+    limit=$bound
   done
 }
 

@@ -90,6 +90,28 @@ TEST_F(HtmlNetPaneTest, TheStripFollowsTheOnlinePanesView)
     EXPECT_EQ(pane->commandStatus(3010, nullptr), 1);
 }
 
+// Each button of the strip tells what it does when pointed at: none is left without a help
+// text.
+TEST_F(HtmlNetPaneTest, TheStripsButtonsHaveTheirHelpTexts)
+{
+    const struct
+    {
+        int16_t item;
+        const char* help;
+    } buttons[] = {{3119, " recharger la page Internet"},
+                   {3118, " arr\xEAter"},
+                   {8004, " page Internet pr\xE9"
+                          "c\xE9"
+                          "dente"},
+                   {8005, " page Internet suivante"},
+                   {8052, " historique"}};
+    for (const auto& button : buttons) {
+        AClusterItem* item = top->getItem(button.item);
+        ASSERT_NE(item, nullptr) << button.item;
+        EXPECT_STREQ(item->getHelp().text(), button.help) << button.item;
+    }
+}
+
 // A local page loads without asking for the connection; any other asks, and loads only
 // when online. The frame takes the local colour or the parental level's.
 TEST_F(HtmlNetPaneTest, PagesLoadAfterTheConnectionCheckInTheirFramesColour)
