@@ -682,19 +682,43 @@ TEST_F(AdvancedSearch, APeriodFindsTheArticlesDatedWithinIt)
     }
 }
 
-// A period with no article, or one the date line cannot read, finds nothing and says so; the
-// sound-alikes are not offered for a date.
+// A period with no article finds nothing and says so; one the date line cannot read says
+// that instead, in the base's own words, with or without words beside it. The sound-alikes
+// are not offered for a date.
 TEST_F(AdvancedSearch, APeriodWithoutArticlesOrUnreadableFindsNothing)
 {
-    for (const char* date : {"1788", "AVANT 0001", "17890", "1789 13", "AVANT APRES 1789", "juillet"}) {
-        SCOPED_TRACE(date);
-        fPane->fDateField->setText(AString(date));
+    ASSERT_FALSE(userString("DLG_DATE").empty()) << "the sample says why a date is refused";
+    const std::string refused = "|" + userString("DLG_DATE") + "|32";
+    const std::string nothing = "|Recherche infructueuse|0";
+    struct Case
+    {
+        const char* words;
+        const char* date;
+        std::string box;
+    } cases[] = {
+        {"", "1788", nothing},
+        {"", "AVANT 0001", nothing},
+        {"canal", "1789", nothing},
+        {"", "17x9", refused},
+        {"", "APRES", refused},
+        {"", "1789 ET", refused},
+        {"", "17890", refused},
+        {"", "1789 13", refused},
+        {"", "AVANT APRES 1789", refused},
+        {"", "juillet", refused},
+        {"canal", "17x9", refused},
+        // Words that find nothing beside a readable date: the date is not blamed.
+        {"zzzqqq", "1789", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.words << " / " << c.date);
+        fPane->fDateField->setText(AString(c.date));
         const int16_t steps = frame()->getHistoryCount();
         const size_t mark = vqtest::shownMessageBoxes().size();
-        search("");
-        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{"|Recherche infructueuse|0"});
+        search(c.words);
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{c.box});
         EXPECT_EQ(frame()->getHistoryCount(), steps);
-        EXPECT_STREQ(fPane->fDateField->getText().text(), date) << "the form keeps what was typed";
+        EXPECT_STREQ(fPane->fDateField->getText().text(), c.date) << "the form keeps what was typed";
     }
     EXPECT_TRUE(gOfferedFor.empty());
 }
