@@ -144,6 +144,8 @@ void Lexique::installActions()
     addAction(kList, this, kListCmd, nullptr);
     addAction(kClose, this, kCloseCmd, nullptr);
     addAction(kPick, this, kPickCmd, nullptr);
+    if (hasItem(kSeek))
+        addAction(kSeekCmd, this, kSeek, nullptr);
 }
 
 int16_t Lexique::commandStatus(int16_t command, AActionEvent* value)
@@ -154,6 +156,7 @@ int16_t Lexique::commandStatus(int16_t command, AActionEvent* value)
     case kCloseCmd:
     case kListCmd:
     case kPickCmd:
+    case kSeekCmd:
         return 1;
     default:
         return AWindow::commandStatus(command, value);
@@ -167,6 +170,9 @@ ACommand* Lexique::doMenuCommand(int16_t command, AActionEvent* value)
         return gPassThroughCommand;
     case kCloseCmd:
         return close();
+    case kSeekCmd:
+        seekFieldText();
+        return gNoChangeCommand;
     case kListCmd:
     case kPickCmd: {
         ARenderer* list = listRenderer();
@@ -315,6 +321,8 @@ void Lexique::loadRange(int32_t first, int32_t end)
         assertFailed(kUlexiqueUnit, 360);
     // A range that ends before it starts lists the whole base, as an empty one does.
     const ARange range{first, end >= first ? end : first};
+    fFirst = range.start;
+    fEnd = range.end;
     list->setModelFromParser(
         checkAlloc(new ADocFieldFeeder(context->fAccessor, context->fBase, range), kUlexiqueUnit, __LINE__),
         nullptr);
@@ -322,6 +330,32 @@ void Lexique::loadRange(int32_t first, int32_t end)
         list->styleSheet()->setBitmap(0, APictureSpec(context->fPictureName.text(), kPictureCells, 0));
     list->showLines(0, 0);
     list->invalidate();
+}
+
+int32_t Lexique::seekFieldText()
+{
+    ARenderer* list = listRenderer();
+    LexiqueContext* context = fClient ? fClient->getContext() : nullptr;
+    AClusterItem* field = hasItem(kSeekField) ? getItem(kSeekField) : nullptr;
+    if (!field || !list || !context || !context->fAccessor)
+        return -1;
+    const AString typed = field->getText().toUpper();
+    if (typed.length() == 0)
+        return -1;
+    ADocFieldFeeder rows(context->fAccessor, context->fBase, ARange{fFirst, fEnd});
+    const int32_t count = rows.count();
+    for (int32_t row = 0; row < count; ++row) {
+        AString line;
+        rows.rawLine(line, rows.recordOfRow(row), row, 0);
+        // The row begins with the word it shows.
+        const AString word = line.toUpper();
+        if (std::strncmp(word.text(), typed.text(), static_cast<size_t>(typed.length())) == 0) {
+            list->showLines(row, 0);
+            list->invalidate();
+            return row;
+        }
+    }
+    return -1;
 }
 
 Lexique* Lexique::open(AComponent* parent, const char* templateName, LexiqueClient* client, int16_t value)

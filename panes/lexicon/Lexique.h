@@ -57,8 +57,16 @@ class Lexique : public AWindow
 {
     VQ_DECLARE_CLASS(Lexique)
 public:
-    enum : int16_t { kField = 1054, kClose = 1055, kList = 1056, kPick = 1057, kTitle = 1058 };
-    enum : int16_t { kFieldCmd = 2054, kCloseCmd = 2055, kListCmd = 2056, kPickCmd = 2057 };
+    enum : int16_t {
+        kField = 1054,
+        kClose = 1055,
+        kList = 1056,
+        kPick = 1057,
+        kTitle = 1058,
+        kSeek = 1059,
+        kSeekField = 1060
+    };
+    enum : int16_t { kFieldCmd = 2054, kCloseCmd = 2055, kListCmd = 2056, kPickCmd = 2057, kSeekCmd = 2059 };
 
     Lexique() = default;
 
@@ -90,6 +98,11 @@ public:
     // A sub-list of documents first to end - 1 (end equal to first: every document).
     void openSubList(int32_t first, int32_t end);
     void loadRange(int32_t first, int32_t end);
+    // The first row whose word begins with the text of field 1060 (capitals and small
+    // letters alike) selected and brought to the top; -1 when none does, the selection then
+    // kept. A window whose template has item 1059 runs it as that item's action, which a
+    // type-ahead delegator over the field performs with the letters typed.
+    int32_t seekFieldText();
 
     // "X#>first:count", or ">first:count" without "#".
     static bool isCategoryRow(const char* text);
@@ -107,6 +120,8 @@ public:
     Lexique* fSubList = nullptr;      // a child: the component tree owns it
     Lexique* fOwner = nullptr;        // for a sub-list, the window that opened it
     int16_t fValue = 0;
+    int32_t fFirst = 0; // the rows' documents, as loadRange took them
+    int32_t fEnd = 0;
     // Set once the window had the activation: only a loss of it closes the window.
     int16_t fWasActive = 0;
     // Set once a word is taken: the window hands on one word only.

@@ -359,6 +359,11 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
     }
     if (found == 0) {
         fFrame1->hideMessageArea();
+        if (kind != 0 && fDateText.length() && dateUnreadable()) {
+            fFrame1->hideMessageArea();
+            showUserString("DLG_DATE");
+            return;
+        }
         if (kind != 0 && gApp)
             gApp->messageBox("Recherche infructueuse", "", kPlainBox);
         return;
@@ -443,7 +448,16 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
         int32_t total = 0;
         query->getFirstHit(&document, &total);
     }
+    fRunResult = search->fRunResult;
     return query;
+}
+
+bool DockLeftRechAVPane::dateUnreadable()
+{
+    // The date alone: a fault of the words must not be blamed on it.
+    if (!submitQuery(kSearchContext, 1, 0, "", ""))
+        return false;
+    return fRunResult != 0;
 }
 
 int16_t DockLeftRechAVPane::dateFieldOf(int16_t fieldCount)

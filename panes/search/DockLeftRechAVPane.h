@@ -135,6 +135,9 @@ public:
     // The query field the base's form keeps for a date after its two halves; 0 when it has
     // none.
     static int16_t dateFieldOf(int16_t fieldCount);
+    // Whether the engine refuses the date line alone (a word it cannot read, an operator
+    // without its year), so that the form can say so rather than "nothing found".
+    bool dateUnreadable();
     void saveFields(AVQLoSearchState* state, AVQDataManager* manager);
     // An operator button's text typed in place of the field's selection.
     void insertQueryText(int16_t command);
@@ -155,6 +158,7 @@ public:
     AString fSourceCode;
     AEditBox* fDateField = nullptr;          // the template's
     AString fDateText;                       // the date as taken by the last search
+    int32_t fRunResult = 0;                  // the engine's answer to the last run (0: ran)
     AStaticText* fThemeLabelField = nullptr; // the template's
     AString fThemeLabel;
     AString fThemeFilter;

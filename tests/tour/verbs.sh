@@ -586,11 +586,23 @@ box_text() {
   [ -n "$failed" ] && return 1
   poll other_reader_window || fail "no window of the reader but the frame shows text"
 }
-# phonetic_choice: the sound-alike chooser's first word picked and searched.
+# phonetic_choice: the sound-alike chooser's first word picked and searched. Its words are
+# waited for, as a person sees them before clicking one; a window just mapped may not hear
+# its first clicks under load, so the word and the button are clicked again while it stays
+# (three times at most).
 phonetic_choice() {
   [ -n "$failed" ] && return 1
-  click_in 'Forme approchante' 51 93
-  click_in 'Forme approchante' 181 279
+  local try X Y WIDTH HEIGHT SCREEN
+  titled 'Forme approchante' || return 1
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  shows_text $((X + 16)) $((Y + 61)) $((X + 243)) $((Y + 232)) 20
+  for try in 1 2 3; do
+    window_titled 'Forme approchante' || return 0
+    xdotool mousemove --window "$shown_window" 51 93 click 1
+    xdotool mousemove --window "$shown_window" 181 279 click 1
+    local limit=100
+    poll no_window_titled 'Forme approchante' && return 0
+  done
   no_window 'Forme approchante'
 }
 # full_text_options: after a simple search, its full-text results opened in the left dock
@@ -973,6 +985,9 @@ media_search() {
   click 198 286
   changed 0 290 245 360 100 sources
   click 80 346
+  # The choice taken (its button turns orange) is the pop-up gone: letters typed while it
+  # still holds the pointer and keys would be lost.
+  holds 190 278 208 294 C85A28 200
   settle
   click 100 200
   type_text "$1"
@@ -1126,4 +1141,14 @@ clean_log() {
   [ -n "$failed" ] && return 1
   bad=$(grep -a -m1 -E ' Exception : |#Ansi Error|not found' "$log")
   [ -z "$bad" ] || fail "the log holds an error: $bad"
+}
+
+# --- the lexicon's type-ahead ---------------------------------------------------------------
+
+# lexicon_seek LETTERS: in the open lexicon window, the strip "Chercher :" clicked and the
+# letters typed there; the list goes to the first word they begin a second after the last.
+lexicon_seek() {
+  [ -n "$failed" ] && return 1
+  click_in 'Lexique' 30 37
+  type_text "$1"
 }

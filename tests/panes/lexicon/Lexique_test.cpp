@@ -148,7 +148,7 @@ TEST_F(LexiconWindow, ListsTheBaseAndLeavesTheFieldCommandToTheWindow)
     Lexique* top = openTop();
     ASSERT_NE(top, nullptr);
     EXPECT_TRUE(top->isShown());
-    EXPECT_EQ(top->fSubTemplate, AString("Lexique"));
+    EXPECT_EQ(top->fSubTemplate, AString("LexiqueListe")) << "sub-lists without the type-ahead strip";
     EXPECT_EQ(top->fEdit, nullptr);
     const std::vector<std::string> all = rows(top);
     ASSERT_EQ(all.size(), 9u);

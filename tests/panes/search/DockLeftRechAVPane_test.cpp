@@ -28,6 +28,8 @@
 #include "framework/fitems.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
+#include "panes/lexicon/Lexique.h"
+#include "panes/lists/ulexique.h"
 #include "panes/lists/upopup_tree.h"
 #include "panes/lists/upopup_view.h"
 #include "panes/panes_support.h"
@@ -682,19 +684,43 @@ TEST_F(AdvancedSearch, APeriodFindsTheArticlesDatedWithinIt)
     }
 }
 
-// A period with no article, or one the date line cannot read, finds nothing and says so; the
-// sound-alikes are not offered for a date.
+// A period with no article finds nothing and says so; one the date line cannot read says
+// that instead, in the base's own words, with or without words beside it. The sound-alikes
+// are not offered for a date.
 TEST_F(AdvancedSearch, APeriodWithoutArticlesOrUnreadableFindsNothing)
 {
-    for (const char* date : {"1788", "AVANT 0001", "17890", "1789 13", "AVANT APRES 1789", "juillet"}) {
-        SCOPED_TRACE(date);
-        fPane->fDateField->setText(AString(date));
+    ASSERT_FALSE(userString("DLG_DATE").empty()) << "the sample says why a date is refused";
+    const std::string refused = "|" + userString("DLG_DATE") + "|32";
+    const std::string nothing = "|Recherche infructueuse|0";
+    struct Case
+    {
+        const char* words;
+        const char* date;
+        std::string box;
+    } cases[] = {
+        {"", "1788", nothing},
+        {"", "AVANT 0001", nothing},
+        {"canal", "1789", nothing},
+        {"", "17x9", refused},
+        {"", "APRES", refused},
+        {"", "1789 ET", refused},
+        {"", "17890", refused},
+        {"", "1789 13", refused},
+        {"", "AVANT APRES 1789", refused},
+        {"", "juillet", refused},
+        {"canal", "17x9", refused},
+        // Words that find nothing beside a readable date: the date is not blamed.
+        {"zzzqqq", "1789", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.words << " / " << c.date);
+        fPane->fDateField->setText(AString(c.date));
         const int16_t steps = frame()->getHistoryCount();
         const size_t mark = vqtest::shownMessageBoxes().size();
-        search("");
-        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{"|Recherche infructueuse|0"});
+        search(c.words);
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{c.box});
         EXPECT_EQ(frame()->getHistoryCount(), steps);
-        EXPECT_STREQ(fPane->fDateField->getText().text(), date) << "the form keeps what was typed";
+        EXPECT_STREQ(fPane->fDateField->getText().text(), c.date) << "the form keeps what was typed";
     }
     EXPECT_TRUE(gOfferedFor.empty());
 }
@@ -726,6 +752,61 @@ TEST_F(AdvancedSearch, TheLexiconButtonOpensTheLexiconWhoseWordTheFormSearches)
     ASSERT_NE(current()->getSearchState(), nullptr);
     EXPECT_STREQ(current()->getSearchState()->get(DockLeftRechAVPane::kKeyQuery).text(), "roman");
     EXPECT_EQ(findBelow<Lexique>(frame()), nullptr) << "the window went after the search";
+}
+
+// Letters typed over the lexicon's strip show in its field, which does not take the
+// keyboard itself; at Return or a second after the last one the list goes to the first
+// word they begin, and the field is empty again. Letters that begin no word move nothing.
+TEST_F(AdvancedSearch, LettersTypedOverTheLexiconSeekItsWord)
+{
+    leftDock()->fLeftDockMode = 0;
+    Lexique* window = nullptr;
+    try {
+        window = fPane->openLexicon();
+    } catch (const AError& e) {
+        FAIL() << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
+    }
+    drain();
+    ASSERT_NE(window, nullptr);
+    auto* delegator = findBelow<LexDelegator>(window);
+    ASSERT_NE(delegator, nullptr);
+    AClusterItem* field = window->getItem(Lexique::kSeekField);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->getItemFlags() & AClusterItem::kTakesFocus);
+    ASSERT_NE(delegator->fKeyTarget, nullptr) << "the field takes no keyboard: the strip types for it";
+    ARenderer* list = window->listRenderer();
+    ASSERT_NE(list, nullptr);
+    struct Case
+    {
+        const char* typed;
+        const char* row; // the row then selected, as a pick reads it
+    } cases[] = {
+        {"go", "gothique:architecture"},
+        {"AB", "abside"},
+        // The first in the list's order: the category comes before "arc-boutant".
+        {"arc", "Architecture"},
+        {"ro", "roman"},
+        {"vo\xFB", "vo\xFBte"},
+        {"zz", "vo\xFBte"},
+        {"Tout", "Tout le lexique"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string shown;
+        for (const char* p = c.typed; *p; ++p) {
+            AKeyEvent letter(0, static_cast<unsigned char>(*p), 1);
+            delegator->handleEvent2(letter);
+        }
+        shown = field->getText().text();
+        EXPECT_EQ(shown, c.typed) << "the field shows the letters while they are typed";
+        AKeyEvent enter(13, 0, 1);
+        delegator->handleKeyEvent(enter);
+        drain();
+        EXPECT_STREQ(list->hitText().text(), c.row);
+        EXPECT_STREQ(field->getText().text(), "");
+        EXPECT_EQ(delegator->fTimer, 0);
+    }
+    EXPECT_EQ(findBelow<Lexique>(frame()), window) << "seeking a word closes nothing";
 }
 
 } // namespace
