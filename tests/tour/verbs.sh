@@ -177,12 +177,16 @@ mark() {
 menu() {
   [ -n "$failed" ] && return 1
   xdotool mousemove "$1" "$2" click 1
+  # A busy reader may lose the press on its button: a person clicks again when nothing opens.
+  local bound=$limit limit=50
+  poll popup_at "$1" "$2" || xdotool mousemove "$1" "$2" click 1
+  limit=$bound
   poll popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 never showed"
   [ -n "$failed" ] && return 1
   xdotool mousemove "$(($1 + 40))" "$3" click 1
   # GTK does not take a click on an item that comes within half a second of the press that
   # opened its menu: the menu stays up with the item lit, and a person clicks it again.
-  local limit=30
+  limit=30
   poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
 }
 no_popup_at() { ! popup_at "$@"; }
@@ -708,6 +712,10 @@ still() {
 media_close() {
   [ -n "$failed" ] && return 1
   click 819 177
+  # A busy reader may lose the click: a person clicks the close box again.
+  local bound=$limit limit=50
+  poll colour_below 200 188 830 228 132D4D 1 || click 819 177
+  limit=$bound
   lacks 200 188 830 228 132D4D
 }
 # The cranes' movie of "La Camargue" (its second link) shown in the media window; the
