@@ -278,6 +278,17 @@ TEST_F(HtmlNetPaneTest, TheTitleAndTheAddressAreDrawnInTheStrip)
               "dition");
     EXPECT_GE(inkOf(top->fTitleView, "title"), 4.5);
     EXPECT_GE(inkOf(top->fAddressView, "address"), 4.5);
+    // Each button shows its whole picture: a picture with fewer cells than the button's style
+    // draws shows only a sliver at the button's left, the rest of it blank.
+    const panestest::Screen buttons(home.home() + "/buttons.png");
+    for (int16_t id : {8004, 8005, 8052, 3118, 3119}) {
+        SCOPED_TRACE(id);
+        auto* button = objectCast<ADisplayComponent>(top->getItem(id));
+        const POINT from = panestest::onScreen(button, APoint(9, 0)),
+                    to = panestest::onScreen(button, APoint(16, 16));
+        EXPECT_GE(buttons.bestContrast(from, to, buttons.ground(from, to)), 1.5)
+            << "even a disabled button shows its picture in grey";
+    }
 
     pushRoomState(1, 0, -1, 1, nullptr);
     ASSERT_FALSE(top->isShown());
