@@ -1085,7 +1085,6 @@ country_search() {
 
 # --- the online pop-up's refused entries ----------------------------------------------------
 
-popup_gone() { ! popup_at "$1" "$2"; }
 # The reader's visible windows taller than a tooltip.
 tall_windows() {
   local id HEIGHT X Y WIDTH SCREEN
@@ -1114,7 +1113,7 @@ refused_entry() {
     fail "$seen of the reader's windows show, $before before the pop-up: the entry opened one"
   [ -n "$failed" ] && return 1
   key Escape
-  poll popup_gone "$1" "$2" || fail "Escape left the pop-up open"
+  poll no_popup_at "$1" "$2" || fail "Escape left the pop-up open"
 }
 
 # --- the media window's frame toggle ---------------------------------------------------------
