@@ -24,8 +24,17 @@ step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build as the run command makes it: its warnings differ, and a
 # Release build's -O3 warns of what -O2 does not see. It is also the build
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
+# It runs beside the suites and the tour at the lowest priority: it takes the CPU they leave
+# while they wait on their displays and browsers, and what is left of it runs once they end
+# (docs/ci.md). Its own process group, so that a failed run stops it.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-step "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base
+optimised_log=build/release/optimised-build.log
+setsid bash -c '. scripts/cpu_time.sh
+  '"$(declare -f step)"'
+  step "optimised build" nice -n 19 cmake --build build/release -j "$1" --target vastoria sample_base' \
+  _ "$jobs" >"$optimised_log" 2>&1 &
+optimised=$!
+trap 'kill -- -"$optimised" 2>/dev/null || true' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
@@ -38,5 +47,13 @@ step "tests" ctest --output-on-failure --no-tests=error -j "$jobs" -E '^tour\.'
 # cores busy where one a core would leave half of them idle.
 step "tour" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -R '^tour\.' --repeat until-pass:2
 cd ../..
+# The optimised build's output, once it has ended; its warnings are errors.
+start=$SECONDS
+optimised_status=0
+wait "$optimised" || optimised_status=$?
+trap - EXIT
+cat "$optimised_log"
+echo "run-tests: waited $((SECONDS - start)) s for the optimised build"
+((optimised_status == 0)) || exit "$optimised_status"
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
