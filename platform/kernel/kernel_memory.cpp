@@ -24,7 +24,7 @@ uintptr_t disguise(uintptr_t v)
 
 struct Block
 {
-    uintptr_t keyBits; // disguised handle (the address, for a fixed block); 0 empty, 1 gone
+    uintptr_t keyBits; // disguised handle (the address, for a fixed block); 0 empty
     uintptr_t memBits; // disguised address of the memory; null for a discarded block
     size_t size;
     uint32_t flags; // GMEM_MOVEABLE, GMEM_DDESHARE as given
@@ -44,16 +44,18 @@ Block makeBlock(uintptr_t key, void* mem, size_t size, uint32_t flags)
 }
 
 constexpr uintptr_t kEmpty = 0;
-constexpr uintptr_t kGone = 1;
 
-// Open-addressing table keyed by a pointer-sized value.
+// Open-addressing table keyed by a pointer-sized value, probed linearly. A freed slot is
+// filled again at once by the entries after it that probed past it, so the table keeps no
+// marks of freed blocks: it stays the size of the most blocks held at once, not of all the
+// blocks ever allocated, and a lookup never walks over freed slots.
 class Table
 {
 public:
     Block* find(uintptr_t key)
     {
         uintptr_t bits = disguise(key);
-        if (!fSlots || bits <= kGone)
+        if (!fSlots || bits == kEmpty)
             return nullptr;
         for (size_t i = hash(bits) & fMask;; i = (i + 1) & fMask) {
             if (fSlots[i].keyBits == bits)
@@ -68,16 +70,29 @@ public:
         if ((fUsed + 1) * 4 >= fCapacity * 3 && !grow())
             return false;
         for (size_t i = hash(b.keyBits) & fMask;; i = (i + 1) & fMask) {
-            if (fSlots[i].keyBits == kEmpty || fSlots[i].keyBits == kGone) {
-                if (fSlots[i].keyBits == kEmpty)
-                    ++fUsed;
+            if (fSlots[i].keyBits == kEmpty) {
+                ++fUsed;
                 fSlots[i] = b;
                 return true;
             }
         }
     }
 
-    void erase(Block* b) { b->keyBits = kGone; }
+    void erase(Block* b)
+    {
+        size_t hole = static_cast<size_t>(b - fSlots);
+        for (size_t i = (hole + 1) & fMask; fSlots[i].keyBits != kEmpty; i = (i + 1) & fMask) {
+            // The entry at i moves into the hole when the hole lies on its probe path,
+            // between its home slot and i.
+            size_t home = hash(fSlots[i].keyBits) & fMask;
+            if (((i - home) & fMask) >= ((i - hole) & fMask)) {
+                fSlots[hole] = fSlots[i];
+                hole = i;
+            }
+        }
+        fSlots[hole] = Block{};
+        --fUsed;
+    }
 
 private:
     static size_t hash(uintptr_t k)
@@ -101,7 +116,7 @@ private:
         fMask = cap - 1;
         fUsed = 0;
         for (size_t i = 0; i < oldCap; ++i)
-            if (old[i].keyBits > kGone)
+            if (old[i].keyBits != kEmpty)
                 insert(old[i]);
         std::free(old);
         return true;
@@ -110,7 +125,7 @@ private:
     Block* fSlots = nullptr;
     size_t fCapacity = 0;
     size_t fMask = 0;
-    size_t fUsed = 0; // live and gone slots
+    size_t fUsed = 0;
 };
 
 pthread_mutex_t gLock = PTHREAD_MUTEX_INITIALIZER;

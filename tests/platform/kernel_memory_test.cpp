@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/bsanitize.h"
+#if VQ_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
 #include <climits>
 #include <cstring>
 #include <random>
@@ -131,6 +138,67 @@ TEST(GlobalMemoryTest, ManyBlocksStayDistinct)
         EXPECT_EQ(*p, i);
         GlobalUnlock(blocks[i]);
         EXPECT_EQ(GlobalFree(blocks[i]), nullptr);
+    }
+}
+
+namespace {
+
+// What the process holds from the C allocator now, in bytes.
+size_t heldBytes()
+{
+#if VQ_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+} // namespace
+
+// A program allocates and frees blocks all along while holding few: what the handles'
+// bookkeeping holds must follow the blocks held, not all the blocks ever allocated, and
+// every block held must still be found after its neighbours went.
+TEST(GlobalMemoryTest, BlocksAllocatedAndFreedAllAlongKeepTheBookkeepingSmall)
+{
+    struct Case
+    {
+        const char* name;
+        UINT flags;
+    };
+    for (const Case& c : {Case{"fixed", GPTR}, Case{"movable", GHND}}) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(7);
+        std::vector<HGLOBAL> held(64);
+        std::vector<int32_t> written(64);
+        const auto store = [&](size_t at, int32_t value) {
+            held[at] = GlobalAlloc(c.flags, 16);
+            auto* p = static_cast<int32_t*>(GlobalLock(held[at]));
+            ASSERT_NE(p, nullptr);
+            p[3] = written[at] = value;
+            GlobalUnlock(held[at]);
+        };
+        for (size_t at = 0; at < held.size(); ++at)
+            store(at, static_cast<int32_t>(at));
+        const size_t before = heldBytes();
+        for (int32_t i = 0; i < 300000; ++i) {
+            // A block held at random goes and a new one comes: 64 held at any time.
+            const size_t at = random() % held.size();
+            ASSERT_EQ(GlobalFree(held[at]), nullptr);
+            store(at, i);
+        }
+        const size_t after = heldBytes();
+        // 300,000 blocks recorded one by one would take megabytes.
+        EXPECT_LT(after, before + 256 * 1024) << before << " bytes before, " << after << " after";
+        for (size_t at = 0; at < held.size(); ++at) {
+            auto* p = static_cast<int32_t*>(GlobalLock(held[at]));
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p[3], written[at]);
+            EXPECT_EQ(GlobalHandle(p), held[at]);
+            GlobalUnlock(held[at]);
+            EXPECT_EQ(GlobalFree(held[at]), nullptr);
+            EXPECT_EQ(GlobalSize(held[at]), 0u);
+        }
     }
 }
 
