@@ -2,13 +2,7 @@
 #include "platform/kernel/kernel_memory.h"
 
 #include <gtest/gtest.h>
-
-#include "base/bsanitize.h"
-#if VQ_ASAN
-#include <sanitizer/allocator_interface.h>
-#else
 #include <malloc.h>
-#endif
 
 #include <climits>
 #include <cstring>
@@ -141,17 +135,18 @@ TEST(GlobalMemoryTest, ManyBlocksStayDistinct)
     }
 }
 
+// The address sanitizer's own count, where it replaces the C allocator.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
 
 // What the process holds from the C allocator now, in bytes.
 size_t heldBytes()
 {
-#if VQ_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
+    if (__sanitizer_get_current_allocated_bytes)
+        return __sanitizer_get_current_allocated_bytes();
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-#endif
 }
 
 } // namespace
