@@ -113,7 +113,20 @@ strip classif_bottom_1057.png 27 "$bold" 10 "draw:rectangle 8,5 18,11 rectangle 
 strip classif_bottom_1058.png 28 "$bold" 10 "draw:circle 12,12 12,17 line 16,16 21,21"
 strip classif_bottom_1408.png 80 "$narrow" 8 "CONTEXTE
 HISTORIQUE"
-strip classif_bottom_1120.png 78 "$narrow" 9 "DICTIONNAIRE"
+# The dictionary's face: an open book in its first 26 pixels, then the word, since the
+# online page's strip gives the button only those 26 pixels and shows the book alone.
+dictionary_face() { # <out> <ground> <ink>
+  convert -size 76x28 "xc:$2" -fill none -stroke "$3" -strokewidth 1.5 \
+    -draw "polyline 4,8 12,6 12,22 4,24 4,8 polyline 22,8 14,6 14,22 22,24 22,8 line 13,6 13,22" \
+    -stroke none -fill "$3" -font "$narrow" -pointsize 7 -gravity West -annotate +26+0 "DICTIONNAIRE" \
+    -bordercolor "rgb(19,48,77)" -border 1 "$1"
+}
+parts=()
+for i in 0 1 2 3; do
+  dictionary_face "$tmp/d$i.png" "${strip_grounds[$i]}" "${strip_inks[$i]}"
+  parts+=("$tmp/d$i.png")
+done
+convert "${parts[@]}" +append -type TrueColor "PNG24:$out/classif_bottom_1120.png"
 # The chronology's strip.
 strip classif_bottom_1407.png 80 "$narrow" 8 "MASQUER LE
 CONTEXTE"
