@@ -141,7 +141,7 @@ sign_word classif_bottom_1120.png 78 30 26 7 \
 # Search and cancel, in the sound-alike window and the advanced search (67 pixels), and as
 # the list options' apply and clear buttons and the statistics' search (16 to 18 pixels):
 # a magnifier, a cross.
-sign_word home_search.png 67 20 18 7 "circle 7,7 7,11 line 10,10 14,14" "RECHERCHER" - \
+sign_word home_search.png 67 20 18 7 "circle 6,7 6,11 line 9,10 13,14" "RECHERCHER" - \
   "rgb(200,205,210);rgb(19,45,77);rgb(60,90,130);rgb(200,215,235)" \
   "rgb(140,150,160);rgb(255,255,255);rgb(255,255,255);rgb(19,45,77)"
 sign_word home_cancel.png 67 20 18 8 "line 4,4 13,13 line 13,4 4,13" "ANNULER" - \
