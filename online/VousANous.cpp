@@ -7,6 +7,7 @@
 #include "document/grender.h"
 #include "document/gviews.h"
 #include "framework/fcommand.h"
+#include "platform/user/user.h"
 
 VQ_IMPLEMENT_CLASS(VousANousDlg, AWindow, "VousANousDlg", 0)
 
@@ -87,6 +88,14 @@ ACommand* VousANousDlg::doMenuCommand(int16_t command, AActionEvent* value)
     default:
         return AWindow::doMenuCommand(command, value);
     }
+}
+
+ACommand* VousANousDlg::handleKeyEvent(AKeyEvent& event)
+{
+    // The window has no close box and no cancel item: Escape does what its FERMER does.
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE)
+        return doMenuCommand(kCloseButton, nullptr);
+    return AWindow::handleKeyEvent(event);
 }
 
 void VousANousDlg::setDocument(int32_t docNumber)

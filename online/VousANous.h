@@ -50,6 +50,7 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     // The context: a document (its reference number taken from the document table), or a
     // web site (no document any more).

@@ -1,6 +1,7 @@
 #include "app/frame/aboutdlg.h"
 
 #include "framework/fitems.h"
+#include "platform/user/user.h"
 
 VQ_IMPLEMENT_CLASS(AboutDlg, AWindow, "AboutDlg", 0)
 
@@ -23,4 +24,12 @@ void AboutDlg::setInfoText(const AString& text)
 {
     if (AStaticText* item = infoItem(this))
         item->setText(text);
+}
+
+ACommand* AboutDlg::handleKeyEvent(AKeyEvent& event)
+{
+    // The box has OK and its close box but no cancel item: Escape closes it as they do.
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE)
+        return closeAction();
+    return AWindow::handleKeyEvent(event);
 }

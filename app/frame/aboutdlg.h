@@ -12,4 +12,6 @@ public:
 
     AString getInfoText();
     void setInfoText(const AString& text);
+
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
 };

@@ -159,6 +159,7 @@ public:
         g_signal_connect(fView, "button-release-event", G_CALLBACK(onButtonRelease), this);
         g_signal_connect(fView, "key-release-event", G_CALLBACK(onKeyRelease), this);
         g_signal_connect(fView, "motion-notify-event", G_CALLBACK(onMotion), this);
+        g_signal_connect(fView, "enter-notify-event", G_CALLBACK(onEnter), this);
         g_signal_connect(fView, "create", G_CALLBACK(onCreate), this);
         g_signal_connect(fView, "close", G_CALLBACK(onClose), this);
         g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
@@ -989,6 +990,22 @@ private:
         gboolean handled = FALSE;
         if (GTK_IS_WINDOW(top))
             g_signal_emit_by_name(top, "motion-notify-event", e, &handled);
+        return FALSE;
+    }
+    // The pointer coming onto the page is a move as well: a pointer that jumps there from a
+    // button and rests sends no motion, and the button's tooltip would stay up over the page.
+    static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* e, gpointer)
+    {
+        GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
+        motion->motion.window = e->window ? GDK_WINDOW(g_object_ref(e->window)) : nullptr;
+        motion->motion.time = e->time;
+        motion->motion.x = e->x;
+        motion->motion.y = e->y;
+        motion->motion.x_root = e->x_root;
+        motion->motion.y_root = e->y_root;
+        motion->motion.state = e->state;
+        onMotion(widget, &motion->motion, nullptr);
+        gdk_event_free(motion);
         return FALSE;
     }
     // A page opens a window: WebKit wants the new view now, but tells the window's features

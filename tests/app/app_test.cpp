@@ -607,6 +607,22 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
                                               "dia Vastoria Version 13.00");
 }
 
+// The About box has OK and a close box but no cancel item: Escape closes it as they do.
+TEST_F(TheAppTest, EscapeClosesTheAboutBox)
+{
+    ASSERT_TRUE(start());
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, TheApp::kAboutMenuItem, 0);
+    drain();
+    HWND box = FindWindowA(nullptr, "A propos de ce DVD-ROM");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(IsWindowVisible(box));
+    SetFocus(box);
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    drain();
+    HWND after = FindWindowA(nullptr, "A propos de ce DVD-ROM");
+    EXPECT_TRUE(after == nullptr || !IsWindowVisible(after));
+}
+
 TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
 {
     ASSERT_TRUE(start());

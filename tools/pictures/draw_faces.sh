@@ -113,7 +113,40 @@ strip classif_bottom_1057.png 27 "$bold" 10 "draw:rectangle 8,5 18,11 rectangle 
 strip classif_bottom_1058.png 28 "$bold" 10 "draw:circle 12,12 12,17 line 16,16 21,21"
 strip classif_bottom_1408.png 80 "$narrow" 8 "CONTEXTE
 HISTORIQUE"
-strip classif_bottom_1120.png 78 "$narrow" 9 "DICTIONNAIRE"
+# A face that starts with a sign and ends with its word: where a template gives the button
+# only the sign's width, the sign shows whole instead of a cut word.
+# sign_word <file> <width> <height> <sign width> <points> <sign> <word> <border|-> <grounds>
+# <inks>: the grounds and inks, four each, separated by ";", disabled, normal, under the
+# pointer, pressed.
+sign_word() {
+  local file=$1 w=$2 h=$3 sw=$4 pt=$5 sign=$6 word=$7 border=$8 parts=() i inner_w inner_h
+  local -a grounds inks
+  IFS=';' read -r -a grounds <<<"$9"
+  IFS=';' read -r -a inks <<<"${10}"
+  inner_w=$w inner_h=$h
+  [ "$border" = - ] || inner_w=$((w - 2)) inner_h=$((h - 2))
+  for i in 0 1 2 3; do
+    convert -size "${inner_w}x${inner_h}" "xc:${grounds[$i]}" -fill none -stroke "${inks[$i]}" \
+      -strokewidth 1.5 -draw "$sign" -stroke none -fill "${inks[$i]}" -font "$narrow" \
+      -pointsize "$pt" -gravity Center -annotate "+$((sw / 2))+0" "$word" "$tmp/w$i.png"
+    [ "$border" = - ] || convert "$tmp/w$i.png" -bordercolor "$border" -border 1 "$tmp/w$i.png"
+    parts+=("$tmp/w$i.png")
+  done
+  convert "${parts[@]}" +append -type TrueColor "PNG24:$out/$file"
+}
+# The dictionary: an open book; the online page's strip shows the book alone.
+sign_word classif_bottom_1120.png 78 30 26 7 \
+  "polyline 4,8 12,6 12,22 4,24 4,8 polyline 22,8 14,6 14,22 22,24 22,8 line 13,6 13,22" \
+  "DICTIONNAIRE" "rgb(19,48,77)" "$(IFS=';' && echo "${strip_grounds[*]}")" "$(IFS=';' && echo "${strip_inks[*]}")"
+# Search and cancel, in the sound-alike window and the advanced search (67 pixels), and as
+# the list options' apply and clear buttons and the statistics' search (16 to 18 pixels):
+# a magnifier, a cross.
+sign_word home_search.png 67 20 18 7 "circle 6,7 6,11 line 9,10 13,14" "RECHERCHER" - \
+  "rgb(200,205,210);rgb(19,45,77);rgb(60,90,130);rgb(200,215,235)" \
+  "rgb(140,150,160);rgb(255,255,255);rgb(255,255,255);rgb(19,45,77)"
+sign_word home_cancel.png 67 20 18 8 "line 4,4 13,13 line 13,4 4,13" "ANNULER" - \
+  "rgb(204,204,221);rgb(17,34,68);rgb(51,85,136);rgb(204,221,238)" \
+  "rgb(140,140,160);rgb(255,255,255);rgb(255,255,255);rgb(17,34,68)"
 # The chronology's strip.
 strip classif_bottom_1407.png 80 "$narrow" 8 "MASQUER LE
 CONTEXTE"

@@ -173,6 +173,23 @@ TEST_F(Feedback, TheWelcomePageOffersTheKindsThatFitWhatItWasOpenedOn)
     }
 }
 
+// The window has no close box and no cancel item: Escape, pressed on its welcome page or
+// on a form page, closes it as its close button does.
+TEST_F(Feedback, EscapeClosesTheWindowAsItsCloseButtonDoes)
+{
+    for (int16_t kind : {int16_t(0), int16_t(6214)}) {
+        SCOPED_TRACE(kind);
+        VousANousDlg* dialog = openOnDocument(kDoc);
+        ASSERT_NE(dialog, nullptr);
+        if (kind != 0)
+            choose(dialog, kind);
+        SetFocus(GetAncestor(dialog->getHwnd(), GA_ROOT));
+        vqtest::pressKey(VK_ESCAPE);
+        drain();
+        EXPECT_TRUE(windows().empty()) << "closed and deleted";
+    }
+}
+
 // Each kind's button shows its page and offers print, send and back; back returns to the
 // welcome page. The anomaly page shows the document's title, the site pages the address
 // and title the window holds.
