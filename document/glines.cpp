@@ -792,7 +792,13 @@ ARect ATextList::caretRectAt(const ADocPosition& position)
     ALayoutMeasureLock lock(fComponent);
     int32_t x = 0;
     ADataRun* run = nullptr;
-    const int32_t index = lineOfPosition(position, &x, &run);
+    int32_t index = lineOfPosition(position, &x, &run);
+    // A table cell's text ends without a line end: its end stands after its last line.
+    if (index >= fLines.count() && fEnclosing && fModel && fLines.count() > 0 &&
+        position.fPosition == fLines.lastEndOffset() && position.fPosition == fModel->modelLength()) {
+        index = fLines.count() - 1;
+        x = fLines.at(index)->fRight;
+    }
     if (index >= fLines.count())
         return result;
     const ALineRef line = fLines.at(index);

@@ -239,6 +239,10 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
         EXPECT_LE(caret.right, two_.right);
         EXPECT_GE(caret.top, two_.top);
         EXPECT_LE(caret.bottom, two_.bottom);
+        // The caret stands where a click puts the same place.
+        const ALineHit hit = run->hitTest(APoint(caret.right, (caret.top + caret.bottom) / 2));
+        ASSERT_NE(hit.fFragment, nullptr);
+        EXPECT_EQ(hit.fFragment->fSegment->fModelStart + hit.fIndex, k);
     }
     // The table's own markup is in no cell.
     const ARect none = run->positionRect(ADocPosition(line->segment()->fModelStart + run->fFirstIndex));
