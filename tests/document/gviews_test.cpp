@@ -64,6 +64,17 @@ protected:
         ARefCounted::release(renderer);
     }
 
+    // Puts the real pointer over the character at a text offset.
+    void moveMouseTo(int32_t offset)
+    {
+        const APoint at = renderer->pointOfOffset(offset);
+        const APoint origin = layer->getWindowOffset();
+        const POINT p =
+            vqtest::screenPoint(layer->findNativeHwnd(), origin.h + at.h + 1, origin.v + at.v + 3);
+        vqtest::moveMouse(p.x, p.y);
+        vqtest::runUntilIdle();
+    }
+
     fwtest::TestWindow* window = nullptr;
     AStandardView* view = nullptr;
     ARendererLayer* layer = nullptr;
@@ -543,22 +554,14 @@ TEST_F(RendererViewTest, AMouseDragThroughTheWindowSelectsTheWordsBetween)
 {
     window->update();
     gApp->processPending();
-    auto mouseAt = [&](int32_t offset) {
-        const APoint at = renderer->pointOfOffset(offset);
-        const APoint origin = layer->getWindowOffset();
-        const POINT p =
-            vqtest::screenPoint(layer->findNativeHwnd(), origin.h + at.h + 1, origin.v + at.v + 3);
-        vqtest::moveMouse(p.x, p.y);
-        vqtest::runUntilIdle();
-    };
     const std::string text = kViewArticle;
     const int32_t from = static_cast<int32_t>(text.find("fleuve"));
     const int32_t to = static_cast<int32_t>(text.find(" la plaine"));
-    mouseAt(from);
+    moveMouseTo(from);
     vqtest::mouseDown();
     vqtest::runUntilIdle();
-    mouseAt(from + 3);
-    mouseAt(to);
+    moveMouseTo(from + 3);
+    moveMouseTo(to);
     vqtest::mouseUp();
     vqtest::runUntilIdle();
     const ARange selected = renderer->model()->getSelectionRange();
@@ -602,12 +605,7 @@ TEST_F(RendererViewTest, ASecondaryClickInsideTheSelectionOpensItsMenu)
         SCOPED_TRACE(c.word);
         renderer->model()->setSelectionRange(ARange{from, to}, 0);
         handler = TMenuRecorder();
-        const APoint at = renderer->pointOfOffset(static_cast<int32_t>(text.find(c.word)) + 1);
-        const APoint origin = layer->getWindowOffset();
-        const POINT p =
-            vqtest::screenPoint(layer->findNativeHwnd(), origin.h + at.h + 1, origin.v + at.v + 3);
-        vqtest::moveMouse(p.x, p.y);
-        vqtest::runUntilIdle();
+        moveMouseTo(static_cast<int32_t>(text.find(c.word)) + 1);
         vqtest::mouseDown(1);
         vqtest::runUntilIdle();
         vqtest::mouseUp(1);
