@@ -249,6 +249,8 @@ public:
     int32_t contentWidth() override;
     int32_t contentHeight() override;
     void layoutRange(ARange& out, const ARange& range, int32_t argument) override;
+    // The pages printing gives (selection only with pageValue set): counted on a copy, and
+    // a page drawn after those before it have been laid out.
     int32_t pageCount(int16_t pageValue) override;
     void paintPage(const ARect& rect, int32_t page, int16_t paint, int16_t pageValue,
                    int16_t lastPage) override;
@@ -572,8 +574,6 @@ private:
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
     // Where the selection does not show as a background, its outline.
     void frameSelection(AGraphicContext& context, int32_t shiftY);
-    // The page breaks: the top of the first line of each page for a body of that height.
-    std::vector<int32_t> pageTops(int32_t height);
 
     int32_t fSegmentsBroken = 0;
     int32_t fLinesPlaced = 0;
