@@ -499,17 +499,16 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
                                                  line->fLeft + run->right(), fFrame.top + line->bottom()));
 }
 
+// The size of what is laid out in the frame: a text that must be measured whole is given
+// a frame it fits in.
 int32_t ALineLayout::contentWidth()
 {
-    int32_t widest = 0;
-    for (const auto& line : lines())
-        widest = std::max(widest, line->fRight);
-    return (fFrame.right - fFrame.left) + widest - ARenderer::layoutWidth();
+    return (fFrame.right - fFrame.left) + laidOutLines().maxContentWidth() - ARenderer::layoutWidth();
 }
 
 int32_t ALineLayout::contentHeight()
 {
-    return lines().height();
+    return laidOutLines().height();
 }
 
 void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)

@@ -295,8 +295,6 @@ public:
     void frameMoved() override;
     void invalidateFrame();
 
-    // Every line of the text: what the frame did not need is laid out too (lists, pages).
-    const ALineArray& lines();
     // The lines laid out for the frame (and what scrolling added), nothing more.
     const ALineArray& laidOutLines();
     // The lines cover the whole text.
@@ -558,8 +556,6 @@ private:
     // The top line's index: the first whose bottom passes the frame top.
     int32_t topLineIndex() const;
     void ensureLaidOut();
-    // Lays the whole text out.
-    void layoutWhole();
     // The segment after a line's, while it is still the model's.
     ASegment* segmentAfter(ASegment* segment);
     // Appends the segments after the last line while the bottom is above the space.

@@ -27,6 +27,7 @@
 #include "platform/win32/win32.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
+#include "support/whole_lines.h"
 
 using namespace doctest;
 
@@ -88,7 +89,7 @@ TEST_F(RendererViewTest, TheArticleShowsInTheWindow)
     const std::vector<uint32_t> pixels = window->pixels();
     EXPECT_NE(renderer->state() & ARenderer::kDrawn, 0);
     // Ink on the lines the layout placed, none below the last one.
-    const auto& lines = renderer->lines();
+    const auto& lines = vqtest::wholeLines(renderer);
     ASSERT_GE(lines.size(), 4u);
     for (const auto& line : lines) {
         int32_t ink = 0;
@@ -355,7 +356,7 @@ TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
     EXPECT_EQ(view->verticalScrollPos(), 0);
     EXPECT_EQ(view->verticalPageSize(), bar.page);
     // The bar counts characters: a line step is the top line's length.
-    EXPECT_EQ(view->verticalLineStep(), renderer->lines().front()->textLength());
+    EXPECT_EQ(view->verticalLineStep(), vqtest::wholeLines(renderer).front()->textLength());
     // The whole text fits: a scroll moves nothing and the view is not asked to.
     int16_t blit = 0;
     int32_t distance = 0;
@@ -515,7 +516,7 @@ TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
     // The picture shows where the text leaves it, and the text is drawn over it.
     EXPECT_EQ(window.pixel(150, 100), 0xC02020u);
     int32_t ink = 0;
-    for (const auto& line : renderer->lines())
+    for (const auto& line : vqtest::wholeLines(renderer))
         for (int32_t y = line->fTop; y < line->fTop + line->fHeight; ++y)
             for (int32_t x = 0; x < 60; ++x)
                 ink += (window.pixel(x, y) & 0xFF0000) < 0x600000 ? 1 : 0;
