@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "support/whole_lines.h"
+#include "lines_support.h"
 #include <algorithm>
 #include <chrono>
 #include <string>

@@ -11,7 +11,7 @@
 #include "framework/fgrdisp.h"
 #include "fw_window_support.h"
 #include "support/isolated_home.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 namespace doctest {
 

@@ -19,7 +19,7 @@
 #include "jqtab_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

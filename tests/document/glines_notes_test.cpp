@@ -18,7 +18,7 @@
 #include "platform/user/menu.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

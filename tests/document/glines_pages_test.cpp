@@ -11,7 +11,7 @@
 #include "document/glines.h"
 #include "framework/fappli.h"
 #include "fw_window_support.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

@@ -15,7 +15,7 @@
 #include "fw_window_support.h"
 #include "popup_support.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

@@ -21,7 +21,7 @@
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

@@ -9,7 +9,7 @@
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
 #include "fw_window_support.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

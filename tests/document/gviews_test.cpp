@@ -27,7 +27,7 @@
 #include "platform/win32/win32.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

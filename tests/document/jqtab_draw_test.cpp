@@ -14,7 +14,7 @@
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

@@ -18,7 +18,7 @@
 #include "support/capture.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 using namespace doctest;
 

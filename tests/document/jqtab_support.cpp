@@ -10,7 +10,7 @@
 #include "framework/fgrdisp.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 namespace doctest {
 

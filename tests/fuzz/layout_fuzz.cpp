@@ -6,7 +6,7 @@
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "fw_window_support.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 namespace {
 

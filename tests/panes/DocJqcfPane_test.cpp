@@ -39,7 +39,7 @@
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/menu_texts.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "panes/home/TopAccueilPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "panes/lists/upopup_view.h"
 #include "platform/testing/testing.h"
 #include "support/screen_shot.h"
-#include "support/whole_lines.h"
+#include "lines_support.h"
 
 namespace {
 

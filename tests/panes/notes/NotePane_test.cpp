@@ -30,7 +30,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/whole_lines.h"
+#include "lines_support.h"
 #include <cstdio>
 #include <fstream>
 #include <memory>
