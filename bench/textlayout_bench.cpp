@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "lines_support.h"
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -93,7 +94,7 @@ void BM_RelayoutAfterOneCharacter(benchmark::State& state)
     auto* renderer = new ATextList(screen.window->view, ARect(0, 0, 600, 800), nullptr);
     ARefCounted::addRef(renderer);
     renderer->setModelFromText(text.c_str(), nullptr);
-    const auto& lines = renderer->lines();
+    const auto& lines = vqtest::wholeLines(renderer);
     // A character in the middle of the article turns from 'i' to 'm' and back: the
     // breaks of its paragraph move, the other paragraphs stay as they are.
     ASegment* segment = lines[lines.size() / 2]->segment();
@@ -196,7 +197,7 @@ void BM_BreakWholeArticleAgainstGreedy(benchmark::State& state)
         renderer->laidOutLines(); // the model parsed and the first frame laid out
         AWindowDisplayLock lock(screen.window->view, nullptr);
         auto start = std::chrono::steady_clock::now();
-        lines = renderer->lines().count();
+        lines = vqtest::wholeLines(renderer).count();
         layout.push_back(vqbench::secondsSince(start));
         _AFont* font = renderer->styleSheet()->getFont(0, 0)->fFont.body();
         start = std::chrono::steady_clock::now();

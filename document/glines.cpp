@@ -1,6 +1,7 @@
 #include "document/glines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -498,17 +499,16 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
                                                  line->fLeft + run->right(), fFrame.top + line->bottom()));
 }
 
+// The size of what is laid out in the frame: a text that must be measured whole is given
+// a frame it fits in.
 int32_t ALineLayout::contentWidth()
 {
-    int32_t widest = 0;
-    for (const auto& line : lines())
-        widest = std::max(widest, line->fRight);
-    return (fFrame.right - fFrame.left) + widest - ARenderer::layoutWidth();
+    return (fFrame.right - fFrame.left) + laidOutLines().maxContentWidth() - ARenderer::layoutWidth();
 }
 
 int32_t ALineLayout::contentHeight()
 {
-    return lines().height();
+    return laidOutLines().height();
 }
 
 void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
@@ -518,31 +518,33 @@ void ALineLayout::layoutRange(ARange& out, const ARange& range, int32_t)
     out = range;
 }
 
-std::vector<int32_t> ALineLayout::pageTops(int32_t height)
+int32_t ALineLayout::pageCount(int16_t pageValue)
 {
-    std::vector<int32_t> tops;
-    for (const auto& line : lines()) {
-        if (tops.empty() || (line->fTop + line->fHeight - tops.back() > height && line->fTop > tops.back()))
-            tops.push_back(line->fTop);
-    }
-    return tops;
+    auto* pages = dynamic_cast<ALineLayout*>(clone(fFrame, 1, 1, nullptr));
+    if (!pages)
+        return 0;
+    ARefCounted::addRef(pages);
+    int32_t count = 0;
+    for (int16_t page = 0; page < INT16_MAX && pages->hasMorePages(pageValue); ++page, ++count)
+        pages->setPage(fFrame, page, 0, pageValue, static_cast<int16_t>(page - 1));
+    ARefCounted::release(pages);
+    return count;
 }
 
-int32_t ALineLayout::pageCount(int16_t)
+void ALineLayout::paintPage(const ARect& rect, int32_t page, int16_t paint, int16_t pageValue,
+                            int16_t lastPage)
 {
-    return static_cast<int32_t>(pageTops(fFrame.bottom - fFrame.top).size());
-}
-
-void ALineLayout::paintPage(const ARect& rect, int32_t page, int16_t paint, int16_t, int16_t)
-{
-    const std::vector<int32_t> tops = pageTops(rect.bottom - rect.top);
-    if (!paint || page < 0 || page >= static_cast<int32_t>(tops.size()))
+    if (page < 0 || page >= INT16_MAX)
         return;
-    const int32_t from = tops[static_cast<size_t>(page)];
-    const int32_t to =
-        page + 1 < static_cast<int32_t>(tops.size()) ? tops[static_cast<size_t>(page) + 1] : INT32_MAX;
-    const int32_t shift = rect.top - fFrame.top - from;
-    drawLines(shift, rect.top, to == INT32_MAX ? INT32_MAX : fFrame.top + to + shift);
+    // Pages follow each other from the text's start: one asked out of turn is reached by
+    // laying out those before it.
+    int16_t previous = lastPage;
+    if (page != lastPage && (page == 0 || page != lastPage + 1)) {
+        fPageBreak = ARange{0, 0};
+        for (previous = -1; previous + 1 < page; ++previous)
+            setPage(rect, static_cast<int16_t>(previous + 1), 0, pageValue, previous);
+    }
+    setPage(rect, static_cast<int16_t>(page), paint, pageValue, previous);
 }
 
 bool ALineLayout::hasPage(int32_t page, int16_t)
@@ -792,7 +794,13 @@ ARect ATextList::caretRectAt(const ADocPosition& position)
     ALayoutMeasureLock lock(fComponent);
     int32_t x = 0;
     ADataRun* run = nullptr;
-    const int32_t index = lineOfPosition(position, &x, &run);
+    int32_t index = lineOfPosition(position, &x, &run);
+    // A table cell's text ends without a line end: its end stands after its last line.
+    if (index >= fLines.count() && fEnclosing && fModel && fLines.count() > 0 &&
+        position.fPosition == fLines.lastEndOffset() && position.fPosition == fModel->modelLength()) {
+        index = fLines.count() - 1;
+        x = fLines.at(index)->fRight;
+    }
     if (index >= fLines.count())
         return result;
     const ALineRef line = fLines.at(index);

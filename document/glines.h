@@ -249,6 +249,8 @@ public:
     int32_t contentWidth() override;
     int32_t contentHeight() override;
     void layoutRange(ARange& out, const ARange& range, int32_t argument) override;
+    // The pages printing gives (selection only with pageValue set): counted on a copy, and
+    // a page drawn after those before it have been laid out.
     int32_t pageCount(int16_t pageValue) override;
     void paintPage(const ARect& rect, int32_t page, int16_t paint, int16_t pageValue,
                    int16_t lastPage) override;
@@ -293,8 +295,6 @@ public:
     void frameMoved() override;
     void invalidateFrame();
 
-    // Every line of the text: what the frame did not need is laid out too (lists, pages).
-    const ALineArray& lines();
     // The lines laid out for the frame (and what scrolling added), nothing more.
     const ALineArray& laidOutLines();
     // The lines cover the whole text.
@@ -556,8 +556,6 @@ private:
     // The top line's index: the first whose bottom passes the frame top.
     int32_t topLineIndex() const;
     void ensureLaidOut();
-    // Lays the whole text out.
-    void layoutWhole();
     // The segment after a line's, while it is still the model's.
     ASegment* segmentAfter(ASegment* segment);
     // Appends the segments after the last line while the bottom is above the space.
@@ -572,8 +570,6 @@ private:
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
     // Where the selection does not show as a background, its outline.
     void frameSelection(AGraphicContext& context, int32_t shiftY);
-    // The page breaks: the top of the first line of each page for a body of that height.
-    std::vector<int32_t> pageTops(int32_t height);
 
     int32_t fSegmentsBroken = 0;
     int32_t fLinesPlaced = 0;

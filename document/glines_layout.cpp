@@ -118,13 +118,6 @@ void ALineLayout::frameMoved()
 
 // ----------------------------------------------------------------------- the lines
 
-const ALineArray& ALineLayout::lines()
-{
-    ensureLaidOut();
-    layoutWhole();
-    return fLines;
-}
-
 const ALineArray& ALineLayout::laidOutLines()
 {
     ensureLaidOut();
@@ -148,24 +141,6 @@ void ALineLayout::ensureLaidOut()
     computeLayoutWidth();
     ALayoutMeasureLock lock(fComponent);
     layoutWindow(0);
-}
-
-void ALineLayout::layoutWhole()
-{
-    if (!fModel)
-        return;
-    ALayoutMeasureLock lock(fComponent);
-    if (fLines.empty()) {
-        // A frame of no height lays nothing out: the whole text starts at its beginning.
-        ASegmentRef first(segmentAt(0, true));
-        int32_t bottom = 0;
-        if (first.get())
-            breakLines(fLines, first.get(), 0, bottom);
-    }
-    while (extendDownward(fLines) > 0) {
-    }
-    while (extendUpward(fLines) > 0) {
-    }
 }
 
 ASegment* ALineLayout::segmentAfter(ASegment* segment)

@@ -60,9 +60,12 @@ bool ALineLayout::hasMorePages(int16_t selectionOnly)
     if (!fModel)
         return false;
     int32_t end = selectionOnly ? selectionIn(fModel).end : fModel->modelLength();
-    // What follows the last laid-out line (a closing line end) gives no page.
-    if (!fLines.empty() && !fDirty)
-        end = std::min(end, lineEndOffset(*fLines.back()));
+    // What follows the text's last line (a closing line end) gives no page.
+    if (!fLines.empty() && !fDirty) {
+        ASegmentRef after(segmentAfter(fLines.back()->segment()));
+        if (!after.get())
+            end = std::min(end, lineEndOffset(*fLines.back()));
+    }
     return fPageBreak.start < end;
 }
 
@@ -113,8 +116,23 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
     fPageFirst = fPageEnd = 0;
     if (!fModel)
         return next;
-    // Pages are cut from the whole text, not from what a frame shows.
-    lines();
+    // The page's lines: from its start into the frame, and the paragraph after them, which
+    // tells the orientation the next page asks for.
+    ensureLaidOut();
+    computeLayoutWidth();
+    {
+        ALayoutMeasureLock lock(fComponent);
+        layoutFromAnchor(fLines, start, 1, 0, 0);
+        // A frame of no height takes no line: the start's paragraph still goes on the page.
+        if (fLines.empty()) {
+            ASegmentRef first(segmentAt(fModel->positionToKey(start.start), true));
+            int32_t bottom = 0;
+            if (first.get())
+                breakLines(fLines, first.get(), 0, bottom);
+        }
+        if (!fLines.empty())
+            appendFollowing(fLines, fLines.back()->segment(), fLines.bottom(), fLines.bottom() + 1);
+    }
     const int32_t height = frameHeight();
     if (fLines.empty() || start.start >= lineEndOffset(*fLines.back())) {
         // Nothing to lay out: the rest of the text gives no page.

@@ -917,8 +917,8 @@ void ALoadModelCmd::doIt()
         return;
     fRenderer->setModel(fModel);
     if (fModel) {
-        const int32_t at = fPosition + (fOffset == -1 ? 0 : fOffset);
-        fRenderer->revealRange(ARange{at, at}, 0x20);
+        // The place may lie in a closed part of an outline: selecting it opens that first.
+        fRenderer->select(fPosition + (fOffset == -1 ? 0 : fOffset), 0x20, nullptr);
         fRenderer->prepare();
     }
     dropReferences();

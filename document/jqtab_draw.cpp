@@ -112,12 +112,8 @@ ARect ATableRun::positionRect(const ADocPosition& position)
     const int32_t offset = index - slot->fCell->fStart;
     if (offset < 0 || offset > slot->fCell->fModel->modelLength())
         return ARect();
-    const APoint at = slot->fText->pointOfOffset(offset);
-    const ALineArray& lines = slot->fText->laidOutLines();
-    // The end of the cell's text stands on its last line.
-    const int32_t line = std::min(lines.indexOfOffset(offset), lines.count() - 1);
-    const int32_t height = line >= 0 ? lines[static_cast<size_t>(line)]->fHeight : 0;
-    return ARect(at.h, at.v, at.h + 1, at.v + height);
+    // The cell's text places its caret as any text does, in its own lines.
+    return slot->fText->caretRectAt(ADocPosition(offset));
 }
 
 ATableSlot* ATableRun::slotAtPoint(const APoint& point)

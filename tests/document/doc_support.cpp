@@ -11,6 +11,7 @@
 #include "framework/fgrdisp.h"
 #include "fw_window_support.h"
 #include "support/isolated_home.h"
+#include "lines_support.h"
 
 namespace doctest {
 
@@ -45,7 +46,7 @@ VQ_IMPLEMENT_CLASS(TTextItem, ACommandItem, "TestTextItem", 0)
 
 int32_t scrolledBy(ALineLayout* layout)
 {
-    const auto& all = layout->lines();
+    const auto& all = vqtest::wholeLines(layout);
     return -all.top();
 }
 

@@ -19,6 +19,7 @@
 #include "jqtab_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -85,7 +86,7 @@ protected:
     }
     int32_t lineTop(int32_t offset)
     {
-        const auto& all = renderer->lines();
+        const auto& all = vqtest::wholeLines(renderer);
         return all[static_cast<size_t>(all.indexOfOffset(offset))]->fTop - all.top();
     }
 
@@ -253,7 +254,9 @@ TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
     // The hit's line, its top counted from the text's top.
     const int32_t top = lineTop(text.hits[1]);
     const int32_t height =
-        renderer->lines()[static_cast<size_t>(renderer->lines().indexOfOffset(text.hits[1]))]->fHeight;
+        vqtest::wholeLines(
+            renderer)[static_cast<size_t>(vqtest::wholeLines(renderer).indexOfOffset(text.hits[1]))]
+            ->fHeight;
     renderer->scroll(2000, top + height - kHeight);
     ASSERT_EQ(scrolledBy(renderer) + kHeight, top + height);
     EXPECT_EQ(nav->gotoNext(), 1);

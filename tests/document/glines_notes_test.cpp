@@ -18,6 +18,7 @@
 #include "platform/user/menu.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -126,7 +127,7 @@ protected:
     std::vector<std::pair<std::string, ARect>> marks()
     {
         std::vector<std::pair<std::string, ARect>> found;
-        for (const auto& line : renderer->lines())
+        for (const auto& line : vqtest::wholeLines(renderer))
             for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
                 if (auto* note = dynamic_cast<ANoteFragment*>(run->fragment()))
                     found.emplace_back(note->fNote.text(),

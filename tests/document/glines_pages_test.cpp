@@ -11,6 +11,7 @@
 #include "document/glines.h"
 #include "framework/fappli.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -43,7 +44,7 @@ protected:
         heights.clear();
         starts.clear();
         ends.clear();
-        for (const auto& line : layout->lines()) {
+        for (const auto& line : vqtest::wholeLines(layout)) {
             heights.push_back(line->fHeight);
             starts.push_back(ALineLayout::lineStartOffset(*line));
             ends.push_back(ALineLayout::lineEndOffset(*line));

@@ -21,6 +21,7 @@
 #include "platform/win32/win32.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -79,10 +80,10 @@ protected:
         whole->setModelFromText(text.c_str(), nullptr);
         whole->setFrame(ARect(0, 0, kLinesWidth, height), false);
         whole->prepare();
-        whole->lines();
+        vqtest::wholeLines(whole);
         return whole;
     }
-    const ALineArray& lines() { return renderer->lines(); }
+    const ALineArray& lines() { return vqtest::wholeLines(renderer); }
     // The text a line shows: its text, blank and tab runs.
     static std::string lineText(const ALine& line)
     {
@@ -954,14 +955,20 @@ TEST_F(LineLayoutTest, DegenerateFramesStillCoverTheWholeText)
         SCOPED_TRACE(frame.right);
         show(text, frame.right, frame.bottom);
         const auto& all = lines();
-        ASSERT_FALSE(all.empty());
-        for (size_t i = 0; i + 1 < all.size(); ++i) {
-            if (all[i + 1]->segment() == all[i]->segment()) {
-                EXPECT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex);
+        // A frame of no height lays nothing out; any other takes the text whole when asked.
+        if (frame.bottom == 0) {
+            EXPECT_TRUE(all.empty());
+        } else {
+            ASSERT_FALSE(all.empty());
+            for (size_t i = 0; i + 1 < all.size(); ++i) {
+                if (all[i + 1]->segment() == all[i]->segment()) {
+                    EXPECT_EQ(all[i + 1]->fStartIndex, all[i]->fEndIndex);
+                }
+                EXPECT_GE(all[i + 1]->fTop, all[i]->fTop);
             }
-            EXPECT_GE(all[i + 1]->fTop, all[i]->fTop);
+            EXPECT_EQ(all.back()->fEndIndex, all.back()->segment()->textLength());
+            EXPECT_EQ(all.front()->fStartIndex, 0);
         }
-        EXPECT_EQ(all.back()->fEndIndex, all.back()->segment()->textLength());
         // Lookups and scrolling hold up.
         EXPECT_GE(renderer->startOffsetAtY(5), 0);
         renderer->scroll(7, 0);
@@ -1217,7 +1224,7 @@ TEST_F(LineLayoutTest, OnlyTheFrameIsLaidOutAndScrollingAddsTheSegmentsItReaches
 {
     showLong(100);
     ATextList* whole = wholeLayout(longText(), 100);
-    const auto& all = whole->lines();
+    const auto& all = vqtest::wholeLines(whole);
     const int32_t segments = whole->laidOutSegments();
     ASSERT_GT(segments, 30);
     // The first frame: a few segments, covering the frame and no more than a segment below,
@@ -1285,7 +1292,8 @@ TEST_F(LineLayoutTest, FarMovesLayTheFrameOutAfreshAndLinesAboveAreAddedAsReache
         ASSERT_EQ(renderer->pointOfOffset(top).v, whole->pointOfOffset(top).v);
     }
     // And to a text offset far above: afresh, with the line at the top.
-    const int32_t target = whole->lines()[3]->segment()->fModelStart + whole->lines()[3]->fStartIndex;
+    const int32_t target =
+        vqtest::wholeLines(whole)[3]->segment()->fModelStart + vqtest::wholeLines(whole)[3]->fStartIndex;
     renderer->scroll(4, target + 2);
     EXPECT_EQ(renderer->topOffset(), target);
     EXPECT_EQ(renderer->pointOfOffset(target).v, 0);

@@ -15,6 +15,7 @@
 #include "fw_window_support.h"
 #include "popup_support.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -141,10 +142,10 @@ TEST_F(LineListTest, ASingleSelectionListAlwaysHasACurrentRow)
 {
     show();
     EXPECT_EQ(selected(), (std::vector<int32_t>{0}));
-    ASSERT_EQ(list->lines().size(), 3u);
-    EXPECT_EQ(list->lines()[1]->segment()->fStart, 5);
+    ASSERT_EQ(vqtest::wholeLines(list).size(), 3u);
+    EXPECT_EQ(vqtest::wholeLines(list)[1]->segment()->fStart, 5);
     // The rows show their text in style 1 with the target as link.
-    AFragment* text = list->lines()[1]->segment()->fragment()->fNext;
+    AFragment* text = vqtest::wholeLines(list)[1]->segment()->fragment()->fNext;
     EXPECT_EQ(text->linkKind(), 3);
     EXPECT_TRUE(list->hasLines());
 }
@@ -189,7 +190,7 @@ TEST_F(LineListTest, ArrowKeysLeaveARowOfSeveralLinesFromItsEdge)
     list->setModelFromLineText(
         "un#a\ndeux mots puis encore bien des mots pour remplir trois lignes#b\ntrois#c\n", nullptr);
     list->prepare();
-    const auto& all = list->lines();
+    const auto& all = vqtest::wholeLines(list);
     int32_t middle = 0;
     for (const auto& line : all)
         middle += line->segment()->fStart == 5 ? 1 : 0;
@@ -348,8 +349,8 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     list->fSeparatorInsets[0] = 20; // right
     list->fSeparatorInsets[1] = 10; // left
     show();
-    const ALine& first = *list->lines()[0];
-    const ALine& second = *list->lines()[1];
+    const ALine& first = *vqtest::wholeLines(list)[0];
+    const ALine& second = *vqtest::wholeLines(list)[1];
     const int32_t bottom = first.fTop + first.fHeight - 1;
     EXPECT_EQ(window->pixel(190, first.fTop + 1), 0x00FF00u);
     EXPECT_EQ(window->pixel(190, second.fTop + 1), 0xFFFFFFu);
@@ -381,8 +382,8 @@ TEST_F(LineListTest, RowPicturesStandBehindSelectedAndOtherRows)
     list->setRowPicture(rowPicture);
     list->fColors[2] = 0x00FF0000; // a fill the selected row's picture replaces
     show();
-    const ALine& first = *list->lines()[0];
-    const ALine& second = *list->lines()[1];
+    const ALine& first = *vqtest::wholeLines(list)[0];
+    const ALine& second = *vqtest::wholeLines(list)[1];
     // At their own size from the row's top left; nothing filled beyond them.
     EXPECT_EQ(window->pixel(first.fLeft + 70, first.fTop + 1), 0x00FF00u);
     EXPECT_EQ(window->pixel(first.fLeft + 100, first.fTop + 1), 0xFFFFFFu);
@@ -403,7 +404,7 @@ TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
     show();
     const ARect r = list->itemRect(3); // inside the first row: not a row key
     EXPECT_EQ(r.left, r.right);
-    EXPECT_EQ(list->itemRect(5).top, list->lines()[1]->fTop);
+    EXPECT_EQ(list->itemRect(5).top, vqtest::wholeLines(list)[1]->fTop);
     list->selectOnly(5);
     const ARegion region = list->getSelectionRegion();
     EXPECT_TRUE(region.contains(inRow(5)));
@@ -508,7 +509,7 @@ protected:
     // Where the note mark of the first row is drawn.
     APoint noteMarkPoint()
     {
-        const ALine& line = *list->lines()[0];
+        const ALine& line = *vqtest::wholeLines(list)[0];
         for (ADataRun* run = line.fFirstRun; run; run = run->fNext)
             if (dynamic_cast<ANoteFragment*>(run->fragment()))
                 return APoint(line.fLeft + run->x() + 2, line.fTop + 2);
@@ -652,7 +653,7 @@ protected:
 
 TEST_F(LineSourceListTest, RowsHoldDisjointOffsets)
 {
-    const auto& all = list->lines();
+    const auto& all = vqtest::wholeLines(list);
     ASSERT_EQ(all.size(), 100u);
     for (int32_t k = 0; k < 100; ++k) {
         const ALine& line = *all[static_cast<size_t>(k)];
@@ -666,7 +667,7 @@ TEST_F(LineSourceListTest, RowsHoldDisjointOffsets)
 
 TEST_F(LineSourceListTest, TheScrollMaximumIsTheLastPagesAnchor)
 {
-    const int32_t h = list->lines()[0]->fHeight;
+    const int32_t h = vqtest::wholeLines(list)[0]->fHeight;
     ASSERT_GT(h, 0);
     // The last page ends with row 99 at the frame bottom: its top lies 100 h - 120 down.
     const int32_t top = 100 * h - 120;

@@ -21,6 +21,7 @@
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -88,7 +89,7 @@ protected:
     };
     const Placed* runAt(int32_t segmentStart, int32_t index)
     {
-        for (const auto& line : renderer->lines())
+        for (const auto& line : vqtest::wholeLines(renderer))
             for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
                 if (line->segment()->fStart == segmentStart && run->fFirstIndex <= index &&
                     index < run->fEndIndex) {
@@ -121,7 +122,7 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     window->view->invalidate();
     window->update();
 
-    const auto& lines = renderer->lines();
+    const auto& lines = vqtest::wholeLines(renderer);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_GT(lines[1]->fTop, lines[0]->fTop);
     // Every line has ink; the rows below the text have none.
@@ -246,7 +247,7 @@ TEST_F(RendererTest, ModelChangesRedrawUnlessTheyComeFromTheRenderer)
 {
     renderer->setModelFromText(kArticle, nullptr);
     renderer->prepare();
-    ASSERT_EQ(renderer->lines().size(), 3u);
+    ASSERT_EQ(vqtest::wholeLines(renderer).size(), 3u);
     ADocModel* model = renderer->model();
     model->changed(ARange{0, 5}, reinterpret_cast<intptr_t>(renderer), 6);
     gApp->processChanges();
@@ -256,7 +257,7 @@ TEST_F(RendererTest, ModelChangesRedrawUnlessTheyComeFromTheRenderer)
     gApp->processChanges();
     EXPECT_NE(std::find(pane->seen.begin(), pane->seen.end(), 6), pane->seen.end());
     EXPECT_NE(std::find(pane->seen.begin(), pane->seen.end(), 2), pane->seen.end());
-    EXPECT_EQ(renderer->lines().size(), 3u);
+    EXPECT_EQ(vqtest::wholeLines(renderer).size(), 3u);
     // A renderer that is not ready does not lay out again.
     renderer->setModel(model);
     EXPECT_FALSE(renderer->state() & ARenderer::kReady);
@@ -442,10 +443,10 @@ TEST_F(RendererTest, SelectionTextAndItemsThroughTheRenderer)
     EXPECT_EQ(renderer->model()->selectedItemCount(), 1);
     EXPECT_STREQ(renderer->hitText().text(), "lien");
     // A new text replaces the lines of the old one.
-    EXPECT_EQ(renderer->lines().size(), 3u);
+    EXPECT_EQ(vqtest::wholeLines(renderer).size(), 3u);
     renderer->setModelFromText("Seul\n", nullptr);
-    ASSERT_EQ(renderer->lines().size(), 1u);
-    EXPECT_EQ(renderer->lines()[0]->segment()->fEnd, 5);
+    ASSERT_EQ(vqtest::wholeLines(renderer).size(), 1u);
+    EXPECT_EQ(vqtest::wholeLines(renderer)[0]->segment()->fEnd, 5);
 }
 
 // Answers the link text of the hit it is given, and counts its references.
@@ -798,7 +799,7 @@ TEST_F(RendererTest, BlockCachesAskTheirSourceOnlyOutsideTheLastBlock)
     cache->lookup(500);
     renderer->setModelFromText("un\ndeux\ntrois\n", nullptr);
     const int before = source->asked;
-    renderer->lines();
+    vqtest::wholeLines(renderer);
     EXPECT_EQ(source->asked - before, 3);
     // Copies and nested renderers look up in the same source, each prepared in its mode.
     ARenderer* screen = renderer->makeCopy(ARect(0, 0, 100, 100), false, nullptr);

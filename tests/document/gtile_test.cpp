@@ -9,6 +9,7 @@
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -180,7 +181,7 @@ TEST_F(TileListTest, TilesOfARowStandSideBySide)
     tiles->setTileGeometry(10, 92);
     tiles->setModelFromParser(new TItems, nullptr);
     tiles->prepare();
-    const auto& all = tiles->lines();
+    const auto& all = vqtest::wholeLines(tiles);
     // Ten tiles of one line each, in key order: rows of four (4, 4, 2).
     ASSERT_EQ(all.size(), 10u);
     const int32_t margin = tiles->layoutMargin();
@@ -250,7 +251,7 @@ TEST_F(TileListTest, ShiftingLinesMovesWholeRows)
     tiles->setModelFromParser(new TItems, nullptr);
     tiles->prepare();
     ALineArray lines;
-    for (const ALineRef& line : tiles->lines())
+    for (const ALineRef& line : vqtest::wholeLines(tiles))
         lines.append(line.get());
     ASSERT_EQ(lines.count(), 10);
     const int32_t height = lines[4]->fHeight;

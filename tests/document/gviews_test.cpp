@@ -13,6 +13,7 @@
 #include "doc_support.h"
 #include "document/gexport.h"
 #include "document/glines.h"
+#include "document/goutline.h"
 #include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fbmview.h"
@@ -26,6 +27,7 @@
 #include "platform/win32/win32.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -63,6 +65,17 @@ protected:
         ARefCounted::release(renderer);
     }
 
+    // Puts the real pointer over the character at a text offset.
+    void moveMouseTo(int32_t offset)
+    {
+        const APoint at = renderer->pointOfOffset(offset);
+        const APoint origin = layer->getWindowOffset();
+        const POINT p =
+            vqtest::screenPoint(layer->findNativeHwnd(), origin.h + at.h + 1, origin.v + at.v + 3);
+        vqtest::moveMouse(p.x, p.y);
+        vqtest::runUntilIdle();
+    }
+
     fwtest::TestWindow* window = nullptr;
     AStandardView* view = nullptr;
     ARendererLayer* layer = nullptr;
@@ -76,7 +89,7 @@ TEST_F(RendererViewTest, TheArticleShowsInTheWindow)
     const std::vector<uint32_t> pixels = window->pixels();
     EXPECT_NE(renderer->state() & ARenderer::kDrawn, 0);
     // Ink on the lines the layout placed, none below the last one.
-    const auto& lines = renderer->lines();
+    const auto& lines = vqtest::wholeLines(renderer);
     ASSERT_GE(lines.size(), 4u);
     for (const auto& line : lines) {
         int32_t ink = 0;
@@ -343,7 +356,7 @@ TEST_F(RendererViewTest, ScrollMetricsAreTheTextsOnceItIsDrawn)
     EXPECT_EQ(view->verticalScrollPos(), 0);
     EXPECT_EQ(view->verticalPageSize(), bar.page);
     // The bar counts characters: a line step is the top line's length.
-    EXPECT_EQ(view->verticalLineStep(), renderer->lines().front()->textLength());
+    EXPECT_EQ(view->verticalLineStep(), vqtest::wholeLines(renderer).front()->textLength());
     // The whole text fits: a scroll moves nothing and the view is not asked to.
     int16_t blit = 0;
     int32_t distance = 0;
@@ -503,7 +516,7 @@ TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
     // The picture shows where the text leaves it, and the text is drawn over it.
     EXPECT_EQ(window.pixel(150, 100), 0xC02020u);
     int32_t ink = 0;
-    for (const auto& line : renderer->lines())
+    for (const auto& line : vqtest::wholeLines(renderer))
         for (int32_t y = line->fTop; y < line->fTop + line->fHeight; ++y)
             for (int32_t x = 0; x < 60; ++x)
                 ink += (window.pixel(x, y) & 0xFF0000) < 0x600000 ? 1 : 0;
@@ -542,27 +555,150 @@ TEST_F(RendererViewTest, AMouseDragThroughTheWindowSelectsTheWordsBetween)
 {
     window->update();
     gApp->processPending();
-    auto mouseAt = [&](int32_t offset) {
-        const APoint at = renderer->pointOfOffset(offset);
-        const APoint origin = layer->getWindowOffset();
-        const POINT p =
-            vqtest::screenPoint(layer->findNativeHwnd(), origin.h + at.h + 1, origin.v + at.v + 3);
-        vqtest::moveMouse(p.x, p.y);
-        vqtest::runUntilIdle();
-    };
     const std::string text = kViewArticle;
     const int32_t from = static_cast<int32_t>(text.find("fleuve"));
     const int32_t to = static_cast<int32_t>(text.find(" la plaine"));
-    mouseAt(from);
+    moveMouseTo(from);
     vqtest::mouseDown();
     vqtest::runUntilIdle();
-    mouseAt(from + 3);
-    mouseAt(to);
+    moveMouseTo(from + 3);
+    moveMouseTo(to);
     vqtest::mouseUp();
     vqtest::runUntilIdle();
     const ARange selected = renderer->model()->getSelectionRange();
     EXPECT_EQ(renderer->model()->getText(selected).text(), std::string("fleuve traverse"));
     EXPECT_EQ(renderer->fSelectionBackward, 0);
+}
+
+// Records what the text's selection menu was given.
+class TMenuRecorder : public ASelectionHandler
+{
+public:
+    void showSelectionMenu(APopupMenu* menu, const char* text) override
+    {
+        ++shown;
+        hadMenu = menu != nullptr;
+        words = text ? text : "";
+    }
+    int shown = 0;
+    bool hadMenu = false;
+    std::string words;
+};
+
+// The reader presses the secondary button over the text, through the window system: inside
+// the selection the selection's menu comes with the selected words; elsewhere it does not.
+TEST_F(RendererViewTest, ASecondaryClickInsideTheSelectionOpensItsMenu)
+{
+    TMenuRecorder handler;
+    renderer->fSelectionMenuHandler = &handler;
+    window->update();
+    gApp->processPending();
+    const std::string text = kViewArticle;
+    const int32_t from = static_cast<int32_t>(text.find("fleuve"));
+    const int32_t to = static_cast<int32_t>(text.find(" la plaine"));
+    struct Case
+    {
+        const char* word;
+        int shown;
+    };
+    const Case cases[] = {{"verse", 1}, {"plaine", 0}, {"couchant", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        renderer->model()->setSelectionRange(ARange{from, to}, 0);
+        handler = TMenuRecorder();
+        moveMouseTo(static_cast<int32_t>(text.find(c.word)) + 1);
+        vqtest::mouseDown(1);
+        vqtest::runUntilIdle();
+        vqtest::mouseUp(1);
+        vqtest::runUntilIdle();
+        EXPECT_EQ(handler.shown, c.shown);
+        if (c.shown) {
+            EXPECT_TRUE(handler.hadMenu);
+            EXPECT_EQ(handler.words, "fleuve traverse");
+        }
+    }
+    renderer->fSelectionMenuHandler = nullptr;
+}
+
+std::string clipboardText()
+{
+    std::string out;
+    if (!OpenClipboard(nullptr))
+        return out;
+    if (HGLOBAL data = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(data)))
+            out.assign(bytes, strnlen(bytes, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return out;
+}
+
+// Edition's copy runs the framework's protocol on the target view: the selection goes to
+// the clipboard as text and rich text; a hotspot view puts its picture there, never text.
+TEST_F(RendererViewTest, CopyingPutsTheSelectionOnTheClipboard)
+{
+    const std::string text = kViewArticle;
+    const int32_t from = static_cast<int32_t>(text.find("la plaine"));
+    renderer->model()->setSelectionRange(ARange{from, from + 9}, 0);
+    ASSERT_TRUE(view->canCopy());
+    EXPECT_EQ(view->copy(), gNoChangeCommand);
+    EXPECT_EQ(clipboardText(), "la plaine");
+    OpenClipboard(nullptr);
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA("Rich Text Format")));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    CloseClipboard();
+
+    vqtest::TempDir dir;
+    auto* hotspot = initObject(new AHotspotView(window->view, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    auto* zone = new ATextList(hotspot->getRendererLayer(), ARect(0, 0, 200, 120), nullptr);
+    hotspot->getRendererLayer()->setRenderer(zone);
+    zone->setModelFromText("Zone\n", nullptr);
+    zone->model()->setSelectionRange(ARange{0, 4}, 0);
+    hotspot->setPicture(
+        APictureSpec(APath(writeBmp(dir, 20, 12, 0xC0, 0x20, 0x20).c_str()), ARange{0, 0}, 0, 1));
+    EXPECT_EQ(hotspot->copy(), gNoChangeCommand);
+    OpenClipboard(nullptr);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// A model loaded later shows the place it was given: an item inside a closed part of an
+// outline is opened, and a place far down is scrolled to.
+TEST_F(RendererViewTest, ALoadedModelShowsItsPlaceOpeningWhatHidesIt)
+{
+    std::string outline;
+    for (int i = 0; i < 40; ++i)
+        outline += "Ligne de remplissage " + std::to_string(i) + "\n";
+    outline += "{cTitre#cache dans le titre\n}apres\nfin du texte\n";
+    const auto key = [&](const char* word) { return static_cast<int32_t>(outline.find(word)); };
+    struct Case
+    {
+        const char* word;
+        int32_t offset;
+    };
+    const Case cases[] = {{"cache", -1}, {"fin du", -1}, {"apres", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        auto* reader = new AStringReader(outline.c_str(), static_cast<int32_t>(outline.size()));
+        auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+        ARefCounted::addRef(model);
+        auto* command = new ALoadModelCmd(renderer, model, key(c.word), c.offset);
+        command->doIt();
+        delete command;
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+        EXPECT_TRUE(model->isKeyShown(key(c.word)));
+        const int32_t position = model->keyToPosition(key(c.word)) + std::max(c.offset, 0);
+        const ARange shown = renderer->visibleRange();
+        EXPECT_LE(shown.start, position);
+        EXPECT_GT(shown.end, position);
+        EXPECT_GT(shown.start, 0) << "scrolled down to it";
+        ARefCounted::release(model);
+    }
 }
 
 } // namespace

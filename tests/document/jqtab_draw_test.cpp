@@ -14,6 +14,7 @@
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -203,7 +204,7 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     EXPECT_GT(selected.start, start);
     EXPECT_EQ(selected.end, inside + 4);
     // Down from the line above lands on the table's line, and on down past it.
-    const int32_t above = renderer->lines()[0]->segment()->fModelStart + 2;
+    const int32_t above = vqtest::wholeLines(renderer)[0]->segment()->fModelStart + 2;
     const int32_t down = renderer->moveOffset(above, 1);
     EXPECT_GE(down, start);
     EXPECT_LE(down, end);
@@ -218,7 +219,7 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     EXPECT_EQ(run->xOfIndex(run->fFirstIndex), 0);
     EXPECT_EQ(run->xOfIndex(run->fEndIndex), run->width());
     // Only the table's run carries an embedded object.
-    for (ADataRun* other = renderer->lines()[0]->fFirstRun; other; other = other->fNext)
+    for (ADataRun* other = vqtest::wholeLines(renderer)[0]->fFirstRun; other; other = other->fNext)
         EXPECT_EQ(other->embeddedObject(), nullptr);
     EXPECT_EQ(run->embeddedObject(), static_cast<AEmbeddedObject*>(run));
 }
@@ -239,6 +240,10 @@ TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)
         EXPECT_LE(caret.right, two_.right);
         EXPECT_GE(caret.top, two_.top);
         EXPECT_LE(caret.bottom, two_.bottom);
+        // The caret stands where a click puts the same place.
+        const ALineHit hit = run->hitTest(APoint(caret.right, (caret.top + caret.bottom) / 2));
+        ASSERT_NE(hit.fFragment, nullptr);
+        EXPECT_EQ(hit.fFragment->fSegment->fModelStart + hit.fIndex, k);
     }
     // The table's own markup is in no cell.
     const ARect none = run->positionRect(ADocPosition(line->segment()->fModelStart + run->fFirstIndex));
@@ -305,7 +310,7 @@ TEST_F(TableDrawTest, LongTextsPlaceEachAddedLineOnceWhereItShows)
         return tables;
     };
     int32_t placed = renderer->placedLines();
-    ASSERT_EQ(static_cast<int32_t>(renderer->lines().size()) >= kTables, true);
+    ASSERT_EQ(static_cast<int32_t>(vqtest::wholeLines(renderer).size()) >= kTables, true);
     EXPECT_EQ(expectPlaced("laid out whole"), kTables);
     EXPECT_LE(renderer->placedLines() - placed, 3 * kTables);
 
@@ -317,7 +322,7 @@ TEST_F(TableDrawTest, LongTextsPlaceEachAddedLineOnceWhereItShows)
     const int32_t onLastPage = static_cast<int32_t>(renderer->laidOutLines().size());
     ASSERT_LT(onLastPage, kTables) << "the last page holds a part of the text";
     placed = renderer->placedLines();
-    renderer->lines();
+    vqtest::wholeLines(renderer);
     EXPECT_EQ(expectPlaced("looked up from the end"), kTables);
     EXPECT_LE(renderer->placedLines() - placed, 3 * kTables);
 }

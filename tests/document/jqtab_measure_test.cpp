@@ -18,6 +18,7 @@
 #include "support/capture.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 using namespace doctest;
 
@@ -258,12 +259,12 @@ TEST_F(TableMeasureTest, CellTextsKeepTheirOwnMarkupAndAlignInTheFinalWidth)
     ATableRun* run = table();
     ASSERT_NE(run, nullptr);
     ATableSlot* centred = run->fSlots.slot(0, 0);
-    const ALine& line = *centred->fText->lines().front();
+    const ALine& line = *vqtest::wholeLines(centred->fText).front();
     ASSERT_NE(line.fFirstRun, nullptr);
     const int32_t left = line.fLeft + line.fFirstRun->x() - centred->fText->fFrame.left;
     EXPECT_NEAR(left, (200 - textWidth("court")) / 2, 1);
     ATableSlot* twoLines = run->fSlots.slot(0, 1);
-    EXPECT_EQ(twoLines->fText->lines().size(), 2u);
+    EXPECT_EQ(vqtest::wholeLines(twoLines->fText).size(), 2u);
     EXPECT_EQ(run->fColWidths[1], std::max(textWidth("une ligne "), textWidth("plus longue encore")));
     EXPECT_EQ(run->fMetrics.height, 2 * lineHeight() + 1);
 }

@@ -10,6 +10,7 @@
 #include "framework/fgrdisp.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
+#include "lines_support.h"
 
 namespace doctest {
 
@@ -35,7 +36,7 @@ void TableViewTest::show(const std::string& text, int32_t width)
 
 ATableRun* TableViewTest::table(int n)
 {
-    for (const auto& line : renderer->lines())
+    for (const auto& line : vqtest::wholeLines(renderer))
         for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
             if (auto* run = dynamic_cast<ATableRun*>(r))
                 if (n-- == 0)
@@ -45,7 +46,7 @@ ATableRun* TableViewTest::table(int n)
 
 const ALine* TableViewTest::tableLine(int n)
 {
-    for (const auto& line : renderer->lines())
+    for (const auto& line : vqtest::wholeLines(renderer))
         for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
             if (dynamic_cast<ATableRun*>(r) && n-- == 0)
                 return line.get();

@@ -6,6 +6,7 @@
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             AWindowDisplayLock lock(view, nullptr);
             renderer->paint(ARect(0, 0, width, height));
         }
-        for (const auto& line : renderer->lines())
+        for (const auto& line : vqtest::wholeLines(renderer))
             gSink += line->fTop + line->fEndIndex;
     });
     ARefCounted::release(renderer);

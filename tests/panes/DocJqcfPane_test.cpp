@@ -39,6 +39,7 @@
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/menu_texts.h"
+#include "lines_support.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(DocJqcfPaneTest, ThePictureOfTheArticleIsDrawnFromTheBase)
     const APoint expected = samplePictureSize(5);
     ASSERT_GT(expected.h, 0);
     std::vector<APictureRun*> pictures;
-    for (const auto& line : text()->lines())
+    for (const auto& line : vqtest::wholeLines(text()))
         for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
             if (auto* picture = dynamic_cast<APictureRun*>(run))
                 pictures.push_back(picture);
@@ -558,7 +559,7 @@ TEST_F(DocJqcfPaneTest, TitleHeadingAndTextTakeTheFacesOfTheirStyles)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words);
         const AStyledRun* found = nullptr;
-        for (const ALineRef& line : layout->lines()) {
+        for (const ALineRef& line : vqtest::wholeLines(layout)) {
             const char* segment = line->segment()->fText.text();
             for (ADataRun* run = line->fFirstRun; run && !found; run = run->fNext) {
                 auto* styled = dynamic_cast<ATextRun*>(run);
@@ -740,7 +741,7 @@ TEST_F(DocJqcfPaneTest, ATitleOfTheSubstituteTextsIsFollowedByThemInTheirColour)
     };
     auto substitutes = [&] {
         std::vector<std::string> out;
-        for (const auto& line : text()->lines())
+        for (const auto& line : vqtest::wholeLines(text()))
             for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
                 if (auto* t = dynamic_cast<ATextRun*>(run); t && t->fSubstituteText)
                     out.emplace_back(t->fText, static_cast<size_t>(t->fLength));

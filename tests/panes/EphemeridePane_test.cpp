@@ -26,6 +26,7 @@
 #include "panes/home/TopAccueilPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "lines_support.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(HomeTest, TheEventsTextAndCaptionBreakToTheirViews)
         const int32_t width = view->getSize().h;
         ASSERT_GT(width, 0);
         EXPECT_LE(layout->layoutWidth(), width);
-        const ALineArray& lines = layout->lines();
+        const ALineArray& lines = vqtest::wholeLines(layout);
         // The event of 14 July and its caption each need two lines at least.
         ASSERT_GE(lines.count(), 2);
         for (size_t k = 0; k < lines.size(); ++k)

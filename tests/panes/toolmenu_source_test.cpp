@@ -25,6 +25,7 @@
 #include "panes/lists/upopup_view.h"
 #include "platform/testing/testing.h"
 #include "support/screen_shot.h"
+#include "lines_support.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ TEST_F(FramePopups, DisabledEntriesAreDrawnAsDisabled)
         EXPECT_EQ(line.find(marked) != std::string::npos, entry->fEnabled == 0) << line;
         // The label's run as the list laid it out.
         const ATextRun* found = nullptr;
-        for (const ALineRef& l : list->lines()) {
+        for (const ALineRef& l : vqtest::wholeLines(list)) {
             const char* segment = l->segment()->fText.text();
             for (ADataRun* run = l->fFirstRun; run && !found; run = run->fNext) {
                 auto* text = dynamic_cast<ATextRun*>(run);

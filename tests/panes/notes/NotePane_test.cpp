@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lines_support.h"
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -164,7 +165,7 @@ protected:
     static std::vector<std::pair<int32_t, APoint>> marks(ATextList* text)
     {
         std::vector<std::pair<int32_t, APoint>> found;
-        for (const auto& line : text->lines())
+        for (const auto& line : vqtest::wholeLines(text))
             for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
                 if (auto* note = dynamic_cast<ANoteFragment*>(run->fragment()))
                     found.emplace_back(std::atoi(note->fNote.text()),
