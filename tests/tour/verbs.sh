@@ -1159,3 +1159,15 @@ lexicon_seek() {
   click_in 'Lexique' 30 37
   type_text "$1"
 }
+
+# --- the lexicon's buttons -------------------------------------------------------------------
+
+# lexicon_button TITLE Choisir|Fermer: the button under the list of the lexicon window, or of
+# its sub-list, of that title, clicked.
+lexicon_button() {
+  [ -n "$failed" ] && return 1
+  case "$2" in
+  Choisir) click_in "$1" 59 298 ;;
+  *) click_in "$1" 179 298 ;;
+  esac
+}
