@@ -140,12 +140,16 @@ void Lexique::update(AComponent* source, AChangeSet& codes)
 void Lexique::installActions()
 {
     AWindow::installActions();
-    addAction(kField, this, kFieldCmd, nullptr);
-    addAction(kList, this, kListCmd, nullptr);
-    addAction(kClose, this, kCloseCmd, nullptr);
-    addAction(kPick, this, kPickCmd, nullptr);
+    // Each window's own table only: a sub-list binds the same items in its own window, and
+    // the routing by default would put its bindings in the active window's table too, where
+    // the window that opened it holds them.
+    AActionTable* own = getActionHandler();
+    addAction(kFieldCmd, this, kField, own);
+    addAction(kListCmd, this, kList, own);
+    addAction(kCloseCmd, this, kClose, own);
+    addAction(kPickCmd, this, kPick, own);
     if (hasItem(kSeek))
-        addAction(kSeekCmd, this, kSeek, nullptr);
+        addAction(kSeekCmd, this, kSeek, own);
 }
 
 int16_t Lexique::commandStatus(int16_t command, AActionEvent* value)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace vq::gtk {
 
@@ -248,6 +249,10 @@ void syncTopLevels()
 {
     auto& map = topLevels();
     std::set<HWND> alive;
+    // Hidden once the active window has the focus: without a window manager the focus of a
+    // window that goes falls to the root, and a later request for it, stamped with the click
+    // that closed the window, comes too late to take it back.
+    std::vector<GtkWidget*> hiding;
     State& s = state();
     if (s.desktop) {
         // Bottom first, so that windows shown together stack as the platform has them.
@@ -287,7 +292,7 @@ void syncTopLevels()
                 gtk_widget_show_all(t.window);
                 t.shown = true;
             } else if (!show && t.shown) {
-                gtk_widget_hide(t.window);
+                hiding.push_back(t.window);
                 t.shown = false;
             }
             if (t.shown && w->minimized() != t.iconic) {
@@ -299,6 +304,19 @@ void syncTopLevels()
             }
         }
     }
+    // The platform activated a window of its own accord: the desktop brings it forward.
+    static Window* lastActive = nullptr;
+    if (s.active != lastActive || s.foregroundAsked) {
+        lastActive = s.active;
+        s.foregroundAsked = false;
+        if (s.active && !s.active->dead) {
+            auto it = map.find(s.active->handle);
+            if (it != map.end() && it->second.shown && !gtk_window_is_active(GTK_WINDOW(it->second.window)))
+                gtk_window_present(GTK_WINDOW(it->second.window));
+        }
+    }
+    for (GtkWidget* window : hiding)
+        gtk_widget_hide(window);
     for (auto it = map.begin(); it != map.end();) {
         if (alive.count(it->first)) {
             ++it;
@@ -310,17 +328,6 @@ void syncTopLevels()
             gtk_widget_destroy(it->second.window);
         }
         it = map.erase(it);
-    }
-    // The platform activated a window of its own accord: the desktop brings it forward.
-    static Window* lastActive = nullptr;
-    if (s.active != lastActive || s.foregroundAsked) {
-        lastActive = s.active;
-        s.foregroundAsked = false;
-        if (s.active && !s.active->dead) {
-            auto it = map.find(s.active->handle);
-            if (it != map.end() && it->second.shown && !gtk_window_is_active(GTK_WINDOW(it->second.window)))
-                gtk_window_present(GTK_WINDOW(it->second.window));
-        }
     }
     syncChildren();
     syncCaret();

@@ -1039,13 +1039,24 @@ date_criterion() {
   changed 256 140 986 690 2000 before_date
   settle
 }
-# lexicon_open: the advanced form brought up from the home screen and its button "Lexique"
-# clicked; the window's list shows its entries.
+# lexicon_open [whole]: the advanced form brought up from the home screen (with "whole", set
+# first to search the whole encyclopedia with no date: the form keeps the source and the
+# period of earlier searches, which narrow the search of the word picked) and its button
+# "Lexique" clicked; the window's list shows its entries.
 lexicon_open() {
   [ -n "$failed" ] && return 1
   home
   menu 68 58 104
   settle
+  if [ "${1:-}" = whole ]; then
+    mark sources
+    click 198 286
+    changed 0 290 245 360 100 sources
+    click 80 306
+    settle
+    click 134 333
+    key ctrl+a BackSpace
+  fi
   click 179 150
   titled Lexique
   [ -n "$failed" ] && return 1
@@ -1158,4 +1169,22 @@ lexicon_seek() {
   [ -n "$failed" ] && return 1
   click_in 'Lexique' 30 37
   type_text "$1"
+}
+
+# --- the lexicon's buttons -------------------------------------------------------------------
+
+# lexicon_button TITLE Choisir|Fermer: the button under the list of the lexicon window, or of
+# its sub-list, of that title, clicked.
+lexicon_button() {
+  [ -n "$failed" ] && return 1
+  case "$2" in
+  Choisir) click_in "$1" 59 298 ;;
+  *) click_in "$1" 179 298 ;;
+  esac
+}
+# only_frame: the reader shows no window but its frame, tooltips apart (a message box would be
+# one).
+only_frame() {
+  [ -n "$failed" ] && return 1
+  poll tall_windows 1 || fail "$seen of the reader's windows shown, tooltips apart, not its frame alone"
 }

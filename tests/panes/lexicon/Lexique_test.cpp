@@ -233,4 +233,65 @@ TEST_F(LexiconWindow, ACategoryClickedOpensOneSubListWhateverTheFocusDoes)
     EXPECT_TRUE(client.searches.empty());
 }
 
+// The buttons under the list: "Choisir" takes the selected row, as a click on it would,
+// "Fermer" closes the window; in a sub-list they act on the sub-list, whose word travels up.
+TEST_F(LexiconWindow, TheLexiconsButtonsCloseItAndPickItsCurrentRow)
+{
+    enum Step { kPickTop, kCloseTop, kPickSub, kCloseSub };
+    const struct
+    {
+        Step step;
+        int32_t row; // selected before the press
+        const char* main;
+        const char* second;
+        size_t windowsAfter;
+    } cases[] = {
+        {kPickTop, 2, "fresque", "peinture", 0}, {kPickTop, 0, "abside", "avant", 0},
+        {kCloseTop, 2, nullptr, nullptr, 0},     {kPickSub, 1, "vo\xFBte", "avant", 0},
+        {kCloseSub, 0, nullptr, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step) * 10 + c.row);
+        client.searches.clear();
+        second->setText(AString("avant"));
+        Lexique* top = openTop();
+        ASSERT_NE(top, nullptr);
+        Lexique* pane = top;
+        if (c.step == kPickSub || c.step == kCloseSub) {
+            clickRow(top, 1);
+            pane = top->fSubList;
+            ASSERT_NE(pane, nullptr) << "the category opened no sub-list";
+            ASSERT_EQ(windows().size(), 2u);
+        }
+        for (int16_t item : {Lexique::kPick, Lexique::kClose})
+            EXPECT_TRUE(pane->getItemState(item) & AClusterItem::kEnabled) << item << " shows greyed";
+        lines(pane)->showLines(c.row, 0);
+        drain();
+        const bool pick = c.step == kPickTop || c.step == kPickSub;
+        auto* button =
+            dynamic_cast<ADisplayComponent*>(pane->getItem(pick ? Lexique::kPick : Lexique::kClose));
+        ASSERT_NE(button, nullptr);
+        // A point inside the button, from its top left corner.
+        panestest::clickAt(button, APoint(20, 12));
+        drain();
+        if (pick) {
+            ASSERT_EQ(client.searches.size(), 1u);
+            EXPECT_EQ(client.searches[0].main, c.main);
+            EXPECT_EQ(client.searches[0].second, c.second);
+            EXPECT_EQ(client.searches[0].value, kValue);
+        } else {
+            EXPECT_TRUE(client.searches.empty());
+        }
+        const std::vector<Lexique*> left = windows();
+        ASSERT_EQ(left.size(), c.windowsAfter);
+        if (c.windowsAfter == 0)
+            continue;
+        // A closed sub-list leaves the window that opened it, its category still there to open.
+        EXPECT_EQ(left[0], top);
+        EXPECT_EQ(top->fSubList, nullptr);
+        AComponent::doCommand(top->close());
+        drain();
+    }
+}
+
 } // namespace
