@@ -288,7 +288,7 @@ std::string servedPage(const std::string& url)
 
 } // namespace
 
-void VQFlashPane::showMoviePage(const AString& pagePath)
+void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
 {
     const AString fileUrl = TheApp::makeFileUrl(pagePath.text());
     const std::string page = VqPageSchemeUrlOf(fileUrl.text());
@@ -297,7 +297,7 @@ void VQFlashPane::showMoviePage(const AString& pagePath)
     // The player starts once per view (its code is compiled anew for each page): the page
     // this pane loaded, shown and loaded to its end, takes the next page's movie by its
     // script. A hidden page's player waits for ticks it no longer gets: it loads whole.
-    const bool running = !page.empty() && !current.empty() &&
+    const bool running = byScript && !page.empty() && !current.empty() &&
                          (current == fLoadedPage || current == fPlayerPage) && !fFlashView->isLoading() &&
                          fFlashView->isShown();
     fPlayerPage = page;

@@ -60,8 +60,9 @@ public:
     VQFlashPane() = default;
     void* self() override { return this; }
     ADisplayComponent* getFlashView() override;
-    // Shows a movie's page written from the player's template (a Windows path).
-    void showMoviePage(const AString& pagePath);
+    // Shows a movie's page written from the player's template (a Windows path); a page
+    // that may not replace the shown one by script is loaded whole.
+    void showMoviePage(const AString& pagePath, bool byScript = true);
 
     AMozillaView* fFlashView = nullptr; // a child of the pane's tree
     std::string fLoadedPage;            // the served address of the movie page last loaded whole
