@@ -306,6 +306,9 @@ void TheApp::onDiscRemoved(int16_t drive)
     if (fDiscChanging || isQuitting())
         return;
     const int16_t disc = fDataManager ? fDataManager->fCurrentDisc : int16_t(-1);
+    // A notice while the disc is still found (a removal still pending, or one the system
+    // refused) asks nothing: the reader would be asked to quit over a disc that stays in
+    // its drive, and the notice of a removal done follows when it does leave.
     if (hasDisc(disc))
         return;
     fDiscChanging = 1;

@@ -212,7 +212,7 @@ void FlashPane::showAtlasMap(int32_t docNo)
         script = "zoompan(" + number(10000 / zoom) + "," + number(panX) + "," + number(panY) + ",0)";
     fPagePath = TheApp::makeFlashMediaPage("HTMLFLASHMEDIA", movieUrl.text(), "", script.text(), "", 0, 0,
                                            frame, "#FFFFFF", "", "", "");
-    fFlashView->loadUrl(TheApp::makeFileUrl(fPagePath.text()));
+    showMoviePage(fPagePath);
     if (fFrame)
         fFrame->setFlashPrintSource(fFlashView, movieUrl.text(), static_cast<int16_t>(frame));
     if (atlas && pointerX > 0 && pointerY > 0 && gApp && gApp->getWindowManager()) {

@@ -1,7 +1,12 @@
 #include "panes/html/VQHtmlFlashPane.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
+
+#include <strings.h>
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
@@ -17,6 +22,7 @@
 #include "framework/fwinmgr.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/upopup_tree.h"
+#include "platform/browser/browser_scheme.h"
 
 namespace {
 
@@ -247,4 +253,60 @@ void VQHtmlFlashPane::openPopupDocument(const char* text)
 ADisplayComponent* VQFlashPane::getFlashView()
 {
     return fFlashView;
+}
+
+namespace {
+
+// A script's string literal naming an address: every character but letters, digits and
+// "/:._-" escaped, so that nothing in it can end the literal, and no "%" is left for the
+// engine to decode in a script address.
+AString scriptLiteral(const std::string& text)
+{
+    AString out("'");
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '/' || c == ':' || c == '.' || c == '_' || c == '-') {
+            const char one[2] = {static_cast<char>(c), 0};
+            out += one;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        }
+    }
+    out += "'";
+    return out;
+}
+
+// The served address of a page shown from a served folder, as a local file or under the
+// page scheme (engines name it either way); "" for any other address.
+std::string servedPage(const std::string& url)
+{
+    if (strncasecmp(url.c_str(), "vqpage:", 7) == 0)
+        return VqPageSchemeFileUrlOf(url).empty() ? std::string() : url;
+    return strncasecmp(url.c_str(), "file:", 5) == 0 ? VqPageSchemeUrlOf(url) : std::string();
+}
+
+} // namespace
+
+void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
+{
+    const AString fileUrl = TheApp::makeFileUrl(pagePath.text());
+    const std::string page = VqPageSchemeUrlOf(fileUrl.text());
+    const AString shown = fFlashView->getUrl();
+    const std::string current = servedPage(shown.text() ? shown.text() : "");
+    // The player starts once per view (its code is compiled anew for each page): the page
+    // this pane loaded, shown and loaded to its end, takes the next page's movie by its
+    // script. A hidden page's player waits for ticks it no longer gets: it loads whole.
+    const bool running = byScript && !page.empty() && !current.empty() &&
+                         (current == fLoadedPage || current == fPlayerPage) && !fFlashView->isLoading() &&
+                         fFlashView->isShown();
+    fPlayerPage = page;
+    if (running) {
+        const AString literal = scriptLiteral(page);
+        fFlashView->loadUrl(AString("javascript:window.showPage?showPage(") + literal +
+                            "):location.replace(" + literal + ")");
+        return;
+    }
+    fLoadedPage = page;
+    fFlashView->loadUrl(fileUrl);
 }

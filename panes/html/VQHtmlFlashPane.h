@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/application/app_nav.h"
 #include "panes/base/SearchPane.h"
@@ -59,6 +60,11 @@ public:
     VQFlashPane() = default;
     void* self() override { return this; }
     ADisplayComponent* getFlashView() override;
+    // Shows a movie's page written from the player's template (a Windows path); a page
+    // that may not replace the shown one by script is loaded whole.
+    void showMoviePage(const AString& pagePath, bool byScript = true);
 
     AMozillaView* fFlashView = nullptr; // a child of the pane's tree
+    std::string fLoadedPage;            // the served address of the movie page last loaded whole
+    std::string fPlayerPage;            // and of the one last given, loaded or by script
 };

@@ -138,7 +138,7 @@ void MediaFlashPane::showMovie(int32_t doc)
     fPagePath =
         TheApp::makeFlashMediaPage("HTMLFLASHMEDIA", movieUrl.text(), manager->getDocTitle(doc).text(),
                                    script, "", 0, 0, frame, "#000000", "", "", "");
-    fBrowserView->loadUrl(TheApp::makeFileUrl(fPagePath.text()));
+    showMoviePage(fPagePath);
     tellMediaPane(-1);
     fMediaPane->setFlashScales(100);
     postChange(0);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include "platform/browser/browser_scheme.h"
@@ -419,6 +420,9 @@ int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
     fCalls.push_back("load " + url);
     if (fLoadResult != 0)
         return fLoadResult;
+    // A script address runs in the shown page, as in a desktop engine: nothing navigates.
+    if (strncasecmp(url.c_str(), "javascript:", 11) == 0)
+        return kVqBrowserOk;
     VqBrowserNavigation navigation{url, "", true};
     std::string newUrl;
     switch (decide(navigation, &newUrl)) {

@@ -60,34 +60,107 @@
     return /^-?[0-9]+$/.test(text || "") ? parseInt(text, 10) : 0;
   }
 
-  function start() {
-    var holder = document.getElementById("movie");
+  // What a page written for a movie says of it: this page's own at its start, or a new
+  // page's when its movie is given to the player already running here.
+  function settingsOf(doc) {
+    var holder = doc.getElementById("movie");
     var embed = holder ? holder.getElementsByTagName("embed")[0] : null;
-    if (!embed || !window.RufflePlayer.newest)
-      return;
+    if (!embed || !doc.body)
+      return null;
+    var given = embed.getAttribute("data-variables") || "";
+    var frame = holder.getAttribute("data-frame") || "";
+    var legend = doc.getElementById("legend");
+    return {
+      embed: embed,
+      colour: doc.body.getAttribute("data-bgcolor") || "",
+      align: holder.getAttribute("data-align") || "",
+      url: embed.getAttribute("src") || "",
+      width: embed.getAttribute("width"),
+      height: embed.getAttribute("height"),
+      swfWidth: number(embed.getAttribute("data-swfwidth")),
+      swfHeight: number(embed.getAttribute("data-swfheight")),
+      stopped: /^stop\(\);?$/.test(holder.getAttribute("data-stop") || ""),
+      variables: given.charAt(0) === "?" ? given.substring(1) : given,
+      // A page given no frame (-1, or no number) starts where the movie does.
+      frame: /^[0-9]+$/.test(frame) ? parseInt(frame, 10) : -1,
+      title: doc.title,
+      legend: legend ? legend.textContent : ""
+    };
+  }
+
+  function take(settings) {
     // The player reads only "#RRGGBB": the style would hand it back as "rgb(...)".
-    var colour = document.body.getAttribute("data-bgcolor") || "";
-    background = /^#[0-9A-Fa-f]{6}$/.test(colour) ? colour : null;
-    document.body.style.background = colour;
-    holder.style.textAlign = holder.getAttribute("data-align") || "";
-    movieUrl = embed.getAttribute("src") || "";
-    movieWidth = number(embed.getAttribute("data-swfwidth"));
-    movieHeight = number(embed.getAttribute("data-swfheight"));
-    player = window.RufflePlayer.newest().createPlayer();
-    player.style.width = embed.getAttribute("width");
-    player.style.height = embed.getAttribute("height");
+    background = /^#[0-9A-Fa-f]{6}$/.test(settings.colour) ? settings.colour : null;
+    document.body.style.background = settings.colour;
+    document.getElementById("movie").style.textAlign = settings.align;
+    movieUrl = settings.url;
+    movieWidth = settings.swfWidth;
+    movieHeight = settings.swfHeight;
+    variables = settings.variables;
+    player.style.width = settings.width;
+    player.style.height = settings.height;
     fit();
+  }
+
+  function start() {
+    var settings = settingsOf(document);
+    if (!settings || !window.RufflePlayer.newest)
+      return;
+    player = window.RufflePlayer.newest().createPlayer();
+    take(settings);
     window.addEventListener("resize", fit);
     player.onFSCommand = notify;
-    embed.parentNode.replaceChild(player, embed);
+    settings.embed.parentNode.replaceChild(player, settings.embed);
     api = player.ruffle();
-    var startsStopped = /^stop\(\);?$/.test(holder.getAttribute("data-stop") || "");
-    var given = embed.getAttribute("data-variables") || "";
-    variables = given.charAt(0) === "?" ? given.substring(1) : given;
-    // A page given no frame (-1, or no number) starts where the movie does.
-    var frame = holder.getAttribute("data-frame") || "";
-    load(startsStopped, /^[0-9]+$/.test(frame) ? parseInt(frame, 10) : -1);
+    load(settings.stopped, settings.frame);
   }
+
+  // The scripts and styles a page is made of: a new page takes this one's place only
+  // when it is made of the same.
+  function shapeOf(doc) {
+    var parts = [];
+    var scripts = doc.getElementsByTagName("script");
+    for (var i = 0; i < scripts.length; i++)
+      parts.push(scripts[i].getAttribute("src") || scripts[i].textContent);
+    var styles = doc.getElementsByTagName("style");
+    for (var j = 0; j < styles.length; j++)
+      parts.push(styles[j].textContent);
+    return parts.join("\n");
+  }
+
+  // Another page of the reader's for another movie. Starting the player costs seconds
+  // (its code is compiled anew for each page), so a page whose player runs takes the new
+  // page's movie and address instead of loading it; anything else loads it whole.
+  window.showPage = function (url) {
+    var whole = function () { window.location.replace(url); };
+    if (!api || !player || !window.fetch || !window.DOMParser || !window.TextDecoder) {
+      whole();
+      return;
+    }
+    window.fetch(url).then(function (response) {
+      if (!response.ok)
+        throw new Error("no page");
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      // The reader's pages are Windows-1252.
+      var text = new TextDecoder("windows-1252").decode(bytes);
+      var doc = new DOMParser().parseFromString(text, "text/html");
+      var settings = settingsOf(doc);
+      if (!settings || shapeOf(doc) !== shapeOf(document)) {
+        whole();
+        return;
+      }
+      window.history.replaceState(null, "", url);
+      document.title = settings.title;
+      var legend = document.getElementById("legend");
+      if (legend)
+        legend.textContent = settings.legend;
+      scale = 100;
+      player.style.transform = "";
+      take(settings);
+      load(settings.stopped, settings.frame);
+    }).catch(whole);
+  };
 
   // The player offers no seek: the movie is read again with the frame in its variables,
   // and its first frame's actions go there.

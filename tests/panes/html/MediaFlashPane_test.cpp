@@ -3,6 +3,9 @@
 // and what the movie may send back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/data/appdataVQ.h"
 #include "browser/jqMozillaView.h"
 #include "panes/html/html_support.h"
@@ -163,6 +166,79 @@ TEST_F(MediaFlashPaneTest, TheSamplesMoviesOpenWithTheirButtons)
     EXPECT_NE(media->performItem(MediaPane::kFrameToggle, 0, nullptr), 0);
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(0)"});
     EXPECT_EQ(media->commandStatus(MediaPane::kFrameToggle, nullptr), 1);
+}
+
+// The address a script call gives between quotes, its escapes read back.
+std::string quotedAddress(const std::string& call, size_t from)
+{
+    const size_t open = call.find('\'', from);
+    const size_t close = open == std::string::npos ? open : call.find('\'', open + 1);
+    if (close == std::string::npos)
+        return "";
+    std::string text;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (call.compare(i, 2, "\\x") == 0 && i + 3 < close) {
+            text += static_cast<char>(std::stoi(call.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            text += call[i];
+        }
+    }
+    return text;
+}
+
+// The player starts once per view: the page the pane gave its view takes the next
+// movie's page by its script (or loads it whole when it runs no player); a view that has
+// gone to another page loads the next one whole.
+TEST_F(MediaFlashPaneTest, TheNextMoviesPageIsGivenToTheRunningPlayer)
+{
+    int32_t cranes = -1;
+    for (int32_t doc = 0; doc < 400 && cranes < 0; ++doc)
+        if (std::string(app->getDataManager()->getDocTitle(doc).text()) == "Le vol des grues")
+            cranes = doc;
+    ASSERT_GE(cranes, 0);
+    // A page of the reader's that runs no player.
+    const std::string empty = TheApp::makeFileUrl(TheApp::getMajFile("HTMLEMPTY").text()).text();
+    struct Case
+    {
+        bool elsewhere; // the view made to show the empty page first
+        int32_t doc;
+        bool byScript;
+    };
+    for (const Case& c : {Case{true, map, false}, Case{false, cranes, true}, Case{true, cranes, false},
+                          Case{false, map, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.elsewhere ? "another page" : "its own page") << " then " << c.doc);
+        if (c.elsewhere) {
+            view->loadUrl(AString(empty.c_str()));
+            // As the engine reports the page it went to (and below, the page loaded).
+            view->updateUrl(empty.c_str());
+        }
+        drain();
+        takeCalls(view);
+        media->showMedia(c.doc, 0, 0, 0);
+        drain();
+        ASSERT_TRUE(pane->hasPage());
+        const std::string page = VqPageSchemeUrlOf(pane->fPagePath.text());
+        ASSERT_FALSE(page.empty());
+        std::vector<std::string> loads;
+        for (const std::string& call : takeCalls(view))
+            if (call.rfind("load ", 0) == 0)
+                loads.push_back(call.substr(5));
+        ASSERT_EQ(loads.size(), 1u);
+        if (!c.byScript) {
+            EXPECT_EQ(loads[0], TheApp::makeFileUrl(pane->fPagePath.text()).text());
+            view->updateUrl(loads[0].c_str());
+            continue;
+        }
+        const std::string& call = loads[0];
+        EXPECT_EQ(call.rfind("javascript:window.showPage?showPage('", 0), 0u) << call;
+        EXPECT_EQ(call.find('%'), std::string::npos) << "the engine would decode it: " << call;
+        const size_t fallback = call.find("location.replace(");
+        ASSERT_NE(fallback, std::string::npos) << call;
+        EXPECT_EQ(quotedAddress(call, 0), page);
+        EXPECT_EQ(quotedAddress(call, fallback), page);
+    }
 }
 
 // Only the pane's own wrapper page speaks for the movie.
