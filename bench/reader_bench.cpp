@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -118,7 +119,7 @@ public:
             auto* field = objectCast<ADisplayComponent>(
                 list->getItem(LROptionsAfficherFilterEditDVDPane::kFilterField));
             if (!field || !field->isShown()) {
-                ++fMissedClicks;
+                missed(LROptionsAfficherFilterEditDVDPane::kFilterField);
                 return;
             }
             clickCentre(field);
@@ -280,15 +281,23 @@ private:
             openOptions(list);
         auto* button = list ? objectCast<ADisplayComponent>(list->getItem(id)) : nullptr;
         if (!button || !button->isShown() || !button->isEnabled()) {
-            ++fMissedClicks;
+            missed(id);
             return;
         }
         clickCentre(button);
     }
 
+    void missed(int16_t id)
+    {
+        ++fMissedClicks;
+        std::fprintf(stderr, "reader_bench: %s, %s: item %d hidden or greyed\n", fName.c_str(),
+                     fAction.c_str(), id);
+    }
+
     void act(const std::string& action, const std::function<void()>& input)
     {
         idle();
+        fAction = action;
         const double before = processCpuMs();
         input();
         idle();
@@ -297,7 +306,7 @@ private:
             vqtest::saveScreenPng(fShots + "/" + fName + "-" + action + ".png");
     }
 
-    std::string fName, fWord, fNarrow, fShots;
+    std::string fName, fWord, fNarrow, fShots, fAction;
     std::unique_ptr<vqbench::SampleReader> fReader;
     std::map<std::string, double> fTimes;
     int32_t fResults = 0;
