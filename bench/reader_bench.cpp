@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -115,8 +116,13 @@ public:
             if (!list)
                 return;
             openOptions(list);
-            clickCentre(objectCast<ADisplayComponent>(
-                list->getItem(LROptionsAfficherFilterEditDVDPane::kFilterField)));
+            auto* field = objectCast<ADisplayComponent>(
+                list->getItem(LROptionsAfficherFilterEditDVDPane::kFilterField));
+            if (!field || !field->isShown()) {
+                missed(LROptionsAfficherFilterEditDVDPane::kFilterField);
+                return;
+            }
+            clickCentre(field);
             vqtest::typeText(fNarrow);
             clickCentre(objectCast<ADisplayComponent>(
                 list->getItem(LROptionsAfficherFilterEditDVDPane::kApplyFilter)));
@@ -161,6 +167,7 @@ public:
     int32_t resultCount() const { return fResults; }
     int32_t azRows() const { return fAZRows; }
     int32_t themeRows() const { return fThemeRows; }
+    int32_t missedClicks() const { return fMissedClicks; }
 
 private:
     // The search tool's button on the tool bar and the rows of its pop-up, where the reader
@@ -264,18 +271,33 @@ private:
                                                     list->getItem(LROptionsPane::kDetailedOptionsButton)));
     }
 
-    // A button of the list's options area clicked.
+    // A button of the list's options area clicked. A button the reader does not show or
+    // offers greyed is a click that measures nothing: it is counted, so that the figures
+    // say so.
     void option(int16_t id)
     {
-        if (LR_DVD* list = results()) {
+        LR_DVD* list = results();
+        if (list)
             openOptions(list);
-            clickCentre(objectCast<ADisplayComponent>(list->getItem(id)));
+        auto* button = list ? objectCast<ADisplayComponent>(list->getItem(id)) : nullptr;
+        if (!button || !button->isShown() || !button->isEnabled()) {
+            missed(id);
+            return;
         }
+        clickCentre(button);
+    }
+
+    void missed(int16_t id)
+    {
+        ++fMissedClicks;
+        std::fprintf(stderr, "reader_bench: %s, %s: item %d hidden or greyed\n", fName.c_str(),
+                     fAction.c_str(), id);
     }
 
     void act(const std::string& action, const std::function<void()>& input)
     {
         idle();
+        fAction = action;
         const double before = processCpuMs();
         input();
         idle();
@@ -284,12 +306,13 @@ private:
             vqtest::saveScreenPng(fShots + "/" + fName + "-" + action + ".png");
     }
 
-    std::string fName, fWord, fNarrow, fShots;
+    std::string fName, fWord, fNarrow, fShots, fAction;
     std::unique_ptr<vqbench::SampleReader> fReader;
     std::map<std::string, double> fTimes;
     int32_t fResults = 0;
     int32_t fAZRows = 0;
     int32_t fThemeRows = 0;
+    int32_t fMissedClicks = 0;
 };
 
 // The generated base's words by the number of articles holding them, most first, among
@@ -342,7 +365,7 @@ void BM_ReaderActions(benchmark::State& state)
     for (auto _ : state) {
         std::map<std::string, double> sample, large;
         double samplePeak = 0, largePeak = 0;
-        int32_t largeResults = 0, largeAZRows = 0, largeThemeRows = 0;
+        int32_t largeResults = 0, largeAZRows = 0, largeThemeRows = 0, missedClicks = 0;
         {
             ReaderRun run("sample", VQ_SAMPLE_BASE, "France", "tour");
             if (!run.started()) {
@@ -352,6 +375,7 @@ void BM_ReaderActions(benchmark::State& state)
             run.runScript();
             sample = run.times();
             samplePeak = run.peakMb();
+            missedClicks += run.missedClicks();
         }
         {
             ReaderRun run("large", corpus.string(), words[0], words[10]);
@@ -365,6 +389,7 @@ void BM_ReaderActions(benchmark::State& state)
             largeResults = run.resultCount();
             largeAZRows = run.azRows();
             largeThemeRows = run.themeRows();
+            missedClicks += run.missedClicks();
         }
         for (const auto& [action, ms] : large) {
             state.counters[action + "_ms"] = ms;
@@ -373,6 +398,7 @@ void BM_ReaderActions(benchmark::State& state)
         state.counters["large_results"] = largeResults;
         state.counters["large_az_rows"] = largeAZRows;
         state.counters["large_theme_rows"] = largeThemeRows;
+        state.counters["missed_clicks"] = missedClicks;
         state.counters["sample_peak_mb"] = samplePeak;
         state.counters["large_peak_mb"] = largePeak;
     }

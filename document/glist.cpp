@@ -270,6 +270,19 @@ ACommand* ALineList::arrowKeyStart(int32_t& current)
     return gNoChangeCommand;
 }
 
+void ALineList::revealRow(int32_t key)
+{
+    // The row's own rectangle: the region of its first position is empty when the row
+    // starts with a picture, and the list then never scrolled to a row past the frame.
+    const ARect row = itemRect(key);
+    if (row.top < row.bottom && (fState & kDrawn)) {
+        revealRect(row, 0x80);
+        return;
+    }
+    const int32_t position = fModel->keyToPosition(key);
+    revealRange(ARange{position, position + 1}, 0x80);
+}
+
 ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
 {
     int32_t current = -1;
@@ -298,8 +311,7 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
                 hit = next;
                 continue;
             }
-            const int32_t shown = fModel->keyToPosition(to);
-            revealRange(ARange{shown, shown + 1}, 0x80);
+            revealRow(to);
             selectOnly(to);
             return gNoChangeCommand;
         }
@@ -337,11 +349,10 @@ ACommand* ALineList::activateSelection()
     const int32_t current = firstSelectedItem();
     if (current < 0)
         return gNoChangeCommand;
-    const int32_t position = fModel->keyToPosition(current);
-    if (!isLaidOut(current)) {
-        revealRange(ARange{position, position + 1}, 0x80);
-        return gNoChangeCommand;
-    }
+    // A current row scrolled away (by the bar, PageDown or End) is shown again and opened
+    // all the same: its link is read from its own segment, not from the lines laid out.
+    if (!isLaidOut(current))
+        revealRow(current);
     ASegmentRef row;
     AFragment* link = rowFragment(row, current, 3);
     return activateFragment(link, link ? link->fStart : -1);

@@ -478,24 +478,32 @@ BOOL ScrollDC(HDC h, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN 
     } else if (t.surface) {
         Source src;
         surfaceSource(t.surface, t.mono, src);
-        detach(src);
         Region32 dest = moved;
         dest.translate(t.origin.x, t.origin.y);
-        uint8_t* data = cairo_image_surface_get_data(t.surface);
-        int stride = cairo_image_surface_get_stride(t.surface);
-        for (const RECT& r : dest.rects()) {
-            for (int y = r.top; y < r.bottom; ++y) {
-                int sy = y - ddy;
-                if (sy < 0 || sy >= src.height)
-                    continue;
-                auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-                for (int x = r.left; x < r.right; ++x) {
-                    int sx = x - ddx;
-                    if (sx >= 0 && sx < src.width)
-                        row[x] = src.data[ptrdiff_t(sy) * src.stride + sx];
+        // Only the pixels that move are copied aside (the source and the destination
+        // overlap), not the whole surface: a list scrolled by a row moved a few lines of a
+        // small view and copied the window's every pixel to do it.
+        const pixman_box32_t* e = pixman_region32_extents(dest.get());
+        const int left = std::max(e->x1 - ddx, 0), right = std::min(e->x2 - ddx, src.width);
+        const int top = std::max(e->y1 - ddy, 0), bottom = std::min(e->y2 - ddy, src.height);
+        if (left < right && top < bottom) {
+            const size_t width = size_t(right - left);
+            std::vector<uint32_t> saved(width * size_t(bottom - top));
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(saved.data() + size_t(y - top) * width,
+                            src.data + ptrdiff_t(y) * src.stride + left, width * 4);
+            uint8_t* data = cairo_image_surface_get_data(t.surface);
+            int stride = cairo_image_surface_get_stride(t.surface);
+            for (const RECT& r : dest.rects()) {
+                const int x0 = std::max<int>(r.left, left + ddx), x1 = std::min<int>(r.right, right + ddx);
+                for (int y = std::max<int>(r.top, top + ddy);
+                     x0 < x1 && y < std::min<int>(r.bottom, bottom + ddy); ++y) {
+                    auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+                    std::memcpy(row + x0, saved.data() + size_t(y - ddy - top) * width + (x0 - ddx - left),
+                                size_t(x1 - x0) * 4);
                 }
+                t.touch(r);
             }
-            t.touch(r);
         }
         dc->release(t);
     }

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "doc_support.h"
 #include "document/glist.h"
 #include "document/greader_include.h"
 #include "document/gtext.h"
+#include "document/gviews.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
+#include "framework/fscroll.h"
 #include "framework/wxwins.h"
 #include "fw_window_support.h"
 #include "popup_support.h"
@@ -748,6 +751,102 @@ TEST_F(LongLineSourceTest, ArrowKeysReadOnlyTheRowsOfTheFrame)
     }
     EXPECT_EQ(list->firstSelectedItem(), 1);
     EXPECT_FALSE(list->isFullyLaidOut());
+    ARefCounted::release(rows);
+}
+
+// Fifty thousand rows, each linked to its number.
+class TLinkedRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        ++fRead;
+        out = ("row " + std::to_string(index) + "#" + std::to_string(index)).c_str();
+    }
+    int32_t lineCount() override { return 50000; }
+    int32_t fRead = 0;
+};
+
+// Return opens the current row even when the list was scrolled away from it, and shows it
+// again, reading the row and a frame, not the list.
+TEST_F(LongLineSourceTest, ReturnOpensACurrentRowScrolledAway)
+{
+    auto* rows = new TLinkedRows;
+    ARefCounted::addRef(rows);
+    showSource(rows);
+    const int32_t shownRows = list->laidOutLines().count();
+    ASSERT_GT(shownRows, 1);
+    list->keyDown(0x28, 0, 1);
+    list->keyDown(0x28, 0, 1);
+    ASSERT_EQ(list->firstSelectedItem(), 2);
+    list->scroll(7, 0);
+    ASSERT_EQ(list->itemRect(2).top, list->itemRect(2).bottom) << "scrolled away";
+    pane->seen.clear();
+    rows->fRead = 0;
+    list->keyDown(0x0D, 0, 1);
+    gApp->processPending();
+    EXPECT_EQ(pane->kind, 3);
+    EXPECT_EQ(pane->link, "2");
+    const ARect r = list->itemRect(2);
+    EXPECT_LT(r.top, r.bottom);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, 120);
+    EXPECT_LE(rows->fRead, 3 * shownRows);
+    EXPECT_FALSE(list->isFullyLaidOut());
+    ARefCounted::release(rows);
+}
+
+// A long list in a view inside a scroller, as a result pane shows it: the arrow keys take
+// the current row past the frame's bottom and back past its top, the list scrolls to keep
+// it shown, and each step reads about a frame of rows. The current row once ran off the
+// frame, and Return then opened nothing.
+TEST(LongListInAScroller, TheCurrentRowStaysShownPastTheFramesEdges)
+{
+    fwtest::TestWindow window(gApp, 200, 120);
+    auto* scroller = initObject(new AScroller(window.view, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    scroller->show();
+    auto* view = initObject(new AStandardView(scroller, 0, AResizeRect(ARect(0, 0, 200, 120))));
+    view->show();
+    scroller->setView(view);
+    ARendererLayer* layer = view->getRendererLayer();
+    ASSERT_NE(layer, nullptr);
+    auto* list = new ALineList(view, ARect(0, 0, 200, 120), nullptr);
+    ARefCounted::addRef(list);
+    list->findScrollView(true);
+    layer->setRenderer(list);
+    auto* rows = new TCountedRows;
+    ARefCounted::addRef(rows);
+    list->setModelFromParser(rows, nullptr);
+    list->prepare();
+    window.view->invalidate();
+    window.update();
+    gApp->processPending();
+    const int32_t shownRows = list->laidOutLines().count();
+    ASSERT_GT(shownRows, 1);
+    ASSERT_LT(shownRows, 40);
+    auto inFrame = [&](int32_t key) {
+        const ARect r = list->itemRect(key);
+        const ARect frame = view->getLocalBounds();
+        return r.bottom > r.top && r.top >= frame.top && r.bottom <= frame.bottom;
+    };
+    const int32_t steps = 3 * shownRows;
+    for (const auto& [key, from, by] :
+         {std::tuple{int16_t{0x28}, 0, 1}, std::tuple{int16_t{0x26}, steps, -1}}) {
+        for (int32_t step = 1; step <= steps; ++step) {
+            rows->fRead = 0;
+            list->keyDown(key, 0, 1);
+            window.update();
+            gApp->processPending();
+            const int32_t current = from + by * step;
+            ASSERT_EQ(list->firstSelectedItem(), current);
+            ASSERT_TRUE(inFrame(current)) << std::hex << key << std::dec << " to row " << current << ", top "
+                                          << list->itemRect(current).top;
+            ASSERT_LE(rows->fRead, 3 * shownRows) << "to row " << current;
+        }
+    }
+    EXPECT_FALSE(list->isFullyLaidOut());
+    layer->setRenderer(nullptr);
+    ARefCounted::release(list);
     ARefCounted::release(rows);
 }
 

@@ -636,6 +636,47 @@ TEST(GdiDc, ScrollDcMovesPixelsAndReportsWhatItUncovered)
     DeleteObject(update);
 }
 
+// Scrolls of part of a canvas in every direction, within a clip rectangle: each pixel that
+// lands inside both is the one the offset brings there, everything else is left as it was,
+// and the update region is the part of the area nothing arrived in.
+TEST(GdiDc, ScrollDcMovesOnlyThePixelsOfItsAreaInEveryDirection)
+{
+    struct Case
+    {
+        int dx, dy;
+        RECT area, clip;
+    };
+    const Case cases[] = {
+        {0, -3, {2, 1, 14, 11}, {2, 1, 14, 11}}, {0, 4, {2, 1, 14, 11}, {2, 1, 14, 11}},
+        {5, 0, {0, 0, 16, 12}, {0, 0, 16, 12}},  {-2, 3, {3, 2, 12, 10}, {4, 2, 16, 9}},
+        {3, -2, {1, 1, 9, 12}, {0, 0, 10, 10}},  {0, 20, {0, 0, 16, 12}, {0, 0, 16, 12}},
+    };
+    auto colour = [](int x, int y) { return RGB(x * 15, y * 20, 90); };
+    auto inside = [](const RECT& r, int x, int y) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    };
+    for (const Case& k : cases) {
+        Canvas c(16, 12);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                fill(c.dc(), RECT{x, y, x + 1, y + 1}, colour(x, y));
+        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        RECT box;
+        ASSERT_TRUE(ScrollDC(c.dc(), k.dx, k.dy, &k.area, &k.clip, update, &box));
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const int sx = x - k.dx, sy = y - k.dy;
+                const bool arrives = inside(k.clip, x, y) && inside(k.area, sx, sy);
+                EXPECT_EQ(c.at(x, y), arrives ? colour(sx, sy) : colour(x, y))
+                    << k.dx << "," << k.dy << " at " << x << "," << y;
+                const bool uncovered = inside(k.area, x, y) && inside(k.clip, x, y) && !arrives;
+                EXPECT_EQ(PtInRegion(update, x, y) != 0, uncovered)
+                    << k.dx << "," << k.dy << " at " << x << "," << y;
+            }
+        DeleteObject(update);
+    }
+}
+
 TEST(GdiDc, ScreenCapabilities)
 {
     HDC screen = CreateCompatibleDC(nullptr);
