@@ -134,4 +134,11 @@ const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t 
 // failed (the reader then reads the file as before).
 int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table);
 void AbpDropKeptBytes(AbpBase* base);
+// The occurrences of the key whose table this is in the documents within (ascending, as the
+// reader gives them), decoded from the table's kept bytes from the last point before each
+// document: each occurrence's document to docs and position to positions. 0;
+// ABP_NO_OCCURRENCE when the bytes are not kept (nothing given); ABP_DAMAGED_STREAM for a
+// point or a code outside them.
+int32_t AbpReadWithin(const AbpBase* base, const AbpSkips* table, const std::vector<int32_t>& within,
+                      std::vector<int32_t>* docs, std::vector<int32_t>* positions);
 void abpForgetSkipTables(const AbpBase* base);

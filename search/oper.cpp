@@ -121,20 +121,34 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     } kept{base};
     if (table)
         AbpUseSkipBytes(base, table);
-    if (base->occurrencesWanted) {
-        base->lastDoc = base->lastPos = 0;
-        read = AbpNext(base, &e, 1);
-    } else {
-        e.value = lastFoundDoc;
-        e.count = -1;
-        read = 0;
-    }
     bool positional = countsMode ? (kind & 0x80) == 0 && kind != 0 : kind != 0;
     LoRecord* list = LoRecordOf(*out);
     auto write = Lo_WriteOcc;
     if (positional && LoWriteBufferExists()) {
         write = Lo_WriteOccBuffered;
         LoResetWriteBuffer();
+    }
+    // Each document's occurrences decoded from the kept bytes, from the point before it.
+    bool fromKept = false;
+    if (within && base->occurrencesWanted && base->hasPositions && base->keptBytes) {
+        std::vector<int32_t> docs, positions;
+        const int32_t got = AbpReadWithin(base, table, *within, &docs, &positions);
+        fromKept = got != ABP_NO_OCCURRENCE;
+        if (fromKept)
+            if (int32_t code = Lo_WriteRun(list, docs.data(), positions.data(), int32_t(docs.size()),
+                                           write == Lo_WriteOccBuffered))
+                return code;
+        read = got == 0 ? ABP_NO_OCCURRENCE : got;
+    }
+    if (fromKept) {
+        // Nothing more to read.
+    } else if (base->occurrencesWanted) {
+        base->lastDoc = base->lastPos = 0;
+        read = AbpNext(base, &e, 1);
+    } else {
+        e.value = lastFoundDoc;
+        e.count = -1;
+        read = 0;
     }
     if (read == 0) {
         if (!within || std::binary_search(within->begin(), within->end(), e.value))
