@@ -418,18 +418,20 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
 }
 
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
-                      std::vector<AbpSkipPoint> points, int64_t endBit)
+                      std::vector<AbpSkipPoint> points, int64_t endBit, std::vector<uint64_t> documents)
 {
+    // A word of documents counts as a third of a point.
     auto& tables = skipTables();
-    size_t held = points.size();
+    size_t held = points.size() + documents.size() / 3;
     for (const auto& [key, table] : tables)
-        held += table.points.size();
+        held += table.points.size() + table.documents.size() / 3;
     if (held > kMostPoints)
         tables.clear();
     AbpSkips& table = tables[{base, streamOffset, count}];
     table.points = std::move(points);
     table.endBit = endBit;
     table.bytes.clear();
+    table.documents = std::move(documents);
 }
 
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
