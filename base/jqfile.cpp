@@ -1218,7 +1218,9 @@ int32_t JQF_Read(JQF_File* file, void* buffer, int32_t n)
 {
     if (!file || !buffer || n < 0)
         return -1;
-    LONG position = _llseek(hfile(file), 0, 1);
+    // The position matters only to unscramble: a plain read asks for it not.
+    const bool scrambled = (file->fState & JQF_STATE_SCRAMBLED) != 0;
+    LONG position = scrambled ? _llseek(hfile(file), 0, 1) : 0;
     int32_t code = position < 0 ? JQF_ERRSYSTEM : 0;
     LONG got = _hread(hfile(file), buffer, n);
     if (got < 0) {

@@ -117,6 +117,7 @@ struct AbpSkips
     std::vector<AbpSkipPoint> points; // the first one the stream's start
     int64_t endBit = 0;               // where the stream's last code ends
     std::vector<uint8_t> bytes;       // from the first point's byte, once kept; empty before
+    std::vector<uint64_t> documents;  // bit d: the stream holds document d (the reader's offset aside)
 };
 // The reader's place, for a skip point.
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
@@ -124,9 +125,9 @@ AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
 // outside the file.
 int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point);
 // Keeps the points read for the key whose stream starts at streamOffset with count
-// occurrences, and ends at endBit.
+// occurrences, and ends at endBit, with the documents it holds.
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
-                      std::vector<AbpSkipPoint> points, int64_t endBit);
+                      std::vector<AbpSkipPoint> points, int64_t endBit, std::vector<uint64_t> documents);
 // The key's table, or null when its stream was never read whole.
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
 // Reads the table's stream into its bytes when they are not kept yet and lets the reader
@@ -134,4 +135,11 @@ const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t 
 // failed (the reader then reads the file as before).
 int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table);
 void AbpDropKeptBytes(AbpBase* base);
+// The occurrences of the key whose table this is in the documents within (ascending, as the
+// reader gives them), decoded from the table's kept bytes from the last point before each
+// document: each occurrence's document to docs and position to positions. 0;
+// ABP_NO_OCCURRENCE when the bytes are not kept (nothing given); ABP_DAMAGED_STREAM for a
+// point or a code outside them.
+int32_t AbpReadWithin(const AbpBase* base, const AbpSkips* table, const std::vector<int32_t>& within,
+                      std::vector<int32_t>* docs, std::vector<int32_t>* positions);
 void abpForgetSkipTables(const AbpBase* base);

@@ -6,6 +6,7 @@
 #include "base/jqfile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -104,24 +105,30 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
 
 namespace {
 
-// Occurrences decoded straight from the buffer while their longest form lies well inside
-// what the buffer holds, until capacity of them are given out; answers how many were
-// decoded, *given how many were given out. Documents go to docs, positions to positions
-// (left alone without positions); with docsOnly an occurrence in the document of the one
-// before it is not given out and positions is not used. Whatever stops the run (the
-// buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
-int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity,
-                  bool docsOnly, int32_t* given)
+// A decoder's place in bytes held in memory: the next code's bit, the last place where an
+// occurrence may begin (16 bytes readable after it hold the longest form), and the running
+// values.
+struct BitPlace
 {
-    int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
-    int64_t cursor = int64_t(base->byteIndex) * 8 + 8 - avail;
-    const int64_t limit = (int64_t(base->bytesValid) - 16) * 8; // 16 bytes hold the longest form
-    const uint8_t* buf = base->bitBuffer;
-    const bool hasPositions = base->hasPositions != 0;
-    const uint32_t offset = uint32_t(base->docOffset);
-    int32_t n = 0, left = base->occurrencesLeft;
-    const int32_t before = left;
-    int64_t lastDoc = base->lastDoc, lastPos = base->lastPos;
+    const uint8_t* buf;
+    int64_t cursor, limit;
+    int64_t lastDoc, lastPos;
+    int32_t left;
+};
+
+// Occurrences decoded from memory while their longest form lies inside what it holds, until
+// capacity of them are given out; answers how many, the place moved past them. Documents go
+// to docs (plus offset), positions to positions (left alone without positions); with
+// docsOnly an occurrence in the document of the one before it is not given out and positions
+// is not used. An occurrence whose values overflow stops the run before it.
+int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t offset, int32_t* docs,
+                    int32_t* positions, int32_t capacity, bool docsOnly)
+{
+    const uint8_t* buf = at.buf;
+    const int64_t limit = at.limit;
+    int64_t cursor = at.cursor;
+    int32_t n = 0, left = at.left;
+    int64_t lastDoc = at.lastDoc, lastPos = at.lastPos;
     auto take = [&](int32_t bits) -> uint32_t {
         uint64_t w;
         std::memcpy(&w, buf + (cursor >> 3), 8);
@@ -129,7 +136,6 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
         cursor += bits;
         return bits ? uint32_t(w >> (64 - bits)) : 0;
     };
-    const int64_t begin = cursor;
     if (hasPositions && width >= 1 && width <= 27) {
         // Both codes of an occurrence (56 bits at most) come from the top of a 128-bit
         // window, which surely holds `each` of them: that many are decoded per load, with no
@@ -173,10 +179,10 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
         }
     }
     while (n < capacity && left > 0 && cursor <= limit) {
-        int64_t at = cursor;
+        const int64_t start = cursor;
         int64_t doc = lastDoc + take(take(1) ? width : 9);
         if (doc > INT32_MAX) {
-            cursor = at;
+            cursor = start;
             break;
         }
         int64_t pos = lastPos;
@@ -185,7 +191,7 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
                 pos = 0;
             pos += take(take(1) ? width : 9);
             if (pos > INT32_MAX) {
-                cursor = at;
+                cursor = start;
                 break;
             }
             if (!docsOnly)
@@ -197,16 +203,37 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
         lastPos = pos;
         --left;
     }
-    *given = n;
-    if (left == before)
+    at.cursor = cursor;
+    at.lastDoc = lastDoc;
+    at.lastPos = lastPos;
+    at.left = left;
+    return n;
+}
+
+// Occurrences decoded straight from the reader's buffer while their longest form lies well
+// inside what it holds, until capacity of them are given out; answers how many were
+// decoded, *given how many were given out (as decodePlace). Whatever stops the run (the
+// buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
+int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity,
+                  bool docsOnly, int32_t* given)
+{
+    const int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
+    const int64_t begin = int64_t(base->byteIndex) * 8 + 8 - avail;
+    BitPlace at{base->bitBuffer, begin,         (int64_t(base->bytesValid) - 16) * 8,
+                base->lastDoc,   base->lastPos, base->occurrencesLeft};
+    *given = decodePlace(at, base->hasPositions != 0, width, uint32_t(base->docOffset), docs, positions,
+                         capacity, docsOnly);
+    const int32_t before = base->occurrencesLeft;
+    if (at.left == before)
         return 0;
+    const int64_t cursor = at.cursor;
     base->streamOffset += int32_t(((cursor - 1) >> 3) - ((begin - 1) >> 3));
     base->byteIndex = static_cast<uint16_t>((cursor & 7) ? cursor >> 3 : (cursor >> 3) - 1);
     base->bitMask = static_cast<uint8_t>((cursor & 7) ? 0x80u >> (cursor & 7) : 0);
-    base->lastDoc = int32_t(lastDoc);
-    base->lastPos = int32_t(lastPos);
-    base->occurrencesLeft = left;
-    return before - left;
+    base->lastDoc = int32_t(at.lastDoc);
+    base->lastPos = int32_t(at.lastPos);
+    base->occurrencesLeft = at.left;
+    return before - at.left;
 }
 
 } // namespace
@@ -339,6 +366,7 @@ constexpr size_t kMostBytes = size_t(32) << 20;
 // A stream's kept bytes run this far past its end, so that a buffer filled from them holds
 // what a read of the file there gives.
 constexpr int64_t kBytesPastEnd = 5120;
+constexpr size_t kKeptPadding = 16;
 
 } // namespace
 
@@ -390,18 +418,20 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
 }
 
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
-                      std::vector<AbpSkipPoint> points, int64_t endBit)
+                      std::vector<AbpSkipPoint> points, int64_t endBit, std::vector<uint64_t> documents)
 {
+    // A word of documents counts as a third of a point.
     auto& tables = skipTables();
-    size_t held = points.size();
+    size_t held = points.size() + documents.size() / 3;
     for (const auto& [key, table] : tables)
-        held += table.points.size();
+        held += table.points.size() + table.documents.size() / 3;
     if (held > kMostPoints)
         tables.clear();
     AbpSkips& table = tables[{base, streamOffset, count}];
     table.points = std::move(points);
     table.endBit = endBit;
     table.bytes.clear();
+    table.documents = std::move(documents);
 }
 
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
@@ -437,15 +467,68 @@ int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
         if (held > kMostBytes)
             for (auto& [key, t] : tables)
                 std::vector<uint8_t>().swap(t.bytes);
-        std::vector<uint8_t> bytes(size_t(last - first));
-        if (f->fOps->seek(f, int32_t(first), 0) < 0 ||
-            f->fOps->read(f, bytes.data(), int32_t(bytes.size())) != int32_t(bytes.size()))
+        // Zeros after the file's bytes let a decoder read its widest load at any place in them.
+        const int32_t size = int32_t(last - first);
+        std::vector<uint8_t> bytes(size_t(size) + kKeptPadding);
+        if (f->fOps->seek(f, int32_t(first), 0) < 0 || f->fOps->read(f, bytes.data(), size) != size)
             return ABP_PAGE_READ;
         table->bytes = std::move(bytes);
     }
     base->keptBytes = wanted->bytes.data();
     base->keptFrom = int32_t(wanted->points.front().bit >> 3);
-    base->keptSize = int32_t(wanted->bytes.size());
+    base->keptSize = int32_t(wanted->bytes.size() - kKeptPadding);
+    return 0;
+}
+
+int32_t AbpReadWithin(const AbpBase* base, const AbpSkips* table, const std::vector<int32_t>& within,
+                      std::vector<int32_t>* docs, std::vector<int32_t>* positions)
+{
+    const std::vector<AbpSkipPoint>& points = table->points;
+    if (points.empty() || table->bytes.size() <= kKeptPadding)
+        return ABP_NO_OCCURRENCE;
+    const int64_t from = (points.front().bit >> 3) * 8; // the kept bytes' first bit in the file
+    const int64_t end = int64_t(table->bytes.size() - kKeptPadding) * 8;
+    const uint32_t offset = uint32_t(base->docOffset);
+    const int32_t width = base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits;
+    const bool hasPositions = base->hasPositions != 0;
+    BitPlace at{table->bytes.data(), -1, end, 0, 0, 0};
+    // Occurrences decoded ahead, a few at a time; those past one document serve the next.
+    constexpr int32_t kAhead = 16;
+    int32_t aheadDocs[kAhead], aheadPositions[kAhead], ahead = 0, taken = 0;
+    size_t point = 0;
+    for (const int32_t target : within) {
+        // The last point before the target's first occurrence; the stream's start when none.
+        auto after =
+            std::partition_point(points.begin() + std::ptrdiff_t(point), points.end(),
+                                 [&](const AbpSkipPoint& p) { return int64_t(p.lastDoc) + offset < target; });
+        point = after == points.begin() ? 0 : size_t(after - points.begin()) - 1;
+        const AbpSkipPoint& p = points[point];
+        if (p.bit - from > at.cursor) {
+            if (p.bit < from || p.bit - from > end || p.left < 0)
+                return ABP_DAMAGED_STREAM;
+            at = BitPlace{table->bytes.data(), p.bit - from, end, p.lastDoc, p.lastPos, p.left};
+            ahead = taken = 0;
+        }
+        for (;;) {
+            if (taken == ahead) {
+                if (at.left == 0)
+                    break;
+                ahead = decodePlace(at, hasPositions, width, offset, aheadDocs, aheadPositions,
+                                    std::min(kAhead, at.left), false);
+                taken = 0;
+                if (ahead == 0 || at.cursor > end)
+                    return ABP_DAMAGED_STREAM;
+            }
+            const int32_t doc = aheadDocs[taken];
+            if (doc > target)
+                break;
+            if (doc == target) {
+                docs->push_back(doc);
+                positions->push_back(aheadPositions[taken]);
+            }
+            ++taken;
+        }
+    }
     return 0;
 }
 

@@ -71,6 +71,45 @@ void notFound(const char* word)
     setEngineError(text);
 }
 
+// Marks a document met in a whole read (as the reader gives it, offset included).
+void holdDocument(std::vector<uint64_t>* held, int32_t doc, int32_t offset)
+{
+    const uint32_t raw = uint32_t(doc) - uint32_t(offset);
+    if (raw / 64 >= held->size())
+        held->resize(raw / 64 + 1);
+    (*held)[raw / 64] |= uint64_t(1) << (raw % 64);
+}
+
+// Writes the documents of a bit set into a list of documents only: all of them, or those
+// of within.
+int32_t writeDocuments(LoRecord* list, const std::vector<uint64_t>& documents, uint32_t offset,
+                       const std::vector<int32_t>* within)
+{
+    constexpr int32_t kRun = 512;
+    int32_t docs[kRun], n = 0;
+    auto put = [&](int32_t doc) {
+        docs[n++] = doc;
+        if (n < kRun)
+            return 0;
+        n = 0;
+        return Lo_WriteRun(list, docs, docs, kRun, false);
+    };
+    if (within) {
+        for (const int32_t doc : *within) {
+            const uint32_t raw = uint32_t(doc) - offset;
+            if (raw / 64 < documents.size() && (documents[raw / 64] >> (raw % 64) & 1))
+                if (int32_t code = put(doc))
+                    return code;
+        }
+    } else {
+        for (size_t w = 0; w < documents.size(); ++w)
+            for (uint64_t bits = documents[w]; bits; bits &= bits - 1)
+                if (int32_t code = put(int32_t(uint32_t(w * 64 + size_t(__builtin_ctzll(bits))) + offset)))
+                    return code;
+    }
+    return Lo_WriteRun(list, docs, docs, n, false);
+}
+
 } // namespace
 
 const uint32_t unitMaskTable[16][4] = {
@@ -108,6 +147,7 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     else if (within)
         ++limitedLookups;
     std::vector<AbpSkipPoint> points;
+    std::vector<uint64_t> held; // the documents met, for the table
     const bool tabled =
         !table && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
     if (tabled)
@@ -121,14 +161,6 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     } kept{base};
     if (table)
         AbpUseSkipBytes(base, table);
-    if (base->occurrencesWanted) {
-        base->lastDoc = base->lastPos = 0;
-        read = AbpNext(base, &e, 1);
-    } else {
-        e.value = lastFoundDoc;
-        e.count = -1;
-        read = 0;
-    }
     bool positional = countsMode ? (kind & 0x80) == 0 && kind != 0 : kind != 0;
     LoRecord* list = LoRecordOf(*out);
     auto write = Lo_WriteOcc;
@@ -136,7 +168,39 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         write = Lo_WriteOccBuffered;
         LoResetWriteBuffer();
     }
+    // The vector keeps documents only: a document's further occurrences change nothing.
+    const bool docsOnly = (list->flags & LO_MEMORY) != 0;
+    // The documents a key read whole held, for a list of documents only; else each
+    // document's occurrences decoded from the kept bytes, from the point before it.
+    bool fromKept = false;
+    if (table && docsOnly && base->occurrencesWanted && !table->documents.empty()) {
+        fromKept = true;
+        read = ABP_NO_OCCURRENCE;
+        if (int32_t code = writeDocuments(list, table->documents, uint32_t(base->docOffset), within))
+            return code;
+    } else if (within && base->occurrencesWanted && base->hasPositions && base->keptBytes) {
+        std::vector<int32_t> docs, positions;
+        const int32_t got = AbpReadWithin(base, table, *within, &docs, &positions);
+        fromKept = got != ABP_NO_OCCURRENCE;
+        if (fromKept)
+            if (int32_t code = Lo_WriteRun(list, docs.data(), positions.data(), int32_t(docs.size()),
+                                           write == Lo_WriteOccBuffered))
+                return code;
+        read = got == 0 ? ABP_NO_OCCURRENCE : got;
+    }
+    if (fromKept) {
+        // Nothing more to read.
+    } else if (base->occurrencesWanted) {
+        base->lastDoc = base->lastPos = 0;
+        read = AbpNext(base, &e, 1);
+    } else {
+        e.value = lastFoundDoc;
+        e.count = -1;
+        read = 0;
+    }
     if (read == 0) {
+        if (tabled)
+            holdDocument(&held, e.value, base->docOffset);
         if (!within || std::binary_search(within->begin(), within->end(), e.value))
             if (int32_t code = write(list, e.value, e.count))
                 return code;
@@ -147,8 +211,6 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
             if (!base->hasPositions)
                 std::fill(positions, positions + kRun, e.count);
             bool buffered = write == Lo_WriteOccBuffered;
-            // The vector keeps documents only: a document's further occurrences change nothing.
-            const bool docsOnly = (list->flags & LO_MEMORY) != 0;
             size_t next = 0; // the first document of within not passed yet
             while (read == 0) {
                 int32_t run = kRun;
@@ -176,6 +238,9 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
                     run = kSkipEvery;
                 }
                 int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, run, &read);
+                if (tabled)
+                    for (int32_t k = 0; k < n; ++k)
+                        holdDocument(&held, docs[k], base->docOffset);
                 if (within) {
                     // Only the occurrences of the documents asked for.
                     int32_t kept = 0;
@@ -204,7 +269,7 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         return code;
     LoClose(*out);
     if (tabled && (read == ABP_END || read == ABP_NO_OCCURRENCE))
-        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points), endBit);
+        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points), endBit, std::move(held));
     // A damaged stream ends the list with what was read and is reported.
     return read == ABP_END || read == ABP_NO_OCCURRENCE ? 0 : read;
 }

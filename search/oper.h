@@ -55,7 +55,7 @@ int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out,
 int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags,
                      const std::vector<int32_t>* within = nullptr);
 // A key read whole keeps a skip table from this many occurrences, a point every kSkipEvery.
-constexpr int32_t kSkipTableFrom = 1024, kSkipEvery = 128;
+constexpr int32_t kSkipTableFrom = 1024, kSkipEvery = 32;
 // An AND of two words needs of the frequent one only the documents of the rare one. The
 // documents the next word lookups are limited to (null: none), set for one lookup; the
 // AND's result is what the whole list would give.

@@ -753,6 +753,136 @@ TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
     }
 }
 
+// A read limited to some documents against the whole list restricted to them, in each of the
+// reader's list modes, for sets of documents placed around the skip table's points: a
+// document whose occurrences straddle a point, the documents between two points, the first
+// and the last documents of the stream, documents it does not hold, none. A damaged point
+// is reported, and a table whose bytes are not kept reads nothing.
+TEST_F(EngineTest, NarrowedListsMatchTheWholeListsAcrossSkipBoundaries)
+{
+    const std::vector<std::string> frequent = frequentWords(2);
+    ASSERT_EQ(frequent.size(), 2u);
+    AbpBase* base = &indexes[0].base;
+    struct Mode
+    {
+        int32_t counts, firstPositions, kind;
+    };
+    const Mode modes[] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0x80}, {1, 1, 0x80}, {1, 0, 1}};
+    auto find = [&](const std::string& w) {
+        AbpEntry e{};
+        std::snprintf(e.key, sizeof e.key, "%s", w.c_str());
+        EXPECT_EQ(AbpFind(&e, base, 1), 0) << w;
+        return e;
+    };
+    for (const auto& f : frequent) {
+        const std::set<int32_t> held = docsOf(modelA.at(f));
+        const std::vector<int32_t> all(held.begin(), held.end());
+        std::vector<int32_t> absent, everyOther, mixed;
+        for (int32_t d = 0; d < kA; ++d)
+            (held.count(d) ? mixed : absent).push_back(d);
+        for (size_t i = 0; i < all.size(); i += 2)
+            everyOther.push_back(all[i]);
+        mixed.resize(mixed.size() / 2);
+        mixed.insert(mixed.end(), absent.begin(),
+                     absent.begin() + std::min<std::ptrdiff_t>(40, absent.size()));
+        std::sort(mixed.begin(), mixed.end());
+        for (const Mode& m : modes) {
+            SCOPED_TRACE(f + " mode " + std::to_string(m.counts) + std::to_string(m.firstPositions) + "/" +
+                         std::to_string(m.kind));
+            abpForgetSkipTables(base);
+            countsMode = m.counts;
+            firstPosMode = m.firstPositions;
+            AbpEntry e = find(f);
+            int32_t whole = -1;
+            ASSERT_EQ(BuildKeyList(m.kind, kLevels, base, &whole, 13), 0);
+            const auto wholeEntries = entriesOf(whole);
+            LoFree(&whole);
+            const AbpSkips* table = AbpSkipTable(base, e.streamOffset, e.count);
+            ASSERT_NE(table, nullptr);
+            const auto& points = table->points;
+            ASSERT_GT(points.size(), 8u);
+            // Documents whose occurrences run across a point, the ones after them, and those
+            // strictly between two points.
+            std::vector<int32_t> straddling, afterPoints, betweenPoints;
+            for (size_t k = 1; k < points.size(); ++k) {
+                straddling.push_back(points[k].lastDoc);
+                afterPoints.push_back(points[k].lastDoc + 1);
+            }
+            for (int32_t d : all)
+                if (d > points[points.size() / 2].lastDoc && d < points[points.size() / 2 + 1].lastDoc)
+                    betweenPoints.push_back(d);
+            for (auto* v : {&straddling, &afterPoints})
+                v->erase(std::unique(v->begin(), v->end()), v->end());
+            struct Case
+            {
+                const char* name;
+                std::vector<int32_t> within;
+            };
+            const Case cases[] = {
+                {"none", {}},
+                {"the first document", {all.front()}},
+                {"the last document, in the last block", {all.back()}},
+                {"past the last document", {all.back() + 1, kA + 7}},
+                {"documents it does not hold", absent},
+                {"documents across the points", straddling},
+                {"documents after the points", afterPoints},
+                {"documents between two points", betweenPoints},
+                {"every other document", everyOther},
+                {"every document", all},
+                {"held and absent documents", mixed},
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                const std::set<int32_t> wanted(c.within.begin(), c.within.end());
+                std::vector<std::array<int32_t, 3>> want;
+                for (const auto& entry : wholeEntries)
+                    if (wanted.count(entry[0]))
+                        want.push_back(entry);
+                find(f);
+                const int32_t before = limitedLookups;
+                int32_t list = -1;
+                ASSERT_EQ(BuildKeyList(m.kind, kLevels, base, &list, 13, &c.within), 0);
+                EXPECT_EQ(limitedLookups, before + 1);
+                EXPECT_FALSE(table->bytes.empty()) << "read from the kept bytes";
+                const auto got = entriesOf(list);
+                LoFree(&list);
+                EXPECT_EQ(got, want);
+                std::set<int32_t> docs, model;
+                for (const auto& entry : got)
+                    docs.insert(entry[0]);
+                std::set_intersection(held.begin(), held.end(), wanted.begin(), wanted.end(),
+                                      std::inserter(model, model.end()));
+                EXPECT_EQ(docs, model);
+            }
+        }
+    }
+    countsMode = firstPosMode = 0;
+
+    // A point outside the kept bytes is damage; a table without them gives nothing.
+    AbpEntry e = find(frequent.back());
+    const AbpSkips* table = AbpSkipTable(base, e.streamOffset, e.count);
+    ASSERT_NE(table, nullptr);
+    ASSERT_FALSE(table->bytes.empty());
+    const std::vector<int32_t> within{*docsOf(modelA.at(frequent.back())).rbegin()};
+    struct Bad
+    {
+        int64_t bit;
+        int32_t left;
+    };
+    for (const Bad b : {Bad{int64_t(table->bytes.size() + 64) * 8, 1}, Bad{8, -1}}) {
+        AbpSkips bad = *table;
+        bad.points.back().bit = bad.points.front().bit + b.bit;
+        bad.points.back().left = b.left;
+        std::vector<int32_t> docs, positions;
+        EXPECT_EQ(AbpReadWithin(base, &bad, within, &docs, &positions), ABP_DAMAGED_STREAM) << b.bit;
+    }
+    AbpSkips unkept = *table;
+    unkept.bytes.clear();
+    std::vector<int32_t> docs, positions;
+    EXPECT_EQ(AbpReadWithin(base, &unkept, within, &docs, &positions), ABP_NO_OCCURRENCE);
+    EXPECT_TRUE(docs.empty());
+}
+
 TEST_F(EngineTest, UnitMaskRows)
 {
     struct Row
