@@ -158,20 +158,38 @@ bool APreviewBuffer::drawShrunk(HDC dest, const ARect& frame, bool keep)
                       DIB_RGB_COLORS) != fHeight)
             return false;
         std::vector<uint32_t> shrunk(static_cast<size_t>(width) * height);
-        std::vector<uint32_t> band(static_cast<size_t>(fWidth));
+        // A column of the patch row: its darkest pixel and the sums of its channels.
+        std::vector<uint32_t> darkest(static_cast<size_t>(fWidth));
+        std::vector<uint32_t> sums(static_cast<size_t>(fWidth) * 3);
         for (int32_t y = 0; y < height; ++y) {
             int32_t top = 0, bottom = 0;
             takenIn(y, height, fHeight, top, bottom);
-            band.assign(page.begin() + ptrdiff_t(top) * fWidth, page.begin() + ptrdiff_t(top + 1) * fWidth);
-            for (int32_t row = top + 1; row < bottom && row < fHeight; ++row)
-                for (int32_t x = 0; x < fWidth; ++x)
-                    band[size_t(x)] = darker(band[size_t(x)], page[size_t(row) * fWidth + x]);
+            bottom = std::min(bottom, fHeight);
+            std::fill(darkest.begin(), darkest.end(), 0xFFFFFFu);
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int32_t row = top; row < bottom; ++row)
+                for (int32_t x = 0; x < fWidth; ++x) {
+                    const uint32_t p = page[size_t(row) * fWidth + x];
+                    darkest[size_t(x)] = darker(darkest[size_t(x)], p);
+                    for (int c = 0; c < 3; ++c)
+                        sums[size_t(x) * 3 + c] += (p >> (8 * c)) & 0xFF;
+                }
             for (int32_t x = 0; x < width; ++x) {
                 int32_t left = 0, right = 0;
                 takenIn(x, width, fWidth, left, right);
-                uint32_t pixel = band[size_t(left)];
-                for (int32_t column = left + 1; column < right && column < fWidth; ++column)
-                    pixel = darker(pixel, band[size_t(column)]);
+                right = std::min(right, fWidth);
+                uint32_t dark = 0xFFFFFF, sum[3] = {0, 0, 0};
+                for (int32_t column = left; column < right; ++column) {
+                    dark = darker(dark, darkest[size_t(column)]);
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += sums[size_t(column) * 3 + c];
+                }
+                // Half the darkest pixel, half the patch's mean: a rule stays dark, and text
+                // does not thicken to a blot.
+                const uint32_t count = uint32_t(bottom - top) * uint32_t(right - left);
+                uint32_t pixel = 0;
+                for (int c = 0; c < 3; ++c)
+                    pixel |= ((((dark >> (8 * c)) & 0xFF) + sum[c] / count) / 2) << (8 * c);
                 shrunk[size_t(y) * width + x] = pixel;
             }
         }

@@ -49,9 +49,9 @@ public:
     int16_t fValid = 0;
 
 private:
-    // The page made smaller than the buffer, the darkest pixel of each patch it takes in:
-    // a rule one pixel thick keeps its pixel at any size. Kept until the page or the size
-    // changes.
+    // The page made smaller than the buffer, each pixel from the darkest pixel of the patch
+    // it takes in and the patch's mean: a rule one pixel thick keeps a dark pixel at any
+    // size. Kept until the page or the size changes.
     bool drawShrunk(HDC dest, const ARect& frame, bool keep);
 
     std::vector<uint32_t> fShrunk;
