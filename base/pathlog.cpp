@@ -42,10 +42,10 @@ APathLog::APathLog(const char* name) : fName(name), fLogPath(AWorkFolder(), name
 void APathLog::removeLeftTemporaries()
 {
     // The run's own temporary files ("JQ" with the words of a result beside it, and the
-    // lists' "LO", then a number; names match in either case) outlive a run that was
-    // stopped before it released them. The run now starting is the folder's only user, but
-    // its search engine may have made its list file already: a file its holder keeps locked
-    // stays.
+    // search engine's "LO", then a number) outlive a run that was stopped before it
+    // released them. The run now starting is the folder's only user, but its search engine
+    // may have made its list file already: a file its holder keeps locked stays. The
+    // application's own lists ("lo" in small letters) are listed in the log when kept.
     char folder[MAX_PATH];
     const DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
@@ -57,7 +57,9 @@ void APathLog::removeLeftTemporaries()
         if (search == INVALID_HANDLE_VALUE)
             continue;
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            // Names are found in either case; the prefix is taken as it is written.
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                std::strncmp(found.cFileName, pattern, 2) == 0)
                 names.push_back(std::string(folder) + found.cFileName);
         } while (FindNextFileA(search, &found));
         FindClose(search);

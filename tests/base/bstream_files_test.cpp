@@ -247,13 +247,14 @@ TEST_F(PathLog, TheNextStartDeletesWhatWasListed)
 TEST_F(PathLog, TheNextStartDeletesTheTemporaryFilesAnEarlierRunLeft)
 {
     // A run stopped before it released its temporary files (the "JQ" files and the search
-    // engine's "LO" list file); a list file its holder keeps locked is a running engine's.
+    // engine's "LO" list file); a list file its holder keeps locked is a running engine's,
+    // and the application's lists ("lo") may be this run's.
     const std::string left[] = {privateFile("JQ1A2B.TMP", ""), privateFile("JQ7.TMP", "x"),
-                                privateFile("JQ7.qsv", "w"), privateFile("LO12.TMP", "l"),
-                                privateFile("lo6B47.TMP", "l")};
+                                privateFile("JQ7.qsv", "w"), privateFile("LO12.TMP", "l")};
     const std::string held = privateFile("LO3F.TMP", "h");
-    const std::string kept[] = {privateFile("vq.log", "log"), held, privateFile("JQ9.TMP/inner", "d"),
-                                privateFile("vqlo.TMP", "v"), privateFile("JQ1.sav", "s")};
+    const std::string kept[] = {privateFile("vq.log", "log"),      held,
+                                privateFile("JQ9.TMP/inner", "d"), privateFile("vqlo.TMP", "v"),
+                                privateFile("JQ1.sav", "s"),       privateFile("lo6B47.TMP", "l")};
     const int holder = open(held.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     struct flock whole
