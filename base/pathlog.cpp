@@ -2,6 +2,7 @@
 
 #include "base/jqfadd.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/kernel_handle.h"
 
 #include <cstring>
 #include <string>
@@ -40,24 +41,40 @@ APathLog::APathLog(const char* name) : fName(name), fLogPath(AWorkFolder(), name
 
 void APathLog::removeLeftTemporaries()
 {
-    // The run's own temporary files ("JQ" and a number) outlive a run that was stopped
-    // before it released them; the run now starting is the folder's only user.
+    // The run's own temporary files ("JQ" with the words of a result beside it, and the
+    // search engine's "LO", then a number) outlive a run that was stopped before it
+    // released them. The run now starting is the folder's only user, but its search engine
+    // may have made its list file already: a file its holder keeps locked stays. The
+    // application's own lists ("lo" in small letters) are listed in the log when kept.
     char folder[MAX_PATH];
     const DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
         return;
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((std::string(folder) + "JQ*.TMP").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(std::string(folder) + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    for (const std::string& path : names)
-        VqDeletePrivateFileA(path.c_str());
+    for (const char* pattern : {"JQ*.TMP", "JQ*.QSV", "LO*.TMP"}) {
+        WIN32_FIND_DATAA found{};
+        HANDLE search = FindFirstFileA((std::string(folder) + pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            // Names are found in either case; the prefix is taken as it is written.
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                std::strncmp(found.cFileName, pattern, 2) == 0)
+                names.push_back(std::string(folder) + found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    for (const std::string& path : names) {
+        HANDLE file =
+            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool unheld = file == INVALID_HANDLE_VALUE || LockFile(file, 0, 0, 0xFFFFFFFF, 0x7FFFFFFF);
+        // Removed while this lock holds, so that no new holder takes the file meanwhile.
+        if (unheld)
+            VqDeletePrivateFileA(path.c_str());
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+    }
 }
 
 APathLog::~APathLog()

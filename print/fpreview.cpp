@@ -1,5 +1,6 @@
 #include "print/fpreview.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,8 @@ APreviewBuffer::~APreviewBuffer()
 
 void APreviewBuffer::setSize(const APoint& size, uint16_t flags)
 {
+    // A page is about to be drawn into the buffer.
+    fShrunk.clear();
     if (fValid && size.h == fWidth && size.v == fHeight && flags == fBufferFlags)
         return;
     fWidth = size.h;
@@ -104,14 +107,104 @@ void APreviewBuffer::drawTo(const ARect& rect, AGraphicContext* context)
     }
     const COLORREF back1 = SetBkColor(dest, 0xFFFFFF), text1 = SetTextColor(dest, 0);
     const COLORREF back2 = SetBkColor(fMemoryDC, 0xFFFFFF), text2 = SetTextColor(fMemoryDC, 0);
-    StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, fMemoryDC, 0, 0, fWidth, fHeight,
-               SRCCOPY);
+    const bool shrinks = d.right - d.left < fWidth || d.bottom - d.top < fHeight;
+    // While a job runs the buffer may hold half a page: it is shown but not kept.
+    if (!shrinks || !drawShrunk(dest, d, !isPrintJobRunning()))
+        StretchBlt(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, fMemoryDC, 0, 0, fWidth, fHeight,
+                   SRCCOPY);
     SetBkColor(dest, back1);
     SetTextColor(dest, text1);
     SetBkColor(fMemoryDC, back2);
     SetTextColor(fMemoryDC, text2);
     if (previousPalette)
         SelectPalette(fMemoryDC, previousPalette, TRUE);
+}
+
+namespace {
+
+// The darker of two pixels, channel by channel.
+inline uint32_t darker(uint32_t a, uint32_t b)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= std::min((a >> shift) & 0xFF, (b >> shift) & 0xFF) << shift;
+    return out;
+}
+
+// The source pixels [from, to) that pixel i of n takes in on an axis of m, at least one.
+inline void takenIn(int32_t i, int32_t n, int32_t m, int32_t& from, int32_t& to)
+{
+    from = static_cast<int32_t>(int64_t(i) * m / n);
+    to = std::max(from + 1, static_cast<int32_t>(int64_t(i + 1) * m / n));
+}
+
+} // namespace
+
+bool APreviewBuffer::drawShrunk(HDC dest, const ARect& frame, bool keep)
+{
+    const int32_t width = frame.right - frame.left, height = frame.bottom - frame.top;
+    if (width <= 0 || height <= 0 || fWidth <= 0 || fHeight <= 0)
+        return false;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (fShrunk.empty() || fShrunkWidth != width || fShrunkHeight != height) {
+        std::vector<uint32_t> page(static_cast<size_t>(fWidth) * fHeight);
+        info.bmiHeader.biWidth = fWidth;
+        info.bmiHeader.biHeight = -fHeight; // top row first
+        if (GetDIBits(fMemoryDC, fBitmap, 0, static_cast<UINT>(fHeight), page.data(), &info,
+                      DIB_RGB_COLORS) != fHeight)
+            return false;
+        std::vector<uint32_t> shrunk(static_cast<size_t>(width) * height);
+        // A column of the patch row: its darkest pixel and the sums of its channels.
+        std::vector<uint32_t> darkest(static_cast<size_t>(fWidth));
+        std::vector<uint32_t> sums(static_cast<size_t>(fWidth) * 3);
+        for (int32_t y = 0; y < height; ++y) {
+            int32_t top = 0, bottom = 0;
+            takenIn(y, height, fHeight, top, bottom);
+            bottom = std::min(bottom, fHeight);
+            std::fill(darkest.begin(), darkest.end(), 0xFFFFFFu);
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int32_t row = top; row < bottom; ++row)
+                for (int32_t x = 0; x < fWidth; ++x) {
+                    const uint32_t p = page[size_t(row) * fWidth + x];
+                    darkest[size_t(x)] = darker(darkest[size_t(x)], p);
+                    for (int c = 0; c < 3; ++c)
+                        sums[size_t(x) * 3 + c] += (p >> (8 * c)) & 0xFF;
+                }
+            for (int32_t x = 0; x < width; ++x) {
+                int32_t left = 0, right = 0;
+                takenIn(x, width, fWidth, left, right);
+                right = std::min(right, fWidth);
+                uint32_t dark = 0xFFFFFF, sum[3] = {0, 0, 0};
+                for (int32_t column = left; column < right; ++column) {
+                    dark = darker(dark, darkest[size_t(column)]);
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += sums[size_t(column) * 3 + c];
+                }
+                // Half the darkest pixel, half the patch's mean: a rule stays dark, and text
+                // does not thicken to a blot.
+                const uint32_t count = uint32_t(bottom - top) * uint32_t(right - left);
+                uint32_t pixel = 0;
+                for (int c = 0; c < 3; ++c)
+                    pixel |= ((((dark >> (8 * c)) & 0xFF) + sum[c] / count) / 2) << (8 * c);
+                shrunk[size_t(y) * width + x] = pixel;
+            }
+        }
+        fShrunk.swap(shrunk);
+        fShrunkWidth = width;
+        fShrunkHeight = height;
+    }
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    const bool drawn =
+        SetDIBitsToDevice(dest, frame.left, frame.top, static_cast<DWORD>(width), static_cast<DWORD>(height),
+                          0, 0, 0, static_cast<UINT>(height), fShrunk.data(), &info, DIB_RGB_COLORS) != 0;
+    if (!keep)
+        fShrunk.clear();
+    return drawn;
 }
 
 // ----------------------------------------------------------------------- class registration

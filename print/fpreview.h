@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/bgeom.h"
 #include "framework/fview.h"
@@ -32,7 +33,11 @@ public:
     HDC getDC() const { return fMemoryDC; }
     // Copies the whole bitmap stretched into the rectangle of the context.
     void drawTo(const ARect& rect, AGraphicContext* context);
-    void invalidate() { fValid = 0; }
+    void invalidate()
+    {
+        fValid = 0;
+        fShrunk.clear();
+    }
     bool isValid() const { return fValid != 0; }
 
     int32_t fWidth = 0;
@@ -42,6 +47,16 @@ public:
     HGDIOBJ fOldBitmap = nullptr;
     uint16_t fBufferFlags = 0;
     int16_t fValid = 0;
+
+private:
+    // The page made smaller than the buffer, each pixel from the darkest pixel of the patch
+    // it takes in and the patch's mean: a rule one pixel thick keeps a dark pixel at any
+    // size. Kept until the page or the size changes.
+    bool drawShrunk(HDC dest, const ARect& frame, bool keep);
+
+    std::vector<uint32_t> fShrunk;
+    int32_t fShrunkWidth = 0;
+    int32_t fShrunkHeight = 0;
 };
 
 class APreviewView : public AView, public APrintPageSink

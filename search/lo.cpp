@@ -399,6 +399,9 @@ int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
         DeleteFileA(gTempName);
         return LO_TEMP_FILE;
     }
+    // Held locked for the run: the next start removes the list files of killed runs, and
+    // tells them from a running one's by the lock.
+    LockFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(h)), 0, 0, 0xFFFFFFFF, 0x7FFFFFFF);
     gTemp = h;
     gTempOpen = true;
     gTempEnd = 0;

@@ -19,6 +19,14 @@ constexpr UINT kNoMessage = WM_APP + 0x3FFF;
 
 uint32_t gCreditsStart = 0;
 
+// A click's press and release can both arrive between two looks at the button, which then
+// reads up: its messages in the queue tell it as well.
+bool creditsClicked()
+{
+    MSG button;
+    return isMouseButtonDown() || PeekMessageA(&button, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_REMOVE);
+}
+
 void writeValidQuit(const char* value)
 {
     if (gInstallSettings)
@@ -43,7 +51,7 @@ ACommand* TheApp::quitRequest()
             // pumps the display's own events, through which the picture is shown and the
             // click arrives.
             MSG none;
-            while (!isMouseButtonDown() && tickCount() - gCreditsStart < kCreditsTime) {
+            while (!creditsClicked() && tickCount() - gCreditsStart < kCreditsTime) {
                 PeekMessageA(&none, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
                 Sleep(kCreditsPoll);
             }

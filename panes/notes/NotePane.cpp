@@ -57,8 +57,10 @@ void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane
             return;
         }
     }
-    // One window at a time: a second one would bind the same commands as the first. The
-    // open one stores its text and turns to the note asked for.
+    // One window at a time, where each call could make a new one: two windows on one store
+    // each hold the text typed into their box, and the one closed last would write its old
+    // copy of a note over what was typed into the other; both would also bind the same
+    // commands. The open one stores its text and turns to the note asked for.
     NotePane* window = nullptr;
     AComponentListIterator it(gApp->children());
     for (AComponent* child = it.first(); it.isValid() && !window; child = it.next())

@@ -659,6 +659,26 @@ TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
 }
 
+// A click on the credits ends them at once, though its press and release both came before
+// the program looked at the button (the clock moves only while the program waits).
+TEST_F(TheAppTest, AClickEndsTheCreditsThoughTheButtonIsUpAgainWhenLookedAt)
+{
+    ASSERT_TRUE(start());
+    // The credits come at the middle of the screen, where the pointer is.
+    vqtest::answerNextMessageBox([](const vqtest::ShownMessageBox&) {
+        vqtest::moveMouse(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+        vqtest::mouseDown();
+        vqtest::mouseUp();
+        return IDOK;
+    });
+    const DWORD asked = GetTickCount();
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_NE(GetForegroundWindow(), app->getFrameWindow());
+    EXPECT_LT(GetTickCount() - asked, 100u) << "the credits waited out their time";
+}
+
 // The reader's work is on disc as it is made, and the quit after the question takes no
 // more than a glance at the credits: the clock only moves while the program waits.
 TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -245,11 +246,25 @@ TEST_F(PathLog, TheNextStartDeletesWhatWasListed)
 
 TEST_F(PathLog, TheNextStartDeletesTheTemporaryFilesAnEarlierRunLeft)
 {
-    // A run stopped before it released its temporary files (the engine's "JQ" files).
-    const std::string left[] = {privateFile("JQ1A2B.TMP", ""), privateFile("JQ7.TMP", "x")};
-    const std::string kept[] = {privateFile("vq.log", "log"), privateFile("LO12.TMP", "l"),
-                                privateFile("JQ9.TMP/inner", "d")};
+    // A run stopped before it released its temporary files (the "JQ" files and the search
+    // engine's "LO" list file); a list file its holder keeps locked is a running engine's,
+    // and the application's lists ("lo") may be this run's.
+    const std::string left[] = {privateFile("JQ1A2B.TMP", ""), privateFile("JQ7.TMP", "x"),
+                                privateFile("JQ7.qsv", "w"), privateFile("LO12.TMP", "l")};
+    const std::string held = privateFile("LO3F.TMP", "h");
+    const std::string kept[] = {privateFile("vq.log", "log"),      held,
+                                privateFile("JQ9.TMP/inner", "d"), privateFile("vqlo.TMP", "v"),
+                                privateFile("JQ1.sav", "s"),       privateFile("lo6B47.TMP", "l")};
+    const int holder = open(held.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &whole), 0);
     APathLog log("vqfiles.txt");
+    close(holder);
     for (const std::string& path : left)
         EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
     for (const std::string& path : kept)

@@ -488,8 +488,9 @@ void expectSameLines(const PageInk& ink, size_t count)
 class SamplePreviewTest : public SampleArticlePrintTest
 {
 protected:
-    // The preview's page of that number (0-based) beside the same page of the PDF.
-    PageInk previewAndPrint(int16_t number)
+    // The preview's page of that number (0-based) at a zoom; at full size, beside the same
+    // page of the PDF.
+    PageInk previewAndPrint(int16_t number, int16_t zoom = 100)
     {
         PageInk ink;
         auto* sheet = new fwtest::TestWindow(app, 900, 900);
@@ -497,8 +498,9 @@ protected:
         preview->setMargins(APoint(0, 0));
         preview->setSource(view);
         preview->showPage(number, 0);
+        preview->setZoom(zoom);
         EXPECT_EQ(preview->fCurrentPage, number);
-        EXPECT_EQ(preview->fZoom, 100);
+        EXPECT_EQ(preview->fZoom, zoom);
         preview->show();
         app->processPending();
         sheet->update();
@@ -507,8 +509,8 @@ protected:
         ink.width = std::min(image.right, sheet->width) - image.left;
         ink.height = std::min(image.bottom, sheet->height) - image.top;
         // The preview's picture is the printable page; the PDF's the whole sheet.
-        const int dx = preview->fPageRect.left - preview->fPaperRect.left;
-        const int dy = preview->fPageRect.top - preview->fPaperRect.top;
+        const int dx = preview->fImageFrame.left - preview->fPaperFrame.left;
+        const int dy = preview->fImageFrame.top - preview->fPaperFrame.top;
         deleteObject(preview);
         if (ink.width <= 0 || ink.height <= 0) {
             delete sheet;
@@ -523,6 +525,8 @@ protected:
                     ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 128;
             }
         delete sheet;
+        if (zoom != 100)
+            return ink;
 
         print(1, true);
         const printtest::GreyPage page = printtest::greyPageOf(pdf, number + 1, dir);
@@ -549,34 +553,46 @@ TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrint
     const std::vector<std::string> sizes = printtest::sizesOf(pdf);
     const auto wide = std::find(sizes.begin(), sizes.end(), "842x595");
     ASSERT_NE(wide, sizes.end());
-    const PageInk ink = previewAndPrint(static_cast<int16_t>(wide - sizes.begin()));
-    ASSERT_GT(ink.width, ink.height) << "the page lies on its side";
+    const int16_t number = static_cast<int16_t>(wide - sizes.begin());
+    const PageInk full = previewAndPrint(number);
+    ASSERT_GT(full.width, full.height) << "the page lies on its side";
     // The table's rules where the PDF has them: a rule one printer dot wide scaled to nothing
     // on the preview's page, and only the rows whose rounding gave it a pixel kept theirs, so
     // that rows ran into each other.
-    const std::vector<int> rows = ruleRows(ink.printed, ink.width, ink.height);
+    const std::vector<int> rows = ruleRows(full.printed, full.width, full.height);
     ASSERT_GE(rows.size(), 10u) << "a rule over each of the table's rows";
-    const std::vector<int> drawnRows = ruleRows(ink.shown, ink.width, ink.height);
-    ASSERT_EQ(drawnRows.size(), rows.size());
-    // The preview's rows come out up to a point shorter than the printed ones: they may gain
-    // a few pixels on the page.
-    for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_NEAR(drawnRows[i], rows[i], 6) << "rule " << i + 1;
-    // Its columns' rules, within the table.
-    const auto band = [&](const std::vector<uint8_t>& dark) {
+    // The rows of the rules, as pixels of each picture.
+    const auto band = [](const PageInk& ink, const std::vector<uint8_t>& dark, int top, int bottom) {
         std::vector<uint8_t> out;
-        for (int y = rows.front(); y <= rows.back(); ++y)
+        for (int y = top; y <= bottom; ++y)
             out.insert(out.end(), dark.begin() + y * ink.width, dark.begin() + (y + 1) * ink.width);
         return out;
     };
-    const int tall = rows.back() - rows.front() + 1;
-    const std::vector<int> columns = ruleRows(band(ink.printed), ink.width, tall, true);
+    const std::vector<int> columns = ruleRows(band(full, full.printed, rows.front(), rows.back()), full.width,
+                                              rows.back() - rows.front() + 1, true);
     ASSERT_GE(columns.size(), 9u) << "the table's eight columns";
-    const std::vector<int> drawnColumns = ruleRows(band(ink.shown), ink.width, tall, true);
-    // The rule at the page's right edge may fall just past it.
-    ASSERT_GE(drawnColumns.size() + 1, columns.size());
-    for (size_t i = 0; i + 1 < columns.size(); ++i)
-        EXPECT_NEAR(drawnColumns[i], columns[i], 6) << "column rule " << i + 1;
+    // At full size and at the sizes that show the whole page in the preview's window, where
+    // a page shrunk to fit dropped the rules that fell between the pixels it kept.
+    for (const int16_t zoom : {100, 90, 66}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        const PageInk ink = zoom == 100 ? full : previewAndPrint(number, zoom);
+        const auto scaled = [&](int at) { return at * zoom / 100; };
+        // The preview's rows come out up to a point shorter than the printed ones: they may
+        // gain a few pixels on the page.
+        const int near = scaled(6) + 1;
+        const std::vector<int> drawnRows = ruleRows(ink.shown, ink.width, ink.height);
+        ASSERT_EQ(drawnRows.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_NEAR(drawnRows[i], scaled(rows[i]), near) << "rule " << i + 1;
+        // Its columns' rules, within the table.
+        const std::vector<int> drawnColumns =
+            ruleRows(band(ink, ink.shown, drawnRows.front(), drawnRows.back()), ink.width,
+                     drawnRows.back() - drawnRows.front() + 1, true);
+        // The rule at the page's right edge may fall just past it.
+        ASSERT_GE(drawnColumns.size() + 1, columns.size());
+        for (size_t i = 0; i + 1 < columns.size(); ++i)
+            EXPECT_NEAR(drawnColumns[i], scaled(columns[i]), near) << "column rule " << i + 1;
+    }
 }
 
 // A search's hits print as plain text: on paper the text is black, and the hits' marking

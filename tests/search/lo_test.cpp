@@ -3,6 +3,8 @@
 
 #include "search_support.h"
 
+#include "base/pathlog.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -370,6 +372,23 @@ TEST_F(LoTest, TemporaryFileIsPrivateAndGoesAway)
     std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0); // for TearDown
+}
+
+TEST_F(LoTest, AStartRemovesAKilledRunsListFileAndKeepsTheRunningOne)
+{
+    const std::string name = LoTempFileName();
+    ASSERT_FALSE(name.empty());
+    const std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
+    const std::string killed = home.privateFolder() + "/LO7A.TMP";
+    std::ofstream(killed) << "lists of a killed run";
+    const int32_t h = make({{1, 1}, {9, 0}}, 1);
+    // The clean-up of a start runs after the engine made its own list file.
+    {
+        APathLog log("vqfiles.txt");
+    }
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(read(h), (Entries{{1, 1}, {9, 0}}));
 }
 
 TEST_F(LoTest, TemporaryListsMoveToTheFilePastTheMemoryBound)

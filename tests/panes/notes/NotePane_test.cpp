@@ -506,6 +506,32 @@ TEST_F(NotesWindow, RowsClickedActOnceWhateverTheFocusDoes)
     EXPECT_EQ(pane->fNoteNumber, a) << "no second click on the note's row";
 }
 
+// A second note asked for while the window is open turns the open window to it: a second
+// window would hold its own copy of the first note's text, and the later close would write
+// the older one over what was typed.
+TEST_F(NotesWindow, ANoteAskedForWhileTheWindowIsOpenTurnsThatWindowKeepingTheTypedText)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    closeWindows();
+    NotePane::showNoteWindow(5, kPostitArticleKind, a, nullptr);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    pane->fNoteTextBox->setText(AString("tap\xE9 dans la fen\xEAtre"));
+    // The post-it callback of the article pane asks for the other note.
+    notes->getCallback()->setDocument(5, kPostitArticleKind);
+    notes->getCallback()->editNote(b);
+    drain();
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(last(), pane);
+    EXPECT_EQ(pane->fNoteNumber, b);
+    EXPECT_STREQ(notes->getNote(a)->getText().text(), "tap\xE9 dans la fen\xEAtre");
+    command(pane, NotePane::kCloseButton);
+    EXPECT_TRUE(windows().empty());
+    EXPECT_NE(readBytes(file()).find("tap\xE9 dans la fen\xEAtre"), std::string::npos);
+}
+
 TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
 {
     const int32_t a = anchor(5, kPostitArticleKind, 120);
