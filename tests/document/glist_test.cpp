@@ -13,9 +13,9 @@
 #include "framework/fitems.h"
 #include "framework/wxwins.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 #include "popup_support.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 
