@@ -10,8 +10,8 @@
 #include "framework/fdraw.h"
 #include "framework/fgrdisp.h"
 #include "fw_window_support.h"
-#include "support/isolated_home.h"
 #include "lines_support.h"
+#include "support/isolated_home.h"
 
 namespace doctest {
 

@@ -17,9 +17,9 @@
 #include "framework/fappli.h"
 #include "fw_window_support.h"
 #include "jqtab_support.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

@@ -14,11 +14,11 @@
 #include "framework/fcommand.h"
 #include "framework/fitems.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "platform/user/menu.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

@@ -17,11 +17,11 @@
 #include "framework/fitems.h"
 #include "framework/fscroll.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

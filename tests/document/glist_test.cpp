@@ -16,9 +16,9 @@
 #include "framework/fscroll.h"
 #include "framework/wxwins.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 #include "popup_support.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

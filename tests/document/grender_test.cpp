@@ -18,10 +18,10 @@
 #include "framework/fgrdisp.h"
 #include "framework/fitems.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

@@ -11,10 +11,10 @@
 #include "document/jqtab_run.h"
 #include "framework/fdraw_picture.h"
 #include "jqtab_support.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

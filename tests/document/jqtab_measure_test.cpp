@@ -14,11 +14,11 @@
 #include "framework/fdraw_picture.h"
 #include "framework/fresize.h"
 #include "jqtab_support.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 using namespace doctest;
 

@@ -8,9 +8,9 @@
 #include "document/gstyles.h"
 #include "framework/fappli.h"
 #include "framework/fgrdisp.h"
+#include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"
-#include "lines_support.h"
 
 namespace doctest {
 

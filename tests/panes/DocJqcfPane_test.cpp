@@ -32,6 +32,7 @@
 #include "framework/fappli.h"
 #include "framework/fmenu.h"
 #include "framework/fscroll.h"
+#include "lines_support.h"
 #include "panes/dico/DicoPane.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/doc/DocMozillaPane.h"
@@ -39,7 +40,6 @@
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/menu_texts.h"
-#include "lines_support.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "document/gviews.h"
 #include "framework/fbmview.h"
 #include "framework/fitems.h"
+#include "lines_support.h"
 #include "panes/home/AccueilPane.h"
 #include "panes/home/DockLeftEphemeridePane.h"
 #include "panes/home/EphemeridePane.h"
@@ -26,7 +27,6 @@
 #include "panes/home/TopAccueilPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
-#include "lines_support.h"
 
 namespace {
 

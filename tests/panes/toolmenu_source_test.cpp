@@ -19,13 +19,13 @@
 #include "document/gstyles.h"
 #include "document/gviews.h"
 #include "framework/fcontrol.h"
+#include "lines_support.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/toolmenu_source.h"
 #include "panes/lists/upopup_tree.h"
 #include "panes/lists/upopup_view.h"
 #include "platform/testing/testing.h"
 #include "support/screen_shot.h"
-#include "lines_support.h"
 
 namespace {
 
