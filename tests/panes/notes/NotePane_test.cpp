@@ -94,6 +94,14 @@ protected:
         for (NotePane* pane : windows())
             command(pane, 7);
     }
+    // The window alone on an article's note.
+    NotePane* openOn(int32_t doc, int32_t note)
+    {
+        closeWindows();
+        NotePane::showNoteWindow(doc, kPostitArticleKind, note, nullptr);
+        drain();
+        return last();
+    }
     void command(NotePane* pane, int16_t id)
     {
         ACommand* done = pane->doMenuCommand(id, nullptr);
@@ -513,10 +521,7 @@ TEST_F(NotesWindow, ANoteAskedForWhileTheWindowIsOpenTurnsThatWindowKeepingTheTy
 {
     const int32_t a = anchor(5, kPostitArticleKind, 120);
     const int32_t b = anchor(5, kPostitArticleKind, 348);
-    closeWindows();
-    NotePane::showNoteWindow(5, kPostitArticleKind, a, nullptr);
-    drain();
-    NotePane* pane = last();
+    NotePane* pane = openOn(5, a);
     ASSERT_NE(pane, nullptr);
     pane->fNoteTextBox->setText(AString("tap\xE9 dans la fen\xEAtre"));
     // The post-it callback of the article pane asks for the other note.
@@ -537,10 +542,7 @@ TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
     const int32_t a = anchor(5, kPostitArticleKind, 120);
     const int32_t b = anchor(5, kPostitArticleKind, 120);
     const int32_t c = anchor(5, kPostitArticleKind, 348);
-    closeWindows();
-    NotePane::showNoteWindow(5, kPostitArticleKind, b, nullptr);
-    drain();
-    NotePane* pane = last();
+    NotePane* pane = openOn(5, b);
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(pane->fNoteNumber, b);
 
