@@ -118,7 +118,7 @@ public:
             openOptions(list);
             auto* field = objectCast<ADisplayComponent>(
                 list->getItem(LROptionsAfficherFilterEditDVDPane::kFilterField));
-            if (!field || !field->isShown()) {
+            if (!field || !list->isUnfolded() || !field->isShown()) {
                 missed(LROptionsAfficherFilterEditDVDPane::kFilterField);
                 return;
             }
@@ -280,7 +280,8 @@ private:
         if (list)
             openOptions(list);
         auto* button = list ? objectCast<ADisplayComponent>(list->getItem(id)) : nullptr;
-        if (!button || !button->isShown() || !button->isEnabled()) {
+        // A folded block's buttons keep their own shown flag: the block counts too.
+        if (!button || !list->isUnfolded() || !button->isShown() || !button->isEnabled()) {
             missed(id);
             return;
         }

@@ -5,10 +5,12 @@
 
 #include "document/glines.h"
 #include "document/gstyles.h"
+#include "document/gviews.h"
 #include "document/mapping.h"
 #include "framework/fappli.h"
 #include "framework/fdraw.h"
 #include "framework/fgrdisp.h"
+#include "framework/fscroll.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 #include "support/isolated_home.h"
@@ -177,6 +179,18 @@ std::string describeWith(AFragParser* parser, const std::string& text, AFragMake
     delete segment;
     ARefCounted::release(parser);
     return out;
+}
+
+ScrolledView makeScrolledView(fwtest::TestWindow& window, int32_t width, int32_t height)
+{
+    ScrolledView made;
+    made.scroller = initObject(new AScroller(window.view, 0, AResizeRect(ARect(0, 0, width, height))));
+    made.scroller->show();
+    made.view = initObject(new AStandardView(made.scroller, 0, AResizeRect(ARect(0, 0, width, height))));
+    made.view->show();
+    made.scroller->setView(made.view);
+    made.layer = made.view->getRendererLayer();
+    return made;
 }
 
 } // namespace doctest

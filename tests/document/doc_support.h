@@ -18,6 +18,9 @@ class TestWindow;
 }
 class ATextList;
 class ALineLayout;
+class AScroller;
+class AStandardView;
+class ARendererLayer;
 
 namespace doctest {
 
@@ -75,6 +78,16 @@ int32_t measureWords(ADisplayComponent* component, AStyleSheet* sheet, const std
 // How far a line layout's frame top lies below the top of its text: its lines' tops count
 // from the frame top, so the text's first line stands that far above it.
 int32_t scrolledBy(ALineLayout* layout);
+
+// A view inside a scroller that fills a test window, shown, as a pane's text or list
+// stands in its scroll bars; the layer shows the renderer given to it.
+struct ScrolledView
+{
+    AScroller* scroller = nullptr;
+    AStandardView* view = nullptr;
+    ARendererLayer* layer = nullptr;
+};
+ScrolledView makeScrolledView(fwtest::TestWindow& window, int32_t width, int32_t height);
 
 // Records the notifications it is told of.
 class TListener : public AListener

@@ -13,7 +13,6 @@
 #include "framework/fcommand.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
-#include "framework/fscroll.h"
 #include "framework/wxwins.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
@@ -803,12 +802,9 @@ TEST_F(LongLineSourceTest, ReturnOpensACurrentRowScrolledAway)
 TEST(LongListInAScroller, TheCurrentRowStaysShownPastTheFramesEdges)
 {
     fwtest::TestWindow window(gApp, 200, 120);
-    auto* scroller = initObject(new AScroller(window.view, 0, AResizeRect(ARect(0, 0, 200, 120))));
-    scroller->show();
-    auto* view = initObject(new AStandardView(scroller, 0, AResizeRect(ARect(0, 0, 200, 120))));
-    view->show();
-    scroller->setView(view);
-    ARendererLayer* layer = view->getRendererLayer();
+    const ScrolledView shown = makeScrolledView(window, 200, 120);
+    AStandardView* view = shown.view;
+    ARendererLayer* layer = shown.layer;
     ASSERT_NE(layer, nullptr);
     auto* list = new ALineList(view, ARect(0, 0, 200, 120), nullptr);
     ARefCounted::addRef(list);

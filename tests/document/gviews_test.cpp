@@ -454,12 +454,10 @@ std::string writeBmp(const vqtest::TempDir& dir, int width, int height, uint8_t 
 TEST(RendererScrollView, TheBarsFollowARedrawThroughTheViewsScroller)
 {
     fwtest::TestWindow window(gApp, 200, 120);
-    auto* scroller = initObject(new AScroller(window.view, 0, AResizeRect(ARect(0, 0, 200, 120))));
-    scroller->show();
-    auto* view = initObject(new AStandardView(scroller, 0, AResizeRect(ARect(0, 0, 200, 120))));
-    view->show();
-    scroller->setView(view);
-    ARendererLayer* layer = view->getRendererLayer();
+    const ScrolledView shown = makeScrolledView(window, 200, 120);
+    AScroller* scroller = shown.scroller;
+    AStandardView* view = shown.view;
+    ARendererLayer* layer = shown.layer;
     ASSERT_NE(layer, nullptr);
     auto* renderer = new ATextList(layer, ARect(0, 0, 200, 120), nullptr);
     ARefCounted::addRef(renderer);
