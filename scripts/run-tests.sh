@@ -26,10 +26,13 @@ step "sanitized build" cmake --build build/test -j "$jobs"
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
 # It runs beside the suites and the tour at the lowest priority: it takes the CPU they leave
 # while they wait on their displays and browsers, and what is left of it runs once they end
-# (docs/ci.md). Its own process group, so that a failed run stops it.
+# (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
+# CPU between sessions first (autogroups), the session itself takes the lowest priority,
+# else it would get half the cores whatever its processes' own.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
 optimised_log=build/release/optimised-build.log
 setsid bash -c '. scripts/cpu_time.sh
+  if [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
   '"$(declare -f step)"'
   step "optimised build" nice -n 19 cmake --build build/release -j "$1" --target vastoria sample_base' \
   _ "$jobs" >"$optimised_log" 2>&1 &
