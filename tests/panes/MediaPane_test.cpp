@@ -109,9 +109,15 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     EXPECT_TRUE(pane->fZoomGroup->isVisible());
     EXPECT_FALSE(pane->fPlayerGroup->isVisible());
     EXPECT_TRUE(pane->fFrameGroup->isVisible());
-    // Not scaled beyond its size: the natural picture in the middle of the view.
+    // Fitted: the picture reaches two opposite sides of the view (the view scales in 1/128
+    // steps), in its middle.
     const ARect placed = layer->getPlacement();
-    EXPECT_EQ(placed.right - placed.left, layer->getPictureWidth());
+    const APoint view = image->fView->getSize();
+    EXPECT_TRUE(view.h - (placed.right - placed.left) <= view.h / 128 + 1 ||
+                view.v - (placed.bottom - placed.top) <= view.v / 128 + 1)
+        << placed.right - placed.left << "x" << placed.bottom - placed.top << " in " << view.h << "x"
+        << view.v;
+    EXPECT_EQ(placed.left, (view.h - (placed.right - placed.left)) / 2);
     snapshot("media_picture");
 }
 
@@ -222,8 +228,8 @@ TEST_F(MediaTest, ZoomStepsThroughTheScalesAroundTheFit)
     EXPECT_EQ(std::string(pane->fZoomText->getText().text()), "50%");
 }
 
-// The zoom shown for each of the sample's pictures is the scale the view draws it at: a
-// picture smaller than the window is shown at its own size ("ZOOM"), a larger one shrunk.
+// The zoom shown for each of the sample's pictures is the scale the view draws it at: each
+// is fitted to the window, a smaller one enlarged, a larger one shrunk.
 TEST_F(MediaTest, ThePictureZoomIsTheScaleThePictureIsDrawnAt)
 {
     int seen = 0;
@@ -255,6 +261,75 @@ TEST_F(MediaTest, ThePictureZoomIsTheScaleThePictureIsDrawnAt)
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The drawn picture of a document, in the view's coordinates.
+ARect drawnPicture(MediaPane* pane)
+{
+    ABitmapLayer* layer = static_cast<AHotspotView*>(pane->fImageView)->getBitmapLayer();
+    const APoint size = pane->fImageView->getSize();
+    return layer->placeIn(ARect(0, 0, size.h, size.v), false);
+}
+
+// Each of the sample's pictures fills its window in one direction, and the window's own
+// zoom buttons, clicked, draw it smaller and larger by the steps of the description.
+TEST_F(MediaTest, TheZoomButtonsScaleTheFittedPicture)
+{
+    int seen = 0;
+    for (int32_t doc = 0; doc < 80; ++doc) {
+        int16_t kind = 0;
+        try {
+            kind = app->getDataManager()->getDocRecord(doc).fKind;
+        } catch (const AError&) {
+            break; // past the sample's last document
+        }
+        if (kind != 1)
+            continue;
+        SCOPED_TRACE(doc);
+        MediaWin* window = open(doc);
+        ASSERT_NE(window, nullptr);
+        MediaPane* pane = window->fMediaPane;
+        ASSERT_NE(pane->fImageView, nullptr);
+        const APoint view = pane->fImageView->getSize();
+        const ARect fitted = drawnPicture(pane);
+        // The view scales in 1/128 steps: a fitted side is short of the view by under 1/128.
+        const bool fillsWidth = view.h - (fitted.right - fitted.left) <= view.h / 128 + 1;
+        const bool fillsHeight = view.v - (fitted.bottom - fitted.top) <= view.v / 128 + 1;
+        EXPECT_TRUE(fillsWidth || fillsHeight)
+            << "drawn " << fitted.right - fitted.left << "x" << fitted.bottom - fitted.top << " in " << view.h
+            << "x" << view.v;
+        ++seen;
+    }
+    ASSERT_GT(seen, 0);
+
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    auto press = [&](int16_t id) {
+        auto* button = objectCast<ADisplayComponent>(pane->getItem(id));
+        ASSERT_NE(button, nullptr);
+        panestest::clickCentre(button);
+        drain();
+    };
+    auto width = [&] {
+        const ARect r = drawnPicture(pane);
+        return r.right - r.left;
+    };
+    const int32_t fit = pane->fScales.current();
+    const int32_t fitWidth = width();
+    ASSERT_EQ(pane->commandStatus(MediaPane::kZoomOut, nullptr), 1);
+    press(MediaPane::kZoomOut);
+    const int32_t smaller = pane->fScales.current();
+    EXPECT_LT(smaller, fit);
+    EXPECT_LT(width(), fitWidth);
+    const int32_t natural = static_cast<AHotspotView*>(pane->fImageView)->getBitmapLayer()->getPictureWidth();
+    EXPECT_NEAR(width(), natural * smaller / 100, 1);
+    const std::string shown = pane->fZoomText->getText().text();
+    EXPECT_EQ(shown, smaller == 100 ? "ZOOM" : std::to_string(smaller) + "%");
+    press(MediaPane::kZoomIn);
+    press(MediaPane::kZoomIn);
+    EXPECT_GT(pane->fScales.current(), fit);
+    EXPECT_GT(width(), fitWidth);
 }
 
 // The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,
