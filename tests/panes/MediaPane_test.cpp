@@ -69,6 +69,18 @@ protected:
     int32_t picture = -1;
 };
 
+// A fitted picture reaches two opposite sides of the view; the view scales in 1/128 steps,
+// so a fitted side may fall short by under 1/128.
+::testing::AssertionResult fillsOneSide(const ARect& drawn, const APoint& view)
+{
+    const int32_t width = drawn.right - drawn.left;
+    const int32_t height = drawn.bottom - drawn.top;
+    if (view.h - width <= view.h / 128 + 1 || view.v - height <= view.v / 128 + 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "drawn " << width << "x" << height << " in " << view.h << "x" << view.v;
+}
+
 TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
 {
     MediaWin* window = open(picture);
@@ -109,14 +121,10 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     EXPECT_TRUE(pane->fZoomGroup->isVisible());
     EXPECT_FALSE(pane->fPlayerGroup->isVisible());
     EXPECT_TRUE(pane->fFrameGroup->isVisible());
-    // Fitted: the picture reaches two opposite sides of the view (the view scales in 1/128
-    // steps), in its middle.
+    // Fitted, in the middle of the view.
     const ARect placed = layer->getPlacement();
     const APoint view = image->fView->getSize();
-    EXPECT_TRUE(view.h - (placed.right - placed.left) <= view.h / 128 + 1 ||
-                view.v - (placed.bottom - placed.top) <= view.v / 128 + 1)
-        << placed.right - placed.left << "x" << placed.bottom - placed.top << " in " << view.h << "x"
-        << view.v;
+    EXPECT_TRUE(fillsOneSide(placed, view));
     EXPECT_EQ(placed.left, (view.h - (placed.right - placed.left)) / 2);
     snapshot("media_picture");
 }
@@ -255,6 +263,7 @@ TEST_F(MediaTest, ThePictureZoomIsTheScaleThePictureIsDrawnAt)
         const int32_t drawnPercent = (drawn.right - drawn.left) * 100 / layer->getPictureWidth();
         // The view scales in 1/128 steps.
         EXPECT_NEAR(pane->fScales.current(), drawnPercent, 1);
+        EXPECT_TRUE(fillsOneSide(drawn, size));
         if (drawnPercent == 100) {
             EXPECT_STREQ(pane->fZoomText->getText().text(), "ZOOM");
         }
@@ -271,37 +280,10 @@ ARect drawnPicture(MediaPane* pane)
     return layer->placeIn(ARect(0, 0, size.h, size.v), false);
 }
 
-// Each of the sample's pictures fills its window in one direction, and the window's own
-// zoom buttons, clicked, draw it smaller and larger by the steps of the description.
+// The window's own zoom buttons, clicked, draw the fitted picture smaller and larger by the
+// steps of the description.
 TEST_F(MediaTest, TheZoomButtonsScaleTheFittedPicture)
 {
-    int seen = 0;
-    for (int32_t doc = 0; doc < 80; ++doc) {
-        int16_t kind = 0;
-        try {
-            kind = app->getDataManager()->getDocRecord(doc).fKind;
-        } catch (const AError&) {
-            break; // past the sample's last document
-        }
-        if (kind != 1)
-            continue;
-        SCOPED_TRACE(doc);
-        MediaWin* window = open(doc);
-        ASSERT_NE(window, nullptr);
-        MediaPane* pane = window->fMediaPane;
-        ASSERT_NE(pane->fImageView, nullptr);
-        const APoint view = pane->fImageView->getSize();
-        const ARect fitted = drawnPicture(pane);
-        // The view scales in 1/128 steps: a fitted side is short of the view by under 1/128.
-        const bool fillsWidth = view.h - (fitted.right - fitted.left) <= view.h / 128 + 1;
-        const bool fillsHeight = view.v - (fitted.bottom - fitted.top) <= view.v / 128 + 1;
-        EXPECT_TRUE(fillsWidth || fillsHeight)
-            << "drawn " << fitted.right - fitted.left << "x" << fitted.bottom - fitted.top << " in " << view.h
-            << "x" << view.v;
-        ++seen;
-    }
-    ASSERT_GT(seen, 0);
-
     MediaWin* window = open(picture);
     ASSERT_NE(window, nullptr);
     MediaPane* pane = window->fMediaPane;
