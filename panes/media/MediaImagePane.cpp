@@ -73,7 +73,13 @@ int16_t MediaImagePane::commandStatus(int16_t command, AActionEvent* value)
 bool MediaImagePane::sizeChanged(const APoint& size)
 {
     invalidate();
-    return VQPane::sizeChanged(size);
+    const bool changed = VQPane::sizeChanged(size);
+    // A picture still fitted follows the view's new size: so does the zoom shown.
+    ABitmapLayer* layer = fView ? fView->getBitmapLayer() : nullptr;
+    AppState* state = fMediaPane ? fMediaPane->getAppState() : nullptr;
+    if (layer && layer->isFitToView() && layer->hasPicture() && state && state->getDocNo() >= 0)
+        showFitZoom(state->getDocNo());
+    return changed;
 }
 
 AppState* MediaImagePane::getAppState()
@@ -114,16 +120,26 @@ void MediaImagePane::showImage(int32_t doc)
     const bool fromDisc = gInstallSettings && gInstallSettings->fInstallCD != 0;
     APictureSpec picture = fromDisc ? tempImagePicture(file) : APictureSpec(file, 0, 1);
     picture.flags |= kPictureJpeg;
+    // A smaller picture is enlarged too, so that it is drawn at the fit zoom the tool bar
+    // shows and zooming out from there makes it smaller.
     if (ABitmapLayer* layer = fView->getBitmapLayer())
-        layer->setFitToView(true, false);
+        layer->setFitToView(true, true);
     fView->setPicture(picture);
 
+    showFitZoom(doc);
+    fMediaPane->fImageView = fView;
+}
+
+void MediaImagePane::showFitZoom(int32_t doc)
+{
     const APoint area = fView->getSize();
     const APoint media = gTheAppObject->getMediaSize(doc);
-    // The view shrinks a picture larger than itself but shows a smaller one at its own size:
-    // the zoom shown is the scale it is drawn at, never more than 100.
-    fMediaPane->setImageScales(std::min<int16_t>(TheApp::fitScalePercent(area, media), 100));
-    fMediaPane->fImageView = fView;
+    // The longer side filling the area overflows the other side of a narrower area, where
+    // the view fits the whole picture: the zoom shown is the smaller scale it draws at.
+    int32_t fit = TheApp::fitScalePercent(area, media);
+    if (media.h > 0 && media.v > 0)
+        fit = std::min({fit, area.h * 100 / media.h, area.v * 100 / media.v});
+    fMediaPane->setImageScales(static_cast<int16_t>(fit));
 }
 
 APictureSpec MediaImagePane::tempImagePicture(const ADataFileSpec& file)

@@ -38,6 +38,8 @@ public:
     AppState* getAppState() override;
 
     void showImage(int32_t doc);
+    // Hands the zoom that fits the document's picture to the view to the media viewer.
+    void showFitZoom(int32_t doc);
     // Hands the temporary copy of the picture to the run's path log, which deletes it at
     // the next start.
     void discardTempImage();

@@ -69,6 +69,18 @@ protected:
     int32_t picture = -1;
 };
 
+// A fitted picture reaches two opposite sides of the view; the view scales in 1/128 steps,
+// so a fitted side may fall short by under 1/128.
+::testing::AssertionResult fillsOneSide(const ARect& drawn, const APoint& view)
+{
+    const int32_t width = drawn.right - drawn.left;
+    const int32_t height = drawn.bottom - drawn.top;
+    if (view.h - width <= view.h / 128 + 1 || view.v - height <= view.v / 128 + 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "drawn " << width << "x" << height << " in " << view.h << "x" << view.v;
+}
+
 TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
 {
     MediaWin* window = open(picture);
@@ -109,9 +121,11 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     EXPECT_TRUE(pane->fZoomGroup->isVisible());
     EXPECT_FALSE(pane->fPlayerGroup->isVisible());
     EXPECT_TRUE(pane->fFrameGroup->isVisible());
-    // Not scaled beyond its size: the natural picture in the middle of the view.
+    // Fitted, in the middle of the view.
     const ARect placed = layer->getPlacement();
-    EXPECT_EQ(placed.right - placed.left, layer->getPictureWidth());
+    const APoint view = image->fView->getSize();
+    EXPECT_TRUE(fillsOneSide(placed, view));
+    EXPECT_EQ(placed.left, (view.h - (placed.right - placed.left)) / 2);
     snapshot("media_picture");
 }
 
@@ -222,8 +236,8 @@ TEST_F(MediaTest, ZoomStepsThroughTheScalesAroundTheFit)
     EXPECT_EQ(std::string(pane->fZoomText->getText().text()), "50%");
 }
 
-// The zoom shown for each of the sample's pictures is the scale the view draws it at: a
-// picture smaller than the window is shown at its own size ("ZOOM"), a larger one shrunk.
+// The zoom shown for each of the sample's pictures is the scale the view draws it at: each
+// is fitted to the window, a smaller one enlarged, a larger one shrunk.
 TEST_F(MediaTest, ThePictureZoomIsTheScaleThePictureIsDrawnAt)
 {
     int seen = 0;
@@ -249,12 +263,55 @@ TEST_F(MediaTest, ThePictureZoomIsTheScaleThePictureIsDrawnAt)
         const int32_t drawnPercent = (drawn.right - drawn.left) * 100 / layer->getPictureWidth();
         // The view scales in 1/128 steps.
         EXPECT_NEAR(pane->fScales.current(), drawnPercent, 1);
+        EXPECT_TRUE(fillsOneSide(drawn, size));
         if (drawnPercent == 100) {
             EXPECT_STREQ(pane->fZoomText->getText().text(), "ZOOM");
         }
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The drawn picture of a document, in the view's coordinates.
+ARect drawnPicture(MediaPane* pane)
+{
+    ABitmapLayer* layer = static_cast<AHotspotView*>(pane->fImageView)->getBitmapLayer();
+    const APoint size = pane->fImageView->getSize();
+    return layer->placeIn(ARect(0, 0, size.h, size.v), false);
+}
+
+// The window's own zoom buttons, clicked, draw the fitted picture smaller and larger by the
+// steps of the description.
+TEST_F(MediaTest, TheZoomButtonsScaleTheFittedPicture)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    auto press = [&](int16_t id) {
+        auto* button = objectCast<ADisplayComponent>(pane->getItem(id));
+        ASSERT_NE(button, nullptr);
+        panestest::clickCentre(button);
+        drain();
+    };
+    auto width = [&] {
+        const ARect r = drawnPicture(pane);
+        return r.right - r.left;
+    };
+    const int32_t fit = pane->fScales.current();
+    const int32_t fitWidth = width();
+    ASSERT_EQ(pane->commandStatus(MediaPane::kZoomOut, nullptr), 1);
+    press(MediaPane::kZoomOut);
+    const int32_t smaller = pane->fScales.current();
+    EXPECT_LT(smaller, fit);
+    EXPECT_LT(width(), fitWidth);
+    const int32_t natural = static_cast<AHotspotView*>(pane->fImageView)->getBitmapLayer()->getPictureWidth();
+    EXPECT_NEAR(width(), natural * smaller / 100, 1);
+    const std::string shown = pane->fZoomText->getText().text();
+    EXPECT_EQ(shown, smaller == 100 ? "ZOOM" : std::to_string(smaller) + "%");
+    press(MediaPane::kZoomIn);
+    press(MediaPane::kZoomIn);
+    EXPECT_GT(pane->fScales.current(), fit);
+    EXPECT_GT(width(), fitWidth);
 }
 
 // The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,

@@ -1188,3 +1188,31 @@ only_frame() {
   [ -n "$failed" ] && return 1
   poll tall_windows 1 || fail "$seen of the reader's windows shown, tooltips apart, not its frame alone"
 }
+
+# --- the media window's zoom buttons ---------------------------------------------------------
+# zoom_count: pixels of the canal's blue line in the media window's picture area.
+zoom_count() {
+  settle
+  colour_count 196 231 619 607 2060C0
+}
+# The canal's picture, fitted to the media window, clicked smaller with "réduire", then
+# larger than fitted with "agrandir" twice: its blue line covers fewer pixels, then more.
+picture_zoom() {
+  [ -n "$failed" ] && return 1
+  search 'canal du Midi'
+  click 380 360
+  media_window
+  # Fitted: the sea at the picture's right end reaches the area's right side.
+  holds 560 320 619 520 C8E0F0 5000
+  [ -n "$failed" ] && return 1
+  local fitted
+  fitted=$(zoom_count)
+  click 527 623
+  poll colour_below 196 231 619 607 2060C0 "$fitted" ||
+    fail "réduire left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
+  click 585 623
+  click 585 623
+  poll colour_at_least 196 231 619 607 2060C0 $((fitted + 1)) ||
+    fail "agrandir left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
+  media_close
+}
