@@ -674,6 +674,54 @@ TEST_F(SampleDataSets, ThemedRoomsListTheirArticlesUnderTheLevelsOfTheirTree)
     }
 }
 
+// The second button of a room's movie opens the room's second tab: a room of a theme gets
+// its own dock, on a tree of its own, and every tab shows a written page, which lies in a
+// folder named after it ("salles/x.htm" in salles/x/). Rooms 1 and 2 lead to their
+// museum pages instead.
+TEST_F(SampleDataSets, EveryRoomsSecondTabNamesAPageAndThemedRoomsADock)
+{
+    const std::vector<int16_t> themed = {5, 6, 9, 11};
+    auto pageInItsFolder = [&](const std::string& name) {
+        const std::string stem = name.substr(0, name.rfind('.'));
+        const std::string file = stem.substr(stem.rfind('/') + 1) + name.substr(name.rfind('.'));
+        return base() + "/data/" + stem + "/" + file;
+    };
+    for (int16_t room = 3; room <= 11; ++room) {
+        SCOPED_TRACE(room);
+        const AFSEntry tab(pageKey(room, 2).c_str());
+        ASSERT_EQ(tab.isEmpty(), 0);
+        EXPECT_EQ(tab.fSalle, room);
+        EXPECT_EQ(tab.fDocType, 1);
+        const std::string type = tab.getSalleType().text();
+        ASSERT_NE(tab.getFileName().length(), 0);
+        EXPECT_TRUE(std::filesystem::is_regular_file(pageInItsFolder(tab.getFileName().text())))
+            << tab.getFileName().text();
+        if (std::find(themed.begin(), themed.end(), room) == themed.end()) {
+            EXPECT_EQ(type, "X") << "a page of its own, no document";
+            continue;
+        }
+        ASSERT_EQ(type, "A");
+        EXPECT_EQ(tab.fParam2, 0);
+        const AFSEntry first(pageKey(room, 1).c_str());
+        EXPECT_NE(tab.fParam1, first.fParam1) << "a tree of its own";
+        const std::string tree = manager->getField(8, 0, tab.fParam1).text();
+        std::istringstream lines(tree);
+        std::string line;
+        size_t levels = 0;
+        while (std::getline(lines, line)) {
+            if (line.empty())
+                continue;
+            const size_t mark = line.find('#');
+            ASSERT_NE(mark, std::string::npos) << line;
+            const int32_t list = std::atoi(line.c_str() + mark + 3);
+            ASSERT_EQ(line.compare(mark, 3, "#0:"), 0) << line;
+            EXPECT_GT(ALoArray(manager->getListLine(0, list).text()).fCount, 0) << line;
+            ++levels;
+        }
+        EXPECT_GT(levels, 1u) << tree;
+    }
+}
+
 // What the panes' owner is asked to make, recorded.
 class ThemePanes : public APanesService
 {

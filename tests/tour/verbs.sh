@@ -797,9 +797,10 @@ glossary_word() {
 
 # --- the thematic rooms' rows --------------------------------------------------------------
 
-# history_room_tab: the history room chosen in the rooms pop-up until its movie shows, then
-# its first tab's button pointed at and clicked (again while the new movie does not yet hear
-# the pointer): the room's dock lists the room's articles under its level.
+# history_room_tab [X]: the history room chosen in the rooms pop-up until its movie shows,
+# then a tab's button (the first unless X, the button's column, is told) pointed at and
+# clicked (again while the new movie does not yet hear the pointer): the room's dock lists
+# the room's articles under its level.
 history_room_tab() {
   [ -n "$failed" ] && return 1
   # Each pick starts the player again: the first is given as long as its slowest start.
@@ -812,7 +813,8 @@ history_room_tab() {
   done
   [ -n "$shown" ] || fail "the history room's movie never showed (${seen:-?} pixels)"
   [ -n "$failed" ] && return 1
-  movie_click_until_text 410 400 0 462 230 662 600 || fail "the room's dock listed no rows (${seen:-?} dark pixels)"
+  movie_click_until_text "${1:-410}" 400 0 462 230 662 600 ||
+    fail "the room's dock listed no rows (${seen:-?} dark pixels)"
 }
 # room_row: the third row of the room's list (its third article) clicked: that article
 # replaces the one shown, title band and text.

@@ -688,9 +688,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= 2; ++tab) {
             const std::string name = roomPageName(room, tab);
-            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) + ":P:" + number(room) +
-                         ":-1:-1:salles/" + name + ".htm:0::Salle " + number(room) + ", onglet " +
-                         number(tab));
+            // A second tab shows its own page ("X"): a document numbered after the room
+            // ("P") would name no page.
+            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) +
+                         (tab == 1 ? ":P:" + number(room) + ":-1:-1:" : std::string(":X::::")) + "salles/" +
+                         name + ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
             roomUrl.push_back("");
         }
     // The parents are named by their keys in "FSSALLEABP".
@@ -720,19 +722,26 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                     "dies musicales#0:0\n\tLes films noirs#0:1\n\t\tLes d\xE9tectives#0:" +
                     an + "\nLe cin\xE9ma d'animation\n";
     // The rooms of a theme: their first tab's page names its own record's tree, whose first
-    // level lists the theme's articles and whose next levels each one of them alone.
+    // level lists the theme's articles and whose next levels each one of them alone; the
+    // second tab's tree, the next record, has its own levels for the articles after those.
     for (size_t k = 0; k < roomThemes().size(); ++k) {
         const RoomTheme& room = roomThemes()[k];
-        const size_t record = size_t(room.room - 1) * 2;
-        const std::string name = roomPageName(room.room, 1);
-        fs[record] = number(room.room - 1) + ":HTML:1:" + roomPageKey(room.room, 1) +
-                     ":A:" + number(long(record)) + ":0:-1:salles/" + name + "/" + name + ".htm:0::Salle " +
-                     number(room.room) + ", onglet 1";
-        std::string tree = std::string(room.label) + "#0:" + number(long(roomThemeList(a, k))) + "\n";
         const std::vector<int32_t> docs = roomThemeDocuments(articles, room.theme);
-        for (size_t d = 0; d < docs.size() && d < 3; ++d)
-            tree += "\t" + articles[size_t(docs[d])].title + "#0:" + number(long(a + size_t(docs[d]))) + "\n";
-        roomLevels[record] = tree;
+        for (int32_t tab = 1; tab <= 2; ++tab) {
+            const size_t record = size_t(room.room - 1) * 2 + size_t(tab - 1);
+            const std::string name = roomPageName(room.room, tab);
+            const std::string file = tab == 1 ? name + "/" + name : name;
+            fs[record] = number(room.room - 1) + ":HTML:1:" + roomPageKey(room.room, tab) +
+                         ":A:" + number(long(record)) + ":0:-1:salles/" + file + ".htm:0::Salle " +
+                         number(room.room) + ", onglet " + number(tab);
+            std::string tree = std::string(room.label) + (tab == 1 ? "" : ", suite") +
+                               "#0:" + number(long(roomThemeList(a, k))) + "\n";
+            const size_t first = tab == 1 || docs.size() <= 3 ? 0 : 3;
+            for (size_t d = first; d < docs.size() && d < first + 3; ++d)
+                tree +=
+                    "\t" + articles[size_t(docs[d])].title + "#0:" + number(long(a + size_t(docs[d]))) + "\n";
+            roomLevels[record] = tree;
+        }
     }
 
     // The maps: France, then the atlas's; the atlas table's lines after them.
