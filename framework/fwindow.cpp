@@ -326,6 +326,16 @@ void AWindow::bringToFront()
     }
 }
 
+void AWindow::setOwnerWindow(AWindow* owner)
+{
+    HWND own = findNativeHwnd();
+    HWND other = owner ? owner->findNativeHwnd() : nullptr;
+    own = own ? GetAncestor(own, GA_ROOT) : nullptr;
+    other = other ? GetAncestor(other, GA_ROOT) : nullptr;
+    if (own && own != other)
+        SetWindowLongPtrA(own, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(other));
+}
+
 bool AWindow::isIconic()
 {
     fwCheck(fNativeWindow != nullptr, kFwindowUnit, 444);

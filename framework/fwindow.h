@@ -152,6 +152,9 @@ public:
     // --- native window ---
     // Brings the native window forward when the window is shown, else shows it.
     virtual void bringToFront();
+    // The native window stays in front of the owner's and goes with it: for a window hung
+    // under the application, which has no parent window to keep it there.
+    void setOwnerWindow(AWindow* owner);
     bool isIconic();
     // Takes the parent's bounds, capped by the maximum size and centred.
     void fillParent();

@@ -55,8 +55,8 @@ namespace {
 
 // The feedback window built under the application and given its context through the
 // online layer, which owns it; without that layer, or when the template is no feedback
-// window, nothing is shown.
-template <class SetUp> void openRemarksWindow(TheApp& app, int32_t line, SetUp setUp)
+// window, nothing is shown. Owned by the frame, a click on the frame leaves it in front.
+template <class SetUp> void openRemarksWindow(TheApp& app, AWindow* owner, int32_t line, SetUp setUp)
 {
     auto* window = checkAlloc(objectCast<AWindow>(loadComponent(&app, "VousANousDlg", 0)), kAppUnit, line);
     AOnlineService* service = onlineService();
@@ -64,6 +64,7 @@ template <class SetUp> void openRemarksWindow(TheApp& app, int32_t line, SetUp s
         AComponent::doCommand(window->close());
         checkAlloc(static_cast<AWindow*>(nullptr), kAppUnit, line);
     }
+    window->setOwnerWindow(owner);
     window->center(true, nullptr);
     // In front and active, so that the reader's first click reaches its item.
     window->bringToFront();
@@ -74,14 +75,14 @@ template <class SetUp> void openRemarksWindow(TheApp& app, int32_t line, SetUp s
 
 void TheApp::showRemarksForDocument(int32_t docNumber)
 {
-    openRemarksWindow(*this, 1757, [docNumber](AOnlineService& service, AWindow* window) {
+    openRemarksWindow(*this, fFrame, 1757, [docNumber](AOnlineService& service, AWindow* window) {
         return service.setUpDocumentRemarks(window, docNumber);
     });
 }
 
 void TheApp::showRemarksDialog(const char* url, const char* title)
 {
-    openRemarksWindow(*this, 1764, [url, title](AOnlineService& service, AWindow* window) {
+    openRemarksWindow(*this, fFrame, 1764, [url, title](AOnlineService& service, AWindow* window) {
         return service.setUpSiteRemarks(window, url, title);
     });
 }

@@ -245,6 +245,33 @@ void connectWindow(TopLevel& t)
     connectInput(t);
 }
 
+namespace {
+
+// Without a window manager nothing keeps a transient window over the window raised: the
+// windows it owns are raised after it, bottom first, as the platform stacks them.
+void raiseOwned(Window* owner)
+{
+    State& s = state();
+    if (!s.desktop)
+        return;
+    auto& list = s.desktop->children;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Window* w = *it;
+        bool owned = false;
+        for (Window* o = w->owner; o && !owned; o = o->owner)
+            owned = o == owner;
+        if (!owned || w->dead)
+            continue;
+        auto found = topLevels().find(w->handle);
+        if (found == topLevels().end() || !found->second.shown)
+            continue;
+        if (GdkWindow* gdk = gtk_widget_get_window(found->second.window))
+            gdk_window_raise(gdk);
+    }
+}
+
+} // namespace
+
 void syncTopLevels()
 {
     auto& map = topLevels();
@@ -311,8 +338,10 @@ void syncTopLevels()
         s.foregroundAsked = false;
         if (s.active && !s.active->dead) {
             auto it = map.find(s.active->handle);
-            if (it != map.end() && it->second.shown && !gtk_window_is_active(GTK_WINDOW(it->second.window)))
+            if (it != map.end() && it->second.shown && !gtk_window_is_active(GTK_WINDOW(it->second.window))) {
                 gtk_window_present(GTK_WINDOW(it->second.window));
+                raiseOwned(s.active);
+            }
         }
     }
     for (GtkWidget* window : hiding)

@@ -383,13 +383,25 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
         EXPECT_EQ(record.fNumber, doc);
         EXPECT_EQ(record.fLetterBase, 5);
         EXPECT_STREQ(manager->getDocTitle(doc).text(), articles[n].title.c_str());
-        // The articles of the authors' table name their author and its number.
-        const std::string author = doc == 44 || doc == 46 ? "Jeanne Martin\t0"
-                                   : doc == 43            ? "Louis Bernard\t1"
-                                                          : "R\xE9"
-                                                            "daction " +
-                                                     articles[n].theme;
-        EXPECT_EQ(std::string(manager->getDocAuthor(doc).text()), author);
+        // Every article names its author and the author's entry in the authors' table: a
+        // named author, or else its theme's editorial staff.
+        const std::string name = doc == 44 || doc == 46 ? "Jeanne Martin"
+                                 : doc == 43            ? "Louis Bernard"
+                                                        : "R\xE9"
+                                                          "daction " +
+                                                   articles[n].theme;
+        const std::string field = manager->getDocAuthor(doc).text();
+        ASSERT_EQ(field.substr(0, name.size() + 1), name + "\t");
+        const int32_t author = std::atoi(field.c_str() + name.size() + 1);
+        JQAccessor* authors = manager->getDataSet(7);
+        ASSERT_NE(authors, nullptr);
+        ASSERT_LT(author, authors->entryCount());
+        AString entryName, works;
+        EXPECT_EQ(std::string(authors->getDocField(entryName, 1, author, 0).text()), name);
+        // The entry's works ("count:largest:documents") list the article.
+        const std::string list = authors->getDocField(works, 2, author, 0).text();
+        const std::string docs = "," + list.substr(list.rfind(':') + 1) + ",";
+        EXPECT_NE(docs.find("," + std::to_string(doc) + ","), std::string::npos) << list;
         char label[32];
         std::snprintf(label, sizeof label, "R%05d", doc * 10 + 3);
         EXPECT_STREQ(manager->getDocLabel(doc, "13").text(), label);

@@ -1218,3 +1218,23 @@ picture_zoom() {
     fail "agrandir left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
   media_close
 }
+
+# --- windows kept in front, the left dock's buttons -------------------------------------------
+# remarks_front: the remarks window shown, the frame's caption is clicked: the window stays
+# in front of the frame, drawn as before, and its welcome page shows no empty box where the
+# kinds it does not offer sit (a window opened on no document or site offers one kind, the
+# lowest of the four); its FERMER closes it.
+remarks_front() {
+  [ -n "$failed" ] && return 1
+  titled 'De Vous' || return 1
+  local X Y WIDTH HEIGHT SCREEN front=$shown_window
+  eval "$(xdotool getwindowgeometry --shell "$front" 2>/dev/null)"
+  mark front
+  click 900 9
+  settle
+  same_as front "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT))
+  lacks $((X + 50)) $((Y + 165)) $((X + 390)) $((Y + 300)) FFFFFF
+  [ -n "$failed" ] && return 1
+  xdotool mousemove --window "$front" 476 467 click 1
+  no_window 'De Vous'
+}

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -226,21 +227,62 @@ std::string number(long value)
     return std::to_string(value);
 }
 
-// The authors field of an article: one "name TAB number" line for each article of the
-// authors' table, else the editorial staff of its theme, with no number.
-std::string articleAuthors(size_t doc, const std::string& theme)
+// The authors' table and each article's authors field ("name TAB number" lines). Two
+// authors sign a few articles; every other article is signed by the editorial staff of its
+// theme, an entry of the table too, so that each name drawn as a link opens its page.
+struct Authors
 {
-    switch (doc) {
-    case 44:
-    case 46:
-        return "Jeanne Martin\t0";
-    case 43:
-        return "Louis Bernard\t1";
-    default:
-        return "R\xE9"
-               "daction " +
-               theme;
+    Docs texts, names, works, fields;
+};
+
+std::string worksList(const std::vector<size_t>& docs)
+{
+    std::string list;
+    for (size_t d : docs)
+        list += (list.empty() ? "" : ",") + number(long(d));
+    return number(long(docs.size())) + ":" + number(long(docs.empty() ? 0 : docs.back())) + ":" + list;
+}
+
+Authors articleAuthors(const std::vector<Article>& articles)
+{
+    Authors authors;
+    authors.texts = {
+        "/CJeanne Martin/A\r\nHistorienne du paysage, Jeanne Martin \xE9tudie les villages et les "
+        "b\xE2timents ruraux du Midi de la France.\r\n",
+        "/CLouis Bernard/A\r\nIng\xE9nieur de formation, Louis Bernard raconte l'histoire des "
+        "sciences et des techniques.\r\n"};
+    authors.names = {"Jeanne Martin", "Louis Bernard"};
+    std::vector<std::vector<size_t>> signs(2);
+    std::map<std::string, size_t> staff;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        size_t author;
+        if (n == 44 || n == 46) {
+            author = 0;
+        } else if (n == 43) {
+            author = 1;
+        } else {
+            const std::string& theme = articles[n].theme;
+            auto [it, added] = staff.emplace(theme, authors.names.size());
+            if (added) {
+                const std::string name = "R\xE9"
+                                         "daction " +
+                                         theme;
+                authors.names.push_back(name);
+                authors.texts.push_back("/C" + name +
+                                        "/A\r\nLes r\xE9"
+                                        "dacteurs de l'encyclop\xE9"
+                                        "die pour le th\xE8me \xAB " +
+                                        theme + " \xBB.\r\n");
+                signs.emplace_back();
+            }
+            author = it->second;
+        }
+        signs[author].push_back(n);
+        authors.fields.push_back(authors.names[author] + "\t" + number(long(author)));
     }
+    for (const std::vector<size_t>& docs : signs)
+        authors.works.push_back(worksList(docs));
+    return authors;
 }
 
 std::string lower(std::string text)
@@ -534,13 +576,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return error;
 
     // The articles' headings, their group lists and the shared texts.
-    Docs hdg, glbHdg, docThemes, vqx, vect(a), aut, copyright, docvig, themeInfo, themeTitles, empty;
+    Authors authors = articleAuthors(articles);
+    Docs hdg, glbHdg, docThemes, vqx, vect(a), aut = authors.fields, copyright, docvig, themeInfo,
+                                               themeTitles, empty;
     for (size_t n = 0; n < a; ++n) {
         hdg.push_back(articles[n].title);
         // An index entry: its title, its number of documents, the stored list of its
         // documents (kind, then line a + n of the links) and its words.
         vqx.push_back(articles[n].title + "\t1\t4\t" + number(long(a + n)) + "\t" + articles[n].title);
-        aut.push_back(articleAuthors(n, articles[n].theme));
     }
     // The document kinds the result lists filter by, each a group of documents by type: 1
     // the texts, 2 every medium, 3 the figures, 4 the maps, 5 the videos and animations,
@@ -898,13 +941,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"AUTEURS",
          // Each entry's text, its name and the list of its articles (count, largest document,
          // documents).
-         {{"DOC",
-           {"/CJeanne Martin/A\r\nHistorienne du paysage, Jeanne Martin \xE9tudie les villages et les "
-            "b\xE2timents ruraux du Midi de la France.\r\n",
-            "/CLouis Bernard/A\r\nIng\xE9nieur de formation, Louis Bernard raconte l'histoire des "
-            "sciences et des techniques.\r\n"}},
-          {"NOMS", {"Jeanne Martin", "Louis Bernard"}},
-          {"DOCLIST", {"2:46:44,46", "1:43:43"}}},
+         {{"DOC", std::move(authors.texts)},
+          {"NOMS", std::move(authors.names)},
+          {"DOCLIST", std::move(authors.works)}},
          ""},
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},

@@ -25,7 +25,7 @@ using panestest::SampleAppTest;
 
 // An article of the sample's authors' table, by author 0.
 constexpr int32_t kJqcfMills = 44;
-// "La Camargue", written by the geography staff, who are no entry of the authors' table.
+// "La Camargue", written by the geography staff, an entry of the authors' table too.
 constexpr int32_t kCamargue = 38;
 
 std::string jqcfShownText(ARendererView* view)
@@ -127,16 +127,25 @@ TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
     EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
 }
 
-TEST_F(ArticleHeader, TheStaffsNameOpensNoOtherAuthorsWindow)
+TEST_F(ArticleHeader, TheStaffsNameOpensTheStaffsOwnPage)
 {
     push(1, 0, 0, false, kCamargue);
     ASSERT_TRUE(pane->isShown());
     EXPECT_EQ(jqcfShownText(pane->fAuthorsView), "Par R\xE9"
                                                  "daction g\xE9"
                                                  "ographie");
-    // A click on the staff's name: no window shows another author as theirs.
+    // A click on the staff's name: their own page, not another author's.
     clickAt(pane->fAuthorsView, 50, pane->fAuthorsView->getSize().v / 2);
-    EXPECT_EQ(authorWindow(), nullptr);
+    AuteurWin* w = authorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->fFromDoc, kCamargue);
+    EXPECT_NE(jqcfShownText(w->fTitleView)
+                  .find("R\xE9"
+                        "daction g\xE9"
+                        "ographie"),
+              std::string::npos)
+        << jqcfShownText(w->fTitleView);
+    closeAuthorWindowOnce();
 }
 
 TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
