@@ -104,6 +104,46 @@ TEST_F(AppTest, AWindowInsideAnotherWindowHasTheApplicationForParent)
     deleteObject(loose);
 }
 
+// Whether window A lies above window B in the desktop's stacking order.
+bool stackedAbove(HWND a, HWND b)
+{
+    for (HWND h = GetWindow(b, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV))
+        if (h == a)
+            return true;
+    return false;
+}
+
+TEST_F(AppTest, AnOwnedWindowStaysOverItsOwnerWhenTheOwnerIsRaised)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    AWindow* owner = makeWindow(app, "Owner", 0x10);
+    AWindow* owned = makeWindow(app, "Owned", 0x10);
+    owner->show();
+    owned->show();
+    const HWND ownerRoot = GetAncestor(owner->findNativeHwnd(), GA_ROOT);
+    const HWND ownedRoot = GetAncestor(owned->findNativeHwnd(), GA_ROOT);
+    ASSERT_NE(ownerRoot, nullptr);
+    ASSERT_NE(ownedRoot, nullptr);
+    // Both hung under the application: the one raised last goes over the other.
+    EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), nullptr);
+    owner->bringToFront();
+    EXPECT_TRUE(stackedAbove(ownerRoot, ownedRoot));
+
+    owned->setOwnerWindow(owner);
+    EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), ownerRoot);
+    owner->bringToFront();
+    EXPECT_TRUE(stackedAbove(ownedRoot, ownerRoot));
+    // A window is never its own owner; none gives it back its freedom.
+    owned->setOwnerWindow(owned);
+    EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), ownerRoot);
+    owned->setOwnerWindow(nullptr);
+    EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), nullptr);
+    owner->bringToFront();
+    EXPECT_TRUE(stackedAbove(ownerRoot, ownedRoot));
+    deleteObject(owned);
+    deleteObject(owner);
+}
+
 TEST_F(AppTest, TheCurrentItemMustLieInsideTheWindow)
 {
     ASSERT_TRUE(start("VqWindows", 800, 580, 0));
