@@ -1221,7 +1221,8 @@ picture_zoom() {
 
 # --- windows kept in front, the left dock's buttons -------------------------------------------
 # remarks_front: the remarks window shown, the frame's caption is clicked: the window stays
-# in front of the frame, drawn as before, and its welcome page shows no empty box where the
+# in front of the frame, drawn as before but for its caption (now the inactive one's), and
+# its welcome page shows no empty box where the
 # kinds it does not offer sit (a window opened on no document or site offers one kind, the
 # lowest of the four); its FERMER closes it.
 remarks_front() {
@@ -1232,7 +1233,7 @@ remarks_front() {
   mark front
   click 900 9
   settle
-  same_as front "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT))
+  same_as front "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT))
   lacks $((X + 50)) $((Y + 165)) $((X + 390)) $((Y + 300)) FFFFFF
   [ -n "$failed" ] && return 1
   xdotool mousemove --window "$front" 476 467 click 1
