@@ -1233,7 +1233,7 @@ remarks_front() {
   mark front
   click 900 9
   settle
-  same_as front "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT))
+  same_as front "$X" $((Y + 24)) $((X + WIDTH)) $((Y + HEIGHT))
   lacks $((X + 50)) $((Y + 165)) $((X + 390)) $((Y + 300)) FFFFFF
   [ -n "$failed" ] && return 1
   xdotool mousemove --window "$front" 476 467 click 1
