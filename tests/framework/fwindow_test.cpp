@@ -116,8 +116,9 @@ bool stackedAbove(HWND a, HWND b)
 TEST_F(AppTest, AnOwnedWindowStaysOverItsOwnerWhenTheOwnerIsRaised)
 {
     ASSERT_TRUE(start("VqWindows", 800, 580, 0));
-    AWindow* owner = makeWindow(app, "Owner", 0x10);
-    AWindow* owned = makeWindow(app, "Owned", 0x10);
+    // Top-level windows, as the reader's own windows are.
+    AWindow* owner = makeWindow(app, "Owner", 0x12);
+    AWindow* owned = makeWindow(app, "Owned", 0x12);
     owner->show();
     owned->show();
     const HWND ownerRoot = GetAncestor(owner->findNativeHwnd(), GA_ROOT);
@@ -131,6 +132,8 @@ TEST_F(AppTest, AnOwnedWindowStaysOverItsOwnerWhenTheOwnerIsRaised)
 
     owned->setOwnerWindow(owner);
     EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), ownerRoot);
+    // The owned window active, then the owner raised, as a click on the frame does.
+    owned->bringToFront();
     owner->bringToFront();
     EXPECT_TRUE(stackedAbove(ownedRoot, ownerRoot));
     // A window is never its own owner; none gives it back its freedom.
@@ -138,6 +141,7 @@ TEST_F(AppTest, AnOwnedWindowStaysOverItsOwnerWhenTheOwnerIsRaised)
     EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), ownerRoot);
     owned->setOwnerWindow(nullptr);
     EXPECT_EQ(GetWindow(ownedRoot, GW_OWNER), nullptr);
+    owned->bringToFront();
     owner->bringToFront();
     EXPECT_TRUE(stackedAbove(ownerRoot, ownedRoot));
     deleteObject(owned);

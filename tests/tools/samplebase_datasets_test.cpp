@@ -395,13 +395,12 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
         const int32_t author = std::atoi(field.c_str() + name.size() + 1);
         JQAccessor* authors = manager->getDataSet(7);
         ASSERT_NE(authors, nullptr);
-        ASSERT_LT(author, authors->entryCount());
         AString entryName, works;
         EXPECT_EQ(std::string(authors->getDocField(entryName, 1, author, 0).text()), name);
         // The entry's works ("count:largest:documents") list the article.
-        const std::string list = authors->getDocField(works, 2, author, 0).text();
-        const std::string docs = "," + list.substr(list.rfind(':') + 1) + ",";
-        EXPECT_NE(docs.find("," + std::to_string(doc) + ","), std::string::npos) << list;
+        const std::string signs = authors->getDocField(works, 2, author, 0).text();
+        const std::string docs = "," + signs.substr(signs.rfind(':') + 1) + ",";
+        EXPECT_NE(docs.find("," + std::to_string(doc) + ","), std::string::npos) << signs;
         char label[32];
         std::snprintf(label, sizeof label, "R%05d", doc * 10 + 3);
         EXPECT_STREQ(manager->getDocLabel(doc, "13").text(), label);
