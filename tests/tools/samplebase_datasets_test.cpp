@@ -395,6 +395,7 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
         const int32_t author = std::atoi(field.c_str() + name.size() + 1);
         JQAccessor* authors = manager->getDataSet(7);
         ASSERT_NE(authors, nullptr);
+        ASSERT_LT(author, authors->getDocCount(1));
         AString entryName, works;
         EXPECT_EQ(std::string(authors->getDocField(entryName, 1, author, 0).text()), name);
         // The entry's works ("count:largest:documents") list the article.
