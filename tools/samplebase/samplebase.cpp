@@ -131,19 +131,32 @@ std::string singularOf(const std::string& key)
 }
 
 // The index of inflected forms from the words' own records (in key order): key k holds the
-// places of every word whose singular or plural is k, and of k itself.
+// places of every word whose singular or plural is k, and of k itself. The search widens a
+// word through the thesaurus's TG relation when it asks for the inflected forms: each word
+// of the texts whose other form the texts hold too gets that form there, so that the forms
+// found are the words shown highlighted.
 std::string writeInflectedIndex(std::vector<vqindex::PackedKeyRecord> words, uint32_t documentCount,
-                                const std::string& path, uint32_t* width)
+                                const std::string& path, uint32_t* width,
+                                std::vector<vqindex::ThesaurusEntry>* forms)
 {
     std::map<std::string, std::vector<size_t>> sources;
+    std::set<std::string> present;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i].key;
+        present.insert(word);
         sources[word].push_back(i);
         const std::string singular = singularOf(word);
         if (!singular.empty())
             sources[singular].push_back(i);
         else if (word.size() + 1 <= 126)
             sources[word + "S"].push_back(i);
+    }
+    for (const std::string& word : present) {
+        const std::string singular = singularOf(word);
+        if (singular.empty() || !present.count(singular))
+            continue;
+        forms->push_back({word, 2, {singular}});
+        forms->push_back({singular, 2, {word}});
     }
     std::vector<vqindex::PackedKeyRecord> records;
     std::vector<vqindex::Occurrence> places;
@@ -484,6 +497,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
                 return "the cards' index " + path + " is wider than the articles'";
         }
 
+    std::vector<vqindex::ThesaurusEntry> inflections;
     // The inflected forms searched when the reader asks for them: each word of the titles
     // and texts is found under itself, its singular and its plural ("PEINTRE" and
     // "PEINTRES" lead to the same places).
@@ -492,7 +506,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         for (size_t n = 0; n < articles.size(); ++n)
             inverter.add(documentOf(articles[n], int32_t(n), {1, 2}));
         if (!(error = writeInflectedIndex(inverter.take(), uint32_t(articles.size()),
-                                          outDir + "/index/flexions.abp", &widths["flexions"]))
+                                          outDir + "/index/flexions.abp", &widths["flexions"], &inflections))
                  .empty())
             return error;
     }
@@ -685,7 +699,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return error;
     if (!readFile(sourceDir + "/res/thesaurus.txt", &text))
         return "cannot read the thesaurus";
-    std::vector<vqindex::ThesaurusEntry> entries;
+    std::vector<vqindex::ThesaurusEntry> entries = inflections;
     static const std::map<std::string, int> kRelations = {
         {"TS", 1}, {"TG", 2}, {"SYN", 3}, {"UT", 4}, {"TA", 5}};
     for (const std::string& line : listLines(text)) {
