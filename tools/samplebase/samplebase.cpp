@@ -130,11 +130,31 @@ std::string singularOf(const std::string& key)
     return last == 'S' || last == 's' || last == 'X' || last == 'x' ? key.substr(0, key.size() - 1) : "";
 }
 
+// A thesaurus base and its terms. The description names the base with the index extension,
+// and a search form hands that name to the engine, which opens it beside its ".dct" file;
+// the base is also kept under its own name: both pairs are written.
+std::string writeThesaurusBase(const std::string& path, const std::vector<vqindex::ThesaurusEntry>& entries,
+                               uint32_t* width)
+{
+    vqindex::BaseInfo info;
+    std::string error = vqindex::writeThesaurus(path, entries, &info);
+    if (!error.empty())
+        return error;
+    std::error_code ec;
+    fs::copy_file(path, path + ".abp", fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::copy_file(path + ".dct", path + ".abp.dct", fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "cannot copy the thesaurus base " + path;
+    *width = info.widthArgument;
+    return "";
+}
+
 // The index of inflected forms from the words' own records (in key order): key k holds the
-// places of every word whose singular or plural is k, and of k itself. The search widens a
-// word through the thesaurus's TG relation when it asks for the inflected forms: each word
-// of the texts whose other form the texts hold too gets that form there, so that the forms
-// found are the words shown highlighted.
+// places of every word whose singular or plural is k, and of k itself. The search asking for
+// the inflected forms widens a word through its thesaurus's TG relation: the forms' own
+// thesaurus gives each word of the texts the other form the texts hold, so that the forms
+// found are the words shown highlighted (and no narrower term of another kind is).
 std::string writeInflectedIndex(std::vector<vqindex::PackedKeyRecord> words, uint32_t documentCount,
                                 const std::string& path, uint32_t* width,
                                 std::vector<vqindex::ThesaurusEntry>* forms)
@@ -699,7 +719,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return error;
     if (!readFile(sourceDir + "/res/thesaurus.txt", &text))
         return "cannot read the thesaurus";
-    std::vector<vqindex::ThesaurusEntry> entries = inflections;
+    std::vector<vqindex::ThesaurusEntry> entries;
     static const std::map<std::string, int> kRelations = {
         {"TS", 1}, {"TG", 2}, {"SYN", 3}, {"UT", 4}, {"TA", 5}};
     for (const std::string& line : listLines(text)) {
@@ -708,20 +728,9 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             return "bad thesaurus line: " + line;
         entries.push_back({keys.translated(p[0]), kRelations.at(p[1]), split(p[2], ',')});
     }
-    vqindex::BaseInfo thesInfo;
-    if (!(error = vqindex::writeThesaurus(outDir + "/res/thesaurus", entries, &thesInfo)).empty())
+    if (!(error = writeThesaurusBase(outDir + "/res/thesaurus", entries, &widths["thes"])).empty() ||
+        !(error = writeThesaurusBase(outDir + "/res/formes", inflections, &widths["formes"])).empty())
         return error;
-    // The description names the base with the index extension, and a search form hands
-    // that name to the engine, which opens it beside its ".dct" file; the thesaurus is
-    // also kept under its own name: both pairs are written.
-    fs::copy_file(outDir + "/res/thesaurus", outDir + "/res/thesaurus.abp",
-                  fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::copy_file(outDir + "/res/thesaurus.dct", outDir + "/res/thesaurus.abp.dct",
-                      fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return "cannot copy the thesaurus base";
-    widths["thes"] = thesInfo.widthArgument;
     if (!readFile(sourceDir + "/res/texte.txt", &text))
         return "cannot read the text filter";
     vqindex::FilterImage filter;
@@ -749,6 +758,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     for (const auto& [name, count] : fills)
         text = replaceAll(text, "@" + name + "@", std::to_string(count));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
+    text = replaceAll(text, "@FORMES@", std::to_string(widths["formes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));

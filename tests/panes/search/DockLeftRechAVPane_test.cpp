@@ -822,18 +822,6 @@ TEST_F(AdvancedSearch, TheInflectedFormsFoundAreTheWordsLitInTheArticle)
 {
     leftDock()->fLeftDockMode = 0;
     fPane->fInflect = 1;
-    search("peintre");
-    AVQLoSearchState* found = current()->getSearchState();
-    ASSERT_NE(found, nullptr);
-    const std::string words = found->getQueriesText().text();
-    EXPECT_NE(words.find("PEINTRES"), std::string::npos) << words;
-    EXPECT_EQ(words.find("MONET"), std::string::npos) << words;
-
-    int32_t article = -1;
-    for (int32_t doc : foundDocuments())
-        if (documentTitle(doc) == "L'impressionnisme")
-            article = doc;
-    ASSERT_GE(article, 0);
     // The forms of the word in the article's source, as the reader sees them.
     std::vector<std::string> expected;
     {
@@ -850,22 +838,37 @@ TEST_F(AdvancedSearch, TheInflectedFormsFoundAreTheWordsLitInTheArticle)
         }
     }
     ASSERT_FALSE(expected.empty());
+    // Either form finds the other.
+    for (const char* typed : {"peintre", "peintres"}) {
+        SCOPED_TRACE(typed);
+        search(typed);
+        AVQLoSearchState* found = current()->getSearchState();
+        ASSERT_NE(found, nullptr);
+        const std::string words = found->getQueriesText().text();
+        EXPECT_NE(words.find("PEINTRES"), std::string::npos) << words;
+        EXPECT_EQ(words.find("MONET"), std::string::npos) << words;
+        int32_t article = -1;
+        for (int32_t doc : foundDocuments())
+            if (documentTitle(doc) == "L'impressionnisme")
+                article = doc;
+        ASSERT_GE(article, 0);
 
-    auto* state =
-        new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1), nullptr, -1);
-    state->setDocNo(article);
-    state->setSearchState(found);
-    frame()->pushState(state, 1, 1);
-    drain();
-    auto* pane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
-    ASSERT_NE(pane, nullptr);
-    AAppTextObject* text = pane->textObject();
-    ASSERT_NE(text, nullptr);
-    text->model()->setSelectionRange(ARange{0, 0}, 0);
-    std::vector<std::string> lit;
-    for (int steps = 0; pane->hasNextHit() && steps < 10; ++steps) {
-        pane->nextHit();
-        lit.push_back(text->model()->getText(text->model()->getSelectionRange()).text());
+        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
+                                   nullptr, -1);
+        state->setDocNo(article);
+        state->setSearchState(found);
+        frame()->pushState(state, 1, 1);
+        drain();
+        auto* pane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+        ASSERT_NE(pane, nullptr);
+        AAppTextObject* text = pane->textObject();
+        ASSERT_NE(text, nullptr);
+        text->model()->setSelectionRange(ARange{0, 0}, 0);
+        std::vector<std::string> lit;
+        for (int steps = 0; pane->hasNextHit() && steps < 10; ++steps) {
+            pane->nextHit();
+            lit.push_back(text->model()->getText(text->model()->getSelectionRange()).text());
+        }
+        EXPECT_EQ(lit, expected);
     }
-    EXPECT_EQ(lit, expected);
 }
