@@ -169,9 +169,8 @@ ACommand* ATextList::trackEnd(AHitTracker& tracker)
         endNoteDrag(hit);
         return gNoChangeCommand;
     }
-    // The release may come with no move before it.
-    if (!tracker.fSelecting && !selectionTracking(*this, press) && dragsIntoSelection(*this, tracker))
-        trackMove(tracker);
+    // Only a move drags a link press into a selection: a release away from the link with
+    // none before it is no click, and selects nothing either.
     if (!tracker.fSelecting && !selectionTracking(*this, press))
         return ARenderer::trackEnd(tracker);
     // The release point counts as the last move: the window system may not have sent a

@@ -144,11 +144,13 @@ TEST_F(TextMouseTest, ALinkClickFollowsItAndADragFromItSelects)
         std::vector<APoint> moves; // before the release at the last one
         bool follows;
         bool selects;
+        bool handled = true; // the release's answer: handled, or passed on as no click
     } cases[] = {
         {"press and release", {link}, true, false},
         {"a tremor", {APoint(link.h + 2, link.v + 1), APoint(link.h + 1, link.v)}, true, false},
         {"a drag along the link", {pointAt(85), pointAt(87)}, false, true},
-        {"a release away with no move", {pointAt(87)}, false, true},
+        // Moves drag: a release away from the link with none before it is no click.
+        {"a release away with no move", {pointAt(60)}, false, false, false},
         // Back where it started, the drag selects nothing and follows nothing.
         {"a drag away and back", {pointAt(60), link}, false, false},
     };
@@ -162,7 +164,7 @@ TEST_F(TextMouseTest, ALinkClickFollowsItAndADragFromItSelects)
         tracker->begin();
         for (size_t i = 0; i + 1 < c.moves.size(); ++i)
             tracker->moveTo(c.moves[i]);
-        EXPECT_EQ(tracker->end(c.moves.back()), gNoChangeCommand);
+        EXPECT_EQ(tracker->end(c.moves.back()), c.handled ? gNoChangeCommand : gPassThroughCommand);
         EXPECT_EQ(renderer->hitKind(), c.follows ? 1 : 0);
         EXPECT_EQ(selection().start != selection().end, c.selects);
         if (c.selects)
