@@ -102,6 +102,8 @@ public:
     APoint fMouse;
     int16_t fPressModifiers = 0;
     bool fMoved = false;
+    // A press on a link or a word that a drag turned into a text selection.
+    bool fSelecting = false;
     ALineHit fStartHit;
     ARegion fHotRegion;
     APoint fHotOrigin;

@@ -2,6 +2,7 @@
 // a press on a link or a word, Return on the selection, the selected-text menu and the
 // arrow keys.
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/berror.h"
 #include "document/gfrag.h"
@@ -20,9 +21,28 @@ namespace {
 constexpr int16_t kShiftKey = 0x4;
 constexpr uint16_t kItemFeedback = 0x200;
 
+// How far the pointer goes from a press on a link or a word before it drags, as the desktop's
+// drag distance: a hand that shakes a little still clicks.
+constexpr int32_t kDragDistance = 4;
+
+// Selection from the press on: plain text, or a place that holds no link or word.
 bool selectionTracking(const ATextList& text, const ALineHit& press)
 {
-    return text.fAllowsTextSelection || press.fPlace == 0;
+    if (press.fPlace == 0)
+        return true;
+    return text.fAllowsTextSelection && press.fPlace != 1 && press.fPlace != 2;
+}
+
+// A press on a link becomes a selection once the pointer is dragged away from it; a word
+// the reader picks keeps its press feedback.
+bool dragsIntoSelection(const ATextList& text, const AHitTracker& tracker)
+{
+    const ALineHit& press = tracker.fStartHit;
+    if (!text.fAllowsTextSelection || press.fPlace != 1)
+        return false;
+    const APoint& from = press.fPoint;
+    return std::abs(tracker.fMouse.h - from.h) > kDragDistance ||
+           std::abs(tracker.fMouse.v - from.v) > kDragDistance;
 }
 
 } // namespace
@@ -126,9 +146,16 @@ void ATextList::trackMove(AHitTracker& tracker)
         showNoteDragCursor(0);
         return;
     }
-    if (!selectionTracking(*this, press)) {
-        ARenderer::trackMove(tracker);
-        return;
+    if (!tracker.fSelecting && !selectionTracking(*this, press)) {
+        if (!dragsIntoSelection(*this, tracker)) {
+            ARenderer::trackMove(tracker);
+            return;
+        }
+        // The link's press feedback goes; the selection starts where the press was.
+        trackFeedback(tracker, false);
+        fTrackFlags &= static_cast<uint16_t>(~kTracking);
+        tracker.fSelecting = true;
+        tracker.fPositions[0] = positionForClick(press, tracker.fPressModifiers);
     }
     dragSelectTo(dragHit(tracker), tracker.fPositions[0]);
 }
@@ -142,7 +169,9 @@ ACommand* ATextList::trackEnd(AHitTracker& tracker)
         endNoteDrag(hit);
         return gNoChangeCommand;
     }
-    if (!selectionTracking(*this, press))
+    // Only a move drags a link press into a selection: a release away from the link with
+    // none before it is no click, and selects nothing either.
+    if (!tracker.fSelecting && !selectionTracking(*this, press))
         return ARenderer::trackEnd(tracker);
     // The release point counts as the last move: the window system may not have sent a
     // move there. A release that ends a selection never follows the link under it.

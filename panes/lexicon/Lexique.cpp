@@ -172,8 +172,14 @@ ACommand* Lexique::doMenuCommand(int16_t command, AActionEvent* value)
     switch (command) {
     case kFieldCmd:
         return gPassThroughCommand;
-    case kCloseCmd:
-        return close();
+    case kCloseCmd: {
+        ACommand* closing = close();
+        // The window that opened a sub-list gets the activation back, whatever window lies
+        // above it: left inactive, it would close with its sub-list.
+        if (fOwner && fOwner->isShown())
+            fOwner->bringToFront();
+        return closing;
+    }
     case kSeekCmd:
         seekFieldText();
         return gNoChangeCommand;

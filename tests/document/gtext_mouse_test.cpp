@@ -132,6 +132,50 @@ TEST_F(TextMouseTest, ADoubleClickSelectsTheWordAndAReleaseOnALinkSelectsOnlyWhe
     EXPECT_EQ(renderer->hitKind(), 1);
 }
 
+// Text selection is on by default, and a link still opens on a click: only a drag away from
+// the press turns it into a selection, however the moves come.
+TEST_F(TextMouseTest, ALinkClickFollowsItAndADragFromItSelects)
+{
+    ASSERT_TRUE(renderer->fAllowsTextSelection) << "on by default";
+    const APoint link = pointAt(83);
+    const struct
+    {
+        const char* what;
+        std::vector<APoint> moves; // before the release at the last one
+        bool follows;
+        bool selects;
+        bool handled = true; // the release's answer: handled, or passed on as no click
+    } cases[] = {
+        {"press and release", {link}, true, false},
+        {"a tremor", {APoint(link.h + 2, link.v + 1), APoint(link.h + 1, link.v)}, true, false},
+        {"a drag along the link", {pointAt(85), pointAt(87)}, false, true},
+        // Moves drag: a release away from the link with none before it is no click.
+        {"a release away with no move", {pointAt(60)}, false, false, false},
+        // Back where it started, the drag selects nothing and follows nothing.
+        {"a drag away and back", {pointAt(60), link}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer->clearCurrentHit(nullptr);
+        renderer->model()->setSelectionRange(ARange{0, 0}, 0);
+        std::unique_ptr<AHitTracker> tracker(renderer->trackClick(ALocatedPoint(link)));
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_EQ(tracker->fStartHit.fPlace, 1);
+        tracker->begin();
+        for (size_t i = 0; i + 1 < c.moves.size(); ++i)
+            tracker->moveTo(c.moves[i]);
+        EXPECT_EQ(tracker->end(c.moves.back()), c.handled ? gNoChangeCommand : gPassThroughCommand);
+        EXPECT_EQ(renderer->hitKind(), c.follows ? 1 : 0);
+        EXPECT_EQ(selection().start != selection().end, c.selects);
+        if (c.selects)
+            EXPECT_EQ(selection().start, 83) << "from the press";
+    }
+    // A drag from plain text selects whatever the switch says.
+    renderer->clearCurrentHit(nullptr);
+    drag(pointAt(3), pointAt(9));
+    EXPECT_EQ(selected(), "texte ");
+}
+
 TEST_F(TextMouseTest, ArrowKeysMoveOrExtendAndKeepTheGoalAcrossShortLines)
 {
     drag(pointAt(30), pointAt(30));

@@ -367,6 +367,66 @@ TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePla
     EXPECT_EQ(text()->getTopOffset(), top);
 }
 
+// Text selection is on in articles and their links still open on a click, all by the
+// mouse: a drag from a link or over plain text selects and opens nothing, a double click
+// takes a word, a click on the link opens its article.
+TEST_F(DocJqcfPaneTest, ADragSelectsADoubleClickTakesAWordAndAClickOpensALink)
+{
+    show(kRailwayArticle);
+    const int32_t lines = offsetOf("Les petites lignes");
+    ASSERT_GE(lines, 0);
+    pane->scrollToPosition(lines);
+    drain();
+    const ALineHit hit = panestest::firstLinkHit(text());
+    ASSERT_EQ(hit.kind(), 3);
+    const int32_t link = hit.docPosition().fPosition;
+    auto screen = [&](int32_t offset) { return panestest::onScreen(pane->fView, pointInside(offset)); };
+    const int16_t steps = frame()->getHistoryCount();
+    const struct
+    {
+        const char* what;
+        int32_t from;
+        int32_t dx;           // the drag's length along the line, 0 for a double click
+        const char* selected; // null: any text from the press on
+    } cases[] = {
+        {"a drag from the link", link, 40, nullptr},
+        {"a drag over plain text", lines, 0, nullptr},
+        {"a double click on a word", lines + 5, 0, "petites"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        text()->model()->setSelectionRange(ARange{0, 0}, 0);
+        drain();
+        const POINT p = screen(c.from);
+        if (c.selected) {
+            vqtest::doubleClick(p.x, p.y);
+        } else {
+            vqtest::moveMouse(p.x, p.y);
+            vqtest::mouseDown();
+            const POINT end = c.dx ? POINT{p.x + c.dx, p.y} : screen(c.from + 10);
+            vqtest::moveMouse((p.x + end.x) / 2, end.y);
+            vqtest::moveMouse(end.x, end.y);
+            vqtest::mouseUp();
+        }
+        drain();
+        EXPECT_EQ(frame()->getAppState()->fDocNo, kRailwayArticle) << "nothing opened";
+        EXPECT_EQ(frame()->getHistoryCount(), steps);
+        const ARange range = text()->model()->getSelectionRange();
+        if (c.selected) {
+            EXPECT_EQ(std::string(text()->model()->getText(range).text()), c.selected);
+        } else {
+            EXPECT_EQ(range.start, c.from);
+            EXPECT_GT(range.end, range.start);
+        }
+    }
+    // A plain click on the link opens the article it names.
+    const POINT p = screen(link + 1);
+    vqtest::click(p.x, p.y);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kEiffelArticle);
+    EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
+}
+
 // The saved search's words are highlighted and counted; a hit step with nowhere to go
 // beeps, and an article without hits takes no step and gives no beep.
 TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)

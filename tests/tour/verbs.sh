@@ -1239,3 +1239,23 @@ remarks_front() {
   xdotool mousemove --window "$front" 476 467 click 1
   no_window 'De Vous'
 }
+
+# --- text selection over links ---------------------------------------------------------------
+# drag_colour X1 Y1 X2 Y2 COLOUR DX: a drag DX pixels to the right along the line, from the
+# first pixel of that colour in the area (a link's text).
+drag_colour() {
+  [ -n "$failed" ] && return 1
+  poll colour_pixel "$1" "$2" "$3" "$4" "$5" || fail "no pixel #$5 in $1,$2-$3,$4"
+  [ -n "$failed" ] && return 1
+  local x=$(($1 + ${seen%,*} + 1)) y=$(($2 + ${seen#*,} + 1))
+  drag "$x" "$y" $((x + $6)) "$y"
+}
+# word_menu X Y N: a double click on the word at X Y, then its selection menu's Nth item.
+word_menu() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" click --repeat 2 1
+  # The menu opens at the word's hit point, a pixel or two right of the pointer.
+  poll popup_at $(($1 + 5)) "$2" || fail "no menu showed over the word double-clicked at $1,$2"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove $(($1 + 40)) $(($2 + 16 + 25 * ($3 - 1))) click 1
+}

@@ -130,20 +130,53 @@ std::string singularOf(const std::string& key)
     return last == 'S' || last == 's' || last == 'X' || last == 'x' ? key.substr(0, key.size() - 1) : "";
 }
 
+// A thesaurus base and its terms. The description names the base with the index extension,
+// and a search form hands that name to the engine, which opens it beside its ".dct" file;
+// the base is also kept under its own name: both pairs are written.
+std::string writeThesaurusBase(const std::string& path, const std::vector<vqindex::ThesaurusEntry>& entries,
+                               uint32_t* width)
+{
+    vqindex::BaseInfo info;
+    std::string error = vqindex::writeThesaurus(path, entries, &info);
+    if (!error.empty())
+        return error;
+    std::error_code ec;
+    fs::copy_file(path, path + ".abp", fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::copy_file(path + ".dct", path + ".abp.dct", fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return "cannot copy the thesaurus base " + path;
+    *width = info.widthArgument;
+    return "";
+}
+
 // The index of inflected forms from the words' own records (in key order): key k holds the
-// places of every word whose singular or plural is k, and of k itself.
+// places of every word whose singular or plural is k, and of k itself. The search asking for
+// the inflected forms widens a word through its thesaurus's TG relation: the forms' own
+// thesaurus gives each word of the texts the other form the texts hold, so that the forms
+// found are the words shown highlighted (and no narrower term of another kind is).
 std::string writeInflectedIndex(std::vector<vqindex::PackedKeyRecord> words, uint32_t documentCount,
-                                const std::string& path, uint32_t* width)
+                                const std::string& path, uint32_t* width,
+                                std::vector<vqindex::ThesaurusEntry>* forms)
 {
     std::map<std::string, std::vector<size_t>> sources;
+    std::set<std::string> present;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i].key;
+        present.insert(word);
         sources[word].push_back(i);
         const std::string singular = singularOf(word);
         if (!singular.empty())
             sources[singular].push_back(i);
         else if (word.size() + 1 <= 126)
             sources[word + "S"].push_back(i);
+    }
+    for (const std::string& word : present) {
+        const std::string singular = singularOf(word);
+        if (singular.empty() || !present.count(singular))
+            continue;
+        forms->push_back({word, 2, {singular}});
+        forms->push_back({singular, 2, {word}});
     }
     std::vector<vqindex::PackedKeyRecord> records;
     std::vector<vqindex::Occurrence> places;
@@ -484,6 +517,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
                 return "the cards' index " + path + " is wider than the articles'";
         }
 
+    std::vector<vqindex::ThesaurusEntry> inflections;
     // The inflected forms searched when the reader asks for them: each word of the titles
     // and texts is found under itself, its singular and its plural ("PEINTRE" and
     // "PEINTRES" lead to the same places).
@@ -492,7 +526,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         for (size_t n = 0; n < articles.size(); ++n)
             inverter.add(documentOf(articles[n], int32_t(n), {1, 2}));
         if (!(error = writeInflectedIndex(inverter.take(), uint32_t(articles.size()),
-                                          outDir + "/index/flexions.abp", &widths["flexions"]))
+                                          outDir + "/index/flexions.abp", &widths["flexions"], &inflections))
                  .empty())
             return error;
     }
@@ -694,20 +728,9 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             return "bad thesaurus line: " + line;
         entries.push_back({keys.translated(p[0]), kRelations.at(p[1]), split(p[2], ',')});
     }
-    vqindex::BaseInfo thesInfo;
-    if (!(error = vqindex::writeThesaurus(outDir + "/res/thesaurus", entries, &thesInfo)).empty())
+    if (!(error = writeThesaurusBase(outDir + "/res/thesaurus", entries, &widths["thes"])).empty() ||
+        !(error = writeThesaurusBase(outDir + "/res/formes", inflections, &widths["formes"])).empty())
         return error;
-    // The description names the base with the index extension, and a search form hands
-    // that name to the engine, which opens it beside its ".dct" file; the thesaurus is
-    // also kept under its own name: both pairs are written.
-    fs::copy_file(outDir + "/res/thesaurus", outDir + "/res/thesaurus.abp",
-                  fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::copy_file(outDir + "/res/thesaurus.dct", outDir + "/res/thesaurus.abp.dct",
-                      fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        return "cannot copy the thesaurus base";
-    widths["thes"] = thesInfo.widthArgument;
     if (!readFile(sourceDir + "/res/texte.txt", &text))
         return "cannot read the text filter";
     vqindex::FilterImage filter;
@@ -735,6 +758,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     for (const auto& [name, count] : fills)
         text = replaceAll(text, "@" + name + "@", std::to_string(count));
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
+    text = replaceAll(text, "@FORMES@", std::to_string(widths["formes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));

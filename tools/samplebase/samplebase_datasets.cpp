@@ -86,8 +86,9 @@ std::string expertSearchForm()
 {
     static const char* const kHalf[12] = {"TEXTE", "TITRES", "TEXTE", "TEXTE",  "MEDIAS", "THEMES",
                                           "TEXTE", "TEXTE",  "TEXTE", "TITRES", "TEXTE",  "MEDIAS"};
+    // Its thesaurus is the inflected forms': the second half widens a word to them alone.
     std::string form =
-        "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
+        "<mapping>\r\n<formDefaults thes=\"FORMES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
         "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
         "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
         "<form id=\"SEARCH\" nbReq=\"25\">\r\n<formDefaults>\r\n"

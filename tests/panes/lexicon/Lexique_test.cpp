@@ -16,8 +16,10 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fregion.h"
+#include "framework/fwindow.h"
 #include "panes/lexicon/Lexique.h"
 #include "panes/panes_support.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -292,6 +294,44 @@ TEST_F(LexiconWindow, TheLexiconsButtonsCloseItAndPickItsCurrentRow)
         AComponent::doCommand(top->close());
         drain();
     }
+}
+
+// "Fermer" in a sub-list gives the activation back to the window that opened it even when
+// another window lies above that one: the lexicon stays open, its category there to open.
+TEST_F(LexiconWindow, ASubListsCloseGivesTheActivationBackToItsOwner)
+{
+    // Another window, away from the lexicon's buttons.
+    auto* other =
+        initObject(new AWindow(app, 0, AResizeRect(ARect(0, 0, 60, 40)), "Autre", "", 0x11, 0, 0, 0, 0, 0));
+    other->show();
+    drain();
+    Lexique* top = openTop();
+    ASSERT_NE(top, nullptr);
+    SampleAppTest::clickRow(top->fList, lines(top), 1);
+    Lexique* sub = top->fSubList;
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(gApp->getActiveWindow(), sub);
+    // Raised above both without taking the activation.
+    HWND otherHwnd = other->findNativeHwnd();
+    ASSERT_NE(otherHwnd, nullptr);
+    SetWindowPos(otherHwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    drain();
+    ASSERT_EQ(gApp->getActiveWindow(), sub);
+
+    auto* button = dynamic_cast<ADisplayComponent*>(sub->getItem(Lexique::kClose));
+    ASSERT_NE(button, nullptr);
+    panestest::clickAt(button, APoint(20, 12));
+    drain();
+    const std::vector<Lexique*> left = windows();
+    ASSERT_EQ(left, std::vector<Lexique*>{top});
+    EXPECT_EQ(gApp->getActiveWindow(), top);
+    EXPECT_EQ(top->fSubList, nullptr);
+    // Still the reader's: its category opens again.
+    SampleAppTest::clickRow(top->fList, lines(top), 1);
+    EXPECT_NE(top->fSubList, nullptr);
+    EXPECT_TRUE(client.searches.empty());
+    AComponent::doCommand(other->close());
+    drain();
 }
 
 } // namespace

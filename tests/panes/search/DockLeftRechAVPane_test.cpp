@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "app/application/app.h"
 #include "app/application/app_search_phonem.h"
+#include "app/application/app_textobj.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/data/udataman.h"
@@ -21,11 +23,13 @@
 #include "app/lists/lo_bits.h"
 #include "base/berror.h"
 #include "document/glist.h"
+#include "document/gmodel.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/lexicon/Lexique.h"
@@ -810,3 +814,61 @@ TEST_F(AdvancedSearch, LettersTypedOverTheLexiconSeekItsWord)
 }
 
 } // namespace
+
+// With the inflected forms, the words an article shows lit are the forms the search found:
+// "peintre" finds "L'impressionnisme" by its "peintres", and those are its hits, not the
+// names the thesaurus lists under the word. The article's own text is the oracle.
+TEST_F(AdvancedSearch, TheInflectedFormsFoundAreTheWordsLitInTheArticle)
+{
+    leftDock()->fLeftDockMode = 0;
+    fPane->fInflect = 1;
+    // The forms of the word in the article's source, as the reader sees them.
+    std::vector<std::string> expected;
+    {
+        std::ifstream source(VQ_SOURCE_DIR "/samples/articles/0018.txt", std::ios::binary);
+        std::string word;
+        for (char c; source.get(c);) {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                word += c;
+                continue;
+            }
+            if (upper(word) == "PEINTRE" || upper(word) == "PEINTRES")
+                expected.push_back(word);
+            word.clear();
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    // Either form finds the other.
+    for (const char* typed : {"peintre", "peintres"}) {
+        SCOPED_TRACE(typed);
+        search(typed);
+        AVQLoSearchState* found = current()->getSearchState();
+        ASSERT_NE(found, nullptr);
+        const std::string words = found->getQueriesText().text();
+        EXPECT_NE(words.find("PEINTRES"), std::string::npos) << words;
+        EXPECT_EQ(words.find("MONET"), std::string::npos) << words;
+        int32_t article = -1;
+        for (int32_t doc : foundDocuments())
+            if (documentTitle(doc) == "L'impressionnisme")
+                article = doc;
+        ASSERT_GE(article, 0);
+
+        auto* state = new AppState(1, 2, new ADocState(0), new ALeftPaneState(), new ARightPaneState(0, -1),
+                                   nullptr, -1);
+        state->setDocNo(article);
+        state->setSearchState(found);
+        frame()->pushState(state, 1, 1);
+        drain();
+        auto* pane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+        ASSERT_NE(pane, nullptr);
+        AAppTextObject* text = pane->textObject();
+        ASSERT_NE(text, nullptr);
+        text->model()->setSelectionRange(ARange{0, 0}, 0);
+        std::vector<std::string> lit;
+        for (int steps = 0; pane->hasNextHit() && steps < 10; ++steps) {
+            pane->nextHit();
+            lit.push_back(text->model()->getText(text->model()->getSelectionRange()).text());
+        }
+        EXPECT_EQ(lit, expected);
+    }
+}
