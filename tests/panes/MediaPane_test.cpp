@@ -354,6 +354,43 @@ TEST_F(MediaTest, AZoomedPictureScrollsByItsBarsAndTheWheel)
     EXPECT_EQ(view->verticalScrollPos(), before);
 }
 
+// Each button of the window carries its help text from the string lists; the projector and
+// the frame toggle carry none.
+TEST_F(MediaTest, EveryButtonCarriesItsHelpText)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    const struct
+    {
+        int16_t item;
+        const char* help;
+    } cases[] = {
+        {MediaPane::kAddToFolder, " ajouter \xE0 un dossier"},
+        {MediaPane::kLockButton, " verrouiller / d\xE9" "verrouiller"},
+        {MediaPane::kZoomOut, " r\xE9" "duire"},
+        {MediaPane::kZoomIn, " agrandir"},
+        {MediaPane::kRewind, " retour rapide"},
+        {MediaPane::kForward, " avance rapide"},
+        {MediaPane::kStop, " stop"},
+        {MediaPane::kPlay, " lecture"},
+        {MediaPane::kPrint, " imprimer"},
+        {MediaPane::kPrevFrame, " image pr\xE9" "c\xE9" "dente"},
+        {MediaPane::kNextFrame, " image suivante"},
+        {MediaPane::kProjector, ""},
+        {MediaPane::kFrameToggle, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        AClusterItem* item = pane->getItem(c.item);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->getHelp().text(), c.help);
+    }
+    // The copyright button tells the document's copyright.
+    EXPECT_STREQ(pane->fCopyrightButton->getHelp().text(),
+                 app->getDataManager()->getDocCopyright(picture).text());
+}
+
 // The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,
 // player, projector and frame toggle hidden, print enabled; the previous and next image
 // buttons follow the state's frames.
