@@ -367,15 +367,19 @@ TEST_F(MediaTest, EveryButtonCarriesItsHelpText)
         const char* help;
     } cases[] = {
         {MediaPane::kAddToFolder, " ajouter \xE0 un dossier"},
-        {MediaPane::kLockButton, " verrouiller / d\xE9" "verrouiller"},
-        {MediaPane::kZoomOut, " r\xE9" "duire"},
+        {MediaPane::kLockButton, " verrouiller / d\xE9"
+                                 "verrouiller"},
+        {MediaPane::kZoomOut, " r\xE9"
+                              "duire"},
         {MediaPane::kZoomIn, " agrandir"},
         {MediaPane::kRewind, " retour rapide"},
         {MediaPane::kForward, " avance rapide"},
         {MediaPane::kStop, " stop"},
         {MediaPane::kPlay, " lecture"},
         {MediaPane::kPrint, " imprimer"},
-        {MediaPane::kPrevFrame, " image pr\xE9" "c\xE9" "dente"},
+        {MediaPane::kPrevFrame, " image pr\xE9"
+                                "c\xE9"
+                                "dente"},
         {MediaPane::kNextFrame, " image suivante"},
         {MediaPane::kProjector, ""},
         {MediaPane::kFrameToggle, ""},
