@@ -193,19 +193,30 @@
       return;
     }
     window.requestAnimationFrame(function () {
-      window.requestAnimationFrame(function () { api.suspend(); });
+      window.requestAnimationFrame(still);
     });
+  }
+
+  // The player covers a stilled movie with its start button; the reader's own buttons
+  // play it, and a preview's zones must stay in sight under the mouse.
+  function still() {
+    api.suspend();
+    var button = player && player.shadowRoot ? player.shadowRoot.getElementById("play-button") : null;
+    if (button)
+      button.style.display = "none";
   }
 
   // What the panes ask of the movie through script addresses.
   window.play = function () { if (api) api.resume(); };
   // The player's interface stills a movie with suspend (it has no pause).
-  window.stopPlay = function () { if (api) api.suspend(); };
+  window.stopPlay = function () { if (api) still(); };
   window.stopAndRewind = function () { if (api) load(true, -1); };
+  // As the player's own zoom: the number is the previous size relative to the new one in
+  // per cent (50 doubles the movie, 200 halves it), 0 gives the movie its fitted size back.
   window.zoom = function (percent) {
-    scale = percent > 0 ? percent : 100;
+    scale = percent > 0 ? scale * 100 / percent : 100;
     if (player)
-      player.style.transform = "scale(" + scale / 100 + ")";
+      player.style.transform = scale === 100 ? "" : "scale(" + scale / 100 + ")";
   };
   // The movie's own actions stop it on the frame: stilling the player as well would cover
   // the frame with the player's start button.

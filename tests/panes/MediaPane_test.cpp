@@ -21,6 +21,8 @@
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
+#include "framework/fscroll.h"
+#include "framework/fview.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
@@ -312,6 +314,85 @@ TEST_F(MediaTest, TheZoomButtonsScaleTheFittedPicture)
     press(MediaPane::kZoomIn);
     EXPECT_GT(pane->fScales.current(), fit);
     EXPECT_GT(width(), fitWidth);
+}
+
+// A picture zoomed past its view gets the ranges of the view's two bars, and the wheel over
+// it scrolls it; at its fitted size it has nothing to scroll.
+TEST_F(MediaTest, AZoomedPictureScrollsByItsBarsAndTheWheel)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    AView* view = objectCast<AView>(pane->fImageView);
+    ASSERT_NE(view, nullptr);
+    AScroller* scroller = view->getScroller();
+    ASSERT_NE(scroller, nullptr);
+    for (int16_t axis : {0, 1}) {
+        SCOPED_TRACE(axis);
+        auto* bar = dynamic_cast<AScrollBar*>(scroller->getLink(axis));
+        ASSERT_NE(bar, nullptr) << "the picture has its bar";
+        EXPECT_TRUE(IsWindowVisible(bar->getControlHandle()));
+        EXPECT_EQ(scroller->bar(axis).max, 0) << "a fitted picture has nothing to scroll";
+    }
+    while (pane->commandStatus(MediaPane::kZoomIn, nullptr) == 1) {
+        panestest::clickCentre(objectCast<ADisplayComponent>(pane->getItem(MediaPane::kZoomIn)));
+        drain();
+    }
+    ASSERT_GT(scroller->bar(1).max, 0);
+    ASSERT_GT(scroller->bar(0).max, 0);
+
+    const int32_t before = view->verticalScrollPos();
+    const ARect shown = windowFrame(view);
+    const POINT middle = vqtest::screenPoint(window->findNativeHwnd(), (shown.left + shown.right) / 2,
+                                             (shown.top + shown.bottom) / 2);
+    vqtest::moveMouse(middle.x, middle.y);
+    vqtest::wheel(-WHEEL_DELTA);
+    drain();
+    EXPECT_GT(view->verticalScrollPos(), before);
+    vqtest::wheel(WHEEL_DELTA);
+    drain();
+    EXPECT_EQ(view->verticalScrollPos(), before);
+}
+
+// Each button of the window carries its help text from the string lists; the projector and
+// the frame toggle carry none.
+TEST_F(MediaTest, EveryButtonCarriesItsHelpText)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    const struct
+    {
+        int16_t item;
+        const char* help;
+    } cases[] = {
+        {MediaPane::kAddToFolder, " ajouter \xE0 un dossier"},
+        {MediaPane::kLockButton, " verrouiller / d\xE9"
+                                 "verrouiller"},
+        {MediaPane::kZoomOut, " r\xE9"
+                              "duire"},
+        {MediaPane::kZoomIn, " agrandir"},
+        {MediaPane::kRewind, " retour rapide"},
+        {MediaPane::kForward, " avance rapide"},
+        {MediaPane::kStop, " stop"},
+        {MediaPane::kPlay, " lecture"},
+        {MediaPane::kPrint, " imprimer"},
+        {MediaPane::kPrevFrame, " image pr\xE9"
+                                "c\xE9"
+                                "dente"},
+        {MediaPane::kNextFrame, " image suivante"},
+        {MediaPane::kProjector, ""},
+        {MediaPane::kFrameToggle, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        AClusterItem* item = pane->getItem(c.item);
+        ASSERT_NE(item, nullptr);
+        EXPECT_STREQ(item->getHelp().text(), c.help);
+    }
+    // The copyright button tells the document's copyright.
+    EXPECT_STREQ(pane->fCopyrightButton->getHelp().text(),
+                 app->getDataManager()->getDocCopyright(picture).text());
 }
 
 // The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,

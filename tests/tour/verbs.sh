@@ -1259,3 +1259,52 @@ word_menu() {
   [ -n "$failed" ] && return 1
   xdotool mousemove $(($1 + 40)) $(($2 + 16 + 25 * ($3 - 1))) click 1
 }
+
+# --- the media window: scrolling, Flash zoom, article pictures, stilled previews -----------
+# picture_scroll: the canal's picture zoomed in three steps past the media window's area
+# gets scroll bars; the wheel over it brings its lower part into view.
+picture_scroll() {
+  [ -n "$failed" ] && return 1
+  search 'canal du Midi'
+  click 380 360
+  media_window
+  holds 560 320 619 520 C8E0F0 3000
+  click 585 623
+  click 585 623
+  click 585 623
+  settle
+  mark zoomed
+  wheel 400 400 down 3
+  changed 196 231 600 590 2000 zoomed
+  media_close
+}
+# flash_zoom: "agrandir" on the cranes' movie fills the black bands beside it with its sky;
+# "réduire" twice shows it smaller than at first, black over and under it.
+flash_zoom() {
+  [ -n "$failed" ] && return 1
+  cranes_movie
+  holds 200 240 238 540 000000 8000
+  click 585 623
+  movie_holds 200 240 238 540 AAC8EB 8000
+  click 527 623
+  click 527 623
+  movie_holds 243 232 750 262 000000 10000
+  media_close
+}
+# article_picture: the lighthouse's picture in "Les phares de Bretagne" clicked opens its
+# picture in the media window: the lantern's yellow and the rock's grey show there.
+article_picture() {
+  [ -n "$failed" ] && return 1
+  search phares
+  click 336 400
+  media_window
+  holds 196 231 619 607 F0D040 300
+  holds 196 231 619 607 707070 3000
+  media_close
+}
+# still_preview: the atlas's world map and its preview rest on their first frame with no start
+# button of the player over them: the map's whole first band and the preview's three zones show.
+still_preview() {
+  movie_holds 256 140 986 690 5A965A 120000
+  movie_holds 6 200 240 344 2850A0 4400
+}
