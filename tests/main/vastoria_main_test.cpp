@@ -109,7 +109,7 @@ TEST(InstalledProgram, TheAssistancePageNamesTheFolderOfTheLog)
     const size_t open = text.find("<code>~/", log);
     ASSERT_NE(open, std::string::npos) << text;
     const size_t close = text.find("</code>", open);
-    const std::string folder = text.substr(open + 7, close - open - 7);
+    const std::string folder = text.substr(open + 6, close - open - 6);
 
     vqtest::IsolatedHome home;
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_STATE_HOME VQ_DISPLAY=headless "

@@ -559,6 +559,7 @@ relief_atlas() {
     holds 40 40 680 520 F0F0F0 5000
     key Escape
     no_window '^Atlas 3D$'
+    no_process Atlas_App.exe
   fi
 }
 # covered_movie: the cranes' movie drawn in the media window over "La Camargue", then a
@@ -1217,4 +1218,17 @@ picture_zoom() {
   poll colour_at_least 196 231 619 607 2060C0 $((fitted + 1)) ||
     fail "agrandir left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
   media_close
+}
+
+# --- processes the reader starts -------------------------------------------------------------
+
+# no_process NAME: no process of that name left under the reader; one that ended but was
+# never waited for (a zombie) still counts.
+reader_children_named() {
+  seen=$(ps --ppid "$pid" -o comm= 2>/dev/null | grep -cx "$1")
+  [ "$seen" = 0 ]
+}
+no_process() {
+  [ -n "$failed" ] && return 1
+  poll reader_children_named "$1" || fail "$seen process(es) '$1' left under the reader"
 }
