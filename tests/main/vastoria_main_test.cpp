@@ -112,10 +112,10 @@ TEST(InstalledProgram, TheAssistancePageNamesTheFolderOfTheLog)
     const std::string folder = text.substr(open + 6, close - open - 6);
 
     vqtest::IsolatedHome home;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_STATE_HOME VQ_DISPLAY=headless "
-                                "VQ_SNAPSHOT_ON_IDLE='" +
-                                home.home() + "/screen.png' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR
-                                "/vastoria' > /dev/null 2>&1";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_STATE_HOME VQ_DISPLAY=headless "
+        "VQ_SNAPSHOT_ON_IDLE='" +
+        home.home() + "/screen.png' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);

@@ -65,7 +65,8 @@ TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefiniti
     EXPECT_STREQ(glossary->fSearchField->getText().text(), "");
     // The first word comes chosen, its definition beside it.
     EXPECT_EQ(list()->firstSelectedItem(), 0);
-    EXPECT_NE(shownText(glossary->fTitleView).find("Abside"), std::string::npos) << shownText(glossary->fTitleView);
+    EXPECT_NE(shownText(glossary->fTitleView).find("Abside"), std::string::npos)
+        << shownText(glossary->fTitleView);
     EXPECT_NE(shownText(glossary->fDefinitionView).find("Partie d'une \xE9glise"), std::string::npos)
         << shownText(glossary->fDefinitionView);
 

@@ -1232,3 +1232,49 @@ no_process() {
   [ -n "$failed" ] && return 1
   poll reader_children_named "$1" || fail "$seen process(es) '$1' left under the reader"
 }
+
+# --- the rooms' tab pages and the glossary's opening ----------------------------------------------
+
+# movie_click_until_colour X Y L T R B RRGGBB MIN: a movie's button at X Y pointed at and
+# clicked, three times at most, until the region holds MIN pixels of the colour.
+movie_click_until_colour() {
+  local try limit=150
+  for try in 1 2 3; do
+    xdotool mousemove $(($1 - 10)) $(($2 + 10))
+    xdotool mousemove "$1" "$2" click 1
+    poll colour_at_least "$3" "$4" "$5" "$6" "$7" "$8" && return 0
+  done
+  return 1
+}
+# dossier_room_tab: the dossiers room chosen in the rooms pop-up until its movie shows, then
+# its first tab's button clicked: the tab's own page shows, its title on the room's colour
+# over a white page.
+dossier_room_tab() {
+  [ -n "$failed" ] && return 1
+  # Each pick starts the player again: the first is given as long as its slowest start.
+  local try shown= limit=900
+  for try in 1 2; do
+    home
+    menu 104 58 144
+    [ -n "$failed" ] && return 1
+    poll colour_at_least 256 140 986 690 3C5A82 20000 && shown=1 && break
+  done
+  [ -n "$shown" ] || fail "the dossiers room's movie never showed (${seen:-?} pixels)"
+  [ -n "$failed" ] && return 1
+  movie_click_until_colour 460 360 256 220 986 690 FFFFFF 200000 ||
+    fail "the tab's page never showed (${seen:-?} white pixels)"
+  holds 256 140 986 215 3C5A82 20000
+  shows_text 256 215 986 300 40
+}
+# glossary_defined: the glossary window shows, beside its list, the heading and the
+# definition of the word it opens on, and closes on Escape.
+glossary_defined() {
+  [ -n "$failed" ] && return 1
+  titled '^Glossaire Vexillologique$' || return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the glossary window has no size"
+  shows_text $((X + 200)) $((Y + 30)) $((X + WIDTH - 10)) $((Y + 200)) 60
+  [ -n "$failed" ] && return 1
+  poll escape_closes '^Glossaire Vexillologique$' || fail "the glossary window stayed"
+}
