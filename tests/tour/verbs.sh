@@ -804,16 +804,7 @@ glossary_word() {
 # the room's articles under its level.
 history_room_tab() {
   [ -n "$failed" ] && return 1
-  # Each pick starts the player again: the first is given as long as its slowest start.
-  local try shown= limit=900
-  for try in 1 2; do
-    home
-    menu 104 58 184
-    [ -n "$failed" ] && return 1
-    poll colour_at_least 256 140 986 690 96641E 5000 && shown=1 && break
-  done
-  [ -n "$shown" ] || fail "the history room's movie never showed (${seen:-?} pixels)"
-  [ -n "$failed" ] && return 1
+  pick_room 184 96641E history 5000 || return 1
   movie_click_until_text "${1:-410}" 400 0 462 230 662 600 ||
     fail "the room's dock listed no rows (${seen:-?} dark pixels)"
 }
@@ -1235,6 +1226,20 @@ no_process() {
 
 # --- the rooms' tab pages and the glossary's opening ----------------------------------------------
 
+# pick_room ITEM_Y RRGGBB NAME MIN: the room at that item of the rooms pop-up chosen until its
+# movie shows MIN pixels of the room's colour (a pick the loaded player missed is made again,
+# twice at most).
+pick_room() {
+  # Each pick starts the player again: the first is given as long as its slowest start.
+  local try limit=900
+  for try in 1 2; do
+    home
+    menu 104 58 "$1"
+    [ -n "$failed" ] && return 1
+    poll colour_at_least 256 140 986 690 "$2" "$4" && return 0
+  done
+  fail "the $3 room's movie never showed (${seen:-?} pixels)"
+}
 # movie_click_until_colour X Y L T R B RRGGBB MIN: a movie's button at X Y pointed at and
 # clicked, three times at most, until the region holds MIN pixels of the colour.
 movie_click_until_colour() {
@@ -1251,16 +1256,7 @@ movie_click_until_colour() {
 # over a white page.
 dossier_room_tab() {
   [ -n "$failed" ] && return 1
-  # Each pick starts the player again: the first is given as long as its slowest start.
-  local try shown= limit=900
-  for try in 1 2; do
-    home
-    menu 104 58 144
-    [ -n "$failed" ] && return 1
-    poll colour_at_least 256 140 986 690 3C5A82 20000 && shown=1 && break
-  done
-  [ -n "$shown" ] || fail "the dossiers room's movie never showed (${seen:-?} pixels)"
-  [ -n "$failed" ] && return 1
+  pick_room 144 3C5A82 dossiers 20000 || return 1
   movie_click_until_colour 460 360 256 220 986 690 FFFFFF 200000 ||
     fail "the tab's page never showed (${seen:-?} white pixels)"
   holds 256 140 986 215 3C5A82 20000
