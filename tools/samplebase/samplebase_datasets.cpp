@@ -688,9 +688,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= 2; ++tab) {
             const std::string name = roomPageName(room, tab);
-            // Each tab shows its own page ("X"): the HTML pane shows a numbered document
-            // ("P") only as an applet's or an INI page, and the sample has neither.
-            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) + ":X::::salles/" + name +
+            // Each tab that a movie leads to shows its own page ("X"): the HTML pane shows a
+            // numbered document ("P") only as an applet's or an INI page, and the sample has
+            // neither. The classification's room, which no movie leads to, keeps the form.
+            const std::string type = room == 12 && tab == 1 ? ":P:" + number(room) + ":-1:-1:" : ":X::::";
+            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) + type + "salles/" + name +
                          ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
             roomUrl.push_back("");
         }
