@@ -184,6 +184,13 @@ void GlossairePane::setWordList(const char* lines)
     if (ARenderer* list = viewRenderer(fWordList)) {
         list->setModelFromParser(fWordFeeder, nullptr);
         list->invalidate();
+        // The row the list shows chosen has its definition beside it from the start.
+        int32_t line = list->firstSelectedItem();
+        if (line < 0 && fWordFeeder->count() > 0) {
+            list->selectOnly(0);
+            line = list->firstSelectedItem();
+        }
+        showEntry(wordOfLine(line), numberOfLine(line));
     }
     postChange(0);
 }

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -30,11 +32,28 @@ namespace {
 // The environment variable through which a started program finds the report pipe.
 const char kIdleVariable[] = "VQ_INPUT_IDLE_FD";
 
-// Processes whose handles were closed while they still ran: reaped once they end.
+// Processes whose handles were closed while they still ran and that no waiting thread
+// could be had for: reaped at the next start or close.
 std::vector<pid_t>& unreaped()
 {
     static std::vector<pid_t> pids;
     return pids;
+}
+
+// A program let go while it runs (the 3D atlas, a projector) may end at any time, long
+// before the reader starts or closes another: a thread waits for it alone, so that it
+// leaves no zombie behind. No other code waits for that process.
+void reapWhenItEnds(pid_t pid)
+{
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        unreaped().push_back(pid);
+    }
 }
 
 void reapEnded()
@@ -60,7 +79,7 @@ public:
             close(fIdleFd);
         int status = 0;
         if (waitpid(fPid, &status, WNOHANG) == 0)
-            unreaped().push_back(fPid);
+            reapWhenItEnds(fPid);
         reapEnded();
     }
 

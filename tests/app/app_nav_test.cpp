@@ -591,7 +591,7 @@ TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
         int16_t frames;
         int32_t left1144, left1148;
     } cases[] = {
-        {"appl=salle_art_1", 'P', 1, 1, 2, 0, 0},
+        {"appl=salle_themes_1", 'P', 12, 1, 2, 0, 0},
         {"sm=salle_art_2", 'A', -1, 0, 0, 1, 0},
         {"sm=salle_biblio_2", 'X', -1, 0, 0, 0, 0},
     };

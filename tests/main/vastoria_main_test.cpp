@@ -98,4 +98,28 @@ TEST(InstalledProgram, AHeadlessStartMapsNoDisplayNorPlayerLibrary)
         EXPECT_EQ(text.find(library), std::string::npos) << library;
 }
 
+// The assistance page tells where the log is: with no state folder of the user's own, the
+// folder it names below the personal folder holds the log of a start.
+TEST(InstalledProgram, TheAssistancePageNamesTheFolderOfTheLog)
+{
+    std::ifstream page(VQ_BUILD_DIR "/assist/assistance.htm");
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const size_t log = text.find("<code>vq.log</code>");
+    ASSERT_NE(log, std::string::npos) << text;
+    const size_t open = text.find("<code>~/", log);
+    ASSERT_NE(open, std::string::npos) << text;
+    const size_t close = text.find("</code>", open);
+    const std::string folder = text.substr(open + 6, close - open - 6);
+
+    vqtest::IsolatedHome home;
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_STATE_HOME VQ_DISPLAY=headless "
+        "VQ_SNAPSHOT_ON_IDLE='" +
+        home.home() + "/screen.png' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_regular_file(home.home() + "/" + folder.substr(2) + "/vq.log")) << folder;
+}
+
 } // namespace

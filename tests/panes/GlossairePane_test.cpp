@@ -63,7 +63,12 @@ TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefiniti
     EXPECT_TRUE(IsWindowVisible(glossary->getHwnd()));
     EXPECT_EQ(glossary->getTitle(), AString("Glossaire Vexillologique"));
     EXPECT_STREQ(glossary->fSearchField->getText().text(), "");
-    EXPECT_EQ(shownText(glossary->fDefinitionView), "");
+    // The first word comes chosen, its definition beside it.
+    EXPECT_EQ(list()->firstSelectedItem(), 0);
+    EXPECT_NE(shownText(glossary->fTitleView).find("Abside"), std::string::npos)
+        << shownText(glossary->fTitleView);
+    EXPECT_NE(shownText(glossary->fDefinitionView).find("Partie d'une \xE9glise"), std::string::npos)
+        << shownText(glossary->fDefinitionView);
 
     clickWord(1);
     EXPECT_NE(shownText(glossary->fTitleView).find("Bastide"), std::string::npos)

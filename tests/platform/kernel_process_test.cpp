@@ -11,8 +11,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,6 +114,25 @@ TEST(KernelProcess, InputIdleWaitIsBoundedAndRefusesOtherHandles)
     closeBoth(s);
     EXPECT_EQ(WaitForInputIdle(s.info.hProcess, 0), WAIT_FAILED) << "closed";
     EXPECT_FALSE(CloseHandle(s.info.hProcess));
+}
+
+// A program let go while it runs leaves no zombie once it ends, though the reader starts
+// and closes nothing more: the process is gone from the system, not only ended.
+TEST(KernelProcess, AProgramLetGoIsReapedWhenItEnds)
+{
+    Started s = start("/usr/bin/sleep", "sleep 60", "");
+    ASSERT_TRUE(s.ok);
+    const pid_t pid = static_cast<pid_t>(GetProcessId(s.info.hProcess));
+    ASSERT_GT(pid, 0);
+    closeBoth(s);
+    ASSERT_EQ(kill(pid, 0), 0) << "still running once let go";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    // A zombie still answers a signal of 0: only a reaped process is unknown. Bounded.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }
 
 } // namespace

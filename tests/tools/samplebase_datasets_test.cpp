@@ -531,9 +531,10 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
     EXPECT_EQ(page.fMode, 1);
     EXPECT_STREQ(page.getKind().text(), "appl");
     EXPECT_EQ(page.getTarget().text(), first);
-    EXPECT_STREQ(page.getSalleType().text(), "P");
-    EXPECT_EQ(page.fParam1, 1);
+    // A page of its own, which the HTML pane finds in a folder named after it.
+    EXPECT_STREQ(page.getSalleType().text(), "X");
     EXPECT_EQ(page.getFileName().text(), "salles/" + first + ".htm");
+    EXPECT_TRUE(std::filesystem::is_regular_file(base() + "/data/salles/" + first + "/" + first + ".htm"));
     EXPECT_STREQ(page.getTitle(0).text(), "Salle 1, onglet 1");
     // Every tab of every room, by its key and by its numbers.
     for (int16_t room = 1; room <= 12; ++room)
@@ -545,6 +546,14 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
                       pageKey(room, tab));
             EXPECT_EQ(byNumbers.fSalle, room) << room << "_" << tab;
             EXPECT_STREQ(byKey.getTarget().text(), byNumbers.getTarget().text());
+            // The HTML pages of the rooms' movies are written where the pane looks.
+            const std::string file = byKey.getFileName().text();
+            if (room <= 11 && byKey.fDocType == 1 && !file.empty()) {
+                const std::string stem = file.substr(0, file.rfind('.'));
+                EXPECT_TRUE(std::filesystem::is_regular_file(base() + "/data/" + stem + "/" +
+                                                             stem.substr(stem.rfind('/') + 1) + ".htm"))
+                    << file;
+            }
         }
 
     // A movie named in small letters, a title that keeps its colon, the full-size flag.
@@ -656,7 +665,10 @@ TEST_F(SampleDataSets, ThemedRoomsListTheirArticlesUnderTheLevelsOfTheirTree)
         EXPECT_EQ(page.fSalle, room.room);
         EXPECT_STREQ(page.getSalleType().text(), "A");
         EXPECT_EQ(page.fParam2, 0) << "the first level is the one chosen";
-        EXPECT_TRUE(std::filesystem::is_regular_file(base() + "/data/" + page.getFileName().text()));
+        // "salles/x.htm" lies in salles/x/, where the HTML pane looks for it.
+        const std::string name = samplebase::roomPageName(room.room, 1);
+        EXPECT_EQ(page.getFileName().text(), "salles/" + name + ".htm");
+        EXPECT_TRUE(std::filesystem::is_regular_file(base() + "/data/salles/" + name + "/" + name + ".htm"));
         std::vector<int32_t> theme;
         for (size_t n = 0; n < articles.size(); ++n)
             if (articles[n].theme == room.theme)

@@ -559,6 +559,7 @@ relief_atlas() {
     holds 40 40 680 520 F0F0F0 5000
     key Escape
     no_window '^Atlas 3D$'
+    no_process Atlas_App.exe
   fi
 }
 # covered_movie: the cranes' movie drawn in the media window over "La Camargue", then a
@@ -803,16 +804,7 @@ glossary_word() {
 # the room's articles under its level.
 history_room_tab() {
   [ -n "$failed" ] && return 1
-  # Each pick starts the player again: the first is given as long as its slowest start.
-  local try shown= limit=900
-  for try in 1 2; do
-    home
-    menu 104 58 184
-    [ -n "$failed" ] && return 1
-    poll colour_at_least 256 140 986 690 96641E 5000 && shown=1 && break
-  done
-  [ -n "$shown" ] || fail "the history room's movie never showed (${seen:-?} pixels)"
-  [ -n "$failed" ] && return 1
+  pick_room 184 96641E history 5000 || return 1
   movie_click_until_text "${1:-410}" 400 0 462 230 662 600 ||
     fail "the room's dock listed no rows (${seen:-?} dark pixels)"
 }
@@ -1307,4 +1299,68 @@ article_picture() {
 still_preview() {
   movie_holds 256 140 986 690 5A965A 120000
   movie_holds 6 200 240 344 2850A0 4400
+}
+
+# --- processes the reader starts -------------------------------------------------------------
+
+# no_process NAME: no process of that name left under the reader; one that ended but was
+# never waited for (a zombie) still counts.
+reader_children_named() {
+  seen=$(ps --ppid "$pid" -o comm= 2>/dev/null | grep -cx "$1")
+  [ "$seen" = 0 ]
+}
+no_process() {
+  [ -n "$failed" ] && return 1
+  poll reader_children_named "$1" || fail "$seen process(es) '$1' left under the reader"
+}
+
+# --- the rooms' tab pages and the glossary's opening ----------------------------------------------
+
+# pick_room ITEM_Y RRGGBB NAME MIN: the room at that item of the rooms pop-up chosen until its
+# movie shows MIN pixels of the room's colour (a pick the loaded player missed is made again,
+# twice at most).
+pick_room() {
+  # Each pick starts the player again: the first is given as long as its slowest start.
+  local try limit=900
+  for try in 1 2; do
+    home
+    menu 104 58 "$1"
+    [ -n "$failed" ] && return 1
+    poll colour_at_least 256 140 986 690 "$2" "$4" && return 0
+  done
+  fail "the $3 room's movie never showed (${seen:-?} pixels)"
+}
+# movie_click_until_colour X Y L T R B RRGGBB MIN: a movie's button at X Y pointed at and
+# clicked, three times at most, until the region holds MIN pixels of the colour.
+movie_click_until_colour() {
+  local try limit=150
+  for try in 1 2 3; do
+    xdotool mousemove $(($1 - 10)) $(($2 + 10))
+    xdotool mousemove "$1" "$2" click 1
+    poll colour_at_least "$3" "$4" "$5" "$6" "$7" "$8" && return 0
+  done
+  return 1
+}
+# dossier_room_tab: the dossiers room chosen in the rooms pop-up until its movie shows, then
+# its first tab's button clicked: the tab's own page shows, its title on the room's colour
+# over a white page.
+dossier_room_tab() {
+  [ -n "$failed" ] && return 1
+  pick_room 144 3C5A82 dossiers 20000 || return 1
+  movie_click_until_colour 460 360 256 220 986 690 FFFFFF 200000 ||
+    fail "the tab's page never showed (${seen:-?} white pixels)"
+  holds 256 140 986 215 3C5A82 20000
+  shows_text 256 215 986 300 40
+}
+# glossary_defined: the glossary window shows, beside its list, the heading and the
+# definition of the word it opens on, and closes on Escape.
+glossary_defined() {
+  [ -n "$failed" ] && return 1
+  titled '^Glossaire Vexillologique$' || return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the glossary window has no size"
+  shows_text $((X + 200)) $((Y + 30)) $((X + WIDTH - 10)) $((Y + 200)) 60
+  [ -n "$failed" ] && return 1
+  poll escape_closes '^Glossaire Vexillologique$' || fail "the glossary window stayed"
 }

@@ -732,11 +732,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (int32_t room = 1; room <= 12; ++room)
         for (int32_t tab = 1; tab <= 2; ++tab) {
             const std::string name = roomPageName(room, tab);
-            // A second tab shows its own page ("X"): a document numbered after the room
-            // ("P") would name no page.
-            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) +
-                         (tab == 1 ? ":P:" + number(room) + ":-1:-1:" : std::string(":X::::")) + "salles/" +
-                         name + ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
+            // Each tab that a movie leads to shows its own page ("X"): the HTML pane shows a
+            // numbered document ("P") only as an applet's or an INI page, and the sample has
+            // neither. The classification's room, which no movie leads to, keeps the form.
+            const std::string type = room == 12 && tab == 1 ? ":P:" + number(room) + ":-1:-1:" : ":X::::";
+            fs.push_back(number(room - 1) + ":HTML:1:" + roomPageKey(room, tab) + type + "salles/" + name +
+                         ".htm:0::Salle " + number(room) + ", onglet " + number(tab));
             roomUrl.push_back("");
         }
     // The parents are named by their keys in "FSSALLEABP".
@@ -774,9 +775,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         for (int32_t tab = 1; tab <= 2; ++tab) {
             const size_t record = size_t(room.room - 1) * 2 + size_t(tab - 1);
             const std::string name = roomPageName(room.room, tab);
-            const std::string file = tab == 1 ? name + "/" + name : name;
+            // The pane finds "salles/x.htm" in the folder salles/x/.
             fs[record] = number(room.room - 1) + ":HTML:1:" + roomPageKey(room.room, tab) +
-                         ":A:" + number(long(record)) + ":0:-1:salles/" + file + ".htm:0::Salle " +
+                         ":A:" + number(long(record)) + ":0:-1:salles/" + name + ".htm:0::Salle " +
                          number(room.room) + ", onglet " + number(tab);
             std::string tree = std::string(room.label) + (tab == 1 ? "" : ", suite") +
                                "#0:" + number(long(roomThemeList(a, k))) + "\n";

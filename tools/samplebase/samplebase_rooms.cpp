@@ -69,8 +69,17 @@ std::string roomMovie(int32_t number, const Room& room)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Whether the room lists a theme's articles in its dock beside its tabs' pages.
+bool listsArticles(int32_t number)
+{
+    for (const RoomTheme& theme : roomThemes())
+        if (theme.room == number)
+            return true;
+    return false;
+}
+
 // A tab's page, in a folder of its own as the room pages lie: its room's title and colour.
-std::string tabPage(const Room& room, int32_t tab)
+std::string tabPage(const Room& room, int32_t tab, bool listed)
 {
     char colour[8];
     std::snprintf(colour, sizeof colour, "#%02X%02X%02X", room.colour.r, room.colour.g, room.colour.b);
@@ -78,9 +87,10 @@ std::string tabPage(const Room& room, int32_t tab)
     return "<!DOCTYPE html>\r\n<html><head><meta charset=\"windows-1252\"><title>" + title +
            "</title></head>\r\n<body style=\"margin:0;font-family:sans-serif\"><h1 style=\"margin:0;"
            "padding:16px;color:#FFFFFF;background:" +
-           colour + "\">" + title +
-           "</h1>\r\n<p style=\"padding:16px\">Les documents de la salle sont dans la "
-           "liste de gauche.</p></body></html>\r\n";
+           colour + "\">" + title + "</h1>\r\n<p style=\"padding:16px\">" +
+           (listed ? std::string("Les documents de la salle sont dans la liste de gauche.")
+                   : std::string("Les autres onglets de la salle s'ouvrent depuis son film d'accueil.")) +
+           "</p></body></html>\r\n";
 }
 
 // The arts room's frieze: a band a period, from the Gauls to the turn of the century.
@@ -140,7 +150,7 @@ std::string writeRoomHomes(const std::string& outDir, std::string* strings)
                 page = "cinema";
             std::filesystem::create_directories(outDir + "/data/salles/" + page, ec);
             if (ec || !vqindex::writeFileAtomically(outDir + "/data/salles/" + page + "/" + page + ".htm",
-                                                    tabPage(room, tab)))
+                                                    tabPage(room, tab, listsArticles(number))))
                 return "cannot write the page " + page;
         }
         ++number;
