@@ -19,6 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The program started headless on the sample with the arguments, ending once idle with its
+// screen saved; the 3D atlas's link listens on a port the system picks, since another reader
+// of the test run may hold the usual one.
+std::string headlessCommand(const std::string& shot, const std::string& arguments)
+{
+    return "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
+           "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' " + arguments + " > /dev/null 2>&1";
+}
+
 TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 {
     vqtest::IsolatedHome home;
@@ -47,15 +56,12 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 
 // A start on the sample at the most detailed trace level leaves a log without any error:
 // every picture the home screen names is there, the start's own lines come first, and
-// every object made is gone again at the end. The 3D atlas's link listens on a port the
-// system picks: another reader of the test run may hold the usual one.
+// every object made is gone again at the end.
 TEST(InstalledProgram, AStartOnTheSampleLogsNoError)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
-        "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' -d5 > /dev/null 2>&1";
+    const std::string command = headlessCommand(shot, "-d5");
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
@@ -78,9 +84,7 @@ TEST(InstalledProgram, AStartAndQuitThatChangeNothingRewriteNoFile)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
-        "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>&1";
+    const std::string command = headlessCommand(shot, "");
     struct Stamp
     {
         ino_t inode;
