@@ -47,7 +47,10 @@ ARunContext::ARunContext(ARenderer* owner)
 {
     if (fContext) {
         fPrinting = (fContext->getKind() & 0x0102) != 0;
-        fScaled = fContext->coordinatesScaled();
+        // A preview lays its page out in the printer's units, as the printer does, and
+        // scales only what it draws: a length scaled for its own resolution here put the
+        // rows and columns of a table off by a pixel each, adding up down the page.
+        fScaled = fContext->coordinatesScaled() && !(fContext->getKind() & kContextPreview);
     }
 }
 

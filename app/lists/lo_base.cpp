@@ -110,7 +110,7 @@ void ALo::rereadTempFolder()
 
 void ALo::logOwnFile()
 {
-    if (fMadeFile && !fPath.isEmpty() && fPath.exists() && gPathLog)
+    if (fMadeFile == 1 && !fPath.isEmpty() && fPath.exists() && gPathLog)
         gPathLog->add(fPath.text());
 }
 
@@ -296,7 +296,11 @@ void ALo::copyFrom(ALo& other)
 void ALo::makeTempPath()
 {
     fPath = ATempFile("lo", tempFolder());
-    fMadeFile = 1;
+    // Listed at once, not when the list goes: a run that is killed leaves it to the next
+    // start too.
+    fMadeFile = gPathLog ? 2 : 1;
+    if (gPathLog)
+        gPathLog->add(fPath.text());
 }
 
 int32_t ALo::fillFromOccurrences(int32_t occurrenceList)

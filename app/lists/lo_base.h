@@ -138,8 +138,8 @@ public:
     int16_t fAllocated;
     int16_t fOnePerDocument;
     int16_t fFromFile;
-    // The file at fPath was made by this program for this list: only such a file goes to
-    // the path log, which deletes it at the next start.
+    // The file at fPath was made by this program for this list (1; 2 when listed as it was
+    // made): only such a file goes to the path log, which deletes it at the next start.
     int16_t fMadeFile;
 
 protected:

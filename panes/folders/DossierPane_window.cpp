@@ -323,6 +323,8 @@ AString DossierWin::makeCopyName(const char* name)
 void DossierWin::newFolder()
 {
     AFolder* folder = fStore->createFolder(fStore->getDefaultFolderName().text(), 0);
+    // Written at once, as an added document is: a reader killed later keeps it.
+    fStore->save();
     fFoldersChanged = 1;
     selectFolder(folder->fId, 1);
 }
@@ -335,6 +337,7 @@ void DossierWin::copyFolder()
     auto* copy = checkAlloc(new AFolder(fStore, *model, makeCopyName(model->getName().text()).text(), -1),
                             kDossierPaneUnit, __LINE__);
     fStore->addFolder(copy);
+    fStore->save();
     selectFolder(copy->fId, 1);
 }
 
@@ -344,6 +347,7 @@ void DossierWin::renameFolder()
     if (!folder)
         assertFailed(kDossierPaneUnit, __LINE__);
     folder->setName(fNameEdit->getText().text());
+    fStore->save();
     fFoldersChanged = 1;
     refresh();
 }
@@ -380,6 +384,7 @@ void DossierWin::deleteFolder()
                "faut va \xEAtre ajout\xE9",
                kBoxCaption, kOkBox);
     fStore->createFolder(fStore->getDefaultFolderName().text(), 1);
+    fStore->save();
     fFoldersChanged = 1;
     selectFolder(fStore->getFolderAt(0)->fId, 1);
 }

@@ -612,6 +612,39 @@ void removeAbandonedReplacements(const std::string& linuxPath)
     closedir(dir);
 }
 
+// Whether the regular file at the path holds the same bytes as the open file, from its
+// start.
+bool holdsSameBytes(const std::string& path, int fd)
+{
+    struct stat target, written;
+    if (lstat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode) || fstat(fd, &written) != 0 ||
+        target.st_size != written.st_size)
+        return false;
+    const int other = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (other < 0)
+        return false;
+    char a[16384], b[16384];
+    bool same = true;
+    for (off_t at = 0; same && at < written.st_size;) {
+        const ssize_t n = pread(fd, a, sizeof a, at);
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        ssize_t got = 0;
+        while (got < n) {
+            const ssize_t m = pread(other, b + got, size_t(n - got), at + got);
+            if (m <= 0)
+                break;
+            got += m;
+        }
+        same = got == n && std::memcmp(a, b, size_t(n)) == 0;
+        at += n;
+    }
+    close(other);
+    return same;
+}
+
 // The umask is read, never set: setting it to learn it would race with other threads.
 unsigned modeOfCreatedFile()
 {
@@ -689,6 +722,12 @@ bool VqFileReplacement::commit()
 {
     if (fFd < 0)
         return false;
+    // A file that already holds these bytes is left as it is: its date and its inode stay,
+    // so that a store written again unchanged shows no change.
+    if (holdsSameBytes(fTarget, fFd)) {
+        abandon();
+        return true;
+    }
     struct stat st;
     mode_t mode = lstat(fTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777)
                   : fNewMode == kVqModeOfCreatedFile                      ? modeOfCreatedFile()

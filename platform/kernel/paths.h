@@ -90,7 +90,8 @@ constexpr unsigned kVqModeOfCreatedFile = 0x10000;
 // locked until the replacement ends: one killed half-way leaves its file unlocked, and the
 // next replacement of that target takes it away. commit() gives the new file the target's
 // mode (newMode when there is no target), flushes it to the disk and renames it over the
-// target; a replacement that ends uncommitted removes its file.
+// target; a replacement that ends uncommitted removes its file. A target that already
+// holds the new file's bytes is left untouched.
 class VqFileReplacement
 {
 public:

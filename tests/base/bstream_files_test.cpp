@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 
@@ -269,6 +272,77 @@ TEST_F(PathLog, TheNextStartDeletesTheTemporaryFilesAnEarlierRunLeft)
         EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
     for (const std::string& path : kept)
         EXPECT_EQ(access(path.c_str(), F_OK), 0) << path;
+}
+
+// A reader run in a child process: it lists a file, then waits until it is killed.
+class OtherReader
+{
+public:
+    explicit OtherReader(const std::string& listed)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        fPid = fork();
+        if (fPid == 0) {
+            close(ready[0]);
+            APathLog log("vqfiles.txt");
+            log.add(vqtest::windowsPath(listed).c_str());
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(2);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char byte = 0;
+        fRunning = fPid > 0 && read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+    }
+    ~OtherReader() { kill(); }
+    OtherReader(const OtherReader&) = delete;
+    OtherReader& operator=(const OtherReader&) = delete;
+
+    void kill()
+    {
+        if (fPid <= 0)
+            return;
+        ::kill(fPid, SIGKILL);
+        int status = 0;
+        waitpid(fPid, &status, 0);
+        fPid = -1;
+    }
+
+    pid_t fPid = -1;
+    bool fRunning = false;
+};
+
+TEST_F(PathLog, AStartLeavesARunningReadersFilesAndRemovesAKilledOnes)
+{
+    const std::string theirs = privateFile("theirs.htm", "t");
+    const std::string mine = privateFile("mine.htm", "m");
+    OtherReader other(theirs);
+    ASSERT_TRUE(other.fRunning);
+    // Result words the running reader made after its start, held without a lock.
+    const std::string theirTemporary = privateFile("JQ5.TMP", "w");
+    {
+        APathLog log("vqfiles.txt");
+        EXPECT_EQ(access(theirs.c_str(), F_OK), 0) << "listed by a reader still running";
+        EXPECT_EQ(access(theirTemporary.c_str(), F_OK), 0) << "a running reader's temporary file";
+        EXPECT_NE(std::string(log.fLogPath.text()).find("vqfiles2.txt"), std::string::npos)
+            << "a log of its own beside the running reader's: " << log.fLogPath.text();
+        log.add(vqtest::windowsPath(mine).c_str());
+        EXPECT_EQ(logText(), vqtest::windowsPath(theirs) + "\n") << "the other log is left as it was";
+    }
+    other.kill();
+    APathLog next("vqfiles.txt");
+    for (const std::string& path : {theirs, theirTemporary, mine})
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << path;
+    EXPECT_NE(std::string(next.fLogPath.text()).find("vqfiles.txt"), std::string::npos)
+        << next.fLogPath.text();
+    EXPECT_NE(access((fHome.privateFolder() + "/vqfiles2.txt").c_str(), F_OK), 0)
+        << "an ended run's log goes";
+    EXPECT_EQ(logText(), "");
 }
 
 TEST_F(PathLog, OnlyRegularFilesOfThePrivateFolderAreDeleted)

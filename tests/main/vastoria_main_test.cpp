@@ -3,12 +3,14 @@
 // layer's service that the entry installs made and wrote the reader's account file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "support/isolated_home.h"
@@ -16,6 +18,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The program started headless on the sample with the arguments, ending once idle with its
+// screen saved; the 3D atlas's link listens on a port the system picks, since another reader
+// of the test run may hold the usual one.
+std::string headlessCommand(const std::string& shot, const std::string& arguments)
+{
+    return "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
+           "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' " + arguments + " > /dev/null 2>&1";
+}
 
 TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 {
@@ -45,15 +56,12 @@ TEST(InstalledProgram, StartsOnTheSampleWithTheUpperLayersHooks)
 
 // A start on the sample at the most detailed trace level leaves a log without any error:
 // every picture the home screen names is there, the start's own lines come first, and
-// every object made is gone again at the end. The 3D atlas's link listens on a port the
-// system picks: another reader of the test run may hold the usual one.
+// every object made is gone again at the end.
 TEST(InstalledProgram, AStartOnTheSampleLogsNoError)
 {
     vqtest::IsolatedHome home;
     const std::string shot = home.home() + "/screen.png";
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
-        "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' -d5 > /dev/null 2>&1";
+    const std::string command = headlessCommand(shot, "-d5");
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
@@ -67,6 +75,46 @@ TEST(InstalledProgram, AStartOnTheSampleLogsNoError)
     ASSERT_NE(done, std::string::npos) << log;
     EXPECT_NE(log.find("#AObject Count\t=\t0\n", done), std::string::npos) << log.substr(done);
     EXPECT_NE(log.find("#\tbalance    :0\n", done), std::string::npos) << log.substr(done);
+}
+
+// A start and a quit that change nothing leave every file of the reader's as it was: no
+// store, settings file or registry file is written again (same inode, same date), where each
+// was replaced at every quit. The logs and the private folder's files are the run's own.
+TEST(InstalledProgram, AStartAndQuitThatChangeNothingRewriteNoFile)
+{
+    vqtest::IsolatedHome home;
+    const std::string shot = home.home() + "/screen.png";
+    const std::string command = headlessCommand(shot, "");
+    struct Stamp
+    {
+        ino_t inode;
+        long long seconds, nanoseconds;
+        bool operator==(const Stamp&) const = default;
+    };
+    const auto stamps = [&] {
+        std::map<std::string, Stamp> out;
+        for (const char* top : {"/data", "/config"})
+            for (const auto& entry : fs::recursive_directory_iterator(home.home() + top)) {
+                struct stat st = {};
+                if (entry.is_regular_file() && stat(entry.path().c_str(), &st) == 0)
+                    out[entry.path().string()] = {st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+            }
+        return out;
+    };
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::map<std::string, Stamp> first = stamps();
+    // The stores of a first start: the notes, the folders, the settings.
+    for (const char* store : {"vqnote.v13", "vqdos.v13", "vqprf.v13"})
+        EXPECT_EQ(first.count(home.home() + "/data/VastoriaV13/" + store), 1u) << store;
+    status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::map<std::string, Stamp> second = stamps();
+    for (const auto& [path, stamp] : first) {
+        const auto again = second.find(path);
+        ASSERT_NE(again, second.end()) << path;
+        EXPECT_TRUE(again->second == stamp) << path << " was written again";
+    }
 }
 
 // The loader's own trace names every library it maps: a start without a screen maps none of

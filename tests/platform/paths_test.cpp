@@ -314,6 +314,44 @@ TEST(PathsAtomicReplace, AKilledReplacementsFileGoesWithTheNextOne)
     EXPECT_EQ(vqtest::TempDir::read(neighbour), "mine");
 }
 
+// A replacement that brings the bytes the file already holds leaves the file as it is (its
+// inode and its date), one that differs by a byte or by its length replaces it.
+TEST(PathsAtomicReplace, TheSameBytesLeaveTheFileAsItIs)
+{
+    struct Case
+    {
+        const char* what;
+        std::string old, bytes;
+        bool replaced;
+    };
+    const std::string big(100000, 'x');
+    const Case cases[] = {
+        {"same bytes", "a=1\r\nb=2\r\n", "a=1\r\nb=2\r\n", false},
+        {"same large file", big, big, false},
+        {"empty again", "", "", false},
+        {"one byte other", "a=1\r\n", "a=2\r\n", true},
+        {"a byte more", "a=1", "a=1\n", true},
+        {"other at the end of a large file", big, big.substr(0, big.size() - 1) + "y", true},
+        {"emptied", "a=1", "", true},
+    };
+    vqtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.write("store.v13", c.old);
+        // Held open so that a replacement cannot reuse the old inode.
+        const int old = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(old, 0);
+        struct stat before = {}, after = {};
+        ASSERT_EQ(fstat(old, &before), 0);
+        ASSERT_TRUE(VqReplaceFileAtomically(file, c.bytes, 0600));
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        close(old);
+        EXPECT_EQ(vqtest::TempDir::read(file), c.bytes);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"store.v13"}) << "nothing left beside it";
+    }
+}
+
 mode_t modeOf(const std::string& file)
 {
     struct stat st = {};

@@ -577,9 +577,10 @@ TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrint
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         const PageInk ink = zoom == 100 ? full : previewAndPrint(number, zoom);
         const auto scaled = [&](int at) { return at * zoom / 100; };
-        // The preview's rows come out up to a point shorter than the printed ones: they may
-        // gain a few pixels on the page.
-        const int near = scaled(6) + 1;
+        // The page is laid out in the printer's units and only then scaled for the screen:
+        // each rule lies where the printed one does, within the rounding of its own place.
+        // Rows laid out at the preview's resolution drifted by pixels down the table.
+        const int near = 1;
         const std::vector<int> drawnRows = ruleRows(ink.shown, ink.width, ink.height);
         ASSERT_EQ(drawnRows.size(), rows.size());
         for (size_t i = 0; i < rows.size(); ++i)

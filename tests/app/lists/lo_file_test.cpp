@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 using namespace lotest;
 
@@ -216,6 +218,45 @@ TEST_F(LoFileTest, QueryHitsAndCopiesAndMoves)
     EXPECT_NE(logged.find(own.text()), std::string::npos);
     EXPECT_EQ(logged.find(copy.text()), std::string::npos);
     EXPECT_EQ(logged.find(moved.text()), std::string::npos);
+}
+
+// The temporary file of a list is in the path log as soon as it is made, so that a run
+// killed while the list lives leaves it to the next start; the list's end lists it no
+// second time. A bit set's storage file is one the list keeps.
+TEST_F(LoFileTest, AListsTemporaryFileIsListedAsItIsMade)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<ALo>()> make;
+    } cases[] = {
+        {"file list", [&] { return std::unique_ptr<ALo>(fresh()); }},
+        {"bit set's storage",
+         [] {
+             auto bits = std::make_unique<ALoBitSet>("2:50:3,9");
+             bits->storageFile();
+             return std::unique_ptr<ALo>(std::move(bits));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        APathLog log("lists-test.log");
+        gPathLog = &log;
+        std::unique_ptr<ALo> list = c.make();
+        const std::string path = list->fPath.text();
+        ASSERT_FALSE(path.empty());
+        const auto timesListed = [&] {
+            const std::string logged = vqtest::TempDir::read(linuxOf(log.fLogPath));
+            size_t n = 0;
+            for (size_t at = logged.find(path); at != std::string::npos; at = logged.find(path, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(timesListed(), 1u) << "listed while the list lives";
+        list.reset();
+        EXPECT_EQ(timesListed(), 1u) << "listed once";
+        gPathLog = nullptr;
+    }
 }
 
 TEST_F(LoFileTest, AFileOfAnotherKindIsRefused)

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -281,10 +282,42 @@ TEST_F(FolderWindow, FolderCommandsActOnTheSelectedRowAndTheFileFollows)
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"Nouveau dossier"}));
     EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(0)->fId);
     EXPECT_EQ(window->selectedFolderRow(), 0);
-    // The file lost the last folder; the default one, empty, is written by the next save.
-    EXPECT_EQ(lines(readBytes(file())), expectedFile({}, "-1"));
-    store->save();
+    // The default folder that replaces the last one is in the file at once.
     EXPECT_EQ(lines(readBytes(file())), expectedFile({{"Nouveau dossier", {}}}));
+}
+
+// Each change of the folders themselves is in the file as soon as it is made, as an added
+// or removed document is: a reader killed afterwards keeps it.
+TEST_F(FolderWindow, EachChangeOfTheFoldersIsInTheFileAtOnce)
+{
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"new folder", [&] { command(window, DossierWin::kNewButton); }},
+        {"copy",
+         [&] {
+             window->selectFolder(store->getFolderAt(0)->fId, 1);
+             command(window, DossierWin::kCopyButton);
+         }},
+        {"rename",
+         [&] {
+             window->fNameEdit->setText(AString("Itin\xE9raires"));
+             command(window, DossierWin::kRenameButton);
+         }},
+    };
+    size_t count = folderNames().size();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(namesInFile(), folderNames());
+        EXPECT_GE(folderNames().size(), count);
+        count = folderNames().size();
+    }
+    EXPECT_EQ(folderNames().back(), "Itin\xE9raires");
 }
 
 TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
