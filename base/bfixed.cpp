@@ -281,6 +281,7 @@ void HeapPool::init(SysAlloc sysAlloc, SysFree sysFree, size_t minChunk)
     fIndex = nullptr;
     fWalkTrend = 0;
     fWalkOnly = 0;
+    fRenumbered = 0;
 }
 
 void HeapPool::setWalkOnly(bool walkOnly)
@@ -316,7 +317,7 @@ void HeapPool::pushFront(char* b)
     if (fIndex) {
         if (fIndex->used == fIndex->capacity)
             buildIndex();
-        else {
+        if (fIndex) {
             size_t number = fIndex->used++;
             fIndex->add(b, number, granulesOf(sizeOf(b)));
             fIndex->setLargest(number, granulesOf(sizeOf(b)));
@@ -325,22 +326,35 @@ void HeapPool::pushFront(char* b)
 }
 
 // Numbers the listed blocks from the oldest, with room for more entries than the list
-// holds, so that numbering anew costs a constant per entry.
+// holds, so that numbering anew costs a constant per entry. An index that ran out of
+// numbers already holds the blocks in list order with their sizes: its numbers are closed
+// up from its own arrays, without walking the list or reading a block (a long list's walk
+// misses the cache at every block). The block pushed last is not among them.
 void HeapPool::buildIndex()
 {
     char* s = sentinel();
+    FitIndex* old = fIndex;
     size_t count = 0;
-    for (char* b = nextOf(s); b != s; b = nextOf(b))
-        ++count;
+    if (old)
+        count = old->live;
+    else
+        for (char* b = nextOf(s); b != s; b = nextOf(b))
+            ++count;
     size_t capacity = 256;
     while (capacity < 2 * count + 64)
         capacity *= 2;
-    dropIndex();
     FitIndex* x = FitIndex::make(capacity);
+    if (x && old) {
+        for (size_t n = 0; n < old->used; ++n)
+            if (char* b = old->blocks[n])
+                x->add(b, x->used++, old->largest[old->capacity + n]);
+        ++fRenumbered;
+    } else if (x)
+        for (char* b = prevOf(s); b != s; b = prevOf(b))
+            x->add(b, x->used++, granulesOf(sizeOf(b)));
+    dropIndex();
     if (!x)
         return;
-    for (char* b = prevOf(s); b != s; b = prevOf(b))
-        x->add(b, x->used++, granulesOf(sizeOf(b)));
     for (size_t k = capacity - 1; k; --k)
         x->largest[k] = x->childrensLargest(k);
     fIndex = x;

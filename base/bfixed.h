@@ -79,6 +79,7 @@ public:
     FitIndex* fIndex;  // null: the search walks the list
     size_t fWalkTrend; // sixteen times the mean length of the recent walks
     int32_t fWalkOnly;
+    size_t fRenumbered; // times the index ran out of numbers and closed them up
 
 private:
     char* sentinel() { return reinterpret_cast<char*>(&fFreeList); }

@@ -288,6 +288,30 @@ private:
         clickCentre(button);
     }
 
+    // A profiler started paused with control fifos (perf record -D -1 --control
+    // fifo:<path>,<ack path>) records only the actions named: VQ_BENCH_PERF_CTL=<path>,
+    // VQ_BENCH_PERF_ACK=<ack path>, VQ_BENCH_PERF_ACTIONS="large:down_x100 large:sort_by_title".
+    // Each command waits for the profiler's answer, so that it takes effect at once.
+    bool profileControl(const std::string& action, const char* command) const
+    {
+        const char* fifo = std::getenv("VQ_BENCH_PERF_CTL");
+        const char* wanted = std::getenv("VQ_BENCH_PERF_ACTIONS");
+        if (!fifo || !wanted)
+            return false;
+        std::istringstream names(wanted);
+        for (std::string name; names >> name;)
+            if (name == fName + ":" + action) {
+                std::ofstream(fifo) << command << "\n" << std::flush;
+                if (const char* ack = std::getenv("VQ_BENCH_PERF_ACK")) {
+                    std::ifstream answer(ack);
+                    std::string line;
+                    std::getline(answer, line);
+                }
+                return true;
+            }
+        return false;
+    }
+
     void missed(int16_t id)
     {
         ++fMissedClicks;
@@ -299,10 +323,13 @@ private:
     {
         idle();
         fAction = action;
+        const bool profiled = profileControl(action, "enable");
         const double before = processCpuMs();
         input();
         idle();
         fTimes[action] = processCpuMs() - before;
+        if (profiled)
+            profileControl(action, "disable");
         if (!fShots.empty())
             vqtest::saveScreenPng(fShots + "/" + fName + "-" + action + ".png");
     }

@@ -205,10 +205,23 @@ void ALo::rewind()
 
 void ALo::add(int32_t, int32_t, int32_t) {}
 
+bool ALo::seekMember(int32_t)
+{
+    return false;
+}
+
 int32_t ALo::documentAt(int32_t n)
 {
     ensureOpen();
     loCheck(n >= 0 && n < fCount, 649);
+    // A list read in another order than its own (a sorted list's rows) would walk far at
+    // each row: a kind that can jump goes there at once, a near row is still walked to.
+    constexpr int32_t kWalkedSteps = 8;
+    const bool near = fIndex != -1 && n != 0 && n - fIndex <= kWalkedSteps && fIndex - n <= kWalkedSteps;
+    if (!near && seekMember(n)) {
+        loCheck(fCurrent >= 0 && fIndex == n, 669);
+        return loAdd(fCurrent, fBase);
+    }
     if (n == 0)
         fIndex = -1;
     if (fIndex == -1) {

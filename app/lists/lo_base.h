@@ -100,6 +100,9 @@ public:
     virtual void reset();
     virtual void copyFrom(ALo& other);
     virtual int32_t weightScale();
+    // Puts the cursor on the n-th member (0 <= n < fCount) without walking, as documentAt
+    // would leave it; false when the kind can only walk there.
+    virtual bool seekMember(int32_t n);
 
     void ensureOpen();
     void ensureClosed();

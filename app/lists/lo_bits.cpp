@@ -3,6 +3,7 @@
 #include "app/lists/lo_query.h"
 #include "base/berror.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -132,6 +133,7 @@ void ALoBitSet::allocate(int32_t bytes)
     fBits = checkAlloc(static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1)), kLoUnit, 897);
     fAllocated = 1;
     fBytes = bytes;
+    fRanked = false;
 }
 
 void ALoBitSet::release()
@@ -139,6 +141,7 @@ void ALoBitSet::release()
     fAllocated = 0;
     std::free(fBits);
     fBits = nullptr;
+    fRanked = false;
 }
 
 void ALoBitSet::rewind()
@@ -158,6 +161,7 @@ void ALoBitSet::add(int32_t document, int32_t weight, int32_t secondValue)
     if (!testBit(v, fBits)) {
         setBit(v, fBits, 1);
         ++fCount;
+        fRanked = false;
     }
     fCurrent = v;
     // The walk's cursor stands on the entry added, where fIndex counts it.
@@ -258,6 +262,53 @@ int32_t ALoBitSet::previous()
     return found(-1);
 }
 
+namespace {
+
+// Bits 64w to 64w + 63 of the set, bit n of the set being bit n % 64 of word n / 64.
+uint64_t bitWord(const uint8_t* bits, int32_t bytes, int32_t w)
+{
+    uint64_t word = 0;
+    const int32_t at = 8 * w;
+    for (int32_t i = 0; i < 8 && at + i < bytes; ++i)
+        word |= static_cast<uint64_t>(bits[at + i]) << (8 * i);
+    return word;
+}
+
+} // namespace
+
+bool ALoBitSet::seekMember(int32_t n)
+{
+    if (!fBits || fBytes <= 0 || n < 0)
+        return false;
+    const int32_t words = (fBytes + 7) / 8;
+    if (!fRanked) {
+        fRanks.resize(static_cast<size_t>(words) + 1);
+        int32_t held = 0;
+        for (int32_t w = 0; w < words; ++w) {
+            fRanks[w] = held;
+            held += std::popcount(bitWord(fBits, fBytes, w));
+        }
+        fRanks[words] = held;
+        fRanked = true;
+    }
+    // A count the bits do not hold leaves it to the walk, which refuses it.
+    if (n >= fRanks[words])
+        return false;
+    // The last word with at most n members before it holds the member.
+    const auto after = std::upper_bound(fRanks.begin(), fRanks.begin() + words, n);
+    const auto w = static_cast<int32_t>(after - fRanks.begin()) - 1;
+    uint64_t word = bitWord(fBits, fBytes, w);
+    for (int32_t skip = n - fRanks[w]; skip > 0; --skip)
+        word &= word - 1;
+    const int32_t v = 64 * w + std::countr_zero(word);
+    fCurrent = v;
+    fByte = v / 8;
+    fByteValue = fBits[fByte];
+    fBit = static_cast<int8_t>(v % 8);
+    fIndex = n;
+    return true;
+}
+
 int32_t ALoBitSet::last()
 {
     rewind();
@@ -336,6 +387,7 @@ void ALoBitSet::readBits(AFile* file, int32_t bytes, int32_t line)
     loCheck(bytes > 0, line);
     loCheck(fBits != nullptr && bytes <= fBytes, line);
     fBytes = bytes;
+    fRanked = false;
     loRead(file, fBits, bytes);
     // The walk's index runs from the header's count: a count the bits do not hold is refused.
     int64_t held = 0;
@@ -481,6 +533,14 @@ int32_t ALoResult::first()
 int32_t ALoResult::next()
 {
     return withValues(ALoBitSet::next());
+}
+
+bool ALoResult::seekMember(int32_t n)
+{
+    if (!ALoBitSet::seekMember(n))
+        return false;
+    withValues(loAdd(fCurrent, fBase));
+    return true;
 }
 
 int32_t ALoResult::previous()

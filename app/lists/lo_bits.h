@@ -5,6 +5,7 @@
 #include "app/lists/lo_base.h"
 
 #include <cstdint>
+#include <vector>
 
 class ALoQueryResult;
 class JQQuery;
@@ -38,6 +39,7 @@ public:
     void rewind() override;
     void add(int32_t document, int32_t weight, int32_t secondValue) override;
     void reset() override;
+    bool seekMember(int32_t n) override;
     virtual void appendAll(ALo* other);
 
     // Sized from the whole maximum: a set holds the stored numbers 0 to maximum.
@@ -55,6 +57,12 @@ protected:
     // A walk step found a member: the number at the cursor, with the offset.
     int32_t found(int32_t indexStep);
     void readBits(AFile* file, int32_t bytes, int32_t line);
+
+private:
+    // The members before each 64-bit word of the bits, made when the set is first read by
+    // position and dropped whenever the bits change.
+    std::vector<int32_t> fRanks;
+    bool fRanked = false;
 };
 
 class ALoResult : public ALoBitSet
@@ -84,6 +92,7 @@ public:
     void add(int32_t document, int32_t weight, int32_t secondValue) override;
     void reset() override;
     int32_t weightScale() override;
+    bool seekMember(int32_t n) override;
 
     void allocateWeights(int32_t entries);
 

@@ -12,39 +12,12 @@ namespace {
 
 const char* const kDirectionWords[] = {"NORM", "INV", nullptr};
 
-// The column the comparisons read; set by the order that sorts, on the one thread.
-int16_t gCompareColumn = 0;
-
-int compareAscending(const void* a, const void* b)
-{
-    const uint32_t x = (*static_cast<uint32_t* const*>(a))[gCompareColumn];
-    const uint32_t y = (*static_cast<uint32_t* const*>(b))[gCompareColumn];
-    return x < y ? -1 : (x == y ? 0 : 1);
-}
-
-int compareDescending(const void* a, const void* b)
-{
-    return -compareAscending(a, b);
-}
-
-} // namespace
-
-void heapSort(void* base, int32_t count, size_t width, int (*compare)(const void*, const void*))
+// The heap sort's steps over elements numbered from 1, whatever they are: the order of equal
+// elements is this sequence's, so both forms below give the same order.
+template <class Less, class Swap> void heapSortSteps(int32_t count, Less less, Swap swap)
 {
     if (count < 2)
         return;
-    auto* bytes = static_cast<unsigned char*>(base);
-    // Elements are numbered from 1.
-    auto element = [&](int32_t n) { return bytes + static_cast<size_t>(n - 1) * width; };
-    auto swap = [&](int32_t a, int32_t b) {
-        unsigned char* p = element(a);
-        unsigned char* q = element(b);
-        for (size_t i = 0; i < width; ++i) {
-            const unsigned char t = p[i];
-            p[i] = q[i];
-            q[i] = t;
-        }
-    };
     int32_t l = count / 2 + 1;
     int32_t r = count;
     for (;;) {
@@ -60,14 +33,33 @@ void heapSort(void* base, int32_t count, size_t width, int (*compare)(const void
         while (2 * j <= r) {
             const int32_t i = j;
             j = 2 * j;
-            if (j < r && compare(element(j), element(j + 1)) < 0)
+            if (j < r && less(j, j + 1))
                 ++j;
-            if (compare(element(i), element(j)) < 0)
+            if (less(i, j))
                 swap(i, j);
             else
                 break;
         }
     }
+}
+
+} // namespace
+
+void heapSort(void* base, int32_t count, size_t width, int (*compare)(const void*, const void*))
+{
+    auto* bytes = static_cast<unsigned char*>(base);
+    auto element = [&](int32_t n) { return bytes + static_cast<size_t>(n - 1) * width; };
+    heapSortSteps(
+        count, [&](int32_t a, int32_t b) { return compare(element(a), element(b)) < 0; },
+        [&](int32_t a, int32_t b) {
+            unsigned char* p = element(a);
+            unsigned char* q = element(b);
+            for (size_t i = 0; i < width; ++i) {
+                const unsigned char t = p[i];
+                p[i] = q[i];
+                q[i] = t;
+            }
+        });
 }
 
 // ---- ASortOrder -------------------------------------------------------------------------
@@ -293,8 +285,18 @@ void AFeederSortOrder::sortKeys()
             return;
         beginProgress(2, fRowCount);
     }
-    gCompareColumn = fColumn;
-    heapSort(fKeys, fRowCount, sizeof(uint32_t*), fDescending ? compareDescending : compareAscending);
+    // The rows' keys compared in place, without a call through a pointer and a byte-wise
+    // swap per step: a 50,000-row list makes some 1.5 million comparisons.
+    uint32_t** const keys = fKeys;
+    const int16_t column = fColumn;
+    auto swap = [keys](int32_t a, int32_t b) { std::swap(keys[a - 1], keys[b - 1]); };
+    auto key = [keys, column](int32_t n) { return keys[n - 1][column]; };
+    if (fDescending)
+        heapSortSteps(
+            fRowCount, [key](int32_t a, int32_t b) { return key(a) > key(b); }, swap);
+    else
+        heapSortSteps(
+            fRowCount, [key](int32_t a, int32_t b) { return key(a) < key(b); }, swap);
     endProgress();
 }
 

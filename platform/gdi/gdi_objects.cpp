@@ -10,7 +10,6 @@ struct Table
 {
     std::mutex mutex;
     std::unordered_map<uintptr_t, std::shared_ptr<Object>> byHandle;
-    std::unordered_map<const Object*, uintptr_t> byObject;
     // Handles start well above the small integers stock objects and resource ids use
     // and advance in steps of 16, never coming back.
     uintptr_t next = 0x100000;
@@ -30,7 +29,7 @@ void* addObject(std::shared_ptr<Object> obj)
     std::lock_guard lock(t.mutex);
     uintptr_t h = t.next;
     t.next += 16;
-    t.byObject[obj.get()] = h;
+    obj->handle = h;
     t.byHandle.emplace(h, std::move(obj));
     return reinterpret_cast<void*>(h);
 }
@@ -40,8 +39,11 @@ void addObjectAt(void* handle, std::shared_ptr<Object> obj)
     Table& t = table();
     std::lock_guard lock(t.mutex);
     auto h = reinterpret_cast<uintptr_t>(handle);
-    t.byObject[obj.get()] = h;
-    t.byHandle[h] = std::move(obj);
+    obj->handle = h;
+    auto& slot = t.byHandle[h];
+    if (slot && slot != obj)
+        slot->handle = 0;
+    slot = std::move(obj);
 }
 
 std::shared_ptr<Object> findShared(const void* handle)
@@ -64,8 +66,7 @@ void* handleOf(const Object* obj)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    auto it = t.byObject.find(obj);
-    return it == t.byObject.end() ? nullptr : reinterpret_cast<void*>(it->second);
+    return obj ? reinterpret_cast<void*>(obj->handle) : nullptr;
 }
 
 bool removeObject(const void* handle)
@@ -78,7 +79,8 @@ bool removeObject(const void* handle)
         if (it == t.byHandle.end())
             return false;
         dying = std::move(it->second);
-        t.byObject.erase(dying.get());
+        if (dying->handle == it->first)
+            dying->handle = 0;
         t.byHandle.erase(it);
     }
     return true;

@@ -19,6 +19,9 @@ struct Object
     Object& operator=(const Object&) = delete;
     const Kind kind;
     bool stock = false; // stock objects survive DeleteObject
+    // The handle the table lists it under (0 once it left the table), so that the reverse
+    // lookup needs no second map to keep up at every region made and dropped.
+    uintptr_t handle = 0;
 };
 
 // Registers an object and answers its new handle.

@@ -365,6 +365,9 @@ TEST(HeapIndexTest, TheIndexedSearchChoosesTheBlockTheWalkChooses)
     }
     // The index serves most searches of the mixed runs (the fills walk short lists).
     EXPECT_GT(searchesIndexed, searches / 3) << "the index served too few searches to be tried";
+    // Its numbers ran out and were closed up from the index itself along the way, and the
+    // checks above found it true to the list each time after.
+    EXPECT_GT(indexed.fRenumbered, 0u) << "the index never ran out of numbers";
 }
 
 TEST_F(HeapTest, ReleasingABlockTwiceStopsTheProgram)

@@ -111,6 +111,89 @@ TEST_F(LoBitsTest, EngineResultsKeepTheirWeightsThroughAFile)
     EXPECT_EQ(plain.weightAt(1), 0);
 }
 
+// A row read by position jumps to its member by the set's counts: the member, and the cursor
+// left where the walk would leave it, for sets whose members sit on and around the 64-bit
+// words the counts are kept by, in a short last word, and in sets changed after a jump.
+TEST_F(LoBitsTest, PositionsJumpToTheMembersTheWalkReaches)
+{
+    auto range = [](int32_t from, int32_t to, int32_t step) {
+        std::vector<int32_t> out;
+        for (int32_t d = from; d <= to; d += step)
+            out.push_back(d);
+        return out;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> members;
+        int32_t maximum;
+    };
+    const Case cases[] = {
+        {"one member, the first bit", {0}, 1},
+        {"one member, a short last word", {99}, 99},
+        {"the words' edges", {62, 63, 64, 65, 127, 128, 191, 192, 255}, 300},
+        {"every bit", range(0, 700, 1), 700},
+        {"every other bit", range(1, 1999, 2), 2000},
+        {"far apart, empty words between", {5, 640, 6400, 64000, 64001, 99999}, 99999},
+        {"the last bits of a short last word", range(4090, 4101, 1), 4101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = std::to_string(c.members.size()) + ":" + std::to_string(c.maximum) + ":";
+        for (size_t i = 0; i < c.members.size(); ++i)
+            text += (i ? "," : "") + std::to_string(c.members[i]);
+        ALoBitSet set(text.c_str());
+        ASSERT_EQ(walk(set), c.members);
+        const auto count = static_cast<int32_t>(c.members.size());
+        // Far jumps both ways, each followed by a step of the walk from where it left the cursor.
+        std::vector<int32_t> order;
+        for (int32_t n = count - 1; n >= 0; n -= 1 + count / 7)
+            order.push_back(n);
+        for (int32_t n = 0; n < count; n += 1 + count / 5)
+            order.push_back(n);
+        for (int32_t n : order) {
+            ASSERT_EQ(set.documentAt(n), c.members[n]) << n;
+            EXPECT_EQ(set.next(), n + 1 < count ? c.members[n + 1] : -1) << n;
+            if (n > 0) {
+                ASSERT_EQ(set.documentAt(n), c.members[n]) << n;
+                EXPECT_EQ(set.previous(), c.members[n - 1]) << n;
+            }
+        }
+        EXPECT_THROW(set.documentAt(count), AAssertError);
+        // An offset moves every number read by position.
+        set.setBase(1000);
+        EXPECT_EQ(set.documentAt(count - 1), c.members.back() + 1000);
+        set.setBase(0);
+    }
+    // Members added after a jump (then the cursor rewound, as a list is once built) are
+    // counted by the next one.
+    ALoBitSet set("3:500:10,200,400");
+    EXPECT_EQ(set.documentAt(2), 400);
+    set.add(300, -1, 0);
+    set.add(5, -1, 0);
+    set.rewind();
+    const std::vector<int32_t> after = {5, 10, 200, 300, 400};
+    for (int32_t n = 4; n >= 0; --n)
+        EXPECT_EQ(set.documentAt(n), after[n]) << n;
+}
+
+// An engine result read by position carries the weights of the member it lands on.
+TEST_F(LoBitsTest, APositionOfAnEngineResultCarriesItsWeights)
+{
+    EnginePackage engine(100000);
+    std::vector<std::pair<int32_t, int32_t>> hits;
+    for (int32_t d = 7; d < 90000; d += 613)
+        hits.push_back({d, 1 + d % 97});
+    EngineResult query(hits, 100000);
+    ALoResult result(query, 1);
+    result.ensureOpen();
+    const auto count = static_cast<int32_t>(hits.size());
+    for (int32_t n = count - 1; n >= 0; n -= 11) {
+        ASSERT_EQ(result.documentAt(n), hits[n].first) << n;
+        EXPECT_EQ(result.fWeight, hits[n].second) << n;
+    }
+}
+
 TEST_F(LoBitsTest, StorageFileMovesTheMembersIntoAFile)
 {
     ALoBitSet bits("3:40:1,2,39");
