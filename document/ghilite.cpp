@@ -319,3 +319,40 @@ void AHiliteSet::setRangeHilite(ARangeHilite* ranges)
     ARefCounted::release(fRangeHilite);
     fRangeHilite = ranges;
 }
+
+// ----------------------------------------------------------------------- AHitMemo
+
+int32_t AHitMemo::findAllHits(AHiliteSet* set, ADocModelBase* model, const std::string& name)
+{
+    if (!set || !model || !set->fWordHilite)
+        return 0;
+    const AWordHilite* words = set->fWordHilite;
+    // The words and how they are cut decide the hits as much as the text does.
+    std::string key = name;
+    key += '\0';
+    key += words->fQueries;
+    key += '\0';
+    key += words->fSeparatorText.text();
+    key += '\0';
+    key += std::to_string(reinterpret_cast<uintptr_t>(words->fFilterTable));
+    const int32_t length = model->sourceLength();
+    for (auto it = fEntries.begin(); it != fEntries.end(); ++it) {
+        if (it->key != key || it->length != length)
+            continue;
+        // Hits the set met already while the text was laid out are among the kept ones.
+        for (int32_t i = 0; i < it->hits.fPositions.count(); ++i)
+            set->fHits.addPosition(it->hits.fPositions[i]);
+        for (const ARange& r : it->hits.fScanned)
+            set->fHits.addScanned(r);
+        Entry hit = std::move(*it);
+        fEntries.erase(it);
+        fEntries.push_front(std::move(hit));
+        ++fReused;
+        return set->hitCount();
+    }
+    set->findAllHits(model);
+    fEntries.push_front(Entry{std::move(key), length, set->fHits});
+    if (fEntries.size() > kKept)
+        fEntries.pop_back();
+    return set->hitCount();
+}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "base/bref.h"
@@ -91,4 +93,29 @@ public:
     AWordHilite* fWordHilite = nullptr;
     AHitList fHits;
     ARangeHilite* fRangeHilite = nullptr;
+};
+
+// The hits of the last few texts found whole, by the caller's name for a text and the
+// words of the set: a text shown again with the same words (a step back or forward) takes
+// them instead of being parsed whole again.
+class AHitMemo
+{
+public:
+    // The set's hits: the memo's when it holds this name and these words for a text of this
+    // length, else found whole and kept. Returns the number of hits.
+    int32_t findAllHits(AHiliteSet* set, ADocModelBase* model, const std::string& name);
+    void clear() { fEntries.clear(); }
+    int32_t reused() const { return fReused; }
+
+    static constexpr size_t kKept = 4;
+
+private:
+    struct Entry
+    {
+        std::string key;
+        int32_t length = 0;
+        AHitList hits;
+    };
+    std::deque<Entry> fEntries; // the latest first
+    int32_t fReused = 0;
 };

@@ -377,6 +377,28 @@ public:
     // above the top. The largest is the last page's; scrolling moves between them.
     virtual ARange maxAnchor(ALineArray& lines);
     ARange computeMaxAnchor(ALineArray& lines, int32_t positionCount);
+    // The last page's anchor as found for the model shown while none of its items was
+    // selected, with what it depends on. A pane that shows the same rows again, in a new
+    // model, hands it back: the new layout takes it instead of laying the last page out,
+    // as long as the frame, the text's length, the width and the styles are the same.
+    struct ALastPage
+    {
+        ARange anchor{0, 0};
+        APoint size{-1, -1};
+        int32_t length = -1;
+        int32_t width = -1;
+        const void* styles = nullptr;
+        int32_t stylesChange = -1;
+        bool sameBasis(const ALastPage& other) const
+        {
+            return size == other.size && length == other.length && width == other.width &&
+                   styles == other.styles && stylesChange == other.stylesChange;
+        }
+    };
+    ALastPage lastPageFound() const { return fLastPageFound; }
+    void reuseLastPage(const ALastPage& page) { fLastPageGiven = page; }
+    // How many times the last page was laid out to find its anchor.
+    int32_t lastPagesLaidOut() const { return fLastPagesFound; }
     // Fills the lines so that the line holding a model position stands at y; with reuse,
     // lines outside the band go; with adjust, a position inside a line taller than half the
     // frame scrolls into it. Answers how far lines already laid out moved down.
@@ -506,6 +528,8 @@ public:
     APoint fMaxAnchorSize{-1, -1};
     int32_t fMaxAnchorLength = -1;
     bool fLastPageUnchanged = false;
+    ALastPage fLastPageFound, fLastPageGiven;
+    int32_t fLastPagesFound = 0;
     int16_t fHasDrawn = 0;
     // The model position at the top; negative: minus the length of a range waiting to be
     // shown from the anchor, whose reveal flags are pending.

@@ -42,6 +42,7 @@ void ALineLayout::reset()
     fLines.removeAll();
     fMaxAnchor = fAnchor = ARange{0, 0};
     fMaxAnchorLength = -1;
+    fLastPageFound = fLastPageGiven = ALastPage();
     fHasDrawn = 0;
     fTopPosition = 0;
     fPendingReveal = 0;
@@ -443,7 +444,29 @@ void ALineLayout::layoutWindow(int32_t reason)
         keepLastPage = lastPageUnchanged && !wasDirty && fMaxAnchorSize == fLaidOutSize &&
                        fMaxAnchorLength == fModel->modelLength();
         if (reason != 101 && !keepLastPage) {
-            fMaxAnchor = maxAnchor(fLines);
+            // A selected row may show taller: only rows selected above the last page leave
+            // it as the same rows unselected have it.
+            int32_t selectedEnd = 0;
+            for (int32_t i = 0; i < fModel->selectedItemCount(); ++i)
+                selectedEnd = std::max(selectedEnd, fModel->keyToPosition(fModel->selectedItemAt(i).end));
+            ALastPage basis;
+            basis.size = fLaidOutSize;
+            basis.length = fModel->modelLength();
+            basis.width = fLayoutWidth;
+            basis.styles = styleSheet();
+            basis.stylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
+            const bool plain = !(fSettings & 0x0800);
+            if (plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasis(basis) &&
+                selectedEnd <= fLastPageGiven.anchor.start) {
+                fMaxAnchor = fLastPageGiven.anchor;
+            } else {
+                fMaxAnchor = maxAnchor(fLines);
+                ++fLastPagesFound;
+            }
+            if (plain && selectedEnd <= fMaxAnchor.start) {
+                fLastPageFound = basis;
+                fLastPageFound.anchor = fMaxAnchor;
+            }
             fLastPageLength = std::max(fModel->modelLength() - fMaxAnchor.start, 0);
             if ((fSettings & 0x0800) && !fLines.empty())
                 fMaxAnchor = fLines.locate(fLines.back()->fTop);

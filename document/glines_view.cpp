@@ -97,10 +97,10 @@ bool ALineLayout::isOffsetShown(int32_t offset, int16_t horizontally, int16_t ve
 
 void ALineLayout::scrollToOffset(int32_t offset)
 {
-    ensureLaidOut();
     const bool atOnce =
         fScrollView && (fState & kDrawn) && !(fSettings & 0x10) && (fHasDrawn || !fComponent->isVisible());
     if (atOnce) {
+        ensureLaidOut();
         // The scroller moves the view and tells its listeners, as the bar would.
         int32_t v = offset;
         if (fState & kViewScrolling) {
@@ -116,6 +116,8 @@ void ALineLayout::scrollToOffset(int32_t offset)
         fScrollView->scroll(AScrollSpec{AScroller::kNoChange, 0}, AScrollSpec{AScroller::kTo, v});
         return;
     }
+    // Laid out from the new anchor when next needed: laying out the old one first, its last
+    // page found too, would be thrown away.
     if (offset != fAnchor.start)
         postChange(101);
     fAnchor = ARange{offset, 0};

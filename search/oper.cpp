@@ -150,8 +150,12 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     std::vector<uint64_t> held; // the documents met, for the table
     const bool tabled =
         !table && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
-    if (tabled)
+    if (tabled) {
+        // One point every kSkipEvery occurrences: grown by doubling, the table of a frequent
+        // word was allocated (and cleared) again and again.
+        points.reserve(size_t(streamCount) / kSkipEvery + 2);
         points.push_back({int64_t(streamStart) * 8, 0, 0, streamCount});
+    }
     // A key read whole before is decoded from its bytes in memory (read once, here the
     // first time); a stream that cannot be kept is read from the file.
     struct KeptBytes

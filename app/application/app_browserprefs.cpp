@@ -26,14 +26,44 @@ VqBrowserPrefs* service(int32_t* code)
     return prefs;
 }
 
+int32_t gSavesHeld = 0;
+bool gSaveWaiting = false;
+
 int32_t saved(VqBrowserPrefs* prefs, int32_t code)
 {
-    if (!(code & 0x80000000))
+    if (code & 0x80000000)
+        return code;
+    if (gSavesHeld > 0)
+        gSaveWaiting = true;
+    else
         prefs->save();
     return code;
 }
 
+// A value already set needs no save: the file holds it.
+bool sameValue(const VqBrowserPrefs* prefs, const char* name, VqBrowserPrefs::Kind kind, const char* text,
+               int32_t number)
+{
+    const auto it = name ? prefs->fValues.find(name) : prefs->fValues.end();
+    return it != prefs->fValues.end() && it->second.kind == kind &&
+           (kind == VqBrowserPrefs::Kind::Char ? it->second.text == text : it->second.number == number);
+}
+
 } // namespace
+
+APrefSavesHeld::APrefSavesHeld()
+{
+    ++gSavesHeld;
+}
+
+APrefSavesHeld::~APrefSavesHeld()
+{
+    if (--gSavesHeld > 0 || !gSaveWaiting)
+        return;
+    gSaveWaiting = false;
+    if (VqBrowserPrefs* prefs = VqBrowserPrefService())
+        prefs->save();
+}
 
 ABrowserService* browserService()
 {
@@ -49,6 +79,8 @@ int32_t JqMozillaSetCharPref(const char* name, const char* value)
 {
     int32_t code = 0;
     VqBrowserPrefs* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Char, value ? value : "", 0))
+        return kBrowserOk;
     return prefs ? saved(prefs, prefs->setChar(name, value ? value : "")) : code;
 }
 
@@ -56,6 +88,8 @@ int32_t JqMozillaSetBoolPref(const char* name, int16_t value)
 {
     int32_t code = 0;
     VqBrowserPrefs* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Bool, "", value ? 1 : 0))
+        return kBrowserOk;
     return prefs ? saved(prefs, prefs->setBool(name, value)) : code;
 }
 
@@ -63,6 +97,8 @@ int32_t JqMozillaSetIntPref(const char* name, int32_t value)
 {
     int32_t code = 0;
     VqBrowserPrefs* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Int, "", value))
+        return kBrowserOk;
     return prefs ? saved(prefs, prefs->setInt(name, value)) : code;
 }
 
@@ -103,6 +139,7 @@ void TheApp::startBrowser()
 
     AString agent;
     gDocBase->userString(agent, "NET_AGENT");
+    const APrefSavesHeld together;
     JqMozillaSetCharPref(kMarkerName, kMarkerValue);
     JqMozillaSetBoolPref("privacy.popups.firstTime", 0);
     AString userAgent;

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/data/appdataVQ_settings.h"
 #include "base/cbinary.h"
+#include "document/ghilite.h"
 #include "panes/base/SearchPane.h"
 
 // The unit its sources' errors name.
@@ -118,6 +120,9 @@ public:
     AStaticImage* fMusicImage = nullptr;
     AStaticImage* fLibraryImage = nullptr;
     int16_t fHasHits = 0;
+    // The hits of the articles shown last, for a step back or forward to one of them.
+    AHitMemo fHitMemo;
+    std::string fTextName;
     ARendererView* fSummaryView = nullptr; // not owned
     ALongArray fSummaryPositions;
     ALongArray fSectionPositions;

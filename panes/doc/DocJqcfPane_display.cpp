@@ -102,9 +102,15 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
     text->setModel(model);
     delete fIncludeReader;
     fIncludeReader = includes;
+    // What names this text among those whose hits are kept: its data set, its place in the
+    // data file, and whether it shows expanded.
+    const bool expanded = gTheAppObject->isExpandedDoc(state ? state->fDocNo : -1) || fMediaHidden == 0;
+    fTextName = std::to_string(reinterpret_cast<uintptr_t>(dataSet)) + ":" + std::to_string(base) + ":" +
+                std::to_string(docInBase) + ":" + std::to_string(spec.fBegin) + ":" +
+                std::to_string(spec.fEnd) + (expanded ? ":open" : ":shut");
 
     if (auto* outline = dynamic_cast<AOutlineModel*>(text->model())) {
-        if (gTheAppObject->isExpandedDoc(state ? state->fDocNo : -1) || fMediaHidden == 0)
+        if (expanded)
             outline->expandAll(0);
         else
             outline->collapseAll(0);
@@ -164,18 +170,18 @@ void DocJqcfPane::refresh()
         fHasHits = 0;
         if (fMainFrame)
             fMainFrame->fActiveDocPane = this;
+        const bool highlighted =
+            state->getSearchState() && state->getSearchState()->getQueriesText().length() > 0;
+        // Found before the hit navigator copies the set, so that its copy has them too and
+        // parses nothing of its own.
+        ADocModel* model = text->model();
+        AHiliteSet* hilites = highlighted && model ? model->hiliteSet() : nullptr;
+        if (hilites)
+            fHasHits = fHitMemo.findAllHits(hilites, model, fTextName) > 0 ? 1 : 0;
         highlightQuery();
         showNotes(doc);
         installSelectionMenu();
-        const bool highlighted =
-            state->getSearchState() && state->getSearchState()->getQueriesText().length() > 0;
         if (highlighted) {
-            ADocModel* model = text->model();
-            AHiliteSet* hilites = model ? model->hiliteSet() : nullptr;
-            if (hilites) {
-                hilites->findAllHits(model);
-                fHasHits = hilites->hitCount() > 0 ? 1 : 0;
-            }
             if (!docState->fUserInfo.seek(kHighlightOffKey))
                 docState->setUserInfo(kHighlightOffKey, 0);
             hideHighlights(static_cast<int16_t>(docState->getUserInfo(kHighlightOffKey, 0)));

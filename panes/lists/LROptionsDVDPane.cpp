@@ -138,11 +138,11 @@ void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& row
     holdIn(fSorted[0].rows.filter, rows.filter);
 }
 
-AFeederSortOrder* LROptionsDVDPane::sortedFor(const SortedRows& rows) const
+const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::sortedFor(const SortedRows& rows) const
 {
     for (const SortedOrder& kept : fSorted)
         if (kept.order && kept.rows == rows)
-            return kept.order;
+            return &kept;
     return nullptr;
 }
 
@@ -301,6 +301,13 @@ void LROptionsDVDPane::publishRows(Frame1* frame)
 {
     if (ARenderer* list = renderer())
         list->invalidate();
+    // The last page found for these rows serves their next showing.
+    auto* lines = dynamic_cast<ALineLayout*>(renderer());
+    const bool shown = lines && fShownModel && lines->model() == fShownModel;
+    const ALineLayout::ALastPage found = shown ? lines->lastPageFound() : ALineLayout::ALastPage();
+    for (SortedOrder& kept : fSorted)
+        if (found.length >= 0 && kept.order && kept.rows == fShownRows)
+            kept.lastPage = found;
     if (frame)
         frame->setResultList(fListView);
     if (TheApp* app = gTheAppObject)
@@ -489,6 +496,8 @@ AString LROptionsDVDPane::getOptionsLabel()
 
 void LROptionsDVDPane::fillList()
 {
+    fShownRows = SortedRows();
+    fShownModel = nullptr;
     ARenderer* list = renderer();
     if (list)
         list->setModel(nullptr);
@@ -540,8 +549,8 @@ void LROptionsDVDPane::fillList()
                                 fSortMode,
                                 fFromSearch,
                                 feeder->count()};
-        AFeederSortOrder* same = known ? sortedFor(sorted) : nullptr;
-        auto* order = checkAlloc(same ? new AFeederSortOrder(feeder.get(), columns, initial, *same)
+        const SortedOrder* same = known ? sortedFor(sorted) : nullptr;
+        auto* order = checkAlloc(same ? new AFeederSortOrder(feeder.get(), columns, initial, *same->order)
                                       : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
                                  kLayoutUnit, __LINE__);
         feeder->setOrder(order);
@@ -549,8 +558,17 @@ void LROptionsDVDPane::fillList()
         // Kept only once sorted: an order whose feeder went with an error is no order.
         fSortOrder = order;
         ARefCounted::addRef(fSortOrder);
+        const ALineLayout::ALastPage lastPage = same ? same->lastPage : ALineLayout::ALastPage();
         if (known)
             keepSorted(order, sorted);
+        releaseGroupTree();
+        showRows(feeder.get(), true);
+        if (auto* lines = dynamic_cast<ALineLayout*>(list); lines && known) {
+            fShownRows = sorted;
+            fShownModel = lines->model();
+            lines->reuseLastPage(lastPage);
+        }
+        return;
     }
     releaseGroupTree();
     showRows(feeder.get(), true);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "document/glines.h"
 #include "panes/lists/LROptionsPane.h"
 
 class AFeederSortOrder;
@@ -118,15 +119,20 @@ public:
     {
         SortedRows rows;
         AFeederSortOrder* order = nullptr; // one reference; its feeder may be gone
+        // Where their list's last page starts, once laid out.
+        ALineLayout::ALastPage lastPage;
     };
     static constexpr int kSortedKept = 4;
     SortedOrder fSorted[kSortedKept];
+    // The rows shown and their model, when they come from a known origin.
+    SortedRows fShownRows;
+    const ADocModel* fShownModel = nullptr;
 
 private:
     void setOrigin(ALo* list, ALo* full, ALo* filter);
     // Keeps order as the latest for rows (null: lets every kept order go).
     void keepSorted(AFeederSortOrder* order, const SortedRows& rows);
-    AFeederSortOrder* sortedFor(const SortedRows& rows) const;
+    const SortedOrder* sortedFor(const SortedRows& rows) const;
     void releaseSortOrder();
     void pushWordFilter();
     int32_t typeCount(int16_t type) const;

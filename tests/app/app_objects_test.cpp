@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -493,6 +494,65 @@ TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
     EXPECT_LT(JqMozillaSetCharPref("x.y", "z"), 0);
     EXPECT_LT(JqMozillaGetCharPref("x.y", text), 0);
     EXPECT_STREQ(text.text(), "kept");
+}
+
+// A value set again writes nothing; values set together are written once, all of them.
+TEST(BrowserPreferences, OnlyChangesAreSavedAndHeldSavesAreOne)
+{
+    vqtest::IsolatedHome home;
+    ASSERT_TRUE(VqBrowserStart());
+    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    ASSERT_NE(prefs, nullptr);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> set;
+        int32_t saves; // after the step
+    };
+    const Step steps[] = {
+        {"a new text", [] { JqMozillaSetCharPref("a.text", "one"); }, 1},
+        {"the same text", [] { JqMozillaSetCharPref("a.text", "one"); }, 1},
+        {"another text", [] { JqMozillaSetCharPref("a.text", "two"); }, 2},
+        {"a new number", [] { JqMozillaSetIntPref("a.number", 7); }, 3},
+        {"the same number", [] { JqMozillaSetIntPref("a.number", 7); }, 3},
+        {"a flag", [] { JqMozillaSetBoolPref("a.flag", 1); }, 4},
+        {"the same flag", [] { JqMozillaSetBoolPref("a.flag", 5); }, 4},
+        {"the number as a flag", [] { JqMozillaSetBoolPref("a.number", 1); }, 5},
+        {"three held together",
+         [] {
+             const APrefSavesHeld outer;
+             JqMozillaSetCharPref("b.text", "x");
+             {
+                 const APrefSavesHeld inner;
+                 JqMozillaSetIntPref("b.number", 3);
+             }
+             JqMozillaSetBoolPref("b.flag", 0);
+         },
+         6},
+        {"held, nothing changed",
+         [] {
+             const APrefSavesHeld held;
+             JqMozillaSetCharPref("b.text", "x");
+         },
+         6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.set();
+        EXPECT_EQ(prefs->saveCount(), step.saves);
+    }
+    // The file holds every value, as the engine reads it at its next start.
+    const std::string written = prefs->serialize();
+    VqBrowserStop();
+    ASSERT_TRUE(VqBrowserStart());
+    EXPECT_EQ(VqBrowserPrefService()->serialize(), written);
+    std::string text;
+    EXPECT_EQ(VqBrowserPrefService()->getChar("b.text", &text), kBrowserOk);
+    EXPECT_EQ(text, "x");
+    int32_t number = 0;
+    EXPECT_EQ(VqBrowserPrefService()->getInt("b.number", &number), kBrowserOk);
+    EXPECT_EQ(number, 3);
+    VqBrowserStop();
 }
 
 TEST(DocumentTypes, DisplayKindsAndTheirPanes)

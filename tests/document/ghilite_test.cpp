@@ -194,3 +194,66 @@ TEST(HiliteSet, AHighlighterChangeIsPassedOnWithoutArgument)
 }
 
 } // namespace
+
+// A text shown again with the same words takes the hits found before; another text, other
+// words, a text of another length or one pushed out by later ones is parsed again. Either
+// way the set ends with the hits a fresh set finds.
+TEST(HitMemo, ReusedHitsAreThoseOfAFreshSearch)
+{
+    const std::string lions = tenLines();
+    std::string moved = tenLines();
+    moved.insert(0, "lion\n"); // every hit moved by five
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::string text;
+        const char* words;
+        int32_t othersBetween; // other texts shown in between
+        bool reused;
+    };
+    const Case cases[] = {
+        {"same text, same words", "a", lions, "lion", 0, true},
+        {"same text, after three others", "a", lions, "lion", 3, true},
+        {"same text, after four others", "a", lions, "lion", 4, false},
+        {"same text, other words", "a", lions, "rien", 0, false},
+        {"same text, more words", "a", lions, "lion\nrien", 0, false},
+        {"another text", "b", lions, "lion", 0, false},
+        {"same name, other length", "a", moved, "lion", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AHitMemo memo;
+        {
+            auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
+            ModelRef first(makeModel(lions, set));
+            ASSERT_EQ(memo.findAllHits(set, first.model, "a"), 4);
+        }
+        for (int32_t i = 0; i < c.othersBetween; ++i) {
+            auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
+            ModelRef other(makeModel(lions, set));
+            memo.findAllHits(set, other.model, "other " + std::to_string(i));
+        }
+        const int32_t reusedBefore = memo.reused();
+        auto* set = new AHiliteSet(new AWordHilite(c.words, " .\n", ATextFilter()));
+        ModelRef again(makeModel(c.text, set));
+        const int32_t parsed = again->registeredCount();
+        memo.findAllHits(set, again.model, c.name);
+        EXPECT_EQ(memo.reused() - reusedBefore, c.reused ? 1 : 0);
+        if (c.reused)
+            EXPECT_EQ(again->registeredCount(), parsed); // nothing parsed for the hits
+
+        auto* freshSet = new AHiliteSet(new AWordHilite(c.words, " .\n", ATextFilter()));
+        ModelRef fresh(makeModel(c.text, freshSet));
+        freshSet->findAllHits(fresh.model);
+        ASSERT_GT(freshSet->hitCount(), 0);
+        EXPECT_EQ(set->hitCount(), freshSet->hitCount());
+        std::vector<int32_t> got, want;
+        for (int32_t h = set->firstHit(again.model); h != -1; h = set->hitAfter(again.model, h))
+            got.push_back(h);
+        for (int32_t h = freshSet->firstHit(fresh.model); h != -1; h = freshSet->hitAfter(fresh.model, h))
+            want.push_back(h);
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(pairs(set->fHits.fScanned), pairs(freshSet->fHits.fScanned));
+    }
+}

@@ -951,3 +951,76 @@ TEST_F(SelectionLayoutTest, ARowGrownOnTheLastPageMovesTheScrollMaximum)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of a given count, each of one line.
+class TSizedRows : public ALineSource
+{
+public:
+    explicit TSizedRows(int32_t count) : fCount(count) {}
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        out = AString(static_cast<long>(index), "row %05ld of a long result list");
+    }
+    int32_t lineCount() override { return fCount; }
+    int32_t fCount;
+};
+
+using LastPageTest = LineListTest;
+
+// A pane that shows the same rows again in a new model hands the list the last page it
+// found for them: the list takes it instead of laying the last page out. Rows of another
+// length, or a row of the last page selected before the layout, find their own. Either way the scroll
+// maximum is the one the rows shown afresh give.
+TEST_F(LastPageTest, TheSameRowsShownAgainTakeTheLastPageFound)
+{
+    auto showRows = [&](int32_t count, const ALineLayout::ALastPage* given, int32_t selectedRow) {
+        auto* rows = new TSizedRows(count);
+        ARefCounted::addRef(rows);
+        list->setModelFromParser(rows, nullptr);
+        ARefCounted::release(rows);
+        if (given)
+            list->reuseLastPage(*given);
+        if (selectedRow >= 0)
+            list->model()->setItemsSelected(ARange{selectedRow, selectedRow + 1}, true, 0);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+    };
+    showRows(2000, nullptr, -1);
+    const ALineLayout::ALastPage found = list->lastPageFound();
+    ASSERT_EQ(found.length, 2000);
+    ASSERT_GT(found.anchor.start, 1900);
+    struct Case
+    {
+        const char* what;
+        int32_t rows;
+        int32_t selectedRow;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the same rows", 2000, -1, true},
+        {"one row more", 2001, -1, false},
+        {"one row less", 1999, -1, false},
+        {"a row of the last page selected before the layout", 2000, 1995, false},
+        {"a row above the last page selected before the layout", 2000, 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        showRows(c.rows, nullptr, c.selectedRow);
+        const int32_t freshMax = list->scrollMax();
+        const int32_t freshPage = list->pageStep();
+        const int32_t before = list->lastPagesLaidOut();
+        showRows(c.rows, &found, c.selectedRow);
+        EXPECT_EQ(list->lastPagesLaidOut() - before, c.taken ? 0 : 1);
+        EXPECT_EQ(list->scrollMax(), freshMax);
+        EXPECT_EQ(list->pageStep(), freshPage);
+        list->scroll(7, 0);
+        EXPECT_EQ(list->scrollValue(), list->scrollMax());
+        EXPECT_EQ(list->laidOutLines().back()->segment()->fStart, c.rows - 1);
+    }
+}
+
+} // namespace
