@@ -50,21 +50,11 @@ pid=$!
 fail() {
     echo "$1" >>"$out/failures"
 }
-# How many lines of the events are the line (fixed text), into $seen, counted in the shell:
-# the wait below looks twenty times a second.
-count_in_events() {
-    local l
-    seen=0
-    while IFS= read -r l; do
-        [ "$l" = "$1" ] && seen=$((seen + 1))
-    done <"$events"
-}
 # Waits until the events hold the line (fixed text) at least N times.
 wait_for() {
-    local line=$1 count=${2:-1} seen
+    local line=$1 count=${2:-1}
     for _ in $(seq 1 400); do
-        count_in_events "$line"
-        [ "$seen" -ge "$count" ] && return 0
+        [ "$(grep -cxF -- "$line" "$events")" -ge "$count" ] && return 0
         kill -0 $pid 2>/dev/null || break
         nap 0.05
     done
