@@ -1,6 +1,5 @@
 # Steps shared by the scripts that drive the reader on an Xvfb display: sourced with $out
 # set to the folder that receives the screenshots and the "events" file of steps.
-. "$(dirname "${BASH_SOURCE[0]}")/nap.sh"
 
 # The colour of a pixel of the screen as "r,g,b".
 pixel() {
@@ -15,7 +14,7 @@ until_pixel() {
       echo "$step ok" >>"$out/events"
       return 0
     fi
-    nap 0.2
+    sleep 0.2
   done
   echo "$step timeout $(pixel "$x" "$y")" >>"$out/events"
   return 1
@@ -32,7 +31,7 @@ until_changed() {
       echo "$step ok" >>"$out/events"
       return 0
     fi
-    nap 0.2
+    sleep 0.2
   done
   echo "$step timeout $before" >>"$out/events"
   return 1
@@ -44,7 +43,7 @@ wait_reader_window() {
   for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
-    nap 0.2
+    sleep 0.2
   done
   echo "no window" >>"$out/events"
   return 1
@@ -75,7 +74,7 @@ quit_reader() {
       [ "$id" != "$window" ] && question=$id
     done
     [ -n "$question" ] && break
-    nap 0.1
+    sleep 0.1
   done
   [ -n "$question" ] || return 1
   # Without a window manager the question may not hold the keyboard when it shows: Return
@@ -90,14 +89,14 @@ quit_reader() {
       xdotool mousemove --window "$shown" 20 20 click 1
       break
     fi
-    nap 0.1
+    sleep 0.1
   done
   for _ in $(seq 3000); do
     kill -0 "$pid" 2>/dev/null || {
       wait "$pid"
       return $?
     }
-    nap 0.1
+    sleep 0.1
   done
   return 1
 }
