@@ -1,8 +1,7 @@
-# nap SECONDS: a poll's pause inside the shell. `sleep` starts a process for each pause, and
-# on these virtual machines a process start costs tens of milliseconds of CPU: a wait that
-# looked twenty times a second spent more CPU than the program it watched (docs/ci.md).
-# The pause reads, with a time-out, a pipe that never gets a byte (the shell holds its
-# writing end itself).
+# nap SECONDS: a poll's pause inside the shell. `sleep` starts a process for each pause; on a
+# loaded machine that start took tens of milliseconds of CPU and stretched a 0.05 s pause to
+# about 0.25 s, so a wait noticed its event late (docs/ci.md). The pause reads, with a
+# time-out, a pipe that never gets a byte (the shell holds its writing end itself).
 if [ -z "${vq_nap_fd:-}" ]; then
   exec {vq_nap_fd}<> <(:)
 fi
