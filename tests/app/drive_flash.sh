@@ -9,6 +9,7 @@
 # The waits are bounded in seconds, not in rounds: a round's screenshot takes ten times as
 # long on a loaded machine.
 set -u
+. "$(dirname "$0")/../support/nap.sh"
 probe=$1 url=$2 out=$3 dx=${4:-160} dy=${5:-140}
 events=$out/events
 : >"$out/commands"
@@ -28,7 +29,7 @@ answered() {
 while [ $SECONDS -lt 120 ]; do
     grep -q '^rect ' "$events" && grep -qx 'A Loaded' "$events" && break
     kill -0 $pid 2>/dev/null || break
-    sleep 0.05
+    nap 0.05
 done
 stage loaded
 read -r _ left top _ < <(grep '^rect ' "$events")
@@ -40,7 +41,7 @@ while [ $SECONDS -lt $drawBound ]; do
     blue=$(convert "$out/movie.png" -format "%[fx:p{$x,$y}.b>0.6 && p{$x,$y}.r<0.2 && p{$x,$y}.g<0.35]" info: 2>/dev/null)
     [ "$blue" = 1 ] && shown=1 && break
     kill -0 $pid 2>/dev/null || break
-    sleep 0.1
+    nap 0.1
 done
 stage drawn
 if [ $shown = 1 ]; then
@@ -55,7 +56,7 @@ if [ $shown = 1 ]; then
         clickBound=$((SECONDS + 15))
         while [ $SECONDS -lt $clickBound ] && ! answered; do
             kill -0 $pid 2>/dev/null || break 2
-            sleep 0.05
+            nap 0.05
         done
     done
     answered || fail "never answered: the movie's button"

@@ -22,6 +22,7 @@
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
+. "$(dirname "$0")/../support/nap.sh"
 mode=$1
 probe=$2
 if [ "$mode" = engine ]; then
@@ -55,7 +56,7 @@ wait_for() {
     for _ in $(seq 1 400); do
         [ "$(grep -cxF -- "$line" "$events")" -ge "$count" ] && return 0
         kill -0 $pid 2>/dev/null || break
-        sleep 0.05
+        nap 0.05
     done
     fail "never: $line ($count)"
     return 1
@@ -87,7 +88,7 @@ shot_until_clear() {
         if clear_in "$1" "$2" "$3" "$4" "$5" && { [ $# -lt 9 ] || dark_in "$1" "$6" "$7" "$8" "$9"; }; then
             return 0
         fi
-        sleep 0.1
+        nap 0.1
     done
     fail "never clear: $1"
 }
@@ -96,7 +97,7 @@ shot_until_dark() {
     for _ in $(seq 1 100); do
         shot "$1"
         dark_in "$1" "$2" "$3" "$4" "$5" && return 0
-        sleep 0.1
+        nap 0.1
     done
     fail "never shown: $1"
 }
@@ -117,7 +118,7 @@ if [ "$mode" = engine ]; then
         }
         for _ in $(seq 1 600); do
             awaited && break
-            sleep 0.05
+            nap 0.05
         done
         awaited || fail "never: $awaited_trace ${awaited_events[*]}"
         send quit
@@ -135,7 +136,7 @@ if [ "$mode" = engine ]; then
             b_refused || click $((left + 410 + 100)) $((top + 50))
             a_observed || click $((left + 100)) $((top + 50))
         fi
-        sleep 0.05
+        nap 0.05
     done
     send quit
     wait $pid
@@ -150,7 +151,7 @@ asked() {
     for _ in $(seq 1 400); do
         line=$(grep "^dialog $hex\( \|$\)" "$events" | tail -n 1)
         [ -n "$line" ] && { echo "$line"; return 0; }
-        sleep 0.05
+        nap 0.05
     done
     fail "never asked: $1"
     return 1
@@ -184,7 +185,7 @@ if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; the
         xdotool type --delay 40 s3cret
         press "$line" 940
     fi
-    for _ in $(seq 1 200); do grep -q "$answered" "$events" && break; sleep 0.05; done
+    for _ in $(seq 1 200); do grep -q "$answered" "$events" && break; nap 0.05; done
     send quit || kill $pid
     wait $pid
     echo "exit $?" >>"$events"
@@ -201,7 +202,7 @@ if [ "$mode" = popup ]; then
             click "$1" "$2"
             for _ in $(seq 1 100); do
                 [ "$(grep -cxF -- "$3" "$events")" -ge "$4" ] && return 0
-                sleep 0.1
+                nap 0.1
             done
         done
         wait_for "$3" "$4"
@@ -212,7 +213,7 @@ if [ "$mode" = popup ]; then
         for _ in $(seq 1 200); do
             id=$(opened | head -n 1)
             [ -n "$id" ] && break
-            sleep 0.05
+            nap 0.05
         done
         [ -n "$id" ] || { fail "no window $i"; break; }
         xwininfo -id "$id" >"$out/window$i"
@@ -221,7 +222,7 @@ if [ "$mode" = popup ]; then
         click_until $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) "C closed" "$i" || break
         for _ in $(seq 1 100); do
             [ -z "$(opened)" ] && break
-            sleep 0.05
+            nap 0.05
         done
         opened >"$out/left$i"
     done
@@ -241,7 +242,7 @@ if [ "$mode" = questions ]; then
     fi
     line=$(asked "Rien ?") && press "$line" 941
     line=$(asked "Fini") && press "$line" 940
-    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 616E7377657273' "$events" && break; sleep 0.05; done
+    for _ in $(seq 1 200); do grep -q '^A UpdateTitle 616E7377657273' "$events" && break; nap 0.05; done
     # A probe stuck in a question reads no more commands.
     send quit || kill $pid
     wait $pid
@@ -264,7 +265,7 @@ for _ in 1 2 3; do
     click $((left + 100)) $((top + 230))
     for _ in $(seq 1 100); do
         grep -qxF "A UpdateUrl file:///$pages/page2.html 0" "$events" && break 2
-        sleep 0.1
+        nap 0.1
     done
 done
 wait_for "A UpdateUrl file:///$pages/page2.html 0"
@@ -283,7 +284,7 @@ menus() {
 windows=$(menus)
 xdotool mousemove $((left + 350)) $((top + 280))
 echo history >>"$commands"
-for _ in $(seq 1 200); do [ "$(menus)" -gt "$windows" ] && break; sleep 0.05; done
+for _ in $(seq 1 200); do [ "$(menus)" -gt "$windows" ] && break; nap 0.05; done
 xdotool key Down Down Return
 wait_for "done history"
 wait_for "A Loaded" 6
@@ -298,7 +299,7 @@ for i in $(seq 1 50); do
 done
 send selectall
 click $((left + 50)) $((top + 40)) 3
-for _ in $(seq 1 200); do grep -q '^menu ' "$events" && break; sleep 0.05; done
+for _ in $(seq 1 200); do grep -q '^menu ' "$events" && break; nap 0.05; done
 send copy
 send clipboard
 
@@ -308,7 +309,7 @@ send "loadb file:///$pages/page3.html"
 wait_for "A Loaded" 7
 wait_for "B Loaded" 2
 click $((left + 100)) $((top + 50))
-for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; sleep 0.05; done
+for _ in $(seq 1 200); do grep -q ' Observe ' "$events" && break; nap 0.05; done
 send quit
 wait $pid
 echo "exit $?" >>"$events"

@@ -86,19 +86,20 @@ TEST(PageSavingDisplay, WebKitsDocumentIsSavedWithItsFilesAndAloneAndEachCopySho
     {
         std::ofstream script(dir.file("run.sh"));
         script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
             << "out=" << dir.path() << "; : >$out/commands\n"
             << VQ_BUILD_DIR "/tests/browser_probe '" << fileUrl(dir.file("site/page.html"))
             << "' $out/commands >$out/events 2>$out/stderr &\n"
             << "pid=$!\n"
             << "wait_for() { for _ in $(seq 1 400); do [ \"$(grep -cxF -- \"$1\" $out/events)\" -ge "
-               "${2:-1} ] && return 0; sleep 0.05; done; echo \"never: $1\" >>$out/failures; return 1; }\n"
+               "${2:-1} ] && return 0; nap 0.05; done; echo \"never: $1\" >>$out/failures; return 1; }\n"
             << "send() { echo \"$1\" >>$out/commands; wait_for \"done $1\"; }\n"
             // WebKit draws in its own time: shots are taken until the picture shows or
             // the time is up.
             << "red() { convert $out/$1.png -crop $geometry +repage -fuzz 20% -fill black +opaque red "
                "-fill white -opaque red -colorspace gray -format '%[fx:int(w*h*mean)]' info: 2>/dev/null; }\n"
             << "shot_until() { for _ in $(seq 1 $3); do import -window root png:$out/$1.png 2>/dev/null; "
-               "n=$(red $1); [ \"${n:-0}\" $2 ] && return 0; sleep 0.25; done; }\n"
+               "n=$(red $1); [ \"${n:-0}\" $2 ] && return 0; nap 0.25; done; }\n"
             << "wait_for 'A Loaded'; read -r _ l t r b < <(grep '^rect ' $out/events)\n"
             << "geometry=$((r - l))x$((b - t))+$l+$t\n"
             << "shot_until page '-gt 3000' 80\n"

@@ -472,12 +472,13 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
     {
         std::ofstream script(dir.file("run.sh"));
         script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
             << "out=" << dir.path() << "; mkdir -p $out/tmp; : >$out/commands\n"
             << "TMPDIR=$out/tmp " VQ_BUILD_DIR "/tests/browser_probe 'file:///" << pages
             << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
             << "pid=$!\n"
             << "wait_for() { for _ in $(seq 1 400); do [ \"$(grep -cxF \"$1\" $out/events)\" -ge ${2:-1} ] "
-               "&& return 0; sleep 0.05; done; echo \"never: $1\" >>$out/failures; return 1; }\n"
+               "&& return 0; nap 0.05; done; echo \"never: $1\" >>$out/failures; return 1; }\n"
             << "shot() { import -window root png:$out/$1.png 2>/dev/null; }\n"
             // Dark pixels in A's rectangle of a shot; shots are taken until the test holds.
             << "dark() { convert $out/$1.png -crop $geometry +repage -colorspace gray -threshold 40% "
@@ -485,13 +486,13 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
             << "shot_until() { for _ in $(seq 1 120); do shot $1; n=$(dark $1); echo \"$1 $n\" "
                ">>$out/counts; "
                "eval \"$2\" && return 0; "
-               "sleep 0.25; done; echo \"never: $1\" >>$out/failures; }\n"
+               "nap 0.25; done; echo \"never: $1\" >>$out/failures; }\n"
             << "wait_for 'A Loaded'; read -r _ l t r b < <(grep '^rect ' $out/events)\n"
             << "geometry=$((r - l))x$((b - t))+$l+$t\n"
             << "shot_until page '[ ${n:-0} -gt 200 ]'; page=$n\n"
             << "echo preview >>$out/commands; wait_for 'done preview'\n"
             << "for _ in $(seq 1 200); do f=$(ls $out/tmp/vastoria-preview-*/preview.pdf 2>/dev/null) "
-               "&& [ -s \"$f\" ] && break; sleep 0.05; done\n"
+               "&& [ -s \"$f\" ] && break; nap 0.05; done\n"
             << "stat -c %a $(dirname \"$f\") >$out/mode; cp \"$f\" $out/preview.pdf\n"
             // The preview has drawn the printed page once its text and tool bar stay as they are.
             << "steady() { [ ${n:-0} -gt 300 ] && [ \"$n\" = \"${seen:-}\" ]; local ok=$?; seen=$n; return "

@@ -1,5 +1,6 @@
 # Steps shared by the scripts that drive the reader on an Xvfb display: sourced with $out
 # set to the folder that receives the screenshots and the "events" file of steps.
+. "$(dirname "${BASH_SOURCE[0]}")/nap.sh"
 
 # The colour of a pixel of the screen as "r,g,b".
 pixel() {
@@ -14,7 +15,7 @@ until_pixel() {
       echo "$step ok" >>"$out/events"
       return 0
     fi
-    sleep 0.2
+    nap 0.2
   done
   echo "$step timeout $(pixel "$x" "$y")" >>"$out/events"
   return 1
@@ -31,7 +32,7 @@ until_changed() {
       echo "$step ok" >>"$out/events"
       return 0
     fi
-    sleep 0.2
+    nap 0.2
   done
   echo "$step timeout $before" >>"$out/events"
   return 1
@@ -43,7 +44,7 @@ wait_reader_window() {
   for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | head -1)
     [ -n "$window" ] && return 0
-    sleep 0.2
+    nap 0.2
   done
   echo "no window" >>"$out/events"
   return 1
@@ -74,7 +75,7 @@ quit_reader() {
       [ "$id" != "$window" ] && question=$id
     done
     [ -n "$question" ] && break
-    sleep 0.1
+    nap 0.1
   done
   [ -n "$question" ] || return 1
   # Without a window manager the question may not hold the keyboard when it shows: Return
@@ -89,14 +90,14 @@ quit_reader() {
       xdotool mousemove --window "$shown" 20 20 click 1
       break
     fi
-    sleep 0.1
+    nap 0.1
   done
   for _ in $(seq 3000); do
     kill -0 "$pid" 2>/dev/null || {
       wait "$pid"
       return $?
     }
-    sleep 0.1
+    nap 0.1
   done
   return 1
 }

@@ -5,6 +5,7 @@
 # server; a server that cannot be reached is replaced by another. The server's messages go
 # to $XVFB_LOG when it is set. Usage: xvfb_session.sh COMMAND [ARG...]
 set -u
+. "$(dirname "$0")/nap.sh"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/vq-xvfb.XXXXXX") || exit 1
 server=
 stop_server() {
@@ -34,7 +35,7 @@ for attempt in 1 2 3; do
     number=$(head -1 "$dir/display" 2>/dev/null)
     [ -n "$number" ] && break
     kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
+    nap 0.1
   done
   if [ -n "$number" ]; then
     export DISPLAY=:$number
@@ -51,7 +52,7 @@ for attempt in 1 2 3; do
         fi
         exit $status
       fi
-      sleep 0.1
+      nap 0.1
     done
   fi
   echo "xvfb_session: attempt $attempt: no usable display ${number:+:$number}" >>"$log"

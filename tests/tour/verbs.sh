@@ -45,7 +45,7 @@ poll() {
       [2-9]) pause=0.3 ;;
       *) pause=0.6 ;;
     esac
-    sleep $pause
+    nap $pause
   done
 }
 # Predicates the checks poll; each leaves what it saw in $seen.
@@ -272,7 +272,7 @@ settle() {
   grab
   while [ "$SECONDS" -lt "$end" ]; do
     cp "$out/now.ppm" "$out/settle.ppm"
-    sleep 0.3
+    nap 0.3
     grab
     n=$("$TOUR_PROBE" diff "$out/settle.ppm" "$out/now.ppm" 0 0 99999 99999)
     [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
@@ -693,7 +693,7 @@ region_still() {
   cp "$out/now.ppm" "$out/still.ppm"
   since=$SECONDS
   while [ "$SECONDS" -lt "$end" ]; do
-    sleep 0.3
+    nap 0.3
     grab
     seen=$(region_diff "$1" "$2" "$3" "$4" still)
     if [ "${seen:-1}" != 0 ]; then

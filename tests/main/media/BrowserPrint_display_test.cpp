@@ -29,11 +29,12 @@ TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
     {
         std::ofstream script(dir.file("run.sh"));
         script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
             << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
             << ": >$out/commands\n"
             << "\"$p\" 'file:///" << pages << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
             << "pid=$!\n"
-            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; sleep 0.05; "
+            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
                "done; return 1; }\n"
             << "wait_for 'A Loaded' && echo print >>$out/commands && wait_for 'done print'\n"
             << "echo quit >>$out/commands\n"
