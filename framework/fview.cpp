@@ -286,8 +286,10 @@ bool AView::drawRegion(ARegion& region)
 
 bool AView::frameChanged(const ARect& newFrame)
 {
+    const bool changed = AAtomicItem::frameChanged(newFrame);
+    // The scroller's limits and page are those of the new size.
     updateScroller();
-    return AAtomicItem::frameChanged(newFrame);
+    return changed;
 }
 
 void AView::attachToParent()

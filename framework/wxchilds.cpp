@@ -219,6 +219,15 @@ ANativeViewWindow::ANativeViewWindow(AView* view, DWORD style, const ARect& fram
     APlainNativeWindow::create("", style | WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, frame, 0, create ? 1 : 0);
 }
 
+// A top window is moved while it is being made, before its children are there; a view's own
+// window is moved by the layout of the view's placed parent, and only that move can place
+// the view, which has no frame of its own to lay its children out in until then.
+bool ANativeViewWindow::placedByMove()
+{
+    ADisplayComponent* parent = fView ? fView->getDisplayParent() : nullptr;
+    return parent && parent->hasFlag(ADisplayComponent::kFramePlaced);
+}
+
 void ANativeViewWindow::dispatch(ANativeResult* result, ANativeMessage* message)
 {
     fwCheck(fView != nullptr, kWxchildsUnit, 1670);

@@ -106,6 +106,9 @@ public:
     using ANativeHandler::getHandle;
     AView* getView() const { return fView; }
 
+protected:
+    bool placedByMove() override;
+
 private:
     AView* fView;
 };

@@ -1313,8 +1313,8 @@ void AWindowHandler::framePosChanged(ANativeMessage* message)
                       frame.bottom - offset.v);
     }
     // Once placed, a new size lays the window's children out again; before that the
-    // placement records the frame itself.
-    if (fWindow->hasFlag(ADisplayComponent::kFramePlaced))
+    // placement records the frame itself, unless the move is that placement.
+    if (fWindow->hasFlag(ADisplayComponent::kFramePlaced) || placedByMove())
         fWindow->frameChanged(frame);
     else
         fWindow->storeFrame(frame);

@@ -368,6 +368,10 @@ public:
 
     ADisplayComponent* getWindow() const { return fWindow; }
 
+protected:
+    // Whether a move of the window, before its component has a frame, places the component.
+    virtual bool placedByMove() { return false; }
+
 private:
     void focusGained(ANativeResult* result, ANativeMessage* message);
     void focusLost(ANativeResult* result, ANativeMessage* message);

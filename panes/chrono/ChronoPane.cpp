@@ -20,6 +20,7 @@
 #include "framework/fcontrol.h"
 #include "framework/fdisplay.h"
 #include "framework/fscroll.h"
+#include "framework/fview.h"
 #include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_layer.h"
@@ -354,6 +355,11 @@ void ChronoPane::syncControls()
     fSyncing = 1;
     centerPeriodButton();
     showPosition();
+    // The view tells of its scroll once this is over: the pane moved it itself, to a
+    // period it has chosen already, and must not take the period again from the view's
+    // middle (which differs where the timeline's end holds the view back).
+    if (fView)
+        fView->cancelChange(0);
     fSyncing = 0;
 }
 
@@ -369,7 +375,10 @@ void ChronoPane::centerPeriodButton()
         return;
     const int32_t left = fButtonEdges[fPeriod];
     const int32_t width = fPeriod + 1 < fButtonEdges.count() ? fButtonEdges[fPeriod + 1] - left : 0;
-    const int32_t visible = fStripScroller->getVisibleSize().h;
+    AView* strip = fStripScroller->getView();
+    if (!strip)
+        return;
+    const int32_t visible = strip->getVisibleSize().h;
     const int32_t target = std::max(left - (visible - width) / 2, 0);
     fStripScroller->scroll(AScrollSpec{AScroller::kTo, target}, AScrollSpec{AScroller::kTo, 0});
 }

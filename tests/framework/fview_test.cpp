@@ -1,6 +1,9 @@
 // Views and panel views: scrolling by parts, keys and positions through the scroller, the
 // pixels a scroll moves and repaints, a panel with its native child window, the recorded
 // picture of an inactive view.
+#include <algorithm>
+#include <vector>
+
 #include "fw_support.h"
 #include "fw_window_support.h"
 
@@ -244,6 +247,56 @@ public:
     COLORREF fColour;
     int fDraws = 0;
 };
+
+// A panel wider than the scroller that holds it, as a strip of buttons is: the scroller's
+// layout moves the panel's own window, and that move places the panel at the scroller's
+// size. Its children are laid out inside it and drawn where the scroll position puts them,
+// and the scroller's limit is the panel's width less the placed one, after a resize too.
+TEST_F(ViewTest, APanelInAScrollerIsPlacedByItsLayoutAndScrollsItsChildren)
+{
+    scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(20, 10, 170, 40))));
+    TStripes* panel = initObject(new TStripes(scroller, ARect(0, 0, 600, 30)));
+    const int32_t edges[] = {0, 100, 250, 600};
+    const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 200)};
+    std::vector<TBand*> bands;
+    for (int i = 0; i < 3; ++i) {
+        bands.push_back(initObject(new TBand(panel, ARect(edges[i], 0, edges[i + 1], 30), colours[i])));
+        bands.back()->show();
+    }
+    panel->show();
+    scroller->show();
+    app->processPending();
+    ASSERT_NE(panel->getHwnd(), nullptr);
+    ASSERT_TRUE(panel->hasFlag(ADisplayComponent::kFramePlaced));
+    ASSERT_EQ(scroller->getView(), panel);
+    struct Step
+    {
+        int32_t width; // of the scroller
+        int32_t to;    // the position asked
+        int32_t at;    // the position taken
+    } steps[] = {{150, 0, 0},     {150, 90, 90},    {150, 1000, 450},
+                 {100, 450, 450}, {100, 1000, 500}, {100, 120, 120}};
+    for (const Step& k : steps) {
+        if (scroller->getSize().h != k.width) {
+            scroller->setResizeFrame(AResizeRect(ARect(20, 10, 20 + k.width, 40)), true);
+            app->processPending();
+        }
+        scroller->scroll(AScrollSpec{AScroller::kTo, k.to}, AScrollSpec{});
+        window->view->invalidate();
+        window->update();
+        EXPECT_EQ(panel->getSize(), APoint(k.width, 30)) << k.width;
+        EXPECT_EQ(scroller->bar(0).max, 600 - k.width) << k.width;
+        EXPECT_EQ(scroller->bar(0).pos, k.at) << k.width << " to " << k.to;
+        const int32_t left = panel->getGlobalBounds().left;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bands[i]->getGlobalBounds().left, left + edges[i] - k.at) << i << " at " << k.at;
+            // Each band's pixels where it shows inside the panel, from the window's left.
+            for (int32_t x = std::max(edges[i] - k.at, 0); x < std::min(edges[i + 1] - k.at, k.width); x += 7)
+                ASSERT_EQ(window->pixel(20 + x, 20), rgbPixel(colours[i]))
+                    << i << " at " << k.at << " x " << x;
+        }
+    }
+}
 
 TEST_F(ViewTest, AnInactiveViewPaintsItsRecordedPicture)
 {

@@ -19,6 +19,7 @@
 #include "framework/fdraw_picture.h"
 #include "framework/fgrdisp.h"
 #include "framework/fscroll.h"
+#include "framework/fview.h"
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/DockTopChronoPane.h"
 #include "panes/chrono/chrono_frags.h"
@@ -398,6 +399,170 @@ TEST_F(ChronoTest, TheChosenEventBlinksOnTheTimerAndHidingStopsIt)
     EXPECT_EQ(view->fBlinkTimer, 0);
     EXPECT_EQ(events()->fSelectedRun, nullptr);
     vqtest::useRealClock();
+}
+
+// The strip of period buttons pressed as a person does, through the window: the panel of the
+// nine buttons, wider than the strip, scrolls under the arrows and draws each button at its
+// place in it; a period button checks itself, comes to the strip's middle and moves the
+// timeline to its period.
+class ChronoStripTest : public ChronoTest
+{
+protected:
+    void SetUp() override
+    {
+        ChronoTest::SetUp();
+        vqtest::useTestClock();
+        openChronology();
+        ASSERT_NE(pane, nullptr);
+        strip = pane->fStripScroller;
+        panel = dynamic_cast<APanelView*>(strip->getView());
+        ASSERT_NE(panel, nullptr) << "the strip scrolls the panel of the buttons";
+    }
+    void TearDown() override
+    {
+        vqtest::resetInput();
+        vqtest::useRealClock();
+        ChronoTest::TearDown();
+    }
+    int32_t position() const { return strip->bar(0).pos; }
+    // The edges of button i in the panel: the next one's left edge, the panel's width last.
+    int32_t leftOf(int16_t i) const { return pane->fButtonEdges[i]; }
+    int32_t rightOf(int16_t i) const
+    {
+        return i + 1 < pane->fButtonEdges.count() ? pane->fButtonEdges[i + 1] : panel->getContentSize().h;
+    }
+    ADisplayComponent* button(int16_t i) const { return pane->getItem(ChronoPane::kFirstPeriod + i); }
+    // Every button where the strip's position puts it inside the panel.
+    void expectButtonsPlaced() const
+    {
+        const ARect shown = panel->getGlobalBounds();
+        for (int16_t i = 0; i < ChronoPane::kPeriodCount; ++i)
+            EXPECT_EQ(button(i)->getGlobalBounds(), ARect(shown.left + leftOf(i) - position(), shown.top,
+                                                          shown.left + rightOf(i) - position(), shown.bottom))
+                << "button " << i << " at " << position();
+    }
+    void press(ADisplayComponent* item)
+    {
+        const ARect b = item->getLocalBounds();
+        const POINT p = panestest::onScreen(item, APoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        vqtest::moveMouse(p.x, p.y);
+        vqtest::mouseDown();
+        drain();
+    }
+    void release()
+    {
+        vqtest::mouseUp();
+        drain();
+    }
+    // The test clock moved on a millisecond at a time, the application's timers run on it.
+    void hold(int ms)
+    {
+        for (int i = 0; i < ms; ++i) {
+            vqtest::advanceClock(1);
+            drain();
+        }
+    }
+
+    AScroller* strip = nullptr;
+    APanelView* panel = nullptr;
+};
+
+TEST_F(ChronoStripTest, TheArrowsScrollTheStripAStepAPressAndRepeatWhileHeld)
+{
+    const int32_t width = panel->getSize().h;
+    ASSERT_GT(width, 0);
+    ASSERT_LT(width, panel->getContentSize().h) << "the strip is narrower than its buttons";
+    EXPECT_EQ(panel->getContentSize(), APoint(2317, 48));
+    EXPECT_EQ(panel->getSize().h, strip->getSize().h) << "the panel fills the strip";
+    EXPECT_EQ(strip->bar(0).max, panel->getContentSize().h - width);
+    expectButtonsPlaced();
+    ADisplayComponent* right = pane->getItem(ChronoPane::kRightArrow);
+    ADisplayComponent* left = pane->getItem(ChronoPane::kLeftArrow);
+    const int32_t step = panel->horizontalLineStep();
+    strip->scroll(AScrollSpec{AScroller::kTo, 100}, AScrollSpec{});
+    drain();
+    ASSERT_EQ(position(), 100);
+
+    // A click: one step, drawn one step further along.
+    const POINT origin = panestest::onScreen(panel, APoint(position(), 0));
+    const vqtest::Shot before(snapshot("chrono_strip_before"));
+    press(right);
+    release();
+    EXPECT_EQ(position(), 100 + step);
+    expectButtonsPlaced();
+    const vqtest::Shot after(snapshot("chrono_strip_after"));
+    ASSERT_TRUE(before.ok() && after.ok());
+    int moved = 0;
+    for (int y = 4; y < 44; y += 8)
+        for (int x = 0; x + step < width; ++x)
+            moved += after.at(origin.x + x, origin.y + y) != before.at(origin.x + x + step, origin.y + y);
+    EXPECT_EQ(moved, 0) << "the buttons' pictures moved by one step";
+
+    // Held: nothing more before the first delay, then a step every interval, no step on release.
+    struct Hold
+    {
+        ADisplayComponent* arrow;
+        int32_t sign;
+    };
+    for (const Hold& h : {Hold{right, 1}, Hold{left, -1}}) {
+        const int32_t from = position();
+        press(h.arrow);
+        hold(39);
+        EXPECT_EQ(position(), from);
+        hold(1);
+        EXPECT_EQ(position(), from + h.sign * step);
+        hold(80);
+        EXPECT_EQ(position(), from + 3 * h.sign * step);
+        release();
+        EXPECT_EQ(position(), from + 3 * h.sign * step) << "a held press ends without a click";
+    }
+    expectButtonsPlaced();
+    // The strip stops at its ends.
+    strip->scroll(AScrollSpec{AScroller::kTo, step / 2}, AScrollSpec{});
+    press(left);
+    release();
+    EXPECT_EQ(position(), 0);
+    press(left);
+    release();
+    EXPECT_EQ(position(), 0);
+    strip->scroll(AScrollSpec{AScroller::kEnd, 0}, AScrollSpec{});
+    press(right);
+    release();
+    EXPECT_EQ(position(), strip->bar(0).max);
+    expectButtonsPlaced();
+}
+
+TEST_F(ChronoStripTest, APressedPeriodButtonIsCheckedCentredAndMovesTheTimeline)
+{
+    AChronoScale* scale = pane->fScale;
+    const int32_t width = panel->getSize().h;
+    const int32_t max = strip->bar(0).max;
+    // Each period in turn, pressed where it shows once the strip has brought it in.
+    for (int16_t i : {int16_t(5), int16_t(0), int16_t(8), int16_t(3)}) {
+        strip->scroll(AScrollSpec{AScroller::kTo, std::min(leftOf(i), max)}, AScrollSpec{});
+        drain();
+        const std::string year = field();
+        press(button(i));
+        release();
+        EXPECT_EQ(pane->fPeriod, i);
+        for (int16_t k = 0; k < ChronoPane::kPeriodCount; ++k) {
+            AActionEvent asked(nullptr, 0, ChronoPane::kFirstPeriod, k, 0, 0, 0);
+            EXPECT_EQ(pane->commandStatus(ChronoPane::kFirstPeriod, &asked), k == i ? 5 : 1) << i << " " << k;
+        }
+        // In the strip's middle, as far as its ends let it; the last one counts as no width.
+        const int32_t wide = i + 1 < ChronoPane::kPeriodCount ? rightOf(i) - leftOf(i) : 0;
+        EXPECT_EQ(position(), std::clamp(leftOf(i) - (width - wide) / 2, 0, max)) << i;
+        expectButtonsPlaced();
+        // The timeline shows the middle of the period; the year field keeps its year.
+        const int32_t a = pane->fBoundaryYears[i], b = pane->fBoundaryYears[i + 1];
+        EXPECT_EQ(pane->fPosition, scale->timeToPosition(a + (b - a) / 2)) << i;
+        EXPECT_NEAR(centre(),
+                    std::clamp(pane->fPosition, pane->fView->getVisibleSize().h / 2,
+                               pane->fView->getContentSize().h - pane->fView->getVisibleSize().h / 2),
+                    1)
+            << i;
+        EXPECT_EQ(field(), year);
+    }
 }
 
 // The scale layer's pictures placed around a view at their level and alignment, on the

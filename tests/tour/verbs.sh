@@ -771,16 +771,28 @@ dictionary_word() {
 }
 # The chronology opened from the search pop-up and the label of its first event clicked:
 # the event's article replaces the timeline.
-chrono_event() {
+# The chronology opened from the search tool's pop-up, its timeline drawn.
+open_chrono() {
   [ -n "$failed" ] && return 1
   home
   mark
   menu 68 58 164
   changed 0 80 1024 744 50000
+}
+chrono_event() {
+  [ -n "$failed" ] && return 1
+  open_chrono
   mark
   click 400 637
   changed 256 140 986 690 5000
 }
+# press X Y: the left button pressed there and held down. release lets it go, after a failed
+# check too, so that no later step begins with the button held.
+press() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" mousedown 1
+}
+release() { xdotool mouseup 1; }
 # The glossary's word of the classification's movie (the band under the themes) clicked:
 # the word's entry, its article, opens. The player's first start is slow (at most 90 s).
 glossary_word() {
