@@ -64,8 +64,10 @@ bool AStreamReader::fillBlock(int32_t position)
         fNextPos = -1;
         return false;
     }
+    if (!fBlock)
+        fBlock = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
     const int32_t wanted = std::min(kBlockBytes, fLength - start);
-    const int32_t got = JQF_Read(fFile.file(), fBlock, wanted);
+    const int32_t got = JQF_Read(fFile.file(), fBlock.get(), wanted);
     if (got < wanted)
         fShortEnd = start + std::max(got, 0);
     if (got <= position - start) {

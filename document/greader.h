@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/bhandle.h"
 #include "base/bref.h"
@@ -74,7 +75,8 @@ private:
     int32_t fBlockStart = 0, fBlockCount = 0;
     // Where a block read found the file's end, -1 none: from there on the plain reads answer.
     int32_t fShortEnd = -1;
-    unsigned char fBlock[kBlockBytes];
+    // Made at the first block read: a reader that never reads inside a bracket has none.
+    std::unique_ptr<unsigned char[]> fBlock;
 };
 
 class ABufferReader : public AReader
