@@ -1,5 +1,7 @@
 #include "base/bstrutil.h"
 
+#include <algorithm>
+
 #include "base/berror.h"
 
 #include <cctype>
@@ -64,7 +66,19 @@ int32_t matchWordOffsets(const char* text, char* wordList, int32_t* offsets, int
     if (offsetCapacity < 1)
         return 0;
     char* words[50];
-    int32_t wordCount = splitWords(wordList, separators, words, 50);
+    const int32_t wordCount = splitWords(wordList, separators, words, 50);
+    return matchWordOffsets(text, words, wordCount, offsets, offsetCapacity);
+}
+
+int32_t matchWordOffsets(const char* text, const char* const* words, int32_t wordCount, int32_t* offsets,
+                         int32_t offsetCapacity)
+{
+    if (offsetCapacity < 1)
+        return 0;
+    size_t lengths[50];
+    wordCount = std::min(wordCount, 50);
+    for (int32_t i = 0; i < wordCount; ++i)
+        lengths[i] = std::strlen(words[i]);
     int32_t recorded = 0;
     auto record = [&](int32_t position) {
         if (recorded > 0 && offsets[recorded - 1] == position)
@@ -77,8 +91,8 @@ int32_t matchWordOffsets(const char* text, char* wordList, int32_t* offsets, int
     while (*t && recorded < offsetCapacity - 1) {
         bool matched = false;
         for (int32_t i = 0; i < wordCount; ++i) {
-            size_t len = std::strlen(words[i]);
-            if (len && std::strncmp(t, words[i], len) == 0) {
+            const size_t len = lengths[i];
+            if (len && *t == words[i][0] && std::strncmp(t, words[i], len) == 0) {
                 record(position);
                 t += len;
                 position += static_cast<int32_t>(len);

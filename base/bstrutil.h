@@ -23,6 +23,9 @@ int32_t splitWords(char* buffer, const char* separators, char** words, int32_t c
 // `offsetCapacity` - 1 offsets are recorded, then -1; answers the number recorded.
 int32_t matchWordOffsets(const char* text, char* wordList, int32_t* offsets, int32_t offsetCapacity,
                          const char* separators);
+// The same walk over words already cut, for a caller that walks many texts with one list.
+int32_t matchWordOffsets(const char* text, const char* const* words, int32_t wordCount, int32_t* offsets,
+                         int32_t offsetCapacity);
 
 // Every occurrence of the character becomes the replacement; answers the text.
 char* replaceCharInPlace(char* text, char character, char replacement);

@@ -1,5 +1,6 @@
 #include "document/greader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/jqfile.h"
@@ -51,10 +52,47 @@ int32_t AStreamReader::readByte()
     return byte;
 }
 
+bool AStreamReader::fillBlock(int32_t position)
+{
+    fBlockCount = 0;
+    if (fShortEnd >= 0 && position >= fShortEnd)
+        return false;
+    // Blocks stand at multiples of their size: a parse that steps back a little (a line
+    // found again from the start of its paragraph) stays in its block.
+    const int32_t start = position - position % kBlockBytes;
+    if (!seekTo(start)) {
+        fNextPos = -1;
+        return false;
+    }
+    if (!fBlock)
+        fBlock = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
+    const int32_t wanted = std::min(kBlockBytes, fLength - start);
+    const int32_t got = JQF_Read(fFile.file(), fBlock.get(), wanted);
+    if (got < wanted)
+        fShortEnd = start + std::max(got, 0);
+    if (got <= position - start) {
+        // The file ends before the position: the plain reads answer as they do there.
+        fFilePos = got < 0 ? -1 : start + got;
+        fNextPos = fFilePos;
+        return false;
+    }
+    fBlockStart = start;
+    fBlockCount = got;
+    fFilePos = start + got;
+    fNextPos = fFilePos;
+    return true;
+}
+
 int32_t AStreamReader::getChar(int32_t position)
 {
     if (position < 0 || position > fLength - 1)
         return 0;
+    if (fReading) {
+        if (position >= fBlockStart && position < fBlockStart + fBlockCount)
+            return fBlock[position - fBlockStart];
+        if (fillBlock(position))
+            return fBlock[position - fBlockStart];
+    }
     if (position == fNextPos) {
         ++fNextPos;
         return readByte();
@@ -102,6 +140,16 @@ void AStreamReader::beginRead()
             assertFailed("greader", 160);
         fNextPos = 0;
     }
+    fReading = true;
+    fBlockCount = 0;
+    fShortEnd = -1;
+}
+
+void AStreamReader::endRead()
+{
+    fNextPos = -1;
+    fReading = false;
+    fBlockCount = 0;
 }
 
 // ----------------------------------------------------------------------- ABufferReader

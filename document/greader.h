@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/bhandle.h"
 #include "base/bref.h"
@@ -47,7 +48,7 @@ public:
     // and the short read goes to the error stream.
     AString getText(int32_t position, int32_t count) override;
     void beginRead() override;
-    void endRead() override { fNextPos = -1; }
+    void endRead() override;
 
     // Number of seeks made, for callers that measure the bracket's saving.
     int32_t seekCount() const { return fSeeks; }
@@ -61,10 +62,21 @@ public:
 private:
     bool seekTo(int32_t position);
     int32_t readByte();
+    bool fillBlock(int32_t position);
     int32_t fSeeks = 0;
     bool fCut = false;
     // Where the file stands from the range's start after the last seek or read; -1 unknown.
     int32_t fFilePos = -1;
+    // Inside a bracket the characters come from a block read ahead: a parse reads a text
+    // one character at a time, one system call each. Dropped when the bracket ends, so that
+    // a read outside one sees the file as it is.
+    static constexpr int32_t kBlockBytes = 4096;
+    bool fReading = false;
+    int32_t fBlockStart = 0, fBlockCount = 0;
+    // Where a block read found the file's end, -1 none: from there on the plain reads answer.
+    int32_t fShortEnd = -1;
+    // Made at the first block read: a reader that never reads inside a bracket has none.
+    std::unique_ptr<unsigned char[]> fBlock;
 };
 
 class ABufferReader : public AReader

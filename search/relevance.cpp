@@ -91,45 +91,78 @@ bool isWordInside(const char* word, const char* text, char opening, char closing
 
 int32_t rankEntryMatch(const char* query, const AString& entry, const ATextFilter* filter)
 {
+    return AEntryRanker(query, filter).rank(entry);
+}
+
+AEntryRanker::AEntryRanker(const char* query, const ATextFilter* filter) : fFilter(filter)
+{
     AString labels[4];
     gRelevanceLabels(labels);
-    // An empty label would stop the label scan from advancing: such labels rank nothing.
     for (const AString& label : labels)
         if (label.length() == 0)
-            return 7;
-
-    std::string queryCopy = query ? query : "";
-    char* words[kMaxQueryWords + 1];
-    int32_t wordCount = splitWords(queryCopy.data(), kWordSeparators, words, kMaxQueryWords + 1);
-
-    AString filtered = entry;
-    filtered.unshare(1);
-    gRelevanceBaseFilter(filtered);
-    if (filter) {
-        gRelevanceFilterInPlace(filter, filtered);
+            fRanksNothing = true;
+    if (filter && !fRanksNothing) {
         for (AString& label : labels) {
             label.unshare(1);
             gRelevanceFilterInPlace(filter, label);
         }
         for (const AString& label : labels)
             if (label.length() == 0)
-                return 7;
+                fRanksNothing = true;
     }
-    const char* rm = labels[0].text();
-    const char* pc = labels[1].text();
-    const char* rg = labels[2].text();
-    const char* it = labels[3].text();
-    std::string text = std::string(rg) + filtered.text();
+    if (fRanksNothing)
+        return;
 
-    std::string labelList = std::string(rm) + "|" + pc + "|" + rg + "|" + it;
+    std::string queryCopy = query ? query : "";
+    char* words[kMaxQueryWords + 1];
+    const int32_t wordCount = splitWords(queryCopy.data(), kWordSeparators, words, kMaxQueryWords + 1);
+    for (int32_t w = 0; w < wordCount; ++w)
+        if (*words[w]) // an empty word would be found in every field
+            fWords.emplace_back(words[w]);
+
+    fRm = labels[0].text();
+    fPc = labels[1].text();
+    fRg = labels[2].text();
+    fIt = labels[3].text();
+    std::string labelList = fRm + "|" + fPc + "|" + fRg + "|" + fIt;
+    char* cut[50];
+    const int32_t cutCount = splitWords(labelList.data(), "|", cut, 50);
+    for (int32_t i = 0; i < cutCount; ++i)
+        fLabelWords.emplace_back(cut[i]);
+}
+
+int32_t AEntryRanker::rank(const AString& entry) const
+{
+    if (fRanksNothing)
+        return 7;
+    AString filtered = entry;
+    filtered.unshare(1);
+    gRelevanceBaseFilter(filtered);
+    if (fFilter)
+        gRelevanceFilterInPlace(fFilter, filtered);
+    const std::string text = fRg + filtered.text();
+
+    // A word found nowhere in the text is in none of its fields.
+    bool anyWord = false;
+    for (const std::string& word : fWords)
+        anyWord = anyWord || text.find(word) != std::string::npos;
+    if (!anyWord)
+        return 7;
+
+    const char* labelWords[50];
+    const auto labelCount = static_cast<int32_t>(fLabelWords.size());
+    for (int32_t i = 0; i < labelCount; ++i)
+        labelWords[i] = fLabelWords[static_cast<size_t>(i)].c_str();
     int32_t offsets[kMaxOffsets];
-    int32_t n = matchWordOffsets(text.c_str(), labelList.data(), offsets, kMaxOffsets, "|");
+    const int32_t n = matchWordOffsets(text.c_str(), labelWords, labelCount, offsets, kMaxOffsets);
 
+    const char* rm = fRm.c_str();
+    const char* pc = fPc.c_str();
+    const char* rg = fRg.c_str();
+    const char* it = fIt.c_str();
     int32_t best = 1;
-    for (int32_t w = 0; w < wordCount; ++w) {
-        const char* word = words[w];
-        if (!*word)
-            continue; // an empty word would be found in every field
+    for (const std::string& w : fWords) {
+        const char* word = w.c_str();
         for (int32_t i = 0; n > 1 && i <= n - 2; ++i) {
             std::string label = text.substr(offsets[i], offsets[i + 1] - offsets[i]);
             size_t fieldEnd = i + 2 < n ? offsets[i + 2] : text.size();

@@ -5,6 +5,8 @@
 #include "base/bstring.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ATextFilter;
 
@@ -18,6 +20,23 @@ extern void (*gRelevanceBaseFilter)(AString& text);
 extern void (*gRelevanceFilterInPlace)(const ATextFilter* filter, AString& text);
 
 int32_t rankEntryMatch(const char* query, const AString& entry, const ATextFilter* filter);
+
+// rankEntryMatch for many entries of one query: the query's words and the labels, filtered,
+// are made once.
+class AEntryRanker
+{
+public:
+    AEntryRanker(const char* query, const ATextFilter* filter);
+    int32_t rank(const AString& entry) const;
+
+private:
+    const ATextFilter* fFilter;
+    // An empty label would stop the label scan from advancing: such labels rank nothing.
+    bool fRanksNothing = false;
+    std::vector<std::string> fWords; // the query's words, without the empty ones
+    std::string fRm, fPc, fRg, fIt;
+    std::vector<std::string> fLabelWords; // the labels as the offsets' walk cuts them
+};
 // 0 when the word equals the text; else the position of its first whole-word occurrence
 // (at the start or after a separator, at the end or before one); else -1.
 int32_t findWholeWord(const char* word, const char* text, const char* separators);

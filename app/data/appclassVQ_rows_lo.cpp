@@ -120,9 +120,10 @@ int32_t ARechIndexFeeder::keyNumber(int16_t)
     if (fTailText.length() > 0 && fCurrentRecord == rows - 1)
         return kLastKey;
     const ASplitString fields(fCurrentLine.text(), '\t', 0, "\n");
-    const ATextFilter* filter = gTheAppObject ? gTheAppObject->fRelevanceFilter : nullptr;
-    return rankedKey(rankEntryMatch(fQueryText.text(), AString(fields.item(0)), filter), fCurrentRecord,
-                     rows);
+    if (!fRanker)
+        fRanker = std::make_unique<AEntryRanker>(fQueryText.text(),
+                                                 gTheAppObject ? gTheAppObject->fRelevanceFilter : nullptr);
+    return rankedKey(fRanker->rank(AString(fields.item(0))), fCurrentRecord, rows);
 }
 
 int32_t rankedKey(int32_t rank, int32_t record, int32_t rows)

@@ -6,8 +6,10 @@
 #include "app/data/udataman.h"
 #include "app/lists/sfeeders.h"
 #include "base/bstring.h"
+#include "search/relevance.h"
 
 #include <cstdint>
+#include <memory>
 
 class ALo;
 class JQAccessor;
@@ -59,4 +61,8 @@ public:
     int32_t keyNumber(int16_t column) override;
 
     AString fQueryText;
+
+private:
+    // Made at the first key: every entry is ranked against the same query and settings.
+    std::unique_ptr<AEntryRanker> fRanker;
 };

@@ -285,6 +285,31 @@ ALo* ALo::intersect(ALo* filter)
     return copy;
 }
 
+bool ALo::sameMembers(ALo* other)
+{
+    if (other == this)
+        return true;
+    if (!other)
+        return fCount == 0;
+    if (other->fCount != fCount)
+        return false;
+    // An array keeps the order it was given: both are read whole and compared in order.
+    auto read = [](ALo* list) {
+        std::vector<int32_t> members;
+        members.reserve(static_cast<size_t>(std::max(list->fCount, 0)));
+        const bool wasOpen = list->fOpen > 0;
+        list->ensureOpen();
+        for (int32_t d = list->first(); d != -1; d = list->next())
+            members.push_back(d);
+        if (!wasOpen)
+            list->ensureClosed();
+        if (!std::is_sorted(members.begin(), members.end()))
+            std::sort(members.begin(), members.end());
+        return members;
+    };
+    return read(this) == read(other);
+}
+
 void ALo::addAll(ALo* other)
 {
     if (!other)

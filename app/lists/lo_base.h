@@ -111,6 +111,9 @@ public:
     ALo* duplicate(int16_t withMembers);
     // A new list of the same kind holding the members that the filter contains.
     ALo* intersect(ALo* filter);
+    // Whether both lists hold the same documents, whatever their kinds, weights and words
+    // (a null list holds none). Each list is left open or closed as it was.
+    bool sameMembers(ALo* other);
     void makeTempPath();
     int32_t fillFromOccurrences(int32_t occurrenceList);
     void takeQuery(ALoQueryResult& result);

@@ -110,12 +110,22 @@ void LROptionsDVDPane::setOrigin(ALo* list, ALo* full, ALo* filter)
     holdIn(fOrigin.filter, full ? filter : nullptr);
 }
 
+bool LROptionsDVDPane::SortedRows::sameAs(const SortedRows& other) const
+{
+    // A state holds its own copy of the word filter: a step back or forward to a narrowing
+    // brings another list of the same documents, which makes the same rows.
+    const bool sameFilter =
+        filter == other.filter || (filter && other.filter && filter->sameMembers(other.filter));
+    return full == other.full && sameFilter && type == other.type && display == other.display &&
+           sort == other.sort && fromSearch == other.fromSearch && this->rows == other.rows;
+}
+
 void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& rows)
 {
     // The slot of the same rows, else the oldest, moves to the front.
     int kept = kSortedKept - 1;
     for (int k = 0; k < kSortedKept && order; ++k)
-        if (fSorted[k].order && fSorted[k].rows == rows) {
+        if (fSorted[k].order && fSorted[k].rows.sameAs(rows)) {
             kept = k;
             break;
         }
@@ -141,7 +151,7 @@ void LROptionsDVDPane::keepSorted(AFeederSortOrder* order, const SortedRows& row
 const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::sortedFor(const SortedRows& rows) const
 {
     for (const SortedOrder& kept : fSorted)
-        if (kept.order && kept.rows == rows)
+        if (kept.order && kept.rows.sameAs(rows))
             return &kept;
     return nullptr;
 }
@@ -306,7 +316,7 @@ void LROptionsDVDPane::publishRows(Frame1* frame)
     const bool shown = lines && fShownModel && lines->model() == fShownModel;
     const ALineLayout::ALastPage found = shown ? lines->lastPageFound() : ALineLayout::ALastPage();
     for (SortedOrder& kept : fSorted)
-        if (found.length >= 0 && kept.order && kept.rows == fShownRows)
+        if (found.length >= 0 && kept.order && kept.rows.sameAs(fShownRows))
             kept.lastPage = found;
     if (frame)
         frame->setResultList(fListView);

@@ -109,7 +109,8 @@ public:
         ALo* filter = nullptr;
         int16_t type = -1, display = -1, sort = -1, fromSearch = -1;
         int32_t rows = -1;
-        bool operator==(const SortedRows&) const = default;
+        // The same rows: a filter of the same documents as the other's counts as the same.
+        bool sameAs(const SortedRows& other) const;
     };
     RowsOrigin fOrigin;
     // The last orders sorted from a known origin, the latest first: a refresh showing the

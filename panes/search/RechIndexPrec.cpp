@@ -115,6 +115,7 @@ void RechIndexPrec::keepFeeder(ARechIndexFeeder* feeder, ALo* index, const AStri
     fKeptIndex = index;
     fKeptWords = words;
     fKeptSummary = summary;
+    fKeptLastPage = ALineLayout::ALastPage();
 }
 
 AString RechIndexPrec::summaryLine(AVQLoSearchState* search)
@@ -145,13 +146,20 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
     ALo* index = search->getIndexList();
     const AString words = search->get(kIndexTypedWords);
     const AString summary = summaryLine(search);
+    auto* lines = dynamic_cast<ALineList*>(list);
+    if (lines && fKeptModel && lines->model() == fKeptModel) {
+        const ALineLayout::ALastPage found = lines->lastPageFound();
+        if (found.length >= 0)
+            fKeptLastPage = found;
+    }
+    fKeptModel = nullptr;
     fIndexFeeder = nullptr;
     setFeeder(nullptr);
-    auto* lines = dynamic_cast<ALineList*>(list);
     list->fMinAscent = kRowAscent;
     list->fMinDescent = kRowDescent;
     if (index && headings) {
         ARechIndexFeeder* feeder = keptFeeder(index, words, summary);
+        const bool kept = feeder != nullptr;
         if (!feeder) {
             feeder = checkAlloc(
                 new ARechIndexFeeder(headings, kHeadingField, index, summary.text(), "", words.text()),
@@ -171,8 +179,11 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
         setFeeder(feeder);
         fIndexFeeder = feeder;
         list->setModel(rowModel(feeder, nullptr));
-        if (lines)
+        if (lines) {
             lines->setRowLink(checkAlloc(new AFeederRowLink(feeder), kRechIndexPrecUnit, __LINE__));
+            lines->reuseLastPage(kept ? fKeptLastPage : ALineLayout::ALastPage());
+            fKeptModel = lines->model();
+        }
         return;
     }
     ARechIndexLineFormatter formatter(-1);
@@ -199,6 +210,7 @@ void RechIndexPrec::refresh()
     AVQLoSearchState* search = state->getSearchState();
     if (!search) {
         fIndexFeeder = nullptr;
+        fKeptModel = nullptr;
         setFeeder(nullptr);
         list->setModelFromLineText("", nullptr);
         fSearchPane->setStateText("");

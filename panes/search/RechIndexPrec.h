@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/bstring.h"
+#include "document/glines.h"
 #include "panes/lists/ListPane.h"
 
 class ALo;
@@ -54,4 +55,8 @@ private:
     ALo* fKeptIndex = nullptr;               // held
     AString fKeptWords;
     AString fKeptSummary;
+    // Where the kept rows' last page starts, found the last time they were shown (by the
+    // model made for them then): shown again, they are not laid out from the end to find it.
+    const ADocModel* fKeptModel = nullptr;
+    ALineLayout::ALastPage fKeptLastPage;
 };

@@ -94,6 +94,14 @@ TEST(TextHelpersTest, MatchWordOffsetsRecordsStartsAndEndsOfListedWords)
         int32_t n = matchWordOffsets(c.text, list.data(), offsets, 20, "|");
         EXPECT_EQ(std::vector<int32_t>(offsets, offsets + n), c.offsets) << c.text << " / " << c.list;
         EXPECT_EQ(offsets[n], -1);
+        // The same walk over the words cut beforehand, as a caller walking many texts does.
+        std::string again = c.list;
+        char* cut[50];
+        const int32_t count = splitWords(again.data(), "|", cut, 50);
+        int32_t precut[20];
+        const int32_t m = matchWordOffsets(c.text, cut, count, precut, 20);
+        EXPECT_EQ(std::vector<int32_t>(precut, precut + m), c.offsets) << c.text << " / " << c.list;
+        EXPECT_EQ(precut[m], -1);
     }
 }
 

@@ -140,6 +140,78 @@ TEST_F(StreamReaderTest, ABracketSavesTheSeeksOfSequentialReads)
     EXPECT_EQ(reader.seekCount(), before + 1);
 }
 
+// Inside a bracket the characters come from blocks read ahead. A file of several blocks,
+// read whole, in a range that starts inside a block, and in a range past the file's end, by
+// walks forward, backward, across the blocks' edges and at random: every character must be
+// the file's, positions past its end give no character, and the file rewritten between two
+// brackets is read as it now stands.
+TEST_F(StreamReaderTest, ReadsInsideABracketAreTheFilesBytesWhateverTheWalk)
+{
+    std::string bytes;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 10000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += static_cast<char>(1 + (seed >> 16) % 255);
+    }
+    const std::string path = vqtest::windowsPath(dir.write("blocks.dat", bytes));
+    AFileSpec file(APath(path.c_str()), 1, nullptr, 0);
+    const int32_t size = static_cast<int32_t>(bytes.size());
+    std::vector<std::pair<const char*, std::vector<int32_t>>> walks;
+    std::vector<int32_t> forward, backward, edges, random;
+    for (int32_t p = 0; p < 12000; ++p)
+        forward.push_back(p);
+    backward.assign(forward.rbegin(), forward.rend());
+    for (int32_t edge : {4096, 8192})
+        for (int32_t p : {edge - 1, edge, edge - 2, edge + 1, edge - 1, edge + 4095, edge - 4097})
+            edges.push_back(p);
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        random.push_back(static_cast<int32_t>((seed >> 8) % 12000));
+    }
+    walks = {{"forward", forward}, {"backward", backward}, {"edges", edges}, {"random", random}};
+    const struct
+    {
+        int32_t begin, end;
+    } ranges[] = {{0, 0}, {1234, 9000}, {9000, 12000}};
+    for (const auto& range : ranges)
+        for (const auto& [name, positions] : walks) {
+            SCOPED_TRACE(std::to_string(range.begin) + ", " + name);
+            AStreamReader reader(ADataFileSpec(file, ARange{range.begin, range.end}, 0, ATextFilter()));
+            const int32_t length = reader.fLength;
+            AReaderLock lock(&reader, 0);
+            for (int32_t p : positions) {
+                if (p < 0 || p >= length) {
+                    ASSERT_EQ(reader.getChar(p), 0) << "out of the range: " << p;
+                    continue;
+                }
+                const int32_t at = range.begin + p;
+                const int32_t c = reader.getChar(p);
+                if (at < size)
+                    ASSERT_EQ(c, static_cast<unsigned char>(bytes[static_cast<size_t>(at)])) << p;
+                else
+                    ASSERT_LE(c, 0) << p;
+            }
+        }
+
+    AStreamReader reader(ADataFileSpec(file, ARange{0, 0}, 0, ATextFilter()));
+    {
+        AReaderLock lock(&reader, 0);
+        const int32_t before = reader.seekCount();
+        for (int32_t p = 0; p < size; ++p)
+            ASSERT_EQ(reader.getChar(p), static_cast<unsigned char>(bytes[static_cast<size_t>(p)]));
+        // A seek for each block, not for each character.
+        EXPECT_LE(reader.seekCount() - before, size / 4096 + 2);
+    }
+    std::string rewritten = bytes;
+    std::reverse(rewritten.begin(), rewritten.end());
+    dir.write("blocks.dat", rewritten);
+    for (int32_t p : {0, 5000, 9999})
+        EXPECT_EQ(reader.getChar(p), static_cast<unsigned char>(rewritten[static_cast<size_t>(p)])) << p;
+    AReaderLock lock(&reader, 0);
+    for (int32_t p : {0, 5000, 9999, 4095})
+        EXPECT_EQ(reader.getChar(p), static_cast<unsigned char>(rewritten[static_cast<size_t>(p)])) << p;
+}
+
 TEST_F(StreamReaderTest, AShortReadIsReportedAndCutsTheText)
 {
     AStreamReader reader(spec(190, 260));

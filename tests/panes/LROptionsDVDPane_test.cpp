@@ -442,6 +442,79 @@ TEST_F(SearchOptionsPane, TypedWordNarrowsTheListInANewState)
     EXPECT_EQ(status(Pane::kClearFilter), 2);
 }
 
+// A step back or forward to a narrowing brings the state's own copy of the word filter: a
+// copy of the same documents, of whatever kind, takes the order kept for them, which shows the
+// rows as sorting them afresh did; a filter of as many other documents is sorted for itself.
+TEST_F(SearchOptionsPane, ACopyOfTheWordFilterTakesTheOrderKeptForItsDocuments)
+{
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    ASSERT_GE(documents, 8);
+    auto listOf = [](const std::vector<int32_t>& docs) {
+        std::string text = std::to_string(docs.size()) + ":" + std::to_string(docs.back()) + ":";
+        for (size_t i = 0; i < docs.size(); ++i)
+            text += (i ? "," : "") + std::to_string(docs[i]);
+        return text;
+    };
+    std::vector<int32_t> all, even, odd;
+    for (int32_t doc = 0; doc < documents; ++doc) {
+        all.push_back(doc);
+        (doc % 2 ? odd : even).push_back(doc);
+    }
+    odd.resize(std::min(odd.size(), even.size()));
+    even.resize(odd.size());
+    auto* search = new AVQLoSearchState();
+    search->setFullList(new ALoArray(listOf(all).c_str()));
+    frame()->getAppState()->setSearchState(search);
+    ALeftPaneState* left = frame()->getAppState()->fLeftState;
+    ASSERT_NE(left, nullptr);
+    pane->refresh();
+
+    auto narrowedSlots = [&] {
+        int slots = 0;
+        for (const Pane::SortedOrder& kept : pane->fSorted)
+            slots += kept.order && kept.rows.filter ? 1 : 0;
+        return slots;
+    };
+    // Shows the search's list narrowed by a new list of the documents, of the kind given.
+    auto showNarrowed = [&](const std::vector<int32_t>& docs, bool asBits) {
+        ALo* filter = asBits ? static_cast<ALo*>(new ALoBitSet(listOf(docs).c_str()))
+                             : new ALoArray(listOf(docs).c_str());
+        ARefCounted::addRef(filter);
+        left->setLoFilter(Pane::kWordFilterList, filter);
+        ARefCounted::release(filter);
+        pane->setQuery("0:-2");
+        drain();
+        EXPECT_EQ(pane->fOrigin.filter, left->getLoFilter(Pane::kWordFilterList));
+        return std::make_pair(shownDocs(), shownKeys(1));
+    };
+    const auto first = showNarrowed(even, false);
+    ASSERT_EQ(first.first.size(), even.size());
+    EXPECT_EQ(std::set<int32_t>(first.first.begin(), first.first.end()),
+              std::set<int32_t>(even.begin(), even.end()));
+    EXPECT_EQ(narrowedSlots(), 1);
+    const struct
+    {
+        const char* what;
+        const std::vector<int32_t>* docs;
+        bool asBits;
+        int slots;
+    } steps[] = {
+        {"a copy of the same documents", &even, false, 1},
+        {"the same documents as a bit set", &even, true, 1},
+        {"as many other documents", &odd, false, 2},
+        {"the first documents again", &even, false, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto shown = showNarrowed(*step.docs, step.asBits);
+        EXPECT_EQ(narrowedSlots(), step.slots);
+        EXPECT_EQ(std::set<int32_t>(shown.first.begin(), shown.first.end()),
+                  std::set<int32_t>(step.docs->begin(), step.docs->end()));
+        if (step.docs == &even)
+            EXPECT_EQ(shown, first);
+    }
+}
+
 TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
 {
     showLargestList();

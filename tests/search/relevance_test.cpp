@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -72,10 +73,34 @@ TEST_F(Relevance, Classes)
         {"d", "x<RM>a (b) c (d)", 5},
         {"", "chat", 7},
         {" chat ", "chat", 1},
+        // A word found only in a label, or only across one, is in no field.
+        {"RM", "x<RM>y", 7},
+        {"xy", "x<RM>y", 7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rankEntryMatch(c.query, AString(c.entry), nullptr), c.expected)
             << c.query << " in " << c.entry;
+
+    // One ranker per query ranks every entry of the table, walked both ways, as a fresh
+    // ranking of each entry does; its own entries get their class.
+    for (const bool filtered : {false, true}) {
+        if (filtered)
+            gRelevanceFilterInPlace = lowerFilter;
+        int dummy = 0;
+        const auto* filter = filtered ? reinterpret_cast<const ATextFilter*>(&dummy) : nullptr;
+        for (const Case& q : cases) {
+            const AEntryRanker ranker(q.query, filter);
+            for (const bool backwards : {false, true})
+                for (size_t k = 0; k < std::size(cases); ++k) {
+                    const Case& e = cases[backwards ? std::size(cases) - 1 - k : k];
+                    const int32_t rank = ranker.rank(AString(e.entry));
+                    EXPECT_EQ(rank, rankEntryMatch(q.query, AString(e.entry), filter))
+                        << q.query << " in " << e.entry << (filtered ? ", filtered" : "");
+                    if (!filtered && std::string(e.query) == q.query)
+                        EXPECT_EQ(rank, e.expected) << q.query << " in " << e.entry;
+                }
+        }
+    }
 }
 
 TEST_F(Relevance, FilterAppliesToEntryAndLabels)
@@ -86,12 +111,16 @@ TEST_F(Relevance, FilterAppliesToEntryAndLabels)
     EXPECT_EQ(rankEntryMatch("chat", AString("CHAT"), filter), 1);
     // The labels fold too, so "<rm>" in the folded entry still cuts the fields.
     EXPECT_EQ(rankEntryMatch("chat", AString("X<RM>(Chat)"), filter), 3);
+    const AEntryRanker ranker("chat", filter);
+    EXPECT_EQ(ranker.rank(AString("X<RM>(Chat)")), 3);
+    EXPECT_EQ(ranker.rank(AString("CHAT")), 1);
 }
 
 TEST_F(Relevance, EmptyLabelIsRefusedNotLooped)
 {
     gRelevanceLabels = emptyItLabel;
     EXPECT_EQ(rankEntryMatch("chat", AString("chat"), nullptr), 7);
+    EXPECT_EQ(AEntryRanker("chat", nullptr).rank(AString("chat")), 7);
 }
 
 TEST(WholeWord, Positions)

@@ -234,6 +234,49 @@ TEST_F(LoBaseTest, IntersectionsAndDuplicatesMatchAModelSet)
     }
 }
 
+TEST_F(LoBaseTest, SameMembersComparesTheDocumentsWhateverTheKinds)
+{
+    const Members base = {0, 5, 7, 31, 32, 999};
+    const struct
+    {
+        const char* what;
+        Members other;
+    } cases[] = {
+        {"the same documents", base},
+        {"one fewer", {0, 5, 7, 31, 32}},
+        {"as many, the last another", {0, 5, 7, 31, 32, 998}},
+        {"as many, the first another", {1, 5, 7, 31, 32, 999}},
+        {"none", {}},
+    };
+    for (const auto& c : cases)
+        for (uint16_t kind : kKinds)
+            for (uint16_t otherKind : kKinds) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(kind) + " against " +
+                             std::to_string(otherKind));
+                std::unique_ptr<ALo> list = makeList(kind, base);
+                std::unique_ptr<ALo> other = makeList(otherKind, c.other);
+                // An empty list holds none, whatever it was made from.
+                const Members mine = kind == kLoEmpty ? Members{} : base;
+                const Members theirs = otherKind == kLoEmpty ? Members{} : c.other;
+                list->ensureClosed();
+                other->ensureOpen();
+                EXPECT_EQ(list->sameMembers(other.get()), mine == theirs);
+                EXPECT_EQ(other->sameMembers(list.get()), mine == theirs);
+                // Each is left open or closed as it was, and still walks whole.
+                EXPECT_EQ(list->fOpen, 0);
+                EXPECT_GT(other->fOpen, 0);
+                EXPECT_EQ(walk(*other), theirs);
+                EXPECT_TRUE(list->sameMembers(list.get()));
+                EXPECT_EQ(list->sameMembers(nullptr), mine.empty());
+            }
+    // An array keeps the order it was given: the same documents in another order are the same.
+    ALoArray shuffled("6:999:999,5,0,32,7,31");
+    std::unique_ptr<ALo> bits = makeList(kLoBitSet, base);
+    EXPECT_TRUE(shuffled.sameMembers(bits.get()));
+    ALoArray twice("6:999:999,5,0,32,7,7");
+    EXPECT_FALSE(twice.sameMembers(bits.get()));
+}
+
 TEST_F(LoBaseTest, OpeningIsAFlagAndAddAllCarriesNoSecondValues)
 {
     EnginePackage engine(1000);

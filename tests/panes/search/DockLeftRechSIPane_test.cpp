@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -558,6 +559,44 @@ TEST_F(SearchForms, StepsOfOneSearchShareItsSortedEntries)
     drain();
     EXPECT_EQ(current()->getSearchState(), canal);
     EXPECT_EQ(links(entries()), canalRows);
+}
+
+// The steps of one search show its kept entries in a new model each time: the list takes
+// the last page found for them the first time instead of laying it out again, and scrolls
+// as far as it did then. Another search's entries find their own.
+TEST_F(SearchForms, StepsOfOneSearchTakeTheLastPageFoundForItsEntries)
+{
+    // More entries than the list's frame shows: the last page starts below the first row.
+    AVQLoSearchState* canal = searchState(listOf(0, 5).c_str(), listOf(0, 40).c_str(), "canal");
+    pushSearchScreen(canal);
+    auto* list = dynamic_cast<ALineList*>(entries()->renderer());
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->lastPagesLaidOut(), 0);
+    const int32_t scrollMax = list->scrollMax();
+    ASSERT_GT(scrollMax, 0);
+    const std::vector<std::string> canalRows = links(entries());
+    ASSERT_EQ(canalRows.size(), 41u);
+    const int32_t laidOut = list->lastPagesLaidOut();
+    const struct
+    {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"the search screen again", [&] { pushSearchScreen(canal); }},
+        {"back", [&] { frame()->goBack(1); }},
+        {"forward", [&] { frame()->goForward(); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.step();
+        drain();
+        ASSERT_EQ(entries()->renderer(), list);
+        EXPECT_EQ(list->lastPagesLaidOut(), laidOut);
+        EXPECT_EQ(list->scrollMax(), scrollMax);
+        EXPECT_EQ(links(entries()), canalRows);
+    }
+    typeAndReturn("bastille");
+    EXPECT_GT(list->lastPagesLaidOut(), laidOut);
 }
 
 // Without a summary row the last index entry is ranked like the others: only a summary
