@@ -560,9 +560,13 @@ void _APicture::drawCell(const ARect& destination, const ARect* source, int16_t 
         from.moveInside(whole);
     }
     AGraphicContext* c = currentContext();
+    // Placed as the context places its rectangles: moved by the owner's drawing origin and,
+    // on a preview's page drawn at the printer's reference resolution, scaled to it with the
+    // text around it.
     ARect device = destination;
     if (ADisplayComponent* o = c->getOwner())
         device.offsetBy(o->getWindowOffset());
+    device = c->scaleRect(device);
     const bool onPrinter = (c->getKind() & kContextPrinter) != 0;
     _APictureDevice& part = onPrinter ? printer : screen;
     const int32_t cellW = whole.right - whole.left;

@@ -98,8 +98,19 @@ void place(HWND hwnd)
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     int width = r.right - r.left + 8, height = r.bottom - r.top + 4;
-    SetWindowPos(hwnd, HWND_TOPMOST, t.trackAt.x, t.trackAt.y, width, height,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    POINT at = t.trackAt;
+    // Beside its tool, a tip stays whole on the monitor of its point: one near the right or
+    // bottom edge moves back inside. Only an absolute one stands where it is put.
+    if (!(t.tools[static_cast<size_t>(t.tracked)].flags & TTF_ABSOLUTE)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoA(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const RECT& area = monitor.rcMonitor;
+            at.x = std::max(area.left, std::min<LONG>(at.x, area.right - width));
+            at.y = std::max(area.top, std::min<LONG>(at.y, area.bottom - height));
+        }
+    }
+    SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 

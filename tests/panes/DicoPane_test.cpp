@@ -62,6 +62,8 @@ TEST_F(DictionaryWindow, TheToolCommandOpensTheWordListOnItsFirstWord)
     EXPECT_STREQ(dico->fWordField->getText().text(), "");
     EXPECT_EQ(selectedRow(), 0);
     EXPECT_NE(shownText(dico->fTitleView).find("atlas"), std::string::npos) << shownText(dico->fTitleView);
+    // The headword's style ("/Z/9") is one the sample's style file gives, not the fallback.
+    EXPECT_FALSE(panestest::drawsInFallbackFont(dico->fTitleView, 'Z' - 'A', 9));
     EXPECT_NE(shownText(dico->fEntryView).find("cartes"), std::string::npos) << shownText(dico->fEntryView);
     EXPECT_TRUE(IsWindowVisible(dico->getHwnd()));
     snapshot("dictionary_window");

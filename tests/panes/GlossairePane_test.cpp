@@ -69,6 +69,9 @@ TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefiniti
         << shownText(glossary->fTitleView);
     EXPECT_NE(shownText(glossary->fDefinitionView).find("Partie d'une \xE9glise"), std::string::npos)
         << shownText(glossary->fDefinitionView);
+    // The heading's style ("/Z/9") is one the sample's style file gives: a word drawn in the
+    // fallback of a style no sheet names comes out in an underlined Courier.
+    EXPECT_FALSE(panestest::drawsInFallbackFont(glossary->fTitleView, 'Z' - 'A', 9));
 
     clickWord(1);
     EXPECT_NE(shownText(glossary->fTitleView).find("Bastide"), std::string::npos)

@@ -395,6 +395,52 @@ TEST_F(MediaTest, EveryButtonCarriesItsHelpText)
                  app->getDataManager()->getDocCopyright(picture).text());
 }
 
+// The player's arrows point their way: play and fast forward lean like a triangle pointing
+// right (their ink heavier on the face's left, where the base stands), rewind the other way.
+TEST_F(MediaTest, ThePlayersArrowsPointTheirWay)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    // Where the ink of the button's normal face lies, from -1 (all left) to 1 (all right).
+    auto lean = [&](int16_t item) {
+        auto* button = objectCast<AIconButton>(pane->getItem(item));
+        APicture* picture = button ? button->getPicture() : nullptr;
+        if (!picture)
+            return 0.0;
+        HBITMAP bitmap = picture->getBitmap(false);
+        BITMAP bits{};
+        GetObjectA(bitmap, sizeof bits, &bits);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = bits.bmWidth;
+        info.bmiHeader.biHeight = -bits.bmHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> pixels(size_t(bits.bmWidth) * bits.bmHeight);
+        HDC dc = CreateCompatibleDC(nullptr);
+        GetDIBits(dc, bitmap, 0, UINT(bits.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
+        DeleteDC(dc);
+        const int16_t layout = button->cellLayout(button->getStyle());
+        const int32_t width = bits.bmWidth / (layout & 0xFF);
+        const int32_t height = (layout & 0x200) ? bits.bmHeight / 2 : bits.bmHeight;
+        const int32_t left = (button->getStyle() & AIconButton::kDisabledCell) ? width : 0;
+        const uint32_t ground = pixels[size_t(left)] & 0xFFFFFF;
+        double moment = 0, ink = 0;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if ((pixels[size_t(y) * bits.bmWidth + left + x] & 0xFFFFFF) != ground) {
+                    moment += (x + 0.5) / width * 2 - 1;
+                    ink += 1;
+                }
+        return ink > 0 ? moment / ink : 0.0;
+    };
+    EXPECT_LT(lean(MediaPane::kForward), 0) << "fast forward";
+    EXPECT_GT(lean(MediaPane::kRewind), 0) << "rewind";
+    EXPECT_LT(lean(MediaPane::kPlay), 0) << "play points right, as fast forward does";
+}
+
 // The tool-bar groups and buttons of a picture (type 5): zoom and image navigation shown,
 // player, projector and frame toggle hidden, print enabled; the previous and next image
 // buttons follow the state's frames.

@@ -223,7 +223,26 @@ TEST_F(TextPaneTest, FindWindowIsDrivenByTheReader)
         drain();
     };
     dialog->fEditBox->setText("");
-    snapshot("find_dialog_open");
+    {
+        // Above the field, the window's picture shows its caption: dark letters on the
+        // light ground, over the whole width of the field.
+        const panestest::Screen screen(snapshot("find_dialog_open"));
+        HWND field = dialog->fEditBox->getOwnHwnd();
+        ASSERT_NE(field, nullptr);
+        RECT client{};
+        GetClientRect(field, &client);
+        const POINT from = vqtest::screenPoint(field, 0, -20);
+        const POINT to = vqtest::screenPoint(field, client.right, -6);
+        int32_t dark = 0, darkLeft = 0;
+        for (int y = from.y; y < to.y; ++y)
+            for (int x = from.x; x < to.x; ++x)
+                if (panestest::luminance(screen.at(x, y)) < 0.1) {
+                    ++dark;
+                    darkLeft += x < (from.x + to.x) / 2;
+                }
+        EXPECT_GT(dark, 200) << "no caption above the field";
+        EXPECT_GT(darkLeft, 100) << "the caption starts at the field's left";
+    }
     clickItem(FindDialog::kEditBox);
     vqtest::typeText("lion");
     drain();

@@ -13,6 +13,8 @@
 #include "app/lists/lo_array.h"
 #include "document/glist.h"
 #include "document/gmodel.h"
+#include "document/gstyles.h"
+#include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcontrol.h"
 #include "fw_loop_support.h"
@@ -174,6 +176,40 @@ ALineHit firstLinkHit(ALineLayout* lines)
     if (hit.kind() == 3)
         lines->hitAtOffset(hit, hit.docPosition().fPosition, -1);
     return hit;
+}
+
+bool drawsInFallbackFont(ARendererView* view, int32_t style, int16_t subStyle)
+{
+    ARenderer* renderer = view ? view->getRendererLayer()->getRenderer() : nullptr;
+    AStyleSheet* sheet = renderer ? renderer->styleSheet() : nullptr;
+    if (!sheet)
+        return true;
+    AStyleSheet bare;
+    return sheet->getFont(style, subStyle)
+        ->fFont.getSpec()
+        .sameAs(bare.getFont(style, subStyle)->fFont.getSpec());
+}
+
+std::string faceMisfit(AIconButton* button)
+{
+    APicture* picture = button ? button->getPicture() : nullptr;
+    if (!picture)
+        return "no picture";
+    BITMAP bits{};
+    if (!GetObjectA(picture->getBitmap(false), sizeof bits, &bits))
+        return "no bitmap";
+    const int16_t layout = button->cellLayout(button->getStyle());
+    const int32_t columns = layout & 0xFF, rows = (layout & 0x200) ? 2 : 1;
+    const APoint size = button->getVisibleSize();
+    std::string why;
+    if (bits.bmWidth % columns || bits.bmHeight % rows)
+        why = std::to_string(bits.bmWidth) + " x " + std::to_string(bits.bmHeight) + " pixels in " +
+              std::to_string(columns) + " x " + std::to_string(rows) + " faces";
+    else if (bits.bmWidth / columns > size.h || bits.bmHeight / rows > size.v)
+        why = "faces of " + std::to_string(bits.bmWidth / columns) + " x " +
+              std::to_string(bits.bmHeight / rows) + " in a button of " + std::to_string(size.h) + " x " +
+              std::to_string(size.v);
+    return why;
 }
 
 std::string filedUnder(const std::string& title)

@@ -18,8 +18,10 @@
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
+class AIconButton;
 class ALineLayout;
 class ALineList;
+class ARendererView;
 class AVQLoSearchState;
 class DockLCRPane;
 class ListPane;
@@ -89,6 +91,12 @@ std::string filedUnder(const std::string& title);
 // The hit of the first link laid out in the lines (kind 0 when there is none), as a click
 // on it would make it.
 ALineHit firstLinkHit(ALineLayout* lines);
+// Whether the view's renderer draws the style (its letter's number from 0 for A) in the
+// font a sheet falls back to for a style it does not name: a style the style file lacks.
+bool drawsInFallbackFont(ARendererView* view, int32_t style, int16_t subStyle);
+// "" when the icon button's picture splits into the whole faces its style asks for, each
+// no larger than the button; else what is wrong (a face cut to a sliver, or cut off).
+std::string faceMisfit(AIconButton* button);
 
 using apptest::TestedApp;
 

@@ -27,6 +27,7 @@
 #include "document/jqtab.h"
 #include "document/mapping_desc.h"
 #include "framework/fappli.h"
+#include "framework/fdraw_picture.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "pdf_support.h"
@@ -545,6 +546,30 @@ TEST_F(SamplePreviewTest, ThePreviewDrawsTheFirstPageWhereThePdfPrintsIt)
     ASSERT_GT(ink.width, 500);
     ASSERT_GT(ink.height, 400);
     expectSameLines(ink, 6);
+}
+
+// A picture between two paragraphs: the preview draws it where the PDF prints it, in the
+// room the page keeps for it under the first paragraph. Placed in the printer's units on the
+// preview's page, it stood far below its room, over the text after it.
+TEST_F(SamplePreviewTest, ThePreviewDrawsAPictureWhereThePdfPrintsIt)
+{
+    // A dark picture of the program's (the article header's title band), as the style
+    // file's bitmap 7.
+    AStyleSheet* sheet = styles->getStyleSheet(1);
+    ASSERT_NE(sheet, nullptr);
+    sheet->setBitmap(7, APictureSpec(1136, 1, false, 0));
+    static const char text[] =
+        "/CUne image/$/AUne ligne avant l'image./$/$/!7!//$/$/AUne ligne apr\xE8s l'image.";
+    ARenderer* renderer = view->getRendererLayer()->getRenderer();
+    auto* fragments = new AFragParser('/');
+    fragments->setFragmentMaker(new ATableFragMaker('*'));
+    renderer->setModel(new ADocModel(
+        new ATextParser(new AStringReader(text, static_cast<int32_t>(sizeof text - 1))), fragments, nullptr));
+    app->processPending();
+    const PageInk ink = previewAndPrint(0);
+    ASSERT_GT(ink.width, 500);
+    // The header, the title, the first line, the picture and the last line.
+    expectSameLines(ink, 5);
 }
 
 TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrintsIt)

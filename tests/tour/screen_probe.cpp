@@ -6,6 +6,8 @@
 //   screen_probe diff A.ppm B.ppm L T R B       pixels of the region that differ
 //   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour
 //   screen_probe dark FILE L T R B              pixels of the region darker than 40 % grey
+//   screen_probe rule FILE L T R B              the longest row of such pixels side by side:
+//                                               a rule (an underline) across the region
 //
 // A region is [L, R) x [T, B), cut to the picture. A count goes to the standard output; a
 // file that cannot be read or written ends the program with status 2 and says why.
@@ -229,16 +231,31 @@ int main(int argc, char** argv)
                     countIn(p, r, [&](int x, int y) { return std::memcmp(p.at(x, y), want, 3) == 0; }));
         return 0;
     }
+    // Rec. 709 luma of the stored values, as ImageMagick's grey does; 40 % of 255 is 102.
+    auto darkAt = [](const Picture& p, int x, int y) {
+        const uint8_t* c = p.at(x, y);
+        return 0.212656 * c[0] + 0.715158 * c[1] + 0.072186 * c[2] <= 102.0;
+    };
     if (verb == "dark" && argc == 7) {
         Picture p;
         readPpm(argv[2], &p);
         const Area r = areaOf(argv + 3, p);
-        // Rec. 709 luma of the stored values, as ImageMagick's grey does; 40 % of 255 is 102.
-        std::printf("%ld\n", countIn(p, r, [&](int x, int y) {
-                        const uint8_t* c = p.at(x, y);
-                        return 0.212656 * c[0] + 0.715158 * c[1] + 0.072186 * c[2] <= 102.0;
-                    }));
+        std::printf("%ld\n", countIn(p, r, [&](int x, int y) { return darkAt(p, x, y); }));
         return 0;
     }
-    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB | dark FILE L T R B");
+    if (verb == "rule" && argc == 7) {
+        Picture p;
+        readPpm(argv[2], &p);
+        const Area r = areaOf(argv + 3, p);
+        long longest = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left, run = 0; x < r.right; ++x) {
+                run = darkAt(p, x, y) ? run + 1 : 0;
+                longest = run > longest ? run : longest;
+            }
+        std::printf("%ld\n", longest);
+        return 0;
+    }
+    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB | dark FILE L T R B | "
+         "rule FILE L T R B");
 }

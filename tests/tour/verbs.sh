@@ -1376,3 +1376,81 @@ glossary_defined() {
   [ -n "$failed" ] && return 1
   poll escape_closes '^Glossaire Vexillologique$' || fail "the glossary window stayed"
 }
+
+# --- whole pictures and texts where a newcomer looks -----------------------------------------
+
+# tip_on_screen: the tooltip that shows (a window of the reader's other than the frame, at
+# most 30 pixels high) lies whole on the 1024 x 768 screen.
+tip_window() {
+  local id X Y WIDTH HEIGHT SCREEN
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$window" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    if [ "${HEIGHT:-99}" -le 30 ] && [ "${WIDTH:-0}" -gt 10 ]; then
+      seen="${WIDTH}x$HEIGHT at $X,$Y"
+      tip_area="$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
+      return 0
+    fi
+  done
+  return 1
+}
+tip_on_screen() {
+  [ -n "$failed" ] && return 1
+  poll tip_window || fail "no tooltip showed"
+  [ -n "$failed" ] && return 1
+  local left top right bottom
+  read -r left top right bottom <<<"$tip_area"
+  [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le 1024 ] && [ "$bottom" -le 768 ] ||
+    fail "the tooltip ($seen) runs off the screen"
+}
+# find_caption: the find window shown ($shown_window) writes its caption in the band above
+# its field.
+find_caption() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the find window has no size"
+  shows_text $((X + 14)) $((Y + 36)) $((X + 236)) $((Y + 54)) 60
+}
+# whole_arrow L T R B: an arrow button shows its arrow, dark when it acts, grey when it does
+# not: more than a sliver of its picture.
+arrow_pixels() {
+  grab
+  local acting idle
+  acting=$(colour_count "$1" "$2" "$3" "$4" 3C5A8C)
+  idle=$(colour_count "$1" "$2" "$3" "$4" AAAAAA)
+  seen=$((${acting:-0} + ${idle:-0}))
+  [ "$seen" -ge 10 ]
+}
+whole_arrow() {
+  [ -n "$failed" ] && return 1
+  poll arrow_pixels "$@" || fail "the button at $1,$2-$3,$4 shows no arrow ($seen pixels of one)"
+}
+# heading_without_rule: the glossary window shown ($shown_window) heads its definition with
+# the word, and no rule runs under it (the underline of a style the style file lacks).
+rule_length() { "$TOUR_PROBE" rule "$out/now.ppm" "$1" "$2" "$3" "$4"; }
+heading_without_rule() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the window has no size"
+  shows_text $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)) 60
+  [ -n "$failed" ] && return 1
+  settle
+  seen=$(rule_length $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)))
+  [ "${seen:-99}" -lt 20 ] || fail "a rule of $seen pixels runs under the heading"
+}
+# points_right L T R B: the button's sign leans as a triangle pointing right does: its ink
+# is heavier on its left half, where the base stands.
+leans_right() {
+  grab
+  local middle=$((($1 + $3) / 2)) left right
+  left=$(dark_count "$1" "$2" "$middle" "$4")
+  right=$(dark_count "$middle" "$2" "$3" "$4")
+  seen="$left on its left, $right on its right"
+  [ "${left:-0}" -gt $((${right:-0} + 5)) ]
+}
+points_right() {
+  [ -n "$failed" ] && return 1
+  poll leans_right "$@" || fail "the button at $1,$2-$3,$4 does not point right ($seen)"
+}

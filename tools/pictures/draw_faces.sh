@@ -215,3 +215,13 @@ win_check folders_shown.png 102 21 "LE DOSSIER AFFICHÉ"
 win_check folders_all.png 106 21 "TOUS LES DOSSIERS"
 win_check notes_document.png 121 21 "LES NOTES DU DOCUMENT"
 win_check notes_all.png 96 21 "TOUTES LES NOTES"
+
+# The find window's picture behind its field (219 x 43): its caption on the window's ground,
+# above the rounded frame the field sits in.
+find_frame() {
+  convert -size 219x43 "xc:rgb(232,237,253)" -fill "rgb(205,218,236)" -stroke "rgb(90,120,160)" \
+    -draw "roundrectangle 2,19 216,41 4,4" -stroke none -fill "rgb(19,45,77)" -font "$narrow" \
+    -pointsize 8 -gravity NorthWest -annotate +4+3 "RECHERCHER DANS LE DOCUMENT :" \
+    -type TrueColor "PNG24:$out/find_caption.png"
+}
+find_frame

@@ -21,6 +21,7 @@
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fcommand.h"
+#include "framework/fcontrol.h"
 #include "framework/fitems.h"
 #include "panes/classif/ClassifMotsCle.h"
 #include "panes/classif/ClassifTheme.h"
@@ -207,6 +208,10 @@ TEST_F(ClassifDock, CountLineNamesTheNumberOfDocuments)
         if (c.rows == 3)
             snapshot("classif_three_documents");
     }
+    // The count has the band to itself: a title button there would show a sliver of the
+    // list's wide title picture.
+    AIconButton* title = documents()->fToggleButton;
+    EXPECT_TRUE(!title || panestest::faceMisfit(title).empty()) << panestest::faceMisfit(title);
 }
 
 // "Histoire" lists a picture among its articles: a click on its row opens it in a media

@@ -231,6 +231,17 @@ TEST_F(RoomDock, ListButtonTakesTheRoomsListPicture)
     deleteObject(button);
 }
 
+// The tree's level buttons and its previous and next buttons cut their pictures into the
+// faces their style asks for: each face is whole and fits the button, not a sliver of one.
+TEST_F(RoomDock, TheTreesButtonsShowWholeFaces)
+{
+    openRoom(0);
+    for (int16_t id : {2411, 2412, 2554, 2555}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(panestest::faceMisfit(objectCast<AIconButton>(tree()->getItem(id))), "");
+    }
+}
+
 TEST_F(RoomDock, DockFollowsTheRoomTypeAndBanner)
 {
     openRoom(0);

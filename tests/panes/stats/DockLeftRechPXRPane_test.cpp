@@ -152,6 +152,10 @@ TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
                                  : static_cast<AComponent*>(fForm);
         EXPECT_EQ(target->commandStatus(s.command, nullptr), s.status) << s.command;
     }
+    // The thin line between a row's fields ("/H") is a style of the sample's list sheet: in
+    // the fallback of a style no sheet names it drew an underlined blank, a stray rule, and
+    // a line as high as the text's.
+    EXPECT_FALSE(panestest::drawsInFallbackFont(fList->fListView, 'H' - 'A', 0));
     // The country names come from the base, by number.
     EXPECT_STREQ(fForm->countryName("3").text(), "\xC9gypte");
     EXPECT_STREQ(fForm->countryName("99").text(), "");
