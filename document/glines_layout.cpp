@@ -43,6 +43,7 @@ void ALineLayout::reset()
     fMaxAnchor = fAnchor = ARange{0, 0};
     fMaxAnchorLength = -1;
     fLastPageFound = fLastPageGiven = ALastPage();
+    fLastPageHeld = AHeldLastPage();
     fHasDrawn = 0;
     fTopPosition = 0;
     fPendingReveal = 0;
@@ -73,8 +74,9 @@ void ALineLayout::relayout(int32_t code)
         else
             layoutWindow(code);
     }
-    if (!(fSettings & 0x10))
-        invalidateFrame();
+    // Through the renderer's own invalidation: a table's cell leaves it to the table.
+    if (!(fSettings & 0x10) && fComponent)
+        invalidate();
 }
 
 void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
@@ -87,12 +89,6 @@ void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
             fDirty = true;
     }
     ARenderer::update(notifier, code, origin);
-}
-
-void ALineLayout::invalidateFrame()
-{
-    if (fComponent)
-        fComponent->invalidateRect(fFrame);
 }
 
 void ALineLayout::followFrameLeft()
@@ -133,11 +129,16 @@ bool ALineLayout::isFullyLaidOut()
     return fLines.firstStartOffset() == 0 && fLines.lastEndOffset() == fModel->modelLength();
 }
 
+bool ALineLayout::laidOutForFrame() const
+{
+    return !fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight();
+}
+
 void ALineLayout::ensureLaidOut()
 {
     followFrameLeft();
     // A frame of another size needs other breaks.
-    if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
+    if (laidOutForFrame())
         return;
     computeLayoutWidth();
     ALayoutMeasureLock lock(fComponent);
@@ -456,13 +457,21 @@ void ALineLayout::layoutWindow(int32_t reason)
             basis.styles = styleSheet();
             basis.stylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
             const bool plain = !(fSettings & 0x0800);
+            const AHeldLastPage held = heldLastPage(basis);
             if (plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasis(basis) &&
                 selectedEnd <= fLastPageGiven.anchor.start) {
                 fMaxAnchor = fLastPageGiven.anchor;
+                // The window laid out afresh, as after the last page laid out in its lines.
+                fLines.removeAll();
+            } else if (plain && held.changes >= 0 && fLastPageHeld.sameBasis(held)) {
+                fMaxAnchor = fLastPageHeld.page.anchor;
+                fLines.removeAll();
             } else {
                 fMaxAnchor = maxAnchor(fLines);
                 ++fLastPagesFound;
             }
+            fLastPageHeld = plain ? held : AHeldLastPage();
+            fLastPageHeld.page.anchor = fMaxAnchor;
             if (plain && selectedEnd <= fMaxAnchor.start) {
                 fLastPageFound = basis;
                 fLastPageFound.anchor = fMaxAnchor;
@@ -499,6 +508,35 @@ void ALineLayout::layoutWindow(int32_t reason)
     settleAnchor();
     updateCaret();
     pushBar();
+}
+
+ALineLayout::AHeldLastPage ALineLayout::heldLastPage(const ALastPage& basis) const
+{
+    AHeldLastPage held;
+    held.page = basis;
+    held.changes = fModel ? fModel->contentChanges() : -1;
+    held.settings = fSettings;
+    held.unaligned = static_cast<uint16_t>(fState & 0x40);
+    held.lineSpacing = fLineSpacing;
+    held.minLineHeight = fMinLineHeight;
+    held.baseStyle = fBaseStyle;
+    held.look = *this;
+    held.pictures = fPictureResolver;
+    return held;
+}
+
+bool ALineLayout::AHeldLastPage::sameBasis(const AHeldLastPage& other) const
+{
+    return page.sameBasis(other.page) && changes == other.changes && settings == other.settings &&
+           unaligned == other.unaligned && lineSpacing == other.lineSpacing &&
+           minLineHeight == other.minLineHeight && baseStyle == other.baseStyle && look == other.look &&
+           pictures == other.pictures;
+}
+
+void ALineLayout::lastPageKeptSince(int64_t before)
+{
+    if (fModel && before >= 0 && fLastPageHeld.changes == before)
+        fLastPageHeld.changes = fModel->contentChanges();
 }
 
 void ALineLayout::rebreakDroppedLines()

@@ -28,10 +28,15 @@ uint8_t* subBlockBase(Catalogue* cat)
 // Bits used of the current sub-block.
 int32_t bitOffset(const Catalogue* cat)
 {
-    int32_t bit = 0;
-    for (uint8_t m = 0x80; m != cat->bitMask && m; m >>= 1)
-        ++bit;
+    const int32_t bit = cat->bitMask ? __builtin_clz(cat->bitMask) - 24 : 8;
     return cat->bytePos * 8 + bit;
+}
+
+// The cursor at a bit of the current sub-block.
+void cursorToBit(Catalogue* cat, int32_t bit)
+{
+    cat->bytePos = static_cast<int16_t>(bit >> 3);
+    cat->bitMask = static_cast<uint8_t>(0x80 >> (bit & 7));
 }
 
 void cursorToSubBlockStart(Catalogue* cat)
@@ -67,12 +72,19 @@ bool getBits(Catalogue* cat, int32_t width, uint32_t* out)
 {
     if (bitOffset(cat) + width > kSubBlockBits)
         return false;
+    // A byte's worth at a time: every entry of a list's keys is decoded on its way.
     const uint8_t* base = subBlockBase(cat);
+    int32_t bit = bitOffset(cat);
     uint32_t value = 0;
-    for (int32_t i = 0; i < width; ++i) {
-        value = (value << 1) | ((base[cat->bytePos] & cat->bitMask) ? 1u : 0u);
-        advance(cat);
+    for (int32_t left = width; left > 0;) {
+        const int32_t room = 8 - (bit & 7);
+        const int32_t take = left < room ? left : room;
+        value =
+            (value << take) | ((static_cast<uint32_t>(base[bit >> 3]) >> (room - take)) & ((1u << take) - 1));
+        bit += take;
+        left -= take;
     }
+    cursorToBit(cat, bit);
     *out = value;
     return true;
 }

@@ -146,6 +146,17 @@ const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::sortedFor(const SortedRow
     return nullptr;
 }
 
+const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::keysFor(const SortedRows& rows) const
+{
+    for (const SortedOrder& kept : fSorted) {
+        SortedRows other = kept.rows;
+        other.sort = rows.sort;
+        if (kept.order && other == rows)
+            return &kept;
+    }
+    return nullptr;
+}
+
 void LROptionsDVDPane::installActions()
 {
     LROptionsAfficherFilterEditDVDPane::installActions();
@@ -550,9 +561,17 @@ void LROptionsDVDPane::fillList()
                                 fFromSearch,
                                 feeder->count()};
         const SortedOrder* same = known ? sortedFor(sorted) : nullptr;
-        auto* order = checkAlloc(same ? new AFeederSortOrder(feeder.get(), columns, initial, *same->order)
-                                      : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
-                                 kLayoutUnit, __LINE__);
+        // The same rows in another sort have the keys already: the other sort read them.
+        const SortedOrder* keyed = known && !same ? keysFor(sorted) : nullptr;
+        AFeederSortOrder* made = nullptr;
+        if (same)
+            made = new AFeederSortOrder(feeder.get(), columns, initial, *same->order);
+        else if (keyed)
+            made = new AFeederSortOrder(feeder.get(), columns, initial, *keyed->order,
+                                        AFeederSortOrder::kTakeKeys);
+        else
+            made = new AFeederSortOrder(feeder.get(), columns, initial, nullptr);
+        auto* order = checkAlloc(made, kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
         // Kept only once sorted: an order whose feeder went with an error is no order.

@@ -133,6 +133,8 @@ private:
     // Keeps order as the latest for rows (null: lets every kept order go).
     void keepSorted(AFeederSortOrder* order, const SortedRows& rows);
     const SortedOrder* sortedFor(const SortedRows& rows) const;
+    // A kept order of the same rows in any sort: its keys are these rows' keys.
+    const SortedOrder* keysFor(const SortedRows& rows) const;
     void releaseSortOrder();
     void pushWordFilter();
     int32_t typeCount(int16_t type) const;

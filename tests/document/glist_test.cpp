@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1021,6 +1023,140 @@ TEST_F(LastPageTest, TheSameRowsShownAgainTakeTheLastPageFound)
         EXPECT_EQ(list->scrollValue(), list->scrollMax());
         EXPECT_EQ(list->laidOutLines().back()->segment()->fStart, c.rows - 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Rows of one, two or three lines by their number, once wrapped to the frame, and longer
+// still while selected.
+class TVariedRows : public ALineSource
+{
+public:
+    explicit TVariedRows(int32_t count) : fCount(count) {}
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        std::string text = "row " + std::to_string(index);
+        for (int32_t i = 0; i < index % 3; ++i)
+            text += " with more words than the frame holds on one line";
+        if (selected)
+            text += " and the words only the current row shows";
+        out = text.c_str();
+    }
+    int32_t lineCount() override { return fCount; }
+    int32_t fCount;
+};
+
+// A layout of rows it laid out before, unchanged since and on the same frame (the window
+// moved, the first paint, a row chosen above the last page), takes the last page it found
+// rather than laying it out again; a change of the last page's rows or of the frame finds
+// it again. After every step the last page, the scroll bar and the rows shown are those of
+// a list laid out afresh over the same rows.
+TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
+{
+    struct Source
+    {
+        const char* what;
+        int32_t rows;
+        bool varied;
+    };
+    const Source sources[] = {{"no row", 0, false},
+                              {"one row", 1, false},
+                              {"a frame of rows", 8, false},
+                              {"two thousand rows", 2000, false},
+                              {"rows of varied heights", 300, true},
+                              {"a few rows of varied heights", 4, true}};
+    struct Step
+    {
+        const char* what;
+        std::function<void(ALineList*, int32_t)> apply;
+        // The least count of rows with which the step lays the last page out again (0: any
+        // count; -1: never).
+        int32_t findsAgainFrom;
+    };
+    const Step steps[] = {
+        {"the anchor set where it stands",
+         [](ALineList* l, int32_t) { l->scrollToOffset(l->getScrollAnchor().start); }, -1},
+        {"laid out again for a paint", [](ALineList* l, int32_t) { l->redraw(0, true); }, -1},
+        {"the window moved to the middle", [](ALineList* l, int32_t rows) { l->scrollToOffset(rows / 2); },
+         -1},
+        {"the row above the last page chosen",
+         [](ALineList* l, int32_t) {
+             if (l->fMaxAnchor.start > 0)
+                 l->selectOnly(l->fMaxAnchor.start - 1);
+         },
+         -1},
+        {"the last row chosen",
+         [](ALineList* l, int32_t rows) {
+             if (rows > 0)
+                 l->selectOnly(rows - 1);
+         },
+         2},
+        {"the window back at the top", [](ALineList* l, int32_t) { l->scrollToOffset(0); }, -1},
+        {"the last rows made again",
+         [](ALineList* l, int32_t rows) {
+             l->model()->updateRange(std::max(rows - 3, 0), rows, 1);
+             l->redraw(6, true);
+         },
+         1},
+        {"a row selected through the model",
+         [](ALineList* l, int32_t rows) {
+             if (rows >= 2)
+                 l->model()->setItemsSelected(ARange{rows - 2, rows - 1}, true, 0);
+             l->redraw(6, true);
+         },
+         2},
+        {"the frame made shorter", [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 90), true); }, 0},
+    };
+    const uint16_t plainFlags = list->fTextStyle.fFlags;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        list->fTextStyle.fFlags = plainFlags;
+        if (source.varied)
+            setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+        list->setFrame(ARect(0, 0, 200, 120), false);
+        auto* rows = new TVariedRows(source.rows);
+        ARefCounted::addRef(rows);
+        list->setModelFromParser(rows, nullptr);
+        ARefCounted::release(rows);
+        list->prepare();
+        window->view->invalidate();
+        window->update();
+        gApp->processPending();
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int32_t before = list->lastPagesLaidOut();
+            step.apply(list, source.rows);
+            const ALineArray& lines = list->laidOutLines();
+            const bool findsAgain = step.findsAgainFrom >= 0 && source.rows >= step.findsAgainFrom;
+            EXPECT_EQ(list->lastPagesLaidOut() - before, findsAgain ? 1 : 0);
+            // The same rows, frame and anchor in a list of their own.
+            auto* fresh = new ALineList(item, list->fFrame, nullptr);
+            ARefCounted::addRef(fresh);
+            fresh->fTextStyle = list->fTextStyle;
+            fresh->setModel(list->model());
+            fresh->prepare();
+            fresh->scrollToOffset(list->getScrollAnchor().start);
+            const ALineArray& freshLines = fresh->laidOutLines();
+            EXPECT_EQ(list->fMaxAnchor.start, fresh->fMaxAnchor.start);
+            EXPECT_EQ(list->fMaxAnchor.end, fresh->fMaxAnchor.end);
+            EXPECT_EQ(list->scrollMax(), fresh->scrollMax());
+            EXPECT_EQ(list->pageStep(), fresh->pageStep());
+            if (list->getScrollAnchor().end == 0) {
+                ASSERT_EQ(lines.count(), freshLines.count());
+                for (int32_t i = 0; i < lines.count(); ++i) {
+                    const ALine& a = *lines[static_cast<size_t>(i)];
+                    const ALine& b = *freshLines[static_cast<size_t>(i)];
+                    EXPECT_EQ(a.startOffset(), b.startOffset()) << "line " << i;
+                    EXPECT_EQ(a.fTop, b.fTop) << "line " << i;
+                    EXPECT_EQ(a.fHeight, b.fHeight) << "line " << i;
+                }
+            }
+            ARefCounted::release(fresh);
+        }
+    }
+    list->fTextStyle.fFlags = plainFlags;
 }
 
 } // namespace
