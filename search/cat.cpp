@@ -72,9 +72,18 @@ bool getBits(Catalogue* cat, int32_t width, uint32_t* out)
 {
     if (bitOffset(cat) + width > kSubBlockBits)
         return false;
-    // A byte's worth at a time: every entry of a list's keys is decoded on its way.
+    // Eight bytes at a time where the sub-block has them, else a byte's worth at a time:
+    // every entry of a list's keys is decoded on its way.
     const uint8_t* base = subBlockBase(cat);
     int32_t bit = bitOffset(cat);
+    if (width > 0 && (bit >> 3) + 8 <= kCatSubBlockSize) {
+        uint64_t word = 0;
+        std::memcpy(&word, base + (bit >> 3), sizeof word);
+        word = __builtin_bswap64(word);
+        *out = static_cast<uint32_t>((word << (bit & 7)) >> (64 - width));
+        cursorToBit(cat, bit + width);
+        return true;
+    }
     uint32_t value = 0;
     for (int32_t left = width; left > 0;) {
         const int32_t room = 8 - (bit & 7);
@@ -111,6 +120,27 @@ bool getBitsBack(Catalogue* cat, int32_t width, uint32_t* out)
 
 bool readEntry(Catalogue* cat, uint32_t* sign, uint32_t* magnitude)
 {
+    // The selector, the sign and the difference from one load where the sub-block holds
+    // them whole.
+    const int32_t bit = bitOffset(cat);
+    if ((bit >> 3) + 8 <= kCatSubBlockSize) {
+        uint64_t word = 0;
+        std::memcpy(&word, subBlockBase(cat) + (bit >> 3), sizeof word);
+        word = __builtin_bswap64(word) << (bit & 7);
+        int32_t used = 0;
+        int32_t wide = cat->wideBits;
+        if (cat->wideBits != cat->narrowBits) {
+            wide = (word >> 63) ? cat->wideBits : cat->narrowBits;
+            word <<= 1;
+            used = 1;
+        }
+        if (bit + used + 1 + wide <= kSubBlockBits) {
+            *sign = static_cast<uint32_t>(word >> 63);
+            *magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
+            cursorToBit(cat, bit + used + 1 + wide);
+            return true;
+        }
+    }
     int32_t width = cat->wideBits;
     if (cat->wideBits != cat->narrowBits) {
         uint32_t selector;
@@ -407,6 +437,32 @@ int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length)
     if (length)
         *length = cat->length;
     return 0;
+}
+
+int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts, int32_t* lengths)
+{
+    int32_t done = 0;
+    while (done < count) {
+        // The first entry, and the first of each sub-block, looked up as one entry is.
+        if (catGetEntry(cat, k + done, &starts[done], &lengths[done]) != 0)
+            return done;
+        ++done;
+        if (writing(cat))
+            continue;
+        // Those after it in its sub-block decode one from the other.
+        while (done < count && cat->entryIndex < cat->entriesPerSubBlock &&
+               static_cast<uint32_t>(k + done) < cat->docCount) {
+            if (!decodeForward(cat)) {
+                // Looked up alone, the entry reports the damage.
+                cat->subBlock = -1;
+                return done;
+            }
+            starts[done] = cat->start;
+            lengths[done] = cat->length;
+            ++done;
+        }
+    }
+    return done;
 }
 
 int32_t catAppend(Catalogue* cat, int32_t v)

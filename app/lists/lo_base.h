@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class ALoQueryResult;
 class JQQuery;
@@ -111,6 +112,9 @@ public:
     ALo* duplicate(int16_t withMembers);
     // A new list of the same kind holding the members that the filter contains.
     ALo* intersect(ALo* filter);
+    // The same for each filter, in one walk of the members: a list of each, null for a null
+    // filter (the lists of a result's document kinds).
+    std::vector<ALo*> intersectEach(const std::vector<ALo*>& filters);
     void makeTempPath();
     int32_t fillFromOccurrences(int32_t occurrenceList);
     void takeQuery(ALoQueryResult& result);

@@ -275,6 +275,8 @@ void AFeederSortOrder::buildKeys()
     beginProgress(1, fRowCount);
     allocateKeys();
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
+    // The feeder reads the keys of a run of records at a time.
+    constexpr int32_t kKeysAhead = 500;
     try {
         for (int32_t i = 0; i < fRowCount; ++i) {
             if (i % 100 == 0) {
@@ -282,6 +284,8 @@ void AFeederSortOrder::buildKeys()
                 if (!isRunning())
                     break;
             }
+            if (i % kKeysAhead == 0)
+                fFeeder->readKeysAhead(i, std::min(kKeysAhead, fRowCount - i));
             uint32_t* row = fKeyBlock.get() + width * static_cast<size_t>(i);
             fFeeder->loadRecord(i, 1);
             for (int16_t c = 0; c < fColumnCount; ++c)
@@ -292,9 +296,11 @@ void AFeederSortOrder::buildKeys()
     } catch (...) {
         // A read error leaves no partial table: rows not read would map to nothing, and the
         // constructor that reads at once would lose it.
+        fFeeder->readKeysAhead(0, 0);
         freeKeys();
         throw;
     }
+    fFeeder->readKeysAhead(0, 0);
     endProgress();
     // Cancelled while reading: the partial table goes and the record order stays.
     if (fRowCount > 0 && !fKeys[fRowCount - 1])
@@ -325,6 +331,22 @@ void AFeederSortOrder::sortKeys()
     for (int32_t i = 0; i < fRowCount; ++i)
         entries[i] = Entry{fKeys[i][fColumn], static_cast<uint32_t>((fKeys[i] - block) / width)};
     Entry* const e = entries.get();
+    // Keys all different have one order, whichever sort finds it: a quicker sort serves
+    // them. Equal keys keep the heap sort's order of them.
+    std::unique_ptr<Entry[]> quick(
+        checkAlloc(new Entry[static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
+    std::copy(e, e + fRowCount, quick.get());
+    std::sort(quick.get(), quick.get() + fRowCount,
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    bool distinct = true;
+    for (int32_t i = 1; i < fRowCount && distinct; ++i)
+        distinct = quick[i - 1].key != quick[i].key;
+    if (distinct) {
+        for (int32_t i = 0; i < fRowCount; ++i)
+            fKeys[i] = block + width * quick[fDescending ? fRowCount - 1 - i : i].row;
+        endProgress();
+        return;
+    }
     auto swap = [e](int32_t a, int32_t b) { std::swap(e[a - 1], e[b - 1]); };
     if (fDescending)
         heapSortSteps(

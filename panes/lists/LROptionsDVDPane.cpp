@@ -1,6 +1,7 @@
 #include "panes/lists/LROptionsDVDPane.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
@@ -411,26 +412,25 @@ int16_t LROptionsDVDPane::loadStoredList(const char* reference)
     return 1;
 }
 
-ALo* LROptionsDVDPane::makeTypeList(ALo* list, int16_t type)
-{
-    TheApp* app = gTheAppObject;
-    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    ALo* group = manager ? manager->getGroupList(type) : nullptr;
-    if (!list || !group)
-        return nullptr;
-    return list->intersect(group);
-}
-
 void LROptionsDVDPane::buildTypeLists()
 {
     releaseTypeLists();
     fTypeLists[0] = fList;
     if (fList)
         ARefCounted::addRef(fList);
-    for (int16_t type = 1; type < kTypeCount; ++type) {
-        fTypeLists[type] = makeTypeList(fList, type);
-        if (fTypeLists[type])
-            ARefCounted::addRef(fTypeLists[type]);
+    // The list restricted to each type group 1 to 6, in one walk of a long list.
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    std::vector<ALo*> groups;
+    for (int16_t type = 1; type < kTypeCount; ++type)
+        groups.push_back(manager ? manager->getGroupList(type) : nullptr);
+    if (fList) {
+        const std::vector<ALo*> lists = fList->intersectEach(groups);
+        for (int16_t type = 1; type < kTypeCount; ++type) {
+            fTypeLists[type] = lists[static_cast<size_t>(type - 1)];
+            if (fTypeLists[type])
+                ARefCounted::addRef(fTypeLists[type]);
+        }
     }
     fTypeListsReady = 1;
 }

@@ -54,9 +54,8 @@ public:
     // Sorted by theme, a row is a line of the theme outline: its link is the key of that line.
     AString rowLink(int32_t row) override;
 
-    // The list restricted to the type group 1 to 6, a new list without reference; null when
+    // The list restricted to each type group 1 to 6, each a list the pane holds; null where
     // either list is missing.
-    ALo* makeTypeList(ALo* list, int16_t type);
     void buildTypeLists();
     void releaseTypeLists();
 
