@@ -549,6 +549,10 @@ public:
         bool sameBasis(const AHeldLastPage& other) const;
     };
     AHeldLastPage fLastPageHeld;
+    // What the last layout of the window changed, in the component, when it is known to be
+    // less than the frame (rows broken again where they stand).
+    bool fDamageKnown = false;
+    ARect fDamage{0, 0, 0, 0};
     AHeldLastPage heldLastPage(const ALastPage& basis) const;
     int32_t fLastPagesFound = 0;
     int16_t fHasDrawn = 0;
@@ -592,6 +596,9 @@ protected:
     int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
     // The lines are laid out, since the last change, for a frame of this size.
     bool laidOutForFrame() const;
+    // Adds the band from top to bottom (frame coordinates) to what the layout changed, while
+    // that is known to be less than the frame.
+    void damageBand(int32_t top, int32_t bottom);
     // Whether the layout waits for its first layout or one after a change.
     bool fDirty = true;
     // The lines that break a page (its lines [first, end)) and the y its top shows.

@@ -64,6 +64,7 @@ void ALineLayout::setModel(ADocModel* model)
 
 void ALineLayout::relayout(int32_t code)
 {
+    fDamageKnown = false;
     computeLayoutWidth();
     {
         ALayoutMeasureLock lock(fComponent);
@@ -74,9 +75,15 @@ void ALineLayout::relayout(int32_t code)
         else
             layoutWindow(code);
     }
-    // Through the renderer's own invalidation: a table's cell leaves it to the table.
-    if (!(fSettings & 0x10) && fComponent)
-        invalidate();
+    // Through the renderer's own invalidation: a table's cell leaves it to the table. Rows
+    // broken again where they stand repaint only what they changed.
+    if (!(fSettings & 0x10) && fComponent) {
+        if (!fDamageKnown)
+            invalidate();
+        else if (fDamage.bottom > fDamage.top)
+            fComponent->invalidateRect(fDamage);
+    }
+    fDamageKnown = false;
 }
 
 void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
@@ -485,10 +492,21 @@ void ALineLayout::layoutWindow(int32_t reason)
         fAnchor = clampAnchor(fAnchor);
     }
     const int16_t reuse = fPendingReveal == 0 ? 1 : 0;
-    if (keepLastPage && reuse && !neverReuseLines())
+    // Only the rows broken again changed, when nothing else moved: what they covered and
+    // cover now, and what lies under them once their height changed.
+    fDamageKnown = false;
+    const int32_t bottomBefore = fLines.empty() ? 0 : fLines.bottom();
+    if (keepLastPage && reuse && !neverReuseLines()) {
+        fDamageKnown = true;
+        fDamage = ARect(0, 0, 0, 0);
         rebreakDroppedLines();
-    layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0);
+    }
+    if (layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0) != 0)
+        fDamageKnown = false;
+    if (fDamageKnown && !fLines.empty() && fLines.bottom() != bottomBefore)
+        damageBand(std::min(bottomBefore, fLines.bottom()), frameHeight());
     if (fPendingReveal != 0) {
+        fDamageKnown = false;
         ALineLayout::frameMoved();
         revealPositions(base, base - fTopPosition, fPendingReveal);
     }
@@ -498,6 +516,8 @@ void ALineLayout::layoutWindow(int32_t reason)
         const int32_t t = fLines.height();
         if (t < h) {
             const uint16_t flags = fLines.front()->fStyle->fStyle.fFlags;
+            if (flags & 0x50)
+                fDamageKnown = false;
             if (flags & 0x10)
                 fLines.offsetAll((h - t) / 2);
             else if (flags & 0x40)
@@ -558,15 +578,32 @@ void ALineLayout::rebreakDroppedLines()
         if (!fresh.get() || fresh.get()->fStart != key) {
             // The rows moved: what follows is laid out again from the lines kept.
             fLines.removeRange(i, fLines.count());
+            damageBand(top, frameHeight());
             return;
         }
         int32_t bottom = top;
         const int32_t n = breakLines(fLines, fresh.get(), i, bottom);
+        damageBand(top, bottom == oldBottom ? bottom : frameHeight());
         for (int32_t k = i + n; k < fLines.count(); ++k)
             lineAt(fLines, k).fTop += bottom - oldBottom;
         placeAddedLines(fLines, i, n, frameLeftMoved(fLines));
         i += n;
     }
+}
+
+void ALineLayout::damageBand(int32_t top, int32_t bottom)
+{
+    if (!fDamageKnown)
+        return;
+    // Lines' tops count from the frame's top; the band spans the frame's width.
+    const ARect band(fFrame.left, fFrame.top + std::max(top, 0), fFrame.right,
+                     fFrame.top + std::min(bottom, frameHeight()));
+    if (band.bottom <= band.top)
+        return;
+    if (fDamage.bottom <= fDamage.top)
+        fDamage = band;
+    else
+        fDamage.unite(band);
 }
 
 void ALineLayout::realignLines()

@@ -8,9 +8,12 @@
 
 #include "doc_support.h"
 #include "document/glist.h"
+#include "document/gparser.h"
 #include "document/greader_include.h"
 #include "document/gtext.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
+#include "document/jqtab_run.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fdraw_picture.h"
@@ -1157,6 +1160,140 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         }
     }
     list->fTextStyle.fFlags = plainFlags;
+}
+
+} // namespace
+
+namespace {
+
+using StepRepaintTest = SelectionLayoutTest;
+
+// A step of the current row inside the frame repaints the rows whose look changed, and
+// what lies under them only when their height changed; what the window then shows is what
+// it shows repainted whole. A list repainted whole at every step drew its frame of rows
+// each time.
+TEST_F(StepRepaintTest, AStepRepaintsTheRowsItChangedAndShowsWhatAWholeRepaintShows)
+{
+    for (bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "the current row taller" : "rows of one height");
+        if (tall)
+            showRows(new TTallSelectedRows, true);
+        else
+            showRows(new TCountedRows);
+        window->update();
+        for (int32_t step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(step);
+            window->validateAll();
+            const ARect left = list->itemRect(step - 1);
+            list->keyDown(0x28, 0, 1);
+            ASSERT_EQ(list->firstSelectedItem(), step);
+            const ARect reached = list->itemRect(step);
+            const RECT pending = window->pendingBox();
+            // The rows changed, in window coordinates (the item stands at the window's origin).
+            EXPECT_LE(pending.top, std::min(left.top, reached.top));
+            EXPECT_GE(pending.bottom, std::max(left.bottom, reached.bottom));
+            if (tall)
+                EXPECT_GE(pending.bottom, 120) << "the rows under the grown one moved";
+            else
+                EXPECT_LT(pending.bottom, 120) << "the rows under them stay as they are";
+            window->update();
+            const std::vector<uint32_t> stepped = window->pixels();
+            window->view->invalidate();
+            window->update();
+            EXPECT_EQ(window->pixels(), stepped);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Fifty thousand rows, each a table of two cells, a coloured one and a text, as result
+// lists draw their rows.
+class TTableRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        // Cells joined by '*', as the lists' rows join them ('#' starts a row's link).
+        const std::string colour = selected ? "RGB3366cc" : "RGBe0e0e0";
+        out = ("/&TABLE:0:N0:[[-30:-16,0,0,0," + colour + "|" + std::to_string(index % 10) +
+               "*0,0,0,0,0|row " + std::to_string(index) + " of a long list]]&/")
+                  .c_str();
+    }
+    int32_t lineCount() override { return 50000; }
+};
+
+// A list in a view inside a scroller moved by its scroller, a line and a page at a time both
+// ways, and walked by the arrow keys past the frame's edges: after every move the window
+// shows what it shows repainted whole, for rows of text and rows of tables (a row's text
+// reaches into the row under it).
+TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
+{
+    for (bool tables : {false, true}) {
+        SCOPED_TRACE(tables ? "rows of tables" : "rows of text");
+        fwtest::TestWindow window(gApp, 200, 120);
+        const ScrolledView shown = makeScrolledView(window, 200, 120);
+        auto* list = new ALineList(shown.view, ARect(0, 0, 200, 120), nullptr);
+        ARefCounted::addRef(list);
+        list->findScrollView(true);
+        shown.layer->setRenderer(list);
+        ALineSource* rows = tables ? static_cast<ALineSource*>(new TTableRows) : new TCountedRows;
+        ARefCounted::addRef(rows);
+        auto* fragments = new ALineFragParser('/');
+        if (tables)
+            fragments->setFragmentMaker(new ATableFragMaker('*'));
+        list->setModel(new ADocModel(new ALineSourceParser(rows), fragments, nullptr));
+        list->prepare();
+        window.view->invalidate();
+        window.update();
+        gApp->processPending();
+        const int32_t shownRows = list->laidOutLines().count();
+        ASSERT_GT(shownRows, 1);
+        bool table = false;
+        for (ADataRun* r = list->laidOutLines()[0]->fFirstRun; r; r = r->fNext)
+            table = table || dynamic_cast<ATableRun*>(r) != nullptr;
+        ASSERT_EQ(table, tables);
+        auto sameAsWhole = [&](const char* what) {
+            window.update();
+            gApp->processPending();
+            const std::vector<uint32_t> moved = window.pixels();
+            window.view->invalidate();
+            window.update();
+            EXPECT_EQ(window.pixels(), moved) << what;
+        };
+        const struct
+        {
+            const char* what;
+            int16_t kind;
+            int32_t times;
+        } moves[] = {{"lines on", AScroller::kLineOn, 4},
+                     {"a page on", AScroller::kPageOn, 2},
+                     {"lines back", AScroller::kLineBack, 3},
+                     {"a page back", AScroller::kPageBack, 1}};
+        for (const auto& move : moves)
+            for (int32_t i = 0; i < move.times; ++i) {
+                SCOPED_TRACE(std::string(move.what) + " " + std::to_string(i));
+                window.validateAll();
+                const ARange anchor = list->getScrollAnchor();
+                shown.scroller->scroll(1, move.kind, 0);
+                const ARange now = list->getScrollAnchor();
+                ASSERT_TRUE(now.start != anchor.start || now.end != anchor.end) << "it moved";
+                sameAsWhole(move.what);
+            }
+        for (const auto& [key, steps] :
+             {std::pair{int16_t{0x28}, shownRows + 3}, std::pair{int16_t{0x26}, shownRows + 3}})
+            for (int32_t step = 0; step < steps; ++step) {
+                SCOPED_TRACE(std::to_string(key) + " step " + std::to_string(step));
+                window.validateAll();
+                list->keyDown(key, 0, 1);
+                sameAsWhole("a step of the current row");
+            }
+        shown.layer->setRenderer(nullptr);
+        ARefCounted::release(list);
+        ARefCounted::release(rows);
+    }
 }
 
 } // namespace
