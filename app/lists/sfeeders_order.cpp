@@ -333,11 +333,21 @@ void AFeederSortOrder::sortKeys()
     Entry* const e = entries.get();
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    std::unique_ptr<Entry[]> quick(
-        checkAlloc(new Entry[static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
+    // A byte of the key at a time, from the lowest: four passes over the rows.
+    const auto n = static_cast<size_t>(fRowCount);
+    std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
+    std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     std::copy(e, e + fRowCount, quick.get());
-    std::sort(quick.get(), quick.get() + fRowCount,
-              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t starts[257] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++starts[((quick[i].key >> shift) & 0xFF) + 1];
+        for (size_t b = 1; b < 257; ++b)
+            starts[b] += starts[b - 1];
+        for (size_t i = 0; i < n; ++i)
+            spare[starts[(quick[i].key >> shift) & 0xFF]++] = quick[i];
+        quick.swap(spare);
+    }
     bool distinct = true;
     for (int32_t i = 1; i < fRowCount && distinct; ++i)
         distinct = quick[i - 1].key != quick[i].key;

@@ -1297,3 +1297,57 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
 }
 
 } // namespace
+
+namespace {
+
+// A list laid out and not drawn yet, moved to the anchor it was laid out from, keeps its
+// lines rather than laying them out again (a pane that shows the place it just showed);
+// moved elsewhere, or once drawn, it is laid out from the new anchor. Either way its lines
+// are those of a list laid out afresh there.
+TEST_F(LastPageTest, AListMovedWhereItStandsKeepsItsLines)
+{
+    auto* rows = new TSizedRows(500);
+    ARefCounted::addRef(rows);
+    list->setModelFromParser(rows, nullptr);
+    ARefCounted::release(rows);
+    ASSERT_GT(list->laidOutLines().count(), 2);
+    ASSERT_EQ(list->state() & ARenderer::kDrawn, 0);
+    const struct
+    {
+        const char* what;
+        int32_t offset;
+        bool draw;
+        bool laysOut;
+    } steps[] = {{"where it stands", 0, false, false},
+                 {"elsewhere", 40, false, true},
+                 {"where it stands again", 40, false, false},
+                 {"where it stands, drawn", 40, true, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.draw) {
+            list->prepare();
+            window->view->invalidate();
+            window->update();
+            gApp->processPending();
+        }
+        list->laidOutLines();
+        const int32_t broken = list->laidOutSegments();
+        list->scrollToOffset(step.offset);
+        const ALineArray& lines = list->laidOutLines();
+        EXPECT_EQ(list->laidOutSegments() > broken, step.laysOut);
+        auto* fresh = new ALineList(item, list->fFrame, nullptr);
+        ARefCounted::addRef(fresh);
+        fresh->setModel(list->model());
+        fresh->scrollToOffset(step.offset);
+        const ALineArray& expected = fresh->laidOutLines();
+        ASSERT_EQ(lines.count(), expected.count());
+        for (int32_t i = 0; i < lines.count(); ++i) {
+            EXPECT_EQ(lines[static_cast<size_t>(i)]->startOffset(),
+                      expected[static_cast<size_t>(i)]->startOffset());
+            EXPECT_EQ(lines[static_cast<size_t>(i)]->fTop, expected[static_cast<size_t>(i)]->fTop);
+        }
+        ARefCounted::release(fresh);
+    }
+}
+
+} // namespace
