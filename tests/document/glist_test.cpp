@@ -1119,14 +1119,7 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         if (source.varied)
             setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
         list->setFrame(ARect(0, 0, 200, 120), false);
-        auto* rows = new TVariedRows(source.rows);
-        ARefCounted::addRef(rows);
-        list->setModelFromParser(rows, nullptr);
-        ARefCounted::release(rows);
-        list->prepare();
-        window->view->invalidate();
-        window->update();
-        gApp->processPending();
+        showSource(new TVariedRows(source.rows));
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
             const int32_t before = list->lastPagesLaidOut();
