@@ -800,6 +800,15 @@ TEST_F(LongLineSourceTest, ReturnOpensACurrentRowScrolledAway)
     ARefCounted::release(rows);
 }
 
+// The list laid out for its view and the window painted once, as a pane shows it.
+void paintOnce(ALineList* list, fwtest::TestWindow& window)
+{
+    list->prepare();
+    window.view->invalidate();
+    window.update();
+    gApp->processPending();
+}
+
 // A long list in a view inside a scroller, as a result pane shows it: the arrow keys take
 // the current row past the frame's bottom and back past its top, the list scrolls to keep
 // it shown, and each step reads about a frame of rows. The current row once ran off the
@@ -818,10 +827,7 @@ TEST(LongListInAScroller, TheCurrentRowStaysShownPastTheFramesEdges)
     auto* rows = new TCountedRows;
     ARefCounted::addRef(rows);
     list->setModelFromParser(rows, nullptr);
-    list->prepare();
-    window.view->invalidate();
-    window.update();
-    gApp->processPending();
+    paintOnce(list, window);
     const int32_t shownRows = list->laidOutLines().count();
     ASSERT_GT(shownRows, 1);
     ASSERT_LT(shownRows, 40);
@@ -1238,10 +1244,7 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
         if (tables)
             fragments->setFragmentMaker(new ATableFragMaker('*'));
         list->setModel(new ADocModel(new ALineSourceParser(rows), fragments, nullptr));
-        list->prepare();
-        window.view->invalidate();
-        window.update();
-        gApp->processPending();
+        paintOnce(list, window);
         const int32_t shownRows = list->laidOutLines().count();
         ASSERT_GT(shownRows, 1);
         bool table = false;
