@@ -341,18 +341,28 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     const bool overlayShown = overlay && !runs.fPrinting;
     if (!fEnclosing && !overlay && !runs.fPrinting && !(fSettings & 0x0004))
         frameSelection(*context, shiftY);
-    // From the line at the top of the band: lines are sorted by y.
-    const int32_t first = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
-    for (size_t i = static_cast<size_t>(first); i < fLines.size(); ++i) {
+    // From the line at the top of the band: lines are sorted by y. On the screen the lines
+    // next to the band are drawn too, within it: a line's text may reach past the line (a
+    // descender into the row under it), and a part of the frame repainted shows what the
+    // whole frame repainted shows. A page shows its own lines only.
+    const bool neighbours = !isTiled() && !runs.fPrinting && shiftY == 0;
+    const int32_t atTop = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
+    const int32_t first = neighbours && atTop > 0 ? atTop - 1 : atTop;
+    bool below = false;
+    for (size_t i = static_cast<size_t>(first); i < fLines.size() && !below; ++i) {
         const ALine* line = fLines[i].get();
         const int32_t top = fFrame.top + line->fTop + shiftY;
         if (top >= toY) {
             if (isTiled())
                 continue; // the next tile of the row may still start above
-            break;
+            below = true;
         }
-        if (top + line->fHeight <= fromY)
+        const bool next = below || top + line->fHeight <= fromY;
+        if (next && !neighbours) {
+            if (below)
+                break;
             continue;
+        }
         // A line the frame's bottom cuts shows whole at the top of the next page: on the
         // screen its band is blanked, so that no half of it stays from an earlier paint.
         if ((fSettings & kCutLastLine) && !runs.fPrinting && top + line->fHeight > fFrame.bottom &&
@@ -370,7 +380,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
                 const ARect box(origin.h + run->x(), origin.v - line->fAscent, origin.h + run->right(),
                                 origin.v + line->fHeight - line->fAscent);
                 if (std::max(box.left, area.left) < std::min(box.right, area.right) &&
-                    std::max(box.top, area.top) < std::min(box.bottom, area.bottom)) {
+                    (next || std::max(box.top, area.top) < std::min(box.bottom, area.bottom))) {
                     if (!background) {
                         run->draw(runs);
                         continue;

@@ -293,7 +293,6 @@ public:
     // Forgets every line and anchor.
     virtual void reset();
     void frameMoved() override;
-    void invalidateFrame();
 
     // The lines laid out for the frame (and what scrolling added), nothing more.
     const ALineArray& laidOutLines();
@@ -397,6 +396,9 @@ public:
     };
     ALastPage lastPageFound() const { return fLastPageFound; }
     void reuseLastPage(const ALastPage& page) { fLastPageGiven = page; }
+    // The changes of the model since its count `before` left every row of the last page as
+    // it was (a selection moved above it): the last page found at that count still holds.
+    void lastPageKeptSince(int64_t before);
     // How many times the last page was laid out to find its anchor.
     int32_t lastPagesLaidOut() const { return fLastPagesFound; }
     // Fills the lines so that the line holding a model position stands at y; with reuse,
@@ -529,6 +531,29 @@ public:
     int32_t fMaxAnchorLength = -1;
     bool fLastPageUnchanged = false;
     ALastPage fLastPageFound, fLastPageGiven;
+    // The last page's anchor as last found for this model, with the model's count of changes
+    // and what else its rows' heights rest on then: a layout of the same rows on the same
+    // basis (the window moved, or laid out again for the first paint) takes it rather than
+    // laying the last page out again.
+    struct AHeldLastPage
+    {
+        ALastPage page;
+        int64_t changes = -1;
+        uint16_t settings = 0;
+        uint16_t unaligned = 0;
+        int32_t lineSpacing = 0;
+        int32_t minLineHeight = 0;
+        int16_t baseStyle = -1;
+        ARunLook look;
+        const void* pictures = nullptr;
+        bool sameBasis(const AHeldLastPage& other) const;
+    };
+    AHeldLastPage fLastPageHeld;
+    // What the last layout of the window changed, in the component, when it is known to be
+    // less than the frame (rows broken again where they stand).
+    bool fDamageKnown = false;
+    ARect fDamage{0, 0, 0, 0};
+    AHeldLastPage heldLastPage(const ALastPage& basis) const;
     int32_t fLastPagesFound = 0;
     int16_t fHasDrawn = 0;
     // The model position at the top; negative: minus the length of a range waiting to be
@@ -569,6 +594,11 @@ protected:
     // The hit on a laid-out line at an x from its origin; none past the lines.
     void hitOnLineAt(ALineHit& out, int32_t index, int32_t x);
     int32_t frameHeight() const { return fFrame.bottom - fFrame.top; }
+    // The lines are laid out, since the last change, for a frame of this size.
+    bool laidOutForFrame() const;
+    // Adds the band from top to bottom (frame coordinates) to what the layout changed, while
+    // that is known to be less than the frame.
+    void damageBand(int32_t top, int32_t bottom);
     // Whether the layout waits for its first layout or one after a change.
     bool fDirty = true;
     // The lines that break a page (its lines [first, end)) and the y its top shows.

@@ -43,6 +43,7 @@ void ALineLayout::reset()
     fMaxAnchor = fAnchor = ARange{0, 0};
     fMaxAnchorLength = -1;
     fLastPageFound = fLastPageGiven = ALastPage();
+    fLastPageHeld = AHeldLastPage();
     fHasDrawn = 0;
     fTopPosition = 0;
     fPendingReveal = 0;
@@ -63,6 +64,7 @@ void ALineLayout::setModel(ADocModel* model)
 
 void ALineLayout::relayout(int32_t code)
 {
+    fDamageKnown = false;
     computeLayoutWidth();
     {
         ALayoutMeasureLock lock(fComponent);
@@ -73,8 +75,15 @@ void ALineLayout::relayout(int32_t code)
         else
             layoutWindow(code);
     }
-    if (!(fSettings & 0x10))
-        invalidateFrame();
+    // Through the renderer's own invalidation: a table's cell leaves it to the table. Rows
+    // broken again where they stand repaint only what they changed.
+    if (!(fSettings & 0x10) && fComponent) {
+        if (!fDamageKnown)
+            invalidate();
+        else if (fDamage.bottom > fDamage.top)
+            fComponent->invalidateRect(fDamage);
+    }
+    fDamageKnown = false;
 }
 
 void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
@@ -87,12 +96,6 @@ void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
             fDirty = true;
     }
     ARenderer::update(notifier, code, origin);
-}
-
-void ALineLayout::invalidateFrame()
-{
-    if (fComponent)
-        fComponent->invalidateRect(fFrame);
 }
 
 void ALineLayout::followFrameLeft()
@@ -133,11 +136,16 @@ bool ALineLayout::isFullyLaidOut()
     return fLines.firstStartOffset() == 0 && fLines.lastEndOffset() == fModel->modelLength();
 }
 
+bool ALineLayout::laidOutForFrame() const
+{
+    return !fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight();
+}
+
 void ALineLayout::ensureLaidOut()
 {
     followFrameLeft();
     // A frame of another size needs other breaks.
-    if (!fDirty && fLaidOutSize.h == fFrame.right - fFrame.left && fLaidOutSize.v == frameHeight())
+    if (laidOutForFrame())
         return;
     computeLayoutWidth();
     ALayoutMeasureLock lock(fComponent);
@@ -456,13 +464,21 @@ void ALineLayout::layoutWindow(int32_t reason)
             basis.styles = styleSheet();
             basis.stylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
             const bool plain = !(fSettings & 0x0800);
+            const AHeldLastPage held = heldLastPage(basis);
             if (plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasis(basis) &&
                 selectedEnd <= fLastPageGiven.anchor.start) {
                 fMaxAnchor = fLastPageGiven.anchor;
+                // The window laid out afresh, as after the last page laid out in its lines.
+                fLines.removeAll();
+            } else if (plain && held.changes >= 0 && fLastPageHeld.sameBasis(held)) {
+                fMaxAnchor = fLastPageHeld.page.anchor;
+                fLines.removeAll();
             } else {
                 fMaxAnchor = maxAnchor(fLines);
                 ++fLastPagesFound;
             }
+            fLastPageHeld = plain ? held : AHeldLastPage();
+            fLastPageHeld.page.anchor = fMaxAnchor;
             if (plain && selectedEnd <= fMaxAnchor.start) {
                 fLastPageFound = basis;
                 fLastPageFound.anchor = fMaxAnchor;
@@ -476,10 +492,21 @@ void ALineLayout::layoutWindow(int32_t reason)
         fAnchor = clampAnchor(fAnchor);
     }
     const int16_t reuse = fPendingReveal == 0 ? 1 : 0;
-    if (keepLastPage && reuse && !neverReuseLines())
+    // Only the rows broken again changed, when nothing else moved: what they covered and
+    // cover now, and what lies under them once their height changed.
+    fDamageKnown = false;
+    const int32_t bottomBefore = fLines.empty() ? 0 : fLines.bottom();
+    if (keepLastPage && reuse && !neverReuseLines()) {
+        fDamageKnown = true;
+        fDamage = ARect(0, 0, 0, 0);
         rebreakDroppedLines();
-    layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0);
+    }
+    if (layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0) != 0)
+        fDamageKnown = false;
+    if (fDamageKnown && !fLines.empty() && fLines.bottom() != bottomBefore)
+        damageBand(std::min(bottomBefore, fLines.bottom()), frameHeight());
     if (fPendingReveal != 0) {
+        fDamageKnown = false;
         ALineLayout::frameMoved();
         revealPositions(base, base - fTopPosition, fPendingReveal);
     }
@@ -489,6 +516,8 @@ void ALineLayout::layoutWindow(int32_t reason)
         const int32_t t = fLines.height();
         if (t < h) {
             const uint16_t flags = fLines.front()->fStyle->fStyle.fFlags;
+            if (flags & 0x50)
+                fDamageKnown = false;
             if (flags & 0x10)
                 fLines.offsetAll((h - t) / 2);
             else if (flags & 0x40)
@@ -499,6 +528,35 @@ void ALineLayout::layoutWindow(int32_t reason)
     settleAnchor();
     updateCaret();
     pushBar();
+}
+
+ALineLayout::AHeldLastPage ALineLayout::heldLastPage(const ALastPage& basis) const
+{
+    AHeldLastPage held;
+    held.page = basis;
+    held.changes = fModel ? fModel->contentChanges() : -1;
+    held.settings = fSettings;
+    held.unaligned = static_cast<uint16_t>(fState & 0x40);
+    held.lineSpacing = fLineSpacing;
+    held.minLineHeight = fMinLineHeight;
+    held.baseStyle = fBaseStyle;
+    held.look = *this;
+    held.pictures = fPictureResolver;
+    return held;
+}
+
+bool ALineLayout::AHeldLastPage::sameBasis(const AHeldLastPage& other) const
+{
+    return page.sameBasis(other.page) && changes == other.changes && settings == other.settings &&
+           unaligned == other.unaligned && lineSpacing == other.lineSpacing &&
+           minLineHeight == other.minLineHeight && baseStyle == other.baseStyle && look == other.look &&
+           pictures == other.pictures;
+}
+
+void ALineLayout::lastPageKeptSince(int64_t before)
+{
+    if (fModel && before >= 0 && fLastPageHeld.changes == before)
+        fLastPageHeld.changes = fModel->contentChanges();
 }
 
 void ALineLayout::rebreakDroppedLines()
@@ -520,15 +578,32 @@ void ALineLayout::rebreakDroppedLines()
         if (!fresh.get() || fresh.get()->fStart != key) {
             // The rows moved: what follows is laid out again from the lines kept.
             fLines.removeRange(i, fLines.count());
+            damageBand(top, frameHeight());
             return;
         }
         int32_t bottom = top;
         const int32_t n = breakLines(fLines, fresh.get(), i, bottom);
+        damageBand(top, bottom == oldBottom ? bottom : frameHeight());
         for (int32_t k = i + n; k < fLines.count(); ++k)
             lineAt(fLines, k).fTop += bottom - oldBottom;
         placeAddedLines(fLines, i, n, frameLeftMoved(fLines));
         i += n;
     }
+}
+
+void ALineLayout::damageBand(int32_t top, int32_t bottom)
+{
+    if (!fDamageKnown)
+        return;
+    // Lines' tops count from the frame's top; the band spans the frame's width.
+    const ARect band(fFrame.left, fFrame.top + std::max(top, 0), fFrame.right,
+                     fFrame.top + std::min(bottom, frameHeight()));
+    if (band.bottom <= band.top)
+        return;
+    if (fDamage.bottom <= fDamage.top)
+        fDamage = band;
+    else
+        fDamage.unite(band);
 }
 
 void ALineLayout::realignLines()

@@ -117,7 +117,11 @@ void ALineLayout::scrollToOffset(int32_t offset)
         return;
     }
     // Laid out from the new anchor when next needed: laying out the old one first, its last
-    // page found too, would be thrown away.
+    // page found too, would be thrown away. Lines laid out from that very anchor and not
+    // drawn yet stay as they are: they are what the layout would make again.
+    if (!(fState & kDrawn) && fModel && laidOutForFrame() && fAnchor.start == offset && fAnchor.end == 0 &&
+        fPendingReveal == 0 && fTopPosition >= 0 && fModel->keyToPosition(fTopPosition) == offset)
+        return;
     if (offset != fAnchor.start)
         postChange(101);
     fAnchor = ARange{offset, 0};

@@ -151,6 +151,7 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
     if (isGuarded(key))
         return;
     const bool keep = (flags & kKeepOthers) || ((modifiers & kShift) && (fTrackFlags & kMultipleSelection));
+    const int64_t changesBefore = fModel->contentChanges();
     ARegion region;
     bool wasSelected = false;
     // Collect first, deselect after: the selected ranges must not change under the walk.
@@ -204,6 +205,8 @@ void ALineList::selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32
     for (const ARange& r : others)
         lastChanged = std::max(lastChanged, r.end);
     fLastPageUnchanged = fModel->keyToPosition(lastChanged) <= fMaxAnchor.start;
+    if (fLastPageUnchanged)
+        lastPageKeptSince(changesBefore);
     selectionChanged(region);
     fLastPageUnchanged = false;
 }

@@ -130,6 +130,10 @@ public:
     virtual bool toggleItems(std::vector<int32_t>*, intptr_t) { return false; }
     virtual int32_t positionToKey(int32_t position) { return position; }
     virtual int32_t keyToPosition(int32_t key) { return key; }
+    // How many times what the segments show changed (a range made again, rows selected or
+    // not, another text resolver): a view laying out the same count lays out the same lines.
+    // -1: the model cannot tell.
+    virtual int64_t contentChanges() const { return -1; }
 
     // Selection.
     ADocPosition getSelectionStart();
@@ -206,6 +210,7 @@ public:
     AFragBuilder* fFragmentParser = nullptr;
     ADocModelBase* fParent = nullptr;
     int32_t fBaseOffset = 0;
+    int64_t fContentChanges = 0;
 
 protected:
     static const char kDefaultDelimiters[];
@@ -249,6 +254,11 @@ public:
     void markScanned(ASegment* segment) override;
     void setAnnotations(AAnnotationList* list) override;
     void update(ANotifier* notifier, int32_t code, intptr_t argument) override;
+    // Nested models show their parents' and children's changes too: they cannot tell.
+    int64_t contentChanges() const override
+    {
+        return fParent || !fChildren.empty() || !fReplacedChildren.empty() ? -1 : fContentChanges;
+    }
 
     void setItemSelected(int32_t key, bool on, intptr_t argument);
     int32_t firstSelectedItem() const;

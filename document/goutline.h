@@ -53,6 +53,8 @@ public:
     int32_t positionToKey(int32_t position) override;
     int32_t keyToPosition(int32_t key) override;
     AExpandTree* expandState() override { return fExpandState; }
+    // Opening and closing items moves rows without a change of the text.
+    int64_t contentChanges() const override { return -1; }
 
     void expandAll(intptr_t argument);
     void collapseAll(intptr_t argument);

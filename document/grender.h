@@ -183,6 +183,7 @@ struct ARunLook
     int16_t fFitPictures = 0;
     int16_t fPictureMode = 0;
     APictureCellChooser* fCellChooser = nullptr; // not owned
+    bool operator==(const ARunLook&) const = default;
 };
 
 class ARenderer : public AListener, public ARefCounted, public ARunLook

@@ -8,6 +8,7 @@
 #include "document/darora.h"
 #include "document/mapping_desc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -211,6 +212,44 @@ int32_t GetDataRange(JQ_OpenDataBase* base, int32_t ref, JQ_OpenSupport** record
 int32_t JQ_GetDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int32_t* length)
 {
     return GetDataRange(base, ref, nullptr, nullptr, offset, length, 0);
+}
+
+int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t count, int32_t* offsets,
+                             int32_t* lengths)
+{
+    if (!base || !base->data || !base->data->files || !base->data->base)
+        return 0;
+    JQ_BaseRef* b = base->data->base;
+    for (int32_t i = 0; i < count;) {
+        int32_t local = 0, index = 0;
+        JQ_OpenSupport* s = nullptr;
+        if (JQ_LocateDoc(base, refs[i], &local, &s, &index) != 0 || !s)
+            return i;
+        // Present whatever the availability asks: a support here, or a disc without a
+        // correspondence table.
+        const JQ_DbFile& entry = base->data->files[index];
+        const int32_t where = b->supports[index].where;
+        if (!entry.exist || s->tabcor || (where != 0 && where != 1))
+            return i;
+        // The numbers that follow it on its support follow it in its catalogue, up to one an
+        // earlier support would take.
+        int32_t run = 1;
+        const JQ_SupportRef& range = b->supports[index];
+        int32_t end = range.end == -1 ? kJqOpenEnd : range.end;
+        for (int32_t k = 0; k < index; ++k)
+            if (b->supports[k].firstdoc > refs[i])
+                end = std::min(end, b->supports[k].firstdoc);
+        const bool plain = !gForcedOn && (refs[i] >> 24) == 0 && range.firstdoc <= refs[i] && refs[i] < end;
+        while (plain && i + run < count && refs[i + run] == refs[i] + run && refs[i + run] < end)
+            ++run;
+        const int32_t read = catGetEntries(&s->index, local, run, offsets + i, lengths + i);
+        for (int32_t k = i; k < i + read; ++k)
+            lengths[k] = std::max(lengths[k] - entry.adjust, 0);
+        i += read;
+        if (read < run)
+            return i;
+    }
+    return count;
 }
 
 int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method)

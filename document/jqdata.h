@@ -83,6 +83,11 @@ int32_t JQ_LocateDoc(JQ_OpenDataBase* base, int32_t ref, int32_t* local, JQ_Open
 int32_t GetDataRange(JQ_OpenDataBase* base, int32_t ref, JQ_OpenSupport** record, JQ_DbFile** db,
                      int32_t* offset, int32_t* length, int32_t second);
 int32_t JQ_GetDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int32_t* length);
+// The ranges of a run of documents, as JQ_GetDocRange gives them one by one, as long as each
+// lies on a support read here whose numbers are its own (no correspondence table): answers
+// how many it gave, stopping at the first document that is not such or cannot be read.
+int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t count, int32_t* offsets,
+                             int32_t* lengths);
 int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method);
 int32_t JQ_GetDocFile(JQ_OpenDataBase* base, int32_t ref, JQF_File** file);
 int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size);

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 JQDocBase* gDocBase = nullptr;
 
@@ -382,6 +383,34 @@ ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_
         out = ARange{offset, offset + length};
     }
     return out;
+}
+
+void JQAccessor::getFieldBoundsOf(int16_t nBase, const int32_t* documents, int32_t count, ARange* out)
+{
+    JQSubBase* e = entry(nBase);
+    std::vector<int32_t> offsets, lengths;
+    for (int32_t i = 0; i < count;) {
+        int32_t done = 0;
+        if (!e->fHasCorrespondence) {
+            offsets.resize(static_cast<size_t>(count - i));
+            lengths.resize(static_cast<size_t>(count - i));
+            // Without a correspondence each document is on the support its number names.
+            OneAccess once;
+            JQ_SetForcedSupport(0, nullptr, 0);
+            done = JQ_GetLocalDocRanges(e->fDb, documents + i, count - i, offsets.data(), lengths.data());
+            for (int32_t k = 0; k < done; ++k)
+                out[i + k] = ARange{offsets[static_cast<size_t>(k)],
+                                    offsets[static_cast<size_t>(k)] + lengths[static_cast<size_t>(k)]};
+            if (done > 0)
+                fKind = 0;
+        }
+        i += done;
+        // The others one by one, with their support's rules and errors.
+        if (i < count) {
+            getFieldBounds(out[i], nBase, documents[i], 0);
+            ++i;
+        }
+    }
 }
 
 AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode)

@@ -20,8 +20,16 @@ class ATableCell : public ATextList
 public:
     ATableCell(ADisplayComponent* component, const ARect& frame, ARenderer* parent);
     void invalidate() override {}
-    // A moved frame lays the lines out again where it now lies.
-    void frameMoved() override { relayout(0); }
+    // A moved frame of the size the lines were laid out for moves them; one of another size
+    // lays them out again where it now lies. Every row of a list moved by a scroll moves
+    // its cells.
+    void frameMoved() override
+    {
+        if (laidOutForFrame())
+            ALineLayout::frameMoved();
+        else
+            relayout(0);
+    }
 };
 
 // Lengths of the markup are held within this many device units, so that no sum of a

@@ -374,11 +374,18 @@ COLORREF AGraphicContext::setForeColor(COLORREF color)
     COLORREF previous = 0, apply = 0;
     if (storeColor(fForeground, color, fHighlightText, fDefaultText, previous, apply) && fOutput) {
         SetTextColor(fOutput, apply);
+        // The pen of that colour already made serves again: each row drawn set its colours
+        // several times, each a pen made and dropped.
+        if (fPen && fPenColor == apply) {
+            SelectObject(fOutput, fPen);
+            return previous;
+        }
         HPEN pen = CreatePen(PS_SOLID, 1, apply);
         SelectObject(fOutput, pen);
         if (fPen)
             DeleteObject(fPen);
         fPen = pen;
+        fPenColor = apply;
     }
     return previous;
 }

@@ -140,6 +140,7 @@ private:
     AGraphicSystem* fSystem;
     AGraphicContext* fNext = nullptr;
     HPEN fPen = nullptr;
+    COLORREF fPenColor = 0;
     APoint fDeviceRes{72, 72};
     APoint fLogicalRes{72, 72};
     int16_t fMode = 0;

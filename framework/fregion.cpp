@@ -13,6 +13,30 @@ const char kFregionUnit[] = "fregion";
 // Bodies come from one pool, made with the first body and destroyed with the last.
 AFixedAllocator* gBodyPool = nullptr;
 
+// The system regions of bodies gone, kept for the next bodies: a row drawn made and dropped
+// several regions, each a system object entered in the handle table and taken out again.
+// The handles never leave the bodies, so that none is used once given back.
+constexpr int kSpareRegions = 64;
+HRGN gSpareRegions[kSpareRegions];
+int gSpareCount = 0;
+
+HRGN takeRegion(int left, int top, int right, int bottom)
+{
+    if (gSpareCount == 0)
+        return CreateRectRgn(left, top, right, bottom);
+    HRGN region = gSpareRegions[--gSpareCount];
+    SetRectRgn(region, left, top, right, bottom);
+    return region;
+}
+
+void giveBack(HRGN region)
+{
+    if (region && gSpareCount < kSpareRegions)
+        gSpareRegions[gSpareCount++] = region;
+    else
+        DeleteObject(region);
+}
+
 bool isDrawingContext(const AGraphicContext* context)
 {
     return context && context->getKind() != 0 && !(context->getKind() & 0x0001);
@@ -38,18 +62,18 @@ int32_t _ARegion::liveCount()
     return poolLiveCount(gBodyPool);
 }
 
-_ARegion::_ARegion() : fHandle(CreateRectRgn(0, 0, 0, 0)) {}
+_ARegion::_ARegion() : fHandle(takeRegion(0, 0, 0, 0)) {}
 
-_ARegion::_ARegion(HRGN source) : fHandle(CreateRectRgn(0, 0, 0, 0))
+_ARegion::_ARegion(HRGN source) : fHandle(takeRegion(0, 0, 0, 0))
 {
     CombineRgn(fHandle, source, source, RGN_COPY);
 }
 
-_ARegion::_ARegion(const ARect& r) : fHandle(CreateRectRgn(r.left, r.top, r.right, r.bottom)) {}
+_ARegion::_ARegion(const ARect& r) : fHandle(takeRegion(r.left, r.top, r.right, r.bottom)) {}
 
 _ARegion::~_ARegion()
 {
-    DeleteObject(fHandle);
+    giveBack(fHandle);
 }
 
 void _ARegion::offset(const APoint& d)

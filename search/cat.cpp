@@ -28,10 +28,15 @@ uint8_t* subBlockBase(Catalogue* cat)
 // Bits used of the current sub-block.
 int32_t bitOffset(const Catalogue* cat)
 {
-    int32_t bit = 0;
-    for (uint8_t m = 0x80; m != cat->bitMask && m; m >>= 1)
-        ++bit;
+    const int32_t bit = cat->bitMask ? __builtin_clz(cat->bitMask) - 24 : 8;
     return cat->bytePos * 8 + bit;
+}
+
+// The cursor at a bit of the current sub-block.
+void cursorToBit(Catalogue* cat, int32_t bit)
+{
+    cat->bytePos = static_cast<int16_t>(bit >> 3);
+    cat->bitMask = static_cast<uint8_t>(0x80 >> (bit & 7));
 }
 
 void cursorToSubBlockStart(Catalogue* cat)
@@ -67,12 +72,28 @@ bool getBits(Catalogue* cat, int32_t width, uint32_t* out)
 {
     if (bitOffset(cat) + width > kSubBlockBits)
         return false;
+    // Eight bytes at a time where the sub-block has them, else a byte's worth at a time:
+    // every entry of a list's keys is decoded on its way.
     const uint8_t* base = subBlockBase(cat);
-    uint32_t value = 0;
-    for (int32_t i = 0; i < width; ++i) {
-        value = (value << 1) | ((base[cat->bytePos] & cat->bitMask) ? 1u : 0u);
-        advance(cat);
+    int32_t bit = bitOffset(cat);
+    if (width > 0 && (bit >> 3) + 8 <= kCatSubBlockSize) {
+        uint64_t word = 0;
+        std::memcpy(&word, base + (bit >> 3), sizeof word);
+        word = __builtin_bswap64(word);
+        *out = static_cast<uint32_t>((word << (bit & 7)) >> (64 - width));
+        cursorToBit(cat, bit + width);
+        return true;
     }
+    uint32_t value = 0;
+    for (int32_t left = width; left > 0;) {
+        const int32_t room = 8 - (bit & 7);
+        const int32_t take = left < room ? left : room;
+        value =
+            (value << take) | ((static_cast<uint32_t>(base[bit >> 3]) >> (room - take)) & ((1u << take) - 1));
+        bit += take;
+        left -= take;
+    }
+    cursorToBit(cat, bit);
     *out = value;
     return true;
 }
@@ -99,6 +120,27 @@ bool getBitsBack(Catalogue* cat, int32_t width, uint32_t* out)
 
 bool readEntry(Catalogue* cat, uint32_t* sign, uint32_t* magnitude)
 {
+    // The selector, the sign and the difference from one load where the sub-block holds
+    // them whole.
+    const int32_t bit = bitOffset(cat);
+    if ((bit >> 3) + 8 <= kCatSubBlockSize) {
+        uint64_t word = 0;
+        std::memcpy(&word, subBlockBase(cat) + (bit >> 3), sizeof word);
+        word = __builtin_bswap64(word) << (bit & 7);
+        int32_t used = 0;
+        int32_t wide = cat->wideBits;
+        if (cat->wideBits != cat->narrowBits) {
+            wide = (word >> 63) ? cat->wideBits : cat->narrowBits;
+            word <<= 1;
+            used = 1;
+        }
+        if (bit + used + 1 + wide <= kSubBlockBits) {
+            *sign = static_cast<uint32_t>(word >> 63);
+            *magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
+            cursorToBit(cat, bit + used + 1 + wide);
+            return true;
+        }
+    }
     int32_t width = cat->wideBits;
     if (cat->wideBits != cat->narrowBits) {
         uint32_t selector;
@@ -395,6 +437,32 @@ int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length)
     if (length)
         *length = cat->length;
     return 0;
+}
+
+int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts, int32_t* lengths)
+{
+    int32_t done = 0;
+    while (done < count) {
+        // The first entry, and the first of each sub-block, looked up as one entry is.
+        if (catGetEntry(cat, k + done, &starts[done], &lengths[done]) != 0)
+            return done;
+        ++done;
+        if (writing(cat))
+            continue;
+        // Those after it in its sub-block decode one from the other.
+        while (done < count && cat->entryIndex < cat->entriesPerSubBlock &&
+               static_cast<uint32_t>(k + done) < cat->docCount) {
+            if (!decodeForward(cat)) {
+                // Looked up alone, the entry reports the damage.
+                cat->subBlock = -1;
+                return done;
+            }
+            starts[done] = cat->start;
+            lengths[done] = cat->length;
+            ++done;
+        }
+    }
+    return done;
 }
 
 int32_t catAppend(Catalogue* cat, int32_t v)

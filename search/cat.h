@@ -50,4 +50,7 @@ int32_t catCreate(Catalogue* cat, const JQF_FileSpec* spec, uint8_t wideBits, ui
 int32_t catOpenAppend(Catalogue* cat, const JQF_FileSpec* spec);
 int32_t catAppend(Catalogue* cat, int32_t length);
 int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length);
+// Entries k to k + count - 1 in turn, as catGetEntry gives them one by one; answers how many
+// it gave, fewer at the first that catGetEntry would refuse (which it then reports).
+int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts, int32_t* lengths);
 int32_t catClose(Catalogue* cat);

@@ -259,30 +259,58 @@ ALo* ALo::duplicate(int16_t withMembers)
 
 ALo* ALo::intersect(ALo* filter)
 {
+    return intersectEach({filter}).front();
+}
+
+std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
+{
     ensureOpen();
-    filter->ensureOpen();
-    ALo* copy = duplicate(0);
-    if (copy) {
-        try {
+    struct Kept
+    {
+        ALo* filter;
+        ALo* copy;
+        bool walked;
+        std::vector<int32_t> members;
+    };
+    std::vector<Kept> kept;
+    std::vector<ALo*> copies(filters.size(), nullptr);
+    try {
+        for (size_t i = 0; i < filters.size(); ++i) {
+            if (!filters[i])
+                continue;
+            filters[i]->ensureOpen();
+            copies[i] = duplicate(0);
             // A walked filter (a file or an array) would be read again for every member:
-            // its members are read once, sorted, and looked up by halving instead.
-            std::vector<int32_t> members;
+            // its members are read once, sorted, and looked up by halving instead. An empty
+            // filter keeps nothing: the members are not walked for it (a kind the base
+            // lacks).
+            ALo* filter = filters[i];
             const bool walked = filter->fKind != kLoBitSet && filter->fKind != kLoResult;
-            if (walked) {
-                for (int32_t d = filter->first(); d != -1; d = filter->next())
-                    members.push_back(d);
-                std::sort(members.begin(), members.end());
+            if (copies[i] && filter->fCount > 0) {
+                kept.push_back(Kept{filter, copies[i], walked, {}});
+                if (walked) {
+                    std::vector<int32_t>& members = kept.back().members;
+                    for (int32_t d = filter->first(); d != -1; d = filter->next())
+                        members.push_back(d);
+                    std::sort(members.begin(), members.end());
+                }
             }
-            for (int32_t d = first(); d != -1; d = next())
-                if (walked ? std::binary_search(members.begin(), members.end(), d) : filter->contains(d) != 0)
-                    copy->add(d, fWeight, fSecondValue);
-        } catch (...) {
-            delete copy;
-            throw;
         }
+        if (!kept.empty())
+            for (int32_t d = first(); d != -1; d = next())
+                for (Kept& k : kept)
+                    if (k.walked ? std::binary_search(k.members.begin(), k.members.end(), d)
+                                 : k.filter->contains(d) != 0)
+                        k.copy->add(d, fWeight, fSecondValue);
+    } catch (...) {
+        for (ALo* copy : copies)
+            delete copy;
+        throw;
     }
-    filter->ensureClosed();
-    return copy;
+    for (ALo* filter : filters)
+        if (filter)
+            filter->ensureClosed();
+    return copies;
 }
 
 bool ALo::sameMembers(ALo* other)

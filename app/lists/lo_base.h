@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 class ALoQueryResult;
 class JQQuery;
@@ -114,6 +115,9 @@ public:
     // Whether both lists hold the same documents, whatever their kinds, weights and words
     // (a null list holds none). Each list is left open or closed as it was.
     bool sameMembers(ALo* other);
+    // The same for each filter, in one walk of the members: a list of each, null for a null
+    // filter (the lists of a result's document kinds).
+    std::vector<ALo*> intersectEach(const std::vector<ALo*>& filters);
     void makeTempPath();
     int32_t fillFromOccurrences(int32_t occurrenceList);
     void takeQuery(ALoQueryResult& result);

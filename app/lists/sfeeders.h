@@ -72,6 +72,9 @@ public:
     virtual int32_t keyNumber(int16_t) { return 0; }
     // Makes a record the current one for the keys: loads its line into the builder.
     virtual void loadRecord(int32_t record, int16_t forcePlain);
+    // The keys of the records [first, first + count) are asked next, each record loaded in
+    // turn: a feeder that reads them from a base may read them together. Nothing here.
+    virtual void readKeysAhead(int32_t, int32_t) {}
 
     void setOrder(AFeederOrder* order);
     int32_t mapRow(int32_t row);

@@ -59,7 +59,17 @@ int32_t AMultiFieldLoFeeder::fieldValue(JQAccessor* dataSet, int16_t field, int3
     return bounds.end - bounds.start;
 }
 
+int32_t AMultiFieldLoFeeder::documentOf(int32_t document)
+{
+    return document != kNotLookedUp ? document : fList->documentAt(fCurrentRecord);
+}
+
 int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
+{
+    return kindRankAt(document, -1);
+}
+
+int16_t AMultiFieldLoFeeder::kindRankAt(int32_t document, int32_t at)
 {
     if (!fKindSet.isSet())
         assertFailed(kAppclassVQUnit, __LINE__);
@@ -67,7 +77,9 @@ int16_t AMultiFieldLoFeeder::kindRank(int32_t document)
     JQAccessor* kinds = fKindSet.get();
     if (!kinds)
         return 0;
-    switch (fieldValue(kinds, fKindField, document)) {
+    const int32_t kind = at >= 0 && fAhead.kindsRead ? fAhead.kinds[static_cast<size_t>(at)]
+                                                     : fieldValue(kinds, fKindField, documentOf(document));
+    switch (kind) {
     case 0:
     case 1:
     case 2:
@@ -87,6 +99,56 @@ void AMultiFieldLoFeeder::loadRecord(int32_t record, int16_t)
     fCurrentLine = "";
 }
 
+void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
+{
+    fAhead.first = first;
+    fAhead.count = 0;
+    fAhead.keysRead = fAhead.kindsRead = fAhead.wordsRead = false;
+    if (count <= 0)
+        return;
+    // The same fields the keys read one record at a time, for the same records: the key
+    // field, the kind where a key ranks by it, the word count where the weight is scaled by
+    // it.
+    std::vector<int32_t> documents(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        documents[static_cast<size_t>(i)] = fList->documentAt(first + i);
+    std::vector<ARange> bounds(static_cast<size_t>(count));
+    auto read = [&](JQAccessor* set, int16_t field, const std::vector<int32_t>& which,
+                    std::vector<int32_t>& into) {
+        bounds.resize(which.size());
+        set->getFieldBoundsOf(field, which.data(), static_cast<int32_t>(which.size()), bounds.data());
+        into.resize(which.size());
+        for (size_t i = 0; i < which.size(); ++i)
+            into[i] = bounds[i].end - bounds[i].start;
+    };
+    JQAccessor* keys = fKeySet.isSet() ? fKeySet.get() : nullptr;
+    if (keys)
+        read(keys, fKeyField, documents, fAhead.keys);
+    JQAccessor* kinds = fKindSet.isSet() ? fKindSet.get() : nullptr;
+    if (kinds && (!fRanked || fList->hasWeights()))
+        read(kinds, fKindField, documents, fAhead.kinds);
+    const TheApp* app = gTheAppObject;
+    JQAccessor* wordSet = fWordSet.get();
+    if (fRanked && fList->hasWeights() && app && app->fRelevanceMode == 1 && wordSet) {
+        std::vector<int32_t> weighted;
+        std::vector<int32_t> places;
+        for (int32_t i = 0; i < count; ++i)
+            if (clampTo(fList->weightAt(first + i), 0, kWeightCut) > 0) {
+                weighted.push_back(documents[static_cast<size_t>(i)]);
+                places.push_back(i);
+            }
+        std::vector<int32_t> words;
+        read(wordSet, fWordField, weighted, words);
+        fAhead.words.assign(static_cast<size_t>(count), 0);
+        for (size_t k = 0; k < places.size(); ++k)
+            fAhead.words[static_cast<size_t>(places[k])] = words[k];
+        fAhead.wordsRead = true;
+    }
+    fAhead.keysRead = keys != nullptr;
+    fAhead.kindsRead = kinds && (!fRanked || fList->hasWeights());
+    fAhead.count = count;
+}
+
 int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
 {
     if (column != 0 && column != 1)
@@ -94,30 +156,36 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
     const int32_t record = fCurrentRecord;
     if (!fRanked && column == 1)
         return record;
-    const int32_t document = fList->documentAt(record);
+    const int32_t at = aheadAt(record);
+    // Read ahead, the record's fields need not its document.
+    const int32_t document = at >= 0 ? kNotLookedUp : fList->documentAt(record);
     if (column == 0) {
         if (!fKeySet.isSet())
             assertFailed(kAppclassVQUnit, __LINE__);
         JQAccessor* keys = fKeySet.get();
-        fKeyValue = keys ? fieldValue(keys, fKeyField, document) : 0;
+        fKeyValue = !keys                        ? 0
+                    : at >= 0 && fAhead.keysRead ? fAhead.keys[static_cast<size_t>(at)]
+                                                 : fieldValue(keys, fKeyField, documentOf(document));
         if (fRanked)
             return fKeyValue;
-        const uint32_t group = static_cast<uint32_t>(3 - kindRank(document)) << 24;
+        const uint32_t group = static_cast<uint32_t>(3 - kindRankAt(document, at)) << 24;
         return static_cast<int32_t>(group | static_cast<uint32_t>(clampTo(fKeyValue, 0, kMaxTitleKey)));
     }
     if (!fList->hasWeights())
         return static_cast<int32_t>(0u - static_cast<uint32_t>(fKeyValue));
-    return rankedKey(document);
+    return rankedKey(document, at);
 }
 
-int32_t AMultiFieldLoFeeder::rankedKey(int32_t document)
+int32_t AMultiFieldLoFeeder::rankedKey(int32_t document, int32_t at)
 {
     int32_t weight = clampTo(fList->weightAt(fCurrentRecord), 0, kWeightCut);
     const TheApp* app = gTheAppObject;
     int32_t low = 0;
     JQAccessor* wordSet = fWordSet.get();
     if (app && app->fRelevanceMode == 1 && wordSet && weight > 0) {
-        const int32_t words = fieldValue(wordSet, fWordField, document);
+        const int32_t words = at >= 0 && fAhead.wordsRead
+                                  ? fAhead.words[static_cast<size_t>(at)]
+                                  : fieldValue(wordSet, fWordField, documentOf(document));
         if (words > 0) {
             // A scale of 0 would divide by zero: it counts as 1.
             const int64_t scale = fWeightScale > 0 ? fWeightScale : 1;
@@ -129,7 +197,7 @@ int32_t AMultiFieldLoFeeder::rankedKey(int32_t document)
         low = kReverseBase - clampTo(fKeyValue, 0, kReverseBase);
     }
     const uint32_t key = (static_cast<uint32_t>(weight) << 19) |
-                         (static_cast<uint32_t>(kindRank(document)) << 17) | static_cast<uint32_t>(low);
+                         (static_cast<uint32_t>(kindRankAt(document, at)) << 17) | static_cast<uint32_t>(low);
     return static_cast<int32_t>(key);
 }
 

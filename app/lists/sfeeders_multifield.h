@@ -5,7 +5,9 @@
 
 #include "app/data/appclassVQ_rows_lo.h"
 
+#include <climits>
 #include <cstdint>
+#include <vector>
 
 class ALo;
 class JQAccessor;
@@ -24,6 +26,8 @@ public:
     int32_t keyNumber(int16_t column) override;
     // The keys come from field bounds and the list's weights: the record's line is not read.
     void loadRecord(int32_t record, int16_t flag) override;
+    // The fields the keys of those records read, each read for all of them at once.
+    void readKeysAhead(int32_t first, int32_t count) override;
     // 3 for the article-like type codes (0 to 3 and 23), 0 for any other.
     int16_t kindRank(int32_t document);
 
@@ -41,7 +45,27 @@ public:
     int32_t fWeightScale;
 
 private:
-    int32_t rankedKey(int32_t document);
+    // The record's place among those read ahead, or -1.
+    int32_t aheadAt(int32_t record) const
+    {
+        return record >= fAhead.first && record - fAhead.first < fAhead.count ? record - fAhead.first : -1;
+    }
+    // The document given, or the loaded record's when it was not looked up.
+    static constexpr int32_t kNotLookedUp = INT32_MIN;
+    int32_t documentOf(int32_t document);
+    // The kind rank and the ranked key of the record at a place read ahead (-1: read now).
+    int16_t kindRankAt(int32_t document, int32_t at);
+    int32_t rankedKey(int32_t document, int32_t at);
+
+    // The fields' extents of the records read ahead, for the sets present then.
+    struct Ahead
+    {
+        int32_t first = 0;
+        int32_t count = 0;
+        bool keysRead = false, kindsRead = false, wordsRead = false;
+        std::vector<int32_t> keys, kinds, words;
+    };
+    Ahead fAhead;
 };
 
 // The same rows as picture tiles in a table 90 wide.

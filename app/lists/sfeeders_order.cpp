@@ -213,13 +213,37 @@ AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t
     fDescending = sorted.fDescending;
     if (fRowCount <= 0 || !sorted.fKeys)
         return;
+    copyKeys(sorted, false);
+}
+
+AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
+                                   const AFeederSortOrder& keyed, TakeKeys)
+    : AFeederOrder(feeder, columns, initialColumn, nullptr), fRowCount(feeder ? feeder->count() : 0)
+{
+    if (fRowCount != keyed.fRowCount || fColumnCount != keyed.fColumnCount)
+        assertFailed(kSfeedersUnit, __LINE__);
+    // As the order that reads its rows, with the keys at hand: without them, they are read.
+    fRunning = 1;
+    if (fRowCount <= 0)
+        return;
+    if (keyed.fKeys)
+        copyKeys(keyed, true);
+    else if (initialColumn == -1)
+        buildKeys();
+    sortBy(initialColumn, kDefault);
+}
+
+void AFeederSortOrder::copyKeys(const AFeederSortOrder& other, bool recordOrder)
+{
     allocateKeys();
-    // The block copied whole; the table points into the copy at the same rows.
+    // The block copied whole; the table points into the copy at the same rows, or at each
+    // record's own row as a fresh read leaves it.
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
-    std::copy(sorted.fKeyBlock.get(), sorted.fKeyBlock.get() + width * static_cast<size_t>(fRowCount),
+    std::copy(other.fKeyBlock.get(), other.fKeyBlock.get() + width * static_cast<size_t>(fRowCount),
               fKeyBlock.get());
     for (int32_t i = 0; i < fRowCount; ++i)
-        fKeys[i] = fKeyBlock.get() + (sorted.fKeys[i] - sorted.fKeyBlock.get());
+        fKeys[i] = recordOrder ? fKeyBlock.get() + width * static_cast<size_t>(i)
+                               : fKeyBlock.get() + (other.fKeys[i] - other.fKeyBlock.get());
 }
 
 AFeederSortOrder::~AFeederSortOrder()
@@ -251,6 +275,8 @@ void AFeederSortOrder::buildKeys()
     beginProgress(1, fRowCount);
     allocateKeys();
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
+    // The feeder reads the keys of a run of records at a time.
+    constexpr int32_t kKeysAhead = 500;
     try {
         for (int32_t i = 0; i < fRowCount; ++i) {
             if (i % 100 == 0) {
@@ -258,6 +284,8 @@ void AFeederSortOrder::buildKeys()
                 if (!isRunning())
                     break;
             }
+            if (i % kKeysAhead == 0)
+                fFeeder->readKeysAhead(i, std::min(kKeysAhead, fRowCount - i));
             uint32_t* row = fKeyBlock.get() + width * static_cast<size_t>(i);
             fFeeder->loadRecord(i, 1);
             for (int16_t c = 0; c < fColumnCount; ++c)
@@ -268,9 +296,11 @@ void AFeederSortOrder::buildKeys()
     } catch (...) {
         // A read error leaves no partial table: rows not read would map to nothing, and the
         // constructor that reads at once would lose it.
+        fFeeder->readKeysAhead(0, 0);
         freeKeys();
         throw;
     }
+    fFeeder->readKeysAhead(0, 0);
     endProgress();
     // Cancelled while reading: the partial table goes and the record order stays.
     if (fRowCount > 0 && !fKeys[fRowCount - 1])
@@ -285,18 +315,57 @@ void AFeederSortOrder::sortKeys()
             return;
         beginProgress(2, fRowCount);
     }
-    // The rows' keys compared in place, without a call through a pointer and a byte-wise
-    // swap per step: a 50,000-row list makes some 1.5 million comparisons.
-    uint32_t** const keys = fKeys;
-    const int16_t column = fColumn;
-    auto swap = [keys](int32_t a, int32_t b) { std::swap(keys[a - 1], keys[b - 1]); };
-    auto key = [keys, column](int32_t n) { return keys[n - 1][column]; };
+    // The sorted column's keys side by side with their rows, without a call through a
+    // pointer and a byte-wise swap per step: a 50,000-row list makes some 1.5 million
+    // comparisons, each of which read its rows through the table. The same steps over the
+    // same keys leave the rows of equal keys in the same order.
+    struct Entry
+    {
+        uint32_t key;
+        uint32_t row;
+    };
+    const size_t width = static_cast<size_t>(fColumnCount) + 1;
+    uint32_t* const block = fKeyBlock.get();
+    std::unique_ptr<Entry[]> entries(
+        checkAlloc(new Entry[static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
+    for (int32_t i = 0; i < fRowCount; ++i)
+        entries[i] = Entry{fKeys[i][fColumn], static_cast<uint32_t>((fKeys[i] - block) / width)};
+    Entry* const e = entries.get();
+    // Keys all different have one order, whichever sort finds it: a quicker sort serves
+    // them. Equal keys keep the heap sort's order of them.
+    // A byte of the key at a time, from the lowest: four passes over the rows.
+    const auto n = static_cast<size_t>(fRowCount);
+    std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
+    std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
+    std::copy(e, e + fRowCount, quick.get());
+    for (int shift = 0; shift < 32; shift += 8) {
+        size_t starts[257] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++starts[((quick[i].key >> shift) & 0xFF) + 1];
+        for (size_t b = 1; b < 257; ++b)
+            starts[b] += starts[b - 1];
+        for (size_t i = 0; i < n; ++i)
+            spare[starts[(quick[i].key >> shift) & 0xFF]++] = quick[i];
+        quick.swap(spare);
+    }
+    bool distinct = true;
+    for (int32_t i = 1; i < fRowCount && distinct; ++i)
+        distinct = quick[i - 1].key != quick[i].key;
+    if (distinct) {
+        for (int32_t i = 0; i < fRowCount; ++i)
+            fKeys[i] = block + width * quick[fDescending ? fRowCount - 1 - i : i].row;
+        endProgress();
+        return;
+    }
+    auto swap = [e](int32_t a, int32_t b) { std::swap(e[a - 1], e[b - 1]); };
     if (fDescending)
         heapSortSteps(
-            fRowCount, [key](int32_t a, int32_t b) { return key(a) > key(b); }, swap);
+            fRowCount, [e](int32_t a, int32_t b) { return e[a - 1].key > e[b - 1].key; }, swap);
     else
         heapSortSteps(
-            fRowCount, [key](int32_t a, int32_t b) { return key(a) < key(b); }, swap);
+            fRowCount, [e](int32_t a, int32_t b) { return e[a - 1].key < e[b - 1].key; }, swap);
+    for (int32_t i = 0; i < fRowCount; ++i)
+        fKeys[i] = block + width * e[i].row;
     endProgress();
 }
 

@@ -72,6 +72,12 @@ public:
     // back or forward). The feeder must give as many rows as the one sorted.
     AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
                      const AFeederSortOrder& sorted);
+    // The keys of another order over the same records, read by a feeder that gives the same
+    // keys (the same rows shown in another sort): they are taken in record order and sorted
+    // as the rows read afresh would be, so that rows of equal keys come in the same order.
+    enum TakeKeys { kTakeKeys };
+    AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t initialColumn,
+                     const AFeederSortOrder& keyed, TakeKeys);
     ~AFeederSortOrder() override;
 
     void sortBy(int16_t column, int16_t mode) override;
@@ -86,6 +92,8 @@ public:
 private:
     // The key rows' block and the pointer table over it, in record order.
     void allocateKeys();
+    // The other order's block copied, with the table over it in this order or in record order.
+    void copyKeys(const AFeederSortOrder& other, bool recordOrder);
     std::unique_ptr<uint32_t[]> fKeyBlock;
 
     void buildKeys();

@@ -1,6 +1,7 @@
 #include "panes/lists/LROptionsDVDPane.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
@@ -153,6 +154,17 @@ const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::sortedFor(const SortedRow
     for (const SortedOrder& kept : fSorted)
         if (kept.order && kept.rows.sameAs(rows))
             return &kept;
+    return nullptr;
+}
+
+const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::keysFor(const SortedRows& rows) const
+{
+    for (const SortedOrder& kept : fSorted) {
+        SortedRows other = kept.rows;
+        other.sort = rows.sort;
+        if (kept.order && other == rows)
+            return &kept;
+    }
     return nullptr;
 }
 
@@ -410,26 +422,25 @@ int16_t LROptionsDVDPane::loadStoredList(const char* reference)
     return 1;
 }
 
-ALo* LROptionsDVDPane::makeTypeList(ALo* list, int16_t type)
-{
-    TheApp* app = gTheAppObject;
-    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    ALo* group = manager ? manager->getGroupList(type) : nullptr;
-    if (!list || !group)
-        return nullptr;
-    return list->intersect(group);
-}
-
 void LROptionsDVDPane::buildTypeLists()
 {
     releaseTypeLists();
     fTypeLists[0] = fList;
     if (fList)
         ARefCounted::addRef(fList);
-    for (int16_t type = 1; type < kTypeCount; ++type) {
-        fTypeLists[type] = makeTypeList(fList, type);
-        if (fTypeLists[type])
-            ARefCounted::addRef(fTypeLists[type]);
+    // The list restricted to each type group 1 to 6, in one walk of a long list.
+    TheApp* app = gTheAppObject;
+    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
+    std::vector<ALo*> groups;
+    for (int16_t type = 1; type < kTypeCount; ++type)
+        groups.push_back(manager ? manager->getGroupList(type) : nullptr);
+    if (fList) {
+        const std::vector<ALo*> lists = fList->intersectEach(groups);
+        for (int16_t type = 1; type < kTypeCount; ++type) {
+            fTypeLists[type] = lists[static_cast<size_t>(type - 1)];
+            if (fTypeLists[type])
+                ARefCounted::addRef(fTypeLists[type]);
+        }
     }
     fTypeListsReady = 1;
 }
@@ -560,9 +571,17 @@ void LROptionsDVDPane::fillList()
                                 fFromSearch,
                                 feeder->count()};
         const SortedOrder* same = known ? sortedFor(sorted) : nullptr;
-        auto* order = checkAlloc(same ? new AFeederSortOrder(feeder.get(), columns, initial, *same->order)
-                                      : new AFeederSortOrder(feeder.get(), columns, initial, nullptr),
-                                 kLayoutUnit, __LINE__);
+        // The same rows in another sort have the keys already: the other sort read them.
+        const SortedOrder* keyed = known && !same ? keysFor(sorted) : nullptr;
+        AFeederSortOrder* made = nullptr;
+        if (same)
+            made = new AFeederSortOrder(feeder.get(), columns, initial, *same->order);
+        else if (keyed)
+            made = new AFeederSortOrder(feeder.get(), columns, initial, *keyed->order,
+                                        AFeederSortOrder::kTakeKeys);
+        else
+            made = new AFeederSortOrder(feeder.get(), columns, initial, nullptr);
+        auto* order = checkAlloc(made, kLayoutUnit, __LINE__);
         feeder->setOrder(order);
         order->sortBy(static_cast<int16_t>(fSortMode == kRelevance ? 1 : 0), ASortOrder::kSelect);
         // Kept only once sorted: an order whose feeder went with an error is no order.

@@ -54,9 +54,8 @@ public:
     // Sorted by theme, a row is a line of the theme outline: its link is the key of that line.
     AString rowLink(int32_t row) override;
 
-    // The list restricted to the type group 1 to 6, a new list without reference; null when
+    // The list restricted to each type group 1 to 6, each a list the pane holds; null where
     // either list is missing.
-    ALo* makeTypeList(ALo* list, int16_t type);
     void buildTypeLists();
     void releaseTypeLists();
 
@@ -134,6 +133,8 @@ private:
     // Keeps order as the latest for rows (null: lets every kept order go).
     void keepSorted(AFeederSortOrder* order, const SortedRows& rows);
     const SortedOrder* sortedFor(const SortedRows& rows) const;
+    // A kept order of the same rows in any sort: its keys are these rows' keys.
+    const SortedOrder* keysFor(const SortedRows& rows) const;
     void releaseSortOrder();
     void pushWordFilter();
     int32_t typeCount(int16_t type) const;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "doc_support.h"
 #include "document/glist.h"
+#include "document/gparser.h"
 #include "document/greader_include.h"
 #include "document/gtext.h"
 #include "document/gviews.h"
+#include "document/jqtab.h"
+#include "document/jqtab_run.h"
 #include "framework/fappli.h"
 #include "framework/fcommand.h"
 #include "framework/fdraw_picture.h"
@@ -795,6 +800,15 @@ TEST_F(LongLineSourceTest, ReturnOpensACurrentRowScrolledAway)
     ARefCounted::release(rows);
 }
 
+// The list laid out for its view and the window painted once, as a pane shows it.
+void paintOnce(ALineList* list, fwtest::TestWindow& window)
+{
+    list->prepare();
+    window.view->invalidate();
+    window.update();
+    gApp->processPending();
+}
+
 // A long list in a view inside a scroller, as a result pane shows it: the arrow keys take
 // the current row past the frame's bottom and back past its top, the list scrolls to keep
 // it shown, and each step reads about a frame of rows. The current row once ran off the
@@ -813,10 +827,7 @@ TEST(LongListInAScroller, TheCurrentRowStaysShownPastTheFramesEdges)
     auto* rows = new TCountedRows;
     ARefCounted::addRef(rows);
     list->setModelFromParser(rows, nullptr);
-    list->prepare();
-    window.view->invalidate();
-    window.update();
-    gApp->processPending();
+    paintOnce(list, window);
     const int32_t shownRows = list->laidOutLines().count();
     ASSERT_GT(shownRows, 1);
     ASSERT_LT(shownRows, 40);
@@ -1020,6 +1031,318 @@ TEST_F(LastPageTest, TheSameRowsShownAgainTakeTheLastPageFound)
         list->scroll(7, 0);
         EXPECT_EQ(list->scrollValue(), list->scrollMax());
         EXPECT_EQ(list->laidOutLines().back()->segment()->fStart, c.rows - 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rows of one, two or three lines by their number, once wrapped to the frame, and longer
+// still while selected.
+class TVariedRows : public ALineSource
+{
+public:
+    explicit TVariedRows(int32_t count) : fCount(count) {}
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        std::string text = "row " + std::to_string(index);
+        for (int32_t i = 0; i < index % 3; ++i)
+            text += " with more words than the frame holds on one line";
+        if (selected)
+            text += " and the words only the current row shows";
+        out = text.c_str();
+    }
+    int32_t lineCount() override { return fCount; }
+    int32_t fCount;
+};
+
+// A layout of rows it laid out before, unchanged since and on the same frame (the window
+// moved, the first paint, a row chosen above the last page), takes the last page it found
+// rather than laying it out again; a change of the last page's rows or of the frame finds
+// it again. After every step the last page, the scroll bar and the rows shown are those of
+// a list laid out afresh over the same rows.
+TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
+{
+    struct Source
+    {
+        const char* what;
+        int32_t rows;
+        bool varied;
+    };
+    const Source sources[] = {{"no row", 0, false},
+                              {"one row", 1, false},
+                              {"a frame of rows", 8, false},
+                              {"two thousand rows", 2000, false},
+                              {"rows of varied heights", 300, true},
+                              {"a few rows of varied heights", 4, true}};
+    struct Step
+    {
+        const char* what;
+        std::function<void(ALineList*, int32_t)> apply;
+        // The least count of rows with which the step lays the last page out again (0: any
+        // count; -1: never).
+        int32_t findsAgainFrom;
+    };
+    const Step steps[] = {
+        {"the anchor set where it stands",
+         [](ALineList* l, int32_t) { l->scrollToOffset(l->getScrollAnchor().start); }, -1},
+        {"laid out again for a paint", [](ALineList* l, int32_t) { l->redraw(0, true); }, -1},
+        {"the window moved to the middle", [](ALineList* l, int32_t rows) { l->scrollToOffset(rows / 2); },
+         -1},
+        {"the row above the last page chosen",
+         [](ALineList* l, int32_t) {
+             if (l->fMaxAnchor.start > 0)
+                 l->selectOnly(l->fMaxAnchor.start - 1);
+         },
+         -1},
+        {"the last row chosen",
+         [](ALineList* l, int32_t rows) {
+             if (rows > 0)
+                 l->selectOnly(rows - 1);
+         },
+         2},
+        {"the window back at the top", [](ALineList* l, int32_t) { l->scrollToOffset(0); }, -1},
+        {"the last rows made again",
+         [](ALineList* l, int32_t rows) {
+             l->model()->updateRange(std::max(rows - 3, 0), rows, 1);
+             l->redraw(6, true);
+         },
+         1},
+        {"a row selected through the model",
+         [](ALineList* l, int32_t rows) {
+             if (rows >= 2)
+                 l->model()->setItemsSelected(ARange{rows - 2, rows - 1}, true, 0);
+             l->redraw(6, true);
+         },
+         2},
+        {"the frame made shorter", [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 90), true); }, 0},
+    };
+    const uint16_t plainFlags = list->fTextStyle.fFlags;
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.what);
+        list->fTextStyle.fFlags = plainFlags;
+        if (source.varied)
+            setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+        list->setFrame(ARect(0, 0, 200, 120), false);
+        showSource(new TVariedRows(source.rows));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const int32_t before = list->lastPagesLaidOut();
+            step.apply(list, source.rows);
+            const ALineArray& lines = list->laidOutLines();
+            const bool findsAgain = step.findsAgainFrom >= 0 && source.rows >= step.findsAgainFrom;
+            EXPECT_EQ(list->lastPagesLaidOut() - before, findsAgain ? 1 : 0);
+            // The same rows, frame and anchor in a list of their own.
+            auto* fresh = new ALineList(item, list->fFrame, nullptr);
+            ARefCounted::addRef(fresh);
+            fresh->fTextStyle = list->fTextStyle;
+            fresh->setModel(list->model());
+            fresh->prepare();
+            fresh->scrollToOffset(list->getScrollAnchor().start);
+            const ALineArray& freshLines = fresh->laidOutLines();
+            EXPECT_EQ(list->fMaxAnchor.start, fresh->fMaxAnchor.start);
+            EXPECT_EQ(list->fMaxAnchor.end, fresh->fMaxAnchor.end);
+            EXPECT_EQ(list->scrollMax(), fresh->scrollMax());
+            EXPECT_EQ(list->pageStep(), fresh->pageStep());
+            if (list->getScrollAnchor().end == 0) {
+                ASSERT_EQ(lines.count(), freshLines.count());
+                for (int32_t i = 0; i < lines.count(); ++i) {
+                    const ALine& a = *lines[static_cast<size_t>(i)];
+                    const ALine& b = *freshLines[static_cast<size_t>(i)];
+                    EXPECT_EQ(a.startOffset(), b.startOffset()) << "line " << i;
+                    EXPECT_EQ(a.fTop, b.fTop) << "line " << i;
+                    EXPECT_EQ(a.fHeight, b.fHeight) << "line " << i;
+                }
+            }
+            ARefCounted::release(fresh);
+        }
+    }
+    list->fTextStyle.fFlags = plainFlags;
+}
+
+} // namespace
+
+namespace {
+
+using StepRepaintTest = SelectionLayoutTest;
+
+// A step of the current row inside the frame repaints the rows whose look changed, and
+// what lies under them only when their height changed; what the window then shows is what
+// it shows repainted whole. A list repainted whole at every step drew its frame of rows
+// each time.
+TEST_F(StepRepaintTest, AStepRepaintsTheRowsItChangedAndShowsWhatAWholeRepaintShows)
+{
+    for (bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "the current row taller" : "rows of one height");
+        if (tall)
+            showRows(new TTallSelectedRows, true);
+        else
+            showRows(new TCountedRows);
+        window->update();
+        for (int32_t step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(step);
+            window->validateAll();
+            const ARect left = list->itemRect(step - 1);
+            list->keyDown(0x28, 0, 1);
+            ASSERT_EQ(list->firstSelectedItem(), step);
+            const ARect reached = list->itemRect(step);
+            const RECT pending = window->pendingBox();
+            // The rows changed, in window coordinates (the item stands at the window's origin).
+            EXPECT_LE(pending.top, std::min(left.top, reached.top));
+            EXPECT_GE(pending.bottom, std::max(left.bottom, reached.bottom));
+            if (tall)
+                EXPECT_GE(pending.bottom, 120) << "the rows under the grown one moved";
+            else
+                EXPECT_LT(pending.bottom, 120) << "the rows under them stay as they are";
+            window->update();
+            const std::vector<uint32_t> stepped = window->pixels();
+            window->view->invalidate();
+            window->update();
+            EXPECT_EQ(window->pixels(), stepped);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Fifty thousand rows, each a table of two cells, a coloured one and a text, as result
+// lists draw their rows.
+class TTableRows : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        // Cells joined by '*', as the lists' rows join them ('#' starts a row's link).
+        const std::string colour = selected ? "RGB3366cc" : "RGBe0e0e0";
+        out = ("/&TABLE:0:N0:[[-30:-16,0,0,0," + colour + "|" + std::to_string(index % 10) +
+               "*0,0,0,0,0|row " + std::to_string(index) + " of a long list]]&/")
+                  .c_str();
+    }
+    int32_t lineCount() override { return 50000; }
+};
+
+// A list in a view inside a scroller moved by its scroller, a line and a page at a time both
+// ways, and walked by the arrow keys past the frame's edges: after every move the window
+// shows what it shows repainted whole, for rows of text and rows of tables (a row's text
+// reaches into the row under it).
+TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
+{
+    for (bool tables : {false, true}) {
+        SCOPED_TRACE(tables ? "rows of tables" : "rows of text");
+        fwtest::TestWindow window(gApp, 200, 120);
+        const ScrolledView shown = makeScrolledView(window, 200, 120);
+        auto* list = new ALineList(shown.view, ARect(0, 0, 200, 120), nullptr);
+        ARefCounted::addRef(list);
+        list->findScrollView(true);
+        shown.layer->setRenderer(list);
+        ALineSource* rows = tables ? static_cast<ALineSource*>(new TTableRows) : new TCountedRows;
+        ARefCounted::addRef(rows);
+        auto* fragments = new ALineFragParser('/');
+        if (tables)
+            fragments->setFragmentMaker(new ATableFragMaker('*'));
+        list->setModel(new ADocModel(new ALineSourceParser(rows), fragments, nullptr));
+        paintOnce(list, window);
+        const int32_t shownRows = list->laidOutLines().count();
+        ASSERT_GT(shownRows, 1);
+        bool table = false;
+        for (ADataRun* r = list->laidOutLines()[0]->fFirstRun; r; r = r->fNext)
+            table = table || dynamic_cast<ATableRun*>(r) != nullptr;
+        ASSERT_EQ(table, tables);
+        auto sameAsWhole = [&](const char* what) {
+            window.update();
+            gApp->processPending();
+            const std::vector<uint32_t> moved = window.pixels();
+            window.view->invalidate();
+            window.update();
+            EXPECT_EQ(window.pixels(), moved) << what;
+        };
+        const struct
+        {
+            const char* what;
+            int16_t kind;
+            int32_t times;
+        } moves[] = {{"lines on", AScroller::kLineOn, 4},
+                     {"a page on", AScroller::kPageOn, 2},
+                     {"lines back", AScroller::kLineBack, 3},
+                     {"a page back", AScroller::kPageBack, 1}};
+        for (const auto& move : moves)
+            for (int32_t i = 0; i < move.times; ++i) {
+                SCOPED_TRACE(std::string(move.what) + " " + std::to_string(i));
+                window.validateAll();
+                const ARange anchor = list->getScrollAnchor();
+                shown.scroller->scroll(1, move.kind, 0);
+                const ARange now = list->getScrollAnchor();
+                ASSERT_TRUE(now.start != anchor.start || now.end != anchor.end) << "it moved";
+                sameAsWhole(move.what);
+            }
+        for (const auto& [key, steps] :
+             {std::pair{int16_t{0x28}, shownRows + 3}, std::pair{int16_t{0x26}, shownRows + 3}})
+            for (int32_t step = 0; step < steps; ++step) {
+                SCOPED_TRACE(std::to_string(key) + " step " + std::to_string(step));
+                window.validateAll();
+                list->keyDown(key, 0, 1);
+                sameAsWhole("a step of the current row");
+            }
+        shown.layer->setRenderer(nullptr);
+        ARefCounted::release(list);
+        ARefCounted::release(rows);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A list laid out and not drawn yet, moved to the anchor it was laid out from, keeps its
+// lines rather than laying them out again (a pane that shows the place it just showed);
+// moved elsewhere, or once drawn, it is laid out from the new anchor. Either way its lines
+// are those of a list laid out afresh there.
+TEST_F(LastPageTest, AListMovedWhereItStandsKeepsItsLines)
+{
+    auto* rows = new TSizedRows(500);
+    ARefCounted::addRef(rows);
+    list->setModelFromParser(rows, nullptr);
+    ARefCounted::release(rows);
+    ASSERT_GT(list->laidOutLines().count(), 2);
+    ASSERT_EQ(list->state() & ARenderer::kDrawn, 0);
+    const struct
+    {
+        const char* what;
+        int32_t offset;
+        bool draw;
+        bool laysOut;
+    } steps[] = {{"where it stands", 0, false, false},
+                 {"elsewhere", 40, false, true},
+                 {"where it stands again", 40, false, false},
+                 {"where it stands, drawn", 40, true, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.draw) {
+            list->prepare();
+            window->view->invalidate();
+            window->update();
+            gApp->processPending();
+        }
+        list->laidOutLines();
+        const int32_t broken = list->laidOutSegments();
+        list->scrollToOffset(step.offset);
+        const ALineArray& lines = list->laidOutLines();
+        EXPECT_EQ(list->laidOutSegments() > broken, step.laysOut);
+        auto* fresh = new ALineList(item, list->fFrame, nullptr);
+        ARefCounted::addRef(fresh);
+        fresh->setModel(list->model());
+        fresh->scrollToOffset(step.offset);
+        const ALineArray& expected = fresh->laidOutLines();
+        ASSERT_EQ(lines.count(), expected.count());
+        for (int32_t i = 0; i < lines.count(); ++i) {
+            EXPECT_EQ(lines[static_cast<size_t>(i)]->startOffset(),
+                      expected[static_cast<size_t>(i)]->startOffset());
+            EXPECT_EQ(lines[static_cast<size_t>(i)]->fTop, expected[static_cast<size_t>(i)]->fTop);
+        }
+        ARefCounted::release(fresh);
     }
 }
 

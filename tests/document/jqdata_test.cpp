@@ -404,3 +404,56 @@ TEST(BaseOpening, OnlyAnInverseBaseRecordsItsHighestDocument)
 }
 
 } // namespace
+
+namespace {
+
+// A run of documents gives the ranges each gives alone, as long as each lies on a support
+// read here without a correspondence table; it stops at the first that does not (an online
+// document, one past the catalogue, a support the base lacks), which the caller reads alone.
+TEST_F(DataAccess, ARunOfLocalDocumentsGivesTheRangesEachGivesAlone)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> refs;
+        int32_t given;
+    };
+    const Case cases[] = {
+        {"none", {}, 0},
+        {"in order", {0, 1, 2, 3}, 4},
+        {"out of order, repeated, by support", {3, 0, (1 << 24) | 2, 1, 3}, 5},
+        {"an online document", {0, 1, 103, 2}, 2},
+        {"past the catalogue", {0, 4, 1}, 1},
+        {"a run past the catalogue", {1, 2, 3, 4, 5}, 3},
+        {"a support the base lacks", {2, (9 << 24) | 1}, 1},
+    };
+    for (int16_t adjust : {int16_t{-1}, int16_t{2}}) {
+        if (adjust >= 0) {
+            JQ_CloseBase(&fText);
+            fBase->compressTexts(1, adjust);
+            ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0) << JQ_LastErrorText;
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (adjust >= 0 ? ", compressed" : ""));
+            const int32_t n = static_cast<int32_t>(c.refs.size());
+            std::vector<int32_t> offsets(c.refs.size(), -1), lengths(c.refs.size(), -1);
+            ASSERT_EQ(JQ_GetLocalDocRanges(fText, c.refs.data(), n, offsets.data(), lengths.data()), c.given);
+            for (int32_t i = 0; i < c.given; ++i) {
+                int32_t offset = -1, length = -1;
+                ASSERT_EQ(JQ_GetDocRange(fText, c.refs[static_cast<size_t>(i)], &offset, &length), 0);
+                EXPECT_EQ(offsets[static_cast<size_t>(i)], offset) << i;
+                EXPECT_EQ(lengths[static_cast<size_t>(i)], length) << i;
+            }
+            if (c.given < n) {
+                int32_t offset = 0, length = 0;
+                EXPECT_NE(JQ_GetDocRange(fText, c.refs[static_cast<size_t>(c.given)], &offset, &length), 0)
+                    << "the document it stopped at does not read alone either";
+            }
+        }
+    }
+    int32_t offset = 0, length = 0;
+    const int32_t ref = 0;
+    EXPECT_EQ(JQ_GetLocalDocRanges(nullptr, &ref, 1, &offset, &length), 0);
+}
+
+} // namespace

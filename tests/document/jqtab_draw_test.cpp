@@ -453,3 +453,87 @@ TEST_F(TableDrawTest, AScrolledTableIsDrawnAndHitWhereItShows)
 }
 
 } // namespace
+
+namespace {
+
+// A table placed again where its line shows, as a scroll moves it, moves its cells' lines
+// without breaking them again, to where a layout there puts them; a cell given a frame of
+// another size lays its lines out again. A cell laid out again leaves the repainting to
+// the text it lies in: its frame is a part of the text's.
+TEST_F(TableDrawTest, CellsMovedAtTheirSizeMoveTheirLinesAndResizedOnesBreakThemAgain)
+{
+    show(tableMarkup("0:B2:",
+                     {{"-120:-70,0,0,1,0|Un texte assez long pour tenir sur trois lignes de la cellule",
+                       "-80:0,0,0,2,0|Deux", "0,0,0,0,0|Trois"}}) +
+         "\n");
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    place(run);
+    ARunContext context(renderer);
+    struct Seen
+    {
+        int32_t start, top, left, height;
+        bool operator==(const Seen&) const = default;
+    };
+    auto linesOf = [](ATableCell* cell) {
+        std::vector<Seen> out;
+        for (const auto& line : cell->laidOutLines())
+            out.push_back({line->startOffset(), line->fTop, line->fLeft, line->fHeight});
+        return out;
+    };
+    std::vector<ATableCell*> cells;
+    for (int16_t column = 0; column < 3; ++column)
+        if (ATableSlot* slot = run->fSlots.slot(0, column); slot && slot->fText)
+            cells.push_back(slot->fText);
+    ASSERT_EQ(cells.size(), 3u);
+    ASSERT_GT(cells[0]->laidOutLines().count(), 1) << "the long text wraps";
+    const APoint origin(run->fBounds.left - run->x(), run->fBounds.top + run->fMetrics.ascent);
+    // Placed once where it stands: a cell aligned in its height takes the frame of its text.
+    run->placeAt(origin, context);
+    const struct
+    {
+        int32_t dx, dy;
+    } moves[] = {{0, 0}, {37, 0}, {0, 25}, {-12, 40}, {5, -30}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(std::to_string(move.dx) + ", " + std::to_string(move.dy));
+        std::vector<std::vector<Seen>> before;
+        std::vector<int32_t> broken, lefts;
+        for (ATableCell* cell : cells) {
+            before.push_back(linesOf(cell));
+            broken.push_back(cell->laidOutSegments());
+            lefts.push_back(cell->fFrame.left);
+        }
+        run->placeAt(APoint(origin.h + move.dx, origin.v + move.dy), context);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(cells[i]->laidOutSegments(), broken[i]);
+            std::vector<Seen> moved = before[i];
+            for (Seen& s : moved)
+                s.left += cells[i]->fFrame.left - lefts[i];
+            EXPECT_EQ(linesOf(cells[i]), moved);
+            // Laid out afresh where it now lies, it has the same lines.
+            cells[i]->relayout(0);
+            EXPECT_EQ(linesOf(cells[i]), moved);
+        }
+    }
+    // Narrower and moved: the long text takes more lines.
+    ATableCell* cell = cells[0];
+    const int32_t lines = cell->laidOutLines().count();
+    const int32_t broken = cell->laidOutSegments();
+    const ARect frame = cell->fFrame;
+    cell->setFrame(ARect(frame.left + 4, frame.top, frame.left + 64, frame.bottom), false);
+    EXPECT_GT(cell->laidOutSegments(), broken);
+    EXPECT_GT(cell->laidOutLines().count(), lines);
+
+    // Repainting: the cell's own layout leaves the window as it is, the text's does not.
+    window->update();
+    window->validateAll();
+    cells[1]->relayout(0);
+    const RECT none = window->pendingBox();
+    EXPECT_EQ(none.right - none.left, 0);
+    renderer->relayout(0);
+    const RECT pending = window->pendingBox();
+    EXPECT_GT(pending.right - pending.left, 0);
+}
+
+} // namespace

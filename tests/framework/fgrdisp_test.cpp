@@ -437,3 +437,52 @@ TEST_F(GrDispTest, ThePaletteTableKeepsOnePalettePerWindow)
 }
 
 } // namespace
+
+namespace {
+
+// Lines take the colour last set, whether its pen is made then or serves again: after a
+// pen of another colour, after a frame drawn with a pen of its own, after an inner lock
+// that set another colour and went, and after the same colour twice.
+TEST_F(GrDispTest, LinesTakeTheColourLastSetWhenItsPenServesAgain)
+{
+    const COLORREF kGreen = RGB(0, 255, 0);
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+        COLORREF color;
+    } steps[] = {
+        {"blue", [] {}, kBlue},
+        {"red", [] {}, kRed},
+        {"red again", [] {}, kRed},
+        {"red after a thick frame", [&] { c->frameRect(ARect(30, 2, 45, 8), 3); }, kRed},
+        {"green", [] {}, kGreen},
+        {"green after an inner lock set blue",
+         [&] {
+             AWindowDisplayLock inner(painted, nullptr);
+             c->setForeColor(kBlue);
+         },
+         kGreen},
+        {"blue after an inner lock set it",
+         [&] {
+             AWindowDisplayLock inner(painted, nullptr);
+             c->setForeColor(kBlue);
+         },
+         kBlue},
+    };
+    int32_t y = 20;
+    std::vector<int32_t> rows;
+    for (const Step& s : steps) {
+        s.before();
+        c->setForeColor(s.color);
+        c->drawLine(APoint(2, y), APoint(40, y));
+        rows.push_back(y);
+        y += 3;
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(window->pixel(10 + 20, 10 + rows[i]), rgbPixel(steps[i].color)) << steps[i].what;
+}
+
+} // namespace

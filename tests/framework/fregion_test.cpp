@@ -1,6 +1,10 @@
-// Regions: shared bodies with an origin, copy on write, combinations and moves, and the
-// pool of bodies.
+// Regions: shared bodies with an origin, copy on write, combinations and moves, the pool
+// of bodies and the system regions they take again.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "framework/fregion.h"
 
@@ -118,4 +122,54 @@ TEST(RegionTest, BodiesComeFromAPoolThatEmptiesWithTheLastRegion)
         EXPECT_EQ(_ARegion::liveCount(), before + 2);
     }
     EXPECT_EQ(_ARegion::liveCount(), before);
+}
+
+// The system regions of bodies gone serve the next bodies: a region made after many others
+// went, complex ones among them and more than are kept, covers its own area and nothing of
+// theirs, however it is made.
+TEST(RegionTest, ARegionMadeAfterOthersWentCoversOnlyItsOwnArea)
+{
+    const ARect grid(0, 0, 6, 4);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::vector<ARegion> gone;
+            for (int i = 0; i < 100; ++i) {
+                ARegion r(ARect(0, 0, 6, 1));
+                r.uniteWith(ARegion(ARect(i % 6, 0, i % 6 + 1, 4)));
+                gone.push_back(r);
+            }
+        }
+        struct Case
+        {
+            const char* name;
+            std::function<ARegion()> make;
+            const char* expected;
+        } cases[] = {
+            {"empty", [] { return ARegion(); }, "......\n......\n......\n......\n"},
+            {"a rectangle", [] { return ARegion(ARect(1, 1, 3, 3)); }, "......\n.##...\n.##...\n......\n"},
+            {"an empty rectangle", [] { return ARegion(ARect(2, 2, 2, 4)); },
+             "......\n......\n......\n......\n"},
+            {"set to a rectangle",
+             [] {
+                 ARegion r(ARect(0, 0, 6, 4));
+                 ARegion shared = r;
+                 r.setRect(ARect(4, 0, 6, 2));
+                 return r;
+             },
+             "....##\n....##\n......\n......\n"},
+            {"a shared one moved",
+             [] {
+                 ARegion r(ARect(0, 0, 2, 2));
+                 ARegion shared = r;
+                 r.moveOriginTo(APoint(-1, -1));
+                 return r;
+             },
+             "##....\n##....\n......\n......\n"},
+            {"a combination", [] { return ARegion(ARect(0, 3, 6, 4)).uniteWith(ARegion(ARect(5, 0, 6, 4))); },
+             ".....#\n.....#\n.....#\n######\n"},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(picture(c.make(), grid), c.expected) << c.name;
+    }
 }

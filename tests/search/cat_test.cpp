@@ -354,3 +354,73 @@ TEST_F(CatTest, DamagedFilesGiveErrors)
         catClose(&cat);
     }
 }
+
+// Entries read in turn are those read one by one: runs from a sub-block's first entry, from
+// inside one, across sub-blocks and blocks, to the last entry and past it, in catalogues of
+// fixed and of two widths; damage stops the run at the entry that reads as damaged alone,
+// and a truncated file at the entry whose block is missing.
+TEST_F(CatTest, EntriesReadInTurnAreThoseReadOneByOne)
+{
+    struct Widths
+    {
+        uint8_t wide, narrow, start;
+        int32_t smallMax, largeMax;
+    };
+    const struct
+    {
+        int32_t k, count;
+    } runs[] = {{0, 1},     {0, 193},   {0, 194},   {5, 400}, {192, 2},
+                {700, 900}, {1990, 10}, {1990, 25}, {1999, 1}};
+    for (Widths w :
+         {Widths{20, 20, 30, 500000, 0}, Widths{20, 12, 30, 1000, 500000}, Widths{16, 4, 24, 4, 30000}}) {
+        SCOPED_TRACE(int(w.narrow));
+        const auto expected = build(randomLengths(2000, w.wide * 3 + w.narrow, w.smallMax, w.largeMax),
+                                    w.wide, w.narrow, w.start);
+        Catalogue cat{};
+        ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
+        for (const auto& run : runs) {
+            SCOPED_TRACE(std::to_string(run.k) + " + " + std::to_string(run.count));
+            std::vector<int32_t> starts(static_cast<size_t>(run.count), -1), lengths(starts);
+            const int32_t given = catGetEntries(&cat, run.k, run.count, starts.data(), lengths.data());
+            EXPECT_EQ(given, std::min(run.count, 2000 - run.k));
+            for (int32_t i = 0; i < given; ++i)
+                ASSERT_EQ(Entry(starts[size_t(i)], lengths[size_t(i)]), expected[size_t(run.k + i)]) << i;
+            if (given < run.count) {
+                int32_t s, l;
+                EXPECT_EQ(catGetEntry(&cat, run.k + given, &s, &l), CAT_TOO_HIGH);
+            }
+        }
+        EXPECT_EQ(catClose(&cat), 0);
+    }
+    // Damage: a run stops where the one-by-one reads first fail, and gives the same entries
+    // before it.
+    build(randomLengths(3000, 5, 100000));
+    const std::string good = TempDir::read(path);
+    std::mt19937 rng(17);
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes = round == 0 ? good.substr(0, 2048 * 3) : good;
+        for (int i = 0; round > 0 && i < 6; ++i)
+            bytes[2048 + rng() % (bytes.size() - 2048)] = static_cast<char>(rng());
+        dir.write("docs.cat", bytes);
+        Catalogue alone{}, together{};
+        if (catOpenRead(&alone, &spec, "rb") != 0)
+            continue;
+        ASSERT_EQ(catOpenRead(&together, &spec, "rb"), 0);
+        const int32_t k = static_cast<int32_t>(rng() % 1000), count = 2000;
+        int32_t readAlone = 0;
+        std::vector<Entry> one;
+        for (; readAlone < count; ++readAlone) {
+            int32_t s, l;
+            if (catGetEntry(&alone, k + readAlone, &s, &l) != 0)
+                break;
+            one.emplace_back(s, l);
+        }
+        std::vector<int32_t> starts(count), lengths(count);
+        const int32_t given = catGetEntries(&together, k, count, starts.data(), lengths.data());
+        EXPECT_EQ(given, readAlone) << round;
+        for (int32_t i = 0; i < std::min(given, readAlone); ++i)
+            ASSERT_EQ(Entry(starts[size_t(i)], lengths[size_t(i)]), one[size_t(i)]) << round << " " << i;
+        catClose(&alone);
+        catClose(&together);
+    }
+}

@@ -326,3 +326,105 @@ TEST_F(LoBaseTest, TheTextFormOfAStoredList)
 }
 
 } // namespace
+
+// A filter of any kind that holds nothing keeps nothing of a list of any kind, and leaves
+// the list to be walked and read by position as before.
+TEST_F(LoBaseTest, AFilterHoldingNothingKeepsNothing)
+{
+    const Members members = {3, 17, 18, 400, 2999};
+    for (uint16_t kind : kKinds)
+        for (uint16_t filterKind : kKinds) {
+            SCOPED_TRACE(std::to_string(kind) + " by " + std::to_string(filterKind));
+            std::unique_ptr<ALo> list = makeList(kind, members);
+            std::unique_ptr<ALo> filter = makeList(filterKind, Members{});
+            std::unique_ptr<ALo> both(list->intersect(filter.get()));
+            ASSERT_TRUE(both);
+            EXPECT_EQ(both->fKind, kind);
+            EXPECT_EQ(walk(*both), Members{});
+            EXPECT_EQ(both->fCount, 0);
+            const Members kept = kind == kLoEmpty ? Members{} : members;
+            EXPECT_EQ(walk(*list), kept);
+            if (!kept.empty()) {
+                list->ensureOpen();
+                EXPECT_EQ(list->documentAt(3), kept[3]);
+                list->ensureClosed();
+            }
+        }
+}
+
+// Each filter of one walk keeps what it keeps alone: filters of every kind, an empty one,
+// a null one and the same filter twice, over lists of every kind; the weights of a result
+// follow its members into each list.
+TEST_F(LoBaseTest, OneWalkForManyFiltersKeepsWhatEachKeepsAlone)
+{
+    std::mt19937 rng(5);
+    auto randomSet = [&](int32_t n, int32_t bound) {
+        std::set<int32_t> s;
+        while (static_cast<int32_t>(s.size()) < n)
+            s.insert(static_cast<int32_t>(rng() % bound));
+        return Members(s.begin(), s.end());
+    };
+    const Members a = randomSet(300, 2000);
+    std::vector<Members> sets;
+    for (uint16_t kind : kKinds)
+        sets.push_back(randomSet(100 + 200 * (kind % 3), 2000));
+    for (uint16_t kind : kKinds) {
+        SCOPED_TRACE(kind);
+        std::vector<std::unique_ptr<ALo>> owned;
+        std::vector<ALo*> filters;
+        for (size_t i = 0; i < std::size(kKinds); ++i) {
+            owned.push_back(makeList(kKinds[i], sets[i]));
+            filters.push_back(owned.back().get());
+        }
+        owned.push_back(makeList(kLoBitSet, Members{}));
+        filters.push_back(owned.back().get());
+        filters.push_back(nullptr);
+        filters.push_back(filters.front());
+        std::unique_ptr<ALo> list = makeList(kind, a);
+        std::vector<ALo*> together = list->intersectEach(filters);
+        ASSERT_EQ(together.size(), filters.size());
+        for (size_t i = 0; i < filters.size(); ++i) {
+            SCOPED_TRACE(i);
+            std::unique_ptr<ALo> kept(together[i]);
+            if (!filters[i]) {
+                EXPECT_EQ(kept, nullptr);
+                continue;
+            }
+            std::unique_ptr<ALo> fresh = makeList(kind, a);
+            std::unique_ptr<ALo> alone(fresh->intersect(filters[i]));
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->fKind, alone->fKind);
+            EXPECT_EQ(walk(*kept), walk(*alone));
+            EXPECT_EQ(kept->fCount, alone->fCount);
+        }
+    }
+    // A weighted result: each list keeps the weights and second values of its members.
+    EnginePackage engine(2000);
+    std::vector<std::pair<int32_t, int32_t>> hits;
+    for (int32_t d : a)
+        hits.push_back({d, 1 + d % 97});
+    EngineResult weighted(hits, 2000);
+    std::vector<std::unique_ptr<ALo>> owned;
+    std::vector<ALo*> filters;
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        owned.push_back(makeList(kKinds[i], sets[i]));
+        filters.push_back(owned.back().get());
+    }
+    ALoResult result(weighted, 1);
+    ASSERT_TRUE(result.hasWeights());
+    for (int32_t n = 0; n < result.fCount; ++n)
+        result.fSecondValues[n] = static_cast<uint16_t>(3 * n);
+    std::vector<ALo*> together = result.intersectEach(filters);
+    for (size_t i = 0; i < filters.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::unique_ptr<ALo> kept(together[i]);
+        std::unique_ptr<ALo> alone(result.intersect(filters[i]));
+        ASSERT_TRUE(kept && alone);
+        EXPECT_EQ(walk(*kept), walk(*alone));
+        ASSERT_EQ(kept->fCount, alone->fCount);
+        for (int32_t n = 0; n < kept->fCount; ++n) {
+            EXPECT_EQ(kept->weightAt(n), alone->weightAt(n)) << n;
+            EXPECT_EQ(kept->secondValueAt(n), alone->secondValueAt(n)) << n;
+        }
+    }
+}

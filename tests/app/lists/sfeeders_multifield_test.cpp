@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -282,6 +283,64 @@ TEST_F(MultiFieldOnSample, ColumnsSelectItemsInTheSelectionsOrder)
     EXPECT_THROW(columns.addColumn(2, table, 0, ""), AError);
     EXPECT_EQ(columns.getColumn(2), first);
     EXPECT_THROW(Columns(0, nullptr, 0, ""), AError);
+}
+
+} // namespace
+
+namespace {
+
+// Keys read ahead for runs of records are those read one record at a time: ranked or not,
+// with or without word counts and weights, in runs of one, of several and of every record,
+// the documents of the list in the table's order or not.
+TEST_F(MultiFieldOnSample, KeysReadAheadAreThoseReadOneByOne)
+{
+    std::vector<int32_t> ascending, shuffled;
+    for (int32_t d = 0; d < documents; ++d)
+        ascending.push_back(d);
+    shuffled = ascending;
+    std::reverse(shuffled.begin() + documents / 3, shuffled.end());
+    struct Case
+    {
+        const char* name;
+        int16_t ranked;
+        bool words, weighted;
+        int16_t relevanceMode;
+    };
+    const Case cases[] = {
+        {"list order", 0, false, false, 0},
+        {"ranked, no weights", 1, false, false, 0},
+        {"ranked, weights", 1, true, true, 0},
+        {"ranked, scaled by words", 1, true, true, 1},
+        {"scaled, no word counts", 1, false, true, 1},
+    };
+    for (const auto* docs : {&ascending, &shuffled})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (docs == &shuffled ? ", out of order" : ""));
+            app->fRelevanceMode = c.relevanceMode;
+            std::vector<int32_t> weights;
+            for (size_t i = 0; i < docs->size(); ++i)
+                weights.push_back(i % 4 == 1 ? 0 : static_cast<int32_t>(7 * i % 5000));
+            std::unique_ptr<ALo> list(c.weighted ? static_cast<ALo*>(new WeightedList(*docs, weights, 3))
+                                                 : new ALoArray(WeightedList::text(*docs).c_str()));
+            AMultiFieldLoFeeder* f = feeder(list.get(), c.ranked, c.words);
+            const auto alone = keys(*f);
+            for (int32_t run : {1, 7, documents}) {
+                SCOPED_TRACE(run);
+                std::vector<std::pair<uint32_t, uint32_t>> ahead;
+                for (int32_t r = 0; r < f->count(); ++r) {
+                    if (r % run == 0)
+                        f->readKeysAhead(r, std::min(run, f->count() - r));
+                    f->loadRecord(r, 0);
+                    const auto title = static_cast<uint32_t>(f->keyNumber(0));
+                    ahead.emplace_back(title, static_cast<uint32_t>(f->keyNumber(1)));
+                }
+                EXPECT_EQ(ahead, alone);
+                f->readKeysAhead(0, 0);
+                EXPECT_EQ(keys(*f), alone) << "nothing ahead any more";
+            }
+            ARefCounted::release(f);
+        }
+    app->fRelevanceMode = 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The sort orders: the column list, how sortBy moves between columns and
 // directions, the heap sort's order of equal keys, unsigned keys, and mapping rows both
-// ways, over a feeder whose records carry numeric keys.
+// ways, the sort against the generic heap sort, and keys taken from another sort, over a
+// feeder whose records carry numeric keys.
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_order.h"
 #include "base/berror.h"
@@ -9,6 +10,8 @@
 #include "fw_support.h"
 
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -222,6 +225,139 @@ TEST_F(SortOrder, ACopiedOrderMapsAsTheSortedOneAndReadsNoKey)
     AFeederSortOrder emptyCopy(&again, "NORM", -1, empty);
     EXPECT_EQ(emptyCopy.fKeys, nullptr);
     EXPECT_NE(fwtest::assertionOf([&] { AFeederSortOrder wrong(&other, "NORM", -1, empty); }), "");
+}
+
+} // namespace
+
+namespace {
+
+// Rows of two key columns: few distinct values, so that many rows share a key, or all
+// distinct; the top bit set in some.
+std::vector<std::vector<uint32_t>> keyTable(uint32_t rows, uint32_t distinct, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::vector<uint32_t>> keys;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t a = distinct ? static_cast<uint32_t>(random() % distinct) : r;
+        const uint32_t b = static_cast<uint32_t>(random() % (distinct ? distinct : rows + 1));
+        keys.push_back({a | (r % 7 == 0 ? 0x80000000u : 0u), b});
+    }
+    return keys;
+}
+
+// The records in the order the generic heap sort leaves them, which compares each pair of
+// rows through a call and swaps them byte by byte.
+std::vector<int32_t> plainHeapSort(const std::vector<std::vector<uint32_t>>& keys, int16_t column,
+                                   bool descending)
+{
+    struct Row
+    {
+        uint32_t key;
+        int32_t record;
+    };
+    std::vector<Row> table;
+    for (size_t r = 0; r < keys.size(); ++r)
+        table.push_back({keys[r][static_cast<size_t>(column)], static_cast<int32_t>(r)});
+    auto ascending = [](const void* a, const void* b) {
+        const uint32_t x = static_cast<const Row*>(a)->key, y = static_cast<const Row*>(b)->key;
+        return x < y ? -1 : x > y ? 1 : 0;
+    };
+    auto inverse = [](const void* a, const void* b) {
+        const uint32_t x = static_cast<const Row*>(a)->key, y = static_cast<const Row*>(b)->key;
+        return x > y ? -1 : x < y ? 1 : 0;
+    };
+    heapSort(table.data(), static_cast<int32_t>(table.size()), sizeof(Row),
+             descending ? +inverse : +ascending);
+    std::vector<int32_t> out;
+    for (const Row& row : table)
+        out.push_back(row.record);
+    return out;
+}
+
+// The sorted rows are those of the generic heap sort over the same keys, equal keys in its
+// order, for each column and direction, from the record order and from another column's
+// order.
+TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
+{
+    const struct
+    {
+        uint32_t rows, distinct;
+    } tables[] = {{1, 1}, {2, 1}, {3, 2}, {17, 3}, {64, 64}, {1000, 5}, {5000, 0}, {5000, 40}};
+    for (const auto& t : tables)
+        for (int16_t first = 0; first < 2; ++first) {
+            SCOPED_TRACE(std::to_string(t.rows) + " rows of " + std::to_string(t.distinct) +
+                         " keys, column " + std::to_string(first) + " first");
+            const auto keys = keyTable(t.rows, t.distinct, t.rows * 31 + t.distinct);
+            Keys feeder(keys);
+            AFeederSortOrder order(&feeder, "NORM,INV", -1, nullptr);
+            order.sortBy(first, ASortOrder::kSelect);
+            EXPECT_EQ(rows(order, static_cast<int32_t>(t.rows)), plainHeapSort(keys, first, first == 1));
+            // From the first column's order, not from the records'.
+            const auto firstRows = rows(order, static_cast<int32_t>(t.rows));
+            const int16_t second = static_cast<int16_t>(1 - first);
+            order.sortBy(second, ASortOrder::kSelect);
+            std::vector<std::vector<uint32_t>> reordered;
+            for (int32_t record : firstRows)
+                reordered.push_back(keys[static_cast<size_t>(record)]);
+            std::vector<int32_t> expected;
+            for (int32_t r : plainHeapSort(reordered, second, second == 1))
+                expected.push_back(firstRows[static_cast<size_t>(r)]);
+            EXPECT_EQ(rows(order, static_cast<int32_t>(t.rows)), expected);
+        }
+}
+
+// The same rows shown in another sort take the keys the first sort read: none is read
+// again, and every row maps as in an order that reads them, equal keys in the same order,
+// whichever sort took them and whichever is asked; taken from an order that never read
+// them, they are read.
+TEST_F(SortOrder, AnOrderTakingAnotherSortsKeysMapsAsOneThatReadsThem)
+{
+    const struct
+    {
+        uint32_t rows, distinct;
+    } tables[] = {{1, 1}, {2, 2}, {5, 2}, {300, 4}, {3000, 0}, {3000, 25}};
+    const struct
+    {
+        const char* columns;
+        int16_t initial;
+    } kinds[] = {{"NORM,INV", -1}, {"NORM,NORM", 1}};
+    for (const auto& t : tables)
+        for (const auto& kind : kinds)
+            for (int16_t taken = 0; taken < 2; ++taken)
+                for (int16_t asked = 0; asked < 2; ++asked) {
+                    SCOPED_TRACE(std::to_string(t.rows) + " rows of " + std::to_string(t.distinct) +
+                                 " keys, " + kind.columns + ", taken from column " + std::to_string(taken) +
+                                 " for column " + std::to_string(asked));
+                    const auto keys = keyTable(t.rows, t.distinct, t.rows + t.distinct);
+                    Keys first(keys), fresh(keys), second(keys);
+                    AFeederSortOrder sorted(&first, kind.columns, kind.initial, nullptr);
+                    sorted.sortBy(taken, ASortOrder::kSelect);
+                    AFeederSortOrder read(&fresh, kind.columns, kind.initial, nullptr);
+                    read.sortBy(asked, ASortOrder::kSelect);
+                    AFeederSortOrder took(&second, kind.columns, kind.initial, sorted,
+                                          AFeederSortOrder::kTakeKeys);
+                    took.sortBy(asked, ASortOrder::kSelect);
+                    EXPECT_EQ(second.fLoads, 0);
+                    EXPECT_EQ(rows(took, static_cast<int32_t>(t.rows)),
+                              rows(read, static_cast<int32_t>(t.rows)));
+                    EXPECT_EQ(took.fColumn, read.fColumn);
+                    EXPECT_EQ(took.fDescending, read.fDescending);
+                }
+    // An order whose keys were never read gives none: the taker reads them.
+    const auto keys = keyTable(50, 3, 7);
+    Keys unread(keys), taker(keys), reader(keys);
+    AFeederSortOrder never(&unread, "NORM", -2, nullptr);
+    ASSERT_EQ(never.fKeys, nullptr);
+    AFeederSortOrder took(&taker, "NORM", -1, never, AFeederSortOrder::kTakeKeys);
+    took.sortBy(0, ASortOrder::kSelect);
+    AFeederSortOrder read(&reader, "NORM", -1, nullptr);
+    read.sortBy(0, ASortOrder::kSelect);
+    EXPECT_EQ(taker.fLoads, 50);
+    EXPECT_EQ(rows(took, 50), rows(read, 50));
+    Keys other({{1}, {2}});
+    EXPECT_NE(fwtest::assertionOf(
+                  [&] { AFeederSortOrder wrong(&other, "NORM", -1, never, AFeederSortOrder::kTakeKeys); }),
+              "");
 }
 
 } // namespace
