@@ -162,7 +162,7 @@ const LROptionsDVDPane::SortedOrder* LROptionsDVDPane::keysFor(const SortedRows&
     for (const SortedOrder& kept : fSorted) {
         SortedRows other = kept.rows;
         other.sort = rows.sort;
-        if (kept.order && other == rows)
+        if (kept.order && other.sameAs(rows))
             return &kept;
     }
     return nullptr;
