@@ -28,9 +28,9 @@ uint8_t* subBlockBase(Catalogue* cat)
 // Bits used of the current sub-block.
 int32_t bitOffset(const Catalogue* cat)
 {
-    int32_t bit = 0;
-    for (uint8_t m = 0x80; m != cat->bitMask && m; m >>= 1)
-        ++bit;
+    // The mask holds one bit; any other stands past the byte, as a walk from 0x80 finds.
+    const uint32_t mask = cat->bitMask;
+    const int32_t bit = mask != 0 && (mask & (mask - 1)) == 0 ? __builtin_clz(mask) - 24 : 8;
     return cat->bytePos * 8 + bit;
 }
 
@@ -65,9 +65,23 @@ void putBits(Catalogue* cat, uint32_t value, int32_t width)
 // False when the value would run past the sub-block: a damaged catalogue.
 bool getBits(Catalogue* cat, int32_t width, uint32_t* out)
 {
-    if (bitOffset(cat) + width > kSubBlockBits)
+    const int32_t from = bitOffset(cat);
+    if (from + width > kSubBlockBits)
         return false;
     const uint8_t* base = subBlockBase(cat);
+    if (from - cat->bytePos * 8 < 8 && width > 0 && width <= 32) {
+        // The bytes that hold the value read at once, and the cursor set past it: a document
+        // table's lookup decodes some forty bits an entry.
+        const int32_t to = from + width;
+        uint64_t bits = 0;
+        for (int32_t b = from >> 3; b <= (to - 1) >> 3; ++b)
+            bits = bits << 8 | base[b];
+        const int32_t spare = 7 - ((to - 1) & 7);
+        *out = uint32_t((bits >> spare) & (~uint64_t(0) >> (64 - width)));
+        cat->bytePos = static_cast<decltype(cat->bytePos)>(to >> 3);
+        cat->bitMask = static_cast<uint8_t>(0x80u >> (to & 7));
+        return true;
+    }
     uint32_t value = 0;
     for (int32_t i = 0; i < width; ++i) {
         value = (value << 1) | ((base[cat->bytePos] & cat->bitMask) ? 1u : 0u);
