@@ -725,15 +725,20 @@ void JQDocBase::filterText(std::string& out, const char* text)
     // Filtering in place drops an entry of two letters from the main table (the text may
     // not grow); here the text is copied, so the ligatures are spelt out as intended.
     const int16_t* table = fTextFilter.table();
-    out.clear();
-    for (const char* p = text ? text : ""; *p; ++p) {
+    const char* p = text ? text : "";
+    // Room for every character spelt as two, cut to what was written.
+    out.resize(2 * std::strlen(p));
+    char* const begin = out.data();
+    char* o = begin;
+    for (; *p; ++p) {
         auto e = static_cast<uint16_t>(table[static_cast<unsigned char>(*p)]);
         if (e == 0xFFFD || e == 0xFFFF)
             continue;
         if (e > 0xFF)
-            out += static_cast<char>(e >> 8);
+            *o++ = static_cast<char>(e >> 8);
         if ((e & 0xFF) == 0)
-            return;
-        out += static_cast<char>(e & 0xFF);
+            break;
+        *o++ = static_cast<char>(e & 0xFF);
     }
+    out.resize(static_cast<size_t>(o - begin));
 }
