@@ -77,8 +77,12 @@ int32_t matchWordOffsets(const char* text, const char* const* words, int32_t wor
         return 0;
     size_t lengths[50];
     wordCount = std::min(wordCount, 50);
-    for (int32_t i = 0; i < wordCount; ++i)
+    // The characters a word begins with: most of a text begins none and is passed at once.
+    bool starts[256] = {};
+    for (int32_t i = 0; i < wordCount; ++i) {
         lengths[i] = std::strlen(words[i]);
+        starts[static_cast<unsigned char>(words[i][0])] = true;
+    }
     int32_t recorded = 0;
     auto record = [&](int32_t position) {
         if (recorded > 0 && offsets[recorded - 1] == position)
@@ -90,7 +94,7 @@ int32_t matchWordOffsets(const char* text, const char* const* words, int32_t wor
     const char* t = text;
     while (*t && recorded < offsetCapacity - 1) {
         bool matched = false;
-        for (int32_t i = 0; i < wordCount; ++i) {
+        for (int32_t i = 0; starts[static_cast<unsigned char>(*t)] && i < wordCount; ++i) {
             const size_t len = lengths[i];
             if (len && *t == words[i][0] && std::strncmp(t, words[i], len) == 0) {
                 record(position);

@@ -123,8 +123,17 @@ int32_t ATextFilter::filterInPlace(AString& text) const
     if (!fFilter)
         return static_cast<int32_t>(text.length());
     std::string own(text.text(), text.length());
-    int32_t n = filterBytes(fFilter, own.data(), static_cast<int32_t>(own.size()));
+    const int32_t n = filterInPlace(own);
     text.assign(own.data(), static_cast<uint32_t>(n));
+    return n;
+}
+
+int32_t ATextFilter::filterInPlace(std::string& text) const
+{
+    if (!fFilter)
+        return static_cast<int32_t>(text.size());
+    const int32_t n = filterBytes(fFilter, text.data(), static_cast<int32_t>(text.size()));
+    text.resize(static_cast<size_t>(n));
     return n;
 }
 

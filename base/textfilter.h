@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct CharFilter;
 struct JQF_FileSpec;
@@ -34,6 +35,7 @@ public:
     int32_t filterBuffer(char* text) const;
     // Filters the string's own copy of its text; its new length.
     int32_t filterInPlace(AString& text) const;
+    int32_t filterInPlace(std::string& text) const;
     // The filtered (or, without a filter, copied) first length bytes; a negative length
     // takes the whole text.
     void filterText(AString& out, const char* text, int32_t length) const;

@@ -304,7 +304,11 @@ int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t
         if (!jqfSeek(s->data, offset, 0))
             return kJqReadFailed;
         int32_t n = length < size ? length : size;
-        JQ_SetLastErrorText("%s", pathText(s->data->fSpec));
+        // The text a failed read reports; formatted only when it changes, since a list
+        // reads thousands of documents of one file in a row.
+        const char* path = pathText(s->data->fSpec);
+        if (std::strcmp(JQ_LastErrorText, path) != 0)
+            JQ_SetLastErrorText("%s", path);
         return jqfRead(s->data, buffer, n) == n ? 0 : kJqReadFailed;
     }
     int32_t count = size;

@@ -421,10 +421,19 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     OneAccess once;
     e->mapDoc(&n, mode);
     int32_t length = bounds.end - bounds.start;
-    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    // A short field (a title, a line of a table) is read on the stack: lists read thousands.
+    char small[1024];
+    std::string large;
+    char* text = small;
+    if (length >= static_cast<int32_t>(sizeof small)) {
+        large.resize(static_cast<size_t>(length) + 1);
+        text = large.data();
+    }
+    // Cleared: what a read gives short of the length ends the text.
+    std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
     if (length > 0)
-        check(__LINE__, JQ_ReadDocData(e->fDb, n, text.data(), length));
-    out.assign(text.c_str());
+        check(__LINE__, JQ_ReadDocData(e->fDb, n, text, length));
+    out.assign(text);
     return out;
 }
 
@@ -720,6 +729,14 @@ AFileSpec& JQDocBase::getBaseFile(AFileSpec& out, const char* baseId, const char
 
 AString& JQDocBase::filterText(AString& out, const char* text)
 {
+    std::string result;
+    filterText(result, text);
+    out.assign(result.c_str());
+    return out;
+}
+
+void JQDocBase::filterText(std::string& out, const char* text)
+{
     if (!fTextFilter.compiledFilter()) {
         unsigned char identity[256];
         for (int i = 0; i < 256; ++i)
@@ -737,15 +754,20 @@ AString& JQDocBase::filterText(AString& out, const char* text)
     // Filtering in place drops an entry of two letters from the main table (the text may
     // not grow); here the text is copied, so the ligatures are spelt out as intended.
     const int16_t* table = fTextFilter.table();
-    std::string result;
-    for (const char* p = text ? text : ""; *p; ++p) {
+    const char* p = text ? text : "";
+    // Room for every character spelt as two, cut to what was written.
+    out.resize(2 * std::strlen(p));
+    char* const begin = out.data();
+    char* o = begin;
+    for (; *p; ++p) {
         auto e = static_cast<uint16_t>(table[static_cast<unsigned char>(*p)]);
         if (e == 0xFFFD || e == 0xFFFF)
             continue;
         if (e > 0xFF)
-            result += static_cast<char>(e >> 8);
-        result += static_cast<char>(e & 0xFF);
+            *o++ = static_cast<char>(e >> 8);
+        if ((e & 0xFF) == 0)
+            break;
+        *o++ = static_cast<char>(e & 0xFF);
     }
-    out.assign(result.c_str());
-    return out;
+    out.resize(static_cast<size_t>(o - begin));
 }

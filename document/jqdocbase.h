@@ -211,6 +211,8 @@ public:
     AFileSpec& getBaseFile(AFileSpec& out, const char* baseId, const char* dbName, uint8_t support);
     // The text through the default filter, which spells the ligatures out.
     AString& filterText(AString& out, const char* text);
+    // The same into a string whose room is reused; it ends where the filter gives a NUL.
+    void filterText(std::string& out, const char* text);
 
     void openBase(const char* id);
     JQBaseHandle* findBase(const char* id);

@@ -28,7 +28,9 @@ uint8_t* subBlockBase(Catalogue* cat)
 // Bits used of the current sub-block.
 int32_t bitOffset(const Catalogue* cat)
 {
-    const int32_t bit = cat->bitMask ? __builtin_clz(cat->bitMask) - 24 : 8;
+    // The mask holds one bit; any other stands past the byte, as a walk from 0x80 finds.
+    const uint32_t mask = cat->bitMask;
+    const int32_t bit = mask != 0 && (mask & (mask - 1)) == 0 ? __builtin_clz(mask) - 24 : 8;
     return cat->bytePos * 8 + bit;
 }
 
@@ -70,30 +72,41 @@ void putBits(Catalogue* cat, uint32_t value, int32_t width)
 // False when the value would run past the sub-block: a damaged catalogue.
 bool getBits(Catalogue* cat, int32_t width, uint32_t* out)
 {
-    if (bitOffset(cat) + width > kSubBlockBits)
+    const int32_t from = bitOffset(cat);
+    if (from + width > kSubBlockBits)
         return false;
-    // Eight bytes at a time where the sub-block has them, else a byte's worth at a time:
-    // every entry of a list's keys is decoded on its way.
     const uint8_t* base = subBlockBase(cat);
-    int32_t bit = bitOffset(cat);
-    if (width > 0 && (bit >> 3) + 8 <= kCatSubBlockSize) {
-        uint64_t word = 0;
-        std::memcpy(&word, base + (bit >> 3), sizeof word);
-        word = __builtin_bswap64(word);
-        *out = static_cast<uint32_t>((word << (bit & 7)) >> (64 - width));
-        cursorToBit(cat, bit + width);
+    if (from - cat->bytePos * 8 < 8 && width > 0 && width <= 32) {
+        // Eight bytes at a time where the sub-block has them, else a byte's worth at a time:
+        // every entry of a list's keys is decoded on its way.
+        int32_t bit = from;
+        if ((bit >> 3) + 8 <= kCatSubBlockSize) {
+            uint64_t word = 0;
+            std::memcpy(&word, base + (bit >> 3), sizeof word);
+            word = __builtin_bswap64(word);
+            *out = static_cast<uint32_t>((word << (bit & 7)) >> (64 - width));
+            cursorToBit(cat, bit + width);
+            return true;
+        }
+        uint32_t value = 0;
+        for (int32_t left = width; left > 0;) {
+            const int32_t room = 8 - (bit & 7);
+            const int32_t take = left < room ? left : room;
+            value = (value << take) |
+                    ((static_cast<uint32_t>(base[bit >> 3]) >> (room - take)) & ((1u << take) - 1));
+            bit += take;
+            left -= take;
+        }
+        cursorToBit(cat, bit);
+        *out = value;
         return true;
     }
+    // A mask of more than one bit (a damaged cursor) reads as the walk always read it.
     uint32_t value = 0;
-    for (int32_t left = width; left > 0;) {
-        const int32_t room = 8 - (bit & 7);
-        const int32_t take = left < room ? left : room;
-        value =
-            (value << take) | ((static_cast<uint32_t>(base[bit >> 3]) >> (room - take)) & ((1u << take) - 1));
-        bit += take;
-        left -= take;
+    for (int32_t i = 0; i < width; ++i) {
+        value = (value << 1) | ((base[cat->bytePos] & cat->bitMask) ? 1u : 0u);
+        advance(cat);
     }
-    cursorToBit(cat, bit);
     *out = value;
     return true;
 }

@@ -354,6 +354,12 @@ int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
     if (isTemp(f) && gTempInMemory) {
         size_t end = size_t(offset) + size_t(n);
         if (end <= gTempLimit) {
+            // Most writes add a word at the end.
+            if (size_t(offset) == gTempBytes.size()) {
+                const auto* bytes = static_cast<const uint8_t*>(data);
+                gTempBytes.insert(gTempBytes.end(), bytes, bytes + n);
+                return n;
+            }
             if (end > gTempBytes.size())
                 gTempBytes.resize(end);
             std::memcpy(gTempBytes.data() + offset, data, size_t(n));
@@ -941,6 +947,29 @@ int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, 
         r->count += added;
         r->doc = last;
         return code;
+    }
+    if (!buffered && r && (r->flags & LO_WRITE)) {
+        // A further occurrence of the document just written, in the same unit, only adds to
+        // its count: a frequent word's read gives a million of them, each a call otherwise.
+        const bool counts = isCountsList(r);
+        for (int32_t i = 0; i < n; ++i) {
+            if (r->count > 0 && r->doc != -1) {
+                const int32_t doc = r->doc;
+                const uint32_t pos = uint32_t(r->pos), mask = r->posMask;
+                int32_t same = i;
+                while (same < n && docs[same] == doc &&
+                       (mask == 0 || ((uint32_t(positions[same]) ^ pos) & mask) == 0))
+                    ++same;
+                if (counts)
+                    r->occCount += same - i;
+                i = same;
+                if (i == n)
+                    break;
+            }
+            if (int32_t code = Lo_WriteOcc(r, docs[i], positions[i]))
+                return code;
+        }
+        return 0;
     }
     for (int32_t i = 0; i < n; ++i) {
         int32_t code =

@@ -242,9 +242,11 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
                     run = kSkipEvery;
                 }
                 int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, run, &read);
+                // A document's further occurrences set its bit again.
                 if (tabled)
                     for (int32_t k = 0; k < n; ++k)
-                        holdDocument(&held, docs[k], base->docOffset);
+                        if (k == 0 || docs[k] != docs[k - 1])
+                            holdDocument(&held, docs[k], base->docOffset);
                 if (within) {
                     // Only the occurrences of the documents asked for.
                     int32_t kept = 0;
@@ -317,6 +319,13 @@ int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out,
         return code;
     if (countsMode && kind == 0x80) {
         lookupFlags = 0x80;
+        // The lone operand's copy that LoOr makes of a counts list holds the same entries
+        // (their counts weighed already) under weight 1: the list itself serves, weight 1.
+        LoRecord* list = LoRecordOf(*out);
+        if (list && (list->flags & LO_COUNTS) && !(list->flags & (LO_MEMORY | LO_BITMAP))) {
+            list->weight = 1;
+            return 0;
+        }
         return LoOr(*out, -1, out);
     }
     return 0;

@@ -18,21 +18,27 @@ void noLabels(AString labels[4])
         labels[i] = "";
 }
 
-void noBaseFilter(AString&) {}
+void noBaseFilter(std::string&) {}
 
-void noRelevanceFilter(const ATextFilter*, AString&) {}
+void noRelevanceFilter(const ATextFilter*, std::string&) {}
+
+// What follows a NUL is no part of a text.
+void endAtNul(std::string& text)
+{
+    text.resize(std::strlen(text.c_str()));
+}
 
 bool isSeparator(char c, const char* separators)
 {
     return c != 0 && std::strchr(separators, c) != nullptr;
 }
 
-bool beginsWith(const std::string& text, const char* prefix)
+bool beginsWith(std::string_view text, const std::string& prefix)
 {
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::string trimmed(const std::string& text)
+std::string_view trimmed(std::string_view text)
 {
     size_t b = 0, e = text.size();
     while (b < e && isSeparator(text[b], kTrimmed))
@@ -45,8 +51,8 @@ std::string trimmed(const std::string& text)
 } // namespace
 
 void (*gRelevanceLabels)(AString labels[4]) = noLabels;
-void (*gRelevanceBaseFilter)(AString& text) = noBaseFilter;
-void (*gRelevanceFilterInPlace)(const ATextFilter* filter, AString& text) = noRelevanceFilter;
+void (*gRelevanceBaseFilter)(std::string& text) = noBaseFilter;
+void (*gRelevanceFilterInPlace)(const ATextFilter* filter, std::string& text) = noRelevanceFilter;
 
 int32_t findWholeWord(const char* word, const char* text, const char* separators)
 {
@@ -96,22 +102,25 @@ int32_t rankEntryMatch(const char* query, const AString& entry, const ATextFilte
 
 AEntryRanker::AEntryRanker(const char* query, const ATextFilter* filter) : fFilter(filter)
 {
-    AString labels[4];
-    gRelevanceLabels(labels);
-    for (const AString& label : labels)
-        if (label.length() == 0)
+    AString given[4];
+    gRelevanceLabels(given);
+    std::string labels[4];
+    for (int i = 0; i < 4; ++i)
+        labels[i] = given[i].text();
+    for (const std::string& label : labels)
+        if (label.empty())
             fRanksNothing = true;
     if (filter && !fRanksNothing) {
-        for (AString& label : labels) {
-            label.unshare(1);
+        for (std::string& label : labels)
             gRelevanceFilterInPlace(filter, label);
-        }
-        for (const AString& label : labels)
-            if (label.length() == 0)
+        for (const std::string& label : labels)
+            if (label.empty())
                 fRanksNothing = true;
     }
     if (fRanksNothing)
         return;
+    for (std::string& label : labels)
+        endAtNul(label);
 
     std::string queryCopy = query ? query : "";
     char* words[kMaxQueryWords + 1];
@@ -120,10 +129,10 @@ AEntryRanker::AEntryRanker(const char* query, const ATextFilter* filter) : fFilt
         if (*words[w]) // an empty word would be found in every field
             fWords.emplace_back(words[w]);
 
-    fRm = labels[0].text();
-    fPc = labels[1].text();
-    fRg = labels[2].text();
-    fIt = labels[3].text();
+    fRm = labels[0];
+    fPc = labels[1];
+    fRg = labels[2];
+    fIt = labels[3];
     std::string labelList = fRm + "|" + fPc + "|" + fRg + "|" + fIt;
     char* cut[50];
     const int32_t cutCount = splitWords(labelList.data(), "|", cut, 50);
@@ -133,19 +142,25 @@ AEntryRanker::AEntryRanker(const char* query, const ATextFilter* filter) : fFilt
 
 int32_t AEntryRanker::rank(const AString& entry) const
 {
+    return rank(std::string_view(entry.text()));
+}
+
+int32_t AEntryRanker::rank(std::string_view entry) const
+{
     if (fRanksNothing)
         return 7;
-    AString filtered = entry;
-    filtered.unshare(1);
-    gRelevanceBaseFilter(filtered);
+    fEntry.assign(entry.substr(0, entry.find('\0')));
+    gRelevanceBaseFilter(fEntry);
     if (fFilter)
-        gRelevanceFilterInPlace(fFilter, filtered);
-    const std::string text = fRg + filtered.text();
+        gRelevanceFilterInPlace(fFilter, fEntry);
+    endAtNul(fEntry);
+    fText.assign(fRg).append(fEntry);
+    const std::string_view text(fText);
 
     // A word found nowhere in the text is in none of its fields.
     bool anyWord = false;
     for (const std::string& word : fWords)
-        anyWord = anyWord || text.find(word) != std::string::npos;
+        anyWord = anyWord || text.find(word) != std::string_view::npos;
     if (!anyWord)
         return 7;
 
@@ -154,33 +169,31 @@ int32_t AEntryRanker::rank(const AString& entry) const
     for (int32_t i = 0; i < labelCount; ++i)
         labelWords[i] = fLabelWords[static_cast<size_t>(i)].c_str();
     int32_t offsets[kMaxOffsets];
-    const int32_t n = matchWordOffsets(text.c_str(), labelWords, labelCount, offsets, kMaxOffsets);
+    const int32_t n = matchWordOffsets(fText.c_str(), labelWords, labelCount, offsets, kMaxOffsets);
 
-    const char* rm = fRm.c_str();
-    const char* pc = fPc.c_str();
-    const char* rg = fRg.c_str();
-    const char* it = fIt.c_str();
     int32_t best = 1;
     for (const std::string& w : fWords) {
         const char* word = w.c_str();
         for (int32_t i = 0; n > 1 && i <= n - 2; ++i) {
-            std::string label = text.substr(offsets[i], offsets[i + 1] - offsets[i]);
+            const std::string_view label = text.substr(offsets[i], offsets[i + 1] - offsets[i]);
             size_t fieldEnd = i + 2 < n ? offsets[i + 2] : text.size();
-            std::string field = trimmed(text.substr(offsets[i + 1], fieldEnd - offsets[i + 1]));
-            if (findWholeWord(word, field.c_str(), kWordSeparators) < 0)
+            // A copy of its own: the word searches below want the field's end marked.
+            fField.assign(trimmed(text.substr(offsets[i + 1], fieldEnd - offsets[i + 1])));
+            const char* field = fField.c_str();
+            if (findWholeWord(word, field, kWordSeparators) < 0)
                 continue;
             int32_t cls;
-            if (beginsWith(label, rg))
-                cls = field.compare(0, std::strlen(word), word) == 0 ? 7 : 6;
-            else if (beginsWith(label, rm))
-                cls = isWordInside(word, field.c_str(), '(', ')', kWordSeparators) ? 5 : 3;
-            else if (beginsWith(label, pc))
-                cls = isWordInside(word, field.c_str(), '[', ']', kWordSeparators) ? 2 : 4;
-            else if (beginsWith(label, it))
+            if (beginsWith(label, fRg))
+                cls = fField.compare(0, w.size(), w) == 0 ? 7 : 6;
+            else if (beginsWith(label, fRm))
+                cls = isWordInside(word, field, '(', ')', kWordSeparators) ? 5 : 3;
+            else if (beginsWith(label, fPc))
+                cls = isWordInside(word, field, '[', ']', kWordSeparators) ? 2 : 4;
+            else if (beginsWith(label, fIt))
                 cls = 1;
             else
                 continue;
-            if (beginsWith(label, it))
+            if (beginsWith(label, fIt))
                 cls = 1;
             if (cls == 7) {
                 best = 7;

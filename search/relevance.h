@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ATextFilter;
@@ -13,11 +14,12 @@ class ATextFilter;
 // The four field labels, in the order RM, PC, RG, IT; installed by the application object
 // (empty labels by default, which rank every entry 7).
 extern void (*gRelevanceLabels)(AString labels[4]);
-// The document base's own character filter applied to an entry; identity by default.
-extern void (*gRelevanceBaseFilter)(AString& text);
+// The document base's own character filter applied to an entry in place; identity by
+// default.
+extern void (*gRelevanceBaseFilter)(std::string& text);
 // Applies a relevance filter to a text in place; installed by the document layer, which
 // owns ATextFilter.
-extern void (*gRelevanceFilterInPlace)(const ATextFilter* filter, AString& text);
+extern void (*gRelevanceFilterInPlace)(const ATextFilter* filter, std::string& text);
 
 int32_t rankEntryMatch(const char* query, const AString& entry, const ATextFilter* filter);
 
@@ -28,6 +30,8 @@ class AEntryRanker
 public:
     AEntryRanker(const char* query, const ATextFilter* filter);
     int32_t rank(const AString& entry) const;
+    // The entry's text ends at its first NUL, as a stored text does.
+    int32_t rank(std::string_view entry) const;
 
 private:
     const ATextFilter* fFilter;
@@ -36,6 +40,8 @@ private:
     std::vector<std::string> fWords; // the query's words, without the empty ones
     std::string fRm, fPc, fRg, fIt;
     std::vector<std::string> fLabelWords; // the labels as the offsets' walk cuts them
+    // Kept from one entry to the next: a list ranks thousands of entries in a row.
+    mutable std::string fEntry, fText, fField;
 };
 // 0 when the word equals the text; else the position of its first whole-word occurrence
 // (at the start or after a separator, at the end or before one); else -1.

@@ -8,6 +8,7 @@
 #include "search/relevance.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -19,16 +20,17 @@ void relevanceLabels(AString labels[4])
         labels[i] = gTheAppObject ? gTheAppObject->fRelevanceFields[i] : AString();
 }
 
-void relevanceBaseFilter(AString& text)
+void relevanceBaseFilter(std::string& text)
 {
     if (!gDocBase)
         return;
-    AString filtered;
-    gDocBase->filterText(filtered, text.text());
-    text = filtered;
+    // Kept: the entries of a list are filtered one after the other.
+    static std::string filtered;
+    gDocBase->filterText(filtered, text.c_str());
+    text.swap(filtered);
 }
 
-void relevanceFilterInPlace(const ATextFilter* filter, AString& text)
+void relevanceFilterInPlace(const ATextFilter* filter, std::string& text)
 {
     if (filter)
         filter->filterInPlace(text);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -60,9 +61,8 @@ AString& ALoFeeder::rawLine(AString& out, int32_t record, int32_t, int16_t)
 
 void ALoFeeder::loadRecord(int32_t record, int16_t)
 {
-    AString line;
-    rawLine(line, record, -1, 0);
-    fCurrentLine = line;
+    // Read in place: a line that cannot be read leaves the current one as it was.
+    rawLine(fCurrentLine, record, -1, 0);
     fCurrentRecord = record;
 }
 
@@ -119,11 +119,12 @@ int32_t ARechIndexFeeder::keyNumber(int16_t)
     // like the others.
     if (fTailText.length() > 0 && fCurrentRecord == rows - 1)
         return kLastKey;
-    const ASplitString fields(fCurrentLine.text(), '\t', 0, "\n");
+    // The first field, up to the first tab: a split of the whole line cost more than the rank.
+    const std::string_view line(fCurrentLine.text());
     if (!fRanker)
         fRanker = std::make_unique<AEntryRanker>(fQueryText.text(),
                                                  gTheAppObject ? gTheAppObject->fRelevanceFilter : nullptr);
-    return rankedKey(fRanker->rank(AString(fields.item(0))), fCurrentRecord, rows);
+    return rankedKey(fRanker->rank(line.substr(0, line.find('\t'))), fCurrentRecord, rows);
 }
 
 int32_t rankedKey(int32_t rank, int32_t record, int32_t rows)

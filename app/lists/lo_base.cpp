@@ -369,23 +369,49 @@ void ALo::makeTempPath()
         gPathLog->add(fPath.text());
 }
 
+void ALoOccurrences::read(int32_t occurrenceList)
+{
+    entries.clear();
+    ended = false;
+    int32_t count = 0, document = 0, value = 0, second = 0;
+    if ((code = LoFirst(occurrenceList, &count, &document, &value, &second)) != 0 || count == 0)
+        return;
+    // Room for the entries the list counts (a damaged count grows the room as it reads).
+    entries.reserve(static_cast<size_t>(std::clamp(count, 0, 1 << 20)));
+    while (document != -1) {
+        entries.push_back({document, value, second});
+        if ((code = LoNext(occurrenceList, &document, &value, &second)) != 0)
+            return;
+    }
+    ended = true;
+    LoClose(occurrenceList);
+}
+
+int32_t ALoOccurrences::largest() const
+{
+    int32_t largest = -1;
+    for (const Entry& e : entries)
+        largest = e.document > largest ? e.document : largest;
+    return largest;
+}
+
 int32_t ALo::fillFromOccurrences(int32_t occurrenceList)
 {
+    ALoOccurrences read;
+    read.read(occurrenceList);
+    return fillFrom(read);
+}
+
+int32_t ALo::fillFrom(const ALoOccurrences& read)
+{
     rewind();
-    int32_t entries = 0, document = 0, value = 0, second = 0;
-    if (int32_t code = LoFirst(occurrenceList, &entries, &document, &value, &second))
-        return code;
-    if (entries == 0)
-        return 0;
-    while (document != -1) {
-        int32_t low = static_cast<int16_t>(second & 0xFFFF);
-        add(document, value, low < 0 ? 0 : low);
-        if (int32_t code = LoNext(occurrenceList, &document, &value, &second))
-            return code;
+    for (const ALoOccurrences::Entry& e : read.entries) {
+        const int32_t low = static_cast<int16_t>(e.second & 0xFFFF);
+        add(e.document, e.value, low < 0 ? 0 : low);
     }
-    add(-1, -1, -1);
-    LoClose(occurrenceList);
-    return 0;
+    if (read.ended)
+        add(-1, -1, -1);
+    return read.code;
 }
 
 void ALo::takeQuery(JQQuery& query)

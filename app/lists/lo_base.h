@@ -15,6 +15,22 @@
 class ALoQueryResult;
 class JQQuery;
 
+// The entries of an engine occurrence list, read to its end (then closed) or to the first
+// read that fails, as a list fills itself from them.
+struct ALoOccurrences
+{
+    struct Entry
+    {
+        int32_t document, value, second;
+    };
+    std::vector<Entry> entries;
+    int32_t code = 0;   // the failed read's, else 0
+    bool ended = false; // read to its end, which a list marks
+    void read(int32_t occurrenceList);
+    // The largest document read, or -1.
+    int32_t largest() const;
+};
+
 // The unit name that the lists' failed checks and allocations carry.
 extern const char* const kLoUnit;
 
@@ -120,6 +136,8 @@ public:
     std::vector<ALo*> intersectEach(const std::vector<ALo*>& filters);
     void makeTempPath();
     int32_t fillFromOccurrences(int32_t occurrenceList);
+    // The entries read added, as fillFromOccurrences adds those it reads; its code.
+    int32_t fillFrom(const ALoOccurrences& read);
     void takeQuery(ALoQueryResult& result);
     void takeQuery(JQQuery& query);
 

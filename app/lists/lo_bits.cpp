@@ -449,9 +449,12 @@ ALoResult::ALoResult(ALoQueryResult& result, int16_t withWeights) : ALoResult()
     fHasWeights = static_cast<uint16_t>(withWeights);
     int32_t firstHit = -1, hits = 0;
     result.firstHit(&firstHit, &hits);
-    reserveFor(result.documentBound());
+    // The hits read once: a result that walks its list for the bound takes their largest.
+    ALoOccurrences read;
+    read.read(result.occurrenceList());
+    reserveFor(result.documentBoundOf(read.largest()));
     allocateWeights(hits);
-    fillFromOccurrences(result.occurrenceList());
+    fillFrom(read);
     ensureClosed();
     takeQuery(result);
     fWeightScale = result.weightScale();

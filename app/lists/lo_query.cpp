@@ -64,3 +64,12 @@ int32_t AJQQueryResult::documentBound()
     LoFree(&list);
     return largest + 1;
 }
+
+int32_t AJQQueryResult::documentBoundOf(int32_t largestHit)
+{
+    const int32_t bound = fQuery.getDocumentBound();
+    if (bound > 0)
+        return bound;
+    // A list that would not open holds no hit: its largest is -1 as well.
+    return fQuery.fCorrespondence ? 0 : largestHit + 1;
+}

@@ -24,6 +24,9 @@ public:
     virtual int32_t occurrenceList() = 0;
     // Bound of the document numbers of the hits.
     virtual int32_t documentBound() = 0;
+    // The same for a caller that read the hits already, the largest document among them
+    // given (-1 for none): a result that would walk its list for the bound need not.
+    virtual int32_t documentBoundOf(int32_t) { return documentBound(); }
 };
 
 class JQQuery;
@@ -47,6 +50,7 @@ public:
     int32_t weightScale() override;
     int32_t occurrenceList() override;
     int32_t documentBound() override;
+    int32_t documentBoundOf(int32_t largestHit) override;
 
     // The adapter of a query for one call, as the lists' constructors take it.
     AJQQueryResult& self() { return *this; }

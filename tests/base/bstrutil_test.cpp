@@ -87,6 +87,10 @@ TEST(TextHelpersTest, MatchWordOffsetsRecordsStartsAndEndsOfListedWords)
         {"nothing", "foo|bar", {}},
         {"Foo", "foo", {}}, // case-sensitive
         {"barfoo", "foo||bar", {0, 3, 6}},
+        // Words that share their first letter with the text's other letters, or each other's.
+        {"fo fob foo", "foo", {7, 10}},
+        {"x/RGy/RMz /R/RM", "/RM|/PC|/RG|/IT", {1, 4, 5, 8, 12, 15}},
+        {"ffoo", "fo|foo", {1, 3}},
     };
     for (const Case& c : cases) {
         std::string list = c.list;

@@ -118,12 +118,18 @@ SmallDocBase::SmallDocBase(const std::string& folder) : fFolder(folder)
     }
 }
 
-void SmallDocBase::compressTexts(int32_t method, int16_t adjust)
+void SmallDocBase::writeTexts(const std::vector<std::string>& docs)
+{
+    const std::string stem = fFolder + "/TEXT0";
+    writeDocuments(stem + ".dat", stem + ".cat", docs);
+}
+
+void SmallDocBase::compressTexts(int32_t method, int16_t adjust, const std::vector<std::string>& docs)
 {
     std::string stem = fFolder + "/TEXT0";
     std::ofstream out(stem + ".dat", std::ios::binary | std::ios::trunc);
     std::vector<int32_t> plain, coded;
-    for (const std::string& d : texts()) {
+    for (const std::string& d : docs) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(d.data());
         std::vector<uint8_t> c = method == 1   ? vqenc::encodeLzw(bytes, d.size())
                                  : method == 3 ? vqenc::encodeLzss(bytes, d.size())

@@ -32,7 +32,9 @@ public:
     // Rewrites the fixed support of "TEXT" compressed by the method, each document coded
     // alone: the catalogue gives the plain lengths (plus the adjust count), the second
     // catalogue the coded ones. Call before the data base is opened.
-    void compressTexts(int32_t method, int16_t adjust);
+    void compressTexts(int32_t method, int16_t adjust, const std::vector<std::string>& docs = texts());
+    // Rewrites the fixed support of "TEXT" plain, with these documents.
+    void writeTexts(const std::vector<std::string>& docs);
 
     JQ_CommonRef common{};
     JQ_BaseRef base{};

@@ -126,6 +126,13 @@ TEST_F(DataAccess, DocumentsAreReadByNumber)
         EXPECT_EQ(readDoc(k), texts[static_cast<size_t>(k)]);
     }
     EXPECT_EQ(readDoc(1, 8), texts[1].substr(0, 8)) << "a smaller buffer takes what fits";
+    // Each read leaves the name of its file for the message of a failure, also when another
+    // text came between two reads of the same file.
+    const std::string dataPath = fText->supports[0].db->data.fPath.fPath;
+    EXPECT_EQ(JQ_LastErrorText, dataPath);
+    JQ_SetLastErrorText("other");
+    EXPECT_EQ(readDoc(0), texts[0]);
+    EXPECT_EQ(JQ_LastErrorText, dataPath);
     int32_t offset = 0, length = 0;
     EXPECT_EQ(JQ_GetDocRange(fText, 4, &offset, &length), 2000) << "past the catalogue";
 

@@ -117,6 +117,32 @@ TEST_F(DocBaseObjects, AccessorsReadTheirEntries)
     EXPECT_EQ(fBase->base.openCount, 0);
 }
 
+// A field is read whole at every length around the room that short fields are read into,
+// stored plain and compressed.
+TEST_F(DocBaseObjects, FieldsOfEveryLengthReadWhole)
+{
+    std::vector<std::string> docs;
+    for (const size_t length : {0, 1, 1022, 1023, 1024, 1025, 5000}) {
+        std::string d;
+        for (size_t i = 0; i < length; ++i)
+            d += static_cast<char>('a' + (i * 7 + length) % 26);
+        docs.push_back(d);
+    }
+    for (const int32_t method : {0, 3}) {
+        SCOPED_TRACE(method);
+        if (method)
+            fBase->compressTexts(method, 0, docs);
+        else
+            fBase->writeTexts(docs);
+        std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+        ASSERT_NE(a, nullptr);
+        for (size_t k = 0; k < docs.size(); ++k)
+            EXPECT_EQ(field(a.get(), 0, static_cast<int32_t>(k)), docs[k]) << docs[k].size();
+        // Read again after the long ones: nothing of a longer field is left behind.
+        EXPECT_EQ(field(a.get(), 0, 1), docs[1]);
+    }
+}
+
 TEST_F(DocBaseObjects, BadAccessorTextsRaiseAndLeaveNothingOpen)
 {
     EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("SMALL:NOPE", nullptr); }), "AJQError");
@@ -176,6 +202,13 @@ TEST_F(DocBaseObjects, TextsPathsAndFilesOfTheDescription)
     AString out;
     EXPECT_STREQ(fDocBase.filterText(out, "c\x9Cur d'\xC6sope, \xE6on \x8C").text(),
                  "coeur d'AEsope, aeon OE");
+    // Into a string whose room is reused, as the ranking of a list's entries filters them: the
+    // same text whatever the string held, for texts that grow, that stay, that are empty.
+    std::string reused = "left over from the entry before";
+    for (const char* text : {"c\x9Cur d'\xC6sope, \xE6on \x8C", "", "\xE6\xE6\xE6", "plain \xE9t\xE9", "x"}) {
+        fDocBase.filterText(reused, text);
+        EXPECT_EQ(reused, fDocBase.filterText(out, text).text()) << text;
+    }
     EXPECT_STREQ(fDocBase.userString(out, "HELLO").text(), "") << "no message table";
     static char hello[] = "Bonjour";
     fBase->common.userStrings = NewAssoc(nullptr, 1);

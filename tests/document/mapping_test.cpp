@@ -235,6 +235,17 @@ TEST(TextFilter, SharedTablesAndFiltering)
     EXPECT_STREQ(shared.text(), "XY");
     EXPECT_STREQ(other.text(), "x-y") << "the sharer keeps its text";
 
+    // A string filtered in place as its own text, shorter for the bytes dropped.
+    for (const char* given : {"x-y", "", "ab-c+d", "---", "plain"}) {
+        std::string text = given;
+        AString own(given);
+        EXPECT_EQ(upper.filterInPlace(text), upper.filterInPlace(own)) << given;
+        EXPECT_EQ(text, own.text()) << given;
+        std::string unfiltered = given;
+        EXPECT_EQ(gNoTextFilter.filterInPlace(unfiltered), int32_t(std::strlen(given)));
+        EXPECT_EQ(unfiltered, given);
+    }
+
     AString out;
     upper.filterText(out, "hello", -1);
     EXPECT_STREQ(out.text(), "HELLO");

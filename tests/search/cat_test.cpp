@@ -174,8 +174,9 @@ TEST_F(CatTest, ManyBlocksInEveryOrder)
     };
     // With differing widths most differences are narrow and some wide, as a sub-block's
     // room is sized for the average of the two widths.
-    for (Widths w :
-         {Widths{20, 20, 30, 500000, 0}, Widths{20, 12, 30, 1000, 500000}, Widths{16, 4, 24, 4, 30000}}) {
+    // Odd widths too, whose values start and end anywhere in a byte and span up to five.
+    for (Widths w : {Widths{20, 20, 30, 500000, 0}, Widths{20, 12, 30, 1000, 500000},
+                     Widths{16, 4, 24, 4, 30000}, Widths{31, 3, 31, 5, 2000000}, Widths{9, 9, 19, 300, 0}}) {
         auto lengths = randomLengths(2000, w.wide * 7 + w.narrow, w.smallMax, w.largeMax);
         auto expected = build(lengths, w.wide, w.narrow, w.start);
         ASSERT_EQ(decodeFile(TempDir::read(path)), expected) << int(w.narrow);

@@ -753,6 +753,52 @@ TEST_F(EngineTest, NarrowedAndsMatchTheWholeListsInEveryModeAndOrder)
     }
 }
 
+// A word looked up in the reader's counts mode is its own counts list, weighed once: the
+// copy that the OR of a lone counts operand makes of it holds the same entries (document,
+// weighed count, first position) under the same weight, and the counts and first positions
+// are the model's. Frequent words (read whole, then from their kept bytes) and rare ones.
+TEST_F(EngineTest, CountsLookupsAreTheCopiesALoneOrMade)
+{
+    std::vector<std::string> words = frequentWords(2), rare = rareWords(2);
+    words.insert(words.end(), rare.begin(), rare.end());
+    ASSERT_EQ(words.size(), 4u);
+    AbpBase* base = &indexes[0].base;
+    const int32_t savedWeight = base->weight;
+    base->weight = 3;
+    abpForgetSkipTables(base);
+    for (const int32_t firstPositions : {0, 1, 0})
+        for (const auto& w : words) {
+            SCOPED_TRACE(w + (firstPositions ? ", first positions" : ""));
+            countsMode = 1;
+            firstPosMode = firstPositions;
+            int32_t list = -1;
+            ASSERT_EQ(lookupKey(0x80, &indexes[0], w.c_str(), &list, 13), 0) << engineErrorText;
+            ASSERT_NE(LoRecordOf(list), nullptr);
+            EXPECT_EQ(LoRecordOf(list)->weight, 1);
+            const auto got = entriesOf(list);
+            lookupFlags = 0x80;
+            int32_t copy = -1;
+            ASSERT_EQ(LoOr(list, -1, &copy), 0);
+            ASSERT_NE(LoRecordOf(copy), nullptr);
+            EXPECT_EQ(LoRecordOf(copy)->weight, 1);
+            EXPECT_EQ(entriesOf(copy), got);
+            LoFree(&copy);
+            std::map<int32_t, std::pair<int32_t, int32_t>> model; // document: count, first position
+            for (const auto& o : modelA.at(w)) {
+                auto [it, added] = model.insert({o.doc, {0, o.pos}});
+                ++it->second.first;
+                it->second.second = std::min(it->second.second, int32_t(o.pos));
+            }
+            std::vector<std::array<int32_t, 3>> want;
+            for (const auto& [doc, m] : model)
+                want.push_back({doc, m.first * 3, firstPositions ? m.second : 0});
+            EXPECT_EQ(got, want);
+        }
+    base->weight = savedWeight;
+    countsMode = firstPosMode = 0;
+    lookupFlags = 0;
+}
+
 // A read limited to some documents against the whole list restricted to them, in each of the
 // reader's list modes, for sets of documents placed around the skip table's points: a
 // document whose occurrences straddle a point, the documents between two points, the first

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -335,6 +336,91 @@ TEST_F(LoTest, CountsListsCarryWeightedCounts)
     EXPECT_EQ(read(r), (Entries{{2, 2}, {5, 6}, {9, 4}}));
     countsMode = 0;
     lookupFlags = 0;
+}
+
+// A run of entries writes what as many single writes write: the further occurrences of a
+// document in the same unit (its count in a counts list) and the first one of each unit,
+// whatever the run's length and wherever its ends fall within a document's occurrences.
+TEST_F(LoTest, RunsWriteWhatSingleWritesWrite)
+{
+    // Positions as field, paragraph, sentence and word bytes.
+    const uint32_t units[4] = {0x7F000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    LoSetMasks(units);
+    struct Mode
+    {
+        int32_t counts, firstPositions, kind, weight;
+    };
+    const Mode modes[] = {
+        {0, 0, 1, 1},    // word positions
+        {0, 0, 4, 1},    // paragraphs: occurrences of one paragraph are one entry
+        {1, 0, 0x80, 2}, // counts, weighed
+        {1, 1, 0x80, 3}, // counts and first positions
+        {1, 1, 2, 1},    // sentences in counts mode
+    };
+    std::mt19937 rng(11);
+    std::vector<Entries> tables = {{{7, 3}}, {{0, 0}, {0, 0x10005}, {0, 0x10009}, {4, 2}}};
+    for (int round = 0; round < 4; ++round) {
+        Entries e;
+        for (int d = 0, doc = int(rng() % 5); d < (round == 3 ? 40 : 60 + 200 * round);
+             ++d, doc += 1 + int(rng() % 40)) {
+            std::set<int32_t> positions;
+            for (int k = int(rng() % (round == 3 ? 700 : 9)); k >= 0; --k)
+                positions.insert(int32_t((rng() % 3) << 16 | (rng() % 4) << 8 | rng() % 200));
+            for (int32_t p : positions)
+                e.push_back({doc, p});
+        }
+        tables.push_back(e);
+    }
+    for (const Mode& m : modes)
+        for (const Entries& e : tables)
+            for (const int run : {1, 2, 7, 512}) {
+                countsMode = m.counts;
+                firstPosMode = m.firstPositions;
+                auto write = [&](bool inRuns) {
+                    int32_t h = -1;
+                    EXPECT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
+                    std::vector<int32_t> docs, positions;
+                    for (auto& [d, p] : e) {
+                        docs.push_back(d);
+                        positions.push_back(p);
+                    }
+                    if (inRuns)
+                        for (size_t at = 0; at < docs.size(); at += size_t(run)) {
+                            const auto n = int32_t(std::min(docs.size() - at, size_t(run)));
+                            EXPECT_EQ(Lo_WriteRun(LoRecordOf(h), &docs[at], &positions[at], n, false), 0);
+                        }
+                    else
+                        for (size_t k = 0; k < docs.size(); ++k)
+                            EXPECT_EQ(LoWriteOcc(h, docs[k], positions[k]), 0);
+                    EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+                    LoClose(h);
+                    return h;
+                };
+                auto entries = [](int32_t h) {
+                    std::vector<std::array<int32_t, 3>> out;
+                    int32_t count = 0, doc = -1, third = 0, fourth = 0;
+                    int32_t code = LoOpen(h);
+                    if (!code)
+                        code = LoFirst(h, &count, &doc, &third, &fourth);
+                    while (code == 0 && doc != -1) {
+                        out.push_back({doc, third, fourth});
+                        code = LoNext(h, &doc, &third, &fourth);
+                    }
+                    EXPECT_EQ(code, 0);
+                    LoClose(h);
+                    return out;
+                };
+                int32_t single = write(false), runs = write(true);
+                const std::string what = "kind " + std::to_string(m.kind) + ", counts " +
+                                         std::to_string(m.counts) + ", run " + std::to_string(run) + ", " +
+                                         std::to_string(e.size()) + " entries";
+                EXPECT_EQ(LoRecordOf(runs)->count, LoRecordOf(single)->count) << what;
+                EXPECT_EQ(entries(runs), entries(single)) << what;
+                EXPECT_FALSE(entries(single).empty()) << what;
+                LoFree(&single);
+                LoFree(&runs);
+            }
+    countsMode = firstPosMode = 0;
 }
 
 TEST_F(LoTest, CodeWidthFollowsTheLargestValue)

@@ -22,13 +22,11 @@ void emptyItLabel(AString labels[4])
 }
 
 // Stands for a relevance filter: folds A-Z to lower case.
-void lowerFilter(const ATextFilter*, AString& text)
+void lowerFilter(const ATextFilter*, std::string& text)
 {
-    std::string s = text.text();
-    for (char& c : s)
+    for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 32);
-    text = s.c_str();
 }
 
 class Relevance : public ::testing::Test
@@ -41,7 +39,7 @@ protected:
         gRelevanceFilterInPlace = savedFilter;
     }
     void (*savedLabels)(AString*) = gRelevanceLabels;
-    void (*savedFilter)(const ATextFilter*, AString&) = gRelevanceFilterInPlace;
+    void (*savedFilter)(const ATextFilter*, std::string&) = gRelevanceFilterInPlace;
 };
 
 } // namespace

@@ -2,9 +2,11 @@
 // whole maximum; engine results with their weights and second values through a file.
 #include "app/lists/lo_bits.h"
 #include "lo_support.h"
+#include "search/lo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <memory>
@@ -191,6 +193,56 @@ TEST_F(LoBitsTest, APositionOfAnEngineResultCarriesItsWeights)
     for (int32_t n = count - 1; n >= 0; n -= 11) {
         ASSERT_EQ(result.documentAt(n), hits[n].first) << n;
         EXPECT_EQ(result.fWeight, hits[n].second) << n;
+    }
+}
+
+// A result whose bound comes from a walk of its own list (as the document base's does) is
+// read once: given the largest hit read, it makes the list that the walk's bound makes, with
+// the same members, weights, second values, count, largest member and room.
+TEST_F(LoBitsTest, AResultReadOnceMakesTheListItsWalkedBoundMakes)
+{
+    class WalkedResult : public EngineResult
+    {
+    public:
+        using EngineResult::EngineResult;
+        int32_t documentBound() override
+        {
+            ++fWalks;
+            int32_t count = 0, doc = -1, value = 0, second = 0, largest = -1;
+            EXPECT_EQ(LoOpen(fList), 0);
+            for (int32_t c = LoFirst(fList, &count, &doc, &value, &second); c == 0 && doc != -1;
+                 c = LoNext(fList, &doc, &value, &second))
+                largest = std::max(largest, doc);
+            LoClose(fList);
+            return largest + 1;
+        }
+        int32_t documentBoundOf(int32_t largest) override { return fWalked ? documentBound() : largest + 1; }
+        bool fWalked = false;
+        int fWalks = 0;
+    };
+    EnginePackage engine(100000);
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> cases = {
+        {}, {{0, 5}}, {{7, 1}}, {{3, 9}, {63, 2}, {64, 70000}, {65, 4}}, {{99999, 12}}};
+    std::vector<std::pair<int32_t, int32_t>> many;
+    for (int32_t d = 1; d < 99000; d += 1 + d % 37)
+        many.push_back({d, 1 + d % 500});
+    cases.push_back(many);
+    for (const auto& hits : cases) {
+        SCOPED_TRACE(hits.size());
+        WalkedResult given(hits, 0), walked(hits, 0);
+        walked.fWalked = true;
+        ALoResult once(given, 1), twice(walked, 1);
+        EXPECT_EQ(given.fWalks, 0);
+        EXPECT_EQ(walked.fWalks, 1);
+        EXPECT_EQ(once.fCount, static_cast<int32_t>(hits.size()));
+        EXPECT_EQ(once.fCount, twice.fCount);
+        EXPECT_EQ(once.fMax, twice.fMax);
+        EXPECT_EQ(once.fBytes, twice.fBytes);
+        EXPECT_EQ(walk(once), walk(twice));
+        for (int32_t i = 0; i < once.fCount; ++i) {
+            EXPECT_EQ(once.weightAt(i), twice.weightAt(i)) << i;
+            EXPECT_EQ(once.secondValueAt(i), twice.secondValueAt(i)) << i;
+        }
     }
 }
 
