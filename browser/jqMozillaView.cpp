@@ -1,5 +1,7 @@
 #include "browser/jqMozillaView.h"
 
+#include <strings.h>
+
 #include <vector>
 
 #include "base/berror.h"
@@ -19,6 +21,11 @@ const char* const kJqMozillaViewUnit = "jqMozillaView";
 
 AMozillaObserverServiceHook gObserverServiceHook = nullptr;
 AMozillaPagePolicy gPagePolicy = nullptr;
+
+bool isScriptAddress(const char* url)
+{
+    return url && strncasecmp(url, "javascript:", 11) == 0;
+}
 
 // The observer service, or null when the engine gives none.
 AMozillaObserverService* observerService()
@@ -267,7 +274,10 @@ int16_t AMozillaView::loadUrl(const AString& url)
 {
     if (!fInterfaces || !fInterfaces->fWebNavigation)
         return 1;
-    stop();
+    // A script address runs in the page shown and leaves its loads alone: a player that
+    // fetches its code once the page has loaded would lose it to a stop.
+    if (!isScriptAddress(url.text()))
+        stop();
     // The address goes whole, however long.
     const int32_t result = fInterfaces->fWebNavigation->loadUri(JqMozillaToUnicode(url));
     fLoadRequested = 1;

@@ -502,8 +502,9 @@ void MediaPane::openPrintPreview()
     if (flash)
         dialog->setMovie(fMovieUrl.text(), fMovieFrame);
     dialog->setSourcePane(this);
+    // Over the media window, in its place.
     if (fMediaWin)
-        window->setFrame(fMediaWin->getBoundsInWindow(), false);
+        window->setFrame(fMediaWin->getGlobalFrame(), false);
     window->show();
     window->bringToFront();
     dialog->buildPreview();

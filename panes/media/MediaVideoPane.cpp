@@ -16,6 +16,41 @@ namespace {
 
 const char kMediaVideoPaneUnit[] = "MediaVideoPane";
 
+// Where a movie stands, as the player's buttons see it: away from its start (stop and
+// rewind), before its end (fast forward).
+int16_t placeOf(AMovie* movie)
+{
+    if (!movie->getMovie())
+        return 0;
+    const int32_t now = movie->getCurrentTime();
+    return static_cast<int16_t>((now != 0 ? 1 : 0) | (now < movie->getDuration() ? 2 : 0));
+}
+
+// Playing moves a movie off its start without a change of its play state: the controller's
+// idle turns tell the movie's dependents when its place changes, so that the buttons that
+// depend on it are asked again.
+class APlaceWatcher : public AMovieActionHandler
+{
+public:
+    bool handleAction(AMovie* movie, int16_t action, void*) override
+    {
+        if (action == kMovieActionPlay) {
+            // Seen before the controller acts: the buttons are asked at the play state's
+            // change, as the movie stands now.
+            fSeen = placeOf(movie);
+        } else if (action == kMovieActionIdle) {
+            const int16_t place = placeOf(movie);
+            if (fSeen >= 0 && place != fSeen)
+                movie->postChange(MediaVideoPane::kPlaceChange);
+            fSeen = place;
+        }
+        return false;
+    }
+
+private:
+    int16_t fSeen = -1;
+};
+
 } // namespace
 
 VQ_IMPLEMENT_CLASS(MediaVideoPane, VQPane, "MediaVideoPane", 0)
@@ -35,6 +70,9 @@ void MediaVideoPane::attachItems()
     if (AMovie* m = fViewer->getMovie()) {
         m->addDependent(this);
         m->setFullScreen(0);
+        auto* watcher = checkAlloc(new APlaceWatcher(), kMediaVideoPaneUnit, __LINE__);
+        m->addHandler(watcher);
+        ARefCounted::release(watcher);
     }
 }
 
@@ -47,7 +85,8 @@ void MediaVideoPane::update(AComponent* source, AChangeSet& codes)
 {
     VQPane::update(source, codes);
     // Change 16: the movie started or stopped playing.
-    if (fViewer && source == fViewer->getMovie() && hasChangeCode(codes, 16))
+    if (fViewer && source == fViewer->getMovie() &&
+        (hasChangeCode(codes, 16) || hasChangeCode(codes, kPlaceChange)))
         fMediaPane->postChange(0);
 }
 

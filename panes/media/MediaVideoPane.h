@@ -17,6 +17,8 @@ class MediaVideoPane : public VQPane
     VQ_DECLARE_CLASS(MediaVideoPane)
 public:
     enum : int16_t { kViewer = 6200 };
+    // Posted on the movie when, playing, it leaves its start or reaches its end.
+    static constexpr int32_t kPlaceChange = 21;
 
     MediaVideoPane() = default;
     MediaVideoPane(AComponent* parent, int16_t id, const AResizeRect& frame) : VQPane(parent, id, frame) {}

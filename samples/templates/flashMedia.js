@@ -13,6 +13,10 @@
   var variables = "";
   var movieWidth = 0;
   var movieHeight = 0;
+  // A page written at a size is a printed page.
+  var printed = false;
+  // The loads and plays asked for: a movie is stilled only for the last of them.
+  var asked = 0;
 
   window.RufflePlayer = window.RufflePlayer || {};
   window.RufflePlayer.config = {
@@ -97,15 +101,25 @@
     movieWidth = settings.swfWidth;
     movieHeight = settings.swfHeight;
     variables = settings.variables;
-    player.style.width = settings.width;
-    player.style.height = settings.height;
+    player.style.width = cssLength(settings.width);
+    player.style.height = cssLength(settings.height);
     fit();
+  }
+
+  // A size written as a plain number is in pixels.
+  function cssLength(text) {
+    return /^[0-9]+$/.test(text || "") ? text + "px" : text;
   }
 
   function start() {
     var settings = settingsOf(document);
     if (!settings || !window.RufflePlayer.newest)
       return;
+    // A page written for a pane fills it and never scrolls; one written at a size (the
+    // printed page) flows at that size, and a view smaller than it scrolls to the rest.
+    printed = !/%$/.test(settings.width || "");
+    if (printed)
+      document.documentElement.classList.remove("filling");
     player = window.RufflePlayer.newest().createPlayer();
     take(settings);
     window.addEventListener("resize", fit);
@@ -180,21 +194,46 @@
     var parameters = variables;
     if (frame >= 0)
       parameters += (parameters ? "&" : "") + "gotoframe=" + frame;
-    var loading = api.load({ url: movieUrl, parameters: parameters, backgroundColor: background });
+    var options = { url: movieUrl, parameters: parameters, backgroundColor: background };
+    // The frame kept for the paper is read back from the player's canvas, which only its
+    // canvas renderer lets a page do.
+    if (printed)
+      options.preferredRenderer = "canvas";
+    var loading = api.load(options);
+    var turn = ++asked;
     if (stopped && loading && loading.then)
-      loading.then(stillOnceDrawn);
+      loading.then(function () { stillOnceDrawn(turn); });
   }
 
-  // A movie that starts stopped rests on its first frame: the player draws it at the tick
-  // after the movie is read, so the movie is stilled only then.
-  function stillOnceDrawn() {
-    if (!api.metadata) {
-      window.requestAnimationFrame(stillOnceDrawn);
-      return;
+  // A movie that starts stopped rests on a frame drawn. The player runs and draws a movie's
+  // frames as a frame's time passes: stilled within its first frame's time, a movie read
+  // anew has drawn nothing and shows black until played. A wait that a newer load or a
+  // play has overtaken stills nothing.
+  function stillOnceDrawn(turn) {
+    var due = null;
+    function wait(now) {
+      if (turn !== asked)
+        return;
+      if (!api.metadata) {
+        window.requestAnimationFrame(wait);
+        return;
+      }
+      if (due === null) {
+        var rate = api.metadata.frameRate > 0 ? api.metadata.frameRate : 12;
+        due = now + 1000 / rate;
+      }
+      if (now < due) {
+        window.requestAnimationFrame(wait);
+        return;
+      }
+      window.requestAnimationFrame(function () {
+        window.requestAnimationFrame(function () {
+          if (turn === asked)
+            still();
+        });
+      });
     }
-    window.requestAnimationFrame(function () {
-      window.requestAnimationFrame(still);
-    });
+    window.requestAnimationFrame(wait);
   }
 
   // The player covers a stilled movie with its start button; the reader's own buttons
@@ -204,10 +243,36 @@
     var button = player && player.shadowRoot ? player.shadowRoot.getElementById("play-button") : null;
     if (button)
       button.style.display = "none";
+    keepForPaper();
+  }
+
+  // The engine prints a player's canvas black: a printed page carries the stilled frame as
+  // a picture, which only the paper shows.
+  function keepForPaper() {
+    var canvas = printed && player.shadowRoot ? player.shadowRoot.querySelector("canvas") : null;
+    if (!canvas)
+      return;
+    var picture = document.getElementById("paper-frame");
+    if (!picture) {
+      picture = document.createElement("img");
+      picture.id = "paper-frame";
+      player.parentNode.insertBefore(picture, player.nextSibling);
+    }
+    try {
+      picture.src = canvas.toDataURL("image/png");
+    } catch (e) {
+      return;
+    }
+    picture.style.width = player.style.width;
+    picture.style.height = player.style.height;
   }
 
   // What the panes ask of the movie through script addresses.
-  window.play = function () { if (api) api.resume(); };
+  window.play = function () {
+    ++asked;
+    if (api)
+      api.resume();
+  };
   // The player's interface stills a movie with suspend (it has no pause).
   window.stopPlay = function () { if (api) still(); };
   window.stopAndRewind = function () { if (api) load(true, -1); };

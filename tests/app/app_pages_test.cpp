@@ -65,6 +65,20 @@ public:
     std::string folderUrl() { return TheApp::makeFileUrl(vqtest::windowsPath(folder).c_str()).text(); }
     // The template folder as the pages' scripts reach it.
     const std::string scriptFolder = "vqpage://local/res";
+    // A movie file copied to the temporary folder as a stored medium is.
+    static AString storedCopy(const std::string& movie, int32_t size)
+    {
+        const AFileSpec spec(APath(vqtest::windowsPath(movie).c_str()), 1, nullptr, 0);
+        return TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, size}, 0, ATextFilter()), ".swf");
+    }
+    // The folders of the page scheme the browser probe mounts for a page written in the
+    // temporary folder, as the reader's page builder does.
+    std::string probeMounts(const AString& page)
+    {
+        const std::string temp = linux(page).substr(0, linux(page).rfind('/'));
+        return "VQ_PROBE_MOUNTS='res=" + vqtest::windowsPath(folder) +
+               "\nres/ruffle=" + VqFlashPlayerFolder() + "\ntmp=" + vqtest::windowsPath(temp) + "'";
+    }
 
     vqtest::IsolatedHome home;
     std::string folder;
@@ -363,23 +377,17 @@ TEST_F(MediaPages, SampleMoviePlaysInItsPageOnARealDisplay)
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing";
-    const std::string player = VqFlashPlayerFolder();
-    if (player.empty())
+    if (VqFlashPlayerFolder().empty())
         GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
     const std::string movie = home.home() + "/installation/flash/visite.swf";
     const std::string bytes = apptest::readText(movie);
     ASSERT_GT(bytes.size(), 8u);
-    const AFileSpec spec(APath(vqtest::windowsPath(movie).c_str()), 1, nullptr, 0);
-    const AString copy = TheApp::copyDataToTempFile(
-        ADataFileSpec(spec, ARange{0, static_cast<int32_t>(bytes.size())}, 0, ATextFilter()), ".swf");
+    const AString copy = storedCopy(movie, static_cast<int32_t>(bytes.size()));
     const AString path = TheApp::buildFlashMediaPage("flashMedia.html", copy.text(), "", "", "", 320, 240, 1,
                                                      "#FFFFFF", "Visite", "", "");
-    const std::string temp = linux(path).substr(0, linux(path).rfind('/'));
 
     vqtest::TempDir out;
-    const std::string mounts = "res=" + vqtest::windowsPath(folder) + "\nres/ruffle=" + player +
-                               "\ntmp=" + vqtest::windowsPath(temp);
-    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+    vqtest::xvfbScript(out.path(), probeMounts(path),
                        VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
                            std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path());
     const std::string events = vqtest::TempDir::read(out.file("events"));
@@ -389,6 +397,83 @@ TEST_F(MediaPages, SampleMoviePlaysInItsPageOnARealDisplay)
         EXPECT_NE(events.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << events;
     // The page escapes the link byte by byte; the view hands it back whole.
     EXPECT_NE(events.find("A Observe vqjq:doc?1 from A vqpage://local\n"), std::string::npos) << events;
+}
+
+// The sample's movie in a page whose start stops it, shown by the Flash player on a real
+// display through drive_flash_still.sh: the page is built by the case's template, its movie
+// copied to the temporary folder (with the frame rate the case gives, in the header's
+// integer byte), and the probe's view is driven as the case says.
+class StilledMovie : public MediaPages
+{
+protected:
+    struct Run
+    {
+        std::string events, failures, errors, pdfImage;
+    };
+    Run show(const char* templateName, uint8_t frameRate, const char* stop, int32_t width, int32_t height,
+             const char* background, int dx, int dy, const std::string& script, bool print)
+    {
+        std::string bytes = apptest::readText(home.home() + "/installation/flash/visite.swf");
+        // An uncompressed movie: its frame rate follows the stage's rectangle, whose first
+        // five bits give the size of its four fields.
+        EXPECT_EQ(bytes.substr(0, 3), "FWS");
+        const size_t rate = 8 + (5 + 4 * (static_cast<uint8_t>(bytes[8]) >> 3) + 7) / 8;
+        EXPECT_EQ(bytes[rate + 1], 12) << "the sample's movie runs at 12 frames a second";
+        bytes[rate + 1] = static_cast<char>(frameRate);
+        vqtest::TempDir out;
+        apptest::writeText(out.file("movie.swf"), bytes);
+        const AString copy = storedCopy(out.file("movie.swf"), static_cast<int32_t>(bytes.size()));
+        const AString path = TheApp::buildFlashMediaPage(templateName, copy.text(), "", stop, "", width,
+                                                         height, -1, background, "", "", "");
+        const std::string pdf = out.file("printed.pdf");
+        vqtest::xvfbScript(out.path(), probeMounts(path) + " VQ_PRINTER_PDF=" + pdf,
+                           VQ_SOURCE_DIR "/tests/app/drive_flash_still.sh " VQ_BUILD_DIR
+                                         "/tests/browser_probe '" +
+                               std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path() +
+                               " " + std::to_string(dx) + " " + std::to_string(dy) + " '" + script + "'" +
+                               (print ? " print" : ""));
+        Run run;
+        run.events = vqtest::TempDir::read(out.file("events"));
+        run.failures = vqtest::TempDir::read(out.file("failures"));
+        run.errors = vqtest::TempDir::read(out.file("stderr"));
+        // The colours of the page's one picture, with their counts.
+        if (print)
+            run.pdfImage = vqtest::commandOutput("cd '" + out.path() + "' && pdfimages -png '" + pdf +
+                                                 "' page >/dev/null && convert page-000.png -format %c "
+                                                 "histogram:info:-");
+        return run;
+    }
+    void SetUp() override
+    {
+        if (const std::string tool =
+                vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "pdfimages"});
+            !tool.empty())
+            GTEST_SKIP() << tool << " is missing";
+        if (VqFlashPlayerFolder().empty())
+            GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+        MediaPages::SetUp();
+    }
+};
+
+// A movie that starts stopped rests on its first frame drawn: at one frame a second the
+// player draws that frame only a second after it has read the movie, and a movie stilled
+// before would stay black.
+TEST_F(StilledMovie, AMovieThatStartsStoppedShowsItsFirstFrame)
+{
+    const Run run = show("flashMedia.html", 1, "stop()", 320, 240, "#000000", 160, 140, "", false);
+    EXPECT_EQ(run.failures, "") << run.events << run.errors;
+}
+
+// The print page of a movie, which the print dialog's listener sends its stop as soon as the
+// page has loaded: the player, still fetching its code then, keeps it and draws the movie,
+// and the paper shows the frame drawn (the movie's blue), not a blank canvas.
+TEST_F(StilledMovie, APrintPageKeepsItsPlayerThroughTheStopAndPrintsTheFrame)
+{
+    // At 700 pixels the stage's button runs from 262 to 525 down the page.
+    const Run run = show("flashMediaPrint.html", 12, "stop();", 0, 0, "#FFFFFF", 200, 285,
+                         "javascript:document.embeds[0].StopPlay()", true);
+    EXPECT_EQ(run.failures, "") << run.events << run.errors;
+    EXPECT_NE(run.pdfImage.find("(0,0,200)"), std::string::npos) << run.pdfImage;
 }
 
 } // namespace

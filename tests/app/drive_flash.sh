@@ -10,16 +10,10 @@
 # long on a loaded machine.
 set -u
 . "$(dirname "$0")/../support/nap.sh"
+. "$(dirname "$0")/flash_probe.sh"
 probe=$1 url=$2 out=$3 dx=${4:-160} dy=${5:-140}
-events=$out/events
-: >"$out/commands"
-unset VQ_DISPLAY
 SECONDS=0
-"$probe" "$url" "$out/commands" >"$events" 2>"$out/stderr" &
-pid=$!
-fail() {
-    echo "$1" >>"$out/failures"
-}
+start_probe "$probe" "$url"
 stage() {
     echo "$1 ${SECONDS}s" >>"$out/timings"
 }
@@ -35,14 +29,7 @@ stage loaded
 read -r _ left top _ < <(grep '^rect ' "$events")
 x=$((${left:-0} + dx)) y=$((${top:-0} + dy))
 shown=0
-drawBound=$((SECONDS + 300))
-while [ $SECONDS -lt $drawBound ]; do
-    import -window root "png:$out/movie.png" 2>/dev/null
-    blue=$(convert "$out/movie.png" -format "%[fx:p{$x,$y}.b>0.6 && p{$x,$y}.r<0.2 && p{$x,$y}.g<0.35]" info: 2>/dev/null)
-    [ "$blue" = 1 ] && shown=1 && break
-    kill -0 $pid 2>/dev/null || break
-    nap 0.1
-done
+movie_button_shown "$x" "$y" && shown=1
 stage drawn
 if [ $shown = 1 ]; then
     # Under load the player can miss a click that comes as soon as it has drawn, and can

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +94,35 @@ TEST_F(BrowserView, ALoadReportsItsEventsInOrderWithTheTitleIntact)
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "stop");
     EXPECT_EQ(calls.back(), "load " + url);
+}
+
+// A script address runs in the page shown: the page's own loads go on (a player fetching
+// its code after the page's end would lose it), while any other address stops them first.
+TEST_F(BrowserView, OnlyAnAddressThatLeavesThePageStopsItsLoads)
+{
+    AMozillaView* view = makeView(ARect(10, 10, 410, 310));
+    ASSERT_NE(view->getBrowser(), nullptr);
+    struct Case
+    {
+        const char* url;
+        bool stops;
+    };
+    const Case cases[] = {{"javascript:document.embeds[0].StopPlay()", false},
+                          {"JavaScript:play()", false},
+                          {"javascript:", false},
+                          {"http://a.invalid/", true},
+                          {"file:///javascript:x", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto& calls = engineOf(view)->fCalls;
+        calls.clear();
+        EXPECT_EQ(view->loadUrl(AString(c.url)), 1);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), std::string("load ") + c.url);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "stop"), c.stops ? 1 : 0);
+        pump(view);
+        take();
+    }
 }
 
 TEST_F(BrowserView, AnAddressOfAnyLengthIsLoadedWhole)

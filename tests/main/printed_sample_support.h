@@ -15,9 +15,12 @@
 #include "app/tested_app_support.h"
 #include "base/berror.h"
 #include "document/gviews.h"
+#include "framework/fitems.h"
+#include "framework/fwindow.h"
 #include "fw_loop_support.h"
 #include "main/vqentry.h"
 #include "online/netaccess.h"
+#include "platform/testing/testing.h"
 #include "print/pdf_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -52,6 +55,24 @@ protected:
         } catch (const AError& e) {
             ADD_FAILURE() << "error " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
         }
+    }
+
+    // Clicks the middle of a component, as the reader does.
+    void clickCentre(ADisplayComponent* item)
+    {
+        const APoint at = item->getWindowOffset();
+        const ARect& r = item->getFrame();
+        POINT s = vqtest::screenPoint(item->findNativeHwnd(), at.h + (r.right - r.left) / 2,
+                                      at.v + (r.bottom - r.top) / 2);
+        vqtest::click(s.x, s.y);
+        drain();
+    }
+    // Clicks the middle of a dialog's item.
+    void clickItem(AWindow* dialog, int16_t id)
+    {
+        auto* item = objectCast<ADisplayComponent>(dialog->getItem(id, 1));
+        ASSERT_NE(item, nullptr);
+        clickCentre(item);
     }
 
     // The article's view, once the article screen shows the document.

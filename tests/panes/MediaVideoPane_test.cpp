@@ -172,6 +172,55 @@ TEST_F(VideoTest, TheVideoPlaysPausesStopsRewindsAndGoesForward)
     EXPECT_FALSE(videoPane->isPlaying());
 }
 
+// A playing video leaves its start without a change of its play state: the player's idle
+// turns bring stop and rewind on once it has, and the stop button, clicked, stops it back
+// at the start. The test clock fires those turns when asked; the movie plays on its own.
+TEST_F(VideoTest, StopAndRewindComeOnOnceThePlayingVideoHasLeftItsStart)
+{
+    MediaPane* pane = openWithMovie();
+    ASSERT_NE(pane, nullptr);
+    MediaVideoPane* videoPane = pane->fVideoPane;
+    AMovie* movie = videoPane->fViewer->getMovie();
+    ASSERT_NE(movie->getMovie(), nullptr);
+    auto button = [&](int16_t id) { return objectCast<ADisplayComponent>(pane->getItem(id)); };
+    ADisplayComponent* stop = button(MediaPane::kStop);
+    ADisplayComponent* rewind = button(MediaPane::kRewind);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_NE(rewind, nullptr);
+    videoPane->stop();
+    drain();
+    ASSERT_EQ(movie->getCurrentTime(), 0);
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_FALSE(rewind->isEnabled());
+
+    vqtest::useTestClock();
+    struct RealClockAfter
+    {
+        ~RealClockAfter() { vqtest::useRealClock(); }
+    } realClockAfter;
+    panestest::clickCentre(button(MediaPane::kPlay));
+    drain();
+    ASSERT_TRUE(videoPane->isPlaying());
+    // Moved on by the movie, not by the pane: nothing has asked the buttons again yet.
+    movie->goToTime(300);
+    drain();
+    ASSERT_GT(movie->getCurrentTime(), 0);
+    vqtest::runFor(100);
+    drain();
+    ASSERT_TRUE(videoPane->isPlaying()) << "still playing: the turns, not the end, asked the buttons";
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(rewind->isEnabled());
+
+    panestest::clickCentre(stop);
+    drain();
+    EXPECT_FALSE(videoPane->isPlaying());
+    EXPECT_EQ(movie->getCurrentTime(), 0);
+    vqtest::runFor(100);
+    drain();
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_FALSE(rewind->isEnabled());
+}
+
 TEST_F(VideoTest, TheViewerKeepsThePicturesProportionsAndAClickStopsTheVideo)
 {
     MediaPane* pane = openWithMovie();

@@ -103,6 +103,18 @@ clipboard_holds() {
 }
 file_holds() { [ -s "$1" ] && { [ -z "${2:-}" ] || grep -qaF "$2" "$1"; }; }
 pdf_holds() { [ -s "$1" ] && pdftotext "$1" - 2>/dev/null | grep -qiF "$2"; }
+pdf_picture_holds() {
+  [ -s "$1" ] || return 1
+  rm -f "$out"/pdf-picture-*.ppm
+  pdfimages "$1" "$out/pdf-picture" 2>/dev/null || return 1
+  local picture n
+  for picture in "$out"/pdf-picture-*.ppm; do
+    [ -e "$picture" ] || continue
+    n=$("$TOUR_PROBE" colour "$picture" 0 0 99999 99999 "$2")
+    [ "${n:-0}" -gt 0 ] 2>/dev/null && return 0
+  done
+  return 1
+}
 colour_pixel() {
   grab
   seen=$(convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -fill black +opaque "#$5" \
@@ -322,6 +334,12 @@ written() {
 pdf() {
   [ -n "$failed" ] && return 1
   poll pdf_holds "$1" "$2" || fail "$1 is missing or its text lacks '$2'"
+}
+# pdf_picture FILE RRGGBB: the PDF file exists and one of its pictures has pixels of the
+# colour (a movie's frame printed, not a blank canvas).
+pdf_picture() {
+  [ -n "$failed" ] && return 1
+  poll pdf_picture_holds "$1" "$2" || fail "$1 is missing or none of its pictures holds #$2"
 }
 
 # --- verbs made of the ones above, for the gestures the steps share ------------------
@@ -751,6 +769,80 @@ media_add() {
   saved vqdos.v13 ELEM
   click 767 616
   no_window 'Mes dossiers'
+  media_close
+}
+# The media window's print button opens "Impression" in the window's place: its ANNULER and
+# IMPRIMER show whole at the window's bottom right. IMPRIMER, then Print in the print dialog.
+media_print() {
+  [ -n "$failed" ] && return 1
+  click 251 623
+  titled Impression
+  holds 598 603 818 627 224477 3800
+  click 767 615
+  click_in Imprimer 706 487
+  no_window Impression
+}
+# The lighthouse's movie printed from its media window: its dialog shows the movie stilled
+# by night (the lit lantern), not the player's error page, and IMPRIMER prints through the
+# browser, which puts that frame on the paper.
+flash_print() {
+  [ -n "$failed" ] && return 1
+  search phares
+  click_colour 256 140 986 690 0000FF
+  media_window
+  movie_holds 218 230 597 515 0F1432 60000
+  click 251 623
+  titled Impression
+  movie_holds 207 240 817 550 FADC3C 2000
+  click 767 615
+  pdf_picture "$VQ_PRINTER_PDF" FADC3C
+  media_close
+}
+# "La fusée Ariane" (eight seconds) plays in the media window: stop comes on in its first
+# seconds, as soon as it has left its start, and, clicked, stills it back at its start,
+# where rewind and stop are off again.
+video_stop() {
+  [ -n "$failed" ] && return 1
+  search ariane
+  click_colour 256 320 986 690 0000FF
+  media_window
+  local bound=$limit limit=40
+  holds 650 613 670 633 132D4D 80
+  limit=$bound
+  click 660 623
+  still 250 235 745 605
+  holds 627 613 670 633 A0A0A0 200
+  media_close
+}
+# The cranes' movie stopped three times, set going again between: each stop rests it on a
+# frame of its sky, never on black.
+flash_stops() {
+  [ -n "$failed" ] && return 1
+  cranes_movie
+  local round
+  for round in 1 2 3; do
+    click 660 623
+    still 243 230 750 545
+    holds 243 230 750 545 AAC8EB 50000
+    mark
+    click 684 623
+    changed 243 230 750 545 50
+  done
+  media_close
+}
+# The media window locked, then the page beside it clicked: the page comes over it, and
+# Ctrl+F6, the key that goes to the next window, brings the locked window back in front.
+locked_reach() {
+  [ -n "$failed" ] && return 1
+  search 'canal du Midi'
+  click 380 360
+  media_window
+  click 798 207
+  click 900 600
+  lacks 200 188 830 228 132D4D
+  key ctrl+F6
+  media_window
+  click 798 207
   media_close
 }
 # A headword typed in the dictionary and Return: its entry replaces the first one.

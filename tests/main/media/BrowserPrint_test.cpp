@@ -105,18 +105,6 @@ protected:
             out.pop_back();
         return out;
     }
-    // Clicks the middle of a dialog's item, as the reader does.
-    void clickItem(AWindow* dialog, int16_t id)
-    {
-        auto* item = objectCast<ADisplayComponent>(dialog->getItem(id, 1));
-        ASSERT_NE(item, nullptr);
-        const APoint at = item->getWindowOffset();
-        const ARect& r = item->getFrame();
-        POINT s = vqtest::screenPoint(item->findNativeHwnd(), at.h + (r.right - r.left) / 2,
-                                      at.v + (r.bottom - r.top) / 2);
-        vqtest::click(s.x, s.y);
-        drain();
-    }
     // The component in force for a command in a window's own table.
     static AComponent* inForce(AWindow* window, int16_t command)
     {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/application/app.h"
 #include "app/application/app_nav.h"
@@ -123,6 +125,49 @@ TEST_F(MediaPrint, TheMediaChoiceDecidesWhatIsShownAndPrinted)
         EXPECT_EQ(text.find(credit.substr(0, 12)) != std::string::npos, c.legendPrinted) << credit << "\n"
                                                                                          << text;
     }
+}
+
+// The media window's print button, clicked, opens the picture's dialog in the window's
+// place, smaller than the dialog's own layout: every control of its strip and both
+// command buttons lie whole inside it, clear of each other, and IMPRIMER, clicked,
+// prints the picture.
+TEST_F(MediaPrint, TheDialogTakesTheMediaWindowsPlaceWithEveryButtonWhole)
+{
+    MediaPane* pane = openPicture();
+    ASSERT_NE(pane, nullptr);
+    app->fFrame->getPrintProfile()->set(10, 0);
+    auto* print = objectCast<ADisplayComponent>(pane->getItem(MediaPane::kPrint));
+    ASSERT_NE(print, nullptr);
+    clickCentre(print);
+    auto* dialog = dynamic_cast<AVQJpegPreviewDlg*>(pane->fPreviewDlg);
+    ASSERT_NE(dialog, nullptr) << "the print button opens the dialog";
+    EXPECT_TRUE(dialog->getGlobalFrame() == pane->fMediaWin->getGlobalFrame());
+    const ARect inside = dialog->getGlobalBounds();
+    ASSERT_LT(inside.right - inside.left, 800) << "the window is narrower than the dialog's layout";
+    auto text = [](const ARect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    };
+    std::vector<std::pair<int16_t, ARect>> placed;
+    for (int16_t id : {1016, 1021, 1013, 1014, 1020, 1011, 1015, 1010}) {
+        SCOPED_TRACE(id);
+        auto* item = objectCast<ADisplayComponent>(dialog->getItem(id, 1));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible());
+        const ARect r = item->getGlobalBounds();
+        EXPECT_TRUE(r.left >= inside.left && r.top >= inside.top && r.right <= inside.right &&
+                    r.bottom <= inside.bottom)
+            << text(r) << " in " << text(inside);
+        for (const auto& [other, o] : placed)
+            EXPECT_TRUE(r.right <= o.left || o.right <= r.left || r.bottom <= o.top || o.bottom <= r.top)
+                << text(r) << " over " << other << " at " << text(o);
+        placed.emplace_back(id, r);
+    }
+
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    clickItem(dialog, 1010);
+    EXPECT_EQ(pane->fPreviewDlg, nullptr) << "printing closes the dialog";
+    EXPECT_EQ(imagesIn(), 1) << vqtest::commandOutput("pdfimages -list '" + pdf + "'");
 }
 
 // The choice is read again when printing: changed while the dialog is open, it changes
