@@ -1459,11 +1459,17 @@ heading_without_rule() {
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || fail "the window has no size"
-  shows_text $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)) 60
+  no_rule $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)) 60
+}
+# no_rule L T R B [MIN]: the region shows text (MIN dark pixels, 20 unless told) and, once the
+# screen is still, no rule runs across it (the underline of a style the style file lacks).
+no_rule() {
+  [ -n "$failed" ] && return 1
+  shows_text "$1" "$2" "$3" "$4" "${5:-20}"
   [ -n "$failed" ] && return 1
   settle
-  seen=$(rule_length $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)))
-  [ "${seen:-99}" -lt 20 ] || fail "a rule of $seen pixels runs under the heading"
+  seen=$(rule_length "$1" "$2" "$3" "$4")
+  [ "${seen:-99}" -lt 20 ] || fail "a rule of $seen pixels runs under the text of $1,$2-$3,$4"
 }
 # points_right L T R B: the button's sign leans as a triangle pointing right does: its ink
 # is heavier on its left half, where the base stands.
