@@ -147,9 +147,14 @@ public:
     static bool translatingAccelerator();
     // The frame clears the flag when it takes the accelerator's command.
     static void clearTranslatingAccelerator();
-    // The result of the modal dialog that runs now: its opener sets 0 and turns the loop
-    // until the dialog sets 1 (cancelled) or 2 (confirmed) as it closes.
+    // The result of the modal dialog that runs now: its opener sets 0, shows the dialog and
+    // waits (runModalWait) until the dialog sets 1 (cancelled) or 2 (confirmed) as it closes.
     int16_t fModalResult = 0;
+    // Turns the event loop until fModalResult is not 0 or the application quits, and
+    // answers it. A wait that ends inside another leaves 0 for the outer one: the outer
+    // dialog, disabled under the inner one, has not answered yet, and each dialog's answer
+    // ends its own wait only.
+    int16_t runModalWait();
     // Called after the reader confirmed the proxy settings; nothing to do here.
     virtual void proxySettingsChanged() {}
 
@@ -432,6 +437,8 @@ private:
     int16_t fCursorId = -1;
     int16_t fNeedsUpdate = 0;
     int16_t fQuit = 0;
+    // How many modal waits run, one inside the other.
+    int16_t fModalWaits = 0;
     int16_t fAppActive = 0;
     uint32_t fTick;
     ATimerTable* fTimers;

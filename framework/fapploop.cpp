@@ -74,6 +74,23 @@ void AApp::doIdle()
     setIdleTimer(static_cast<int32_t>(next));
 }
 
+int16_t AApp::runModalWait()
+{
+    // Counted down however the wait ends, an error thrown out of a turn included.
+    struct Depth
+    {
+        int16_t& count;
+        explicit Depth(int16_t& c) : count(c) { ++count; }
+        ~Depth() { --count; }
+    } depth(fModalWaits);
+    while (fModalResult == 0 && !fQuit)
+        processNextEvent();
+    const int16_t result = fModalResult;
+    if (fModalWaits > 1)
+        fModalResult = 0;
+    return result;
+}
+
 void AApp::processNextEvent()
 {
     ++gEventNumber;

@@ -502,7 +502,19 @@ bool ADisplayComponent::frameChanged(const ARect& requested)
             } else {
                 ADisplayComponent* parent = getDisplayParent();
                 fwCheck(parent != nullptr && parent->hasFlag(kFramePlaced), kFdisplayUnit, 497);
+                const APoint before = fWindowOffset;
                 computeWindowOffset(parent);
+                // A resize rectangle applied at once leaves the component unplaced while its
+                // children stay placed: they hold offsets from where it was, and a child laid
+                // out again at the same local place would not move with it.
+                const APoint shift(fWindowOffset.h - before.h, fWindowOffset.v - before.v);
+                if (!samePoint(shift, APoint(0, 0))) {
+                    ADisplayChildList children(this, false);
+                    AComponentIterator it(children);
+                    for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next())
+                        if (c->hasFlag(kFramePlaced))
+                            c->moveWindowOffsets(shift, true, false);
+                }
             }
         }
     }

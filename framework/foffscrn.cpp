@@ -318,7 +318,7 @@ ARect AFullScreenWindow::screenFrame()
 AFullScreenWindow::AFullScreenWindow() : AFullScreenWindow(nullptr) {}
 
 AFullScreenWindow::AFullScreenWindow(AComponent* parent)
-    : AWindow(parent, 0, AResizeRect(screenFrame()), "", "", kTopLevel | kNoBorder, 0, 0, 0, 0, 0)
+    : AWindow(parent, 0, AResizeRect(screenFrame()), "", "", kPopup | kNoBorder, 0, 0, 0, 0, 0)
 {
 }
 

@@ -94,7 +94,7 @@ uint16_t AWindow::normalizeStyle(uint16_t style)
     if (style & kStartMaximised)
         style |= kSizing;
     if (style & kNativeBit2)
-        style |= kTopLevel;
+        style |= kModal;
     if (style & kSizing)
         style |= kMinimiseBox | kSystemMenu;
     if (style & kClosable)
@@ -119,7 +119,7 @@ void AWindow::attachToParent()
     ALocalCluster::attachToParent();
     fStyle = normalizeStyle(fStyle);
     // A window made for the application's frame size fills its parent.
-    if (!(fStyle & kTopLevel) && (fPlacementLimits[0] != 0 || fPlacementLimits[1] != 0) &&
+    if (!(fStyle & kModal) && (fPlacementLimits[0] != 0 || fPlacementLimits[1] != 0) &&
         fPlacementLimits[0] == gApp->getFrameWidth() && fPlacementLimits[1] == gApp->getFrameHeight()) {
         fStyle |= kFillParent;
         fStyle &= static_cast<uint16_t>(~kSystemMenu);
@@ -201,7 +201,7 @@ ANativeWindow* AWindow::createNativeWindow()
     ARect rect = getFrame();
     AFrameHandler* frame;
     ANativeWindow* native;
-    if (fStyle & (kTopLevel | kPopup)) {
+    if (fStyle & (kModal | kPopup)) {
         auto* top =
             checkAlloc(new ATopFrameWindow(this, fTitle.text(), style, rect, 0, 1), kFwindowUnit, 258);
         frame = top;
@@ -407,7 +407,7 @@ bool AWindow::isManaged() const
 {
     if (fAlwaysManaged)
         return true;
-    return (fStyle & (kTopLevel | kPopup)) == 0;
+    return (fStyle & (kModal | kPopup)) == 0;
 }
 
 void AWindow::setCurrentItem(AComponent* item)
@@ -565,7 +565,7 @@ ACommand* AWindow::handleKeyEvent(AKeyEvent& event)
     // own with a close box and no cancel item closes as its close box would.
     if (performItem(IDCANCEL, 0, nullptr) != 0)
         return gNoChangeCommand;
-    if (event.fKey == VK_ESCAPE && (fStyle & kTopLevel) && isClosable() && !hasItem(IDCANCEL))
+    if (event.fKey == VK_ESCAPE && (fStyle & kModal) && isClosable() && !hasItem(IDCANCEL))
         return doMenuCommand(7, nullptr);
     return ALocalCluster::handleKeyEvent(event);
 }

@@ -17,9 +17,10 @@ class AWindow : public ALocalCluster
 {
     VQ_DECLARE_CLASS(AWindow)
 public:
-    // Style bits.
+    // Style bits. A modal window is a top-level window that, shown with activation,
+    // disables the windows beneath it until it is hidden (the frame's modal stack).
     enum : uint16_t {
-        kTopLevel = 0x0001,
+        kModal = 0x0001,
         kNativeBit2 = 0x0002,
         kCaption = 0x0004,
         kSystemMenu = 0x0008,
@@ -107,7 +108,7 @@ public:
     virtual ACommand* closeAction() { return tryClose(); }
     virtual ACommand* okAction() { return tryClose(); }
 
-    // Counted by the window manager: always when marked so, else unless top-level or pop-up.
+    // Counted by the window manager: always when marked so, else unless modal or pop-up.
     bool isManaged() const;
     void setAlwaysManaged(bool on) { fAlwaysManaged = on ? 1 : 0; }
 
@@ -142,9 +143,8 @@ public:
     // Close, cancel, OK and help bindings; the system menu's close on the menu bar.
     void installActions() override;
 
-    // A modal window disables the frame while it is up.
-    bool isModal() const { return fModal != 0; }
-    void setModal(bool on) { fModal = on ? 1 : 0; }
+    // Style bit 0x1: the window disables the windows beneath it while it is up.
+    bool isModal() const { return (fStyle & kModal) != 0; }
 
     // The number the next untitled window will get, less one.
     static int16_t untitledCount();
@@ -158,7 +158,7 @@ public:
     bool isIconic();
     // Takes the parent's bounds, capped by the maximum size and centred.
     void fillParent();
-    // The native window object: a top-level frame for top-level and pop-up windows, an
+    // The native window object: a top-level frame for modal and pop-up windows, an
     // MDI child frame otherwise.
     virtual ANativeWindow* createNativeWindow();
     virtual void destroyNativeWindow();
@@ -190,7 +190,6 @@ protected:
     int32_t fMinHeight = 0;
     int16_t fMouseActivation = 1;
     int16_t fAlwaysManaged = 0;
-    int16_t fModal = 0;
     int16_t fTopLevelNative = 0;
     AMenuBar* fMenuBar = nullptr;
     ANativeWindow* fNativeWindow = nullptr;

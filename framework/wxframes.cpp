@@ -198,18 +198,18 @@ AFrameHandler::AFrameHandler(AWindow* window) : AWindowHandler(window), fWindow(
 
 AFrameHandler::~AFrameHandler() = default;
 
+// The frame reads the window's style word as its flags.
+static_assert(uint16_t(AFrameHandler::kModal) == uint16_t(AWindow::kModal) &&
+              uint16_t(AFrameHandler::kResizable) == uint16_t(AWindow::kSizing) &&
+              uint16_t(AFrameHandler::kTopLevel) == uint16_t(AWindow::kPopup));
+
 uint16_t AFrameHandler::windowFlags() const
 {
     fwCheck(fWindow != nullptr, kWxframesUnit, 120);
-    uint16_t flags = 0;
-    if (fWindow->isModal())
-        flags |= kModal;
-    uint16_t style = fWindow->getStyle();
-    if (style & (AWindow::kTopLevel | AWindow::kPopup))
-        flags |= kTopLevel;
-    if (style & AWindow::kSizing)
-        flags |= kResizable;
-    return flags;
+    // The frame's flags are the window's own style bits. The bordered class is left out: its
+    // library is absent here, and a window drawn by the default procedure would show none
+    // of its items.
+    return static_cast<uint16_t>(fWindow->getStyle() & (kModal | kResizable | kTopLevel));
 }
 
 void AFrameHandler::sizeLimits(int32_t limits[4]) const
@@ -714,12 +714,10 @@ HWND ANativeWindow::currentWindow()
     return gModalTop ? gModalTop->getHandle() : nullptr;
 }
 
-HWND ATopFrameWindow::modalOwnerHandle()
+HWND ATopFrameWindow::parentHandle()
 {
-    // A window hung under the application has no parent window: the application's
-    // frame is what the modal window must block.
-    HWND owner = parentHandle();
-    return owner ? owner : ANativeHandler::mainFrameHandle();
+    HWND parent = APlainNativeWindow::parentHandle();
+    return parent ? parent : ANativeHandler::mainFrameHandle();
 }
 
 void ATopFrameWindow::beginModal()
@@ -728,7 +726,7 @@ void ATopFrameWindow::beginModal()
         return;
     if (gModalTop) {
         EnableWindow(gModalTop->frameHandle(), FALSE);
-    } else if (HWND owner = modalOwnerHandle()) {
+    } else if (HWND owner = parentHandle()) {
         EnableWindow(owner, FALSE);
         HWND main = ANativeHandler::mainFrameHandle();
         if (main && main != owner)
@@ -747,7 +745,7 @@ void ATopFrameWindow::endModal()
         gModalTop = fNextModal;
         if (gModalTop) {
             EnableWindow(gModalTop->frameHandle(), TRUE);
-        } else if (HWND owner = modalOwnerHandle()) {
+        } else if (HWND owner = parentHandle()) {
             EnableWindow(owner, TRUE);
             HWND main = ANativeHandler::mainFrameHandle();
             if (main && main != owner)

@@ -94,6 +94,10 @@ public:
     AWindowClassRecord* classRecord() override;
     HWND createNative(HWND parent, const char* className, DWORD style, const ARect& frame,
                       int16_t menuOrId) override;
+    // The application has no window of its own: a frame hung under it has the
+    // application's frame window for parent, which keeps it in front and which it disables
+    // while it is modal.
+    HWND parentHandle() override;
 
     void showFrame(bool activate) override;
     void activateFrame() override;
@@ -105,10 +109,6 @@ public:
     bool isInModalStack() const { return fInModalStack != 0; }
 
 private:
-    // The window that a first modal frame disables: its parent window, else the
-    // application's frame.
-    HWND modalOwnerHandle();
-
     friend AWindow* modalWindowBelow(AWindow* window);
 
     int16_t fInModalStack = 0;

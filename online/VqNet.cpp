@@ -454,6 +454,5 @@ void runNetDialog(VqNetInfo* account, int16_t page)
     dialog->showPage(page);
     dialog->show();
     gApp->fModalResult = 0;
-    while (gApp->fModalResult == 0 && !gApp->isQuitting())
-        gApp->processNextEvent();
+    gApp->runModalWait();
 }

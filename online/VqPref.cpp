@@ -297,8 +297,9 @@ void AVQPrefDlg::editProxySettings()
         assertFailed(kVqPrefUnit, __LINE__);
     settings->fHost = fNetInfo->getProxyHost();
     settings->fPort = fNetInfo->getProxyPort();
-    gTheAppObject->showProxyDialog();
-    if (gTheAppObject->fModalResult != 2)
+    // The dialog's own answer: inside another wait, fModalResult is that wait's again once
+    // the dialog has ended.
+    if (gTheAppObject->showProxyDialog() != 2)
         return;
     fNetInfo->setProxyHost(settings->getHost());
     fNetInfo->setProxyPort(settings->getPort());

@@ -54,7 +54,7 @@ public:
     }
     void clearIdentified(VqNetInfo* account) override { account->setIdentified(0); }
     void deleteAccount(VqNetInfo* account) override { delete account; }
-    void showProxyDialog(AHttpContext* context) override { context->showProxyDialog(); }
+    int16_t showProxyDialog(AHttpContext* context) override { return context->showProxyDialog(); }
     int16_t parentalLevel(VqNetInfo* account) override { return account->getParentalLevel(); }
     // Connection mode 1 is an account without an active connection.
     bool onlineAccessAvailable(VqNetInfo* account) override { return account->getConnectionMode() != 1; }

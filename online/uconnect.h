@@ -92,10 +92,11 @@ public:
     AString getCredentials() const { return fCredentials; }
     // "http://" host ":" port, the scheme added unless the host has it; empty for no proxy.
     AString getProxyUrl() const;
-    // The modal dialogs on these settings; the outcome is in the application's
-    // fModalResult (2 confirmed, 1 cancelled). The defaults may be null.
-    void runProxyDialog(const char* note, AProxySettings* defaults);
-    void runAuthDialog(const char* note);
+    // The modal dialogs on these settings; each answers its outcome, which the application's
+    // fModalResult also holds after a wait of its own (2 confirmed, 1 cancelled). The
+    // defaults may be null.
+    int16_t runProxyDialog(const char* note, AProxySettings* defaults);
+    int16_t runAuthDialog(const char* note);
 
     AString fPort;
     AString fHost;
@@ -113,7 +114,8 @@ public:
 
     AString getUserAgent() const { return fUserAgent; }
     AString getProxyUrl() const;
-    void showProxyDialog();
+    // The proxy dialog's outcome (2 confirmed).
+    int16_t showProxyDialog();
 
     AString fUserAgent;
     // The product's referer ("NET_REFER"); each service request names its own.

@@ -56,10 +56,9 @@ template <class Dialog> Dialog* buildDialog(const char* name, int32_t line)
     return checkAlloc(built ? objectCast<Dialog>(built) : nullptr, "uconnect.cpp", line);
 }
 
-void runModal()
+int16_t runModal()
 {
-    while (gApp->fModalResult == 0 && !gApp->isQuitting())
-        gApp->processNextEvent();
+    return gApp->runModalWait();
 }
 
 } // namespace
@@ -217,7 +216,7 @@ void AuthInfo::setNote(const char* note)
 
 // ---- runners and the client's hook --------------------------------------------------
 
-void AProxySettings::runProxyDialog(const char* note, AProxySettings* defaults)
+int16_t AProxySettings::runProxyDialog(const char* note, AProxySettings* defaults)
 {
     startModal();
     ProxyDlg* dialog = buildDialog<ProxyDlg>("Proxy", 365);
@@ -227,12 +226,13 @@ void AProxySettings::runProxyDialog(const char* note, AProxySettings* defaults)
         dialog->setNote(note);
     dialog->setDefaultSettings(defaults);
     dialog->show();
-    runModal();
-    if (gApp->fModalResult == 2)
+    const int16_t result = runModal();
+    if (result == 2)
         gApp->proxySettingsChanged();
+    return result;
 }
 
-void AProxySettings::runAuthDialog(const char* note)
+int16_t AProxySettings::runAuthDialog(const char* note)
 {
     startModal();
     AuthInfo* dialog = buildDialog<AuthInfo>("AuthInfo", __LINE__);
@@ -245,14 +245,14 @@ void AProxySettings::runAuthDialog(const char* note)
     if (GetCapture())
         ReleaseCapture();
     dialog->show();
-    runModal();
+    return runModal();
 }
 
-void AHttpContext::showProxyDialog()
+int16_t AHttpContext::showProxyDialog()
 {
     if (!fProxySettings)
         assertFailed(kUconnectUnit, __LINE__);
-    fProxySettings->runProxyDialog(nullptr, nullptr);
+    return fProxySettings->runProxyDialog(nullptr, nullptr);
 }
 
 int32_t proxyAuthCallback(int32_t code, char* area, int32_t attempt)

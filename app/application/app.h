@@ -175,9 +175,9 @@ public:
     void openMainFrame();
 
     // --- online: the proxy settings dialog of the HTTP context ---
-    // Runs the context's dialog through the online service; nothing without a context or
-    // a service. The outcome is in fModalResult.
-    void showProxyDialog();
+    // Runs the context's dialog through the online service and answers its outcome (2
+    // confirmed); nothing and 0 without a context or a service.
+    int16_t showProxyDialog();
 
     // --- DDE: the framework's service on the per-user socket ---
     HGLOBAL handleRequest(uint32_t topic, const AString& item, uint32_t* format) override

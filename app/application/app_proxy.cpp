@@ -3,9 +3,10 @@
 #include "app/application/app.h"
 #include "app/application/app_shared_online.h"
 
-void TheApp::showProxyDialog()
+int16_t TheApp::showProxyDialog()
 {
     AOnlineService* service = onlineService();
     if (fHttpContext && service)
-        service->showProxyDialog(fHttpContext);
+        return service->showProxyDialog(fHttpContext);
+    return 0;
 }

@@ -63,9 +63,9 @@ public:
     // Marks the account not identified by the service; nothing without the online layer.
     virtual void clearIdentified(VqNetInfo* account);
     virtual void deleteAccount(VqNetInfo* account) = 0;
-    // Runs the context's proxy settings dialog; the outcome is in the application's
-    // fModalResult.
-    virtual void showProxyDialog(AHttpContext* context) = 0;
+    // Runs the context's proxy settings dialog and answers its outcome (2 confirmed), which
+    // the application's fModalResult holds too once no other wait runs around it.
+    virtual int16_t showProxyDialog(AHttpContext* context) = 0;
     // The account's parental-control level; 2 without an account.
     virtual int16_t parentalLevel(VqNetInfo* account);
     // Whether the account has online access; none without an account.

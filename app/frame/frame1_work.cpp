@@ -136,9 +136,7 @@ int16_t Frame1::readWorkPasswordFile(const APath& folder)
     dialog->setPassword(stored);
     dialog->center(true, nullptr);
     dialog->show();
-    while (gApp->fModalResult == 0 && !gApp->isQuitting())
-        gApp->processNextEvent();
-    return gApp->fModalResult == 2 ? 1 : 0;
+    return gApp->runModalWait() == 2 ? 1 : 0;
 }
 
 int32_t Frame1::writeWorkPasswordFile(const APath& folder, const AString& password)

@@ -226,8 +226,7 @@ void PXRPaysDlg::choose(Frame1* frame, AString& result)
     dialog->loadPage();
     dialog->show();
     gApp->fModalResult = 0;
-    while (gApp->fModalResult == 0 && !gApp->isQuitting())
-        gApp->processNextEvent();
+    gApp->runModalWait();
     dialog->setResultText(nullptr);
     dialog->removePageFiles();
     deleteObject(dialog);

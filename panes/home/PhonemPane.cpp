@@ -215,8 +215,8 @@ PhonemPane* PhonemPane::open(APhonemLookup& lookup, const char* word)
 
 void PhonemPane::waitForChoice()
 {
-    while (gApp && gApp->fModalResult == 0 && !gApp->isQuitting())
-        gApp->processNextEvent();
+    if (gApp)
+        gApp->runModalWait();
 }
 
 void PhonemPane::choose(APhonemLookup& lookup, const char* word)

@@ -28,7 +28,11 @@ public:
     VqNetInfo* loadAccount(const APath&, const char*) override { return mine(); }
     void saveAccount(VqNetInfo*) override {}
     void deleteAccount(VqNetInfo*) override {}
-    void showProxyDialog(AHttpContext* context) override { fShownFor.push_back(context); }
+    int16_t showProxyDialog(AHttpContext* context) override
+    {
+        fShownFor.push_back(context);
+        return fAnswer;
+    }
     int16_t parentalLevel(VqNetInfo* account) override { return account == mine() ? 1 : -1; }
     bool onlineAccessAvailable(VqNetInfo* account) override { return account == mine(); }
     void showNetDialog(VqNetInfo* account, int16_t page) override
@@ -40,6 +44,7 @@ public:
 
     std::vector<AHttpContext*> fShownFor;
     std::vector<int16_t> fPages;
+    int16_t fAnswer = 0;
     int fAccount = 0;
 };
 
@@ -53,13 +58,18 @@ TEST(TheAppProxy, TheDialogRunsOnTheApplicationsContextThroughTheOnlineService)
 
     setOnlineService(nullptr);
     app.fHttpContext = context;
-    app.showProxyDialog(); // no service yet: nothing
+    service.fAnswer = 2;
+    EXPECT_EQ(app.showProxyDialog(), 0); // no service yet: nothing
     setOnlineService(&service);
     app.fHttpContext = nullptr;
-    app.showProxyDialog(); // no context: nothing
+    EXPECT_EQ(app.showProxyDialog(), 0); // no context: nothing
     app.fHttpContext = context;
-    app.showProxyDialog();
-    EXPECT_EQ(service.fShownFor, std::vector<AHttpContext*>{context});
+    // The dialog's answer comes back to the caller, confirmed or cancelled.
+    for (int16_t answer : {int16_t(2), int16_t(1)}) {
+        service.fAnswer = answer;
+        EXPECT_EQ(app.showProxyDialog(), answer);
+    }
+    EXPECT_EQ(service.fShownFor, (std::vector<AHttpContext*>{context, context}));
 
     app.fHttpContext = nullptr;
     setOnlineService(installed);

@@ -60,7 +60,7 @@ public:
     }
     void saveAccount(VqNetInfo*) override {}
     void deleteAccount(VqNetInfo*) override {}
-    void showProxyDialog(AHttpContext*) override {}
+    int16_t showProxyDialog(AHttpContext*) override { return 0; }
     int16_t parentalLevel(VqNetInfo*) override { return level; }
 
     int16_t fetchServerText(const char* server, const char* path, const char* params, const char* userAgent,

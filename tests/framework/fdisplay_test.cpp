@@ -553,6 +553,35 @@ TEST_F(DisplayTest, ChildrenAreLaidOutByTheirRulesAgainstTheirParent)
     EXPECT_EQ(edge->getFrame(), ARect(85, 0, 100, 10));
 }
 
+// A resize frame applied at once leaves the parent to be placed anew; when its layout moves
+// it, the children and their own children, laid out again at the same local place, move
+// with it in the window, as a sizer's neighbours do.
+TEST_F(DisplayTest, AParentPlacedAnewCarriesItsChildrenAlong)
+{
+    ADisplayComponent* panel = colored(window->view, "panel", ARect(20, 10, 180, 110), kPaintRed);
+    TColored* filler = shown(initObject(new TColored(panel, "fill", gFillFrame, kPaintBlue)));
+    TColored* inner = shown(initObject(new TColored(filler, "inner", ARect(5, 5, 25, 25), kPaintGreen)));
+    app->processPending();
+    const struct
+    {
+        const char* how;
+        ARect frame;
+    } cases[] = {
+        {"left edge right, narrower", ARect(60, 10, 180, 110)},
+        {"moved down, same size", ARect(60, 40, 180, 140)},
+        {"back where it was", ARect(20, 10, 180, 110)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        panel->setResizeFrame(AResizeRect(c.frame), false);
+        window->view->layoutChildren();
+        EXPECT_EQ(panel->getFrame(), c.frame);
+        const APoint at = panel->getBoundsInWindow().topLeft();
+        EXPECT_EQ(filler->getBoundsInWindow().topLeft(), at);
+        EXPECT_EQ(inner->getBoundsInWindow().topLeft(), APoint(at.h + 5, at.v + 5));
+    }
+}
+
 TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
 {
     struct Case

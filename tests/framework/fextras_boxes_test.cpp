@@ -129,6 +129,26 @@ TEST_F(TooltipTest, TheTipOfAnItemThatLeavesTheViewGoesWithoutAMove)
     EXPECT_EQ(app->getTooltip().fOwner, nullptr);
 }
 
+// While a modal window is shown a resting pointer starts no tip; once it is hidden the
+// tips come back.
+TEST_F(TooltipTest, NoTipStartsWhileAModalWindowIsShown)
+{
+    auto* modal = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(420, 40, 620, 200)), "Modal", "", 0x5, 0, 0, 0, 0, 0));
+    modal->show();
+    ASSERT_TRUE(app->getWindowManager()->hasShownModalWindow());
+    mouseTo(first, 20, 10);
+    wait(1500);
+    EXPECT_EQ(tip(), nullptr);
+    modal->hide();
+    // Its end gives the activation to the application's frame: the window takes it back.
+    window->activateWindow(true);
+    mouseTo(first, 30, 10);
+    wait(1500);
+    EXPECT_NE(tip(), nullptr);
+    deleteObject(modal);
+}
+
 TEST_F(TooltipTest, TheApplicationGoingInactiveHidesTheTipAndStopsTheTimer)
 {
     mouseTo(first, 20, 10);

@@ -17,7 +17,8 @@ void WindowAppTest::TearDown()
 
 void WindowAppTest::openWindow(const ARect& frame, const char* title)
 {
-    window = initObject(new AWindow(app, 0, AResizeRect(frame), title, "", 0x11, 0, 0, 0, 0, 0));
+    // Top level and not modal: no tooltip shows while a modal window is up.
+    window = initObject(new AWindow(app, 0, AResizeRect(frame), title, "", 0x1010, 0, 0, 0, 0, 0));
     window->show();
     window->activateWindow(true);
 }

@@ -17,7 +17,7 @@ class WindowAppTest : public AppTest
 protected:
     void TearDown() override;
 
-    // An active window of that frame, shown.
+    // An active top-level window of that frame, shown; not modal.
     void openWindow(const ARect& frame, const char* title);
     // The mouse to a point of the component, in its own coordinates.
     void mouseTo(ADisplayComponent* component, int32_t x, int32_t y);

@@ -116,9 +116,9 @@ bool stackedAbove(HWND a, HWND b)
 TEST_F(AppTest, AnOwnedWindowStaysOverItsOwnerWhenTheOwnerIsRaised)
 {
     ASSERT_TRUE(start("VqWindows", 800, 580, 0));
-    // Top-level windows, as the reader's own windows are.
-    AWindow* owner = makeWindow(app, "Owner", 0x12);
-    AWindow* owned = makeWindow(app, "Owned", 0x12);
+    // Top-level windows that are not modal, as the reader's own windows of that kind are.
+    AWindow* owner = makeWindow(app, "Owner", 0x1010);
+    AWindow* owned = makeWindow(app, "Owned", 0x1010);
     owner->show();
     owned->show();
     const HWND ownerRoot = GetAncestor(owner->findNativeHwnd(), GA_ROOT);

@@ -14,8 +14,8 @@ namespace {
 // A window of the headless display, to measure the text with.
 ADisplayComponent* owner()
 {
-    static ADisplayComponent* window = initObject(new AWindow(
-        gApp, 0, AResizeRect(ARect(0, 0, 400, 400)), "Pages", "", AWindow::kTopLevel, 0, 0, 0, 0, 0));
+    static ADisplayComponent* window = initObject(new AWindow(gApp, 0, AResizeRect(ARect(0, 0, 400, 400)),
+                                                              "Pages", "", AWindow::kPopup, 0, 0, 0, 0, 0));
     return window;
 }
 

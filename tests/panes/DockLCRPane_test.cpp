@@ -36,6 +36,15 @@ protected:
     int32_t left(int16_t id) { return region(id)->getFrame().left; }
     int32_t right(int16_t id) { return region(id)->getFrame().right; }
     ASizerButton* sizer() { return dock()->fSizer; }
+    // What the centre holds moves with it in the window: the article's region lies inside
+    // it, not where the centre began before the sizer moved.
+    void expectCentreHoldsTheArticle()
+    {
+        const ARect centre = region(DockLCRPane::kCentre)->getBoundsInWindow();
+        const ARect article = region(DockLCRPane::kArticleRegion)->getBoundsInWindow();
+        EXPECT_GE(article.left, centre.left);
+        EXPECT_LE(article.right, centre.right);
+    }
 
     int32_t related = -1;
 };
@@ -165,6 +174,7 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
         EXPECT_EQ(right(DockLCRPane::kTopRegion), c.centreRight);
         EXPECT_EQ(region(DockLCRPane::kRightRegion)->getFrame().left, dockLeft)
             << "the right dock keeps its place";
+        expectCentreHoldsTheArticle();
         EXPECT_EQ(dock()->fDockLeftPane->fExpandMode, c.expand == 0 ? 2 : c.expand);
     }
 }
@@ -298,6 +308,7 @@ TEST_F(DockLCRPaneTest, DraggingTheSizerSetsTheWidthMode)
     EXPECT_EQ(state->fLeftState->fExpand, 3);
     EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, 0), home + 60);
     EXPECT_EQ(right(DockLCRPane::kLeftRegion), home + 60 + 21);
+    expectCentreHoldsTheArticle();
     EXPECT_TRUE(top->fCornerItem->isShown());
     snapshot("dragged_mode3");
 
@@ -306,6 +317,7 @@ TEST_F(DockLCRPaneTest, DraggingTheSizerSetsTheWidthMode)
     EXPECT_EQ(state->fLeftState->fExpand, 4);
     EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, -1), 0);
     EXPECT_EQ(sizer()->getFrame().right, frameClient().right - 340) << "held by its limit";
+    expectCentreHoldsTheArticle();
 
     // Back home: the normal mode, and no position to keep.
     drag(home - sizer()->getFrame().left);

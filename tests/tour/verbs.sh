@@ -936,6 +936,31 @@ account_page() {
   window_text || return 1
   poll escape_closes "$page" || fail "the window titled '$page' stayed"
 }
+# modal_over_frame TITLE: the window of that title is up over the frame, which takes no input
+# meanwhile: the tools button and the home screen's "PRÉFÉRENCES" open nothing, and the
+# window stays shown in front as it was; Escape then closes it, and the frame's tools pop-up
+# opens the preferences again.
+modal_over_frame() {
+  [ -n "$failed" ] && return 1
+  titled "$1" || return 1
+  window_text || return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  mark front
+  click 268 58
+  click 655 133
+  settle
+  popup_at 268 58 && fail "the disabled frame's tools button opened its pop-up"
+  window_titled 'Préférences' && fail "the disabled frame opened the preferences"
+  [ -n "$failed" ] && return 1
+  same_as front "$X" $((Y + 24)) $((X + WIDTH)) $((Y + HEIGHT))
+  [ -n "$failed" ] && return 1
+  poll escape_closes "$1" || fail "the window titled '$1' stayed"
+  menu 268 58 224
+  titled 'Préférences'
+  key Escape
+  no_window 'Préférences'
+}
 # escape_closes REGEX: Escape, pressed in the window of that title (found again: the window
 # the text check saw may be a pop-up closing), closed it. The reader may take the key only
 # once its window has the focus, which a loaded machine gives late: pressed again while the
@@ -1526,11 +1551,17 @@ heading_without_rule() {
   local X Y WIDTH HEIGHT SCREEN
   eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || fail "the window has no size"
-  shows_text $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)) 60
+  no_rule $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)) 60
+}
+# no_rule L T R B [MIN]: the region shows text (MIN dark pixels, 20 unless told) and, once the
+# screen is still, no rule runs across it (the underline of a style the style file lacks).
+no_rule() {
+  [ -n "$failed" ] && return 1
+  shows_text "$1" "$2" "$3" "$4" "${5:-20}"
   [ -n "$failed" ] && return 1
   settle
-  seen=$(rule_length $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)))
-  [ "${seen:-99}" -lt 20 ] || fail "a rule of $seen pixels runs under the heading"
+  seen=$(rule_length "$1" "$2" "$3" "$4")
+  [ "${seen:-99}" -lt 20 ] || fail "a rule of $seen pixels runs under the text of $1,$2-$3,$4"
 }
 # points_right L T R B: the button's sign leans as a triangle pointing right does: its ink
 # is heavier on its left half, where the base stands.

@@ -26,6 +26,7 @@
 #include "panes/leftdocks/DockLeftSalleTMCPane.h"
 #include "panes/leftdocks/LR_SalleDVD.h"
 #include "panes/leftdocks/SalleGIPrec.h"
+#include "panes/lists/themeliner.h"
 #include "panes/panes_support.h"
 
 namespace {
@@ -239,6 +240,31 @@ TEST_F(RoomDock, TheTreesButtonsShowWholeFaces)
     for (int16_t id : {2411, 2412, 2554, 2555}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(panestest::faceMisfit(objectCast<AIconButton>(tree()->getItem(id))), "");
+    }
+}
+
+// Every text style the tree's rows switch to ("/" and a capital) is one the list sheet
+// names: a style the style file lacks draws in the sheet's fallback, underlined Courier.
+TEST_F(RoomDock, TheTreesRowsDrawInStylesOfTheListSheet)
+{
+    openRoom(0);
+    ASSERT_NE(tree()->fTreeLiner, nullptr);
+    const int32_t rows = tree()->fTreeLiner->lineCount();
+    ASSERT_GT(rows, 1);
+    std::string styles;
+    for (int32_t row = 0; row < rows; ++row) {
+        AString line;
+        tree()->fTreeLiner->lineText(line, row, 0);
+        const std::string text = line.text();
+        for (size_t at = text.find('/'); at != std::string::npos && at + 1 < text.size();
+             at = text.find('/', at + 1))
+            if (text[at + 1] >= 'A' && text[at + 1] <= 'Z' && styles.find(text[at + 1]) == std::string::npos)
+                styles += text[at + 1];
+    }
+    ASSERT_FALSE(styles.empty()) << "the rows switch to no style";
+    for (char style : styles) {
+        SCOPED_TRACE(std::string(1, style));
+        EXPECT_FALSE(panestest::drawsInFallbackFont(tree()->fListView, style - 'A', 0));
     }
 }
 
