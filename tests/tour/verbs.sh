@@ -1543,6 +1543,22 @@ whole_arrow() {
   [ -n "$failed" ] && return 1
   poll arrow_pixels "$@" || fail "the button at $1,$2-$3,$4 shows no arrow ($seen pixels of one)"
 }
+# arrow_inside L T R B RRGGBB: a button of exactly that region shows its arrow whole: at
+# least 15 pixels of the ink, none on the region's edges (a picture larger than its button
+# is drawn cut at the button's edge), the rest the button's navy ground.
+arrow_inside_pixels() {
+  grab
+  local l=$1 t=$2 r=$3 b=$4 ink=$5 edges
+  seen=$(colour_count "$l" "$t" "$r" "$b" "$ink")
+  edges=$(($(colour_count "$l" "$t" "$r" $((t + 1)) "$ink") + $(colour_count "$l" $((b - 1)) "$r" "$b" "$ink") +
+    $(colour_count "$l" "$t" $((l + 1)) "$b" "$ink") + $(colour_count $((r - 1)) "$t" "$r" "$b" "$ink")))
+  [ "${seen:-0}" -ge 15 ] && [ "$edges" -eq 0 ] &&
+    [ "$(colour_count "$l" "$t" "$r" "$b" 132D4D)" -ge $(((r - l) * (b - t) / 2)) ]
+}
+arrow_inside() {
+  [ -n "$failed" ] && return 1
+  poll arrow_inside_pixels "$@" || fail "the button at $1,$2-$3,$4 shows no whole arrow of #$5 ($seen pixels)"
+}
 # heading_without_rule: the glossary window shown ($shown_window) heads its definition with
 # the word, and no rule runs under it (the underline of a style the style file lacks).
 rule_length() { "$TOUR_PROBE" rule "$out/now.ppm" "$1" "$2" "$3" "$4"; }

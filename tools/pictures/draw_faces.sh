@@ -60,6 +60,21 @@ convert "${phrase[@]}" +append -type TrueColor "PNG24:$out/search_phrase.png"
 faces find_previous.png 59 15 "$narrow" 8 "PRÉCÉDENT" "${warm[@]}"
 faces find_next.png 48 15 "$narrow" 8 "SUIVANT" "${warm[@]}"
 faces find_cancel.png 50 15 "$narrow" 8 "ANNULER" "${warm[@]}"
+# The media strip's previous and next buttons (17 x 15): a filled triangle on the faces
+# disabled, normal, under the pointer and pressed, as the home screen's arrows draw it.
+strip_arrow() { # <file> <polygon>
+  local grounds=("rgb(19,45,77)" "rgb(19,45,77)" "rgb(60,90,130)" "rgb(200,215,235)")
+  local inks=("rgb(90,110,140)" "rgb(255,255,255)" "rgb(255,255,255)" "rgb(19,45,77)")
+  local parts=() i
+  for i in 0 1 2 3; do
+    convert -size 17x15 "xc:${grounds[$i]}" -fill "${inks[$i]}" -stroke none -draw "polygon $2" \
+      "$tmp/a$i.png"
+    parts+=("$tmp/a$i.png")
+  done
+  convert "${parts[@]}" +append -type TrueColor "PNG24:$out/$1"
+}
+strip_arrow strip_previous.png "5,7 11,2 11,12"
+strip_arrow strip_next.png "11,7 5,2 5,12"
 # The article header's authors button: a down arrow in the button's 23 pixels.
 ink="rgb(19,45,77)" faces popdown_button.png 23 12 "$bold" 9 "▼" \
   "rgb(199,199,200)" "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"

@@ -11,6 +11,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fs.h"
+#include "app/data/udataman_table.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
@@ -21,6 +22,7 @@
 #include "framework/fcontrol.h"
 #include "framework/fdraw_picture.h"
 #include "framework/fitems.h"
+#include "framework/fsizbut.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/DockLeftSalleGI.h"
 #include "panes/leftdocks/DockLeftSalleTMCPane.h"
@@ -266,6 +268,30 @@ TEST_F(RoomDock, TheTreesRowsDrawInStylesOfTheListSheet)
         SCOPED_TRACE(std::string(1, style));
         EXPECT_FALSE(panestest::drawsInFallbackFont(tree()->fListView, style - 'A', 0));
     }
+}
+
+// The level buttons take real clicks: the next-level button at the tree's right lies left
+// of the sizer's grip between the left dock and the centre, which would take its clicks.
+TEST_F(RoomDock, TheLevelButtonsTakeRealClicksClearOfTheSizer)
+{
+    openRoom(0);
+    auto* up = objectCast<AIconButton>(tree()->getItem(TreeListeLevelViewPane::kLevelUp));
+    auto* down = objectCast<AIconButton>(tree()->getItem(TreeListeLevelViewPane::kLevelDown));
+    ADisplayComponent* grip = dock()->fSizer;
+    ASSERT_NE(up, nullptr);
+    ASSERT_NE(down, nullptr);
+    ASSERT_NE(grip, nullptr);
+    ASSERT_NE(tree()->fLevelCursor, nullptr);
+    const ARect button = windowFrame(down), sizer = windowFrame(grip);
+    EXPECT_LE(button.right, sizer.left) << "the button runs under the grip";
+    const int32_t first = tree()->fLevelCursor->getCurrent();
+    ASSERT_GT(first, 0) << "the page's tree opens below its top level";
+    const APoint upSize = up->getVisibleSize(), downSize = down->getVisibleSize();
+    clickAt(up, upSize.h / 2, upSize.v / 2);
+    EXPECT_EQ(tree()->fLevelCursor->getCurrent(), first - 1);
+    EXPECT_EQ(tree()->commandStatus(TreeListeLevelViewPane::kLevelDown, nullptr), 1);
+    clickAt(down, downSize.h / 2, downSize.v / 2);
+    EXPECT_EQ(tree()->fLevelCursor->getCurrent(), first);
 }
 
 TEST_F(RoomDock, DockFollowsTheRoomTypeAndBanner)

@@ -14,6 +14,7 @@
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
 #include "framework/fbmview.h"
+#include "framework/fcontrol.h"
 #include "framework/fitems.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/relation_rows_support.h"
@@ -122,6 +123,42 @@ TEST_F(ArticleRows, StripPagesThroughThePicturesWithoutWrapping)
     // The last picture stays: no wrap.
     EXPECT_EQ(strip->fPictureDoc, 2);
     snapshot("article_strip");
+}
+
+// The strip's arrows: each button shows its own picture, whose faces are exactly the
+// button's size (a larger picture is drawn cut), and stands where the strip's right edge
+// puts it, whatever the strip's width.
+TEST_F(ArticleRows, StripArrowsAreWholeAndFollowTheRightEdge)
+{
+    auto* strip = load<LR_Frise>("LR_FRISE");
+    ASSERT_NE(strip, nullptr);
+    const struct
+    {
+        int16_t id, picture, fromRight;
+    } buttons[] = {{LR_Frise::kPrevious, 1437, 199}, {LR_Frise::kNext, 1438, 167}};
+    for (const int32_t width : {203, 260}) {
+        host->setSize(APoint(width, 400), false);
+        drain();
+        const ARect stripBox = strip->getBoundsInWindow();
+        ASSERT_EQ(stripBox.right - stripBox.left, width);
+        for (const auto& b : buttons) {
+            SCOPED_TRACE(std::to_string(b.id) + " at width " + std::to_string(width));
+            auto* button = objectCast<AIconButton>(strip->getItem(b.id));
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(button->getPicture(), nullptr);
+            EXPECT_EQ(button->getPicture()->getSpec().resourceName.number(), b.picture);
+            EXPECT_EQ(panestest::faceMisfit(button), "");
+            BITMAP bits{};
+            ASSERT_TRUE(GetObjectA(button->getPicture()->getBitmap(false), sizeof bits, &bits));
+            const int32_t columns = button->cellLayout(button->getStyle()) & 0xFF;
+            const APoint size = button->getVisibleSize();
+            EXPECT_EQ(bits.bmWidth, columns * size.h);
+            EXPECT_EQ(bits.bmHeight, size.v);
+            EXPECT_EQ(size.h, 17);
+            EXPECT_EQ(size.v, 15);
+            EXPECT_EQ(button->getBoundsInWindow().left - stripBox.left, width - b.fromRight);
+        }
+    }
 }
 
 TEST_F(ArticleRows, StripClickUnfoldsTheArticle)
