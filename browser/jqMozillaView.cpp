@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <strings.h>
+
 #include "base/berror.h"
 #include "base/trace.h"
 #include "browser/jqMozillaChrome.h"
@@ -267,7 +269,10 @@ int16_t AMozillaView::loadUrl(const AString& url)
 {
     if (!fInterfaces || !fInterfaces->fWebNavigation)
         return 1;
-    stop();
+    // A script address runs in the page shown and replaces nothing: stopping first would end
+    // what that page is still reading, a movie its player fetches among them.
+    if (strncasecmp(url.text() ? url.text() : "", "javascript:", 11) != 0)
+        stop();
     // The address goes whole, however long.
     const int32_t result = fInterfaces->fWebNavigation->loadUri(JqMozillaToUnicode(url));
     fLoadRequested = 1;

@@ -103,6 +103,36 @@ TEST_F(BrowserView, AnAddressOfAnyLengthIsLoadedWhole)
     EXPECT_EQ(engineOf(view)->fCalls.back(), "load " + url);
 }
 
+// An address that replaces the page stops what the page still loads first; a script
+// address runs in the page shown and leaves its loads running (a player reading its movie).
+TEST_F(BrowserView, OnlyAnAddressThatReplacesThePageStopsItsLoads)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    struct Case
+    {
+        const char* url;
+        bool stops;
+    };
+    const std::string page = pageUrl("page1.html");
+    const Case cases[] = {
+        {page.c_str(), true},
+        {"http://example.invalid/a.htm", true},
+        {"javascript:gotoframe(2)", false},
+        {"JavaScript:zoom(50)", false},
+        {"javascriptx:zoom(50)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto& calls = engineOf(view)->fCalls;
+        calls.clear();
+        EXPECT_EQ(view->loadUrl(AString(c.url)), 1);
+        const std::vector<std::string> expected =
+            c.stops ? std::vector<std::string>{"stop", std::string("load ") + c.url}
+                    : std::vector<std::string>{std::string("load ") + c.url};
+        EXPECT_EQ(calls, expected);
+    }
+}
+
 TEST_F(BrowserView, ARefusedLoadAnswersZeroAndStillMarksTheNextAddress)
 {
     AMozillaView* view = makeView(ARect(0, 0, 200, 200));
