@@ -110,7 +110,10 @@ void TheApp::showClassification(int32_t doc)
 {
     if (!fFrame)
         return;
-    AppState* state = buildNavState(doc, 1, 1, kClassifType, -1);
+    // The home is a page of the search screen: the dock that asks for it stays on over a
+    // glossary entry, which opens in the room screen, where the Flash pane would play the
+    // entry's article as the movie.
+    AppState* state = buildNavState(doc, 1, 1, kClassifType, kScreenModeRech);
     state->setUserText(kStateFsName, "classif");
     if (state->fRightState) {
         state->fRightState->fNew = 1;

@@ -254,6 +254,25 @@ TEST_F(NavOnSample, DocumentStatesArePushedOnTheHistory)
     EXPECT_EQ(current()->getDocNo(), -1);
 }
 
+// The classification's home is a page of the search screen, whichever screen asks for it:
+// its dock stays on screen over a room screen's document (a glossary entry).
+TEST_F(NavOnSample, TheClassificationsHomeIsOnTheSearchScreen)
+{
+    for (int16_t screen : {1, 3, 4}) {
+        SCOPED_TRACE(screen);
+        AppState* state = app->fFrame->buildAppState(0, 0, 0, 0, 4, 0, screen);
+        state->setDocNo(3);
+        state->fSalle = 12;
+        app->fFrame->pushState(state, 1, 1);
+        app->showClassification(-1);
+        EXPECT_EQ(current()->getScreenMode(), 1);
+        EXPECT_EQ(current()->getDocNo(), 3);
+        EXPECT_EQ(current()->fSalle, 12);
+        ASSERT_NE(current()->fLeftState, nullptr);
+        EXPECT_EQ(current()->fLeftState->fMode, 4);
+    }
+}
+
 TEST_F(NavOnSample, WebPageStatesCarryTheirFlags)
 {
     struct Case

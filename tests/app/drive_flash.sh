@@ -9,25 +9,13 @@
 # The waits are bounded in seconds, not in rounds: a round's screenshot takes ten times as
 # long on a loaded machine.
 set -u
-. "$(dirname "$0")/../support/nap.sh"
-. "$(dirname "$0")/flash_probe.sh"
+. "$(dirname "$0")/probe_session.sh"
 probe=$1 url=$2 out=$3 dx=${4:-160} dy=${5:-140}
-SECONDS=0
-start_probe "$probe" "$url"
-stage() {
-    echo "$1 ${SECONDS}s" >>"$out/timings"
-}
 answered() {
     grep -q ' Observe ' "$events"
 }
-while [ $SECONDS -lt 120 ]; do
-    grep -q '^rect ' "$events" && grep -qx 'A Loaded' "$events" && break
-    kill -0 $pid 2>/dev/null || break
-    nap 0.05
-done
-stage loaded
-read -r _ left top _ < <(grep '^rect ' "$events")
-x=$((${left:-0} + dx)) y=$((${top:-0} + dy))
+probe_start "$probe" "$url" "$out"
+x=$((left + dx)) y=$((top + dy))
 shown=0
 movie_button_shown "$x" "$y" && shown=1
 stage drawn
@@ -51,11 +39,5 @@ else
     fail "never drawn: the movie's button"
 fi
 stage answered
-echo quit >>"$out/commands"
-wait $pid
-echo "exit $?" >>"$events"
-stage ended
-if [ -s "$out/failures" ]; then
-    cat "$out/timings" >>"$out/failures"
-fi
+probe_end
 exit 0

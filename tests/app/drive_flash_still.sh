@@ -8,11 +8,8 @@
 # the page keeps that frame for the paper and prints A's page into the PDF printer's file.
 # OUT receives "events", "stderr" and "failures". The waits are bounded in seconds.
 set -u
-. "$(dirname "$0")/../support/nap.sh"
-. "$(dirname "$0")/flash_probe.sh"
+. "$(dirname "$0")/probe_session.sh"
 probe=$1 url=$2 out=$3 dx=$4 dy=$5 script=${6:-} print=${7:-}
-SECONDS=0
-start_probe "$probe" "$url"
 until_seen() {
     local bound=$((SECONDS + $2))
     while [ $SECONDS -lt $bound ]; do
@@ -22,10 +19,10 @@ until_seen() {
     done
     return 1
 }
-until_seen 'A Loaded' 120 || fail "never loaded"
+probe_start "$probe" "$url" "$out"
+grep -qx 'A Loaded' "$events" || fail "never loaded"
 [ -n "$script" ] && echo "load $script" >>"$out/commands"
-read -r _ left top _ < <(grep '^rect ' "$events")
-x=$((${left:-0} + dx)) y=$((${top:-0} + dy))
+x=$((left + dx)) y=$((top + dy))
 shown=0
 movie_button_shown "$x" "$y" && shown=1
 [ $shown = 1 ] || fail "never drawn: the movie's button"
@@ -43,7 +40,5 @@ if [ $shown = 1 ] && [ -n "$print" ]; then
     echo print >>"$out/commands"
     until_seen 'done print' 120 || fail "never printed"
 fi
-echo quit >>"$out/commands"
-wait $pid
-echo "exit $?" >>"$events"
+probe_end
 exit 0

@@ -107,10 +107,13 @@ TEST_F(BrowserView, OnlyAnAddressThatLeavesThePageStopsItsLoads)
         const char* url;
         bool stops;
     };
+    const std::string page = pageUrl("page1.html");
     const Case cases[] = {{"javascript:document.embeds[0].StopPlay()", false},
                           {"JavaScript:play()", false},
                           {"javascript:", false},
+                          {page.c_str(), true},
                           {"http://a.invalid/", true},
+                          {"javascriptx:zoom(50)", true},
                           {"file:///javascript:x", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -566,6 +566,30 @@ atlas_docks() {
   movie_holds 6 200 240 344 2850A0 500
   not_only 0 420 243 550 FFFFFF
 }
+# italy_map: the first zone of the world map's preview clicked until the map of Italy shows
+# at its place's frame: its first two bands (the world map has one band of its first colour).
+italy_map() {
+  [ -n "$failed" ] && return 1
+  local try limit=150
+  for try in 1 2 3; do
+    xdotool mousemove 50 250
+    xdotool mousemove 62 261 click 1
+    poll colour_at_least 256 140 986 690 82965A 20000 && return 0
+  done
+  fail "the map of Italy never showed (${seen:-?} pixels)"
+}
+# map_place X Y: a place of the atlas's list clicked: its row is lit, the map is shown again
+# at the place and, once the screen is still, the map of Italy shows its three bands (the
+# relief's frame), with nothing of the player over it.
+map_place() {
+  [ -n "$failed" ] && return 1
+  mark
+  click "$1" "$2"
+  changed 0 420 243 740 500
+  settle
+  holds 256 140 986 690 5A965A 20000
+  holds 256 140 986 690 AA965A 20000
+}
 # relief_atlas: the 3D atlas program's window opens.
 relief_atlas() {
   titled '^Atlas 3D$'
@@ -898,6 +922,18 @@ glossary_word() {
   click_colour 256 480 986 620 783C8C
   changed 256 140 986 690 5000
   holds 256 140 986 690 FFFFFF 300000
+}
+
+# glossary_entry: the glossary's word of the classification's movie (its band under the
+# themes) clicked until the word's entry shows its text above where the themes were (the
+# player may not yet hear the pointer when it has drawn).
+glossary_entry() {
+  [ -n "$failed" ] && return 1
+  home
+  menu 68 58 144
+  movie_holds 256 480 986 620 783C8C 5000
+  [ -n "$failed" ] && return 1
+  movie_click_until_text 620 537 256 140 986 320 300 || fail "the word's entry never showed (${seen:-?} dark pixels)"
 }
 
 # --- the thematic rooms' rows --------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "framework/fappli.h"
 #include "framework/fwinmgr.h"
 #include "panes/bottom/atlasmapcontrol.h"
+#include "panes/classif/DockLeftClassifPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/html/FlashPane.h"
 #include "panes/html/html_support.h"
@@ -57,11 +58,11 @@ protected:
         BrowserPaneTest::TearDown();
     }
 
-    // The sample's map of France.
-    int32_t mapDocument() const
+    // A map of the sample, by its title.
+    int32_t mapDocument(const char* title = "La carte de France") const
     {
         for (int32_t doc = 0; doc < 400; ++doc)
-            if (std::string(app->getDataManager()->getDocTitle(doc).text()) == "La carte de France")
+            if (std::string(app->getDataManager()->getDocTitle(doc).text()) == title)
                 return doc;
         return -1;
     }
@@ -450,6 +451,46 @@ TEST_F(FlashPaneTest, TheClassificationsGlossaryWordOpensItsEntry)
     EXPECT_NE(std::string(title.text()).find("Bastille"), std::string::npos) << title.text();
 }
 
+// The classification's dock stays on screen over the glossary's entry, which opens in the
+// room screen; its button for the classification's home brings the home's movie back, and
+// its other button the entry: no document of the base is played as a movie.
+TEST_F(FlashPaneTest, TheClassificationsHomeComesBackOverItsGlossaryEntry)
+{
+    auto* classif = objectCast<DockLeftClassifPane>(dock()->fDockLeftClassifPane);
+    ASSERT_NE(classif, nullptr);
+    frame()->doToolCommand(1, 4);
+    drain();
+    ASSERT_STREQ(pane->fMovieName.text(), "classif.swf");
+    const int32_t entry = gTheAppObject->findGlossaryWord("BASTILLE");
+    ASSERT_GE(entry, 0);
+    engineOf(view)->pageNavigates(std::string(kObservePrefix) + "JQTOPIC&vq10:?ini=BASTILLE");
+    drain();
+    ASSERT_EQ(frame()->getAppState()->fDocNo, entry);
+    ASSERT_EQ(frame()->getAppState()->fScreenMode, 4);
+    ASSERT_TRUE(classif->isVisible()) << "the left state is carried over";
+    ASSERT_EQ(classif->commandStatus(DockLeftOngletPane::kOtherDocButton, nullptr), 1);
+
+    classif->doMenuCommand(DockLeftOngletPane::kOtherDocButton, nullptr);
+    drain();
+    pane->draw(ARect(0, 0, 10, 10));
+    const AppState* home = frame()->getAppState();
+    EXPECT_EQ(home->fScreenMode, 1);
+    EXPECT_EQ(home->fDocNo, entry);
+    ASSERT_NE(home->fDocState, nullptr);
+    EXPECT_EQ(home->fDocState->fDocType, 3);
+    EXPECT_EQ(pane->fAtlasMapPending, 0);
+    EXPECT_STREQ(pane->fMovieName.text(), "classif.swf");
+    EXPECT_EQ(pane->fMoviePath.length(), 0u) << "no document copied out as a movie";
+
+    classif->doMenuCommand(DockLeftOngletPane::kOwnDocButton, nullptr);
+    drain();
+    const AppState* back = frame()->getAppState();
+    EXPECT_EQ(back->fDocNo, entry);
+    ASSERT_NE(back->fDocState, nullptr);
+    EXPECT_EQ(back->fDocState->fDocType, 0);
+    EXPECT_FALSE(pane->isVisible());
+}
+
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)
 {
     ASSERT_NE(gPathLog, nullptr);
@@ -641,6 +682,53 @@ TEST_F(FlashPaneTest, TheMapStartsAtTheStatesZoomFrameAndPlace)
     EXPECT_TRUE(takeCalls(view).empty());
     APostFrameCmd(pane, 0).doIt();
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(0)"});
+}
+
+// A place chosen on the map shown sends the movie to the place's frame, then gives the
+// running player the map's new page: two script addresses back to back, the second while
+// the player still reads the movie for the first. On a real display the new page's movie
+// plays, with no message of a movie the player could not read over it.
+TEST_F(FlashPaneTest, AFrameJumpAndTheNextPageBackToBackPlayOnARealDisplay)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "import", "convert"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string player = VqFlashPlayerFolder();
+    if (player.empty())
+        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    // The map of Italy, 300 by 400, one band a frame from the top: the probe's 400 x 300
+    // view shows it 225 by 300 in its middle, each band 100 pixels high.
+    const int32_t map = mapDocument("La carte de l'Italie");
+    ASSERT_GE(map, 0);
+    AppState* state = pushRoomState(4, 2, map, 5, nullptr);
+    pane->draw(ARect(0, 0, 10, 10));
+    ASSERT_NE(pane->fMoviePath.length(), 0u);
+    const std::string firstPage = TheApp::makeFileUrl(pane->fPagePath.text()).text();
+    // As the engine reports the page loaded.
+    view->updateUrl(firstPage.c_str());
+    drain();
+    takeCalls(view);
+    state->fNbFrame = 3;
+    state->fNumFrame = 2;
+    pane->gotoFrame(2);
+    // The new page's own frame, told apart from the jump's.
+    state->fNumFrame = 1;
+    pane->showAtlasMap(map);
+    const std::vector<std::string> calls = takeCalls(view);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "load javascript:gotoframe(2)");
+    ASSERT_EQ(calls[1].rfind("load javascript:", 0), 0u) << "the new page given to the running player: " << calls[1];
+
+    vqtest::TempDir out;
+    std::ofstream(out.file("next")) << calls[0] << "\n" << calls[1] << "\n";
+    const std::string mounts = "res=" + vqtest::windowsPath(home.home() + "/installation/res") +
+                               "\nres/ruffle=" + player + "\ntmp=" + appServices().getTempFolder().path().text();
+    // First the top band alone; then the top two bands over the page's white.
+    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                       VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           firstPage + "' " + out.path() + " " + out.file("next") +
+                           " 200:50:90:150:90 200:150:130:150:90,200:250:255:255:255");
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << vqtest::TempDir::read(out.file("events")) << vqtest::TempDir::read(out.file("stderr"));
 }
 
 // The display cycle puts a map off to the next drawing, which shows the document of the

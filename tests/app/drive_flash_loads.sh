@@ -1,0 +1,60 @@
+#!/bin/bash
+# Drives the browser probe over a Flash page that is asked for more while it plays:
+#   drive_flash_loads.sh PROBE URL OUT NEXT FIRST THEN
+# waits until view A shows the first movie (FIRST, "X:Y:R:G:B", a point of the view and
+# its colour), then hands the probe the commands of the file NEXT all at once, as a pane
+# hands the view its scripts in one go, and waits until the view shows what they lead to
+# (THEN, such points apart by ","). A point gone red-orange is the player's message of a
+# movie it could not read over the player. OUT receives "events", "stderr", "failures",
+# "timings" and the last screenshot, "shown.png". The waits are bounded in seconds.
+set -u
+. "$(dirname "$0")/probe_session.sh"
+probe=$1 url=$2 out=$3 next=$4 first=$5 then=$6
+# shows X:Y:R:G:B: the last screenshot has about that colour at that point of the view.
+shows() {
+    local x y r g b
+    IFS=: read -r x y r g b <<<"$1"
+    [ "$(convert "$out/shown.png" -format "%[fx:abs(p{$((left + x)),$((top + y))}.r*255-$r)<25 && \
+abs(p{$((left + x)),$((top + y))}.g*255-$g)<25 && abs(p{$((left + x)),$((top + y))}.b*255-$b)<25]" \
+        info: 2>/dev/null)" = 1 ]
+}
+message() {
+    local x y
+    IFS=: read -r x y _ <<<"$1"
+    [ "$(convert "$out/shown.png" -format "%[fx:p{$((left + x)),$((top + y))}.r>0.9 && \
+p{$((left + x)),$((top + y))}.g<0.67 && p{$((left + x)),$((top + y))}.b<0.43]" info: 2>/dev/null)" = 1 ]
+}
+probe_start "$probe" "$url" "$out"
+drawn=0
+bound=$((SECONDS + 300))
+while [ $SECONDS -lt $bound ]; do
+    import -window root "png:$out/shown.png" 2>/dev/null
+    shows "$first" && drawn=1 && break
+    kill -0 $pid 2>/dev/null || break
+    nap 0.1
+done
+stage drawn
+if [ $drawn = 1 ]; then
+    cat "$next" >>"$out/commands"
+    reached=0
+    bound=$((SECONDS + 300))
+    while [ $SECONDS -lt $bound ] && [ $reached = 0 ]; do
+        import -window root "png:$out/shown.png" 2>/dev/null
+        reached=1
+        for point in ${then//,/ }; do
+            if message "$point"; then
+                fail "the player's message over the movie at $point"
+                break 2
+            fi
+            shows "$point" || reached=0
+        done
+        kill -0 $pid 2>/dev/null || break
+        [ $reached = 1 ] || nap 0.1
+    done
+    [ $reached = 1 ] || [ -s "$out/failures" ] || fail "never shown: $then"
+else
+    fail "never drawn: $first"
+fi
+stage shown
+probe_end
+exit 0
