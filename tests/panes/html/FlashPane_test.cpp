@@ -716,15 +716,18 @@ TEST_F(FlashPaneTest, AFrameJumpAndTheNextPageBackToBackPlayOnARealDisplay)
     const std::vector<std::string> calls = takeCalls(view);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "load javascript:gotoframe(2)");
-    ASSERT_EQ(calls[1].rfind("load javascript:", 0), 0u) << "the new page given to the running player: " << calls[1];
+    ASSERT_EQ(calls[1].rfind("load javascript:", 0), 0u)
+        << "the new page given to the running player: " << calls[1];
 
     vqtest::TempDir out;
     std::ofstream(out.file("next")) << calls[0] << "\n" << calls[1] << "\n";
     const std::string mounts = "res=" + vqtest::windowsPath(home.home() + "/installation/res") +
-                               "\nres/ruffle=" + player + "\ntmp=" + appServices().getTempFolder().path().text();
+                               "\nres/ruffle=" + player +
+                               "\ntmp=" + appServices().getTempFolder().path().text();
     // First the top band alone; then the top two bands over the page's white.
     vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
-                       VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                       VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR
+                                     "/tests/browser_probe '" +
                            firstPage + "' " + out.path() + " " + out.file("next") +
                            " 200:50:90:150:90 200:150:130:150:90,200:250:255:255:255");
     EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
