@@ -18,12 +18,16 @@ VQ_IMPLEMENT_CLASS(DockTopFlashPane, ADockTopHeaderPane, "DockTopFlashPane", 0)
 
 AString DockTopFlashPane::roomTitle(AppState* state)
 {
-    const int32_t doc = state ? state->getDocNo() : -1;
-    if (doc >= 0 || !state || state->fSalle <= 0)
+    if (!state || state->fSalle <= 0)
         return AString("");
     const int16_t mode = state->getScreenMode();
     const bool roomScreen = mode == kScreenModeSalleAccueil || mode == kScreenModeSalle;
-    if (!roomScreen && !(mode == kScreenModeRech && state->fSalle == kThemesRoom))
+    const bool themesSearch = mode == kScreenModeRech && state->fSalle == kThemesRoom;
+    if (!roomScreen && !themesSearch)
+        return AString("");
+    // A document shown in the pane has no room title; the classification's home keeps the
+    // document it was asked from for the way back, but plays its own movie over it.
+    if (state->getDocNo() >= 0 && !themesSearch)
         return AString("");
     AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
     return manager ? manager->getStateTitle(state) : AString("");

@@ -1,5 +1,5 @@
 // The header above Flash documents and rooms: the room's title while a room is shown
-// without a document, else an empty line.
+// without a document or the classification's movie is, else an empty line.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ public:
     const char* unitName() const override { return "DockTopFlashPane"; }
 
     void refresh() override;
-    // The room's title for a state showing a room without a document; else empty.
+    // The room's title for a state showing a room without a document, or the
+    // classification's movie; else empty.
     static AString roomTitle(AppState* state);
 };

@@ -18,8 +18,10 @@
 #include "app/lists/sfeeders.h"
 #include "document/glist.h"
 #include "document/gmodel.h"
+#include "document/grender.h"
 #include "document/gviews.h"
 #include "document/jqdocbase.h"
+#include "document/viewhits.h"
 #include "framework/fcommand.h"
 #include "framework/fcontrol.h"
 #include "framework/fitems.h"
@@ -29,6 +31,7 @@
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/classif/classif_page.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockTopFlashPane.h"
 #include "panes/lists/LRFilterEditDVDPane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
@@ -40,6 +43,9 @@ namespace {
 using panestest::SampleAppTest;
 
 constexpr int16_t kSearchModeClassif = 3; // the search screen's index of the classification
+// The search tool's pop-up and its item of the classification.
+constexpr int16_t kSearchTool = 1;
+constexpr int16_t kClassifItem = 4;
 
 TEST(ClassifListNumber, SelectionTexts)
 {
@@ -126,6 +132,25 @@ protected:
         AActionEvent event(nullptr, 0, LRFilterEditDVDPane::kApplyButton, 0, 0, 0, 0);
         keywords->doMenuCommand(LRFilterEditDVDPane::kApplyButton, &event);
         drain();
+    }
+    // A real click on the first row of the documents listed; the row's document, -1 (and a
+    // failure) without one.
+    int32_t clickFirstRow()
+    {
+        LR_ClassifDVD* list = documents();
+        EXPECT_NE(list->fFeeder, nullptr);
+        if (!list->fFeeder || list->fFeeder->count() <= 0) {
+            ADD_FAILURE() << "the first theme lists no document";
+            return -1;
+        }
+        auto* lines = dynamic_cast<ALineList*>(list->renderer());
+        if (!lines) {
+            ADD_FAILURE() << "the documents are not a line list";
+            return -1;
+        }
+        const ARect r = lines->itemRect(0);
+        clickAt(list->fListView, r.left + 30, (r.top + r.bottom) / 2);
+        return std::atoi(list->rowLink(0).text());
     }
     // The articles' texts: the headings' entries go on with the media.
     int32_t articles() { return app->getDataManager()->getDataSet(5)->getDocCount(0); }
@@ -270,21 +295,49 @@ TEST_F(ClassifDock, UnreadableListNumberGivesTheEmptyList)
 TEST_F(ClassifDock, RowOpensItsDocumentOnce)
 {
     chooseLine(0);
-    LR_ClassifDVD* list = documents();
-    ASSERT_NE(list->fFeeder, nullptr);
-    ASSERT_GT(list->fFeeder->count(), 0);
-    const int32_t doc = std::atoi(list->rowLink(0).text());
-    auto* lines = dynamic_cast<ALineList*>(list->renderer());
-    ASSERT_NE(lines, nullptr);
-    // Real clicks on the first row.
-    const ARect r = lines->itemRect(0);
-    clickAt(list->fListView, r.left + 30, (r.top + r.bottom) / 2);
+    const int32_t doc = clickFirstRow();
+    ASSERT_GE(doc, 0);
     EXPECT_EQ(current()->getDocNo(), doc);
     EXPECT_EQ(themes()->getStateText(), AString("0:0")) << "the new step keeps the choice";
     snapshot("classif_document_opened");
     AppState* opened = current();
-    clickAt(list->fListView, r.left + 30, (r.top + r.bottom) / 2);
+    clickFirstRow();
     EXPECT_EQ(current(), opened) << "the document shown is not opened again";
+}
+
+// The home button over a document opened from the classification: the home keeps that
+// document for the way back, and the band above the classification's movie names it all
+// the same, as when it was first opened.
+TEST_F(ClassifDock, TheBandNamesTheClassificationsHomeOverItsDocument)
+{
+    auto* header = objectCast<DockTopFlashPane>(dock()->fDockTopFlashPane);
+    ASSERT_NE(header, nullptr);
+    auto bandText = [&] {
+        drain();
+        ARenderer* r = viewRenderer(header->fTitleView);
+        if (!header->isShown() || !r || !r->model())
+            return std::string("<hidden>");
+        return std::string(r->model()->getText(ARange{0, r->model()->modelLength()}).text());
+    };
+    // The classification as the search tool's pop-up opens it.
+    frame()->doToolCommand(kSearchTool, kClassifItem);
+    const std::string first = bandText();
+    ASSERT_NE(first, "<hidden>");
+    ASSERT_FALSE(first.empty());
+
+    chooseLine(0);
+    const int32_t doc = clickFirstRow();
+    ASSERT_GE(doc, 0);
+    ASSERT_EQ(current()->getDocNo(), doc);
+
+    auto* home = objectCast<ADisplayComponent>(pane()->getItem(DockLeftOngletPane::kOtherDocButton));
+    ASSERT_NE(home, nullptr);
+    panestest::clickCentre(home);
+    drain();
+    ASSERT_EQ(current()->getDocState()->fDocType, DockTopFlashPane::kDocType);
+    EXPECT_EQ(current()->getDocNo(), doc);
+    EXPECT_EQ(bandText(), first);
+    snapshot("classif_home_over_document");
 }
 
 TEST_F(ClassifDock, DocumentButtonsFollowTheDocumentKind)

@@ -100,6 +100,9 @@ TEST_F(TopHeaders, TheFlashHeaderNamesTheRoomShownWithoutADocument)
         // The search screen names only the themes room.
         {1, -1, 5, "appl=salle_geo_1", ""},
         {1, -1, 12, "appl=salle_themes_1", "Salle 12, onglet 1"},
+        // The classification's home over the document it was asked from plays its movie.
+        {1, 3, 12, "appl=salle_themes_1", "Salle 12, onglet 1"},
+        {1, 3, 5, "appl=salle_geo_1", ""},
         {3, -1, 0, "appl=salle_geo_1", ""},
     };
     for (const auto& c : cases) {
