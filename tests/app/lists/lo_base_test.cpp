@@ -461,6 +461,9 @@ TEST_F(LoBaseTest, SharedMemberFoundWhereTheIntersectionKeepsOne)
                     if (open) {
                         list->ensureOpen();
                         other->ensureOpen();
+                    } else {
+                        list->ensureClosed();
+                        other->ensureClosed();
                     }
                     EXPECT_EQ(list->sharesMember(other.get()), both->fCount > 0);
                     EXPECT_EQ(other->sharesMember(list.get()), both->fCount > 0);
