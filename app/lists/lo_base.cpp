@@ -338,6 +338,35 @@ bool ALo::sameMembers(ALo* other)
     return read(this) == read(other);
 }
 
+bool ALo::sharesMember(ALo* other)
+{
+    if (!other || fCount == 0 || other->fCount == 0)
+        return false;
+    const bool thisOpen = fOpen > 0, otherOpen = other->fOpen > 0;
+    ensureOpen();
+    other->ensureOpen();
+    // A bit set answers a lookup at once: the other list is walked against it. Two walked
+    // kinds compare the members of one, read once and sorted, as the intersection does.
+    auto indexed = [](const ALo* list) { return list->fKind == kLoBitSet || list->fKind == kLoResult; };
+    ALo* walked = indexed(this) ? other : this;
+    ALo* looked = walked == this ? other : this;
+    std::vector<int32_t> members;
+    if (!indexed(looked)) {
+        for (int32_t d = looked->first(); d != -1; d = looked->next())
+            members.push_back(d);
+        std::sort(members.begin(), members.end());
+    }
+    bool found = false;
+    for (int32_t d = walked->first(); d != -1 && !found; d = walked->next())
+        found = indexed(looked) ? looked->contains(d) != 0
+                                : std::binary_search(members.begin(), members.end(), d);
+    if (!otherOpen)
+        other->ensureClosed();
+    if (!thisOpen)
+        ensureClosed();
+    return found;
+}
+
 void ALo::addAll(ALo* other)
 {
     if (!other)

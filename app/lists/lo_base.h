@@ -131,6 +131,9 @@ public:
     // Whether both lists hold the same documents, whatever their kinds, weights and words
     // (a null list holds none). Each list is left open or closed as it was.
     bool sameMembers(ALo* other);
+    // Whether both lists hold a document in common (a null list holds none), found without
+    // a list made, at the first common member. Each list is left open or closed as it was.
+    bool sharesMember(ALo* other);
     // The same for each filter, in one walk of the members: a list of each, null for a null
     // filter (the lists of a result's document kinds).
     std::vector<ALo*> intersectEach(const std::vector<ALo*>& filters);

@@ -96,7 +96,8 @@ void AMultiFieldLoFeeder::loadRecord(int32_t record, int16_t)
     // Sorting a long list loads every record: reading each line there cost more than the
     // sort itself.
     fCurrentRecord = record;
-    fCurrentLine = "";
+    if (fCurrentLine.length() > 0)
+        fCurrentLine = "";
 }
 
 void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
@@ -109,10 +110,11 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     // The same fields the keys read one record at a time, for the same records: the key
     // field, the kind where a key ranks by it, the word count where the weight is scaled by
     // it.
-    std::vector<int32_t> documents(static_cast<size_t>(count));
+    std::vector<int32_t>& documents = fAhead.documents;
+    documents.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         documents[static_cast<size_t>(i)] = fList->documentAt(first + i);
-    std::vector<ARange> bounds(static_cast<size_t>(count));
+    std::vector<ARange>& bounds = fAhead.bounds;
     auto read = [&](JQAccessor* set, int16_t field, const std::vector<int32_t>& which,
                     std::vector<int32_t>& into) {
         bounds.resize(which.size());
@@ -130,14 +132,16 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     const TheApp* app = gTheAppObject;
     JQAccessor* wordSet = fWordSet.get();
     if (fRanked && fList->hasWeights() && app && app->fRelevanceMode == 1 && wordSet) {
-        std::vector<int32_t> weighted;
-        std::vector<int32_t> places;
+        std::vector<int32_t>& weighted = fAhead.weighted;
+        std::vector<int32_t>& places = fAhead.places;
+        weighted.clear();
+        places.clear();
         for (int32_t i = 0; i < count; ++i)
             if (clampTo(fList->weightAt(first + i), 0, kWeightCut) > 0) {
                 weighted.push_back(documents[static_cast<size_t>(i)]);
                 places.push_back(i);
             }
-        std::vector<int32_t> words;
+        std::vector<int32_t>& words = fAhead.read;
         read(wordSet, fWordField, weighted, words);
         fAhead.words.assign(static_cast<size_t>(count), 0);
         for (size_t k = 0; k < places.size(); ++k)

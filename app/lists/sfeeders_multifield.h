@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/data/appclassVQ_rows_lo.h"
+#include "base/bref.h"
 
 #include <climits>
 #include <cstdint>
@@ -64,6 +65,10 @@ private:
         int32_t count = 0;
         bool keysRead = false, kindsRead = false, wordsRead = false;
         std::vector<int32_t> keys, kinds, words;
+        // The runs' working lists, kept from one run to the next: a 50,000-row sort reads
+        // a hundred runs.
+        std::vector<int32_t> documents, weighted, places, read;
+        std::vector<ARange> bounds;
     };
     Ahead fAhead;
 };

@@ -326,18 +326,17 @@ void AFeederSortOrder::sortKeys()
     };
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     uint32_t* const block = fKeyBlock.get();
-    std::unique_ptr<Entry[]> entries(
-        checkAlloc(new Entry[static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
-    for (int32_t i = 0; i < fRowCount; ++i)
-        entries[i] = Entry{fKeys[i][fColumn], static_cast<uint32_t>((fKeys[i] - block) / width)};
-    Entry* const e = entries.get();
+    const auto n = static_cast<size_t>(fRowCount);
+    auto readEntries = [&](Entry* into) {
+        for (size_t i = 0; i < n; ++i)
+            into[i] = Entry{fKeys[i][fColumn], static_cast<uint32_t>((fKeys[i] - block) / width)};
+    };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
     // A byte of the key at a time, from the lowest: four passes over the rows.
-    const auto n = static_cast<size_t>(fRowCount);
     std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
-    std::copy(e, e + fRowCount, quick.get());
+    readEntries(quick.get());
     for (int shift = 0; shift < 32; shift += 8) {
         size_t starts[257] = {};
         for (size_t i = 0; i < n; ++i)
@@ -357,6 +356,9 @@ void AFeederSortOrder::sortKeys()
         endProgress();
         return;
     }
+    // The heap sort starts from the table's order: the spare room takes it again.
+    readEntries(spare.get());
+    Entry* const e = spare.get();
     auto swap = [e](int32_t a, int32_t b) { std::swap(e[a - 1], e[b - 1]); };
     if (fDescending)
         heapSortSteps(

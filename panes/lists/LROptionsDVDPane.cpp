@@ -275,9 +275,8 @@ void LROptionsDVDPane::update(AComponent* source, AChangeSet& codes)
 
 int32_t LROptionsDVDPane::typeCount(int16_t type) const
 {
-    if (type < 0 || type >= kTypeCount || !fTypeLists[type])
-        return 0;
-    return fTypeLists[type]->fCount;
+    ALo* list = typeList(type);
+    return list ? list->fCount : 0;
 }
 
 void LROptionsDVDPane::reapplySelection()
@@ -426,29 +425,50 @@ void LROptionsDVDPane::buildTypeLists()
 {
     releaseTypeLists();
     fTypeLists[0] = fList;
+    fTypeListMade[0] = true;
     if (fList)
         ARefCounted::addRef(fList);
-    // The list restricted to each type group 1 to 6, in one walk of a long list.
+    fTypeListsReady = 1;
+}
+
+ALo* LROptionsDVDPane::typeGroup(int16_t type) const
+{
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    std::vector<ALo*> groups;
-    for (int16_t type = 1; type < kTypeCount; ++type)
-        groups.push_back(manager ? manager->getGroupList(type) : nullptr);
-    if (fList) {
-        const std::vector<ALo*> lists = fList->intersectEach(groups);
-        for (int16_t type = 1; type < kTypeCount; ++type) {
-            fTypeLists[type] = lists[static_cast<size_t>(type - 1)];
-            if (fTypeLists[type])
-                ARefCounted::addRef(fTypeLists[type]);
-        }
+    return manager && type > 0 && type < kTypeCount ? manager->getGroupList(type) : nullptr;
+}
+
+ALo* LROptionsDVDPane::typeList(int16_t type) const
+{
+    if (type < 0 || type >= kTypeCount)
+        return nullptr;
+    // Restricting a long list walks it whole: a type's list waits until its rows or its
+    // count are asked for.
+    if (!fTypeListMade[type] && fTypeLists[0]) {
+        ALo* group = typeGroup(type);
+        fTypeLists[type] = group ? fTypeLists[0]->intersect(group) : nullptr;
+        if (fTypeLists[type])
+            ARefCounted::addRef(fTypeLists[type]);
+        fTypeListMade[type] = true;
     }
-    fTypeListsReady = 1;
+    return fTypeLists[type];
+}
+
+bool LROptionsDVDPane::typeHasRows(int16_t type) const
+{
+    if (type < 0 || type >= kTypeCount || !fTypeLists[0])
+        return false;
+    if (fTypeListMade[type])
+        return fTypeLists[type] && fTypeLists[type]->fCount > 0;
+    return fTypeLists[0]->sharesMember(typeGroup(type));
 }
 
 void LROptionsDVDPane::releaseTypeLists()
 {
     for (ALo*& list : fTypeLists)
         dropList(list);
+    for (bool& made : fTypeListMade)
+        made = false;
 }
 
 void LROptionsDVDPane::releaseSortOrder()
@@ -475,7 +495,7 @@ void LROptionsDVDPane::updateOptions(int16_t kind)
 {
     LROptionsAfficherFilterEditDVDPane::updateOptions(0);
     for (int16_t type = 0; type < kTypeCount; ++type)
-        fTypeAvailable[type] = typeCount(type) > 0 ? 1 : 0;
+        fTypeAvailable[type] = typeHasRows(type) ? 1 : 0;
     if (!fTypeAvailable[2])
         fModeAvailable[kThumbnailMode] = 0;
     if (kind == 1) {
@@ -523,7 +543,7 @@ void LROptionsDVDPane::fillList()
     if (list)
         list->setModel(nullptr);
     releaseSortOrder();
-    ALo* rows = fTypeFilter >= 0 && fTypeFilter < kTypeCount ? fTypeLists[fTypeFilter] : nullptr;
+    ALo* rows = typeList(fTypeFilter);
     // A type without its list shows no rows.
     if (!rows) {
         setFeeder(nullptr);

@@ -82,7 +82,11 @@ public:
     int16_t fTypeFilter = 0;
     int16_t fSortAvailable[kSortCount] = {0, 0, 0};
     int16_t fTypeAvailable[kTypeCount] = {0, 0, 0, 0, 0, 0, 0};
-    ALo* fTypeLists[kTypeCount] = {}; // one reference each
+    // The list restricted to each type, made when first asked for (a count shown, a type
+    // chosen): the first is the list itself. One reference each.
+    mutable ALo* fTypeLists[kTypeCount] = {};
+    mutable bool fTypeListMade[kTypeCount] = {};
+    ALo* typeList(int16_t type) const;
     int16_t fTypeListsReady = 0;
     // The documents the typed word finds; the pane keeps one reference, so that a list taken
     // from a pane state stays while the pane shows it.
@@ -138,4 +142,6 @@ private:
     void releaseSortOrder();
     void pushWordFilter();
     int32_t typeCount(int16_t type) const;
+    ALo* typeGroup(int16_t type) const;
+    bool typeHasRows(int16_t type) const;
 };

@@ -151,6 +151,7 @@ protected:
             ALo* list = on ? pane->fList->duplicate(1) : new ALoBitSet();
             ARefCounted::addRef(list);
             pane->fTypeLists[type] = list;
+            pane->fTypeListMade[type] = true;
         }
         pane->updateOptions(0);
         pane->fillList();
@@ -208,13 +209,19 @@ TEST_F(SearchOptionsPane, EachKindKeepsTheDocumentsOfItsGroup)
     showLargestList();
     ASSERT_EQ(pane->fTypeListsReady, 1);
     EXPECT_EQ(members(pane->fTypeLists[0]), members(pane->fList));
+    // Shown, the list has restricted itself to no kind: each kind's list is made when its
+    // rows or its count are first asked for, and its button's state needs none.
+    for (int16_t type = 1; type < Pane::kTypeCount; ++type)
+        EXPECT_FALSE(pane->fTypeListMade[type]) << "kind " << type;
     bool someKept = false;
     for (int16_t type = 1; type < Pane::kTypeCount; ++type) {
         ALo* group = app->getDataManager()->getGroupList(type);
         const std::vector<int32_t> expected = common(pane->fList, group);
-        EXPECT_EQ(members(pane->fTypeLists[type]), expected) << "kind " << type;
         // An empty kind cannot be chosen.
         EXPECT_EQ(status(Pane::kTypeCommand, type), expected.empty() ? 2 : 1) << "kind " << type;
+        EXPECT_FALSE(pane->fTypeListMade[type]) << "kind " << type;
+        EXPECT_EQ(members(pane->typeList(type)), expected) << "kind " << type;
+        EXPECT_TRUE(pane->fTypeListMade[type]) << "kind " << type;
         if (expected.empty() || someKept)
             continue;
         someKept = true;
@@ -519,10 +526,10 @@ TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
 {
     showLargestList();
     int16_t type = 1;
-    while (type < Pane::kTypeCount && pane->fTypeLists[type] && pane->fTypeLists[type]->fCount == 0)
+    while (type < Pane::kTypeCount && pane->typeList(type) && pane->typeList(type)->fCount == 0)
         ++type;
     ASSERT_LT(type, Pane::kTypeCount);
-    ASSERT_NE(pane->fTypeLists[type], nullptr);
+    ASSERT_NE(pane->typeList(type), nullptr);
     auto* button =
         objectCast<AIconButton>(pane->getItem(static_cast<int16_t>(Pane::kFirstTypeButton + type)));
     ASSERT_NE(button, nullptr);
@@ -534,7 +541,7 @@ TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
     button->doMouseMove(inside);
     ASSERT_TRUE(button->isRollover());
     drain();
-    EXPECT_EQ(pane->fResultCount, pane->fTypeLists[type]->fCount);
+    EXPECT_EQ(pane->fResultCount, pane->typeList(type)->fCount);
     button->mouseExited();
     drain();
     EXPECT_EQ(pane->fResultCount, pane->fList->fCount);

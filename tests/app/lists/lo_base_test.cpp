@@ -428,3 +428,58 @@ TEST_F(LoBaseTest, OneWalkForManyFiltersKeepsWhatEachKeepsAlone)
         }
     }
 }
+
+// A common member is found, and only where the intersection keeps one: lists and filters of
+// every kind, disjoint, sharing one member at either end or inside, sharing many, empty, null
+// and the list itself; each is left open or closed as it was and walks as before.
+TEST_F(LoBaseTest, SharedMemberFoundWhereTheIntersectionKeepsOne)
+{
+    const Members base = {4, 9, 15, 16, 40, 77, 300, 512, 1999};
+    struct Case
+    {
+        const char* name;
+        Members other;
+    };
+    const Case cases[] = {
+        {"disjoint", {1, 5, 10, 17, 41, 78, 301, 1998}},
+        {"first only", {4, 1000, 1500}},
+        {"last only", {0, 2, 1999}},
+        {"one inside", {3, 77, 1001}},
+        {"many", {9, 15, 16, 40, 512}},
+        {"empty", {}},
+    };
+    for (uint16_t kind : kKinds)
+        for (uint16_t otherKind : kKinds)
+            for (const Case& c : cases)
+                for (bool open : {false, true}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << kind << "/" << otherKind << " " << c.name << " open " << open);
+                    std::unique_ptr<ALo> list = makeList(kind, base);
+                    std::unique_ptr<ALo> other = makeList(otherKind, c.other);
+                    std::unique_ptr<ALo> both(makeList(kind, base)->intersect(other.get()));
+                    ASSERT_TRUE(both);
+                    if (open) {
+                        list->ensureOpen();
+                        other->ensureOpen();
+                    } else {
+                        list->ensureClosed();
+                        other->ensureClosed();
+                    }
+                    EXPECT_EQ(list->sharesMember(other.get()), both->fCount > 0);
+                    EXPECT_EQ(other->sharesMember(list.get()), both->fCount > 0);
+                    EXPECT_EQ(list->fOpen > 0, open);
+                    EXPECT_EQ(other->fOpen > 0, open);
+                    list->ensureClosed();
+                    other->ensureClosed();
+                    if (otherKind != kLoEmpty)
+                        EXPECT_EQ(walk(*other), c.other);
+                    if (kind != kLoEmpty)
+                        EXPECT_EQ(walk(*list), base);
+                }
+    for (uint16_t kind : kKinds) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<ALo> list = makeList(kind, base);
+        EXPECT_FALSE(list->sharesMember(nullptr));
+        EXPECT_EQ(list->sharesMember(list.get()), list->fCount > 0);
+    }
+}
