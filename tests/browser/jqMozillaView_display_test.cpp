@@ -493,11 +493,12 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
             << "echo preview >>$out/commands; wait_for 'done preview'\n"
             << "for _ in $(seq 1 200); do f=$(ls $out/tmp/vastoria-preview-*/preview.pdf 2>/dev/null) "
                "&& [ -s \"$f\" ] && break; nap 0.05; done\n"
-            << "stat -c %a $(dirname \"$f\") >$out/mode; cp \"$f\" $out/preview.pdf\n"
-            // The preview has drawn the printed page once its text and tool bar stay as they are.
+            // The preview has drawn the printed page once its text and tool bar stay as they are;
+            // by then the engine has written the whole file, which may still grow before.
             << "steady() { [ ${n:-0} -gt 300 ] && [ \"$n\" = \"${seen:-}\" ]; local ok=$?; seen=$n; return "
                "$ok; }\n"
             << "shot_until preview steady\n"
+            << "stat -c %a $(dirname \"$f\") >$out/mode; cp \"$f\" $out/preview.pdf\n"
             << "echo preview >>$out/commands; wait_for 'done preview' 2\n"
             << "shot_until back '[ ${n:-0} -lt $((page + page / 20 + 10)) ]'; ls $out/tmp >$out/left\n"
             << "echo quit >>$out/commands; wait $pid\n";
