@@ -351,19 +351,26 @@ protected:
             return false;
         };
         auto lastPress = SteadyClock::now() - 1h;
+        bool answered = false;
         std::string credits;
+        // The credits stay a quarter of a second at most: on a loaded machine they may come
+        // and go between two looks, and the reader then ends by itself, no window left.
+        bool ended = false;
         ASSERT_TRUE(within(60s,
                            [&] {
                                if (questionShown() && SteadyClock::now() - lastPress > 3s) {
                                    x("xdotool windowfocus --sync " + question + " key Return");
                                    lastPress = SteadyClock::now();
+                                   answered = true;
                                }
                                std::vector<std::string> shown = visibleWindows("vastoria");
                                credits = shown.size() == 1 && shown[0] != frame ? shown[0] : "";
-                               return !credits.empty();
+                               ended = answered && shown.empty();
+                               return !credits.empty() || ended;
                            }))
             << "the credits never replaced the frame; shown: " << shownNames("vastoria");
-        x("xdotool mousemove --window " + credits + " 20 20 click 1");
+        if (!credits.empty())
+            x("xdotool mousemove --window " + credits + " 20 20 click 1");
     }
     Geometry geometry(const std::string& id) const
     {
