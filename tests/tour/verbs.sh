@@ -552,12 +552,19 @@ titled_room() {
 # pointer when its movie is new), three times at most.
 open_world_map() {
   [ -n "$failed" ] && return 1
+  click_until_colour 532 507 256 140 986 690 5A965A 50000
+}
+# click_until_colour X Y L T R B RRGGBB MIN: the point pointed at from beside it, then
+# clicked, again while the region holds fewer than MIN pixels of the colour (a new movie's
+# player may not yet hear the pointer), three times at most.
+click_until_colour() {
   local try limit=150
   for try in 1 2 3; do
-    xdotool mousemove 520 500
-    xdotool mousemove 532 507 click 1
-    poll colour_at_least 256 140 986 690 5A965A 50000 && return 0
+    xdotool mousemove $(($1 - 12)) $(($2 - 7))
+    xdotool mousemove "$1" "$2" click 1
+    poll colour_at_least "$3" "$4" "$5" "$6" "$7" "$8" && return 0
   done
+  return 1
 }
 # atlas_docks: the world map's first band over the page, the preview of its zones in the
 # left dock and its places listed under it.
@@ -570,13 +577,8 @@ atlas_docks() {
 # at its place's frame: its first two bands (the world map has one band of its first colour).
 italy_map() {
   [ -n "$failed" ] && return 1
-  local try limit=150
-  for try in 1 2 3; do
-    xdotool mousemove 50 250
-    xdotool mousemove 62 261 click 1
-    poll colour_at_least 256 140 986 690 82965A 20000 && return 0
-  done
-  fail "the map of Italy never showed (${seen:-?} pixels)"
+  click_until_colour 62 261 256 140 986 690 82965A 20000 ||
+    fail "the map of Italy never showed (${seen:-?} pixels)"
 }
 # map_place X Y: a place of the atlas's list clicked: its row is lit, the map is shown again
 # at the place and, once the screen is still, the map of Italy shows its three bands (the
