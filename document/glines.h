@@ -433,6 +433,7 @@ public:
     int32_t scrollValue() override;
     int32_t pageStep() override;
     void scrolledRegion(ARegion& out) override;
+    void scrollSeams(ARegion& out) override;
     int32_t topOffset();
     // The offsets shown in the frame: first shown to last shown.
     ARange visibleRange();
@@ -521,6 +522,8 @@ public:
     // The lines of the window, top to bottom; what scrolling uncovered to repaint.
     ALineArray fLines;
     ARegion fDamageRegion;
+    // The bands of the last scroll's seams, where its lines stood before the move.
+    ARegion fSeamRegion;
     ARange fAnchor{0, 0};
     // The text length after the last page's anchor: the scroll bar's page.
     int32_t fLastPageLength = 0;
@@ -619,6 +622,8 @@ private:
     ARect shownBounds();
     void pushBar();
     // The lookups on the lines as they are.
+    void noteScrollSeams(int16_t shift);
+    bool anchorLineKept() const;
     int32_t lineIndexAtYLaidOut(int32_t y) const;
     int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);

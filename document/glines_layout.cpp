@@ -48,6 +48,7 @@ void ALineLayout::reset()
     fTopPosition = 0;
     fPendingReveal = 0;
     fDamageRegion = ARegion();
+    fSeamRegion = ARegion();
     fDirty = true;
     if ((fState & kViewScrolling) && fScrollView && !(fSettings & 0x10))
         fScrollView->scroll(AScrollSpec{AScroller::kStart, 0}, AScrollSpec{AScroller::kStart, 0});
@@ -434,6 +435,7 @@ void ALineLayout::layoutWindow(int32_t reason)
         return;
     }
     int32_t base = fAnchor.start;
+    const bool settled = fTopPosition >= 0;
     if (fTopPosition >= 0) {
         // Re-anchored on the start of the item that was at the top.
         base = fModel->keyToPosition(fTopPosition);
@@ -445,7 +447,11 @@ void ALineLayout::layoutWindow(int32_t reason)
         if (reason != 101)
             fLines.removeAll();
     } else {
-        fAnchor = ARange{base, 0};
+        // A settled window keeps its anchor, pixels and all, while its text and frame stay
+        // as they were: re-anchored on the row at its top, a list would move the row just
+        // revealed at the bottom at each change of the selection, and repaint every row.
+        if (!(settled && !wasDirty && fMaxAnchorSize == fLaidOutSize && anchorLineKept()))
+            fAnchor = ARange{base, 0};
         // Finding the last page lays it out in the window's lines: a change that left the
         // last page and the frame as they were keeps its anchor and the lines shown, which
         // a selection walked down a long list would otherwise lay out twice at each step.
@@ -528,6 +534,19 @@ void ALineLayout::layoutWindow(int32_t reason)
     settleAnchor();
     updateCaret();
     pushBar();
+}
+
+bool ALineLayout::anchorLineKept() const
+{
+    // The line at the anchor is kept when its row was not dropped to be broken again (a
+    // row whose look changed may change its height) and the anchor's pixels still fall in it.
+    if (fAnchor.end == 0)
+        return true;
+    const int32_t i = fLines.indexOfOffset(fAnchor.start);
+    if (i >= fLines.count())
+        return false;
+    const ALine& line = *fLines[static_cast<size_t>(i)];
+    return line.startOffset() == fAnchor.start && line.segment()->fModel && fAnchor.end < line.fHeight;
 }
 
 ALineLayout::AHeldLastPage ALineLayout::heldLastPage(const ALastPage& basis) const

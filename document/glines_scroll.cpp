@@ -246,13 +246,37 @@ bool ALineLayout::scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int3
     ALineLayout::frameMoved();
     settleAnchor();
     updateCaret();
+    noteScrollSeams(shift);
     if (positionChange)
         *positionChange = getTopOffset() - oldValue;
     if (fAnchor.start != old.start)
         postChange(101);
-    invalidate();
+    // The caller moves the pixels by the shift and repaints what it uncovers (a view's
+    // scroller blits); only a caller that moves nothing repaints the whole frame.
     pushBar();
     return true;
+}
+
+void ALineLayout::noteScrollSeams(int16_t shift)
+{
+    // A view that moves the pixels by the shift repaints what it uncovers. A line's text
+    // reaches into the rows next to it, so the lines that changed neighbours are painted
+    // again too: the one at the edge the text left (its neighbour went out of the window)
+    // and the two at the seam with what the move uncovered. The view moves the bands with
+    // the pixels: they are kept where their lines stood before the move.
+    fSeamRegion = ARegion();
+    if (shift == 0 || fLines.empty() || (fSettings & 0x10))
+        return;
+    const int32_t h = frameHeight();
+    const int32_t seam = shift < 0 ? h + shift : shift;
+    for (const int32_t y : {shift < 0 ? 0 : h - 1, seam - 1, seam}) {
+        const int32_t i = lineIndexAtYLaidOut(y);
+        if (i < 0)
+            continue;
+        const ALine& line = *fLines[static_cast<size_t>(i)];
+        fSeamRegion.uniteWith(ARegion(ARect(fFrame.left, fFrame.top + line.fTop - shift, fFrame.right,
+                                            fFrame.top + line.bottom() - shift)));
+    }
 }
 
 int32_t ALineLayout::scroll(int16_t code, int32_t value)
@@ -269,6 +293,8 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
     int32_t change = 0;
     if (!scroll(code, value, &shift, &change))
         return 0;
+    if (shift != 0 || change != 0)
+        invalidate();
     return -shift;
 }
 
@@ -302,4 +328,9 @@ int32_t ALineLayout::pageStep()
 void ALineLayout::scrolledRegion(ARegion& out)
 {
     out = (fSettings & 0x0002) ? fDamageRegion : ARegion();
+}
+
+void ALineLayout::scrollSeams(ARegion& out)
+{
+    out = fSeamRegion;
 }

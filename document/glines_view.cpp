@@ -231,7 +231,8 @@ void ALineLayout::revealRect(const ARect& rect, int16_t flags)
                 } else {
                     int16_t shift = 0;
                     int32_t change = 0;
-                    scroll(2000, d, &shift, &change);
+                    if (scroll(2000, d, &shift, &change) && (shift != 0 || change != 0))
+                        invalidate();
                 }
             } else {
                 const ARange anchor = anchorAtPixel(d);

@@ -336,6 +336,8 @@ public:
     virtual bool scrollHorizontal(int16_t, int32_t, int16_t*, int32_t*) { return false; }
     // The area a scroll uncovered that still waits to be repainted.
     virtual void scrolledRegion(ARegion& out) { out = ARegion(); }
+    // The bands the last scroll changed around its seams, for a view that moved the pixels.
+    virtual void scrollSeams(ARegion& out) { out = ARegion(); }
     // The plain text (clipboard format 1) or rich text of the selection, or of the whole
     // text, in a new movable block; 0 for other formats or without a model.
     virtual HGLOBAL copyData(uint32_t format, bool whole);

@@ -285,8 +285,12 @@ ARegion ARendererLayer::scrollRepaintRegion()
 {
     // What a scroll uncovered that the shifted pixels do not hold (a cut bottom line).
     ARegion region;
-    if (fRenderer)
+    if (fRenderer) {
         fRenderer->scrolledRegion(region);
+        ARegion seams;
+        fRenderer->scrollSeams(seams);
+        region.uniteWith(seams);
+    }
     return region;
 }
 

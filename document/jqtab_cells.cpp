@@ -260,7 +260,15 @@ void ATableSlot::drawText(ARunDrawContext& context)
         return;
     if (!context.fContext || !fCell->fModel)
         return;
-    AClipper clipper{ARegion(clip)};
+    // Within the area being painted: a clip of several bands (a scroll's uncovered strip
+    // and its seams) would otherwise let the text draw over the pixels between them.
+    bool hadClip = false;
+    ARegion within = context.fContext->getClip(&hadClip);
+    if (hadClip)
+        within.intersectWith(ARegion(clip));
+    else
+        within = ARegion(clip);
+    AClipper clipper{within};
     context.fContext->setForeColor(fTextColor);
     fText->paint(clip);
 }

@@ -943,7 +943,12 @@ TEST_F(SelectionLayoutTest, RowsThatChangeHeightWithTheSelectionMoveTheRowsUnder
         expectStacked("after a step down");
         EXPECT_GT(rowHeight(step), plain) << step;
         EXPECT_EQ(rowHeight(step - 1), plain) << step;
-        EXPECT_EQ(rowHeight(step + 1), plain) << step;
+        // The current row shows whole; the row under it follows at its plain height when
+        // the frame still holds it (the grown row may end at the frame's bottom).
+        EXPECT_GE(list->itemRect(step).top, 0) << step;
+        EXPECT_LE(list->itemRect(step).bottom, 120) << step;
+        if (list->itemRect(step).bottom < 120)
+            EXPECT_EQ(rowHeight(step + 1), plain) << step;
     }
 }
 
@@ -1290,6 +1295,65 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
         ARefCounted::release(list);
         ARefCounted::release(rows);
     }
+}
+
+// A step of the current row past the frame's bottom moves the pixels it keeps and paints
+// the row it uncovers, the rows whose look changed and their neighbours, not the frame: a
+// long result list walked by the arrow keys repainted every row at every step. The window
+// is painted over with a colour the list never draws first, so that what still shows it
+// was not painted again.
+TEST(LongListInAScroller, AStepPastTheFramePaintsOnlyTheRowsItChanges)
+{
+    constexpr int32_t kWidth = 200, kHeight = 390; // not a whole number of rows
+    fwtest::TestWindow window(gApp, kWidth, kHeight);
+    const ScrolledView shown = makeScrolledView(window, kWidth, kHeight);
+    auto* list = new ALineList(shown.view, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(list);
+    list->findScrollView(true);
+    shown.layer->setRenderer(list);
+    auto* rows = new TTableRows;
+    ARefCounted::addRef(rows);
+    auto* fragments = new ALineFragParser('/');
+    fragments->setFragmentMaker(new ATableFragMaker('*'));
+    list->setModel(new ADocModel(new ALineSourceParser(rows), fragments, nullptr));
+    paintOnce(list, window);
+    const int32_t shownRows = list->laidOutLines().count();
+    ASSERT_GT(shownRows, 10);
+    const int32_t rowHeight = list->itemRect(0).bottom - list->itemRect(0).top;
+    ASSERT_GT(rowHeight, 0);
+    for (int32_t step = 0; step < shownRows; ++step)
+        list->keyDown(0x28, 0, 1);
+    window.update();
+    constexpr uint32_t kMark = 0xFF00FF;
+    for (int32_t step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        window.validateAll();
+        HDC dc = GetDC(window.hwnd);
+        HBRUSH mark = CreateSolidBrush(RGB(0xFF, 0x00, 0xFF));
+        const RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, mark);
+        DeleteObject(mark);
+        ReleaseDC(window.hwnd, dc);
+        const ARange anchor = list->getScrollAnchor();
+        list->keyDown(0x28, 0, 1);
+        window.update();
+        gApp->processPending();
+        ASSERT_NE(list->getScrollAnchor().start, anchor.start) << "the list moved";
+        const ARect current = list->itemRect(list->firstSelectedItem());
+        EXPECT_GE(current.top, 0);
+        EXPECT_LE(current.bottom, kHeight) << "the row reached shows whole";
+        const std::vector<uint32_t> pixels = window.pixels();
+        int32_t painted = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            const auto row = pixels.begin() + y * kWidth;
+            painted += std::find(row, row + kWidth, kMark) == row + kWidth ? 1 : 0;
+        }
+        EXPECT_GT(painted, 0);
+        EXPECT_LE(painted, 6 * rowHeight) << "of " << kHeight << " pixel rows, rows of " << rowHeight;
+    }
+    shown.layer->setRenderer(nullptr);
+    ARefCounted::release(list);
+    ARefCounted::release(rows);
 }
 
 } // namespace
