@@ -10,6 +10,7 @@
 #include "base/jqfile.h"
 #include "base/jqfile_ops.h"
 #include "document/glines.h"
+#include "framework/fgrdisp.h"
 #include "document/goutline.h"
 #include "document/gparser.h"
 #include "document/greader.h"
@@ -256,10 +257,26 @@ bool ARendererLayer::draw(const ARect& rect)
 {
     if (!fRenderer)
         return false;
-    if (!(fRenderer->state() & ARenderer::kReady))
+    const bool prepared = !(fRenderer->state() & ARenderer::kReady);
+    if (prepared)
         fRenderer->prepare();
     fRenderer->paint(rect);
     fRenderer->fState |= ARenderer::kDrawn;
+    // The first layout, made while the window paints, asked for the whole frame to be
+    // painted: what this paint covered is done, or every text shown afresh (each step back
+    // or forward) would be painted twice.
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    if (prepared && context && context->getOwner() == fRenderer->fComponent &&
+        (context->getKind() & (kContextWindow | kContextOffscreen | kContextPrinter | kContextPreview)) ==
+            kContextWindow) {
+        bool clipped = false;
+        ARegion painted = context->getClip(&clipped);
+        if (clipped)
+            painted.intersectWith(ARegion(rect));
+        else
+            painted = ARegion(rect);
+        fRenderer->fComponent->validateRegion(painted, false);
+    }
     return true;
 }
 

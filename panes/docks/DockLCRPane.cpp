@@ -208,17 +208,35 @@ void DockLCRPane::showRightDock(int16_t show)
         topFrame[2] = rightFrame[2];
         limits.right = kMinCentreWidth;
     } else {
-        centreFrame[2] = onOtherSide(rightFrame[0]);
-        topFrame[2] = onOtherSide(rightFrame[0]);
-        limits.right = rightRegion->getVisibleSize().h + kMinCentreWidth;
+        const AResizeCoord right = onOtherSide(rightFrame[0]);
+        const int32_t limit = rightRegion->getVisibleSize().h + kMinCentreWidth;
+        // Shown already (each step back or forward shows it again): nothing moves, and
+        // nothing is laid out or painted again.
+        const bool same = centreFrame[2] == right && topFrame[2] == right && limits.right == limit;
+        centreFrame[2] = right;
+        topFrame[2] = right;
+        limits.right = limit;
+        if (same) {
+            if (gApp)
+                gApp->processRelayouts();
+            keepCentreWidth();
+            return;
+        }
     }
     centre->setResizeFrame(centreFrame, true);
     topRegion->setResizeFrame(topFrame, true);
     sizer->setMargins(limits);
     if (!show)
         return;
-    // The left dock gives up width so that the centre keeps its minimum.
     layoutRegions();
+    keepCentreWidth();
+}
+
+void DockLCRPane::keepCentreWidth()
+{
+    // The left dock gives up width so that the centre keeps its minimum.
+    auto* centre = fetchItem<AStaticItem>(kCentre, __LINE__);
+    auto* sizer = fetchItem<ASizerButton>(kSizer, __LINE__);
     const int32_t width = centre->getVisibleSize().h;
     if (width < kMinCentreWidth) {
         const ARect& at = sizer->getFrame();
