@@ -109,6 +109,30 @@ TEST_F(RendererViewTest, TheArticleShowsInTheWindow)
         std::system(("cp " + png + " " + keep).c_str());
 }
 
+// A text given a new model is laid out by the paint that shows it, and painted by that
+// paint only: the layout asks for its frame to be painted, which the paint covers. Each step
+// back or forward, which gives the article and the lists new models, painted them twice.
+TEST_F(RendererViewTest, ANewModelIsPaintedOnceByThePaintThatLaysItOut)
+{
+    window->update();
+    for (const char* text : {"Un autre texte, court.\n", kViewArticle}) {
+        SCOPED_TRACE(text);
+        renderer->setModelFromText(text, nullptr);
+        ASSERT_EQ(renderer->state() & ARenderer::kReady, 0) << "laid out by the paint";
+        window->update();
+        EXPECT_NE(renderer->state() & ARenderer::kReady, 0);
+        const RECT pending = window->pendingBox();
+        EXPECT_TRUE(pending.right <= pending.left || pending.bottom <= pending.top)
+            << "still waiting: " << pending.left << "," << pending.top << " to " << pending.right << ","
+            << pending.bottom;
+        // What the one paint shows is what a whole repaint shows.
+        const std::vector<uint32_t> once = window->pixels();
+        window->view->invalidate();
+        window->update();
+        EXPECT_EQ(window->pixels(), once);
+    }
+}
+
 TEST_F(RendererViewTest, CommandsAnswerForWhatTheTextHas)
 {
     AActionEvent event(nullptr, 0, 0, 0, 0, 0, 0);
