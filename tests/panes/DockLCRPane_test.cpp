@@ -179,6 +179,33 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
     }
 }
 
+// Each step back or forward shows the right dock again: where it already stands nothing
+// moves, and nothing is laid out or painted again (the whole window was, at every step).
+TEST_F(DockLCRPaneTest, TheRightDockShownAgainWhereItStandsPaintsNothing)
+{
+    push(1, 0, 2, true, related);
+    drain();
+    const ARect centre = region(DockLCRPane::kCentre)->getFrame();
+    const ARect top = region(DockLCRPane::kTopRegion)->getFrame();
+    HWND hwnd = dock()->findNativeHwnd();
+    ASSERT_NE(hwnd, nullptr);
+    ValidateRect(hwnd, nullptr);
+    dock()->showRightDock(1);
+    RECT waiting{};
+    EXPECT_FALSE(GetUpdateRect(hwnd, &waiting, FALSE))
+        << waiting.left << "," << waiting.top << " to " << waiting.right << "," << waiting.bottom;
+    EXPECT_EQ(region(DockLCRPane::kCentre)->getFrame(), centre);
+    EXPECT_EQ(region(DockLCRPane::kTopRegion)->getFrame(), top);
+    // Hidden, then shown: the centre gives the dock its width back, and the window repaints.
+    dock()->showRightDock(0);
+    drain();
+    EXPECT_EQ(right(DockLCRPane::kCentre), region(DockLCRPane::kRightRegion)->getFrame().right);
+    ValidateRect(hwnd, nullptr);
+    dock()->showRightDock(1);
+    EXPECT_EQ(region(DockLCRPane::kCentre)->getFrame(), centre);
+    EXPECT_TRUE(GetUpdateRect(hwnd, &waiting, FALSE));
+}
+
 // Opening a document by number from a list row (openDocument) or a text link
 // (openTextDocument): what is pushed on the history, and what is not.
 TEST_F(DockLCRPaneTest, OpeningADocumentPushesAStateForIt)
