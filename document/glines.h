@@ -621,9 +621,9 @@ private:
     // Where the lines are in view.
     ARect shownBounds();
     void pushBar();
-    // The lookups on the lines as they are.
     void noteScrollSeams(int16_t shift);
     bool anchorLineKept() const;
+    // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;
     int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
     void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);

@@ -436,7 +436,7 @@ void ALineLayout::layoutWindow(int32_t reason)
     }
     int32_t base = fAnchor.start;
     const bool settled = fTopPosition >= 0;
-    if (fTopPosition >= 0) {
+    if (settled) {
         // Re-anchored on the start of the item that was at the top.
         base = fModel->keyToPosition(fTopPosition);
         fPendingReveal = 0;

@@ -229,10 +229,7 @@ void ALineLayout::revealRect(const ARect& rect, int16_t flags)
                 if (fScrollView) {
                     v = AScrollSpec{2000, d};
                 } else {
-                    int16_t shift = 0;
-                    int32_t change = 0;
-                    if (scroll(2000, d, &shift, &change) && (shift != 0 || change != 0))
-                        invalidate();
+                    scroll(2000, d);
                 }
             } else {
                 const ARange anchor = anchorAtPixel(d);

@@ -268,15 +268,8 @@ bool ARendererLayer::draw(const ARect& rect)
     AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
     if (prepared && context && context->getOwner() == fRenderer->fComponent &&
         (context->getKind() & (kContextWindow | kContextOffscreen | kContextPrinter | kContextPreview)) ==
-            kContextWindow) {
-        bool clipped = false;
-        ARegion painted = context->getClip(&clipped);
-        if (clipped)
-            painted.intersectWith(ARegion(rect));
-        else
-            painted = ARegion(rect);
-        fRenderer->fComponent->validateRegion(painted, false);
-    }
+            kContextWindow)
+        fRenderer->fComponent->validateRegion(context->clipWithin(rect), false);
     return true;
 }
 

@@ -262,13 +262,7 @@ void ATableSlot::drawText(ARunDrawContext& context)
         return;
     // Within the area being painted: a clip of several bands (a scroll's uncovered strip
     // and its seams) would otherwise let the text draw over the pixels between them.
-    bool hadClip = false;
-    ARegion within = context.fContext->getClip(&hadClip);
-    if (hadClip)
-        within.intersectWith(ARegion(clip));
-    else
-        within = ARegion(clip);
-    AClipper clipper{within};
+    AClipper clipper{context.fContext->clipWithin(clip)};
     context.fContext->setForeColor(fTextColor);
     fText->paint(clip);
 }

@@ -502,6 +502,16 @@ ARegion AGraphicContext::getClip(bool* hadClip)
     return clip;
 }
 
+ARegion AGraphicContext::clipWithin(const ARect& rect)
+{
+    bool clipped = false;
+    ARegion within = getClip(&clipped);
+    if (!clipped)
+        return ARegion(rect);
+    within.intersectWith(ARegion(rect));
+    return within;
+}
+
 void AGraphicContext::removeClip()
 {
     checkDrawing();

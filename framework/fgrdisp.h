@@ -85,6 +85,9 @@ public:
     // The device's clip in local coordinates; empty when it has none (then hadClip, when
     // asked, is false).
     ARegion getClip(bool* hadClip = nullptr);
+    // The part of a rectangle that the device's clip lets through: the rectangle itself
+    // when there is no clip.
+    ARegion clipWithin(const ARect& rect);
     // Drops the device's clip region altogether.
     void removeClip();
 

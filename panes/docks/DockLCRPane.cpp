@@ -201,6 +201,7 @@ void DockLCRPane::showRightDock(int16_t show)
     AResizeRect topFrame = topRegion->getResizeFrame();
     const AResizeRect rightFrame = rightRegion->getResizeFrame();
     ARect limits = sizer->getMargins();
+    bool unchanged = false;
     if (!show) {
         if (centreFrame[2] == rightFrame[2])
             return;
@@ -212,31 +213,23 @@ void DockLCRPane::showRightDock(int16_t show)
         const int32_t limit = rightRegion->getVisibleSize().h + kMinCentreWidth;
         // Shown already (each step back or forward shows it again): nothing moves, and
         // nothing is laid out or painted again.
-        const bool same = centreFrame[2] == right && topFrame[2] == right && limits.right == limit;
+        unchanged = centreFrame[2] == right && topFrame[2] == right && limits.right == limit;
         centreFrame[2] = right;
         topFrame[2] = right;
         limits.right = limit;
-        if (same) {
-            if (gApp)
-                gApp->processRelayouts();
-            keepCentreWidth();
-            return;
-        }
     }
-    centre->setResizeFrame(centreFrame, true);
-    topRegion->setResizeFrame(topFrame, true);
-    sizer->setMargins(limits);
+    if (!unchanged) {
+        centre->setResizeFrame(centreFrame, true);
+        topRegion->setResizeFrame(topFrame, true);
+        sizer->setMargins(limits);
+    }
     if (!show)
         return;
-    layoutRegions();
-    keepCentreWidth();
-}
-
-void DockLCRPane::keepCentreWidth()
-{
+    if (!unchanged)
+        layoutRegions();
+    else if (gApp)
+        gApp->processRelayouts();
     // The left dock gives up width so that the centre keeps its minimum.
-    auto* centre = fetchItem<AStaticItem>(kCentre, __LINE__);
-    auto* sizer = fetchItem<ASizerButton>(kSizer, __LINE__);
     const int32_t width = centre->getVisibleSize().h;
     if (width < kMinCentreWidth) {
         const ARect& at = sizer->getFrame();

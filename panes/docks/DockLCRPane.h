@@ -70,7 +70,6 @@ public:
     int32_t displayChanged(int32_t depth) override;
     // Lays out at once the frames changed since the last layout.
     void layoutRegions();
-    void keepCentreWidth();
 
     // The directory: each pane enters itself when it attaches.
     VQPane* fDockTopPane = nullptr;
