@@ -99,9 +99,20 @@ void setNext(char* b, char* n)
 {
     store<char*>(b + 2 * W, n);
 }
-void writeFooter(char* b)
+// A free block's last word: its size in granules in the low half; while the free list is
+// indexed, the block's id in the index in the high half (never the sign bit, which marks a
+// chunk's edge).
+size_t footerSize(size_t word)
 {
-    store<size_t>(b + sizeOf(b) - W, sizeOf(b));
+    return (word & 0xFFFFFFFFu) * G;
+}
+void writeFooter(char* b, size_t id = 0)
+{
+    store<size_t>(b + sizeOf(b) - W, sizeOf(b) / G | id << 32);
+}
+size_t footerId(const char* b)
+{
+    return load<size_t>(b + sizeOf(b) - W) >> 32;
 }
 void setFlag(char* b, size_t flag)
 {
@@ -147,42 +158,47 @@ void expose(char* b, size_t n)
 // tree over the numbers keeps each subtree's largest block, so the walk's first fit is the
 // highest number, at most the rover's or else any, whose block is large enough. Sizes are
 // kept in granules (saturated: a request is far below the bound). Numbers are given anew,
-// in list order, when they run out; the block of a number is found by a hash table.
+// in list order, when they run out. A listed block keeps an id in its footer, which its
+// number is found by; ids outlive the numbering, so that numbering anew reads no block.
 struct HeapPool::FitIndex
 {
-    size_t capacity; // numbers, a power of two
-    size_t used;     // numbers given so far
-    size_t live;     // blocks indexed
-    unsigned shift;  // 64 - log2 of the hash table's size (2 × capacity)
-    char** blocks;   // block of each number, null once gone
-    char** keys;     // hash table: block, or null for an empty slot
-    uint32_t* numbers;
-    uint32_t* largest; // node k has children 2k and 2k + 1; number i is leaf capacity + i
+    size_t capacity;    // numbers, a power of two
+    size_t used;        // numbers given so far
+    size_t live;        // blocks indexed
+    size_t ids;         // room for ids, at least capacity
+    size_t idsGiven;    // ids below this have been given
+    size_t freeIdCount; // ids given back, on the stack
+    char** blocks;      // block of each number, null once gone
+    uint32_t* largest;  // node k has children 2k and 2k + 1; number i is leaf capacity + i
+    uint32_t* idOf;     // id of each number's block
+    uint32_t* numberOf; // number of each id's block
+    uint32_t* freeIds;  // stack of ids given back
 
-    static FitIndex* make(size_t capacity);
+    static FitIndex* make(size_t capacity, size_t ids);
 
-    size_t mask() const { return 2 * capacity - 1; }
-    size_t home(const char* b) const
-    {
-        return static_cast<size_t>((reinterpret_cast<uintptr_t>(b) * 0x9E3779B97F4A7C15ull) >> shift);
-    }
-    size_t slotOf(const char* b) const
-    {
-        size_t i = home(b);
-        while (keys[i] && keys[i] != b)
-            i = (i + 1) & mask();
-        return i;
-    }
+    size_t numberOfBlock(const char* b) const { return numberOf[footerId(b)]; }
+    // Lists a block that has no id yet.
     void add(char* b, size_t number, uint32_t granules)
     {
-        size_t i = slotOf(b);
-        keys[i] = b;
-        numbers[i] = static_cast<uint32_t>(number);
+        const size_t id = freeIdCount ? freeIds[--freeIdCount] : idsGiven++;
+        writeFooter(b, id);
+        place(b, number, id, granules);
+    }
+    void place(char* b, size_t number, size_t id, uint32_t granules)
+    {
         blocks[number] = b;
+        idOf[number] = static_cast<uint32_t>(id);
+        numberOf[id] = static_cast<uint32_t>(number);
         largest[capacity + number] = granules;
         ++live;
     }
-    void remove(size_t slot);
+    void remove(size_t number)
+    {
+        blocks[number] = nullptr;
+        freeIds[freeIdCount++] = idOf[number];
+        setLargest(number, 0);
+        --live;
+    }
     uint32_t childrensLargest(size_t k) const
     {
         return largest[2 * k] > largest[2 * k + 1] ? largest[2 * k] : largest[2 * k + 1];
@@ -214,44 +230,21 @@ uint32_t granulesOf(size_t bytes)
 
 } // namespace
 
-HeapPool::FitIndex* HeapPool::FitIndex::make(size_t capacity)
+HeapPool::FitIndex* HeapPool::FitIndex::make(size_t capacity, size_t ids)
 {
-    size_t bytes = sizeof(FitIndex) + capacity * (sizeof(char*) + 2 * sizeof(char*) + 2 * sizeof(uint32_t) +
-                                                  2 * sizeof(uint32_t));
+    size_t bytes =
+        sizeof(FitIndex) + capacity * (sizeof(char*) + 3 * sizeof(uint32_t)) + ids * 2 * sizeof(uint32_t);
     auto* x = static_cast<FitIndex*>(std::calloc(1, bytes));
     if (!x)
         return nullptr;
     x->capacity = capacity;
-    unsigned bits = 1;
-    while ((size_t(1) << bits) < 2 * capacity)
-        ++bits;
-    x->shift = 64 - bits;
-    auto* at = reinterpret_cast<char*>(x + 1);
-    x->blocks = reinterpret_cast<char**>(at);
-    x->keys = x->blocks + capacity;
-    x->numbers = reinterpret_cast<uint32_t*>(x->keys + 2 * capacity);
-    x->largest = x->numbers + 2 * capacity;
+    x->ids = ids;
+    x->blocks = reinterpret_cast<char**>(x + 1);
+    x->largest = reinterpret_cast<uint32_t*>(x->blocks + capacity);
+    x->idOf = x->largest + 2 * capacity;
+    x->numberOf = x->idOf + capacity;
+    x->freeIds = x->numberOf + ids;
     return x;
-}
-
-void HeapPool::FitIndex::remove(size_t slot)
-{
-    size_t number = numbers[slot];
-    blocks[number] = nullptr;
-    setLargest(number, 0);
-    --live;
-    // Backward-shift deletion keeps every key reachable from its home slot.
-    size_t i = slot;
-    for (size_t j = (i + 1) & mask(); keys[j]; j = (j + 1) & mask()) {
-        size_t h = home(keys[j]);
-        bool between = i <= j ? (i < h && h <= j) : (i < h || h <= j);
-        if (between)
-            continue;
-        keys[i] = keys[j];
-        numbers[i] = numbers[j];
-        i = j;
-    }
-    keys[i] = nullptr;
 }
 
 ptrdiff_t HeapPool::FitIndex::highestFit(size_t limit, uint32_t granules) const
@@ -300,7 +293,7 @@ void HeapPool::unlink(char* b)
     setNext(p, n);
     setPrev(n, p);
     if (fIndex) {
-        fIndex->remove(fIndex->slotOf(b));
+        fIndex->remove(fIndex->numberOfBlock(b));
         if (fIndex->live < kIndexAfter / 2)
             dropIndex(); // a short list is walked faster than indexed
     }
@@ -329,7 +322,8 @@ void HeapPool::pushFront(char* b)
 // holds, so that numbering anew costs a constant per entry. An index that ran out of
 // numbers already holds the blocks in list order with their sizes: its numbers are closed
 // up from its own arrays, without walking the list or reading a block (a long list's walk
-// misses the cache at every block). The block pushed last is not among them.
+// misses the cache at every block): the blocks keep their ids. The block pushed last is not
+// among them.
 void HeapPool::buildIndex()
 {
     char* s = sentinel();
@@ -343,11 +337,16 @@ void HeapPool::buildIndex()
     size_t capacity = 256;
     while (capacity < 2 * count + 64)
         capacity *= 2;
-    FitIndex* x = FitIndex::make(capacity);
+    // Every id given stays valid: at most one per number, so no more than the capacity.
+    const size_t ids = old && old->idsGiven > capacity ? old->idsGiven : capacity;
+    FitIndex* x = FitIndex::make(capacity, ids);
     if (x && old) {
+        x->idsGiven = old->idsGiven;
+        x->freeIdCount = old->freeIdCount;
+        std::memcpy(x->freeIds, old->freeIds, old->freeIdCount * sizeof(uint32_t));
         for (size_t n = 0; n < old->used; ++n)
             if (char* b = old->blocks[n])
-                x->add(b, x->used++, old->largest[old->capacity + n]);
+                x->place(b, x->used++, old->idOf[n], old->largest[old->capacity + n]);
         ++fRenumbered;
     } else if (x)
         for (char* b = prevOf(s); b != s; b = prevOf(b))
@@ -394,10 +393,8 @@ char* HeapPool::indexedFit(size_t bytes) const
     uint32_t granules = granulesOf(bytes);
     size_t top = fIndex->used - 1;
     ptrdiff_t n = -1;
-    if (fRover != sentinel()) {
-        size_t slot = fIndex->slotOf(fRover);
-        n = fIndex->highestFit(fIndex->numbers[slot], granules);
-    }
+    if (fRover != sentinel())
+        n = fIndex->highestFit(fIndex->numberOfBlock(fRover), granules);
     if (n < 0)
         n = fIndex->highestFit(top, granules);
     return n < 0 ? nullptr : fIndex->blocks[n];
@@ -515,7 +512,7 @@ void HeapPool::release(void* p)
     if (!(hdr(b) & kPrevInUse)) {
         size_t before = load<size_t>(b - W);
         if (!isMark(before)) {
-            char* prev = b - before;
+            char* prev = b - footerSize(before);
             unlink(prev);
             setHdr(prev, hdr(prev) + sizeOf(b));
             b = prev;
@@ -599,7 +596,7 @@ bool HeapPool::checkFreeList() const
         size_t size = h & ~kFlags;
         if (isMark(h) || (h & kInUse) || size < kMinBlock || size % G)
             return false;
-        if (load<size_t>(b + size - W) != size)
+        if (footerSize(load<size_t>(b + size - W)) != size)
             return false;
         // Free neighbours are always merged.
         size_t after = hdr(b + size);
@@ -621,26 +618,27 @@ bool HeapPool::checkIndex() const
     size_t count = 0;
     size_t below = x.used;
     for (const char* b = nextOf(s); b != s; b = nextOf(b), ++count) {
-        size_t slot = x.slotOf(b);
-        if (x.keys[slot] != b)
+        size_t id = footerId(b);
+        if (id >= x.idsGiven)
             return false;
-        size_t n = x.numbers[slot];
-        if (n >= below || x.blocks[n] != b || x.largest[x.capacity + n] != granulesOf(sizeOf(b)))
+        size_t n = x.numberOf[id];
+        if (n >= below || x.idOf[n] != id || x.blocks[n] != b ||
+            x.largest[x.capacity + n] != granulesOf(sizeOf(b)))
             return false;
         below = n;
     }
-    if (count != x.live || x.used > x.capacity)
+    if (count != x.live || x.used > x.capacity || x.live + x.freeIdCount != x.idsGiven || x.idsGiven > x.ids)
         return false;
-    size_t keys = 0;
-    for (size_t i = 0; i <= x.mask(); ++i)
-        keys += x.keys[i] != nullptr;
+    size_t listed = 0;
     for (size_t n = 0; n < x.capacity; ++n)
         if (!x.blocks[n] != !x.largest[x.capacity + n])
             return false;
+        else
+            listed += x.blocks[n] != nullptr;
     for (size_t k = 1; k < x.capacity; ++k)
         if (x.largest[k] != x.childrensLargest(k))
             return false;
-    return keys == count;
+    return listed == count;
 }
 
 // The process heap

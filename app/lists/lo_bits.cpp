@@ -77,7 +77,7 @@ ALoBitSet::ALoBitSet(ALo& source, int16_t withMembers) : ALoBitSet()
 {
     // A copy holds the documents, offset included: the copy's own offset is 0.
     reserveFor(loCopyMaximum(source.fMax, source.fBase));
-    if (withMembers)
+    if (withMembers && !copyBitsFrom(source))
         copyFrom(source);
 }
 
@@ -163,8 +163,14 @@ void ALoBitSet::add(int32_t document, int32_t weight, int32_t secondValue)
         ++fCount;
         fRanked = false;
     }
-    fCurrent = v;
     // The walk's cursor stands on the entry added, where fIndex counts it.
+    standOnAdded(v, weight, secondValue);
+    ++fIndex;
+}
+
+void ALoBitSet::standOnAdded(int32_t v, int32_t weight, int32_t secondValue)
+{
+    fCurrent = v;
     fByte = v / 8;
     fByteValue = fBits[fByte];
     fBit = static_cast<int8_t>(v % 8);
@@ -172,7 +178,53 @@ void ALoBitSet::add(int32_t document, int32_t weight, int32_t secondValue)
         fMax = v;
     fWeight = weight;
     fSecondValue = secondValue;
-    ++fIndex;
+}
+
+bool ALoBitSet::copyBitsFrom(ALo& source)
+{
+    if (source.fKind != kLoBitSet && source.fKind != kLoResult)
+        return false;
+    auto& from = static_cast<ALoBitSet&>(source);
+    if (from.fBase != 0 || fBase != 0 || !from.fBits || !fBits || fCount != 0)
+        return false;
+    from.ensureOpen();
+    // Bits past the copy's room would fail the one-by-one add: that walk reports them.
+    const int32_t bytes = std::min(fBytes, from.fBytes);
+    for (int32_t i = bytes; i < from.fBytes; ++i)
+        if (from.fBits[i])
+            return false;
+    std::memcpy(fBits, from.fBits, static_cast<size_t>(bytes));
+    int32_t count = 0, lastByte = -1;
+    for (int32_t i = 0; i < bytes; ++i)
+        if (fBits[i]) {
+            count += std::popcount(fBits[i]);
+            lastByte = i;
+        }
+    fRanked = false;
+    fWords = from.fWords;
+    if (count == 0) {
+        from.ensureClosed();
+        from.first(); // the walk's end, as the one-by-one copy leaves it
+        return true;
+    }
+    const int32_t last = 8 * lastByte + 7 - std::countl_zero(fBits[lastByte]);
+    // The values the walk gives with its last member (a plain set's walk gives none), and
+    // the source's cursor past its end.
+    const bool valued = from.fKind == kLoResult;
+    const int32_t weight = valued ? from.weightAt(count - 1) : 0;
+    const int32_t secondValue = valued ? from.secondValueAt(count - 1) : -1;
+    from.fCurrent = last;
+    from.fByte = from.fBytes;
+    from.fByteValue = from.fBits[lastByte];
+    from.fBit = 8;
+    from.fIndex = -1;
+    from.fWeight = weight;
+    from.fSecondValue = secondValue;
+    from.ensureClosed();
+    fCount = count;
+    standOnAdded(last, weight, secondValue);
+    fIndex = count - 1;
+    return true;
 }
 
 int16_t ALoBitSet::contains(int32_t document)
@@ -426,8 +478,25 @@ ALoResult::ALoResult(ALo& source, int16_t withMembers) : ALoResult()
         fHasWeights = static_cast<uint16_t>(source.hasWeights());
     }
     allocateWeights(source.fCount);
-    if (withMembers)
+    if (!withMembers)
+        return;
+    if (!copyBitsFrom(source)) {
         copyFrom(source);
+        return;
+    }
+    if (!fHasWeights) {
+        if (fCount > 0)
+            fWeight = fSecondValue = 0;
+        return;
+    }
+    // Only a result holds values: the copy's are those of its member at each position.
+    auto* from = source.fKind == kLoResult ? static_cast<ALoResult*>(&source) : nullptr;
+    const int32_t slots =
+        from && from->fWeights && from->fSecondValues ? std::min(fWeightSlots, from->fWeightSlots) : 0;
+    if (slots > 0 && fWeights && fSecondValues) {
+        std::memcpy(fWeights, from->fWeights, 2 * static_cast<size_t>(slots));
+        std::memcpy(fSecondValues, from->fSecondValues, 2 * static_cast<size_t>(slots));
+    }
 }
 
 ALoResult::ALoResult(const APath& path) : ALoResult()

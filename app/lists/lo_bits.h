@@ -54,6 +54,11 @@ public:
     int8_t fBit;
 
 protected:
+    // Copies another in-memory set's members at once, leaving both cursors where a walk
+    // adding them one by one would; false (nothing done) when the fast form does not apply.
+    bool copyBitsFrom(ALo& source);
+    // The cursor on the member just added, with the values it was added with.
+    void standOnAdded(int32_t v, int32_t weight, int32_t secondValue);
     // A walk step found a member: the number at the cursor, with the offset.
     int32_t found(int32_t indexStep);
     void readBits(AFile* file, int32_t bytes, int32_t line);

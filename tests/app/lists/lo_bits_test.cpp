@@ -300,3 +300,79 @@ TEST_F(LoBitsTest, DamagedHeadersOfBitSetFilesAreRefused)
         EXPECT_THROW(ALoResult{dest}, AAssertError) << c.what;
     }
 }
+
+namespace {
+
+// What a list's walk and values show, with its cursor.
+struct ListState
+{
+    int32_t count, max, current, index, weight, secondValue, byte, bit, byteValue;
+    std::vector<int32_t> members;
+    std::vector<std::pair<int32_t, int32_t>> values;
+    bool operator==(const ListState&) const = default;
+};
+
+ListState cursorOf(ALoBitSet& list)
+{
+    return {list.fCount,
+            list.fMax,
+            list.fCurrent,
+            list.fIndex,
+            list.fWeight,
+            list.fSecondValue,
+            list.fByte,
+            list.fBit,
+            list.fByteValue,
+            {},
+            {}};
+}
+
+ListState stateOf(ALoBitSet& list)
+{
+    ListState state = cursorOf(list);
+    state.members = walk(list);
+    for (int32_t n = 0; n < static_cast<int32_t>(state.members.size()); ++n)
+        state.values.push_back({list.weightAt(n), list.secondValueAt(n)});
+    return state;
+}
+
+} // namespace
+
+// A copy of a list held in memory is the one its walk adds member by member: the same
+// members, values, count and cursor, and the source left where that walk leaves it.
+TEST_F(LoBitsTest, ACopyOfABitListIsTheOneItsWalkMakes)
+{
+    EnginePackage engine(100000);
+    std::vector<std::pair<int32_t, int32_t>> sparse, lastByte, one;
+    for (int32_t d = 3; d < 99990; d += 211)
+        sparse.push_back({d, 1 + d % 70000});
+    lastByte = {{0, 5}, {99993, 9}, {99999, 70000}};
+    one = {{64, 2}};
+    for (const auto* hits : {&sparse, &lastByte, &one}) {
+        EngineResult query(*hits, 100000);
+        ALoResult source(query, 1);
+        ALoResult fast(source, 1);
+        const ListState sourceAfterFast = cursorOf(source);
+        ALoResult slow(source, 0);
+        slow.copyFrom(source);
+        EXPECT_EQ(cursorOf(source), sourceAfterFast) << hits->size();
+        EXPECT_EQ(cursorOf(fast), cursorOf(slow)) << hits->size();
+        EXPECT_EQ(stateOf(fast), stateOf(slow)) << hits->size();
+        EXPECT_EQ(walk(fast).size(), hits->size());
+    }
+    for (const char* text : {"3:40:1,9,40", "0:40:", "1:7:7"}) {
+        ALoBitSet source(text);
+        ALoBitSet fast(source, 1);
+        ALoResult fastResult(source, 1);
+        const ListState sourceAfterFast = cursorOf(source);
+        ALoBitSet slow(source, 0);
+        slow.copyFrom(source);
+        ALoResult slowResult(source, 0);
+        slowResult.copyFrom(source);
+        EXPECT_EQ(cursorOf(source), sourceAfterFast) << text;
+        EXPECT_EQ(cursorOf(fast), cursorOf(slow)) << text;
+        EXPECT_EQ(cursorOf(fastResult), cursorOf(slowResult)) << text;
+        EXPECT_EQ(stateOf(fast), stateOf(slow)) << text;
+        EXPECT_EQ(stateOf(fastResult), stateOf(slowResult)) << text;
+    }
+}
