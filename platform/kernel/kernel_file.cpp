@@ -30,6 +30,8 @@ public:
     FileObject(int fd, std::string linuxPath, bool deleteOnClose)
         : fFd(fd), fPath(std::move(linuxPath)), fDeleteOnClose(deleteOnClose)
     {
+        struct stat st;
+        fKeepsPosition = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         ++gOpenFiles;
     }
     ~FileObject() override
@@ -39,9 +41,28 @@ public:
         close(fFd);
         --gOpenFiles;
     }
+    // Where the next plain read or write goes. A regular file's pointer is kept here and
+    // read and written through at it: a block cache seeks before every block it reads, and
+    // a system call for each seek cost as much as the reads.
+    off_t position() const { return fKeepsPosition ? fPosition : lseek(fFd, 0, SEEK_CUR); }
+    // Moves the pointer; false with errno set when the system refuses.
+    bool moveTo(off_t at)
+    {
+        if (!fKeepsPosition)
+            return lseek(fFd, at, SEEK_SET) == at;
+        fPosition = at;
+        return true;
+    }
+    off_t endOfFile() const
+    {
+        struct stat st;
+        return fstat(fFd, &st) == 0 ? st.st_size : -1;
+    }
     int fFd;
     std::string fPath;
     bool fDeleteOnClose;
+    bool fKeepsPosition = false;
+    off_t fPosition = 0;
 };
 
 struct FoundEntry
@@ -345,9 +366,18 @@ LONG _llseek(HFILE file, LONG offset, int origin)
             SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    off_t r = lseek(f->fFd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
-    if (r < 0 || r > 0x7FFFFFFF) {
-        SetLastError(r < 0 ? VqErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
+    const off_t base = origin == 0 ? 0 : origin == 1 ? f->position() : f->endOfFile();
+    if (base < 0 || base + offset < 0) {
+        SetLastError(VqErrorFromErrno(base < 0 ? errno : EINVAL));
+        return HFILE_ERROR;
+    }
+    const off_t r = base + offset;
+    if (r > 0x7FFFFFFF) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HFILE_ERROR;
+    }
+    if (!f->moveTo(r)) {
+        SetLastError(VqErrorFromErrno(errno));
         return HFILE_ERROR;
     }
     return static_cast<LONG>(r);
@@ -443,6 +473,36 @@ static off_t overlappedOffset(const OVERLAPPED* overlapped)
     return static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
 }
 
+namespace {
+
+// Where a read or write goes, and the handle's pointer moved by what it did once it ends: an
+// overlapped offset leaves the pointer, a file without one of its own (a pipe) moves itself.
+class PointerMove
+{
+public:
+    PointerMove(FileObject* f, LPOVERLAPPED overlapped, const DWORD& done)
+        : fFile(f), fDone(done), fAt(overlappedOffset(overlapped))
+    {
+        fMoves = fAt < 0 && f->fKeepsPosition;
+        if (fMoves)
+            fAt = f->fPosition;
+    }
+    ~PointerMove()
+    {
+        if (fMoves)
+            fFile->fPosition += fDone;
+    }
+    off_t from() const { return fAt; }
+
+private:
+    FileObject* fFile;
+    const DWORD& fDone;
+    off_t fAt;
+    bool fMoves;
+};
+
+} // namespace
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped)
 {
     if (read)
@@ -454,7 +514,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
         return fail(ERROR_INVALID_PARAMETER);
     char* p = static_cast<char*>(buffer);
     DWORD total = 0;
-    off_t at = overlappedOffset(overlapped);
+    PointerMove move(f, overlapped, total);
+    const off_t at = move.from();
     while (total < count) {
         ssize_t r = at >= 0 ? pread(f->fFd, p + total, count - total, at + total)
                             : ::read(f->fFd, p + total, count - total);
@@ -485,7 +546,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVER
         return fail(ERROR_INVALID_PARAMETER);
     const char* p = static_cast<const char*>(buffer);
     DWORD total = 0;
-    off_t at = overlappedOffset(overlapped);
+    PointerMove move(f, overlapped, total);
+    const off_t at = move.from();
     while (total < count) {
         ssize_t w = at >= 0 ? pwrite(f->fFd, p + total, count - total, at + total)
                             : ::write(f->fFd, p + total, count - total);
@@ -515,14 +577,13 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     int64_t move = distanceHigh
                        ? ((static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance))
                        : distance;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : SEEK_END;
-    off_t base = method == FILE_BEGIN ? 0 : lseek(f->fFd, 0, whence);
+    const off_t base = method == FILE_BEGIN ? 0 : method == FILE_CURRENT ? f->position() : f->endOfFile();
     if (base < 0 || base + move < 0) {
         SetLastError(base < 0 ? VqErrorFromErrno(errno) : ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
-    off_t r = lseek(f->fFd, base + move, SEEK_SET);
-    if (r < 0) {
+    const off_t r = base + move;
+    if (!f->moveTo(r)) {
         SetLastError(VqErrorFromErrno(errno));
         return INVALID_SET_FILE_POINTER;
     }
@@ -553,7 +614,7 @@ BOOL SetEndOfFile(HANDLE file)
     FileObject* f = fileOf(file);
     if (!f)
         return FALSE;
-    off_t at = lseek(f->fFd, 0, SEEK_CUR);
+    off_t at = f->position();
     if (at < 0 || ftruncate(f->fFd, at) != 0)
         return failErrno();
     return TRUE;

@@ -154,6 +154,43 @@ TEST_F(KernelFile, HandleFunctionsReadWriteSeekAndSize)
     CloseHandle(h);
 }
 
+// Each open keeps its own pointer: reads and writes move it by what they did, an overlapped
+// offset leaves it, and a write past the end fills the gap with zeros.
+TEST_F(KernelFile, EachOpenKeepsItsOwnPointer)
+{
+    fDir.write("p.dat", "abcdef");
+    HANDLE a = CreateFileA(win("p.dat").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    HANDLE b = CreateFileA(win("p.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    char buf[16] = {};
+    DWORD n = 0;
+    ASSERT_TRUE(ReadFile(a, buf, 2, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "ab");
+    ASSERT_TRUE(ReadFile(b, buf, 3, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "abc") << "the other open reads from its own start";
+    OVERLAPPED at{};
+    at.Offset = 4;
+    ASSERT_TRUE(ReadFile(a, buf, 2, &n, &at));
+    EXPECT_EQ(std::string(buf, n), "ef");
+    EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_CURRENT), 2u) << "an overlapped read leaves the pointer";
+    ASSERT_TRUE(ReadFile(a, buf, 10, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), "cdef");
+    EXPECT_EQ(SetFilePointer(a, 0, nullptr, FILE_CURRENT), 6u) << "a short read moves by what it read";
+    ASSERT_TRUE(ReadFile(a, buf, 4, &n, nullptr));
+    EXPECT_EQ(n, 0u);
+    EXPECT_EQ(SetFilePointer(a, 2, nullptr, FILE_END), 8u);
+    ASSERT_TRUE(WriteFile(a, "XY", 2, &n, nullptr));
+    EXPECT_EQ(_llseek(static_cast<HFILE>(reinterpret_cast<intptr_t>(a)), 0, 1), 10);
+    EXPECT_EQ(vqtest::TempDir::read(lin("p.dat")), std::string("abcdef\0\0XY", 10));
+    ASSERT_TRUE(ReadFile(b, buf, 16, &n, nullptr));
+    EXPECT_EQ(std::string(buf, n), std::string("def\0\0XY", 7)) << "the other open sees the write";
+    EXPECT_EQ(SetFilePointer(b, 0, nullptr, FILE_END), 10u);
+    CloseHandle(a);
+    CloseHandle(b);
+}
+
 TEST_F(KernelFile, DeleteOnCloseRemovesTheFile)
 {
     HANDLE h = CreateFileA(win("gone.tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
