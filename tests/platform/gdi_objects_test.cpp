@@ -1,0 +1,59 @@
+// The drawing layer's handles: made and dropped in any order, each resolves to its own object
+// until it is dropped, and never after.
+#include "platform/gdi/gdi_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+struct Token : vq::gdi::Object
+{
+    static constexpr vq::gdi::Kind kKind = vq::gdi::Kind::Pen;
+    explicit Token(int n) : Object(kKind), number(n) {}
+    int number;
+};
+
+TEST(GdiObjects, HandlesMadeAndDroppedInAnyOrderResolveTheirOwnObject)
+{
+    std::mt19937 rng(7);
+    std::map<void*, int> live; // what the table must hold
+    std::vector<void*> dropped;
+    int made = 0;
+    for (int step = 0; step < 60000; ++step) {
+        // Grows to some thousands, shrinks to few and grows again: the table grows and its
+        // slots are emptied in every order.
+        const bool growing = (step / 15000) % 2 == 0;
+        if (live.empty() || rng() % 100 < (growing ? 70u : 30u)) {
+            void* h = vq::gdi::addObject(std::make_shared<Token>(made));
+            ASSERT_TRUE(live.emplace(h, made++).second) << "a handle came back";
+        } else {
+            auto it = live.begin();
+            std::advance(it, rng() % live.size());
+            ASSERT_TRUE(vq::gdi::removeObject(it->first));
+            dropped.push_back(it->first);
+            live.erase(it);
+        }
+        if (step % 997 == 0) {
+            for (const auto& [h, n] : live) {
+                auto* t = vq::gdi::find<Token>(h);
+                ASSERT_TRUE(t && t->number == n) << step;
+                ASSERT_EQ(vq::gdi::handleOf(t), h);
+            }
+            // The handles dropped lately resolve to nothing.
+            for (void* h : dropped)
+                ASSERT_EQ(vq::gdi::findRaw(h), nullptr) << step;
+            if (dropped.size() > 64)
+                dropped.erase(dropped.begin(), dropped.end() - 64);
+        }
+    }
+    for (const auto& [h, n] : live)
+        EXPECT_TRUE(vq::gdi::removeObject(h));
+    EXPECT_FALSE(vq::gdi::removeObject(live.begin()->first)) << "dropped twice";
+    EXPECT_EQ(vq::gdi::findShared(nullptr), nullptr);
+}
+
+} // namespace
