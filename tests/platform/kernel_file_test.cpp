@@ -34,6 +34,13 @@ TEST_F(KernelFile, LopenFamilyReadsWritesAndSeeks)
     EXPECT_STREQ(buf, "world");
     EXPECT_EQ(_llseek(f, -5, 2), 6);
     EXPECT_EQ(_llseek(f, 0, 7), HFILE_ERROR) << "origin outside 0..2";
+    // A position a 32-bit offset cannot hold is refused, and the pointer stays.
+    EXPECT_EQ(_llseek(f, 0x7FFFFFFF, 0), 0x7FFFFFFF);
+    EXPECT_EQ(_llseek(f, 1, 1), HFILE_ERROR);
+    EXPECT_EQ(_llseek(f, 0, 1), 0x7FFFFFFF);
+    EXPECT_EQ(_llseek(f, -7, 1), 0x7FFFFFF8);
+    EXPECT_EQ(_llseek(f, -1, 0), HFILE_ERROR);
+    EXPECT_EQ(_llseek(f, 0, 1), 0x7FFFFFF8) << "a negative position leaves it too";
     EXPECT_EQ(_lclose(f), 0);
     EXPECT_EQ(vqtest::TempDir::read(lin("a.dat")), "hello world");
 
