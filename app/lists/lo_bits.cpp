@@ -180,6 +180,13 @@ void ALoBitSet::standOnAdded(int32_t v, int32_t weight, int32_t secondValue)
     fSecondValue = secondValue;
 }
 
+void ALoBitSet::standPastEnd()
+{
+    fByte = fBytes;
+    fBit = 8;
+    fIndex = -1;
+}
+
 bool ALoBitSet::copyBitsFrom(ALo& source)
 {
     if (source.fKind != kLoBitSet && source.fKind != kLoResult)
@@ -187,12 +194,12 @@ bool ALoBitSet::copyBitsFrom(ALo& source)
     auto& from = static_cast<ALoBitSet&>(source);
     if (from.fBase != 0 || fBase != 0 || !from.fBits || !fBits || fCount != 0)
         return false;
-    from.ensureOpen();
     // Bits past the copy's room would fail the one-by-one add: that walk reports them.
     const int32_t bytes = std::min(fBytes, from.fBytes);
     for (int32_t i = bytes; i < from.fBytes; ++i)
         if (from.fBits[i])
             return false;
+    from.ensureOpen();
     std::memcpy(fBits, from.fBits, static_cast<size_t>(bytes));
     int32_t count = 0, lastByte = -1;
     for (int32_t i = 0; i < bytes; ++i)
@@ -214,10 +221,8 @@ bool ALoBitSet::copyBitsFrom(ALo& source)
     const int32_t weight = valued ? from.weightAt(count - 1) : 0;
     const int32_t secondValue = valued ? from.secondValueAt(count - 1) : -1;
     from.fCurrent = last;
-    from.fByte = from.fBytes;
     from.fByteValue = from.fBits[lastByte];
-    from.fBit = 8;
-    from.fIndex = -1;
+    from.standPastEnd();
     from.fWeight = weight;
     from.fSecondValue = secondValue;
     from.ensureClosed();
@@ -269,9 +274,7 @@ int32_t ALoBitSet::next()
         if (fBit > 7) {
             do {
                 if (++fByte >= fBytes) {
-                    fByte = fBytes;
-                    fBit = 8;
-                    fIndex = -1;
+                    standPastEnd();
                     return -1;
                 }
             } while (fBits[fByte] == 0);

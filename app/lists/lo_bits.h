@@ -59,6 +59,8 @@ protected:
     bool copyBitsFrom(ALo& source);
     // The cursor on the member just added, with the values it was added with.
     void standOnAdded(int32_t v, int32_t weight, int32_t secondValue);
+    // The walk's cursor past the last member.
+    void standPastEnd();
     // A walk step found a member: the number at the cursor, with the offset.
     int32_t found(int32_t indexStep);
     void readBits(AFile* file, int32_t bytes, int32_t line);

@@ -58,6 +58,9 @@ public:
         struct stat st;
         return fstat(fFd, &st) == 0 ? st.st_size : -1;
     }
+    // Where a seek from an origin (0 the start, 1 the pointer, 2 the end) counts from; -1
+    // with errno set when the system cannot tell.
+    off_t originOf(int origin) const { return origin == 0 ? 0 : origin == 1 ? position() : endOfFile(); }
     int fFd;
     std::string fPath;
     bool fDeleteOnClose;
@@ -366,7 +369,7 @@ LONG _llseek(HFILE file, LONG offset, int origin)
             SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    const off_t base = origin == 0 ? 0 : origin == 1 ? f->position() : f->endOfFile();
+    const off_t base = f->originOf(origin);
     if (base < 0 || base + offset < 0) {
         SetLastError(VqErrorFromErrno(base < 0 ? errno : EINVAL));
         return HFILE_ERROR;
@@ -577,7 +580,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
     int64_t move = distanceHigh
                        ? ((static_cast<int64_t>(*distanceHigh) << 32) | static_cast<uint32_t>(distance))
                        : distance;
-    const off_t base = method == FILE_BEGIN ? 0 : method == FILE_CURRENT ? f->position() : f->endOfFile();
+    const off_t base = f->originOf(static_cast<int>(method));
     if (base < 0 || base + move < 0) {
         SetLastError(base < 0 ? VqErrorFromErrno(errno) : ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
