@@ -196,19 +196,34 @@ struct HeapPool::FitIndex
     {
         blocks[number] = nullptr;
         freeIds[freeIdCount++] = idOf[number];
-        setLargest(number, 0);
+        lower(number);
         --live;
     }
     uint32_t childrensLargest(size_t k) const
     {
         return largest[2 * k] > largest[2 * k + 1] ? largest[2 * k] : largest[2 * k + 1];
     }
-    void setLargest(size_t number, uint32_t granules)
+    // A number given a block: its leaf was 0, and only the nodes below its size rise.
+    void raise(size_t number, uint32_t granules)
     {
         size_t k = capacity + number;
         largest[k] = granules;
-        for (k >>= 1; k && largest[k] != childrensLargest(k); k >>= 1)
-            largest[k] = childrensLargest(k);
+        for (k >>= 1; k && largest[k] < granules; k >>= 1)
+            largest[k] = granules;
+    }
+    // A number's block gone: only the nodes that held its size, and no other child as
+    // large, fall.
+    void lower(size_t number)
+    {
+        size_t k = capacity + number;
+        const uint32_t gone = largest[k];
+        largest[k] = 0;
+        for (k >>= 1; k && largest[k] == gone; k >>= 1) {
+            const uint32_t now = childrensLargest(k);
+            if (now == gone)
+                break;
+            largest[k] = now;
+        }
     }
     // The highest number at most `limit` whose block has `granules` or more; -1 when none.
     ptrdiff_t highestFit(size_t limit, uint32_t granules) const;
@@ -313,7 +328,7 @@ void HeapPool::pushFront(char* b)
         if (fIndex) {
             size_t number = fIndex->used++;
             fIndex->add(b, number, granulesOf(sizeOf(b)));
-            fIndex->setLargest(number, granulesOf(sizeOf(b)));
+            fIndex->raise(number, granulesOf(sizeOf(b)));
         }
     }
 }
@@ -390,6 +405,9 @@ char* HeapPool::walkFit(size_t bytes)
 
 char* HeapPool::indexedFit(size_t bytes) const
 {
+    // Most requests fit the rover itself, which the tree would give too.
+    if (sizeOf(fRover) >= bytes)
+        return fRover;
     uint32_t granules = granulesOf(bytes);
     size_t top = fIndex->used - 1;
     ptrdiff_t n = -1;

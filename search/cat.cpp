@@ -3,6 +3,7 @@
 #include "base/jqfile.h"
 #include "search/engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,6 +191,51 @@ bool decodeForward(Catalogue* cat)
     cat->start = static_cast<int32_t>(start);
     cat->length = static_cast<int32_t>(length);
     return true;
+}
+
+// Up to `limit` entries after the cursor in its sub-block, with the cursor held in locals
+// (a list's keys decode every entry of long runs); stops short where the sub-block's last
+// bytes leave no whole word to read, which decodeForward reads. A damaged entry stops the
+// run before it.
+int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t* lengths, bool* damaged)
+{
+    const uint8_t* base = subBlockBase(cat);
+    const int32_t wideBits = cat->wideBits;
+    const int32_t narrowBits = cat->narrowBits;
+    const bool differ = wideBits != narrowBits;
+    const int32_t selector = differ ? 1 : 0;
+    int32_t bit = bitOffset(cat);
+    int64_t start = cat->start;
+    int64_t length = cat->length;
+    int32_t done = 0;
+    while (done < limit && (bit >> 3) + 8 <= kCatSubBlockSize) {
+        uint64_t word = 0;
+        std::memcpy(&word, base + (bit >> 3), sizeof word);
+        word = __builtin_bswap64(word) << (bit & 7);
+        const int32_t wide = !differ || (word >> 63) ? wideBits : narrowBits;
+        word <<= selector;
+        const int32_t next = bit + selector + 1 + wide;
+        if (next > kSubBlockBits)
+            break;
+        const int64_t magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
+        const int64_t nextStart = start + length;
+        const int64_t nextLength = length - ((word >> 63) ? -magnitude : magnitude);
+        if (nextStart > INT32_MAX || nextLength < 0 || nextLength > INT32_MAX) {
+            *damaged = true;
+            break;
+        }
+        start = nextStart;
+        length = nextLength;
+        bit = next;
+        starts[done] = static_cast<int32_t>(start);
+        lengths[done] = static_cast<int32_t>(length);
+        ++done;
+    }
+    cat->start = static_cast<int32_t>(start);
+    cat->length = static_cast<int32_t>(length);
+    cat->entryIndex += done;
+    cursorToBit(cat, bit);
+    return done;
 }
 
 bool decodeBackward(Catalogue* cat)
@@ -465,6 +511,19 @@ int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts,
         // Those after it in its sub-block decode one from the other.
         while (done < count && cat->entryIndex < cat->entriesPerSubBlock &&
                static_cast<uint32_t>(k + done) < cat->docCount) {
+            const int32_t limit =
+                std::min({count - done, cat->entriesPerSubBlock - cat->entryIndex,
+                          static_cast<int32_t>(cat->docCount - static_cast<uint32_t>(k + done))});
+            bool damaged = false;
+            const int32_t run = decodeRunForward(cat, limit, starts + done, lengths + done, &damaged);
+            done += run;
+            if (damaged) {
+                cat->subBlock = -1;
+                return done;
+            }
+            if (run == limit)
+                continue;
+            // The sub-block's last bytes, one entry at a time.
             if (!decodeForward(cat)) {
                 // Looked up alone, the entry reports the damage.
                 cat->subBlock = -1;

@@ -104,7 +104,7 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
 {
     fAhead.first = first;
     fAhead.count = 0;
-    fAhead.keysRead = fAhead.kindsRead = fAhead.wordsRead = false;
+    fAhead.keysRead = fAhead.kindsRead = fAhead.wordsRead = fAhead.weightsRead = false;
     if (count <= 0)
         return;
     // The same fields the keys read one record at a time, for the same records: the key
@@ -129,15 +129,22 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     JQAccessor* kinds = fKindSet.isSet() ? fKindSet.get() : nullptr;
     if (kinds && (!fRanked || fList->hasWeights()))
         read(kinds, fKindField, documents, fAhead.kinds);
+    // The ranked key reads each record's weight, and the word counts only those weighted.
+    const bool ranked = fRanked && fList->hasWeights();
+    if (ranked) {
+        fAhead.weights.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            fAhead.weights[static_cast<size_t>(i)] = fList->weightAt(first + i);
+    }
     const TheApp* app = gTheAppObject;
     JQAccessor* wordSet = fWordSet.get();
-    if (fRanked && fList->hasWeights() && app && app->fRelevanceMode == 1 && wordSet) {
+    if (ranked && app && app->fRelevanceMode == 1 && wordSet) {
         std::vector<int32_t>& weighted = fAhead.weighted;
         std::vector<int32_t>& places = fAhead.places;
         weighted.clear();
         places.clear();
         for (int32_t i = 0; i < count; ++i)
-            if (clampTo(fList->weightAt(first + i), 0, kWeightCut) > 0) {
+            if (clampTo(fAhead.weights[static_cast<size_t>(i)], 0, kWeightCut) > 0) {
                 weighted.push_back(documents[static_cast<size_t>(i)]);
                 places.push_back(i);
             }
@@ -150,6 +157,7 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     }
     fAhead.keysRead = keys != nullptr;
     fAhead.kindsRead = kinds && (!fRanked || fList->hasWeights());
+    fAhead.weightsRead = ranked;
     fAhead.count = count;
 }
 
@@ -182,7 +190,9 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
 
 int32_t AMultiFieldLoFeeder::rankedKey(int32_t document, int32_t at)
 {
-    int32_t weight = clampTo(fList->weightAt(fCurrentRecord), 0, kWeightCut);
+    int32_t weight = clampTo(at >= 0 && fAhead.weightsRead ? fAhead.weights[static_cast<size_t>(at)]
+                                                           : fList->weightAt(fCurrentRecord),
+                             0, kWeightCut);
     const TheApp* app = gTheAppObject;
     int32_t low = 0;
     JQAccessor* wordSet = fWordSet.get();
@@ -193,8 +203,15 @@ int32_t AMultiFieldLoFeeder::rankedKey(int32_t document, int32_t at)
         if (words > 0) {
             // A scale of 0 would divide by zero: it counts as 1.
             const int64_t scale = fWeightScale > 0 ? fWeightScale : 1;
-            weight = clampTo(static_cast<int64_t>(weight) * 100000 / (static_cast<int64_t>(words) * scale), 0,
-                             kMaxScaledWeight);
+            const int64_t scaled = static_cast<int64_t>(weight) * 100000;
+            const int64_t per = static_cast<int64_t>(words) * scale;
+            // Within 32 bits the narrow division serves: the wide one was a good part of the
+            // keys of a long list.
+            const int64_t quotient =
+                per <= UINT32_MAX
+                    ? static_cast<int64_t>(static_cast<uint32_t>(scaled) / static_cast<uint32_t>(per))
+                    : scaled / per;
+            weight = clampTo(quotient, 0, kMaxScaledWeight);
         }
         low = clampTo(fKeyValue, 0, kMaxLowPart);
     } else {

@@ -63,8 +63,8 @@ private:
     {
         int32_t first = 0;
         int32_t count = 0;
-        bool keysRead = false, kindsRead = false, wordsRead = false;
-        std::vector<int32_t> keys, kinds, words;
+        bool keysRead = false, kindsRead = false, wordsRead = false, weightsRead = false;
+        std::vector<int32_t> keys, kinds, words, weights;
         // The runs' working lists, kept from one run to the next: a 50,000-row sort reads
         // a hundred runs.
         std::vector<int32_t> documents, weighted, places, read;
