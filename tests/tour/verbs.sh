@@ -413,22 +413,32 @@ click_in() {
   titled "$1" || return 1
   xdotool mousemove --window "$shown_window" "$2" "$3" click 1
 }
-# save_as PATH: the file dialog's name replaced by the path, and Return.
+# save_as PATH: the file dialog's name replaced by the path, and Return; the dialog closes.
 save_as() {
   [ -n "$failed" ] && return 1
   titled "${2:-Enregistrer}" || return 1
   xdotool windowfocus --sync "$shown_window" key ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Return
+  dialog_closes "${2:-Enregistrer}"
 }
-# open_file PATH: the file dialog's location typed (Ctrl+L) and Return.
+# open_file PATH: the file dialog's location typed (Ctrl+L), and Return; the dialog closes.
 open_file() {
   [ -n "$failed" ] && return 1
   titled "${2:-Ouvrir}" || return 1
   xdotool windowfocus --sync "$shown_window" key ctrl+l
   xdotool type --delay 20 "$1"
   xdotool key Return
+  dialog_closes "${2:-Ouvrir}"
 }
+# dialog_closes TITLE: the file dialog last found by titled leaves the screen. Until it has,
+# it still covers the window below and takes the clicks meant for it, and the checks that
+# follow would see its own pixels change.
+dialog_closes() {
+  local dialog=$shown_window
+  poll window_hidden "$dialog" || fail "the window titled '$1' stayed after Return"
+}
+window_hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 # rtf_reads FILE LINE...: LibreOffice reads the RTF file and each LINE is a paragraph of its text.
 rtf_reads() {
   [ -n "$failed" ] && return 1
