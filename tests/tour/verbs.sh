@@ -126,6 +126,7 @@ reader_running() { [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; }
 # The reader as the run command starts it (xdrive.sh), its frame $window shown and focused.
 ensure_reader() {
   reader_running && return 0
+  report_ended_reader
   start_reader "$reader" || return 1
   # The window shows before it is drawn: a sanitized reader starting beside others on a loaded
   # machine takes long to draw its tool bar (at most 2 minutes).
@@ -134,6 +135,18 @@ ensure_reader() {
   # The reader starts on the home screen, whose page the browser engine draws last: a person
   # waits for it before using the reader, and a step's first check would race its drawing.
   poll colour_at_least 0 168 714 230 1F4E79 20000
+}
+# A reader that a signal ended (a sanitizer's report aborts it) leaves its error output to
+# the group's log and beside the group's notes, before the next start writes over it.
+report_ended_reader() {
+  [ -n "${pid:-}" ] || return 0
+  local status=0
+  wait "$pid" 2>/dev/null || status=$?
+  pid=
+  [ "$status" -ge 128 ] && [ "$status" -lt 255 ] || return 0
+  cp "$out/stderr" "$out/stderr.ended-in-$step" 2>/dev/null
+  echo "tour: the reader ended by signal $((status - 128)) in step $step; its error output ends:"
+  grep -v "Couldn't connect to D-Bus\|^$" "$out/stderr" 2>/dev/null | tail -40 | sed 's/^/  /'
 }
 # After a failed step: Escape twice and the home button, so that the next step starts on the
 # home screen with no window of the reader but its frame; when that does not do it, the
@@ -153,7 +166,7 @@ recover() {
     [ -z "$failed" ] && no_other_window && return 0
     stop_reader
   fi
-  pid=
+  report_ended_reader
 }
 # At the end of a group, or when it cannot be brought back, the reader is ended.
 stop_reader() {
