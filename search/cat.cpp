@@ -21,7 +21,7 @@ uint16_t entriesFor(uint8_t wide, uint8_t narrow, uint8_t startBits)
     return static_cast<uint16_t>((4096 - startBits) / (((wide + narrow) >> 1) + 1));
 }
 
-uint8_t* subBlockBase(Catalogue* cat)
+uint8_t* subBlockBase(const Catalogue* cat)
 {
     return cat->buffer + cat->subBlock * kCatSubBlockSize;
 }
@@ -132,28 +132,37 @@ bool getBitsBack(Catalogue* cat, int32_t width, uint32_t* out)
     return true;
 }
 
+// The selector, the sign and the difference of the entry at a bit of the current
+// sub-block, from one load where the sub-block holds them whole; false where it does not,
+// which a read bit by bit sees.
+bool entryAt(const Catalogue* cat, int32_t bit, uint32_t* sign, uint32_t* magnitude, int32_t* next)
+{
+    if ((bit >> 3) + 8 > kCatSubBlockSize)
+        return false;
+    uint64_t word = 0;
+    std::memcpy(&word, subBlockBase(cat) + (bit >> 3), sizeof word);
+    word = __builtin_bswap64(word) << (bit & 7);
+    int32_t used = 0;
+    int32_t wide = cat->wideBits;
+    if (cat->wideBits != cat->narrowBits) {
+        wide = (word >> 63) ? cat->wideBits : cat->narrowBits;
+        word <<= 1;
+        used = 1;
+    }
+    if (bit + used + 1 + wide > kSubBlockBits)
+        return false;
+    *sign = static_cast<uint32_t>(word >> 63);
+    *magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
+    *next = bit + used + 1 + wide;
+    return true;
+}
+
 bool readEntry(Catalogue* cat, uint32_t* sign, uint32_t* magnitude)
 {
-    // The selector, the sign and the difference from one load where the sub-block holds
-    // them whole.
-    const int32_t bit = bitOffset(cat);
-    if ((bit >> 3) + 8 <= kCatSubBlockSize) {
-        uint64_t word = 0;
-        std::memcpy(&word, subBlockBase(cat) + (bit >> 3), sizeof word);
-        word = __builtin_bswap64(word) << (bit & 7);
-        int32_t used = 0;
-        int32_t wide = cat->wideBits;
-        if (cat->wideBits != cat->narrowBits) {
-            wide = (word >> 63) ? cat->wideBits : cat->narrowBits;
-            word <<= 1;
-            used = 1;
-        }
-        if (bit + used + 1 + wide <= kSubBlockBits) {
-            *sign = static_cast<uint32_t>(word >> 63);
-            *magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
-            cursorToBit(cat, bit + used + 1 + wide);
-            return true;
-        }
+    int32_t next = 0;
+    if (entryAt(cat, bitOffset(cat), sign, magnitude, &next)) {
+        cursorToBit(cat, next);
+        return true;
     }
     int32_t width = cat->wideBits;
     if (cat->wideBits != cat->narrowBits) {
@@ -177,16 +186,27 @@ bool startSubBlock(Catalogue* cat)
     return true;
 }
 
+// The entry after one of this start and length, which follows it and differs in length by
+// the signed difference; false when that makes no entry (a damaged catalogue).
+bool stepForward(int64_t& start, int64_t& length, uint32_t sign, uint32_t magnitude)
+{
+    const int64_t nextStart = start + length;
+    const int64_t nextLength = length - (sign ? -static_cast<int64_t>(magnitude) : magnitude);
+    if (nextStart > INT32_MAX || nextLength < 0 || nextLength > INT32_MAX)
+        return false;
+    start = nextStart;
+    length = nextLength;
+    return true;
+}
+
 bool decodeForward(Catalogue* cat)
 {
     uint32_t sign, magnitude;
     if (!readEntry(cat, &sign, &magnitude))
         return false;
     ++cat->entryIndex;
-    int64_t start = static_cast<int64_t>(cat->start) + cat->length;
-    int64_t length =
-        static_cast<int64_t>(cat->length) - (sign ? -static_cast<int64_t>(magnitude) : magnitude);
-    if (start > INT32_MAX || length < 0 || length > INT32_MAX)
+    int64_t start = cat->start, length = cat->length;
+    if (!stepForward(start, length, sign, magnitude))
         return false;
     cat->start = static_cast<int32_t>(start);
     cat->length = static_cast<int32_t>(length);
@@ -199,33 +219,15 @@ bool decodeForward(Catalogue* cat)
 // run before it.
 int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t* lengths, bool* damaged)
 {
-    const uint8_t* base = subBlockBase(cat);
-    const int32_t wideBits = cat->wideBits;
-    const int32_t narrowBits = cat->narrowBits;
-    const bool differ = wideBits != narrowBits;
-    const int32_t selector = differ ? 1 : 0;
     int32_t bit = bitOffset(cat);
-    int64_t start = cat->start;
-    int64_t length = cat->length;
-    int32_t done = 0;
-    while (done < limit && (bit >> 3) + 8 <= kCatSubBlockSize) {
-        uint64_t word = 0;
-        std::memcpy(&word, base + (bit >> 3), sizeof word);
-        word = __builtin_bswap64(word) << (bit & 7);
-        const int32_t wide = !differ || (word >> 63) ? wideBits : narrowBits;
-        word <<= selector;
-        const int32_t next = bit + selector + 1 + wide;
-        if (next > kSubBlockBits)
-            break;
-        const int64_t magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
-        const int64_t nextStart = start + length;
-        const int64_t nextLength = length - ((word >> 63) ? -magnitude : magnitude);
-        if (nextStart > INT32_MAX || nextLength < 0 || nextLength > INT32_MAX) {
+    int64_t start = cat->start, length = cat->length;
+    int32_t done = 0, next = 0;
+    uint32_t sign = 0, magnitude = 0;
+    while (done < limit && entryAt(cat, bit, &sign, &magnitude, &next)) {
+        if (!stepForward(start, length, sign, magnitude)) {
             *damaged = true;
             break;
         }
-        start = nextStart;
-        length = nextLength;
         bit = next;
         starts[done] = static_cast<int32_t>(start);
         lengths[done] = static_cast<int32_t>(length);
