@@ -61,8 +61,9 @@ void detach(Source& src)
 
 struct Transfer
 {
-    RECT dest;   // device coordinates before the target's origin; normalised
-    RECT source; // source pixels; normalised
+    // A transfer without a source (a fill) leaves its source empty, never unset.
+    RECT dest{};   // device coordinates before the target's origin; normalised
+    RECT source{}; // source pixels; normalised
     bool mirrorX = false;
     bool mirrorY = false;
 };
