@@ -121,7 +121,7 @@ void ADocModelBase::setTextResolver(ATextResolver* resolver)
     ARefCounted::addRef(resolver);
     ARefCounted::release(fTextResolver);
     fTextResolver = resolver;
-    ++fContentChanges;
+    noteContentChange();
 }
 
 ADocModelBase* ADocModelBase::clone() const
@@ -604,7 +604,7 @@ void ADocModel::invalidate(const ARange& range, bool relocate)
 {
     if (range.end <= range.start)
         return;
-    ++fContentChanges;
+    noteContentChange();
     AModelHold hold(this);
     if (AHiliteSet* set = hiliteSet()) {
         ARange top = range;
@@ -644,7 +644,7 @@ void ADocModel::setItemsSelected(const ARange& range, bool on, intptr_t argument
     ARange clipped{range.start <= 0 ? 0 : range.start, range.end > length ? length : range.end};
     // A row not made yet shows the change when it is made: it counts all the same.
     if (clipped.start < clipped.end)
-        ++fContentChanges;
+        noteContentChange();
     if (fCovered.count() > 0) {
         const int32_t from = std::max(clipped.start, fCovered[0].start);
         const int32_t to = std::min(clipped.end, fCovered[fCovered.count() - 1].end);

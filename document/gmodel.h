@@ -213,6 +213,13 @@ public:
     int64_t fContentChanges = 0;
 
 protected:
+    // A change of a nested model's content is one of every model it lies in: the
+    // outermost one's count covers the whole text.
+    void noteContentChange()
+    {
+        for (ADocModelBase* m = this; m; m = m->fParent)
+            ++m->fContentChanges;
+    }
     static const char kDefaultDelimiters[];
 };
 
@@ -254,11 +261,9 @@ public:
     void markScanned(ASegment* segment) override;
     void setAnnotations(AAnnotationList* list) override;
     void update(ANotifier* notifier, int32_t code, intptr_t argument) override;
-    // Nested models show their parents' and children's changes too: they cannot tell.
-    int64_t contentChanges() const override
-    {
-        return fParent || !fChildren.empty() || !fReplacedChildren.empty() ? -1 : fContentChanges;
-    }
+    // A nested model shows its parents' changes too, which its own count does not hold;
+    // the outermost model's count holds its children's.
+    int64_t contentChanges() const override { return fParent ? -1 : fContentChanges; }
 
     void setItemSelected(int32_t key, bool on, intptr_t argument);
     int32_t firstSelectedItem() const;

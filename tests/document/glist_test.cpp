@@ -1062,6 +1062,23 @@ public:
     int32_t fCount;
 };
 
+// Rows of two cells, a coloured one and a text, as the result lists show them: each row's
+// cells are models nested in the list's.
+class TTableRowsOf : public ALineSource
+{
+public:
+    explicit TTableRowsOf(int32_t count) : fCount(count) {}
+    void lineText(AString& out, int32_t index, int16_t selected) override
+    {
+        const std::string colour = selected ? "RGB3366cc" : "RGBe0e0e0";
+        out = ("/&TABLE:0:N0:[[-30:-16,0,0,0," + colour + "|" + std::to_string(index % 10) +
+               "*0,0,0,0,0|row " + std::to_string(index) + " of a result list]]&/")
+                  .c_str();
+    }
+    int32_t lineCount() override { return fCount; }
+    int32_t fCount;
+};
+
 // A layout of rows it laid out before, unchanged since and on the same frame (the window
 // moved, the first paint, a row chosen above the last page), takes the last page it found
 // rather than laying it out again; a change of the last page's rows or of the frame finds
@@ -1074,13 +1091,16 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         const char* what;
         int32_t rows;
         bool varied;
+        bool tables = false;
     };
     const Source sources[] = {{"no row", 0, false},
                               {"one row", 1, false},
                               {"a frame of rows", 8, false},
                               {"two thousand rows", 2000, false},
                               {"rows of varied heights", 300, true},
-                              {"a few rows of varied heights", 4, true}};
+                              {"a few rows of varied heights", 4, true},
+                              {"two thousand rows of tables", 2000, false, true},
+                              {"a few rows of tables", 3, false, true}};
     struct Step
     {
         const char* what;
@@ -1121,6 +1141,16 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
              l->redraw(6, true);
          },
          2},
+        // Which row a nested model lies in is not looked at: any of them changed finds the
+        // last page again. Rows of text have none, and change nothing here.
+        {"a cell of the rows laid out made again",
+         [](ALineList* l, int32_t) {
+             // The cells of a row of a line source all stand at its one position.
+             if (!l->model()->fChildren.empty())
+                 l->model()->fChildren.back().child->invalidate(ARange{0, 1}, false);
+             l->redraw(6, true);
+         },
+         -1},
         {"the frame made shorter", [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 90), true); }, 0},
     };
     const uint16_t plainFlags = list->fTextStyle.fFlags;
@@ -1130,13 +1160,28 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         if (source.varied)
             setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
         list->setFrame(ARect(0, 0, 200, 120), false);
-        showSource(new TVariedRows(source.rows));
+        if (source.tables) {
+            auto* rows = new TTableRowsOf(source.rows);
+            auto* fragments = new ALineFragParser('/');
+            fragments->setFragmentMaker(new ATableFragMaker('*'));
+            list->setModel(new ADocModel(new ALineSourceParser(rows), fragments, nullptr));
+            list->prepare();
+            window->view->invalidate();
+            window->update();
+            gApp->processPending();
+        } else {
+            showSource(new TVariedRows(source.rows));
+        }
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
+            const bool cellChanged = std::string(step.what).find("cell") != std::string::npos;
+            const bool hasCells = !list->model()->fChildren.empty();
             const int32_t before = list->lastPagesLaidOut();
             step.apply(list, source.rows);
             const ALineArray& lines = list->laidOutLines();
-            const bool findsAgain = step.findsAgainFrom >= 0 && source.rows >= step.findsAgainFrom;
+            const bool findsAgain = cellChanged
+                                        ? hasCells && source.rows > 0
+                                        : step.findsAgainFrom >= 0 && source.rows >= step.findsAgainFrom;
             EXPECT_EQ(list->lastPagesLaidOut() - before, findsAgain ? 1 : 0);
             // The same rows, frame and anchor in a list of their own.
             auto* fresh = new ALineList(item, list->fFrame, nullptr);
