@@ -483,7 +483,7 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
             // Dark pixels in A's rectangle of a shot; shots are taken until the test holds.
             << "dark() { convert $out/$1.png -crop $geometry +repage -colorspace gray -threshold 40% "
                "-format '%[fx:int(w*h*(1-mean))]' info: 2>/dev/null; }\n"
-            << "shot_until() { for _ in $(seq 1 120); do shot $1; n=$(dark $1); echo \"$1 $n\" "
+            << "shot_until() { for _ in $(seq 1 ${3:-120}); do shot $1; n=$(dark $1); echo \"$1 $n\" "
                ">>$out/counts; "
                "eval \"$2\" && return 0; "
                "nap 0.25; done; echo \"never: $1\" >>$out/failures; }\n"
@@ -494,10 +494,11 @@ TEST(BrowserViewDisplay, ThePrintPreviewShowsTheEnginesPrintInThePagesPlace)
             << "for _ in $(seq 1 200); do f=$(ls $out/tmp/vastoria-preview-*/preview.pdf 2>/dev/null) "
                "&& [ -s \"$f\" ] && break; nap 0.05; done\n"
             // The preview has drawn the printed page once its text and tool bar stay as they are;
-            // by then the engine has written the whole file, which may still grow before.
+            // by then the engine has written the whole file, which may still grow before. Its
+            // view reads the file only once printed, which a loaded machine takes a minute to.
             << "steady() { [ ${n:-0} -gt 300 ] && [ \"$n\" = \"${seen:-}\" ]; local ok=$?; seen=$n; return "
                "$ok; }\n"
-            << "shot_until preview steady\n"
+            << "shot_until preview steady 360\n"
             << "stat -c %a $(dirname \"$f\") >$out/mode; cp \"$f\" $out/preview.pdf\n"
             << "echo preview >>$out/commands; wait_for 'done preview' 2\n"
             << "shot_until back '[ ${n:-0} -lt $((page + page / 20 + 10)) ]'; ls $out/tmp >$out/left\n"
