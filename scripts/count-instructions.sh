@@ -46,15 +46,11 @@ wait "$pid" || {
   tail -5 "$work/valgrind.err" >&2
   exit 1
 }
-read -ra names <<<"$actions"
-shown=0
-for ((i = 1; i <= dumps; i++)); do
-  total=$(sed -n 's/^totals: //p' "$work/counts.$i")
-  # The benchmark runs the sample's actions first, each base's in the script's order.
-  echo "${names[$((i - 1))]:-action $i} $total"
-  shown=$((shown + 1))
-done
-[ "$shown" -gt 0 ] || {
+[ "$dumps" -gt 0 ] || {
   echo "count-instructions: no action counted (are the names base:action?)" >&2
   exit 1
 }
+read -ra names <<<"$actions"
+for ((i = 1; i <= dumps; i++)); do
+  echo "${names[$((i - 1))]:-action $i} $(sed -n 's/^totals: //p' "$work/counts.$i")"
+done
