@@ -239,6 +239,12 @@ int32_t ALo::documentAt(int32_t n)
     return loAdd(fCurrent, fBase);
 }
 
+void ALo::documentsAt(int32_t first, int32_t count, int32_t* into)
+{
+    for (int32_t i = 0; i < count; ++i)
+        into[i] = documentAt(first + i);
+}
+
 ALo* ALo::duplicate(int16_t withMembers)
 {
     switch (fKind) {

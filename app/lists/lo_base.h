@@ -124,6 +124,9 @@ public:
     void ensureOpen();
     void ensureClosed();
     int32_t documentAt(int32_t n);
+    // The members first to first + count - 1 into `into`, the cursor left as documentAt of
+    // the last leaves it.
+    virtual void documentsAt(int32_t first, int32_t count, int32_t* into);
     // A new list of the same kind with no reference yet, or null for an unknown kind.
     ALo* duplicate(int16_t withMembers);
     // A new list of the same kind holding the members that the filter contains.

@@ -364,6 +364,31 @@ bool ALoBitSet::seekMember(int32_t n)
     return true;
 }
 
+void ALoBitSet::documentsAt(int32_t first, int32_t count, int32_t* into)
+{
+    if (count <= 0)
+        return;
+    into[0] = documentAt(first);
+    if (count == 1)
+        return;
+    int32_t byte = (fCurrent + 1) / 8;
+    uint32_t value = byte < fBytes ? fBits[byte] & (0xFFu << ((fCurrent + 1) % 8)) : 0;
+    for (int32_t i = 1; i < count; ++i) {
+        while (value == 0) {
+            // Fewer members than asked for: documentAt refuses the first one missing.
+            if (++byte >= fBytes) {
+                documentAt(first + i);
+                return;
+            }
+            value = fBits[byte];
+        }
+        into[i] = loAdd(8 * byte + std::countr_zero(value), fBase);
+        value &= value - 1;
+    }
+    // The cursor where documentAt leaves it, at the member found last.
+    loCheck(documentAt(first + count - 1) == into[count - 1], 1069);
+}
+
 int32_t ALoBitSet::last()
 {
     rewind();

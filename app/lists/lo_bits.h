@@ -40,6 +40,8 @@ public:
     void add(int32_t document, int32_t weight, int32_t secondValue) override;
     void reset() override;
     bool seekMember(int32_t n) override;
+    // One pass over the bits: a sort reads the members of a 50,000-row list in runs.
+    void documentsAt(int32_t first, int32_t count, int32_t* into) override;
     virtual void appendAll(ALo* other);
 
     // Sized from the whole maximum: a set holds the stored numbers 0 to maximum.

@@ -75,6 +75,10 @@ public:
     // The keys of the records [first, first + count) are asked next, each record loaded in
     // turn: a feeder that reads them from a base may read them together. Nothing here.
     virtual void readKeysAhead(int32_t, int32_t) {}
+    // The keys of columns 0 to columns - 1 of the records read ahead, each record's `width`
+    // apart from `into`, the last one left loaded: false when they are to be asked record by
+    // record.
+    virtual bool keysAhead(int16_t, uint32_t*, size_t) { return false; }
 
     void setOrder(AFeederOrder* order);
     int32_t mapRow(int32_t row);

@@ -77,8 +77,12 @@ int16_t AMultiFieldLoFeeder::kindRankAt(int32_t document, int32_t at)
     JQAccessor* kinds = fKindSet.get();
     if (!kinds)
         return 0;
-    const int32_t kind = at >= 0 && fAhead.kindsRead ? fAhead.kinds[static_cast<size_t>(at)]
-                                                     : fieldValue(kinds, fKindField, documentOf(document));
+    return rankOfKind(at >= 0 && fAhead.kindsRead ? fAhead.kinds[static_cast<size_t>(at)]
+                                                  : fieldValue(kinds, fKindField, documentOf(document)));
+}
+
+int16_t AMultiFieldLoFeeder::rankOfKind(int32_t kind)
+{
     switch (kind) {
     case 0:
     case 1:
@@ -105,6 +109,7 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     fAhead.first = first;
     fAhead.count = 0;
     fAhead.keysRead = fAhead.kindsRead = fAhead.wordsRead = fAhead.weightsRead = false;
+    fAhead.columnsRead = false;
     if (count <= 0)
         return;
     // The same fields the keys read one record at a time, for the same records: the key
@@ -112,8 +117,7 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     // it.
     std::vector<int32_t>& documents = fAhead.documents;
     documents.resize(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-        documents[static_cast<size_t>(i)] = fList->documentAt(first + i);
+    fList->documentsAt(first, count, documents.data());
     std::vector<ARange>& bounds = fAhead.bounds;
     auto read = [&](JQAccessor* set, int16_t field, const std::vector<int32_t>& which,
                     std::vector<int32_t>& into) {
@@ -159,6 +163,52 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     fAhead.kindsRead = kinds && (!fRanked || fList->hasWeights());
     fAhead.weightsRead = ranked;
     fAhead.count = count;
+    computeKeysAhead();
+}
+
+void AMultiFieldLoFeeder::computeKeysAhead()
+{
+    // Both columns of every record read ahead, in one loop with what each record shares
+    // (the sets, the list's kind, the relevance mode) looked up once: asked for record by
+    // record, they were half the keys of a long list.
+    fAhead.columnsRead = false;
+    if (!fKeySet.isSet() || !fKindSet.isSet())
+        return;
+    const auto count = static_cast<size_t>(fAhead.count);
+    const bool kinds = fKindSet.get() != nullptr;
+    const bool weighted = fList->hasWeights() != 0;
+    const TheApp* app = gTheAppObject;
+    const bool scaled = fRanked && weighted && app && app->fRelevanceMode == 1 && fWordSet.get();
+    fAhead.titleKeys.resize(count);
+    fAhead.orderKeys.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t value = fAhead.keysRead ? fAhead.keys[i] : 0;
+        const int16_t rank = kinds && fAhead.kindsRead ? rankOfKind(fAhead.kinds[i]) : 0;
+        int32_t order = fAhead.first + static_cast<int32_t>(i);
+        if (fRanked && !weighted)
+            order = static_cast<int32_t>(0u - static_cast<uint32_t>(value));
+        else if (fRanked)
+            order = packRankedKey(fAhead.weights[i], rank, value, scaled, scaled ? fAhead.words[i] : 0);
+        fAhead.titleKeys[i] = fRanked ? value : titleKey(rank, value);
+        fAhead.orderKeys[i] = order;
+    }
+    fAhead.columnsRead = true;
+}
+
+bool AMultiFieldLoFeeder::keysAhead(int16_t columns, uint32_t* into, size_t width)
+{
+    if (!fAhead.columnsRead || fAhead.count <= 0)
+        return false;
+    const auto count = static_cast<size_t>(fAhead.count);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t* row = into + width * i;
+        for (int16_t c = 0; c < columns; ++c)
+            row[c] = static_cast<uint32_t>(c == 0 ? fAhead.titleKeys[i] : c == 1 ? fAhead.orderKeys[i] : 0);
+    }
+    // As the last record's keys asked in turn would leave it.
+    loadRecord(fAhead.first + fAhead.count - 1, 1);
+    fKeyValue = fAhead.keysRead ? fAhead.keys[count - 1] : 0;
+    return true;
 }
 
 int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
@@ -169,6 +219,13 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
     if (!fRanked && column == 1)
         return record;
     const int32_t at = aheadAt(record);
+    if (at >= 0 && fAhead.columnsRead) {
+        if (column == 0) {
+            fKeyValue = fAhead.keysRead ? fAhead.keys[static_cast<size_t>(at)] : 0;
+            return fAhead.titleKeys[static_cast<size_t>(at)];
+        }
+        return fAhead.orderKeys[static_cast<size_t>(at)];
+    }
     // Read ahead, the record's fields need not its document.
     const int32_t document = at >= 0 ? kNotLookedUp : fList->documentAt(record);
     if (column == 0) {
@@ -180,8 +237,7 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
                                                  : fieldValue(keys, fKeyField, documentOf(document));
         if (fRanked)
             return fKeyValue;
-        const uint32_t group = static_cast<uint32_t>(3 - kindRankAt(document, at)) << 24;
-        return static_cast<int32_t>(group | static_cast<uint32_t>(clampTo(fKeyValue, 0, kMaxTitleKey)));
+        return titleKey(kindRankAt(document, at), fKeyValue);
     }
     if (!fList->hasWeights())
         return static_cast<int32_t>(0u - static_cast<uint32_t>(fKeyValue));
@@ -190,35 +246,48 @@ int32_t AMultiFieldLoFeeder::keyNumber(int16_t column)
 
 int32_t AMultiFieldLoFeeder::rankedKey(int32_t document, int32_t at)
 {
-    int32_t weight = clampTo(at >= 0 && fAhead.weightsRead ? fAhead.weights[static_cast<size_t>(at)]
-                                                           : fList->weightAt(fCurrentRecord),
-                             0, kWeightCut);
+    const int32_t weight = at >= 0 && fAhead.weightsRead ? fAhead.weights[static_cast<size_t>(at)]
+                                                         : fList->weightAt(fCurrentRecord);
     const TheApp* app = gTheAppObject;
+    const bool scaled = app && app->fRelevanceMode == 1 && fWordSet.get();
+    int32_t words = 0;
+    if (scaled && clampTo(weight, 0, kWeightCut) > 0)
+        words = at >= 0 && fAhead.wordsRead ? fAhead.words[static_cast<size_t>(at)]
+                                            : fieldValue(fWordSet.get(), fWordField, documentOf(document));
+    return packRankedKey(weight, kindRankAt(document, at), fKeyValue, scaled, words);
+}
+
+int32_t AMultiFieldLoFeeder::titleKey(int16_t kindRank, int32_t keyValue)
+{
+    const uint32_t group = static_cast<uint32_t>(3 - kindRank) << 24;
+    return static_cast<int32_t>(group | static_cast<uint32_t>(clampTo(keyValue, 0, kMaxTitleKey)));
+}
+
+int32_t AMultiFieldLoFeeder::packRankedKey(int32_t listWeight, int16_t kindRank, int32_t keyValue,
+                                           bool scaled, int32_t words) const
+{
+    int32_t weight = clampTo(listWeight, 0, kWeightCut);
     int32_t low = 0;
-    JQAccessor* wordSet = fWordSet.get();
-    if (app && app->fRelevanceMode == 1 && wordSet && weight > 0) {
-        const int32_t words = at >= 0 && fAhead.wordsRead
-                                  ? fAhead.words[static_cast<size_t>(at)]
-                                  : fieldValue(wordSet, fWordField, documentOf(document));
+    if (scaled && weight > 0) {
         if (words > 0) {
             // A scale of 0 would divide by zero: it counts as 1.
             const int64_t scale = fWeightScale > 0 ? fWeightScale : 1;
-            const int64_t scaled = static_cast<int64_t>(weight) * 100000;
+            const int64_t scaledWeight = static_cast<int64_t>(weight) * 100000;
             const int64_t per = static_cast<int64_t>(words) * scale;
             // Within 32 bits the narrow division serves: the wide one was a good part of the
             // keys of a long list.
             const int64_t quotient =
                 per <= UINT32_MAX
-                    ? static_cast<int64_t>(static_cast<uint32_t>(scaled) / static_cast<uint32_t>(per))
-                    : scaled / per;
+                    ? static_cast<int64_t>(static_cast<uint32_t>(scaledWeight) / static_cast<uint32_t>(per))
+                    : scaledWeight / per;
             weight = clampTo(quotient, 0, kMaxScaledWeight);
         }
-        low = clampTo(fKeyValue, 0, kMaxLowPart);
+        low = clampTo(keyValue, 0, kMaxLowPart);
     } else {
-        low = kReverseBase - clampTo(fKeyValue, 0, kReverseBase);
+        low = kReverseBase - clampTo(keyValue, 0, kReverseBase);
     }
-    const uint32_t key = (static_cast<uint32_t>(weight) << 19) |
-                         (static_cast<uint32_t>(kindRankAt(document, at)) << 17) | static_cast<uint32_t>(low);
+    const uint32_t key = (static_cast<uint32_t>(weight) << 19) | (static_cast<uint32_t>(kindRank) << 17) |
+                         static_cast<uint32_t>(low);
     return static_cast<int32_t>(key);
 }
 

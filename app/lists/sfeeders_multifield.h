@@ -29,6 +29,7 @@ public:
     void loadRecord(int32_t record, int16_t flag) override;
     // The fields the keys of those records read, each read for all of them at once.
     void readKeysAhead(int32_t first, int32_t count) override;
+    bool keysAhead(int16_t columns, uint32_t* into, size_t width) override;
     // 3 for the article-like type codes (0 to 3 and 23), 0 for any other.
     int16_t kindRank(int32_t document);
 
@@ -57,6 +58,15 @@ private:
     // The kind rank and the ranked key of the record at a place read ahead (-1: read now).
     int16_t kindRankAt(int32_t document, int32_t at);
     int32_t rankedKey(int32_t document, int32_t at);
+    static int16_t rankOfKind(int32_t kind);
+    // Column 0 of a list not ranked: the kind group above the title key.
+    static int32_t titleKey(int16_t kindRank, int32_t keyValue);
+    // Column 1 of a ranked list with weights: the list's weight (scaled by the word count
+    // when `scaled`), the kind rank and the title key packed.
+    int32_t packRankedKey(int32_t listWeight, int16_t kindRank, int32_t keyValue, bool scaled,
+                          int32_t words) const;
+    // Both columns of the records read ahead, when the key and kind sets are held.
+    void computeKeysAhead();
 
     // The fields' extents of the records read ahead, for the sets present then.
     struct Ahead
@@ -64,7 +74,10 @@ private:
         int32_t first = 0;
         int32_t count = 0;
         bool keysRead = false, kindsRead = false, wordsRead = false, weightsRead = false;
+        bool columnsRead = false;
         std::vector<int32_t> keys, kinds, words, weights;
+        // The two columns' keys of each record.
+        std::vector<int32_t> titleKeys, orderKeys;
         // The runs' working lists, kept from one run to the next: a 50,000-row sort reads
         // a hundred runs.
         std::vector<int32_t> documents, weighted, places, read;

@@ -277,6 +277,8 @@ void AFeederSortOrder::buildKeys()
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     // The feeder reads the keys of a run of records at a time.
     constexpr int32_t kKeysAhead = 500;
+    // Whether the feeder gave the run's keys at once.
+    bool wholeRun = false;
     try {
         for (int32_t i = 0; i < fRowCount; ++i) {
             if (i % 100 == 0) {
@@ -284,12 +286,16 @@ void AFeederSortOrder::buildKeys()
                 if (!isRunning())
                     break;
             }
-            if (i % kKeysAhead == 0)
-                fFeeder->readKeysAhead(i, std::min(kKeysAhead, fRowCount - i));
             uint32_t* row = fKeyBlock.get() + width * static_cast<size_t>(i);
-            fFeeder->loadRecord(i, 1);
-            for (int16_t c = 0; c < fColumnCount; ++c)
-                row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));
+            if (i % kKeysAhead == 0) {
+                fFeeder->readKeysAhead(i, std::min(kKeysAhead, fRowCount - i));
+                wholeRun = fFeeder->keysAhead(fColumnCount, row, width);
+            }
+            if (!wholeRun) {
+                fFeeder->loadRecord(i, 1);
+                for (int16_t c = 0; c < fColumnCount; ++c)
+                    row[c] = static_cast<uint32_t>(fFeeder->keyNumber(c));
+            }
             row[fColumnCount] = static_cast<uint32_t>(i);
             fKeys[i] = row;
         }

@@ -162,6 +162,24 @@ TEST_F(LoBitsTest, PositionsJumpToTheMembersTheWalkReaches)
             }
         }
         EXPECT_THROW(set.documentAt(count), AAssertError);
+        // Runs of members read at once are those their positions give, the cursor left on
+        // the last: runs from each word's edge, across empty words, up to the last member.
+        for (int32_t first : {0, 1, count / 3, count - 2, count - 1}) {
+            if (first < 0)
+                continue;
+            for (int32_t length : {1, 2, 9, 64, 65, count}) {
+                const int32_t run = std::min(length, count - first);
+                std::vector<int32_t> read(static_cast<size_t>(run), -1);
+                set.documentsAt(first, run, read.data());
+                EXPECT_EQ(read,
+                          std::vector<int32_t>(c.members.begin() + first, c.members.begin() + first + run))
+                    << first << " " << run;
+                EXPECT_EQ(set.next(), first + run < count ? c.members[first + run] : -1)
+                    << first << " " << run;
+            }
+        }
+        std::vector<int32_t> beyond(2);
+        EXPECT_THROW(set.documentsAt(count - 1, 2, beyond.data()), AAssertError) << "one member too many";
         // An offset moves every number read by position.
         set.setBase(1000);
         EXPECT_EQ(set.documentAt(count - 1), c.members.back() + 1000);
@@ -194,6 +212,12 @@ TEST_F(LoBitsTest, APositionOfAnEngineResultCarriesItsWeights)
         ASSERT_EQ(result.documentAt(n), hits[n].first) << n;
         EXPECT_EQ(result.fWeight, hits[n].second) << n;
     }
+    // A run read at once leaves the weights of its last member.
+    std::vector<int32_t> run(40);
+    result.documentsAt(3, 40, run.data());
+    EXPECT_EQ(run.back(), hits[42].first);
+    EXPECT_EQ(result.fWeight, hits[42].second);
+    EXPECT_EQ(result.next(), hits[43].first);
 }
 
 // A result whose bound comes from a walk of its own list (as the document base's does) is

@@ -335,7 +335,25 @@ TEST_F(MultiFieldOnSample, KeysReadAheadAreThoseReadOneByOne)
                     ahead.emplace_back(title, static_cast<uint32_t>(f->keyNumber(1)));
                 }
                 EXPECT_EQ(ahead, alone);
+                // The same keys given a run at once, three columns wide with a spare one.
+                std::vector<std::pair<uint32_t, uint32_t>> runs;
+                for (int32_t r = 0; r < f->count(); r += run) {
+                    const int32_t n = std::min(run, f->count() - r);
+                    f->readKeysAhead(r, n);
+                    std::vector<uint32_t> rows(static_cast<size_t>(4 * n), 0xDEAD);
+                    ASSERT_TRUE(f->keysAhead(3, rows.data(), 4));
+                    for (int32_t i = 0; i < n; ++i) {
+                        runs.emplace_back(rows[4 * i], rows[4 * i + 1]);
+                        EXPECT_EQ(rows[4 * i + 2], 0u) << "a column without keys";
+                        EXPECT_EQ(rows[4 * i + 3], 0xDEADu) << "beyond the columns asked";
+                    }
+                    EXPECT_EQ(static_cast<uint32_t>(f->keyNumber(1)), alone[r + n - 1].second)
+                        << "the run's last record left loaded";
+                }
+                EXPECT_EQ(runs, alone);
                 f->readKeysAhead(0, 0);
+                std::vector<uint32_t> none(4);
+                EXPECT_FALSE(f->keysAhead(3, none.data(), 4)) << "nothing read ahead";
                 EXPECT_EQ(keys(*f), alone) << "nothing ahead any more";
             }
             ARefCounted::release(f);
