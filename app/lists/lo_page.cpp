@@ -3,6 +3,8 @@
 #include "app/lists/lo_base.h"
 #include "base/berror.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -145,19 +147,25 @@ int32_t ALoBitPage::read(uint32_t* value)
 {
     loCheck(fBuffer != nullptr, 274);
     loCheck(fFile != nullptr, 275);
-    uint32_t v = 0;
+    // The bits a word still holds, taken together: bit by bit, the reads were most of the
+    // walk of a long list.
+    uint64_t v = 0;
     int32_t bytes = 0;
-    for (int bit = fValueBits - 1; bit >= 0; --bit) {
+    for (int left = fValueBits; left > 0;) {
         if (fMask == 0)
             bytes += stepForward();
         loCheck(fWord != -1, 289);
-        if (fBuffer[fWord] & fMask)
-            v |= 1u << bit;
-        fMask >>= 1;
+        const int held = std::countr_zero(fMask) + 1;
+        const int take = std::min(held, left);
+        const uint64_t bits =
+            (static_cast<uint64_t>(fBuffer[fWord]) & ((uint64_t{fMask} << 1) - 1)) >> (held - take);
+        v = (v << take) | bits;
+        fMask = static_cast<uint32_t>(uint64_t{fMask} >> take);
+        left -= take;
     }
     if (fMask == 0)
         bytes += stepForward();
-    *value = v;
+    *value = static_cast<uint32_t>(v);
     return bytes;
 }
 
@@ -166,11 +174,12 @@ int32_t ALoBitPage::readBackward(uint32_t* value)
     loCheck(fBuffer != nullptr, 313);
     loCheck(fFile != nullptr, 314);
     loCheck(fEnd != -1, 315);
-    uint32_t v = 0;
+    uint64_t v = 0;
     int32_t bytes = 0;
-    for (int bit = 0; bit < fValueBits; ++bit) {
-        fMask <<= 1;
-        if (fMask == 0) {
+    for (int bit = 0; bit < fValueBits;) {
+        // The bits above the cursor in its word, lowest first; none left, the word before.
+        const int above = fMask == 0 ? 0 : 31 - std::countr_zero(fMask);
+        if (above == 0) {
             if (fWord == -1 || fWord == 0) {
                 holdPage();
                 bytes += loadPage(1);
@@ -178,12 +187,20 @@ int32_t ALoBitPage::readBackward(uint32_t* value)
                 --fWord;
             }
             fMask = 1;
+            loCheck(fWord != -1, 332);
+            v |= static_cast<uint64_t>(fBuffer[fWord] & 1u) << bit;
+            ++bit;
+            continue;
         }
         loCheck(fWord != -1, 332);
-        if (fBuffer[fWord] & fMask)
-            v |= 1u << bit;
+        const int take = std::min(above, fValueBits - bit);
+        const int from = std::countr_zero(fMask) + 1;
+        const uint64_t bits = (static_cast<uint64_t>(fBuffer[fWord]) >> from) & ((uint64_t{1} << take) - 1);
+        v |= bits << bit;
+        fMask = static_cast<uint32_t>(uint64_t{fMask} << take);
+        bit += take;
     }
-    *value = v;
+    *value = static_cast<uint32_t>(v);
     return bytes;
 }
 

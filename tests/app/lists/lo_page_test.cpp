@@ -23,6 +23,20 @@ protected:
     void SetUp() override { loWrite(file.get(), std::string(30, '\0').data(), 30); }
 };
 
+// Reads the values forwards from the start, then backwards from the end, each last first.
+void expectBothWays(ALoBitPage& in, const std::vector<uint32_t>& values)
+{
+    std::vector<uint32_t> read(values.size());
+    for (uint32_t& v : read)
+        in.read(&v);
+    EXPECT_EQ(read, values);
+    for (size_t i = values.size(); i-- > 0;) {
+        uint32_t v = 0;
+        in.readBackward(&v);
+        ASSERT_EQ(v, values[i]) << i;
+    }
+}
+
 TEST_F(LoPageTest, ValuesCrossWordsAndPagesBothWays)
 {
     // Small pages put many boundaries under test.
@@ -42,16 +56,7 @@ TEST_F(LoPageTest, ValuesCrossWordsAndPagesBothWays)
     }
     const int32_t end = 30 + 16 * ((200 * 18 + 127) / 128);
     ALoBitPage in(file.get(), 30, end, words, 18);
-    std::vector<uint32_t> read(values.size());
-    for (uint32_t& v : read)
-        in.read(&v);
-    EXPECT_EQ(read, values);
-    // Back from the end: each value again, last first.
-    for (size_t i = values.size(); i-- > 0;) {
-        uint32_t v = 0;
-        in.readBackward(&v);
-        ASSERT_EQ(v, values[i]) << i;
-    }
+    expectBothWays(in, values);
     // A forward read after a backward one gives the same value.
     uint32_t a = 0, b = 0;
     in.read(&a);
@@ -59,6 +64,40 @@ TEST_F(LoPageTest, ValuesCrossWordsAndPagesBothWays)
     EXPECT_EQ(a, values[0]);
     EXPECT_EQ(b, values[0]);
     EXPECT_EQ(packedValues(bytesOf(path), 30, 200), values);
+}
+
+// Every width, each value's bits split across words at every offset: a forward walk, a
+// backward one from the end, and steps back and forth in the middle.
+TEST_F(LoPageTest, ValuesOfEveryWidthReadBothWays)
+{
+    for (uint8_t width : {1, 2, 7, 8, 17, 31, 32}) {
+        SCOPED_TRACE(static_cast<int>(width));
+        std::mt19937 rng(width);
+        const uint32_t mask = width == 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+        std::vector<uint32_t> values;
+        for (int i = 0; i < 300; ++i)
+            values.push_back(i % 7 == 0 ? mask : rng() & mask);
+        int32_t end = 0;
+        {
+            ALoBitPage out(file.get(), 30, 0, 4, width);
+            for (uint32_t v : values)
+                out.write(v);
+            out.flush();
+            end = out.fEnd;
+        }
+        ALoBitPage in(file.get(), 30, end, 4, width);
+        expectBothWays(in, values);
+        uint32_t skipped = 0;
+        for (size_t i = 0; i < 150; ++i)
+            in.read(&skipped);
+        for (int k = 0; k < 20; ++k) {
+            uint32_t back = 0, again = 0;
+            in.readBackward(&back);
+            in.read(&again);
+            ASSERT_EQ(back, values[149]) << k;
+            ASSERT_EQ(again, values[149]) << k;
+        }
+    }
 }
 
 TEST_F(LoPageTest, AFullPageIsWrittenOnlyWhenTheNextValueBegins)
