@@ -147,6 +147,7 @@ public:
                                                                                nullptr);
         g_signal_connect(fView, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(fView, "load-failed", G_CALLBACK(onLoadFailed), this);
+        g_signal_connect(fView, "web-process-terminated", G_CALLBACK(onPageProcessEnded), this);
         g_signal_connect(fView, "load-failed-with-tls-errors", G_CALLBACK(onTlsErrors), this);
         g_signal_connect(fView, "resource-load-started", G_CALLBACK(onResourceStarted), this);
         g_signal_connect(fView, "notify::estimated-load-progress", G_CALLBACK(onProgress), this);
@@ -250,6 +251,7 @@ public:
         }
         fProgramLoad = true;
         fProvisional = true;
+        fReloadedAfterEnd = false;
         webkit_web_view_load_uri(fView, engineUrl(url).c_str());
         return kVqBrowserOk;
     }
@@ -270,6 +272,7 @@ public:
     }
     void reload() override
     {
+        fReloadedAfterEnd = false;
         if (fView)
             webkit_web_view_reload(fView);
     }
@@ -285,11 +288,13 @@ public:
     bool canGoForward() const override { return fView && webkit_web_view_can_go_forward(fView); }
     void goBack() override
     {
+        fReloadedAfterEnd = false;
         if (fView)
             webkit_web_view_go_back(fView);
     }
     void goForward() override
     {
+        fReloadedAfterEnd = false;
         if (fView)
             webkit_web_view_go_forward(fView);
     }
@@ -315,6 +320,7 @@ public:
     void gotoIndex(int32_t index) override
     {
         auto items = history();
+        fReloadedAfterEnd = false;
         if (fView && index >= 0 && index < static_cast<int32_t>(items.size()))
             webkit_web_view_go_to_back_forward_list_item(fView, items[index]);
     }
@@ -794,6 +800,23 @@ private:
         if (parsed)
             g_uri_unref(parsed);
         return accepted;
+    }
+    // The engine's page process gone (crashed, or over its memory) leaves the view blank for
+    // good: the page is loaded again, once until the program or the person loads another,
+    // so that a page that ends its process each time is not loaded round and round.
+    static void onPageProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                   gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                          : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                                               : "ended by the program";
+        std::fprintf(stderr, "browser: the page's process %s\n", why);
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->fReloadedAfterEnd)
+            return;
+        self->fReloadedAfterEnd = true;
+        std::fprintf(stderr, "browser: the page loaded again\n");
+        webkit_web_view_reload(view);
     }
     static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
     {
@@ -1280,6 +1303,7 @@ private:
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
     bool fFailed = false;
+    bool fReloadedAfterEnd = false; // since the last load asked for
     bool fCanCopy = false, fCanCut = false, fCanPaste = false;
     int fFindAnswer = 0;
     std::string fLastFind;

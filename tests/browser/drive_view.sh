@@ -18,7 +18,10 @@
 #   drive_view.sh popup PROBE PAGES OUT           page5's link opens its next window on each
 #       click (four in all); each is found on the X display by its page's title, described
 #       with xwininfo into OUT/windowN, clicked in its middle to close itself, and what is
-#       still shown under that title written to OUT/leftN.
+#       still shown under that title written to OUT/leftN;
+#   drive_view.sh crash PROBE PAGES OUT          the engine's page processes are killed once
+#       both views show page1, then again once they have loaded it again; "shown.png" is
+#       the screen after the first time.
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
@@ -33,6 +36,8 @@ elif [ "$mode" = questions ]; then
     pages=$3 out=$4 url="file:///$3/page4.html" port=""
 elif [ "$mode" = popup ]; then
     pages=$3 out=$4 url="file:///$3/page5.html" port=""
+elif [ "$mode" = crash ]; then
+    pages=$3 out=$4 url="file:///$3/page1.html" port=""
 elif [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
     pages=$3 login=$4 out=$5 url="file:///$3/page1.html" port=""
     [ "$mode" = fetchobserve ] && url="file:///$3/page3.html"
@@ -187,6 +192,30 @@ if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; the
     fi
     for _ in $(seq 1 200); do grep -q "$answered" "$events" && break; nap 0.05; done
     send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+if [ "$mode" = crash ]; then
+    # The page processes are the probe's own children; killed, they end as a crash does.
+    kill_pages() {
+        local pages
+        pages=$(pgrep -P $pid WebKitWebProces)
+        [ -n "$pages" ] || { fail "no page process"; return 1; }
+        # shellcheck disable=SC2086
+        kill -KILL $pages
+    }
+    if kill_pages && wait_for "A Loaded" 2 && wait_for "B Loaded" 2; then
+        shot_until_dark shown $((left + 10)) $((top + 10)) 380 280
+        kill_pages
+        # Ended again, the pages stay as they are: what the probe reports after a moment.
+        for _ in $(seq 1 100); do
+            [ "$(grep -c "process crashed" "$out/stderr")" -ge 4 ] && break
+            nap 0.05
+        done
+        nap 2
+    fi
+    send quit
     wait $pid
     echo "exit $?" >>"$events"
     exit 0

@@ -314,6 +314,41 @@ void answerTheServersQuestion(const char* mode)
 
 // A page's load and a blocking one started by the program's own loop: the blocking load's
 // question waits for the reader as a page's does.
+// The engine's page processes killed under both views: each view loads its page again
+// and shows it, once; killed again, the views leave their pages as they are.
+TEST(BrowserViewDisplay, AViewWhosePageProcessEndsLoadsItsPageAgainOnce)
+{
+    if (const std::string tool =
+            vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "pgrep"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "crash " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    const auto [events, all] = printed(dir);
+    const std::string err = vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << err;
+    for (const char* view : {"A", "B"})
+        EXPECT_EQ(std::count(events.begin(), events.end(), std::string(view) + " Loaded"), 2) << view << "\n"
+                                                                                              << all << err;
+    auto times = [&err](const std::string& what) {
+        int n = 0;
+        for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(times("browser: the page's process crashed\n"), 4) << "each view, twice\n" << err;
+    EXPECT_EQ(times("browser: the page loaded again\n"), 2) << err;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const auto& e : events)
+        if (e.rfind("rect ", 0) == 0)
+            std::istringstream(e.substr(5)) >> left >> top >> right >> bottom;
+    ASSERT_GT(right, left) << all;
+    EXPECT_GT(darkPixels(dir.file("shown.png"), left, top, right, bottom), 200) << "the page drawn again";
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
 {
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "iconv"}); !tool.empty())
