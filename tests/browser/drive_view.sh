@@ -197,10 +197,19 @@ if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; the
     exit 0
 fi
 if [ "$mode" = crash ]; then
-    # The page processes are the probe's own children; killed, they end as a crash does.
+    # The page processes under the probe (its children, or a sandbox's); killed, they end
+    # as a crash does.
     kill_pages() {
         local pages
-        pages=$(pgrep -P $pid WebKitWebProces)
+        pages=$(ps -eo pid=,ppid=,comm= | awk -v root=$pid '
+            { parent[$1] = $2; name[$1] = $3 }
+            END {
+                for (p in parent) {
+                    if (name[p] !~ /^WebKitWebProces/) continue
+                    for (q = parent[p]; q > 1; q = parent[q])
+                        if (q == root) { print p; break }
+                }
+            }')
         [ -n "$pages" ] || { fail "no page process"; return 1; }
         # shellcheck disable=SC2086
         kill -KILL $pages

@@ -318,8 +318,7 @@ void answerTheServersQuestion(const char* mode)
 // and shows it, once; killed again, the views leave their pages as they are.
 TEST(BrowserViewDisplay, AViewWhosePageProcessEndsLoadsItsPageAgainOnce)
 {
-    if (const std::string tool =
-            vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "pgrep"});
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "ps"});
         !tool.empty())
         GTEST_SKIP() << tool << " is missing";
     vqtest::TempDir dir;
