@@ -10,6 +10,7 @@
 #include "search/lo.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -277,6 +278,32 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
         ALo* copy;
         bool walked;
         std::vector<int32_t> members;
+        // Where the last member looked up lies among `members`: the walk goes up the
+        // numbers, so each lookup starts from there.
+        size_t from = 0;
+        int32_t last = INT32_MIN;
+        bool holds(int32_t d)
+        {
+            if (!walked)
+                return filter->contains(d) != 0;
+            // A walk that goes back (an array's own order) looks from the start again.
+            if (d < last)
+                from = 0;
+            last = d;
+            // Near members first, then by halving the widening span that holds the number.
+            size_t step = 1;
+            while (from + step < members.size() && members[from + step] < d) {
+                from += step;
+                step *= 2;
+            }
+            from = static_cast<size_t>(
+                std::lower_bound(members.begin() + static_cast<std::ptrdiff_t>(from),
+                                 members.begin() +
+                                     static_cast<std::ptrdiff_t>(std::min(from + step + 1, members.size())),
+                                 d) -
+                members.begin());
+            return from < members.size() && members[from] == d;
+        }
     };
     std::vector<Kept> kept;
     std::vector<ALo*> copies(filters.size(), nullptr);
@@ -287,7 +314,7 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
             filters[i]->ensureOpen();
             copies[i] = duplicate(0);
             // A walked filter (a file or an array) would be read again for every member:
-            // its members are read once, sorted, and looked up by halving instead. An empty
+            // its members are read once, sorted, and looked up from the last one found. An empty
             // filter keeps nothing: the members are not walked for it (a kind the base
             // lacks).
             ALo* filter = filters[i];
@@ -305,8 +332,7 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
         if (!kept.empty())
             for (int32_t d = first(); d != -1; d = next())
                 for (Kept& k : kept)
-                    if (k.walked ? std::binary_search(k.members.begin(), k.members.end(), d)
-                                 : k.filter->contains(d) != 0)
+                    if (k.holds(d))
                         k.copy->add(d, fWeight, fSecondValue);
     } catch (...) {
         for (ALo* copy : copies)

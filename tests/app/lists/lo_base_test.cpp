@@ -398,6 +398,37 @@ TEST_F(LoBaseTest, OneWalkForManyFiltersKeepsWhatEachKeepsAlone)
             EXPECT_EQ(kept->fCount, alone->fCount);
         }
     }
+    // An array walked in its own order, down and then up again, keeps its members that each
+    // filter holds, in its order.
+    {
+        std::vector<std::unique_ptr<ALo>> owned;
+        std::vector<ALo*> filters;
+        for (size_t i = 0; i < std::size(kKinds); ++i) {
+            owned.push_back(makeList(kKinds[i], sets[i]));
+            filters.push_back(owned.back().get());
+        }
+        Members shuffled = a;
+        std::shuffle(shuffled.begin(), shuffled.end(), rng);
+        for (const Members& order : {Members(a.rbegin(), a.rend()), shuffled}) {
+            std::string text = std::to_string(order.size()) + ":" + std::to_string(a.back()) + ":";
+            for (size_t i = 0; i < order.size(); ++i)
+                text += (i ? "," : "") + std::to_string(order[i]);
+            ALoArray list(text.c_str());
+            std::vector<ALo*> together = list.intersectEach(filters);
+            for (size_t i = 0; i < filters.size(); ++i) {
+                SCOPED_TRACE(i);
+                std::unique_ptr<ALo> kept(together[i]);
+                ASSERT_TRUE(kept);
+                const Members in = walk(*filters[i]);
+                Members expected;
+                for (int32_t d : order)
+                    if (std::binary_search(in.begin(), in.end(), d))
+                        expected.push_back(d);
+                EXPECT_EQ(walk(*kept), expected);
+                EXPECT_EQ(kept->fCount, static_cast<int32_t>(expected.size()));
+            }
+        }
+    }
     // A weighted result: each list keeps the weights and second values of its members.
     EnginePackage engine(2000);
     std::vector<std::pair<int32_t, int32_t>> hits;
