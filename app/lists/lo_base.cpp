@@ -314,9 +314,9 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
             filters[i]->ensureOpen();
             copies[i] = duplicate(0);
             // A walked filter (a file or an array) would be read again for every member:
-            // its members are read once, sorted, and looked up from the last one found. An empty
-            // filter keeps nothing: the members are not walked for it (a kind the base
-            // lacks).
+            // its members are read once, sorted, and looked up from the last one found. An
+            // empty filter keeps nothing: the members are not walked for it (a kind the
+            // base lacks).
             ALo* filter = filters[i];
             const bool walked = filter->fKind != kLoBitSet && filter->fKind != kLoResult;
             if (copies[i] && filter->fCount > 0) {
