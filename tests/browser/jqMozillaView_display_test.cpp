@@ -312,8 +312,6 @@ void answerTheServersQuestion(const char* mode)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
-// A page's load and a blocking one started by the program's own loop: the blocking load's
-// question waits for the reader as a page's does.
 // The engine's page processes killed under both views: each view loads its page again
 // and shows it, once; killed again, the views leave their pages as they are.
 TEST(BrowserViewDisplay, AViewWhosePageProcessEndsLoadsItsPageAgainOnce)
@@ -348,6 +346,8 @@ TEST(BrowserViewDisplay, AViewWhosePageProcessEndsLoadsItsPageAgainOnce)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A page's load and a blocking one started by the program's own loop: the blocking load's
+// question waits for the reader as a page's does.
 TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDialog)
 {
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "iconv"}); !tool.empty())
