@@ -178,26 +178,22 @@ int32_t ALoBitPage::readBackward(uint32_t* value)
     int32_t bytes = 0;
     for (int bit = 0; bit < fValueBits;) {
         // The bits above the cursor in its word, lowest first; none left, the word before.
-        const int above = fMask == 0 ? 0 : 31 - std::countr_zero(fMask);
-        if (above == 0) {
+        int from = fMask == 0 ? 32 : std::countr_zero(fMask) + 1;
+        if (from == 32) {
             if (fWord == -1 || fWord == 0) {
                 holdPage();
                 bytes += loadPage(1);
             } else {
                 --fWord;
             }
-            fMask = 1;
-            loCheck(fWord != -1, 332);
-            v |= static_cast<uint64_t>(fBuffer[fWord] & 1u) << bit;
-            ++bit;
-            continue;
+            from = 0;
         }
         loCheck(fWord != -1, 332);
-        const int take = std::min(above, fValueBits - bit);
-        const int from = std::countr_zero(fMask) + 1;
+        const int take = std::min(32 - from, fValueBits - bit);
         const uint64_t bits = (static_cast<uint64_t>(fBuffer[fWord]) >> from) & ((uint64_t{1} << take) - 1);
         v |= bits << bit;
-        fMask = static_cast<uint32_t>(uint64_t{fMask} << take);
+        // The cursor on the last bit read.
+        fMask = 1u << (from + take - 1);
         bit += take;
     }
     *value = static_cast<uint32_t>(v);
