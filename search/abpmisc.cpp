@@ -129,53 +129,58 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
     int64_t cursor = at.cursor;
     int32_t n = 0, left = at.left;
     int64_t lastDoc = at.lastDoc, lastPos = at.lastPos;
-    auto take = [&](int32_t bits) -> uint32_t {
+    // The 57 bits or more from the cursor on, at the top.
+    auto window = [&]() -> uint64_t {
         uint64_t w;
         std::memcpy(&w, buf + (cursor >> 3), 8);
-        w = __builtin_bswap64(w) << (cursor & 7);
+        return __builtin_bswap64(w) << (cursor & 7);
+    };
+    auto take = [&](int32_t bits) -> uint32_t {
+        const uint64_t w = window();
         cursor += bits;
         return bits ? uint32_t(w >> (64 - bits)) : 0;
     };
     if (hasPositions && width >= 1 && width <= 27) {
-        // Both codes of an occurrence (56 bits at most) come from the top of a 128-bit
-        // window, which surely holds `each` of them: that many are decoded per load, with no
-        // branch on the data. The second flag is read at both of its places at once.
+        // Both codes of an occurrence (56 bits at most) lie in the 57 bits that one load
+        // gives from any bit: one load, two flags and two fields per occurrence.
         const uint32_t wide = uint32_t(width);
-        const int32_t each = 121 / (2 + 2 * width);
-        bool stopped = false;
-        while (!stopped && n + each <= capacity && left >= each && cursor <= limit) {
-            uint64_t hiWord, loWord;
-            std::memcpy(&hiWord, buf + (cursor >> 3), 8);
-            std::memcpy(&loWord, buf + (cursor >> 3) + 8, 8);
-            unsigned __int128 w =
-                (unsigned __int128)__builtin_bswap64(hiWord) << 64 | __builtin_bswap64(loWord);
-            w <<= cursor & 7;
-            for (int32_t k = 0; k < each; ++k) {
-                const uint64_t top = uint64_t(w >> 64);
-                const bool f1 = (top >> 63) != 0;
-                const bool f2 = ((f1 ? top >> (62 - wide) : top >> 53) & 1) != 0;
-                const uint32_t n1 = f1 ? wide : 9, n2 = f2 ? wide : 9;
-                const uint64_t d1 = (top << 1) >> (64 - n1);
-                const uint64_t d2 = (top << (2 + n1)) >> (64 - n2);
-                const int64_t doc = lastDoc + int64_t(d1);
-                const int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
-                if (doc > INT32_MAX || pos > INT32_MAX) {
-                    stopped = true;
-                    break;
-                }
-                const uint32_t length = 2 + n1 + n2;
-                w <<= length;
-                cursor += length;
-                docs[n] = int32_t(uint32_t(doc) + offset);
-                if (docsOnly) {
-                    n += d1 != 0;
-                } else {
-                    positions[n++] = int32_t(pos);
-                }
-                lastDoc = doc;
-                lastPos = pos;
-                --left;
-            }
+        while (n < capacity && left > 0 && cursor <= limit) {
+            const uint64_t w = window();
+            const uint32_t n1 = (w >> 63) ? wide : 9;
+            const uint64_t d1 = (w << 1) >> (64 - n1);
+            const uint64_t rest = w << (1 + n1);
+            const uint32_t n2 = (rest >> 63) ? wide : 9;
+            const uint64_t d2 = (rest << 1) >> (64 - n2);
+            const int64_t doc = lastDoc + int64_t(d1);
+            const int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
+            if (doc > INT32_MAX || pos > INT32_MAX)
+                break;
+            cursor += 2 + n1 + n2;
+            docs[n] = int32_t(uint32_t(doc) + offset);
+            if (docsOnly)
+                n += d1 != 0;
+            else
+                positions[n++] = int32_t(pos);
+            lastDoc = doc;
+            lastPos = pos;
+            --left;
+        }
+    }
+    if (!hasPositions && width >= 1 && width <= 32) {
+        // Without positions an occurrence is its document's code alone, 33 bits at most.
+        const uint32_t wide = uint32_t(width);
+        while (n < capacity && left > 0 && cursor <= limit) {
+            const uint64_t w = window();
+            const uint32_t n1 = (w >> 63) ? wide : 9;
+            const uint64_t d1 = (w << 1) >> (64 - n1);
+            const int64_t doc = lastDoc + int64_t(d1);
+            if (doc > INT32_MAX)
+                break;
+            cursor += 1 + n1;
+            docs[n] = int32_t(uint32_t(doc) + offset);
+            n += !docsOnly || d1 != 0;
+            lastDoc = doc;
+            --left;
         }
     }
     while (n < capacity && left > 0 && cursor <= limit) {
