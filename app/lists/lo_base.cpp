@@ -211,6 +211,11 @@ bool ALo::seekMember(int32_t)
     return false;
 }
 
+bool ALo::seekDocument(int32_t)
+{
+    return false;
+}
+
 int32_t ALo::documentAt(int32_t n)
 {
     ensureOpen();
@@ -329,11 +334,30 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
                 }
             }
         }
-        if (!kept.empty())
+        // A filter of a few members against a list that finds a document in its bits: each
+        // of the filter's members is looked up there, where the walk would pass every member
+        // of the list (a stored word filter against the whole result, at each step back).
+        const bool seeks = fKind == kLoBitSet || fKind == kLoResult;
+        std::vector<Kept*> walking;
+        bool sought = false;
+        for (Kept& k : kept) {
+            if (!(seeks && k.walked && k.members.size() < static_cast<size_t>(fCount / 4))) {
+                walking.push_back(&k);
+                continue;
+            }
+            sought = true;
+            for (size_t i = 0; i < k.members.size(); ++i)
+                if ((i == 0 || k.members[i] != k.members[i - 1]) && seekDocument(k.members[i]))
+                    k.copy->add(k.members[i], fWeight, fSecondValue);
+        }
+        if (!walking.empty())
             for (int32_t d = first(); d != -1; d = next())
-                for (Kept& k : kept)
-                    if (k.holds(d))
-                        k.copy->add(d, fWeight, fSecondValue);
+                for (Kept* k : walking)
+                    if (k->holds(d))
+                        k->copy->add(d, fWeight, fSecondValue);
+        // The cursor past the end, with the last member's values, as the walk leaves it.
+        if (walking.empty() && sought && last() != -1)
+            next();
     } catch (...) {
         for (ALo* copy : copies)
             delete copy;

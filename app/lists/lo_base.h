@@ -120,6 +120,9 @@ public:
     // Puts the cursor on the n-th member (0 <= n < fCount) without walking, as documentAt
     // would leave it; false when the kind can only walk there.
     virtual bool seekMember(int32_t n);
+    // Puts the cursor on the member `document`, with its values, as a walk reaching it
+    // leaves it; false when it is no member, or the kind can only walk there.
+    virtual bool seekDocument(int32_t document);
 
     void ensureOpen();
     void ensureClosed();

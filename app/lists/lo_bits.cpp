@@ -331,12 +331,12 @@ uint64_t bitWord(const uint8_t* bits, int32_t bytes, int32_t w)
 
 } // namespace
 
-bool ALoBitSet::seekMember(int32_t n)
+bool ALoBitSet::ranks()
 {
-    if (!fBits || fBytes <= 0 || n < 0)
+    if (!fBits || fBytes <= 0)
         return false;
-    const int32_t words = (fBytes + 7) / 8;
     if (!fRanked) {
+        const int32_t words = (fBytes + 7) / 8;
         fRanks.resize(static_cast<size_t>(words) + 1);
         int32_t held = 0;
         for (int32_t w = 0; w < words; ++w) {
@@ -346,6 +346,29 @@ bool ALoBitSet::seekMember(int32_t n)
         fRanks[words] = held;
         fRanked = true;
     }
+    return true;
+}
+
+bool ALoBitSet::seekDocument(int32_t document)
+{
+    const int32_t v = loSub(document, fBase);
+    if (v < 0 || !fBits || v / 8 >= fBytes || !testBit(v, fBits) || !ranks())
+        return false;
+    const int32_t w = v / 64;
+    const uint64_t below = bitWord(fBits, fBytes, w) & ((uint64_t(1) << (v % 64)) - 1);
+    fCurrent = v;
+    fByte = v / 8;
+    fByteValue = fBits[fByte];
+    fBit = static_cast<int8_t>(v % 8);
+    fIndex = fRanks[static_cast<size_t>(w)] + std::popcount(below);
+    return true;
+}
+
+bool ALoBitSet::seekMember(int32_t n)
+{
+    if (n < 0 || !ranks())
+        return false;
+    const int32_t words = (fBytes + 7) / 8;
     // A count the bits do not hold leaves it to the walk, which refuses it.
     if (n >= fRanks[words])
         return false;
@@ -633,6 +656,14 @@ int32_t ALoResult::first()
 int32_t ALoResult::next()
 {
     return withValues(ALoBitSet::next());
+}
+
+bool ALoResult::seekDocument(int32_t document)
+{
+    if (!ALoBitSet::seekDocument(document))
+        return false;
+    withValues(document);
+    return true;
 }
 
 bool ALoResult::seekMember(int32_t n)

@@ -40,6 +40,7 @@ public:
     void add(int32_t document, int32_t weight, int32_t secondValue) override;
     void reset() override;
     bool seekMember(int32_t n) override;
+    bool seekDocument(int32_t document) override;
     // One pass over the bits: a sort reads the members of a 50,000-row list in runs.
     void documentsAt(int32_t first, int32_t count, int32_t* into) override;
     virtual void appendAll(ALo* other);
@@ -72,6 +73,8 @@ private:
     // position and dropped whenever the bits change.
     std::vector<int32_t> fRanks;
     bool fRanked = false;
+    // The members before each word, made first if need be; false without bits.
+    bool ranks();
 };
 
 class ALoResult : public ALoBitSet
@@ -87,6 +90,7 @@ public:
     int32_t weightAt(int32_t index) override;
     int32_t secondValueAt(int32_t index) override;
     int16_t hasWeights() override;
+    bool seekDocument(int32_t document) override;
     int32_t first() override;
     int32_t next() override;
     int32_t previous() override;

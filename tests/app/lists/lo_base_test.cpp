@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -458,6 +459,93 @@ TEST_F(LoBaseTest, OneWalkForManyFiltersKeepsWhatEachKeepsAlone)
             EXPECT_EQ(kept->secondValueAt(n), alone->secondValueAt(n)) << n;
         }
     }
+}
+
+// A filter of a few members (a stored list, an array given in any order and with repeats)
+// against a long set or result: each member the list holds is kept with the list's weight
+// and second value for it, whether or not a larger filter is walked along, and the list's
+// cursor is left past its end with the values of its last member, as a walk leaves it.
+TEST_F(LoBaseTest, AFewMembersAreLookedUpInTheBitsOfALongList)
+{
+    std::mt19937 rng(23);
+    std::set<int32_t> chosen;
+    while (chosen.size() < 3000)
+        chosen.insert(static_cast<int32_t>(rng() % 20000));
+    const Members a(chosen.begin(), chosen.end());
+    EnginePackage engine(20000);
+    std::vector<std::pair<int32_t, int32_t>> hits;
+    for (int32_t d : a)
+        hits.push_back({d, 1 + d % 97});
+    EngineResult weighted(hits, 20000);
+    // Members of the list at its ends and inside, and numbers it lacks, past its end too.
+    Members few = {a.front(), a[1], a[64], a[65], a[1500], a.back(), a.back() + 1, 19999};
+    for (int i = 0; i < 40; ++i)
+        few.push_back(static_cast<int32_t>(rng() % 20000));
+    std::sort(few.begin(), few.end());
+    few.erase(std::unique(few.begin(), few.end()), few.end());
+    // The array's last member held by the list lies before the list's last: the cursor is
+    // left where the last lookup put it unless it is moved past the end.
+    const Members given = {a[1500], a[64], a[1] + 1, a[1], a[64], 0, a[1500]};
+    std::string text = std::to_string(given.size()) + ":19999:";
+    for (size_t i = 0; i < given.size(); ++i)
+        text += (i ? "," : "") + std::to_string(given[i]);
+    Members inArray;
+    for (int32_t d : given)
+        if (std::binary_search(a.begin(), a.end(), d))
+            inArray.push_back(d);
+    std::sort(inArray.begin(), inArray.end());
+    inArray.erase(std::unique(inArray.begin(), inArray.end()), inArray.end());
+    std::set<int32_t> many(a.begin(), a.begin() + 2000);
+    while (many.size() < 4000)
+        many.insert(static_cast<int32_t>(rng() % 20000));
+    Members expected;
+    std::set_intersection(a.begin(), a.end(), few.begin(), few.end(), std::back_inserter(expected));
+    Members expectedMany;
+    std::set_intersection(a.begin(), a.end(), many.begin(), many.end(), std::back_inserter(expectedMany));
+    for (uint16_t kind : {kLoBitSet, kLoResult})
+        for (bool along : {false, true}) {
+            SCOPED_TRACE(std::to_string(kind) + (along ? " with a long filter walked along" : ""));
+            std::unique_ptr<ALo> list;
+            if (kind == kLoResult) {
+                auto result = std::make_unique<ALoResult>(weighted, 1);
+                for (int32_t n = 0; n < result->fCount; ++n)
+                    result->fSecondValues[n] = static_cast<uint16_t>(3 * n);
+                list = std::move(result);
+            } else {
+                list = makeList(kind, a);
+            }
+            // What a walk of the list gives with each member.
+            std::map<int32_t, std::pair<int32_t, int32_t>> values;
+            for (int32_t d = list->first(); d != -1; d = list->next())
+                values[d] = {list->fWeight, list->fSecondValue};
+            ASSERT_EQ(values.size(), a.size());
+            list->rewind();
+            std::unique_ptr<ALo> stored = makeList(kLoFile, few);
+            ALoArray array(text.c_str());
+            std::unique_ptr<ALo> wide = makeList(kLoFile, Members(many.begin(), many.end()));
+            std::vector<ALo*> filters = {stored.get(), &array};
+            if (along)
+                filters.push_back(wide.get());
+            std::vector<ALo*> together = list->intersectEach(filters);
+            std::vector<std::unique_ptr<ALo>> kept(together.begin(), together.end());
+            for (size_t i = 0; i < kept.size(); ++i) {
+                SCOPED_TRACE(i);
+                ASSERT_TRUE(kept[i]);
+                const Members& want = i == 0 ? expected : i == 1 ? inArray : expectedMany;
+                ASSERT_EQ(walk(*kept[i]), want);
+                EXPECT_EQ(kept[i]->fCount, static_cast<int32_t>(want.size()));
+                if (kind != kLoResult)
+                    continue;
+                for (size_t n = 0; n < want.size(); ++n) {
+                    const auto [weight, second] = values[want[n]];
+                    EXPECT_EQ(kept[i]->weightAt(static_cast<int32_t>(n)), weight) << want[n];
+                    EXPECT_EQ(kept[i]->secondValueAt(static_cast<int32_t>(n)), second) << want[n];
+                }
+            }
+            EXPECT_EQ(list->next(), -1);
+            EXPECT_EQ(list->fWeight, values[a.back()].first);
+            EXPECT_EQ(list->fSecondValue, values[a.back()].second);
+        }
 }
 
 // A common member is found, and only where the intersection keeps one: lists and filters of
