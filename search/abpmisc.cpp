@@ -142,28 +142,44 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
     };
     if (hasPositions && width >= 1 && width <= 27) {
         // Both codes of an occurrence (56 bits at most) lie in the 57 bits that one load
-        // gives from any bit: one load, two flags and two fields per occurrence.
+        // gives from any bit: one load, two flags and two fields per occurrence; false where
+        // its values overflow.
         const uint32_t wide = uint32_t(width);
-        while (n < capacity && left > 0 && cursor <= limit) {
+        auto both = [&](int64_t& doc, int64_t& pos, bool& sameDoc) {
             const uint64_t w = window();
             const uint32_t n1 = (w >> 63) ? wide : 9;
             const uint64_t d1 = (w << 1) >> (64 - n1);
             const uint64_t rest = w << (1 + n1);
             const uint32_t n2 = (rest >> 63) ? wide : 9;
             const uint64_t d2 = (rest << 1) >> (64 - n2);
-            const int64_t doc = lastDoc + int64_t(d1);
-            const int64_t pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
-            if (doc > INT32_MAX || pos > INT32_MAX)
-                break;
+            doc = lastDoc + int64_t(d1);
+            pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
+            sameDoc = d1 == 0;
+            if ((doc | pos) > INT32_MAX) // both are positive
+                return false;
             cursor += 2 + n1 + n2;
-            docs[n] = int32_t(uint32_t(doc) + offset);
-            if (docsOnly)
-                n += d1 != 0;
-            else
-                positions[n++] = int32_t(pos);
-            lastDoc = doc;
-            lastPos = pos;
-            --left;
+            return true;
+        };
+        int64_t doc = 0, pos = 0;
+        bool sameDoc = false;
+        if (!docsOnly) {
+            // Each occurrence decoded is given out: their number is bounded before the loop.
+            const int32_t most = std::min(capacity, left);
+            for (; n < most && cursor <= limit && both(doc, pos, sameDoc); ++n) {
+                docs[n] = int32_t(uint32_t(doc) + offset);
+                positions[n] = int32_t(pos);
+                lastDoc = doc;
+                lastPos = pos;
+            }
+            left -= n;
+        } else {
+            while (n < capacity && left > 0 && cursor <= limit && both(doc, pos, sameDoc)) {
+                docs[n] = int32_t(uint32_t(doc) + offset);
+                n += !sameDoc;
+                lastDoc = doc;
+                lastPos = pos;
+                --left;
+            }
         }
     }
     if (!hasPositions && width >= 1 && width <= 32) {

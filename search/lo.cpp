@@ -156,6 +156,112 @@ int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
     return bytes;
 }
 
+// The fields of a run of entries, packed as writeBits packs them, the word being filled held
+// in locals; the words they fill are held here and handed to the file together, where a
+// word-sized write each cost more than the packing (a counts list takes three fields a
+// document). The record has its state back at each write.
+class RunBits
+{
+public:
+    explicit RunBits(LoRecord* r) : fRecord(r) { resume(); }
+
+    // The word being filled taken from the record, where another writer left it.
+    void resume()
+    {
+        fWord = fRecord->bitWord;
+        fFree = fRecord->bitMask ? 32 - __builtin_clz(fRecord->bitMask) : 0;
+    }
+
+    bool put(uint32_t value)
+    {
+        const int32_t width = gWidth;
+        if (width <= 0)
+            return true;
+        value &= widthMask();
+        // A full word waits for the next bit, as the single writes leave it.
+        if (fFree == 0 && !hold())
+            return false;
+        if (width <= fFree) {
+            fFree -= width;
+            fWord |= uint32_t(uint64_t(value) << fFree);
+            return true;
+        }
+        const int32_t rest = width - fFree;
+        fWord |= uint32_t(uint64_t(value) >> rest);
+        if (!hold())
+            return false;
+        fFree = 32 - rest;
+        fWord = uint32_t(uint64_t(value) << fFree);
+        return true;
+    }
+
+    // The held words, at the record's end, and the word being filled back in the record;
+    // false when the file refuses them.
+    bool flush()
+    {
+        fRecord->bitWord = fWord;
+        fRecord->bitMask = fFree == 0 ? 0 : 1u << (fFree - 1);
+        if (fHeld == 0)
+            return true;
+        const int32_t n = 4 * fHeld;
+        fHeld = 0;
+        if (writeAt(fRecord->file, fRecord->offset, fBytes, n) != n)
+            return false;
+        advanceEnd(fRecord, n);
+        return true;
+    }
+
+private:
+    bool hold()
+    {
+        if (fHeld == kWords && !flush())
+            return false;
+        storeWord(fBytes + 4 * fHeld++, fWord);
+        fWord = 0;
+        fFree = 32;
+        return true;
+    }
+
+    static constexpr int32_t kWords = 256;
+    LoRecord* fRecord;
+    uint32_t fWord = 0;
+    int32_t fFree = 0;
+    int32_t fHeld = 0;
+    uint8_t fBytes[4 * kWords];
+};
+
+// Writes the fields of an entry of doc (checked: not -1, and in order) through put, which
+// answers false when the file refuses them, and counts the entry.
+template <class Put> bool putEntry(LoRecord* r, int32_t doc, int32_t pos, bool counts, Put&& put)
+{
+    if (counts && r->count > 0) {
+        if (!put(uint32_t(r->occCount) * uint32_t(r->weight)) ||
+            (firstPosMode && !put(uint32_t(r->firstPos))))
+            return false;
+        if (firstPosMode)
+            r->firstPos = pos;
+        r->occCount = 0;
+    }
+    const int32_t previous = r->count > 0 ? r->doc : 0;
+    if (!put(uint32_t(doc - previous)))
+        return false;
+    if (r->levels != 0) {
+        if (doc != r->doc || r->count == 0)
+            r->pos = 0;
+        if (!put(uint32_t(pos) - uint32_t(r->pos)))
+            return false;
+    }
+    r->doc = doc;
+    r->pos = pos;
+    if (countsMode) {
+        ++r->occCount;
+        if (firstPosMode && r->count == 0)
+            r->firstPos = pos;
+    }
+    ++r->count;
+    return true;
+}
+
 int32_t flushBits(LoRecord* r)
 {
     if (r->bitMask == 0x80000000u)
@@ -236,7 +342,7 @@ void fetchWords(LoRecord* r)
 
 // Reads width bits of a coded list, a word's remaining bits at a time; a bit past what the
 // file really holds is damage.
-uint32_t readBits(LoRecord* r, int32_t width)
+uint32_t readBitsAcross(LoRecord* r, int32_t width)
 {
     uint64_t value = 0;
     for (int32_t left = width; left > 0;) {
@@ -270,6 +376,23 @@ uint32_t readBits(LoRecord* r, int32_t width)
         r->bitMask = 0x80000000u;
     }
     return uint32_t(value);
+}
+
+inline uint32_t readBits(LoRecord* r, int32_t width)
+{
+    // Most fields lie in the buffer's current word and the next: both at once, without a
+    // fetch (a counts list is read three fields a document).
+    const int32_t index = r->wordIndex;
+    if (r->readBuffer && r->bitMask != 0 && width >= 1 && width <= 32 && index < 1023 &&
+        index + 1 < r->wordsValid) {
+        const int32_t used = __builtin_clz(r->bitMask);
+        const uint64_t pair = uint64_t(r->readBuffer[index]) << 32 | r->readBuffer[index + 1];
+        const int32_t after = used + width;
+        r->wordIndex = index + (after >> 5);
+        r->bitMask = 0x80000000u >> (after & 31);
+        return uint32_t((pair << used) >> (64 - width));
+    }
+    return readBitsAcross(r, width);
 }
 
 bool isBitmap(const LoRecord* r)
@@ -872,45 +995,21 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
         setEngineError(r->path);
         return LO_SEEK;
     }
-    auto put = [&](uint32_t v) -> int32_t {
+    auto put = [&](uint32_t v) {
         int32_t n = writeBits(r, v & widthMask(), gWidth);
         if (n < 0)
-            return -1;
+            return false;
         advanceEnd(r, n);
-        return 0;
+        return true;
     };
     if (doc != -1) {
         if (doc < 0 || (doc < r->doc && r->count > 0))
             return LO_NOT_WRITABLE; // documents go in ascending order
-        if (counts && r->count > 0) {
-            if (put(uint32_t(r->occCount) * uint32_t(r->weight)) ||
-                (firstPosMode && put(uint32_t(r->firstPos))))
-                return LO_SEEK;
-            if (firstPosMode)
-                r->firstPos = pos;
-            r->occCount = 0;
-        }
-        int32_t previous = r->count > 0 ? r->doc : 0;
-        if (put(uint32_t(doc - previous)))
-            return LO_SEEK;
-        if (r->levels != 0) {
-            if (doc != r->doc || r->count == 0)
-                r->pos = 0;
-            if (put(uint32_t(pos) - uint32_t(r->pos)))
-                return LO_SEEK;
-        }
-        r->doc = doc;
-        r->pos = pos;
-        if (countsMode) {
-            ++r->occCount;
-            if (firstPosMode && r->count == 0)
-                r->firstPos = pos;
-        }
-        ++r->count;
-        return 0;
+        return putEntry(r, doc, pos, counts, put) ? 0 : LO_SEEK;
     }
     if (counts && r->count > 0 && r->occCount > 0) {
-        if (put(uint32_t(r->occCount) * uint32_t(r->weight)) || (firstPosMode && put(uint32_t(r->firstPos))))
+        if (!put(uint32_t(r->occCount) * uint32_t(r->weight)) ||
+            (firstPosMode && !put(uint32_t(r->firstPos))))
             return LO_SEEK;
         r->occCount = 0;
     }
@@ -952,24 +1051,40 @@ int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, 
         // A further occurrence of the document just written, in the same unit, only adds to
         // its count: a frequent word's read gives a million of them, each a call otherwise.
         const bool counts = isCountsList(r);
+        RunBits bits(r);
+        auto put = [&](uint32_t v) { return bits.put(v); };
         for (int32_t i = 0; i < n; ++i) {
             if (r->count > 0 && r->doc != -1) {
                 const int32_t doc = r->doc;
                 const uint32_t pos = uint32_t(r->pos), mask = r->posMask;
                 int32_t same = i;
-                while (same < n && docs[same] == doc &&
-                       (mask == 0 || ((uint32_t(positions[same]) ^ pos) & mask) == 0))
-                    ++same;
+                if (mask == 0)
+                    while (same < n && docs[same] == doc)
+                        ++same;
+                else
+                    while (same < n && docs[same] == doc && ((uint32_t(positions[same]) ^ pos) & mask) == 0)
+                        ++same;
                 if (counts)
                     r->occCount += same - i;
                 i = same;
                 if (i == n)
                     break;
             }
-            if (int32_t code = Lo_WriteOcc(r, docs[i], positions[i]))
+            // A further document is written here; the end, a unit of the same document and
+            // what the writer refuses are the writer's.
+            const int32_t doc = docs[i];
+            if (doc >= 0 && (r->count == 0 || doc > r->doc)) {
+                if (!putEntry(r, doc, positions[i], counts, put))
+                    return LO_SEEK;
+                continue;
+            }
+            if (!bits.flush())
+                return LO_SEEK;
+            if (int32_t code = Lo_WriteOcc(r, doc, positions[i]))
                 return code;
+            bits.resume();
         }
-        return 0;
+        return bits.flush() ? 0 : LO_SEEK;
     }
     for (int32_t i = 0; i < n; ++i) {
         int32_t code =

@@ -147,7 +147,7 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     else if (within)
         ++limitedLookups;
     std::vector<AbpSkipPoint> points;
-    std::vector<uint64_t> held; // the documents met, for the table
+    std::vector<uint64_t> documentsMet; // for the table
     const bool tabled =
         !table && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
     if (tabled) {
@@ -204,7 +204,7 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     }
     if (read == 0) {
         if (tabled)
-            holdDocument(&held, e.value, base->docOffset);
+            holdDocument(&documentsMet, e.value, base->docOffset);
         if (!within || std::binary_search(within->begin(), within->end(), e.value))
             if (int32_t code = write(list, e.value, e.count))
                 return code;
@@ -216,6 +216,10 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
                 std::fill(positions, positions + kRun, e.count);
             bool buffered = write == Lo_WriteOccBuffered;
             size_t next = 0; // the first document of within not passed yet
+            // The short reads of a stream read whole (a skip point each) are gathered into
+            // the arrays before they are written: the writer's every call ends on a write to
+            // the file. A limited read writes what each read kept.
+            int32_t held = 0;
             while (read == 0) {
                 int32_t run = kRun;
                 if (within) {
@@ -241,29 +245,37 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
                     points.push_back(AbpSkipPointHere(base));
                     run = kSkipEvery;
                 }
-                int32_t n = AbpNextOccurrences(base, docs, docsOnly ? nullptr : positions, run, &read);
+                if (held + run > kRun || within) {
+                    if (int32_t code = Lo_WriteRun(list, docs, positions, held, buffered))
+                        return code;
+                    held = 0;
+                }
+                int32_t* const at = docs + held;
+                int32_t* const atPositions = positions + held;
+                int32_t n = AbpNextOccurrences(base, at, docsOnly ? nullptr : atPositions, run, &read);
                 // A document's further occurrences set its bit again.
                 if (tabled)
                     for (int32_t k = 0; k < n; ++k)
-                        if (k == 0 || docs[k] != docs[k - 1])
-                            holdDocument(&held, docs[k], base->docOffset);
+                        if (k == 0 || at[k] != at[k - 1])
+                            holdDocument(&documentsMet, at[k], base->docOffset);
                 if (within) {
                     // Only the occurrences of the documents asked for.
                     int32_t kept = 0;
                     for (int32_t k = 0; k < n; ++k) {
-                        while (next < within->size() && (*within)[next] < docs[k])
+                        while (next < within->size() && (*within)[next] < at[k])
                             ++next;
-                        if (next < within->size() && (*within)[next] == docs[k]) {
+                        if (next < within->size() && (*within)[next] == at[k]) {
                             if (!docsOnly)
-                                positions[kept] = positions[k];
-                            docs[kept++] = docs[k];
+                                atPositions[kept] = atPositions[k];
+                            at[kept++] = at[k];
                         }
                     }
                     n = kept;
                 }
-                if (int32_t code = Lo_WriteRun(list, docs, positions, n, buffered))
-                    return code;
+                held += n;
             }
+            if (int32_t code = Lo_WriteRun(list, docs, positions, held, buffered))
+                return code;
             if (within && read == 0)
                 read = ABP_NO_OCCURRENCE;
         } else {
@@ -275,7 +287,7 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         return code;
     LoClose(*out);
     if (tabled && (read == ABP_END || read == ABP_NO_OCCURRENCE))
-        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points), endBit, std::move(held));
+        AbpKeepSkipTable(base, streamStart, streamCount, std::move(points), endBit, std::move(documentsMet));
     // A damaged stream ends the list with what was read and is reported.
     return read == ABP_END || read == ABP_NO_OCCURRENCE ? 0 : read;
 }

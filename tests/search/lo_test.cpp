@@ -371,55 +371,96 @@ TEST_F(LoTest, RunsWriteWhatSingleWritesWrite)
         }
         tables.push_back(e);
     }
-    for (const Mode& m : modes)
-        for (const Entries& e : tables)
-            for (const int run : {1, 2, 7, 512}) {
-                countsMode = m.counts;
-                firstPosMode = m.firstPositions;
-                auto write = [&](bool inRuns) {
-                    int32_t h = -1;
-                    EXPECT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
-                    std::vector<int32_t> docs, positions;
-                    for (auto& [d, p] : e) {
-                        docs.push_back(d);
-                        positions.push_back(p);
-                    }
-                    if (inRuns)
-                        for (size_t at = 0; at < docs.size(); at += size_t(run)) {
-                            const auto n = int32_t(std::min(docs.size() - at, size_t(run)));
-                            EXPECT_EQ(Lo_WriteRun(LoRecordOf(h), &docs[at], &positions[at], n, false), 0);
+    // Fields of a whole word each, and fields that run across words (the positions need 18
+    // bits).
+    for (const uint32_t largest : {0x7FFFFFFFu, 0x3FFFFu})
+        for (const Mode& m : modes)
+            for (const Entries& e : tables)
+                for (const int run : {1, 2, 7, 512, 100000}) {
+                    LoSetCodeWidth(largest);
+                    countsMode = m.counts;
+                    firstPosMode = m.firstPositions;
+                    auto write = [&](bool inRuns) {
+                        int32_t h = -1;
+                        EXPECT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
+                        std::vector<int32_t> docs, positions;
+                        for (auto& [d, p] : e) {
+                            docs.push_back(d);
+                            positions.push_back(p);
                         }
-                    else
-                        for (size_t k = 0; k < docs.size(); ++k)
-                            EXPECT_EQ(LoWriteOcc(h, docs[k], positions[k]), 0);
-                    EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
-                    LoClose(h);
-                    return h;
-                };
-                auto entries = [](int32_t h) {
-                    std::vector<std::array<int32_t, 3>> out;
-                    int32_t count = 0, doc = -1, third = 0, fourth = 0;
-                    int32_t code = LoOpen(h);
-                    if (!code)
-                        code = LoFirst(h, &count, &doc, &third, &fourth);
-                    while (code == 0 && doc != -1) {
-                        out.push_back({doc, third, fourth});
-                        code = LoNext(h, &doc, &third, &fourth);
-                    }
-                    EXPECT_EQ(code, 0);
-                    LoClose(h);
-                    return out;
-                };
-                int32_t single = write(false), runs = write(true);
-                const std::string what = "kind " + std::to_string(m.kind) + ", counts " +
-                                         std::to_string(m.counts) + ", run " + std::to_string(run) + ", " +
-                                         std::to_string(e.size()) + " entries";
-                EXPECT_EQ(LoRecordOf(runs)->count, LoRecordOf(single)->count) << what;
-                EXPECT_EQ(entries(runs), entries(single)) << what;
-                EXPECT_FALSE(entries(single).empty()) << what;
-                LoFree(&single);
-                LoFree(&runs);
-            }
+                        if (inRuns)
+                            for (size_t at = 0; at < docs.size(); at += size_t(run)) {
+                                const auto n = int32_t(std::min(docs.size() - at, size_t(run)));
+                                EXPECT_EQ(Lo_WriteRun(LoRecordOf(h), &docs[at], &positions[at], n, false), 0);
+                            }
+                        else
+                            for (size_t k = 0; k < docs.size(); ++k)
+                                EXPECT_EQ(LoWriteOcc(h, docs[k], positions[k]), 0);
+                        EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+                        LoClose(h);
+                        return h;
+                    };
+                    auto entries = [](int32_t h) {
+                        std::vector<std::array<int32_t, 3>> out;
+                        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+                        int32_t code = LoOpen(h);
+                        if (!code)
+                            code = LoFirst(h, &count, &doc, &third, &fourth);
+                        while (code == 0 && doc != -1) {
+                            out.push_back({doc, third, fourth});
+                            code = LoNext(h, &doc, &third, &fourth);
+                        }
+                        EXPECT_EQ(code, 0);
+                        LoClose(h);
+                        return out;
+                    };
+                    // The list's stored bytes, from its start to its end in the file.
+                    auto stored = [](int32_t h) {
+                        const LoRecord* r = LoRecordOf(h);
+                        std::vector<uint8_t> bytes(size_t(std::max(r->offset - r->start, 0)));
+                        EXPECT_EQ(readAt(loTempHandle(), r->start, bytes.data(), int32_t(bytes.size())),
+                                  int32_t(bytes.size()));
+                        return bytes;
+                    };
+                    int32_t single = write(false), runs = write(true);
+                    const std::string what = "width " + std::to_string(LoCodeWidth()) + ", kind " +
+                                             std::to_string(m.kind) + ", counts " + std::to_string(m.counts) +
+                                             ", run " + std::to_string(run) + ", " +
+                                             std::to_string(e.size()) + " entries";
+                    EXPECT_EQ(stored(runs), stored(single)) << what;
+                    EXPECT_EQ(LoRecordOf(runs)->count, LoRecordOf(single)->count) << what;
+                    EXPECT_EQ(entries(runs), entries(single)) << what;
+                    EXPECT_FALSE(entries(single).empty()) << what;
+                    LoFree(&single);
+                    LoFree(&runs);
+                }
+    // A document out of order stops a run where it stops single writes, what went before
+    // kept as they keep it.
+    countsMode = firstPosMode = 1;
+    const int32_t docs[] = {5, 5, 9, 3, 12}, positions[] = {1, 4, 2, 0, 0};
+    int32_t single = -1, runs = -1;
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &single, 2), 0);
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &runs, 2), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(LoWriteOcc(single, docs[k], positions[k]), 0);
+    EXPECT_EQ(LoWriteOcc(single, docs[3], positions[3]), LO_NOT_WRITABLE);
+    EXPECT_EQ(Lo_WriteRun(LoRecordOf(runs), docs, positions, 5, false), LO_NOT_WRITABLE);
+    for (int32_t h : {single, runs}) {
+        EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+        LoClose(h);
+    }
+    int32_t count = 0, doc = -1, third = 0, fourth = 0;
+    for (int32_t h : {single, runs}) {
+        ASSERT_EQ(LoOpen(h), 0);
+        ASSERT_EQ(LoFirst(h, &count, &doc, &third, &fourth), 0);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ((std::array<int32_t, 3>{doc, third, fourth}), (std::array<int32_t, 3>{5, 4, 1}));
+        ASSERT_EQ(LoNext(h, &doc, &third, &fourth), 0);
+        EXPECT_EQ((std::array<int32_t, 3>{doc, third, fourth}), (std::array<int32_t, 3>{9, 2, 2}));
+        ASSERT_EQ(LoNext(h, &doc, &third, &fourth), 0);
+        EXPECT_EQ(doc, -1);
+        LoClose(h);
+    }
     countsMode = firstPosMode = 0;
 }
 
