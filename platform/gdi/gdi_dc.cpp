@@ -246,7 +246,6 @@ void DC::release(Target& t)
 
 bool DC::deviceArea(Region32& out)
 {
-    Target t;
     if (type == Type::Screen) {
         out = Region32(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
         return true;
@@ -257,21 +256,24 @@ bool DC::deviceArea(Region32& out)
         out = Region32(vector->bounds());
         return true;
     }
-    if (!acquire(t))
-        return false;
+    // What acquiring the target would find, without its clip and its flush: a clip is set
+    // on every draw of a view.
     RECT b{0, 0, 0, 0};
-    if (type == Type::Memory)
-        b = RECT{0, 0, s.bitmap.obj->width, s.bitmap.obj->height};
-    else {
+    if (type == Type::Memory) {
+        const Bitmap* bm = s.bitmap.obj.get();
+        if (!bm || !bm->surface)
+            return false;
+        b = RECT{0, 0, bm->width, bm->height};
+    } else {
         VqWindowTarget wt{};
-        windowTarget(hwnd, clientArea, &wt);
+        if (!windowTarget || !windowTarget(hwnd, clientArea, &wt) || !wt.surface)
+            return false;
         b = wt.visible;
-        shiftRect(b, -t.origin.x, -t.origin.y);
+        shiftRect(b, -wt.origin.x, -wt.origin.y);
     }
     out = Region32(b);
     if (hasVisible)
         out.intersect(visible);
-    release(t);
     return true;
 }
 

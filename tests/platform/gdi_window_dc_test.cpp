@@ -2,6 +2,7 @@
 // update region, and a painted window saved as PNG and read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,16 @@ TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove)
     // The lower sibling paints all of itself but the corner the upper one covers.
     HDC b = GetDC(below);
     fill(b, RECT{0, 0, 100, 100}, RGB(255, 0, 0));
+    // Its clip is its own area less that corner, in its own coordinates.
+    RECT box{};
+    EXPECT_EQ(GetClipBox(b, &box), COMPLEXREGION);
+    EXPECT_EQ((std::array<LONG, 4>{box.left, box.top, box.right, box.bottom}),
+              (std::array<LONG, 4>{0, 0, 100, 100}));
+    HRGN open = CreateRectRgn(0, 0, 40, 40), corner = CreateRectRgn(40, 40, 100, 100);
+    EXPECT_EQ(SelectClipRgn(b, open), SIMPLEREGION);
+    EXPECT_EQ(SelectClipRgn(b, corner), COMPLEXREGION);
+    DeleteObject(open);
+    DeleteObject(corner);
     ReleaseDC(below, b);
     EXPECT_EQ(vqtest::clientPixel(parent, 20, 20), RGB(255, 0, 0));
     EXPECT_EQ(vqtest::clientPixel(parent, 100, 100), RGB(0, 255, 0));
