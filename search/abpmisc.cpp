@@ -145,7 +145,7 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
         // gives from any bit: one load, two flags and two fields per occurrence; false where
         // its values overflow.
         const uint32_t wide = uint32_t(width);
-        auto both = [&](int64_t& doc, int64_t& pos, bool& sameDoc) {
+        auto both = [&](int64_t& doc, int64_t& pos) {
             const uint64_t w = window();
             const uint32_t n1 = (w >> 63) ? wide : 9;
             const uint64_t d1 = (w << 1) >> (64 - n1);
@@ -154,18 +154,16 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
             const uint64_t d2 = (rest << 1) >> (64 - n2);
             doc = lastDoc + int64_t(d1);
             pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
-            sameDoc = d1 == 0;
             if ((doc | pos) > INT32_MAX) // both are positive
                 return false;
             cursor += 2 + n1 + n2;
             return true;
         };
         int64_t doc = 0, pos = 0;
-        bool sameDoc = false;
         if (!docsOnly) {
             // Each occurrence decoded is given out: their number is bounded before the loop.
             const int32_t most = std::min(capacity, left);
-            for (; n < most && cursor <= limit && both(doc, pos, sameDoc); ++n) {
+            for (; n < most && cursor <= limit && both(doc, pos); ++n) {
                 docs[n] = int32_t(uint32_t(doc) + offset);
                 positions[n] = int32_t(pos);
                 lastDoc = doc;
@@ -173,9 +171,9 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
             }
             left -= n;
         } else {
-            while (n < capacity && left > 0 && cursor <= limit && both(doc, pos, sameDoc)) {
+            while (n < capacity && left > 0 && cursor <= limit && both(doc, pos)) {
                 docs[n] = int32_t(uint32_t(doc) + offset);
-                n += !sameDoc;
+                n += doc != lastDoc;
                 lastDoc = doc;
                 lastPos = pos;
                 --left;

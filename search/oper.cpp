@@ -245,7 +245,7 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
                     points.push_back(AbpSkipPointHere(base));
                     run = kSkipEvery;
                 }
-                if (held + run > kRun || within) {
+                if (held > 0 && (held + run > kRun || within)) {
                     if (int32_t code = Lo_WriteRun(list, docs, positions, held, buffered))
                         return code;
                     held = 0;
