@@ -348,6 +348,17 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
     const bool neighbours = !isTiled() && !runs.fPrinting && shiftY == 0;
     const int32_t atTop = std::max(lineIndexAtYLaidOut(fromY - shiftY - fFrame.top), 0);
     const int32_t first = neighbours && atTop > 0 ? atTop - 1 : atTop;
+    // A clip of bands far apart (the seams and the rows uncovered by a scroll) spans most
+    // of the frame: the lines of the band that neither meet the clip nor stand next to one
+    // that does would draw nothing that shows.
+    bool clipped = false;
+    const ARegion clip = neighbours && context->isDrawingContext() ? context->getClip(&clipped) : ARegion();
+    auto meetsClip = [&](size_t k) {
+        if (k >= fLines.size())
+            return false;
+        const int32_t top = fFrame.top + fLines[k]->fTop + shiftY;
+        return clip.meets(ARect(area.left, top, area.right, top + fLines[k]->fHeight));
+    };
     bool below = false;
     for (size_t i = static_cast<size_t>(first); i < fLines.size() && !below; ++i) {
         const ALine* line = fLines[i].get();
@@ -370,6 +381,9 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
             context->eraseRect(ARect(area.left, top, area.right, top + line->fHeight));
             break;
         }
+        if (clipped && !meetsClip(i) && !(i > 0 && meetsClip(i - 1)) && !meetsClip(i + 1))
+            continue;
+        ++fLinesDrawn;
         drawLineBackground(*line);
         runs.setLine(APoint(line->fLeft, top + line->fAscent), fLines[i]);
         const APoint origin = runs.origin();

@@ -481,6 +481,8 @@ public:
     int32_t laidOutSegments() const { return fSegmentsBroken; }
     // How many times a line's nested objects were brought where the line shows.
     int32_t placedLines() const { return fLinesPlaced; }
+    // How many lines were drawn since the renderer was made.
+    int32_t drawnLines() const { return fLinesDrawn; }
 
     // Clicks on links, note calls and internal links; the note menu of a context click.
     ACommand* activateHit(const ALineHit& hit) override;
@@ -632,6 +634,7 @@ private:
 
     int32_t fSegmentsBroken = 0;
     int32_t fLinesPlaced = 0;
+    int32_t fLinesDrawn = 0;
     // The frame left plus margin the lines stand at.
     int32_t fLinesLeft = 0;
     APoint fLaidOutSize;

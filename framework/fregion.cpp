@@ -123,6 +123,12 @@ bool _ARegion::contains(const APoint& p) const
     return !isEmpty() && PtInRegion(fHandle, p.h, p.v);
 }
 
+bool _ARegion::meets(const ARect& r) const
+{
+    const RECT box{r.left, r.top, r.right, r.bottom};
+    return r.left < r.right && r.top < r.bottom && RectInRegion(fHandle, &box);
+}
+
 ARect _ARegion::getBounds() const
 {
     RECT box{0, 0, 0, 0};
@@ -296,6 +302,12 @@ bool ARegion::isEmpty() const
 bool ARegion::contains(const APoint& p) const
 {
     return fBody->contains(APoint(p.h - fOrigin.h, p.v - fOrigin.v));
+}
+
+bool ARegion::meets(const ARect& r) const
+{
+    return fBody->meets(
+        ARect(r.left - fOrigin.h, r.top - fOrigin.v, r.right - fOrigin.h, r.bottom - fOrigin.v));
 }
 
 ARect ARegion::getBounds() const

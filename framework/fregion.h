@@ -31,6 +31,7 @@ public:
     _ARegion* difference(const _ARegion& other) const;
     bool isEmpty() const;
     bool contains(const APoint& p) const;
+    bool meets(const ARect& r) const; // some of the rectangle lies in the region
     ARect getBounds() const;
     void getUpdateRgn(HWND window);
     int getClipRgn(HDC device);
@@ -76,6 +77,7 @@ public:
 
     bool isEmpty() const;
     bool contains(const APoint& p) const;
+    bool meets(const ARect& r) const;
     ARect getBounds() const;
     const _ARegion* body() const { return fBody; }
     const APoint& origin() const { return fOrigin; }

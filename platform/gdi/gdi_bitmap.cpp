@@ -48,6 +48,42 @@ bool surfaceSource(cairo_surface_t* surface, bool mono, Source& src)
     return src.data != nullptr;
 }
 
+// Moves the pixels that land in the rectangles (banded, as a region gives them) by (dx, dy)
+// within one surface, in place: rows are taken in the order that reads each source row
+// before it is written over, and pieces of one row against the direction of a move along
+// it. A copy aside cost more than the move itself for a list scrolled by a row.
+void moveWithin(uint32_t* data, int stride, int width, int height, const std::vector<RECT>& rects, int dx,
+                int dy)
+{
+    if (!data)
+        return;
+    auto piece = [&](const RECT& r, int y) {
+        const int x0 = std::max({int(r.left), dx, 0}), x1 = std::min({int(r.right), width + dx, width});
+        if (x0 < x1)
+            std::memmove(data + ptrdiff_t(y) * stride + x0, data + ptrdiff_t(y - dy) * stride + (x0 - dx),
+                         size_t(x1 - x0) * 4);
+    };
+    // The bands: the runs of rectangles that share a row span, left to right.
+    std::vector<std::pair<size_t, size_t>> bands;
+    for (size_t b = 0, e = 0; b < rects.size(); b = e) {
+        while (e < rects.size() && rects[e].top == rects[b].top)
+            ++e;
+        bands.emplace_back(b, e);
+    }
+    const bool down = dy > 0, rightward = dy == 0 && dx > 0;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const auto [first, last] = bands[down ? bands.size() - 1 - i : i];
+        const RECT& band = rects[first];
+        const int top = std::max({int(band.top), dy, 0});
+        const int bottom = std::min({int(band.bottom), height + dy, height});
+        for (int row = 0; row < bottom - top; ++row) {
+            const int y = down ? bottom - 1 - row : top + row;
+            for (size_t k = 0; k < last - first; ++k)
+                piece(rects[rightward ? last - 1 - k : first + k], y);
+        }
+    }
+}
+
 // A private copy, for transfers within one surface.
 void detach(Source& src)
 {
@@ -477,35 +513,15 @@ BOOL ScrollDC(HDC h, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN 
     if (dc->acquire(t) && t.vector) {
         dc->release(t); // recorded drawing cannot be moved: the caller repaints it all
     } else if (t.surface) {
-        Source src;
-        surfaceSource(t.surface, t.mono, src);
+        cairo_surface_flush(t.surface);
         Region32 dest = moved;
         dest.translate(t.origin.x, t.origin.y);
-        // Only the pixels that move are copied aside (the source and the destination
-        // overlap), not the whole surface: a list scrolled by a row moved a few lines of a
-        // small view and copied the window's every pixel to do it.
-        const pixman_box32_t* e = pixman_region32_extents(dest.get());
-        const int left = std::max(e->x1 - ddx, 0), right = std::min(e->x2 - ddx, src.width);
-        const int top = std::max(e->y1 - ddy, 0), bottom = std::min(e->y2 - ddy, src.height);
-        if (left < right && top < bottom) {
-            const size_t width = size_t(right - left);
-            std::vector<uint32_t> saved(width * size_t(bottom - top));
-            for (int y = top; y < bottom; ++y)
-                std::memcpy(saved.data() + size_t(y - top) * width,
-                            src.data + ptrdiff_t(y) * src.stride + left, width * 4);
-            uint8_t* data = cairo_image_surface_get_data(t.surface);
-            int stride = cairo_image_surface_get_stride(t.surface);
-            for (const RECT& r : dest.rects()) {
-                const int x0 = std::max<int>(r.left, left + ddx), x1 = std::min<int>(r.right, right + ddx);
-                for (int y = std::max<int>(r.top, top + ddy);
-                     x0 < x1 && y < std::min<int>(r.bottom, bottom + ddy); ++y) {
-                    auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-                    std::memcpy(row + x0, saved.data() + size_t(y - ddy - top) * width + (x0 - ddx - left),
-                                size_t(x1 - x0) * 4);
-                }
-                t.touch(r);
-            }
-        }
+        const std::vector<RECT> rects = dest.rects();
+        moveWithin(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(t.surface)),
+                   cairo_image_surface_get_stride(t.surface) / 4, cairo_image_surface_get_width(t.surface),
+                   cairo_image_surface_get_height(t.surface), rects, ddx, ddy);
+        for (const RECT& r : rects)
+            t.touch(r);
         dc->release(t);
     }
     if (updateData)

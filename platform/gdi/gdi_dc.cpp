@@ -633,7 +633,8 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode)
         dc->s.clip = Region32();
         return finishClip(*dc);
     }
-    Region32 base = currentClip(*dc);
+    // What the clip combines with; a copy replaces it whatever it was.
+    Region32 base = mode == RGN_COPY ? Region32() : currentClip(*dc);
     Region32 result;
     switch (mode) {
     case RGN_COPY:

@@ -1346,7 +1346,8 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
 // the row it uncovers, the rows whose look changed and their neighbours, not the frame: a
 // long result list walked by the arrow keys repainted every row at every step. The window
 // is painted over with a colour the list never draws first, so that what still shows it
-// was not painted again.
+// was not painted again. Nor are the rows between the bands it paints drawn (clipped
+// away, they showed nothing but cost their drawing).
 TEST(LongListInAScroller, AStepPastTheFramePaintsOnlyTheRowsItChanges)
 {
     constexpr int32_t kWidth = 200, kHeight = 390; // not a whole number of rows
@@ -1380,10 +1381,13 @@ TEST(LongListInAScroller, AStepPastTheFramePaintsOnlyTheRowsItChanges)
         DeleteObject(mark);
         ReleaseDC(window.hwnd, dc);
         const ARange anchor = list->getScrollAnchor();
+        const int32_t drawnBefore = list->drawnLines();
         list->keyDown(0x28, 0, 1);
         window.update();
         gApp->processPending();
         ASSERT_NE(list->getScrollAnchor().start, anchor.start) << "the list moved";
+        EXPECT_GT(list->drawnLines(), drawnBefore);
+        EXPECT_LE(list->drawnLines() - drawnBefore, 12) << "of " << shownRows << " rows shown";
         const ARect current = list->itemRect(list->firstSelectedItem());
         EXPECT_GE(current.top, 0);
         EXPECT_LE(current.bottom, kHeight) << "the row reached shows whole";

@@ -636,20 +636,32 @@ TEST(GdiDc, ScrollDcMovesPixelsAndReportsWhatItUncovered)
     DeleteObject(update);
 }
 
-// Scrolls of part of a canvas in every direction, within a clip rectangle: each pixel that
-// lands inside both is the one the offset brings there, everything else is left as it was,
-// and the update region is the part of the area nothing arrived in.
+// Scrolls of part of a canvas in every direction, within a clip rectangle and the context's
+// clip (a hole cut in it makes the moved area several bands of several rectangles, moved in
+// place): each pixel that lands inside all of them is the one the offset brings there from
+// inside the area and the context's clip, everything else is left as it was, and the update
+// region is the part of the area nothing arrived in.
 TEST(GdiDc, ScrollDcMovesOnlyThePixelsOfItsAreaInEveryDirection)
 {
     struct Case
     {
         int dx, dy;
         RECT area, clip;
+        RECT hole;
     };
     const Case cases[] = {
-        {0, -3, {2, 1, 14, 11}, {2, 1, 14, 11}}, {0, 4, {2, 1, 14, 11}, {2, 1, 14, 11}},
-        {5, 0, {0, 0, 16, 12}, {0, 0, 16, 12}},  {-2, 3, {3, 2, 12, 10}, {4, 2, 16, 9}},
-        {3, -2, {1, 1, 9, 12}, {0, 0, 10, 10}},  {0, 20, {0, 0, 16, 12}, {0, 0, 16, 12}},
+        {0, -3, {2, 1, 14, 11}, {2, 1, 14, 11}, {}},
+        {0, 4, {2, 1, 14, 11}, {2, 1, 14, 11}, {}},
+        {5, 0, {0, 0, 16, 12}, {0, 0, 16, 12}, {}},
+        {-2, 3, {3, 2, 12, 10}, {4, 2, 16, 9}, {}},
+        {3, -2, {1, 1, 9, 12}, {0, 0, 10, 10}, {}},
+        {0, 20, {0, 0, 16, 12}, {0, 0, 16, 12}, {}},
+        {0, 2, {0, 0, 16, 12}, {0, 0, 16, 12}, {5, 3, 9, 7}},
+        {0, -2, {0, 0, 16, 12}, {0, 0, 16, 12}, {5, 3, 9, 7}},
+        {3, 0, {0, 0, 16, 12}, {0, 0, 16, 12}, {5, 3, 7, 7}},
+        {-3, 0, {0, 0, 16, 12}, {0, 0, 16, 12}, {5, 3, 7, 7}},
+        {2, 2, {1, 0, 16, 12}, {0, 1, 15, 12}, {4, 4, 8, 6}},
+        {-2, -1, {0, 0, 16, 12}, {0, 0, 16, 12}, {6, 2, 9, 9}},
     };
     auto colour = [](int x, int y) { return RGB(x * 15, y * 20, 90); };
     auto inside = [](const RECT& r, int x, int y) {
@@ -660,16 +672,24 @@ TEST(GdiDc, ScrollDcMovesOnlyThePixelsOfItsAreaInEveryDirection)
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
                 fill(c.dc(), RECT{x, y, x + 1, y + 1}, colour(x, y));
+        if (k.hole.right > k.hole.left)
+            ExcludeClipRect(c.dc(), k.hole.left, k.hole.top, k.hole.right, k.hole.bottom);
+        auto clipped = [&](int x, int y) {
+            return x >= 0 && x < 16 && y >= 0 && y < 12 && !inside(k.hole, x, y);
+        };
         HRGN update = CreateRectRgn(0, 0, 0, 0);
         RECT box;
         ASSERT_TRUE(ScrollDC(c.dc(), k.dx, k.dy, &k.area, &k.clip, update, &box));
+        SelectClipRgn(c.dc(), nullptr);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x) {
                 const int sx = x - k.dx, sy = y - k.dy;
-                const bool arrives = inside(k.clip, x, y) && inside(k.area, sx, sy);
+                const bool arrives =
+                    inside(k.clip, x, y) && clipped(x, y) && inside(k.area, sx, sy) && clipped(sx, sy);
                 EXPECT_EQ(c.at(x, y), arrives ? colour(sx, sy) : colour(x, y))
                     << k.dx << "," << k.dy << " at " << x << "," << y;
-                const bool uncovered = inside(k.area, x, y) && inside(k.clip, x, y) && !arrives;
+                const bool uncovered =
+                    inside(k.area, x, y) && inside(k.clip, x, y) && clipped(x, y) && !arrives;
                 EXPECT_EQ(PtInRegion(update, x, y) != 0, uncovered)
                     << k.dx << "," << k.dy << " at " << x << "," << y;
             }
