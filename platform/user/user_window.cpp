@@ -489,8 +489,15 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
             return FALSE;
         newClient = params.rgrc[0];
     }
-    if (!(flags & SWP_NOZORDER))
+    // A window put where it already stands (a click raising the MDI child already on top)
+    // uncovers nothing: only a real change of the stacking repaints.
+    bool restacked = false;
+    if (!(flags & SWP_NOZORDER)) {
+        const std::vector<Window*> before = w->parent ? w->parent->children : std::vector<Window*>();
+        const DWORD topmost = w->exStyle & WS_EX_TOPMOST;
         placeInZOrder(w, wp.hwndInsertAfter);
+        restacked = (w->parent && w->parent->children != before) || (w->exStyle & WS_EX_TOPMOST) != topmost;
+    }
     w->rect = newRect;
     w->client = newClient;
     if (flags & SWP_SHOWWINDOW)
@@ -510,8 +517,7 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(flags & SWP_NOREDRAW)) {
         if (wasVisible && w->isChild() && (moved || sized || !nowVisible))
             exposeParentArea(w, oldRect);
-        if (nowVisible &&
-            (!wasVisible || moved || sized || (flags & SWP_FRAMECHANGED) || !(flags & SWP_NOZORDER))) {
+        if (nowVisible && (!wasVisible || moved || sized || (flags & SWP_FRAMECHANGED) || restacked)) {
             bool redrawAll = !wasVisible || w->isChild() || (flags & SWP_FRAMECHANGED) ||
                              ((w->cls->style & CS_HREDRAW) && (clientSized)) ||
                              ((w->cls->style & CS_VREDRAW) && clientSized);
@@ -534,7 +540,7 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 pixman_region32_fini(&fresh);
                 pixman_region32_fini(&old);
             }
-            if (wasVisible && w->isChild() && !(flags & SWP_NOZORDER))
+            if (wasVisible && w->isChild() && restacked)
                 exposeParentArea(w, newRect);
         }
     }

@@ -231,6 +231,48 @@ TEST_F(PaintTest, MovingAChildUncoversItsParent)
     DeleteObject(pp.regions[0]);
 }
 
+// A child brought to the top repaints when that changed the stacking, and not when it was
+// already there: a click inside an MDI child raises it, and repainted the whole window at
+// each click.
+TEST_F(PaintTest, RaisingAChildRepaintsOnlyWhenTheStackingChanged)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 200, 200}, "p");
+    Paints lower, upper;
+    HWND below = make(WS_CHILD | WS_VISIBLE, parent, RECT{10, 10, 110, 110}, "below", recorder(lower));
+    HWND above = make(WS_CHILD | WS_VISIBLE, parent, RECT{60, 60, 160, 160}, "above", recorder(upper));
+    runUntilIdle();
+    const struct
+    {
+        HWND raised;
+        HWND insertAfter;
+        bool repaints;
+    } steps[] = {
+        {above, HWND_TOP, false}, // already on top
+        {below, HWND_TOP, true},
+        {below, HWND_TOP, false},
+        {above, below, false}, // already right under it
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.raised == above ? "above" : "below");
+        for (Paints* p : {&lower, &upper}) {
+            for (HRGN r : p->regions)
+                DeleteObject(r);
+            *p = Paints{};
+        }
+        EXPECT_TRUE(SetWindowPos(step.raised, step.insertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+        RECT box;
+        EXPECT_EQ(GetUpdateRect(step.raised, &box, FALSE) != 0, step.repaints);
+        runUntilIdle();
+        EXPECT_EQ((step.raised == above ? upper : lower).rcPaint.size(), step.repaints ? 1u : 0u);
+        if (!step.repaints)
+            EXPECT_EQ(lower.rcPaint.size() + upper.rcPaint.size(), 0u);
+    }
+    EXPECT_EQ(GetTopWindow(parent), below);
+    for (Paints* p : {&lower, &upper})
+        for (HRGN r : p->regions)
+            DeleteObject(r);
+}
+
 TEST_F(PaintTest, LockedWindowIsNotDrawnUntilReleased)
 {
     HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
