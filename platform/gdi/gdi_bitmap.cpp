@@ -168,13 +168,16 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
     }
     uint8_t* data = cairo_image_surface_get_data(t.surface);
     int stride = cairo_image_surface_get_stride(t.surface);
+    // A source of the destination's size, not mirrored, maps pixel to pixel: no division
+    // for each of them.
+    const bool stretchX = dw != sw || tr.mirrorX, stretchY = dh != sh || tr.mirrorY;
     for (const RECT& r : area.rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
             int sy = 0;
             const uint32_t* srow = nullptr;
             if (usesSource) {
-                sy = tr.source.top + mapIndex(y - d.top, dh, sh, tr.mirrorY);
+                sy = tr.source.top + (stretchY ? mapIndex(y - d.top, dh, sh, tr.mirrorY) : y - d.top);
                 if (sy < 0 || sy >= src->height || !src->rowPresent(sy))
                     continue;
                 srow = src->data + ptrdiff_t(sy) * src->stride;
@@ -182,7 +185,8 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
             for (int x = r.left; x < r.right; ++x) {
                 uint32_t s = 0;
                 if (usesSource) {
-                    int sx = tr.source.left + mapIndex(x - d.left, dw, sw, tr.mirrorX);
+                    int sx =
+                        tr.source.left + (stretchX ? mapIndex(x - d.left, dw, sw, tr.mirrorX) : x - d.left);
                     if (sx < 0 || sx >= src->width)
                         continue;
                     s = srow[sx] & 0xFFFFFF;
