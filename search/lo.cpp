@@ -138,28 +138,11 @@ inline int32_t placeBits(uint32_t* word, uint32_t* mask, uint32_t value, int32_t
     return take;
 }
 
-int32_t writeBits(LoRecord* r, uint32_t value, int32_t width)
-{
-    int32_t bytes = 0;
-    for (int32_t left = width; left > 0;) {
-        if (r->bitMask == 0) {
-            uint8_t w[4];
-            storeWord(w, r->bitWord);
-            if (writeAt(r->file, r->offset + bytes, w, 4) != 4)
-                return -1;
-            r->bitMask = 0x80000000u;
-            r->bitWord = 0;
-            bytes += 4;
-        }
-        left -= placeBits(&r->bitWord, &r->bitMask, value, left);
-    }
-    return bytes;
-}
-
-// The fields of a run of entries, packed as writeBits packs them, the word being filled held
-// in locals; the words they fill are held here and handed to the file together, where a
+// The fields a coded list is written in, most significant bit first, the word being filled
+// held in locals; the words they fill are held here and handed to the file together, where a
 // word-sized write each cost more than the packing (a counts list takes three fields a
-// document). The record has its state back at each write.
+// document). A full word waits for the next bit before it is written. The record has its
+// state back at each write.
 class RunBits
 {
 public:
@@ -995,21 +978,18 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
         setEngineError(r->path);
         return LO_SEEK;
     }
-    auto put = [&](uint32_t v) {
-        int32_t n = writeBits(r, v & widthMask(), gWidth);
-        if (n < 0)
-            return false;
-        advanceEnd(r, n);
-        return true;
-    };
+    if (doc != -1 && (doc < 0 || (doc < r->doc && r->count > 0)))
+        return LO_NOT_WRITABLE; // documents go in ascending order
+    RunBits bits(r);
+    auto put = [&](uint32_t v) { return bits.put(v); };
     if (doc != -1) {
-        if (doc < 0 || (doc < r->doc && r->count > 0))
-            return LO_NOT_WRITABLE; // documents go in ascending order
-        return putEntry(r, doc, pos, counts, put) ? 0 : LO_SEEK;
+        const bool written = putEntry(r, doc, pos, counts, put);
+        return bits.flush() && written ? 0 : LO_SEEK;
     }
     if (counts && r->count > 0 && r->occCount > 0) {
-        if (!put(uint32_t(r->occCount) * uint32_t(r->weight)) ||
-            (firstPosMode && !put(uint32_t(r->firstPos))))
+        const bool written =
+            put(uint32_t(r->occCount) * uint32_t(r->weight)) && (!firstPosMode || put(uint32_t(r->firstPos)));
+        if (!bits.flush() || !written)
             return LO_SEEK;
         r->occCount = 0;
     }

@@ -180,10 +180,8 @@ COLORREF DC::resolve(COLORREF c) const
     return c & 0xFFFFFF;
 }
 
-bool DC::acquire(Target& t)
+bool DC::locate(Target& t, RECT& bounds)
 {
-    t = Target{};
-    RECT bounds{0, 0, 0, 0};
     switch (type) {
     case Type::Screen:
         return false;
@@ -216,6 +214,15 @@ bool DC::acquire(Target& t)
         break;
     }
     }
+    return true;
+}
+
+bool DC::acquire(Target& t)
+{
+    t = Target{};
+    RECT bounds{0, 0, 0, 0};
+    if (!locate(t, bounds))
+        return false;
     t.clip = Region32(bounds);
     if (s.hasClip) {
         Region32 c = s.clip;
@@ -256,21 +263,13 @@ bool DC::deviceArea(Region32& out)
         out = Region32(vector->bounds());
         return true;
     }
-    // What acquiring the target would find, without its clip and its flush: a clip is set
-    // on every draw of a view.
+    // Where acquiring the target starts, without building its clip and flushing it: a clip
+    // is set on every draw of a view.
+    Target t;
     RECT b{0, 0, 0, 0};
-    if (type == Type::Memory) {
-        const Bitmap* bm = s.bitmap.obj.get();
-        if (!bm || !bm->surface)
-            return false;
-        b = RECT{0, 0, bm->width, bm->height};
-    } else {
-        VqWindowTarget wt{};
-        if (!windowTarget || !windowTarget(hwnd, clientArea, &wt) || !wt.surface)
-            return false;
-        b = wt.visible;
-        shiftRect(b, -wt.origin.x, -wt.origin.y);
-    }
+    if (!locate(t, b))
+        return false;
+    shiftRect(b, -t.origin.x, -t.origin.y);
     out = Region32(b);
     if (hasVisible)
         out.intersect(visible);

@@ -193,6 +193,9 @@ struct DC : Object
     bool mono() const;
     // Fills t for an operation; false when there is nowhere to draw.
     bool acquire(Target& t);
+    // The target's surface and the part of it the device covers, in the surface's pixels,
+    // without the clip: what acquire starts from.
+    bool locate(Target& t, RECT& bounds);
     void release(Target& t);
     // All of the device that can be drawn, in device coordinates.
     bool deviceArea(Region32& out);
