@@ -249,9 +249,12 @@ HeapPool::FitIndex* HeapPool::FitIndex::make(size_t capacity, size_t ids)
 {
     size_t bytes =
         sizeof(FitIndex) + capacity * (sizeof(char*) + 3 * sizeof(uint32_t)) + ids * 2 * sizeof(uint32_t);
-    auto* x = static_cast<FitIndex*>(std::calloc(1, bytes));
+    // Only the tree is read before it is written: a number's block and id, and an id's
+    // number, are written as they are given.
+    auto* x = static_cast<FitIndex*>(std::malloc(bytes));
     if (!x)
         return nullptr;
+    *x = FitIndex{};
     x->capacity = capacity;
     x->ids = ids;
     x->blocks = reinterpret_cast<char**>(x + 1);
@@ -259,6 +262,7 @@ HeapPool::FitIndex* HeapPool::FitIndex::make(size_t capacity, size_t ids)
     x->idOf = x->largest + 2 * capacity;
     x->numberOf = x->idOf + capacity;
     x->freeIds = x->numberOf + ids;
+    std::memset(x->largest, 0, 2 * capacity * sizeof(uint32_t));
     return x;
 }
 
@@ -649,10 +653,10 @@ bool HeapPool::checkIndex() const
         return false;
     size_t listed = 0;
     for (size_t n = 0; n < x.capacity; ++n)
-        if (!x.blocks[n] != !x.largest[x.capacity + n])
+        if (n >= x.used ? x.largest[x.capacity + n] != 0 : !x.blocks[n] != !x.largest[x.capacity + n])
             return false;
         else
-            listed += x.blocks[n] != nullptr;
+            listed += n < x.used && x.blocks[n] != nullptr;
     for (size_t k = 1; k < x.capacity; ++k)
         if (x.largest[k] != x.childrensLargest(k))
             return false;
