@@ -241,6 +241,8 @@ public:
     // Lays out again for a change code: 200 only aligns the lines anew.
     void relayout(int32_t code) override;
     void setModel(ADocModel* model) override;
+    // The first drawing keeps the lines laid out for this frame before it.
+    void prepare() override;
     // A selection change from another party moves the caret.
     void update(ANotifier* notifier, int32_t code, intptr_t origin) override;
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
@@ -606,6 +608,13 @@ protected:
     void damageBand(int32_t top, int32_t bottom);
     // Whether the layout waits for its first layout or one after a change.
     bool fDirty = true;
+    // Set while the first drawing finds its lines laid out already.
+    bool fPreparedLaidOut = false;
+    // The lines stand as the last layout made them: no notice of the model came since,
+    // under this style sheet at this change count.
+    bool fLinesCurrent = false;
+    const AStyleSheet* fLinesStyles = nullptr;
+    int32_t fLinesStylesChange = -1;
     // The lines that break a page (its lines [first, end)) and the y its top shows.
     size_t fPageFirst = 0;
     size_t fPageEnd = 0;

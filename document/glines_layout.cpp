@@ -44,6 +44,7 @@ void ALineLayout::reset()
     fMaxAnchorLength = -1;
     fLastPageFound = fLastPageGiven = ALastPage();
     fLastPageHeld = AHeldLastPage();
+    fLinesCurrent = false;
     fHasDrawn = 0;
     fTopPosition = 0;
     fPendingReveal = 0;
@@ -63,11 +64,25 @@ void ALineLayout::setModel(ADocModel* model)
     ARenderer::setModel(model);
 }
 
+void ALineLayout::prepare()
+{
+    // A list given its place and selection before it is first drawn has laid out its
+    // window for them already: the drawing would lay out the same lines again.
+    const int32_t stylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
+    fPreparedLaidOut = !(fState & kReady) && fModel && fLinesCurrent && laidOutForFrame() &&
+                       fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange;
+    ARenderer::prepare();
+    fPreparedLaidOut = false;
+}
+
 void ALineLayout::relayout(int32_t code)
 {
     fDamageKnown = false;
     computeLayoutWidth();
-    {
+    if (fPreparedLaidOut && code == 0 && laidOutForFrame()) {
+        followFrameLeft();
+        pushBar();
+    } else {
         ALayoutMeasureLock lock(fComponent);
         // Aligning again suits only lines laid out with alignment off: aligned lines
         // would move twice.
@@ -89,6 +104,9 @@ void ALineLayout::relayout(int32_t code)
 
 void ALineLayout::update(ANotifier* notifier, int32_t code, intptr_t origin)
 {
+    // A selection or an outline change may change how rows look, even one of its own.
+    if (fModel && notifier == static_cast<ANotifier*>(fModel))
+        fLinesCurrent = false;
     if (origin != reinterpret_cast<intptr_t>(this) && fModel && notifier == static_cast<ANotifier*>(fModel)) {
         if (code == 2)
             updateCaret();
@@ -534,6 +552,9 @@ void ALineLayout::layoutWindow(int32_t reason)
     settleAnchor();
     updateCaret();
     pushBar();
+    fLinesCurrent = true;
+    fLinesStyles = styleSheet();
+    fLinesStylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
 }
 
 bool ALineLayout::anchorLineKept() const

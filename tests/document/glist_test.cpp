@@ -800,6 +800,16 @@ TEST_F(LongLineSourceTest, ReturnOpensACurrentRowScrolledAway)
     ARefCounted::release(rows);
 }
 
+// A line list as the renderer of a scrolled view, held by the caller.
+ALineList* listInScroller(const ScrolledView& shown, int32_t width, int32_t height)
+{
+    auto* list = new ALineList(shown.view, ARect(0, 0, width, height), nullptr);
+    ARefCounted::addRef(list);
+    list->findScrollView(true);
+    shown.layer->setRenderer(list);
+    return list;
+}
+
 // The list laid out for its view and the window painted once, as a pane shows it.
 void paintOnce(ALineList* list, fwtest::TestWindow& window)
 {
@@ -1284,10 +1294,7 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
         SCOPED_TRACE(tables ? "rows of tables" : "rows of text");
         fwtest::TestWindow window(gApp, 200, 120);
         const ScrolledView shown = makeScrolledView(window, 200, 120);
-        auto* list = new ALineList(shown.view, ARect(0, 0, 200, 120), nullptr);
-        ARefCounted::addRef(list);
-        list->findScrollView(true);
-        shown.layer->setRenderer(list);
+        ALineList* list = listInScroller(shown, 200, 120);
         ALineSource* rows = tables ? static_cast<ALineSource*>(new TTableRows) : new TCountedRows;
         ARefCounted::addRef(rows);
         auto* fragments = new ALineFragParser('/');
@@ -1342,6 +1349,49 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
     }
 }
 
+// A list given its place before its first drawing, as a result pane shown again by the
+// history is, draws the lines placing it laid out rather than laying out the window and its
+// last page again; a row selected since, which shows taller, is laid out again all the
+// same. Either way the list shows what a layout from scratch shows.
+TEST(LongListInAScroller, TheFirstDrawingKeepsTheLinesItsPlaceLaidOut)
+{
+    for (bool selectedSince : {false, true}) {
+        SCOPED_TRACE(selectedSince ? "a row selected after the place" : "the place only");
+        fwtest::TestWindow window(gApp, 200, 120);
+        const ScrolledView shown = makeScrolledView(window, 200, 120);
+        ALineList* list = listInScroller(shown, 200, 120);
+        auto* rows = new TTallSelectedRows;
+        rows->fCount = 50000;
+        ARefCounted::addRef(rows);
+        setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+        list->setModelFromParser(rows, nullptr);
+        list->scrollToOffset(list->model()->keyToPosition(300));
+        ASSERT_GT(list->laidOutLines().count(), 1);
+        const int32_t plain = list->itemRect(301).bottom - list->itemRect(301).top;
+        ASSERT_GT(plain, 0);
+        if (selectedSince)
+            list->selectOnly(301);
+        const int32_t segments = list->laidOutSegments();
+        const int32_t lastPages = list->lastPagesLaidOut();
+        paintOnce(list, window);
+        if (selectedSince) {
+            EXPECT_GT(list->itemRect(301).bottom - list->itemRect(301).top, plain);
+        } else {
+            EXPECT_EQ(list->laidOutSegments(), segments);
+            EXPECT_EQ(list->lastPagesLaidOut(), lastPages);
+        }
+        EXPECT_EQ(list->itemRect(300).top, 0);
+        const std::vector<uint32_t> drawn = window.pixels();
+        list->redraw(0, true);
+        window.view->invalidate();
+        window.update();
+        EXPECT_EQ(window.pixels(), drawn);
+        shown.layer->setRenderer(nullptr);
+        ARefCounted::release(list);
+        ARefCounted::release(rows);
+    }
+}
+
 // A step of the current row past the frame's bottom moves the pixels it keeps and paints
 // the row it uncovers, the rows whose look changed and their neighbours, not the frame: a
 // long result list walked by the arrow keys repainted every row at every step. The window
@@ -1353,10 +1403,7 @@ TEST(LongListInAScroller, AStepPastTheFramePaintsOnlyTheRowsItChanges)
     constexpr int32_t kWidth = 200, kHeight = 390; // not a whole number of rows
     fwtest::TestWindow window(gApp, kWidth, kHeight);
     const ScrolledView shown = makeScrolledView(window, kWidth, kHeight);
-    auto* list = new ALineList(shown.view, ARect(0, 0, kWidth, kHeight), nullptr);
-    ARefCounted::addRef(list);
-    list->findScrollView(true);
-    shown.layer->setRenderer(list);
+    ALineList* list = listInScroller(shown, kWidth, kHeight);
     auto* rows = new TTableRows;
     ARefCounted::addRef(rows);
     auto* fragments = new ALineFragParser('/');
