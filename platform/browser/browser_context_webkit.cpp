@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_prefs.h"
@@ -154,10 +156,49 @@ void servePage(WebKitURISchemeRequest* request, gpointer)
 // "c" from the C locale: the reader's pages are French.
 const char* const kPageLanguages[] = {"fr-FR", "fr", nullptr};
 
+// The certificates the program checked for a host, and the contexts they are given to.
+struct TrustedCertificate
+{
+    std::string host;
+    GTlsCertificate* certificate;
+};
+std::vector<TrustedCertificate>& trustedCertificates()
+{
+    static std::vector<TrustedCertificate> trusted;
+    return trusted;
+}
+std::vector<WebKitWebContext*>& preparedContexts()
+{
+    static std::vector<WebKitWebContext*> contexts;
+    return contexts;
+}
+void forgetContext(gpointer, GObject* gone)
+{
+    auto& contexts = preparedContexts();
+    contexts.erase(std::remove(contexts.begin(), contexts.end(), reinterpret_cast<WebKitWebContext*>(gone)),
+                   contexts.end());
+}
+
 } // namespace
+
+void VqEngineTrustCertificate(const char* host, GTlsCertificate* certificate)
+{
+    if (!host || !*host || !certificate)
+        return;
+    for (const TrustedCertificate& t : trustedCertificates())
+        if (t.host == host && g_tls_certificate_is_same(t.certificate, certificate))
+            return;
+    trustedCertificates().push_back({host, static_cast<GTlsCertificate*>(g_object_ref(certificate))});
+    for (WebKitWebContext* context : preparedContexts())
+        webkit_web_context_allow_tls_certificate_for_host(context, certificate, host);
+}
 
 void VqEnginePrepareContext(WebKitWebContext* context)
 {
+    preparedContexts().push_back(context);
+    g_object_weak_ref(G_OBJECT(context), forgetContext, nullptr);
+    for (const TrustedCertificate& t : trustedCertificates())
+        webkit_web_context_allow_tls_certificate_for_host(context, t.certificate, t.host.c_str());
     webkit_web_context_set_preferred_languages(context, kPageLanguages);
     webkit_web_context_register_uri_scheme(context, kVqPageScheme, servePage, nullptr, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -113,6 +113,13 @@ VqBrowserDecision VqBrowserView::decide(const VqBrowserNavigation& navigation, s
     return fPolicy ? fPolicy(fPolicyContext, navigation, newUrl) : VqBrowserDecision::Accept;
 }
 
+void VqBrowserTrustCertificate(const std::string& host, GTlsCertificate* certificate)
+{
+    // Only the real display's engine checks certificates of its own.
+    if (const VqDisplayModule* real = VqRealDisplayModule())
+        real->trustCertificate(host.c_str(), certificate);
+}
+
 void VqSetBrowserContextHook(VqBrowserContextHook hook)
 {
     gContextHook = hook;

@@ -17,6 +17,7 @@
 #include "platform/win32/windef.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _GTlsCertificate GTlsCertificate;
 
 // Result codes of the view face, as the engine's.
 constexpr int32_t kVqBrowserOk = 0;
@@ -279,6 +280,11 @@ protected:
 // installs, else one of the view face's own.
 using VqBrowserContextHook = WebKitWebContext* (*)();
 void VqSetBrowserContextHook(VqBrowserContextHook hook);
+
+// A host's certificate that the program checked itself against the extra CA file (the
+// reader's own service): the real display's engine takes it for that host too, rather than
+// fail its first page there and load it again.
+void VqBrowserTrustCertificate(const std::string& host, GTlsCertificate* certificate);
 
 // What a page's script asks of the program by name, through the "JqService" object the
 // views offer to the reader's own pages and to the product's site: true with the answer, or

@@ -13,6 +13,7 @@ class VqBrowserClient;
 class VqBrowserView;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _GTlsCertificate GTlsCertificate;
 
 // A view of the engine's pages in a context; null without one.
 VqBrowserView* VqMakeWebKitBrowserView(HWND parent, const RECT& rect, VqBrowserClient* client,
@@ -26,6 +27,8 @@ WebKitWebContext* VqEngineWebContext();
 // The context serves the reader's page scheme (browser_scheme.h) and gives pages the
 // reader's language.
 void VqEnginePrepareContext(WebKitWebContext* context);
+// A host's certificate the program checked itself: every context takes it for that host.
+void VqEngineTrustCertificate(const char* host, GTlsCertificate* certificate);
 // Lets the context go at the engine's shut-down; the views made in it keep it while they live.
 void VqEngineWebContextDrop();
 // The content filter's rules for those addresses (a WebKit content-blocker list).

@@ -9,6 +9,7 @@
 class VqBrowserClient;
 class VqBrowserView;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _GTlsCertificate GTlsCertificate;
 
 struct VqDisplayModule
 {
@@ -21,6 +22,7 @@ struct VqDisplayModule
     WebKitWebContext* (*engineWebContext)();
     void (*engineWebContextDrop)();
     void (*browserPrefsChanged)();
+    void (*trustCertificate)(const char* host, GTlsCertificate* certificate);
 };
 constexpr char kVqDisplayModuleFile[] = "vqdisplay.so";
 constexpr char kVqDisplayModuleEntry[] = "vqDisplayModule";

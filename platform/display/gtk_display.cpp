@@ -139,8 +139,13 @@ VqDisplay* openDisplay()
     return &display;
 }
 
-const VqDisplayModule kModule{openDisplay,        VqMakeWebKitBrowserView, VqDefaultBrowserContext,
-                              VqEngineWebContext, VqEngineWebContextDrop,  VqWebKitPrefsChanged};
+const VqDisplayModule kModule{openDisplay,
+                              VqMakeWebKitBrowserView,
+                              VqDefaultBrowserContext,
+                              VqEngineWebContext,
+                              VqEngineWebContextDrop,
+                              VqWebKitPrefsChanged,
+                              VqEngineTrustCertificate};
 
 } // namespace
 

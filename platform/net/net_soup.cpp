@@ -269,6 +269,9 @@ gboolean onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificat
         accepted = g_tls_certificate_verify(peer, identity, G_TLS_CERTIFICATE(item->data)) == 0;
     g_object_unref(identity);
     g_list_free_full(authorities, g_object_unref);
+    // The engine's pages on this host need not fail their first load on it.
+    if (accepted)
+        VqBrowserTrustCertificate(r->host, peer);
     return accepted;
 }
 
