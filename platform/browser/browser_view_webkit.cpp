@@ -252,7 +252,6 @@ public:
         fProgramLoad = true;
         fProvisional = true;
         fReloadedAfterEnd = false;
-        ++fLoadsAsked;
         webkit_web_view_load_uri(fView, engineUrl(url).c_str());
         return kVqBrowserOk;
     }
@@ -274,7 +273,6 @@ public:
     void reload() override
     {
         fReloadedAfterEnd = false;
-        ++fLoadsAsked;
         if (fView)
             webkit_web_view_reload(fView);
     }
@@ -291,14 +289,12 @@ public:
     void goBack() override
     {
         fReloadedAfterEnd = false;
-        ++fLoadsAsked;
         if (fView)
             webkit_web_view_go_back(fView);
     }
     void goForward() override
     {
         fReloadedAfterEnd = false;
-        ++fLoadsAsked;
         if (fView)
             webkit_web_view_go_forward(fView);
     }
@@ -325,7 +321,6 @@ public:
     {
         auto items = history();
         fReloadedAfterEnd = false;
-        ++fLoadsAsked;
         if (fView && index >= 0 && index < static_cast<int32_t>(items.size()))
             webkit_web_view_go_to_back_forward_list_item(fView, items[index]);
     }
@@ -776,36 +771,6 @@ private:
             break;
         }
     }
-    // The page whose certificate was just accepted is loaded again once the engine is done
-    // with the failed load, not from inside its handler. A load asked for in between wins.
-    struct LoadAgain
-    {
-        WebKitWebView* view;
-        std::string uri;
-        uint32_t loadsAsked;
-    };
-    static void loadLater(WebKitWebView* view, const char* uri)
-    {
-        auto* self = static_cast<WebKitView*>(g_object_get_data(G_OBJECT(view), "vq-view"));
-        if (!self)
-            return;
-        auto* again = new LoadAgain{static_cast<WebKitWebView*>(g_object_ref(view)), uri, self->fLoadsAsked};
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                auto* a = static_cast<LoadAgain*>(data);
-                auto* owner = static_cast<WebKitView*>(g_object_get_data(G_OBJECT(a->view), "vq-view"));
-                if (owner && owner->fLoadsAsked == a->loadsAsked)
-                    webkit_web_view_load_uri(a->view, a->uri.c_str());
-                return G_SOURCE_REMOVE;
-            },
-            again,
-            [](gpointer data) {
-                auto* a = static_cast<LoadAgain*>(data);
-                g_object_unref(a->view);
-                delete a;
-            });
-    }
     // A page whose certificate the system's authorities do not know may come from an
     // authority of the extra CA file (the reader's own service): checked as strictly against
     // its host, then allowed for that host and the page loaded again. Anything else fails.
@@ -829,7 +794,7 @@ private:
             if (accepted) {
                 webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), peer,
                                                                   host);
-                loadLater(view, uri);
+                webkit_web_view_load_uri(view, uri);
             }
         }
         if (parsed)
@@ -1339,7 +1304,6 @@ private:
     std::string fReportedTitle;
     bool fFailed = false;
     bool fReloadedAfterEnd = false; // since the last load asked for
-    uint32_t fLoadsAsked = 0;       // loads asked for by the program or the person
     bool fCanCopy = false, fCanCut = false, fCanPaste = false;
     int fFindAnswer = 0;
     std::string fLastFind;
