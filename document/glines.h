@@ -606,6 +606,8 @@ protected:
     // Adds the band from top to bottom (frame coordinates) to what the layout changed, while
     // that is known to be less than the frame.
     void damageBand(int32_t top, int32_t bottom);
+    // The style sheet's change count, -1 without one.
+    int32_t stylesChange() const;
     // Whether the layout waits for its first layout or one after a change.
     bool fDirty = true;
     // Set while the first drawing finds its lines laid out already.

@@ -64,13 +64,17 @@ void ALineLayout::setModel(ADocModel* model)
     ARenderer::setModel(model);
 }
 
+int32_t ALineLayout::stylesChange() const
+{
+    return styleSheet() ? styleSheet()->changeCount() : -1;
+}
+
 void ALineLayout::prepare()
 {
     // A list given its place and selection before it is first drawn has laid out its
     // window for them already: the drawing would lay out the same lines again.
-    const int32_t stylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
     fPreparedLaidOut = !(fState & kReady) && fModel && fLinesCurrent && laidOutForFrame() &&
-                       fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange;
+                       fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange();
     ARenderer::prepare();
     fPreparedLaidOut = false;
 }
@@ -79,7 +83,7 @@ void ALineLayout::relayout(int32_t code)
 {
     fDamageKnown = false;
     computeLayoutWidth();
-    if (fPreparedLaidOut && code == 0 && laidOutForFrame()) {
+    if (fPreparedLaidOut && code == 0) {
         followFrameLeft();
         pushBar();
     } else {
@@ -486,7 +490,7 @@ void ALineLayout::layoutWindow(int32_t reason)
             basis.length = fModel->modelLength();
             basis.width = fLayoutWidth;
             basis.styles = styleSheet();
-            basis.stylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
+            basis.stylesChange = stylesChange();
             const bool plain = !(fSettings & 0x0800);
             const AHeldLastPage held = heldLastPage(basis);
             if (plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasis(basis) &&
@@ -554,7 +558,7 @@ void ALineLayout::layoutWindow(int32_t reason)
     pushBar();
     fLinesCurrent = true;
     fLinesStyles = styleSheet();
-    fLinesStylesChange = styleSheet() ? styleSheet()->changeCount() : -1;
+    fLinesStylesChange = stylesChange();
 }
 
 bool ALineLayout::anchorLineKept() const
