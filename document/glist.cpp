@@ -218,6 +218,14 @@ bool ALineList::isGuarded(int32_t key)
 
 void ALineList::selectionChanged(const ARegion& region)
 {
+    // A list placed before its first drawing has laid out its lines for the selection: when
+    // the rows it changed lie above the last page, they are broken again where they stand, as
+    // on screen, so that the drawing keeps the lines rather than laying out the window and
+    // finding its last page again.
+    if (!(fState & kReady) && fLastPageUnchanged && fModel && laidOutForFrame() && !fLines.empty()) {
+        ALayoutMeasureLock lock(fComponent);
+        layoutWindow(6);
+    }
     redraw(6, true);
     // Painted through the window, which clears the rows first: drawn straight over
     // themselves, an unfilled row's text thickened at each change of the selection.

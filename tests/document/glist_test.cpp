@@ -1351,8 +1351,8 @@ TEST(LongListInAScroller, MovesShowWhatAWholeRepaintShows)
 
 // A list given its place before its first drawing, as a result pane shown again by the
 // history is, draws the lines placing it laid out rather than laying out the window and its
-// last page again; a row selected since, which shows taller, is laid out again all the
-// same. Either way the list shows what a layout from scratch shows.
+// last page again; a row selected since, which shows taller, is broken again where it
+// stands, and only that row. Either way the list shows what a layout from scratch shows.
 TEST(LongListInAScroller, TheFirstDrawingKeepsTheLinesItsPlaceLaidOut)
 {
     for (bool selectedSince : {false, true}) {
@@ -1369,17 +1369,15 @@ TEST(LongListInAScroller, TheFirstDrawingKeepsTheLinesItsPlaceLaidOut)
         ASSERT_GT(list->laidOutLines().count(), 1);
         const int32_t plain = list->itemRect(301).bottom - list->itemRect(301).top;
         ASSERT_GT(plain, 0);
-        if (selectedSince)
-            list->selectOnly(301);
         const int32_t segments = list->laidOutSegments();
         const int32_t lastPages = list->lastPagesLaidOut();
+        if (selectedSince)
+            list->selectOnly(301);
         paintOnce(list, window);
-        if (selectedSince) {
+        EXPECT_EQ(list->laidOutSegments(), segments + (selectedSince ? 1 : 0));
+        EXPECT_EQ(list->lastPagesLaidOut(), lastPages);
+        if (selectedSince)
             EXPECT_GT(list->itemRect(301).bottom - list->itemRect(301).top, plain);
-        } else {
-            EXPECT_EQ(list->laidOutSegments(), segments);
-            EXPECT_EQ(list->lastPagesLaidOut(), lastPages);
-        }
         EXPECT_EQ(list->itemRect(300).top, 0);
         const std::vector<uint32_t> drawn = window.pixels();
         list->redraw(0, true);
