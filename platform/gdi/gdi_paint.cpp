@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi_dc.h"
 #include "platform/gdi/gdi_paint.h"
@@ -149,7 +150,28 @@ void fillPixels(Target& t, const RECT& rc, uint32_t pixel)
         fillVector(t, area, pixel);
         return;
     }
-    forEachSpan(t, rc, [pixel](uint32_t* row, int x0, int x1, int) { std::fill(row + x0, row + x1, pixel); });
+    // The first row filled from a few pixels doubled, each next one of the same span copied
+    // from the row before: the C library's copy moves wide words, where a loop stores one
+    // pixel at a time unless the compiler vectorises it.
+    const uint32_t* filled = nullptr;
+    int from = 0, to = 0;
+    forEachSpan(t, rc, [&](uint32_t* row, int x0, int x1, int) {
+        const size_t n = static_cast<size_t>(x1 - x0);
+        if (filled && x0 == from && x1 == to) {
+            std::memcpy(row + x0, filled + x0, n * sizeof(uint32_t));
+        } else {
+            const size_t seed = std::min<size_t>(n, 16);
+            std::fill(row + x0, row + x0 + seed, pixel);
+            for (size_t done = seed; done < n;) {
+                const size_t k = std::min(done, n - done);
+                std::memcpy(row + x0 + done, row + x0, k * sizeof(uint32_t));
+                done += k;
+            }
+        }
+        filled = row;
+        from = x0;
+        to = x1;
+    });
 }
 
 void ropPixels(Target& t, const RECT& rc, uint32_t pattern, uint8_t rop3)

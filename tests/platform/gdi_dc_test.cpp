@@ -52,15 +52,19 @@ TEST(GdiDc, MulDivRoundsHalvesAwayFromZero)
 
 TEST(GdiDc, FillRectCoversLeftTopUpToRightBottom)
 {
-    const RECT rects[] = {{2, 3, 7, 5}, {0, 0, 1, 1},   {5, 5, 5, 9},
-                          {6, 2, 3, 8}, {-4, -4, 3, 2}, {8, 8, 40, 40}};
+    // Small rectangles, and wide ones whose rows are filled in doubling copies (widths
+    // about the powers of two, starting anywhere in a row).
+    constexpr int kW = 80, kH = 12;
+    const RECT rects[] = {{2, 3, 7, 5},   {0, 0, 1, 1},    {5, 5, 5, 9},   {6, 2, 3, 8},
+                          {-4, -4, 3, 2}, {8, 8, 400, 40}, {0, 0, 80, 12}, {3, 1, 19, 4},
+                          {1, 2, 34, 3},  {5, 0, 38, 12},  {0, 7, 17, 8},  {11, 4, 76, 10}};
     for (const RECT& r : rects) {
-        Canvas c(10, 10);
+        Canvas c(kW, kH);
         fill(c.dc(), r, RGB(200, 10, 30));
         std::vector<COLORREF> px = c.pixels();
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                ASSERT_EQ(px[y * 10 + x], inside(r, x, y) ? RGB(200, 10, 30) : kWhite)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(px[y * kW + x], inside(r, x, y) ? RGB(200, 10, 30) : kWhite)
                     << x << "," << y << " in " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
 }
