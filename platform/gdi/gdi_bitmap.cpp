@@ -171,6 +171,9 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
     // A source of the destination's size, not mirrored, maps pixel to pixel: no division
     // for each of them.
     const bool stretchX = dw != sw || tr.mirrorX, stretchY = dh != sh || tr.mirrorY;
+    // A plain copy pixel for pixel between buffers of one kind (a window's buffer shown)
+    // has nothing to combine or convert: each row is copied in one tight loop.
+    const bool plainCopy = code == 0xCC && usesSource && !stretchX && src->mono == t.mono;
     for (const RECT& r : area.rects()) {
         for (int y = r.top; y < r.bottom; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
@@ -181,6 +184,15 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
                 if (sy < 0 || sy >= src->height || !src->rowPresent(sy))
                     continue;
                 srow = src->data + ptrdiff_t(sy) * src->stride;
+            }
+            if (plainCopy) {
+                // The columns whose source lies inside the source's width, as below.
+                const int shift = tr.source.left - d.left;
+                const int x0 = std::max<int>(r.left, -shift), x1 = std::min<int>(r.right, src->width - shift);
+                const uint32_t* from = srow + shift;
+                for (int x = x0; x < x1; ++x)
+                    row[x] = 0xFF000000u | (from[x] & 0xFFFFFF);
+                continue;
             }
             for (int x = r.left; x < r.right; ++x) {
                 uint32_t s = 0;

@@ -219,6 +219,51 @@ TEST(GdiDc, RasterOperationsMatchTheirFormulas)
                 }
 }
 
+// A copy pixel for pixel, as a window's buffer is shown: under a clip of several bands,
+// from a source reached past each of its edges, every pixel inside both takes the source's,
+// every other keeps its own.
+TEST(GdiDc, CopiesTakeTheSourcePixelsInsideTheClipAndTheSource)
+{
+    constexpr int kSw = 23, kSh = 9, kDw = 40, kDh = 20;
+    Canvas src(kSw, kSh);
+    auto colourAt = [](int x, int y) { return RGB(x * 11 % 256, y * 29 % 256, (x + y) * 7 % 256); };
+    for (int y = 0; y < kSh; ++y)
+        for (int x = 0; x < kSw; ++x)
+            fill(src.dc(), RECT{x, y, x + 1, y + 1}, colourAt(x, y));
+    HRGN clip = CreateRectRgn(1, 1, 30, 8);
+    HRGN other = CreateRectRgn(12, 5, 39, 19);
+    CombineRgn(clip, clip, other, RGN_OR);
+    struct Case
+    {
+        int x, y, w, h, sx, sy;
+    };
+    const Case cases[] = {
+        {0, 0, kDw, kDh, 0, 0}, // the whole source and more
+        {5, 3, 30, 12, -4, -2}, // from before the source's left and top
+        {2, 1, 36, 15, 6, 3},   // past its right and bottom
+        {10, 6, 8, 4, 2, 2},    // inside it
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y) + " from " + std::to_string(k.sx) + "," +
+                     std::to_string(k.sy));
+        Canvas dst(kDw, kDh, RGB(1, 2, 3));
+        SelectClipRgn(dst.dc(), clip);
+        ASSERT_TRUE(BitBlt(dst.dc(), k.x, k.y, k.w, k.h, src.dc(), k.sx, k.sy, SRCCOPY));
+        const std::vector<COLORREF> px = dst.pixels();
+        for (int y = 0; y < kDh; ++y)
+            for (int x = 0; x < kDw; ++x) {
+                const bool clipped = PtInRegion(clip, x, y);
+                const int sx = k.sx + x - k.x, sy = k.sy + y - k.y;
+                const bool copied = clipped && x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h &&
+                                    sx >= 0 && sx < kSw && sy >= 0 && sy < kSh;
+                ASSERT_EQ(px[static_cast<size_t>(y * kDw + x)], copied ? colourAt(sx, sy) : RGB(1, 2, 3))
+                    << x << "," << y;
+            }
+    }
+    DeleteObject(other);
+    DeleteObject(clip);
+}
+
 TEST(GdiDc, PatBltRefusesOperationsThatNeedASource)
 {
     Canvas c(4, 4);
