@@ -189,9 +189,8 @@ void transfer(DC& dc, Target& t, const Transfer& tr, const Source* src, DWORD ro
                 // The columns whose source lies inside the source's width, as below.
                 const int shift = tr.source.left - d.left;
                 const int x0 = std::max<int>(r.left, -shift), x1 = std::min<int>(r.right, src->width - shift);
-                const uint32_t* from = srow + shift;
                 for (int x = x0; x < x1; ++x)
-                    row[x] = 0xFF000000u | (from[x] & 0xFFFFFF);
+                    row[x] = 0xFF000000u | (srow[x + shift] & 0xFFFFFF);
                 continue;
             }
             for (int x = r.left; x < r.right; ++x) {
