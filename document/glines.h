@@ -390,11 +390,27 @@ public:
         int32_t width = -1;
         const void* styles = nullptr;
         int32_t stylesChange = -1;
+        // The page's lines as found and those above it laid out with them, measured up from
+        // the page's bottom (tops and bottoms of zero or less): a frame of another height
+        // they reach finds its last page among them.
+        struct ALineSpan
+        {
+            int32_t top;
+            int32_t bottom;
+            int32_t startOffset;
+        };
+        std::vector<ALineSpan> lines;
         bool sameBasis(const ALastPage& other) const
         {
             return size == other.size && length == other.length && width == other.width &&
                    styles == other.styles && stylesChange == other.stylesChange;
         }
+        // The same basis but for a frame as wide and of a height the lines reach.
+        bool sameBasisButHeight(const ALastPage& other) const;
+        // The anchor the last page laid out for a frame `height` high would have.
+        ARange anchorFor(int32_t height, bool wholeFirstLine) const;
+        // Only the lines from the first that starts at `position` or after.
+        void keepLinesFrom(int32_t position);
     };
     ALastPage lastPageFound() const { return fLastPageFound; }
     void reuseLastPage(const ALastPage& page) { fLastPageGiven = page; }
@@ -554,8 +570,14 @@ public:
         ARunLook look;
         const void* pictures = nullptr;
         bool sameBasis(const AHeldLastPage& other) const;
+        bool sameBasisButHeight(const AHeldLastPage& other) const;
     };
     AHeldLastPage fLastPageHeld;
+    // The lines of the last page computeMaxAnchor found last; none when it found none.
+    std::vector<ALastPage::ALineSpan> fFoundLastPageLines;
+    // After the window was laid out from lines kept through a change of height: drops those
+    // below the frame that a layout from scratch would not have made.
+    void dropLinesBelowFrame();
     // What the last layout of the window changed, in the component, when it is known to be
     // less than the frame (rows broken again where they stand).
     bool fDamageKnown = false;

@@ -397,12 +397,20 @@ ARange ALineLayout::computeMaxAnchor(ALineArray& lines, int32_t count)
         return ARange{0, 0};
     const int32_t h = frameHeight();
     lines.removeAll();
+    fFoundLastPageLines.clear();
     for (int32_t i = count - 1; i >= 0;) {
         layoutFrom(lines, i, 0, 0, 0);
         if (lines.empty())
             break;
         if (lines.height() >= h) {
-            lines.offsetAll(h - lines.bottom());
+            const int32_t bottom = lines.bottom();
+            fFoundLastPageLines.reserve(static_cast<size_t>(lines.count()));
+            for (int32_t k = 0; k < lines.count(); ++k) {
+                const ALine& line = lineAt(lines, k);
+                fFoundLastPageLines.push_back(
+                    {line.fTop - bottom, line.bottom() - bottom, line.startOffset()});
+            }
+            lines.offsetAll(h - bottom);
             if (fSettings & 0x0002) {
                 // The last page starts with a whole line.
                 const int32_t k = lines.lowerBound(
@@ -464,6 +472,7 @@ void ALineLayout::layoutWindow(int32_t reason)
         fPendingReveal = 0;
     }
     bool keepLastPage = false;
+    bool keptThroughHeight = false;
     if (fState & kViewScrolling) {
         fMaxAnchor = fAnchor = ARange{0, 0};
         if (reason != 101)
@@ -492,24 +501,48 @@ void ALineLayout::layoutWindow(int32_t reason)
             basis.styles = styleSheet();
             basis.stylesChange = stylesChange();
             const bool plain = !(fSettings & 0x0800);
-            const AHeldLastPage held = heldLastPage(basis);
+            AHeldLastPage held = heldLastPage(basis);
+            const bool wholeFirstLine = (fSettings & 0x0002) != 0;
+            const ARange givenAtHeight =
+                plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasisButHeight(basis)
+                    ? fLastPageGiven.anchorFor(basis.size.v, wholeFirstLine)
+                    : ARange{-1, 0};
             if (plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasis(basis) &&
                 selectedEnd <= fLastPageGiven.anchor.start) {
                 fMaxAnchor = fLastPageGiven.anchor;
+                held.page.lines = fLastPageGiven.lines;
+                held.page.keepLinesFrom(selectedEnd);
                 // The window laid out afresh, as after the last page laid out in its lines.
                 fLines.removeAll();
             } else if (plain && held.changes >= 0 && fLastPageHeld.sameBasis(held)) {
                 fMaxAnchor = fLastPageHeld.page.anchor;
+                held.page.lines = std::move(fLastPageHeld.page.lines);
+                fLines.removeAll();
+            } else if (plain && held.changes >= 0 && fLastPageHeld.sameBasisButHeight(held)) {
+                // Only the frame's height changed (a pane opened or closed above the list), and
+                // the lines found before reach it: the last page lies among them, and the
+                // window's lines still hold.
+                fMaxAnchor = fLastPageHeld.page.anchorFor(basis.size.v, wholeFirstLine);
+                held.page.lines = std::move(fLastPageHeld.page.lines);
+                keptThroughHeight = true;
+            } else if (givenAtHeight.start >= 0 && selectedEnd <= givenAtHeight.start) {
+                // The rows handed back, in a frame of another height their lines reach.
+                fMaxAnchor = givenAtHeight;
+                held.page.lines = fLastPageGiven.lines;
+                held.page.keepLinesFrom(selectedEnd);
                 fLines.removeAll();
             } else {
+                fFoundLastPageLines.clear();
                 fMaxAnchor = maxAnchor(fLines);
                 ++fLastPagesFound;
+                held.page.lines = std::move(fFoundLastPageLines);
             }
-            fLastPageHeld = plain ? held : AHeldLastPage();
+            fLastPageHeld = plain ? std::move(held) : AHeldLastPage();
             fLastPageHeld.page.anchor = fMaxAnchor;
             if (plain && selectedEnd <= fMaxAnchor.start) {
-                fLastPageFound = basis;
-                fLastPageFound.anchor = fMaxAnchor;
+                fLastPageFound = fLastPageHeld.page;
+                // Another model's rows show unselected: a selected row's line is not theirs.
+                fLastPageFound.keepLinesFrom(selectedEnd);
             }
             fLastPageLength = std::max(fModel->modelLength() - fMaxAnchor.start, 0);
             if ((fSettings & 0x0800) && !fLines.empty())
@@ -528,9 +561,17 @@ void ALineLayout::layoutWindow(int32_t reason)
         fDamageKnown = true;
         fDamage = ARect(0, 0, 0, 0);
         rebreakDroppedLines();
+    } else if (keptThroughHeight) {
+        // Rows restyled since the lines were laid out are broken again first.
+        if (reuse && !neverReuseLines())
+            rebreakDroppedLines();
+        else
+            fLines.removeAll();
     }
     if (layoutFromAnchor(fLines, fAnchor, reuse, reuse, 0) != 0)
         fDamageKnown = false;
+    if (keptThroughHeight)
+        dropLinesBelowFrame();
     if (fDamageKnown && !fLines.empty() && fLines.bottom() != bottomBefore)
         damageBand(std::min(bottomBefore, fLines.bottom()), frameHeight());
     if (fPendingReveal != 0) {
@@ -589,6 +630,15 @@ ALineLayout::AHeldLastPage ALineLayout::heldLastPage(const ALastPage& basis) con
     return held;
 }
 
+bool ALineLayout::AHeldLastPage::sameBasisButHeight(const AHeldLastPage& other) const
+{
+    if (!page.sameBasisButHeight(other.page))
+        return false;
+    AHeldLastPage same = other;
+    same.page.size = page.size;
+    return sameBasis(same);
+}
+
 bool ALineLayout::AHeldLastPage::sameBasis(const AHeldLastPage& other) const
 {
     return page.sameBasis(other.page) && changes == other.changes && settings == other.settings &&
@@ -597,10 +647,77 @@ bool ALineLayout::AHeldLastPage::sameBasis(const AHeldLastPage& other) const
            pictures == other.pictures;
 }
 
+bool ALineLayout::ALastPage::sameBasisButHeight(const ALastPage& other) const
+{
+    // The lines reach at least the frame they were found for, maybe more.
+    const int32_t covered = lines.empty() ? 0 : -lines.front().top;
+    if (other.size.h != size.h || other.size.v <= 0 || other.size.v > covered)
+        return false;
+    ALastPage same;
+    same.size = APoint(other.size.h, size.v);
+    same.length = other.length;
+    same.width = other.width;
+    same.styles = other.styles;
+    same.stylesChange = other.stylesChange;
+    return sameBasis(same);
+}
+
+ARange ALineLayout::ALastPage::anchorFor(int32_t height, bool wholeFirstLine) const
+{
+    // As computeMaxAnchor: the lines' bottom at the frame's, the anchor located at its top.
+    auto firstBelow = [this](int32_t y) {
+        size_t i = 0;
+        while (i < lines.size() && lines[i].bottom <= y)
+            ++i;
+        return i;
+    };
+    int32_t y = -height;
+    const size_t k = firstBelow(y);
+    if (wholeFirstLine && k < lines.size() && lines[k].top < y)
+        y = lines[k].bottom;
+    size_t i = firstBelow(y);
+    if (i >= lines.size())
+        return ARange{0, 0};
+    const int32_t offset = lines[i].startOffset;
+    while (i > 0 && lines[i - 1].startOffset == offset)
+        --i;
+    return ARange{offset, y - lines[i].top};
+}
+
+void ALineLayout::ALastPage::keepLinesFrom(int32_t position)
+{
+    size_t i = 0;
+    while (i < lines.size() && lines[i].startOffset < position)
+        ++i;
+    lines.erase(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(i));
+}
+
+void ALineLayout::dropLinesBelowFrame()
+{
+    const int32_t space = frameHeight();
+    int32_t i = 0;
+    while (i < fLines.count() && lineAt(fLines, i).bottom() < space)
+        ++i;
+    if (i >= fLines.count())
+        return;
+    const ASegment* segment = lineAt(fLines, i).segment();
+    while (i < fLines.count() && lineAt(fLines, i).segment() == segment)
+        ++i;
+    fLines.removeRange(i, fLines.count());
+}
+
 void ALineLayout::lastPageKeptSince(int64_t before)
 {
-    if (fModel && before >= 0 && fLastPageHeld.changes == before)
+    if (fModel && before >= 0 && fLastPageHeld.changes == before) {
         fLastPageHeld.changes = fModel->contentChanges();
+        // A row above the page may have changed, even one the page's top cuts: only the
+        // lines wholly inside it still hold.
+        auto& lines = fLastPageHeld.page.lines;
+        size_t i = 0;
+        while (i < lines.size() && lines[i].top < -fLastPageHeld.page.size.v)
+            ++i;
+        lines.erase(lines.begin(), lines.begin() + static_cast<ptrdiff_t>(i));
+    }
 }
 
 void ALineLayout::rebreakDroppedLines()

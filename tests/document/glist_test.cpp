@@ -1001,7 +1001,9 @@ using LastPageTest = LineListTest;
 // maximum is the one the rows shown afresh give.
 TEST_F(LastPageTest, TheSameRowsShownAgainTakeTheLastPageFound)
 {
-    auto showRows = [&](int32_t count, const ALineLayout::ALastPage* given, int32_t selectedRow) {
+    auto showRows = [&](int32_t count, const ALineLayout::ALastPage* given, int32_t selectedRow,
+                        int32_t height = 120) {
+        list->setFrame(ARect(0, 0, 200, height), false);
         auto* rows = new TSizedRows(count);
         ARefCounted::addRef(rows);
         list->setModelFromParser(rows, nullptr);
@@ -1025,6 +1027,7 @@ TEST_F(LastPageTest, TheSameRowsShownAgainTakeTheLastPageFound)
         int32_t rows;
         int32_t selectedRow;
         bool taken;
+        int32_t height = 120;
     };
     const Case cases[] = {
         {"the same rows", 2000, -1, true},
@@ -1032,14 +1035,18 @@ TEST_F(LastPageTest, TheSameRowsShownAgainTakeTheLastPageFound)
         {"one row less", 1999, -1, false},
         {"a row of the last page selected before the layout", 2000, 1995, false},
         {"a row above the last page selected before the layout", 2000, 10, true},
+        // The lines found reach a shorter frame, not a taller one.
+        {"the same rows in a shorter frame", 2000, -1, true, 70},
+        {"the same rows in a taller frame", 2000, -1, false, 200},
+        {"a row of the shorter frame's last page selected", 2000, 1998, false, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        showRows(c.rows, nullptr, c.selectedRow);
+        showRows(c.rows, nullptr, c.selectedRow, c.height);
         const int32_t freshMax = list->scrollMax();
         const int32_t freshPage = list->pageStep();
         const int32_t before = list->lastPagesLaidOut();
-        showRows(c.rows, &found, c.selectedRow);
+        showRows(c.rows, &found, c.selectedRow, c.height);
         EXPECT_EQ(list->lastPagesLaidOut() - before, c.taken ? 0 : 1);
         EXPECT_EQ(list->scrollMax(), freshMax);
         EXPECT_EQ(list->pageStep(), freshPage);
@@ -1091,9 +1098,11 @@ public:
 
 // A layout of rows it laid out before, unchanged since and on the same frame (the window
 // moved, the first paint, a row chosen above the last page), takes the last page it found
-// rather than laying it out again; a change of the last page's rows or of the frame finds
-// it again. After every step the last page, the scroll bar and the rows shown are those of
-// a list laid out afresh over the same rows.
+// rather than laying it out again; a change of the last page's rows or of the frame's width
+// finds it again, and so does a frame taller than the lines found reach. A frame only made
+// shorter, or as tall again, finds its last page among the lines already found and keeps
+// the window's lines. After every step the last page, the scroll bar and the rows shown are
+// those of a list laid out afresh over the same rows.
 TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
 {
     struct Source
@@ -1102,15 +1111,18 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         int32_t rows;
         bool varied;
         bool tables = false;
+        bool wholeFirstLine = false;
     };
-    const Source sources[] = {{"no row", 0, false},
-                              {"one row", 1, false},
-                              {"a frame of rows", 8, false},
-                              {"two thousand rows", 2000, false},
-                              {"rows of varied heights", 300, true},
-                              {"a few rows of varied heights", 4, true},
-                              {"two thousand rows of tables", 2000, false, true},
-                              {"a few rows of tables", 3, false, true}};
+    const Source sources[] = {
+        {"no row", 0, false},
+        {"one row", 1, false},
+        {"a frame of rows", 8, false},
+        {"two thousand rows", 2000, false},
+        {"rows of varied heights", 300, true},
+        {"rows of varied heights, the last page from a whole line", 300, true, false, true},
+        {"a few rows of varied heights", 4, true},
+        {"two thousand rows of tables", 2000, false, true},
+        {"a few rows of tables", 3, false, true}};
     struct Step
     {
         const char* what;
@@ -1118,6 +1130,8 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         // The least count of rows with which the step lays the last page out again (0: any
         // count; -1: never).
         int32_t findsAgainFrom;
+        // Rows that fill the frame before and after the step keep the last page found.
+        bool keptWhenTheRowsFill = false;
     };
     const Step steps[] = {
         {"the anchor set where it stands",
@@ -1161,14 +1175,27 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
              l->redraw(6, true);
          },
          -1},
-        {"the frame made shorter", [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 90), true); }, 0},
+        {"the frame made shorter", [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 90), true); }, 0,
+         true},
+        {"the frame as tall as before",
+         [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 120), true); }, 0, true},
+        {"the frame taller than the lines found reach",
+         [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 200), true); }, 0},
+        {"the frame made shorter again",
+         [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 200, 60), true); }, 0, true},
+        {"the frame made narrower", [](ALineList* l, int32_t) { l->setFrame(ARect(0, 0, 150, 60), true); },
+         0},
     };
     const uint16_t plainFlags = list->fTextStyle.fFlags;
+    const uint16_t plainSettings = list->fSettings;
     for (const Source& source : sources) {
         SCOPED_TRACE(source.what);
         list->fTextStyle.fFlags = plainFlags;
+        list->fSettings = plainSettings;
         if (source.varied)
             setFlagBits(list->fTextStyle.fFlags, 0x200, 0);
+        if (source.wholeFirstLine)
+            list->fSettings |= 0x0002;
         list->setFrame(ARect(0, 0, 200, 120), false);
         if (source.tables) {
             auto* rows = new TTableRowsOf(source.rows);
@@ -1187,20 +1214,24 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
             const bool cellChanged = std::string(step.what).find("cell") != std::string::npos;
             const bool hasCells = !list->model()->fChildren.empty();
             const int32_t before = list->lastPagesLaidOut();
+            const bool filledBefore = list->scrollMax() > 0;
             step.apply(list, source.rows);
             const ALineArray& lines = list->laidOutLines();
-            const bool findsAgain = cellChanged
-                                        ? hasCells && source.rows > 0
-                                        : step.findsAgainFrom >= 0 && source.rows >= step.findsAgainFrom;
-            EXPECT_EQ(list->lastPagesLaidOut() - before, findsAgain ? 1 : 0);
+            bool findsAgain = cellChanged ? hasCells && source.rows > 0
+                                          : step.findsAgainFrom >= 0 && source.rows >= step.findsAgainFrom;
             // The same rows, frame and anchor in a list of their own.
             auto* fresh = new ALineList(item, list->fFrame, nullptr);
             ARefCounted::addRef(fresh);
             fresh->fTextStyle = list->fTextStyle;
+            fresh->fSettings |= list->fSettings & 0x0002;
             fresh->setModel(list->model());
             fresh->prepare();
             fresh->scrollToOffset(list->getScrollAnchor().start);
             const ALineArray& freshLines = fresh->laidOutLines();
+            // Lines found for the taller of the two frames reach the other.
+            if (step.keptWhenTheRowsFill && filledBefore && fresh->scrollMax() > 0)
+                findsAgain = false;
+            EXPECT_EQ(list->lastPagesLaidOut() - before, findsAgain ? 1 : 0);
             EXPECT_EQ(list->fMaxAnchor.start, fresh->fMaxAnchor.start);
             EXPECT_EQ(list->fMaxAnchor.end, fresh->fMaxAnchor.end);
             EXPECT_EQ(list->scrollMax(), fresh->scrollMax());
@@ -1219,6 +1250,7 @@ TEST_F(LastPageTest, ALayoutOfRowsUnchangedTakesTheLastPageItFound)
         }
     }
     list->fTextStyle.fFlags = plainFlags;
+    list->fSettings = plainSettings;
 }
 
 } // namespace
