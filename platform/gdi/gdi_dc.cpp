@@ -217,8 +217,22 @@ bool DC::locate(Target& t, RECT& bounds)
     return true;
 }
 
+void DC::settleVisible()
+{
+    if (!visiblePending)
+        return;
+    visiblePending = false;
+    VqWindowTarget wt{};
+    if (windowVisible && windowTarget && windowTarget(hwnd, clientArea, &wt) &&
+        windowVisible(hwnd, clientArea, visible.get())) {
+        visible.translate(-wt.origin.x, -wt.origin.y);
+        hasVisible = true;
+    }
+}
+
 bool DC::acquire(Target& t)
 {
+    settleVisible();
     t = Target{};
     RECT bounds{0, 0, 0, 0};
     if (!locate(t, bounds))
@@ -265,6 +279,7 @@ bool DC::deviceArea(Region32& out)
     }
     // Where acquiring the target starts, without building its clip and flushing it: a clip
     // is set on every draw of a view.
+    settleVisible();
     Target t;
     RECT b{0, 0, 0, 0};
     if (!locate(t, b))

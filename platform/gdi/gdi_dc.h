@@ -178,6 +178,11 @@ struct DC : Object
     // is not the clip region (GetClipRgn does not report it). Device coordinates.
     bool hasVisible = false;
     Region32 visible;
+    // A window context reads what of its window is visible when it is first drawn through
+    // (a context taken only to measure text never is), as the window then stands.
+    bool (*windowVisible)(HWND, bool, pixman_region32_t*) = nullptr;
+    bool visiblePending = false;
+    void settleVisible();
     std::shared_ptr<VectorDevice> vector; // Type::Vector only
 
     POINT toDevice(int x, int y) const;

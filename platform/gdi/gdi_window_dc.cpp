@@ -16,10 +16,8 @@ HDC VqCreateWindowDC(HWND hwnd, bool clientArea)
     dc->windowTarget = VqGetWindowTarget;
     dc->windowDamaged = VqWindowSurfaceDamaged;
     // Siblings stacked above and clipped children are never drawn over, as on Windows.
-    if (VqGetWindowVisibleRegion(hwnd, clientArea, dc->visible.get())) {
-        pixman_region32_translate(dc->visible.get(), -probe.origin.x, -probe.origin.y);
-        dc->hasVisible = true;
-    }
+    dc->windowVisible = VqGetWindowVisibleRegion;
+    dc->visiblePending = true;
     return registerDC(std::move(dc));
 }
 
@@ -28,6 +26,7 @@ bool VqLimitWindowDC(HDC h, HRGN region)
     DC* dc = findDC(h);
     if (!dc)
         return false;
+    dc->visiblePending = false;
     if (!region) {
         dc->hasVisible = false;
         dc->visible = Region32();
