@@ -55,11 +55,27 @@ bool makeKey(LPCSTR s, Key& k)
     return !k.name.empty();
 }
 
-bool matches(const Key& k, uint16_t id, const std::string& name)
+// One part of an index key: a number and a name never give the same bytes.
+void appendKeyPart(std::string& key, bool byNumber, uint16_t number, const std::string& name)
 {
-    if (k.byNumber)
-        return name.empty() && id == k.number;
-    return !name.empty() && VqAnsiEqualNoCase(name, k.name);
+    if (byNumber) {
+        key += '\x01';
+        key += static_cast<char>(number & 0xFF);
+        key += static_cast<char>(number >> 8);
+    } else {
+        key += '\x02';
+        for (char c : name)
+            key += static_cast<char>(VqAnsiFoldCase(static_cast<unsigned char>(c)));
+    }
+    key += '\0';
+}
+
+std::string indexKey(const Key& type, const Key& name)
+{
+    std::string key;
+    appendKeyPart(key, type.byNumber, type.number, type.name);
+    appendKeyPart(key, name.byNumber, name.number, name.name);
+    return key;
 }
 
 } // namespace
@@ -75,9 +91,11 @@ bool VqResourceTable::parse(const uint8_t* bytes, size_t size, std::string* erro
         if (error)
             *error = why;
         fEntries.clear();
+        fIndex.clear();
         return false;
     };
     fEntries.clear();
+    fIndex.clear();
     if (!bytes || !VqLooksLikeResourceFile(bytes, size))
         return fail("not a resource container");
     if (get32(bytes + 4) != kVqResVersion)
@@ -106,6 +124,15 @@ bool VqResourceTable::parse(const uint8_t* bytes, size_t size, std::string* erro
         r.nameId = static_cast<uint16_t>(nameOff ? 0 : nameId);
         r.data = bytes + data;
         r.size = length;
+        Key type, name;
+        type.byNumber = r.typeName.empty();
+        type.number = r.typeId;
+        type.name = r.typeName;
+        name.byNumber = r.name.empty();
+        name.number = r.nameId;
+        name.name = r.name;
+        // The first of two entries with one type and name is the one found.
+        fIndex.emplace(indexKey(type, name), fEntries.size());
         fEntries.push_back(std::move(r));
     }
     return true;
@@ -116,8 +143,6 @@ const VqResourceEntry* VqResourceTable::find(LPCSTR type, LPCSTR name) const
     Key t, n;
     if (!makeKey(type, t) || !makeKey(name, n) || (t.byNumber && t.number == 0))
         return nullptr;
-    for (const VqResourceEntry& e : fEntries)
-        if (matches(t, e.typeId, e.typeName) && matches(n, e.nameId, e.name))
-            return &e;
-    return nullptr;
+    const auto found = fIndex.find(indexKey(t, n));
+    return found == fIndex.end() ? nullptr : &fEntries[found->second];
 }

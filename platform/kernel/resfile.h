@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win32/windef.h"
@@ -60,6 +61,9 @@ public:
 
 private:
     std::vector<VqResourceEntry> fEntries;
+    // Each type and name, case folded, to the first entry that has them: every picture and
+    // string the program loads looks one up.
+    std::unordered_map<std::string, size_t> fIndex;
 };
 
 // True when the bytes begin like a container.
