@@ -113,6 +113,37 @@ TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove)
     EXPECT_EQ(vqtest::clientPixel(parent, 170, 170), RGB(0, 0, 255));
 }
 
+// What a context draws over is the window as it stands when it draws, as on Windows: a
+// sibling raised above it after the context was taken keeps its pixels, and the part a
+// sibling left uncovered since is drawn.
+TEST_F(GdiWindow, AWindowContextLeavesWhatCoversItWhenItDraws)
+{
+    HWND parent = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND below = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{10, 10, 110, 110});
+    HWND above = make(WS_CHILD | WS_CLIPSIBLINGS, parent, RECT{60, 60, 160, 160});
+    vqtest::runUntilIdle();
+    HDC b = GetDC(below);
+    ShowWindow(above, SW_SHOW);
+    BringWindowToTop(above);
+    vqtest::runUntilIdle();
+    HDC a = GetDC(above);
+    fill(a, RECT{0, 0, 100, 100}, RGB(0, 255, 0));
+    ReleaseDC(above, a);
+    fill(b, RECT{0, 0, 100, 100}, RGB(255, 0, 0));
+    ReleaseDC(below, b);
+    EXPECT_EQ(vqtest::clientPixel(parent, 20, 20), RGB(255, 0, 0));
+    EXPECT_EQ(vqtest::clientPixel(parent, 100, 100), RGB(0, 255, 0));
+
+    // Taken while covered, drawn once the cover has gone.
+    b = GetDC(below);
+    ShowWindow(above, SW_HIDE);
+    vqtest::runUntilIdle();
+    fill(b, RECT{0, 0, 100, 100}, RGB(0, 0, 255));
+    ReleaseDC(below, b);
+    EXPECT_EQ(vqtest::clientPixel(parent, 20, 20), RGB(0, 0, 255));
+    EXPECT_EQ(vqtest::clientPixel(parent, 100, 100), RGB(0, 0, 255));
+}
+
 TEST_F(GdiWindow, PaintingIsLimitedToTheUpdateRegion)
 {
     bool paintAll = false;
