@@ -503,10 +503,11 @@ void ALineLayout::layoutWindow(int32_t reason)
             const bool plain = !(fSettings & 0x0800);
             AHeldLastPage held = heldLastPage(basis);
             const bool wholeFirstLine = (fSettings & 0x0002) != 0;
-            const ARange givenAtHeight =
-                plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasisButHeight(basis)
-                    ? fLastPageGiven.anchorFor(basis.size.v, wholeFirstLine)
-                    : ARange{-1, 0};
+            auto givenAtHeight = [&] {
+                return plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasisButHeight(basis)
+                           ? fLastPageGiven.anchorFor(basis.size.v, wholeFirstLine)
+                           : ARange{-1, 0};
+            };
             if (plain && fLastPageGiven.length >= 0 && fLastPageGiven.sameBasis(basis) &&
                 selectedEnd <= fLastPageGiven.anchor.start) {
                 fMaxAnchor = fLastPageGiven.anchor;
@@ -525,9 +526,9 @@ void ALineLayout::layoutWindow(int32_t reason)
                 fMaxAnchor = fLastPageHeld.page.anchorFor(basis.size.v, wholeFirstLine);
                 held.page.lines = std::move(fLastPageHeld.page.lines);
                 keptThroughHeight = true;
-            } else if (givenAtHeight.start >= 0 && selectedEnd <= givenAtHeight.start) {
+            } else if (const ARange given = givenAtHeight(); given.start >= 0 && selectedEnd <= given.start) {
                 // The rows handed back, in a frame of another height their lines reach.
-                fMaxAnchor = givenAtHeight;
+                fMaxAnchor = given;
                 held.page.lines = fLastPageGiven.lines;
                 held.page.keepLinesFrom(selectedEnd);
                 fLines.removeAll();

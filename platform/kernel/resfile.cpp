@@ -124,15 +124,11 @@ bool VqResourceTable::parse(const uint8_t* bytes, size_t size, std::string* erro
         r.nameId = static_cast<uint16_t>(nameOff ? 0 : nameId);
         r.data = bytes + data;
         r.size = length;
-        Key type, name;
-        type.byNumber = r.typeName.empty();
-        type.number = r.typeId;
-        type.name = r.typeName;
-        name.byNumber = r.name.empty();
-        name.number = r.nameId;
-        name.name = r.name;
+        std::string key;
+        appendKeyPart(key, r.typeName.empty(), r.typeId, r.typeName);
+        appendKeyPart(key, r.name.empty(), r.nameId, r.name);
         // The first of two entries with one type and name is the one found.
-        fIndex.emplace(indexKey(type, name), fEntries.size());
+        fIndex.emplace(std::move(key), fEntries.size());
         fEntries.push_back(std::move(r));
     }
     return true;
