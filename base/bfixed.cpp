@@ -99,20 +99,27 @@ void setNext(char* b, char* n)
 {
     store<char*>(b + 2 * W, n);
 }
-// A free block's last word: its size in granules in the low half; while the free list is
-// indexed, the block's id in the index in the high half (never the sign bit, which marks a
-// chunk's edge).
+// A free block's last word: its size in granules in the low half.
 size_t footerSize(size_t word)
 {
     return (word & 0xFFFFFFFFu) * G;
 }
-void writeFooter(char* b, size_t id = 0)
+void writeFooter(char* b)
 {
-    store<size_t>(b + sizeOf(b) - W, sizeOf(b) / G | id << 32);
+    store<size_t>(b + sizeOf(b) - W, sizeOf(b) / G);
 }
-size_t footerId(const char* b)
+// While the free list is indexed, a listed block's id in the index: in the high half of the
+// word after its links (the footer itself in a block of the smallest size, whose low half
+// keeps the size). Beside the header, it is read without touching the far end of a large
+// block; never the sign bit, which marks a chunk's edge.
+constexpr size_t kIdWord = 3 * W;
+void writeId(char* b, size_t id)
 {
-    return load<size_t>(b + sizeOf(b) - W) >> 32;
+    store<size_t>(b + kIdWord, sizeOf(b) / G | id << 32);
+}
+size_t idOfBlock(const char* b)
+{
+    return load<size_t>(b + kIdWord) >> 32;
 }
 void setFlag(char* b, size_t flag)
 {
@@ -158,7 +165,7 @@ void expose(char* b, size_t n)
 // tree over the numbers keeps each subtree's largest block, so the walk's first fit is the
 // highest number, at most the rover's or else any, whose block is large enough. Sizes are
 // kept in granules (saturated: a request is far below the bound). Numbers are given anew,
-// in list order, when they run out. A listed block keeps an id in its footer, which its
+// in list order, when they run out. A listed block keeps an id beside its links, which its
 // number is found by; ids outlive the numbering, so that numbering anew reads no block.
 struct HeapPool::FitIndex
 {
@@ -176,12 +183,12 @@ struct HeapPool::FitIndex
 
     static FitIndex* make(size_t capacity, size_t ids);
 
-    size_t numberOfBlock(const char* b) const { return numberOf[footerId(b)]; }
+    size_t numberOfBlock(const char* b) const { return numberOf[idOfBlock(b)]; }
     // Lists a block that has no id yet.
     void add(char* b, size_t number, uint32_t granules)
     {
         const size_t id = freeIdCount ? freeIds[--freeIdCount] : idsGiven++;
-        writeFooter(b, id);
+        writeId(b, id);
         place(b, number, id, granules);
     }
     void place(char* b, size_t number, size_t id, uint32_t granules)
@@ -466,6 +473,22 @@ void HeapPool::split(char* b, size_t wanted)
     clearFlag(r + rest, kPrevInUse);
 }
 
+// The split of a block taken free, from the list or a new chunk: the block after it is in
+// use or a chunk's edge (free neighbours are merged) and already reads its neighbour free,
+// so that a block far larger than the request is cut without touching its far end.
+void HeapPool::splitFree(char* b, size_t wanted)
+{
+    const size_t rest = sizeOf(b) - wanted;
+    if (rest < kMinBlock)
+        return;
+    setHdr(b, wanted | (hdr(b) & kFlags));
+    char* r = b + wanted;
+    poison(r, rest);
+    setHdr(r, rest);
+    writeFooter(r);
+    pushFront(r);
+}
+
 void* HeapPool::allocate(size_t n)
 {
     if (n == 0 || n > kMaxRequest)
@@ -486,7 +509,7 @@ void* HeapPool::allocate(size_t n)
             if (!blk)
                 return nullptr;
         }
-        split(blk, b);
+        splitFree(blk, b);
     }
     setFlag(blk, kInUse);
     setFlag(blk + sizeOf(blk), kPrevInUse);
@@ -640,7 +663,7 @@ bool HeapPool::checkIndex() const
     size_t count = 0;
     size_t below = x.used;
     for (const char* b = nextOf(s); b != s; b = nextOf(b), ++count) {
-        size_t id = footerId(b);
+        size_t id = idOfBlock(b);
         if (id >= x.idsGiven)
             return false;
         size_t n = x.numberOf[id];

@@ -87,6 +87,7 @@ private:
     void unlink(char* block);
     void pushFront(char* block);
     void split(char* block, size_t wanted);
+    void splitFree(char* block, size_t wanted);
     char* newChunk(size_t blockBytes);
     char* walkFit(size_t bytes);
     char* indexedFit(size_t bytes) const;
