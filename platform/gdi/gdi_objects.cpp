@@ -8,11 +8,30 @@ namespace {
 
 struct Table
 {
+    using Map = std::unordered_map<uintptr_t, std::shared_ptr<Object>>;
     std::mutex mutex;
-    std::unordered_map<uintptr_t, std::shared_ptr<Object>> byHandle;
+    Map byHandle;
     // Handles start well above the small integers stock objects and resource ids use
     // and advance in steps of 16, never coming back.
     uintptr_t next = 0x100000;
+    // The entries found last, one per slot of the handle's bits: a paint resolves the same
+    // few contexts, fonts and regions at every call, and the map's search (a division and
+    // a node in the heap) cost more than the drawing of a short text. The map's entries
+    // stay where they are until erased.
+    static constexpr size_t kRecent = 256;
+    Map::value_type* recent[kRecent] = {};
+    static size_t slotOf(uintptr_t h) { return (h >> 4) & (kRecent - 1); }
+    Map::value_type* lookup(uintptr_t h)
+    {
+        Map::value_type*& r = recent[slotOf(h)];
+        if (r && r->first == h)
+            return r;
+        auto it = byHandle.find(h);
+        if (it == byHandle.end())
+            return nullptr;
+        r = &*it;
+        return r;
+    }
 };
 
 Table& table()
@@ -50,16 +69,16 @@ std::shared_ptr<Object> findShared(const void* handle)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    auto it = t.byHandle.find(reinterpret_cast<uintptr_t>(handle));
-    return it == t.byHandle.end() ? nullptr : it->second;
+    Table::Map::value_type* e = t.lookup(reinterpret_cast<uintptr_t>(handle));
+    return e ? e->second : nullptr;
 }
 
 Object* findRaw(const void* handle)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    auto it = t.byHandle.find(reinterpret_cast<uintptr_t>(handle));
-    return it == t.byHandle.end() ? nullptr : it->second.get();
+    Table::Map::value_type* e = t.lookup(reinterpret_cast<uintptr_t>(handle));
+    return e ? e->second.get() : nullptr;
 }
 
 void* handleOf(const Object* obj)
@@ -81,6 +100,9 @@ bool removeObject(const void* handle)
         dying = std::move(it->second);
         if (dying->handle == it->first)
             dying->handle = 0;
+        Table::Map::value_type*& r = t.recent[Table::slotOf(it->first)];
+        if (r == &*it)
+            r = nullptr;
         t.byHandle.erase(it);
     }
     return true;

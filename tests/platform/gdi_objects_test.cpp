@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,39 @@ TEST(GdiObjects, HandlesMadeAndDroppedInAnyOrderResolveTheirOwnObject)
         EXPECT_TRUE(vq::gdi::removeObject(h));
     EXPECT_FALSE(vq::gdi::removeObject(live.begin()->first)) << "dropped twice";
     EXPECT_EQ(vq::gdi::findShared(nullptr), nullptr);
+}
+
+// A fixed handle given another object answers the new one, also right after the old one
+// was looked up; handles that share the low bits of their number keep apart.
+TEST(GdiObjects, AFixedHandleGivenAnotherObjectAnswersTheNewOne)
+{
+    void* fixed = reinterpret_cast<void*>(uintptr_t(0x40));
+    vq::gdi::addObjectAt(fixed, std::make_shared<Token>(1));
+    ASSERT_EQ(vq::gdi::find<Token>(fixed)->number, 1);
+    vq::gdi::addObjectAt(fixed, std::make_shared<Token>(2));
+    EXPECT_EQ(vq::gdi::find<Token>(fixed)->number, 2);
+    EXPECT_EQ(vq::gdi::findShared<Token>(fixed)->number, 2);
+
+    // Handles advance by 16: 4096 apart, so that some pairs fall on the same low bits.
+    std::vector<void*> made;
+    for (int n = 0; n < 4096; ++n)
+        made.push_back(vq::gdi::addObject(std::make_shared<Token>(n)));
+    for (int round = 0; round < 2; ++round)
+        for (int n = 0; n < 4096; n += 255)
+            ASSERT_EQ(vq::gdi::find<Token>(made[size_t(n)])->number, n);
+    for (int n = 0; n < 4096; n += 2)
+        ASSERT_TRUE(vq::gdi::removeObject(made[size_t(n)]));
+    for (int n = 0; n < 4096; ++n) {
+        Token* t = vq::gdi::find<Token>(made[size_t(n)]);
+        if (n % 2 == 0)
+            ASSERT_EQ(t, nullptr) << n;
+        else
+            ASSERT_TRUE(t && t->number == n) << n;
+    }
+    for (int n = 1; n < 4096; n += 2)
+        vq::gdi::removeObject(made[size_t(n)]);
+    EXPECT_TRUE(vq::gdi::removeObject(fixed));
+    EXPECT_EQ(vq::gdi::findRaw(fixed), nullptr);
 }
 
 } // namespace
