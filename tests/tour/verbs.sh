@@ -306,6 +306,7 @@ settle() {
 # titled REGEX: a visible window of that title; its id in $shown_window.
 titled() {
   [ -n "$failed" ] && return 1
+  titled_as=$1
   poll window_titled "$1" || fail "no window titled '$1' appeared"
 }
 # no_window REGEX: no visible window of that title (other than the frame) any more.
@@ -480,12 +481,14 @@ window_text() {
   [ -n "$failed" ] && return 1
   poll titled_with_text || fail "no window of the reader but the frame shows text"
 }
-# A titled window of the reader's (the frame apart) showing text inside its caption and its
-# buttons' row (the lowest 40 pixels); looked for again each time, since a pop-up closing
-# may be the first window found.
+# The window of the title titled last looked for (the frame apart) showing text inside its
+# caption and its buttons' row (the lowest 40 pixels); looked for again each time, since a
+# pop-up closing may be the first window found. Any other titled window may come first in
+# the display's list: a 1×1 window of the toolkit's own, off screen and named after the
+# program.
 titled_with_text() {
   local X Y WIDTH HEIGHT SCREEN
-  window_titled . || return 1
+  window_titled "${titled_as:-.}" || return 1
   eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || return 1
   dark_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 20
