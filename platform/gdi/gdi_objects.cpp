@@ -15,9 +15,9 @@ struct Table
     // and advance in steps of 16, never coming back.
     uintptr_t next = 0x100000;
     // The entries found last, one per slot of the handle's bits: a paint resolves the same
-    // few contexts, fonts and regions at every call, and the map's search (a division and
-    // a node in the heap) cost more than the drawing of a short text. The map's entries
-    // stay where they are until erased.
+    // few contexts, fonts and regions at every call, where the map's search costs a
+    // division and a node elsewhere in memory. The map's entries stay where they are until
+    // erased.
     static constexpr size_t kRecent = 256;
     Map::value_type* recent[kRecent] = {};
     static size_t slotOf(uintptr_t h) { return (h >> 4) & (kRecent - 1); }
