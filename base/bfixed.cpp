@@ -464,29 +464,29 @@ void HeapPool::split(char* b, size_t wanted)
         unlink(after);
         rest += afterHdr & ~kFlags;
     }
+    listRest(b, wanted, rest);
+    clearFlag(b + wanted + rest, kPrevInUse);
+}
+
+// Cuts the block to `wanted` bytes and lists the `rest` bytes after them as a free block.
+void HeapPool::listRest(char* b, size_t wanted, size_t rest)
+{
     setHdr(b, wanted | (hdr(b) & kFlags));
     char* r = b + wanted;
     poison(r, rest);
     setHdr(r, rest | ((hdr(b) & kInUse) ? kPrevInUse : 0));
     writeFooter(r);
     pushFront(r);
-    clearFlag(r + rest, kPrevInUse);
 }
 
 // The split of a block taken free, from the list or a new chunk: the block after it is in
 // use or a chunk's edge (free neighbours are merged) and already reads its neighbour free,
-// so that a block far larger than the request is cut without touching its far end.
+// so that a block far larger than the request is cut without a read at its far end.
 void HeapPool::splitFree(char* b, size_t wanted)
 {
     const size_t rest = sizeOf(b) - wanted;
-    if (rest < kMinBlock)
-        return;
-    setHdr(b, wanted | (hdr(b) & kFlags));
-    char* r = b + wanted;
-    poison(r, rest);
-    setHdr(r, rest);
-    writeFooter(r);
-    pushFront(r);
+    if (rest >= kMinBlock)
+        listRest(b, wanted, rest);
 }
 
 void* HeapPool::allocate(size_t n)

@@ -88,6 +88,7 @@ private:
     void pushFront(char* block);
     void split(char* block, size_t wanted);
     void splitFree(char* block, size_t wanted);
+    void listRest(char* block, size_t wanted, size_t rest);
     char* newChunk(size_t blockBytes);
     char* walkFit(size_t bytes);
     char* indexedFit(size_t bytes) const;

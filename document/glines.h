@@ -571,6 +571,8 @@ public:
         const void* pictures = nullptr;
         bool sameBasis(const AHeldLastPage& other) const;
         bool sameBasisButHeight(const AHeldLastPage& other) const;
+        // The same rows, settings and look, whatever the page.
+        bool sameLayout(const AHeldLastPage& other) const;
     };
     AHeldLastPage fLastPageHeld;
     // The lines of the last page computeMaxAnchor found last; none when it found none.

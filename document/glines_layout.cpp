@@ -633,19 +633,19 @@ ALineLayout::AHeldLastPage ALineLayout::heldLastPage(const ALastPage& basis) con
 
 bool ALineLayout::AHeldLastPage::sameBasisButHeight(const AHeldLastPage& other) const
 {
-    if (!page.sameBasisButHeight(other.page))
-        return false;
-    AHeldLastPage same = other;
-    same.page.size = page.size;
-    return sameBasis(same);
+    return page.sameBasisButHeight(other.page) && sameLayout(other);
 }
 
 bool ALineLayout::AHeldLastPage::sameBasis(const AHeldLastPage& other) const
 {
-    return page.sameBasis(other.page) && changes == other.changes && settings == other.settings &&
-           unaligned == other.unaligned && lineSpacing == other.lineSpacing &&
-           minLineHeight == other.minLineHeight && baseStyle == other.baseStyle && look == other.look &&
-           pictures == other.pictures;
+    return page.sameBasis(other.page) && sameLayout(other);
+}
+
+bool ALineLayout::AHeldLastPage::sameLayout(const AHeldLastPage& other) const
+{
+    return changes == other.changes && settings == other.settings && unaligned == other.unaligned &&
+           lineSpacing == other.lineSpacing && minLineHeight == other.minLineHeight &&
+           baseStyle == other.baseStyle && look == other.look && pictures == other.pictures;
 }
 
 bool ALineLayout::ALastPage::sameBasisButHeight(const ALastPage& other) const
