@@ -531,7 +531,7 @@ BOOL ScrollDC(HDC h, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN 
         cairo_surface_flush(t.surface);
         Region32 dest = moved;
         dest.translate(t.origin.x, t.origin.y);
-        const std::vector<RECT> rects = dest.rects();
+        const std::vector<RECT> rects = dest.rects().list();
         moveWithin(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(t.surface)),
                    cairo_image_surface_get_stride(t.surface) / 4, cairo_image_surface_get_width(t.surface),
                    cairo_image_surface_get_height(t.surface), rects, ddx, ddy);

@@ -265,16 +265,16 @@ void DC::release(Target& t)
     t.surface = nullptr;
 }
 
-bool DC::deviceArea(Region32& out)
+bool DC::deviceBounds(RECT& out)
 {
     if (type == Type::Screen) {
-        out = Region32(RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+        out = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         return true;
     }
     if (type == Type::Vector) {
         if (!vector)
             return false;
-        out = Region32(vector->bounds());
+        out = vector->bounds();
         return true;
     }
     // Where acquiring the target starts, without building its clip and flushing it: a clip
@@ -285,8 +285,17 @@ bool DC::deviceArea(Region32& out)
     if (!locate(t, b))
         return false;
     shiftRect(b, -t.origin.x, -t.origin.y);
+    out = b;
+    return true;
+}
+
+bool DC::deviceArea(Region32& out)
+{
+    RECT b;
+    if (!deviceBounds(b))
+        return false;
     out = Region32(b);
-    if (hasVisible)
+    if (limitedByVisible())
         out.intersect(visible);
     return true;
 }
@@ -611,16 +620,67 @@ int GetStretchBltMode(HDC h)
 
 namespace {
 
-// The clip the context draws through, in device coordinates: its clip region, or all of
-// the device when it has none.
+// A rectangle made the way a region is made of it: corners in either order.
+RECT normalised(RECT r)
+{
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    return r;
+}
+
+// The rectangle a region of at most one rectangle covers; false when it has more.
+bool asRect(const pixman_region32_t* r, RECT& out)
+{
+    auto* region = const_cast<pixman_region32_t*>(r);
+    const int n = pixman_region32_n_rects(region);
+    if (n > 1)
+        return false;
+    const pixman_box32_t* e = pixman_region32_extents(region);
+    out = n == 0 ? RECT{0, 0, 0, 0} : RECT{e->x1, e->y1, e->x2, e->y2};
+    return true;
+}
+
+bool meet(RECT& a, const RECT& b)
+{
+    a = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+             std::min(a.bottom, b.bottom)};
+    return a.left < a.right && a.top < a.bottom;
+}
+
+// The type of the clip the context draws through, in device coordinates: its clip region,
+// or all of the device when it has none. Set on every draw of a view, the clip is most often
+// one rectangle inside what of a window is visible: the type is then found without a region
+// built, whatever the visible part's shape.
 int finishClip(DC& dc)
 {
-    Region32 area;
-    if (!dc.deviceArea(area))
+    RECT device;
+    if (!dc.deviceBounds(device))
         return dc.s.hasClip ? regionType(dc.s.clip.get()) : SIMPLEREGION;
+    const bool visible = dc.limitedByVisible();
+    RECT area = normalised(device), c{};
+    if (!dc.s.hasClip || asRect(dc.s.clip.get(), c)) {
+        if (area.left == area.right || area.top == area.bottom || (dc.s.hasClip && !meet(area, c)))
+            return NULLREGION;
+        if (!visible)
+            return SIMPLEREGION;
+        const pixman_box32_t box{area.left, area.top, area.right, area.bottom};
+        switch (pixman_region32_contains_rectangle(dc.visible.get(), &box)) {
+        case PIXMAN_REGION_IN:
+            return SIMPLEREGION;
+        case PIXMAN_REGION_OUT:
+            return NULLREGION;
+        default:
+            break; // the visible part's shape decides
+        }
+    }
+    Region32 region(device);
+    if (visible)
+        region.intersect(dc.visible);
     if (dc.s.hasClip)
-        area.intersect(dc.s.clip);
-    return regionType(area.get());
+        region.intersect(dc.s.clip);
+    return regionType(region.get());
 }
 
 Region32 currentClip(DC& dc)

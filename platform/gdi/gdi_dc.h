@@ -42,8 +42,32 @@ public:
         pixman_region32_intersect(&r, &r, const_cast<pixman_region32_t*>(&o.r));
     }
     void translate(int dx, int dy) { pixman_region32_translate(&r, dx, dy); }
-    // The rectangles, in pixman's banded order.
-    std::vector<RECT> rects() const;
+    // The rectangles, in pixman's banded order, read where the region keeps them: valid
+    // while the region is unchanged.
+    class Rects
+    {
+    public:
+        struct Iterator
+        {
+            const pixman_box32_t* box;
+            RECT operator*() const { return RECT{box->x1, box->y1, box->x2, box->y2}; }
+            Iterator& operator++()
+            {
+                ++box;
+                return *this;
+            }
+            bool operator!=(const Iterator& o) const { return box != o.box; }
+        };
+        Rects(const pixman_box32_t* boxes, int n) : fBoxes(boxes), fCount(n) {}
+        Iterator begin() const { return Iterator{fBoxes}; }
+        Iterator end() const { return Iterator{fBoxes + fCount}; }
+        std::vector<RECT> list() const;
+
+    private:
+        const pixman_box32_t* fBoxes;
+        int fCount;
+    };
+    Rects rects() const;
 
 private:
     pixman_region32_t r;
@@ -204,6 +228,9 @@ struct DC : Object
     void release(Target& t);
     // All of the device that can be drawn, in device coordinates.
     bool deviceArea(Region32& out);
+    // The device's rectangle, in device coordinates, before the visible part limits it.
+    bool deviceBounds(RECT& out);
+    bool limitedByVisible() const { return hasVisible && type != Type::Screen && type != Type::Vector; }
 
     COLORREF resolve(COLORREF c) const; // palette-relative and index forms to plain RGB
 };

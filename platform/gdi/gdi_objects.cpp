@@ -1,5 +1,6 @@
 #include "platform/gdi/gdi_objects.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -14,25 +15,25 @@ struct Table
     // Handles start well above the small integers stock objects and resource ids use
     // and advance in steps of 16, never coming back.
     uintptr_t next = 0x100000;
-    // The entries found last, one per slot of the handle's bits: a paint resolves the same
-    // few contexts, fonts and regions at every call, where the map's search costs a
-    // division and a node elsewhere in memory. The map's entries stay where they are until
-    // erased.
-    static constexpr size_t kRecent = 256;
-    Map::value_type* recent[kRecent] = {};
-    static size_t slotOf(uintptr_t h) { return (h >> 4) & (kRecent - 1); }
-    Map::value_type* lookup(uintptr_t h)
-    {
-        Map::value_type*& r = recent[slotOf(h)];
-        if (r && r->first == h)
-            return r;
-        auto it = byHandle.find(h);
-        if (it == byHandle.end())
-            return nullptr;
-        r = &*it;
-        return r;
-    }
+    // A paint resolves the same few contexts, fonts and regions at every call, where the
+    // lock and the map's search (a division and a node elsewhere in memory) cost more than
+    // the call's own work: each thread keeps the object it found last for each slot of the
+    // handle's bits, good while the slot's count of changes stays what it was. The count
+    // moves, under the lock, whenever a handle of the slot is dropped or given another
+    // object.
+    static constexpr size_t kSlots = 256;
+    std::atomic<uint64_t> changes[kSlots] = {};
+    static size_t slotOf(uintptr_t h) { return (h >> 4) & (kSlots - 1); }
+    void changed(uintptr_t h) { changes[slotOf(h)].fetch_add(1, std::memory_order_release); }
 };
+
+struct Found
+{
+    uintptr_t handle = 0;
+    Object* object = nullptr;
+    uint64_t changes = 0;
+};
+thread_local Found tFound[Table::kSlots];
 
 Table& table()
 {
@@ -63,22 +64,31 @@ void addObjectAt(void* handle, std::shared_ptr<Object> obj)
     if (slot && slot != obj)
         slot->handle = 0;
     slot = std::move(obj);
+    t.changed(h);
 }
 
 std::shared_ptr<Object> findShared(const void* handle)
 {
     Table& t = table();
     std::lock_guard lock(t.mutex);
-    Table::Map::value_type* e = t.lookup(reinterpret_cast<uintptr_t>(handle));
-    return e ? e->second : nullptr;
+    auto it = t.byHandle.find(reinterpret_cast<uintptr_t>(handle));
+    return it == t.byHandle.end() ? nullptr : it->second;
 }
 
 Object* findRaw(const void* handle)
 {
     Table& t = table();
+    const auto h = reinterpret_cast<uintptr_t>(handle);
+    const size_t k = Table::slotOf(h);
+    Found& f = tFound[k];
+    if (f.handle == h && h && f.changes == t.changes[k].load(std::memory_order_acquire))
+        return f.object;
     std::lock_guard lock(t.mutex);
-    Table::Map::value_type* e = t.lookup(reinterpret_cast<uintptr_t>(handle));
-    return e ? e->second.get() : nullptr;
+    auto it = t.byHandle.find(h);
+    if (it == t.byHandle.end())
+        return nullptr;
+    f = Found{h, it->second.get(), t.changes[k].load(std::memory_order_relaxed)};
+    return f.object;
 }
 
 void* handleOf(const Object* obj)
@@ -100,9 +110,7 @@ bool removeObject(const void* handle)
         dying = std::move(it->second);
         if (dying->handle == it->first)
             dying->handle = 0;
-        Table::Map::value_type*& r = t.recent[Table::slotOf(it->first)];
-        if (r == &*it)
-            r = nullptr;
+        t.changed(it->first);
         t.byHandle.erase(it);
     }
     return true;

@@ -62,14 +62,19 @@ void Region32::intersect(const RECT& rc)
                                    static_cast<unsigned>(bottom - top));
 }
 
-std::vector<RECT> Region32::rects() const
+Region32::Rects Region32::rects() const
 {
     int n = 0;
     const pixman_box32_t* boxes = pixman_region32_rectangles(const_cast<pixman_region32_t*>(&r), &n);
+    return Rects(boxes, n);
+}
+
+std::vector<RECT> Region32::Rects::list() const
+{
     std::vector<RECT> out;
-    out.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        out.push_back(RECT{boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2});
+    out.reserve(static_cast<size_t>(fCount));
+    for (const RECT& r : *this)
+        out.push_back(r);
     return out;
 }
 

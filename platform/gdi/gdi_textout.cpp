@@ -40,6 +40,26 @@ std::vector<int> layout(DC& dc, const FontInstance& f, Bytes text, int count)
     return adv;
 }
 
+// The width layout's advances add up to, without keeping them.
+int width(DC& dc, const FontInstance& f, Bytes text, int count)
+{
+    int extra =
+        dc.s.charExtra ? dc.widthToDevice(std::abs(dc.s.charExtra)) * (dc.s.charExtra < 0 ? -1 : 1) : 0;
+    int w = count * extra;
+    for (int i = 0; i < count; ++i)
+        w += f.advances[text[i]];
+    // Each break character takes its share of the justification, the shares making up the
+    // whole extra.
+    if (dc.s.breakCount > 0 && dc.s.breakExtra) {
+        int seen = 0;
+        for (int i = 0; i < count; ++i)
+            seen += text[i] == ' ';
+        const int breaks = dc.s.breakCount, spread = dc.widthToDevice(dc.s.breakExtra);
+        w += seen * (spread / breaks) + std::max(0, std::min(seen, spread % breaks));
+    }
+    return w;
+}
+
 int sum(const std::vector<int>& v)
 {
     int s = 0;
@@ -416,7 +436,7 @@ BOOL GetTextExtentPoint32A(HDC h, LPCSTR text, int count, LPSIZE size)
     FontInstance* f = currentFont(*dc);
     if (!f)
         return FALSE;
-    size->cx = dc->widthToLogical(sum(layout(*dc, *f, bytes(text), count)));
+    size->cx = dc->widthToLogical(width(*dc, *f, bytes(text), count));
     size->cy = dc->heightToLogical(f->height);
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "gdi_support.h"
 #include "platform/gdi/gdi.h"
@@ -175,6 +176,44 @@ TEST(GdiDc, ClipRectanglesAndClipRegionQueries)
 
 // Raster operations on every combination of pattern, source and destination colour,
 // against the operations written out as boolean formulas.
+// A selected clip reports the type of what of it lies on the device: a part beyond the
+// bitmap counts for nothing.
+TEST(GdiDc, ASelectedClipReportsThePartOnTheDevice)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RECT> rects;
+        int want;
+    };
+    const Case cases[] = {
+        {"inside", {{2, 2, 10, 10}}, SIMPLEREGION},
+        {"partly beyond", {{15, 15, 40, 40}}, SIMPLEREGION},
+        {"wholly beyond", {{25, 25, 40, 40}}, NULLREGION},
+        {"touching the edge", {{20, 0, 30, 20}}, NULLREGION},
+        {"empty", {{5, 5, 5, 9}}, NULLREGION},
+        {"two parts, one beyond", {{0, 0, 5, 5}, {30, 30, 40, 40}}, SIMPLEREGION},
+        {"two parts, both beyond", {{-9, -9, -1, -1}, {30, 30, 40, 40}}, NULLREGION},
+        {"two parts inside", {{0, 0, 5, 5}, {10, 10, 15, 15}}, COMPLEXREGION},
+    };
+    for (const Case& k : cases) {
+        Canvas c(20, 20);
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& r : k.rects) {
+            HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+            CombineRgn(clip, clip, part, RGN_OR);
+            DeleteObject(part);
+        }
+        EXPECT_EQ(SelectClipRgn(c.dc(), clip), k.want) << k.name;
+        // Combined with the clip it has, the same rule holds.
+        HRGN whole = CreateRectRgn(-50, -50, 50, 50);
+        EXPECT_EQ(ExtSelectClipRgn(c.dc(), whole, RGN_AND), k.want) << k.name;
+        EXPECT_EQ(SelectClipRgn(c.dc(), nullptr), SIMPLEREGION) << k.name;
+        DeleteObject(whole);
+        DeleteObject(clip);
+    }
+}
+
 TEST(GdiDc, RasterOperationsMatchTheirFormulas)
 {
     struct Rop

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi_support.h"
 #include "platform/gdi/gdi.h"
@@ -218,6 +219,41 @@ TEST(GdiText, ExtentsAddUpAndCountExtrasAndJustification)
     EXPECT_EQ(total, extent(c.dc(), text));
     EXPECT_EQ(r.nGlyphs, UINT(n));
     EXPECT_EQ(GetFontLanguageInfo(c.dc()), 0u);
+}
+
+// The extent and the placement's advances agree whatever spacing is set: more spaces than
+// breaks, a remainder to share, a negative extra.
+TEST(GdiText, TheExtentIsTheSumOfThePlacedAdvances)
+{
+    struct Case
+    {
+        int charExtra, justifyExtra, breaks;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "a b c"},      {2, 0, 0, "a b c"},   {-1, 0, 0, "Vastoria"}, {0, 11, 2, "a b c"},
+        {0, 11, 2, "a b c d e"}, {0, 7, 3, "a b c d"}, {3, 5, 1, "un deux"},   {0, -5, 2, "a b c"},
+        {0, 9, 4, "sans"},       {1, 13, 5, " a  b "},
+    };
+    Canvas c(50, 20);
+    for (const Case& k : cases) {
+        SetTextCharacterExtra(c.dc(), k.charExtra);
+        SetTextJustification(c.dc(), k.justifyExtra, k.breaks);
+        const int n = int(std::strlen(k.text));
+        std::vector<INT> dx(size_t(n), 0);
+        GCP_RESULTSA r{};
+        r.lStructSize = sizeof r;
+        r.lpDx = dx.data();
+        r.nGlyphs = UINT(n);
+        const DWORD placed = GetCharacterPlacementA(c.dc(), k.text, n, 0, &r, 0);
+        int total = 0;
+        for (INT a : dx)
+            total += a;
+        EXPECT_EQ(extent(c.dc(), k.text), total) << k.text << " " << k.justifyExtra << "/" << k.breaks;
+        EXPECT_EQ(extent(c.dc(), k.text), int(LOWORD(placed))) << k.text;
+    }
+    SetTextCharacterExtra(c.dc(), 0);
+    SetTextJustification(c.dc(), 0, 0);
 }
 
 TEST(GdiText, WhatIsDrawnIsWhatIsMeasured)

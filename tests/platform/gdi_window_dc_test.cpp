@@ -95,6 +95,10 @@ TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove)
     HRGN open = CreateRectRgn(0, 0, 40, 40), corner = CreateRectRgn(40, 40, 100, 100);
     EXPECT_EQ(SelectClipRgn(b, open), SIMPLEREGION);
     EXPECT_EQ(SelectClipRgn(b, corner), COMPLEXREGION);
+    // A clip wholly under the upper sibling leaves nothing to draw.
+    HRGN hidden = CreateRectRgn(60, 60, 90, 90);
+    EXPECT_EQ(SelectClipRgn(b, hidden), NULLREGION);
+    DeleteObject(hidden);
     DeleteObject(open);
     DeleteObject(corner);
     ReleaseDC(below, b);
