@@ -361,7 +361,7 @@ void HeapPool::buildIndex()
         for (char* b = nextOf(s); b != s; b = nextOf(b))
             ++count;
     size_t capacity = 256;
-    while (capacity < 2 * count + 64)
+    while (capacity < 4 * count + 64)
         capacity *= 2;
     // Every id given stays valid: at most one per number, so no more than the capacity.
     const size_t ids = old && old->idsGiven > capacity ? old->idsGiven : capacity;
