@@ -235,15 +235,16 @@ AFeederSortOrder::AFeederSortOrder(AFeeder* feeder, const char* columns, int16_t
 
 void AFeederSortOrder::copyKeys(const AFeederSortOrder& other, bool recordOrder)
 {
-    allocateKeys();
-    // The block copied whole; the table points into the copy at the same rows, or at each
-    // record's own row as a fresh read leaves it.
+    // The rows are never written once read: the table points into the other order's block,
+    // at the same rows, or at each record's own row as a fresh read leaves it.
+    fKeyBlock = other.fKeyBlock;
+    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__);
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
-    std::copy(other.fKeyBlock.get(), other.fKeyBlock.get() + width * static_cast<size_t>(fRowCount),
-              fKeyBlock.get());
-    for (int32_t i = 0; i < fRowCount; ++i)
-        fKeys[i] = recordOrder ? fKeyBlock.get() + width * static_cast<size_t>(i)
-                               : fKeyBlock.get() + (other.fKeys[i] - other.fKeyBlock.get());
+    if (recordOrder)
+        for (int32_t i = 0; i < fRowCount; ++i)
+            fKeys[i] = fKeyBlock.get() + width * static_cast<size_t>(i);
+    else
+        std::copy(other.fKeys, other.fKeys + fRowCount, fKeys);
 }
 
 AFeederSortOrder::~AFeederSortOrder()

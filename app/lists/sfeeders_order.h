@@ -92,9 +92,10 @@ public:
 private:
     // The key rows' block and the pointer table over it, in record order.
     void allocateKeys();
-    // The other order's block copied, with the table over it in this order or in record order.
+    // The other order's block shared, with the table over it in this order or in record order.
     void copyKeys(const AFeederSortOrder& other, bool recordOrder);
-    std::unique_ptr<uint32_t[]> fKeyBlock;
+    // Written once, when the keys are read; orders copied from this one read it too.
+    std::shared_ptr<uint32_t[]> fKeyBlock;
 
     void buildKeys();
     void sortKeys();

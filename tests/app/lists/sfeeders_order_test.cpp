@@ -219,6 +219,16 @@ TEST_F(SortOrder, ACopiedOrderMapsAsTheSortedOneAndReadsNoKey)
         EXPECT_EQ(rows(*copy, 5), expected) << "choosing the same column again changes nothing";
         EXPECT_EQ(second.fLoads, 0);
     }
+    // The copy sorted again leaves the order it came from as it was, both alive.
+    Keys first(keys), second(keys);
+    AFeederSortOrder sorted(&first, "NORM,INV", 1, nullptr);
+    AFeederSortOrder copy(&second, "NORM,INV", -1, sorted);
+    copy.sortBy(0, ASortOrder::kSelect);
+    EXPECT_EQ(rows(copy, 5), (std::vector<int32_t>{1, 2, 0, 4, 3}));
+    EXPECT_EQ(rows(sorted, 5), (std::vector<int32_t>{3, 4, 1, 2, 0}));
+    sorted.sortBy(-1, 0);
+    EXPECT_EQ(rows(copy, 5), (std::vector<int32_t>{1, 2, 0, 4, 3}));
+
     Keys none({}), other({{1}, {2}});
     AFeederSortOrder empty(&none, "NORM", -1, nullptr);
     Keys again({});
