@@ -5,8 +5,9 @@
 #include "base/trace.h"
 #include "platform/kernel/kernel_memory.h"
 
-#include <pthread.h>
+#include <sched.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -693,13 +694,42 @@ bool gHeapReady = false;
 
 namespace {
 
-pthread_mutex_t gHeapLock = PTHREAD_MUTEX_INITIALIZER;
+// Held for a few hundred instructions at most, and almost always by the one thread that
+// draws: a flag taken by one exchange costs less than a mutex's calls at every block. A
+// thread that finds it held spins a little, then gives way to the holder.
+std::atomic<bool> gHeapLock{false};
+
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
+HeapLock::HeapLock()
+{
+    while (gHeapLock.exchange(true, std::memory_order_acquire))
+        for (int spins = 0; gHeapLock.load(std::memory_order_relaxed); ++spins)
+            if (spins < 64)
+                cpuRelax();
+            else
+                sched_yield();
+}
+
+HeapLock::~HeapLock()
+{
+    gHeapLock.store(false, std::memory_order_release);
+}
+
+namespace {
 
 struct HeapGuard
 {
+    HeapLock lock;
     HeapGuard()
     {
-        pthread_mutex_lock(&gHeapLock);
         if (!gHeapReady) {
             // With the sanitizer every block gets a chunk of its own, so that it sees (and
             // checks) each block as a separate allocation.
@@ -707,7 +737,6 @@ struct HeapGuard
             gHeapReady = true;
         }
     }
-    ~HeapGuard() { pthread_mutex_unlock(&gHeapLock); }
     static void* sysAlloc(size_t bytes) { return GlobalAlloc(GMEM_FIXED, bytes); }
     static void sysFree(void* chunk) { GlobalFree(chunk); }
 };

@@ -100,6 +100,16 @@ private:
 extern HeapPool gHeap;
 extern bool gHeapReady;
 
+// The lock the program heap is taken under, for as long as the object lives.
+class HeapLock
+{
+public:
+    HeapLock();
+    ~HeapLock();
+    HeapLock(const HeapLock&) = delete;
+    HeapLock& operator=(const HeapLock&) = delete;
+};
+
 // The consistency check run before an error stops the program; no allocation registers
 // blocks with it, so it answers 1.
 int16_t checkHeapBlocks();

@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -425,4 +426,75 @@ TEST(ProgramHeapTest, ObjectsReadZeroInFieldsTheyNeverSet)
         arr[49] = 3;
         delete[] arr;
     }
+}
+
+// Threads of the libraries the process hosts allocate through the same heap as the one
+// that draws: blocks taken, grown and given back from several threads at once, each under
+// the heap's lock, keep their contents and leave the free list sound.
+TEST(ProgramHeapTest, ThreadsTakingTheHeapsLockKeepTheirBlocks)
+{
+    static HeapPool heap; // over the C allocator, in chunks shared by all the threads
+    heap.init([](size_t n) { return std::malloc(n); }, [](void* p) { std::free(p); },
+              HeapPool::kDefaultMinChunk);
+    constexpr int kThreads = 4, kSteps = 20000;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &faults] {
+            std::mt19937 random(static_cast<uint32_t>(t + 1));
+            std::vector<std::pair<unsigned char*, size_t>> held;
+            held.reserve(64);
+            const auto mark = static_cast<unsigned char>(t * 16 + 1);
+            int& fault = faults[size_t(t)];
+            for (int step = 0; step < kSteps; ++step) {
+                const uint32_t r = random();
+                if (held.size() < 64 && r % 3 != 0) {
+                    const size_t n = 1 + r % 700;
+                    unsigned char* p;
+                    {
+                        HeapLock lock;
+                        p = static_cast<unsigned char*>(heap.allocateZeroed(1, n));
+                    }
+                    fault += p == nullptr || p[n - 1] != 0;
+                    if (p) {
+                        std::memset(p, mark, n);
+                        held.emplace_back(p, n);
+                    }
+                } else if (!held.empty()) {
+                    const size_t k = r % held.size();
+                    auto& [p, n] = held[k];
+                    for (size_t i = 0; i < n; ++i)
+                        fault += p[i] != mark;
+                    if (r % 2) {
+                        {
+                            HeapLock lock;
+                            heap.release(p);
+                        }
+                        held[k] = held.back();
+                        held.pop_back();
+                    } else {
+                        const size_t grown = n + 1 + r % 300;
+                        unsigned char* q;
+                        {
+                            HeapLock lock;
+                            q = static_cast<unsigned char*>(heap.reallocate(p, grown));
+                        }
+                        fault += q == nullptr || q[grown - 1] != 0;
+                        if (q) {
+                            std::memset(q, mark, grown);
+                            p = q;
+                            n = grown;
+                        }
+                    }
+                }
+            }
+            HeapLock lock;
+            for (auto& [p, n] : held)
+                heap.release(p);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(faults[size_t(t)], 0) << "thread " << t;
+    EXPECT_TRUE(heap.checkFreeList());
 }
