@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +90,47 @@ TEST(GdiObjects, AFixedHandleGivenAnotherObjectAnswersTheNewOne)
         vq::gdi::removeObject(made[size_t(n)]);
     EXPECT_TRUE(vq::gdi::removeObject(fixed));
     EXPECT_EQ(vq::gdi::findRaw(fixed), nullptr);
+}
+
+// Each thread keeps its own last finds: a handle dropped or given another object on one
+// thread answers so on another that had found it before.
+TEST(GdiObjects, AThreadSeesWhatAnotherDidToAHandleItFound)
+{
+    void* fixed = reinterpret_cast<void*>(uintptr_t(0x50));
+    vq::gdi::addObjectAt(fixed, std::make_shared<Token>(1));
+    void* made = vq::gdi::addObject(std::make_shared<Token>(7));
+    auto onAnotherThread = [&](auto ask) {
+        int got = 0;
+        std::thread([&] { got = ask(); }).join();
+        return got;
+    };
+    auto numberOf = [](void* h) {
+        Token* t = vq::gdi::find<Token>(h);
+        return t ? t->number : -1;
+    };
+    // Found here and on a thread that lives on, then changed here.
+    std::atomic<int> step{0};
+    int seen[4] = {};
+    std::thread other([&] {
+        seen[0] = numberOf(fixed);
+        seen[1] = numberOf(made);
+        step = 1;
+        while (step != 2)
+            std::this_thread::yield();
+        seen[2] = numberOf(fixed);
+        seen[3] = numberOf(made);
+    });
+    while (step != 1)
+        std::this_thread::yield();
+    EXPECT_EQ(numberOf(fixed), 1);
+    vq::gdi::addObjectAt(fixed, std::make_shared<Token>(2));
+    ASSERT_TRUE(vq::gdi::removeObject(made));
+    step = 2;
+    other.join();
+    EXPECT_EQ((std::vector<int>(seen, seen + 4)), (std::vector<int>{1, 7, 2, -1}));
+    EXPECT_EQ(onAnotherThread([&] { return numberOf(fixed); }), 2);
+    EXPECT_EQ(numberOf(made), -1);
+    EXPECT_TRUE(vq::gdi::removeObject(fixed));
 }
 
 } // namespace
