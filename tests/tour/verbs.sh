@@ -431,6 +431,9 @@ click_in() {
 save_as() {
   [ -n "$failed" ] && return 1
   titled "${2:-Enregistrer}" || return 1
+  # A dialog just shown may not have given its name field the focus yet: the keys would go
+  # to the file list's type-ahead search. Once it is drawn and still, the field has it.
+  settle
   xdotool windowfocus --sync "$shown_window" key ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Return
@@ -440,6 +443,7 @@ save_as() {
 open_file() {
   [ -n "$failed" ] && return 1
   titled "${2:-Ouvrir}" || return 1
+  settle
   xdotool windowfocus --sync "$shown_window" key ctrl+l
   xdotool type --delay 20 "$1"
   xdotool key Return
