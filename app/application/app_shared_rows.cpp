@@ -23,14 +23,27 @@ AString iconCode(int32_t picture)
 // and so are their folder elements.
 constexpr int16_t kRowDocKind = 0;
 
+bool hasNote(int32_t document, int16_t kind)
+{
+    APostitStore* notes = gTheAppObject ? gTheAppObject->fNotes : nullptr;
+    return notes && notes->hasNote(document, kind);
+}
+
+bool inAnyFolder(int32_t document)
+{
+    AFolderStore* folders = gTheAppObject ? gTheAppObject->fFolders : nullptr;
+    return document >= 0 && folders && folders->isInAnyFolder(document, kRowDocKind);
+}
+
+// Asked at every row drawn: the stores' answers, without the icons' texts made.
 int16_t rowHasPostit(int32_t document)
 {
-    return TheApp::postitIconCode(document, kRowDocKind).length() ? 1 : 0;
+    return hasNote(document, kRowDocKind) ? 1 : 0;
 }
 
 int16_t rowInFolder(int32_t document)
 {
-    return TheApp::folderIconCode(document).length() ? 1 : 0;
+    return inAnyFolder(document) ? 1 : 0;
 }
 
 int16_t rowUsesRefDb()
@@ -63,16 +76,12 @@ AString TheApp::docTypeIconCode(int16_t type)
 
 AString TheApp::postitIconCode(int32_t document, int16_t kind)
 {
-    APostitStore* notes = gTheAppObject ? gTheAppObject->fNotes : nullptr;
-    return notes && notes->hasNote(document, kind) ? iconCode(25) : AString();
+    return hasNote(document, kind) ? iconCode(25) : AString();
 }
 
 AString TheApp::folderIconCode(int32_t document)
 {
-    AFolderStore* folders = gTheAppObject ? gTheAppObject->fFolders : nullptr;
-    if (document < 0 || !folders)
-        return AString();
-    return folders->isInAnyFolder(document, kRowDocKind) ? iconCode(26) : AString();
+    return inAnyFolder(document) ? iconCode(26) : AString();
 }
 
 AString TheApp::buildRowIcons(int16_t type, int32_t document, int16_t* count)

@@ -391,10 +391,8 @@ void AFolderStore::removeEntryAt(AFolder* folder, int32_t position, int16_t mode
 
 int16_t AFolderStore::isInAnyFolder(int32_t doc, int16_t kind)
 {
-    AFolderElem probe;
-    probe.fDocNo = doc;
-    probe.fKind = kind;
-    return fDocCounts.seek(probe.docKey()) ? 1 : 0;
+    // Asked at every row drawn: the key alone, without an element and its strings.
+    return fDocCounts.seek(AFolderElem::docKeyOf(doc, kind)) ? 1 : 0;
 }
 
 // ---- import -----------------------------------------------------------------------------

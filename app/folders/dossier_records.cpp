@@ -42,8 +42,13 @@ AFolderElem::AFolderElem(const AFolderElem& other)
 
 int32_t AFolderElem::docKey() const
 {
-    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(fKind)) << 24) |
-                                static_cast<uint32_t>(fDocNo));
+    return docKeyOf(fDocNo, fKind);
+}
+
+int32_t AFolderElem::docKeyOf(int32_t docNo, int16_t kind)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(kind)) << 24) |
+                                static_cast<uint32_t>(docNo));
 }
 
 void AFolderElem::writeHeader(AFile& file)

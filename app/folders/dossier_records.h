@@ -24,6 +24,8 @@ public:
     int16_t isSameDoc(const AFolderElem& other) const { return fDocNo == other.fDocNo ? 1 : 0; }
     // The kind in the high 8 bits, the document number in the low 24.
     int32_t docKey() const;
+    // The same key for a document and kind, without an element.
+    static int32_t docKeyOf(int32_t docNo, int16_t kind);
 
     // Always the current form: a document line of today's numbering read back through an
     // older one would name another document.

@@ -100,7 +100,8 @@ AAnnotationList* APostitListMap::get(const char* key) const
 
 AAnnotationList* APostitListMap::get(int32_t docNumber, int16_t kind) const
 {
-    return get(makeKey(docNumber, kind).text());
+    Pix p = seek(makeKey(docNumber, kind));
+    return p ? listAt(*this, p) : nullptr;
 }
 
 bool APostitListMap::contains(int32_t docNumber, int16_t kind) const
