@@ -694,9 +694,9 @@ bool gHeapReady = false;
 
 namespace {
 
-// Held for a few hundred instructions at most, and almost always by the one thread that
-// draws: a flag taken by one exchange costs less than a mutex's calls at every block. A
-// thread that finds it held spins a little, then gives way to the holder.
+// Held for the heap's own work only, and almost always by the thread that draws: a flag
+// taken by one exchange costs less than a mutex's two calls at every block. A thread that
+// finds it held spins a little, then gives way to the holder.
 std::atomic<bool> gHeapLock{false};
 
 void cpuRelax()

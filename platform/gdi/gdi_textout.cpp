@@ -20,13 +20,18 @@ Bytes bytes(LPCSTR text)
     return reinterpret_cast<Bytes>(text);
 }
 
+// The character extra in device pixels, with its sign.
+int charExtraOf(DC& dc)
+{
+    return dc.s.charExtra ? dc.widthToDevice(std::abs(dc.s.charExtra)) * (dc.s.charExtra < 0 ? -1 : 1) : 0;
+}
+
 // Device advances of each character: the glyph's, the character extra, and the
 // justification's share for break characters.
 std::vector<int> layout(DC& dc, const FontInstance& f, Bytes text, int count)
 {
     std::vector<int> adv(static_cast<size_t>(count));
-    int extra =
-        dc.s.charExtra ? dc.widthToDevice(std::abs(dc.s.charExtra)) * (dc.s.charExtra < 0 ? -1 : 1) : 0;
+    const int extra = charExtraOf(dc);
     int breaks = dc.s.breakCount, spread = dc.s.breakExtra ? dc.widthToDevice(dc.s.breakExtra) : 0;
     int seen = 0;
     for (int i = 0; i < count; ++i) {
@@ -43,13 +48,11 @@ std::vector<int> layout(DC& dc, const FontInstance& f, Bytes text, int count)
 // The width layout's advances add up to, without keeping them.
 int width(DC& dc, const FontInstance& f, Bytes text, int count)
 {
-    int extra =
-        dc.s.charExtra ? dc.widthToDevice(std::abs(dc.s.charExtra)) * (dc.s.charExtra < 0 ? -1 : 1) : 0;
-    int w = count * extra;
+    int w = count * charExtraOf(dc);
     for (int i = 0; i < count; ++i)
         w += f.advances[text[i]];
-    // Each break character takes its share of the justification, the shares making up the
-    // whole extra.
+    // As layout shares the justification: each break character its part, and the first of
+    // them one pixel of the remainder each.
     if (dc.s.breakCount > 0 && dc.s.breakExtra) {
         int seen = 0;
         for (int i = 0; i < count; ++i)
