@@ -431,10 +431,11 @@ click_in() {
 save_as() {
   [ -n "$failed" ] && return 1
   titled "${2:-Enregistrer}" || return 1
-  # A dialog just shown may not have given its name field the focus yet: the keys would go
-  # to the file list's type-ahead search. Once it is drawn and still, the field has it.
+  # A dialog just shown may not have given its name field the focus yet: typed keys would
+  # go to its file list's search. Ctrl+L puts the focus in the name field from anywhere in
+  # the dialog (and leaves a search); Ctrl+A then selects the name to replace.
   settle
-  xdotool windowfocus --sync "$shown_window" key ctrl+a
+  xdotool windowfocus --sync "$shown_window" key ctrl+l ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Return
   dialog_closes "${2:-Enregistrer}"
