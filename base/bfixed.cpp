@@ -706,25 +706,6 @@ void cpuRelax()
 #endif
 }
 
-} // namespace
-
-HeapLock::HeapLock()
-{
-    while (gHeapLock.exchange(true, std::memory_order_acquire))
-        for (int spins = 0; gHeapLock.load(std::memory_order_relaxed); ++spins)
-            if (spins < 64)
-                cpuRelax();
-            else
-                sched_yield();
-}
-
-HeapLock::~HeapLock()
-{
-    gHeapLock.store(false, std::memory_order_release);
-}
-
-namespace {
-
 struct HeapGuard
 {
     HeapLock lock;
@@ -742,6 +723,21 @@ struct HeapGuard
 };
 
 } // namespace
+
+HeapLock::HeapLock()
+{
+    while (gHeapLock.exchange(true, std::memory_order_acquire))
+        for (int spins = 0; gHeapLock.load(std::memory_order_relaxed); ++spins)
+            if (spins < 64)
+                cpuRelax();
+            else
+                sched_yield();
+}
+
+HeapLock::~HeapLock()
+{
+    gHeapLock.store(false, std::memory_order_release);
+}
 
 // The global allocator serves every library the process hosts, some of which run threads
 // of their own: the heap is taken under one lock.

@@ -26,13 +26,19 @@ int charExtraOf(DC& dc)
     return dc.s.charExtra ? dc.widthToDevice(std::abs(dc.s.charExtra)) * (dc.s.charExtra < 0 ? -1 : 1) : 0;
 }
 
+// The justification's extra in device pixels, shared among the break characters.
+int breakSpreadOf(DC& dc)
+{
+    return dc.s.breakExtra ? dc.widthToDevice(dc.s.breakExtra) : 0;
+}
+
 // Device advances of each character: the glyph's, the character extra, and the
 // justification's share for break characters.
 std::vector<int> layout(DC& dc, const FontInstance& f, Bytes text, int count)
 {
     std::vector<int> adv(static_cast<size_t>(count));
     const int extra = charExtraOf(dc);
-    int breaks = dc.s.breakCount, spread = dc.s.breakExtra ? dc.widthToDevice(dc.s.breakExtra) : 0;
+    const int breaks = dc.s.breakCount, spread = breakSpreadOf(dc);
     int seen = 0;
     for (int i = 0; i < count; ++i) {
         adv[size_t(i)] = f.advances[text[i]] + extra;
@@ -53,11 +59,11 @@ int width(DC& dc, const FontInstance& f, Bytes text, int count)
         w += f.advances[text[i]];
     // As layout shares the justification: each break character its part, and the first of
     // them one pixel of the remainder each.
-    if (dc.s.breakCount > 0 && dc.s.breakExtra) {
+    const int breaks = dc.s.breakCount, spread = breakSpreadOf(dc);
+    if (breaks > 0 && spread) {
         int seen = 0;
         for (int i = 0; i < count; ++i)
             seen += text[i] == ' ';
-        const int breaks = dc.s.breakCount, spread = dc.widthToDevice(dc.s.breakExtra);
         w += seen * (spread / breaks) + std::max(0, std::min(seen, spread % breaks));
     }
     return w;
