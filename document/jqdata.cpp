@@ -243,8 +243,9 @@ int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t
         while (plain && i + run < count && refs[i + run] == refs[i] + run && refs[i + run] < end)
             ++run;
         const int32_t read = catGetEntries(&s->index, local, run, offsets + i, lengths + i);
-        for (int32_t k = i; k < i + read; ++k)
-            lengths[k] = std::max(lengths[k] - entry.adjust, 0);
+        if (const int32_t adjust = entry.adjust)
+            for (int32_t k = i; k < i + read; ++k)
+                lengths[k] = std::max(lengths[k] - adjust, 0);
         i += read;
         if (read < run)
             return i;

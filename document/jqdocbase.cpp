@@ -12,6 +12,7 @@
 #include "document/mapping_desc.h"
 #include "search/rkfilter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -385,29 +386,31 @@ ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_
     return out;
 }
 
-void JQAccessor::getFieldBoundsOf(int16_t nBase, const int32_t* documents, int32_t count, ARange* out)
+void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths)
 {
     JQSubBase* e = entry(nBase);
-    std::vector<int32_t> offsets, lengths;
+    // The offsets are not wanted: a part of the documents at a time, on the stack.
+    constexpr int32_t kPart = 512;
+    int32_t offsets[kPart];
     for (int32_t i = 0; i < count;) {
         int32_t done = 0;
         if (!e->fHasCorrespondence) {
-            offsets.resize(static_cast<size_t>(count - i));
-            lengths.resize(static_cast<size_t>(count - i));
             // Without a correspondence each document is on the support its number names.
             OneAccess once;
             JQ_SetForcedSupport(0, nullptr, 0);
-            done = JQ_GetLocalDocRanges(e->fDb, documents + i, count - i, offsets.data(), lengths.data());
-            for (int32_t k = 0; k < done; ++k)
-                out[i + k] = ARange{offsets[static_cast<size_t>(k)],
-                                    offsets[static_cast<size_t>(k)] + lengths[static_cast<size_t>(k)]};
+            const int32_t part = std::min(count - i, kPart);
+            done = JQ_GetLocalDocRanges(e->fDb, documents + i, part, offsets, lengths + i);
             if (done > 0)
                 fKind = 0;
+            i += done;
+            if (done == part)
+                continue;
         }
-        i += done;
         // The others one by one, with their support's rules and errors.
         if (i < count) {
-            getFieldBounds(out[i], nBase, documents[i], 0);
+            ARange bounds{0, 0};
+            getFieldBounds(bounds, nBase, documents[i], 0);
+            lengths[i] = bounds.end - bounds.start;
             ++i;
         }
     }

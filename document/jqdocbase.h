@@ -152,11 +152,11 @@ public:
     int16_t addSubBase(JQSubBase* entry, const char* name);
     ADataFileSpec& getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode);
     ARange& getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_t mode);
-    // The bounds of many documents' field (mode 0), as getFieldBounds gives them one by one:
-    // those on a support read here are read together, each support found once rather than
-    // twice and its availability not asked again (a result list's sort keys read three fields
-    // of each of its documents).
-    void getFieldBoundsOf(int16_t nBase, const int32_t* documents, int32_t count, ARange* out);
+    // The lengths of many documents' field (mode 0), as getFieldBounds gives them one by
+    // one: those on a support read here are read together, each support found once rather
+    // than twice and its availability not asked again (a result list's sort keys read three
+    // fields of each of its documents).
+    void getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths);
     AString& getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode);
     int16_t getDocKind(int16_t nBase, int32_t n);
     int32_t getDocCount(int16_t nBase);

@@ -219,11 +219,27 @@ bool decodeForward(Catalogue* cat)
 // run before it.
 int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t* lengths, bool* damaged)
 {
+    // The catalogue's fields are read once: the stores to the arrays could reach them, so
+    // read through the pointer they were loaded again at every entry.
+    const uint8_t* const base = subBlockBase(cat);
+    const int32_t wideBits = cat->wideBits, narrowBits = cat->narrowBits;
+    const int32_t selector = wideBits != narrowBits ? 1 : 0;
+    // The last bit from which a load of 8 bytes stays inside the sub-block.
+    constexpr int32_t kLastLoad = (kCatSubBlockSize - 8) * 8 + 7;
     int32_t bit = bitOffset(cat);
     int64_t start = cat->start, length = cat->length;
-    int32_t done = 0, next = 0;
-    uint32_t sign = 0, magnitude = 0;
-    while (done < limit && entryAt(cat, bit, &sign, &magnitude, &next)) {
+    int32_t done = 0;
+    while (done < limit && bit <= kLastLoad) {
+        uint64_t word = 0;
+        std::memcpy(&word, base + (bit >> 3), sizeof word);
+        word = __builtin_bswap64(word) << (bit & 7);
+        const int32_t wide = selector && !(word >> 63) ? narrowBits : wideBits;
+        word <<= selector;
+        const int32_t next = bit + selector + 1 + wide;
+        if (next > kSubBlockBits)
+            break;
+        const uint32_t sign = static_cast<uint32_t>(word >> 63);
+        const uint32_t magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
         if (!stepForward(start, length, sign, magnitude)) {
             *damaged = true;
             break;

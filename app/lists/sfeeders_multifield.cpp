@@ -118,14 +118,10 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     std::vector<int32_t>& documents = fAhead.documents;
     documents.resize(static_cast<size_t>(count));
     fList->documentsAt(first, count, documents.data());
-    std::vector<ARange>& bounds = fAhead.bounds;
     auto read = [&](JQAccessor* set, int16_t field, const std::vector<int32_t>& which,
                     std::vector<int32_t>& into) {
-        bounds.resize(which.size());
-        set->getFieldBoundsOf(field, which.data(), static_cast<int32_t>(which.size()), bounds.data());
         into.resize(which.size());
-        for (size_t i = 0; i < which.size(); ++i)
-            into[i] = bounds[i].end - bounds[i].start;
+        set->getFieldLengthsOf(field, which.data(), static_cast<int32_t>(which.size()), into.data());
     };
     JQAccessor* keys = fKeySet.isSet() ? fKeySet.get() : nullptr;
     if (keys)
@@ -175,22 +171,31 @@ void AMultiFieldLoFeeder::computeKeysAhead()
     if (!fKeySet.isSet() || !fKindSet.isSet())
         return;
     const auto count = static_cast<size_t>(fAhead.count);
-    const bool kinds = fKindSet.get() != nullptr;
     const bool weighted = fList->hasWeights() != 0;
+    const bool ranked = fRanked != 0;
     const TheApp* app = gTheAppObject;
-    const bool scaled = fRanked && weighted && app && app->fRelevanceMode == 1 && fWordSet.get();
+    const bool scaled = ranked && weighted && app && app->fRelevanceMode == 1 && fWordSet.get();
     fAhead.titleKeys.resize(count);
     fAhead.orderKeys.resize(count);
+    // Through local pointers: the stores to the keys could reach the feeder's own fields,
+    // which were read again at every record.
+    const int32_t* const keys = fAhead.keysRead ? fAhead.keys.data() : nullptr;
+    const int32_t* const kinds = fKindSet.get() && fAhead.kindsRead ? fAhead.kinds.data() : nullptr;
+    const int32_t* const weights = ranked && weighted ? fAhead.weights.data() : nullptr;
+    const int32_t* const words = scaled ? fAhead.words.data() : nullptr;
+    int32_t* const titles = fAhead.titleKeys.data();
+    int32_t* const orders = fAhead.orderKeys.data();
+    const int32_t first = fAhead.first;
     for (size_t i = 0; i < count; ++i) {
-        const int32_t value = fAhead.keysRead ? fAhead.keys[i] : 0;
-        const int16_t rank = kinds && fAhead.kindsRead ? rankOfKind(fAhead.kinds[i]) : 0;
-        int32_t order = fAhead.first + static_cast<int32_t>(i);
-        if (fRanked && !weighted)
+        const int32_t value = keys ? keys[i] : 0;
+        const int16_t rank = kinds ? rankOfKind(kinds[i]) : 0;
+        int32_t order = first + static_cast<int32_t>(i);
+        if (ranked && !weighted)
             order = static_cast<int32_t>(0u - static_cast<uint32_t>(value));
-        else if (fRanked)
-            order = packRankedKey(fAhead.weights[i], rank, value, scaled, scaled ? fAhead.words[i] : 0);
-        fAhead.titleKeys[i] = fRanked ? value : titleKey(rank, value);
-        fAhead.orderKeys[i] = order;
+        else if (ranked)
+            order = packRankedKey(weights[i], rank, value, scaled, words ? words[i] : 0);
+        titles[i] = ranked ? value : titleKey(rank, value);
+        orders[i] = order;
     }
     fAhead.columnsRead = true;
 }
@@ -200,10 +205,12 @@ bool AMultiFieldLoFeeder::keysAhead(int16_t columns, uint32_t* into, size_t widt
     if (!fAhead.columnsRead || fAhead.count <= 0)
         return false;
     const auto count = static_cast<size_t>(fAhead.count);
+    const int32_t* const titles = fAhead.titleKeys.data();
+    const int32_t* const orders = fAhead.orderKeys.data();
     for (size_t i = 0; i < count; ++i) {
         uint32_t* row = into + width * i;
         for (int16_t c = 0; c < columns; ++c)
-            row[c] = static_cast<uint32_t>(c == 0 ? fAhead.titleKeys[i] : c == 1 ? fAhead.orderKeys[i] : 0);
+            row[c] = static_cast<uint32_t>(c == 0 ? titles[i] : c == 1 ? orders[i] : 0);
     }
     // As the last record's keys asked in turn would leave it.
     loadRecord(fAhead.first + fAhead.count - 1, 1);

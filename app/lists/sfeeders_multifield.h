@@ -81,7 +81,6 @@ private:
         // The runs' working lists, kept from one run to the next: a 50,000-row sort reads
         // a hundred runs.
         std::vector<int32_t> documents, weighted, places, read;
-        std::vector<ARange> bounds;
     };
     Ahead fAhead;
 };

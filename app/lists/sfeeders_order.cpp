@@ -340,16 +340,31 @@ void AFeederSortOrder::sortKeys()
     };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    // A byte of the key at a time, from the lowest: four passes over the rows.
+    // A byte of the key at a time, from the lowest. The four bytes are counted in one pass;
+    // a byte that all the keys share moves no row, and its pass is left out (a title's
+    // group and high bytes, a list of one kind).
     std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     readEntries(quick.get());
-    for (int shift = 0; shift < 32; shift += 8) {
-        size_t starts[257] = {};
-        for (size_t i = 0; i < n; ++i)
-            ++starts[((quick[i].key >> shift) & 0xFF) + 1];
-        for (size_t b = 1; b < 257; ++b)
-            starts[b] += starts[b - 1];
+    size_t counts[4][256] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t key = quick[i].key;
+        ++counts[0][key & 0xFF];
+        ++counts[1][(key >> 8) & 0xFF];
+        ++counts[2][(key >> 16) & 0xFF];
+        ++counts[3][key >> 24];
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+        const int shift = 8 * pass;
+        const size_t* count = counts[pass];
+        if (n == 0 || count[(quick[0].key >> shift) & 0xFF] == n)
+            continue;
+        size_t starts[256];
+        size_t total = 0;
+        for (size_t b = 0; b < 256; ++b) {
+            starts[b] = total;
+            total += count[b];
+        }
         for (size_t i = 0; i < n; ++i)
             spare[starts[(quick[i].key >> shift) & 0xFF]++] = quick[i];
         quick.swap(spare);

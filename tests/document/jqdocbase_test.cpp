@@ -259,23 +259,26 @@ TEST(CatalogFiles, RecordsAreReadOnceAndWithinTheFile)
 
 namespace {
 
-// The bounds of many documents read together are those read one by one, in any order,
-// repeated, through a named support, and through correspondence files; a document that
-// cannot be read raises as it does alone.
-TEST_F(DocBaseObjects, FieldBoundsReadTogetherAreThoseReadOneByOne)
+// The lengths of many documents read together are those of the bounds read one by one, in
+// any order, repeated, through a named support, and through correspondence files; a document
+// that cannot be read raises as it does alone.
+TEST_F(DocBaseObjects, FieldLengthsReadTogetherAreThoseReadOneByOne)
 {
     auto bothWays = [](JQAccessor* a, const std::vector<int32_t>& documents) {
-        std::vector<ARange> together(documents.size());
-        a->getFieldBoundsOf(0, documents.data(), static_cast<int32_t>(documents.size()), together.data());
+        std::vector<int32_t> together(documents.size(), -1);
+        a->getFieldLengthsOf(0, documents.data(), static_cast<int32_t>(documents.size()), together.data());
         for (size_t i = 0; i < documents.size(); ++i) {
             ARange alone{0, 0};
             a->getFieldBounds(alone, 0, documents[i], 0);
-            EXPECT_EQ(together[i].start, alone.start) << "document " << documents[i];
-            EXPECT_EQ(together[i].end, alone.end) << "document " << documents[i];
+            EXPECT_EQ(together[i], alone.end - alone.start) << "document " << documents[i];
         }
     };
+    // Longer than the part read at a time, with runs across its end.
+    std::vector<int32_t> many(1100);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<int32_t>(i % 4);
     const std::vector<std::vector<int32_t>> sets = {
-        {}, {0}, {0, 1, 2, 3}, {3, 2, 1, 0}, {2, 2, 0, 3, 3}, {1, (1 << 24) | 1, 3, (1 << 24) | 0},
+        {}, {0}, {0, 1, 2, 3}, {3, 2, 1, 0}, {2, 2, 0, 3, 3}, {1, (1 << 24) | 1, 3, (1 << 24) | 0}, many,
     };
     {
         std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
@@ -285,13 +288,13 @@ TEST_F(DocBaseObjects, FieldBoundsReadTogetherAreThoseReadOneByOne)
             bothWays(a.get(), documents);
         }
         const std::vector<int32_t> missing = {0, 1, 50, 2};
-        std::vector<ARange> out(missing.size());
-        EXPECT_EQ(raisedClass([&] { a->getFieldBoundsOf(0, missing.data(), 4, out.data()); }),
+        std::vector<int32_t> out(missing.size(), -1);
+        EXPECT_EQ(raisedClass([&] { a->getFieldLengthsOf(0, missing.data(), 4, out.data()); }),
                   raisedClass([&] {
                       ARange alone;
                       a->getFieldBounds(alone, 0, 50, 0);
                   }));
-        EXPECT_EQ(out[1].end - out[1].start, static_cast<int32_t>(SmallDocBase::texts()[1].size()))
+        EXPECT_EQ(out[1], static_cast<int32_t>(SmallDocBase::texts()[1].size()))
             << "the documents before it are read";
     }
     fHome.dir().write("TEXT1.inv", records({0x000000, 0x01000002, 0x000000, 0x02000000}));

@@ -314,6 +314,18 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
                 expected.push_back(firstRows[static_cast<size_t>(r)]);
             EXPECT_EQ(rows(order, static_cast<int32_t>(t.rows)), expected);
         }
+    // Distinct keys that share their lowest and highest bytes, whose passes move no row, and
+    // keys sharing their group byte with ties among them.
+    std::vector<std::vector<uint32_t>> spread;
+    for (uint32_t r = 0; r < 3000; ++r)
+        spread.push_back({(r * 7919u % 3000u) << 8 | 0x5Au, 0x01000000u | (r % 3 == 0 ? 0u : r)});
+    for (int16_t column = 0; column < 2; ++column) {
+        SCOPED_TRACE("spread keys, column " + std::to_string(column));
+        Keys feeder(spread);
+        AFeederSortOrder order(&feeder, "NORM,INV", -1, nullptr);
+        order.sortBy(column, ASortOrder::kSelect);
+        EXPECT_EQ(rows(order, 3000), plainHeapSort(spread, column, column == 1));
+    }
 }
 
 // The same rows shown in another sort take the keys the first sort read: none is read
