@@ -216,7 +216,8 @@ bool decodeForward(Catalogue* cat)
 // Up to `limit` entries after the cursor in its sub-block, with the cursor held in locals
 // (a list's keys decode every entry of long runs); stops short where the sub-block's last
 // bytes leave no whole word to read, which decodeForward reads. A damaged entry stops the
-// run before it.
+// run before it. Without kKeep the entries are passed, not given out (a jump ahead).
+template <bool kKeep>
 int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t* lengths, bool* damaged)
 {
     // The catalogue's fields are read once: the stores to the arrays could reach them, so
@@ -245,8 +246,10 @@ int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t
             break;
         }
         bit = next;
-        starts[done] = static_cast<int32_t>(start);
-        lengths[done] = static_cast<int32_t>(length);
+        if constexpr (kKeep) {
+            starts[done] = static_cast<int32_t>(start);
+            lengths[done] = static_cast<int32_t>(length);
+        }
         ++done;
     }
     cat->start = static_cast<int32_t>(start);
@@ -499,6 +502,13 @@ int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length)
         while (ok && cat->entryIndex < target)
             ok = decodeForward(cat);
     } else {
+        if (n > 1 && !writing(cat)) {
+            // A jump ahead in the sub-block passes its entries in one run (a sorted list's
+            // documents lie a few entries apart); its last bytes are read one by one.
+            bool damaged = false;
+            n -= decodeRunForward<false>(cat, n, nullptr, nullptr, &damaged);
+            ok = !damaged;
+        }
         for (; ok && n > 0; --n)
             ok = decodeForward(cat);
         for (; ok && n < 0; ++n)
@@ -533,7 +543,7 @@ int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts,
                 std::min({count - done, cat->entriesPerSubBlock - cat->entryIndex,
                           static_cast<int32_t>(cat->docCount - static_cast<uint32_t>(k + done))});
             bool damaged = false;
-            const int32_t run = decodeRunForward(cat, limit, starts + done, lengths + done, &damaged);
+            const int32_t run = decodeRunForward<true>(cat, limit, starts + done, lengths + done, &damaged);
             done += run;
             if (damaged) {
                 cat->subBlock = -1;
