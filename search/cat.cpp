@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -191,8 +192,9 @@ bool startSubBlock(Catalogue* cat)
 bool stepForward(int64_t& start, int64_t& length, uint32_t sign, uint32_t magnitude)
 {
     const int64_t nextStart = start + length;
-    const int64_t nextLength = length - (sign ? -static_cast<int64_t>(magnitude) : magnitude);
-    if (nextStart > INT32_MAX || nextLength < 0 || nextLength > INT32_MAX)
+    const int64_t nextLength = sign ? length + magnitude : length - magnitude;
+    // A length below zero reads as one beyond the bound.
+    if (nextStart > INT32_MAX || static_cast<uint64_t>(nextLength) > INT32_MAX)
         return false;
     start = nextStart;
     length = nextLength;
@@ -224,34 +226,45 @@ int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t
     // read through the pointer they were loaded again at every entry.
     const uint8_t* const base = subBlockBase(cat);
     const int32_t wideBits = cat->wideBits, narrowBits = cat->narrowBits;
-    const int32_t selector = wideBits != narrowBits ? 1 : 0;
-    // The last bit from which a load of 8 bytes stays inside the sub-block.
+    const bool selector = wideBits != narrowBits;
+    // The last bit from which a load of 8 bytes stays inside the sub-block; an entry read
+    // from it (33 bits at most) ends inside it too.
     constexpr int32_t kLastLoad = (kCatSubBlockSize - 8) * 8 + 7;
+    static_assert(kLastLoad + 33 <= kSubBlockBits);
     int32_t bit = bitOffset(cat);
     int64_t start = cat->start, length = cat->length;
     int32_t done = 0;
-    while (done < limit && bit <= kLastLoad) {
-        uint64_t word = 0;
-        std::memcpy(&word, base + (bit >> 3), sizeof word);
-        word = __builtin_bswap64(word) << (bit & 7);
-        const int32_t wide = selector && !(word >> 63) ? narrowBits : wideBits;
-        word <<= selector;
-        const int32_t next = bit + selector + 1 + wide;
-        if (next > kSubBlockBits)
-            break;
-        const uint32_t sign = static_cast<uint32_t>(word >> 63);
-        const uint32_t magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
-        if (!stepForward(start, length, sign, magnitude)) {
-            *damaged = true;
-            break;
+    // One loop for each form of entry, the selector's bit known in it.
+    auto run = [&](auto withSelector) {
+        constexpr int32_t kSelector = decltype(withSelector)::value;
+        while (done < limit && bit <= kLastLoad) {
+            uint64_t word = 0;
+            std::memcpy(&word, base + (bit >> 3), sizeof word);
+            word = __builtin_bswap64(word) << (bit & 7);
+            const int32_t wide = kSelector && !(word >> 63) ? narrowBits : wideBits;
+            word <<= kSelector;
+            const uint32_t magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
+            const int64_t nextStart = start + length;
+            const int64_t nextLength = (word >> 63) ? length + magnitude : length - magnitude;
+            // Either beyond 31 bits, or a length below zero, is no entry.
+            if (((nextStart | nextLength) >> 31) != 0) {
+                *damaged = true;
+                break;
+            }
+            start = nextStart;
+            length = nextLength;
+            bit += kSelector + 1 + wide;
+            if constexpr (kKeep) {
+                starts[done] = static_cast<int32_t>(start);
+                lengths[done] = static_cast<int32_t>(length);
+            }
+            ++done;
         }
-        bit = next;
-        if constexpr (kKeep) {
-            starts[done] = static_cast<int32_t>(start);
-            lengths[done] = static_cast<int32_t>(length);
-        }
-        ++done;
-    }
+    };
+    if (selector)
+        run(std::integral_constant<int32_t, 1>());
+    else
+        run(std::integral_constant<int32_t, 0>());
     cat->start = static_cast<int32_t>(start);
     cat->length = static_cast<int32_t>(length);
     cat->entryIndex += done;
