@@ -340,33 +340,36 @@ void AFeederSortOrder::sortKeys()
     };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    // A byte of the key at a time, from the lowest. The four bytes are counted in one pass;
-    // a byte that all the keys share moves no row, and its pass is left out (a title's
-    // group and high bytes, a list of one kind).
+    // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
+    // counted in one pass; a part that all the keys share moves no row, and its pass is left
+    // out (a title's group, the high bits of its key).
+    constexpr int kDigitBits = 11;
+    constexpr uint32_t kDigits = 1u << kDigitBits;
     std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     readEntries(quick.get());
-    size_t counts[4][256] = {};
+    std::unique_ptr<uint32_t[]> counts(checkAlloc(new uint32_t[3 * kDigits](), kSfeedersUnit, __LINE__));
     for (size_t i = 0; i < n; ++i) {
         const uint32_t key = quick[i].key;
-        ++counts[0][key & 0xFF];
-        ++counts[1][(key >> 8) & 0xFF];
-        ++counts[2][(key >> 16) & 0xFF];
-        ++counts[3][key >> 24];
+        ++counts[key & (kDigits - 1)];
+        ++counts[kDigits + ((key >> kDigitBits) & (kDigits - 1))];
+        ++counts[2 * kDigits + (key >> (2 * kDigitBits))];
     }
-    for (int pass = 0; pass < 4; ++pass) {
-        const int shift = 8 * pass;
-        const size_t* count = counts[pass];
-        if (n == 0 || count[(quick[0].key >> shift) & 0xFF] == n)
+    for (int pass = 0; pass < 3; ++pass) {
+        const int shift = kDigitBits * pass;
+        const uint32_t* count = counts.get() + kDigits * static_cast<uint32_t>(pass);
+        if (n == 0 || count[(quick[0].key >> shift) & (kDigits - 1)] == n)
             continue;
-        size_t starts[256];
-        size_t total = 0;
-        for (size_t b = 0; b < 256; ++b) {
-            starts[b] = total;
-            total += count[b];
+        // Each part's first place, in the counts' own room.
+        uint32_t* starts = counts.get() + kDigits * static_cast<uint32_t>(pass);
+        uint32_t total = 0;
+        for (uint32_t d = 0; d < kDigits; ++d) {
+            const uint32_t c = starts[d];
+            starts[d] = total;
+            total += c;
         }
         for (size_t i = 0; i < n; ++i)
-            spare[starts[(quick[i].key >> shift) & 0xFF]++] = quick[i];
+            spare[starts[(quick[i].key >> shift) & (kDigits - 1)]++] = quick[i];
         quick.swap(spare);
     }
     bool distinct = true;
