@@ -80,6 +80,20 @@ void holdDocument(std::vector<uint64_t>* held, int32_t doc, int32_t offset)
     (*held)[raw / 64] |= uint64_t(1) << (raw % 64);
 }
 
+// The end of the run of at[k]'s document in occurrences read in document order: a frequent
+// word's document passes its occurrences in a few steps, a lone occurrence in one.
+int32_t documentRunEnd(const int32_t* at, int32_t k, int32_t n)
+{
+    const int32_t doc = at[k];
+    int32_t last = k, step = 1;
+    while (step < n - last && at[last + step] == doc) {
+        last += step;
+        step *= 2;
+    }
+    // at[last] is the document's; what lies step further is not, or lies past the end.
+    return int32_t(std::upper_bound(at + last + 1, at + std::min(last + step, n), doc) - at);
+}
+
 // Writes the documents of a bit set into a list of documents only: all of them, or those
 // of within.
 int32_t writeDocuments(LoRecord* list, const std::vector<uint64_t>& documents, uint32_t offset,
@@ -253,11 +267,10 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
                 int32_t* const at = docs + held;
                 int32_t* const atPositions = positions + held;
                 int32_t n = AbpNextOccurrences(base, at, docsOnly ? nullptr : atPositions, run, &read);
-                // A document's further occurrences set its bit again.
+                // Each document met once: the occurrences come in its order.
                 if (tabled)
-                    for (int32_t k = 0; k < n; ++k)
-                        if (k == 0 || at[k] != at[k - 1])
-                            holdDocument(&documentsMet, at[k], base->docOffset);
+                    for (int32_t k = 0; k < n; k = documentRunEnd(at, k, n))
+                        holdDocument(&documentsMet, at[k], base->docOffset);
                 if (within) {
                     // Only the occurrences of the documents asked for.
                     int32_t kept = 0;
