@@ -77,12 +77,19 @@ int32_t matchWordOffsets(const char* text, const char* const* words, int32_t wor
         return 0;
     size_t lengths[50];
     wordCount = std::min(wordCount, 50);
-    // The characters a word begins with: most of a text begins none and is passed at once.
+    // The characters a word begins with: most of a text begins none and is passed by one
+    // search for the next that does.
     bool starts[256] = {};
+    char firsts[51];
+    int32_t firstCount = 0;
     for (int32_t i = 0; i < wordCount; ++i) {
         lengths[i] = std::strlen(words[i]);
-        starts[static_cast<unsigned char>(words[i][0])] = true;
+        const auto c = static_cast<unsigned char>(words[i][0]);
+        if (c && !starts[c])
+            firsts[firstCount++] = static_cast<char>(c);
+        starts[c] = true;
     }
+    firsts[firstCount] = 0;
     int32_t recorded = 0;
     auto record = [&](int32_t position) {
         if (recorded > 0 && offsets[recorded - 1] == position)
@@ -90,25 +97,20 @@ int32_t matchWordOffsets(const char* text, const char* const* words, int32_t wor
         if (recorded < offsetCapacity - 1)
             offsets[recorded++] = position;
     };
-    int32_t position = 0;
-    const char* t = text;
-    while (*t && recorded < offsetCapacity - 1) {
+    const char* t = firstCount > 0 ? std::strpbrk(text, firsts) : nullptr;
+    while (t && recorded < offsetCapacity - 1) {
         bool matched = false;
-        for (int32_t i = 0; starts[static_cast<unsigned char>(*t)] && i < wordCount; ++i) {
+        for (int32_t i = 0; i < wordCount; ++i) {
             const size_t len = lengths[i];
             if (len && *t == words[i][0] && std::strncmp(t, words[i], len) == 0) {
-                record(position);
+                record(static_cast<int32_t>(t - text));
                 t += len;
-                position += static_cast<int32_t>(len);
-                record(position);
+                record(static_cast<int32_t>(t - text));
                 matched = true;
                 break;
             }
         }
-        if (!matched) {
-            ++t;
-            ++position;
-        }
+        t = std::strpbrk(matched ? t : t + 1, firsts);
     }
     offsets[recorded] = -1;
     return recorded;

@@ -91,6 +91,8 @@ TEST(TextHelpersTest, MatchWordOffsetsRecordsStartsAndEndsOfListedWords)
         {"fo fob foo", "foo", {7, 10}},
         {"x/RGy/RMz /R/RM", "/RM|/PC|/RG|/IT", {1, 4, 5, 8, 12, 15}},
         {"ffoo", "fo|foo", {1, 3}},
+        // A word of the character set's upper half.
+        {"\xe9t\xe9 \xe9t", "\xe9t\xe9", {0, 3}},
     };
     for (const Case& c : cases) {
         std::string list = c.list;
