@@ -193,8 +193,8 @@ bool stepForward(int64_t& start, int64_t& length, uint32_t sign, uint32_t magnit
 {
     const int64_t nextStart = start + length;
     const int64_t nextLength = sign ? length + magnitude : length - magnitude;
-    // A length below zero reads as one beyond the bound.
-    if (nextStart > INT32_MAX || static_cast<uint64_t>(nextLength) > INT32_MAX)
+    // Either beyond 31 bits, or a length below zero, is no entry (the start is never below).
+    if (((nextStart | nextLength) >> 31) != 0)
         return false;
     start = nextStart;
     length = nextLength;
@@ -244,15 +244,10 @@ int32_t decodeRunForward(Catalogue* cat, int32_t limit, int32_t* starts, int32_t
             const int32_t wide = kSelector && !(word >> 63) ? narrowBits : wideBits;
             word <<= kSelector;
             const uint32_t magnitude = static_cast<uint32_t>((word << 1) >> (64 - wide));
-            const int64_t nextStart = start + length;
-            const int64_t nextLength = (word >> 63) ? length + magnitude : length - magnitude;
-            // Either beyond 31 bits, or a length below zero, is no entry.
-            if (((nextStart | nextLength) >> 31) != 0) {
+            if (!stepForward(start, length, static_cast<uint32_t>(word >> 63), magnitude)) {
                 *damaged = true;
                 break;
             }
-            start = nextStart;
-            length = nextLength;
             bit += kSelector + 1 + wide;
             if constexpr (kKeep) {
                 starts[done] = static_cast<int32_t>(start);

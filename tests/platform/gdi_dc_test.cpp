@@ -174,8 +174,6 @@ TEST(GdiDc, ClipRectanglesAndClipRegionQueries)
     DeleteObject(got);
 }
 
-// Raster operations on every combination of pattern, source and destination colour,
-// against the operations written out as boolean formulas.
 // A selected clip reports the type of what of it lies on the device: a part beyond the
 // bitmap counts for nothing.
 TEST(GdiDc, ASelectedClipReportsThePartOnTheDevice)
@@ -214,6 +212,8 @@ TEST(GdiDc, ASelectedClipReportsThePartOnTheDevice)
     }
 }
 
+// Raster operations on every combination of pattern, source and destination colour,
+// against the operations written out as boolean formulas.
 TEST(GdiDc, RasterOperationsMatchTheirFormulas)
 {
     struct Rop
