@@ -5,8 +5,8 @@
 // tiles, narrowed by a typed word, back and forward, an article opened from it and left,
 // the A-to-Z index jumped to a letter. Each action's CPU time on the large base is a
 // counter (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample),
-// and the peak memory of each base's run. VQ_BENCH_SHOTS=<folder> saves the screen after
-// each action, to see that the actions do what they say.
+// each the median over rounds of both bases, and the peak memory of each base's runs. VQ_BENCH_SHOTS=<folder>
+// saves the screen after each action, to see that the actions do what they say.
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -378,6 +379,26 @@ std::vector<std::string> frequentWords(const std::filesystem::path& base)
     return out;
 }
 
+// The rounds of both bases, one after the other (VQ_BENCH_ROUNDS, 3 by default; one under a
+// profiler, which counts each named action once).
+int benchRounds()
+{
+    if (std::getenv("VQ_BENCH_PERF_CTL"))
+        return 1;
+    const char* given = std::getenv("VQ_BENCH_ROUNDS");
+    const int rounds = given ? std::atoi(given) : 3;
+    return std::clamp(rounds, 1, 20);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 void BM_ReaderActions(benchmark::State& state)
 {
     const std::filesystem::path corpus = vqbench::corpusBase(vqbench::corpusArticles());
@@ -390,39 +411,50 @@ void BM_ReaderActions(benchmark::State& state)
         state.SkipWithError("the generated base has no article sources");
         return;
     }
+    const int rounds = benchRounds();
     for (auto _ : state) {
-        std::map<std::string, double> sample, large;
+        // Each round runs the sample, then the large base: an action's ratio is taken within
+        // its round, so that a change of the machine's speed between rounds moves both of
+        // its times; the counters give the median over the rounds.
+        std::map<std::string, std::vector<double>> largeTimes, ratios;
         double samplePeak = 0, largePeak = 0;
         int32_t largeResults = 0, largeAZRows = 0, largeThemeRows = 0, missedClicks = 0;
-        {
-            ReaderRun run("sample", VQ_SAMPLE_BASE, "France", "tour");
-            if (!run.started()) {
-                state.SkipWithError("the reader did not start on the sample");
-                return;
+        for (int round = 0; round < rounds; ++round) {
+            std::map<std::string, double> sample;
+            int32_t missed = 0;
+            {
+                ReaderRun run("sample", VQ_SAMPLE_BASE, "France", "tour");
+                if (!run.started()) {
+                    state.SkipWithError("the reader did not start on the sample");
+                    return;
+                }
+                run.runScript();
+                sample = run.times();
+                samplePeak = std::max(samplePeak, run.peakMb());
+                missed += run.missedClicks();
             }
-            run.runScript();
-            sample = run.times();
-            samplePeak = run.peakMb();
-            missedClicks += run.missedClicks();
-        }
-        {
             ReaderRun run("large", corpus.string(), words[0], words[10]);
             if (!run.started()) {
                 state.SkipWithError("the reader did not start on the generated base");
                 return;
             }
             run.runScript();
-            large = run.times();
-            largePeak = run.peakMb();
+            for (const auto& [action, ms] : run.times()) {
+                largeTimes[action].push_back(ms);
+                ratios[action].push_back(sample[action] > 0 ? ms / sample[action] : 0);
+            }
+            largePeak = std::max(largePeak, run.peakMb());
             largeResults = run.resultCount();
             largeAZRows = run.azRows();
             largeThemeRows = run.themeRows();
-            missedClicks += run.missedClicks();
+            // Each round clicks the same buttons: a round's missed clicks are all of them.
+            missedClicks = std::max(missedClicks, missed + run.missedClicks());
         }
-        for (const auto& [action, ms] : large) {
-            state.counters[action + "_ms"] = ms;
-            state.counters[action + "_vs_sample"] = sample[action] > 0 ? ms / sample[action] : 0;
+        for (const auto& [action, times] : largeTimes) {
+            state.counters[action + "_ms"] = median(times);
+            state.counters[action + "_vs_sample"] = median(ratios[action]);
         }
+        state.counters["rounds"] = rounds;
         state.counters["large_results"] = largeResults;
         state.counters["large_az_rows"] = largeAZRows;
         state.counters["large_theme_rows"] = largeThemeRows;
