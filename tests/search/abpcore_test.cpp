@@ -442,6 +442,60 @@ std::vector<std::pair<int32_t, int32_t>> pairsOf(const std::vector<vqindex::Occu
     return out;
 }
 
+// At the widest document number the reader decodes in one go, occurrences whose codes
+// both take their long form (56 bits), among short ones so that they start at every bit:
+// read in runs of any length, the same as the stream decoded bit by bit.
+TEST_F(AbpTest, OccurrencesOfTheLongestFormMatchTheStreamDecodedBitByBit)
+{
+    vqindex::BaseLayout layout;
+    layout.documentCount = 50000000;
+    layout.positions = true;
+    std::mt19937 rng(77);
+    std::vector<vqindex::KeyRecord> keys;
+    for (int k = 0; k < 6; ++k) {
+        vqindex::KeyRecord key;
+        key.key = "wide" + std::to_string(k);
+        int32_t doc = 0;
+        while (key.occurrences.size() < 700) {
+            doc += rng() % 5 ? 512 + int32_t(rng() % 60000) : 1 + int32_t(rng() % 300);
+            int32_t pos = rng() % 5 ? 512 + int32_t(rng() % 4000000) : int32_t(rng() % 300);
+            for (int i = int(rng() % 3); i >= 0; --i) {
+                key.occurrences.push_back({doc, pos});
+                pos += rng() % 2 ? 512 + int32_t(rng() % 4000000) : 1 + int32_t(rng() % 300);
+            }
+        }
+        key.value = key.occurrences.front().doc;
+        keys.push_back(key);
+    }
+    Built b = build(dir, "wide.abp", keys, layout);
+    ASSERT_EQ(b.info.docBits, 27);
+    const std::string bytes = TempDir::read(b.linux);
+    AbpBase base{};
+    AbpSetDocWidth(&base, b.info.widthArgument);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
+    for (const int32_t run : {1, 3, 7, 512}) {
+        for (const vqindex::KeyRecord& key : keys) {
+            AbpEntry e{};
+            std::strcpy(e.key, key.key.c_str());
+            ASSERT_EQ(AbpFind(&e, &base, 1), 0) << key.key;
+            const Decoded want = decodeStream(bytes, e.streamOffset, e.count, 27, true);
+            ASSERT_FALSE(want.damaged);
+            ASSERT_EQ(pairsOf(want.occ, true), pairsOf(key.occurrences, true)) << key.key;
+            std::vector<int32_t> d(static_cast<size_t>(run)), p(static_cast<size_t>(run));
+            std::vector<vqindex::Occurrence> got;
+            int32_t status = 0;
+            while (status == 0) {
+                const int32_t n = AbpNextOccurrences(&base, d.data(), p.data(), run, &status);
+                for (int32_t i = 0; i < n; ++i)
+                    got.push_back({d[size_t(i)], p[size_t(i)]});
+            }
+            EXPECT_EQ(status, ABP_NO_OCCURRENCE) << key.key;
+            EXPECT_EQ(pairsOf(got, true), pairsOf(want.occ, true)) << key.key << ", runs of " << run;
+        }
+    }
+    AbpClose(&base);
+}
+
 TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
 {
     struct Case
