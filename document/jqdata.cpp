@@ -253,6 +253,55 @@ int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t
     return count;
 }
 
+int32_t JQ_ReadLocalDocsData(JQ_OpenDataBase* base, const int32_t* refs, int32_t count,
+                             const int32_t* offsets, const int32_t* lengths, char* buffer, int32_t capacity,
+                             int32_t* ends)
+{
+    if (!base || !base->data || !base->data->files)
+        return 0;
+    // Documents of one support whose bytes follow close after each other's are read in one
+    // piece and cut: a list of headings reads thousands of lines of one file in a row.
+    constexpr int64_t kSpan = 16384;
+    char span[kSpan]; // on the stack: the program heap clears every block it gives
+    int32_t at = 0, i = 0;
+    while (i < count) {
+        int32_t local = 0, index = 0;
+        JQ_OpenSupport* s = nullptr;
+        if (JQ_LocateDoc(base, refs[i], &local, &s, &index) != 0 || !s)
+            break;
+        const JQ_DbFile& db = base->data->files[index];
+        if (!db.exist || db.nodb || !s->data || isCompressed(&db) || lengths[i] < 0)
+            break;
+        int32_t last = i; // the run's last document
+        int64_t need = lengths[i], end = int64_t(offsets[i]) + need;
+        while (last + 1 < count && offsets[last + 1] >= end && lengths[last + 1] >= 0 &&
+               int64_t(offsets[last + 1]) + lengths[last + 1] - offsets[i] <= kSpan) {
+            JQ_OpenSupport* next = nullptr;
+            int32_t nextIndex = 0;
+            if (JQ_LocateDoc(base, refs[last + 1], &local, &next, &nextIndex) != 0 || next != s ||
+                nextIndex != index)
+                break;
+            ++last;
+            need += lengths[last];
+            end = int64_t(offsets[last]) + lengths[last];
+        }
+        if (need > capacity - at)
+            break;
+        const int32_t length = int32_t(end - offsets[i]);
+        // A document longer than the span alone is read straight into the buffer.
+        char* into = length <= kSpan ? span : buffer + at;
+        if (length > 0 && (!jqfSeek(s->data, offsets[i], 0) || jqfRead(s->data, into, length) != length))
+            break;
+        for (; i <= last; ++i) {
+            if (into != buffer + at)
+                std::memcpy(buffer + at, into + (offsets[i] - (end - length)), size_t(lengths[i]));
+            at += lengths[i];
+            ends[i] = at;
+        }
+    }
+    return i;
+}
+
 int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method)
 {
     *method = 0;

@@ -88,6 +88,13 @@ int32_t JQ_GetDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int3
 // how many it gave, stopping at the first document that is not such or cannot be read.
 int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t count, int32_t* offsets,
                              int32_t* lengths);
+// The bytes of a run of documents as JQ_ReadDocData reads each, given their ranges from
+// JQ_GetLocalDocRanges: each document's after the one before it in buffer, ends[i] the end
+// of document i's there. Stops at the first document whose support is compressed or not
+// read here, whose read fails, or whose bytes would not fit: answers how many it read.
+int32_t JQ_ReadLocalDocsData(JQ_OpenDataBase* base, const int32_t* refs, int32_t count,
+                             const int32_t* offsets, const int32_t* lengths, char* buffer, int32_t capacity,
+                             int32_t* ends);
 int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method);
 int32_t JQ_GetDocFile(JQ_OpenDataBase* base, int32_t ref, JQF_File** file);
 int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size);

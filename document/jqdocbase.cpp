@@ -329,6 +329,27 @@ struct OneAccess
     ~OneAccess() { JQ_SetForcedSupport(0, nullptr, 0); }
 };
 
+// Many documents a part at a time: those of a set without correspondence, each on the
+// support its number names, go to part(first, count), which answers how many of them it
+// read; the others go one by one to one(i), with their support's rules and errors.
+constexpr int32_t kLocalPart = 512;
+template <class Part, class One> void inLocalParts(const JQSubBase* e, int32_t count, Part&& part, One&& one)
+{
+    for (int32_t i = 0; i < count;) {
+        if (!e->fHasCorrespondence) {
+            OneAccess once;
+            JQ_SetForcedSupport(0, nullptr, 0);
+            const int32_t n = std::min(count - i, kLocalPart);
+            const int32_t done = part(i, n);
+            i += done;
+            if (done == n)
+                continue;
+        }
+        if (i < count)
+            one(i++);
+    }
+}
+
 } // namespace
 
 ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode)
@@ -390,30 +411,20 @@ void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int3
 {
     JQSubBase* e = entry(nBase);
     // The offsets are not wanted: a part of the documents at a time, on the stack.
-    constexpr int32_t kPart = 512;
-    int32_t offsets[kPart];
-    for (int32_t i = 0; i < count;) {
-        int32_t done = 0;
-        if (!e->fHasCorrespondence) {
-            // Without a correspondence each document is on the support its number names.
-            OneAccess once;
-            JQ_SetForcedSupport(0, nullptr, 0);
-            const int32_t part = std::min(count - i, kPart);
-            done = JQ_GetLocalDocRanges(e->fDb, documents + i, part, offsets, lengths + i);
+    int32_t offsets[kLocalPart];
+    inLocalParts(
+        e, count,
+        [&](int32_t first, int32_t n) {
+            const int32_t done = JQ_GetLocalDocRanges(e->fDb, documents + first, n, offsets, lengths + first);
             if (done > 0)
                 fKind = 0;
-            i += done;
-            if (done == part)
-                continue;
-        }
-        // The others one by one, with their support's rules and errors.
-        if (i < count) {
+            return done;
+        },
+        [&](int32_t i) {
             ARange bounds{0, 0};
             getFieldBounds(bounds, nBase, documents[i], 0);
             lengths[i] = bounds.end - bounds.start;
-            ++i;
-        }
-    }
+        });
 }
 
 AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode)
@@ -438,6 +449,41 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
         check(__LINE__, JQ_ReadDocData(e->fDb, n, text, length));
     out.assign(text);
     return out;
+}
+
+void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,
+                                int32_t* ends)
+{
+    JQSubBase* e = entry(nBase);
+    text.clear();
+    int32_t offsets[kLocalPart], lengths[kLocalPart], read[kLocalPart];
+    std::string bytes;
+    AString one;
+    inLocalParts(
+        e, count,
+        [&](int32_t first, int32_t n) {
+            const int32_t ranged = JQ_GetLocalDocRanges(e->fDb, documents + first, n, offsets, lengths);
+            int64_t total = 0;
+            for (int32_t k = 0; k < ranged; ++k)
+                total += std::max(lengths[k], 0);
+            bytes.resize(static_cast<size_t>(std::min<int64_t>(total, INT32_MAX)));
+            const int32_t done = JQ_ReadLocalDocsData(e->fDb, documents + first, ranged, offsets, lengths,
+                                                      bytes.data(), static_cast<int32_t>(bytes.size()), read);
+            // As getDocField: a field ends at its first NUL.
+            for (int32_t k = 0, start = 0; k < done; start = read[k++]) {
+                const char* field = bytes.data() + start;
+                text.append(field, strnlen(field, static_cast<size_t>(read[k] - start)));
+                ends[first + k] = static_cast<int32_t>(text.size());
+            }
+            if (done > 0)
+                fKind = 0;
+            return done;
+        },
+        [&](int32_t i) {
+            getDocField(one, nBase, documents[i], 1);
+            text.append(one.text(), static_cast<size_t>(one.length()));
+            ends[i] = static_cast<int32_t>(text.size());
+        });
 }
 
 int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)

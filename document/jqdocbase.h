@@ -158,6 +158,11 @@ public:
     // fields of each of its documents).
     void getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths);
     AString& getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode);
+    // Many documents' field (mode 1), as getDocField gives each: their texts one after the
+    // other in text, ends[i] the end of document i's. Those on an uncompressed support read
+    // here are read together, each found twice rather than four times.
+    void getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,
+                        int32_t* ends);
     int16_t getDocKind(int16_t nBase, int32_t n);
     int32_t getDocCount(int16_t nBase);
     uint32_t toDocRef(int16_t nBase, int32_t n);

@@ -127,6 +127,50 @@ int32_t ARechIndexFeeder::keyNumber(int16_t)
     return rankedKey(fRanker->rank(line.substr(0, line.find('\t'))), fCurrentRecord, rows);
 }
 
+void ARechIndexFeeder::readKeysAhead(int32_t first, int32_t run)
+{
+    fAheadText.clear();
+    fAheadStarts.clear();
+    fAheadEnds.clear();
+    JQAccessor* dataSet = fAccessor.get();
+    if (run <= 0 || !dataSet)
+        return;
+    const int32_t head = fHeadText.length() ? 1 : 0;
+    const int32_t tail = fTailText.length() ? count() - 1 : -1;
+    std::vector<int32_t> records, documents;
+    for (int32_t record = first; record < first + run; ++record) {
+        const int32_t entry = record - head;
+        // The fixed rows, and any record past the list, are read as before.
+        if (record < head || record == tail || entry >= fList->fCount)
+            continue;
+        records.push_back(record);
+        documents.push_back(fList->documentAt(entry));
+    }
+    std::vector<int32_t> ends(documents.size());
+    dataSet->getDocFieldsOf(fBaseIndex, documents.data(), static_cast<int32_t>(documents.size()), fAheadText,
+                            ends.data());
+    fAheadFirst = first;
+    fAheadStarts.assign(static_cast<size_t>(run), -1);
+    fAheadEnds.assign(static_cast<size_t>(run), -1);
+    for (size_t k = 0, start = 0; k < records.size(); start = static_cast<size_t>(ends[k++])) {
+        fAheadStarts[static_cast<size_t>(records[k] - first)] = static_cast<int32_t>(start);
+        fAheadEnds[static_cast<size_t>(records[k] - first)] = ends[k];
+    }
+}
+
+void ARechIndexFeeder::loadRecord(int32_t record, int16_t flag)
+{
+    const int32_t k = record - fAheadFirst;
+    if (k >= 0 && k < static_cast<int32_t>(fAheadEnds.size()) && fAheadEnds[static_cast<size_t>(k)] >= 0) {
+        const int32_t start = fAheadStarts[static_cast<size_t>(k)];
+        fCurrentLine.assign(fAheadText.data() + start,
+                            static_cast<uint32_t>(fAheadEnds[static_cast<size_t>(k)] - start));
+        fCurrentRecord = record;
+        return;
+    }
+    AHeadedLoFeeder::loadRecord(record, flag);
+}
+
 int32_t rankedKey(int32_t rank, int32_t record, int32_t rows)
 {
     const int32_t stride = std::min(std::max(kRankStride, rows), kMaxRankStride);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class ALo;
 class JQAccessor;
@@ -59,10 +61,19 @@ public:
     // The rank of the current record's first field against the query first, then the
     // record order; the last record (the summary row) after every other.
     int32_t keyNumber(int16_t column) override;
+    // The entries' lines of a run of records are read together: a list of entries is
+    // ranked whole, each entry's line read once.
+    void readKeysAhead(int32_t first, int32_t count) override;
+    void loadRecord(int32_t record, int16_t flag) override;
 
     AString fQueryText;
 
 private:
     // Made at the first key: every entry is ranked against the same query and settings.
     std::unique_ptr<AEntryRanker> fRanker;
+    // The lines read ahead, one after the other, from record fAheadFirst on: each record's
+    // start and end in fAheadText, -1 for a record not read ahead (the head and tail rows).
+    int32_t fAheadFirst = 0;
+    std::string fAheadText;
+    std::vector<int32_t> fAheadStarts, fAheadEnds;
 };

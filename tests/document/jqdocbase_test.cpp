@@ -118,11 +118,12 @@ TEST_F(DocBaseObjects, AccessorsReadTheirEntries)
 }
 
 // A field is read whole at every length around the room that short fields are read into,
-// stored plain and compressed.
+// and around what many documents' fields are read in at once, stored plain and compressed,
+// alone and together.
 TEST_F(DocBaseObjects, FieldsOfEveryLengthReadWhole)
 {
     std::vector<std::string> docs;
-    for (const size_t length : {0, 1, 1022, 1023, 1024, 1025, 5000}) {
+    for (const size_t length : {0, 1, 1022, 1023, 1024, 1025, 5000, 16383, 16385}) {
         std::string d;
         for (size_t i = 0; i < length; ++i)
             d += static_cast<char>('a' + (i * 7 + length) % 26);
@@ -140,6 +141,18 @@ TEST_F(DocBaseObjects, FieldsOfEveryLengthReadWhole)
             EXPECT_EQ(field(a.get(), 0, static_cast<int32_t>(k)), docs[k]) << docs[k].size();
         // Read again after the long ones: nothing of a longer field is left behind.
         EXPECT_EQ(field(a.get(), 0, 1), docs[1]);
+        for (const std::vector<int32_t>& documents :
+             {std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}, {8, 6, 1, 7, 7, 2}, {1, 5, 6, 8}}) {
+            std::string texts, want;
+            std::vector<int32_t> ends(documents.size());
+            a->getDocFieldsOf(0, documents.data(), static_cast<int32_t>(documents.size()), texts,
+                              ends.data());
+            for (size_t i = 0; i < documents.size(); ++i) {
+                want += docs[static_cast<size_t>(documents[i])];
+                EXPECT_EQ(ends[i], static_cast<int32_t>(want.size())) << i;
+            }
+            EXPECT_EQ(texts, want);
+        }
     }
 }
 
@@ -259,12 +272,12 @@ TEST(CatalogFiles, RecordsAreReadOnceAndWithinTheFile)
 
 namespace {
 
-// The lengths of many documents read together are those of the bounds read one by one, in
+// The lengths and the texts of many documents read together are those read one by one, in
 // any order, repeated, through a named support, and through correspondence files; a document
 // that cannot be read raises as it does alone.
-TEST_F(DocBaseObjects, FieldLengthsReadTogetherAreThoseReadOneByOne)
+TEST_F(DocBaseObjects, FieldsReadTogetherAreThoseReadOneByOne)
 {
-    auto bothWays = [](JQAccessor* a, const std::vector<int32_t>& documents) {
+    auto lengthsBothWays = [](JQAccessor* a, const std::vector<int32_t>& documents) {
         std::vector<int32_t> together(documents.size(), -1);
         a->getFieldLengthsOf(0, documents.data(), static_cast<int32_t>(documents.size()), together.data());
         for (size_t i = 0; i < documents.size(); ++i) {
@@ -272,6 +285,19 @@ TEST_F(DocBaseObjects, FieldLengthsReadTogetherAreThoseReadOneByOne)
             a->getFieldBounds(alone, 0, documents[i], 0);
             EXPECT_EQ(together[i], alone.end - alone.start) << "document " << documents[i];
         }
+    };
+    auto textsBothWays = [](JQAccessor* a, const std::vector<int32_t>& documents) {
+        std::vector<int32_t> ends(documents.size(), -1);
+        std::string texts = "left over";
+        a->getDocFieldsOf(0, documents.data(), static_cast<int32_t>(documents.size()), texts, ends.data());
+        for (size_t i = 0, start = 0; i < documents.size(); start = static_cast<size_t>(ends[i++])) {
+            AString alone;
+            a->getDocField(alone, 0, documents[i], 1);
+            ASSERT_GE(ends[i], static_cast<int32_t>(start)) << "document " << documents[i];
+            EXPECT_EQ(texts.substr(start, static_cast<size_t>(ends[i]) - start), alone.text())
+                << "document " << documents[i];
+        }
+        EXPECT_EQ(texts.size(), documents.empty() ? 0 : static_cast<size_t>(ends.back()));
     };
     // Longer than the part read at a time, with runs across its end.
     std::vector<int32_t> many(1100);
@@ -285,7 +311,8 @@ TEST_F(DocBaseObjects, FieldLengthsReadTogetherAreThoseReadOneByOne)
         ASSERT_NE(a, nullptr);
         for (const auto& documents : sets) {
             SCOPED_TRACE(documents.size());
-            bothWays(a.get(), documents);
+            lengthsBothWays(a.get(), documents);
+            textsBothWays(a.get(), documents);
         }
         const std::vector<int32_t> missing = {0, 1, 50, 2};
         std::vector<int32_t> out(missing.size(), -1);
@@ -296,13 +323,23 @@ TEST_F(DocBaseObjects, FieldLengthsReadTogetherAreThoseReadOneByOne)
                   }));
         EXPECT_EQ(out[1], static_cast<int32_t>(SmallDocBase::texts()[1].size()))
             << "the documents before it are read";
+        std::string texts;
+        EXPECT_EQ(raisedClass([&] { a->getDocFieldsOf(0, missing.data(), 4, texts, out.data()); }),
+                  raisedClass([&] {
+                      AString alone;
+                      a->getDocField(alone, 0, 50, 1);
+                  }));
+        EXPECT_EQ(texts, SmallDocBase::texts()[0] + SmallDocBase::texts()[1])
+            << "the documents before it are read";
     }
     fHome.dir().write("TEXT1.inv", records({0x000000, 0x01000002, 0x000000, 0x02000000}));
     fHome.dir().write("TEXT1.mst", records({0x04000001, 0x000000, 0x08000003}));
     fBase->data(0)->live = 1;
     std::unique_ptr<JQAccessor> renumbered(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
     ASSERT_NE(renumbered, nullptr);
-    bothWays(renumbered.get(), {0, 1, 2, 3, 1});
+    lengthsBothWays(renumbered.get(), {0, 1, 2, 3, 1});
+    // A document's line is read through the master file (the list rows' mode): it holds three.
+    textsBothWays(renumbered.get(), {0, 2, 1, 2});
 }
 
 } // namespace

@@ -281,6 +281,43 @@ TEST_F(RowsOnSample, FullTextResultsAreRankedByTheirTitlesWithTheSummaryLast)
     ARefCounted::release(feeder);
 }
 
+// Sorted as the index entries' list sorts them, the entries' lines read a run at a time
+// (across the run's end, with a head and a tail row) give the order and the lines of the
+// entries read one by one.
+TEST_F(RowsOnSample, IndexEntriesReadTogetherRankAsReadOneByOne)
+{
+    std::string text;
+    for (int32_t i = 0; i < 1100; ++i)
+        text += (i ? "," : "") + std::to_string(i % 12);
+    ALoArray list(("1100:11:" + text).c_str());
+    auto make = [&] {
+        auto* feeder = new ARechIndexFeeder(headings, 0, &list, "R\xE9sultats", "Index", "Seine Nil");
+        ARefCounted::addRef(feeder);
+        return feeder;
+    };
+    ARechIndexFeeder* sorted = make();
+    ARechIndexFeeder* oneByOne = make();
+    auto* order = new AFeederSortOrder(sorted, "NORM", -1, nullptr);
+    sorted->setOrder(order);
+    order->sortBy(0, 0);
+    oneByOne->setOrder(new KeyOrder(*oneByOne));
+    ASSERT_EQ(sorted->count(), 1102);
+    for (int32_t r = 0; r < sorted->count(); ++r) {
+        ASSERT_EQ(sorted->mapRow(r), oneByOne->mapRow(r)) << "row " << r;
+        sorted->loadRecord(sorted->mapRow(r), 1);
+        AString alone;
+        oneByOne->rawLine(alone, oneByOne->mapRow(r), -1, 0);
+        ASSERT_STREQ(sorted->fCurrentLine.text(), alone.text()) << "row " << r;
+    }
+    // The entries that hold a word of the query moved ahead of the others.
+    int32_t moved = 0;
+    for (int32_t r = 0; r < sorted->count(); ++r)
+        moved += sorted->mapRow(r) != r;
+    EXPECT_GT(moved, 100);
+    ARefCounted::release(sorted);
+    ARefCounted::release(oneByOne);
+}
+
 TEST(RankKeys, RanksNeverOverlapAndShortListsKeepTheirKeys)
 {
     EXPECT_EQ(rankedKey(1, 4, 12), 100005);
