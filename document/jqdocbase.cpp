@@ -463,10 +463,16 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
         e, count,
         [&](int32_t first, int32_t n) {
             const int32_t ranged = JQ_GetLocalDocRanges(e->fDb, documents + first, n, offsets, lengths);
-            int64_t total = 0;
-            for (int32_t k = 0; k < ranged; ++k)
-                total += std::max(lengths[k], 0);
-            bytes.resize(static_cast<size_t>(std::min<int64_t>(total, INT32_MAX)));
+            // Room for the fields up to a bound, and for the first whatever its length: the
+            // fields past it are read in the next part, and a damaged length costs no more
+            // than it does alone.
+            constexpr int64_t kMostTogether = 1 << 20;
+            int64_t room = 0;
+            for (int32_t k = 0; k < ranged && room <= kMostTogether; ++k)
+                room += std::max(lengths[k], 0);
+            if (ranged > 0)
+                room = std::max<int64_t>(std::min(room, kMostTogether), std::max(lengths[0], 0));
+            bytes.resize(static_cast<size_t>(std::min<int64_t>(room, INT32_MAX)));
             const int32_t done = JQ_ReadLocalDocsData(e->fDb, documents + first, ranged, offsets, lengths,
                                                       bytes.data(), static_cast<int32_t>(bytes.size()), read);
             // As getDocField: a field ends at its first NUL.

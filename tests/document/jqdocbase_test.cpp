@@ -156,6 +156,27 @@ TEST_F(DocBaseObjects, FieldsOfEveryLengthReadWhole)
     }
 }
 
+// Fields read together past the room kept for them at once: those beyond it are read in
+// turn, and the texts are whole.
+TEST_F(DocBaseObjects, LongFieldsReadTogetherAreWhole)
+{
+    std::vector<std::string> docs;
+    for (int k = 0; k < 4; ++k)
+        docs.push_back(std::string(700000 + static_cast<size_t>(k), static_cast<char>('a' + k)));
+    fBase->writeTexts(docs);
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+    ASSERT_NE(a, nullptr);
+    const std::vector<int32_t> documents = {0, 1, 2, 3, 1};
+    std::string texts, want;
+    std::vector<int32_t> ends(documents.size());
+    a->getDocFieldsOf(0, documents.data(), static_cast<int32_t>(documents.size()), texts, ends.data());
+    for (size_t i = 0; i < documents.size(); ++i) {
+        want += docs[static_cast<size_t>(documents[i])];
+        EXPECT_EQ(ends[i], static_cast<int32_t>(want.size())) << i;
+    }
+    EXPECT_TRUE(texts == want);
+}
+
 TEST_F(DocBaseObjects, BadAccessorTextsRaiseAndLeaveNothingOpen)
 {
     EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("SMALL:NOPE", nullptr); }), "AJQError");
