@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/application/quicktimeapp.h"
 #include "base/bstream.h"
@@ -304,6 +305,8 @@ public:
     // The icon column of a table row: its cell layout and its icons (the type icon alone
     // when asked).
     static AString buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly);
+    // The same, written at the end of out: a list's rows are made many at a time.
+    static void appendIconCell(std::string& out, int16_t type, int32_t document, int16_t typeIconOnly);
     // The list rows' post-it and folder icons from this application's stores.
     static void installRowServices();
     // The online account's answers for the frame (through the online layer).

@@ -7,6 +7,8 @@
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
 
+#include <string>
+
 namespace {
 
 AString number(int32_t value)
@@ -84,28 +86,70 @@ AString TheApp::folderIconCode(int32_t document)
     return inAnyFolder(document) ? iconCode(26) : AString();
 }
 
+namespace {
+
+void appendIconCode(std::string& out, int32_t picture)
+{
+    out += "/!";
+    out += std::to_string(picture);
+    out += "!/";
+}
+
+// The icons a row shows: the type icon, then the post-it and folder icons that apply. The
+// post-it and folder tests go through the row hooks, which the stores' owner installs.
+struct RowIcons
+{
+    // The type icon alone when typeOnly.
+    RowIcons(int16_t type, int32_t document, bool typeOnly = false) : type(type)
+    {
+        if (typeOnly)
+            return;
+        const ALineRowHooks& hooks = ALineRowServices::hooks();
+        postit = hooks.hasPostit && hooks.hasPostit(document);
+        folder = document >= 0 && hooks.inFolder && hooks.inFolder(document);
+    }
+    int16_t count() const { return static_cast<int16_t>(1 + postit + folder); }
+    void appendTo(std::string& out) const
+    {
+        appendIconCode(out, type + 4);
+        if (postit)
+            appendIconCode(out, 25);
+        if (folder)
+            appendIconCode(out, 26);
+    }
+
+    int16_t type;
+    bool postit = false, folder = false;
+};
+
+} // namespace
+
 AString TheApp::buildRowIcons(int16_t type, int32_t document, int16_t* count)
 {
-    // The post-it and folder tests go through the row hooks, which the stores' owner installs.
-    const ALineRowHooks& hooks = ALineRowServices::hooks();
-    AString icons = docTypeIconCode(type);
-    int16_t n = 1;
-    if (hooks.hasPostit && hooks.hasPostit(document)) {
-        icons += iconCode(25);
-        ++n;
-    }
-    if (document >= 0 && hooks.inFolder && hooks.inFolder(document)) {
-        icons += iconCode(26);
-        ++n;
-    }
+    const RowIcons icons(type, document);
+    std::string text;
+    icons.appendTo(text);
     if (count)
-        *count = n;
-    return icons;
+        *count = icons.count();
+    AString out;
+    out.assign(text.data(), static_cast<uint32_t>(text.size()));
+    return out;
 }
 
 AString TheApp::buildIconCell(int16_t type, int32_t document, int16_t typeIconOnly)
 {
-    int16_t n = 1;
-    const AString icons = typeIconOnly ? docTypeIconCode(type) : buildRowIcons(type, document, &n);
-    return "-" + number(16 * n) + (type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|") + icons;
+    std::string cell;
+    appendIconCell(cell, type, document, typeIconOnly);
+    AString out;
+    out.assign(cell.data(), static_cast<uint32_t>(cell.size()));
+    return out;
+}
+
+void TheApp::appendIconCell(std::string& out, int16_t type, int32_t document, int16_t typeIconOnly)
+{
+    const RowIcons icons(type, document, typeIconOnly != 0);
+    out += '-';
+    out += std::to_string(16 * icons.count());
+    out += type == 0 ? ",0,0,0,0:0|" : ",0,0,0,14:0|";
+    icons.appendTo(out);
 }

@@ -6,6 +6,7 @@
 #include "base/bstrutil.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -75,32 +76,42 @@ AString ATableLineFormatter::tableRow(const char* line, int16_t selected)
     const int16_t type = typeCode(fields.item(1));
     const AString label = ALineRowServices::escapeRowText(fields.item(2), kTableEscapes);
 
-    AString cell;
-    if (!ALineRowServices::useRefDb()) {
-        cell = fLabelStyleB ? "/B " : "/A ";
-        if (selected && !fNoMark)
-            cell += "/@C9/";
-        else if (type != 0)
-            cell += "/@C12/";
-        cell += label;
+    // Made in one buffer: a list makes a row for every line it lays out.
+    std::string row;
+    row.reserve(64 + label.length());
+    if (fTable) {
+        row += "/&TABLE:";
+        row += fWidth.text();
+        row += ":N0:[[";
+        if (type != 0)
+            TheApp::appendIconCell(row, type, reference, fTypeIconOnly);
+        else
+            row += "-5,0,0,0,0:0| ";
+        row += '*';
+        row += type != 0 ? "100,0,0,0,14:0|" : "100,0,0,0,0:0|";
     } else {
-        cell = label.removeChars("\r\n") + "/8\t" + ALineRowServices::refDbEntry(reference) + "/0";
-    }
-
-    if (!fTable) {
         int16_t n = 0;
-        return TheApp::buildRowIcons(type, reference, &n) + cell;
+        row += TheApp::buildRowIcons(type, reference, &n).text();
     }
-    AString row = "/&TABLE:" + fWidth + ":N0:[[";
-    if (type != 0)
-        row += TheApp::buildIconCell(type, reference, fTypeIconOnly);
-    else
-        row += "-5,0,0,0,0:0| ";
-    row += "*";
-    row += type != 0 ? "100,0,0,0,14:0|" : "100,0,0,0,0:0|";
-    row += cell;
-    row += "]]&/";
-    return row;
+    if (!ALineRowServices::useRefDb()) {
+        row += fLabelStyleB ? "/B " : "/A ";
+        if (selected && !fNoMark)
+            row += "/@C9/";
+        else if (type != 0)
+            row += "/@C12/";
+        row.append(label.text(), label.length());
+    } else {
+        const AString plain = label.removeChars("\r\n");
+        row.append(plain.text(), plain.length());
+        row += "/8\t";
+        row += ALineRowServices::refDbEntry(reference).text();
+        row += "/0";
+    }
+    if (fTable)
+        row += "]]&/";
+    AString out;
+    out.assign(row.data(), static_cast<uint32_t>(row.size()));
+    return out;
 }
 
 AString& ATableLineFormatter::format(AString& out, int32_t, const char* line, int16_t, int16_t selected)
