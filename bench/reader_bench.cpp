@@ -5,8 +5,9 @@
 // tiles, narrowed by a typed word, back and forward, an article opened from it and left,
 // the A-to-Z index jumped to a letter. Each action's CPU time on the large base is a
 // counter (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample),
-// each the median over rounds of both bases, and the peak memory of each base's runs. VQ_BENCH_SHOTS=<folder>
-// saves the screen after each action, to see that the actions do what they say.
+// each the median over rounds of both bases, and the peak memory of each base's runs.
+// VQ_BENCH_SHOTS=<folder> saves the screen after each action, to see that the actions do
+// what they say.
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"

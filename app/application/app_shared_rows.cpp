@@ -11,14 +11,19 @@
 
 namespace {
 
-AString number(int32_t value)
+// The inline picture of a row's icon, written at the end of out.
+void appendIconCode(std::string& out, int32_t picture)
 {
-    return AString(static_cast<long>(value), "%ld");
+    out += "/!";
+    out += std::to_string(picture);
+    out += "!/";
 }
 
 AString iconCode(int32_t picture)
 {
-    return "/!" + number(picture) + "!/";
+    std::string code;
+    appendIconCode(code, picture);
+    return AString(code.c_str());
 }
 
 // Rows list documents of the document table: their post-its are the article pane's, kind 0,
@@ -87,13 +92,6 @@ AString TheApp::folderIconCode(int32_t document)
 }
 
 namespace {
-
-void appendIconCode(std::string& out, int32_t picture)
-{
-    out += "/!";
-    out += std::to_string(picture);
-    out += "!/";
-}
 
 // The icons a row shows: the type icon, then the post-it and folder icons that apply. The
 // post-it and folder tests go through the row hooks, which the stores' owner installs.
