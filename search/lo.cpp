@@ -146,7 +146,7 @@ inline int32_t placeBits(uint32_t* word, uint32_t* mask, uint32_t value, int32_t
 class RunBits
 {
 public:
-    explicit RunBits(LoRecord* r) : fRecord(r) { resume(); }
+    explicit RunBits(LoRecord* r) : fRecord(r), fWidth(gWidth), fMask(widthMask()) { resume(); }
 
     // The word being filled taken from the record, where another writer left it.
     void resume()
@@ -155,12 +155,13 @@ public:
         fFree = fRecord->bitMask ? 32 - __builtin_clz(fRecord->bitMask) : 0;
     }
 
-    bool put(uint32_t value)
+    // Inlined: a counts list takes three fields a document.
+    [[gnu::always_inline]] bool put(uint32_t value)
     {
-        const int32_t width = gWidth;
+        const int32_t width = fWidth;
         if (width <= 0)
             return true;
-        value &= widthMask();
+        value &= fMask;
         // A full word waits for the next bit, as the single writes leave it.
         if (fFree == 0 && !hold())
             return false;
@@ -180,7 +181,7 @@ public:
 
     // The held words, at the record's end, and the word being filled back in the record;
     // false when the file refuses them.
-    bool flush()
+    [[gnu::noinline]] bool flush()
     {
         fRecord->bitWord = fWord;
         fRecord->bitMask = fFree == 0 ? 0 : 1u << (fFree - 1);
@@ -207,6 +208,8 @@ private:
 
     static constexpr int32_t kWords = 256;
     LoRecord* fRecord;
+    const int32_t fWidth;
+    const uint32_t fMask;
     uint32_t fWord = 0;
     int32_t fFree = 0;
     int32_t fHeld = 0;
@@ -1001,6 +1004,41 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
     return 0;
 }
 
+namespace {
+
+// The end of the entries from i on that stay in doc and, with a mask, in the unit of pos:
+// eight at a time while they do (a frequent word's documents hold dozens of occurrences),
+// then one by one.
+int32_t runEnd(const int32_t* docs, const int32_t* positions, int32_t i, int32_t n, int32_t doc, uint32_t pos,
+               uint32_t mask)
+{
+    int32_t same = i;
+    if (mask == 0) {
+        for (; n - same >= 8; same += 8) {
+            uint32_t differ = 0;
+            for (int32_t k = 0; k < 8; ++k)
+                differ |= uint32_t(docs[same + k] ^ doc);
+            if (differ)
+                break;
+        }
+        while (same < n && docs[same] == doc)
+            ++same;
+        return same;
+    }
+    for (; n - same >= 8; same += 8) {
+        uint32_t differ = 0;
+        for (int32_t k = 0; k < 8; ++k)
+            differ |= uint32_t(docs[same + k] ^ doc) | ((uint32_t(positions[same + k]) ^ pos) & mask);
+        if (differ)
+            break;
+    }
+    while (same < n && docs[same] == doc && ((uint32_t(positions[same]) ^ pos) & mask) == 0)
+        ++same;
+    return same;
+}
+
+} // namespace
+
 int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, int32_t n, bool buffered)
 {
     if (r && (r->flags & LO_MEMORY) && (r->flags & LO_WRITE)) {
@@ -1035,15 +1073,7 @@ int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, 
         auto put = [&](uint32_t v) { return bits.put(v); };
         for (int32_t i = 0; i < n; ++i) {
             if (r->count > 0 && r->doc != -1) {
-                const int32_t doc = r->doc;
-                const uint32_t pos = uint32_t(r->pos), mask = r->posMask;
-                int32_t same = i;
-                if (mask == 0)
-                    while (same < n && docs[same] == doc)
-                        ++same;
-                else
-                    while (same < n && docs[same] == doc && ((uint32_t(positions[same]) ^ pos) & mask) == 0)
-                        ++same;
+                const int32_t same = runEnd(docs, positions, i, n, r->doc, uint32_t(r->pos), r->posMask);
                 if (counts)
                     r->occCount += same - i;
                 i = same;
@@ -1245,6 +1275,72 @@ int32_t Lo_NextOcc(LoRecord* r)
     }
 }
 
+namespace {
+
+bool isCodedCountsList(const LoRecord* r)
+{
+    return !(r->flags & LO_MEMORY) && !isBitmap(r) && isCountsList(r) && r->levels == 0 && r->readBuffer &&
+           r->bitMask != 0 && gWidth >= 1 && gWidth <= 32;
+}
+
+// A counts list's entries (a document's step, its count and, with first positions, its
+// first position) read straight from the read buffer while all the fields of the next lie
+// in it, with the word after; answers how many went out. The record is left as as many
+// calls of Lo_NextOcc leave it; what they would do otherwise (the buffer's end, the list's
+// end, a document past the largest) is left to them.
+int32_t countsRun(LoRecord* r, int32_t* docs, int32_t* thirds, int32_t* fourths, int32_t capacity)
+{
+    const int32_t width = gWidth;
+    const int32_t fields = firstPosMode ? 3 : 2;
+    const uint32_t* words = r->readBuffer;
+    const int32_t end = std::min(r->wordsValid, 1024) - fields;
+    const int32_t count = r->count;
+    int32_t index = r->wordIndex, used = __builtin_clz(r->bitMask), readIndex = r->readIndex;
+    int32_t doc = r->doc, occurrences = r->occCount, firstPos = r->firstPos, n = 0;
+    auto field = [&]() {
+        const uint64_t pair = uint64_t(words[index]) << 32 | words[index + 1];
+        const uint32_t v = uint32_t((pair << used) >> (64 - width));
+        const int32_t after = used + width;
+        index += after >> 5;
+        used = after & 31;
+        return v;
+    };
+    while (n < capacity && readIndex < count && index < end) {
+        const int32_t atIndex = index, atUsed = used;
+        const bool first = readIndex == 0;
+        const uint32_t delta = field();
+        const int32_t counted = int32_t(field());
+        const int32_t firstAt = fields == 3 ? int32_t(field()) : firstPos;
+        const int64_t next = int64_t(first ? 0 : doc) + delta;
+        if (next > INT32_MAX) {
+            index = atIndex; // the damage is reported by the single read
+            used = atUsed;
+            break;
+        }
+        ++readIndex;
+        doc = int32_t(next);
+        occurrences = counted;
+        firstPos = firstAt;
+        if (delta == 0 && !first)
+            continue; // one document twice: the single reads give it once
+        docs[n] = doc;
+        if (thirds)
+            thirds[n] = occurrences;
+        if (fourths)
+            fourths[n] = fields == 3 ? firstPos : 0;
+        ++n;
+    }
+    r->wordIndex = index;
+    r->bitMask = 0x80000000u >> used;
+    r->readIndex = readIndex;
+    r->doc = doc;
+    r->occCount = occurrences;
+    r->firstPos = firstPos;
+    return n;
+}
+
+} // namespace
+
 static void entryOut(LoRecord* r, int32_t* doc, int32_t* third, int32_t* fourth)
 {
     if (doc)
@@ -1283,4 +1379,32 @@ int32_t LoNext(int32_t handle, int32_t* doc, int32_t* third, int32_t* fourth)
     int32_t code = Lo_NextOcc(r);
     entryOut(r, doc, third, fourth);
     return code;
+}
+
+int32_t LoNextRun(int32_t handle, int32_t* docs, int32_t* thirds, int32_t* fourths, int32_t capacity,
+                  int32_t* code)
+{
+    *code = 0;
+    LoRecord* r = LoRecordOf(handle);
+    if (!r) {
+        setEngineError("in LoNext");
+        *code = LO_NULL;
+        return 0;
+    }
+    int32_t n = 0;
+    while (n < capacity) {
+        if (isCodedCountsList(r)) {
+            n += countsRun(r, docs + n, thirds ? thirds + n : nullptr, fourths ? fourths + n : nullptr,
+                           capacity - n);
+            if (n == capacity)
+                break;
+        }
+        if ((*code = Lo_NextOcc(r)) != 0 || r->doc == -1)
+            break;
+        if (fourths)
+            fourths[n] = 0;
+        entryOut(r, docs + n, thirds ? thirds + n : nullptr, fourths ? fourths + n : nullptr);
+        ++n;
+    }
+    return n;
 }

@@ -131,6 +131,11 @@ int32_t Lo_FirstOcc(LoRecord* r);
 int32_t Lo_NextOcc(LoRecord* r);
 int32_t LoFirst(int32_t handle, int32_t* count, int32_t* doc, int32_t* third, int32_t* fourth);
 int32_t LoNext(int32_t handle, int32_t* doc, int32_t* third, int32_t* fourth);
+// The entries that as many calls of LoNext give, up to capacity of them (the fourth value 0
+// where the list holds none; thirds and fourths may be null); answers how many. Fewer than
+// capacity: the list has ended, or *code holds the error that LoNext answered.
+int32_t LoNextRun(int32_t handle, int32_t* docs, int32_t* thirds, int32_t* fourths, int32_t capacity,
+                  int32_t* code);
 
 // Set operations: each consumes both operands and leaves the result in *result.
 int32_t LoAnd(int32_t a, int32_t b, int32_t* result, int32_t flags);

@@ -463,9 +463,16 @@ void ALoOccurrences::read(int32_t occurrenceList)
         return;
     // Room for the entries the list counts (a damaged count grows the room as it reads).
     entries.reserve(static_cast<size_t>(std::clamp(count, 0, 1 << 20)));
-    while (document != -1) {
+    if (document != -1)
         entries.push_back({document, value, second});
-        if ((code = LoNext(occurrenceList, &document, &value, &second)) != 0)
+    // The rest a run at a time: a search's list holds an entry for each document found.
+    constexpr int32_t kRun = 256;
+    int32_t documents[kRun], values[kRun], seconds[kRun];
+    for (int32_t got = document != -1 ? kRun : 0; got == kRun;) {
+        got = LoNextRun(occurrenceList, documents, values, seconds, kRun, &code);
+        for (int32_t i = 0; i < got; ++i)
+            entries.push_back({documents[i], values[i], seconds[i]});
+        if (code != 0)
             return;
     }
     ended = true;

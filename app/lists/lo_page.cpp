@@ -113,8 +113,9 @@ int32_t ALoBitPage::write(uint32_t value)
 {
     loCheck(fBuffer != nullptr, 244);
     loCheck(fFile != nullptr, 245);
+    // The bits a word still has room for, put together, as the reads take them.
     int32_t bytes = 0;
-    for (int bit = fValueBits - 1; bit >= 0; --bit) {
+    for (int left = fValueBits; left > 0;) {
         if (fMask == 0) {
             if (fWord == fWordsPerPage - 1)
                 bytes += appendPage();
@@ -123,11 +124,14 @@ int32_t ALoBitPage::write(uint32_t value)
             fMask = 0x80000000u;
         }
         loCheck(fWord != -1, 259);
-        if ((value >> bit) & 1)
-            fBuffer[fWord] |= fMask;
+        const int room = std::countr_zero(fMask) + 1;
+        const int take = std::min(room, left);
+        const uint64_t bits = (uint64_t{value} >> (left - take)) & ((uint64_t{1} << take) - 1);
+        fBuffer[fWord] |= static_cast<uint32_t>(bits << (room - take));
         // A written value, zero bits too, makes the page one to write.
         fDirty = 1;
-        fMask >>= 1;
+        fMask = static_cast<uint32_t>(uint64_t{fMask} >> take);
+        left -= take;
     }
     return bytes;
 }

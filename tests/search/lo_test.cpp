@@ -464,6 +464,108 @@ TEST_F(LoTest, RunsWriteWhatSingleWritesWrite)
     countsMode = firstPosMode = 0;
 }
 
+// Entries read a run at a time are those read one by one, with the same error at the same
+// place: counts lists (read straight from the buffer) and lists of positions, past several
+// buffer refills, at any run length, whole and with their stored bytes damaged.
+TEST_F(LoTest, RunReadsGiveWhatSingleReadsGive)
+{
+    const uint32_t units[4] = {0x7F000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    LoSetMasks(units);
+    using Read = std::vector<std::array<int32_t, 3>>;
+    auto single = [](int32_t h, int32_t* code) {
+        Read out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        *code = LoOpen(h);
+        if (!*code)
+            *code = LoFirst(h, &count, &doc, &third, &fourth);
+        while (*code == 0 && doc != -1) {
+            out.push_back({doc, third, fourth});
+            *code = LoNext(h, &doc, &third, &fourth);
+        }
+        LoClose(h);
+        return out;
+    };
+    auto runs = [](int32_t h, int32_t capacity, int32_t* code) {
+        Read out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        *code = LoOpen(h);
+        if (!*code)
+            *code = LoFirst(h, &count, &doc, &third, &fourth);
+        if (*code == 0 && doc != -1) {
+            out.push_back({doc, third, fourth});
+            const auto n = size_t(capacity);
+            std::vector<int32_t> docs(n), thirds(n), fourths(n);
+            for (int32_t got = capacity; got == capacity && *code == 0;) {
+                got = LoNextRun(h, docs.data(), thirds.data(), fourths.data(), capacity, code);
+                for (int32_t i = 0; i < got; ++i)
+                    out.push_back({docs[size_t(i)], thirds[size_t(i)], fourths[size_t(i)]});
+            }
+        }
+        LoClose(h);
+        return out;
+    };
+    struct Mode
+    {
+        int32_t counts, firstPositions, kind, weight;
+    };
+    const Mode modes[] = {{1, 0, 0x80, 2}, {1, 1, 0x80, 3}, {0, 0, 1, 1}, {1, 1, 2, 1}};
+    std::mt19937 rng(5);
+    for (const uint32_t largest : {0x3FFFFu, 0x7FFFFFFFu})
+        for (const Mode& m : modes)
+            for (const int damage : {0, 1, 2, 3, 4}) {
+                const bool damaged = damage != 0;
+                if (damage == 4 && (largest != 0x7FFFFFFFu || m.kind != 0x80))
+                    continue;
+                LoSetCodeWidth(largest);
+                countsMode = m.counts;
+                firstPosMode = m.firstPositions;
+                int32_t h = -1;
+                ASSERT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
+                for (int32_t d = 0, doc = 0; d < 3000; ++d, doc += 1 + int32_t(rng() % 9))
+                    for (int32_t k = int32_t(rng() % 4), p = 0; k >= 0; --k, p += 1 + int32_t(rng() % 300))
+                        ASSERT_EQ(LoWriteOcc(h, doc, p), 0);
+                ASSERT_EQ(LoWriteOcc(h, -1, -1), 0);
+                LoClose(h);
+                LoRecord* r = LoRecordOf(h);
+                // Damage: ones over a stretch in the middle (at 32 bits, a step past the
+                // largest document), zeros (one document many times over), a count of
+                // entries past what the list holds.
+                const int32_t middle = r->start + (r->offset - r->start) / 2;
+                if (damage == 1 || damage == 2) {
+                    const std::vector<uint8_t> bytes(64, damage == 1 ? 0xFF : 0);
+                    ASSERT_EQ(writeAt(loTempHandle(), middle, bytes.data(), 64), 64);
+                }
+                if (damage == 3)
+                    r->count += 5000;
+                if (damage == 4) {
+                    // One step alone past the largest document: the 1500th entry's, its fields
+                    // whole words at this width.
+                    const uint8_t ones[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+                    const int32_t at = r->start + 4 * 1500 * (m.firstPositions ? 3 : 2);
+                    ASSERT_EQ(writeAt(loTempHandle(), at, ones, 4), 4);
+                }
+                const std::string what = "width " + std::to_string(LoCodeWidth()) + ", kind " +
+                                         std::to_string(m.kind) + ", counts " + std::to_string(m.counts) +
+                                         ", first positions " + std::to_string(m.firstPositions) +
+                                         ", damage " + std::to_string(damage);
+                int32_t expectedCode = -1;
+                const Read expected = single(h, &expectedCode);
+                EXPECT_GE(expected.size(), size_t(damaged ? 10 : 3000)) << what;
+                // Zeros read as a run of one document and steps of nought: no error.
+                EXPECT_EQ(expectedCode, damage >= 3 || (damage == 1 && LoCodeWidth() == 32) ? LO_DAMAGED : 0)
+                    << what;
+                if (damage == 4)
+                    EXPECT_EQ(expected.size(), size_t(1500)) << what;
+                for (const int32_t capacity : {1, 3, 256, 100000}) {
+                    int32_t code = -1;
+                    EXPECT_EQ(runs(h, capacity, &code), expected) << what << ", runs of " << capacity;
+                    EXPECT_EQ(code, expectedCode) << what << ", runs of " << capacity;
+                }
+                LoFree(&h);
+            }
+    countsMode = firstPosMode = 0;
+}
+
 TEST_F(LoTest, CodeWidthFollowsTheLargestValue)
 {
     struct Case
