@@ -116,6 +116,82 @@ struct BitPlace
     int32_t left;
 };
 
+// The 57 bits or more from a bit on, at the top.
+inline uint64_t windowAt(const uint8_t* buf, int64_t cursor)
+{
+    uint64_t w;
+    std::memcpy(&w, buf + (cursor >> 3), 8);
+    return __builtin_bswap64(w) << (cursor & 7);
+}
+
+// An occurrence's two codes at the top of w (56 bits at most): its document and position
+// after those of the one before, and its length in bits; false where its values overflow.
+inline bool bothCodes(uint64_t w, uint32_t wide, int64_t lastDoc, int64_t lastPos, int64_t& doc, int64_t& pos,
+                      uint32_t& bits)
+{
+    const uint32_t n1 = (w >> 63) ? wide : 9;
+    const uint64_t d1 = (w << 1) >> (64 - n1);
+    const uint64_t rest = w << (1 + n1);
+    const uint32_t n2 = (rest >> 63) ? wide : 9;
+    const uint64_t d2 = (rest << 1) >> (64 - n2);
+    const int64_t nextDoc = lastDoc + int64_t(d1);
+    const int64_t nextPos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
+    if ((nextDoc | nextPos) > INT32_MAX) // both are positive
+        return false;
+    doc = nextDoc;
+    pos = nextPos;
+    bits = 2 + n1 + n2;
+    return true;
+}
+
+// Occurrences with positions, each given out, decoded from the 57 bits one load gives from
+// any bit (both codes of one, 56 bits at most, lie in them) until `most` of them or the
+// place's limit; answers how many, the place moved past them. An occurrence whose values
+// overflow stops the run before it. Apart from decodePlace, so that its few values stay in
+// registers.
+[[gnu::noinline]] int32_t decodeEach(BitPlace& at, uint32_t wide, uint32_t offset, int32_t* docs,
+                                     int32_t* positions, int32_t most)
+{
+    const uint8_t* const buf = at.buf;
+    const int64_t limit = at.limit;
+    int64_t cursor = at.cursor, doc = at.lastDoc, pos = at.lastPos;
+    // Most occurrences of a frequent word follow one of the same document: a step of 0 in
+    // the short form (ten bits 0), then the position's code alone, whose two forms' shifts
+    // are known before the loop.
+    const uint32_t wideShift = 64 - wide;
+    const int64_t wideLength = 11 + int64_t(wide);
+    // The document given out, changed only with the document.
+    int32_t given = int32_t(uint32_t(doc) + offset);
+    int32_t* d = docs;
+    int32_t* p = positions;
+    int32_t* const end = docs + (most > 0 ? most : 0);
+    for (; d < end && cursor <= limit; ++d, ++p) {
+        const uint64_t w = windowAt(buf, cursor);
+        if ((w >> 54) == 0) {
+            const bool wideForm = (w >> 53) != 0;
+            const int64_t next = pos + int64_t(wideForm ? (w << 11) >> wideShift : (w << 11) >> 55);
+            if (next > INT32_MAX)
+                break;
+            pos = next;
+            cursor += wideForm ? wideLength : 20;
+        } else {
+            uint32_t bits;
+            if (!bothCodes(w, wide, doc, pos, doc, pos, bits))
+                break;
+            cursor += bits;
+            given = int32_t(uint32_t(doc) + offset);
+        }
+        *d = given;
+        *p = int32_t(pos);
+    }
+    const auto n = int32_t(d - docs);
+    at.cursor = cursor;
+    at.lastDoc = doc;
+    at.lastPos = pos;
+    at.left -= n;
+    return n;
+}
+
 // Occurrences decoded from memory while their longest form lies inside what it holds, until
 // capacity of them are given out; answers how many, the place moved past them. Documents go
 // to docs (plus offset), positions to positions (left alone without positions); with
@@ -129,12 +205,7 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
     int64_t cursor = at.cursor;
     int32_t n = 0, left = at.left;
     int64_t lastDoc = at.lastDoc, lastPos = at.lastPos;
-    // The 57 bits or more from the cursor on, at the top.
-    auto window = [&]() -> uint64_t {
-        uint64_t w;
-        std::memcpy(&w, buf + (cursor >> 3), 8);
-        return __builtin_bswap64(w) << (cursor & 7);
-    };
+    auto window = [&]() { return windowAt(buf, cursor); };
     auto take = [&](int32_t bits) -> uint32_t {
         const uint64_t w = window();
         cursor += bits;
@@ -145,33 +216,24 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
         // gives from any bit: one load, two flags and two fields per occurrence; false where
         // its values overflow.
         const uint32_t wide = uint32_t(width);
-        auto both = [&](int64_t& doc, int64_t& pos) {
-            const uint64_t w = window();
-            const uint32_t n1 = (w >> 63) ? wide : 9;
-            const uint64_t d1 = (w << 1) >> (64 - n1);
-            const uint64_t rest = w << (1 + n1);
-            const uint32_t n2 = (rest >> 63) ? wide : 9;
-            const uint64_t d2 = (rest << 1) >> (64 - n2);
-            doc = lastDoc + int64_t(d1);
-            pos = (d1 != 0 ? 0 : lastPos) + int64_t(d2);
-            if ((doc | pos) > INT32_MAX) // both are positive
+        auto both = [&](uint64_t w, int64_t& doc, int64_t& pos) {
+            uint32_t bits;
+            if (!bothCodes(w, wide, lastDoc, lastPos, doc, pos, bits))
                 return false;
-            cursor += 2 + n1 + n2;
+            cursor += bits;
             return true;
         };
         int64_t doc = 0, pos = 0;
         if (!docsOnly) {
             // Each occurrence decoded is given out: their number is bounded before the loop.
-            const int32_t most = std::min(capacity, left);
-            for (; n < most && cursor <= limit && both(doc, pos); ++n) {
-                docs[n] = int32_t(uint32_t(doc) + offset);
-                positions[n] = int32_t(pos);
-                lastDoc = doc;
-                lastPos = pos;
-            }
-            left -= n;
+            BitPlace place{buf, cursor, limit, lastDoc, lastPos, left};
+            n = decodeEach(place, wide, offset, docs, positions, std::min(capacity, left));
+            cursor = place.cursor;
+            lastDoc = place.lastDoc;
+            lastPos = place.lastPos;
+            left = place.left;
         } else {
-            while (n < capacity && left > 0 && cursor <= limit && both(doc, pos)) {
+            while (n < capacity && left > 0 && cursor <= limit && both(window(), doc, pos)) {
                 docs[n] = int32_t(uint32_t(doc) + offset);
                 n += doc != lastDoc;
                 lastDoc = doc;

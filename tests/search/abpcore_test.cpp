@@ -442,6 +442,21 @@ std::vector<std::pair<int32_t, int32_t>> pairsOf(const std::vector<vqindex::Occu
     return out;
 }
 
+// The current key's occurrences with their positions, read `run` at a time to the status
+// that stops them.
+std::vector<vqindex::Occurrence> readInRuns(AbpBase* base, int32_t run, int32_t* status)
+{
+    std::vector<int32_t> d(static_cast<size_t>(run)), p(static_cast<size_t>(run));
+    std::vector<vqindex::Occurrence> got;
+    *status = 0;
+    while (*status == 0) {
+        const int32_t n = AbpNextOccurrences(base, d.data(), p.data(), run, status);
+        for (int32_t i = 0; i < n; ++i)
+            got.push_back({d[size_t(i)], p[size_t(i)]});
+    }
+    return got;
+}
+
 // At the widest document number the reader decodes in one go, occurrences whose codes
 // both take their long form (56 bits), among short ones so that they start at every bit:
 // read in runs of any length, the same as the stream decoded bit by bit.
@@ -481,17 +496,70 @@ TEST_F(AbpTest, OccurrencesOfTheLongestFormMatchTheStreamDecodedBitByBit)
             const Decoded want = decodeStream(bytes, e.streamOffset, e.count, 27, true);
             ASSERT_FALSE(want.damaged);
             ASSERT_EQ(pairsOf(want.occ, true), pairsOf(key.occurrences, true)) << key.key;
-            std::vector<int32_t> d(static_cast<size_t>(run)), p(static_cast<size_t>(run));
-            std::vector<vqindex::Occurrence> got;
             int32_t status = 0;
-            while (status == 0) {
-                const int32_t n = AbpNextOccurrences(&base, d.data(), p.data(), run, &status);
-                for (int32_t i = 0; i < n; ++i)
-                    got.push_back({d[size_t(i)], p[size_t(i)]});
-            }
+            const std::vector<vqindex::Occurrence> got = readInRuns(&base, run, &status);
             EXPECT_EQ(status, ABP_NO_OCCURRENCE) << key.key;
             EXPECT_EQ(pairsOf(got, true), pairsOf(want.occ, true)) << key.key << ", runs of " << run;
         }
+    }
+    AbpClose(&base);
+}
+
+// Positions of one document climbing by the widest steps to the largest value, the last
+// step damaged so that it passes it: the reader stops where the bit-by-bit decoder stops,
+// with the occurrences before, in runs of any length.
+TEST_F(AbpTest, APositionPastTheLargestStopsTheRunWhereTheBitByBitDecoderStops)
+{
+    vqindex::BaseLayout layout;
+    layout.documentCount = 50000000;
+    layout.positions = true;
+    vqindex::KeyRecord climb;
+    climb.key = "climb";
+    constexpr int32_t kWidest = (1 << 27) - 1;
+    for (int32_t k = 1; k <= 16; ++k)
+        climb.occurrences.push_back({3, k * kWidest});
+    climb.occurrences.push_back({3, INT32_MAX}); // a step of 15, in the short form
+    climb.value = 3;
+    vqindex::KeyRecord after;
+    after.key = "dense";
+    for (int32_t doc = 4; doc < 2000; ++doc)
+        after.occurrences.push_back({doc, doc % 7});
+    after.value = 4;
+    Built b = build(dir, "climb.abp", {climb, after}, layout);
+    ASSERT_EQ(b.info.docBits, 27);
+    std::string bytes = TempDir::read(b.linux);
+    AbpBase base{};
+    AbpSetDocWidth(&base, b.info.widthArgument);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
+    AbpEntry e{};
+    std::strcpy(e.key, "climb");
+    ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+    const int64_t stream = e.streamOffset;
+    AbpClose(&base);
+    ASSERT_EQ(decodeStream(bytes, stream, 17, 27, true).occ.size(), size_t(17));
+    // The codes before the last step: the first occurrence's document (10 bits) and step
+    // (28), fifteen more of a step of 0 (10) and a wide step (28), the last one's step of 0
+    // and its position's flag. Its 9 bits go to ones: a step of 511.
+    const int64_t at = stream * 8 + 10 + 28 + 15 * 38 + 10 + 1;
+    auto bitAt = [&](int64_t bit) { return (uint8_t(bytes[size_t(bit / 8)]) >> (7 - bit % 8)) & 1; };
+    int32_t step = 0;
+    for (int64_t bit = at; bit < at + 9; ++bit)
+        step = step << 1 | bitAt(bit);
+    ASSERT_EQ(step, 15);
+    for (int64_t bit = at; bit < at + 9; ++bit)
+        bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
+    const Decoded want = decodeStream(bytes, stream, 17, 27, true);
+    ASSERT_TRUE(want.damaged);
+    ASSERT_EQ(want.occ.size(), size_t(16));
+    const std::string path = dir.write("climb-damaged.abp", bytes);
+    ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+    for (const int32_t run : {1, 5, 16, 512}) {
+        std::strcpy(e.key, "climb");
+        ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+        int32_t status = 0;
+        const std::vector<vqindex::Occurrence> got = readInRuns(&base, run, &status);
+        EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "runs of " << run;
+        EXPECT_EQ(pairsOf(got, true), pairsOf(want.occ, true)) << "runs of " << run;
     }
     AbpClose(&base);
 }
