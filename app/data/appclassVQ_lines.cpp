@@ -90,8 +90,7 @@ AString ATableLineFormatter::tableRow(const char* line, int16_t selected)
         row += '*';
         row += type != 0 ? "100,0,0,0,14:0|" : "100,0,0,0,0:0|";
     } else {
-        int16_t n = 0;
-        row += TheApp::buildRowIcons(type, reference, &n).text();
+        row += TheApp::buildRowIcons(type, reference, nullptr).text();
     }
     if (!ALineRowServices::useRefDb()) {
         row += fLabelStyleB ? "/B " : "/A ";
