@@ -144,6 +144,28 @@ inline bool bothCodes(uint64_t w, uint32_t wide, int64_t lastDoc, int64_t lastPo
     return true;
 }
 
+// An occurrence in the document of the one before whose step of 0 takes the short form (ten
+// bits 0), at the top of w: then its position's code alone, whose two forms' shifts are
+// known before the loop. The forms come mixed in a stream: chosen by masks, not by a branch
+// that the processor would guess wrong one time in three.
+struct SameDocument
+{
+    explicit SameDocument(uint32_t wide)
+        : wideShifts(uint64_t(55 ^ (64 - wide))), wideExtra(uint64_t(wide) - 9)
+    {
+    }
+
+    // The position's step, and the occurrence's length in bits.
+    int64_t step(uint64_t w, int64_t& length) const
+    {
+        const uint64_t wideMask = 0 - ((w >> 53) & 1);
+        length = 20 + int64_t(wideMask & wideExtra);
+        return int64_t((w << 11) >> (55 ^ (wideMask & wideShifts)));
+    }
+
+    const uint64_t wideShifts, wideExtra;
+};
+
 // Occurrences with positions, each given out, decoded from the 57 bits one load gives from
 // any bit (both codes of one, 56 bits at most, lie in them) until `most` of them or the
 // place's limit; answers how many, the place moved past them. An occurrence whose values
@@ -155,11 +177,8 @@ inline bool bothCodes(uint64_t w, uint32_t wide, int64_t lastDoc, int64_t lastPo
     const uint8_t* const buf = at.buf;
     const int64_t limit = at.limit;
     int64_t cursor = at.cursor, doc = at.lastDoc, pos = at.lastPos;
-    // Most occurrences of a frequent word follow one of the same document: a step of 0 in
-    // the short form (ten bits 0), then the position's code alone, whose two forms' shifts
-    // are known before the loop.
-    const uint32_t wideShift = 64 - wide;
-    const int64_t wideLength = 11 + int64_t(wide);
+    // Most occurrences of a frequent word follow one of the same document.
+    const SameDocument same(wide);
     // The document given out, changed only with the document.
     int32_t given = int32_t(uint32_t(doc) + offset);
     int32_t* d = docs;
@@ -168,12 +187,12 @@ inline bool bothCodes(uint64_t w, uint32_t wide, int64_t lastDoc, int64_t lastPo
     for (; d < end && cursor <= limit; ++d, ++p) {
         const uint64_t w = windowAt(buf, cursor);
         if ((w >> 54) == 0) {
-            const bool wideForm = (w >> 53) != 0;
-            const int64_t next = pos + int64_t(wideForm ? (w << 11) >> wideShift : (w << 11) >> 55);
+            int64_t length;
+            const int64_t next = pos + same.step(w, length);
             if (next > INT32_MAX)
                 break;
             pos = next;
-            cursor += wideForm ? wideLength : 20;
+            cursor += length;
         } else {
             uint32_t bits;
             if (!bothCodes(w, wide, doc, pos, doc, pos, bits))
@@ -190,6 +209,86 @@ inline bool bothCodes(uint64_t w, uint32_t wide, int64_t lastDoc, int64_t lastPo
     at.lastPos = pos;
     at.left -= n;
     return n;
+}
+
+// Occurrences with positions counted by runs of one document's, decoded as decodeEach
+// decodes them, until `most` of them, the place's limit, or a further document when
+// `capacity` runs are held: each run's document (plus offset), number of occurrences and its
+// first one's position. The runs held (`held`, the last one open) go on; answers how many
+// there are, *full when a further document found no room. An occurrence whose values
+// overflow stops the run before it.
+[[gnu::noinline]] int32_t countEach(BitPlace& at, uint32_t wide, uint32_t offset, int32_t* docs,
+                                    int32_t* counts, int32_t* firsts, int32_t held, int32_t capacity,
+                                    int32_t most, bool* full)
+{
+    const uint8_t* const buf = at.buf;
+    const int64_t limit = at.limit;
+    int64_t cursor = at.cursor, doc = at.lastDoc, pos = at.lastPos;
+    const SameDocument same(wide);
+    int32_t g = held;
+    int32_t count = g > 0 ? counts[g - 1] : 0; // the open run's, kept here
+    // Two such occurrences lie in one load where the longest takes 28 bits at most: the
+    // second is decoded from it, not loaded after the first.
+    const bool pairs = 2 * (11 + wide) <= 57;
+    int32_t k = 0;
+    *full = false;
+    for (; k < most && cursor <= limit; ++k) {
+        const uint64_t w = windowAt(buf, cursor);
+        // A step of 0 in the short form: the open run's document again, its position's code
+        // alone.
+        if ((w >> 54) == 0 && g > 0) {
+            int64_t length;
+            const int64_t next = pos + same.step(w, length);
+            if (pairs && k + 1 < most) {
+                const uint64_t after = w << length;
+                if ((after >> 54) == 0) {
+                    int64_t lengthAfter;
+                    const int64_t both = next + same.step(after, lengthAfter);
+                    if (both <= INT32_MAX) {
+                        pos = both;
+                        cursor += length + lengthAfter;
+                        count += 2;
+                        ++k;
+                        continue;
+                    }
+                }
+            }
+            if (next > INT32_MAX)
+                break;
+            pos = next;
+            cursor += length;
+            ++count;
+            continue;
+        }
+        int64_t nextDoc, nextPos;
+        uint32_t bits;
+        if (!bothCodes(w, wide, doc, pos, nextDoc, nextPos, bits))
+            break;
+        if (nextDoc == doc && g > 0) {
+            ++count;
+        } else {
+            if (g == capacity) {
+                *full = true;
+                break;
+            }
+            if (g > 0)
+                counts[g - 1] = count;
+            docs[g] = int32_t(uint32_t(nextDoc) + offset);
+            firsts[g] = int32_t(nextPos);
+            count = 1;
+            ++g;
+        }
+        doc = nextDoc;
+        pos = nextPos;
+        cursor += bits;
+    }
+    if (g > 0)
+        counts[g - 1] = count;
+    at.cursor = cursor;
+    at.lastDoc = doc;
+    at.lastPos = pos;
+    at.left -= k;
+    return g;
 }
 
 // Occurrences decoded from memory while their longest form lies inside what it holds, until
@@ -291,19 +390,20 @@ int32_t decodePlace(BitPlace& at, bool hasPositions, int32_t width, uint32_t off
     return n;
 }
 
-// Occurrences decoded straight from the reader's buffer while their longest form lies well
-// inside what it holds, until capacity of them are given out; answers how many were
-// decoded, *given how many were given out (as decodePlace). Whatever stops the run (the
-// buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
-int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity,
-                  bool docsOnly, int32_t* given)
+// The reader's place in its buffer, for a decoding from memory: the last place an occurrence
+// may begin leaves 16 bytes after it, the longest form.
+BitPlace placeOf(const AbpBase* base)
 {
     const int32_t avail = base->bitMask ? 32 - __builtin_clz(base->bitMask) : 0;
     const int64_t begin = int64_t(base->byteIndex) * 8 + 8 - avail;
-    BitPlace at{base->bitBuffer, begin,         (int64_t(base->bytesValid) - 16) * 8,
-                base->lastDoc,   base->lastPos, base->occurrencesLeft};
-    *given = decodePlace(at, base->hasPositions != 0, width, uint32_t(base->docOffset), docs, positions,
-                         capacity, docsOnly);
+    return {base->bitBuffer, begin,         (int64_t(base->bytesValid) - 16) * 8,
+            base->lastDoc,   base->lastPos, base->occurrencesLeft};
+}
+
+// The reader moved to where a decoding from begin left `at`; answers how many occurrences
+// it passed.
+int32_t moveTo(AbpBase* base, int64_t begin, const BitPlace& at)
+{
     const int32_t before = base->occurrencesLeft;
     if (at.left == before)
         return 0;
@@ -315,6 +415,34 @@ int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* position
     base->lastPos = int32_t(at.lastPos);
     base->occurrencesLeft = at.left;
     return before - at.left;
+}
+
+// Occurrences decoded straight from the reader's buffer while their longest form lies well
+// inside what it holds, until capacity of them are given out; answers how many were
+// decoded, *given how many were given out (as decodePlace). Whatever stops the run (the
+// buffer's end, the stream's end, an overflow) is left to the bit reader, state as it was.
+int32_t decodeRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* positions, int32_t capacity,
+                  bool docsOnly, int32_t* given)
+{
+    BitPlace at = placeOf(base);
+    const int64_t begin = at.cursor;
+    *given = decodePlace(at, base->hasPositions != 0, width, uint32_t(base->docOffset), docs, positions,
+                         capacity, docsOnly);
+    return moveTo(base, begin, at);
+}
+
+// Occurrences with positions counted by runs straight from the reader's buffer, as countEach
+// counts them, until `most` of them; answers how many runs are held. Whatever stops the
+// count but a full list of runs is left to the bit reader, state as it was.
+int32_t countRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* counts, int32_t* firsts, int32_t held,
+                 int32_t capacity, int32_t most, bool* full)
+{
+    BitPlace at = placeOf(base);
+    const int64_t begin = at.cursor;
+    const int32_t runs = countEach(at, uint32_t(width), uint32_t(base->docOffset), docs, counts, firsts, held,
+                                   capacity, std::min(most, base->occurrencesLeft), full);
+    moveTo(base, begin, at);
+    return runs;
 }
 
 } // namespace
@@ -425,6 +553,54 @@ int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int
         ++n;
     }
     return n;
+}
+
+int32_t AbpNextCounts(AbpBase* base, int32_t* docs, int32_t* counts, int32_t* firsts, int32_t capacity,
+                      AbpPointsWanted* points, int32_t* status)
+{
+    *status = 0;
+    int32_t g = 0;
+    const auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+    for (;;) {
+        if (points && base->occurrencesLeft == points->nextLeft) {
+            points->points->push_back(AbpSkipPointHere(base));
+            points->nextLeft -= points->every;
+        }
+        if (base->occurrencesWanted && base->bitBuffer && !base->needsPositioning &&
+            base->occurrencesLeft > 0 && base->hasPositions && width >= 1 && width <= 27) {
+            // Up to the next point, where the reader's place is kept.
+            const int32_t most = points && points->nextLeft >= 0 ? base->occurrencesLeft - points->nextLeft
+                                                                 : base->occurrencesLeft;
+            const int32_t before = base->occurrencesLeft;
+            bool full = false;
+            g = countRun(base, width, docs, counts, firsts, g, capacity, most, &full);
+            if (full)
+                break;
+            if (base->occurrencesLeft != before)
+                continue;
+        }
+        // One occurrence by the bit reader: at a buffer's end, the stream's start or end,
+        // or damage. Whether it opens a run is known only once it is read.
+        if (g == capacity)
+            break;
+        const bool first = base->needsPositioning != 0;
+        const int32_t lastDoc = base->lastDoc;
+        AbpEntry e;
+        e.count = 0;
+        if (int32_t code = abpNextOccurrence(base, &e)) {
+            *status = code;
+            break;
+        }
+        if (g > 0 && !first && base->lastDoc == lastDoc) {
+            ++counts[g - 1];
+        } else {
+            docs[g] = e.value;
+            counts[g] = 1;
+            firsts[g] = e.count;
+            ++g;
+        }
+    }
+    return g;
 }
 
 namespace {

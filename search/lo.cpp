@@ -1105,6 +1105,39 @@ int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, 
     return 0;
 }
 
+bool Lo_CountsDocuments(const LoRecord* r)
+{
+    return r && (r->flags & LO_WRITE) && !(r->flags & LO_MEMORY) && isCountsList(r) && r->posMask == 0;
+}
+
+int32_t Lo_WriteCounts(LoRecord* r, const int32_t* docs, const int32_t* counts, const int32_t* firsts,
+                       int32_t n)
+{
+    RunBits bits(r);
+    auto put = [&](uint32_t v) { return bits.put(v); };
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t doc = docs[i];
+        if (r->count > 0 && r->doc != -1 && doc == r->doc) {
+            r->occCount += counts[i];
+            continue;
+        }
+        if (doc >= 0 && (r->count == 0 || doc > r->doc)) {
+            if (!putEntry(r, doc, firsts[i], true, put))
+                return LO_SEEK;
+            r->occCount += counts[i] - 1;
+            continue;
+        }
+        // The end, or what the writer refuses: an occurrence at a time, as it is given.
+        if (!bits.flush())
+            return LO_SEEK;
+        for (int32_t k = 0; k < counts[i]; ++k)
+            if (int32_t code = Lo_WriteOcc(r, doc, firsts[i]))
+                return code;
+        bits.resume();
+    }
+    return bits.flush() ? 0 : LO_SEEK;
+}
+
 int32_t LoWriteOcc(int32_t handle, int32_t doc, int32_t pos)
 {
     return Lo_WriteOcc(LoRecordOf(handle), doc, pos);

@@ -125,6 +125,14 @@ int32_t Lo_WriteOccBuffered(LoRecord* r, int32_t doc, int32_t pos);
 int32_t LoWriteOccBuffered(int32_t handle, int32_t doc, int32_t pos);
 // n entries written in turn, as that many calls of the writer (buffered or not) would.
 int32_t Lo_WriteRun(LoRecord* r, const int32_t* docs, const int32_t* positions, int32_t n, bool buffered);
+// A counts list written to its file whose entries are whole documents: an occurrence adds to
+// its document's count whatever its position.
+bool Lo_CountsDocuments(const LoRecord* r);
+// Runs of one document's occurrences (its document, their number, the first one's position)
+// written to such a list as Lo_WriteRun would write them one by one; a run may go on with
+// the document last written.
+int32_t Lo_WriteCounts(LoRecord* r, const int32_t* docs, const int32_t* counts, const int32_t* firsts,
+                       int32_t n);
 bool LoWriteBufferExists();
 void LoResetWriteBuffer();
 int32_t Lo_FirstOcc(LoRecord* r);

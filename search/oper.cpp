@@ -124,6 +124,26 @@ int32_t writeDocuments(LoRecord* list, const std::vector<uint64_t>& documents, u
     return Lo_WriteRun(list, docs, docs, n, false);
 }
 
+// The rest of a stream read whole into a counts list of whole documents, a document's run
+// of occurrences at a time; the points and documents of its table kept as the reader passes
+// them (null when it keeps none). *read as the reader ends; the code of a write that failed.
+int32_t writeCounted(AbpBase* base, LoRecord* list, std::vector<AbpSkipPoint>* points,
+                     std::vector<uint64_t>* documentsMet, int32_t* read)
+{
+    constexpr int32_t kRuns = 512;
+    int32_t docs[kRuns], counts[kRuns], firsts[kRuns];
+    AbpPointsWanted wanted{points, base->occurrencesLeft, kSkipEvery};
+    while (*read == 0) {
+        const int32_t n = AbpNextCounts(base, docs, counts, firsts, kRuns, points ? &wanted : nullptr, read);
+        if (documentsMet)
+            for (int32_t k = 0; k < n; ++k)
+                holdDocument(documentsMet, docs[k], base->docOffset);
+        if (int32_t code = Lo_WriteCounts(list, docs, counts, firsts, n))
+            return code;
+    }
+    return 0;
+}
+
 } // namespace
 
 const uint32_t unitMaskTable[16][4] = {
@@ -188,6 +208,9 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     }
     // The vector keeps documents only: a document's further occurrences change nothing.
     const bool docsOnly = (list->flags & LO_MEMORY) != 0;
+    // A stream read whole into counts of whole documents is read a document's run at a time.
+    const bool countedRuns =
+        !within && !docsOnly && base->hasPositions && write == Lo_WriteOcc && Lo_CountsDocuments(list);
     // The documents a key read whole held, for a list of documents only; else each
     // document's occurrences decoded from the kept bytes, from the point before it.
     bool fromKept = false;
@@ -222,7 +245,11 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
         if (!within || std::binary_search(within->begin(), within->end(), e.value))
             if (int32_t code = write(list, e.value, e.count))
                 return code;
-        if (base->occurrencesWanted) {
+        if (base->occurrencesWanted && countedRuns) {
+            if (int32_t code = writeCounted(base, list, tabled ? &points : nullptr,
+                                            tabled ? &documentsMet : nullptr, &read))
+                return code;
+        } else if (base->occurrencesWanted) {
             // The rest in runs; without positions every entry keeps the key's count.
             constexpr int32_t kRun = 512;
             int32_t docs[kRun], positions[kRun];

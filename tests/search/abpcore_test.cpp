@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 using namespace vqtest;
 
@@ -505,37 +506,61 @@ TEST_F(AbpTest, OccurrencesOfTheLongestFormMatchTheStreamDecodedBitByBit)
     AbpClose(&base);
 }
 
-// Positions of one document climbing by the widest steps to the largest value, the last
-// step damaged so that it passes it: the reader stops where the bit-by-bit decoder stops,
-// with the occurrences before, in runs of any length.
-TEST_F(AbpTest, APositionPastTheLargestStopsTheRunWhereTheBitByBitDecoderStops)
+// A base of the key climb, of document 3, and of a dense key after it, so that the climb's
+// stream lies well inside a buffer's bytes: the base's bytes and the climb's stream offset
+// (-1 where the base is not what the test wants).
+struct Climb
+{
+    std::string bytes;
+    int64_t stream = -1;
+    uint32_t width = 0; // for AbpSetDocWidth
+};
+
+Climb buildClimb(const TempDir& dir, const std::string& name, vqindex::KeyRecord climb, uint32_t documents,
+                 int32_t docBits)
 {
     vqindex::BaseLayout layout;
-    layout.documentCount = 50000000;
+    layout.documentCount = documents;
     layout.positions = true;
-    vqindex::KeyRecord climb;
     climb.key = "climb";
-    constexpr int32_t kWidest = (1 << 27) - 1;
-    for (int32_t k = 1; k <= 16; ++k)
-        climb.occurrences.push_back({3, k * kWidest});
-    climb.occurrences.push_back({3, INT32_MAX}); // a step of 15, in the short form
     climb.value = 3;
     vqindex::KeyRecord after;
     after.key = "dense";
     for (int32_t doc = 4; doc < 2000; ++doc)
         after.occurrences.push_back({doc, doc % 7});
     after.value = 4;
-    Built b = build(dir, "climb.abp", {climb, after}, layout);
-    ASSERT_EQ(b.info.docBits, 27);
-    std::string bytes = TempDir::read(b.linux);
+    Built b = build(dir, name, {climb, after}, layout);
+    Climb c;
+    EXPECT_EQ(b.info.docBits, docBits);
+    if (b.info.docBits != docBits)
+        return c;
+    c.bytes = TempDir::read(b.linux);
+    c.width = b.info.widthArgument;
     AbpBase base{};
     AbpSetDocWidth(&base, b.info.widthArgument);
-    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
+    EXPECT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
     AbpEntry e{};
     std::strcpy(e.key, "climb");
-    ASSERT_EQ(AbpFind(&e, &base, 1), 0);
-    const int64_t stream = e.streamOffset;
+    if (AbpFind(&e, &base, 1) == 0)
+        c.stream = e.streamOffset;
     AbpClose(&base);
+    return c;
+}
+
+// Positions of one document climbing by the widest steps to the largest value, the last
+// step damaged so that it passes it: the reader stops where the bit-by-bit decoder stops,
+// with the occurrences before, in runs of any length.
+TEST_F(AbpTest, APositionPastTheLargestStopsTheRunWhereTheBitByBitDecoderStops)
+{
+    vqindex::KeyRecord climb;
+    constexpr int32_t kWidest = (1 << 27) - 1;
+    for (int32_t k = 1; k <= 16; ++k)
+        climb.occurrences.push_back({3, k * kWidest});
+    climb.occurrences.push_back({3, INT32_MAX}); // a step of 15, in the short form
+    Climb built = buildClimb(dir, "climb.abp", climb, 50000000, 27);
+    ASSERT_GE(built.stream, 0);
+    std::string& bytes = built.bytes;
+    const int64_t stream = built.stream;
     ASSERT_EQ(decodeStream(bytes, stream, 17, 27, true).occ.size(), size_t(17));
     // The codes before the last step: the first occurrence's document (10 bits) and step
     // (28), fifteen more of a step of 0 (10) and a wide step (28), the last one's step of 0
@@ -552,7 +577,10 @@ TEST_F(AbpTest, APositionPastTheLargestStopsTheRunWhereTheBitByBitDecoderStops)
     ASSERT_TRUE(want.damaged);
     ASSERT_EQ(want.occ.size(), size_t(16));
     const std::string path = dir.write("climb-damaged.abp", bytes);
+    AbpBase base{};
+    AbpSetDocWidth(&base, built.width);
     ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+    AbpEntry e{};
     for (const int32_t run : {1, 5, 16, 512}) {
         std::strcpy(e.key, "climb");
         ASSERT_EQ(AbpFind(&e, &base, 1), 0);
@@ -635,6 +663,158 @@ TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
         EXPECT_GT(keys, 100);
         if (c.damage) {
             EXPECT_GT(damaged, 0);
+        }
+        AbpClose(&base);
+    }
+}
+
+// A document's occurrences counted a run at a time: the runs, those that a call's end split
+// joined again, are the stream's occurrences grouped by document, with the status the reader
+// ends on, and the places kept every few occurrences are those a read of one occurrence at a
+// time passes.
+TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
+{
+    struct Case
+    {
+        int damage; // bytes changed at random, 0 for none
+        int32_t capacity, every;
+    };
+    const Case cases[] = {{0, 512, 32}, {0, 1, 5}, {0, 3, 1}, {12, 512, 32}, {12, 2, 7}};
+    struct Run
+    {
+        int32_t doc, count, first;
+        bool operator==(const Run& o) const { return doc == o.doc && count == o.count && first == o.first; }
+    };
+    auto placeOf = [](const AbpSkipPoint& p) { return std::make_tuple(p.bit, p.lastDoc, p.lastPos, p.left); };
+    std::mt19937 rng(99);
+    for (const Case& c : cases) {
+        auto docs = makeCorpus(900, 8, 900);
+        vqindex::BaseLayout layout;
+        layout.documentCount = 900;
+        layout.positions = true;
+        Built b = build(dir, "counts.abp", vqindex::invert(docs, 7), layout);
+        std::string bytes = TempDir::read(b.linux);
+        for (int i = 0; i < c.damage; ++i)
+            bytes[4096 + rng() % (bytes.size() - 4096)] = char(rng());
+        if (c.damage)
+            bytes.resize(bytes.size() - rng() % 64);
+        const std::string path = dir.write("counts-damaged.abp", bytes);
+        AbpBase base{};
+        AbpSetDocWidth(&base, b.info.widthArgument);
+        ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+        int keys = 0, long_ = 0, damaged = 0;
+        for (auto& [key, occ] : modelOf(docs, 7)) {
+            AbpEntry e{};
+            std::strcpy(e.key, key.c_str());
+            if (AbpFind(&e, &base, 1) != 0)
+                continue;
+            std::vector<Run> want;
+            std::vector<std::tuple<int64_t, int32_t, int32_t, int32_t>> wantPlaces, gotPlaces;
+            // The places from the first occurrence on: before it, the reader holds no place.
+            int32_t wantStatus = 0, nextLeft = e.count - 1;
+            while (wantStatus == 0) {
+                if (base.occurrencesLeft == nextLeft) {
+                    wantPlaces.push_back(placeOf(AbpSkipPointHere(&base)));
+                    nextLeft -= c.every;
+                }
+                int32_t d, p;
+                if (AbpNextOccurrences(&base, &d, &p, 1, &wantStatus) == 1) {
+                    if (!want.empty() && want.back().doc == d)
+                        ++want.back().count;
+                    else
+                        want.push_back({d, 1, p});
+                }
+            }
+            ASSERT_EQ(AbpFind(&e, &base, 1), 0) << key;
+            std::vector<Run> got;
+            std::vector<AbpSkipPoint> points;
+            AbpPointsWanted wanted{&points, e.count - 1, c.every};
+            std::vector<int32_t> d(size_t(c.capacity)), n(size_t(c.capacity)), f(size_t(c.capacity));
+            int32_t status = 0;
+            while (status == 0) {
+                const int32_t runs =
+                    AbpNextCounts(&base, d.data(), n.data(), f.data(), c.capacity, &wanted, &status);
+                ASSERT_TRUE(runs == c.capacity || status != 0) << key;
+                for (int32_t k = 0; k < runs; ++k) {
+                    if (!got.empty() && got.back().doc == d[size_t(k)])
+                        got.back().count += n[size_t(k)];
+                    else
+                        got.push_back({d[size_t(k)], n[size_t(k)], f[size_t(k)]});
+                }
+            }
+            for (const AbpSkipPoint& p : points)
+                gotPlaces.push_back(placeOf(p));
+            EXPECT_EQ(status, wantStatus) << key;
+            EXPECT_TRUE(got == want) << key;
+            EXPECT_EQ(gotPlaces, wantPlaces) << key;
+            ++keys;
+            long_ += e.count > 900;
+            damaged += wantStatus == ABP_DAMAGED_STREAM;
+        }
+        EXPECT_GT(keys, 100);
+        EXPECT_GT(long_, 0); // streams read across the buffer's refills
+        if (c.damage) {
+            EXPECT_GT(damaged, 0);
+        }
+        AbpClose(&base);
+    }
+}
+
+// Positions of one document climbing by the widest steps of a width that lets two of them be
+// decoded from one load, the last step damaged so that it passes the largest value: counted
+// in runs, the document's occurrences before it, and the damage, whichever of a pair it is.
+TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
+{
+    constexpr int32_t kWidest = (1 << 17) - 1;
+    for (const int32_t lead : {0, 1}) { // an occurrence before, at 1: the pairs fall the other way
+        vqindex::KeyRecord climb;
+        const int32_t widest = (INT32_MAX - 15) / kWidest;
+        if (lead)
+            climb.occurrences.push_back({3, 1});
+        for (int32_t k = 1; k <= widest; ++k)
+            climb.occurrences.push_back({3, k * kWidest});
+        const int32_t gap = INT32_MAX - 15 - widest * kWidest; // the step before the last
+        climb.occurrences.push_back({3, INT32_MAX - 15});
+        climb.occurrences.push_back({3, INT32_MAX}); // a step of 15, in the short form
+        Climb built = buildClimb(dir, "climb17.abp", climb, 30000, 17);
+        ASSERT_GE(built.stream, 0);
+        std::string& bytes = built.bytes;
+        const int64_t stream = built.stream;
+        // The lead's codes (10 and 10 bits), the first widest step's (10 and 18 bits), the
+        // widest steps after it (a step of 0 in 10 bits, the position's in 18), the gap's, then the last
+        // one's step of 0 and its position's flag: its 9 bits go to ones, a step of 511.
+        const int64_t at =
+            stream * 8 + lead * 20 + 28 + int64_t(widest - 1) * 28 + (gap >= 512 ? 28 : 20) + 11;
+        for (int64_t bit = at; bit < at + 9; ++bit)
+            bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
+        const Decoded want = decodeStream(bytes, stream, int64_t(climb.occurrences.size()), 17, true);
+        ASSERT_TRUE(want.damaged);
+        ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1);
+        ASSERT_EQ(want.occ.back().pos, INT32_MAX - 15);
+        const std::string path = dir.write("climb17-damaged.abp", bytes);
+        AbpBase base{};
+        AbpSetDocWidth(&base, built.width);
+        ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+        AbpEntry e{};
+        for (const int32_t capacity : {1, 512}) {
+            std::strcpy(e.key, "climb");
+            ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+            const auto room = static_cast<size_t>(capacity);
+            std::vector<int32_t> d(room), n(room), f(room);
+            int32_t status = 0, total = 0, first = -1;
+            while (status == 0) {
+                const int32_t runs =
+                    AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity, nullptr, &status);
+                for (int32_t k = 0; k < runs; ++k) {
+                    EXPECT_EQ(d[size_t(k)], 3);
+                    total += n[size_t(k)];
+                    if (first < 0)
+                        first = f[size_t(k)];
+                }
+            }
+            EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
+            EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
+            EXPECT_EQ(first, lead ? 1 : kWidest);
         }
         AbpClose(&base);
     }
