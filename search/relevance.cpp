@@ -2,6 +2,7 @@
 
 #include "base/bstrutil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,11 @@ void noBaseFilter(std::string&) {}
 
 void noRelevanceFilter(const ATextFilter*, std::string&) {}
 
+bool noBytewiseFilters(const ATextFilter*)
+{
+    return false;
+}
+
 // What follows a NUL is no part of a text.
 void endAtNul(std::string& text)
 {
@@ -35,7 +41,18 @@ bool isSeparator(char c, const char* separators)
 
 bool beginsWith(std::string_view text, const std::string& prefix)
 {
-    return text.compare(0, prefix.size(), prefix) == 0;
+    return text.starts_with(prefix);
+}
+
+// An entry as the filters leave it: its text up to a NUL through the base's filter, then the
+// relevance filter, up to a NUL again.
+void filterEntry(std::string& out, std::string_view entry, const ATextFilter* filter)
+{
+    out.assign(entry.substr(0, entry.find('\0')));
+    gRelevanceBaseFilter(out);
+    if (filter)
+        gRelevanceFilterInPlace(filter, out);
+    endAtNul(out);
 }
 
 std::string_view trimmed(std::string_view text)
@@ -53,6 +70,7 @@ std::string_view trimmed(std::string_view text)
 void (*gRelevanceLabels)(AString labels[4]) = noLabels;
 void (*gRelevanceBaseFilter)(std::string& text) = noBaseFilter;
 void (*gRelevanceFilterInPlace)(const ATextFilter* filter, std::string& text) = noRelevanceFilter;
+bool (*gRelevanceFiltersBytewise)(const ATextFilter* filter) = noBytewiseFilters;
 
 int32_t findWholeWord(const char* word, const char* text, const char* separators)
 {
@@ -138,6 +156,63 @@ AEntryRanker::AEntryRanker(const char* query, const ATextFilter* filter) : fFilt
     const int32_t cutCount = splitWords(labelList.data(), "|", cut, 50);
     for (int32_t i = 0; i < cutCount; ++i)
         fLabelWords.emplace_back(cut[i]);
+    fText = fRg; // the head of every entry's text
+
+    // A label that the RG label's end begins could run on into the entry.
+    fRgCutsAlone = true;
+    for (size_t p = 0; p < fRg.size(); ++p)
+        for (const std::string& word : fLabelWords)
+            if (word.size() > fRg.size() - p && word.starts_with(std::string_view(fRg).substr(p)))
+                fRgCutsAlone = false;
+    int32_t offsets[kMaxOffsets];
+    fRgCut.assign(offsets, offsets + cutAtLabels(fRg.c_str(), offsets));
+    if (gRelevanceFiltersBytewise(filter))
+        fUntilTable = kEntriesBeforeTable;
+}
+
+// Each byte alone, then before a byte that gives something: where that one's bytes are
+// missing, the first ended the text. Without such a byte every text comes out empty.
+bool AEntryRanker::makeByteTable() const
+{
+    std::string alone[256], pair;
+    int witness = 0;
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        filterEntry(alone[b], std::string_view(&c, 1), fFilter);
+        if (alone[b].size() > sizeof fTable[b].bytes)
+            return false;
+        if (!witness && !alone[b].empty())
+            witness = b;
+    }
+    bool begins[256] = {};
+    for (const std::string& word : fLabelWords)
+        if (!word.empty())
+            begins[static_cast<unsigned char>(word[0])] = true;
+    fTable[0].marks = kEndsText; // as a stored text does
+    for (int b = 1; b < 256; ++b) {
+        AFilteredByte& t = fTable[b];
+        t.size = static_cast<uint8_t>(alone[b].size());
+        alone[b].copy(t.bytes, t.size);
+        for (const char c : alone[b])
+            if (begins[static_cast<unsigned char>(c)])
+                t.marks |= kBeginsLabel;
+        if (witness) {
+            const char two[2] = {static_cast<char>(b), static_cast<char>(witness)};
+            filterEntry(pair, std::string_view(two, 2), fFilter);
+            if (pair != alone[b] + alone[witness])
+                t.marks |= kEndsText;
+        }
+    }
+    return true;
+}
+
+int32_t AEntryRanker::cutAtLabels(const char* text, int32_t* offsets) const
+{
+    const char* labelWords[50];
+    const auto labelCount = static_cast<int32_t>(fLabelWords.size());
+    for (int32_t i = 0; i < labelCount; ++i)
+        labelWords[i] = fLabelWords[static_cast<size_t>(i)].c_str();
+    return matchWordOffsets(text, labelWords, labelCount, offsets, kMaxOffsets);
 }
 
 int32_t AEntryRanker::rank(const AString& entry) const
@@ -149,12 +224,31 @@ int32_t AEntryRanker::rank(std::string_view entry) const
 {
     if (fRanksNothing)
         return 7;
-    fEntry.assign(entry.substr(0, entry.find('\0')));
-    gRelevanceBaseFilter(fEntry);
-    if (fFilter)
-        gRelevanceFilterInPlace(fFilter, fEntry);
-    endAtNul(fEntry);
-    fText.assign(fRg).append(fEntry);
+    if (fUntilTable >= 0 && fUntilTable-- == 0)
+        fHasTable = makeByteTable();
+    fText.resize(fRg.size());
+    bool mayHoldLabel = true;
+    if (fHasTable) {
+        // Room for every byte made two, cut to what was written.
+        const size_t head = fText.size();
+        fText.resize(head + 2 * entry.size());
+        char* const begin = fText.data();
+        char* o = begin + head;
+        uint8_t marks = 0;
+        for (const char c : entry) {
+            const AFilteredByte& t = fTable[static_cast<unsigned char>(c)];
+            std::memcpy(o, t.bytes, sizeof t.bytes);
+            o += t.size;
+            marks |= t.marks;
+            if (t.marks & kEndsText)
+                break;
+        }
+        fText.resize(static_cast<size_t>(o - begin));
+        mayHoldLabel = marks & kBeginsLabel;
+    } else {
+        filterEntry(fEntry, entry, fFilter);
+        fText.append(fEntry);
+    }
     const std::string_view text(fText);
 
     // A word found nowhere in the text is in none of its fields.
@@ -164,12 +258,12 @@ int32_t AEntryRanker::rank(std::string_view entry) const
     if (!anyWord)
         return 7;
 
-    const char* labelWords[50];
-    const auto labelCount = static_cast<int32_t>(fLabelWords.size());
-    for (int32_t i = 0; i < labelCount; ++i)
-        labelWords[i] = fLabelWords[static_cast<size_t>(i)].c_str();
     int32_t offsets[kMaxOffsets];
-    const int32_t n = matchWordOffsets(fText.c_str(), labelWords, labelCount, offsets, kMaxOffsets);
+    int32_t n = static_cast<int32_t>(fRgCut.size());
+    if (fRgCutsAlone && !mayHoldLabel)
+        std::copy(fRgCut.begin(), fRgCut.end(), offsets);
+    else
+        n = cutAtLabels(fText.c_str(), offsets);
 
     int32_t best = 1;
     for (const std::string& w : fWords) {
@@ -177,14 +271,20 @@ int32_t AEntryRanker::rank(std::string_view entry) const
         for (int32_t i = 0; n > 1 && i <= n - 2; ++i) {
             const std::string_view label = text.substr(offsets[i], offsets[i + 1] - offsets[i]);
             size_t fieldEnd = i + 2 < n ? offsets[i + 2] : text.size();
-            // A copy of its own: the word searches below want the field's end marked.
-            fField.assign(trimmed(text.substr(offsets[i + 1], fieldEnd - offsets[i + 1])));
-            const char* field = fField.c_str();
+            const std::string_view fieldText =
+                trimmed(text.substr(offsets[i + 1], fieldEnd - offsets[i + 1]));
+            // The word searches below want the field's end marked: the text's end is, else the
+            // field gets a copy of its own.
+            const char* field = fieldText.data();
+            if (field + fieldText.size() != text.data() + text.size()) {
+                fField.assign(fieldText);
+                field = fField.c_str();
+            }
             if (findWholeWord(word, field, kWordSeparators) < 0)
                 continue;
             int32_t cls;
             if (beginsWith(label, fRg))
-                cls = fField.compare(0, w.size(), w) == 0 ? 7 : 6;
+                cls = fieldText.starts_with(w) ? 7 : 6;
             else if (beginsWith(label, fRm))
                 cls = isWordInside(word, field, '(', ')', kWordSeparators) ? 5 : 3;
             else if (beginsWith(label, fPc))

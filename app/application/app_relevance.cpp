@@ -3,6 +3,7 @@
 // weighs result counts by the length of each document.
 #include "app/application/app.h"
 #include "base/berror.h"
+#include "base/charfilter.h"
 #include "base/textfilter.h"
 #include "document/jqdocbase.h"
 #include "search/relevance.h"
@@ -36,6 +37,14 @@ void relevanceFilterInPlace(const ATextFilter* filter, std::string& text)
         filter->filterInPlace(text);
 }
 
+// The base's filter reads its byte table alone; the relevance filter too, unless it has
+// two-byte characters.
+bool relevanceFiltersBytewise(const ATextFilter* filter)
+{
+    const CharFilter* compiled = filter ? filter->compiledFilter() : nullptr;
+    return !compiled || compiled->lastLead < compiled->firstLead;
+}
+
 } // namespace
 
 void TheApp::loadRelevanceSettings()
@@ -55,4 +64,5 @@ void TheApp::loadRelevanceSettings()
     gRelevanceLabels = relevanceLabels;
     gRelevanceBaseFilter = relevanceBaseFilter;
     gRelevanceFilterInPlace = relevanceFilterInPlace;
+    gRelevanceFiltersBytewise = relevanceFiltersBytewise;
 }

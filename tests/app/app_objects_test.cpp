@@ -37,6 +37,7 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "search/relevance.h"
 #include "support/isolated_home.h"
 
 namespace fs = std::filesystem;
@@ -226,6 +227,44 @@ TEST_F(AppObjects, RelevanceModeIsZeroWithoutTheKey)
     EXPECT_EQ(app->fRelevanceMode, 0);
     for (const AString& field : app->fRelevanceFields)
         EXPECT_STREQ(field.text(), "");
+}
+
+// The sample's filters go byte by byte: a list's ranker, past the entries it ranks through
+// them, ranks each entry as a ranker of its own does, ligatures, accents and the
+// non-breaking space included.
+TEST_F(AppObjects, ARankedListFiltersItsEntriesAsEachAloneIs)
+{
+    dropRelevanceKeys();
+    addToDescription("<str id=\"STPERT_RM\">/RM</str><str id=\"STPERT_PC\">/PC</str>"
+                     "<str id=\"STPERT_RG\">/RG</str><str id=\"STPERT_IT\">/IT</str>",
+                     "<filter id=\"PERTMAJ\"><platform plat=\"win\">texte</platform></filter>");
+    start();
+    app->loadRelevanceSettings();
+    const ATextFilter* filter = app->fRelevanceFilter;
+    ASSERT_TRUE(gRelevanceFiltersBytewise(filter));
+    const char* entries[] = {
+        "C\xe6sar",
+        "Caesar /RM (C\xe9sar)",
+        "\x8cuvres /PC r\xe9unies [oeuvres]",
+        "\xc6gypte\xa0"
+        "ancienne",
+        "le\xa0"
+        "c\x9cur /IT coeur",
+        "Nil, Seine /RG fleuves",
+        "\xa0"
+        "coeur\xa0",
+        "",
+    };
+    const char* queries[] = {"caesar", "Caesar", "oeuvres", "AEgypte", "ancienne", "coeur", "fleuves"};
+    for (const char* query : queries) {
+        const AEntryRanker ranker(query, filter);
+        for (int32_t ranked = 0; ranked < 2 * AEntryRanker::kEntriesBeforeTable;)
+            for (const char* entry : entries) {
+                EXPECT_EQ(ranker.rank(AString(entry)), rankEntryMatch(query, AString(entry), filter))
+                    << query << " in " << entry << " after " << ranked;
+                ++ranked;
+            }
+    }
 }
 
 class TextObjects : public AppObjects

@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +30,51 @@ void lowerFilter(const ATextFilter*, std::string& text)
             c = static_cast<char>(c + 32);
 }
 
+// Labels of which one runs on from the RG label into an entry that begins "ch".
+void runOnLabels(AString labels[4])
+{
+    labels[0] = "/rgch";
+    labels[1] = "<pc>";
+    labels[2] = "/rg";
+    labels[3] = "<it>";
+}
+
+// Stands for the base's filter: the ligatures spelt as two letters, the soft hyphen dropped,
+// the text ended at 0x01.
+int baseFilterCalls = 0;
+void baseFilter(std::string& text)
+{
+    ++baseFilterCalls;
+    std::string out;
+    for (const char c : text) {
+        if (c == '\x01')
+            break;
+        if (c == '\xe6')
+            out += "ae";
+        else if (c == '\x8c')
+            out += "OE";
+        else if (c != '\xad')
+            out += c;
+    }
+    text = out;
+}
+
+// lowerFilter with accents folded, and 0x02 made a NUL.
+void foldFilter(const ATextFilter* filter, std::string& text)
+{
+    lowerFilter(filter, text);
+    for (char& c : text)
+        if (c == '\xe9' || c == '\xc9')
+            c = 'e';
+        else if (c == '\x02')
+            c = '\0';
+}
+
+bool bytewise(const ATextFilter*)
+{
+    return true;
+}
+
 class Relevance : public ::testing::Test
 {
 protected:
@@ -37,9 +83,13 @@ protected:
     {
         gRelevanceLabels = savedLabels;
         gRelevanceFilterInPlace = savedFilter;
+        gRelevanceBaseFilter = savedBaseFilter;
+        gRelevanceFiltersBytewise = savedBytewise;
     }
     void (*savedLabels)(AString*) = gRelevanceLabels;
     void (*savedFilter)(const ATextFilter*, std::string&) = gRelevanceFilterInPlace;
+    void (*savedBaseFilter)(std::string&) = gRelevanceBaseFilter;
+    bool (*savedBytewise)(const ATextFilter*) = gRelevanceFiltersBytewise;
 };
 
 } // namespace
@@ -112,6 +162,64 @@ TEST_F(Relevance, FilterAppliesToEntryAndLabels)
     const AEntryRanker ranker("chat", filter);
     EXPECT_EQ(ranker.rank(AString("X<RM>(Chat)")), 3);
     EXPECT_EQ(ranker.rank(AString("CHAT")), 1);
+}
+
+// Past the entries it ranks through the filters, a ranker whose filters go byte by byte
+// ranks through its table of bytes: each entry as a ranker of its own ranks it, whatever
+// the filters make of its bytes and wherever its labels and separators stand.
+TEST_F(Relevance, ByteTableRanksAsTheFiltersDo)
+{
+    using namespace std::string_view_literals;
+    gRelevanceBaseFilter = baseFilter;
+    gRelevanceFilterInPlace = foldFilter;
+    gRelevanceFiltersBytewise = bytewise;
+    int dummy = 0;
+    const auto* filter = reinterpret_cast<const ATextFilter*>(&dummy);
+    const std::string_view entries[] = {
+        "chat sauvage"sv,
+        "CHAT"sv,
+        "x<RM>(Chat)"sv,
+        "mammif\xe8re<RM>chat sauvage"sv,
+        "x<PC>chien [chat]"sv,
+        "x<PC>chien chat"sv,
+        "x<IT>chat"sv,
+        "<RM>chat"sv,
+        "chat<RM>"sv,
+        "x<RM>"sv,
+        "<RG>chat"sv,
+        "le\xa0"
+        "chat\xa0noir"sv,
+        ",chat."sv,
+        "\xe6on chat"sv,
+        "\x8cuvre chat"sv,
+        "ch\xad"
+        "at"sv,
+        "chat\x01 noir"sv,
+        "chien\x02 chat"sv,
+        "chien\0chat"sv,
+        "\0chat"sv,
+        "\xc9t\xe9 chat"sv,
+        "x<RM>\xe9t\xe9 (chat)"sv,
+        ""sv,
+    };
+    const char* queries[] = {"chat", "sauvage", "chien chat", "aeon", "noir", "oeuvre", "ete", "rm"};
+    for (void (*labels)(AString*) : {testLabels, runOnLabels}) {
+        gRelevanceLabels = labels;
+        for (const char* query : queries) {
+            const AEntryRanker ranker(query, filter);
+            for (int32_t ranked = 0; ranked < 2 * AEntryRanker::kEntriesBeforeTable;)
+                for (const std::string_view entry : entries) {
+                    EXPECT_EQ(ranker.rank(entry), AEntryRanker(query, filter).rank(entry))
+                        << query << " in " << entry << " after " << ranked;
+                    ++ranked;
+                }
+            // The filters themselves are no longer run.
+            const int calls = baseFilterCalls;
+            for (const std::string_view entry : entries)
+                ranker.rank(entry);
+            EXPECT_EQ(baseFilterCalls, calls) << query;
+        }
+    }
 }
 
 TEST_F(Relevance, EmptyLabelIsRefusedNotLooped)
