@@ -457,7 +457,6 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
     JQSubBase* e = entry(nBase);
     text.clear();
     int32_t offsets[kLocalPart], lengths[kLocalPart], read[kLocalPart];
-    std::string bytes;
     AString one;
     inLocalParts(
         e, count,
@@ -472,15 +471,24 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
                 room += std::max(lengths[k], 0);
             if (ranged > 0)
                 room = std::max<int64_t>(std::min(room, kMostTogether), std::max(lengths[0], 0));
-            bytes.resize(static_cast<size_t>(std::min<int64_t>(room, INT32_MAX)));
-            const int32_t done = JQ_ReadLocalDocsData(e->fDb, documents + first, ranged, offsets, lengths,
-                                                      bytes.data(), static_cast<int32_t>(bytes.size()), read);
+            // Read past the text's end, each field then moved down to where the text ends: no
+            // buffer of their own to allocate, and clear, for each part.
+            const size_t at = text.size();
+            text.resize(at + static_cast<size_t>(std::min<int64_t>(room, INT32_MAX)));
+            const int32_t done =
+                JQ_ReadLocalDocsData(e->fDb, documents + first, ranged, offsets, lengths, text.data() + at,
+                                     static_cast<int32_t>(text.size() - at), read);
+            size_t end = at;
             // As getDocField: a field ends at its first NUL.
             for (int32_t k = 0, start = 0; k < done; start = read[k++]) {
-                const char* field = bytes.data() + start;
-                text.append(field, strnlen(field, static_cast<size_t>(read[k] - start)));
-                ends[first + k] = static_cast<int32_t>(text.size());
+                const char* field = text.data() + at + start;
+                const size_t length = strnlen(field, static_cast<size_t>(read[k] - start));
+                if (text.data() + end != field)
+                    std::memmove(text.data() + end, field, length);
+                end += length;
+                ends[first + k] = static_cast<int32_t>(end);
             }
+            text.resize(end);
             if (done > 0)
                 fKind = 0;
             return done;

@@ -138,6 +138,8 @@ void ARechIndexFeeder::readKeysAhead(int32_t first, int32_t run)
     const int32_t head = fHeadText.length() ? 1 : 0;
     const int32_t tail = fTailText.length() ? count() - 1 : -1;
     std::vector<int32_t> records, documents;
+    records.reserve(static_cast<size_t>(run));
+    documents.reserve(static_cast<size_t>(run));
     for (int32_t record = first; record < first + run; ++record) {
         const int32_t entry = record - head;
         // The fixed rows, and any record past the list, are read as before.

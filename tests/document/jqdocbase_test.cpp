@@ -177,6 +177,24 @@ TEST_F(DocBaseObjects, LongFieldsReadTogetherAreWhole)
     EXPECT_TRUE(texts == want);
 }
 
+// A field ends at its first NUL, read alone or together: read together, the fields after it
+// follow on from there.
+TEST_F(DocBaseObjects, FieldsReadTogetherEndAtTheirFirstNul)
+{
+    fBase->writeTexts({std::string("ab\0cd", 5), "ef", std::string("\0gh", 3), "ij"});
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+    ASSERT_NE(a, nullptr);
+    const std::vector<int32_t> documents = {0, 1, 2, 3, 0, 2, 1};
+    std::string texts, want;
+    std::vector<int32_t> ends(documents.size());
+    a->getDocFieldsOf(0, documents.data(), static_cast<int32_t>(documents.size()), texts, ends.data());
+    for (size_t i = 0; i < documents.size(); ++i) {
+        want += field(a.get(), 0, documents[i], 1);
+        EXPECT_EQ(ends[i], static_cast<int32_t>(want.size())) << i;
+    }
+    EXPECT_EQ(texts, want);
+}
+
 TEST_F(DocBaseObjects, BadAccessorTextsRaiseAndLeaveNothingOpen)
 {
     EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("SMALL:NOPE", nullptr); }), "AJQError");
