@@ -208,3 +208,19 @@ int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** 
         *data = cache->fTable[0].fData;
     return 0;
 }
+
+bool CacheHolds(const BlockCache* c, int32_t block)
+{
+    for (int32_t k = 0; c && k < c->fUsed; ++k)
+        if (c->fTable[k].fBlock == block)
+            return true;
+    return false;
+}
+
+int32_t CacheReadThrough(BlockCache* c, int32_t offset, void* dest, int32_t n)
+{
+    if (!c || !c->fFile || (c->fMode & 2) || plain(c).seek(c->fFile, offset, 0) != offset)
+        return -1;
+    pollIdle();
+    return plain(c).read(c->fFile, dest, n);
+}

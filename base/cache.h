@@ -48,3 +48,9 @@ void CacheDiscard(BlockCache** cache);
 int32_t CacheSetMode(BlockCache* cache, int32_t mode);
 int32_t CacheGetBlock(BlockCache* cache, int32_t block, void* copy);
 int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** data);
+// Whether the cache holds the block (whose bytes may then differ from the file's: an unread
+// byte, a change not written yet).
+bool CacheHolds(const BlockCache* cache, int32_t block);
+// Reads n bytes from offset straight from the file, past the blocks: for a cache that never
+// writes, over blocks that it does not hold. The bytes read, or -1.
+int32_t CacheReadThrough(BlockCache* cache, int32_t offset, void* dest, int32_t n);

@@ -120,6 +120,23 @@ int32_t CStreamRead(CStream* s, void* dest, int32_t n)
     int32_t total = 0;
     while (total < n) {
         int32_t o = s->fPos % blockSize(s);
+        // Whole blocks of a file that is only read, and that the cache does not hold, go
+        // straight from it in one read: a long read went a block, and a system call, at a time.
+        int32_t whole = 0;
+        if (o == 0 && !(s->fCache->fMode & 2))
+            for (int32_t b = s->fPos / blockSize(s);
+                 whole <= n - total - blockSize(s) && !CacheHolds(s->fCache, b); ++b)
+                whole += blockSize(s);
+        if (whole >= 2 * blockSize(s)) {
+            const int32_t got = CacheReadThrough(s->fCache, s->fPos, out + total, whole);
+            if (got < 0)
+                return -1;
+            s->fPos += got;
+            total += got;
+            if (got < whole)
+                break;
+            continue;
+        }
         if (CacheGetBlock(s->fCache, s->fPos / blockSize(s), nullptr) != 0)
             return -1;
         int32_t piece = std::min(n - total, blockSize(s) - o);

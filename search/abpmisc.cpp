@@ -15,9 +15,16 @@
 
 namespace {
 
+// The reader's buffer by kind: a short stream's, a long one's, and a frequent word's, which
+// reads its megabytes a few reads of the file at a time.
+int32_t sizeOfKind(uint8_t kind)
+{
+    return kind == 3 ? 32768 : kind == 2 ? 5120 : 512;
+}
+
 int32_t bufferSize(const AbpBase* base)
 {
-    return base->bitBuffer && base->bitBuffer[-1] == 2 ? 5120 : 512;
+    return sizeOfKind(base->bitBuffer ? base->bitBuffer[-1] : 1);
 }
 
 } // namespace
@@ -39,7 +46,7 @@ int32_t abpSetBufferKind(AbpBase* base, uint8_t kind)
 {
     if (!base->bitBuffer || base->bitBuffer[-1] == kind)
         return 0;
-    int32_t size = kind == 2 ? 5120 : 512;
+    int32_t size = sizeOfKind(kind);
     auto* block = static_cast<uint8_t*>(std::realloc(base->bitBuffer - 1, size + 1));
     if (!block)
         return ABP_NO_MEMORY;
@@ -472,7 +479,7 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
             base->byteIndex = static_cast<uint16_t>(inBuffer - 1);
             base->bitMask = 0;
         } else {
-            abpSetBufferKind(base, base->occurrencesLeft > 900 ? 2 : 1);
+            abpSetBufferKind(base, base->occurrencesLeft > 12000 ? 3 : base->occurrencesLeft > 900 ? 2 : 1);
             size = bufferSize(base);
             base->bufferOffset = base->streamOffset - size;
             base->byteIndex = static_cast<uint16_t>(size - 1);

@@ -116,4 +116,52 @@ TEST_F(FileLayer, UpdatesKeepTheBytesAroundThem)
     EXPECT_EQ(read("u.dat"), expected);
 }
 
+// A long read of whole blocks goes past the cache to the file, except over the blocks that the
+// cache holds, whose bytes it gives (a byte put back) or that a file being changed may hold.
+TEST_F(FileLayer, LongReadsGiveTheFilesBytesAndTheBytesTheCacheHolds)
+{
+    std::string data(20000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 13 + i / 256);
+    write("long.dat", data);
+    JQF_File* f = open("long.dat", "rb", 2048, 3);
+    ASSERT_NE(f, nullptr);
+    CStream* s = f->fCache;
+    std::string buf(30000, '\0');
+    struct Case
+    {
+        int32_t at, n, got;
+    } cases[] = {
+        {0, 20100, 20000}, {1000, 9000, 9000}, {6144, 8192, 8192}, {18432, 4096, 1568}, {20000, 5000, 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(CStreamSeek(s, c.at), c.at);
+        ASSERT_EQ(CStreamRead(s, buf.data(), c.n), c.got) << "from " << c.at;
+        EXPECT_EQ(buf.substr(0, size_t(c.got)), data.substr(size_t(c.at), size_t(c.got))) << "from " << c.at;
+        EXPECT_EQ(f->fOps->getChar(f),
+                  c.at + c.got < 20000 ? static_cast<unsigned char>(data[size_t(c.at + c.got)]) : -1)
+            << "the byte after the read from " << c.at;
+    }
+    // A byte put back at a block's start: the read from there gives it.
+    ASSERT_EQ(CStreamSeek(s, 4097), 4097);
+    ASSERT_EQ(CStreamUngetc('Q', s), 'Q');
+    ASSERT_EQ(CStreamRead(s, buf.data(), 10000), 10000);
+    std::string expected = data.substr(4096, 10000);
+    expected[0] = 'Q';
+    EXPECT_EQ(buf.substr(0, 10000), expected);
+    JQF_ReleaseFile(f);
+
+    // Being changed, the file's bytes come through the cache: the change not written yet too.
+    f = open("long.dat", "r+b", 16, 2);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->fState & JQF_STATE_BUFFERED);
+    ASSERT_EQ(f->fOps->seek(f, 8192, 0), 8192);
+    ASSERT_EQ(f->fOps->write(f, "XY", 2), 2);
+    ASSERT_EQ(f->fOps->seek(f, 0, 0), 0);
+    ASSERT_EQ(f->fOps->read(f, buf.data(), 20000), 20000);
+    expected = data;
+    expected.replace(8192, 2, "XY");
+    EXPECT_EQ(buf.substr(0, 20000), expected);
+    EXPECT_EQ(JQF_ReleaseFile(f), 0);
+}
+
 } // namespace
