@@ -612,6 +612,7 @@ TEST_F(AppTest, AVolumeRemovalGivesTheDriveOfTheHighestUnit)
     ASSERT_TRUE(VqWithdrawDisc('V'));
     fwtest::drainApp(app);
     EXPECT_EQ(volumes->fArrivals, std::vector<int16_t>{22}) << "a removal is no arrival";
+    std::filesystem::remove(disc);
     deleteObject(bar);
 }
 
