@@ -380,15 +380,34 @@ TEST_F(LoTest, RunsWriteWhatSingleWritesWrite)
                     LoSetCodeWidth(largest);
                     countsMode = m.counts;
                     firstPosMode = m.firstPositions;
-                    auto write = [&](bool inRuns) {
+                    // One by one, in runs of entries, or (a counts list of whole documents) in
+                    // runs of a document's occurrences, split every `run` occurrences.
+                    enum How { kSingle, kRuns, kCounted };
+                    const bool wholeDocuments = m.counts && m.kind == 0x80;
+                    auto write = [&](How how) {
                         int32_t h = -1;
                         EXPECT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
+                        // Whole documents: counts of a list that keeps no unit of a position.
+                        EXPECT_EQ(Lo_CountsDocuments(LoRecordOf(h)), wholeDocuments);
                         std::vector<int32_t> docs, positions;
                         for (auto& [d, p] : e) {
                             docs.push_back(d);
                             positions.push_back(p);
                         }
-                        if (inRuns)
+                        if (how == kCounted) {
+                            std::vector<int32_t> runDocs, counts, firsts;
+                            for (size_t k = 0; k < docs.size(); ++k)
+                                if (k > 0 && docs[k] == runDocs.back() && counts.back() < run) {
+                                    ++counts.back();
+                                } else {
+                                    runDocs.push_back(docs[k]);
+                                    counts.push_back(1);
+                                    firsts.push_back(positions[k]);
+                                }
+                            EXPECT_EQ(Lo_WriteCounts(LoRecordOf(h), runDocs.data(), counts.data(),
+                                                     firsts.data(), int32_t(runDocs.size())),
+                                      0);
+                        } else if (how == kRuns)
                             for (size_t at = 0; at < docs.size(); at += size_t(run)) {
                                 const auto n = int32_t(std::min(docs.size() - at, size_t(run)));
                                 EXPECT_EQ(Lo_WriteRun(LoRecordOf(h), &docs[at], &positions[at], n, false), 0);
@@ -422,12 +441,18 @@ TEST_F(LoTest, RunsWriteWhatSingleWritesWrite)
                                   int32_t(bytes.size()));
                         return bytes;
                     };
-                    int32_t single = write(false), runs = write(true);
+                    int32_t single = write(kSingle), runs = write(kRuns);
+                    int32_t counted = wholeDocuments ? write(kCounted) : -1;
                     const std::string what = "width " + std::to_string(LoCodeWidth()) + ", kind " +
                                              std::to_string(m.kind) + ", counts " + std::to_string(m.counts) +
                                              ", run " + std::to_string(run) + ", " +
                                              std::to_string(e.size()) + " entries";
                     EXPECT_EQ(stored(runs), stored(single)) << what;
+                    if (wholeDocuments) {
+                        EXPECT_EQ(stored(counted), stored(single)) << what << ", counted";
+                        EXPECT_EQ(entries(counted), entries(single)) << what << ", counted";
+                        LoFree(&counted);
+                    }
                     EXPECT_EQ(LoRecordOf(runs)->count, LoRecordOf(single)->count) << what;
                     EXPECT_EQ(entries(runs), entries(single)) << what;
                     EXPECT_FALSE(entries(single).empty()) << what;
