@@ -99,20 +99,6 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry);
 // documents only: an occurrence in the document of the one before it is left out.
 int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int32_t capacity,
                            int32_t* status);
-struct AbpSkipPoint;
-// Where a read of a whole stream keeps the reader's place: before the occurrence read with
-// nextLeft occurrences left, then every `every` occurrences.
-struct AbpPointsWanted
-{
-    std::vector<AbpSkipPoint>* points;
-    int32_t nextLeft, every;
-};
-// The occurrences (with positions) that AbpNextOccurrences would give, as runs of one
-// document's: each run's document, number of occurrences and first position; up to
-// capacity runs, the last one of which may go on in the next call. Answers how many runs,
-// *status as AbpNextOccurrences. With points, the places it asks for are kept on the way.
-int32_t AbpNextCounts(AbpBase* base, int32_t* docs, int32_t* counts, int32_t* firsts, int32_t capacity,
-                      AbpPointsWanted* points, int32_t* status);
 int32_t abpSetBufferKind(AbpBase* base, uint8_t kind);
 
 // Skip tables. While a key's whole stream is read, the reader's state every few
@@ -135,6 +121,19 @@ struct AbpSkips
 };
 // The reader's place, for a skip point.
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
+// Where a read of a whole stream keeps the reader's place: before the occurrence read with
+// nextLeft occurrences left, then every `every` occurrences.
+struct AbpPointsWanted
+{
+    std::vector<AbpSkipPoint>* points;
+    int32_t nextLeft, every;
+};
+// The occurrences (with positions) that AbpNextOccurrences would give, as runs of one
+// document's: each run's document, number of occurrences and first position; up to
+// capacity runs, the last one of which may go on in the next call. Answers how many runs,
+// *status as AbpNextOccurrences. With points, the places it asks for are kept on the way.
+int32_t AbpNextCounts(AbpBase* base, int32_t* docs, int32_t* counts, int32_t* firsts, int32_t capacity,
+                      AbpPointsWanted* points, int32_t* status);
 // Places the reader at a skip point of the key being read; ABP_DAMAGED_STREAM for a point
 // outside the file.
 int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point);

@@ -27,6 +27,12 @@ int32_t bufferSize(const AbpBase* base)
     return sizeOfKind(base->bitBuffer ? base->bitBuffer[-1] : 1);
 }
 
+// The width of the long form of a document's or a position's step, as the base gives it.
+int8_t codeWidth(const AbpBase* base)
+{
+    return static_cast<int8_t>(std::clamp<int32_t>(base->docBits, 0, 32));
+}
+
 } // namespace
 
 void AbpResetReader(AbpBase* base)
@@ -487,7 +493,7 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
             base->bytesValid = 0;
         }
     }
-    auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+    const int8_t width = codeWidth(base);
     int32_t given;
     if (decodeRun(base, width, &entry->value, &entry->count, 1, false, &given))
         return 0;
@@ -536,7 +542,7 @@ int32_t AbpNextOccurrences(AbpBase* base, int32_t* docs, int32_t* positions, int
     while (n < capacity) {
         if (base->occurrencesWanted && base->bitBuffer && !base->needsPositioning &&
             base->occurrencesLeft > 0) {
-            auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+            const int8_t width = codeWidth(base);
             int32_t given = 0;
             int32_t k = decodeRun(base, width, docs + n, docsOnly ? nullptr : positions + n, capacity - n,
                                   docsOnly, &given);
@@ -567,7 +573,7 @@ int32_t AbpNextCounts(AbpBase* base, int32_t* docs, int32_t* counts, int32_t* fi
 {
     *status = 0;
     int32_t g = 0;
-    const auto width = static_cast<int8_t>(base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits);
+    const int8_t width = codeWidth(base);
     for (;;) {
         if (points && base->occurrencesLeft == points->nextLeft) {
             points->points->push_back(AbpSkipPointHere(base));
@@ -753,7 +759,7 @@ int32_t AbpReadWithin(const AbpBase* base, const AbpSkips* table, const std::vec
     const int64_t from = (points.front().bit >> 3) * 8; // the kept bytes' first bit in the file
     const int64_t end = int64_t(table->bytes.size() - kKeptPadding) * 8;
     const uint32_t offset = uint32_t(base->docOffset);
-    const int32_t width = base->docBits < 0 ? 0 : base->docBits > 32 ? 32 : base->docBits;
+    const int32_t width = codeWidth(base);
     const bool hasPositions = base->hasPositions != 0;
     BitPlace at{table->bytes.data(), -1, end, 0, 0, 0};
     // Occurrences decoded ahead, a few at a time; those past one document serve the next.
