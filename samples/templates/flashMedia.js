@@ -22,6 +22,10 @@
   window.RufflePlayer.config = {
     polyfills: false,
     autoplay: "on",
+    // The player's first choice, its wgpu renderer, now and then fails to build its shaders
+    // in this engine (a validation panic): the movie then never draws nor hears the pointer.
+    // Its WebGL renderer draws the same movies.
+    preferredRenderer: "webgl",
     unmuteOverlay: "hidden",
     splashScreen: false,
     contextMenu: "off",
