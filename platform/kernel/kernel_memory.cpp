@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // The program heap takes its chunks from here, and the global allocator may be reached
 // from any thread of the libraries the process hosts: the tables below are kept with the
@@ -146,8 +149,22 @@ uintptr_t newMovableHandle()
     return 0x10000008u + 16 * gNextMovable++;
 }
 
+// The C allocator maps each block of some hundred kilobytes afresh and gives freed room
+// back at once: the keys of a 50,000-row list, made at each sort, then met the page faults
+// of a megabyte each time. Blocks below 4 MB come from its heap, which keeps up to 8 MB of
+// freed room for the next ones; the peak stays what the program holds at once.
+void keepFreedRoom()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+}
+
 void* allocBytes(size_t bytes, bool zero)
 {
+    static const bool kept = (keepFreedRoom(), true);
+    (void)kept;
     size_t n = bytes ? bytes : 1;
     return zero ? std::calloc(1, n) : std::malloc(n);
 }
