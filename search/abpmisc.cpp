@@ -22,6 +22,12 @@ int32_t sizeOfKind(uint8_t kind)
     return kind == 3 ? 32768 : kind == 2 ? 5120 : 512;
 }
 
+// The kind of buffer a stream of that many occurrences is read through.
+uint8_t kindFor(int32_t occurrences)
+{
+    return occurrences > 12000 ? 3 : occurrences > 900 ? 2 : 1;
+}
+
 int32_t bufferSize(const AbpBase* base)
 {
     return sizeOfKind(base->bitBuffer ? base->bitBuffer[-1] : 1);
@@ -485,7 +491,7 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
             base->byteIndex = static_cast<uint16_t>(inBuffer - 1);
             base->bitMask = 0;
         } else {
-            abpSetBufferKind(base, base->occurrencesLeft > 12000 ? 3 : base->occurrencesLeft > 900 ? 2 : 1);
+            abpSetBufferKind(base, kindFor(base->occurrencesLeft));
             size = bufferSize(base);
             base->bufferOffset = base->streamOffset - size;
             base->byteIndex = static_cast<uint16_t>(size - 1);

@@ -163,8 +163,7 @@ void keepFreedRoom()
 
 void* allocBytes(size_t bytes, bool zero)
 {
-    static const bool kept = (keepFreedRoom(), true);
-    (void)kept;
+    [[maybe_unused]] static const bool kept = (keepFreedRoom(), true);
     size_t n = bytes ? bytes : 1;
     return zero ? std::calloc(1, n) : std::malloc(n);
 }
