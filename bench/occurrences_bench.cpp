@@ -1,6 +1,9 @@
 // A frequent word's occurrence stream (1.17 million occurrences in 10,000 documents, the
 // position's two forms mixed as in a real index) read to its end: one occurrence at a time
-// into arrays, the reference, and a document's run at a time, as a counts list wants it.
+// into arrays, the reference, and a document's run at a time, as a counts list wants it. The
+// argument is the number of documents the base is opened for, which sets the width of the
+// long form: 17 bits for 50,000, and 20 bits for 262,144, as the full-text index of a
+// generated base of 50,000 articles is opened.
 #include "search/abpcore.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -9,13 +12,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
 
 struct Stream
 {
-    Stream()
+    explicit Stream(uint32_t documents)
     {
         std::vector<vqindex::KeyRecord> keys(1);
         keys[0].key = "mot";
@@ -29,7 +34,7 @@ struct Stream
         }
         keys[0].value = 1;
         vqindex::BaseLayout layout;
-        layout.documentCount = 50000;
+        layout.documentCount = documents;
         vqindex::BaseInfo info;
         const std::string path = dir.file("frequent.abp");
         if (vqindex::writeIndexBase(path, keys, layout, &info).empty()) {
@@ -48,15 +53,18 @@ struct Stream
     bool ok = false;
 };
 
-Stream& frequentWord()
+Stream& frequentWord(uint32_t documents)
 {
-    static Stream s;
-    return s;
+    static std::map<uint32_t, std::unique_ptr<Stream>> streams;
+    std::unique_ptr<Stream>& s = streams[documents];
+    if (!s)
+        s = std::make_unique<Stream>(documents);
+    return *s;
 }
 
 template <class Read> void readStream(benchmark::State& state, Read read)
 {
-    Stream& s = frequentWord();
+    Stream& s = frequentWord(uint32_t(state.range(0)));
     if (!s.ok) {
         state.SkipWithError("the index could not be built");
         return;
@@ -98,5 +106,5 @@ void BM_OccurrencesByDocument(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OccurrencesOneByOne)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OccurrencesByDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OccurrencesOneByOne)->Arg(50000)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OccurrencesByDocument)->Arg(50000)->Arg(262144)->Unit(benchmark::kMillisecond);

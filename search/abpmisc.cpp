@@ -230,6 +230,45 @@ struct SameDocument
     return n;
 }
 
+// Occurrences in the document of the one before, each a step of 0 in the short form and its
+// position's code, from the cursor on until another kind of occurrence, `most` of them or
+// the limit; answers how many, the cursor and the position moved past them. The next one is
+// decoded from the same load when it is such an occurrence too and lies in it (two short
+// forms always do). An occurrence whose position overflows stops the run before it. A loop
+// of its own, so that its few values stay in registers.
+inline int32_t sameDocumentRun(const uint8_t* buf, int64_t& cursorAt, int64_t limit, int64_t& posAt,
+                               int32_t most, const SameDocument& same)
+{
+    int64_t cursor = cursorAt, pos = posAt;
+    int32_t k = 0;
+    while (k < most && cursor <= limit) {
+        const uint64_t w = windowAt(buf, cursor);
+        if ((w >> 54) != 0)
+            break;
+        int64_t length;
+        const int64_t next = pos + same.step(w, length);
+        const uint64_t after = w << length;
+        if ((after >> 54) == 0 && k + 1 < most) {
+            int64_t lengthAfter;
+            const int64_t both = next + same.step(after, lengthAfter);
+            if (length + lengthAfter <= 57 && both <= INT32_MAX) {
+                pos = both;
+                cursor += length + lengthAfter;
+                k += 2;
+                continue;
+            }
+        }
+        if (next > INT32_MAX)
+            break;
+        pos = next;
+        cursor += length;
+        ++k;
+    }
+    cursorAt = cursor;
+    posAt = pos;
+    return k;
+}
+
 // Occurrences with positions counted by runs of one document's, decoded as decodeEach
 // decodes them, until `most` of them, the place's limit, or a further document when
 // `capacity` runs are held: each run's document (plus offset), number of occurrences and its
@@ -246,39 +285,21 @@ struct SameDocument
     const SameDocument same(wide);
     int32_t g = held;
     int32_t count = g > 0 ? counts[g - 1] : 0; // the open run's, kept here
-    // Two such occurrences lie in one load where the longest takes 28 bits at most: the
-    // second is decoded from it, not loaded after the first.
-    const bool pairs = 2 * (11 + wide) <= 57;
     int32_t k = 0;
     *full = false;
-    for (; k < most && cursor <= limit; ++k) {
-        const uint64_t w = windowAt(buf, cursor);
-        // A step of 0 in the short form: the open run's document again, its position's code
-        // alone.
-        if ((w >> 54) == 0 && g > 0) {
-            int64_t length;
-            const int64_t next = pos + same.step(w, length);
-            if (pairs && k + 1 < most) {
-                const uint64_t after = w << length;
-                if ((after >> 54) == 0) {
-                    int64_t lengthAfter;
-                    const int64_t both = next + same.step(after, lengthAfter);
-                    if (both <= INT32_MAX) {
-                        pos = both;
-                        cursor += length + lengthAfter;
-                        count += 2;
-                        ++k;
-                        continue;
-                    }
-                }
-            }
-            if (next > INT32_MAX)
+    while (k < most && cursor <= limit) {
+        // Most occurrences of a frequent word follow one of the open run's document.
+        if (g > 0) {
+            const int32_t run = sameDocumentRun(buf, cursor, limit, pos, most - k, same);
+            k += run;
+            count += run;
+            if (k == most || cursor > limit)
                 break;
-            pos = next;
-            cursor += length;
-            ++count;
-            continue;
         }
+        const uint64_t w = windowAt(buf, cursor);
+        // The open run's document again, stopped by its position's overflow.
+        if ((w >> 54) == 0 && g > 0)
+            break;
         int64_t nextDoc, nextPos;
         uint32_t bits;
         if (!bothCodes(w, wide, doc, pos, nextDoc, nextPos, bits))
@@ -300,6 +321,7 @@ struct SameDocument
         doc = nextDoc;
         pos = nextPos;
         cursor += bits;
+        ++k;
     }
     if (g > 0)
         counts[g - 1] = count;

@@ -671,15 +671,18 @@ TEST_F(AbpTest, OccurrencesInRunsMatchTheStreamDecodedBitByBit)
 // A document's occurrences counted a run at a time: the runs, those that a call's end split
 // joined again, are the stream's occurrences grouped by document, with the status the reader
 // ends on, and the places kept every few occurrences are those a read of one occurrence at a
-// time passes.
+// time passes. A base of many documents has a wide long form, where two occurrences share a
+// load only when their forms are short enough.
 TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
 {
     struct Case
     {
         int damage; // bytes changed at random, 0 for none
-        int32_t capacity, every;
+        int32_t capacity, every, documents;
     };
-    const Case cases[] = {{0, 512, 32}, {0, 1, 5}, {0, 3, 1}, {12, 512, 32}, {12, 2, 7}};
+    const Case cases[] = {{0, 512, 32, 900},  {0, 1, 5, 900},        {0, 3, 1, 900},
+                          {12, 512, 32, 900}, {12, 2, 7, 900},       {0, 512, 32, 300000},
+                          {0, 3, 1, 300000},  {12, 512, 32, 300000}, {12, 2, 7, 300000}};
     struct Run
     {
         int32_t doc, count, first;
@@ -690,7 +693,7 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
     for (const Case& c : cases) {
         auto docs = makeCorpus(900, 8, 900);
         vqindex::BaseLayout layout;
-        layout.documentCount = 900;
+        layout.documentCount = c.documents;
         layout.positions = true;
         Built b = build(dir, "counts.abp", vqindex::invert(docs, 7), layout);
         std::string bytes = TempDir::read(b.linux);
@@ -760,64 +763,80 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
     }
 }
 
-// Positions of one document climbing by the widest steps of a width that lets two of them be
-// decoded from one load, the last step damaged so that it passes the largest value: counted
-// in runs, the document's occurrences before it, and the damage, whichever of a pair it is.
+// Positions of one document climbing by the widest steps, then two short steps, the last one
+// damaged so that it passes the largest value: counted in runs, the document's occurrences
+// before it, and the damage, whichever of a pair it is. Two of the widest steps lie in one
+// load at the narrower width, only two short steps at the wider one.
 TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
 {
-    constexpr int32_t kWidest = (1 << 17) - 1;
-    for (const int32_t lead : {0, 1}) { // an occurrence before, at 1: the pairs fall the other way
-        vqindex::KeyRecord climb;
-        const int32_t widest = (INT32_MAX - 15) / kWidest;
-        if (lead)
-            climb.occurrences.push_back({3, 1});
-        for (int32_t k = 1; k <= widest; ++k)
-            climb.occurrences.push_back({3, k * kWidest});
-        const int32_t gap = INT32_MAX - 15 - widest * kWidest; // the step before the last
-        climb.occurrences.push_back({3, INT32_MAX - 15});
-        climb.occurrences.push_back({3, INT32_MAX}); // a step of 15, in the short form
-        Climb built = buildClimb(dir, "climb17.abp", climb, 30000, 17);
-        ASSERT_GE(built.stream, 0);
-        std::string& bytes = built.bytes;
-        const int64_t stream = built.stream;
-        // The lead's codes (10 and 10 bits), the first widest step's (10 and 18 bits), the
-        // widest steps after it (a step of 0 in 10 bits, the position's in 18), the gap's, then the last
-        // one's step of 0 and its position's flag: its 9 bits go to ones, a step of 511.
-        const int64_t at =
-            stream * 8 + lead * 20 + 28 + int64_t(widest - 1) * 28 + (gap >= 512 ? 28 : 20) + 11;
-        for (int64_t bit = at; bit < at + 9; ++bit)
-            bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
-        const Decoded want = decodeStream(bytes, stream, int64_t(climb.occurrences.size()), 17, true);
-        ASSERT_TRUE(want.damaged);
-        ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1);
-        ASSERT_EQ(want.occ.back().pos, INT32_MAX - 15);
-        const std::string path = dir.write("climb17-damaged.abp", bytes);
-        AbpBase base{};
-        AbpSetDocWidth(&base, built.width);
-        ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
-        AbpEntry e{};
-        for (const int32_t capacity : {1, 512}) {
-            std::strcpy(e.key, "climb");
-            ASSERT_EQ(AbpFind(&e, &base, 1), 0);
-            const auto room = static_cast<size_t>(capacity);
-            std::vector<int32_t> d(room), n(room), f(room);
-            int32_t status = 0, total = 0, first = -1;
-            while (status == 0) {
-                const int32_t runs =
-                    AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity, nullptr, &status);
-                for (int32_t k = 0; k < runs; ++k) {
-                    EXPECT_EQ(d[size_t(k)], 3);
-                    total += n[size_t(k)];
-                    if (first < 0)
-                        first = f[size_t(k)];
+    struct Width
+    {
+        int32_t bits;
+        uint32_t documents;
+    };
+    for (const Width width : {Width{17, 30000}, Width{27, 50000000}})
+        for (const int32_t lead : {0, 1}) { // an occurrence before, at 1: the pairs fall the other way
+            const int32_t step = (1 << width.bits) - 1;
+            const int32_t longCode = 11 + width.bits; // a step of 0, then the position's long form
+            vqindex::KeyRecord climb;
+            const int32_t widest = (INT32_MAX - 15) / step;
+            if (lead)
+                climb.occurrences.push_back({3, 1});
+            for (int32_t k = 1; k <= widest; ++k)
+                climb.occurrences.push_back({3, k * step});
+            const int32_t gap = INT32_MAX - 15 - widest * step; // the step to INT32_MAX - 15
+            if (gap > 0)
+                climb.occurrences.push_back({3, INT32_MAX - 15});
+            climb.occurrences.push_back({3, INT32_MAX - 10});
+            climb.occurrences.push_back({3, INT32_MAX}); // a step of 10, in the short form
+            const std::string name = "climb" + std::to_string(width.bits);
+            Climb built = buildClimb(dir, name + ".abp", climb, width.documents, width.bits);
+            ASSERT_GE(built.stream, 0);
+            std::string& bytes = built.bytes;
+            const int64_t stream = built.stream;
+            // The lead's codes (10 and 10 bits), the first widest step's (10 and the long form),
+            // the widest steps after it (a step of 0 in 10 bits, the position's long form), the
+            // gap's, the step of 5 (10 and 10), then the last one's step of 0 and its position's
+            // flag: its 9 bits go to ones, a step of 511.
+            const int64_t at = stream * 8 + lead * 20 + longCode + int64_t(widest - 1) * longCode +
+                               (gap == 0     ? 0
+                                : gap >= 512 ? longCode
+                                             : 20) +
+                               20 + 11;
+            for (int64_t bit = at; bit < at + 9; ++bit)
+                bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
+            const Decoded want =
+                decodeStream(bytes, stream, int64_t(climb.occurrences.size()), width.bits, true);
+            ASSERT_TRUE(want.damaged);
+            ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1);
+            ASSERT_EQ(want.occ.back().pos, INT32_MAX - 10);
+            const std::string path = dir.write(name + "-damaged.abp", bytes);
+            AbpBase base{};
+            AbpSetDocWidth(&base, built.width);
+            ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+            AbpEntry e{};
+            for (const int32_t capacity : {1, 512}) {
+                std::strcpy(e.key, "climb");
+                ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+                const auto room = static_cast<size_t>(capacity);
+                std::vector<int32_t> d(room), n(room), f(room);
+                int32_t status = 0, total = 0, first = -1;
+                while (status == 0) {
+                    const int32_t runs =
+                        AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity, nullptr, &status);
+                    for (int32_t k = 0; k < runs; ++k) {
+                        EXPECT_EQ(d[size_t(k)], 3);
+                        total += n[size_t(k)];
+                        if (first < 0)
+                            first = f[size_t(k)];
+                    }
                 }
+                EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
+                EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
+                EXPECT_EQ(first, lead ? 1 : step);
             }
-            EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
-            EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
-            EXPECT_EQ(first, lead ? 1 : kWidest);
+            AbpClose(&base);
         }
-        AbpClose(&base);
-    }
 }
 
 } // namespace
