@@ -139,20 +139,31 @@ void AMultiFieldLoFeeder::readKeysAhead(int32_t first, int32_t count)
     const TheApp* app = gTheAppObject;
     JQAccessor* wordSet = fWordSet.get();
     if (ranked && app && app->fRelevanceMode == 1 && wordSet) {
-        std::vector<int32_t>& weighted = fAhead.weighted;
-        std::vector<int32_t>& places = fAhead.places;
-        weighted.clear();
-        places.clear();
-        for (int32_t i = 0; i < count; ++i)
-            if (clampTo(fAhead.weights[static_cast<size_t>(i)], 0, kWeightCut) > 0) {
-                weighted.push_back(documents[static_cast<size_t>(i)]);
-                places.push_back(i);
-            }
-        std::vector<int32_t>& words = fAhead.read;
-        read(wordSet, fWordField, weighted, words);
-        fAhead.words.assign(static_cast<size_t>(count), 0);
-        for (size_t k = 0; k < places.size(); ++k)
-            fAhead.words[static_cast<size_t>(places[k])] = words[k];
+        const auto weightedAt = [&](int32_t i) {
+            return clampTo(fAhead.weights[static_cast<size_t>(i)], 0, kWeightCut) > 0;
+        };
+        int32_t firstUnweighted = 0;
+        while (firstUnweighted < count && weightedAt(firstUnweighted))
+            ++firstUnweighted;
+        if (firstUnweighted == count) {
+            // Every record weighted, as a frequent word's are: their word counts in place.
+            read(wordSet, fWordField, documents, fAhead.words);
+        } else {
+            std::vector<int32_t>& weighted = fAhead.weighted;
+            std::vector<int32_t>& places = fAhead.places;
+            weighted.clear();
+            places.clear();
+            for (int32_t i = 0; i < count; ++i)
+                if (weightedAt(i)) {
+                    weighted.push_back(documents[static_cast<size_t>(i)]);
+                    places.push_back(i);
+                }
+            std::vector<int32_t>& words = fAhead.read;
+            read(wordSet, fWordField, weighted, words);
+            fAhead.words.assign(static_cast<size_t>(count), 0);
+            for (size_t k = 0; k < places.size(); ++k)
+                fAhead.words[static_cast<size_t>(places[k])] = words[k];
+        }
         fAhead.wordsRead = true;
     }
     fAhead.keysRead = keys != nullptr;
@@ -207,10 +218,20 @@ bool AMultiFieldLoFeeder::keysAhead(int16_t columns, uint32_t* into, size_t widt
     const auto count = static_cast<size_t>(fAhead.count);
     const int32_t* const titles = fAhead.titleKeys.data();
     const int32_t* const orders = fAhead.orderKeys.data();
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t* row = into + width * i;
-        for (int16_t c = 0; c < columns; ++c)
-            row[c] = static_cast<uint32_t>(c == 0 ? titles[i] : c == 1 ? orders[i] : 0);
+    if (columns == 2) {
+        // The title and the order, the list's two columns: a test per column and record was
+        // most of this copy.
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t* row = into + width * i;
+            row[0] = static_cast<uint32_t>(titles[i]);
+            row[1] = static_cast<uint32_t>(orders[i]);
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t* row = into + width * i;
+            for (int16_t c = 0; c < columns; ++c)
+                row[c] = static_cast<uint32_t>(c == 0 ? titles[i] : c == 1 ? orders[i] : 0);
+        }
     }
     // As the last record's keys asked in turn would leave it.
     loadRecord(fAhead.first + fAhead.count - 1, 1);

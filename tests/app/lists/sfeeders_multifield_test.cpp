@@ -305,12 +305,14 @@ TEST_F(MultiFieldOnSample, KeysReadAheadAreThoseReadOneByOne)
         int16_t ranked;
         bool words, weighted;
         int16_t relevanceMode;
+        bool everyWeighted = false; // else every fourth record, and the first, weighs 0
     };
     const Case cases[] = {
         {"list order", 0, false, false, 0},
         {"ranked, no weights", 1, false, false, 0},
         {"ranked, weights", 1, true, true, 0},
         {"ranked, scaled by words", 1, true, true, 1},
+        {"scaled, every record weighted", 1, true, true, 1, true},
         {"scaled, no word counts", 1, false, true, 1},
     };
     for (const auto* docs : {&ascending, &shuffled})
@@ -319,7 +321,9 @@ TEST_F(MultiFieldOnSample, KeysReadAheadAreThoseReadOneByOne)
             app->fRelevanceMode = c.relevanceMode;
             std::vector<int32_t> weights;
             for (size_t i = 0; i < docs->size(); ++i)
-                weights.push_back(i % 4 == 1 ? 0 : static_cast<int32_t>(7 * i % 5000));
+                weights.push_back(c.everyWeighted ? 1 + static_cast<int32_t>(7 * i % 5000)
+                                  : i % 4 == 1    ? 0
+                                                  : static_cast<int32_t>(7 * i % 5000));
             std::unique_ptr<ALo> list(c.weighted ? static_cast<ALo*>(new WeightedList(*docs, weights, 3))
                                                  : new ALoArray(WeightedList::text(*docs).c_str()));
             AMultiFieldLoFeeder* f = feeder(list.get(), c.ranked, c.words);
@@ -335,22 +339,27 @@ TEST_F(MultiFieldOnSample, KeysReadAheadAreThoseReadOneByOne)
                     ahead.emplace_back(title, static_cast<uint32_t>(f->keyNumber(1)));
                 }
                 EXPECT_EQ(ahead, alone);
-                // The same keys given a run at once, three columns wide with a spare one.
-                std::vector<std::pair<uint32_t, uint32_t>> runs;
-                for (int32_t r = 0; r < f->count(); r += run) {
-                    const int32_t n = std::min(run, f->count() - r);
-                    f->readKeysAhead(r, n);
-                    std::vector<uint32_t> rows(static_cast<size_t>(4 * n), 0xDEAD);
-                    ASSERT_TRUE(f->keysAhead(3, rows.data(), 4));
-                    for (int32_t i = 0; i < n; ++i) {
-                        runs.emplace_back(rows[4 * i], rows[4 * i + 1]);
-                        EXPECT_EQ(rows[4 * i + 2], 0u) << "a column without keys";
-                        EXPECT_EQ(rows[4 * i + 3], 0xDEADu) << "beyond the columns asked";
+                // The same keys given a run at once, the list's two columns or three with a
+                // spare one, in rows four wide.
+                for (const int16_t columns : {2, 3}) {
+                    SCOPED_TRACE(std::to_string(columns) + " columns");
+                    std::vector<std::pair<uint32_t, uint32_t>> runs;
+                    for (int32_t r = 0; r < f->count(); r += run) {
+                        const int32_t n = std::min(run, f->count() - r);
+                        f->readKeysAhead(r, n);
+                        std::vector<uint32_t> rows(static_cast<size_t>(4 * n), 0xDEAD);
+                        ASSERT_TRUE(f->keysAhead(columns, rows.data(), 4));
+                        for (int32_t i = 0; i < n; ++i) {
+                            runs.emplace_back(rows[4 * i], rows[4 * i + 1]);
+                            EXPECT_EQ(rows[4 * i + 2], columns == 3 ? 0u : 0xDEADu)
+                                << "a column without keys, or beyond the columns asked";
+                            EXPECT_EQ(rows[4 * i + 3], 0xDEADu) << "beyond the columns asked";
+                        }
+                        EXPECT_EQ(static_cast<uint32_t>(f->keyNumber(1)), alone[r + n - 1].second)
+                            << "the run's last record left loaded";
                     }
-                    EXPECT_EQ(static_cast<uint32_t>(f->keyNumber(1)), alone[r + n - 1].second)
-                        << "the run's last record left loaded";
+                    EXPECT_EQ(runs, alone);
                 }
-                EXPECT_EQ(runs, alone);
                 f->readKeysAhead(0, 0);
                 std::vector<uint32_t> none(4);
                 EXPECT_FALSE(f->keysAhead(3, none.data(), 4)) << "nothing read ahead";
