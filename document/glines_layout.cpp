@@ -90,10 +90,14 @@ void ALineLayout::relayout(int32_t code)
         ALayoutMeasureLock lock(fComponent);
         // Aligning again suits only lines laid out with alignment off: aligned lines
         // would move twice.
-        if (code == 200 && !fDirty && (fState & 0x40))
+        if (code == 200 && !fDirty && (fState & 0x40)) {
             realignLines();
-        else
+            // The same lines, aligned to the frame's width, are its layout now.
+            fLaidOutSize = APoint(fFrame.right - fFrame.left, frameHeight());
+            ALineLayout::frameMoved();
+        } else {
             layoutWindow(code);
+        }
     }
     // Through the renderer's own invalidation: a table's cell leaves it to the table. Rows
     // broken again where they stand repaint only what they changed.

@@ -258,18 +258,30 @@ bool ARendererLayer::draw(const ARect& rect)
     if (!fRenderer)
         return false;
     const bool prepared = !(fRenderer->state() & ARenderer::kReady);
+    ADisplayComponent* owner = fRenderer->fComponent;
+    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
+    const bool windowPaint =
+        prepared && context && context->getOwner() == owner &&
+        (context->getKind() & (kContextWindow | kContextOffscreen | kContextPrinter | kContextPreview)) ==
+            kContextWindow;
+    // What the paint's earlier drawing asked for again stays asked for.
+    ARegion pending;
+    if (windowPaint)
+        pending.getUpdateRegion(owner->getWindowOffset(), owner->findHwnd());
     if (prepared)
         fRenderer->prepare();
     fRenderer->paint(rect);
     fRenderer->fState |= ARenderer::kDrawn;
     // The first layout, made while the window paints, asked for the whole frame to be
     // painted: what this paint covered is done, or every text shown afresh (each step back
-    // or forward) would be painted twice.
-    AGraphicContext* context = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
-    if (prepared && context && context->getOwner() == fRenderer->fComponent &&
-        (context->getKind() & (kContextWindow | kContextOffscreen | kContextPrinter | kContextPreview)) ==
-            kContextWindow)
-        fRenderer->fComponent->validateRegion(context->clipWithin(rect), false);
+    // or forward) would be painted twice. So is the frame's part under the components in
+    // front of it that this paint draws: the text does not show there.
+    if (windowPaint) {
+        ARegion done = AWindowDisplayLock::paintedIn(owner);
+        done.subtract(pending);
+        done.uniteWith(context->clipWithin(rect));
+        owner->validateRegion(done, false);
+    }
     return true;
 }
 

@@ -195,10 +195,17 @@ void ATableSlot::place(ARunContext& context)
     if (!fText)
         return;
     const ARect rect = textRect(context);
-    // Lines take their alignment in the final width.
-    fText->fState &= static_cast<uint16_t>(~0x40);
-    fText->setFrame(rect, false);
-    fText->relayout(fCell->fColSpan > 0 || fCell->fRowSpan > 0 ? 7 : 200);
+    if (fCell->fColSpan > 0 || fCell->fRowSpan > 0) {
+        // A spanning cell's final size is not the one it was measured in: laid out again.
+        fText->fState &= static_cast<uint16_t>(~0x40);
+        fText->setFrame(rect, false);
+        fText->relayout(7);
+        return;
+    }
+    // Only moved: its lines were broken in the width it gets (a column is at least as wide
+    // as each of its cells), and take their alignment in it.
+    fText->fFrame = rect;
+    fText->relayout(200);
 }
 
 void ATableSlot::repositionText(ARunContext& context)

@@ -22,10 +22,11 @@ public:
     void invalidate() override {}
     // A moved frame of the size the lines were laid out for moves them; one of another size
     // lays them out again where it now lies. Every row of a list moved by a scroll moves
-    // its cells.
+    // its cells. A cell not shown yet is laid out when it is, with the marking of hits it
+    // takes then.
     void frameMoved() override
     {
-        if (laidOutForFrame())
+        if (laidOutForFrame() || !(fState & kReady))
             ALineLayout::frameMoved();
         else
             relayout(0);

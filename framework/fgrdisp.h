@@ -257,11 +257,20 @@ private:
     ARegion fClip;
 };
 
-// Draws into the component's native window now.
+// Draws into the component's native window now. Given a region, the lock is a paint of it:
+// every pixel of the region is drawn while it lasts.
 class AWindowDisplayLock : public ADisplayLock
 {
 public:
     AWindowDisplayLock(ADisplayComponent* component, const ARegion* region);
+    ~AWindowDisplayLock() override;
+
+    // What the innermost paint that draws the component covers of its bounds, in its own
+    // coordinates; empty outside such a paint.
+    static ARegion paintedIn(ADisplayComponent* component);
+
+private:
+    bool fPaint = false;
 };
 
 // Draws into the off-screen buffer of a buffered component.

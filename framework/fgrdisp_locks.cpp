@@ -1,5 +1,8 @@
 // Display locks: each makes a graphic context current for its lifetime, with the
 // component's clip, and puts everything back in reverse order when it ends.
+#include <algorithm>
+#include <vector>
+
 #include "base/trace.h"
 #include "framework/fcheck.h"
 #include "framework/fdisplay.h"
@@ -111,12 +114,56 @@ AOffscreenDisplayLock::AOffscreenDisplayLock(ADisplayComponent* component, const
     attach(checkAlloc(context, kFgrdispUnit, 510), region, true);
 }
 
+namespace {
+
+// The window paints in progress, innermost last (the interface thread only).
+std::vector<AWindowDisplayLock*>& windowPaints()
+{
+    static std::vector<AWindowDisplayLock*> paints;
+    return paints;
+}
+
+} // namespace
+
 AWindowDisplayLock::AWindowDisplayLock(ADisplayComponent* component, const ARegion* region)
 {
     if (AGraphicContext* open = AGraphicContext::findForComponent(component, kContextWindow))
         attach(open, region, true);
     else
         attach(windowContext(component), region, true);
+    fPaint = region != nullptr;
+    if (fPaint)
+        windowPaints().push_back(this);
+}
+
+AWindowDisplayLock::~AWindowDisplayLock()
+{
+    if (!fPaint)
+        return;
+    auto& paints = windowPaints();
+    const auto it = std::find(paints.begin(), paints.end(), this);
+    if (it != paints.end())
+        paints.erase(it);
+}
+
+ARegion AWindowDisplayLock::paintedIn(ADisplayComponent* component)
+{
+    auto& paints = windowPaints();
+    for (auto it = paints.rbegin(); it != paints.rend(); ++it) {
+        ADisplayComponent* owner = (*it)->context()->getOwner();
+        // Only a paint of the component's own native window draws it.
+        ADisplayComponent* c = component;
+        while (c && c != owner && !c->hasOwnWindow())
+            c = c->getDisplayParent();
+        if (c != owner)
+            continue;
+        ARegion painted((*it)->clipRegion());
+        const APoint from = owner->getWindowOffset(), to = component->getWindowOffset();
+        painted += APoint(from.h - to.h, from.v - to.v);
+        painted.intersectWith(ARegion(component->getLocalBounds()));
+        return painted;
+    }
+    return ARegion();
 }
 
 ARedrawDisplayLock::ARedrawDisplayLock(ADisplayComponent* component, const ARegion* region)

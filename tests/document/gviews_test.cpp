@@ -133,6 +133,51 @@ TEST_F(RendererViewTest, ANewModelIsPaintedOnceByThePaintThatLaysItOut)
     }
 }
 
+// The layout's request covers the text's whole frame. Where a component in front hides part
+// of the frame, the paint draws that component and the request there is spent too: left
+// pending, every step back or forward painted the panes over a list a second time. A paint
+// of part of the frame leaves the rest of what shows asked for.
+TEST_F(RendererViewTest, ThePaintThatLaysOutANewModelLeavesOnlyWhatItDidNotDraw)
+{
+    auto* cover =
+        initObject(new ADisplayComponent(window->view, 0, AResizeRect(ARect(0, 120, kWidth, kHeight))));
+    cover->setOpaque(true);
+    cover->show();
+    window->update();
+    const struct
+    {
+        const char* name;
+        ARect painted; // what the window is asked to paint after the new model, none: all of it
+        bool leftPending;
+    } cases[] = {
+        {"the whole window", ARect(0, 0, 0, 0), false},
+        {"the text's top only", ARect(0, 0, kWidth, 40), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->setModelFromText(c.leftPending ? "Un autre texte, court.\n" : kViewArticle, nullptr);
+        ASSERT_EQ(renderer->state() & ARenderer::kReady, 0);
+        if (c.painted.right > c.painted.left) {
+            window->validateAll();
+            window->view->invalidateRect(c.painted);
+        }
+        window->update();
+        const RECT pending = window->pendingBox();
+        const bool waiting = pending.right > pending.left && pending.bottom > pending.top;
+        EXPECT_EQ(waiting, c.leftPending)
+            << pending.left << "," << pending.top << " to " << pending.right << "," << pending.bottom;
+        // The rest of the text that shows, below the part painted.
+        if (waiting)
+            EXPECT_EQ(pending.top, 40);
+        window->update();
+        const std::vector<uint32_t> shown = window->pixels();
+        window->view->invalidate();
+        window->update();
+        EXPECT_EQ(window->pixels(), shown);
+    }
+    deleteObject(cover);
+}
+
 TEST_F(RendererViewTest, CommandsAnswerForWhatTheTextHas)
 {
     AActionEvent event(nullptr, 0, 0, 0, 0, 0, 0);

@@ -343,54 +343,94 @@ TEST(TablePointTest, PointHelpers)
 
 namespace {
 
+// In a cell of its text's width and in one of a fixed width, which moves its text to the
+// frame inside its padding before the text shows.
 TEST_F(TableDrawTest, SearchHitsInsideACellAreFoundAndDrawnHighlighted)
 {
-    show("Avant\n" + tableMarkup("0:B2:", {{"0,0,0,0,0|Un lion", "0,0,0,0,0|Deux"}}) + "\nApres\n");
-    ASSERT_NE(table(), nullptr);
-    // The query comes once the article shows: the text is parsed again while the old table
-    // is still held.
-    ADocModel* model = renderer->model();
-    ASegmentRef held(tableLine()->segment());
-    // Hits show on the background of the selected-fragment style, which cells inherit.
+    for (const char* spec : {"-120,0,0,0,0", "0,0,0,0,0"}) {
+        SCOPED_TRACE(spec);
+        show("Avant\n" + tableMarkup("0:B2:", {{std::string(spec) + "|Un lion", "0,0,0,0,0|Deux"}}) +
+             "\nApres\n");
+        ASSERT_NE(table(), nullptr);
+        // The query comes once the article shows: the text is parsed again while the old table
+        // is still held.
+        ADocModel* model = renderer->model();
+        ASegmentRef held(tableLine()->segment());
+        // Hits show on the background of the selected-fragment style, which cells inherit.
+        renderer->styleSheet()->setColor(7, 0x0000FFFF);
+        renderer->fLayoutValues[1] = 7;
+        auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
+        model->setHiliteSet(set);
+        ATableRun* run = table();
+        ASSERT_NE(run, nullptr);
+        place(run);
+        const ALine* line = tableLine();
+        ATableSlot* lion = run->fSlots.slot(0, 0);
+        ATableSlot* other = run->fSlots.slot(0, 1);
+        ADocModelBase* cell = lion->fCell->fModel;
+        EXPECT_EQ(cell->parentModel(), model);
+        EXPECT_EQ(cell->hiliteSet(), set);
+        const int32_t key = line->segment()->fModelStart + lion->fCell->fStart + 3;
+        EXPECT_EQ(model->childAt(key), cell);
+        EXPECT_TRUE(set->fHits.contains(key));
+        EXPECT_EQ(set->firstHit(model), key);
+        EXPECT_EQ(set->hitAfter(model, key), -1);
+        const std::vector<uint32_t> pixels = draw();
+        snapshot(std::string("cellhit") + (spec[0] == '-' ? "-fixed" : ""));
+        constexpr uint32_t kYellow = 0xFFFF00;
+        const auto yellow = [&](const ARect& r) {
+            int32_t n = 0;
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x)
+                    n += at(pixels, x, y) == kYellow ? 1 : 0;
+            return n;
+        };
+        const ARect frame = lion->fText->fFrame;
+        const ARect word(frame.left + textWidth("Un "), frame.top, frame.left + textWidth("Un lion"),
+                         frame.bottom);
+        EXPECT_GT(yellow(word), (word.right - word.left) * lineHeight() / 2);
+        EXPECT_EQ(yellow(ARect(frame.left, frame.top, word.left - 1, frame.bottom)), 0);
+        EXPECT_EQ(yellow(other->fText->fFrame), 0);
+        // The old table going leaves the shown cell's record in place.
+        ASSERT_NE(held.get(), line->segment());
+        held.reset(nullptr);
+        EXPECT_EQ(model->childAt(key), cell);
+        EXPECT_TRUE(model->fReplacedChildren.empty());
+    }
+}
+
+// The marking of hits is switched on and the hits given before the article shows: the
+// cells are measured before the view has taken the marking, and a cell whose padding moves
+// its text must still mark the hit.
+TEST_F(TableDrawTest, HitsAreMarkedInCellsMeasuredBeforeTheViewTookTheMarking)
+{
+    // A cell of a fixed width, then one of its text's width.
+    ADocModel* model = tableModel(
+        "Avant\n" + tableMarkup("0:B2:", {{"-120,0,0,0,0|Un lion", "0,0,0,0,0|Un lion"}}) + "\nApres\n");
+    model->setHiliteSet(new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter())));
     renderer->styleSheet()->setColor(7, 0x0000FFFF);
     renderer->fLayoutValues[1] = 7;
-    auto* set = new AHiliteSet(new AWordHilite("lion", " .\n", ATextFilter()));
-    model->setHiliteSet(set);
+    renderer->setModel(model);
+    renderer->setFrame(ARect(0, 0, kWidth, kHeight), false);
+    // The pane asks whether the first hit shows before the view is prepared: the lines, and
+    // the cells in them, are laid out then.
+    ASSERT_TRUE(renderer->topLine());
+    renderer->prepare();
     ATableRun* run = table();
     ASSERT_NE(run, nullptr);
     place(run);
-    const ALine* line = tableLine();
-    ATableSlot* lion = run->fSlots.slot(0, 0);
-    ATableSlot* other = run->fSlots.slot(0, 1);
-    ADocModelBase* cell = lion->fCell->fModel;
-    EXPECT_EQ(cell->parentModel(), model);
-    EXPECT_EQ(cell->hiliteSet(), set);
-    const int32_t key = line->segment()->fModelStart + lion->fCell->fStart + 3;
-    EXPECT_EQ(model->childAt(key), cell);
-    EXPECT_TRUE(set->fHits.contains(key));
-    EXPECT_EQ(set->firstHit(model), key);
-    EXPECT_EQ(set->hitAfter(model, key), -1);
     const std::vector<uint32_t> pixels = draw();
-    snapshot("cellhit");
-    constexpr uint32_t kYellow = 0xFFFF00;
-    const auto yellow = [&](const ARect& r) {
-        int32_t n = 0;
-        for (int32_t y = r.top; y < r.bottom; ++y)
-            for (int32_t x = r.left; x < r.right; ++x)
-                n += at(pixels, x, y) == kYellow ? 1 : 0;
-        return n;
-    };
-    const ARect frame = lion->fText->fFrame;
-    const ARect word(frame.left + textWidth("Un "), frame.top, frame.left + textWidth("Un lion"),
-                     frame.bottom);
-    EXPECT_GT(yellow(word), (word.right - word.left) * lineHeight() / 2);
-    EXPECT_EQ(yellow(ARect(frame.left, frame.top, word.left - 1, frame.bottom)), 0);
-    EXPECT_EQ(yellow(other->fText->fFrame), 0);
-    // The old table going leaves the shown cell's record in place.
-    ASSERT_NE(held.get(), line->segment());
-    held.reset(nullptr);
-    EXPECT_EQ(model->childAt(key), cell);
-    EXPECT_TRUE(model->fReplacedChildren.empty());
+    for (int32_t column = 0; column < 2; ++column) {
+        SCOPED_TRACE(column);
+        const ARect frame = run->fSlots.slot(0, column)->fText->fFrame;
+        const ARect word(frame.left + textWidth("Un "), frame.top, frame.left + textWidth("Un lion"),
+                         frame.bottom);
+        int32_t yellow = 0;
+        for (int32_t y = word.top; y < word.bottom; ++y)
+            for (int32_t x = word.left; x < word.right; ++x)
+                yellow += at(pixels, x, y) == 0xFFFF00 ? 1 : 0;
+        EXPECT_GT(yellow, (word.right - word.left) * lineHeight() / 2);
+    }
 }
 
 TEST_F(TableDrawTest, ASelectionInsideACellColoursOnlyThatPartOfItsText)

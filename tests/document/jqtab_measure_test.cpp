@@ -269,6 +269,46 @@ TEST_F(TableMeasureTest, CellTextsKeepTheirOwnMarkupAndAlignInTheFinalWidth)
     EXPECT_EQ(run->fMetrics.height, 2 * lineHeight() + 1);
 }
 
+// A cell is laid out once, when it is measured: placed, its lines only take their alignment
+// in the final width, and stand where a layout of that frame puts them.
+TEST_F(TableMeasureTest, PlacedCellsKeepTheLinesTheyWereMeasuredWith)
+{
+    show(tableMarkup("0:N2:", {{"-200,0,0,0,0|/|court", "-120,0,0,0,0|/>droite",
+                                "-150,0,0,0,0|/=un texte justifie sur plusieurs lignes du tableau",
+                                "0,0,0,0,0|une ligne\\nplus longue encore"}}) +
+         "\n");
+    ATableRun* run = table();
+    ASSERT_NE(run, nullptr);
+    place(run);
+    struct Geometry
+    {
+        int32_t top, right;
+        std::vector<int32_t> runs; // each run's left edge in the component
+        bool operator==(const Geometry&) const = default;
+    };
+    auto geometry = [](ATableCell* text) {
+        std::vector<Geometry> out;
+        for (const auto& line : vqtest::wholeLines(text)) {
+            Geometry g{line->fTop, line->fRight, {}};
+            for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
+                g.runs.push_back(line->fLeft + r->x());
+            out.push_back(g);
+        }
+        return out;
+    };
+    for (int16_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        ATableCell* text = slot(run, 0, c)->fText;
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->lastPagesLaidOut(), 1) << "laid out again";
+        EXPECT_EQ(text->fState & 0x40, 0) << "still unaligned";
+        const std::vector<Geometry> placed = geometry(text);
+        EXPECT_EQ(placed.size() > 1, c >= 2);
+        text->relayout(7);
+        EXPECT_EQ(geometry(text), placed);
+    }
+}
+
 } // namespace
 
 namespace {
