@@ -4,8 +4,12 @@
 // its list shown, the list walked by Down, PageDown and End, sorted by title, shown as
 // tiles, narrowed by a typed word, back and forward, an article opened from it and left,
 // the A-to-Z index jumped to a letter. Each action's CPU time on the large base is a
-// counter (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample),
-// each the median over rounds of both bases, and the peak memory of each base's runs.
+// counter (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample)
+// and on a generated base 25 times smaller (VQ_BENCH_SMALL_ARTICLES, 2,000 by default;
+// <action>_vs_small), each the median over rounds of the bases, and the peak memory of each
+// base's runs. The sample's lists fit their frame, so that paging through them lays nothing
+// out; the small base's lists page as the large one's do, and its ratio shows what grows with
+// the base's size.
 // VQ_BENCH_SHOTS=<folder> saves the screen after each action, to see that the actions do
 // what they say.
 #include "app/application/app.h"
@@ -380,7 +384,7 @@ std::vector<std::string> frequentWords(const std::filesystem::path& base)
     return out;
 }
 
-// The rounds of both bases, one after the other (VQ_BENCH_ROUNDS, 3 by default; one under a
+// The rounds of the bases, one after the other (VQ_BENCH_ROUNDS, 3 by default; one under a
 // profiler, which counts each named action once).
 int benchRounds()
 {
@@ -389,6 +393,15 @@ int benchRounds()
     const char* given = std::getenv("VQ_BENCH_ROUNDS");
     const int rounds = given ? std::atoi(given) : 3;
     return std::clamp(rounds, 1, 20);
+}
+
+// The articles of the small generated base: enough that a frequent word's list pages twenty
+// times and more, few enough that every size-dependent cost shows against the large base.
+long smallArticles()
+{
+    const char* asked = std::getenv("VQ_BENCH_SMALL_ARTICLES");
+    const long n = asked ? std::strtol(asked, nullptr, 10) : 2000;
+    return std::clamp(n, 100L, std::max(100L, vqbench::corpusArticles() / 2));
 }
 
 double median(std::vector<double> values)
@@ -408,59 +421,72 @@ void BM_ReaderActions(benchmark::State& state)
         return;
     }
     const std::vector<std::string> words = frequentWords(corpus);
-    if (words.size() < 20) {
-        state.SkipWithError("the generated base has no article sources");
+    const std::filesystem::path smallCorpus = vqbench::corpusBase(smallArticles());
+    const std::vector<std::string> smallWords =
+        smallCorpus.empty() ? std::vector<std::string>() : frequentWords(smallCorpus);
+    if (words.size() < 20 || smallWords.size() < 20) {
+        state.SkipWithError("a generated base has no article sources");
         return;
     }
     const int rounds = benchRounds();
     for (auto _ : state) {
-        // Each round runs the sample, then the large base: an action's ratio is taken within
-        // its round, so that a change of the machine's speed between rounds moves both of
-        // its times; the counters give the median over the rounds.
-        std::map<std::string, std::vector<double>> largeTimes, ratios;
-        double samplePeak = 0, largePeak = 0;
-        int32_t largeResults = 0, largeAZRows = 0, largeThemeRows = 0, missedClicks = 0;
+        // Each round runs the sample, the large base, then the small one (after the large one,
+        // whose peak memory it would otherwise raise): an action's ratios are taken within
+        // its round, so that a change of the machine's speed between rounds moves all of its
+        // times; the counters give the median over the rounds.
+        std::map<std::string, std::vector<double>> largeTimes, ratios, smallRatios;
+        double samplePeak = 0, smallPeak = 0, largePeak = 0;
+        int32_t largeResults = 0, smallResults = 0, largeAZRows = 0, largeThemeRows = 0, missedClicks = 0;
         for (int round = 0; round < rounds; ++round) {
-            std::map<std::string, double> sample;
+            std::map<std::string, double> sample, large, small;
             int32_t missed = 0;
-            {
-                ReaderRun run("sample", VQ_SAMPLE_BASE, "France", "tour");
+            const auto runBase = [&](const char* name, const std::string& base, const std::string& word,
+                                     const std::string& narrow, std::map<std::string, double>& times,
+                                     double& peak, int32_t& results) {
+                ReaderRun run(name, base, word, narrow);
                 if (!run.started()) {
-                    state.SkipWithError("the reader did not start on the sample");
-                    return;
+                    std::fprintf(stderr, "reader_bench: the reader did not start on the base %s\n", name);
+                    state.SkipWithError("the reader did not start on a base");
+                    return false;
                 }
                 run.runScript();
-                sample = run.times();
-                samplePeak = std::max(samplePeak, run.peakMb());
+                times = run.times();
+                peak = std::max(peak, run.peakMb());
+                results = run.resultCount();
                 missed += run.missedClicks();
-            }
-            ReaderRun run("large", corpus.string(), words[0], words[10]);
-            if (!run.started()) {
-                state.SkipWithError("the reader did not start on the generated base");
+                if (&times == &large) {
+                    largeAZRows = run.azRows();
+                    largeThemeRows = run.themeRows();
+                }
+                return true;
+            };
+            int32_t sampleResults = 0;
+            if (!runBase("sample", VQ_SAMPLE_BASE, "France", "tour", sample, samplePeak, sampleResults) ||
+                !runBase("large", corpus.string(), words[0], words[10], large, largePeak, largeResults) ||
+                !runBase("small", smallCorpus.string(), smallWords[0], smallWords[10], small, smallPeak,
+                         smallResults))
                 return;
-            }
-            run.runScript();
-            for (const auto& [action, ms] : run.times()) {
+            for (const auto& [action, ms] : large) {
                 largeTimes[action].push_back(ms);
                 ratios[action].push_back(sample[action] > 0 ? ms / sample[action] : 0);
+                smallRatios[action].push_back(small[action] > 0 ? ms / small[action] : 0);
             }
-            largePeak = std::max(largePeak, run.peakMb());
-            largeResults = run.resultCount();
-            largeAZRows = run.azRows();
-            largeThemeRows = run.themeRows();
             // Each round clicks the same buttons: a round's missed clicks are all of them.
-            missedClicks = std::max(missedClicks, missed + run.missedClicks());
+            missedClicks = std::max(missedClicks, missed);
         }
         for (const auto& [action, times] : largeTimes) {
             state.counters[action + "_ms"] = median(times);
             state.counters[action + "_vs_sample"] = median(ratios[action]);
+            state.counters[action + "_vs_small"] = median(smallRatios[action]);
         }
         state.counters["rounds"] = rounds;
         state.counters["large_results"] = largeResults;
+        state.counters["small_results"] = smallResults;
         state.counters["large_az_rows"] = largeAZRows;
         state.counters["large_theme_rows"] = largeThemeRows;
         state.counters["missed_clicks"] = missedClicks;
         state.counters["sample_peak_mb"] = samplePeak;
+        state.counters["small_peak_mb"] = smallPeak;
         state.counters["large_peak_mb"] = largePeak;
     }
 }

@@ -605,6 +605,7 @@ void ALineLayout::layoutWindow(int32_t reason)
     fLinesCurrent = true;
     fLinesStyles = styleSheet();
     fLinesStylesChange = stylesChange();
+    fLinesContentChanges = fModel ? fModel->contentChanges() : -1;
 }
 
 bool ALineLayout::anchorLineKept() const

@@ -95,6 +95,14 @@ bool ALineLayout::isOffsetShown(int32_t offset, int16_t horizontally, int16_t ve
     return !region.isEmpty() && isRectShown(region.getBounds(), horizontally, vertically);
 }
 
+bool ALineLayout::linesMatchModel() const
+{
+    if (!fLinesCurrent || !fModel || fLinesStyles != styleSheet() || fLinesStylesChange != stylesChange())
+        return false;
+    const int64_t changes = fModel->contentChanges();
+    return changes >= 0 && changes == fLinesContentChanges;
+}
+
 void ALineLayout::scrollToOffset(int32_t offset)
 {
     const bool atOnce =
@@ -117,10 +125,12 @@ void ALineLayout::scrollToOffset(int32_t offset)
         return;
     }
     // Laid out from the new anchor when next needed: laying out the old one first, its last
-    // page found too, would be thrown away. Lines laid out from that very anchor and not
-    // drawn yet stay as they are: they are what the layout would make again.
-    if (!(fState & kDrawn) && fModel && laidOutForFrame() && fAnchor.start == offset && fAnchor.end == 0 &&
-        fPendingReveal == 0 && fTopPosition >= 0 && fModel->keyToPosition(fTopPosition) == offset)
+    // page found too, would be thrown away. Lines laid out from that very anchor stay as
+    // they are, not drawn yet or drawn with nothing of the model changed since: they are
+    // what the layout would make again (a pane that shows the place it already shows).
+    if (fModel && laidOutForFrame() && fAnchor.start == offset && fAnchor.end == 0 && fPendingReveal == 0 &&
+        fTopPosition >= 0 && fModel->keyToPosition(fTopPosition) == offset &&
+        (!(fState & kDrawn) || linesMatchModel()))
         return;
     if (offset != fAnchor.start)
         postChange(101);

@@ -3,9 +3,10 @@
 # the machine's load does not move, to compare two builds where the CPU times spread.
 # Usage: scripts/count-instructions.sh [PROGRAM] [BASE:ACTION ...]
 #   PROGRAM defaults to build/bench/bench/vq_bench (scripts/run-bench.sh builds it); the
-#   actions default to the search and the block opened on both bases.
+#   actions default to the search and the block opened on the sample and the large base.
 # Name the actions in the order the benchmark runs them (the sample's first, then the large
-# base's, each in the script's order): each line of the output is one of them and its count.
+# base's, then the small base's, each in the script's order; the bases are named sample,
+# large and small): each line of the output is one of them and its count.
 # Needs valgrind.
 set -euo pipefail
 program=$(realpath "${1:-build/bench/bench/vq_bench}")

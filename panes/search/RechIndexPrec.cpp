@@ -138,7 +138,7 @@ AString RechIndexPrec::summaryLine(AVQLoSearchState* search)
     return line;
 }
 
-void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
+bool RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
 {
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
@@ -147,6 +147,11 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
     const AString words = search->get(kIndexTypedWords);
     const AString summary = summaryLine(search);
     auto* lines = dynamic_cast<ALineList*>(list);
+    // The same search shown again by the model it already shows: its rows stay as they are
+    // laid out, and only the place and the selection follow the step.
+    if (lines && fKeptModel && lines->model() == fKeptModel && fIndexFeeder && fFeeder == fIndexFeeder &&
+        index && headings && keptFeeder(index, words, summary) == fIndexFeeder)
+        return true;
     if (lines && fKeptModel && lines->model() == fKeptModel) {
         const ALineLayout::ALastPage found = lines->lastPageFound();
         if (found.length >= 0)
@@ -184,7 +189,7 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
             lines->reuseLastPage(kept ? fKeptLastPage : ALineLayout::ALastPage());
             fKeptModel = lines->model();
         }
-        return;
+        return false;
     }
     ARechIndexLineFormatter formatter(-1);
     formatter.fTable = 1;
@@ -196,6 +201,7 @@ void RechIndexPrec::buildList(ARenderer* list, AVQLoSearchState* search)
         left->setUserInfo(kKeySummaryOnly, 1);
     if (lines)
         lines->setRowLink(nullptr);
+    return false;
 }
 
 void RechIndexPrec::refresh()
@@ -216,7 +222,7 @@ void RechIndexPrec::refresh()
         fSearchPane->setStateText("");
         return;
     }
-    buildList(list, search);
+    const bool kept = buildList(list, search);
     if ((left && left->fHisto) || state->fLink) {
         fTopPosition = left ? left->getUserInfo(kKeyTopLine, -1) : -1;
         fSelection = left ? left->getUserInfo(kKeyHitLine, -1) : -1;
@@ -229,7 +235,9 @@ void RechIndexPrec::refresh()
         list->selectOnly(-2);
         state->fTemporaire = state->fLink == 0 ? 1 : 0;
     }
-    list->invalidate();
+    // Kept rows redraw only where the place or the selection moved them.
+    if (!kept)
+        list->invalidate();
     if (left && !left->fHisto && fSelection >= 0)
         fSearchPane->setStateText(rowLink(fSelection).text());
 }

@@ -39,7 +39,9 @@ public:
     // The summary row's line of a search state: title, count, -2, -2, -1 and its position;
     // empty without a full-text list.
     static AString summaryLine(AVQLoSearchState* search);
-    void buildList(ARenderer* renderer, AVQLoSearchState* search);
+    // Gives the renderer the search's rows; true when it already showed them (the kept
+    // model) and keeps them laid out.
+    bool buildList(ARenderer* renderer, AVQLoSearchState* search);
 
     DockLeftRechSIPane* fSearchPane = nullptr; // not owned
     ARechIndexFeeder* fIndexFeeder = nullptr;  // the feeder the pane keeps, as ARechIndexFeeder

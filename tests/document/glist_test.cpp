@@ -1486,10 +1486,10 @@ TEST(LongListInAScroller, AStepPastTheFramePaintsOnlyTheRowsItChanges)
 
 namespace {
 
-// A list laid out and not drawn yet, moved to the anchor it was laid out from, keeps its
-// lines rather than laying them out again (a pane that shows the place it just showed);
-// moved elsewhere, or once drawn, it is laid out from the new anchor. Either way its lines
-// are those of a list laid out afresh there.
+// A list laid out, moved to the anchor it was laid out from, keeps its lines rather than
+// laying them out again (a pane that shows the place it just showed), drawn or not; moved
+// elsewhere, or drawn and its text changed since, it is laid out from the new anchor.
+// Either way its lines are those of a list laid out afresh there.
 TEST_F(LastPageTest, AListMovedWhereItStandsKeepsItsLines)
 {
     auto* rows = new TSizedRows(500);
@@ -1503,11 +1503,14 @@ TEST_F(LastPageTest, AListMovedWhereItStandsKeepsItsLines)
         const char* what;
         int32_t offset;
         bool draw;
+        bool textChanged;
         bool laysOut;
-    } steps[] = {{"where it stands", 0, false, false},
-                 {"elsewhere", 40, false, true},
-                 {"where it stands again", 40, false, false},
-                 {"where it stands, drawn", 40, true, true}};
+    } steps[] = {{"where it stands", 0, false, false, false},
+                 {"elsewhere", 40, false, false, true},
+                 {"where it stands again", 40, false, false, false},
+                 {"where it stands, drawn", 40, true, false, false},
+                 {"elsewhere, drawn", 80, true, false, true},
+                 {"where it stands, drawn, its text changed", 80, true, true, true}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.draw) {
@@ -1516,6 +1519,8 @@ TEST_F(LastPageTest, AListMovedWhereItStandsKeepsItsLines)
             window->update();
             gApp->processPending();
         }
+        if (step.textChanged)
+            list->model()->updateRange(0, list->model()->modelLength(), 6);
         list->laidOutLines();
         const int32_t broken = list->laidOutSegments();
         list->scrollToOffset(step.offset);

@@ -561,9 +561,9 @@ TEST_F(SearchForms, StepsOfOneSearchShareItsSortedEntries)
     EXPECT_EQ(links(entries()), canalRows);
 }
 
-// The steps of one search show its kept entries in a new model each time: the list takes
-// the last page found for them the first time instead of laying it out again, and scrolls
-// as far as it did then. Another search's entries find their own.
+// The steps of one search show its kept entries: the list keeps the model and the lines it
+// shows them by, without finding their last page or laying a row out again, and scrolls as
+// far as it did then. Another search's entries find their own.
 TEST_F(SearchForms, StepsOfOneSearchTakeTheLastPageFoundForItsEntries)
 {
     // More entries than the list's frame shows: the last page starts below the first row.
@@ -577,6 +577,9 @@ TEST_F(SearchForms, StepsOfOneSearchTakeTheLastPageFoundForItsEntries)
     const std::vector<std::string> canalRows = links(entries());
     ASSERT_EQ(canalRows.size(), 41u);
     const int32_t laidOut = list->lastPagesLaidOut();
+    drain();
+    const ADocModel* model = list->model();
+    const int32_t rowsLaidOut = list->laidOutSegments();
     const struct
     {
         const char* what;
@@ -592,11 +595,14 @@ TEST_F(SearchForms, StepsOfOneSearchTakeTheLastPageFoundForItsEntries)
         drain();
         ASSERT_EQ(entries()->renderer(), list);
         EXPECT_EQ(list->lastPagesLaidOut(), laidOut);
+        EXPECT_EQ(list->model(), model);
+        EXPECT_EQ(list->laidOutSegments(), rowsLaidOut);
         EXPECT_EQ(list->scrollMax(), scrollMax);
         EXPECT_EQ(links(entries()), canalRows);
     }
     typeAndReturn("bastille");
     EXPECT_GT(list->lastPagesLaidOut(), laidOut);
+    EXPECT_NE(list->model(), model);
 }
 
 // Without a summary row the last index entry is ranked like the others: only a summary
