@@ -17,7 +17,7 @@ answered() {
 probe_start "$probe" "$url" "$out"
 x=$((left + dx)) y=$((top + dy))
 shown=0
-movie_button_shown "$x" "$y" && shown=1
+movie_button_shown "$x" "$y" "$url" && shown=1
 stage drawn
 if [ $shown = 1 ]; then
     # Under load the player can miss a click that comes as soon as it has drawn, and can

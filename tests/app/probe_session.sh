@@ -3,9 +3,11 @@
 # OUT/commands, and waits (two minutes at most) until view A has loaded; sets pid, events,
 # left and top (view A's corner on the screen). fail and stage write OUT's "failures" and
 # "timings". probe_end quits the probe and adds the timings to the failures, if any.
-# movie_button_shown X Y answers whether the screen shows the sample movie's blue button at
-# the screen point X,Y, looking again (the screenshot kept as "movie.png") for at most 300
-# seconds while the probe runs.
+# movie_button_shown X Y [URL] answers whether the screen shows the sample movie's blue
+# button at the screen point X,Y, looking again (the screenshot kept as "movie.png") for at
+# most 300 seconds while the probe runs. Given URL, a button still undrawn after 120 seconds
+# has view A load URL again, once (the stage "reloaded"): a player that failed to start
+# draws nothing however long it is given (docs/ci.md).
 . "$(dirname "${BASH_SOURCE[0]}")/../support/nap.sh"
 probe_start() {
     probe_out=$3
@@ -28,8 +30,13 @@ fail() {
     echo "$1" >>"$probe_out/failures"
 }
 movie_button_shown() {
-    local bound=$((SECONDS + 300)) blue
+    local bound=$((SECONDS + 300)) reload=$((SECONDS + 120)) url=${3:-} blue
     while [ $SECONDS -lt $bound ]; do
+        if [ -n "$url" ] && [ $SECONDS -ge $reload ]; then
+            echo "load $url" >>"$probe_out/commands"
+            stage reloaded
+            url=
+        fi
         import -window root "png:$probe_out/movie.png" 2>/dev/null
         blue=$(convert "$probe_out/movie.png" -format "%[fx:p{$1,$2}.b>0.6 && p{$1,$2}.r<0.2 && p{$1,$2}.g<0.35]" info: 2>/dev/null)
         [ "$blue" = 1 ] && return 0
