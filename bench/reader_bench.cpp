@@ -413,6 +413,34 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
 }
 
+// What one base's run of the script measured and counted.
+struct BaseRun
+{
+    bool started = false;
+    std::map<std::string, double> times;
+    double peakMb = 0;
+    int32_t results = 0, azRows = 0, themeRows = 0, missedClicks = 0;
+};
+
+BaseRun runBase(const char* name, const std::string& base, const std::string& word, const std::string& narrow)
+{
+    BaseRun out;
+    ReaderRun run(name, base, word, narrow);
+    out.started = run.started();
+    if (!out.started) {
+        std::fprintf(stderr, "reader_bench: the reader did not start on the base %s\n", name);
+        return out;
+    }
+    run.runScript();
+    out.times = run.times();
+    out.peakMb = run.peakMb();
+    out.results = run.resultCount();
+    out.azRows = run.azRows();
+    out.themeRows = run.themeRows();
+    out.missedClicks = run.missedClicks();
+    return out;
+}
+
 void BM_ReaderActions(benchmark::State& state)
 {
     const std::filesystem::path corpus = vqbench::corpusBase(vqbench::corpusArticles());
@@ -438,41 +466,33 @@ void BM_ReaderActions(benchmark::State& state)
         double samplePeak = 0, smallPeak = 0, largePeak = 0;
         int32_t largeResults = 0, smallResults = 0, largeAZRows = 0, largeThemeRows = 0, missedClicks = 0;
         for (int round = 0; round < rounds; ++round) {
-            std::map<std::string, double> sample, large, small;
-            int32_t missed = 0;
-            const auto runBase = [&](const char* name, const std::string& base, const std::string& word,
-                                     const std::string& narrow, std::map<std::string, double>& times,
-                                     double& peak, int32_t& results) {
-                ReaderRun run(name, base, word, narrow);
-                if (!run.started()) {
-                    std::fprintf(stderr, "reader_bench: the reader did not start on the base %s\n", name);
-                    state.SkipWithError("the reader did not start on a base");
-                    return false;
-                }
-                run.runScript();
-                times = run.times();
-                peak = std::max(peak, run.peakMb());
-                results = run.resultCount();
-                missed += run.missedClicks();
-                if (&times == &large) {
-                    largeAZRows = run.azRows();
-                    largeThemeRows = run.themeRows();
-                }
-                return true;
-            };
-            int32_t sampleResults = 0;
-            if (!runBase("sample", VQ_SAMPLE_BASE, "France", "tour", sample, samplePeak, sampleResults) ||
-                !runBase("large", corpus.string(), words[0], words[10], large, largePeak, largeResults) ||
-                !runBase("small", smallCorpus.string(), smallWords[0], smallWords[10], small, smallPeak,
-                         smallResults))
+            const BaseRun sample = runBase("sample", VQ_SAMPLE_BASE, "France", "tour");
+            const BaseRun large =
+                sample.started ? runBase("large", corpus.string(), words[0], words[10]) : BaseRun();
+            const BaseRun small = large.started
+                                      ? runBase("small", smallCorpus.string(), smallWords[0], smallWords[10])
+                                      : BaseRun();
+            if (!small.started) {
+                state.SkipWithError("the reader did not start on a base");
                 return;
-            for (const auto& [action, ms] : large) {
-                largeTimes[action].push_back(ms);
-                ratios[action].push_back(sample[action] > 0 ? ms / sample[action] : 0);
-                smallRatios[action].push_back(small[action] > 0 ? ms / small[action] : 0);
             }
+            for (const auto& [action, ms] : large.times) {
+                largeTimes[action].push_back(ms);
+                const double onSample = sample.times.count(action) ? sample.times.at(action) : 0;
+                const double onSmall = small.times.count(action) ? small.times.at(action) : 0;
+                ratios[action].push_back(onSample > 0 ? ms / onSample : 0);
+                smallRatios[action].push_back(onSmall > 0 ? ms / onSmall : 0);
+            }
+            samplePeak = std::max(samplePeak, sample.peakMb);
+            largePeak = std::max(largePeak, large.peakMb);
+            smallPeak = std::max(smallPeak, small.peakMb);
+            largeResults = large.results;
+            smallResults = small.results;
+            largeAZRows = large.azRows;
+            largeThemeRows = large.themeRows;
             // Each round clicks the same buttons: a round's missed clicks are all of them.
-            missedClicks = std::max(missedClicks, missed);
+            missedClicks =
+                std::max(missedClicks, sample.missedClicks + large.missedClicks + small.missedClicks);
         }
         for (const auto& [action, times] : largeTimes) {
             state.counters[action + "_ms"] = median(times);

@@ -643,8 +643,10 @@ protected:
     int32_t fLinesStylesChange = -1;
     // The model's count of content changes the lines were laid out at; -1 unknown.
     int64_t fLinesContentChanges = -1;
-    // The lines stand as the last layout made them and the model's content is as it was
-    // then (its rows may drop their segments without a notice).
+    // The lines stand as the last layout made them, under the style sheet of now.
+    bool linesCurrentForStyles() const;
+    // And the model's content is as it was then (its rows may drop their segments without
+    // a notice).
     bool linesMatchModel() const;
     // The lines that break a page (its lines [first, end)) and the y its top shows.
     size_t fPageFirst = 0;

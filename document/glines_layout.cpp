@@ -73,10 +73,20 @@ void ALineLayout::prepare()
 {
     // A list given its place and selection before it is first drawn has laid out its
     // window for them already: the drawing would lay out the same lines again.
-    fPreparedLaidOut = !(fState & kReady) && fModel && fLinesCurrent && laidOutForFrame() &&
-                       fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange();
+    fPreparedLaidOut = !(fState & kReady) && fModel && laidOutForFrame() && linesCurrentForStyles();
     ARenderer::prepare();
     fPreparedLaidOut = false;
+}
+
+bool ALineLayout::linesCurrentForStyles() const
+{
+    return fLinesCurrent && fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange();
+}
+
+bool ALineLayout::linesMatchModel() const
+{
+    const int64_t changes = fModel && linesCurrentForStyles() ? fModel->contentChanges() : -1;
+    return changes >= 0 && changes == fLinesContentChanges;
 }
 
 void ALineLayout::relayout(int32_t code)

@@ -95,14 +95,6 @@ bool ALineLayout::isOffsetShown(int32_t offset, int16_t horizontally, int16_t ve
     return !region.isEmpty() && isRectShown(region.getBounds(), horizontally, vertically);
 }
 
-bool ALineLayout::linesMatchModel() const
-{
-    if (!fLinesCurrent || !fModel || fLinesStyles != styleSheet() || fLinesStylesChange != stylesChange())
-        return false;
-    const int64_t changes = fModel->contentChanges();
-    return changes >= 0 && changes == fLinesContentChanges;
-}
-
 void ALineLayout::scrollToOffset(int32_t offset)
 {
     const bool atOnce =
