@@ -1,8 +1,8 @@
 // The base library's hot paths against the standard library's: string copies (a shared
 // record against a deep copy), appending (exact growth against geometric growth), and the
 // long-keyed map against std::map.
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
 #include "bench/bench_timing.h"
 
 #include <benchmark/benchmark.h>

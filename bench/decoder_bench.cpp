@@ -1,6 +1,6 @@
 // Throughput of the decoders on a megabyte of French text, beside zlib's inflate on the
 // same text; "vs_zlib" is each decoder's speed as a share of zlib's.
-#include "base/codec.h"
+#include "base/codecs/codec.h"
 #include "bench/bench_timing.h"
 #include "support/corpus.h"
 #include "tools/encoders/encoders.h"

@@ -1,12 +1,12 @@
 // Parsing an article of 50 KB: the paragraphs cut from a string reader and every
 // paragraph's markup cut into fragments, as the first showing of an article does.
-#include "document/gfrag.h"
-#include "document/ghilite.h"
-#include "document/ghilite_words.h"
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "document/hits/ghilite.h"
+#include "document/hits/ghilite_words.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // iteration, on a heap that searches through its index, on one that only walks its free
 // list, and on the C allocator; walk_vs_indexed and malloc_vs_indexed are their times over
 // the indexed heap's (processor time of this thread).
-#include "base/bfixed.h"
+#include "base/core/bfixed.h"
 #include "bench/bench_timing.h"
 
 #include <benchmark/benchmark.h>

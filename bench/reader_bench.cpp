@@ -17,7 +17,7 @@
 #include "app/frame/frame1.h"
 #include "bench/bench_children.h"
 #include "bench/sample_reader.h"
-#include "document/glist.h"
+#include "document/views/glist.h"
 #include "panes/classif/DockLeftClassifPane.h"
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/classif/classif_page.h"

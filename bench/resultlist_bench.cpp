@@ -13,9 +13,9 @@
 #include "app/lists/sfeeders.h"
 #include "bench/bench_timing.h"
 #include "bench/sample_reader.h"
-#include "document/grender.h"
-#include "document/jqdocbase.h"
-#include "framework/fcompo.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/grender.h"
+#include "framework/components/fcompo.h"
 #include "panes/lists/LROptionsPane.h"
 
 #include <benchmark/benchmark.h>

@@ -2,14 +2,14 @@
 // it out again after a change of one character; and breaking the whole article into lines,
 // against a plain greedy breaker over the same font measured in the same run ("vs_greedy").
 #include "bench/bench_timing.h"
-#include "document/glines.h"
-#include "document/gmodel.h"
-#include "document/gsegment.h"
-#include "document/gstyles.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/fgrdisp.h"
-#include "framework/fitems.h"
+#include "document/lines/glines.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gstyles.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
+#include "framework/components/fitems.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 

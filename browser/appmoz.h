@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaView.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 
 // The base of the browser panes' commands: the page's text and the listener that made
 // the command, handed back unchanged to the derived action.

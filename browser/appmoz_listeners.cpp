@@ -9,10 +9,10 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
-#include "base/trace.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaView.h"
-#include "document/jqdocbase.h"
-#include "framework/fwindow.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/windows/fwindow.h"
 #include "platform/browser/browser_engine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaCallBacks.h"
 #include "browser/jqMozillaEvents.h"
 

@@ -1,7 +1,7 @@
 #include "browser/jqMozillaCallBacks.h"
 
-#include "framework/fappli.h"
-#include "framework/fappmain.h"
+#include "framework/application/fappli.h"
+#include "framework/application/fappmain.h"
 
 #include <cctype>
 #include <charconv>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 class AMozillaView;
 

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaConvert.h"
 #include "browser/jqMozillaPrompt.h"
-#include "framework/fappli.h"
-#include "framework/fwindow.h"
-#include "framework/fwinmgr.h"
+#include "framework/application/fappli.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/fwinmgr.h"
 
 namespace {
 

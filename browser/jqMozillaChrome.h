@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "browser/jqMozillaView.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "platform/browser/browser_view.h"
 
 class AWindow;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "base/bstring.h"
-#include "framework/wxwins.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/wxwins.h"
 #include "platform/browser/browser_view.h"
 
 extern AString JqMozillaEmptyString;

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "base/bref.h"
-#include "base/bstring.h"
-#include "base/clist.h"
-#include "framework/dobject.h"
+#include "base/containers/clist.h"
+#include "base/core/bref.h"
+#include "base/strings/bstring.h"
+#include "framework/components/dobject.h"
 
 class AMozillaView;
 

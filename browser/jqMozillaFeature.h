@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/application/app_browserprefs.h"
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaCallBacks.h"
 #include "browser/jqMozillaView.h"
 #include "platform/browser/browser_engine.h"

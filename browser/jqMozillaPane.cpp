@@ -1,11 +1,11 @@
 #include "browser/jqMozillaPane.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaView.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/fextras.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/files/fextras.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "browser/jqMozillaEvents.h"
-#include "framework/fitems.h"
+#include "framework/components/fitems.h"
 
 class AEditBox;
 class AMozillaView;

@@ -1,14 +1,14 @@
 #include "browser/jqMozillaPrompt.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaConvert.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fcompo.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
-#include "framework/fresourc.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fcompo.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/files/fresourc.h"
 
 #include <cstdlib>
 #include <cstring>

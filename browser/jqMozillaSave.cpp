@@ -1,10 +1,10 @@
 #include "browser/jqMozillaSave.h"
 
-#include "base/apphooks.h"
-#include "base/bstream.h"
+#include "base/errors/apphooks.h"
+#include "base/files/bstream.h"
 #include "browser/jqMozillaStreamLoad.h"
 #include "browser/jqMozillaView.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"

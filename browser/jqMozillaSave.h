@@ -4,7 +4,7 @@
 // rewritten. The Save As dialog offers both.
 #pragma once
 
-#include "framework/ffilebox.h"
+#include "framework/files/ffilebox.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "browser/jqMozillaStreamLoad.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaFeature.h"
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 #include "platform/browser/browser_windows.h"
 
 #include <algorithm>

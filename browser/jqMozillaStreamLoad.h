@@ -5,7 +5,7 @@
 // the completion observer clears the shared completion flag.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "platform/net/httpfetch.h"
 
 #include <cstdint>

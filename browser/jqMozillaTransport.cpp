@@ -1,10 +1,10 @@
 #include "browser/jqMozillaTransport.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaFeature.h"
-#include "framework/fappli.h"
-#include "framework/fappmain.h"
+#include "framework/application/fappli.h"
+#include "framework/application/fappmain.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_socket.h"
 

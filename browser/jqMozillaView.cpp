@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaConvert.h"
-#include "framework/fappli.h"
-#include "framework/fcontrol.h"
-#include "framework/fprinting.h"
-#include "framework/fwindow.h"
-#include "framework/fwinmgr.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/printing/fprinting.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/fwinmgr.h"
 #include "platform/browser/browser_prefs.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaEvents.h"
-#include "framework/fview.h"
+#include "framework/drawing/fview.h"
 #include "platform/browser/browser_view.h"
 
 class APath;

@@ -1,15 +1,15 @@
 #include "browser/jqMozillaWindowCreator.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "browser/jqMozillaCallBacks.h"
 #include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaPane.h"
 #include "browser/jqMozillaView.h"
-#include "framework/fappli.h"
-#include "framework/fdisplay.h"
-#include "framework/fwindow.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/windows/fwindow.h"
 
 #include <exception>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/application/app.h"
-#include "framework/fappmain.h"
+#include "framework/application/fappmain.h"
 #include "main/vqentry.h"
 #include "platform/kernel/module.h"
 

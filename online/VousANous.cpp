@@ -3,10 +3,10 @@
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
-#include "document/grender.h"
-#include "document/gviews.h"
-#include "framework/fcommand.h"
+#include "base/errors/berror.h"
+#include "document/views/grender.h"
+#include "document/views/gviews.h"
+#include "framework/commands/fcommand.h"
 #include "platform/user/user.h"
 
 VQ_IMPLEMENT_CLASS(VousANousDlg, AWindow, "VousANousDlg", 0)

@@ -5,9 +5,9 @@
 // window's fields when the remark is sent or printed.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fitems.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/components/fitems.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

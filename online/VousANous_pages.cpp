@@ -7,11 +7,11 @@
 #include "app/application/app_textobj.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/captioncontrol.h"
-#include "base/berror.h"
-#include "document/grender.h"
-#include "document/gviews.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "document/views/grender.h"
+#include "document/views/gviews.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
 
 VQ_IMPLEMENT_CLASS(VousANous_Accueil, ALocalCluster, "VousANous_Accueil", 0)
 VQ_IMPLEMENT_CLASS(VousANous_Ecart, ALocalCluster, "VousANous_Ecart", 0)

@@ -5,7 +5,7 @@
 // password (page 7). It saves the account whenever it closes.
 #pragma once
 
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

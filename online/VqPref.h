@@ -4,8 +4,8 @@
 // click writes the option table at once; Annuler puts back the table the window received.
 #pragma once
 
-#include "framework/fextras.h"
-#include "framework/fwindow.h"
+#include "framework/files/fextras.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

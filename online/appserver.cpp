@@ -1,7 +1,7 @@
 #include "online/appserver.h"
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "browser/jqMozillaStreamLoad.h"
 
 #include <cstring>

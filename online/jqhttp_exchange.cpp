@@ -3,9 +3,9 @@
 #include "online/jqhttp.h"
 #include "online/jqhttp_internal.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
-#include "framework/fwsock.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "framework/application/fwsock.h"
 
 #include <cerrno>
 #include <cstdio>

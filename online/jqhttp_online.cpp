@@ -3,10 +3,10 @@
 #include "online/jqhttp.h"
 #include "online/jqhttp_internal.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
-#include "document/jqhttpcalls.h"
-#include "framework/fbase64.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "document/docbase/jqhttpcalls.h"
+#include "framework/xml/fbase64.h"
 
 #include <cstring>
 #include <string>

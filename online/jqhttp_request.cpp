@@ -2,12 +2,12 @@
 #include "online/jqhttp.h"
 #include "online/jqhttp_internal.h"
 
-#include "base/berror.h"
-#include "base/htescape.h"
-#include "base/jqfile.h"
-#include "base/jqfile_ops.h"
-#include "base/trace.h"
-#include "framework/fwsock.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/files/jqfile.h"
+#include "base/files/jqfile_ops.h"
+#include "base/strings/htescape.h"
+#include "framework/application/fwsock.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,11 +2,11 @@
 #include "online/jqhttp.h"
 #include "online/jqhttp_internal.h"
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/trace.h"
-#include "framework/fbase64.h"
-#include "framework/fwsock.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
+#include "framework/application/fwsock.h"
+#include "framework/xml/fbase64.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
 

@@ -1,7 +1,7 @@
 #include "online/onlinelayer.h"
 
 #include "app/application/app_shared_online.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "online/VousANous.h"
 #include "online/VqNet.h"
 #include "online/VqPref.h"

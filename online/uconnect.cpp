@@ -1,10 +1,10 @@
 #include "online/uconnect.h"
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/trace.h"
-#include "framework/fappli.h"
-#include "framework/fcursors.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fcursors.h"
 #include "platform/user/user.h"
 
 #include <cstdlib>

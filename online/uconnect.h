@@ -3,8 +3,8 @@
 // its reply into a fixed buffer and lets a handler read it.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 #include "online/jqhttp.h"
 
 #include <cstdint>

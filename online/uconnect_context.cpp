@@ -1,6 +1,6 @@
 #include "online/uconnect.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "platform/net/httpfetch.h"
 
 #include <strings.h>

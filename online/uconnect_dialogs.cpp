@@ -2,13 +2,13 @@
 // asks for those credentials.
 #include "online/uconnect.h"
 
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fcheck.h"
-#include "framework/fcommand.h"
-#include "framework/fcompo.h"
-#include "framework/fitems.h"
-#include "framework/wxwins.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/application/fcheck.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fcompo.h"
+#include "framework/components/fitems.h"
+#include "framework/windows/wxwins.h"
 #include "platform/user/user.h"
 
 #include <cstring>

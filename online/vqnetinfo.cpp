@@ -1,6 +1,6 @@
 #include "online/vqnetinfo.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 VqNetInfo::VqNetInfo(APath folder, const char* fileName, int16_t coded, int16_t readOnly,
                      const char* versionText, int16_t mark)

@@ -8,9 +8,9 @@
 // as it stands and hashed at the next save.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "framework/fextras.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

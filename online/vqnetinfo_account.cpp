@@ -4,11 +4,11 @@
 
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/bstrutil.h"
-#include "base/jqfile.h"
-#include "base/jqfile_ops.h"
-#include "document/jqdocbase.h"
-#include "framework/fappli.h"
+#include "base/files/jqfile.h"
+#include "base/files/jqfile_ops.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
 #include "platform/net/passwordhash.h"
 
 #include <cstdlib>

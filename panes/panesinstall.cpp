@@ -2,7 +2,7 @@
 #include "panes/framewindows.h"
 
 #include "app/application/app_search_phonem.h"
-#include "framework/classlink.h"
+#include "framework/components/classlink.h"
 // The folders and notes windows.
 #include "app/folders/dossier_window.h"
 #include "app/notes/Postit.h"

@@ -5,13 +5,13 @@
 
 #include "app/data/appclassVQ_export.h"
 
-#include "document/gviews.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/ffilebox.h"
-#include "framework/fgrdisp.h"
-#include "framework/fitems.h"
+#include "document/views/gviews.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/files/ffilebox.h"
 #include "platform/win32/win32.h"
 
 VQ_IMPLEMENT_CLASS(AExportOptionsDlg, AWindow, "AExportOptionsDlg", 0)

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "app/data/appclassVQ_print.h"
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "browser/jqMozillaEvents.h"
-#include "framework/fcommand.h"
-#include "framework/fextras.h"
-#include "framework/fprintprofiles.h"
-#include "framework/fwindow.h"
+#include "framework/commands/fcommand.h"
+#include "framework/files/fextras.h"
+#include "framework/printing/fprintprofiles.h"
+#include "framework/windows/fwindow.h"
 #include "print/fpreview.h"
 
 // The unit its sources' errors name.

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fcontrol.h"
-#include "framework/fregion.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fregion.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/bgeom.h"
-#include "framework/fview.h"
-#include "framework/fwindow.h"
+#include "base/core/bgeom.h"
+#include "framework/drawing/fview.h"
+#include "framework/windows/fwindow.h"
 #include "print/fprinter.h"
 
 class AEditBox;

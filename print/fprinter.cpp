@@ -1,5 +1,5 @@
 #include "print/fprinter.h"
-#include "framework/fprinting.h"
+#include "framework/printing/fprinting.h"
 
 #include "print/ExpImpPane.h"
 #include "print/fpreview.h"
@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/apphooks.h"
-#include "base/berror.h"
-#include "base/bhandle.h"
-#include "document/gviews.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fcursors.h"
-#include "framework/fdraw.h"
-#include "framework/fresourc.h"
+#include "base/core/bhandle.h"
+#include "base/errors/apphooks.h"
+#include "base/errors/berror.h"
+#include "document/views/gviews.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcursors.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/files/fresourc.h"
 
 namespace {
 

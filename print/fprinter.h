@@ -7,14 +7,14 @@
 
 #include <cstdint>
 
-#include "base/bgeom.h"
-#include "base/bstring.h"
-#include "framework/fdisplay.h"
-#include "framework/fextras.h"
-#include "framework/fgrdisp.h"
-#include "framework/fprinting.h"
-#include "framework/fprintprofiles.h"
-#include "framework/fwindow.h"
+#include "base/core/bgeom.h"
+#include "base/strings/bstring.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/files/fextras.h"
+#include "framework/printing/fprinting.h"
+#include "framework/printing/fprintprofiles.h"
+#include "framework/windows/fwindow.h"
 
 class AFont;
 class APrintProgressDialog;

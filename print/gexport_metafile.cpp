@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/berror.h"
-#include "document/gexport.h"
+#include "base/errors/berror.h"
+#include "document/export/gexport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 class AExportWriter;
 

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/berror.h"
-#include "base/trace.h"
-#include "document/gmodel.h"
-#include "document/gsegment.h"
-#include "document/gstyles.h"
-#include "framework/fdraw.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fgrdisp.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gstyles.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 #include "platform/win32/win32.h"
 #include "print/gexport_metafile.h"
 

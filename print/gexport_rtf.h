@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "document/gexport.h"
+#include "document/export/gexport.h"
 
 class ARtfWriter : public AExportWriter
 {

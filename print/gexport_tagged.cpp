@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "document/gmodel.h"
-#include "document/gsegment.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
 
 ATaggedTextWriter::ATaggedTextWriter(ATextSink* sink, AExportSource* source, int16_t withTrailer)
     : AExportWriter(sink, source, kTagged, kPictures | kRuns | kTables, 0xFFFF), fWithTrailer(withTrailer)

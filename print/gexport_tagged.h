@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "document/gexport.h"
+#include "document/export/gexport.h"
 
 class ATaggedTextWriter : public AExportWriter
 {

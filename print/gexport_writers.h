@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "document/gexport.h"
+#include "document/export/gexport.h"
 
 // The writer of a clipboard format over a sink and a source: tagged text (0, without
 // trailer) or RTF; null for any other format.

@@ -8,8 +8,9 @@
   display's test interface (platform/testing) only from tests.
 - No two source files of one name in two folders.
 - Tests mirror the units: tests/<folder>/<unit>_test.cpp (or <unit>_<aspect>_test.cpp)
-  names a unit of <folder>, and the other files there are that folder's *_support helpers
-  (for a folder of tests that mirrors a source folder).
+  names a unit of <folder>, tests/<folder>/<feature>/<unit>_test.cpp a unit of
+  <folder>/<feature>/, and the other files there are *_support helpers (for a folder of
+  tests that mirrors a source folder).
 
 Usage: scripts/check-layers.py [repository root]
 """
@@ -40,6 +41,8 @@ OUTSIDE = {
     "tools": ["base", "platform"],
     "bench": list(LAYERS),
 }
+# Layers whose tests mirror their feature subfolders one to one.
+MIRRORED = {"base", "framework", "document"}
 SOURCE = re.compile(r"\.(h|hpp|c|cpp)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 TESTING = "platform/testing"
@@ -175,17 +178,28 @@ def main():
         if len({os.path.dirname(p) for p in paths}) > 1:
             faults.append(f"{name}: one name in several folders: {', '.join(sorted(paths))}")
 
-    # Tests mirror the units.
+    # Tests mirror the units: tests/<folder>/ names units anywhere in <folder>/, and
+    # tests/<folder>/<feature>/ units of <folder>/<feature>/ where that source folder exists.
     stems = defaultdict(set)
     for path in files:
         if not path.startswith("tests/"):
-            stems[path.split("/")[0]].add(os.path.splitext(os.path.basename(path))[0])
+            stem = os.path.splitext(os.path.basename(path))[0]
+            parts = path.split("/")
+            stems[parts[0]].add(stem)
+            if len(parts) > 2:
+                stems["/".join(parts[:2])].add(stem)
     for path in files:
         parts = path.split("/")
-        # Folders of tests that mirror no source folder (fuzzing, say) name their files freely.
-        if parts[0] != "tests" or len(parts) != 3 or parts[1] not in stems:
+        if parts[0] != "tests" or len(parts) not in (3, 4):
             continue
-        folder, name = parts[1], parts[2]
+        # The feature folders of the upper layers hold scenario tests named freely.
+        if len(parts) == 4 and parts[1] not in MIRRORED:
+            continue
+        folder = "/".join(parts[1:-1])
+        # Folders of tests that mirror no source folder (fuzzing, say) name their files freely.
+        if folder not in stems:
+            continue
+        name = parts[-1]
         stem = os.path.splitext(name)[0]
         if name.endswith("_test.cpp"):
             unit = name[: -len("_test.cpp")]

@@ -1,8 +1,8 @@
 // Opening and closing index bases, and the page reader the lookups share.
 #include "search/abpcore.h"
 
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 
 #include <cstdlib>
 #include <cstring>

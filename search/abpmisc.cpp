@@ -3,7 +3,7 @@
 // or whose running values overflow is reported as damage, never decoded from stale bytes.
 #include "search/abpcore.h"
 
-#include "base/jqfile.h"
+#include "base/files/jqfile.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "search/addquest.h"
 
-#include "base/jqfile.h"
+#include "base/files/jqfile.h"
 
 #include "search/engine.h"
 #include "search/oper.h"

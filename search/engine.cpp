@@ -6,7 +6,7 @@
 #include "search/oper.h"
 #include "search/stopword.h"
 
-#include "base/trace.h"
+#include "base/errors/trace.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <algorithm>

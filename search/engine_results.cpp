@@ -4,8 +4,8 @@
 #include "search/lo.h"
 #include "search/oper.h"
 
-#include "base/bstrutil.h"
-#include "base/trace.h"
+#include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <cstring>

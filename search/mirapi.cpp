@@ -1,6 +1,6 @@
 #include "search/mirapi.h"
 
-#include "base/jqfile.h"
+#include "base/files/jqfile.h"
 #include "search/addquest.h"
 #include "search/engine.h"
 #include "search/lo.h"

@@ -5,7 +5,7 @@
 #include "search/engine.h"
 #include "search/lo.h"
 
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 
 #include <algorithm>
 #include <cstdio>

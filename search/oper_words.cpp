@@ -6,7 +6,7 @@
 #include "search/oper.h"
 #include "search/stopword.h"
 
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <cstdio>

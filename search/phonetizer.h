@@ -2,8 +2,8 @@
 // transcriptions as the keys of a map, in ascending byte order.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/cstrdic.h"
+#include "base/containers/cstrdic.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

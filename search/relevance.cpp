@@ -1,6 +1,6 @@
 #include "search/relevance.h"
 
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // (best) to 7 (no useful match) by the labelled field in which a word occurs.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 #include <string>

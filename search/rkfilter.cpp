@@ -1,7 +1,7 @@
 #include "search/rkfilter.h"
 
-#include "base/berror.h"
-#include "base/jqfile.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "search/engine.h"
 #include "search/thes.h"
 
-#include "base/trace.h"
+#include "base/errors/trace.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <cstdlib>

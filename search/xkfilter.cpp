@@ -1,12 +1,12 @@
 #include "search/xkfilter.h"
 
-#include "base/berror.h"
-#include "base/jqfile.h"
-#include "base/parselib.h"
-#include "base/regexp.h"
-#include "base/strlib.h"
-#include "base/trace.h"
-#include "framework/fappmain.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/files/jqfile.h"
+#include "base/strings/strlib.h"
+#include "base/text/parselib.h"
+#include "base/text/regexp.h"
+#include "framework/application/fappmain.h"
 #include "search/xkfilter_internal.h"
 
 #include <strings.h>

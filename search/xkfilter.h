@@ -2,7 +2,7 @@
 // base apply, compiled from their text form.
 #pragma once
 
-#include "base/charfilter.h"
+#include "base/text/charfilter.h"
 
 #include <cstdint>
 

@@ -7,11 +7,11 @@
 
 #include "app/data/texttools.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
-#include "base/textfilter.h"
-#include "document/jqdocbase.h"
-#include "document/rwsgm.h"
-#include "framework/fgrdisp.h"
+#include "base/errors/berror.h"
+#include "base/text/textfilter.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/model/rwsgm.h"
+#include "framework/drawing/fgrdisp.h"
 
 VQ_IMPLEMENT_CLASS(AMdiClientPainter, ADisplayComponent, "AMdiClientPainter", 0)
 VQ_IMPLEMENT_CLASS(ADoStartCommand, ACommand, "ADoStartCommand", 0)

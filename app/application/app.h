@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/application/quicktimeapp.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "base/cstrdic.h"
-#include "framework/fcommand.h"
-#include "framework/fdisplay.h"
+#include "base/containers/clongdic.h"
+#include "base/containers/cstrdic.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "framework/commands/fcommand.h"
+#include "framework/drawing/fdisplay.h"
 
 // The unit its sources' errors name.
 inline constexpr char kAppUnit[] = "app";

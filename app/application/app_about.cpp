@@ -3,8 +3,8 @@
 #include "app/application/app.h"
 #include "app/frame/aboutdlg.h"
 #include "app/install/download.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 AString TheApp::getAppTitle()
 {

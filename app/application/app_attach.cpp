@@ -3,12 +3,12 @@
 // painter of the MDI client area, the version of the user files and the account object.
 #include "app/application/app.h"
 #include "app/application/app_shared_online.h"
-#include "base/berror.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
-#include "document/jqdocbase.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fresize.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/components/fresize.h"
+#include "framework/drawing/fdraw_picture.h"
 
 APicture* gAppPalettePicture = nullptr;
 

@@ -3,9 +3,9 @@
 #include "app/application/app_browserprefs.h"
 
 #include "app/application/app.h"
-#include "base/berror.h"
-#include "base/trace.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "document/docbase/jqdocbase.h"
 #include "platform/browser/browser_prefs.h"
 
 #include <string>

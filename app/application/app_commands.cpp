@@ -1,10 +1,10 @@
 // The painter of the MDI client area and the three application commands.
 #include "app/application/app.h"
-#include "base/berror.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fregion.h"
-#include "framework/fresize.h"
-#include "framework/wxframes.h"
+#include "base/errors/berror.h"
+#include "framework/components/fresize.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fregion.h"
+#include "framework/windows/wxframes.h"
 
 namespace {
 

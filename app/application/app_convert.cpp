@@ -2,10 +2,10 @@
 // display markup, stripping the inline and style codes of tagged text, string-list
 // entries with line breaks, and the document base's character filter.
 #include "app/application/app.h"
-#include "base/berror.h"
-#include "base/bregexp.h"
-#include "document/jqdocbase.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "base/text/bregexp.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/files/fresourc.h"
 
 #include <cstring>
 #include <string>

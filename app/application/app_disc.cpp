@@ -13,11 +13,11 @@
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
-#include "base/jqfadd.h"
-#include "document/jqdocbase.h"
-#include "framework/fappli.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
+#include "framework/components/fitems.h"
 
 VQ_IMPLEMENT_CLASS(ADiscRequestWindow, AWindow, "ADiscRequestWindow", 0)
 

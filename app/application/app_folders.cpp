@@ -2,7 +2,7 @@
 #include "app/folders/dossier.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 void TheApp::loadFolders()
 {

@@ -1,8 +1,8 @@
 // The font-size step of the screen the reader runs on: the description gives one step per
 // class of screen width.
 #include "app/application/app.h"
-#include "document/jqdocbase.h"
-#include "framework/fappli.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
 
 #include <cstdlib>
 

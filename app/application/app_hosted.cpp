@@ -3,9 +3,9 @@
 #include "app/application/app.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
-#include "framework/fappli.h"
-#include "framework/fdisplay.h"
-#include "framework/fwinmgr.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/windows/fwinmgr.h"
 
 int16_t TheApp::isPointerOverComplement()
 {

@@ -9,9 +9,9 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "framework/fwindow.h"
-#include "framework/wxwins.h"
+#include "base/errors/berror.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/wxwins.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "app/data/udataman.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <algorithm>
 #include <cmath>

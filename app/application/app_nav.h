@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 class ALink;
 

@@ -4,9 +4,9 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/bstrutil.h"
-#include "base/trace.h"
-#include "document/jqdocbase.h"
+#include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // line break in a text is written as a mark that reads back as the break.
 #include "app/application/app.h"
 #include "app/frame/statefields.h"
-#include "framework/fextras.h"
+#include "framework/files/fextras.h"
 
 void TheApp::writeIntField(AFile& file, const char* label, int32_t value)
 {

@@ -3,8 +3,8 @@
 #include "app/application/app.h"
 #include "app/data/texttools.h"
 #include "app/install/installsettings.h"
-#include "base/bstream.h"
-#include "base/bstrutil.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstring>
 

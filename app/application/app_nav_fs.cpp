@@ -8,8 +8,8 @@
 #include "app/data/appdataVQ_fs.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/trace.h"
-#include "document/jqdocbase.h"
+#include "base/errors/trace.h"
+#include "document/docbase/jqdocbase.h"
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_scheme.h"
 

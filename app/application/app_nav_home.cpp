@@ -8,9 +8,9 @@
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "document/docbase/jqdocbase.h"
 #include "platform/kernel/paths.h"
 
 #include <string>

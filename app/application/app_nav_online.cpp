@@ -11,9 +11,9 @@
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "base/trace.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "document/docbase/jqdocbase.h"
 #include "platform/kernel/kernel_version.h"
 
 #include <cstdlib>

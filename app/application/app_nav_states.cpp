@@ -7,7 +7,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "app/notes/Postit.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 void TheApp::loadNotes()
 {

@@ -17,9 +17,9 @@
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "app/notes/Postit.h"
-#include "base/berror.h"
-#include "base/pathlog.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // gives the print options dialog its kind.
 #include "app/application/app.h"
 
-#include "base/berror.h"
-#include "framework/fprinting.h"
-#include "framework/fprintwindows.h"
-#include "framework/fwindow.h"
+#include "base/errors/berror.h"
+#include "framework/printing/fprinting.h"
+#include "framework/printing/fprintwindows.h"
+#include "framework/windows/fwindow.h"
 
 namespace {
 

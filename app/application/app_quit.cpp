@@ -2,10 +2,10 @@
 // without a question after a fatal error or a refusal.
 #include "app/application/app.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
-#include "framework/fextras.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/files/fextras.h"
+#include "framework/files/fresourc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

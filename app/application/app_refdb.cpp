@@ -7,10 +7,10 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/udataman.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "base/jqfile.h"
-#include "base/textfilter.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfile.h"
+#include "base/text/textfilter.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

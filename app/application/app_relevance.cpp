@@ -2,10 +2,10 @@
 // rank an index entry, the filter through which words are compared, and the switch that
 // weighs result counts by the length of each document.
 #include "app/application/app.h"
-#include "base/berror.h"
-#include "base/charfilter.h"
-#include "base/textfilter.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/text/charfilter.h"
+#include "base/text/textfilter.h"
+#include "document/docbase/jqdocbase.h"
 #include "search/relevance.h"
 
 #include <cstdlib>

@@ -3,11 +3,11 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/udataman.h"
-#include "base/berror.h"
-#include "base/cstrdic.h"
-#include "document/jqdocbase.h"
-#include "document/mapping_desc.h"
-#include "document/ucdnet.h"
+#include "base/containers/cstrdic.h"
+#include "base/errors/berror.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
 
 #include <cstring>
 

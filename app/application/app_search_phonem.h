@@ -4,8 +4,8 @@
 // reached through the chooser they install.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
 #include "search/phonetizer.h"
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include "app/frame/frame1.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/texttools.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 AVQDataManager* gAppDataManager = nullptr;
 

@@ -10,7 +10,7 @@
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "app/application/app.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

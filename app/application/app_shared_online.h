@@ -4,8 +4,8 @@
 // account are made, and every accessor answers empty.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 class AHttpContext;
 class APackageVersions;

@@ -3,7 +3,7 @@
 // start-up. Without it none is made and the members stay null.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 class AAtlasLink;
 class AComponent;

@@ -10,9 +10,9 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
-#include "base/berror.h"
-#include "document/gstyles.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/model/gstyles.h"
 
 namespace {
 

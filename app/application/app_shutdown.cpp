@@ -8,11 +8,11 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_requests.h"
 #include "app/install/installsettings.h"
-#include "base/pathlog.h"
-#include "document/grender.h"
-#include "document/gstyles.h"
-#include "document/jqdocbase.h"
-#include "framework/fdraw_picture.h"
+#include "base/errors/pathlog.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/model/gstyles.h"
+#include "document/views/grender.h"
+#include "framework/drawing/fdraw_picture.h"
 
 void TheApp::detachAll()
 {

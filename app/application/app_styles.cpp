@@ -2,8 +2,8 @@
 // the font step of the screen. The file comes from the user's configuration or the
 // program's installation, never from whatever folder happens to be current.
 #include "app/application/app.h"
-#include "base/berror.h"
-#include "document/gstyles.h"
+#include "base/errors/berror.h"
+#include "document/model/gstyles.h"
 
 void TheApp::loadStyleSheets()
 {

@@ -4,13 +4,13 @@
 #include "app/application/app_textobj.h"
 
 #include "app/application/app.h"
-#include "base/berror.h"
-#include "document/gfrag.h"
-#include "document/ghotspot.h"
-#include "document/glist.h"
-#include "document/gstyles.h"
-#include "document/gtile.h"
-#include "document/gviews.h"
+#include "base/errors/berror.h"
+#include "document/hits/ghotspot.h"
+#include "document/lines/gfrag.h"
+#include "document/model/gstyles.h"
+#include "document/views/glist.h"
+#include "document/views/gtile.h"
+#include "document/views/gviews.h"
 
 namespace {
 

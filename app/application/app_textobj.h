@@ -3,7 +3,7 @@
 // type only.
 #pragma once
 
-#include "document/glines.h"
+#include "document/lines/glines.h"
 
 class AAppTextObject : public ATextList
 {

@@ -3,9 +3,9 @@
 // an entry selected and brought into view or to the middle of it.
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
-#include "base/bref.h"
-#include "document/glines.h"
-#include "document/gmodel.h"
+#include "base/core/bref.h"
+#include "document/lines/glines.h"
+#include "document/model/gmodel.h"
 
 namespace {
 

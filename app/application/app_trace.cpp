@@ -3,7 +3,7 @@
 // modes, search modes and rooms have.
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
-#include "base/trace.h"
+#include "base/errors/trace.h"
 
 namespace {
 

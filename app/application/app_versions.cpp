@@ -7,8 +7,8 @@
 #include "app/application/app.h"
 #include "app/data/udataman.h"
 #include "app/install/download.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

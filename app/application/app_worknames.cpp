@@ -8,7 +8,7 @@
 #include "app/install/productidentity.h"
 #include "app/notes/Postit.h"
 #include "app/work/workfolders.h"
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
-#include "base/pathlog.h"
-#include "document/jqdocbase.h"
+#include "base/errors/pathlog.h"
+#include "document/docbase/jqdocbase.h"
 #include "platform/dictionary/lexical.h"
 #include "platform/kernel/module.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 class ADictionaryDll
 {

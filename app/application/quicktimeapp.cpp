@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "base/berror.h"
-#include "framework/fresourc.h"
-#include "framework/umovies.h"
+#include "base/errors/berror.h"
+#include "framework/files/fresourc.h"
+#include "framework/movies/umovies.h"
 #include "platform/movie/movie.h"
 
 VQ_IMPLEMENT_CLASS(AQuickTimeApp, AApp, "AQuickTimeApp", 650)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 
 class AQuickTimeApp : public AApp
 {

@@ -8,8 +8,8 @@
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
-#include "base/berror.h"
-#include "base/bregexp.h"
+#include "base/errors/berror.h"
+#include "base/text/bregexp.h"
 
 #include <cctype>
 #include <cstdlib>

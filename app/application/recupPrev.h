@@ -4,8 +4,8 @@
 // take-over was done, so that it is offered once. The start-up switches the take-over off.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -5,10 +5,10 @@
 #include "app/lists/sfeeders_concrete.h"
 
 #include "app/frame/appdata.h"
-#include "base/bstring.h"
-#include "base/cstrdic.h"
-#include "document/greader_include.h"
-#include "framework/fdraw_picture.h"
+#include "base/containers/cstrdic.h"
+#include "base/strings/bstring.h"
+#include "document/model/greader_include.h"
+#include "framework/drawing/fdraw_picture.h"
 
 #include <cstdint>
 

@@ -6,12 +6,12 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"
-#include "base/berror.h"
-#include "document/gexport.h"
-#include "document/gmodel.h"
-#include "document/goutline.h"
-#include "document/gstyles.h"
-#include "framework/fextras.h"
+#include "base/errors/berror.h"
+#include "document/export/gexport.h"
+#include "document/model/gmodel.h"
+#include "document/model/goutline.h"
+#include "document/model/gstyles.h"
+#include "framework/files/fextras.h"
 
 namespace {
 

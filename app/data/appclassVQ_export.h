@@ -3,7 +3,7 @@
 // document's title (and its summary) and before the reader's post-it notes.
 #pragma once
 
-#include "document/gviews.h"
+#include "document/views/gviews.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "app/data/appclassVQ_frise.h"
 #include "app/data/appclassVQ.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/data/udataman_table.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/data/udataman.h"
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 #include "app/data/appclassVQ_rows_lines.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/lists/sfeeders_columns.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
 
 #include <cstdint>
 

@@ -2,11 +2,11 @@
 #include "app/data/appclassVQ.h"
 
 #include "app/frame/appservices.h"
-#include "base/berror.h"
-#include "base/bregexp.h"
-#include "base/bstream.h"
-#include "base/bstrutil.h"
-#include "base/jqfile.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
+#include "base/text/bregexp.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/frame/appdata.h"
-#include "framework/fextras.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

@@ -10,14 +10,14 @@
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
 #include "app/notes/Postit.h"
-#include "base/berror.h"
-#include "document/gexport.h"
-#include "document/glines.h"
-#include "document/goutline.h"
-#include "document/gstyles.h"
-#include "document/gviews.h"
-#include "framework/fextras.h"
-#include "framework/fgrdisp.h"
+#include "base/errors/berror.h"
+#include "document/export/gexport.h"
+#include "document/lines/glines.h"
+#include "document/model/goutline.h"
+#include "document/model/gstyles.h"
+#include "document/views/gviews.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/files/fextras.h"
 
 namespace {
 

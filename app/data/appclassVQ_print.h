@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "document/grender.h"
+#include "base/strings/bstring.h"
+#include "document/views/grender.h"
 
 class ACommand;
 class AppState;

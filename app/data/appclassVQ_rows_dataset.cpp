@@ -3,8 +3,8 @@
 
 #include "app/data/appclassVQ_lines.h"
 #include "app/lists/lo_base.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/lists/sfeeders_concrete.h"
-#include "base/cbinary.h"
+#include "base/containers/cbinary.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
 #include "app/lists/lo_base.h"
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstring>
 

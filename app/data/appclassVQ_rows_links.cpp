@@ -2,7 +2,7 @@
 
 #include "app/application/app.h"
 #include "app/lists/sfeeders.h"
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 
 namespace {
 

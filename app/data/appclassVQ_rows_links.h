@@ -2,8 +2,8 @@
 // the row shows, without style codes.
 #pragma once
 
-#include "base/bstring.h"
-#include "document/glist.h"
+#include "base/strings/bstring.h"
+#include "document/views/glist.h"
 
 #include <cstdint>
 

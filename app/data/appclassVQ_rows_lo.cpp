@@ -4,10 +4,10 @@
 #include "app/application/app.h"
 #include "app/data/appclassVQ_lines.h"
 #include "app/lists/lo_base.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/textfilter.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "base/text/textfilter.h"
+#include "document/docbase/jqdocbase.h"
 #include "search/relevance.h"
 
 #include <algorithm>

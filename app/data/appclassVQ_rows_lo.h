@@ -5,7 +5,7 @@
 
 #include "app/data/udataman.h"
 #include "app/lists/sfeeders.h"
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "search/relevance.h"
 
 #include <cstdint>

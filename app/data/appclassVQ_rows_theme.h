@@ -3,7 +3,7 @@
 // text; otherwise blanks, then the level code or the leaf marker, then the text.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

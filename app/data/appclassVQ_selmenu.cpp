@@ -3,10 +3,10 @@
 
 #include "app/application/app.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "base/bstring.h"
-#include "framework/fappli.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstring.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fcontrol.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // dictionary, find in the document, search in the encyclopedia and copy.
 #pragma once
 
-#include "document/grender.h"
+#include "document/views/grender.h"
 
 #include <cstdint>
 

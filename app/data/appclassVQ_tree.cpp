@@ -1,7 +1,7 @@
 #include "app/data/appclassVQ_tree.h"
 
 #include "app/application/app.h"
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 
 namespace {
 

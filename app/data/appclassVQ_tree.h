@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/lists/sfeeders.h"
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

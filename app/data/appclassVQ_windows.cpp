@@ -4,9 +4,9 @@
 #include "app/application/app.h"
 #include "app/application/app_textobj.h"
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
-#include "document/glist.h"
-#include "framework/classlink.h"
+#include "base/errors/berror.h"
+#include "document/views/glist.h"
+#include "framework/components/classlink.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // word view and candidate list, and the media view, which prints only its first layer.
 #pragma once
 
-#include "document/gviews.h"
-#include "framework/fwindow.h"
+#include "document/views/gviews.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "app/data/appdataVQ.h"
 
 #include "app/frame/appservices.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,9 +4,9 @@
 
 #include "app/data/udataman.h"
 #include "app/frame/appdata.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "app/data/appdataVQ_fields.h"
 
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // set 8), found by its FSCommand key or by its room and tab numbers.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 #include <set>

@@ -4,8 +4,8 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
-#include "base/bstream.h"
-#include "document/jqdocbase.h"
+#include "base/files/bstream.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_history.h"
 #include "app/lists/lo_bits.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/textfilter.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "base/text/textfilter.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <cstdlib>
 #include <cstring>

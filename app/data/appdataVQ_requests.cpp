@@ -2,7 +2,7 @@
 #include "app/data/appdataVQ.h"
 
 #include "app/frame/appdata.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 ASearchRequestList::ASearchRequestList(int16_t capacity) : fCapacity(capacity) {}
 

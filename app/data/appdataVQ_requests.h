@@ -1,8 +1,8 @@
 // The reader's recent search requests, oldest first, up to a capacity; kept in memory only.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/statefields.h"
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // searches. The states' list files and further files lie in the file's "_files" folder.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fextras.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

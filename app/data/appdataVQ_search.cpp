@@ -4,9 +4,9 @@
 #include "app/frame/statefields.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
-#include "base/berror.h"
-#include "base/brefhold.h"
-#include "base/jqfile.h"
+#include "base/core/brefhold.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 #include "platform/kernel/kernel_file.h"
 
 #include <cstring>

@@ -6,8 +6,8 @@
 
 #include "app/data/udataman_table.h"
 #include "app/frame/appdata.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 // defaults, and the listeners told when the preferences change.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fextras.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

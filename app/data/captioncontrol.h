@@ -2,7 +2,7 @@
 // byte 0xA9 on and becomes one line. Typed characters and copied text pass unchanged.
 #pragma once
 
-#include "framework/fcontrol.h"
+#include "framework/controls/fcontrol.h"
 
 class ACaptionControl : public AEditFilter
 {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 namespace {
 const char kMediaidlistUnit[] = "mediaidlist";

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
 
 class AMediaIdList : public ALongMap
 {

@@ -1,6 +1,6 @@
 #include "app/data/texttools.h"
 
-#include "base/htescape.h"
+#include "base/strings/htescape.h"
 
 #include <cstdio>
 #include <cstdlib>

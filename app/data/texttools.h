@@ -2,7 +2,7 @@
 // and today's date stamp.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

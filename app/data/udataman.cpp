@@ -1,11 +1,11 @@
 #include "app/data/udataman.h"
 
-#include "base/berror.h"
-#include "document/darora.h"
-#include "document/jqdocbase.h"
-#include "document/ucdnet.h"
-#include "framework/fappli.h"
-#include "framework/fcursors.h"
+#include "base/errors/berror.h"
+#include "document/description/darora.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fcursors.h"
 #include "search/lo.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "document/ucdnet.h"
+#include "base/strings/bstring.h"
+#include "document/docbase/ucdnet.h"
 
 #include <map>
 

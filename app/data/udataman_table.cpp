@@ -2,10 +2,10 @@
 #include "app/data/udataman.h"
 
 #include "app/frame/appdata.h"
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "base/jqfile.h"
-#include "framework/fextras.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
+#include "framework/files/fextras.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,9 +3,9 @@
 // numbers, stepped with or without wrapping.
 #pragma once
 
-#include "base/bref.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/core/bref.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "app/folders/dossier_records.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fextras.h"
+#include "base/containers/clongdic.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "app/folders/dossier_exchange.h"
 
 #include "app/folders/dossier.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <memory>
 

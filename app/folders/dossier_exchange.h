@@ -2,8 +2,8 @@
 // into a file the reader names, and the folders of such a file added to the store.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "app/data/appclassVQ_lines.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/folders/dossier.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // How the folder records put their lines and numbers into the folders file.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/jqfile.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
+#include "base/strings/bstring.h"
 
 namespace dossier {
 

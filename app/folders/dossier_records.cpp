@@ -3,10 +3,10 @@
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_lines.h"
 #include "app/frame/appservices.h"
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "base/bstrutil.h"
-#include "base/jqfile.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,8 +3,8 @@
 // Each record writes and reads its own lines of the folders file.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clist.h"
+#include "base/containers/clist.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "app/frame/aboutdlg.h"
 
-#include "framework/fitems.h"
+#include "framework/components/fitems.h"
 #include "platform/user/user.h"
 
 VQ_IMPLEMENT_CLASS(AboutDlg, AWindow, "AboutDlg", 0)

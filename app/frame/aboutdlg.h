@@ -1,8 +1,8 @@
 // The About box: the information line (item 2011) carries the version of the program.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 class AboutDlg : public AWindow
 {

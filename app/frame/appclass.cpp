@@ -4,8 +4,8 @@
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"
-#include "base/bref.h"
-#include "base/bstream.h"
+#include "base/core/bref.h"
+#include "base/files/bstream.h"
 
 #include <cstdint>
 

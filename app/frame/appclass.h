@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/lists/lo_map.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fextras.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

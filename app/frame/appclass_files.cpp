@@ -5,8 +5,8 @@
 #include "app/frame/frame1_history.h"
 #include "app/frame/statefields.h"
 #include "app/install/installsettings.h"
-#include "base/bstream.h"
-#include "base/jqfile.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // first. Reading hands each state to the main frame's history.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fextras.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 #include <string>

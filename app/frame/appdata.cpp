@@ -2,8 +2,8 @@
 
 #include "app/lists/lo_array.h"
 
-#include "base/bstream.h"
-#include "base/jqfile.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
 
 #include <cstdlib>
 

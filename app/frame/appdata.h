@@ -3,8 +3,8 @@
 // data-set entry.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

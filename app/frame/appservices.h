@@ -4,8 +4,8 @@
 // settings when they are made.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

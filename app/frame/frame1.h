@@ -7,12 +7,12 @@
 
 #include "app/frame/frame1_history.h"
 #include "app/lists/upopup_params.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fcommand.h"
-#include "framework/fprintprofiles.h"
-#include "framework/fwindow.h"
+#include "base/containers/clongdic.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "framework/commands/fcommand.h"
+#include "framework/printing/fprintprofiles.h"
+#include "framework/windows/fwindow.h"
 
 // The unit its sources' errors name.
 inline constexpr char kFrame1Unit[] = "frame1";

@@ -6,9 +6,9 @@
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/files/fresourc.h"
 
 #include <memory>
 

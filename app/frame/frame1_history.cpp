@@ -3,7 +3,7 @@
 
 #include "app/frame/appservices.h"
 #include "app/frame/statepane.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <exception>
 

@@ -7,12 +7,12 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
-#include "base/berror.h"
-#include "base/pathlog.h"
-#include "document/jqdocbase.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/umovies.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
+#include "framework/movies/umovies.h"
 
 namespace {
 

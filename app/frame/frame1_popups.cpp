@@ -7,11 +7,11 @@
 #include "app/data/appclassVQ_history.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "document/gstyles.h"
-#include "document/jqdocbase.h"
-#include "framework/fcontrol.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/model/gstyles.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/files/fresourc.h"
 
 namespace {
 

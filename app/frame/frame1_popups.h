@@ -2,7 +2,7 @@
 // frame: the panes install this at start-up. Without it the pop-up buttons do nothing.
 #pragma once
 
-#include "base/bgeom.h"
+#include "base/core/bgeom.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The reader's preferences window, opened from the tool bar's pop-ups and the home page.
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fresourc.h"
-#include "framework/fwindow.h"
+#include "base/errors/berror.h"
+#include "framework/files/fresourc.h"
+#include "framework/windows/fwindow.h"
 
 void Frame1::showPreferences()
 {

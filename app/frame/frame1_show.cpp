@@ -5,10 +5,10 @@
 
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fcursors.h"
-#include "framework/fmenu.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fcursors.h"
+#include "framework/controls/fmenu.h"
 
 namespace {
 

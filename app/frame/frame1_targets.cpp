@@ -3,7 +3,7 @@
 // (change 6) whenever one of them changes.
 #include "app/frame/frame1.h"
 
-#include "framework/fkeys.h"
+#include "framework/commands/fkeys.h"
 
 namespace {
 

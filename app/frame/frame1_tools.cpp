@@ -8,9 +8,9 @@
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_windows.h"
 #include "app/frame/statepane.h"
-#include "document/jqdocbase.h"
-#include "framework/fappli.h"
-#include "framework/fitems.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
+#include "framework/components/fitems.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "app/frame/frame1_windows.h"
 
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/files/fresourc.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #include "app/frame/statefields.h"
 
-#include "base/bstream.h"
-#include "base/clongdic.h"
-#include "base/jqfile.h"
-#include "base/trace.h"
+#include "base/containers/clongdic.h"
+#include "base/errors/trace.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 // application object offers these as its own operations.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

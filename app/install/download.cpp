@@ -1,12 +1,12 @@
 #include "app/install/download.h"
 
 #include "app/install/installsettings.h"
-#include "base/apphooks.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/jqfadd.h"
-#include "base/trace.h"
-#include "framework/fappli.h"
+#include "base/errors/apphooks.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/files/jqfadd.h"
+#include "base/strings/bstrutil.h"
+#include "framework/application/fappli.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/user/user.h"
 

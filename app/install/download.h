@@ -3,10 +3,10 @@
 // versions and both tables in the package state file.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fextras.h"
+#include "base/containers/clongdic.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 

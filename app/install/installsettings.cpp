@@ -1,7 +1,7 @@
 #include "app/install/installsettings.h"
 
-#include "base/jqfadd.h"
-#include "base/trace.h"
+#include "base/errors/trace.h"
+#include "base/files/jqfadd.h"
 #include "platform/kernel/kernel_version.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"

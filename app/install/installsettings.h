@@ -7,8 +7,8 @@
 // folder: never in the current folder, which whoever starts the program chooses.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // platform identifier, the major version and the minor version in two digits or more.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "platform/kernel/kernel_version.h"
 
 // Asks the system afresh at every call; "W" alone when the version query fails.

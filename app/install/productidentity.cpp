@@ -1,6 +1,6 @@
 #include "app/install/productidentity.h"
 
-#include "base/bregexp.h"
+#include "base/text/bregexp.h"
 
 AString gIniFileName;
 AString gSavedSearchesFileName;

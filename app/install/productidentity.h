@@ -4,7 +4,7 @@
 // therefore never take the place of this version's.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 // Empty until the application object's constructor makes an AProductIdentity; read only
 // afterwards.

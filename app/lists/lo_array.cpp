@@ -1,6 +1,6 @@
 #include "app/lists/lo_array.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <algorithm>
 #include <cstdint>

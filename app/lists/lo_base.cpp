@@ -4,9 +4,9 @@
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
 #include "app/lists/lo_query.h"
-#include "base/berror.h"
-#include "base/jqfile.h"
-#include "base/pathlog.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
+#include "base/files/jqfile.h"
 #include "search/lo.h"
 
 #include <algorithm>

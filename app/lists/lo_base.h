@@ -3,10 +3,10 @@
 // the query that made them, and written to files behind a common 30-byte header.
 #pragma once
 
-#include "base/bref.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "base/cstrdic.h"
+#include "base/containers/cstrdic.h"
+#include "base/core/bref.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "app/lists/lo_bits.h"
 
 #include "app/lists/lo_query.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <algorithm>
 #include <bit>

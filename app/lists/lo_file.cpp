@@ -2,7 +2,7 @@
 
 #include "app/lists/lo_page.h"
 #include "app/lists/lo_query.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <new>
 

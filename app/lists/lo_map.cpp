@@ -4,8 +4,8 @@
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
-#include "base/berror.h"
-#include "base/jqfile.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 
 #include <new>
 

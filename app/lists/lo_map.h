@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/lists/lo_base.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
 
 #include <cstdint>
 #include <string>

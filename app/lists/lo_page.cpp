@@ -1,7 +1,7 @@
 #include "app/lists/lo_page.h"
 
 #include "app/lists/lo_base.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "document/ucdnet.h"
+#include "document/docbase/ucdnet.h"
 #include "search/lo.h"
 
 AJQQueryResult::~AJQQueryResult()

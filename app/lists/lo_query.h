@@ -3,7 +3,7 @@
 // with the bound of its document numbers.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "app/lists/sfeeders.h"
 
 #include "app/lists/sfeeders_rows.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 // ---- ALineFormatter ---------------------------------------------------------------------
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "app/lists/sfeeders_order.h"
-#include "base/bref.h"
-#include "base/bstring.h"
-#include "document/greader.h"
+#include "base/core/bref.h"
+#include "base/strings/bstring.h"
+#include "document/model/greader.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 #include "app/lists/sfeeders_columns.h"
 #include "app/data/appclassVQ.h"
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <cstdlib>
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 const char kWordSeparators[] = "', ;)-(+$\xFE!:;#";

@@ -5,10 +5,10 @@
 
 #include "app/data/udataman.h"
 #include "app/lists/sfeeders.h"
-#include "base/bref.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fdraw_picture.h"
+#include "base/containers/clongdic.h"
+#include "base/core/bref.h"
+#include "base/strings/bstring.h"
+#include "framework/drawing/fdraw_picture.h"
 
 #include <cstdint>
 

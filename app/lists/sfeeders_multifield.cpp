@@ -9,9 +9,9 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"
-#include "base/berror.h"
-#include "base/bref.h"
-#include "document/jqdocbase.h"
+#include "base/core/bref.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <algorithm>
 

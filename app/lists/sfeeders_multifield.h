@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/data/appclassVQ_rows_lo.h"
-#include "base/bref.h"
+#include "base/core/bref.h"
 
 #include <climits>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_progress.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 #include <algorithm>
 #include <memory>

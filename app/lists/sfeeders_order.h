@@ -3,7 +3,7 @@
 // permutation read from the feeder's numeric keys and sorted in place.
 #pragma once
 
-#include "base/bref.h"
+#include "base/core/bref.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,16 +3,16 @@
 
 #include <cstdio>
 
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/fcursors.h"
-#include "framework/fdisplay.h"
-#include "framework/fdraw_env.h"
-#include "framework/fextras.h"
-#include "framework/fitems.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/controls/fcursors.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fdraw_env.h"
+#include "framework/files/fextras.h"
+#include "framework/files/fresourc.h"
 
 namespace {
 constexpr int16_t kStyle = 100;

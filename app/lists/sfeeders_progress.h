@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 class AAnimatedCursor;
 class AProgressBar;

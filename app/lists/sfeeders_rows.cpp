@@ -1,11 +1,11 @@
 #include "app/lists/sfeeders_rows.h"
 #include "app/lists/sfeeders.h"
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/textfilter.h"
-#include "document/jqtab_write.h"
-#include "framework/fextras.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "base/text/textfilter.h"
+#include "document/tables/jqtab_write.h"
+#include "framework/files/fextras.h"
 
 #include <cctype>
 #include <cstdio>

@@ -4,8 +4,8 @@
 // a rule line, or a table, then "#" and the trailer, and may be made a clickable region.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/cstrdic.h"
+#include "base/containers/cstrdic.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "app/application/app.h"
 #include "app/data/appclassVQ_rows_lines.h"
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // the panes, so it lives below both.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

@@ -6,11 +6,11 @@
 
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_columns.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "base/cstrdic.h"
-#include "document/gnotes.h"
-#include "framework/fextras.h"
+#include "base/containers/clongdic.h"
+#include "base/containers/cstrdic.h"
+#include "base/strings/bstring.h"
+#include "document/model/gnotes.h"
+#include "framework/files/fextras.h"
 
 #include <cstdint>
 #include <vector>

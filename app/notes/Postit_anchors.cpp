@@ -4,9 +4,9 @@
 
 #include "app/application/app.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/glines.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/lines/glines.h"
 
 #include <cstdlib>
 #include <cstring>

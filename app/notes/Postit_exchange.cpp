@@ -2,7 +2,7 @@
 #include "app/notes/Postit.h"
 
 #include "app/notes/Postit_lines.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "app/data/appdataVQ.h"
 #include "app/notes/Postit_lines.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/jqfadd.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 #include <cstring>

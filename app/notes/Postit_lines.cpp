@@ -2,10 +2,10 @@
 #include "app/notes/Postit_lines.h"
 
 #include "app/frame/appservices.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/jqfile.h"
-#include "document/gnotes.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
+#include "document/model/gnotes.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,8 +2,8 @@
 // raises and the file being replaced stays whole.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

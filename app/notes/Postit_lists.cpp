@@ -3,7 +3,7 @@
 
 #include "app/data/appclassVQ_lines.h"
 #include "app/folders/dossier_feeders.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 // --------------------------------------------------------------------- APostitDocFeeder
 

@@ -2,8 +2,8 @@
 #include "app/notes/Postit.h"
 
 #include "app/notes/Postit_lines.h"
-#include "base/berror.h"
-#include "base/jqfile.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,13 +5,13 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/notes/Postit_lines.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
-#include "document/glines.h"
-#include "document/gmodel.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/lines/glines.h"
+#include "document/model/gmodel.h"
 
 #include <cstdlib>
 #include <cstring>

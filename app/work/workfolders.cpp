@@ -1,6 +1,6 @@
 #include "app/work/workfolders.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/kernel_handle.h"

@@ -4,8 +4,8 @@
 // folder that is a link is never walked or copied through.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 // A name that can be one folder directly inside its parent: not empty, not made of blanks
 // and full stops alone (so neither "." nor ".."), and without a slash, a backslash, ":" or

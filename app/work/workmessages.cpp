@@ -1,7 +1,7 @@
 #include "app/work/workmessages.h"
 
-#include "document/jqdocbase.h"
-#include "framework/fappli.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
 
 AString workText(const char* key)
 {

@@ -2,7 +2,7 @@
 // they are shown (an absent key gives the empty text).
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 AString workText(const char* key);
 // The text of the key in the application's box captioned "Attention", information icon.

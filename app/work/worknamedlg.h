@@ -4,8 +4,8 @@
 // copy and check on disk is the main frame's.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

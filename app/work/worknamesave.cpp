@@ -6,13 +6,13 @@
 #include "app/work/workfolders.h"
 #include "app/work/workmessages.h"
 #include "app/work/worknamedlg.h"
-#include "base/berror.h"
-#include "document/grender.h"
-#include "document/viewhits.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "document/hits/viewhits.h"
+#include "document/views/grender.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
 
 #include <cstring>
 #include <string>

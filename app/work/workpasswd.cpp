@@ -2,10 +2,10 @@
 #include "app/work/workfolders.h"
 #include "app/work/workmessages.h"
 #include "app/work/worknamedlg.h"
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
 
 VQ_IMPLEMENT_CLASS(AWorkNamePasswdDlg, AWindow, "AWorkNamePasswdDlg", 0)
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaTransport.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "platform/win32/windef.h"
 
 class AAtlasLink;

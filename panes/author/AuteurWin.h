@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 
 class ALo;
 class AFeeder;

@@ -1,7 +1,7 @@
 #include "panes/base/CenterPane.h"
 
 #include "app/frame/frame1.h"
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 
 VQ_IMPLEMENT_CLASS(CenterPane, VQPane, "CenterPane", 0)
 VQ_IMPLEMENT_CLASS(GoAwayPane, CenterPane, "GoAwayPane", 0)

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "base/textfilter.h"
-#include "document/ghilite.h"
-#include "document/ghilite_nav.h"
-#include "document/ghilite_words.h"
-#include "document/gmodel.h"
-#include "document/grender.h"
-#include "document/jqdocbase.h"
-#include "framework/fappli.h"
+#include "base/errors/berror.h"
+#include "base/text/textfilter.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/hits/ghilite.h"
+#include "document/hits/ghilite_nav.h"
+#include "document/hits/ghilite_words.h"
+#include "document/model/gmodel.h"
+#include "document/views/grender.h"
+#include "framework/application/fappli.h"
 #include "panes/base/TextPane.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "panes/base/TextPane.h"
 
 #include "app/data/captioncontrol.h"
-#include "base/berror.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "framework/controls/fcontrol.h"
 
 namespace {
 const char kTextPaneUnit[] = "TextPane";

@@ -3,7 +3,7 @@
 // through the occurrences of a word in the text of the search pane that opened it.
 #pragma once
 
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 #include "panes/base/SearchPane.h"
 
 class AEditBox;

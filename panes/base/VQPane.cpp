@@ -4,9 +4,9 @@
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fresize.h"
-#include "framework/fresourc.h"
+#include "base/errors/berror.h"
+#include "framework/components/fresize.h"
+#include "framework/files/fresourc.h"
 
 namespace {
 const char kVQPaneUnit[] = "VQPane";

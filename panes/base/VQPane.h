@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/frame/statepane.h"
-#include "base/clist.h"
+#include "base/containers/clist.h"
 #include "panes/base/apane.h"
 
 class ADocState;

@@ -2,7 +2,7 @@
 // pane interface, the refresh from the current application state.
 #pragma once
 
-#include "framework/fitems.h"
+#include "framework/components/fitems.h"
 
 class APane : public ALocalCluster
 {

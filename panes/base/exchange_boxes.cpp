@@ -2,8 +2,8 @@
 
 #include "app/application/app.h"
 #include "app/folders/dossier_exchange.h"
-#include "framework/fcompo.h"
-#include "framework/ffilebox.h"
+#include "framework/components/fcompo.h"
+#include "framework/files/ffilebox.h"
 
 namespace {
 

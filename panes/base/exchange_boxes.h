@@ -2,8 +2,8 @@
 // read such files back: the folders window (".dos") and the notes window (".not").
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 
 class AComponent;
 

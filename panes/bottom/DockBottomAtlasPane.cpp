@@ -6,8 +6,8 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/bottom/atlasmapcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 

@@ -5,9 +5,9 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fcontrol.h"
-#include "framework/fscroll.h"
+#include "base/errors/berror.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/controls/fscroll.h"
 #include "panes/chrono/ChronoPane.h"
 #include "panes/docks/DockLCRPane.h"
 

@@ -5,8 +5,8 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 

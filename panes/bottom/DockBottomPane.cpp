@@ -1,7 +1,7 @@
 #include "panes/bottom/DockBottomPane.h"
 
-#include "base/berror.h"
-#include "framework/fdisplay.h"
+#include "base/errors/berror.h"
+#include "framework/drawing/fdisplay.h"
 #include "panes/docks/DockLCRPane.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/docks/DockLCRPane.h"
 
 VQ_IMPLEMENT_CLASS(ABottomStrip, VQPane, "ABottomStrip", 0)

@@ -2,8 +2,8 @@
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "framework/controls/fcontrol.h"
 
 VQ_IMPLEMENT_CLASS(ATextToolStrip, ABottomStrip, "ATextToolStrip", 0)
 

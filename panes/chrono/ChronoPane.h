@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "framework/fscroll.h"
-#include "framework/fsorted.h"
+#include "framework/components/fsorted.h"
+#include "framework/controls/fscroll.h"
 #include "panes/base/VQPane.h"
 
 class AChronoScale;

@@ -1,7 +1,7 @@
 #include "panes/chrono/chrono_events.h"
 
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "document/lines/gsegment.h"
+#include "document/model/greader.h"
 #include "panes/chrono/chrono_scale.h"
 
 #include <algorithm>

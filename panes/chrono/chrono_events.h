@@ -3,8 +3,8 @@
 // scale places them. The rows (one per date, in ascending order) begin with their date.
 #pragma once
 
-#include "document/gparser.h"
-#include "framework/fsorted.h"
+#include "document/model/gparser.h"
+#include "framework/components/fsorted.h"
 
 #include <cstdint>
 

@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/gbuild.h"
-#include "document/grender.h"
-#include "document/gsegment.h"
-#include "document/gstyles.h"
-#include "framework/fdisplay.h"
-#include "framework/fdraw.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fgrdisp.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/lines/gbuild.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gstyles.h"
+#include "document/views/grender.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 
 namespace {
 

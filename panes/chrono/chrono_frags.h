@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "document/gfrag.h"
-#include "document/gparser.h"
-#include "document/grun.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/grun.h"
+#include "document/model/gparser.h"
 
 class AFontObject;
 class APictureObject;

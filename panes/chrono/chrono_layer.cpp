@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstdlib>
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/gstyles.h"
-#include "framework/fdraw.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fgrdisp.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/model/gstyles.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 #include "panes/chrono/chrono_scale.h"
 #include "panes/chrono/chrono_view.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "framework/flayers.h"
-#include "framework/fsorted.h"
+#include "framework/components/flayers.h"
+#include "framework/components/fsorted.h"
 #include "panes/chrono/chrono_slices.h"
 
 class AChronoScale;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "base/clongdic.h"
-#include "document/ghotspot.h"
-#include "document/grender.h"
+#include "base/containers/clongdic.h"
+#include "document/hits/ghotspot.h"
+#include "document/views/grender.h"
 #include "panes/chrono/chrono_slices.h"
 
 class AChronoScale;

@@ -1,8 +1,8 @@
 #include "panes/chrono/chrono_scale.h"
 
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 
 #include <algorithm>
 #include <cstdio>

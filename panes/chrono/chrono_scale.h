@@ -4,8 +4,8 @@
 // continuous strip.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fsorted.h"
+#include "base/strings/bstring.h"
+#include "framework/components/fsorted.h"
 
 #include <cstdint>
 #include <utility>

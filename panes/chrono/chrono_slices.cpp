@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "base/berror.h"
-#include "document/gsegment.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fgrdisp.h"
+#include "base/errors/berror.h"
+#include "document/lines/gsegment.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 
 ARect chronoRunBox(const ADataRun& run)
 {

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "base/bgeom.h"
-#include "base/bref.h"
-#include "base/carray.h"
-#include "document/grun.h"
+#include "base/containers/carray.h"
+#include "base/core/bgeom.h"
+#include "base/core/bref.h"
+#include "document/lines/grun.h"
 
 class ASegment;
 class APictureObject;

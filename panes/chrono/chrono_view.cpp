@@ -1,8 +1,8 @@
 #include "panes/chrono/chrono_view.h"
 #include "panes/chrono/chrono_scale.h"
 
-#include "base/berror.h"
-#include "framework/fresize.h"
+#include "base/errors/berror.h"
+#include "framework/components/fresize.h"
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_renderer.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/gviews.h"
+#include "document/views/gviews.h"
 
 class AChronoScale;
 class AChronoScaleLayer;

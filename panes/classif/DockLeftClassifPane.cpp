@@ -3,7 +3,7 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "panes/docks/DockLCRPane.h"
 
 VQ_IMPLEMENT_CLASS(DockLeftClassifPane, DockLeftOngletPane, "DockLeftClassifPane", 0)

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/application/app_complement.h"
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaEvents.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "panes/base/SearchPane.h"
 
 class AMozillaView;

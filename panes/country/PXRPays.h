@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/appmoz.h"
 #include "browser/jqMozillaEvents.h"
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 
 class ALink;
 class AMozillaView;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 class AEditBox;
 class AFormattedDataSetFeeder;

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/data/appdataVQ_settings.h"
-#include "base/cbinary.h"
-#include "document/ghilite.h"
+#include "base/containers/cbinary.h"
+#include "document/hits/ghilite.h"
 #include "panes/base/SearchPane.h"
 
 // The unit its sources' errors name.

@@ -13,12 +13,12 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "document/goutline.h"
-#include "document/gstyles.h"
-#include "document/gviews.h"
-#include "document/jqdocbase.h"
-#include "document/viewhits.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/hits/viewhits.h"
+#include "document/model/goutline.h"
+#include "document/model/gstyles.h"
+#include "document/views/gviews.h"
 
 namespace {
 

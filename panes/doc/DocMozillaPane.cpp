@@ -3,8 +3,8 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "framework/components/fitems.h"
 #include "panes/docks/DockLCRPane.h"
 
 namespace {

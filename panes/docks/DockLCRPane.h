@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "framework/fsizbut.h"
+#include "framework/controls/fsizbut.h"
 #include "panes/base/VQPane.h"
 
 class AStaticItem;

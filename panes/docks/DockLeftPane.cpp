@@ -4,9 +4,9 @@
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fcontrol.h"
-#include "framework/fsizbut.h"
+#include "base/errors/berror.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/controls/fsizbut.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/dockitems.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "panes/base/VQPane.h"
 
 // The unit its sources' errors name.

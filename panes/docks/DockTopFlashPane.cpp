@@ -3,7 +3,7 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/dockheader.h"
 

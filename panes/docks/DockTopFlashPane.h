@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/dockheader.h"
 

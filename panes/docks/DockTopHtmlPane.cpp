@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "browser/jqMozillaView.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/dockheader.h"

@@ -4,8 +4,8 @@
 #include "app/application/app_textobj.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "document/gviews.h"
+#include "base/errors/berror.h"
+#include "document/views/gviews.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/dockitems.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "document/viewhits.h"
-#include "framework/fcompo.h"
+#include "base/strings/bstring.h"
+#include "document/hits/viewhits.h"
+#include "framework/components/fcompo.h"
 #include "panes/base/VQPane.h"
 
 class AItemCluster;

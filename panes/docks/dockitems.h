@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "base/berror.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "framework/components/fitems.h"
 
 // The item of that id in the cluster, of that class; a missing or mistyped item fails the
 // allocation check in the asking unit.

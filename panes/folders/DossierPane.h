@@ -3,9 +3,9 @@
 // (template "DOSSIER") with its export and import of ".dos" files.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_exchange.h"
-#include "framework/fcommand.h"
-#include "framework/fgrdisp.h"
+#include "framework/commands/fcommand.h"
+#include "framework/drawing/fgrdisp.h"
 #include "panes/base/exchange_boxes.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_windows.h"
 #include "app/lists/sfeeders_concrete.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/glist.h"
-#include "document/gmodel.h"
-#include "document/gviews.h"
-#include "document/jqdocbase.h"
-#include "document/viewhits.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/hits/viewhits.h"
+#include "document/model/gmodel.h"
+#include "document/views/glist.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fcontrol.h"
 
 #include <cctype>
 #include <cstdlib>

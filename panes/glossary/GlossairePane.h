@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 class AEditBox;
 class AFeeder;

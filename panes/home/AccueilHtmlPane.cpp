@@ -4,9 +4,9 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "browser/jqMozillaView.h"
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 #include "panes/html/FlashPane.h"
 #include "panes/html/roompaths.h"
 

@@ -3,7 +3,7 @@
 #include "app/data/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/home/EphemeridePane.h"
 #include "panes/home/LREphemeride.h"
 

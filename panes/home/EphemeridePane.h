@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/base/VQPane.h"
 
 class AFieldList;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "app/lists/sfeeders.h"
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 
 class ALongMap;
 class APhonemLookup;

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "base/berror.h"
-#include "base/bregexp.h"
-#include "base/bstream.h"
-#include "base/bstrutil.h"
-#include "base/cdict.h"
-#include "base/jqfile.h"
+#include "base/containers/cdict.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
+#include "base/text/bregexp.h"
 
 namespace {
 

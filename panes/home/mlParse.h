@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "base/parselib.h"
+#include "base/strings/bstring.h"
+#include "base/text/parselib.h"
 
 class AFile;
 class ARegExp;

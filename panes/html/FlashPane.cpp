@@ -6,8 +6,8 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "browser/jqMozillaView.h"
 #include "panes/docks/DockLCRPane.h"
 

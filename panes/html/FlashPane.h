@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "app/data/mediaidlist.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 #include "browser/appmoz.h"
 #include "browser/jqMozillaEvents.h"
 #include "panes/bottom/atlasmapcontrol.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 #include "browser/jqMozillaView.h"
 #include "panes/html/VQHtmlFlashPane.h"
 

@@ -3,8 +3,8 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_search.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 constexpr int16_t kRoomsDataSet = 8;

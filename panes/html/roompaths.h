@@ -2,7 +2,7 @@
 // it. Names come from page commands, so none may leave that folder.
 #pragma once
 
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 
 // The data file of base 0 of the rooms' data set; empty without the data manager.
 APath roomsBaseFile();

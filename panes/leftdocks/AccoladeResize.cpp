@@ -1,7 +1,7 @@
 #include "panes/leftdocks/AccoladeResize.h"
 
-#include "base/berror.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "framework/components/fitems.h"
 
 namespace {
 const char kAccoladeResizeUnit[] = "AccoladeResize";

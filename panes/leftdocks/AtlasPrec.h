@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "browser/appmoz.h"
 #include "browser/jqMozillaEvents.h"
 #include "panes/lists/layout.h"

@@ -1,7 +1,7 @@
 #include "panes/leftdocks/DockLeftAtlasAllMap.h"
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/leftdocks/DockLeftAtlasPane.h"
 
 VQ_IMPLEMENT_CLASS(DockLeftAtlasAllMap, VQPane, "DockLeftAtlasAllMap", 0)

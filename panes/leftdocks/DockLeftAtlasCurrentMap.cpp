@@ -1,7 +1,7 @@
 #include "panes/leftdocks/DockLeftAtlasCurrentMap.h"
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/leftdocks/DockLeftAtlasPane.h"
 
 VQ_IMPLEMENT_CLASS(DockLeftAtlasCurrentMap, VQPane, "DockLeftAtlasCurrentMap", 0)

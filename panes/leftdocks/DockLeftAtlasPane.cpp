@@ -1,9 +1,9 @@
 #include "panes/leftdocks/DockLeftAtlasPane.h"
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/docks/dockitems.h"
 #include "panes/leftdocks/AtlasPrec.h"
 

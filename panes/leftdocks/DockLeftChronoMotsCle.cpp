@@ -1,6 +1,6 @@
 #include "panes/leftdocks/DockLeftChronoMotsCle.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/leftdocks/ChronoMotsCle.h"
 
 namespace {

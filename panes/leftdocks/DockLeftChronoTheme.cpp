@@ -1,6 +1,6 @@
 #include "panes/leftdocks/DockLeftChronoTheme.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/leftdocks/ChronoThemePrec.h"
 
 namespace {

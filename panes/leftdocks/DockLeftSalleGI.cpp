@@ -2,8 +2,8 @@
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "framework/fcommand.h"
+#include "base/errors/berror.h"
+#include "framework/commands/fcommand.h"
 #include "panes/leftdocks/LR_SalleDVD.h"
 #include "panes/leftdocks/SalleGIPrec.h"
 

@@ -1,9 +1,9 @@
 #include "panes/leftdocks/DockLeftSallePane.h"
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "framework/components/fitems.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "panes/docks/DockLCRPane.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "app/data/appclassVQ_rows_lo.h"
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/lists/LRPane.h"
 
 class ALayoutPane;

@@ -2,7 +2,7 @@
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
 #include "panes/lists/ListPane.h"
 

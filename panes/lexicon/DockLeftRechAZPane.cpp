@@ -1,7 +1,7 @@
 #include "panes/lexicon/DockLeftRechAZPane.h"
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/lexicon/LR_RechAZ.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "framework/fcommand.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/commands/fcommand.h"
+#include "framework/windows/fwindow.h"
 
 class AEditBox;
 class ARenderer;

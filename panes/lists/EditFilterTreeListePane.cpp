@@ -5,10 +5,10 @@
 #include "app/data/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "document/grender.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "document/views/grender.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
 
 namespace {
 constexpr int32_t kFilterSelectChange = 1;

@@ -5,12 +5,12 @@
 #include "app/data/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders_textfilter.h"
-#include "base/berror.h"
-#include "document/glines.h"
-#include "document/goutline.h"
-#include "document/grender.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "document/lines/glines.h"
+#include "document/model/goutline.h"
+#include "document/views/grender.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
 
 namespace {
 constexpr int32_t kMaxSearchLength = 128;

@@ -7,11 +7,11 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
-#include "base/berror.h"
-#include "document/glist.h"
-#include "document/grender.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "document/views/glist.h"
+#include "document/views/grender.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
 
 namespace {
 

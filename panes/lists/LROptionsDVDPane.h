@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/glines.h"
+#include "document/lines/glines.h"
 #include "panes/lists/LROptionsPane.h"
 
 class AFeederSortOrder;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/cbinary.h"
+#include "base/containers/cbinary.h"
 #include "panes/lists/LROptionsPane.h"
 
 class ATextFeeder;

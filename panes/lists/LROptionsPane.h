@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/lists/LRPane.h"
 
 class AEditBox;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <map>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/lists/ListPane.h"
 
 class AOutlineModel;

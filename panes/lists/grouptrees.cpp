@@ -1,8 +1,8 @@
 #include "panes/lists/grouptrees.h"
 
 #include "app/data/appclassVQ_groups.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 #include <cstring>

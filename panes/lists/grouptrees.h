@@ -5,7 +5,7 @@
 
 #include "app/lists/lo_base.h"
 #include "app/lists/sfeeders.h"
-#include "base/cbinary.h"
+#include "base/containers/cbinary.h"
 #include "panes/lists/treeliner_group.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "panes/lists/layout.h"
 
-#include "base/berror.h"
-#include "framework/fcommand.h"
-#include "framework/fdisplay.h"
+#include "base/errors/berror.h"
+#include "framework/commands/fcommand.h"
+#include "framework/drawing/fdisplay.h"
 
 #include <algorithm>
 #include <cstring>

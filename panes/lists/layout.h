@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 
 #include "panes/base/VQPane.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,9 +3,9 @@
 
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_popups.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "framework/components/fitems.h"
 #include "panes/lists/upopup_tree.h"
 
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // liner takes the outline levels from the leading TABs of the feeder's lines.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "document/greader.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
+#include "document/model/greader.h"
 
 #include <cstdint>
 

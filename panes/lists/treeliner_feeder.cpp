@@ -1,8 +1,8 @@
 #include "panes/lists/treeliner_feeder.h"
 #include "panes/lists/treeliner.h"
 
-#include "base/berror.h"
-#include "document/gsegment.h"
+#include "base/errors/berror.h"
+#include "document/lines/gsegment.h"
 
 #include <memory>
 

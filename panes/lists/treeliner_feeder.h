@@ -2,7 +2,7 @@
 // with the expansion tree that says which lines fold under which.
 #pragma once
 
-#include "document/goutline.h"
+#include "document/model/goutline.h"
 #include "panes/lists/treeliner.h"
 
 #include <cstdint>

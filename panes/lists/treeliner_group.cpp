@@ -1,7 +1,7 @@
 #include "panes/lists/treeliner_group.h"
 #include "panes/lists/treeliner.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <cstdlib>
 #include <memory>

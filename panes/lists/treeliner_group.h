@@ -3,8 +3,8 @@
 // which rows belong to which group.
 #pragma once
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
 #include "panes/lists/treeliner.h"
 
 #include <cstdint>

@@ -2,16 +2,16 @@
 
 #include <cctype>
 
-#include "base/berror.h"
-#include "document/glist.h"
-#include "document/grender.h"
-#include "document/gviews.h"
-#include "document/jqdocbase.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
-#include "framework/fwindow.h"
-#include "framework/wxwins.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/glist.h"
+#include "document/views/grender.h"
+#include "document/views/gviews.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/wxwins.h"
 
 VQ_IMPLEMENT_CLASS(SearchInList, AComponent, "SearchInList", 0)
 

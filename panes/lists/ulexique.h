@@ -3,9 +3,9 @@
 // index and selects the row found, scrolled to the middle of the visible rows.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fcompo.h"
-#include "framework/fdisplay.h"
+#include "base/strings/bstring.h"
+#include "framework/components/fcompo.h"
+#include "framework/drawing/fdisplay.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // folder, and finding another program's window and bringing it forward.
 #pragma once
 
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "platform/win32/windef.h"
 
 #include <cstdint>

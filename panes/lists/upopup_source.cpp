@@ -1,6 +1,6 @@
 #include "panes/lists/upopup_source.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <memory>
 #include <string>

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/lists/upopup_params.h"
-#include "base/bref.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/core/bref.h"
+#include "base/strings/bstring.h"
 
 #include <cstdint>
 

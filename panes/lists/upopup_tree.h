@@ -4,8 +4,8 @@
 // activation with no sub-list open.
 #pragma once
 
-#include "base/bstring.h"
-#include "framework/fwindow.h"
+#include "base/strings/bstring.h"
+#include "framework/windows/fwindow.h"
 #include "panes/lists/upopup_source.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "panes/lists/upopup_view.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/lists/upopup_source.h"
 #include "panes/lists/upopup_tree.h"
 

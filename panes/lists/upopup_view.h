@@ -3,8 +3,8 @@
 // second cell shows whether the entry opens a sub-list.
 #pragma once
 
-#include "document/greader.h"
-#include "document/gviews.h"
+#include "document/model/greader.h"
+#include "document/views/gviews.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
 #include "panes/lists/vqsearchinlist.h"
 
-#include "base/berror.h"
-#include "base/cbinary.h"
-#include "document/grender.h"
-#include "document/gviews.h"
-#include "document/jqdocbase.h"
-#include "framework/fcontrol.h"
+#include "base/containers/cbinary.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/grender.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fcontrol.h"
 
 #include <algorithm>
 

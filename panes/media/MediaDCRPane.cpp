@@ -5,10 +5,10 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "base/pathlog.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
 #include "browser/jqMozillaView.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "panes/media/MediaPane.h"
 
 namespace {

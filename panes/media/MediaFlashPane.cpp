@@ -5,10 +5,10 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "base/pathlog.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
 #include "browser/jqMozillaView.h"
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 #include "panes/media/MediaPane.h"
 #include "platform/browser/browser_scheme.h"
 

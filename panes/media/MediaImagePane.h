@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "framework/fdraw_picture.h"
+#include "base/strings/bstring.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "panes/base/VQPane.h"
 
 class AHotspotView;

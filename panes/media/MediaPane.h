@@ -10,8 +10,8 @@
 
 #include "app/data/appclassVQ_print.h"
 #include "app/data/mediaidlist.h"
-#include "base/bstream.h"
-#include "base/bstring.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
 #include "panes/base/VQPane.h"
 
 class AIconButton;

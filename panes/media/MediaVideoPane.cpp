@@ -6,10 +6,10 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
-#include "framework/fcommand.h"
-#include "framework/umovies.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/commands/fcommand.h"
+#include "framework/movies/umovies.h"
 #include "panes/media/MediaPane.h"
 
 namespace {

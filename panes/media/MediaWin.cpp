@@ -1,7 +1,7 @@
 #include "panes/media/MediaWin.h"
 
 #include "app/application/app.h"
-#include "framework/fcommand.h"
+#include "framework/commands/fcommand.h"
 #include "panes/media/MediaPane.h"
 
 VQ_IMPLEMENT_CLASS(MediaWin, AWindow, "MediaWin", 0)

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/application/app_media.h"
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 
 class MediaPane;
 

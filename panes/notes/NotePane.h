@@ -4,8 +4,8 @@
 // its document, and exports and imports ".not" files.
 #pragma once
 
-#include "base/bstream.h"
-#include "framework/fwindow.h"
+#include "base/files/bstream.h"
+#include "framework/windows/fwindow.h"
 
 #include <cstdint>
 

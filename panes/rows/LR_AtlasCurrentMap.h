@@ -2,7 +2,7 @@
 // on screen to it.
 #pragma once
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/rows/LR_Atlas.h"
 
 class AAtlasMapFeeder;

@@ -1,7 +1,7 @@
 #include "panes/rows/LR_DocLink.h"
 
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
-#include "base/berror.h"
-#include "base/bstrutil.h"
-#include "document/grender.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/grender.h"
 #include "panes/rows/rowlinks.h"
 
 namespace {

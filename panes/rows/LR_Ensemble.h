@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/lists/LRPane.h"
 
 class LR_Ensemble : public LRExtPane

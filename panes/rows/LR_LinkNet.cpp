@@ -5,9 +5,9 @@
 #include "app/application/app.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
-#include "base/berror.h"
-#include "document/grender.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/grender.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "app/lists/sfeeders_concrete.h"
-#include "base/bstring.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
 #include "panes/lists/LRPane.h"
 #include "panes/rows/mediarows.h"
 

@@ -4,9 +4,9 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "framework/fappli.h"
-#include "framework/fitems.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/components/fitems.h"
 #include "panes/docks/dockitems.h"
 #include "panes/media/MediaPane.h"
 

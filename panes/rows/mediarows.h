@@ -3,7 +3,7 @@
 // article pane, which opens a media document in a media window.
 #pragma once
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/media/MediaPane.h"
 #include "panes/rows/DockRightArtPane.h"
 

@@ -4,10 +4,10 @@
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
-#include "base/bstring.h"
-#include "document/grender.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstring.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/grender.h"
 #include "panes/lists/LRPane.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include "panes/docks/DockLeftPane.h"
 
 #include "app/frame/appclass.h"
-#include "base/berror.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
+#include "base/errors/berror.h"
+#include "framework/commands/fcommand.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/docks/dockitems.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
+#include "base/strings/bstring.h"
 #include "panes/search/DockLeftSSPane.h"
 
 class AComponent;

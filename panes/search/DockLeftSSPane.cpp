@@ -1,7 +1,7 @@
 #include "panes/search/DockLeftSSPane.h"
 
 #include "app/frame/frame1.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "framework/fcommand.h"
+#include "base/strings/bstring.h"
+#include "framework/commands/fcommand.h"
 #include "panes/base/SearchPane.h"
 
 class AEditBox;

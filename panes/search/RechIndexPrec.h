@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "document/glines.h"
+#include "base/strings/bstring.h"
+#include "document/lines/glines.h"
 #include "panes/lists/ListPane.h"
 
 class ALo;

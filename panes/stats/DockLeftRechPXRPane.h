@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "base/bstring.h"
-#include "base/clongdic.h"
-#include "framework/fcommand.h"
+#include "base/containers/clongdic.h"
+#include "base/strings/bstring.h"
+#include "framework/commands/fcommand.h"
 #include "panes/lists/upopup_source.h"
 #include "panes/search/DockLeftSSPane.h"
 

@@ -5,8 +5,8 @@
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "base/berror.h"
-#include "document/gviews.h"
+#include "base/errors/berror.h"
+#include "document/views/gviews.h"
 #include "panes/docks/DockLCRPane.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "app/frame/aboutdlg.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
-#include "base/berror.h"
-#include "document/jqdocbase.h"
-#include "framework/fcommand.h"
+#include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/commands/fcommand.h"
 #include "fw_loop_support.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/application/app.h"
 #include "app/install/installsettings.h"
 #include "app/state_text_support.h"
-#include "base/bstream.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
+#include "base/files/bstream.h"
 #include "platform/kernel/paths.h"
 #include "support/isolated_home.h"
 

@@ -17,9 +17,9 @@
 
 #include "app/application/app.h"
 #include "app/tested_app_support.h"
-#include "base/berror.h"
-#include "base/jqfadd.h"
-#include "base/pathlog.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
+#include "base/files/jqfadd.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"

@@ -11,7 +11,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/udataman.h"
 #include "app/tested_app_support.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include "app/application/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
-#include "base/bstream.h"
-#include "base/trace.h"
+#include "base/errors/trace.h"
+#include "base/files/bstream.h"
 #include "support/isolated_home.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"

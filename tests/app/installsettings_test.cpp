@@ -3,7 +3,7 @@
 // disc volume and the external atlas program.
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "platform/kernel/paths.h"
 #include "support/capture.h"
 #include "support/command_output.h"

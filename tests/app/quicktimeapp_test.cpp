@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application/quicktimeapp.h"
-#include "framework/umovies.h"
+#include "framework/movies/umovies.h"
 #include "fw_app_support.h"
 #include "fw_loop_support.h"
 #include "platform/testing/testing.h"

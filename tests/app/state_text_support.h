@@ -3,8 +3,8 @@
 // through an open stream.
 #pragma once
 
-#include "base/bstream.h"
-#include "base/jqfile.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 

@@ -1,9 +1,9 @@
 // Running the decoder driver over bytes for the decoder tests.
 #pragma once
 
-#include "base/codec.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/codecs/codec.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 

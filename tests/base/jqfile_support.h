@@ -1,7 +1,7 @@
 // A file-layer context and file specs over a scratch folder, for the file tests.
 #pragma once
 
-#include "base/jqfile.h"
+#include "base/files/jqfile.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 

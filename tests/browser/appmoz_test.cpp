@@ -10,7 +10,7 @@
 
 #include "browser/appmoz_listeners.h"
 #include "browser/jqMozillaEvents.h"
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 #include "platform/testing/testing.h"
 #include "view_support.h"
 

@@ -1,6 +1,6 @@
 #include "engine_support.h"
 
-#include "framework/dobject.h"
+#include "framework/components/dobject.h"
 #include "platform/browser/browser_engine.h"
 #include "platform/testing/testing.h"
 

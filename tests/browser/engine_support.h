@@ -7,7 +7,7 @@
 #include <string>
 
 #include "browser/jqMozillaFeature.h"
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 #include "support/isolated_home.h"
 
 namespace browsertest {

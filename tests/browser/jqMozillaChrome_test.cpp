@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/fappli.h"
-#include "framework/fwindow.h"
+#include "framework/application/fappli.h"
+#include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/kernel/paths.h"
 #include "view_support.h"

@@ -8,7 +8,7 @@
 
 #include "browser/jqMozillaFeature.h"
 #include "engine_support.h"
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "support/capture.h"

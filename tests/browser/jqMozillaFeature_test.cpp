@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "browser/jqMozillaWindowCreator.h"
 #include "engine_support.h"
 #include "platform/browser/browser_engine.h"

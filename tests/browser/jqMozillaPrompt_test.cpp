@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaStreamLoad.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
 #include "fw_app_support.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"

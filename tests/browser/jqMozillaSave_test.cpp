@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "browser/jqMozillaView.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"

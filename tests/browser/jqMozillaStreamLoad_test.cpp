@@ -4,7 +4,7 @@
 // on their own.
 #include "browser/jqMozillaStreamLoad.h"
 
-#include "base/trace.h"
+#include "base/errors/trace.h"
 #include "fw_app_support.h"
 #include "platform/kernel/paths.h"
 #include "support/capture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "browser/jqMozillaView.h"
 #include "support/capture.h"
 #include "view_support.h"

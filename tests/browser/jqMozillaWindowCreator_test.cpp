@@ -11,9 +11,9 @@
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaPane.h"
 #include "browser/jqMozillaView.h"
-#include "framework/fappli.h"
-#include "framework/fdisplay.h"
-#include "framework/fwindow.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/windows/fwindow.h"
 #include "platform/user/user.h"
 #include "view_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/fwindow.h"
+#include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/kernel/paths.h"
 

@@ -2,13 +2,13 @@
 // files, parses and loads, and the text of a raised error.
 #pragma once
 
-#include "base/assoc.h"
-#include "base/berror.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
-#include "document/darora.h"
-#include "document/jqparse.h"
-#include "document/mapping_desc.h"
+#include "base/containers/assoc.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "document/description/darora.h"
+#include "document/description/mapping_desc.h"
+#include "document/model/jqparse.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
 

@@ -3,8 +3,8 @@
 // test that brings its own application object is left with it.
 #include <gtest/gtest.h>
 
-#include "framework/dobject.h"
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
 #include "fw_support.h"
 
 namespace {

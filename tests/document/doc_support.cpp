@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "document/glines.h"
-#include "document/gstyles.h"
-#include "document/gviews.h"
-#include "document/mapping.h"
-#include "framework/fappli.h"
-#include "framework/fdraw.h"
-#include "framework/fgrdisp.h"
-#include "framework/fscroll.h"
+#include "document/description/mapping.h"
+#include "document/lines/glines.h"
+#include "document/model/gstyles.h"
+#include "document/views/gviews.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fscroll.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 #include "support/isolated_home.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "document/gfrag.h"
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/grender.h"
-#include "document/gsegment.h"
-#include "framework/fitems.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
+#include "document/views/grender.h"
+#include "framework/components/fitems.h"
 
 namespace fwtest {
 class TestWindow;

@@ -1,9 +1,9 @@
 #include "jqdata_support.h"
 
-#include "base/assoc.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
-#include "document/jqdata.h"
+#include "base/containers/assoc.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "document/docbase/jqdata.h"
 #include "search/cat.h"
 #include "support/isolated_home.h"
 #include "tools/encoders/encoders.h"

@@ -3,7 +3,7 @@
 // filled online (from 100 on) with a correspondence table, empty at first.
 #pragma once
 
-#include "document/darora.h"
+#include "document/description/darora.h"
 
 #include <string>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/gstyles.h"
-#include "framework/fappli.h"
-#include "framework/fgrdisp.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
+#include "document/model/gstyles.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fgrdisp.h"
 #include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "support/tempdir.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "doc_support.h"
-#include "document/glines.h"
-#include "document/jqtab_run.h"
+#include "document/lines/glines.h"
+#include "document/tables/jqtab_run.h"
 #include "fw_window_support.h"
 
 namespace doctest {

@@ -2,7 +2,7 @@
 // than its frame: the layout itself only lays out what its frame shows.
 #pragma once
 
-#include "document/glines.h"
+#include "document/lines/glines.h"
 
 namespace vqtest {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "framework/fappli.h"
-#include "framework/fwindow.h"
+#include "framework/application/fappli.h"
+#include "framework/windows/fwindow.h"
 #include "fw_loop_support.h"
 #include "platform/kernel/module.h"
 #include "platform/testing/testing.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fcompo.h"
+#include "base/errors/berror.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/dobject.h"
+#include "framework/components/fcompo.h"
 #include "support/tempdir.h"
 
 class AWindow;

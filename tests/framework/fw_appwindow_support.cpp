@@ -1,7 +1,7 @@
 #include "fw_appwindow_support.h"
 
-#include "framework/fappli.h"
-#include "framework/fwindow.h"
+#include "framework/application/fappli.h"
+#include "framework/windows/fwindow.h"
 #include "platform/testing/testing.h"
 
 namespace fwtest {

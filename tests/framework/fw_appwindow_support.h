@@ -5,7 +5,7 @@
 
 #include "fw_app_support.h"
 
-#include "base/bgeom.h"
+#include "base/core/bgeom.h"
 
 class ADisplayComponent;
 class AWindow;

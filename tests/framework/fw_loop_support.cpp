@@ -1,7 +1,7 @@
 #include "fw_loop_support.h"
 
-#include "framework/dobject.h"
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
 #include "platform/user/user.h"
 
 namespace fwtest {

@@ -1,6 +1,6 @@
 #include "fw_window_support.h"
 
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 
 namespace fwtest {
 

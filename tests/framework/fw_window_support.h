@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/fdisplay.h"
-#include "framework/fgrdisp.h"
-#include "framework/wxwins.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/windows/wxwins.h"
 
 namespace fwtest {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "framework/fdisplay.h"
-#include "framework/fwindow.h"
-#include "framework/wxframes.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/wxframes.h"
 
 namespace fwtest {
 

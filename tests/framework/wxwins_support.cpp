@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fgrdisp.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/drawing/fgrdisp.h"
 #include "platform/testing/testing.h"
 
 namespace fwtest {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/fdisplay.h"
-#include "framework/fwindow.h"
-#include "framework/wxwins.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/wxwins.h"
 #include "fw_app_support.h"
 
 namespace fwtest {

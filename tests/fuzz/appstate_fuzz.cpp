@@ -13,7 +13,7 @@
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1_history.h"
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "platform/kernel/paths.h"
 
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // from memory in pieces; the first byte chooses the model. Each input is decoded by both
 // builds of the decoder's loop (the one for any processor, and the one this processor
 // picks), which must give the same bytes and the same end.
-#include "base/aarith.h"
+#include "base/codecs/aarith.h"
 #include "decoder_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

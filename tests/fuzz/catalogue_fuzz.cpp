@@ -2,8 +2,8 @@
 // announces (a bounded number) is decoded, first in order, then a few out of order.
 #include "fuzz_support.h"
 
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "search/cat.h"
 
 #include <algorithm>

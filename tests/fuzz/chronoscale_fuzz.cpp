@@ -2,8 +2,8 @@
 // converted both ways, zoomed and cut into segments.
 #include "fuzz_support.h"
 
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "document/lines/gsegment.h"
+#include "document/model/greader.h"
 #include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_scale.h"
 

@@ -3,9 +3,9 @@
 // and links, on the scale at a width the first byte picks.
 #include "fuzz_support.h"
 
-#include "base/bref.h"
-#include "document/gsegment.h"
-#include "framework/fdraw_picture.h"
+#include "base/core/bref.h"
+#include "document/lines/gsegment.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_scale.h"

@@ -4,7 +4,7 @@
 
 #include "fuzz_support.h"
 
-#include "base/codec.h"
+#include "base/codecs/codec.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 // parsed into a tree and opened as a whole description; the first byte chooses the form.
 #include "fuzz_support.h"
 
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
-#include "document/darora.h"
-#include "document/jqparse.h"
-#include "document/mapping_desc.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "document/description/darora.h"
+#include "document/description/mapping_desc.h"
+#include "document/model/jqparse.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // flags (case of names, blanks), the rest is the entry.
 #include "fuzz_support.h"
 
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "panes/home/mlParse.h"
 
 #include <cstring>

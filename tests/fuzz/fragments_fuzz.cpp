@@ -2,9 +2,9 @@
 // its fragment chain made and walked.
 #include "fuzz_support.h"
 
-#include "document/gfrag.h"
-#include "document/gparser.h"
-#include "document/gsegment.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gparser.h"
 
 namespace {
 

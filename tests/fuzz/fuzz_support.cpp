@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
-#include "framework/dobject.h"
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
 #include "platform/kernel/paths.h"
 
 #include <sys/stat.h>

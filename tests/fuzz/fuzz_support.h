@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 namespace vqfuzz {
 

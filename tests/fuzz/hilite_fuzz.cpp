@@ -4,15 +4,15 @@
 // nothing else, its points of test taken from the map's own bytes.
 #include "fuzz_support.h"
 
-#include "document/ghilite.h"
-#include "document/ghilite_words.h"
-#include "document/ghotspot.h"
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/fdisplay.h"
+#include "document/hits/ghilite.h"
+#include "document/hits/ghilite_words.h"
+#include "document/hits/ghotspot.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
+#include "framework/drawing/fdisplay.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,8 @@
 // reader says, every read agrees with it, and places of the main text map into it in order.
 #include "fuzz_support.h"
 
-#include "base/bstream.h"
-#include "document/greader_include.h"
+#include "base/files/bstream.h"
+#include "document/model/greader_include.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 // then a key set (the file rewritten whole).
 #include "fuzz_support.h"
 
-#include "base/jqfadd.h"
+#include "base/files/jqfadd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,9 +2,9 @@
 // painted, scrolled by every kind of move, hit, revealed and laid out whole.
 #include "fuzz_support.h"
 
-#include "document/glines.h"
-#include "framework/fappli.h"
-#include "framework/fgrdisp.h"
+#include "document/lines/glines.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 

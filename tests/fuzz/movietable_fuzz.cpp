@@ -2,8 +2,8 @@
 // and a hotspot lookup over a data and index file cut from the same input.
 #include <cstdint>
 
-#include "base/bstream.h"
-#include "framework/jqmovie.h"
+#include "base/files/bstream.h"
+#include "framework/movies/jqmovie.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

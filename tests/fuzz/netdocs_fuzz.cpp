@@ -8,7 +8,7 @@
 #include "app/data/appclassVQ_netdocs.h"
 #include "app/data/appdataVQ_fields.h"
 #include "app/data/udataman_table.h"
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 
 #include <cstdlib>
 #include <memory>

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/notes/Postit.h"
-#include "document/gfrag.h"
-#include "document/gmodel.h"
-#include "document/gnotes.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gnotes.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
 #include "fuzz_support.h"
 
 namespace {

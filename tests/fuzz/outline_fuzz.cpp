@@ -5,10 +5,10 @@
 // conversions, and a revealed key is shown.
 #include "fuzz_support.h"
 
-#include "document/gfrag.h"
-#include "document/goutline.h"
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/goutline.h"
+#include "document/model/greader.h"
 
 #include <cstdlib>
 #include <string>

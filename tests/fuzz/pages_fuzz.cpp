@@ -2,11 +2,11 @@
 // printed, every page moves on and the run ends.
 #include <cstdlib>
 
-#include "document/glines.h"
-#include "framework/fappli.h"
-#include "framework/fdisplay.h"
-#include "framework/fgrdisp.h"
-#include "framework/fwindow.h"
+#include "document/lines/glines.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/windows/fwindow.h"
 #include "fuzz_support.h"
 
 namespace {

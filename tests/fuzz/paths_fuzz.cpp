@@ -2,8 +2,8 @@
 // (found without regard to case in a scratch tree), split and joined by the file layer.
 #include "fuzz_support.h"
 
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "platform/kernel/paths.h"
 
 #include <string>

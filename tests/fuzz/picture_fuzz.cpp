@@ -3,8 +3,8 @@
 // (the JPEG reading and its colour reductions), the rest is the file.
 #include "fuzz_support.h"
 
-#include "base/bstream.h"
-#include "framework/fbitmap.h"
+#include "base/files/bstream.h"
+#include "framework/drawing/fbitmap.h"
 #include "platform/gdi/gdi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

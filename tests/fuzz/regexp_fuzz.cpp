@@ -2,8 +2,8 @@
 // are, then, when sound, compiled and run over the rest with its groups read back.
 #include "fuzz_support.h"
 
-#include "base/bregexp.h"
-#include "base/regexp.h"
+#include "base/text/bregexp.h"
+#include "base/text/regexp.h"
 
 #include <cstring>
 #include <string>

@@ -3,9 +3,9 @@
 // own: menus, accelerators, icons and cursors, bitmaps, string lists, dialogs.
 #include "fuzz_support.h"
 
-#include "framework/fappli.h"
-#include "framework/fbitmap.h"
-#include "framework/fresourc.h"
+#include "framework/application/fappli.h"
+#include "framework/drawing/fbitmap.h"
+#include "framework/files/fresourc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resfile.h"

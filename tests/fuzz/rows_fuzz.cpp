@@ -8,8 +8,8 @@
 #include "app/data/appclassVQ_rows_links.h"
 #include "app/data/appclassVQ_rows_theme.h"
 #include "app/data/appdataVQ_search.h"
-#include "base/bstrutil.h"
-#include "document/gparser.h"
+#include "base/strings/bstrutil.h"
+#include "document/model/gparser.h"
 
 #include <cstdlib>
 #include <string>

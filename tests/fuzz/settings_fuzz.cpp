@@ -3,7 +3,7 @@
 // same, or a save would change the user's settings.
 #include "fuzz_support.h"
 
-#include "framework/fextras.h"
+#include "framework/files/fextras.h"
 
 #include <cstdlib>
 #include <map>

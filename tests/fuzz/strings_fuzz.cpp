@@ -2,7 +2,7 @@
 // through its count and offsets as the program reads its messages.
 #include "fuzz_support.h"
 
-#include "framework/fresourc.h"
+#include "framework/files/fresourc.h"
 #include "platform/kernel/resfile.h"
 
 #include <cstring>

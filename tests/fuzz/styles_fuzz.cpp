@@ -2,8 +2,8 @@
 // asked for its fonts, colours and tab stops; the first byte is the size adjustment.
 #include "fuzz_support.h"
 
-#include "document/gstyles.h"
-#include "framework/fappli.h"
+#include "document/model/gstyles.h"
+#include "framework/application/fappli.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

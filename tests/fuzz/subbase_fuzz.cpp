@@ -5,10 +5,10 @@
 // what the sanitizers see is a finding.
 #include "fuzz_support.h"
 
-#include "document/darora.h"
-#include "document/jqdata.h"
-#include "document/jqdocbase.h"
-#include "document/mapping_desc.h"
+#include "document/description/darora.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdata.h"
+#include "document/docbase/jqdocbase.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 // callbacks, the rest is the text. A local error is the parser's answer to bad text.
 #include "fuzz_support.h"
 
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
-#include "base/parselib.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "base/text/parselib.h"
 
 #include <cstring>
 

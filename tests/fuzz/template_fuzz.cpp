@@ -3,10 +3,10 @@
 // its own resources, so their assertions stand; what the sanitizers see is a finding.
 #include "fuzz_support.h"
 
-#include "framework/fappli.h"
-#include "framework/fcompo.h"
-#include "framework/fdisplay.h"
-#include "framework/fresize.h"
+#include "framework/application/fappli.h"
+#include "framework/components/fcompo.h"
+#include "framework/components/fresize.h"
+#include "framework/drawing/fdisplay.h"
 
 #include <set>
 

@@ -3,7 +3,7 @@
 // fed in chunks of a size the first byte chooses.
 #include "fuzz_support.h"
 
-#include "framework/xmlinput_c.h"
+#include "framework/xml/xmlinput_c.h"
 
 #include <algorithm>
 #include <cstddef>

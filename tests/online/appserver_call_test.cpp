@@ -3,9 +3,9 @@
 // the reader's remark and the update-check address, read back by GLib's URL parser.
 #include "app/install/download.h"
 #include "app/install/platformcode.h"
-#include "base/berror.h"
-#include "base/jqfadd.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "document/docbase/jqdocbase.h"
 #include "online/appserver.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"

@@ -3,9 +3,9 @@
 // a proxy that asks for credentials and tunnels to the TLS server.
 #include "online/appserver.h"
 
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "base/jqfadd.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfadd.h"
 #include "browser/jqMozillaStreamLoad.h"
 #include "online_support.h"
 #include "platform/kernel/paths.h"

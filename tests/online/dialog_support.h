@@ -4,10 +4,10 @@
 // work). Also the clicks and keys the steps give.
 #pragma once
 
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/fitems.h"
-#include "framework/fwindow.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
+#include "framework/components/fitems.h"
+#include "framework/windows/fwindow.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 

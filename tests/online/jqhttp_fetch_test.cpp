@@ -1,10 +1,10 @@
 // Documents of an online support fetched from a server the test starts on 127.0.0.1 and
 // stored in the base's files; refused replies leave the files as they were.
-#include "base/jqfile_ops.h"
-#include "document/jqdata.h"
-#include "document/jqhttpcalls.h"
-#include "document/jqonline.h"
-#include "document/mapping_desc.h"
+#include "base/files/jqfile_ops.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdata.h"
+#include "document/docbase/jqhttpcalls.h"
+#include "document/docbase/jqonline.h"
 #include "online/jqhttp.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"

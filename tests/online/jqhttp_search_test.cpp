@@ -1,13 +1,13 @@
 // A search form over a base with a local support and an online one: the local index is
 // searched by the engine, the online support by a server the test starts on 127.0.0.1,
 // and the documents come back by rank, the local ones first.
-#include "base/assoc.h"
-#include "document/jqdata.h"
-#include "document/jqhttpcalls.h"
-#include "document/jqonline.h"
-#include "document/mapping.h"
-#include "document/mapping_desc.h"
-#include "document/mapping_query.h"
+#include "base/containers/assoc.h"
+#include "document/description/mapping.h"
+#include "document/description/mapping_desc.h"
+#include "document/description/mapping_query.h"
+#include "document/docbase/jqdata.h"
+#include "document/docbase/jqhttpcalls.h"
+#include "document/docbase/jqonline.h"
 #include "online/jqhttp.h"
 #include "platform/kernel/paths.h"
 #include "tools/vqindex/indexwriter.h"

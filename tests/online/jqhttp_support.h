@@ -2,7 +2,7 @@
 // the user and password the tests expect in the requests.
 #pragma once
 
-#include "document/darora.h"
+#include "document/description/darora.h"
 #include "online/jqhttp.h"
 #include "support/http_server.h"
 

@@ -1,8 +1,8 @@
 // The HTTP client against a server the test starts on 127.0.0.1.
 #include "online/jqhttp.h"
 
-#include "document/jqhttpcalls.h"
-#include "framework/fwsock.h"
+#include "document/docbase/jqhttpcalls.h"
+#include "framework/application/fwsock.h"
 #include "support/capture.h"
 #include "support/http_server.h"
 #include "support/loopback.h"

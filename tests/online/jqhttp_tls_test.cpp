@@ -2,7 +2,7 @@
 // directly or through a proxy's tunnel; a server's credentials never travel in clear.
 #include "online/jqhttp.h"
 
-#include "base/trace.h"
+#include "base/errors/trace.h"
 #include "online_support.h"
 #include "platform/net/httpfetch.h"
 #include "support/capture.h"

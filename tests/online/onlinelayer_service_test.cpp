@@ -1,6 +1,6 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 #include "online/appserver.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"

@@ -3,10 +3,10 @@
 // every failure, and a proxy asking for credentials.
 #include "online/uconnect.h"
 
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "online_support.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"

@@ -4,8 +4,8 @@
 #include "online/vqnetinfo.h"
 
 #include "app/install/installsettings.h"
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "platform/net/passwordhash.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"

@@ -7,10 +7,10 @@
 
 #include "app/application/dictionarydll.h"
 #include "app/data/appclassVQ_rows_dataset.h"
-#include "document/glist.h"
-#include "document/gmodel.h"
-#include "document/gviews.h"
-#include "framework/fcontrol.h"
+#include "document/model/gmodel.h"
+#include "document/views/glist.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/dico/DicoPane.h"
 #include "platform/testing/testing.h"
 

@@ -12,7 +12,7 @@
 #include "app/application/app_textobj.h"
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
-#include "document/gmodel.h"
+#include "document/model/gmodel.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"

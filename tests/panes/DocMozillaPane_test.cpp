@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/appclass.h"
-#include "framework/fitems.h"
+#include "framework/components/fitems.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/doc/DocMozillaPane.h"
 #include "panes/docks/DockLCRPane.h"

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "app/frame/appclass.h"
-#include "framework/fitems.h"
-#include "framework/fsizbut.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fsizbut.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockTopPane.h"

@@ -5,9 +5,9 @@
 
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
-#include "framework/fsizbut.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/controls/fsizbut.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockRightPane.h"
 #include "panes_support.h"

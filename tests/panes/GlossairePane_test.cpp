@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/lists/sfeeders.h"
-#include "document/glist.h"
-#include "document/gmodel.h"
-#include "document/gviews.h"
-#include "framework/fcontrol.h"
+#include "document/model/gmodel.h"
+#include "document/views/glist.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/glossary/GlossairePane.h"
 #include "platform/testing/testing.h"
 

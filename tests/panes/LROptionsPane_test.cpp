@@ -12,12 +12,12 @@
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
-#include "document/glist.h"
-#include "document/gtile.h"
-#include "document/jqdocbase.h"
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/glist.h"
+#include "document/views/gtile.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/panes_support.h"
 
 namespace {

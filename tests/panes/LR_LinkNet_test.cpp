@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/fcontrol.h"
-#include "framework/fdraw_picture.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "panes/rows/LR_LinkNet.h"
 #include "platform/testing/testing.h"
 #include "relation_rows_support.h"

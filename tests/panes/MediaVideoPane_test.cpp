@@ -12,9 +12,9 @@
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
-#include "base/berror.h"
-#include "framework/fcommand.h"
-#include "framework/umovies.h"
+#include "base/errors/berror.h"
+#include "framework/commands/fcommand.h"
+#include "framework/movies/umovies.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaVideoPane.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "base/errors/berror.h"
+#include "document/lines/gsegment.h"
+#include "document/model/greader.h"
 #include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_scale.h"
 #include "support/capture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/berror.h"
-#include "document/gsegment.h"
+#include "base/errors/berror.h"
+#include "document/lines/gsegment.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_renderer.h"
 #include "panes/chrono/chrono_slices.h"

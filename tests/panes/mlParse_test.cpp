@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "panes/home/mlParse.h"
 #include "support/isolated_home.h"
 

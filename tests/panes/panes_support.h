@@ -13,8 +13,8 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
-#include "document/grender.h"
-#include "framework/fcompo.h"
+#include "document/views/grender.h"
+#include "framework/components/fcompo.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 

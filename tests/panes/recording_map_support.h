@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/frame/appclass.h"
-#include "framework/fresize.h"
+#include "framework/components/fresize.h"
 #include "panes/base/VQPane.h"
 #include "panes/bottom/atlasmapcontrol.h"
 

@@ -5,8 +5,8 @@
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/lists/sfeeders_concrete.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 #include "fw_support.h"
 #include "panes_support.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/lists/sfeeders_concrete.h"
 
-#include "document/gsegment.h"
+#include "document/lines/gsegment.h"
 #include "fw_support.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // label table read from its text, and group indexes read from a line source.
 #include "panes/lists/treeliner_group.h"
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "fw_support.h"
 
 #include <string>

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/fcommand.h"
-#include "framework/fcontrol.h"
-#include "framework/fitems.h"
-#include "framework/fwindow.h"
-#include "framework/wxwins.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/windows/fwindow.h"
+#include "framework/windows/wxwins.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/lists/sfeeders_concrete.h"
-#include "base/cbinary.h"
-#include "document/glist.h"
-#include "document/gviews.h"
-#include "document/jqdocbase.h"
-#include "framework/fcontrol.h"
+#include "base/containers/cbinary.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/views/glist.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/lists/ulexique.h"
 #include "panes/lists/vqsearchinlist.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/fappli.h"
-#include "framework/fprintprofiles.h"
-#include "framework/fscroll.h"
+#include "framework/application/fappli.h"
+#include "framework/controls/fscroll.h"
+#include "framework/printing/fprintprofiles.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "page_support.h"

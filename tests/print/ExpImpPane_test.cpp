@@ -3,11 +3,11 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "document/gexport.h"
-#include "document/glines.h"
-#include "document/gviews.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
+#include "document/export/gexport.h"
+#include "document/lines/glines.h"
+#include "document/views/gviews.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "document/gexport.h"
-#include "document/gmodel.h"
+#include "document/export/gexport.h"
+#include "document/model/gmodel.h"
 
 namespace exporttest {
 

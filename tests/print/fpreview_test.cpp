@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "page_support.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "document/gexport.h"
+#include "document/export/gexport.h"
 #include "print/gexport_metafile.h"
 
 namespace {

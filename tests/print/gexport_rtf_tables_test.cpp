@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "document/gexport.h"
-#include "document/gfrag.h"
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/gsegment.h"
-#include "document/gstyles.h"
-#include "document/jqtab.h"
+#include "document/export/gexport.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
+#include "document/model/gstyles.h"
+#include "document/tables/jqtab.h"
 #include "export_support.h"
 #include "pdf_support.h"
 #include "print/gexport_rtf.h"

@@ -4,13 +4,13 @@
 #include <regex>
 #include <string>
 
-#include "document/gexport.h"
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/gstyles.h"
+#include "document/export/gexport.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
+#include "document/model/gstyles.h"
 #include "export_support.h"
-#include "framework/fdraw.h"
+#include "framework/drawing/fdraw.h"
 #include "print/gexport_rtf.h"
 #include "print/gexport_writers.h"
 #include "support/tempdir.h"

@@ -8,14 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "base/bhandle.h"
-#include "base/bstream.h"
-#include "document/gexport.h"
-#include "document/gfrag.h"
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/greader.h"
-#include "document/gsegment.h"
+#include "base/core/bhandle.h"
+#include "base/files/bstream.h"
+#include "document/export/gexport.h"
+#include "document/lines/gfrag.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
 #include "print/gexport_writers.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"

@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/bstream.h"
-#include "document/gexport.h"
-#include "document/glines.h"
-#include "document/gviews.h"
-#include "framework/dobject.h"
-#include "framework/fappli.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fprinting.h"
+#include "base/files/bstream.h"
+#include "document/export/gexport.h"
+#include "document/lines/glines.h"
+#include "document/views/gviews.h"
+#include "framework/application/fappli.h"
+#include "framework/components/dobject.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/printing/fprinting.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "print/gexport_writers.h"

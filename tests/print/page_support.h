@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "framework/fdraw.h"
-#include "framework/fitems.h"
+#include "framework/components/fitems.h"
+#include "framework/drawing/fdraw.h"
 
 namespace printtest {
 

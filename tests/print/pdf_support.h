@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/fgrdisp.h"
-#include "framework/fprinting.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/printing/fprinting.h"
 #include "print/fprinter.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"

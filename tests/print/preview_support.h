@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 #include "platform/win32/win32.h"
 #include "support/resource_script.h"
 #include "support/tempdir.h"

@@ -4,14 +4,14 @@
 //                       print command: the printing layer asks GTK's print dialog and prints
 //                       the pages into the PDF printer's file. Prints "printed" or
 //                       "refused", then ends.
-#include "document/glines.h"
-#include "document/gviews.h"
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fdraw.h"
-#include "framework/fgrdisp.h"
-#include "framework/fprinting.h"
-#include "framework/fwindow.h"
+#include "document/lines/glines.h"
+#include "document/views/gviews.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/printing/fprinting.h"
+#include "framework/windows/fwindow.h"
 #include "print/fprinter.h"
 #include "probe_app.h"
 

@@ -1,7 +1,7 @@
 // The application object of the small programs the real-display tests drive from outside.
 #pragma once
 
-#include "framework/fappli.h"
+#include "framework/application/fappli.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "search/cat.h"
 
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "search/engine.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"

@@ -3,7 +3,7 @@
 
 #include "search_support.h"
 
-#include "base/pathlog.h"
+#include "base/errors/pathlog.h"
 
 #include <gtest/gtest.h>
 

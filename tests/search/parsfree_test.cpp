@@ -1,7 +1,7 @@
 #include "search/parsfree.h"
 
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // choose in place of an application.
 #pragma once
 
-#include "base/apphooks.h"
-#include "base/berror.h"
-#include "base/trace.h"
+#include "base/errors/apphooks.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
 
 #include <cstdio>
 #include <string>

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/bstream.h"
-#include "framework/jqmovie.h"
+#include "base/files/bstream.h"
+#include "framework/movies/jqmovie.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"

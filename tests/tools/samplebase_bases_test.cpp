@@ -5,13 +5,13 @@
 // through its correspondence files. Every answer is checked against the articles' list.
 #include "tools/samplebase_support.h"
 
-#include "base/berror.h"
-#include "document/jqdata.h"
-#include "document/jqdocbase.h"
-#include "document/mapping.h"
-#include "document/mapping_desc.h"
-#include "document/mapping_query.h"
-#include "document/ucdnet.h"
+#include "base/errors/berror.h"
+#include "document/description/mapping.h"
+#include "document/description/mapping_desc.h"
+#include "document/description/mapping_query.h"
+#include "document/docbase/jqdata.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
 #include "search/stopword.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "app/lists/lo_file.h"
 #include "app/lists/lo_query.h"
 
-#include "document/jqdata.h"
-#include "document/jqdocbase.h"
-#include "document/mapping.h"
-#include "document/mapping_desc.h"
-#include "document/mapping_query.h"
-#include "document/ucdnet.h"
+#include "document/description/mapping.h"
+#include "document/description/mapping_desc.h"
+#include "document/description/mapping_query.h"
+#include "document/docbase/jqdata.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
 #include "search/engine.h"
 #include "search/lo.h"
 

@@ -2,10 +2,10 @@
 // exactly, prefixes found at their nearest title, and each title's bytes read back.
 #include "tools/samplebase_support.h"
 
-#include "base/berror.h"
-#include "document/darora.h"
-#include "document/jqdata.h"
-#include "document/jqdocbase.h"
+#include "base/errors/berror.h"
+#include "document/description/darora.h"
+#include "document/docbase/jqdata.h"
+#include "document/docbase/jqdocbase.h"
 #include "search/stopword.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // articles' tables through the table reader, spans included.
 #include "tools/samplebase_support.h"
 
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "document/gparser.h"
-#include "document/gsegment.h"
-#include "document/jqtab.h"
-#include "framework/fdraw_picture.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gparser.h"
+#include "document/tables/jqtab.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "platform/gdi/gdi.h"
 #include "search/cat.h"
 #include "support/capture.h"

@@ -1,8 +1,8 @@
 #include "tools/samplebase_support.h"
 
-#include "base/berror.h"
-#include "document/jqdata.h"
-#include "document/mapping_desc.h"
+#include "base/errors/berror.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdata.h"
 #include "support/capture.h"
 
 #include <cctype>

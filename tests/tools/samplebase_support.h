@@ -2,9 +2,9 @@
 // the builder's inputs alone, and the description loaded from the built base.
 #pragma once
 
-#include "base/assoc.h"
-#include "document/darora.h"
-#include "document/jqdocbase.h"
+#include "base/containers/assoc.h"
+#include "document/description/darora.h"
+#include "document/docbase/jqdocbase.h"
 #include "framework/fw_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"

@@ -1,7 +1,7 @@
 // The index builder program: a document file in, an index base out that the engine's
 // reader opens, walks and decodes.
-#include "base/jqfadd.h"
-#include "base/jqfile.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "search/abpcore.h"
 #include "search/cat.h"
 #include "search/rkfilter.h"

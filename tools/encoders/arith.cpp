@@ -1,4 +1,4 @@
-#include "base/aarith.h"
+#include "base/codecs/aarith.h"
 #include "tools/encoders/bitwriter.h"
 #include "tools/encoders/encoders.h"
 

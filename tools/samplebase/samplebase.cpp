@@ -1,6 +1,6 @@
 #include "tools/samplebase/samplebase.h"
 
-#include "document/mapping_desc.h"
+#include "document/description/mapping_desc.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
 #include "search/phonetic.h"

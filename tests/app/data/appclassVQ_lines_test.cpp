@@ -2,7 +2,7 @@
 // folder entries and data-set entries, and the row keys that the document model's line
 // parser reads back after the first "#" not escaped by a backslash.
 #include "app/data/appclassVQ_lines.h"
-#include "document/gparser.h"
+#include "document/model/gparser.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_support.h"
 #include "app/saved_searches_support.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include <gtest/gtest.h>
 

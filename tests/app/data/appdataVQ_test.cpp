@@ -2,7 +2,7 @@
 // table.
 #include "app/data/appdataVQ.h"
 #include "app/frame/appservices.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include "support/capture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/data/mediaidlist.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "support/capture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "rows_support.h"
 
-#include "document/gmodel.h"
-#include "document/gparser.h"
-#include "document/gsegment.h"
-#include "document/jqtab.h"
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/tables/jqtab.h"
 #include "support/capture.h"
 
 namespace rowstest {

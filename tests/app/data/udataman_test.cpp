@@ -6,7 +6,7 @@
 #include "app/data/texttools.h"
 #include "app/data/udataman_table.h"
 #include "app/state_text_support.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "app/folders/dossier_exchange.h"
 #include "app/install/installsettings.h"
 #include "app/tested_app_support.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "fw_support.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"

@@ -1,7 +1,7 @@
 // The keyed text table and its line form, records and data items.
 #include "app/frame/appdata.h"
 #include "app/state_text_support.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>

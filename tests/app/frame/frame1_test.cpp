@@ -10,10 +10,10 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
-#include "document/jqdocbase.h"
-#include "framework/fcontrol.h"
-#include "framework/fdisplay.h"
-#include "framework/fitems.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fdisplay.h"
 #include "platform/testing/testing.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Field lines of the saved-state text: written tag and value, read back leniently.
 #include "app/frame/statefields.h"
 #include "app/state_text_support.h"
-#include "base/clongdic.h"
+#include "base/containers/clongdic.h"
 
 #include <gtest/gtest.h>
 

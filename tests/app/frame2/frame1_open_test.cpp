@@ -4,7 +4,7 @@
 #include "frame2_support.h"
 
 #include "app/data/appdataVQ.h"
-#include "base/pathlog.h"
+#include "base/errors/pathlog.h"
 #include "platform/kernel/paths.h"
 #include "support/tempdir.h"
 

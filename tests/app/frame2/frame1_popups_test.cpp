@@ -13,7 +13,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
-#include "base/bstrutil.h"
+#include "base/strings/bstrutil.h"
 #include "support/isolated_home.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // appended to, copied and moved; numbers the coding cannot hold are refused.
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
-#include "base/pathlog.h"
+#include "base/errors/pathlog.h"
 #include "lo_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "lo_support.h"
 
-#include "base/bstream.h"
+#include "base/files/bstream.h"
 #include "platform/kernel/paths.h"
 #include "search/lo.h"
 #include "support/tempdir.h"

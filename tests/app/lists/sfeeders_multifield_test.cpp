@@ -17,8 +17,8 @@
 #include "app/lists/sfeeders_columns.h"
 #include "app/lists/sfeeders_multifield.h"
 #include "app/tested_app_support.h"
-#include "base/bstrutil.h"
-#include "document/jqdocbase.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // feeder whose records carry numeric keys.
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_order.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 
 #include "fw_app_support.h"
 #include "fw_support.h"

@@ -3,11 +3,11 @@
 // the monitor's cancelled mark.
 #include "app/lists/sfeeders_progress.h"
 
-#include "framework/fappli.h"
-#include "framework/fcontrol.h"
-#include "framework/fcursors.h"
-#include "framework/fextras.h"
-#include "framework/fitems.h"
+#include "framework/application/fappli.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/controls/fcursors.h"
+#include "framework/files/fextras.h"
 #include "fw_app_support.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"

@@ -2,9 +2,9 @@
 // rows of cells with their rule line, rows as tables, and clickable rows.
 #include "app/lists/sfeeders_rows.h"
 
-#include "base/textfilter.h"
-#include "document/jqtab_write.h"
-#include "framework/fextras.h"
+#include "base/text/textfilter.h"
+#include "document/tables/jqtab_write.h"
+#include "framework/files/fextras.h"
 
 #include "fw_app_support.h"
 #include "fw_support.h"

@@ -14,7 +14,7 @@
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
 #include "app/tested_app_support.h"
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 #include "platform/kernel/paths.h"
 #include "support/tempdir.h"
 

@@ -13,9 +13,9 @@
 
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
-#include "base/berror.h"
-#include "base/bstream.h"
-#include "base/jqfadd.h"
+#include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfadd.h"
 #include "support/isolated_home.h"
 #include "support/killed_saves.h"
 #include "support/tempdir.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/data/appclassVQ_frise.h"
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "support/capture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "app/application/app_textobj.h"
 #include "app/data/appclassVQ_selmenu.h"
 #include "app/data/appdataVQ_requests.h"
-#include "document/gmodel.h"
-#include "document/gviews.h"
+#include "document/model/gmodel.h"
+#include "document/views/gviews.h"
 #include "fw_window_support.h"
 #include "prod_support.h"
 

@@ -8,7 +8,7 @@
 
 #include "../tested_app_support.h"
 #include "app/data/appdataVQ.h"
-#include "document/jqdocbase.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace prodtest {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/data/appclassVQ_windows.h"
-#include "document/glist.h"
-#include "framework/flayers.h"
+#include "document/views/glist.h"
+#include "framework/components/flayers.h"
 #include "fw_app_support.h"
 #include "prod_support.h"
 #include "support/resource_script.h"

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/berror.h"
+#include "base/errors/berror.h"
 #include "panes/atlas3d/atlad3d.h"
 #include "panes/html/html_support.h"
 #include "platform/testing/testing.h"

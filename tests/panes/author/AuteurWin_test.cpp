@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/lists/sfeeders.h"
-#include "document/glist.h"
-#include "document/gmodel.h"
-#include "document/gviews.h"
-#include "framework/fscroll.h"
+#include "document/model/gmodel.h"
+#include "document/views/glist.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fscroll.h"
 #include "panes/author/AuteurWin.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "platform/testing/testing.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/appclass.h"
-#include "framework/fcontrol.h"
-#include "framework/fdraw_picture.h"
-#include "framework/fitems.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockTopLeftImgPane.h"
 #include "panes/panes_support.h"

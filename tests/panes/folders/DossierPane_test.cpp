@@ -3,9 +3,9 @@
 #include "fw_app_support.h"
 #include "panes/folders/DossierPane.h"
 
-#include "framework/fappli.h"
-#include "framework/fcommand.h"
-#include "framework/fitems.h"
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "document/gparser.h"
+#include "document/model/gparser.h"
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
 
 namespace {

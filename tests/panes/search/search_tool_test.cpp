@@ -4,9 +4,9 @@
 
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
-#include "document/glist.h"
-#include "document/gviews.h"
-#include "framework/fcontrol.h"
+#include "document/views/glist.h"
+#include "document/views/gviews.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/lists/upopup_tree.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"

@@ -1,0 +1,152 @@
+#include "base/text/textfilter.h"
+
+#include "base/files/jqfile.h"
+#include "base/strings/bstring.h"
+#include "base/text/charfilter.h"
+
+#include <cstring>
+#include <string>
+
+const ATextFilter gNoTextFilter;
+
+CharFilter* (*gCompiledFilterLoader)(const JQF_FileSpec* spec) = nullptr;
+
+namespace {
+
+bool drops(uint16_t entry)
+{
+    return entry == 0xFFFD || entry == 0xFFFF;
+}
+
+// The filter's tables applied in place: never longer than the text.
+int32_t filterBytes(const CharFilter* f, char* text, int32_t length)
+{
+    bool leads = f->lastLead >= f->firstLead;
+    int32_t out = 0;
+    for (int32_t i = 0; i < length;) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (leads && b >= f->firstLead && b <= f->lastLead) {
+            const int16_t* second = f->leadTables ? f->leadTables[b - f->firstLead] : nullptr;
+            if (!second || i + 1 >= length) {
+                ++i;
+                continue;
+            }
+            auto e = static_cast<uint16_t>(second[static_cast<unsigned char>(text[i + 1])]);
+            i += 2;
+            if (drops(e))
+                continue;
+            if (e > 0xFF)
+                text[out++] = static_cast<char>(e >> 8);
+            text[out++] = static_cast<char>(e & 0xFF);
+            continue;
+        }
+        auto e = static_cast<uint16_t>(f->singleTable[b]);
+        ++i;
+        if (drops(e) || e > 0xFF)
+            continue;
+        text[out++] = static_cast<char>(e);
+    }
+    if (out < length)
+        text[out] = '\0';
+    return out;
+}
+
+} // namespace
+
+ATextFilter::ATextFilter(CharFilter* filter) : fFilter(filter)
+{
+    if (fFilter)
+        retainFilter(fFilter);
+}
+
+ATextFilter::ATextFilter(const JQF_FileSpec& spec) : fFilter(nullptr)
+{
+    load(spec);
+}
+
+ATextFilter::ATextFilter(const ATextFilter& other) : fFilter(other.fFilter)
+{
+    if (fFilter)
+        retainFilter(fFilter);
+}
+
+ATextFilter& ATextFilter::operator=(const ATextFilter& other)
+{
+    if (this != &other && fFilter != other.fFilter) {
+        if (other.fFilter)
+            retainFilter(other.fFilter);
+        if (fFilter)
+            releaseFilter(fFilter);
+        fFilter = other.fFilter;
+    }
+    return *this;
+}
+
+ATextFilter::~ATextFilter()
+{
+    if (fFilter)
+        releaseFilter(fFilter);
+}
+
+void ATextFilter::load(const JQF_FileSpec& spec)
+{
+    const char* path = spec.fPath.fPath;
+    if (!path || !std::strchr(path, '\\'))
+        return;
+    if (fFilter)
+        releaseFilter(fFilter);
+    fFilter = gCompiledFilterLoader ? gCompiledFilterLoader(&spec) : nullptr;
+}
+
+void ATextFilter::buildFromTable(const unsigned char* table)
+{
+    if (fFilter)
+        releaseFilter(fFilter);
+    fFilter = buildFilterFromBytes(table);
+}
+
+int16_t* ATextFilter::table() const
+{
+    return filterSingleTable(fFilter);
+}
+
+int32_t ATextFilter::filterBuffer(char* text) const
+{
+    if (!text)
+        return 0;
+    auto length = static_cast<int32_t>(std::strlen(text));
+    return fFilter ? filterBytes(fFilter, text, length) : length;
+}
+
+int32_t ATextFilter::filterInPlace(AString& text) const
+{
+    if (!fFilter)
+        return static_cast<int32_t>(text.length());
+    std::string own(text.text(), text.length());
+    const int32_t n = filterInPlace(own);
+    text.assign(own.data(), static_cast<uint32_t>(n));
+    return n;
+}
+
+int32_t ATextFilter::filterInPlace(std::string& text) const
+{
+    if (!fFilter)
+        return static_cast<int32_t>(text.size());
+    const int32_t n = filterBytes(fFilter, text.data(), static_cast<int32_t>(text.size()));
+    text.resize(static_cast<size_t>(n));
+    return n;
+}
+
+void ATextFilter::filterText(AString& out, const char* text, int32_t length) const
+{
+    if (!text) {
+        out.assign("");
+        return;
+    }
+    if (length < 0)
+        length = static_cast<int32_t>(std::strlen(text));
+    std::string own(text, static_cast<size_t>(length));
+    if (fFilter)
+        length = filterBytes(fFilter, own.data(), length);
+    out.assign(own.data(), static_cast<uint32_t>(length));
+}

@@ -1,0 +1,244 @@
+// The object face of the document base: the one JQDocBase of the program with its
+// registry of open bases, the sub-bases (one data base of one base, possibly read through
+// correspondence files) and the document accessors built on them.
+#pragma once
+
+#include "base/core/bref.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstring.h"
+#include "document/description/mapping.h"
+#include "search/abpcore.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct JQ_AbpRef;
+struct JQ_BaseRef;
+struct JQ_CommonRef;
+struct JQ_OpenDataBase;
+struct JQF_File;
+class JQDocBase;
+class JQSubBase;
+class JQQuery;
+
+class JQBaseHandle
+{
+public:
+    JQBaseHandle(JQDocBase* owner, const char* id);
+    ~JQBaseHandle();
+    JQBaseHandle(const JQBaseHandle&) = delete;
+    JQBaseHandle& operator=(const JQBaseHandle&) = delete;
+
+    JQ_BaseRef* fBase = nullptr;
+    char* fName = nullptr;
+    JQDocBase* fDocBase = nullptr;
+    int16_t fUseCount = 0;
+    int16_t fHasCorrespondence = 0;
+    JQSubBase* fHeadingSubBase = nullptr; // cleared by that sub-base when it goes
+};
+
+// A read-only file of 4-byte records (low 24 bits a number, high 8 bits a tag), read one
+// record at a time with a one-record cache.
+class ACatalogFile
+{
+public:
+    ACatalogFile(const JQF_FileSpec* spec, const char* mode);
+    ~ACatalogFile();
+    ACatalogFile(const ACatalogFile&) = delete;
+    ACatalogFile& operator=(const ACatalogFile&) = delete;
+
+    void open(const JQF_FileSpec* spec, const char* mode);
+    void close();
+    int32_t value(int32_t i);
+    int32_t tag(int32_t i);
+    int32_t count() const { return fCount; }
+    int32_t reads() const { return fReads; }
+
+private:
+    void read(int32_t i);
+
+    uint32_t fRecord = 0;
+    JQF_File* fFile = nullptr;
+    int32_t fIndex = -1;
+    int32_t fCount = 0;
+    int32_t fReads = 0;
+};
+
+// A keyed base of the description (one of its lexicons): a key index over a data file of
+// documents. It finds the document whose key is nearest to, or equal to, a text.
+class JQAbpBase
+{
+public:
+    JQAbpBase(JQDocBase* docBase, const char* name);
+    explicit JQAbpBase(JQ_AbpRef* record);
+    virtual ~JQAbpBase();
+    JQAbpBase(const JQAbpBase&) = delete;
+    JQAbpBase& operator=(const JQAbpBase&) = delete;
+
+    virtual int32_t find(const char* text, int16_t* matchLength);
+    virtual int32_t findExact(const char* text, int16_t* matchLength);
+    virtual ARange& getDocBounds(ARange& out, int32_t n);
+    virtual AString& getDocText(AString& out, int32_t n);
+    virtual int32_t getDocCount();
+    virtual int32_t reserved1() { return 0; }
+    virtual int32_t reserved2() { return 0; }
+    virtual int32_t lookup(const char* text, int16_t* matchLength);
+
+    JQ_AbpRef* fAbp = nullptr;
+
+private:
+    int32_t search(const char* text, int16_t* matchLength, int32_t exact);
+};
+
+// An engine handle on a key index opened directly by its path.
+class JQAbpHandle
+{
+public:
+    JQAbpHandle();
+    ~JQAbpHandle();
+    JQAbpHandle(const JQAbpHandle&) = delete;
+    JQAbpHandle& operator=(const JQAbpHandle&) = delete;
+
+    int32_t open(const char* path, int32_t a, int32_t b, uint32_t maximum);
+    int32_t close();
+    // The key last found by a search of `base`.
+    int32_t readDoc(AbpEntry* result);
+
+    AbpBase base{};
+    int16_t fOpen = 0;
+};
+
+class JQSubBase
+{
+public:
+    JQSubBase(JQBaseHandle* handle, const char* name);
+    ~JQSubBase();
+    JQSubBase(const JQSubBase&) = delete;
+    JQSubBase& operator=(const JQSubBase&) = delete;
+
+    // Turns n into the number on its support and sets the support for the next access.
+    void mapDoc(int32_t* n, int16_t mode);
+    int16_t docClass(int32_t n, int16_t mode);
+    // The record of the document whose key is nearest to the text.
+    int32_t lookup(const char* text);
+
+    JQ_OpenDataBase* fDb = nullptr;
+    JQBaseHandle* fHandle = nullptr;
+    int16_t fHasCorrespondence = 0;
+    int16_t fHasKeyedBase = 0;
+    int32_t fCount0 = 0;
+    ACatalogFile* fInv = nullptr;
+    ACatalogFile* fMst = nullptr;
+    JQAbpBase* fKeyed = nullptr;   // the keyed base the data base names, owned
+    JQ_AbpRef* fAbpCopy = nullptr; // the keyed base re-pointed at the support-1 file, owned
+    JQAbpBase* fKeyed1 = nullptr;  // the same over fAbpCopy, owned
+
+private:
+    void openSecondKeyedBase(const char* name, const JQF_FileSpec& supportFile);
+    void freeSecondKeyedBase();
+};
+
+class JQAccessor
+{
+public:
+    static constexpr int16_t kMaxEntries = 70;
+
+    JQAccessor() = default;
+    ~JQAccessor();
+    JQAccessor(const JQAccessor&) = delete;
+    JQAccessor& operator=(const JQAccessor&) = delete;
+
+    int16_t addSubBase(JQSubBase* entry, const char* name);
+    ADataFileSpec& getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode);
+    ARange& getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_t mode);
+    // The lengths of many documents' field (mode 0), as getFieldBounds gives them one by
+    // one: those on a support read here are read together, each support found once rather
+    // than twice and its availability not asked again (a result list's sort keys read three
+    // fields of each of its documents).
+    void getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths);
+    AString& getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode);
+    // Many documents' field (mode 1), as getDocField gives each: their texts one after the
+    // other in text, ends[i] the end of document i's. Those on an uncompressed support read
+    // here are read together, each found twice rather than four times.
+    void getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,
+                        int32_t* ends);
+    int16_t getDocKind(int16_t nBase, int32_t n);
+    int32_t getDocCount(int16_t nBase);
+    uint32_t toDocRef(int16_t nBase, int32_t n);
+    int16_t isSubBase(int16_t nBase);
+    int16_t docClass(int16_t nBase, int32_t n, int16_t mode);
+    // The path of the entry's data file on a support; empty when that support has none.
+    APath& getBaseFileSpec(APath& out, int16_t nBase, int16_t support);
+    // The record of the entry's keyed base whose key is nearest to the text.
+    int32_t lookup(int16_t nBase, const char* text);
+    // 1 when the base of an entry has data on a mountable path (so must go before discs change).
+    int16_t hasMountableBase();
+    int16_t entryCount() const { return fEntryCount; }
+
+    int16_t fKind = 0;
+    JQSubBase* fEntries[kMaxEntries] = {};
+    int16_t fEntryCount = 0;
+    ATextFilter fHighlightFilter;
+
+private:
+    JQSubBase* entry(int16_t nBase) const;
+};
+
+class JQDocBase
+{
+public:
+    JQDocBase() = default;
+    virtual ~JQDocBase();
+    JQDocBase(const JQDocBase&) = delete;
+    JQDocBase& operator=(const JQDocBase&) = delete;
+
+    int32_t open(const char* path, const char* root1, const char* root2);
+    // A description loaded by the caller, who keeps and releases it.
+    void attach(JQ_CommonRef* loaded);
+    AString getErrorText() const { return fErrorText; }
+    virtual AString& lookupUserString(AString& out, const char* key);
+    AString& userString(AString& out, const char* key) { return lookupUserString(out, key); }
+    // A value the user strings name as "%name%", given by the program at start-up where
+    // the installation chooses it (the online service's address); null forgets it.
+    static void setTextVariable(const char* name, const char* value);
+    // The key itself, for callers that show keys rather than their texts.
+    AString& keyText(AString& out, const char* key);
+    // The file spec of the description's path entry; raises for an unknown name.
+    AFileSpec& getPath(AFileSpec& out, const char* name);
+    // The compiled filter of the description's path entry; raises for an unknown name.
+    ATextFilter& getFilter(ATextFilter& out, const char* name);
+    AString& getPathText(AString& out, const char* id);
+    static AString& pathDrive(AString& out, const char* id);
+    APath& getPathFolder(APath& out, const char* id);
+    int32_t remountPaths();
+    // The file of a data base on the first fixed support at or after the one asked.
+    AFileSpec& getBaseFile(AFileSpec& out, const char* baseId, const char* dbName, uint8_t support);
+    // The text through the default filter, which spells the ligatures out.
+    AString& filterText(AString& out, const char* text);
+    // The same into a string whose room is reused; it ends where the filter gives a NUL.
+    void filterText(std::string& out, const char* text);
+
+    void openBase(const char* id);
+    JQBaseHandle* findBase(const char* id);
+    void forgetBase(const char* id);
+    JQAccessor* makeAccessor(const char* accessorText, const char* filterName);
+    // A query on a form of the base, the base opened when it is not yet.
+    JQQuery* makeQuery(const char* baseId, const char* formId);
+
+    JQ_CommonRef* fCommon = nullptr;
+    std::map<std::string, JQBaseHandle*> fBases;
+    AString fErrorText;
+    ATextFilter fTextFilter;
+
+private:
+    bool fOwnsCommon = false;
+};
+
+extern JQDocBase* gDocBase;
+
+// A failure of the procedural layer raised as the object layer's error: the pending
+// error text and the code, at the given line.
+[[noreturn]] void JQ_RaiseCode(int32_t line, int32_t code);
+// Raises when the code is not 0.
+void JQ_CheckCode(int32_t line, int32_t code);

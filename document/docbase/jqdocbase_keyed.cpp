@@ -1,0 +1,146 @@
+// Keyed bases as objects: opened by name for as long as the object lives, looked up by
+// nearest or equal key, their documents' bounds and bytes read by number.
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
+
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "document/description/darora.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdata.h"
+#include "search/mirapi.h"
+
+#include <algorithm>
+#include <cstring>
+
+JQAbpBase::JQAbpBase(JQDocBase* docBase, const char* name)
+{
+    JQ_CheckCode(__LINE__, JQ_FindAbpBaseByName(docBase ? docBase->fCommon : nullptr, name, &fAbp));
+    // The engine opens its own files: every unlocked handle of the file layer is given back.
+    if (JQF_Context* files = GetJQFileManager())
+        JQF_FreeHandle(files, files->fOpenCount);
+    JQ_CheckCode(__LINE__, JQ_OpenAbpBase(fAbp));
+}
+
+JQAbpBase::JQAbpBase(JQ_AbpRef* record) : fAbp(record)
+{
+    if (!record)
+        assertFailed(kUcdnetUnit, __LINE__);
+    JQ_CheckCode(__LINE__, JQ_OpenAbpBase(fAbp));
+}
+
+// A destructor does not raise; closing a counted base cannot fail once it was opened.
+JQAbpBase::~JQAbpBase()
+{
+    JQ_CloseAbpBase(fAbp);
+}
+
+int32_t JQAbpBase::search(const char* text, int16_t* matchLength, int32_t exact)
+{
+    int32_t result = 0;
+    if (!text || !*text)
+        return result;
+    int32_t length = 0;
+    JQ_CheckCode(__LINE__, JQ_AbpLookup(fAbp, text, &result, matchLength ? &length : nullptr, exact));
+    if (matchLength)
+        *matchLength = static_cast<int16_t>(length);
+    return result;
+}
+
+int32_t JQAbpBase::find(const char* text, int16_t* matchLength)
+{
+    return search(text, matchLength, 0);
+}
+
+int32_t JQAbpBase::findExact(const char* text, int16_t* matchLength)
+{
+    return search(text, matchLength, 1);
+}
+
+int32_t JQAbpBase::lookup(const char* text, int16_t* matchLength)
+{
+    return find(text, matchLength);
+}
+
+ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
+{
+    int32_t offset = 0, length = 0;
+    JQ_CheckCode(__LINE__, JQ_GetAbpDocRange(fAbp, n, &offset, &length));
+    out = ARange{offset, offset + length};
+    return out;
+}
+
+AString& JQAbpBase::getDocText(AString& out, int32_t n)
+{
+    ARange bounds{};
+    getDocBounds(bounds, n);
+    const int32_t length = bounds.end - bounds.start;
+    AString text;
+    if (length > 0) {
+        std::string bytes(static_cast<size_t>(length), '\0');
+        JQ_CheckCode(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length));
+        text = AString(bytes.data(), static_cast<uint32_t>(length));
+    }
+    out = text;
+    return out;
+}
+
+int32_t JQAbpBase::getDocCount()
+{
+    int32_t count = 0;
+    JQ_CheckCode(__LINE__, JQ_GetAbpDocCount(fAbp, &count));
+    return count;
+}
+
+// ---- Direct handles ---------------------------------------------------------------------
+
+JQAbpHandle::JQAbpHandle() = default;
+
+JQAbpHandle::~JQAbpHandle()
+{
+    close();
+}
+
+int32_t JQAbpHandle::open(const char* path, int32_t a, int32_t b, uint32_t maximum)
+{
+    close();
+    const int32_t rc = AbpOpen(path, &base, a, b);
+    fOpen = rc == 0 ? 1 : 0;
+    AbpSetDocWidth(&base, maximum);
+    return rc;
+}
+
+int32_t JQAbpHandle::close()
+{
+    if (!fOpen)
+        return 0;
+    fOpen = 0;
+    return AbpCloseBase(&base);
+}
+
+// The key search leaves the document of the key it found in the result record.
+int32_t JQAbpHandle::readDoc(AbpEntry* result)
+{
+    return fOpen && result ? 0 : 112;
+}
+
+// ---- Sub-bases ---------------------------------------------------------------------------
+
+// With correspondence files the key is looked for on both supports; the longer match
+// wins, the smaller record on a tie.
+int32_t JQSubBase::lookup(const char* text)
+{
+    if (!fKeyed || (fHasCorrespondence && (!fKeyed1 || !fInv)))
+        assertFailed(kUcdnetUnit, __LINE__);
+    if (!fHasCorrespondence)
+        return fKeyed->lookup(text, nullptr);
+    int16_t s0 = 0, s1 = 0;
+    const int32_t a = fKeyed->lookup(text, &s0);
+    const int32_t b = fKeyed1->lookup(text, &s1) + fCount0;
+    const int32_t ra = fInv->value(a);
+    if (b >= fInv->count())
+        return ra;
+    const int32_t rb = fInv->value(b);
+    return s1 > s0 ? rb : s0 > s1 ? ra : std::min(ra, rb);
+}

@@ -1,0 +1,476 @@
+// Persistent files, settings files and the string map.
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "base/files/jqfadd.h"
+#include "base/strings/bstrutil.h"
+#include "framework/application/fappli.h"
+#include "framework/files/fextras.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Reading and writing go through the file layer's block cache with one block.
+const ACacheParams kReadCache{1, 0x4000, 1};
+const ACacheParams kWriteCache{1, 0x7800, 1};
+constexpr int16_t kFileKind = 1;
+
+// Bytes examined to tell a scrambled file from a plain one.
+
+// How a line's bytes stand in the file: a line feed as 0x01, a carriage return as 0x02,
+// and the bytes 0x01, 0x02 and 0x03 themselves behind the escape 0x03.
+constexpr char kLineFeedMark = 0x01;
+constexpr char kReturnMark = 0x02;
+constexpr char kEscape = 0x03;
+
+[[noreturn]] void raiseCode(int32_t line, int32_t code)
+{
+    AJQError(kFextrasUnit, line, static_cast<uint32_t>(code)).raise();
+}
+
+// The decimal conversion of the file's numbers: leading blanks skipped, stops at the
+// first non-digit, 0 without digits; held to the 32-bit range.
+int32_t toNumber(const AString& line)
+{
+    errno = 0;
+    long long v = std::strtoll(line.text(), nullptr, 10);
+    if (v > INT32_MAX)
+        return INT32_MAX;
+    if (v < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+void putNumber(AFile& file, int32_t value)
+{
+    JQF_PutLine(AString(static_cast<long>(value), "%ld").text(), file.file());
+}
+
+// A count line; a negative count holds nothing.
+int32_t readCount(AFile& file)
+{
+    short end = 0;
+    const int32_t n = toNumber(file.readLine(&end));
+    return n < 0 ? 0 : n;
+}
+
+// The count line, then up to that many pairs of lines, each handed to the store; reading
+// ends with the file, so that a count beyond the lines present invents nothing. A pair
+// whose second line is missing is stored with that line empty.
+template <class Store> void readPairs(AFile& file, Store&& store)
+{
+    const int32_t n = readCount(file);
+    for (int32_t i = 0; i < n; ++i) {
+        short end = 0;
+        const AString key = file.readLine(&end);
+        if (end)
+            break;
+        const AString value = file.readLine(&end);
+        store(key, value);
+        if (end)
+            break;
+    }
+}
+
+// The first stored byte of the file, read without the scrambler; -1 when it has none.
+int32_t firstStoredByte(const APath& path)
+{
+    uint8_t byte = 0;
+    AFile file(AFileSpec(GetJQFileManager(), path, kFileKind, &kReadCache, 0), "rb");
+    const int32_t n = file.file()->fOps->read(file.file(), &byte, 1);
+    file.close();
+    return n == 1 ? byte : -1;
+}
+
+// The settings files' replacement: the new file written through a file of the reader's kind.
+template <class Writer> void replaceFile(const APath& target, int16_t scrambled, Writer&& writer)
+{
+    replaceFileWith(target, 0600, [&](const APath& written) {
+        // Closed before the replacement is committed or dropped, whatever the writer does.
+        AFile file(AFileSpec(GetJQFileManager(), written, kFileKind, &kWriteCache, scrambled), "w+");
+        writer(file);
+        file.close();
+    });
+}
+
+// The map's key of an index is the index plus one, wrapping as the 32-bit value does.
+int32_t keyOf(int32_t index)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(index) + 1u);
+}
+
+int32_t indexOf(int32_t key)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(key) - 1u);
+}
+
+} // namespace
+
+void replaceFileWith(const APath& target, unsigned newMode, const std::function<void(const APath&)>& writer)
+{
+    std::string linuxTarget;
+    if (!target.text() || !VqLinuxPathOf(target.text(), &linuxTarget))
+        raiseCode(__LINE__, JQF_ERRBADPATH);
+    VqFileReplacement replacement(linuxTarget, newMode);
+    const std::string written = replacement.newWindowsFile();
+    if (written.empty())
+        raiseCode(__LINE__, JQF_ERRBADPATH);
+    writer(APath(written.c_str()));
+    if (!replacement.commit())
+        raiseCode(__LINE__, JQF_ERRSYSTEM);
+}
+
+// ---- Escaped lines --------------------------------------------------------------------
+
+AString encodeLine(const char* text)
+{
+    AString out;
+    if (!text)
+        return out;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case '\n':
+            out.append(&kLineFeedMark, 1);
+            break;
+        case '\r':
+            out.append(&kReturnMark, 1);
+            break;
+        case kLineFeedMark:
+        case kReturnMark:
+        case kEscape:
+            out.append(&kEscape, 1);
+            out.append(p, 1);
+            break;
+        default:
+            out.append(p, 1);
+            break;
+        }
+    }
+    return out;
+}
+
+AString decodeLine(const AString& line)
+{
+    AString out;
+    const char* p = line.text();
+    const char* end = p + line.length();
+    for (; p < end; ++p) {
+        char c = *p;
+        if (c == kEscape && p + 1 < end && (p[1] == kLineFeedMark || p[1] == kReturnMark || p[1] == kEscape))
+            c = *++p;
+        else if (c == kLineFeedMark)
+            c = '\n';
+        else if (c == kReturnMark)
+            c = '\r';
+        out.append(&c, 1);
+    }
+    return out;
+}
+
+// ---- APersistentFile ------------------------------------------------------------------
+
+APersistentFile::APersistentFile(const APath& folder, const char* fileName, int16_t coding, int16_t readOnly)
+    : fReadOnly(readOnly), fFileName(fileName),
+      fPath(fileName && *fileName ? APath(folder, fileName) : folder), fCoding(coding)
+{
+}
+
+APersistentFile::APersistentFile(const char* fileName, const char* subfolder, int16_t coding,
+                                 int16_t readOnly)
+    : fReadOnly(readOnly), fFileName(fileName), fSubfolder(subfolder), fCoding(coding)
+{
+    resolvePath();
+}
+
+void APersistentFile::resolvePath()
+{
+    APath data = gApp && gApp->getUserFolder().length() > 0 ? APath(gApp->getUserFolder().text())
+                                                            : static_cast<APath>(ACurrentFolder());
+    if (fSubfolder.length() > 0) {
+        APath folder(APath(data, fSubfolder.text()).text(), true);
+        if (!folder.exists())
+            raiseCode(__LINE__, JQF_ERRFOLDER);
+        fPath = APath(folder, fFileName.text());
+    } else {
+        fPath = APath(data, fFileName.text());
+    }
+}
+
+void APersistentFile::read(AFile&) {}
+void APersistentFile::write(AFile&) {}
+void APersistentFile::reset() {}
+void APersistentFile::writeAs(AFile&, const APath&) {}
+void APersistentFile::readAlternate(AFile&) {}
+
+void APersistentFile::load()
+{
+    loadWith(&APersistentFile::read);
+}
+
+void APersistentFile::loadAlternate()
+{
+    loadWith(&APersistentFile::readAlternate);
+}
+
+void APersistentFile::loadWith(void (APersistentFile::*reader)(AFile&))
+{
+    if (!fPath.exists()) {
+        reset();
+        return;
+    }
+    // A file written plain is read plain, and from then on written plain too.
+    if (fCoding != 0 && !isCoded())
+        fCoding = 0;
+    AFile file(AFileSpec(GetJQFileManager(), fPath, kFileKind, &kReadCache, fCoding != 0 ? 1 : 0), "rb");
+    if (JQF_GetSize(file.file()) > 0)
+        (this->*reader)(file);
+    file.close();
+}
+
+// Every file the reader writes begins with a byte from 0x09 to 0x7F (a digit, a sign, a
+// "<"), and the scrambler's key turns that byte into 0x00-0x08 or 0x80 and above. The first
+// byte is therefore all that tells the two apart; a plain file that begins with an
+// accented letter is taken for scrambled, as the format has it.
+int16_t APersistentFile::isCoded()
+{
+    const int32_t first = firstStoredByte(fPath);
+    return first >= 0 && static_cast<int8_t>(first) < 9 ? 1 : 0;
+}
+
+void APersistentFile::save()
+{
+    if (fReadOnly)
+        return;
+    replaceFile(fPath, fCoding != 0 ? 1 : 0, [this](AFile& file) { write(file); });
+}
+
+bool APersistentFile::saveOrLog() noexcept
+{
+    try {
+        save();
+        return true;
+    } catch (...) {
+    }
+    try {
+        errorStream(1) << "#Not saved: " << fPath.path().text() << "\n";
+    } catch (...) {
+    }
+    return false;
+}
+
+void APersistentFile::saveAs(const APath& folder, const char* fileName)
+{
+    const APath target(folder, fileName ? fileName : fFileName.text());
+    replaceFile(target, fCoding != 0 ? 1 : 0, [this, &folder](AFile& file) { writeAs(file, APath(folder)); });
+}
+
+// ---- ALongSettings --------------------------------------------------------------------
+
+void ALongSettings::set(int32_t key, int32_t value)
+{
+    (*this)[key] = reinterpret_cast<void*>(static_cast<intptr_t>(value));
+}
+
+void ALongSettings::setDefault(int32_t key, int32_t value)
+{
+    if (!seek(key))
+        set(key, value);
+}
+
+int32_t ALongSettings::get(int32_t key)
+{
+    return static_cast<int32_t>(reinterpret_cast<intptr_t>((*this)[key]));
+}
+
+void ALongSettings::read(AFile& file)
+{
+    clear();
+    readPairs(file,
+              [this](const AString& key, const AString& value) { set(toNumber(key), toNumber(value)); });
+}
+
+void ALongSettings::write(AFile& file)
+{
+    putNumber(file, count());
+    for (Pix p = first(); p; next(p)) {
+        putNumber(file, key(p));
+        putNumber(file, static_cast<int32_t>(reinterpret_cast<intptr_t>(contents(p))));
+    }
+}
+
+// ---- AStringSettings ------------------------------------------------------------------
+
+AStringSettings::~AStringSettings()
+{
+    clear();
+}
+
+void AStringSettings::clear()
+{
+    for (Pix p = first(); p; next(p))
+        delete static_cast<AString*>(contents(p));
+    ALongMap::clear();
+}
+
+AString AStringSettings::getText(int32_t key) const
+{
+    Pix p = seek(key);
+    auto* text = p ? static_cast<AString*>(contents(p)) : nullptr;
+    return text ? *text : AString();
+}
+
+void AStringSettings::setText(int32_t key, const char* text)
+{
+    void*& slot = (*this)[key];
+    delete static_cast<AString*>(slot);
+    slot = new AString(text);
+}
+
+void AStringSettings::read(AFile& file)
+{
+    clear();
+    readPairs(file, [this](const AString& key, const AString& text) {
+        setText(toNumber(key), decodeLine(text).text());
+    });
+}
+
+void AStringSettings::write(AFile& file)
+{
+    putNumber(file, count());
+    for (Pix p = first(); p; next(p)) {
+        putNumber(file, key(p));
+        auto* text = static_cast<AString*>(contents(p));
+        JQF_PutLine(encodeLine(text ? text->text() : "").text(), file.file());
+    }
+}
+
+// ---- ASettingsFile --------------------------------------------------------------------
+
+ASettingsFile::ASettingsFile(const APath& folder, const char* fileName, int16_t readOnly)
+    : APersistentFile(folder, fileName, 0, readOnly)
+{
+}
+
+ASettingsFile::ASettingsFile(const char* fileName, int16_t readOnly)
+    : APersistentFile(fileName, "", 0, readOnly)
+{
+}
+
+void ASettingsFile::read(AFile& file)
+{
+    ALongSettings::read(file);
+    fTexts.read(file);
+}
+
+void ASettingsFile::write(AFile& file)
+{
+    ALongSettings::write(file);
+    fTexts.write(file);
+}
+
+void ASettingsFile::writeAs(AFile& file, const APath&)
+{
+    write(file);
+}
+
+// ---- AStringMap -----------------------------------------------------------------------
+
+AStringMap::~AStringMap()
+{
+    clear();
+}
+
+AStringMap& AStringMap::operator=(const AStringMap& other)
+{
+    if (this == &other)
+        return *this;
+    clear();
+    for (Pix p = other.fMap.first(); p; other.fMap.next(p))
+        set(indexOf(other.fMap.key(p)), static_cast<const char*>(other.fMap.contents(p)));
+    return *this;
+}
+
+AString AStringMap::get(int32_t index) const
+{
+    Pix p = fMap.seek(keyOf(index));
+    return AString(p ? static_cast<const char*>(fMap.contents(p)) : nullptr);
+}
+
+void AStringMap::set(int32_t index, const char* text)
+{
+    remove(index);
+    char* copy = dupString(text, kFextrasUnit, __LINE__);
+    if (text && !copy)
+        raiseCode(__LINE__, JQF_ERRNULL);
+    fMap[keyOf(index)] = copy;
+}
+
+void AStringMap::remove(int32_t index)
+{
+    if (Pix p = fMap.seek(keyOf(index))) {
+        memFree(fMap.contents(p));
+        fMap.remove(keyOf(index));
+    }
+}
+
+Pix AStringMap::nth(int32_t n) const
+{
+    if (n < 0 || n >= fMap.count())
+        return nullptr;
+    Pix p = fMap.first();
+    for (int32_t i = 0; i < n && p; ++i)
+        fMap.next(p);
+    return p;
+}
+
+AString AStringMap::getNth(int32_t n) const
+{
+    Pix p = nth(n);
+    return AString(p ? static_cast<const char*>(fMap.contents(p)) : nullptr);
+}
+
+int32_t AStringMap::indexOfNth(int32_t n) const
+{
+    Pix p = nth(n);
+    return p ? indexOf(fMap.key(p)) : -1;
+}
+
+void AStringMap::clear()
+{
+    for (Pix p = fMap.first(); p; fMap.next(p))
+        memFree(fMap.contents(p));
+    fMap.clear();
+}
+
+void AStringMap::write(AFile& file)
+{
+    putNumber(file, fMap.count());
+    for (Pix p = fMap.first(); p; fMap.next(p)) {
+        putNumber(file, fMap.key(p));
+        JQF_PutLine(encodeLine(static_cast<const char*>(fMap.contents(p))).text(), file.file());
+    }
+}
+
+void AStringMap::read(AFile& file)
+{
+    clear();
+    readPairs(file, [this](const AString& key, const AString& text) {
+        set(indexOf(toNumber(key)), decodeLine(text).text());
+    });
+}
+
+void deleteAndNull(void** holder)
+{
+    if (holder && *holder) {
+        void* block = *holder;
+        *holder = nullptr;
+        memFree(block);
+    }
+}

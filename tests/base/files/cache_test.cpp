@@ -1,0 +1,167 @@
+// Buffered files: the block cache and the cached stream behind them.
+#include "base/files/std.h"
+#include "jqfile_support.h"
+
+#include <sys/stat.h>
+
+using jqftest::FileLayer;
+
+namespace {
+
+off_t sizeOnDisk(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+TEST_F(FileLayer, ReadsAndSeeksEndAtTheEndOfTheData)
+{
+    std::string data(5000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7);
+    write("r.dat", data);
+    JQF_File* f = open("r.dat", "rb", 2048, 3);
+    ASSERT_NE(f, nullptr);
+    CStream* s = f->fCache;
+    ASSERT_NE(s, nullptr);
+
+    std::string buf(2048, '\0');
+    ASSERT_EQ(CStreamRead(s, buf.data(), 2048), 2048);
+    EXPECT_EQ(f->fOps->getChar(f), static_cast<unsigned char>(data[2048])) << "the byte after the first read";
+    ASSERT_EQ(CStreamSeek(s, 4000), 4000);
+    EXPECT_EQ(CStreamRead(s, buf.data(), 2048), 1000) << "what there is";
+    EXPECT_EQ(buf.substr(0, 1000), data.substr(4000));
+    EXPECT_EQ(CStreamRead(s, buf.data(), 10), 0) << "then nothing";
+    EXPECT_EQ(CStreamSeek(s, 5000), 5000) << "the end itself";
+    EXPECT_EQ(CStreamSeek(s, 5001), -1) << "one past the end, inside a block";
+    EXPECT_EQ(CStreamUngetc('x', s), 'x');
+    EXPECT_EQ(f->fOps->getChar(f), 'x');
+    ASSERT_EQ(CStreamSeek(s, 0), 0);
+    EXPECT_EQ(CStreamUngetc('x', s), -1) << "nothing before the start";
+    EXPECT_EQ(CacheSetMode(s->fCache, 4), CACHE_ERRMODE);
+    EXPECT_EQ(s->fCache->fMode, CACHE_MODE_READ);
+    JQF_ReleaseFile(f);
+}
+
+TEST_F(FileLayer, LastLinesWithoutLineEnds)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"ab\ncd", {"ab\n", "cd"}},
+        {"abcdefg\n"
+         "abcdefgh",
+         {"abcdefg\n", "abcdefgh"}}, // the last line ends with its block
+        {"abcdefgh", {"abcdefgh"}},
+    };
+    for (const Case& c : cases) {
+        write("l.txt", c.bytes);
+        JQF_File* f = open("l.txt", "rb", 8, 2);
+        std::vector<std::string> got;
+        char buf[64];
+        while (CStreamGetLine(f->fCache, buf, sizeof buf))
+            got.push_back(buf);
+        EXPECT_EQ(got, c.lines);
+        EXPECT_EQ(CStreamGetLine(f->fCache, buf, sizeof buf), nullptr);
+        JQF_ReleaseFile(f);
+    }
+}
+
+TEST_F(FileLayer, SequentialWritingGrowsTheFileBlockByBlock)
+{
+    std::string data;
+    for (int i = 0; i < 10000; ++i)
+        data += static_cast<char>('a' + i % 26);
+    JQF_File* f = open("w.dat", "w+b", 2048, 3);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->fState & JQF_STATE_BUFFERED);
+    for (size_t at = 0; at < data.size(); at += 1000)
+        ASSERT_EQ(f->fOps->write(f, data.data() + at, 1000), 1000);
+    EXPECT_EQ(sizeOnDisk(lin("w.dat")), 8192) << "full blocks reach the file as later ones are fetched";
+    EXPECT_EQ(JQF_ReleaseFile(f), 0);
+    EXPECT_EQ(read("w.dat"), data) << "the last 1808 bytes at close";
+}
+
+TEST_F(FileLayer, AnEvictedBlockIsWrittenWholeAndKeepsItsBytes)
+{
+    JQF_File* f = open("e.dat", "w+b", 16, 1);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->fOps->write(f, "abcde", 5), 5);
+    // The next block evicts this one, which reaches the disk whole, zeros after its bytes.
+    ASSERT_EQ(CStreamSeek(f->fCache, 16), 16);
+    EXPECT_EQ(sizeOnDisk(lin("e.dat")), 16);
+    // Fetched again, it still holds its bytes: a change leaves the others alone.
+    ASSERT_EQ(CStreamSeek(f->fCache, 2), 2);
+    ASSERT_EQ(f->fOps->putChar('Z', f), 'Z');
+    EXPECT_EQ(JQF_ReleaseFile(f), 0);
+    EXPECT_EQ(read("e.dat"), std::string("abZde") + std::string(11, '\0'));
+}
+
+TEST_F(FileLayer, UpdatesKeepTheBytesAroundThem)
+{
+    write("u.dat", std::string(100, '.'));
+    JQF_File* f = open("u.dat", "r+b", 16, 2);
+    ASSERT_TRUE(f->fState & JQF_STATE_BUFFERED);
+    for (int32_t at : {3, 40, 90, 17}) {
+        ASSERT_EQ(f->fOps->seek(f, at, 0), at);
+        ASSERT_EQ(f->fOps->write(f, "XY", 2), 2);
+    }
+    EXPECT_EQ(CStreamUngetc('q', f->fCache), -1) << "no unget while updating";
+    EXPECT_EQ(JQF_ReleaseFile(f), 0);
+    std::string expected(100, '.');
+    for (int at : {3, 40, 90, 17})
+        expected.replace(static_cast<size_t>(at), 2, "XY");
+    EXPECT_EQ(read("u.dat"), expected);
+}
+
+// A long read of whole blocks goes past the cache to the file, except over the blocks that the
+// cache holds, whose bytes it gives (a byte put back) or that a file being changed may hold.
+TEST_F(FileLayer, LongReadsGiveTheFilesBytesAndTheBytesTheCacheHolds)
+{
+    std::string data(20000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 13 + i / 256);
+    write("long.dat", data);
+    JQF_File* f = open("long.dat", "rb", 2048, 3);
+    ASSERT_NE(f, nullptr);
+    CStream* s = f->fCache;
+    std::string buf(30000, '\0');
+    struct Case
+    {
+        int32_t at, n, got;
+    } cases[] = {
+        {0, 20100, 20000}, {1000, 9000, 9000}, {6144, 8192, 8192}, {18432, 4096, 1568}, {20000, 5000, 0}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(CStreamSeek(s, c.at), c.at);
+        ASSERT_EQ(CStreamRead(s, buf.data(), c.n), c.got) << "from " << c.at;
+        EXPECT_EQ(buf.substr(0, size_t(c.got)), data.substr(size_t(c.at), size_t(c.got))) << "from " << c.at;
+        EXPECT_EQ(f->fOps->getChar(f),
+                  c.at + c.got < 20000 ? static_cast<unsigned char>(data[size_t(c.at + c.got)]) : -1)
+            << "the byte after the read from " << c.at;
+    }
+    // A byte put back at a block's start: the read from there gives it.
+    ASSERT_EQ(CStreamSeek(s, 4097), 4097);
+    ASSERT_EQ(CStreamUngetc('Q', s), 'Q');
+    ASSERT_EQ(CStreamRead(s, buf.data(), 10000), 10000);
+    std::string expected = data.substr(4096, 10000);
+    expected[0] = 'Q';
+    EXPECT_EQ(buf.substr(0, 10000), expected);
+    JQF_ReleaseFile(f);
+
+    // Being changed, the file's bytes come through the cache: the change not written yet too.
+    f = open("long.dat", "r+b", 16, 2);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->fState & JQF_STATE_BUFFERED);
+    ASSERT_EQ(f->fOps->seek(f, 8192, 0), 8192);
+    ASSERT_EQ(f->fOps->write(f, "XY", 2), 2);
+    ASSERT_EQ(f->fOps->seek(f, 0, 0), 0);
+    ASSERT_EQ(f->fOps->read(f, buf.data(), 20000), 20000);
+    expected = data;
+    expected.replace(8192, 2, "XY");
+    EXPECT_EQ(buf.substr(0, 20000), expected);
+    EXPECT_EQ(JQF_ReleaseFile(f), 0);
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// Copying, folders, drives and key=value settings files.
+#include "base/files/accessor.h"
+#include "base/files/jqfadd.h"
+#include "jqfile_support.h"
+#include "platform/kernel/kernel_file.h"
+#include "support/capture.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+using jqftest::FileLayer;
+
+namespace {
+
+// Wraps a file's read operation to note the size of every request.
+std::vector<int32_t>* gReads = nullptr;
+const JQF_FileOps* gRealOps = nullptr;
+int32_t countingRead(JQF_File* f, void* buf, int32_t n)
+{
+    gReads->push_back(n);
+    return gRealOps->read(f, buf, n);
+}
+
+TEST_F(FileLayer, CopyingMovesBytesInChunks)
+{
+    std::string data(10000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i % 251);
+    write("src.dat", data);
+    JQF_File* src = open("src.dat", "rb");
+    JQF_File* dst = open("dst.dat", "wb");
+    std::vector<int32_t> reads;
+    gReads = &reads;
+    gRealOps = src->fOps;
+    JQF_FileOps counting = *src->fOps;
+    counting.read = countingRead;
+    src->fOps = &counting;
+    EXPECT_EQ(copyFileData(dst, src, 0), 0);
+    EXPECT_TRUE(reads.empty()) << "nothing to copy, nothing read";
+    EXPECT_EQ(copyFileData(dst, src, 10000), 0);
+    EXPECT_EQ(reads, (std::vector<int32_t>{4048, 4048, 1904}));
+    src->fOps = gRealOps;
+    JQF_ReleaseFile(dst);
+    EXPECT_EQ(read("dst.dat"), data);
+    src->fOps->seek(src, 9000, 0);
+    dst = open("dst2.dat", "wb");
+    EXPECT_EQ(copyFileData(dst, src, 2000), JQF_ERRSYSTEM) << "the source ends early";
+    JQF_ReleaseFile(dst);
+    JQF_ReleaseFile(src);
+}
+
+TEST_F(FileLayer, CopyingFilesAndRanges)
+{
+    write("empty.dat", "");
+    write("ten.dat", "0123456789");
+    struct Case
+    {
+        const char* src;
+        int32_t mode, begin, length;
+        int32_t code;
+        const char* result; // null: no destination made
+    } cases[] = {
+        {"empty.dat", 0, 0, 0, 0, ""},
+        {"ten.dat", 0, 0, 0, 0, "0123456789"},
+        {"ten.dat", 1, 3, 4, 0, "3456"},
+        {"ten.dat", 1, 3, 7, 0, "3456789"},
+        {"ten.dat", 1, 3, 8, JQF_ERRPASTEND, nullptr},
+        {"ten.dat", 2, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        unlink(lin("out.dat").c_str());
+        JQF_FileSpec from = spec(c.src), to = spec("out.dat");
+        EXPECT_EQ(JQF_CopyFile(&to, &from, c.mode, c.begin, c.length), c.code) << c.src << " " << c.mode;
+        if (c.result) {
+            EXPECT_EQ(read("out.dat"), c.result);
+        } else {
+            EXPECT_NE(access(lin("out.dat").c_str(), F_OK), 0) << "nothing is made";
+        }
+        JQF_FreeFileSpec(&from);
+        JQF_FreeFileSpec(&to);
+    }
+}
+
+TEST_F(FileLayer, MakeDirectoriesMakesEveryMissingFolder)
+{
+    mkdir(lin("a").c_str(), 0700);
+    EXPECT_EQ(makeDirectories(win("a\\b\\c").c_str()), 0);
+    struct stat st;
+    EXPECT_EQ(stat(lin("a/b/c").c_str(), &st), 0);
+    EXPECT_EQ(makeDirectories(win("x\\\\y\\").c_str()), 0) << "doubled separators are skipped";
+    EXPECT_EQ(stat(lin("x/y").c_str(), &st), 0);
+    EXPECT_EQ(makeDirectories(nullptr), 0);
+
+    EXPECT_EQ(makeDirectories("Q:\\nowhere\\x"), 106);
+    EXPECT_STREQ(gJQErrorLocation, "Q:\\") << "the drive's root";
+    EXPECT_EQ(makeDirectories("\\\\server\\share\\x"), 106) << "a server is no folder";
+    EXPECT_STREQ(gJQErrorLocation, "\\\\server");
+    std::string deep = win(std::string(300, 'd'));
+    EXPECT_EQ(makeDirectories(deep.c_str()), JQF_ERRBADPATH) << "no path past 259 characters";
+
+    std::string saved = VqCurrentFolder();
+    ASSERT_TRUE(SetCurrentDirectoryA(win("a").c_str()));
+    EXPECT_EQ(makeDirectories("rel\\sub"), 0);
+    EXPECT_EQ(VqCurrentFolder(), win("a")) << "the current folder is kept";
+    EXPECT_EQ(stat(lin("a/rel/sub").c_str(), &st), 0);
+    SetCurrentDirectoryA(saved.c_str());
+
+    JQF_PathSpec made{nullptr, 0};
+    EXPECT_EQ(newPathSpecFromText(("\\" + win("n1\\n2")).c_str(), &made), 0);
+    EXPECT_EQ(std::string(made.fPath), win("n1\\n2")) << "one leading backslash dropped";
+    EXPECT_EQ(stat(lin("n1/n2").c_str(), &st), 0);
+    JQF_FreePathSpec(&made);
+}
+
+TEST_F(FileLayer, TheCurrentFolderIsSavedAndRestored)
+{
+    mkdir(lin("cur").c_str(), 0700);
+    std::string before = VqCurrentFolder();
+    char* saved = saveCurrentDirectory();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(std::string(saved), before);
+    SetCurrentDirectoryA(win("cur").c_str());
+    restoreCurrentDirectory(saved);
+    EXPECT_EQ(VqCurrentFolder(), before);
+}
+
+TEST_F(FileLayer, TheDiscIsFoundOnWhicheverDriveHoldsIt)
+{
+    vqtest::TempDir disc, other;
+    disc.write("VQ/vq.gen", "gen");
+    ASSERT_TRUE(VqMapDrive('D', other.path(), "OTHER", 5));
+    ASSERT_TRUE(VqMapDrive('E', disc.path(), "VASTORIA", 5));
+    std::string saved = VqCurrentFolder();
+    SetCurrentDirectoryA("D:\\");
+    EXPECT_EQ(findDriveWithFile("VQ\\VQ.GEN", 2, 25), 4);
+    EXPECT_EQ(findDriveWithFile("VQ\\missing", 2, 25), -1);
+    EXPECT_EQ(findDriveWithFile("VQ\\vq.gen", 2, 3), -1) << "E: lies outside the range";
+    SetCurrentDirectoryA("E:\\");
+    EXPECT_EQ(findDriveWithFile("VQ\\vq.gen", 2, 3), 4) << "the current drive, whatever the range";
+    SetCurrentDirectoryA(saved.c_str());
+    VqMapDrive('D', "", "", 0);
+    VqMapDrive('E', "", "", 0);
+
+    write("ro.txt", "x");
+    EXPECT_TRUE(isFileWritable(win("ro.txt").c_str()));
+    SetFileAttributesA(win("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(isFileWritable(win("ro.txt").c_str()));
+    }
+    EXPECT_FALSE(isFileWritable(win("none.txt").c_str()));
+    EXPECT_TRUE(fileExists(win("ro.txt").c_str()));
+    EXPECT_FALSE(fileExists(win("none.txt").c_str()));
+}
+
+class KeyFiles : public FileLayer
+{
+protected:
+    std::string get(const char* key, int32_t* position = nullptr, int32_t* code = nullptr, int32_t size = 256)
+    {
+        JQF_PathSpec path{nullptr, 0};
+        JQF_MakePathSpec(win("k.ini").c_str(), &path);
+        std::string value(static_cast<size_t>(size) + 8, '#');
+        int32_t pos = -2;
+        int32_t rc = GetKeyFromfile(&path, 0, key, value.data(), &pos, size);
+        JQF_FreePathSpec(&path);
+        if (position)
+            *position = pos;
+        if (code)
+            *code = rc;
+        EXPECT_EQ(value.substr(static_cast<size_t>(size)), std::string(8, '#')) << "written past the buffer";
+        return value.c_str();
+    }
+    int32_t set(const char* key, const char* value)
+    {
+        JQF_PathSpec path{nullptr, 0};
+        JQF_MakePathSpec(win("k.ini").c_str(), &path);
+        char work[300];
+        int32_t rc = SetKeyTofile(&path, 0, key, value, work);
+        JQF_FreePathSpec(&path);
+        return rc;
+    }
+};
+
+TEST_F(KeyFiles, ReadsTheFirstEntryWhoseNameMatches)
+{
+    write("k.ini", "#Path=x\r\nPATH = C:\\data\r\nPathX=y\r\nEq= a=b \r\nPath=second\r\n");
+    int32_t pos = 0, code = 0;
+    EXPECT_EQ(get("Path", &pos, &code), "C:\\data");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pos, 9) << "the start of the second line";
+    EXPECT_EQ(get("pathx"), "y");
+    EXPECT_EQ(get("EQ"), "a=b") << "only the first = separates; blanks trimmed";
+    EXPECT_EQ(get("Missing", &pos, &code), "");
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(pos, -1);
+    write("k.ini", "Long=" + std::string(200, 'v') + "\r\n");
+    EXPECT_EQ(get("Long", nullptr, nullptr, 16), std::string(15, 'v')) << "cut to the caller's buffer";
+}
+
+TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)
+{
+    write("k.ini", "#Path=x\r\nPATH = C:\\data\r\nPathX=y\nLast");
+    ASSERT_EQ(set("Path", "D:"), 0);
+    EXPECT_EQ(read("k.ini"), "#Path=x\r\nPath=D:\r\nPathX=y\nLast");
+    struct stat st;
+    ASSERT_EQ(stat(lin("k.ini").c_str(), &st), 0);
+    ASSERT_EQ(set("New", "1"), 0);
+    EXPECT_EQ(read("k.ini"), "#Path=x\r\nPath=D:\r\nPathX=y\nLast\r\nNew=1\r\n")
+        << "an entry added after a last line without line end starts a line of its own";
+
+    unlink(lin("k.ini").c_str());
+    ASSERT_EQ(set("Only", "v"), 0);
+    EXPECT_EQ(read("k.ini"), "Only=v\r\n");
+}
+
+TEST_F(KeyFiles, ARewriteThatCannotFinishLeavesTheFileAsItWas)
+{
+    std::string before;
+    for (int i = 0; i < 40; ++i)
+        before += "Key" + std::to_string(i) + "=value " + std::to_string(i) + "\r\n";
+    write("k.ini", before);
+    // Files may not grow past 100 bytes: the new copy cannot be written whole.
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim;
+            lim.rlim_cur = lim.rlim_max = 100;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(set("Key3", "changed") == 0 ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read("k.ini"), before);
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(fHome.dir().path() + "/files")) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "no half-written copy is left beside it";
+    EXPECT_EQ(set("Key3", "changed"), 0) << "without the limit it works";
+    EXPECT_NE(read("k.ini").find("Key3=changed\r\nKey4=value 4"), std::string::npos);
+}
+
+TEST_F(KeyFiles, AnEmptyKeyIsACallersError)
+{
+    basetest::TestHooks hooks(true);
+    basetest::ErrorStreamCapture capture;
+    write("k.ini", "A=1\r\n");
+    std::string name = win("k.ini");
+    JQF_PathSpec path{name.data(), 0};
+    char value[16], work[300];
+    int32_t pos;
+    EXPECT_ANY_THROW(GetKeyFromfile(&path, 0, "", value, &pos, sizeof value));
+    EXPECT_ANY_THROW(SetKeyTofile(&path, 0, nullptr, "x", work));
+    EXPECT_NE(capture.stream.text.find("DaRora Error no 2014 in GetKeyFromfile"), std::string::npos)
+        << capture.stream.text;
+}
+
+} // namespace

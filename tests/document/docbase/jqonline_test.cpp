@@ -1,0 +1,180 @@
+// Online search: query texts from requests, and replies read, checked and stored in the
+// heading data base's cache of a small base made by the test.
+#include "document/docbase/jqonline.h"
+
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "document/description/darora.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdata.h"
+#include "jqdata_support.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(OnlineQueryText, RequestsAreWrittenInOrderWithTheirGroups)
+{
+    struct Case
+    {
+        std::vector<JQ_OnlineRequest> requests;
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {{{"a", 0, 0, 0, 0}, {"b", 0, 0, 0, 0}}, 0, "[0,0=a] AND [1,0=b]"},
+        {{{"a", 0, 2, 0, 0}, {"", 1, 0, 0, 0}, {"c d", 2, 0, 0, 0}}, 0, "[0,2=a] EX [2,0=c d]"},
+        {{{"x", 0, 0, 0, 0},
+          {nullptr, 1, 0, 0, 1},
+          {"y", 0, 0, 0, 0},
+          {"z", 2, 0, 0, 0},
+          {nullptr, 0, 0, 0, 2}},
+         0,
+         "[0,0=x] OR [1,0={][2,0=y] EX [3,0=z][4,0=}]"},
+        {{{"late", 1, 0, 2, 0}, {"early", 0, 0, 1, 0}}, 0, "[1,0=early] OR [0,0=late]"},
+        {{{"one", 0, 0, 1, 0}, {"gap", 0, 0, 3, 0}}, 0, "[0,0=one]"},
+        {{{nullptr, 0, 0, 0, 1}, {"open", 0, 0, 0, 0}}, 1266, nullptr},
+        {{{"a", 0, 0, 0, 0}, {nullptr, 0, 0, 0, 2}}, 1266, nullptr},
+        {{}, 1267, nullptr},
+    };
+    for (const Case& c : cases) {
+        char* text = nullptr;
+        EXPECT_EQ(
+            buildOnlineQueryText(c.requests.data(), static_cast<int32_t>(c.requests.size()), nullptr, &text),
+            c.code);
+        if (c.text)
+            EXPECT_STREQ(text, c.text);
+        else
+            EXPECT_EQ(text, nullptr);
+        std::free(text);
+    }
+}
+
+class OnlineReplies : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fBase = std::make_unique<vqtest::SmallDocBase>(fHome.dir().path());
+        fBase->base.hdgDb = const_cast<char*>("HDG");
+    }
+    void TearDown() override
+    {
+        resetOnlineState(&fState);
+        fBase->base.hdgDb = nullptr;
+        fBase.reset();
+    }
+    int32_t read(const std::string& reply, int32_t limit = 100, int32_t scoreMode = 0)
+    {
+        JQF_File* f = vqtest::openFile(fHome.dir().write("reply.txt", reply), "rb");
+        int32_t rc = readOnlineReply(f, &fBase->base, 1, limit, scoreMode, &fState);
+        JQF_ReleaseFile(f);
+        return rc;
+    }
+    std::vector<int32_t> documents()
+    {
+        std::vector<int32_t> out;
+        int32_t d = 0;
+        for (int32_t rank = 1; onlineDocumentAt(&fState, rank, &d) == 0; ++rank)
+            out.push_back(d);
+        return out;
+    }
+    std::string cached(int32_t serverNumber)
+    {
+        JQ_OpenDataBase* hdg = nullptr;
+        EXPECT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+        int32_t ref = (2 << 24) | serverNumber, offset = 0, length = 0;
+        std::string out = "(none)";
+        if (JQ_GetDocRange(hdg, ref, &offset, &length) == 0) {
+            out.assign(static_cast<size_t>(length), '\0');
+            EXPECT_EQ(JQ_ReadDocData(hdg, ref, out.data(), length), 0);
+        }
+        JQ_CloseBase(&hdg);
+        return out;
+    }
+
+    vqtest::IsolatedHome fHome;
+    std::unique_ptr<vqtest::SmallDocBase> fBase;
+    JQ_OnlineState fState{};
+};
+
+TEST_F(OnlineReplies, ResultsAreKeptAndDocumentsCached)
+{
+    ASSERT_EQ(
+        read("COUNT: 3\nMAXNODOC:50\nHIGH:chat,chien\nHIGH:loup,ours\nDATA:\nthe first\t10\nsecond\t12\n\n"),
+        0);
+    EXPECT_EQ(fState.status, -104);
+    EXPECT_EQ(fState.count, 3);
+    EXPECT_EQ(fState.first, 10);
+    ASSERT_NE(fState.highlight, nullptr);
+    EXPECT_STREQ(fState.highlight[0], "loup");
+    EXPECT_STREQ(fState.highlight[1], "ours");
+    EXPECT_EQ(fState.highlight[2], nullptr);
+    EXPECT_EQ(documents(), (std::vector<int32_t>{10, 12}));
+    EXPECT_EQ(cached(10), "the first\t10");
+    EXPECT_EQ(cached(12), "second\t12");
+    EXPECT_EQ(cached(11), "(none)");
+    int32_t count = 0;
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+    EXPECT_EQ(JQ_GetDocCount(hdg, 1, &count), 0);
+    EXPECT_EQ(count, 2) << "a repeated number is cached once";
+    JQ_CloseBase(&hdg);
+
+    // The limit caps the count; the first record at the top number starts the range at 0.
+    ASSERT_EQ(read("COUNT:500\nMAXNODOC:7\nDATA:\nseven\t7\nthree\t3\n", 2), 0);
+    EXPECT_EQ(fState.count, 2);
+    EXPECT_EQ(fState.first, 0);
+    EXPECT_EQ(documents(), (std::vector<int32_t>{3, 7}));
+    // Without a count the support stays "not run".
+    ASSERT_EQ(read("MAXNODOC:7\n"), 0);
+    EXPECT_EQ(fState.status, -100);
+}
+
+TEST_F(OnlineReplies, ScoresFollowTheRecords)
+{
+    ASSERT_EQ(read("COUNT:2\nMAXNODOC:9\nDATA:\na\t4.250\nb\t9\n", 100, 1), 0);
+    int32_t score = 0;
+    EXPECT_EQ(onlineScoreAt(&fState, 1, &score), 0);
+    EXPECT_EQ(score, 250);
+    EXPECT_EQ(onlineScoreAt(&fState, 2, &score), 0);
+    EXPECT_EQ(score, 1000) << "a record without a score";
+}
+
+TEST_F(OnlineReplies, DamagedRepliesChangeNothing)
+{
+    std::string before = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+    struct Case
+    {
+        std::string reply;
+        int32_t code;
+    } cases[] = {
+        {"COUNT:\n", kJqBadNumField},
+        {"COUNT:12x\n", kJqBadNumField},
+        {"MAXNODOC:\n", kJqBadNumField},
+        {"HIGH:\n", kJqBadNumField},
+        {"COUNT:2\nMAXNODOC:50\nDATA:\nonly one\t10\n", kJqReadFailed}, // cut short
+        {"COUNT:1\nMAXNODOC:50\nDATA:\nno tab here\n", kJqBadNumField},
+        {"COUNT:1\nMAXNODOC:50\nDATA:\ntrailing tab\t\n", kJqBadNumField},
+        {"COUNT:2\nMAXNODOC:5\nDATA:\na\t2\nb\t10\n", kJqBadNumField},        // above the top number
+        {"COUNT:2\nMAXNODOC:50\nDATA:\na\t20\nb\t10\n", kJqBadNumField},      // below the first
+        {"COUNT:1\nDATA:\na\t20\n", kJqBadNumField},                          // no top number
+        {"COUNT:1\nMAXNODOC:999999999\nDATA:\na\t3\n", kJqNoMemory},          // range too large
+        {"COUNT:1\nMAXNODOC:99999999\nDATA:\na\t99999990\n", kJqBadNumField}, // past the table's bound
+        {"COUNT:1\nMAXNODOC:50\nDATA:\n" + std::string(1500, 'x') + "\t3\n", kJqBadNumField},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.reply), c.code) << c.reply.substr(0, 60);
+        EXPECT_EQ(fState.bits, nullptr) << c.reply.substr(0, 60);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), before) << c.reply.substr(0, 60);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.cor")), "") << c.reply.substr(0, 60);
+    }
+}
+
+} // namespace

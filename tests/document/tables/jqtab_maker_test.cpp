@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/lines/gsegment.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/tables/jqtab.h"
+#include "support/capture.h"
+
+namespace {
+
+using basetest::ErrorStreamCapture;
+
+// Parses the text through a fragment parser holding a table maker; answers the tables
+// made, as "rows x columns", and the kinds of the fragment chain.
+struct ParsedTable
+{
+    std::vector<std::string> tables;
+    int fragments = 0;
+    std::string errors;
+};
+
+ParsedTable parse(const std::string& text, char separator)
+{
+    ErrorStreamCapture capture;
+    auto* parser = new AFragParser('/');
+    ARefCounted::addRef(parser);
+    parser->setFragmentMaker(new ATableFragMaker(separator));
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    segment->fFragment = parser->makeFragments(segment);
+    ParsedTable out;
+    for (AFragment* f = segment->fFragment; f; f = f->fNext) {
+        ++out.fragments;
+        if (f->fNext) {
+            EXPECT_EQ(f->fNext->fPrevious, f);
+        }
+        if (auto* table = dynamic_cast<ATableFragment*>(f)) {
+            EXPECT_TRUE(table->isTable());
+            EXPECT_EQ(table->cellPadding().start, table->cellPadding().end);
+            out.tables.push_back(std::to_string(table->fRowCount) + "x" + std::to_string(table->fColCount));
+        }
+    }
+    delete segment;
+    ARefCounted::release(parser);
+    out.errors = capture.stream.text;
+    return out;
+}
+
+TEST(TableMakerTest, OnlyWellFormedTableMarkupBecomesATable)
+{
+    struct Case
+    {
+        const char* text;
+        char separator;
+        std::vector<std::string> tables;
+        bool error;
+    };
+    const std::vector<Case> cases = {
+        {"Avant /&TABLE::B1:[[0,0,0,0,0|a#0,0,0,0,0|b]#[0,0,0,0,0|c]]&/ apres", '#', {"2x2"}, false},
+        // Under the other separator the '*' is cell text.
+        {"Avant /&TABLE::B1:[[0,0,0,0,0|a*0,0,0,0,0|b]]&/ apres", '#', {"1x1"}, false},
+        {"Avant /&TABLE::B1:[[0,0,0,0,0|a*0,0,0,0,0|b]]&/ apres", '*', {"1x2"}, false},
+        {"x /&TABLE:1:N2:[]&/ y /&TABLE:1:N2:[[0,0,0,0,0|z]]&/", '*', {"0x0", "1x1"}, false},
+        {"Avant /&TABLE::B1:[[0,0,0|a]]&/ apres", '*', {}, true},
+        {"Avant /&TABLE:&/ apres", '*', {}, true},
+        {"Avant /&TABLE::S1X:[[0,0,0,0,0|a]]&/ apres /&TABLE::B1:[[0,0,0,0,0|b]]&/", '*', {"1x1"}, true},
+        {"Avant /&IMAGE:3&/ apres", '*', {}, false},
+        {"Avant /&TABLEAU:1:B1:[[0,0,0,0,0|a]]&/ apres", '*', {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParsedTable p = parse(c.text, c.separator);
+        EXPECT_EQ(p.tables, c.tables);
+        EXPECT_EQ(p.errors.find("JqTab error:Markup") != std::string::npos, c.error) << p.errors;
+        // The text around a refused table still shows.
+        EXPECT_GE(p.fragments, 2);
+    }
+}
+
+TEST(TableMakerTest, CellTextsHaveContentModelsThatMayHoldTables)
+{
+    const std::string text = "/&TABLE::B1:[[0,0,0,0,0|un\\ndeux*0,0,0,0,0|]]&/";
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    ATableFragMaker maker('*');
+    ARefCounted::addRef(&maker);
+    AFragment* f =
+        maker.create(segment, nullptr, ARange{2, static_cast<int32_t>(text.size()) - 1}, 0, ARange{0, 0}, 0);
+    auto* table = dynamic_cast<ATableFragment*>(f);
+    ASSERT_NE(table, nullptr);
+    ATableCellSpec* first = table->fGrid.slot(0, 0);
+    ASSERT_NE(first->fModel, nullptr);
+    ASSERT_NE(table->fGrid.slot(0, 1)->fModel, nullptr);
+    // "\n" in the markup is a line break in the cell's own text: two lines of the model.
+    EXPECT_STREQ(first->fModel->getText(ARange{0, 8}).text(), "un \r\ndeux");
+    delete table;
+    delete segment;
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The process entry: the log, the application's creation from its class, the loop's exit
+// code, and the refusal of a second instance.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/errors/trace.h"
+#include "framework/application/fappli.h"
+#include "framework/application/fappmain.h"
+#include "framework/components/dobject.h"
+#include "platform/kernel/module.h"
+#include "platform/testing/testing.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// Quits as soon as the loop runs, with the exit code the test asks for.
+int gExitCode = 0;
+bool gRan = false;
+
+class QuittingApp : public AApp
+{
+    VQ_DECLARE_CLASS(QuittingApp)
+public:
+    QuittingApp() : AApp("VqMainTest", 0, 0, 0, nullptr) {}
+    void afterStart() override
+    {
+        gRan = true;
+        if (gExitCode)
+            PostQuitMessage(gExitCode);
+        else
+            quit();
+    }
+};
+VQ_IMPLEMENT_CLASS(QuittingApp, AApp, "TestQuittingApp", 0)
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AppMainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VQ_RUNTIME_DIR"})
+            setenv(var, dir.file(var).c_str(), 1);
+        vqtest::useTestClock(0x10000);
+        gExitCode = 0;
+        gRan = false;
+        setApplication(QuittingApp::staticClassInfo(), "vq.log");
+        logPath = dir.file("XDG_STATE_HOME") + "/vastoria/vq.log";
+    }
+    void TearDown() override
+    {
+        setApplication(nullptr, nullptr);
+        vqtest::useRealClock();
+    }
+    vqtest::TempDir dir;
+    std::string logPath;
+};
+
+TEST_F(AppMainTest, TheExitCodeIsTheLoopsAndTheLogIsWrittenPrivately)
+{
+    struct Case
+    {
+        int code;
+        const char* cmdLine;
+    } cases[] = {{0, ""}, {7, "-d5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        gExitCode = c.code;
+        gRan = false;
+        std::string cmdLine = c.cmdLine;
+        EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), c.code);
+        EXPECT_TRUE(gRan);
+        EXPECT_EQ(gApp, nullptr);
+        std::string log = readAll(logPath);
+        EXPECT_NE(log.find("callAppMain with cmdLine=<" + cmdLine + "> and param=1\n"), std::string::npos)
+            << log;
+        // The level set by "-d5" lets the loop's own trace through.
+        EXPECT_EQ(log.find("#Running...") != std::string::npos, !cmdLine.empty()) << log;
+        // So do the start's own lines, written before the application reads the line.
+        EXPECT_EQ(log.rfind("#Starting...\nCmdLine:\n-d5\n", 0) == 0, !cmdLine.empty()) << log;
+        struct stat st
+        {
+        };
+        ASSERT_EQ(lstat(logPath.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        traceSetLevel(1);
+    }
+}
+
+TEST_F(AppMainTest, AStaleLogIsEmptiedAndALinkInItsPlaceIsNotFollowed)
+{
+    std::string folder = dir.file("XDG_STATE_HOME") + "/vastoria";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "' && chmod 700 '" + folder + "'").c_str()), 0);
+    std::ofstream(logPath) << "STALE LINE\n";
+    std::string cmdLine;
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    EXPECT_EQ(readAll(logPath).find("STALE"), std::string::npos);
+
+    std::string target = dir.file("elsewhere.txt");
+    unlink(logPath.c_str());
+    ASSERT_EQ(symlink(target.c_str(), logPath.c_str()), 0);
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    struct stat st
+    {
+    };
+    EXPECT_NE(stat(target.c_str(), &st), 0); // nothing was written through the link
+}
+
+TEST_F(AppMainTest, ASecondInstanceIsRefusedWithoutStarting)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = AApp::kFrameClass;
+    RegisterClassA(&wc);
+    HWND first = CreateWindowExA(0, AApp::kFrameClass, "VqMainTest", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    // The running instance's log is not emptied by the one that is refused.
+    std::string folder = dir.file("XDG_STATE_HOME") + "/vastoria";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "' && chmod 700 '" + folder + "'").c_str()), 0);
+    std::ofstream(logPath) << "RUNNING\n";
+    std::string cmdLine;
+    gExitCode = 9;
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    EXPECT_FALSE(gRan);
+    EXPECT_EQ(gApp, nullptr);
+    EXPECT_EQ(readAll(logPath), "RUNNING\n");
+    DestroyWindow(first);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
+{
+    QuittingApp app;
+    ASSERT_TRUE(app.openLog("vqnet.log"));
+    std::string path = dir.file("XDG_STATE_HOME") + "/vastoria/vqnet.log";
+    app.log("premier");
+    // Closed after every line: what is on the disk is complete between two calls.
+    EXPECT_EQ(readAll(path), "premier\r\n");
+    app.log("second");
+    EXPECT_EQ(readAll(path), "premier\r\nsecond\r\n");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Opened again, the log starts empty.
+    ASSERT_TRUE(app.openLog("vqnet.log"));
+    EXPECT_EQ(readAll(path), "");
+    // A link put in its place is refused, not followed.
+    unlink(path.c_str());
+    std::string target = dir.file("elsewhere.txt");
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    EXPECT_FALSE(app.openLog("vqnet.log"));
+    EXPECT_FALSE(app.isLogOpen());
+    app.log("lost");
+    EXPECT_NE(stat(target.c_str(), &st), 0);
+}
+
+} // namespace

@@ -1,0 +1,488 @@
+// Graphic contexts, display locks and the palette table, on headless windows, memory
+// devices and the PDF printer: colour codes, printer scaling, clipping, lock nesting and
+// unwinding, measuring, metafile recording.
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+
+#include "fw_support.h"
+#include "fw_window_support.h"
+
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fdraw.h"
+#include "framework/drawing/fgrdisp.h"
+#include "framework/drawing/fgrdisp_palette.h"
+#include "framework/drawing/foffscrn.h"
+#include "framework/printing/fprinting.h"
+#include "support/tempdir.h"
+
+using namespace fwtest;
+
+namespace {
+
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+class TPainted : public ADisplayComponent
+{
+public:
+    TPainted(AComponent* parent, const ARect& frame, COLORREF color)
+        : ADisplayComponent(parent, 0, AResizeRect(frame)), fColor(color)
+    {
+    }
+    bool draw(const ARect&) override
+    {
+        AGraphicContext* c = gGraphicSystem->currentContext();
+        c->fillRect(getLocalBounds(), fColor);
+        c->frameRect(ARect(2, 2, 12, 12), 1);
+        c->drawLine(APoint(0, 20), APoint(30, 20));
+        return true;
+    }
+    COLORREF fColor;
+};
+
+// One pixel of a bitmap as 0x00RRGGBB.
+uint32_t pixelOf(HBITMAP bitmap, int x, int y)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 100;
+    info.bmiHeader.biHeight = -100;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> bits(100 * 100);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, 100, bits.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return bits[size_t(y) * 100 + size_t(x)] & 0xFFFFFF;
+}
+
+class GrDispTest : public FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        window = new TestWindow(app, 120, 80);
+        painted = initObject(new TPainted(window->view, ARect(10, 10, 60, 50), kRed));
+        painted->show();
+        app->processPending();
+        window->view->invalidate();
+        window->update();
+    }
+    void TearDown() override
+    {
+        gScaledOutputMode = 0;
+        unsetenv("VQ_PRINTER_PDF");
+        delete window;
+        FrameworkTest::TearDown();
+    }
+    // The printer's description made while the mode is what the test set.
+    APrinterSettings* installPrinter()
+    {
+        setenv("VQ_PRINTER_PDF", printerOutput.file("unused.pdf").c_str(), 1);
+        APrinterSettings* printer = APrinterSettings::makeDefault();
+        EXPECT_NE(printer, nullptr);
+        gGraphicSystem->setDefaultPrinter(printer);
+        return printer;
+    }
+    AGraphicContext* current() { return gGraphicSystem->currentContext(); }
+
+    TestWindow* window = nullptr;
+    TPainted* painted = nullptr;
+    vqtest::TempDir printerOutput;
+};
+
+TEST_F(GrDispTest, ColourCodesQueryKeepAndResolve)
+{
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    HDC dc = c->getOutputDevice();
+    c->setForeColor(kBlue);
+    struct Step
+    {
+        COLORREF given, answered, stored, deviceText;
+    } steps[] = {
+        {0xFF000000, kBlue, kBlue, kBlue},      // a query changes nothing
+        {0xFF000000, kBlue, kBlue, kBlue},      // twice
+        {0xFC000000, kBlue, 0xFC000000, kBlue}, // recorded, the device untouched
+        {kRed, 0xFC000000, kRed, kRed},         // the code comes back as the previous value
+        {0xFE000000, kRed, 0xFE000000, GetSysColor(COLOR_WINDOWTEXT)},
+        {0xFD000000, 0xFE000000, 0xFD000000, GetSysColor(COLOR_HIGHLIGHTTEXT)},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(c->setForeColor(s.given), s.answered) << std::hex << s.given;
+        EXPECT_EQ(c->getStoredForeground(), s.stored);
+        EXPECT_EQ(GetTextColor(dc), s.deviceText);
+    }
+}
+
+TEST_F(GrDispTest, NestedLocksShareOneContextAndUndoTheInnerDrawingState)
+{
+    AWindowDisplayLock outer(painted, nullptr);
+    AGraphicContext* c = current();
+    c->setForeColor(kBlue);
+    {
+        AWindowDisplayLock inner(painted, nullptr);
+        EXPECT_EQ(current(), c);
+        c->setForeColor(kRed);
+        c->setClip(ARegion(ARect(0, 0, 1, 1)), false);
+        EXPECT_EQ(GetTextColor(c->getOutputDevice()), kRed);
+    }
+    EXPECT_EQ(current(), c);
+    EXPECT_EQ(GetTextColor(c->getOutputDevice()), kBlue);
+    EXPECT_EQ(c->getStoredForeground(), kBlue);
+    // The clip is the component's clipped bounds again, not the inner one-pixel clip.
+    EXPECT_EQ(c->getClip().getBounds(), painted->getLocalBounds());
+}
+
+TEST_F(GrDispTest, TheContextStackUnwindsThroughAnException)
+{
+    AGraphicContext* bottom = current();
+    EXPECT_EQ(bottom->getKind(), 0);
+    try {
+        AWindowDisplayLock a(window->view, nullptr);
+        ARedrawDisplayLock b(painted, nullptr);
+        AMeasureDisplayLock m(painted);
+        current()->fillRect(ARect(0, 0, 5, 5), kBlue);
+        throw std::runtime_error("drawing failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(current(), bottom);
+    EXPECT_EQ(bottom->shareCount(), 1);
+    EXPECT_EQ(AGraphicContext::findForComponent(painted, 0xFFFF), nullptr);
+    EXPECT_EQ(AGraphicContext::findForComponent(window->view, 0xFFFF), nullptr);
+}
+
+TEST_F(GrDispTest, ALockOnAComponentWithoutWindowFailsAndLeavesNoContextBehind)
+{
+    ADisplayComponent* loose = initObject(new ADisplayComponent(app, 1, gZeroFrame));
+    AGraphicContext* bottom = current();
+    const std::function<void()> locks[] = {
+        [&] { AWindowDisplayLock lock(loose, nullptr); },
+        [&] { ARedrawDisplayLock lock(loose, nullptr); },
+        [&] { AMeasureDisplayLock lock(loose); },
+    };
+    for (const auto& lock : locks) {
+        EXPECT_EQ(assertionOf(lock), "fgrdisp:91");
+        EXPECT_EQ(current(), bottom);
+        // The refused context must not stay among the live ones that finds walk.
+        EXPECT_EQ(AGraphicContext::findForComponent(loose, 0xFFFF), nullptr);
+        EXPECT_EQ(AGraphicContext::findForWindow(loose, 0xFFFF), nullptr);
+    }
+    deleteObject(loose);
+}
+
+TEST_F(GrDispTest, MeasuringWithoutAnOpenContextCannotDraw)
+{
+    AMeasureDisplayLock lock(painted);
+    AGraphicContext* c = current();
+    EXPECT_EQ(c->getKind(), kContextMeasureOnly | kContextWindow | kContextFetched);
+    EXPECT_FALSE(c->isDrawingContext());
+    EXPECT_EQ(assertionOf([&] { c->fillRect(ARect(0, 0, 5, 5), kBlue); }), "fgrdisp:126");
+    // Nor does anybody find it to draw with.
+    EXPECT_EQ(AGraphicContext::findForComponent(painted, 0xFFFF), nullptr);
+}
+
+TEST_F(GrDispTest, MeasuringInsideDrawingReusesTheContextClippedToNothing)
+{
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    {
+        AMeasureDisplayLock measure(painted);
+        EXPECT_EQ(current(), c);
+        c->fillRect(ARect(0, 0, 50, 40), kBlue);
+    }
+    EXPECT_EQ(window->pixel(30, 40), rgbPixel(kRed)); // nothing reached the window
+    c->fillRect(ARect(0, 0, 50, 40), kBlue);
+    EXPECT_EQ(window->pixel(30, 40), rgbPixel(kBlue)); // the lock's clip is back
+}
+
+TEST_F(GrDispTest, PrinterScalingFollowsTheModeAndTheKind)
+{
+    struct Case
+    {
+        int16_t mode;
+        uint16_t kind;
+        int device, logical; // what getScaling reports
+        ARect scaled;        // scaleRect of (72, 144, 144, 288)
+    } cases[] = {
+        {1, kContextPrinter, 300, 72, ARect(72, 144, 144, 288)},
+        {1, kContextPreview, 300, 72, ARect(17, 35, 35, 69)},
+        {2, kContextPrinter, 1, 1, ARect(300, 600, 600, 1200)},
+    };
+    for (const Case& k : cases) {
+        gScaledOutputMode = k.mode;
+        APrinterSettings* printer = installPrinter();
+        ASSERT_EQ(printer->fDeviceRes, APoint(300, 300));
+        ASSERT_EQ(printer->fLogicalRes, APoint(72, 72));
+        HDC memory = CreateCompatibleDC(nullptr);
+        HDC output = (k.kind & kContextPrinter) ? printer->fDevice : memory;
+        {
+            ADisplayLock lock;
+            lock.attach(new AGraphicContext(painted, output, k.kind, printer->fDevice), nullptr, false);
+            int device = 0, logical = 0;
+            current()->getScaling(device, logical);
+            EXPECT_EQ(device, k.device) << k.mode << " " << k.kind;
+            EXPECT_EQ(logical, k.logical);
+            EXPECT_EQ(current()->scaleRect(ARect(72, 144, 144, 288)), k.scaled) << k.mode << " " << k.kind;
+            EXPECT_EQ(current()->referenceDC(), printer->fDevice);
+        }
+        DeleteDC(memory);
+    }
+}
+
+TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
+{
+    gScaledOutputMode = 1;
+    APrinterSettings* printer = installPrinter();
+    ADeviceDisplayLock lock(painted);
+    AGraphicContext* c = current();
+    EXPECT_TRUE(c->isPrintingContext());
+    EXPECT_EQ(c->getDefaultBackground(), 0xFFFFFFu);
+    EXPECT_EQ(GetTextColor(printer->fDevice), 0u);
+    // Layout while printing keeps measuring with the printer.
+    AMeasureDisplayLock measure(painted);
+    EXPECT_EQ(current(), c);
+}
+
+// A preview drawn on a memory device: the device has no clip region of its own.
+TEST_F(GrDispTest, AClipperOnADeviceWithoutClipLeavesItWithoutClip)
+{
+    gScaledOutputMode = 1;
+    installPrinter();
+    HDC memory = CreateCompatibleDC(nullptr);
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    {
+        ADisplayLock lock;
+        lock.attach(new AGraphicContext(painted, memory, kContextPreview,
+                                        gGraphicSystem->getDefaultPrinter()->fDevice),
+                    nullptr, false);
+        AGraphicContext* c = current();
+        HRGN probe = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_EQ(GetClipRgn(memory, probe), 0);
+        {
+            // An L shape: scaled, the clip is its bounding rectangle brought to the preview.
+            ARegion shape(ARect(0, 0, 300, 100));
+            shape.uniteWith(ARegion(ARect(0, 100, 100, 300)));
+            AClipper clipper(shape);
+            ASSERT_EQ(GetClipRgn(memory, probe), 1);
+            RECT box;
+            GetRgnBox(probe, &box);
+            ARect want = c->scaleRect(ARect(10, 10, 310, 310)); // moved by the owner's window offset
+            EXPECT_EQ(ARect(box.left, box.top, box.right, box.bottom), want);
+        }
+        // Restored: no clip at all, rather than an empty one that would hide everything.
+        EXPECT_EQ(GetClipRgn(memory, probe), 0);
+        // Beyond the clipper's rectangle too: (330, 330) to (410, 410) at 72 / 300.
+        c->fillRect(ARect(320, 320, 400, 400), kBlue);
+        DeleteObject(probe);
+    }
+    SelectObject(memory, old);
+    EXPECT_EQ(pixelOf(bitmap, 90, 90), rgbPixel(kBlue));
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+TEST_F(GrDispTest, AMetafileLockRecordsWhatPlaysBackLikeThePainting)
+{
+    std::vector<uint32_t> painted1 = window->pixels();
+    HMETAFILE picture;
+    {
+        AMetafileDisplayLock lock(painted);
+        EXPECT_EQ(current()->getKind(), kContextWindow | kContextMetafile);
+        ARegion all(painted->getLocalBounds());
+        painted->draw(painted->getLocalBounds());
+        picture = lock.close();
+        EXPECT_EQ(lock.close(), nullptr); // once only
+    }
+    ASSERT_NE(picture, nullptr);
+    // Blank the window, then play the picture where the component lies.
+    HDC dc = GetDC(window->hwnd);
+    RECT all{0, 0, 120, 80};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PlayMetaFile(dc, picture);
+    ReleaseDC(window->hwnd, dc);
+    EXPECT_EQ(window->pixels(), painted1);
+    DeleteMetaFile(picture);
+}
+
+// A component drawn through a buffer of its own, as an off-screen root gives it.
+class TBuffered : public TPainted
+{
+public:
+    TBuffered(AComponent* parent, const ARect& frame, AGraphicContext* buffer)
+        : TPainted(parent, frame, kRed), fBuffer(buffer)
+    {
+        changeFlag(kOffscreenDrawn, true);
+    }
+    AGraphicContext* getOffscreenContext() override { return fBuffer; }
+    AGraphicContext* fBuffer;
+};
+
+TEST_F(GrDispTest, BufferedComponentsDrawIntoTheirBufferAndTheWindowFollows)
+{
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 100);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    auto* buffer = new AGraphicContext(window->view, memory, kContextOffscreen, nullptr);
+    buffer->addRef();
+    auto* root = new AOffscreenRoot();
+    root->setParentLink(window->view);
+    initObject(root);
+    root->show();
+    TBuffered* buffered = initObject(new TBuffered(root, ARect(60, 10, 90, 40), buffer));
+    buffered->show();
+    app->processPending();
+    window->update();
+    window->validateAll();
+    const uint32_t onScreen = window->pixel(70, 20);
+    {
+        AOffscreenDisplayLock lock(buffered, nullptr);
+        EXPECT_EQ(current()->getKind(), kContextOffscreen);
+        current()->fillRect(buffered->getLocalBounds(), kBlue);
+        EXPECT_EQ(window->pixel(70, 20), onScreen); // not on the screen yet
+        EXPECT_NE(onScreen, rgbPixel(kBlue));
+    }
+    EXPECT_EQ(pixelOf(bitmap, 70, 20), rgbPixel(kBlue));
+    // The window is to copy the buffer at its next paint, over the clip only.
+    EXPECT_TRUE(window->isPending(70, 20));
+    EXPECT_FALSE(window->isPending(30, 20));
+    window->validateAll();
+    {
+        ARedrawDisplayLock lock(buffered, nullptr);
+        EXPECT_EQ(current()->getKind(), kContextOffscreen | kContextCopyAtEnd);
+        EXPECT_EQ(current()->getOutputDevice(), memory);
+    }
+    deleteObject(root);
+    buffer->release();
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+TEST_F(GrDispTest, FontSelectionsFollowTheBodyAndAreDroppedEverywhere)
+{
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    HDC dc = c->getOutputDevice();
+    AFont font(AFontSpec("Arial", 12, 0, 0));
+    c->useFont(&font);
+    EXPECT_EQ(c->fFont, font.body());
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), static_cast<HGDIOBJ>(font.body()->getHFont(false)));
+    // The stock font stands for none.
+    c->setFont(nullptr);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    c->useFont(&font);
+    c->setForeColor(kBlue);
+    // A page ended on another device leaves this context alone; on its own device the
+    // context selects its font and colours again.
+    HDC other = CreateCompatibleDC(nullptr);
+    AGraphicContext::resetSelectionsEverywhere(other);
+    EXPECT_EQ(c->fFont, font.body());
+    EXPECT_EQ(c->getStoredForeground(), kBlue);
+    AGraphicContext::resetSelectionsEverywhere(dc);
+    EXPECT_EQ(c->fFont, nullptr);
+    EXPECT_EQ(c->getStoredForeground(), 0xFE000000u);
+    // A body that goes away is forgotten by every context that holds it.
+    c->useFont(&font);
+    AGraphicContext::forgetFontEverywhere(font.body());
+    EXPECT_EQ(c->fFont, nullptr);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+    // A printer device that stays the same changes nothing.
+    c->useFont(&font);
+    AGraphicSystem::replacePrinterDevice(other, other);
+    EXPECT_EQ(c->fFont, font.body());
+    DeleteDC(other);
+}
+
+TEST_F(GrDispTest, ThePaletteTableKeepsOnePalettePerWindow)
+{
+    APaletteTable table;
+    struct Entries
+    {
+        LOGPALETTE head;
+        PALETTEENTRY more[1];
+    } log{{0x300, 2, {{1, 2, 3, 0}}}, {{4, 5, 6, 0}}};
+    HPALETTE a = CreatePalette(&log.head), b = CreatePalette(&log.head);
+    table.setPalette(painted, a);
+    EXPECT_EQ(table.lookup(painted, true), nullptr); // off: nothing is kept
+    table.setEnabled(true);
+    table.setPalette(painted, a);
+    TPainted* sibling = initObject(new TPainted(window->view, ARect(0, 0, 5, 5), kBlue));
+    // The test window is no AWindow: its components share the application's entry.
+    EXPECT_EQ(APaletteTable::ownerOf(painted), static_cast<AComponent*>(app));
+    EXPECT_EQ(table.lookup(sibling, true), a);
+    EXPECT_EQ(gCurrentPalette, a);
+    table.removePalette(sibling, b); // another palette: the entry stays
+    EXPECT_EQ(table.lookup(sibling, true), a);
+    table.removePalette(sibling, a);
+    EXPECT_EQ(table.lookup(sibling, true), nullptr);
+    EXPECT_EQ(gCurrentPalette, nullptr);
+    // Realising in the background invalidates the window even without a palette.
+    window->validateAll();
+    EXPECT_FALSE(table.realize(window->view, true));
+    EXPECT_TRUE(window->isPending(5, 5));
+    window->validateAll();
+    EXPECT_FALSE(table.realize(window->view, false));
+    EXPECT_FALSE(window->isPending(5, 5));
+    deleteObject(sibling);
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+} // namespace
+
+namespace {
+
+// Lines take the colour last set, whether its pen is made then or serves again: after a
+// pen of another colour, after a frame drawn with a pen of its own, after an inner lock
+// that set another colour and went, and after the same colour twice.
+TEST_F(GrDispTest, LinesTakeTheColourLastSetWhenItsPenServesAgain)
+{
+    const COLORREF kGreen = RGB(0, 255, 0);
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    struct Step
+    {
+        const char* what;
+        std::function<void()> before;
+        COLORREF color;
+    } steps[] = {
+        {"blue", [] {}, kBlue},
+        {"red", [] {}, kRed},
+        {"red again", [] {}, kRed},
+        {"red after a thick frame", [&] { c->frameRect(ARect(30, 2, 45, 8), 3); }, kRed},
+        {"green", [] {}, kGreen},
+        {"green after an inner lock set blue",
+         [&] {
+             AWindowDisplayLock inner(painted, nullptr);
+             c->setForeColor(kBlue);
+         },
+         kGreen},
+        {"blue after an inner lock set it",
+         [&] {
+             AWindowDisplayLock inner(painted, nullptr);
+             c->setForeColor(kBlue);
+         },
+         kBlue},
+    };
+    int32_t y = 20;
+    std::vector<int32_t> rows;
+    for (const Step& s : steps) {
+        s.before();
+        c->setForeColor(s.color);
+        c->drawLine(APoint(2, y), APoint(40, y));
+        rows.push_back(y);
+        y += 3;
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(window->pixel(10 + 20, 10 + rows[i]), rgbPixel(steps[i].color)) << steps[i].what;
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+// A movie object on a small movie made at test time: it opens in a window, reports its
+// size, duration and position in milliseconds, plays to its end or a segment, converts
+// times to frames of its video track with or without the file's sample table, and lets its
+// action handlers take the controller's actions. A viewer with hot spots over it finds its
+// zones by frame slot, sets its cursor over them and records the zone a click hits.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "framework/application/fappli.h"
+#include "framework/commands/fcommand.h"
+#include "framework/movies/umovies.h"
+#include "fw_app_support.h"
+#include "fw_window_support.h"
+#include "support/isolated_home.h"
+#include "support/movies.h"
+
+using fwtest::AppTest;
+
+namespace {
+
+class PlayTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_EQ(movieInitialize(0), kMovieNoErr);
+        ASSERT_EQ(movieEnterToolbox(), kMovieNoErr);
+        gMoviesEntered = 1;
+        path = dir.file("ball.mov");
+        ASSERT_TRUE(vqtest::makeTestMovie(path, 50, 25, 160, 120));
+        window = new fwtest::TestWindow(app, 320, 240);
+    }
+    void TearDown() override
+    {
+        if (movie)
+            deleteObject(movie);
+        delete window;
+        gMoviesEntered = 0;
+        movieExitToolbox();
+        movieTerminate();
+        AppTest::TearDown();
+    }
+    AMovie* attach()
+    {
+        movie = initObject(new AMovie(window->view, 0));
+        return movie;
+    }
+    static ADataFileSpec specOf(const std::string& linuxPath)
+    {
+        return ADataFileSpec(AFileSpec(APath(vqtest::windowsPath(linuxPath).c_str()), 1, nullptr, 0),
+                             ARange{0, 0}, 0, gNoTextFilter);
+    }
+    bool playsToItsStop()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (movie->isPlaying()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            movie->idle();
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    bool playing() const { return (movie->getFlags() & AComponent::kAppState) != 0; }
+
+    std::string path;
+    fwtest::TestWindow* window = nullptr;
+    AMovie* movie = nullptr;
+};
+
+TEST_F(PlayTest, AnOpenMovieReportsItsSizeAndTimes)
+{
+    attach();
+    ASSERT_NE(movie->getController(), nullptr);
+    // The player's bar is 16 pixels high, within what is taken as measured.
+    EXPECT_EQ(movie->getBarHeight(), 16);
+    EXPECT_EQ(movie->open(specOf(path), APoint(10, 20)), 0x20000);
+    EXPECT_EQ(movie->getMovieSize(), APoint(160, 120));
+    EXPECT_EQ(movie->getDuration(), 2000);
+    EXPECT_EQ(movie->getCurrentTime(), 0);
+    EXPECT_EQ(movie->getMovie()->box, (AMovieBox{20, 10, 140, 170}));
+    movie->goToTime(1000);
+    EXPECT_EQ(movie->getCurrentTime(), 1000);
+    EXPECT_EQ(movie->toMovieTime(AMovie::kCurrent, nullptr), 600);
+    EXPECT_EQ(movie->toMovieTime(AMovie::kEnd, nullptr), 1200);
+    EXPECT_EQ(movie->toMovieTime(250, nullptr), 150);
+    movie->close();
+    EXPECT_EQ(movie->getDuration(), 0);
+    EXPECT_EQ(movie->getCurrentTime(), 0);
+}
+
+TEST_F(PlayTest, FramesFollowTheFrameRateWrittenWithAndWithoutTheSampleTable)
+{
+    struct Case
+    {
+        int32_t milliseconds;
+        int32_t frame;
+    };
+    // 25 frames a second: a frame lasts 40 ms (24 units of the movie's 600).
+    const Case cases[] = {{0, 0}, {39, 0}, {40, 1}, {1000, 25}, {1999, 49}, {2000, 49}, {5000, 49}};
+    for (int16_t noTable : {0, 1}) {
+        SCOPED_TRACE(noTable ? "player's media calls" : "sample table");
+        attach();
+        movie->setNoSampleTable(noTable);
+        ASSERT_EQ(movie->open(specOf(path), APoint(0, 0)) & 0xFFFF, 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.milliseconds);
+            const int32_t t = movie->toMovieTime(c.milliseconds, nullptr);
+            EXPECT_EQ(movie->frameAtTime(t), c.frame);
+        }
+        EXPECT_EQ(movie->getSampleTable() != nullptr, noTable == 0);
+        EXPECT_EQ(movie->frameAtTime(AMovie::kEnd), 49);
+        EXPECT_EQ(movie->timeOfFrame(25), 600);
+        EXPECT_EQ(movie->timeOfFrame(49), 1176);
+        // Beyond the last frame: the last frame's time.
+        EXPECT_EQ(movie->timeOfFrame(80), 1176);
+        movie->goToTime(1000);
+        EXPECT_EQ(movie->getPosition(AMovie::kCurrent), 25);
+        deleteObject(movie);
+        movie = nullptr;
+    }
+}
+
+TEST_F(PlayTest, PlayingToTheEndAndPlayingASegment)
+{
+    attach();
+    ASSERT_EQ(movie->open(specOf(path), APoint(0, 0)), 0x20000);
+    EXPECT_FALSE(movie->isPlaying());
+    // From the start to the end at four times normal speed.
+    movie->play(0, AMovie::kEnd, 4000);
+    EXPECT_TRUE(movie->isPlaying());
+    EXPECT_TRUE(playing());
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(movie->getCurrentTime(), 2000);
+    // A segment from 0.5 s to 1 s: it stops at the segment's end.
+    movie->play(500, 1000, 2000);
+    EXPECT_TRUE(movie->isPlaying());
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_NEAR(movie->getCurrentTime(), 1000, 40);
+    // Stopping keeps the position; nothing is paused, so resume does nothing.
+    movie->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    movie->stop();
+    EXPECT_FALSE(movie->isPlaying());
+    EXPECT_FALSE(movie->isPaused());
+    movie->resume();
+    EXPECT_FALSE(movie->isPlaying());
+}
+
+class TakeAll : public AMovieActionHandler
+{
+public:
+    explicit TakeAll(int* destroyed) : fDestroyed(destroyed) {}
+    ~TakeAll() override { ++*fDestroyed; }
+    bool handleAction(AMovie*, int16_t action, void*) override
+    {
+        if (action == kMovieActionPlay)
+            ++fPlays;
+        return action == kMovieActionPlay;
+    }
+    int fPlays = 0;
+    int* fDestroyed;
+};
+
+TEST_F(PlayTest, AHandlerThatTakesThePlayActionKeepsTheMovieStill)
+{
+    attach();
+    ASSERT_EQ(movie->open(specOf(path), APoint(0, 0)), 0x20000);
+    int destroyed = 0;
+    auto* handler = new TakeAll(&destroyed);
+    movie->addHandler(handler);
+    movie->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    EXPECT_EQ(handler->fPlays, 1);
+    EXPECT_FALSE(movie->isPlaying());
+    // Disabled, it is passed over.
+    handler->fEnabled = 0;
+    movie->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    EXPECT_EQ(handler->fPlays, 1);
+    EXPECT_TRUE(movie->isPlaying());
+    movie->stop();
+    movie->removeHandler(handler);
+    EXPECT_EQ(destroyed, 0);
+    ARefCounted::release(handler);
+    EXPECT_EQ(destroyed, 1);
+    // The set's reference goes with the movie.
+    auto* kept = new TakeAll(&destroyed);
+    movie->addHandler(kept);
+    ARefCounted::release(kept);
+    EXPECT_EQ(destroyed, 1);
+    deleteObject(movie);
+    movie = nullptr;
+    EXPECT_EQ(destroyed, 2);
+}
+
+// A movie kept inside a larger data file, given by its byte range and no open file, as a
+// document's data comes from its data set: the movie object opens the file itself.
+TEST_F(PlayTest, AMovieInsideADataFileOpensFromItsRange)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(bytes.empty());
+    const std::string data = dir.file("documents.db");
+    std::ofstream(data, std::ios::binary) << std::string(777, 'x') << bytes << std::string(100, 'y');
+    attach();
+    const ADataFileSpec range(AFileSpec(APath(vqtest::windowsPath(data).c_str()), 1, nullptr, 0),
+                              ARange{777, int32_t(777 + bytes.size())}, 0, gNoTextFilter);
+    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    EXPECT_EQ(movie->getMovieSize(), APoint(160, 120));
+    EXPECT_EQ(movie->getDuration(), 2000);
+    movie->close();
+    // Opened again once closed: the file is locked and unlocked each time.
+    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    EXPECT_EQ(movie->getDuration(), 2000);
+}
+
+TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)
+{
+    gMoviesEntered = 0;
+    attach();
+    EXPECT_EQ(movie->getController(), nullptr);
+    EXPECT_EQ(movie->open(specOf(path), APoint(0, 0)), AMovie::kNotReady);
+    EXPECT_EQ(movie->open(specOf(path), APoint(0, 0)), 194588);
+    movie->play(0, AMovie::kEnd, 1000);
+    EXPECT_FALSE(movie->isPlaying());
+    deleteObject(movie);
+    gMoviesEntered = 1;
+    attach();
+    const int32_t code = movie->open(specOf(dir.file("missing.mov")), APoint(0, 0));
+    EXPECT_EQ(code >> 16, 2);
+    EXPECT_NE(code & 0xFFFF, 0);
+    EXPECT_EQ(movie->getMovie(), nullptr);
+    EXPECT_EQ(movie->getDuration(), 0);
+}
+
+std::string littleEndian(uint32_t v, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(v >> (8 * i));
+    return out;
+}
+
+// A zone record: the slot's time, four corners in thousandths, 22 bytes not read.
+std::string zone(uint32_t time, uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
+{
+    std::string out = littleEndian(time, 4);
+    for (uint16_t c : {left, top, right, top, right, bottom, left, bottom})
+        out += littleEndian(c, 2);
+    return out + std::string(22, '\0');
+}
+
+// The viewer with hot spots over the same movie, its map written beside it.
+class HotspotViewerTest : public PlayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        viewer = initObject(new AMovideoViewer(window->view, 1, AResizeRect(ARect(0, 0, 160, 120)), 0, 0));
+        ASSERT_NE(viewer->getMovie(), nullptr);
+        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+    }
+    void TearDown() override
+    {
+        if (viewer)
+            deleteObject(viewer);
+        PlayTest::TearDown();
+    }
+    ADataFileSpec spec() const { return specOf(path); }
+    // Slots of 10 frames: the left half in slot 0, the right half then the whole picture
+    // in slot 1.
+    void writeMap()
+    {
+        std::string data = littleEndian(10, 2);
+        const uint32_t slot0 = uint32_t(data.size());
+        data += zone(0, 0, 0, 500, 1000);
+        const uint32_t slot1 = uint32_t(data.size());
+        data += zone(10, 500, 0, 1000, 1000) + zone(10, 0, 0, 1000, 1000);
+        dir.write("ball.hsd", data);
+        dir.write("ball.hsi", littleEndian(slot0, 4) + littleEndian(slot1, 4));
+    }
+
+    AMovideoViewer* viewer = nullptr;
+};
+
+TEST_F(HotspotViewerTest, ZonesFollowTheFrameSlotAndTheCursorFollowsTheZones)
+{
+    EXPECT_FALSE(viewer->loadHotspotMap(spec())) << "no files beside the movie";
+    writeMap();
+    ASSERT_TRUE(viewer->loadHotspotMap(spec()));
+    struct Case
+    {
+        int32_t x, y, position, zone;
+    };
+    // The picture is 160 x 120: x 40 is 250 thousandths, x 120 is 750, y 45 is 375.
+    // On zone 1's edge (x 500) the point falls to zone 2; a slot past the index has none.
+    for (const Case& c : {Case{40, 45, 0, 1}, Case{40, 45, 9, 1}, Case{120, 45, 5, -1}, Case{120, 45, 10, 1},
+                          Case{40, 45, 19, 2}, Case{80, 45, 10, 2}, Case{40, 45, 20, -1}})
+        EXPECT_EQ(viewer->hitTest(APoint(c.x, c.y), c.position), c.zone)
+            << c.x << "," << c.y << " at " << c.position;
+    // Milliseconds go through the movie's frames: 25 a second.
+    EXPECT_EQ(viewer->hitTestAt(APoint(120, 45), 200), -1);
+    EXPECT_EQ(viewer->hitTestAt(APoint(120, 45), 440), 1);
+
+    // The cursor is the viewer's only while the pointer is over it.
+    app->setHoverComponent(nullptr);
+    EXPECT_FALSE(viewer->refreshHotspot(0));
+    app->setHoverComponent(viewer);
+    viewer->fPointer = ALocatedPoint(40, 45);
+    EXPECT_TRUE(viewer->refreshHotspot(0));
+    EXPECT_EQ(app->getCursorId(), -2);
+    viewer->fPointer = ALocatedPoint(120, 45);
+    EXPECT_TRUE(viewer->refreshHotspot(0));
+    EXPECT_EQ(app->getCursorId(), -3);
+    viewer->setCursors(-1, -3);
+    EXPECT_FALSE(viewer->refreshHotspot(0)) << "a hot cursor of -1 turns the cursor off";
+    app->setHoverComponent(nullptr);
+}
+
+// The sample's video, made at build time with its hotspot pair: the viewer finds the pair
+// beside it, the rocket in every frame, the launch tower in the first second only.
+TEST_F(HotspotViewerTest, TheSampleVideoCarriesItsHotspots)
+{
+    const std::string sample = VQ_BUILD_DIR "/samples/data/VIDEOS/ariane.mov";
+    if (!std::filesystem::exists(sample))
+        GTEST_SKIP() << "the sample has no video: GStreamer was missing at build time";
+    ASSERT_EQ(viewer->open(specOf(sample)) & 0xFFFF, 0);
+    ASSERT_TRUE(viewer->loadHotspotMap(specOf(sample)));
+    EXPECT_EQ(viewer->getMovie()->getDuration(), 8000);
+    struct Case
+    {
+        int32_t x, y, frame, zone;
+    };
+    // 160 x 120: the rocket spans x 64-96, y 30-108; the tower x 8-40, y 12-114.
+    for (const Case& c :
+         {Case{80, 70, 0, 1}, Case{80, 70, 95, 1}, Case{24, 60, 0, 2}, Case{24, 60, 11, 2},
+          Case{24, 60, 12, -1}, Case{64, 70, 0, -1}, Case{130, 60, 0, -1}, Case{80, 70, 96, -1}})
+        EXPECT_EQ(viewer->hitTest(APoint(c.x, c.y), c.frame), c.zone)
+            << c.x << "," << c.y << " at " << c.frame;
+    // Milliseconds through the movie's 12 frames a second.
+    EXPECT_EQ(viewer->hitTestAt(APoint(24, 60), 500), 2);
+    EXPECT_EQ(viewer->hitTestAt(APoint(24, 60), 1500), -1);
+}
+
+TEST_F(HotspotViewerTest, AClickRecordsTheZoneHitAndAViewerWithoutMapIsPlain)
+{
+    ALocatedPoint left(40, 45), right(120, 45);
+    // Without a map the release is the viewer's, and nothing is recorded.
+    viewer->handleMouseUp(left);
+    EXPECT_EQ(viewer->fHitIndex, -1);
+
+    writeMap();
+    ASSERT_TRUE(viewer->loadHotspotMap(spec()));
+    viewer->getMovie()->goToTime(200);
+    EXPECT_EQ(viewer->handleMouseUp(left), gNoChangeCommand);
+    EXPECT_EQ(viewer->fClickTime, 200);
+    EXPECT_EQ(viewer->fHitIndex, 1);
+    EXPECT_EQ(viewer->handleMouseUp(right), gNoChangeCommand);
+    EXPECT_EQ(viewer->fHitIndex, -1);
+    viewer->getMovie()->goToTime(440);
+    viewer->handleMouseUp(right);
+    EXPECT_EQ(viewer->fHitIndex, 1);
+
+    // The watcher follows the movie only while it plays.
+    ASSERT_NE(viewer->fWatcher, nullptr);
+    viewer->fWatcher->handleAction(viewer->getMovie(), 8, nullptr);
+    EXPECT_EQ(viewer->fWatcher->fLastPosition, 0);
+    EXPECT_FALSE(viewer->fWatcher->handleAction(viewer->getMovie(), 1, nullptr));
+
+    viewer->releaseHotspotMap();
+    EXPECT_FALSE(viewer->isMapLoaded());
+    EXPECT_EQ(viewer->hitTest(APoint(40, 45), 0), -1);
+}
+
+} // namespace
