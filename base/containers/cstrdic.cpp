@@ -26,7 +26,7 @@ int32_t AStringa_pvoidAVLNode::liveCount()
 
 namespace {
 
-using Node = AStringa_pvoidAVLNode;
+using StringNode = AStringa_pvoidAVLNode;
 
 [[noreturn]] void raiseStringMapError(const char* failure)
 {
@@ -36,13 +36,16 @@ using Node = AStringa_pvoidAVLNode;
 
 struct StringKeys
 {
-    static int compare(const AString& key, const Node* n) { return std::strcmp(key.text(), n->fKey.text()); }
-    static Node* make(const AString& key, int32_t line)
+    static int compare(const AString& key, const StringNode* n)
+    {
+        return std::strcmp(key.text(), n->fKey.text());
+    }
+    static StringNode* make(const AString& key, int32_t line)
     {
         // This unit's allocation sites lie one line below the long map's.
-        return checkAlloc(new Node(key, gDefault), "cstrdic", line + 1);
+        return checkAlloc(new StringNode(key, gDefault), "cstrdic", line + 1);
     }
-    static void takeOver(Node* to, Node* from)
+    static void takeOver(StringNode* to, StringNode* from)
     {
         to->fKey = from->fKey; // the old record loses a share, the new one gains one
         to->fContents = from->fContents;
@@ -51,13 +54,13 @@ struct StringKeys
 };
 intptr_t StringKeys::gDefault = 0;
 
-using Tree = avltree::Tree<Node, AString, StringKeys>;
+using StringTree = avltree::Tree<StringNode, AString, StringKeys>;
 
-Node* node(Pix position)
+StringNode* node(Pix position)
 {
     if (!position)
         raiseStringMapError("null Pix");
-    return static_cast<Node*>(position);
+    return static_cast<StringNode*>(position);
 }
 
 } // namespace
@@ -90,7 +93,7 @@ AMap::~AMap()
 intptr_t& AMap::operator[](const AString& key)
 {
     StringKeys::gDefault = fDefault;
-    return Tree::insert(fRoot, key, fCount)->fContents;
+    return StringTree::insert(fRoot, key, fCount)->fContents;
 }
 
 void AMap::remove(const AString& key)
@@ -98,7 +101,7 @@ void AMap::remove(const AString& key)
     // Keep the key's text alive while the tree compares with it: it may be the very
     // record of the node that goes.
     AString held(key);
-    if (Node* gone = Tree::remove(fRoot, held)) {
+    if (StringNode* gone = StringTree::remove(fRoot, held)) {
         delete gone;
         if (--fCount == 0)
             fRoot = nullptr;
@@ -107,19 +110,19 @@ void AMap::remove(const AString& key)
 
 void AMap::clear()
 {
-    Tree::freeAll(fRoot, [](Node* n) { delete n; });
+    StringTree::freeAll(fRoot, [](StringNode* n) { delete n; });
     fRoot = nullptr;
     fCount = 0;
 }
 
 Pix AMap::first() const
 {
-    return Tree::first(fRoot);
+    return StringTree::first(fRoot);
 }
 
 void AMap::next(Pix& position) const
 {
-    position = Tree::next(static_cast<Node*>(position));
+    position = StringTree::next(static_cast<StringNode*>(position));
 }
 
 AString& AMap::keyRef(Pix position) const
@@ -134,7 +137,7 @@ intptr_t& AMap::contentsRef(Pix position) const
 
 Pix AMap::seek(const AString& key) const
 {
-    return Tree::seek(fRoot, key);
+    return StringTree::seek(fRoot, key);
 }
 
 bool AMap::checkInvariant() const
@@ -142,7 +145,7 @@ bool AMap::checkInvariant() const
     int32_t count = 0;
     const char* previous = nullptr;
     for (Pix p = first(); p; next(p), ++count) {
-        const char* text = static_cast<Node*>(p)->fKey.text();
+        const char* text = static_cast<StringNode*>(p)->fKey.text();
         if (previous && std::strcmp(text, previous) <= 0)
             raiseStringMapError("invariant failure");
         previous = text;

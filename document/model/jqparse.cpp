@@ -118,7 +118,7 @@ bool written(const char* v)
     return v && !sgmlIsOutsideLine(v);
 }
 
-int32_t number(const char* v)
+int32_t fieldNumber(const char* v)
 {
     if (!v)
         return 0;
@@ -301,10 +301,10 @@ template <int Slot> void extTagFun(void* u, int start, const char* const*, int)
 
 void fileSettings(JQ_DescFileRef* f, const char* const* v, int n, int first)
 {
-    f->priority = number(arg(v, n, first));
+    f->priority = fieldNumber(arg(v, n, first));
     f->iscrypt = yes(arg(v, n, first + 1));
-    f->nbcache = number(arg(v, n, first + 2));
-    f->sizecache = number(arg(v, n, first + 3));
+    f->nbcache = fieldNumber(arg(v, n, first + 2));
+    f->sizecache = fieldNumber(arg(v, n, first + 3));
 }
 
 void resourceTagFun(void* u, int start, const char* const* v, int n)
@@ -389,10 +389,10 @@ void writtenOr(JQ_DescFileRef* out, const JQ_DescFileRef& from, const char* cons
     const char* c = arg(v, n, first + 1);
     const char* nb = arg(v, n, first + 2);
     const char* sz = arg(v, n, first + 3);
-    out->priority = written(p) ? number(p) : from.priority;
+    out->priority = written(p) ? fieldNumber(p) : from.priority;
     out->iscrypt = written(c) ? yes(c) : from.iscrypt;
-    out->nbcache = written(nb) ? number(nb) : from.nbcache;
-    out->sizecache = written(sz) ? number(sz) : from.sizecache;
+    out->nbcache = written(nb) ? fieldNumber(nb) : from.nbcache;
+    out->sizecache = written(sz) ? fieldNumber(sz) : from.sizecache;
 }
 
 void thesTagFun(void* u, int start, const char* const* v, int n)
@@ -409,7 +409,7 @@ void thesTagFun(void* u, int start, const char* const* v, int n)
     add(r->thesauri, id, th, "thesTagFun");
     r->current = th;
     r->currentKind = kItemThes;
-    th->nbdoc = number(arg(v, n, 1));
+    th->nbdoc = fieldNumber(arg(v, n, 1));
     if (written(arg(v, n, 2))) {
         th->flt = static_cast<JQ_DescFilter*>(lookupByName(r->flts, arg(v, n, 2), "thesTagFun"));
         if (!th->flt)
@@ -497,7 +497,7 @@ void lexabpTagFun(void* u, int start, const char* const* v, int n)
     lex->abp = abp;
     abp->prox = ParsProximity(arg(v, n, 0));
     abp->dup = yes(arg(v, n, 1));
-    abp->nbdoc = number(arg(v, n, 2));
+    abp->nbdoc = fieldNumber(arg(v, n, 2));
     JQ_DescFileRef f{};
     writtenOr(&f, lex->file, v, n, 3);
     abp->priority = f.priority;
@@ -529,7 +529,7 @@ void lexhdgTagFun(void* u, int start, const char* const* v, int n)
             fail(1301, "lexhdgTagFun");
         hdg->filter = copy(t, e->fKey, "lexhdgTagFun");
     }
-    hdg->adjust = static_cast<int16_t>(number(arg(v, n, 3)));
+    hdg->adjust = static_cast<int16_t>(fieldNumber(arg(v, n, 3)));
     JQ_DescFileRef f{};
     writtenOr(&f, lex->file, v, n, 4);
     hdg->priority = f.priority;
@@ -604,9 +604,9 @@ void linkinfoTagFun(void* u, int start, const char* const* v, int n)
     add(t->linkInfos, id, link, "linkinfoTagFun");
     t->current = link;
     t->currentKind = kRecLinkInfo;
-    link->nbbases = static_cast<uint16_t>(number(arg(v, n, 1)));
-    link->nbbitsDoc = static_cast<uint16_t>(number(arg(v, n, 2)));
-    link->nbBitsInfo = static_cast<uint16_t>(number(arg(v, n, 3)));
+    link->nbbases = static_cast<uint16_t>(fieldNumber(arg(v, n, 1)));
+    link->nbbitsDoc = static_cast<uint16_t>(fieldNumber(arg(v, n, 2)));
+    link->nbBitsInfo = static_cast<uint16_t>(fieldNumber(arg(v, n, 3)));
     link->slots = make<JQ_DescLinkSlot>(t, "linkinfoTagFun", link->nbbases);
     fileSettings(&link->bits, v, n, 4);
     link->abp.priority = link->bits.priority;
@@ -633,13 +633,13 @@ bool onlyWritten(JQ_DescTree* t, const char* const* v, int n, int first, int32_t
                  const char* where)
 {
     if (written(arg(v, n, first)))
-        *priority = number(arg(v, n, first));
+        *priority = fieldNumber(arg(v, n, first));
     if (written(arg(v, n, first + 1)))
         *iscrypt = yes(arg(v, n, first + 1));
     if (written(arg(v, n, first + 2)))
-        *nbcache = number(arg(v, n, first + 2));
+        *nbcache = fieldNumber(arg(v, n, first + 2));
     if (written(arg(v, n, first + 3)))
-        *sizecache = number(arg(v, n, first + 3));
+        *sizecache = fieldNumber(arg(v, n, first + 3));
     return lookupPath(t, arg(v, n, first + 4), path, where) &&
            lookupSubpath(t, arg(v, n, first + 5), subpath, where);
 }
@@ -654,7 +654,7 @@ void linkabpTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescIndexFile& f = link->abp;
     f.prox = ParsProximity(arg(v, n, 0));
     f.dup = yes(arg(v, n, 1));
-    f.nbdoc = number(arg(v, n, 2));
+    f.nbdoc = fieldNumber(arg(v, n, 2));
     onlyWritten(t, v, n, 3, &f.priority, &f.iscrypt, &f.nbcache, &f.sizecache, &f.path, &f.subpath,
                 "linkabpTagFun");
 }
@@ -681,7 +681,7 @@ void linkbaseTagFun(void* u, int start, const char* const* v, int n)
     if (!base || !num)
         fail(1301, "linkbaseTagFun");
     JQ_DescLinkInfo* link = currentLink(t, "linkbaseTagFun");
-    int32_t slot = number(num);
+    int32_t slot = fieldNumber(num);
     if (slot < 0 || slot >= link->nbbases)
         fail(1301, "linkbaseTagFun");
     link->slots[slot].base = copy(t, base, "linkbaseTagFun");
@@ -701,8 +701,8 @@ void baseTagFun(void* u, int start, const char* const* v, int n)
         fail(1301, "baseTagFun");
     auto* b = make<JQ_DescBase>(t, "baseTagFun");
     add(t->bases, id, b, "baseTagFun");
-    b->nbSupports = static_cast<uint8_t>(number(arg(v, n, 1)));
-    b->nbSuppRech = written(arg(v, n, 2)) ? static_cast<uint8_t>(number(arg(v, n, 2))) : b->nbSupports;
+    b->nbSupports = static_cast<uint8_t>(fieldNumber(arg(v, n, 1)));
+    b->nbSuppRech = written(arg(v, n, 2)) ? static_cast<uint8_t>(fieldNumber(arg(v, n, 2))) : b->nbSupports;
     // More searched supports than supports would reach past the files of each support.
     if (b->nbSuppRech > b->nbSupports)
         b->nbSuppRech = b->nbSupports;
@@ -732,10 +732,10 @@ void generalTagFun(void* u, int start, const char* const* v, int n)
         c->priority = c->nbcache = c->sizecache = c->iscrypt = 0;
         return;
     }
-    c->priority = number(arg(v, n, 0));
+    c->priority = fieldNumber(arg(v, n, 0));
     c->iscrypt = yes(arg(v, n, 1));
-    c->nbcache = number(arg(v, n, 2));
-    c->sizecache = number(arg(v, n, 3));
+    c->nbcache = fieldNumber(arg(v, n, 2));
+    c->sizecache = fieldNumber(arg(v, n, 3));
     if (!lookupPath(t, arg(v, n, 4), &c->path, "generalTagFun"))
         return;
     lookupSubpath(t, arg(v, n, 5), &c->subpath, "generalTagFun");
@@ -789,7 +789,7 @@ void supportTagFun(void* u, int start, const char* const* v, int n)
     const char* num = arg(v, n, 0);
     if (!num)
         fail(1301, "supportTagFun");
-    int32_t s = static_cast<uint8_t>(number(num));
+    int32_t s = static_cast<uint8_t>(fieldNumber(num));
     if (s + 1 > b->nbSupports)
         fail(1301, "supportTagFun");
     c->support = copy(t, num, "supportTagFun");
@@ -803,11 +803,11 @@ void supportTagFun(void* u, int start, const char* const* v, int n)
     // it leaves out keeps each file's own value.
     ParsSupportValues values{nullptr, static_cast<int16_t>(s), -1, -1, -1, -1};
     if (written(p))
-        values.priority = static_cast<int16_t>(c->priority = number(p));
+        values.priority = static_cast<int16_t>(c->priority = fieldNumber(p));
     if (written(cr))
         values.iscrypt = static_cast<int16_t>(c->iscrypt = yes(cr));
     if (written(nb)) {
-        int32_t value = number(nb);
+        int32_t value = fieldNumber(nb);
         if (value < -1) {
             value = -value;
             if (!written(cr))
@@ -816,7 +816,7 @@ void supportTagFun(void* u, int start, const char* const* v, int n)
         values.nbcache = static_cast<int16_t>(c->nbcache = value);
     }
     if (written(sz))
-        values.sizecache = c->sizecache = number(sz);
+        values.sizecache = c->sizecache = fieldNumber(sz);
     if (written(arg(v, n, 5))) {
         if (!lookupPath(t, arg(v, n, 5), &c->path, "supportTagFun"))
             return;
@@ -828,8 +828,8 @@ void supportTagFun(void* u, int start, const char* const* v, int n)
     if (s < b->nbSuppRech && b->indexes)
         ForEachAssoc(b->indexes, ParsMergeSupportEntry, &values);
     if (written(arg(v, n, 6)) && written(arg(v, n, 7))) {
-        sup.firstdoc = number(arg(v, n, 6));
-        sup.end = static_cast<int32_t>(static_cast<int64_t>(number(arg(v, n, 7))) + sup.firstdoc);
+        sup.firstdoc = fieldNumber(arg(v, n, 6));
+        sup.end = static_cast<int32_t>(static_cast<int64_t>(fieldNumber(arg(v, n, 7))) + sup.firstdoc);
     }
     if (written(arg(v, n, 9))) {
         AssocEntry* e =
@@ -850,7 +850,7 @@ void connectTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescBase* b = currentBase(t, "supportTagFun");
     if (!b->context->support)
         fail(1301, "supportTagFun");
-    int32_t s = static_cast<uint8_t>(number(b->context->support));
+    int32_t s = static_cast<uint8_t>(fieldNumber(b->context->support));
     if (s >= b->nbSupports || b->supports[s].connection)
         fail(1301, "supportTagFun");
     auto* con = make<JQ_DescConnection>(t, "supportTagFun");
@@ -877,7 +877,7 @@ void groupDefaults(void* u, int start, const char* const* v, int n, bool index)
     (index ? b->indexes : b->dbs) = newTable(t, where);
     auto pick = [&](int i, int32_t fromContext, bool yesNo) {
         const char* value = arg(v, n, i);
-        return written(value) ? (yesNo ? yes(value) : number(value)) : fromContext;
+        return written(value) ? (yesNo ? yes(value) : fieldNumber(value)) : fromContext;
     };
     t->defaultPriority = pick(0, c->priority, false);
     t->defaultIscrypt = pick(1, c->iscrypt, true);
@@ -952,7 +952,7 @@ void dbTagFun(void* u, int start, const char* const* v, int n)
     db->live = yes(arg(v, n, 15));
     if (arg(v, n, 16) && *arg(v, n, 16))
         db->posit = copy(t, arg(v, n, 16), "dbTagFun");
-    f.adjust = static_cast<int16_t>(number(arg(v, n, 4)));
+    f.adjust = static_cast<int16_t>(fieldNumber(arg(v, n, 4)));
     if (written(arg(v, n, 3))) {
         AssocEntry* fe =
             t->resource && t->resource->filters ? FindAssoc(t->resource->filters, arg(v, n, 3)) : nullptr;
@@ -964,9 +964,9 @@ void dbTagFun(void* u, int start, const char* const* v, int n)
     const char* cr = arg(v, n, 7);
     const char* nb = arg(v, n, 8);
     const char* sz = arg(v, n, 9);
-    f.priority = written(p) ? number(p) : t->defaultPriority;
-    f.nbcache = written(nb) ? number(nb) : t->defaultNbcache;
-    f.sizecache = written(sz) ? number(sz) : (f.medium == 6 ? 30720 : t->defaultSizecache);
+    f.priority = written(p) ? fieldNumber(p) : t->defaultPriority;
+    f.nbcache = written(nb) ? fieldNumber(nb) : t->defaultNbcache;
+    f.sizecache = written(sz) ? fieldNumber(sz) : (f.medium == 6 ? 30720 : t->defaultSizecache);
     f.iscrypt = written(cr) ? yes(cr) : t->defaultIscrypt;
     f.path = t->defaultPath;
     f.subpath = t->defaultSubpath;
@@ -1040,16 +1040,16 @@ void idxTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescIndexFile& f = idx->files[0];
     f.prox = ParsProximity(arg(v, n, 2));
     f.dup = yes(arg(v, n, 3));
-    f.nbdoc = number(arg(v, n, 4));
-    f.poids = static_cast<int16_t>(number(arg(v, n, 11)));
+    f.nbdoc = fieldNumber(arg(v, n, 4));
+    f.poids = static_cast<int16_t>(fieldNumber(arg(v, n, 11)));
     const char* p = arg(v, n, 5);
     const char* cr = arg(v, n, 6);
     const char* nb = arg(v, n, 7);
     const char* sz = arg(v, n, 8);
-    f.priority = written(p) ? number(p) : t->defaultPriority;
+    f.priority = written(p) ? fieldNumber(p) : t->defaultPriority;
     f.iscrypt = written(cr) ? yes(cr) : t->defaultIscrypt;
-    f.nbcache = written(nb) ? number(nb) : t->defaultNbcache;
-    f.sizecache = written(sz) ? number(sz) : t->defaultSizecache;
+    f.nbcache = written(nb) ? fieldNumber(nb) : t->defaultNbcache;
+    f.sizecache = written(sz) ? fieldNumber(sz) : t->defaultSizecache;
     f.path = t->defaultPath;
     f.subpath = t->defaultSubpath;
     if (!lookupSubpath(t, arg(v, n, 9), &f.subpath, "idxTagFun"))
@@ -1065,7 +1065,7 @@ void subdbTagFun(void* u, int start, const char* const* v, int n)
     JQ_DescBase* b = currentBase(t, "subdbTagFun");
     if (!arg(v, n, 0) || !b->dbs || !b->context->support)
         fail(1301, "subdbTagFun");
-    int32_t s = static_cast<uint16_t>(number(b->context->support));
+    int32_t s = static_cast<uint16_t>(fieldNumber(b->context->support));
     t->target = kTextSubdb;
     auto* db = static_cast<JQ_DescDb*>(lookupByName(b->dbs, arg(v, n, 0), "subdbTagFun"));
     if (!db)
@@ -1083,7 +1083,7 @@ void subdbTagFun(void* u, int start, const char* const* v, int n)
     if (written(arg(v, n, 5)))
         f.access = ParsAccess(arg(v, n, 5));
     if (written(arg(v, n, 4)))
-        f.adjust = static_cast<int16_t>(number(arg(v, n, 4)));
+        f.adjust = static_cast<int16_t>(fieldNumber(arg(v, n, 4)));
     if (written(arg(v, n, 3))) {
         if (!*arg(v, n, 3)) {
             f.filter = nullptr;
@@ -1096,9 +1096,9 @@ void subdbTagFun(void* u, int start, const char* const* v, int n)
         }
     }
     if (written(arg(v, n, 6)))
-        f.priority = number(arg(v, n, 6));
+        f.priority = fieldNumber(arg(v, n, 6));
     if (written(arg(v, n, 8))) {
-        int32_t nb = number(arg(v, n, 8));
+        int32_t nb = fieldNumber(arg(v, n, 8));
         if (nb < -1) {
             nb = -nb;
             f.iscrypt = 1;
@@ -1106,7 +1106,7 @@ void subdbTagFun(void* u, int start, const char* const* v, int n)
         f.nbcache = nb;
     }
     if (written(arg(v, n, 9)))
-        f.sizecache = number(arg(v, n, 9));
+        f.sizecache = fieldNumber(arg(v, n, 9));
     if (written(arg(v, n, 7)))
         f.iscrypt = yes(arg(v, n, 7));
     if (written(arg(v, n, 13)))
@@ -1131,23 +1131,23 @@ void subidxTagFun(void* u, int start, const char* const* v, int n)
     if (!idx)
         return;
     // The file of the support being described, not always the first one.
-    int32_t s = static_cast<uint16_t>(number(b->context->support));
+    int32_t s = static_cast<uint16_t>(fieldNumber(b->context->support));
     if (s >= idx->count)
         fail(1301, "subidxTagFun");
     JQ_DescIndexFile& f = idx->files[s];
     b->context->current = &f;
     b->context->currentKind = kCurIndexFile;
     if (written(arg(v, n, 1)))
-        f.nbdoc = number(arg(v, n, 1));
+        f.nbdoc = fieldNumber(arg(v, n, 1));
     if (written(arg(v, n, 8)))
-        f.poids = static_cast<int16_t>(number(arg(v, n, 8)));
+        f.poids = static_cast<int16_t>(fieldNumber(arg(v, n, 8)));
     onlyWritten(t, v, n, 2, &f.priority, &f.iscrypt, &f.nbcache, &f.sizecache, &f.path, &f.subpath,
                 "subidxTagFun");
 }
 
 // ===================================================================== search forms
 
-std::string decimal(int32_t n)
+std::string decimalText(int32_t n)
 {
     return std::to_string(n);
 }
@@ -1232,10 +1232,10 @@ void formTagFun(void* u, int start, const char* const* v, int n)
     const char* id = arg(v, n, 0);
     if (!id || !arg(v, n, 1))
         fail(1301, "formTagFun");
-    auto* form = newForm(t, static_cast<uint16_t>(number(arg(v, n, 1))), "formTagFun");
+    auto* form = newForm(t, static_cast<uint16_t>(fieldNumber(arg(v, n, 1))), "formTagFun");
     t->target = kTextInForm;
     if (arg(v, n, 2) && *arg(v, n, 2))
-        form->netlim = number(arg(v, n, 2));
+        form->netlim = fieldNumber(arg(v, n, 2));
     if (!b->forms)
         fail(110, "formTagFun");
     add(b->forms, id, form, "formTagFun");
@@ -1389,9 +1389,9 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
         r.noscore = yes(a(kRqNoscore));
         r.nosearch = yes(a(kRqNosearch));
         if (hasText(a(kRqMinkey)))
-            r.minkey = number(a(kRqMinkey));
+            r.minkey = fieldNumber(a(kRqMinkey));
         if (hasText(a(kRqPoids)))
-            r.poids = static_cast<int16_t>(number(a(kRqPoids)));
+            r.poids = static_cast<int16_t>(fieldNumber(a(kRqPoids)));
         if (written(a(kRqDirlist)))
             r.dirlist = fieldListText(t, b, m, a(kRqDirlist), true, where);
         if (written(a(kRqIndlist)))
@@ -1425,9 +1425,10 @@ void reqdefaultsTagFun(void* u, int start, const char* const* v, int n)
     built.norecup = written(a(kRqNorecup)) ? yes(a(kRqNorecup)) : m.norecup;
     built.noscore = written(a(kRqNoscore)) ? yes(a(kRqNoscore)) : m.noscore;
     built.nosearch = written(a(kRqNosearch)) ? yes(a(kRqNosearch)) : m.nosearch;
-    built.minkey = written(a(kRqMinkey)) && hasText(a(kRqMinkey)) ? number(a(kRqMinkey)) : m.minkey;
-    built.poids =
-        written(a(kRqPoids)) && hasText(a(kRqPoids)) ? static_cast<int16_t>(number(a(kRqPoids))) : m.poids;
+    built.minkey = written(a(kRqMinkey)) && hasText(a(kRqMinkey)) ? fieldNumber(a(kRqMinkey)) : m.minkey;
+    built.poids = written(a(kRqPoids)) && hasText(a(kRqPoids))
+                      ? static_cast<int16_t>(fieldNumber(a(kRqPoids)))
+                      : m.poids;
     built.dirlist = written(a(kRqDirlist)) ? fieldListText(t, b, form, a(kRqDirlist), true, where)
                                            : takenOverList(t, b, form, m.dirlist, where);
     built.indlist = written(a(kRqIndlist)) ? fieldListText(t, b, form, a(kRqIndlist), true, where)
@@ -1482,7 +1483,7 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
     bool noLex = !written(a(kRqLexdir)) && !written(a(kRqLexind)) && !written(a(kRqLexsec));
     if ((noLex || !written(a(kRqBloc))) && !md)
         fail(1301, where);
-    int32_t r = number(num);
+    int32_t r = fieldNumber(num);
     if (r < 0 || r >= form->nbReq)
         fail(1301, where);
     b->context->request = r;
@@ -1525,9 +1526,9 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
     if (written(a(kRqOpdef)))
         q.opdef = ParsDefaultOperator(a(kRqOpdef));
     if (written(a(kRqMinkey)) && hasText(a(kRqMinkey)))
-        q.minkey = number(a(kRqMinkey));
+        q.minkey = fieldNumber(a(kRqMinkey));
     if (written(a(kRqPoids)) && hasText(a(kRqPoids)))
-        q.poids = static_cast<int16_t>(number(a(kRqPoids)));
+        q.poids = static_cast<int16_t>(fieldNumber(a(kRqPoids)));
     if (written(a(kRqProxdef)) && hasText(a(kRqProxdef)))
         q.proxdef = copy(t, a(kRqProxdef), where);
     if (written(a(kRqDirlist)))
@@ -2026,7 +2027,7 @@ int32_t registerField(JQ_DescForm* record, const char* name, JQ_DescIdx* field, 
         return 1301;
     int32_t n = record->slotCount;
     if (!AddAssoc(record->slots, name, reinterpret_cast<void*>(static_cast<intptr_t>(n))) ||
-        !AddAssoc(record->indexes, decimal(n).c_str(), field))
+        !AddAssoc(record->indexes, decimalText(n).c_str(), field))
         return 110;
     ++record->slotCount;
     *number = n;
@@ -2039,7 +2040,7 @@ JQ_DescIdx* fieldDescriptor(JQ_DescBase* root, const char* name)
     JQ_DescForm* defaults = root->mapping;
     if (defaults && defaults->slots)
         if (AssocEntry* e = entryOf(defaults->slots, name))
-            return static_cast<JQ_DescIdx*>(find(defaults->indexes, decimal(numberOf(e)).c_str()));
+            return static_cast<JQ_DescIdx*>(find(defaults->indexes, decimalText(numberOf(e)).c_str()));
     return static_cast<JQ_DescIdx*>(find(root->indexes, name));
 }
 
@@ -2118,7 +2119,7 @@ template <class Number> int32_t fieldList(const char* names, std::string& out, N
             return code;
         if (!joined.empty())
             joined += ':';
-        joined += decimal(n);
+        joined += decimalText(n);
         if (joined.size() > kListLimit)
             return 1301;
     }
@@ -2143,7 +2144,7 @@ int32_t ParsFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, 
         int32_t n = -1;
         int32_t code = requestFieldNumber(name, root, base, &n);
         if (!code)
-            out = decimal(n);
+            out = decimalText(n);
         return code;
     });
 }
@@ -2155,7 +2156,7 @@ int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm*
         int32_t n = -1;
         int32_t code = defaultFieldNumber(name, root, defaults, &n, &width);
         if (!code)
-            out = decimal(n);
+            out = decimalText(n);
         return code;
     });
 }
@@ -2175,7 +2176,7 @@ int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm
         int32_t n = -1;
         const int32_t code = requestFieldNumber(name, root, base, &n);
         if (!code)
-            out = decimal(n);
+            out = decimalText(n);
         return code;
     });
 }

@@ -19,7 +19,7 @@ int compareInts(const void* a, const void* b)
     return (x > y) - (x < y);
 }
 
-struct NoCase
+struct DictNoCase
 {
     bool operator()(const std::string& a, const std::string& b) const
     {
@@ -72,7 +72,7 @@ TEST(SortedDictTest, BehavesLikeAnOrderedMapWithOrWithoutCase)
     for (int16_t caseSensitive : {1, 0}) {
         ASortedDict dict(nullptr, caseSensitive);
         std::map<std::string, intptr_t> exact;
-        std::map<std::string, intptr_t, NoCase> folded;
+        std::map<std::string, intptr_t, DictNoCase> folded;
         std::mt19937 rng(caseSensitive + 11);
         const char* keys[] = {"a", "A", "b", "B", "ab", "AB", "Ab", "z", "_", "[", "`", "key", "KEY"};
         std::uniform_int_distribution<size_t> pick(0, std::size(keys) - 1);

@@ -15,7 +15,7 @@ using basetest::TestHooks;
 namespace {
 
 // A class that follows the pool protocol, as the list nodes do: 400 slots per chunk.
-struct Node
+struct PoolNode
 {
     void* a;
     void* b;
@@ -32,34 +32,34 @@ struct Node
 
 TEST(PoolTest, ChunksOpenAndCloseWithTheirSlotsAndThePoolWithItsLastBlock)
 {
-    ASSERT_EQ(Node::sPool, nullptr);
-    std::vector<Node*> nodes;
+    ASSERT_EQ(PoolNode::sPool, nullptr);
+    std::vector<PoolNode*> nodes;
     for (int i = 0; i < 400; ++i)
-        nodes.push_back(new Node);
-    AFixedAllocator* pool = Node::sPool;
+        nodes.push_back(new PoolNode);
+    AFixedAllocator* pool = PoolNode::sPool;
     ASSERT_NE(pool, nullptr);
-    EXPECT_EQ(Node::liveCount(), 400);
+    EXPECT_EQ(PoolNode::liveCount(), 400);
     EXPECT_EQ(pool->fFirst, nullptr) << "a full chunk is on no list";
 
-    Node* extra = new Node; // the 401st opens a second chunk
+    PoolNode* extra = new PoolNode; // the 401st opens a second chunk
     void* second = pool->fFirst;
     ASSERT_NE(second, nullptr);
 
-    for (Node* n : nodes)
+    for (PoolNode* n : nodes)
         delete n;
-    EXPECT_EQ(Node::sPool, pool) << "the pool lives on while a block is out";
+    EXPECT_EQ(PoolNode::sPool, pool) << "the pool lives on while a block is out";
     EXPECT_EQ(pool->fFirst, second) << "the emptied first chunk went back";
-    EXPECT_EQ(Node::liveCount(), 1);
+    EXPECT_EQ(PoolNode::liveCount(), 1);
 
     delete extra;
-    EXPECT_EQ(Node::sPool, nullptr);
-    EXPECT_EQ(Node::liveCount(), 0);
+    EXPECT_EQ(PoolNode::sPool, nullptr);
+    EXPECT_EQ(PoolNode::liveCount(), 0);
 
-    Node* fresh = new Node;
-    EXPECT_NE(Node::sPool, nullptr);
-    EXPECT_EQ(Node::liveCount(), 1);
+    PoolNode* fresh = new PoolNode;
+    EXPECT_NE(PoolNode::sPool, nullptr);
+    EXPECT_EQ(PoolNode::liveCount(), 1);
     delete fresh;
-    EXPECT_EQ(Node::sPool, nullptr);
+    EXPECT_EQ(PoolNode::sPool, nullptr);
 }
 
 TEST(PoolTest, AFreedSlotIsHandedOutNextZeroFilled)

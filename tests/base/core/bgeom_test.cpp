@@ -124,10 +124,10 @@ TEST(GeometryTest, MappingMovingAndCorners)
 
 namespace {
 
-struct Counted : ARefCounted
+struct GeomCounted : ARefCounted
 {
-    explicit Counted(int* destroyed) : fDestroyed(destroyed) {}
-    ~Counted() override { ++*fDestroyed; }
+    explicit GeomCounted(int* destroyed) : fDestroyed(destroyed) {}
+    ~GeomCounted() override { ++*fDestroyed; }
     int* fDestroyed;
 };
 
@@ -136,13 +136,13 @@ struct Counted : ARefCounted
 TEST(RefCountedTest, TheLastReleaseDestroysTheObject)
 {
     int destroyed = 0;
-    auto* a = new Counted(&destroyed);
+    auto* a = new GeomCounted(&destroyed);
     EXPECT_EQ(a->fRefCount, 0);
     ARefCounted::addRef(a);
     ARefCounted::release(a);
     EXPECT_EQ(destroyed, 1);
 
-    auto* b = new Counted(&destroyed);
+    auto* b = new GeomCounted(&destroyed);
     ARefCounted::addRef(b);
     ARefCounted::addRef(b);
     ARefCounted::release(b);
@@ -151,13 +151,13 @@ TEST(RefCountedTest, TheLastReleaseDestroysTheObject)
     ARefCounted::release(b);
     EXPECT_EQ(destroyed, 2);
 
-    auto* fresh = new Counted(&destroyed);
+    auto* fresh = new GeomCounted(&destroyed);
     ARefCounted::release(fresh); // count 0: destroyed by the call
     EXPECT_EQ(destroyed, 3);
 
-    Counted original(&destroyed);
+    GeomCounted original(&destroyed);
     ARefCounted::addRef(&original);
-    Counted copy(original);
+    GeomCounted copy(original);
     EXPECT_EQ(copy.fRefCount, 0) << "a copy starts without owners";
     EXPECT_EQ(kWholeFileRange.start, 0);
     EXPECT_EQ(kWholeFileRange.end, 0);

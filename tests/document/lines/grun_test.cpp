@@ -18,16 +18,16 @@ using namespace doctest;
 namespace {
 
 // A run of a fixed width that counts its destruction.
-class TBox : public ADataRun
+class TRunBox : public ADataRun
 {
 public:
-    TBox(int32_t first, int32_t end, int32_t width, int* deleted = nullptr)
+    TRunBox(int32_t first, int32_t end, int32_t width, int* deleted = nullptr)
         : ADataRun(ARange{first, end}), fDeleted(deleted)
     {
         fMetrics.width = width;
     }
-    TBox(TBox& source, int16_t offset) : ADataRun(source, offset) {}
-    ~TBox() override
+    TRunBox(TRunBox& source, int16_t offset) : ADataRun(source, offset) {}
+    ~TRunBox() override
     {
         if (fDeleted)
             ++*fDeleted;
@@ -41,7 +41,7 @@ public:
 
 TEST(DataRuns, DefaultIndexAndXSplitTheRunInHalves)
 {
-    TBox run(3, 4, 10);
+    TRunBox run(3, 4, 10);
     struct Case
     {
         int32_t x;
@@ -64,7 +64,7 @@ TEST(DataRuns, DefaultIndexAndXSplitTheRunInHalves)
 
 TEST(DataRuns, OnlyAColourWithTheTopBitClearIsABackground)
 {
-    TBox run(0, 1, 10);
+    TRunBox run(0, 1, 10);
     EXPECT_FALSE(run.hasBackground());
     run.fBackColor = 0x80123456;
     EXPECT_FALSE(run.hasBackground());
@@ -87,12 +87,12 @@ TEST(DataRuns, ASplitTakesTheTailAndASubstituteTextIsCutAfterItsFirstCharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        TBox head(c.first, c.end, 40);
+        TRunBox head(c.first, c.end, 40);
         head.fSubstituteText = c.substitute;
         head.fBackColor = 0x00FF00;
-        TBox* after = new TBox(0, 0, 0);
+        TRunBox* after = new TRunBox(0, 0, 0);
         head.setNext(after);
-        auto* tail = new TBox(head, c.offset);
+        auto* tail = new TRunBox(head, c.offset);
         EXPECT_EQ(head.fEndIndex, c.cut);
         EXPECT_EQ(tail->fFirstIndex, c.cut);
         EXPECT_EQ(tail->fEndIndex, c.end);
@@ -107,17 +107,17 @@ TEST(DataRuns, ASplitTakesTheTailAndASubstituteTextIsCutAfterItsFirstCharacter)
 TEST(DataRuns, ARunDeletesTheRunsAfterItOnceEach)
 {
     int deleted = 0;
-    auto* first = new TBox(0, 1, 1, &deleted);
-    auto* second = new TBox(1, 2, 1, &deleted);
-    auto* third = new TBox(2, 3, 1, &deleted);
+    auto* first = new TRunBox(0, 1, 1, &deleted);
+    auto* second = new TRunBox(1, 2, 1, &deleted);
+    auto* third = new TRunBox(2, 3, 1, &deleted);
     first->setNext(second);
     second->setNext(third);
     delete first;
     EXPECT_EQ(deleted, 3);
 
     deleted = 0;
-    first = new TBox(0, 1, 1, &deleted);
-    second = new TBox(1, 2, 1, &deleted);
+    first = new TRunBox(0, 1, 1, &deleted);
+    second = new TRunBox(1, 2, 1, &deleted);
     first->setNext(second);
     EXPECT_EQ(first->detachNext(), second);
     delete second;
@@ -278,7 +278,7 @@ TEST_F(TextRunTest, TheDrawingContextClipsTheSelectionToARun)
 {
     delete textRun("x\n");
     ARunDrawContext context(view.renderer, ARect(0, 0, 10, 10));
-    TBox run(20, 26, 10);
+    TRunBox run(20, 26, 10);
     struct Case
     {
         int32_t start, end;

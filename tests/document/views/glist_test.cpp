@@ -17,6 +17,7 @@
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
+#include "framework/controls/fscroll.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "framework/windows/wxwins.h"
 #include "fw_window_support.h"

@@ -18,7 +18,7 @@ using namespace doctest;
 namespace {
 
 // The application's selected-text menu, written down.
-class TSelectionMenu : public ASelectionHandler
+class TMouseSelectionMenu : public ASelectionHandler
 {
 public:
     void showSelectionMenu(APopupMenu* menu, const char* text) override
@@ -245,7 +245,7 @@ TEST_F(TextMouseTest, ReturnOnASelectionOutOfViewBringsItInFirst)
 
 TEST_F(TextMouseTest, AContextClickInsideTheSelectionOpensTheSelectionMenu)
 {
-    TSelectionMenu menu;
+    TMouseSelectionMenu menu;
     renderer->fSelectionMenuHandler = &menu;
     drag(pointAt(3), pointAt(14));
     EXPECT_EQ(renderer->contextClick(ALocatedPoint(pointAt(8))), gNoChangeCommand);

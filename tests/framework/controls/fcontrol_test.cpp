@@ -204,7 +204,7 @@ TEST_F(AppTest, ListAndComboRecordsPostSelectionChangesAndNotifyChoices)
 }
 
 // Refuses digits and turns pasted text to capitals.
-class TNoDigits : public AEditFilter
+class TControlNoDigits : public AEditFilter
 {
 public:
     using AEditFilter::AEditFilter;
@@ -245,7 +245,7 @@ TEST_F(AppTest, AnEditBoxIsOneOrSeveralLinesByItsHeightAndFiltersWhatComesIn)
         deleteObject(gone);
     }
     auto* box = initObject(new AEditBox(window, 40, AResizeRect(ARect(10, 10, 200, 32)), 0, "abc"));
-    box->setFilter(new TNoDigits(box));
+    box->setFilter(new TControlNoDigits(box));
     AKeyEvent digit(0, '7', 1), letter(0, 'x', 1), backspace(0, 8, 1), ret(0, '\r', 1);
     EXPECT_EQ(box->handleEvent2(digit), gNoChangeCommand);
     EXPECT_EQ(box->handleEvent2(letter), gPassThroughCommand);

@@ -30,7 +30,7 @@ void roundTrip(const std::string& in, const std::string& out)
     file.close();
 }
 
-uint32_t u32(const std::string& s, size_t at)
+uint32_t bmpU32(const std::string& s, size_t at)
 {
     uint32_t v;
     std::memcpy(&v, s.data() + at, 4);
@@ -95,8 +95,8 @@ TEST_F(PictureBmp, EveryStoredLayoutReadsBackAsNetpbmSeesTheOriginal)
         const std::string bytes = vqtest::TempDir::read(written);
         ASSERT_GE(bytes.size(), 54u) << c.what;
         EXPECT_EQ(bytes.substr(0, 2), "BM") << c.what;
-        EXPECT_EQ(u32(bytes, 2), bytes.size()) << c.what << ": the file size field";
-        EXPECT_EQ(u32(bytes, 14), 40u) << c.what << ": pictures keep a 40-byte header";
+        EXPECT_EQ(bmpU32(bytes, 2), bytes.size()) << c.what << ": the file size field";
+        EXPECT_EQ(bmpU32(bytes, 14), 40u) << c.what << ": pictures keep a 40-byte header";
         EXPECT_EQ(bytes[28] | (bytes[29] << 8), c.bitCount) << c.what;
         EXPECT_EQ(readBack(c.reader, written), expected) << c.what;
     }
@@ -128,8 +128,8 @@ TEST_F(PictureBmp, AnEightBitPictureHasItsWholeColourTable)
     const std::string written = dir.file("eight-out.bmp");
     roundTrip(original, written);
     const std::string bytes = vqtest::TempDir::read(written);
-    EXPECT_EQ(u32(bytes, 10), 14u + 40u + 1024u);
-    EXPECT_EQ(u32(bytes, 2), 14u + 40u + 1024u + 48u);
+    EXPECT_EQ(bmpU32(bytes, 10), 14u + 40u + 1024u);
+    EXPECT_EQ(bmpU32(bytes, 2), 14u + 40u + 1024u + 48u);
     EXPECT_EQ(bytes.size(), bmp.size());
     EXPECT_EQ(bytes.substr(54), bmp.substr(54)) << "colour table and rows unchanged";
     EXPECT_EQ(vqtest::commandOutput("bmptopnm " + written + " 2>/dev/null"),

@@ -16,10 +16,10 @@ using fwtest::AppTest;
 namespace {
 
 // A component that paints itself in its colour.
-class TColored : public ADisplayComponent
+class TOffscreenColored : public ADisplayComponent
 {
 public:
-    TColored(AComponent* parent, const ARect& frame, COLORREF color)
+    TOffscreenColored(AComponent* parent, const ARect& frame, COLORREF color)
         : ADisplayComponent(parent, 0, AResizeRect(frame)), fColor(color)
     {
     }
@@ -125,7 +125,7 @@ TEST_F(FullScreenTest, ARootDrawsItsSubtreeThroughItsBuffer)
         new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Tampon", "", 0x11, 0, 0, 0, 0, 0));
     window->show();
     auto* root = initObject(new AOffscreenRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), 0));
-    auto* child = initObject(new TColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+    auto* child = initObject(new TOffscreenColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
     root->show();
     child->show();
     drain();
@@ -206,7 +206,7 @@ TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
     window->show();
     auto* root = initObject(
         new AOffscreenRoot(window, 0, AResizeRect(ARect(100, 100, 300, 200)), AOffscreenRoot::kOwnWindow));
-    auto* child = initObject(new TColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+    auto* child = initObject(new TOffscreenColored(root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
     root->show();
     child->show();
     drain();
