@@ -34,7 +34,7 @@ optimised_log=build/release/optimised-build.log
 setsid bash -c '. scripts/cpu_time.sh
   if [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
   '"$(declare -f step)"'
-  step "optimised build" nice -n 19 cmake --build build/release -j "$1" --target vastoria sample_base' \
+  step "optimised build" nice -n 19 cmake --build build/release -j "$1" --target vastoria sample_base vq_install_parts' \
   _ "$jobs" >"$optimised_log" 2>&1 &
 optimised=$!
 trap 'kill -- -"$optimised" 2>/dev/null || true' EXIT
@@ -60,3 +60,11 @@ echo "run-tests: waited $((SECONDS - start)) s for the optimised build"
 ((optimised_status == 0)) || exit "$optimised_status"
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
+# Installed as a desktop program: into a scratch prefix, started from there on the installed
+# sample; then its Debian package, which CI (as root) also installs with apt and starts as
+# a new user of the machine.
+step "installed reader" bash scripts/check-install.sh
+if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
+  export VQ_PACKAGE_INSTALL=${VQ_PACKAGE_INSTALL:-1}
+fi
+step "package" bash scripts/check-package.sh

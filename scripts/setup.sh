@@ -31,6 +31,9 @@ packages=(
   gstreamer1.0-tools
   # outside oracles and corpora used by the tests
   openssl netpbm libxml2-utils wfrench imagemagick libjpeg-turbo-progs poppler-utils libreoffice-writer-nogui
+  # the installation's checks: the desktop entry, the software-centre data, the package and
+  # its dependencies, and the files the installed reader opens
+  desktop-file-utils appstream lintian dpkg-dev file strace
   # the real display's tests: an X server of their own, input, screenshots, the clipboard; the tour reads the screen through Xlib
   xvfb xauth xdotool xclip x11-utils libx11-dev
 )

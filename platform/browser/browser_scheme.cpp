@@ -330,8 +330,10 @@ std::string VqFlashPlayerFolder()
         candidates.push_back(configured);
     else if (const std::string program = realPath("/proc/self/exe"); !program.empty()) {
         // The setup installs the player in build/ruffle; the program lies in a build folder
-        // beside it (build/test) or in one of its subfolders (build/test/tests).
+        // beside it (build/test) or in one of its subfolders (build/test/tests). Installed,
+        // the program lies in P/lib/vastoria and the player in P/share/vastoria/ruffle.
         std::string folder = program.substr(0, program.rfind('/'));
+        candidates.push_back(folder + "/../../share/vastoria/ruffle");
         for (int up = 0; up < 3 && !folder.empty(); ++up) {
             candidates.push_back(folder + "/ruffle/node_modules/@ruffle-rs/ruffle");
             folder = folder.substr(0, folder.rfind('/'));

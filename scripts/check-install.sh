@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Installs the optimised reader into a scratch prefix (cmake --install), starts the installed
+# program headless from outside the build and source folders, on its installed sample, and
+# checks that it draws the home screen the build draws, reading no file of those folders.
+# The desktop entry and the software-centre data are validated as installed.
+# Needs the optimised build (scripts/run-tests.sh makes it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+fail() {
+  echo "check-install: $*"
+  exit 1
+}
+cmake --install build/release --prefix "$prefix" >"$work/install.log" || {
+  cat "$work/install.log"
+  fail "cmake --install failed"
+}
+for f in bin/vastoria lib/vastoria/vastoria lib/vastoria/vqdisplay.so lib/vastoria/vqplayer.so \
+  lib/vastoria/vqnet.so lib/vastoria/lexical.so lib/vastoria/atlas3D/Atlas_App.exe lib/vastoria/vqv13.ini \
+  lib/vastoria/vq.gen share/vastoria/samples/vastoria.sgm share/vastoria/samples/dico/lexical.so \
+  share/vastoria/aide/aide.htm share/applications/vastoria.desktop \
+  share/metainfo/fr.vastoria.lecteur.metainfo.xml share/icons/hicolor/48x48/apps/vastoria.png; do
+  [ -e "$prefix/$f" ] || fail "the installation lacks $f"
+done
+if [ -d build/ruffle/node_modules/@ruffle-rs/ruffle ]; then
+  [ -e "$prefix/share/vastoria/ruffle/ruffle.js" ] || fail "the installation lacks the Flash player"
+fi
+grep -q "^HdDataPath=Z:${prefix//\//\\\\}\\\\share\\\\vastoria\\\\samples"$'\r'"\$" "$prefix/lib/vastoria/vqv13.ini" ||
+  fail "the install key file does not name the installed sample: $(cat "$prefix/lib/vastoria/vqv13.ini")"
+desktop-file-validate "$prefix/share/applications/vastoria.desktop" | grep -v ': hint: ' && fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$prefix/share/metainfo/fr.vastoria.lecteur.metainfo.xml" >"$work/appstream.txt" || {
+  cat "$work/appstream.txt"
+  fail "the software-centre data is not valid"
+}
+
+# shoot <name> <program> <folder to start in>: a fresh user, a fixed screen.
+shoot() {
+  local name=$1 program=$2 cwd=$3 home=$work/$1
+  mkdir -p "$home/run"
+  (cd "$cwd" && HOME=$home VQ_DISPLAY=headless VQ_RUNTIME_DIR=$home/run VQ_SCREEN=1024x768 \
+    VQ_SNAPSHOT_ON_IDLE=$home/shot.png timeout 180 "${@:4}" "$program" >"$home/out.txt" 2>&1) || {
+    cat "$home/out.txt"
+    fail "the $name reader failed"
+  }
+  [ -s "$home/shot.png" ] || fail "the $name reader saved no screen"
+}
+shoot build "$root/build/release/vastoria" "$root/build/release"
+mkdir -p "$work/elsewhere"
+# Every file the installed reader opens is traced: none may lie in the source or build folder.
+shoot installed "$prefix/bin/vastoria" "$work/elsewhere" strace -f -qq -e trace=open,openat,execve -o "$work/files.txt"
+grep -q -F "\"$prefix/share/vastoria/samples/" "$work/files.txt" || fail "the installed reader did not read its installed sample"
+if grep -F "\"$root/" "$work/files.txt" | grep -v -F "\"$work/" >"$work/outside.txt"; then
+  head -5 "$work/outside.txt"
+  fail "the installed reader opened files of the source or build folder"
+fi
+if ! compare -metric AE "$work/installed/shot.png" "$work/build/shot.png" null: 2>"$work/ae.txt"; then
+  mkdir -p build/check-install
+  cp "$work/installed/shot.png" build/check-install/installed.png
+  cp "$work/build/shot.png" build/check-install/build.png
+  fail "the installed reader draws another home screen ($(cat "$work/ae.txt") pixels differ; both in build/check-install/)"
+fi
+echo "check-install: the installed reader draws the home screen from $prefix"
