@@ -215,8 +215,13 @@ void ATaggedTextWriter::endSegment(ASegment* segment, const ARange& range, const
         lineFeed();
         return;
     }
-    // Inside a table cell a line end is the markup's "\n". Reading it made a blank and a
-    // line feed of those two characters: the blank goes again, or every copy adds one.
+    // Inside a table cell a line end is the markup's "\n", which reads back as a line of
+    // its own: only a cell line that had one gets one, or every copy read back would add
+    // an empty line to the cell.
+    if (!endsWithLineEnd(segment))
+        return;
+    // Reading it made a blank and a line feed of those two characters: the blank goes
+    // again, or every copy adds one.
     fHeldBlank = false;
     put("\\n");
 }

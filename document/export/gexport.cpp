@@ -309,19 +309,6 @@ void AExportWriter::writeHex(const uint8_t* bytes, int32_t count)
     }
 }
 
-namespace {
-
-bool endsWithLineEnd(ADocModelBase* model)
-{
-    const int32_t length = model->modelLength();
-    if (length <= 0)
-        return false;
-    const char last = model->getText(ARange{length - 1, length}).text()[0];
-    return last == '\n' || last == '\r';
-}
-
-} // namespace
-
 void AExportWriter::exportParts(bool leading, const ARange& range, const AExportContext& context)
 {
     for (int32_t i = 0;; ++i) {
@@ -334,9 +321,6 @@ void AExportWriter::exportParts(bool leading, const ARange& range, const AExport
             return;
         endParagraph();
         exportModel(part.fModel, part);
-        // A part before the text is a paragraph of its own, though a title has no line end.
-        if (leading && !endsWithLineEnd(part.fModel))
-            endParagraph();
     }
 }
 
@@ -364,11 +348,15 @@ void AExportWriter::exportTrailer(const AExportContext& context, const ARange& r
 
 bool AExportWriter::endsParagraph(ASegment* segment, const ARange& range)
 {
-    // A segment whose text ends without a line end (a cell's, a model's last) ends no
-    // paragraph: a copy read back would gain an empty line each time.
+    // Exported to its end, a segment ends its paragraph, with or without a line end of its own.
+    return range.end >= segment->textLength();
+}
+
+bool AExportWriter::endsWithLineEnd(ASegment* segment)
+{
     const int32_t length = segment->textLength();
     const char last = length > 0 ? segment->fText.text()[length - 1] : 0;
-    return range.end >= length && (last == '\n' || last == '\r');
+    return last == '\n' || last == '\r';
 }
 
 void AExportWriter::endSegment(ASegment* segment, const ARange& range, const AExportContext&)
@@ -453,8 +441,10 @@ void AExportWriter::exportFragment(AFragment* fragment, const ARange& range, con
         endNoteCall(link, context);
         return;
     }
-    // A link without a target still has its text: it is written without the link.
-    if ((kind & 0x0FFF) == 3 && target.length() > 0) {
+    // A link without a target leads nowhere: it is left out of the export.
+    if ((kind & 0x0FFF) == 3) {
+        if (target.length() == 0)
+            return;
         AExportLink link;
         makeLink(link, target, context);
         beginLink(link, context);

@@ -277,8 +277,10 @@ public:
     virtual void beginNoteCall(const AExportLink&, const AExportContext&) {}
     virtual void endNoteCall(const AExportLink&, const AExportContext&) {}
 
-    // Whether the segment range reaches the segment's end and the text ends a paragraph there.
+    // Whether the segment range reaches the segment's end; and whether its text ends with a
+    // line end of its own.
     static bool endsParagraph(ASegment* segment, const ARange& range);
+    static bool endsWithLineEnd(ASegment* segment);
 
     ATextSink* fSink;
     AExportSource* fSource;

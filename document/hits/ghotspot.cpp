@@ -218,7 +218,7 @@ void AHotspotList::paint(const ARect& area)
         const APoint cell = (*fPicture)->getCellSize();
         const ARect box(fMarkerRect.left, fMarkerRect.top, fMarkerRect.left + cell.h,
                         fMarkerRect.top + cell.v);
-        (*fPicture)->drawCell(box, nullptr, (fState & kCaretDrawn) ? 1 : 0, 0);
+        (*fPicture)->drawCell(box, nullptr, (fState & kSelectionDrawn) ? 1 : 0, 0);
     }
 }
 
@@ -348,7 +348,7 @@ void AHotspotList::clearMarker()
     fMarkerRect = ARect(0, 0, 0, 0);
 }
 
-void AHotspotList::drawCaret(int16_t)
+void AHotspotList::drawSelection(int16_t)
 {
     invalidateArea(fMarkerRect);
 }

@@ -88,7 +88,7 @@ public:
     void placeMarker(const APoint& point);
     void clearMarker();
     // The caret blink: the marker is drawn again with its other cell.
-    void drawCaret(int16_t on) override;
+    void drawSelection(int16_t on) override;
     // The picture prints as one page: true, then false, then true again, whatever the
     // selection.
     bool hasMorePages(int16_t selectionOnly) override;

@@ -94,11 +94,11 @@ void ATextList::reset()
 int32_t ALineLayout::appendLines(ALineArray& lines, ASegment* segment, int32_t top)
 {
     int32_t bottom = top;
-    breakLines(lines, segment, lines.count(), bottom);
+    layoutSegment(lines, segment, lines.count(), bottom);
     return bottom;
 }
 
-int32_t ALineLayout::breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom)
+int32_t ALineLayout::layoutSegment(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom)
 {
     if (!segment)
         assertFailed("glines", 760);
@@ -422,7 +422,7 @@ void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
 
 void ALineLayout::frameSelection(AGraphicContext& context, int32_t shiftY)
 {
-    ARegion region = getSelectionRegion();
+    ARegion region = selectionRegion();
     if (region.isEmpty())
         return;
     region += APoint(0, shiftY);
@@ -476,7 +476,7 @@ void ALineLayout::paint(const ARect& rect)
     ensureLaidOut();
     drawLines(0, rect.top, rect.bottom);
     // The repainted lines covered a caret that was showing.
-    if ((fState & kCaretDrawn) && current())
+    if ((fState & kSelectionDrawn) && current())
         invertCaret(1);
 }
 
@@ -842,7 +842,7 @@ ARect ATextList::caretRectAt(const ADocPosition& position)
 void ATextList::updateCaret()
 {
     // Inverting takes the old caret away: that must happen before its rectangle changes.
-    hideCaretIfShown();
+    hideSelectionIfShown();
     fCaretRect = ARect(0, 0, 0, 0);
     if (fModel) {
         const ADocPosition start = fModel->getSelectionStart();
@@ -854,7 +854,7 @@ void ATextList::updateCaret()
     }
 }
 
-void ATextList::drawCaret(int16_t on)
+void ATextList::drawSelection(int16_t on)
 {
     if (fCaretRect.left == fCaretRect.right || !fComponent)
         return;

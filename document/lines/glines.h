@@ -438,11 +438,12 @@ public:
     int32_t getTopOffset();
     int32_t getTopItem();
     bool scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange) override;
-    virtual ARange anchorLinesUp(int32_t n);
-    virtual ARange anchorLinesDown(int32_t n);
-    virtual ARange anchorPageUp();
-    virtual ARange anchorPageDown();
-    virtual ARange anchorAtOffset(int32_t offset) { return ARange{offset, 0}; }
+    virtual ARange scrollLinesUp(int32_t n);
+    virtual ARange scrollLinesDown(int32_t n);
+    virtual ARange scrollPageUp();
+    virtual ARange scrollPageDown();
+    // Where scrolling to a key brings the view.
+    virtual ARange scrollPositionOf(int32_t key) { return ARange{key, 0}; }
     ARange anchorAtPixel(int32_t y);
     // The scroll bar in characters: the top line's length, the last page's anchor, the
     // position and the last page's length; -1 while the view scrolls the whole text.
@@ -600,16 +601,16 @@ public:
 protected:
     // Breaks a segment into lines inserted from the index on, stacked from the bottom
     // given, which ends as the last line's; answers the count of lines.
-    virtual int32_t breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom);
+    virtual int32_t layoutSegment(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom);
     // The same appended to the lines; answers the bottom of the last.
     int32_t appendLines(ALineArray& lines, ASegment* segment, int32_t top);
     // Vertical metrics, alignment and justification of a line whose runs are placed.
     virtual void finishLine(ALine& line, int32_t top, int32_t free);
-    // Moves the old lines from the first on under a new batch ending at bottom, as long as
-    // the space is not filled (or always, without reuse); answers the last moved line's
-    // segment, bottom its bottom and index the first line not moved.
-    virtual ASegment* shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& bottom, int32_t& index,
-                                          int32_t space, int16_t reuse);
+    // Moves the old lines from the first on under a new batch ending at top, as long as the
+    // limit is not reached (or always, without stop), block by block; answers the last moved
+    // line's segment, top its bottom and index the first line not moved.
+    virtual ASegment* shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
+                                 int32_t limit, bool stop);
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);
@@ -712,9 +713,9 @@ public:
     // precedence (flag 0x10) or the hit is on an object (kind 0x8).
     int16_t hitPlace(AFragment* fragment, int16_t kind) override;
     // Selects the model's whole text; handled with or without a model.
-    ACommand* selectAll();
+    ACommand* selectAll() override;
     // The area of the model's selection on the laid-out lines.
-    ARegion getSelectionRegion() override;
+    ARegion selectionRegion() override;
     // Makes start and end the model's selection and redraws only what changed: at once
     // with redrawNow, else at the next paint. The same offsets change nothing.
     void changeSelection(const ADocPosition& start, const ADocPosition& end, int16_t redrawNow);
@@ -738,7 +739,7 @@ public:
     // The caret follows a collapsed selection; the old one is taken away first. The view
     // that shows the text blinks it through the renderer while it is the target.
     void updateCaret() override;
-    void drawCaret(int16_t on) override;
+    void drawSelection(int16_t on) override;
 
     // Notes placed by the note mode at the last click, whole paragraphs refreshed, and
     // the tips of note marks.

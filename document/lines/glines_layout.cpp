@@ -200,7 +200,7 @@ void ALineLayout::appendFollowing(ALineArray& lines, ASegment* segment, int32_t 
 {
     ASegmentRef next(segmentAfter(segment));
     while (next.get() && bottom < space) {
-        breakLines(lines, next.get(), lines.count(), bottom);
+        layoutSegment(lines, next.get(), lines.count(), bottom);
         next.reset(segmentAfter(next.get()));
     }
 }
@@ -241,7 +241,7 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
         int32_t bottom = 0;
         bool placed = false;
         while (segment.get()) {
-            breakLines(lines, segment.get(), lines.count(), bottom);
+            layoutSegment(lines, segment.get(), lines.count(), bottom);
             if (!placed && !lines.empty()) {
                 placed = true;
                 // A segment that made no line for the position (an empty one) leaves the
@@ -266,7 +266,7 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
         int32_t bottom = 0;
         int32_t index = 0;
         while (segment.get() && segment.get() != oldSegment && bottom < space) {
-            const int32_t n = breakLines(lines, segment.get(), index, bottom);
+            const int32_t n = layoutSegment(lines, segment.get(), index, bottom);
             if (index == 0 && n > 0) {
                 const int32_t i = lines.indexOfPosition(position, 0);
                 if (i < n && position >= lineAt(lines, i).fStartPos) {
@@ -284,7 +284,7 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
             // The old lines move down under the new ones: that is how far the text moved.
             result = bottom - lineAt(lines, index).fTop;
             int32_t next = index;
-            ASegment* last = shiftRemainingLines(lines, index, bottom, next, space, reuse);
+            ASegment* last = shiftLines(lines, index, bottom, next, space, reuse != 0);
             if (reuse)
                 lines.removeRange(next, count);
             if (last)
@@ -315,20 +315,20 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
     return result;
 }
 
-ASegment* ALineLayout::shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& bottom, int32_t& index,
-                                           int32_t space, int16_t reuse)
+ASegment* ALineLayout::shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
+                                  int32_t limit, bool stop)
 {
     index = first;
     if (first < 0 || first >= lines.count())
         return nullptr;
-    const int32_t dy = bottom - lineAt(lines, first).fTop;
+    const int32_t dy = top - lineAt(lines, first).fTop;
     ASegment* moved = nullptr;
     for (; index < lines.count(); ++index) {
         ALine& line = lineAt(lines, index);
-        if (reuse && bottom >= space && line.segment() != moved)
+        if (stop && top >= limit && line.segment() != moved)
             break;
         line.fTop += dy;
-        bottom = line.bottom();
+        top = line.bottom();
         moved = line.segment();
     }
     return moved;
@@ -347,7 +347,7 @@ int32_t ALineLayout::extendUpward(ALineArray& lines)
     const int32_t top = lines.top();
     const bool leftMoved = frameLeftMoved(lines);
     int32_t h = 0;
-    const int32_t n = breakLines(lines, segment.get(), 0, h);
+    const int32_t n = layoutSegment(lines, segment.get(), 0, h);
     for (int32_t i = 0; i < n; ++i)
         lineAt(lines, i).fTop += top - h;
     placeAddedLines(lines, 0, n, leftMoved);
@@ -366,7 +366,7 @@ int32_t ALineLayout::extendDownward(ALineArray& lines)
     int32_t bottom = lines.bottom();
     const bool leftMoved = frameLeftMoved(lines);
     const int32_t first = lines.count();
-    const int32_t n = breakLines(lines, segment.get(), first, bottom);
+    const int32_t n = layoutSegment(lines, segment.get(), first, bottom);
     placeAddedLines(lines, first, n, leftMoved);
     return n;
 }
@@ -759,7 +759,7 @@ void ALineLayout::rebreakDroppedLines()
             return;
         }
         int32_t bottom = top;
-        const int32_t n = breakLines(fLines, fresh.get(), i, bottom);
+        const int32_t n = layoutSegment(fLines, fresh.get(), i, bottom);
         damageBand(top, bottom == oldBottom ? bottom : frameHeight());
         for (int32_t k = i + n; k < fLines.count(); ++k)
             lineAt(fLines, k).fTop += bottom - oldBottom;

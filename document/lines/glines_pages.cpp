@@ -128,7 +128,7 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
             ASegmentRef first(segmentAt(fModel->positionToKey(start.start), true));
             int32_t bottom = 0;
             if (first.get())
-                breakLines(fLines, first.get(), 0, bottom);
+                layoutSegment(fLines, first.get(), 0, bottom);
         }
         if (!fLines.empty())
             appendFollowing(fLines, fLines.back()->segment(), fLines.bottom(), fLines.bottom() + 1);

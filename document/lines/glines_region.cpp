@@ -118,7 +118,7 @@ ARegion ALineLayout::rangeRegion(const ADocPosition& start, const ADocPosition& 
 
 // ----------------------------------------------------------------------- text selection
 
-ARegion ATextList::getSelectionRegion()
+ARegion ATextList::selectionRegion()
 {
     if (!fModel)
         return ARegion();

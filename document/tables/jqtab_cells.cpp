@@ -159,6 +159,9 @@ void ATableSlot::measure(ARunContext& context)
             ARefCounted::release(found);
         }
     }
+    // A cell of a given height shrinks the pictures of its text to its frame.
+    if (spec > 0)
+        text->fFitPictures = 1;
     const APoint pad = padding(context);
     if (width != kUnlimitedCell) {
         frame.left += pad.h;

@@ -130,7 +130,7 @@ ARect ALineList::rowRectIn(const ALineArray& all, int32_t key)
     return result;
 }
 
-ARegion ALineList::getSelectionRegion()
+ARegion ALineList::selectionRegion()
 {
     ARegion region;
     if (!fModel)

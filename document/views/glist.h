@@ -49,9 +49,9 @@ public:
 
     virtual void selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32_t anchor);
     ARect itemRect(int32_t key);
-    ARegion getSelectionRegion() override;
-    ACommand* selectAll();
-    bool allowsMultipleSelection() const;
+    ARegion selectionRegion() override;
+    ACommand* selectAll() override;
+    bool allowsMultipleSelection() const override;
     void setRowLink(ARowLink* link);
 
     // Notes on rows and tips.

@@ -293,12 +293,12 @@ void ARenderer::redraw(int32_t code, bool updateScroll)
 
 void ARenderer::activeChanged(bool active)
 {
-    setCaretVisible(active ? 1 : 0);
+    updateSelectionShown(active ? 1 : 0);
     if (!(fSettings & 0x4))
-        fComponent->invalidateArea(getSelectionRegion());
+        fComponent->invalidateArea(selectionRegion());
 }
 
-void ARenderer::setCaretVisible(int16_t wanted)
+void ARenderer::updateSelectionShown(int16_t wanted)
 {
     // A transparent owner still shows a caret: it draws it through its own redraw. Only a
     // component being printed has none.
@@ -307,37 +307,47 @@ void ARenderer::setCaretVisible(int16_t wanted)
     const bool shown =
         (fSettings & 0x1000) || (wanted && !(fSettings & (0x4000 | 0x0001 | 0x0004)) && !printing);
     if (shown) {
-        fState |= kCaretOn;
-        showCaret();
+        fState |= kSelectionWanted;
+        showSelection();
     } else {
-        hideCaret();
-        fState &= static_cast<uint16_t>(~kCaretOn);
+        hideSelection();
+        fState &= static_cast<uint16_t>(~kSelectionWanted);
     }
 }
 
-void ARenderer::hideCaretIfShown()
+void ARenderer::hideSelectionIfShown()
 {
-    ARenderer::hideCaret();
+    ARenderer::hideSelection();
 }
 
-void ARenderer::hideCaret()
+void ARenderer::hideSelection()
 {
-    if (fState & kCaretDrawn)
-        blinkCaret();
+    if (fState & kSelectionDrawn)
+        toggleSelection();
 }
 
-void ARenderer::showCaret()
+void ARenderer::showSelection()
 {
-    if (!(fState & kCaretDrawn))
-        blinkCaret();
+    if (!(fState & kSelectionDrawn))
+        toggleSelection();
 }
 
-void ARenderer::blinkCaret()
+void ARenderer::toggleSelection()
 {
-    if (!(fState & kCaretOn))
+    if (!(fState & kSelectionWanted))
         return;
-    fState ^= kCaretDrawn;
-    drawCaret((fState & kCaretDrawn) ? 1 : 0);
+    fState ^= kSelectionDrawn;
+    drawSelection((fState & kSelectionDrawn) ? 1 : 0);
+}
+
+ACommand* ARenderer::handleEvent2(AKeyEvent&)
+{
+    return gPassThroughCommand;
+}
+
+ACommand* ARenderer::selectAll()
+{
+    return gNoChangeCommand;
 }
 
 ACommand* ARenderer::handleArrowKey(int16_t, int16_t)
@@ -536,7 +546,7 @@ void ARenderer::select(int32_t offset, int16_t flags, std::vector<int32_t>* reve
         redraw(6, true);
 }
 
-void ARenderer::fitToOwner()
+void ARenderer::fitToComponent()
 {
     setSize((fSettings & 0x80) ? fComponent->getContentSize() : fComponent->getSize(), false);
 }

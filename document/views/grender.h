@@ -18,6 +18,7 @@
 #include "platform/win32/windef.h"
 
 class ADisplayComponent;
+struct AKeyEvent;
 class ACommandItem;
 class ACommand;
 class AComponent;
@@ -193,8 +194,8 @@ public:
         kReady = 0x1,
         kDrawn = 0x2,
         kActive = 0x4,
-        kCaretOn = 0x8,
-        kCaretDrawn = 0x10,
+        kSelectionWanted = 0x8,
+        kSelectionDrawn = 0x10,
         kViewScrolling = 0x20
     };
     enum : uint16_t { kTracking = 0x8000, kRunAtOnce = 0x40 };
@@ -230,20 +231,26 @@ public:
     virtual void prepare();
     virtual AHitTracker* trackClick(const ALocatedPoint& event);
     virtual void activeChanged(bool active);
-    // The caret's blink: hidden or shown only when it is not so yet; a blink turns it while
-    // it is on, and drawCaret draws each turn.
-    virtual void hideCaret();
-    virtual void showCaret();
-    virtual void blinkCaret();
-    virtual void drawCaret(int16_t) {}
+    // The selection highlight (a text list's caret where nothing is selected): hidden or
+    // shown only when it is not so yet; a toggle turns it while it is wanted, and
+    // drawSelection draws each turn.
+    virtual void hideSelection();
+    virtual void showSelection();
+    virtual void toggleSelection();
+    virtual void drawSelection(int16_t) {}
     virtual ACommand* handleArrowKey(int16_t key, int16_t modifiers);
     // The area the selection covers, and the area of a range; empty here.
-    virtual ARegion getSelectionRegion() { return ARegion(); }
+    virtual ARegion selectionRegion() { return ARegion(); }
     virtual ARegion rangeRegion(const ADocPosition&, const ADocPosition&, int16_t) { return ARegion(); }
     virtual ACommand* activateHit(const ALineHit& hit);
     virtual ACommand* activateSelection();
     virtual ACommand* mouseMoved(const ALocatedPoint& event);
+    // The view tells of the mouse entering and leaving it; nothing here.
+    virtual void mouseEntered() {}
+    virtual void mouseLeft() {}
     virtual ACommand* mouseClicked(const APoint& point, int16_t argument);
+    // The view's events of the second kind: passed through here.
+    virtual ACommand* handleEvent2(AKeyEvent& event);
     // A secondary click: not handled here.
     virtual ACommand* contextClick(const ALocatedPoint& point);
     virtual ACommand* keyDown(int16_t keyCode, int16_t modifiers, int16_t repeat);
@@ -258,6 +265,9 @@ public:
     virtual AHelpInfo helpAt(const APoint& point);
     virtual void frameMoved() {}
     virtual bool hasSelection(bool whole);
+    // One selected item or several; select all changes nothing here.
+    virtual bool allowsMultipleSelection() const { return false; }
+    virtual ACommand* selectAll();
     // The menus' text-selection commands: 30 copies the selection (the whole text when
     // whole is set) to the clipboard in each format the renderer gives. Answers 1 when the
     // command was carried out, 0 when the renderer has nothing to do for it.
@@ -317,7 +327,7 @@ public:
     virtual int32_t contentWidth() { return 0; }
     virtual int32_t contentHeight() { return 0; }
     virtual void copyAttributes(ARenderer* other);
-    virtual void fitToOwner();
+    virtual void fitToComponent();
     virtual void revealRange(const ARange&, int16_t) {}
     void revealOffset(int32_t offset, int16_t flags) { revealRange(ARange{offset, offset + 1}, flags); }
     // The scroll metrics of the view's bars, horizontal first in each pair; -1: not
@@ -414,9 +424,9 @@ public:
     void postChange(int32_t code);
     // Switches the caret on and shows it when wanted and the view shows a caret at all;
     // otherwise hides it and switches it off.
-    void setCaretVisible(int16_t wanted);
+    void updateSelectionShown(int16_t wanted);
     // Takes a drawn caret away before what it stands over changes.
-    void hideCaretIfShown();
+    void hideSelectionIfShown();
 
     // The current hit, its texts, and cursors by hit kind.
     void setCurrentHit(const ALineHit& hit, bool notify);

@@ -206,7 +206,7 @@ void ATextList::trackEnter(AHitTracker& tracker)
         tracker.fPositions[1] = start;
         tracker.fPositions[2] = end;
         // No caret while the press is tracked.
-        setCaretVisible(0);
+        updateSelectionShown(0);
     }
     trackFeedback(tracker, true);
 }
@@ -254,7 +254,7 @@ void ATextList::trackLeave(AHitTracker& tracker, bool)
         trackFeedback(tracker, false);
     }
     updateCaret();
-    setCaretVisible((fState & kActive) ? 1 : 0);
+    updateSelectionShown((fState & kActive) ? 1 : 0);
 }
 
 // ----------------------------------------------------------------------- activation

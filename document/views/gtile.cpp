@@ -48,7 +48,7 @@ int32_t ATileList::lineWidth()
     return fTileWidth > 0 ? fTileWidth : ALineList::lineWidth();
 }
 
-int32_t ATileList::breakLines(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom)
+int32_t ATileList::layoutSegment(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom)
 {
     updateLayoutWidth();
     if (fColumns <= 0 || !segment || !fModel)
@@ -61,7 +61,7 @@ int32_t ATileList::breakLines(ALineArray& lines, ASegment* segment, int32_t inde
         fLineLeft = column * fTileWidth;
         // The tiles of a row stand side by side from the same top.
         int32_t tileBottom = top;
-        count += ALineList::breakLines(lines, tile.get(), index + count, tileBottom);
+        count += ALineList::layoutSegment(lines, tile.get(), index + count, tileBottom);
         bottom = std::max(bottom, tileBottom);
         if (tile.get()->end() >= fTileCount)
             break;
@@ -108,7 +108,7 @@ int32_t ATileList::firstVisibleLine() const
                              [](const ALine& line, int32_t y) { return line.bottom() <= y; });
 }
 
-ARange ATileList::anchorLinesDown(int32_t n)
+ARange ATileList::scrollLinesDown(int32_t n)
 {
     const int32_t k = firstVisibleLine();
     if (k >= fLines.count())
@@ -131,22 +131,22 @@ ARange ATileList::anchorLinesDown(int32_t n)
     return ARange{first.startOffset(), cap - first.fTop};
 }
 
-ARange ATileList::anchorLinesUp(int32_t n)
+ARange ATileList::scrollLinesUp(int32_t n)
 {
     // The line layout finds the target line; a tile row is never entered part way: the
     // row holding the position before the target comes to the top.
-    const ARange anchor = ALineLayout::anchorLinesUp(n);
+    const ARange anchor = ALineLayout::scrollLinesUp(n);
     return anchor.end == 0 ? anchor : ARange{anchor.start - 1, 0};
 }
 
-int32_t ATileList::scrollPositionOf(int32_t key)
+ARange ATileList::scrollPositionOf(int32_t key)
 {
     if (fTileCount > 0 && key >= 0 && key < fTileCount) {
         ASegmentRef row(segmentAt(key, true));
         if (row.get())
-            return row.get()->start();
+            return ARange{row.get()->start(), 0};
     }
-    return fModel ? fModel->sourceLength() - 1 : 0;
+    return ARange{fModel ? fModel->sourceLength() - 1 : 0, 0};
 }
 
 ACommand* ATileList::handleArrowKey(int16_t key, int16_t)
@@ -260,7 +260,12 @@ ASegment* ATileList::shiftLines(ALineArray& lines, int32_t first, int32_t& top, 
     int32_t previousRow = -1;
     for (; index < lines.count(); ++index) {
         ALine& line = *lines[static_cast<size_t>(index)];
-        const int32_t row = rowKey(line.segment()->start());
+        // Rows are told apart only where the walk may stop before one.
+        int32_t row = previousRow;
+        if (stop) {
+            ASegmentRef rowStart(rowSegment(line.segment()));
+            row = rowStart.get() ? rowStart.get()->start() : -1;
+        }
         if (stop && index > first && row != previousRow && top >= limit)
             break;
         line.fTop += shift;

@@ -100,7 +100,7 @@ void ARendererLayer::setRenderer(ARenderer* renderer)
     // A view's text copies as rich text too, so pasting keeps its styles.
     fRenderer->fRichCopy = 1;
     if (!(fRenderer->fSettings & 0x400))
-        fRenderer->fitToOwner();
+        fRenderer->fitToComponent();
     ALayerView* view = getOwnerView();
     setTargetState(view && (view->getFlags() & kTargetChain) ? 1 : 0);
 }
@@ -156,7 +156,7 @@ void ARendererLayer::setTargetState(int16_t isTarget)
     if (fRenderer)
         fRenderer->setActive(isTarget != 0);
     // The renderer switched its caret on with the activation: only then does it blink.
-    if (fRenderer && (fRenderer->state() & ARenderer::kCaretOn)) {
+    if (fRenderer && (fRenderer->state() & ARenderer::kSelectionWanted)) {
         if (fCaretTimer == 0)
             fCaretTimer = startTimer(GetCaretBlinkTime());
     } else if (fCaretTimer != 0) {
@@ -170,7 +170,7 @@ int32_t ARendererLayer::timerFired(int16_t id, uint32_t now)
     if (id != fCaretTimer || id == 0)
         return AViewLayer::timerFired(id, now);
     if (fRenderer)
-        fRenderer->blinkCaret();
+        fRenderer->toggleSelection();
     return 0;
 }
 
@@ -194,6 +194,11 @@ ACommand* ARendererLayer::handleKeyEvent(AKeyEvent& event)
 
 ACommand* ARendererLayer::handleEvent2(AKeyEvent& event)
 {
+    if (fRenderer) {
+        ACommand* answer = fRenderer->handleEvent2(event);
+        if (answer && answer != gPassThroughCommand)
+            return answer;
+    }
     return AViewLayer::handleEvent2(event);
 }
 
@@ -228,11 +233,15 @@ ACommand* ARendererLayer::doMouseMove(ALocatedPoint& event)
 void ARendererLayer::mouseEntered()
 {
     AViewLayer::mouseEntered();
+    if (fRenderer)
+        fRenderer->mouseEntered();
 }
 
 void ARendererLayer::mouseExited()
 {
     AViewLayer::mouseExited();
+    if (fRenderer)
+        fRenderer->mouseLeft();
 }
 
 ATracker* ARendererLayer::createTracker(ALocatedPoint& event)
@@ -298,7 +307,7 @@ void ARendererLayer::scrollStateChanged()
 {
     if (!fRenderer || (fRenderer->fSettings & 0x400))
         return;
-    fRenderer->fitToOwner();
+    fRenderer->fitToComponent();
     if (fRenderer->state() & ARenderer::kReady)
         fRenderer->redraw(7, false);
 }
@@ -630,9 +639,7 @@ ACommand* ARendererView::doMenuCommand(int16_t command, AActionEvent* value)
             renderer->gotoHit(selector);
         return gNoChangeCommand;
     case 35:
-        if (auto* text = dynamic_cast<ATextList*>(renderer))
-            return text->selectAll();
-        return gNoChangeCommand;
+        return renderer ? renderer->selectAll() : gNoChangeCommand;
     default:
         return ALayerView::doMenuCommand(command, value);
     }

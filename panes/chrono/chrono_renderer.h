@@ -47,7 +47,7 @@ public:
     ACommand* activateHit(const ALineHit& hit) override;
     ACommand* mouseMoved(const ALocatedPoint& event) override;
     // The pointer left the timeline.
-    void mouseLeft();
+    void mouseLeft() override;
     void trackBegin(AHitTracker& tracker) override;
     void trackMove(AHitTracker& tracker) override;
     ACommand* trackEnd(AHitTracker& tracker) override;

@@ -45,6 +45,9 @@ bool DocMozillaPane::isActive()
 {
     AppState* state = getAppState();
     ADocState* docState = getDocState();
+    // A country-statistics entry is the statistics pane's alone: the container, shown with
+    // no pane of its own active, would lie over it in the dock and take its clicks (its
+    // notes menu, its post-its).
     if (!state || !docState || docState->fDocType == 0 || docState->fDocType == kStatisticsEntryKind)
         return false;
     // A media document is the article pane's, whatever its kind.

@@ -305,7 +305,7 @@ void Lexique::openSubList(int32_t first, int32_t end)
     sub->setText(list->hitExtentText());
     sub->loadRange(first, end);
     // Just below the picked row, a little to the right of its left edge.
-    const ARect row = list->getSelectionRegion().getBounds();
+    const ARect row = list->selectionRegion().getBounds();
     const APoint inWindow = fList->localToWindow(APoint(row.left + kSubListRight, row.bottom + kSubListDown));
     const APoint origin = getGlobalTopLeft();
     sub->moveTo(APoint(origin.h + inWindow.h, origin.v + inWindow.v), false);

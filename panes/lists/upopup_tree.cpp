@@ -431,7 +431,7 @@ bool PopupTree::openSubList(const char* key, const char* text, int32_t index)
     int32_t flags = fSource->subTreeFlags(key, static_cast<int16_t>(fLevel + 1), fFlags);
     if (flags == -1)
         flags = fFlags;
-    ARect anchor = fView->localToWindowRect(lineList()->getSelectionRegion().getBounds());
+    ARect anchor = fView->localToWindowRect(lineList()->selectionRegion().getBounds());
     APopupTreeEntryMap* map = fSource->load(key, static_cast<int16_t>(fLevel + 1));
     if (!map || map->entryCount() == 0) {
         delete map;

@@ -71,16 +71,16 @@ AString LR_Ensemble::formatDocumentRow(int32_t doc, const char* tableLine, const
 {
     while (*label == '\t')
         ++label;
-    // The line's first field holds the document's room flags, its second its type.
+    // The line's first field is the document's number as the table stores it, the row's
+    // link; its second the document's type.
     const ASplitString fields(tableLine, '\t');
     const auto type = static_cast<int16_t>(std::atol(fields.item(1)));
-    const AString number(static_cast<long>(doc), "%ld");
     AString row("/&TABLE:100%:N0:[[");
     row.append(TheApp::buildIconCell(type, doc, 0).text());
     row.append("*100,0,0,0,0:0|");
     row.append(cellLabel(label).text());
     row.append("]]&/#");
-    row.append(number.text());
+    row.append(fields.item(0));
     return row;
 }
 

@@ -15,8 +15,9 @@ public:
     // Field "GLB:ESSLST" of the article entries (data set 1): the dossier's contents.
     static constexpr int16_t kArticles = 1;
     static constexpr int16_t kDossierField = 6;
-    // The document table's field that holds a document's record line.
-    static constexpr int16_t kRecordField = 1;
+    // The document table's field "HDFILES:HDGLIB": the document's number as stored, its
+    // type code and its heading, cut at TAB.
+    static constexpr int16_t kRecordField = 0;
 
     LR_Ensemble();
 

@@ -79,7 +79,7 @@ void layOut(const std::string& text, char separator)
             renderer->hitTest(p);
         renderer->clickAt(APoint(30, 15), false);
         renderer->clickAt(APoint(200, 120), true);
-        renderer->getSelectionRegion();
+        renderer->selectionRegion();
     });
     ARefCounted::release(renderer);
     SelectObject(dc, previous);

@@ -104,7 +104,7 @@ TEST_F(RelationRows, ALabelCannotCutTheRowsTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const AString heading = LR_Ensemble::headingRow(c.label, "-1");
-        const AString document = LR_Ensemble::formatDocumentRow(39, "0000000000000000\t1\tx", c.label);
+        const AString document = LR_Ensemble::formatDocumentRow(39, "39\t1\tx", c.label);
         row->showRows(new ATextFeeder((std::string(heading.text()) + "\n" + document.text()).c_str(), "\n"),
                       true);
         drain();

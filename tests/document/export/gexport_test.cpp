@@ -117,13 +117,14 @@ TEST(ExportWalk, DocumentPartsTrailerAndRanges)
     ASSERT_GT(length, 80);
     {
         // Each segment opens its paragraph style and closes it before its end; the trailer
-        // follows a paragraph end when more than 80 characters go.
+        // follows a paragraph end when more than 80 characters go, and its one line without
+        // a line end still ends its paragraph.
         Shared<PartsSource> source(new PartsSource(model.model, "/BFin", 0));
         Recorder writer(source.object);
         writer.exportAll();
         EXPECT_EQ(writer.log,
                   "B<0Un (lien#cible) ici.>P<0Deux\tcolonnes\tici.>P<0Fin><0L du texte qui est assez "
-                  "long pour passer les quatre-vingts caracteres.>PP<0Fin>E");
+                  "long pour passer les quatre-vingts caracteres.>PP<0Fin>PE");
     }
     const struct
     {
@@ -187,12 +188,12 @@ TEST(ExportWalk, LinksNoteCallsAndNames)
     source->fPrefix = "base";
     Recorder prefixed(source.object);
     prefixed.exportAll();
-    // A link without a target keeps its text, written without the link.
-    EXPECT_EQ(prefixed.log, "B<0Un (lien#base:cible) et vide ici.>PE");
+    // A link without a target leads nowhere and is left out.
+    EXPECT_EQ(prefixed.log, "B<0Un (lien#base:cible) et  ici.>PE");
     // Link mode 0 leaves every link record empty.
     Recorder unlinked(source.object, 0, 0);
     unlinked.exportAll();
-    EXPECT_EQ(unlinked.log, "B<0Un (lien#) et vide ici.>PE");
+    EXPECT_EQ(unlinked.log, "B<0Un (lien#) et  ici.>PE");
 
     AString name;
     source->qualifyName(name, AString("cible"), AString(""));

@@ -224,13 +224,13 @@ TEST_F(HotspotListTest, ShowingAZoneMovesTheMarkerOrThePointer)
     window->update();
     EXPECT_EQ(window->pixel(30, 25), 0x0000FFu); // the first cell
     // The marker blinks as a caret: only once the list is active, each blink to the other cell.
-    list->blinkCaret();
+    list->toggleSelection();
     window->update();
     EXPECT_EQ(window->pixel(30, 25), 0x0000FFu);
     list->setActive(true);
     window->update();
     EXPECT_EQ(window->pixel(30, 25), 0x00FF00u);
-    list->blinkCaret();
+    list->toggleSelection();
     window->update();
     EXPECT_EQ(window->pixel(30, 25), 0x0000FFu);
     list->clearMarker();

@@ -789,25 +789,25 @@ TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksByInversion)
     EXPECT_EQ(caret.left, pa.h - 1);
     auto ink = [&] { return (window->pixel(caret.left, caret.top + 1) & 0xFFFFFF) == 0; };
     // A text that is not active has no caret on: a blink draws nothing.
-    renderer->blinkCaret();
-    EXPECT_FALSE(renderer->state() & ARenderer::kCaretOn);
+    renderer->toggleSelection();
+    EXPECT_FALSE(renderer->state() & ARenderer::kSelectionWanted);
     EXPECT_FALSE(ink());
     // Activated it shows at once, inverted on white; each blink turns it.
     renderer->setActive(true);
     EXPECT_TRUE(ink());
-    renderer->blinkCaret();
+    renderer->toggleSelection();
     EXPECT_FALSE(ink()) << "the same inversion takes it away";
-    renderer->blinkCaret();
+    renderer->toggleSelection();
     EXPECT_TRUE(ink());
     // A repaint of the lines keeps a drawn caret, and one taken away stays away.
     window->view->invalidate();
     window->update();
     EXPECT_TRUE(ink());
-    renderer->blinkCaret();
+    renderer->toggleSelection();
     window->view->invalidate();
     window->update();
     EXPECT_FALSE(ink());
-    renderer->blinkCaret();
+    renderer->toggleSelection();
     // A shift-click extends from the first click; the caret is taken away over a selection
     // and blinks no more.
     renderer->clickAt(APoint(pb.h, pb.v + 2), true);
@@ -816,7 +816,7 @@ TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksByInversion)
     EXPECT_EQ(renderer->caretRect().left, renderer->caretRect().right);
     EXPECT_FALSE(ink());
     for (int blink = 0; blink < 3; ++blink) {
-        renderer->blinkCaret();
+        renderer->toggleSelection();
         EXPECT_FALSE(ink()) << blink;
     }
     // A shift-click before the fixed start keeps the selection's end and moves its start.
@@ -824,7 +824,7 @@ TEST_F(LineLayoutTest, ClicksAndShiftClicksSelectAndTheCaretBlinksByInversion)
     EXPECT_EQ(renderer->model()->getSelectionRange().start, firstShown(*all[0]));
     EXPECT_EQ(renderer->model()->getSelectionRange().end, b);
     renderer->setActive(false);
-    EXPECT_FALSE(renderer->state() & (ARenderer::kCaretOn | ARenderer::kCaretDrawn));
+    EXPECT_FALSE(renderer->state() & (ARenderer::kSelectionWanted | ARenderer::kSelectionDrawn));
 }
 
 TEST_F(LineLayoutTest, SnapshotsOfTheLaidOutArticle)
@@ -1063,7 +1063,7 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     // Without a model: nothing to select, and the command is still handled.
     EXPECT_FALSE(renderer->canSelectAll());
     EXPECT_EQ(renderer->selectAll(), gNoChangeCommand);
-    EXPECT_TRUE(renderer->getSelectionRegion().isEmpty());
+    EXPECT_TRUE(renderer->selectionRegion().isEmpty());
 
     show(kProse, 160);
     ASSERT_TRUE(renderer->canSelectAll());
@@ -1073,7 +1073,7 @@ TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
     EXPECT_EQ(selected.end, renderer->model()->modelLength());
     // Every line is covered from its left to its right end, top to bottom.
     const auto& all = lines();
-    const ARegion region = renderer->getSelectionRegion();
+    const ARegion region = renderer->selectionRegion();
     for (size_t i = 0; i < all.size(); ++i) {
         const ALine& line = *all[i];
         for (const APoint& p :
@@ -1335,14 +1335,14 @@ TEST_F(LineLayoutTest, AClickElsewhereTakesTheDrawnCaretAwayFirst)
     const APoint pb = renderer->pointOfOffset(a + 6);
     renderer->clickAt(APoint(pa.h, pa.v + 2), false);
     const ARect first = renderer->caretRect();
-    renderer->showCaret();
+    renderer->showSelection();
     ASSERT_EQ(window->pixel(first.left, first.top + 1) & 0xFFFFFF, 0u);
     // Without taking it away first, the old place would keep an inverted column.
     renderer->clickAt(APoint(pb.h, pb.v + 2), false);
     const ARect second = renderer->caretRect();
     ASSERT_NE(first.left, second.left);
     EXPECT_NE(window->pixel(first.left, first.top + 1) & 0xFFFFFF, 0u);
-    renderer->showCaret();
+    renderer->showSelection();
     EXPECT_EQ(window->pixel(second.left, second.top + 1) & 0xFFFFFF, 0u);
     EXPECT_NE(window->pixel(first.left, first.top + 1) & 0xFFFFFF, 0u);
 }
@@ -1562,7 +1562,7 @@ TEST_F(LineLayoutTest, ASelectionChangeRepaintsOnlyWhatChanged)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(renderer->model()->getSelectionRange().start, 10);
     EXPECT_EQ(renderer->model()->getSelectionRange().end, 20);
-    EXPECT_EQ(renderer->getSelectionRegion().getBounds(), region(10, 20));
+    EXPECT_EQ(renderer->selectionRegion().getBounds(), region(10, 20));
     renderer->changeSelection(ADocPosition(10), ADocPosition(20), 0);
     EXPECT_EQ(notices, 1);
     // Two indexes of a segment select the offsets they map to.

@@ -135,10 +135,10 @@ TEST(TableExportTest, RowSpanIsAnnouncedAgainWithOuterFrameBorders)
     // A spans two rows; B and C fill the right column; frame B, every cell's own mask 0.
     const std::string markup = "a /&TABLE:200:B0:[[-50,2,0,0,0:0|A#-70,0,0,0,0:0|B]#[-70,0,0,0,0:0|C]]&/ b";
     EXPECT_EQ(exportLog(markup, AExportWriter::kRtf),
-              "{2x2<r1[2,0,50,1,0,3]A/[0,0,120,0,0,9]B/><r0[2,0,50,1,1,6]/[0,0,120,1,0,12]C/>}");
+              "{2x2<r1[2,0,50,1,0,3]A~/[0,0,120,0,0,9]B~/><r0[2,0,50,1,1,6]/[0,0,120,1,0,12]C~/>}");
     // The tagged-text writer gets the same calls without the outer frame.
     EXPECT_EQ(exportLog(markup, AExportWriter::kTagged),
-              "{2x2<r1[2,0,50,1,0,0]A/[0,0,120,0,0,0]B/><r0[2,0,50,1,1,0]/[0,0,120,1,0,0]C/>}");
+              "{2x2<r1[2,0,50,1,0,0]A~/[0,0,120,0,0,0]B~/><r0[2,0,50,1,1,0]/[0,0,120,1,0,0]C~/>}");
 }
 
 TEST(TableExportTest, OuterFrameFollowsTheFrameLetter)
@@ -170,7 +170,7 @@ TEST(TableExportTest, OuterFrameFollowsTheFrameLetter)
     }
     // A one-cell table gets all four sides.
     EXPECT_EQ(exportLog("/&TABLE:20:B0:[[-10,0,0,0,0:0|a]]&/", AExportWriter::kRtf),
-              "{1x1<r1[0,0,10,1,0,15]a/>}");
+              "{1x1<r1[0,0,10,1,0,15]a~/>}");
 }
 
 TEST(TableExportTest, ColumnWidths)
@@ -263,8 +263,8 @@ TEST(TableExportTest, OnlyCellsOverlappingTheRangeWriteTheirText)
         const char* log;
     };
     const Case cases[] = {
-        {{0, parsed.length()}, "{1x3<r1[0,0,10,1,0,0]alpha/[0,0,20,0,0,0]beta/[0,0,30,0,0,0]/>}"},
-        {{beta, beta + 2}, "{1x3<r1[0,0,10,1,0,0]/[0,0,20,0,0,0]beta/[0,0,30,0,0,0]/>}"},
+        {{0, parsed.length()}, "{1x3<r1[0,0,10,1,0,0]alpha~/[0,0,20,0,0,0]beta~/[0,0,30,0,0,0]/>}"},
+        {{beta, beta + 2}, "{1x3<r1[0,0,10,1,0,0]/[0,0,20,0,0,0]beta~/[0,0,30,0,0,0]/>}"},
         // Touching is not overlapping.
         {{alpha + 5, beta}, "{1x3<r1[0,0,10,1,0,0]/[0,0,20,0,0,0]/[0,0,30,0,0,0]/>}"},
         {{0, 0}, "{1x3<r1[0,0,10,1,0,0]/[0,0,20,0,0,0]/[0,0,30,0,0,0]/>}"},
@@ -286,19 +286,19 @@ TEST(TableExportTest, SpansAcrossRowsAndColumns)
     const Case cases[] = {
         // Overlapping spans: Y spans two rows, Z two columns; W is pushed past Y.
         {"[-10,0,0,0,0:0|X#-20,2,0,0,0:0|Y]#[0,0,2,0,0:0|Z#-30,0,0,0,0:0|W]",
-         "{2x3<r1[0,0,10,1,0,0]X/[2,0,30,0,0,0]Y/[0,0,60,0,0,0]/><r0[0,2,30,1,0,0]Z/[2,0,50,0,1,0]/"
-         "[0,0,80,0,0,0]W/>}"},
+         "{2x3<r1[0,0,10,1,0,0]X~/[2,0,30,0,0,0]Y~/[0,0,60,0,0,0]/><r0[0,2,30,1,0,0]Z~/[2,0,50,0,1,0]/"
+         "[0,0,80,0,0,0]W~/>}"},
         // A cell over two rows and two columns: its continuation has both columns.
         {"[-10,2,2,0,0:0|A#-10,0,0,0,0:0|B]#[-10,0,0,0,0:0|C]#[-10,0,0,0,0:0|D#-10,0,0,0,0:0|E#-10,0,0,0,0:0|"
          "F]",
-         "{3x3<r1[2,2,50,1,0,0]A/[0,0,60,0,0,0]B/><r0[2,2,50,1,1,0]/[0,0,60,1,0,0]C/><r0[0,0,25,1,0,0]D/"
-         "[0,0,50,0,0,0]E/[0,0,60,0,0,0]F/>}"},
+         "{3x3<r1[2,2,50,1,0,0]A~/[0,0,60,0,0,0]B~/><r0[2,2,50,1,1,0]/[0,0,60,1,0,0]C~/><r0[0,0,25,1,0,0]D~/"
+         "[0,0,50,0,0,0]E~/[0,0,60,0,0,0]F~/>}"},
         // A span past the last row continues in every remaining row, and no further.
         {"[-10,5,0,0,0:0|A#-10,0,0,0,0:0|B]#[-10,0,0,0,0:0|C]",
-         "{2x2<r1[5,0,10,1,0,0]A/[0,0,20,0,0,0]B/><r0[5,0,10,1,1,0]/[0,0,20,1,0,0]C/>}"},
+         "{2x2<r1[5,0,10,1,0,0]A~/[0,0,20,0,0,0]B~/><r0[5,0,10,1,1,0]/[0,0,20,1,0,0]C~/>}"},
         // A hole is announced as an empty cell.
         {"[-10,0,0,0,0:0|A#-10,0,0,0,0:0|B]#[-10,0,0,0,0:0|C]",
-         "{2x2<r1[0,0,10,1,0,0]A/[0,0,20,0,0,0]B/><r0[0,0,10,1,0,0]C/[0,0,20,0,0,0]/>}"},
+         "{2x2<r1[0,0,10,1,0,0]A~/[0,0,20,0,0,0]B~/><r0[0,0,10,1,0,0]C~/[0,0,20,0,0,0]/>}"},
     };
     for (const Case& c : cases) {
         basetest::ErrorStreamCapture quiet;

@@ -7,6 +7,7 @@
 
 #include "base/errors/trace.h"
 #include "document/lines/gbuild.h"
+#include "document/lines/grun_text.h"
 #include "document/model/gstyles.h"
 #include "document/tables/jqtab_run.h"
 #include "framework/application/fappli.h"
@@ -209,6 +210,41 @@ TEST_F(TableMeasureTest, PictureCellsTakeThePictureSizeOrStretchToTheirWidth)
         EXPECT_EQ(s->fWidth, c.width);
         EXPECT_EQ(s->fHeight, c.height);
         EXPECT_EQ(run->fColWidths[0], c.width);
+    }
+}
+
+// A cell given a height shrinks the pictures of its text to its frame; without one they
+// keep their size.
+TEST_F(TableMeasureTest, ACellOfAGivenHeightFitsThePicturesOfItsText)
+{
+    vqtest::TempDir dir;
+    const std::string path = dir.write("inline.bmp", bmp24(120, 90));
+    for (const char* spec : {"-60:50,0,0,0,0:0", "-60,0,0,0,0:0"}) {
+        SCOPED_TRACE(spec);
+        show("x\n");
+        renderer->styleSheet()->setBitmap(
+            4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        show(tableMarkup("0:N0:", {{cell(spec, "/!4!/")}}) + "\n");
+        ATableRun* run = table();
+        ASSERT_NE(run, nullptr);
+        ATableCell* text = slot(run, 0, 0)->fText;
+        ASSERT_NE(text, nullptr);
+        APictureRun* picture = nullptr;
+        for (const auto& line : vqtest::wholeLines(text))
+            for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
+                if (auto* found = dynamic_cast<APictureRun*>(r))
+                    picture = found;
+        ASSERT_NE(picture, nullptr);
+        const int32_t frameWidth = text->fFrame.right - text->fFrame.left;
+        const int32_t frameHeight = text->fFrame.bottom - text->fFrame.top;
+        if (std::string(spec).find(':') < std::string(spec).find(',')) {
+            EXPECT_LE(picture->width(), frameWidth);
+            EXPECT_LE(picture->fMetrics.height, frameHeight);
+            EXPECT_LT(picture->width(), 120);
+        } else {
+            EXPECT_EQ(picture->width(), 120);
+            EXPECT_EQ(picture->fMetrics.height, 90);
+        }
     }
 }
 

@@ -414,7 +414,7 @@ TEST_F(LineListTest, RowsOutsideTheLayoutHaveAnEmptyRect)
     EXPECT_EQ(r.left, r.right);
     EXPECT_EQ(list->itemRect(5).top, vqtest::wholeLines(list)[1]->fTop);
     list->selectOnly(5);
-    const ARegion region = list->getSelectionRegion();
+    const ARegion region = list->selectionRegion();
     EXPECT_TRUE(region.contains(inRow(5)));
     EXPECT_FALSE(region.contains(inRow(0)));
     EXPECT_FALSE(region.contains(inRow(12)));

@@ -265,9 +265,9 @@ TEST_F(RendererTest, ModelChangesRedrawUnlessTheyComeFromTheRenderer)
     EXPECT_EQ(renderer->keyDown(13, 0, 1), gPassThroughCommand);
     EXPECT_EQ(renderer->keyDown(13, 0, 0), gPassThroughCommand);
     renderer->setActive(true);
-    EXPECT_TRUE(renderer->state() & ARenderer::kCaretDrawn);
+    EXPECT_TRUE(renderer->state() & ARenderer::kSelectionDrawn);
     renderer->setActive(false);
-    EXPECT_FALSE(renderer->state() & ARenderer::kCaretDrawn);
+    EXPECT_FALSE(renderer->state() & ARenderer::kSelectionDrawn);
 }
 
 TEST_F(RendererTest, RenderItemPlacesHeaderAndFooterAroundTheBody)
@@ -565,12 +565,12 @@ TEST_F(RendererTest, StateFramesActivationAndCopies)
     r->setActive(true);
     r->setActive(true);
     EXPECT_EQ(r->activeChanges, 1);
-    EXPECT_TRUE(r->state() & ARenderer::kCaretDrawn);
+    EXPECT_TRUE(r->state() & ARenderer::kSelectionDrawn);
     r->setActive(false);
-    EXPECT_FALSE(r->state() & ARenderer::kCaretDrawn);
+    EXPECT_FALSE(r->state() & ARenderer::kSelectionDrawn);
     r->fSettings |= 0x1000;
-    r->setCaretVisible(0);
-    EXPECT_TRUE(r->state() & ARenderer::kCaretDrawn);
+    r->updateSelectionShown(0);
+    EXPECT_TRUE(r->state() & ARenderer::kSelectionDrawn);
 
     r->setModelFromText("texte\n", nullptr);
     r->prepare();
@@ -659,7 +659,7 @@ TEST_F(RendererTest, ATransparentComponentNeverShowsTheSelection)
     EXPECT_EQ(r->fColors[1], 0xFF0000u);
     EXPECT_TRUE(r->fSettings & 0x4);
     r->setActive(true);
-    EXPECT_FALSE(r->state() & ARenderer::kCaretDrawn);
+    EXPECT_FALSE(r->state() & ARenderer::kSelectionDrawn);
     EXPECT_EQ(r->fCommandItem, nullptr); // a pane is no command item
     ARefCounted::release(r);
 }
@@ -725,7 +725,7 @@ TEST_F(RendererTest, NestedRenderersInheritAndOffsetsSelectTheirRun)
     EXPECT_EQ(cell->styleSheet(), sheet);
     EXPECT_EQ(cell->fSettings, 0x0040);
     EXPECT_EQ(cell->fRunMode, 1);
-    cell->fitToOwner();
+    cell->fitToComponent();
     EXPECT_EQ(cell->fFrame.right, 360);
     EXPECT_EQ(cell->fFrame.bottom, 160);
     ARefCounted::release(cell);

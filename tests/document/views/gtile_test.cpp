@@ -141,8 +141,8 @@ TEST_F(TileListTest, RowsAreAnsweredByTheirFirstTile)
     ASSERT_NE(eight.get(), nullptr);
     EXPECT_EQ(eight.get()->start(), 8);
     EXPECT_EQ(tiles->nextSegment(eight.get()), nullptr);
-    EXPECT_EQ(tiles->scrollPositionOf(6), 4);
-    EXPECT_EQ(tiles->scrollPositionOf(12), 9);
+    EXPECT_EQ(tiles->scrollPositionOf(6).start, 4);
+    EXPECT_EQ(tiles->scrollPositionOf(12).start, 9);
     // Narrower than a tile: no rows at all.
     tiles->setFrame(ARect(0, 0, 60, 200), false);
     EXPECT_EQ(tiles->segmentAt(2, true), nullptr);
@@ -300,11 +300,22 @@ TEST_F(TileListTest, LinesScrollRowByRow)
     ASSERT_EQ(tiles->getTopItem(), 0);
     const struct
     {
-        int16_t kind; // 0 lines up, 1 lines down
+        int16_t kind; // 0 lines up, 1 lines down, 4 to a key
         int32_t amount;
         int32_t top; // the first key shown after it
     } steps[] = {
-        {1, 1, 4}, {1, 1, 8}, {1, 3, 20}, {0, 1, 16}, {0, 2, 12}, {0, 5, 4}, {0, 1, 0}, {0, 1, 0},
+        {1, 1, 4},
+        {1, 1, 8},
+        {1, 3, 20},
+        {0, 1, 16},
+        {0, 2, 12},
+        {0, 5, 4},
+        {0, 1, 0},
+        {0, 1, 0},
+        // A key's whole row comes to the top, not the key's tile alone.
+        {4, 37, 36},
+        {4, 42, 40},
+        {4, 3, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << step.kind << " x" << step.amount);

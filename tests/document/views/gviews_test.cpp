@@ -14,6 +14,7 @@
 #include "document/export/gexport.h"
 #include "document/lines/glines.h"
 #include "document/model/goutline.h"
+#include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
@@ -250,6 +251,74 @@ TEST_F(RendererViewTest, TheLayerKeepsItsRendererAndRenderItem)
     layer->setExportSource(nullptr);
 }
 
+// A text that records what its view passes on of the pointer and the second event kind.
+class TWatchedText : public ATextList
+{
+public:
+    using ATextList::ATextList;
+    void mouseEntered() override { events += "enter "; }
+    void mouseLeft() override { events += "leave "; }
+    ACommand* handleEvent2(AKeyEvent& event) override
+    {
+        events += "event2 ";
+        return event.fKey == 'A' ? gNoChangeCommand : gPassThroughCommand;
+    }
+    std::string events;
+};
+
+TEST_F(RendererViewTest, ThePointersComingAndGoingAndTheSecondEventsReachTheRenderer)
+{
+    auto* watched = new TWatchedText(layer, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(watched);
+    layer->setRenderer(watched);
+    watched->setModelFromText(kViewArticle, nullptr);
+    gApp->processPending();
+    // The real pointer into the view, then onto another window.
+    const POINT inside = vqtest::screenPoint(layer->findNativeHwnd(), 20, 20);
+    vqtest::moveMouse(inside.x, inside.y);
+    vqtest::runUntilIdle();
+    fwtest::TestWindow other(gApp, 80, 80);
+    gApp->processPending();
+    const POINT elsewhere = vqtest::screenPoint(other.view->findNativeHwnd(), 10, 10);
+    vqtest::moveMouse(elsewhere.x, elsewhere.y);
+    vqtest::runUntilIdle();
+    EXPECT_EQ(watched->events, "enter leave ");
+    // The renderer's answer stands; a pass-through goes on to the view's own handling.
+    watched->events.clear();
+    AKeyEvent handled('A', 0, 1);
+    EXPECT_EQ(layer->handleEvent2(handled), gNoChangeCommand);
+    AKeyEvent passed('B', 0, 1);
+    EXPECT_NE(layer->handleEvent2(passed), gNoChangeCommand);
+    EXPECT_EQ(watched->events, "event2 event2 ");
+    layer->setRenderer(renderer);
+    ARefCounted::release(watched);
+}
+
+// A line list selects every row on select all; a plain renderer changes nothing.
+TEST(RendererSelection, SelectAllAndMultipleSelectionAreTheRenderersToAnswer)
+{
+    fwtest::TestWindow window(gApp, kWidth, kHeight);
+    auto* list = new ALineList(window.view, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(list);
+    list->setModelFromLineText("un#1\ndeux#2\ntrois#3\n", nullptr);
+    ARenderer* asRenderer = list;
+    EXPECT_FALSE(asRenderer->allowsMultipleSelection());
+    list->fTrackFlags |= 0x80;
+    EXPECT_TRUE(asRenderer->allowsMultipleSelection());
+    EXPECT_EQ(asRenderer->selectAll(), gNoChangeCommand);
+    int32_t selected = 0;
+    for (int32_t key = 0; key < 3; ++key)
+        selected += list->model()->isItemSelected(key) ? 1 : 0;
+    EXPECT_EQ(selected, 3);
+    // Without a model a list allows one row only.
+    auto* empty = new ALineList(window.view, ARect(0, 0, kWidth, kHeight), nullptr);
+    ARefCounted::addRef(empty);
+    empty->fTrackFlags |= 0x80;
+    EXPECT_FALSE(static_cast<ARenderer*>(empty)->allowsMultipleSelection());
+    ARefCounted::release(empty);
+    ARefCounted::release(list);
+}
+
 // Answers one tip wherever it is asked.
 class TTip : public AHelpProvider
 {
@@ -442,7 +511,7 @@ TEST_F(RendererViewTest, ATransparentViewBlinksTheCaretOfAClickedText)
     window->view->invalidate();
     window->update();
     view->targetChainChanged(true);
-    ASSERT_NE(renderer->state() & ARenderer::kCaretOn, 0);
+    ASSERT_NE(renderer->state() & ARenderer::kSelectionWanted, 0);
     const APoint at = renderer->pointOfOffset(9);
     renderer->clickAt(APoint(at.h, at.v + 2), false);
     const ARect caret = renderer->caretRect();
@@ -471,11 +540,11 @@ TEST_F(RendererViewTest, TheCaretBlinksOnlyWhileTheViewIsTheTarget)
     EXPECT_NE(layer->caretTimer(), 0);
     EXPECT_NE(renderer->state() & ARenderer::kActive, 0);
     // Each tick of the view's timer turns the renderer's caret.
-    const uint16_t drawn = renderer->state() & ARenderer::kCaretDrawn;
+    const uint16_t drawn = renderer->state() & ARenderer::kSelectionDrawn;
     EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
-    EXPECT_NE(renderer->state() & ARenderer::kCaretDrawn, drawn);
+    EXPECT_NE(renderer->state() & ARenderer::kSelectionDrawn, drawn);
     EXPECT_EQ(layer->timerFired(layer->caretTimer(), 0), 0);
-    EXPECT_EQ(renderer->state() & ARenderer::kCaretDrawn, drawn);
+    EXPECT_EQ(renderer->state() & ARenderer::kSelectionDrawn, drawn);
     view->targetChainChanged(false);
     EXPECT_EQ(layer->caretTimer(), 0);
     EXPECT_EQ(renderer->state() & ARenderer::kActive, 0);
