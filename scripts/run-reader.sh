@@ -1,15 +1,64 @@
 #!/usr/bin/env bash
 # Sets up, builds the reader and the sample base (build/release/samples) and starts the
 # reader on the bundled sample encyclopedia.
+#   --online          the sample's online service (tools/vqservice) started on this computer
+#                     for the run, over TLS with a certificate kept in build/release/service,
+#                     which the reader trusts; it stops when the reader ends
+#   --network [USER]  the sample installed as a network installation (build/release/network,
+#                     scripts/network-install.sh) and the reader started there as the network
+#                     user USER (claire, or paul, or any other name; claire by default)
+# Other arguments go to the reader.
 # Without a display the reader runs on its headless display: it saves a picture of the
 # screen once it is idle (build/release/vastoria.png) and closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+online=
+network=
+user=claire
+args=()
+while [ $# -gt 0 ]; do
+  case $1 in
+  --online) online=1 ;;
+  --network)
+    network=1
+    if [ $# -gt 1 ] && [ "${2#-}" = "$2" ]; then
+      user=$2
+      shift
+    fi
+    ;;
+  *) args+=("$1") ;;
+  esac
+  shift
+done
 bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-cmake --build build/release -j "$(nproc)" --target vastoria sample_base
+build=$PWD/build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
+cmake --build "$build" -j "$(nproc)" --target vastoria sample_base ${online:+vqservice}
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${VQ_DISPLAY:-}" = headless ]; then
-  export VQ_SNAPSHOT_ON_IDLE=${VQ_SNAPSHOT_ON_IDLE:-$PWD/build/release/vastoria.png}
+  export VQ_SNAPSHOT_ON_IDLE=${VQ_SNAPSHOT_ON_IDLE:-$build/vastoria.png}
   echo "run-reader: no display; the screen will be saved to $VQ_SNAPSHOT_ON_IDLE"
 fi
-exec build/release/vastoria "$@"
+reader=$build/vastoria
+if [ -n "$network" ]; then
+  . scripts/network-install.sh
+  prog=$(network_install "$build")
+  network_user "$build/network" "$user"
+  reader=$prog/vastoria
+  echo "run-reader: network installation in $build/network, user $user"
+fi
+if [ -z "$online" ]; then
+  [ -n "$network" ] && cd "$prog"
+  exec "$reader" ${args[@]+"${args[@]}"}
+fi
+service_pid=
+. scripts/local-service.sh
+trap '[ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+start_local_service "$build/tools/vqservice/vqservice" "$build/service" "$build/service/requests.log" || {
+  echo "run-reader: the online service did not start (see $build/service/requests.log)" >&2
+  exit 1
+}
+echo "run-reader: the online service answers at $VQ_SERVICE_URL"
+[ -n "$network" ] && cd "$prog"
+status=0
+"$reader" ${args[@]+"${args[@]}"} || status=$?
+exit $status

@@ -59,6 +59,12 @@ void chooseOnlineService()
         netSetExtraCaFile(authority);
 }
 
+// A decimal install key as its readers take it: set when its value is not 0.
+bool settingIsSet(const AString& value)
+{
+    return std::atol(value.text()) != 0;
+}
+
 } // namespace
 
 AString TheApp::getIniFileName()
@@ -71,6 +77,16 @@ int16_t TheApp::canStart()
     gInstallSettings = checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
                                                        getVersionString().text(), 1, 0, "", "", ""),
                                   kAppUnit, 371);
+    // An installation made for the network says so in its key file: the settings are made
+    // again with the network flag, the install key file standing for the network one too,
+    // the shared folder the installation's own two levels up, and no marker file.
+    if (settingIsSet(gInstallSettings->readKey("InstallReseau"))) {
+        delete gInstallSettings;
+        gInstallSettings =
+            checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
+                                            getVersionString().text(), 1, 1, "", gIniFileName.text(), ""),
+                       kAppUnit, 371);
+    }
     gInstallSettings->fSettingsFileName = gSettingsFileName;
     if (!AQuickTimeApp::canStart())
         return 0;

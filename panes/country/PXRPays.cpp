@@ -15,6 +15,7 @@
 #include "framework/commands/fcommand.h"
 #include "panes/rows/rowlinks.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -120,6 +121,13 @@ ACommand* PXRPaysDlg::close()
     if (gApp)
         gApp->fModalResult = kClosed;
     return command;
+}
+
+ACommand* PXRPaysDlg::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE)
+        return doMenuCommand(kCancelButton, nullptr);
+    return AWindow::handleKeyEvent(event);
 }
 
 void PXRPaysDlg::loadPage()

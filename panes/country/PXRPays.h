@@ -41,6 +41,8 @@ public:
     // "Annuler": the close above; answers its command (the window's delete, when it is
     // deleted on close).
     ACommand* closeCommand();
+    // Escape closes it as "Annuler" does.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     void setResultText(AString* result) { fResult = result; }
     // Writes the page of the movie, copies its data file beside it and loads it.

@@ -21,15 +21,24 @@ stop_service() {
   service_pid=
 }
 trap 'stop_service; rm -rf "$home"' EXIT
-. "$here/../support/local_service.sh"
+. "$here/../../scripts/local-service.sh"
 start_local_service "$service" "$home/service" "$out/service.log" || echo "tour: the online service did not start"
+# The network group's reader runs from a network installation on a share of its own, in its
+# program's folder as a workstation starts it.
+if [ "$group" = network ]; then
+  . "$here/../../scripts/network-install.sh"
+  prog=$(network_install "$(dirname "$reader")" "$home/share") || exit 1
+  reader=$prog/vastoria
+  export TOUR_SHARE=$home/share
+  cd "$prog" || exit 1
+fi
 . "$here/../../scripts/cpu_time.sh"
 start=$SECONDS
 cpu_mark before
 # GTK's allocations live as long as the program: leak reports would be its, not the reader's.
 env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HOME="$home/config" \
   XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-  VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" NO_AT_BRIDGE=1 \
+  VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" VQ_PROJECTOR_REPORT="$out/projector.txt" NO_AT_BRIDGE=1 \
   GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG="$out/xvfb.log" \
   bash "$here/../support/xvfb_session.sh" bash "$here/tour.sh" "$reader" "$group" "$out"
 status=$?

@@ -344,6 +344,11 @@ written() {
   [ -n "$failed" ] && return 1
   poll file_holds "$1" "$2" || fail "$1 is missing or lacks '$2'"
 }
+# same_file A B: both files exist and hold the same bytes.
+same_file() {
+  [ -n "$failed" ] && return 1
+  poll cmp -s "$1" "$2" || fail "$1 and $2 differ or are missing"
+}
 # pdf FILE TEXT: the PDF file exists and its text holds TEXT.
 pdf() {
   [ -n "$failed" ] && return 1

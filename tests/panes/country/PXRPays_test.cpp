@@ -2,7 +2,7 @@
 // template the base names, with the map's data file the base names beside it when that is
 // a plain name, the page and the sample's map movie served to the engine;
 // a country notification from its own page sets the result and closes it, anything else
-// changes nothing; "Annuler" leaves the result; every way out removes the files, and the
+// changes nothing; "Annuler", the close box and Escape leave the result; every way out removes the files, and the
 // frame's chooser deletes the dialog once the wait ends.
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
@@ -428,6 +429,40 @@ TEST_F(CountryChooser, CloseCommandAnswersTheDeleteOnlyWhenTheWindowGoesOnClose)
         for (AComponent* c = it.first(); it.isValid(); c = it.next())
             found = found || c == dialog;
         EXPECT_FALSE(found) << "the delete command took the dialog away";
+    }
+}
+
+// The chooser has a close box, and the box and Escape each close it as "Annuler" does:
+// hidden, its page gone, the wait ended, the result left as it was.
+TEST_F(CountryChooser, CloseBoxAndEscapeCloseItAsAnnulerDoes)
+{
+    struct Way
+    {
+        const char* name;
+        void (*close)(PXRPaysDlg*);
+    };
+    const Way ways[] = {
+        {"Escape", [](PXRPaysDlg* d) {
+             SetFocus(d->getHwnd());
+             vqtest::pressKey(VK_ESCAPE);
+         }},
+        {"close box", [](PXRPaysDlg* d) { PostMessageA(d->getHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        result = "7";
+        PXRPaysDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_NE(GetWindowLongA(dialog->getHwnd(), GWL_STYLE) & WS_SYSMENU, 0) << "it has a close box";
+        const AString page = dialog->fPagePath;
+        ASSERT_TRUE(exists(page));
+        way.close(dialog);
+        drain();
+        EXPECT_FALSE(dialog->isShown());
+        EXPECT_FALSE(exists(page));
+        EXPECT_EQ(app->fModalResult, 2);
+        EXPECT_STREQ(result.text(), "7");
+        deleteObject(dialog);
     }
 }
 

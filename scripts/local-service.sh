@@ -1,22 +1,30 @@
 # The sample's online service (tools/vqservice) for a script that drives the reader: sourced,
-# start_local_service SERVICE FOLDER LOG makes an authority and a certificate for 127.0.0.1
-# in FOLDER (openssl), starts the service on a free port of 127.0.0.1 with its requests
-# logged to LOG, waits (at most 20 s) until it accepts connections, and exports
-# VQ_SERVICE_URL and VQ_SERVICE_CA for the reader; $service_pid is the service's process.
-start_local_service() {
-  local program=$1 dir=$2 log=$3 port key
-  [ -x "$program" ] || return 1
-  mkdir -p "$dir" || return 1
+# start_local_service SERVICE FOLDER LOG starts the service on a free port of 127.0.0.1 with
+# its requests logged to LOG, over a certificate for 127.0.0.1 signed by an authority of its
+# own, both kept in FOLDER (made by openssl when missing or about to expire), waits (at most
+# 20 s) until it accepts connections, and exports VQ_SERVICE_URL and VQ_SERVICE_CA for the
+# reader; $service_pid is the service's process.
+make_service_certificate() {
+  local dir=$1 key
+  # A day's margin, so that a run never meets the certificate's end.
+  [ -f "$dir/host.key" ] && openssl x509 -checkend 86400 -noout -in "$dir/host.pem" >/dev/null 2>&1 &&
+    openssl x509 -checkend 86400 -noout -in "$dir/ca.pem" >/dev/null 2>&1 && return 0
+  mkdir -p "$dir" && chmod 700 "$dir" || return 1
   key="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
   # shellcheck disable=SC2086
-  openssl req -x509 $key -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 2 -subj /CN=VqTourAuthority \
+  openssl req -x509 $key -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 30 -subj /CN=VqLocalAuthority \
     -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign \
     2>/dev/null || return 1
   printf 'subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n' >"$dir/host.ext"
   # shellcheck disable=SC2086
   openssl req $key -keyout "$dir/host.key" -out "$dir/host.csr" -subj /CN=127.0.0.1 2>/dev/null &&
     openssl x509 -req -in "$dir/host.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -CAcreateserial \
-      -days 2 -out "$dir/host.pem" -extfile "$dir/host.ext" 2>/dev/null || return 1
+      -days 30 -out "$dir/host.pem" -extfile "$dir/host.ext" 2>/dev/null || return 1
+}
+start_local_service() {
+  local program=$1 dir=$2 log=$3 port
+  [ -x "$program" ] || return 1
+  make_service_certificate "$dir" || return 1
   # A port the system has just handed out and taken back: free, short of a race.
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   "$program" --cert "$dir/host.pem" --key "$dir/host.key" --port "$port" >"$log" 2>&1 &
