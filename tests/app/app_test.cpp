@@ -444,6 +444,40 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
     }
 }
 
+// An installation made for the network says so in its install key file: the reader starts
+// as a network one, with the work folder of its key "WorkPath", the reader's description in
+// the current folder (the program's on the share), and the work entries of the tools on.
+TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
+{
+    struct Kind
+    {
+        const char* keys;
+        bool network;
+    };
+    const Kind kinds[] = {{"", false}, {"InstallReseau=0\r\n", false}, {"InstallReseau=1\r\n", true}};
+    char before[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.keys);
+        restart();
+        const std::string program = home.home() + "/share/prog", work = home.home() + "/share/travaux";
+        fs::create_directories(program);
+        fs::create_directories(work);
+        ASSERT_TRUE(SetCurrentDirectoryA(vqtest::windowsPath(program).c_str()));
+        writeKeys(std::string(k.keys) + "InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation()) +
+                  "\r\nWorkPath=" + vqtest::windowsPath(work) + "\r\n");
+        const bool started = start();
+        SetCurrentDirectoryA(before);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(gInstallSettings->fIsNetwork != 0, k.network);
+        EXPECT_EQ(gInstallSettings->getWorkFolder().isEmpty(), !k.network);
+        EXPECT_EQ(fs::exists(program + "/vq.sgm"), k.network);
+        for (int16_t item : {10, 11})
+            EXPECT_EQ(app->fFrame->isToolItemEnabled(Frame1::kToolsButton, item), k.network ? 1 : 0) << item;
+        fs::remove(program + "/vq.sgm");
+    }
+}
+
 TEST_F(TheAppTest, VersionsTitleAndDate)
 {
     ASSERT_TRUE(start());

@@ -16,6 +16,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 #include "document/views/gviews.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
