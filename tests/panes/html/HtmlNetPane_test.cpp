@@ -6,6 +6,7 @@
 #include "app/application/app_nav.h"
 #include "app/data/appclassVQ_netdocs.h"
 #include "browser/jqMozillaView.h"
+#include "document/views/gviews.h"
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fdraw_env.h"

@@ -8,6 +8,7 @@
 
 #include "app/data/appdataVQ.h"
 #include "browser/jqMozillaView.h"
+#include "framework/controls/fcontrol.h"
 #include "panes/html/html_support.h"
 #include "panes/media/MediaFlashPane.h"
 #include "panes/media/MediaPane.h"
