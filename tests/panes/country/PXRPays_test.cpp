@@ -2,8 +2,8 @@
 // template the base names, with the map's data file the base names beside it when that is
 // a plain name, the page and the sample's map movie served to the engine;
 // a country notification from its own page sets the result and closes it, anything else
-// changes nothing; "Annuler", the close box and Escape leave the result; every way out removes the files, and the
-// frame's chooser deletes the dialog once the wait ends.
+// changes nothing; "Annuler", the close box and Escape leave the result; every way out removes the files, and
+// the frame's chooser deletes the dialog once the wait ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -442,7 +442,8 @@ TEST_F(CountryChooser, CloseBoxAndEscapeCloseItAsAnnulerDoes)
         void (*close)(PXRPaysDlg*);
     };
     const Way ways[] = {
-        {"Escape", [](PXRPaysDlg* d) {
+        {"Escape",
+         [](PXRPaysDlg* d) {
              SetFocus(d->getHwnd());
              vqtest::pressKey(VK_ESCAPE);
          }},
