@@ -298,7 +298,9 @@ TEST(PlainTextMarkup, TheReadersTextReadsBackWhole)
         EXPECT_EQ(std::string(model->getText(ARange{0, model->modelLength()}).text()), text);
         AString exported;
         model->exportRange(ARange{0, model->modelLength()}, exported, kExportPlain);
-        EXPECT_EQ(std::string(exported.text()), text) << "as the plain-text export writes it";
+        // The plain-text export ends the model's one line as a paragraph.
+        EXPECT_EQ(std::string(exported.text()), std::string(text) + "\r\n")
+            << "as the plain-text export writes it";
         ARefCounted::release(model);
     }
 }
