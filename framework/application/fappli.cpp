@@ -518,7 +518,12 @@ int16_t AApp::moveTargetAway(AComponent* component)
             window->setCurrentItem(nullptr);
             return 2;
         }
-        AComponent* successor = window;
+        // The window's first field takes over; the window itself only when it has none.
+        AComponent* successor = window->getPreferredItem();
+        if (successor == component)
+            successor = window->nextFocusItemWrapped(component, false);
+        if (!successor || successor == component)
+            successor = window;
         if (successor == component)
             return 0;
         return setTarget(successor, false);

@@ -76,6 +76,19 @@ void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane
     window->setOwner(owner);
     window->bringToFront();
     window->show();
+    if (note >= 0)
+        window->focusNoteText();
+}
+
+void NotePane::focusNoteText()
+{
+    APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
+    if (!note || !fNoteTextBox)
+        return;
+    fNoteTextBox->setVisible(true);
+    fNoteTextBox->becomeTarget(true);
+    if (std::strcmp(note->getText().text(), kNewPostitText) == 0 && fNoteTextBox->nativeWindowRecord())
+        fNoteTextBox->selectAll();
 }
 
 void NotePane::attachItems()

@@ -65,6 +65,9 @@ public:
     void setDocument(int32_t docRef, int16_t kind, int32_t note);
     void setOwner(AComponent* owner) { fOwner = owner; }
     void saveNoteText();
+    // The note asked for is there to be written: its box takes the keys, and a new note's
+    // placeholder is selected so that what is typed replaces it.
+    void focusNoteText();
     void selectNoteAt(int32_t entry, int32_t item);
     void selectNoteByIndex(int32_t index);
     void selectLastNote();

@@ -97,6 +97,10 @@ frame_titled() {
   seen=$(xdotool getwindowname "$window" 2>/dev/null)
   [[ "$seen" =~ $1 ]]
 }
+clipboard_is() {
+  seen=$(xclip -o -selection clipboard 2>/dev/null)
+  [ "$seen" = "$1" ]
+}
 clipboard_holds() {
   seen=$(xclip -o -selection clipboard 2>/dev/null)
   [[ "$seen" == *"$1"* ]]
@@ -328,6 +332,11 @@ frame_title() {
 clip() {
   [ -n "$failed" ] && return 1
   poll clipboard_holds "$1" || fail "the clipboard holds '${seen:0:60}', not '$1'"
+}
+# clip_is TEXT: the clipboard holds the text and nothing else.
+clip_is() {
+  [ -n "$failed" ] && return 1
+  poll clipboard_is "$1" || fail "the clipboard holds '${seen:0:60}', not only '$1'"
 }
 clear_clip() {
   [ -n "$failed" ] && return 1

@@ -318,6 +318,42 @@ TEST_F(ItemTest, TheFocusOrderIsTheRegistrationOrderOfTabStops)
     deleteObject(inner);
 }
 
+// A pane hidden under the target (the screen changed) hands it to the first field still
+// shown, as a window's first field takes it when the window opens; the window itself
+// holds it only when no field is left.
+TEST_F(ItemTest, AHiddenTargetPassesToTheFirstFieldStillShown)
+{
+    auto make = [&](AComponent* parent, int16_t id) {
+        auto* it = initObject(new TStateItem(parent, id, 0x1000));
+        it->enable(true);
+        it->show();
+        return it;
+    };
+    auto* pane = initObject(new AItemCluster(window, 20, AResizeRect(ARect(0, 0, 100, 100))));
+    pane->show();
+    TStateItem* hidden = make(pane, 21);
+    TStateItem* first = make(window, 22);
+    TStateItem* second = make(window, 23);
+    drain();
+    ASSERT_EQ(hidden->becomeTarget(true), 1);
+    drain();
+    pane->hide();
+    drain();
+    EXPECT_EQ(app->getTarget(), first);
+
+    // The first field itself going: the next one takes over.
+    first->hide();
+    drain();
+    EXPECT_EQ(app->getTarget(), second);
+
+    second->hide();
+    drain();
+    EXPECT_EQ(app->getTarget(), window);
+    for (TStateItem* t : {second, first, hidden})
+        deleteObject(t);
+    deleteObject(pane);
+}
+
 TEST_F(ItemTest, TakingTheFocusNeedsTheItemShownAndEnabledBeingMadeToDoesNot)
 {
     auto* it = initObject(new TStateItem(window, 8, 0x2000));
