@@ -75,10 +75,7 @@ ARunDrawContext::ARunDrawContext(ARenderer* owner, const ARect& update)
         fSelectionTextColor = owner->fPressedTextColor;
         fDrawSelection = 0;
     }
-    ARenderer* top = owner;
-    while (top->fEnclosing)
-        top = top->fEnclosing;
-    if (fPrinting || !((top->fState & 0x0004) || (top->fSettings & 0x0040) || top->fOverlay)) {
+    if (fPrinting || !owner->marksSelectedText()) {
         fSelectionTextColor = 0xFF000000;
         return;
     }

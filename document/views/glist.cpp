@@ -462,6 +462,19 @@ int16_t ALineList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
 
 // ----------------------------------------------------------------------- drawing
 
+uint32_t ALineList::selectedRowColor(AGraphicContext& context, const ALine& line)
+{
+    if (fColors[2] == 0xFD000000)
+        return context.getStoredBackground();
+    // While the list is active a row's own text turns to the highlight text colour: it
+    // goes on the highlight colour, as the system draws a selection, since the list's
+    // colour for the row suits the rows' own text. A row of table cells keeps its text's
+    // colours, and the list's colour with them.
+    if (fSelectedTextColor == 0xFD000000 && !line.fHasEmbedded && marksSelectedText())
+        return context.getHighlight();
+    return fColors[2];
+}
+
 void ALineList::drawLineBackground(const ALine& line)
 {
     AGraphicContext* context = drawingContext();
@@ -488,7 +501,7 @@ void ALineList::drawLineBackground(const ALine& line)
         if (fBackground)
             drawPicture(fBackground);
         else if (fSettings & 0x0001)
-            context->fillRect(rect, fColors[2] == 0xFD000000 ? context->getStoredBackground() : fColors[2]);
+            context->fillRect(rect, selectedRowColor(*context, line));
     } else if (fRowPicture) {
         drawPicture(fRowPicture);
     } else if ((fSettings & 0x0001) && line.fBackColor != 0xFF000000) {

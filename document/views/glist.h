@@ -46,6 +46,8 @@ public:
     // A list's lines are its rows, keyed by their numbers.
     void showLines(int32_t first, int32_t offset) override;
     void drawLineBackground(const ALine& line) override;
+    // The fill behind a selected row.
+    uint32_t selectedRowColor(AGraphicContext& context, const ALine& line);
 
     virtual void selectItem(int32_t key, int16_t modifiers, uint16_t flags, int32_t anchor);
     ARect itemRect(int32_t key);

@@ -799,6 +799,14 @@ void ARenderer::setViewScrolling(bool on)
         fState &= static_cast<uint16_t>(~kViewScrolling);
 }
 
+bool ARenderer::marksSelectedText() const
+{
+    const ARenderer* top = this;
+    while (top->fEnclosing)
+        top = top->fEnclosing;
+    return (top->fState & kActive) || (top->fSettings & 0x0040) || top->fOverlay;
+}
+
 void ARenderer::takeHitMarking()
 {
     // The panes switch the marking of hits through the layout values; the runs draw with

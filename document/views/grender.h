@@ -405,6 +405,9 @@ public:
     void setViewScrolling(bool on);
     void layout();
     int32_t lineLeft() const { return fEnclosing ? 0 : fLineLeft; }
+    // Whether selected text is drawn in a colour of its own: only while the top renderer
+    // is active, always draws its selection, or carries an overlay.
+    bool marksSelectedText() const;
     ARenderer* makeCopy(const ARect& frame, bool atDeviceScale, ARenderer* enclosing);
     ARenderer* outermost();
     // A nested renderer takes the look of the one it lies in.

@@ -71,6 +71,8 @@ public:
     COLORREF getStoredForeground() const { return fForeground; }
     COLORREF getStoredBackground() const { return fBackground; }
     COLORREF getDefaultBackground() const { return fDefaultBackground; }
+    // What the highlight placeholder stands for behind text.
+    COLORREF getHighlight() const { return fHighlight; }
     // The palette the context selected (null on a true-colour display).
     HPALETTE getPalette() const { return fPalette; }
     void loadColors();
