@@ -33,6 +33,8 @@ const char kDefinitionBase[] = "BASE";
 constexpr int32_t kGlossaryListSheet = 3;
 constexpr int32_t kGlossaryTextSheet = 11;
 constexpr int32_t kMaxWordLength = 128;
+constexpr int32_t kFieldTextChanged = 6;
+constexpr int32_t kRowsAboveFound = 5;
 
 // A word list line "word:number" shown as a row whose text is the word and whose link is
 // the number.
@@ -69,6 +71,15 @@ int32_t documentNumber(const AString& text)
         if (!std::isdigit(static_cast<unsigned char>(*c)))
             return -1;
     return static_cast<int32_t>(std::atol(digits));
+}
+
+bool beginsWith(const char* word, const char* typed, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(word[i])) !=
+            std::tolower(static_cast<unsigned char>(typed[i])))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -139,6 +150,33 @@ void GlossairePane::update(AComponent* source, AChangeSet& codes)
 {
     AWindow::update(source, codes);
     runHitCommand(this, fWordList, kWordList, source, codes);
+    if (source && source == fSearchField && hasChangeCode(codes, kFieldTextChanged))
+        seekTypedWord();
+}
+
+int32_t GlossairePane::rowOfWord(const char* typed)
+{
+    // The first word that begins with the typed letters, case apart; none for no letters.
+    const std::size_t length = std::strlen(typed ? typed : "");
+    const int32_t rows = fWordFeeder ? fWordFeeder->count() : 0;
+    for (int32_t row = 0; length > 0 && row < rows; ++row) {
+        const AString word = wordOfLine(row);
+        if (word.length() >= length && beginsWith(word.text(), typed, length))
+            return row;
+    }
+    return -1;
+}
+
+void GlossairePane::seekTypedWord()
+{
+    // As the dictionary's field does: the row of the typed word is chosen and shown, and
+    // Return in the field shows its entry.
+    ARenderer* list = viewRenderer(fWordList);
+    const int32_t row = list ? rowOfWord(fSearchField->getText().text()) : -1;
+    if (row < 0)
+        return;
+    list->selectOnly(row);
+    list->showLines(row - kRowsAboveFound, kRowsAboveFound);
 }
 
 ACommand* GlossairePane::doMenuCommand(int16_t command, AActionEvent* value)

@@ -43,6 +43,10 @@ public:
     // The parts of a row's line before and after its ':'; empty without a feeder or row.
     AString wordOfLine(int32_t line);
     AString numberOfLine(int32_t line);
+    // The first row whose word begins with the text, case apart; -1 for none.
+    int32_t rowOfWord(const char* typed);
+    // The typed word's row chosen and shown in the list.
+    void seekTypedWord();
 
     ARendererView* fTitleView = nullptr;
     ARendererView* fWordList = nullptr;

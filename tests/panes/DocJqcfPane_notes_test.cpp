@@ -15,6 +15,7 @@
 #include "document/model/gmodel.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/notes/NotePane.h"
 #include "panes_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
@@ -64,6 +65,15 @@ TEST_F(ArticleNotes, APostitAddedInTheTextIsWrittenAndFoundAgain)
     const int32_t id = shownList()->noteAt(12, 0);
     ASSERT_NE(store->getNote(id), nullptr);
     EXPECT_STREQ(store->getNote(id)->getText().text(), "Nouvelle note\r\n");
+    // The notes window opened on the new note, its box holding the text: closed first, as
+    // with its FERMER, so that the text given here stays the note's.
+    AComponentListIterator windows(app->children());
+    for (AComponent* child = windows.first(); windows.isValid(); child = windows.next())
+        if (auto* notes = objectCast<NotePane>(child); notes && notes->isShown())
+            if (ACommand* done = notes->doMenuCommand(NotePane::kCloseButton, nullptr);
+                done && done != gNoChangeCommand)
+                app->doCommand(done);
+    drain();
     store->getNote(id)->setText("Premier jet\r\nsuite");
     store->save();
 

@@ -97,6 +97,34 @@ TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefiniti
     snapshot("glossary_window");
 }
 
+// The window opens with its field taking the keys: the letters typed choose the first word
+// they begin, case apart, and Return shows that word's entry; letters that begin no word
+// leave the row chosen before.
+TEST_F(GlossaryWindow, TypedLettersChooseTheirWordAndReturnShowsItsEntry)
+{
+    GlossairePane* glossary = pane();
+    EXPECT_EQ(app->getTarget(), glossary->fSearchField);
+    const struct
+    {
+        const char* typed;
+        int32_t row;
+    } cases[] = {{"dra", 2}, {"B", 1}, {"bastidez", -1}, {"", -1}, {"ABS", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(glossary->rowOfWord(c.typed), c.row);
+    }
+    vqtest::typeText("dra");
+    drain();
+    EXPECT_EQ(list()->firstSelectedItem(), 2);
+    vqtest::typeText("zz");
+    drain();
+    EXPECT_EQ(list()->firstSelectedItem(), 2);
+    vqtest::pressKey(VK_RETURN);
+    drain();
+    EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos)
+        << shownText(glossary->fTitleView);
+}
+
 TEST_F(GlossaryWindow, LinesThatNameNoDocumentShowNothing)
 {
     GlossairePane* glossary = pane();
