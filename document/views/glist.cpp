@@ -1,6 +1,7 @@
 #include "document/views/glist.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "base/errors/berror.h"
@@ -462,15 +463,29 @@ int16_t ALineList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
 
 // ----------------------------------------------------------------------- drawing
 
+namespace {
+
+// Brightness of a colour 0x00BBGGRR on a 0 to 255 scale, as the eye weighs the primaries.
+int32_t brightness(uint32_t colour)
+{
+    const auto r = static_cast<int32_t>(colour & 0xFF), g = static_cast<int32_t>((colour >> 8) & 0xFF),
+               b = static_cast<int32_t>((colour >> 16) & 0xFF);
+    return (299 * r + 587 * g + 114 * b) / 1000;
+}
+
+} // namespace
+
 uint32_t ALineList::selectedRowColor(AGraphicContext& context, const ALine& line)
 {
     if (fColors[2] == 0xFD000000)
         return context.getStoredBackground();
-    // While the list is active a row's own text turns to the highlight text colour: it
-    // goes on the highlight colour, as the system draws a selection, since the list's
-    // colour for the row suits the rows' own text. A row of table cells keeps its text's
-    // colours, and the list's colour with them.
-    if (fSelectedTextColor == 0xFD000000 && !line.fHasEmbedded && marksSelectedText())
+    // While the list is active a row's own text turns to the highlight text colour. On a
+    // list colour for the row too close to it to be read (one made for the rows' own dark
+    // text), it goes on the highlight colour, as the system draws a selection. A row of
+    // table cells keeps its text's colours, and the list's colour with them.
+    constexpr int32_t kReadableDifference = 125;
+    if (fSelectedTextColor == 0xFD000000 && !line.fHasEmbedded && marksSelectedText() &&
+        std::abs(brightness(fColors[2]) - brightness(context.getHighlightText())) < kReadableDifference)
         return context.getHighlight();
     return fColors[2];
 }

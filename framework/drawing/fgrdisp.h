@@ -71,8 +71,9 @@ public:
     COLORREF getStoredForeground() const { return fForeground; }
     COLORREF getStoredBackground() const { return fBackground; }
     COLORREF getDefaultBackground() const { return fDefaultBackground; }
-    // What the highlight placeholder stands for behind text.
+    // What the highlight placeholder stands for behind text, and as text.
     COLORREF getHighlight() const { return fHighlight; }
+    COLORREF getHighlightText() const { return fHighlightText; }
     // The palette the context selected (null on a true-colour display).
     HPALETTE getPalette() const { return fPalette; }
     void loadColors();

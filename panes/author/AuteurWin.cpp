@@ -20,6 +20,7 @@
 #include "framework/components/classlink.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/LRPane.h"
+#include "platform/win32/win32.h"
 
 VQ_IMPLEMENT_CLASS(AuteurWin, AWindow, "AuteurWin", 0)
 
@@ -185,4 +186,9 @@ void AuteurWin::openWork(ARenderer* lineList)
     }
     if (app->fDockLCRPane)
         app->fDockLCRPane->openTextDocument(doc);
+    // The work was chosen here: the window keeps the keys while the article shows behind
+    // it, so that Escape and its close box answer at once.
+    if (isShown())
+        if (HWND own = getHwnd())
+            SetForegroundWindow(own);
 }
