@@ -28,6 +28,8 @@ constexpr uint32_t kLeaveColor = 0xFE000000;
 // Room kept free at the bottom of the parent.
 constexpr int32_t kBottomReserve = 22;
 
+constexpr int32_t kTextEndRoom = 6;
+
 int32_t width(const ARect& r)
 {
     return r.right - r.left;
@@ -339,7 +341,10 @@ void PopupTree::placeAt(const ARect& anchor)
     ARect viewFrame = fView->getFrame();
     ARect frame = getFrame();
     frame.bottom += ch - height(viewFrame) - 2;
-    frame.right += cw - width(viewFrame);
+    // The lines' measure leaves out the slant of an italic entry's last letter: the room
+    // kept after the widest line holds it, as the lines' own inset keeps the text off the
+    // left edge.
+    frame.right += cw - width(viewFrame) + kTextEndRoom;
     contentSize(&cw, &ch, false);
     // The anchor is in the window of the tree's parent, or of its opener for the first
     // tree, and the opener's window bounds every tree of the chain; a tree itself is a

@@ -219,6 +219,27 @@ menu() {
   poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
 }
 no_popup_at() { ! popup_at "$@"; }
+# popup_text_room X Y: the pop-up of the button at X Y is open, and no letter of its entries
+# (white) reaches the 4 pixels inside its right border: the longest entry shows whole with
+# room after it.
+popup_text_room() {
+  [ -n "$failed" ] && return 1
+  poll popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 never showed"
+  [ -n "$failed" ] && return 1
+  local id X Y HEIGHT WIDTH SCREEN found=
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$window" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    if [ "${HEIGHT:-0}" -gt 30 ] && [ "$X" -le "$1" ] && [ "$X" -ge $(($1 - 80)) ]; then
+      found=1
+      break
+    fi
+  done
+  [ -n "$found" ] || fail "the pop-up's window was not found"
+  [ -n "$failed" ] && return 1
+  settle
+  lacks $((X + WIDTH - 5)) $((Y + 2)) $((X + WIDTH - 1)) $((Y + HEIGHT - 2)) FFFFFF
+}
 key() {
   [ -n "$failed" ] && return 1
   xdotool key --delay 80 "$@"
