@@ -377,6 +377,36 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     EXPECT_EQ(window->pixel(second.fLeft + 12, second.fTop + second.fHeight - 1), 0xFFFFFFu);
 }
 
+// A list that marks its selection draws the selected row's text in the highlight text
+// colour (white): a fill too pale for it gives way to the highlight colour (navy), a dark
+// one stays; a list that does not mark its selection keeps its own fill under its own text.
+TEST_F(LineListTest, ASelectedRowTooPaleForTheHighlightTextIsFilledWithTheHighlight)
+{
+    const struct
+    {
+        uint32_t fill;     // 0x00BBGGRR
+        bool marks;        // the list draws its selection's text in the highlight text colour
+        uint32_t expected; // the pixel, 0xRRGGBB
+    } cases[] = {
+        {0x00ECD7C9, true, 0x000080},  // pale blue: the highlight
+        {0x00955F2D, true, 0x2D5F95},  // the menus' dark blue: kept
+        {0x00ECD7C9, false, 0xC9D7EC}, // not marked: the row keeps its fill and its text
+    };
+    show();
+    const ALine& first = *vqtest::wholeLines(list)[0];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        list->fColors[2] = c.fill;
+        if (c.marks)
+            list->fSettings |= 0x0040;
+        else
+            list->fSettings &= static_cast<uint16_t>(~0x0040);
+        window->view->invalidate();
+        window->update();
+        EXPECT_EQ(window->pixel(190, first.fTop + 1), c.expected);
+    }
+}
+
 TEST_F(LineListTest, RowPicturesStandBehindSelectedAndOtherRows)
 {
     vqtest::TempDir dir;
