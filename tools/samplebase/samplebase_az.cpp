@@ -1,7 +1,8 @@
 // The sample's alphabetical index "IDXAZ": one entry per article title, in key order,
 // each heading the article's document-table line "document TAB type code TAB title". Its
-// keys are the titles in capitals without their leading article, and the reader's typed
-// text goes through the same capitals filter before the lookup.
+// keys are the titles in capitals without accents and without their leading article, so
+// that the index runs in French order, and the reader's typed text goes through the same
+// folding filter "TRI" before the lookup.
 #include "tools/samplebase/samplebase.h"
 
 #include <map>
@@ -28,7 +29,8 @@ std::string capitals(const std::string& text)
 
 std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string& id,
                                    const std::vector<std::pair<std::string, int32_t>>& keys,
-                                   const std::vector<std::string>& headings, std::string* resources)
+                                   const std::vector<std::string>& headings, std::string* resources,
+                                   const char* filter)
 {
     std::string lex;
     std::string error = writeKeyedBase(outDir, id, keys, &lex, &headings);
@@ -37,15 +39,56 @@ std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string&
     const std::string opening = "<lex id=\"" + id + "\">";
     if (lex.compare(0, opening.size(), opening) != 0)
         return "unexpected description of the keyed base " + id;
-    *resources += "<lex id=\"" + id + "\" filterkey=\"MAJ\">" + lex.substr(opening.size());
+    *resources += "<lex id=\"" + id + "\" filterkey=\"" + filter + "\">" + lex.substr(opening.size());
     return "";
 }
 
-// A title's place in the index: its capitals without the leading article ("L'IMPRIMERIE"
-// under I, "LE NIL" under N), as an index of titles files them.
+unsigned char frenchFold(unsigned char b)
+{
+    // Windows-1252 from 0xC0 on: each letter's base capital, 0 where the byte is no letter
+    // that folds (the ligatures keep their own capital, the signs stay).
+    static const char kBase[] = "AAAAAAACEEEEIIII"
+                                "DNOOOOO\0OUUUUY\0S"
+                                "AAAAAAACEEEEIIII"
+                                "DNOOOOO\0OUUUUY\0Y";
+    if (b >= 'a' && b <= 'z')
+        return static_cast<unsigned char>(b - 0x20);
+    switch (b) {
+    case 0x8A:
+    case 0x9A:
+        return 'S';
+    case 0x8E:
+    case 0x9E:
+        return 'Z';
+    case 0x9F:
+        return 'Y';
+    case 0x9C:
+        return 0x8C;
+    case 0xC6:
+    case 0xE6:
+        return 0xC6;
+    default:
+        break;
+    }
+    if (b >= 0xC0 && kBase[b - 0xC0] != '\0')
+        return static_cast<unsigned char>(kBase[b - 0xC0]);
+    return b;
+}
+
+std::string frenchFolded(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        c = static_cast<char>(frenchFold(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A title's place in the index: its capitals without accents and without the leading
+// article ("L'IMPRIMERIE" under I, "LE NIL" under N, "ÉMILIE" among the E), as a French
+// index of titles files them.
 std::string alphabeticalKey(const std::string& title)
 {
-    std::string key = capitals(title);
+    std::string key = frenchFolded(title);
     for (const char* article : {"L'", "LES ", "LE ", "LA "}) {
         const std::string a = article;
         if (key.size() > a.size() && key.compare(0, a.size(), a) == 0)
@@ -70,7 +113,7 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
         keys.emplace_back(key, int32_t(keys.size()));
         headings.push_back(documentLine(entry.first, kArticleTypeCode, entry.second));
     }
-    return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources);
+    return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources, "TRI");
 }
 
 } // namespace samplebase

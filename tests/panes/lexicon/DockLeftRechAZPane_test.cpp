@@ -27,18 +27,6 @@
 
 namespace {
 
-// Letters in capitals as Windows-1252 pairs them (the small letter 32 above its capital;
-// the division sign and y with diaeresis have no pair).
-std::string capitals(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-        const int b = static_cast<unsigned char>(c);
-        const bool small = (b >= 'a' && b <= 'z') || (b >= 0xE0 && b < 0xFF && b != 0xF7);
-        return small ? static_cast<char>(b - 32) : c;
-    });
-    return text;
-}
-
 using panestest::filedUnder;
 
 class AToZSearch : public panestest::SampleAppTest
@@ -114,7 +102,7 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
     EXPECT_TRUE(fPane->isShown());
     EXPECT_STREQ(fList->fEntryField->getText().text(), "");
     EXPECT_EQ(fList->fEntryField->getMaxLength(), 128);
-    // Every title of the sample's title base, once each, in the order of their capitals
+    // Every title of the sample's title base, once each, in French order of their capitals
     // without the leading article.
     JQAbpBase titles(gDocBase, "TITRESABP");
     std::vector<std::string> expected;
@@ -185,9 +173,9 @@ TEST_F(AToZSearch, EachRowShowsItsTitle)
 TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
 {
     const std::vector<std::string> titles = rowTitles();
-    // The first entry at or after the typed text, as the capitals compare.
+    // The first entry at or after the typed text, as French order files it.
     auto nearest = [&](const std::string& typed) {
-        const std::string key = capitals(typed);
+        const std::string key = filedUnder(typed);
         for (size_t i = 0; i < titles.size(); ++i)
             if (filedUnder(titles[i]).compare(0, key.size(), key) >= 0)
                 return int32_t(i);
@@ -196,7 +184,7 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
     struct Case
     {
         const char* typed;
-    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}, {"imp"}, {"sei"}};
+    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}, {"imp"}, {"sei"}, {"\xE9mi"}, {"leo"}};
     for (const Case& c : cases) {
         typeIntoField(c.typed);
         const int32_t row = nearest(c.typed);
