@@ -1078,7 +1078,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             int16_t((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? b - 0x20 : b);
     if (!vqindex::writeFileAtomically(outDir + "/res/maj.rck", vqindex::compiledFilterBytes(capitals)))
         return "cannot write the capitals filter";
-    // The alphabetical index's filter folds accents too, as its keys are filed.
+    // The alphabetical index's filter folds accents too, as its keys are filed; so does the
+    // highlight filter, since the words a search hands back are index keys, which the key
+    // table writes without accents.
     vqindex::FilterImage folding;
     for (int b = 0; b < 256; ++b)
         folding.single[size_t(b)] = int16_t(frenchFold(static_cast<unsigned char>(b)));
@@ -1086,7 +1088,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         return "cannot write the folding filter";
     description->resources += "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
                               "<filter id=\"TRI\"><platform plat=\"win\">tri</platform></filter>\r\n"
-                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">maj</platform></filter>\r\n";
+                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">tri</platform></filter>\r\n";
     // The glossary's words, "word:number" apart by '|', number the definition's document.
     description->strings += "<str id=\"GLOSSAIRE_MOTS\">Abside:0|Bastide:1|Drapeau:2</str>";
     description->strings +=
