@@ -150,8 +150,12 @@ std::string withDataSets(std::string text, const DataSetDescription& description
 std::string keyOf(const unsigned char table[256], const std::string& word);
 
 // An article's type code, as the document table gives it: the length of its ICONTYPE
-// field, which holds the article's kind "0".
-inline constexpr int32_t kArticleTypeCode = 1;
+// field. A dated article is of type 1, which has its historical context; an undated one of
+// type 0, whose row the summary display shows with an excerpt.
+inline int32_t articleTypeCode(const Article& article)
+{
+    return article.date.empty() ? 0 : 1;
+}
 // A document-table line as the list formatters read it: "number TAB type code TAB title".
 std::string documentLine(int32_t document, int32_t typeCode, const std::string& title);
 

@@ -4,6 +4,7 @@
 // that the index runs in French order, and the reader's typed text goes through the same
 // folding filter "TRI" before the lookup.
 #include "tools/samplebase/samplebase.h"
+#include "tools/swfwriter/swfwriter.h"
 
 #include <map>
 #include <utility>
@@ -45,34 +46,7 @@ std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string&
 
 unsigned char frenchFold(unsigned char b)
 {
-    // Windows-1252 from 0xC0 on: each letter's base capital, 0 where the byte is no letter
-    // that folds (the ligatures keep their own capital, the signs stay).
-    static const char kBase[] = "AAAAAAACEEEEIIII"
-                                "DNOOOOO\0OUUUUY\0S"
-                                "AAAAAAACEEEEIIII"
-                                "DNOOOOO\0OUUUUY\0Y";
-    if (b >= 'a' && b <= 'z')
-        return static_cast<unsigned char>(b - 0x20);
-    switch (b) {
-    case 0x8A:
-    case 0x9A:
-        return 'S';
-    case 0x8E:
-    case 0x9E:
-        return 'Z';
-    case 0x9F:
-        return 'Y';
-    case 0x9C:
-        return 0x8C;
-    case 0xC6:
-    case 0xE6:
-        return 0xC6;
-    default:
-        break;
-    }
-    if (b >= 0xC0 && kBase[b - 0xC0] != '\0')
-        return static_cast<unsigned char>(kBase[b - 0xC0]);
-    return b;
+    return swfwriter::baseCapital(b);
 }
 
 std::string frenchFolded(const std::string& text)
@@ -111,7 +85,8 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
     std::vector<std::string> headings;
     for (const auto& [key, entry] : byKey) {
         keys.emplace_back(key, int32_t(keys.size()));
-        headings.push_back(documentLine(entry.first, kArticleTypeCode, entry.second));
+        headings.push_back(
+            documentLine(entry.first, articleTypeCode(articles[size_t(entry.first)]), entry.second));
     }
     return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources, "TRI");
 }

@@ -555,7 +555,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         // The last picture shows its legend beside it in the media viewer.
         if (doc.kind == 1 && d + 1 == a + p)
             flags[12] = '1';
-        const std::string iconType = doc.type ? std::string(size_t(doc.type), '1') : number(doc.kind);
+        const std::string iconType = doc.type ? std::string(size_t(doc.type), '1')
+                                     : d < a  ? std::string(size_t(articleTypeCode(articles[d])), '0')
+                                              : number(doc.kind);
         hdgLib.push_back(documentLine(int32_t(d), int32_t(iconType.size()), doc.title));
         hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + related + doc.code +
                           ":0\t-1\t");
