@@ -156,6 +156,8 @@ inline int32_t articleTypeCode(const Article& article)
 {
     return article.date.empty() ? 0 : 1;
 }
+// The type code of the alphabetical index's rows: a dated article's, the one with an icon.
+inline constexpr int32_t kIndexTypeCode = 1;
 // A document-table line as the list formatters read it: "number TAB type code TAB title".
 std::string documentLine(int32_t document, int32_t typeCode, const std::string& title);
 

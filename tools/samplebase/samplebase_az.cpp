@@ -80,13 +80,13 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
         if (!key.empty() && key.find('@') == std::string::npos)
             byKey.emplace(key, std::pair{int32_t(n), articles[n].title});
     }
-    // Entry n is the n-th key: the list's row n and the lookup's answer agree.
+    // Entry n is the n-th key: the list's row n and the lookup's answer agree. Every row
+    // carries the article's icon, so that the rows keep one height.
     std::vector<std::pair<std::string, int32_t>> keys;
     std::vector<std::string> headings;
     for (const auto& [key, entry] : byKey) {
         keys.emplace_back(key, int32_t(keys.size()));
-        headings.push_back(
-            documentLine(entry.first, articleTypeCode(articles[size_t(entry.first)]), entry.second));
+        headings.push_back(documentLine(entry.first, kIndexTypeCode, entry.second));
     }
     return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources, "TRI");
 }

@@ -136,9 +136,9 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
     EXPECT_EQ(frame()->getHistoryCount(), steps);
 }
 
-// Each row shows its title: the row's markup holds the title after the type's icon (none for
-// a plain article), and the row drawn on the screen has the title's ink right of the icon
-// column, on the list's white.
+// Each row shows its title: the row's markup holds the title after the article's icon, and
+// the row drawn on the screen has the title's ink right of the icon column, on the list's
+// white.
 TEST_F(AToZSearch, EachRowShowsItsTitle)
 {
     const std::vector<std::string> titles = rowTitles();
@@ -151,11 +151,9 @@ TEST_F(AToZSearch, EachRowShowsItsTitle)
         AString line;
         fList->fFeeder->getLineText(line, row, 0);
         const std::string markup = line.text();
-        const int32_t doc = atoi(fList->rowLink(row).text());
-        // A plain article (type code 0) has no icon; any other kind shows its own.
-        const int16_t type = app->getDocType(doc);
-        EXPECT_EQ(markup.find("/!" + std::to_string(type + 4) + "!/") != std::string::npos, type != 0)
-            << markup;
+        // Every row carries the icon of a dated article (type code 1), so that the rows keep
+        // one height whatever the article.
+        EXPECT_NE(markup.find("/!5!/"), std::string::npos) << markup;
         EXPECT_NE(markup.find(TheApp::escapeChars(titles[size_t(row)].c_str(), "&<>*[]|").text()),
                   std::string::npos)
             << markup;
