@@ -9,6 +9,8 @@
   var api = null;
   var movieUrl = "";
   var scale = 100;
+  var panX = 0;
+  var panY = 0;
   var background = null;
   var variables = "";
   var movieWidth = 0;
@@ -88,6 +90,10 @@
       swfWidth: number(embed.getAttribute("data-swfwidth")),
       swfHeight: number(embed.getAttribute("data-swfheight")),
       stopped: /^stop\(\);?$/.test(holder.getAttribute("data-stop") || ""),
+      // A map shown at a place: "zoompan(Z,X,Y,0)", Z the fitted size as a per cent of the
+      // zoomed one, X and Y how far the zoomed map moves, in the view's pixels.
+      zoompan: /^zoompan\((-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\);?$/.exec(
+        holder.getAttribute("data-stop") || ""),
       variables: given.charAt(0) === "?" ? given.substring(1) : given,
       // A page given no frame (-1, or no number) starts where the movie does.
       frame: /^[0-9]+$/.test(frame) ? parseInt(frame, 10) : -1,
@@ -108,6 +114,20 @@
     player.style.width = cssLength(settings.width);
     player.style.height = cssLength(settings.height);
     fit();
+    var zp = settings.zoompan;
+    var z = zp ? parseInt(zp[1], 10) : 0;
+    scale = z > 0 ? 10000 / z : 100;
+    panX = z > 0 ? parseInt(zp[2], 10) : 0;
+    panY = z > 0 ? parseInt(zp[3], 10) : 0;
+    transform();
+  }
+
+  // The movie's zoom about the view's centre, then its move that brings the place there.
+  function transform() {
+    if (!player)
+      return;
+    var moved = panX !== 0 || panY !== 0 ? "translate(" + -panX + "px," + -panY + "px) " : "";
+    player.style.transform = scale === 100 && !moved ? "" : moved + "scale(" + scale / 100 + ")";
   }
 
   // A size written as a plain number is in pixels.
@@ -173,8 +193,6 @@
       var legend = document.getElementById("legend");
       if (legend)
         legend.textContent = settings.legend;
-      scale = 100;
-      player.style.transform = "";
       take(settings);
       load(settings.stopped, settings.frame);
     }).catch(whole);
@@ -284,8 +302,10 @@
   // per cent (50 doubles the movie, 200 halves it), 0 gives the movie its fitted size back.
   window.zoom = function (percent) {
     scale = percent > 0 ? scale * 100 / percent : 100;
-    if (player)
-      player.style.transform = scale === 100 ? "" : "scale(" + scale / 100 + ")";
+    // The fitted size comes back centred; a step keeps the map where it was moved.
+    if (percent <= 0)
+      panX = panY = 0;
+    transform();
   };
   // The movie's own actions stop it on the frame: stilling the player as well would cover
   // the frame with the player's start button.

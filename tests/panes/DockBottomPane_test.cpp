@@ -35,6 +35,8 @@ using panestest::SampleAppTest;
 using Atlas = DockBottomAtlasPane;
 
 constexpr int32_t kArticle = 40;
+// An article with a date ("Le syst\xE8me m\xE9trique", 1799): it has a historical context.
+constexpr int32_t kDatedArticle = 41;
 constexpr int16_t kDictionary = ABottomStrip::kDictionary;
 
 class BottomDockTest : public SampleAppTest
@@ -378,15 +380,15 @@ TEST_F(BottomDockTest, TheArticleStripsOtherButtons)
 // strip leads back to the article with the same date.
 TEST_F(BottomDockTest, TheChronologyContextIsEnteredAndLeftFromTheStrips)
 {
-    const int16_t type = app->getDocType(kArticle);
+    const int16_t type = app->getDocType(kDatedArticle);
     ASSERT_TRUE(type == 1 || type == 23) << type;
-    showArticle(kArticle, {}, DockBottomChronoPane::kChronoSearchMode);
+    showArticle(kDatedArticle, {}, DockBottomChronoPane::kChronoSearchMode);
     DockBottomJqcfPane* strip = article();
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kShowContext, nullptr), 2);
     EXPECT_FALSE(strip->fChronoButton->isShown());
 
-    const AppState* articleState = showArticle(kArticle);
+    const AppState* articleState = showArticle(kDatedArticle);
     EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kShowContext, nullptr), 1);
     EXPECT_TRUE(strip->fChronoButton->isShown());
     strip->doMenuCommand(DockBottomJqcfPane::kShowContext, nullptr);
@@ -395,7 +397,7 @@ TEST_F(BottomDockTest, TheChronologyContextIsEnteredAndLeftFromTheStrips)
     ASSERT_NE(chronoState, articleState);
     ASSERT_NE(chronoState->fDocState, nullptr);
     EXPECT_EQ(chronoState->fDocState->fDocType, DockBottomChronoPane::kDisplayKind);
-    EXPECT_EQ(chronoState->getDocNo(), kArticle);
+    EXPECT_EQ(chronoState->getDocNo(), kDatedArticle);
     // The article's state was temporary: the history goes back past it, to the article
     // shown in the chronology search form.
     ASSERT_NE(chronoState->getPrevState(), nullptr);
@@ -413,12 +415,18 @@ TEST_F(BottomDockTest, TheChronologyContextIsEnteredAndLeftFromTheStrips)
     drain();
     AppState* again = frame()->getAppState();
     ASSERT_NE(again, chronoState);
-    EXPECT_EQ(again->getDocNo(), kArticle);
+    EXPECT_EQ(again->getDocNo(), kDatedArticle);
     EXPECT_EQ(again->fDocState->fDocType, 0);
     EXPECT_EQ(again->fDocState->fDate, date);
     ASSERT_NE(again->getPrevState(), nullptr);
     EXPECT_EQ(again->getPrevState()->fLeftState->fMode, DockBottomChronoPane::kChronoSearchMode);
     EXPECT_TRUE(strip->isShown());
+
+    // An article without a date has no context to go to.
+    ASSERT_EQ(app->getDocType(kArticle), 0);
+    showArticle(kArticle);
+    EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kShowContext, nullptr), 2);
+    EXPECT_FALSE(strip->fChronoButton->isShown());
 }
 
 // On the chronology screen the strip's arrows scroll the timeline, the context button

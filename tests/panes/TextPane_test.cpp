@@ -128,7 +128,7 @@ TEST_F(TextPaneTest, FindTextIsKeptWithoutItsStarAndFilteredIntoThePattern)
         EXPECT_STREQ(pane->fFindPattern.text(), pattern.text()) << c.given;
         EXPECT_STREQ(pane->fWordHighlight->fQueries.c_str(), pattern.text()) << c.given;
     }
-    EXPECT_STREQ(pane->fFindPattern.text(), "\xC9T\xC9*") << "the sample's filter keeps the accents";
+    EXPECT_STREQ(pane->fFindPattern.text(), "ETE*") << "the sample's filter folds the accents";
     // The same word again changes nothing, not even the find text.
     pane->fFindText = "kept";
     pane->setFindText("\xE9t\xE9");

@@ -214,11 +214,17 @@ std::string faceMisfit(AIconButton* button)
 
 std::string filedUnder(const std::string& title)
 {
+    // French order: capitals, the accented letters of French filed with their base letter.
+    static const std::string accented = "\xC0\xC2\xC4\xC7\xC8\xC9\xCA\xCB\xCE\xCF\xD4\xD6\xD9\xDB\xDC"
+                                        "\xE0\xE2\xE4\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFB\xFC\xFF";
+    static const std::string base = "AAACEEEEIIOOUUUAAACEEEEIIOOUUUY";
     std::string key = title;
     for (char& c : key) {
         const int b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b < 0xFF && b != 0xF7))
+        if (b >= 'a' && b <= 'z')
             c = static_cast<char>(b - 32);
+        else if (const size_t at = accented.find(c); at != std::string::npos)
+            c = base[at];
     }
     for (const std::string article : {"L'", "LES ", "LE ", "LA "})
         if (key.size() > article.size() && key.compare(0, article.size(), article) == 0)

@@ -444,6 +444,40 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
     EXPECT_EQ(manager->parseDocRef("", "13"), 0);
 }
 
+// The document table's alphabetical keys rank the titles in French order: accents and
+// case folded first, the leading article left out.
+TEST_F(SampleDataSets, AlphabeticalKeysFollowFrenchOrder)
+{
+    JQAccessor* table = manager->getDataSet(13);
+    ASSERT_NE(table, nullptr);
+    const auto keyOf = [&](const std::string& title) {
+        for (size_t n = 0; n < articles.size(); ++n)
+            if (articles[n].title == title) {
+                ARange range{0, 0};
+                table->getFieldBounds(range, 2, int32_t(n), 0);
+                return range.end - range.start;
+            }
+        ADD_FAILURE() << "no article " << title;
+        return int32_t(0);
+    };
+    struct Case
+    {
+        const char *before, *after;
+    } cases[] = {
+        {"\xC9milie du Ch\xE2telet", "Les volcans"},
+        {"Le Code civil", "\xC9milie du Ch\xE2telet"},
+        {"L\xE9onard de Vinci", "Louis Pasteur"},
+        {"L\xE9onard de Vinci", "La Loire"},
+        {"Isaac Newton", "L'Islande"},
+        {"Le th\xE9\xE2tre classique", "La tour Eiffel"},
+    };
+    for (const Case& c : cases) {
+        const int32_t before = keyOf(c.before), after = keyOf(c.after);
+        EXPECT_GT(before, 0) << c.before;
+        EXPECT_LT(before, after) << c.before << " / " << c.after;
+    }
+}
+
 TEST_F(SampleDataSets, DatesComeFromTheChronologyAndGroupsFromTheHeadings)
 {
     const std::vector<int32_t> events = samplebase::eventOrder(articles);

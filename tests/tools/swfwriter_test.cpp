@@ -4,6 +4,7 @@
 // (run by a small action machine); texts and sizes a file cannot hold are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -357,6 +358,116 @@ TEST(SwfWriter, TheFrameItsHostNamesIsWhereTheMovieStops)
             EXPECT_TRUE(jump.gotoStops);
     }
     EXPECT_THROW(movie.goToFrameNamedBy(""), std::invalid_argument);
+}
+
+// The dots a text's shape fills, read back from its rectangles' moves and edges: one
+// line of '#' and '.' a dot row, from the shape's top left corner.
+std::vector<std::string> dotsOf(const Bytes& body, int32_t dot)
+{
+    BitReader head(body, 2);
+    const Rect bounds = readRect(head);
+    size_t at = head.byteEnd() + 5; // past the fill style: the line styles
+    const int fillBits = body.at(at + 1) >> 4;
+    BitReader bits(body, at + 2);
+    const int32_t width = (bounds.xMax - bounds.xMin) / (20 * dot);
+    const int32_t height = (bounds.yMax - bounds.yMin) / (20 * dot);
+    std::vector<std::string> rows(size_t(height), std::string(size_t(width), '.'));
+    int32_t x = 0, y = 0, minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool open = false;
+    const auto fill = [&] {
+        for (int32_t r = (minY - bounds.yMin) / (20 * dot); r < (maxY - bounds.yMin) / (20 * dot); ++r)
+            for (int32_t c = (minX - bounds.xMin) / (20 * dot); c < (maxX - bounds.xMin) / (20 * dot); ++c)
+                rows.at(size_t(r)).at(size_t(c)) = '#';
+    };
+    for (;;) {
+        if (bits.get(1) == 0) {
+            const uint32_t flags = bits.get(5);
+            if (open)
+                fill();
+            if (flags == 0)
+                break;
+            EXPECT_TRUE(flags & 1) << "each rectangle starts with a move";
+            const int n = static_cast<int>(bits.get(5));
+            x = minX = maxX = bits.getSigned(n);
+            y = minY = maxY = bits.getSigned(n);
+            if (flags & 2)
+                EXPECT_EQ(bits.get(fillBits), 1u);
+            open = true;
+            continue;
+        }
+        EXPECT_EQ(bits.get(1), 1u); // straight
+        const int n = static_cast<int>(bits.get(4)) + 2;
+        EXPECT_EQ(bits.get(1), 0u); // vertical or horizontal
+        if (bits.get(1))
+            y += bits.getSigned(n);
+        else
+            x += bits.getSigned(n);
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    return rows;
+}
+
+// A text is drawn in the dot font as capitals, accents left out, each character 6 dots
+// on from the one before; its shape's rectangles read back as the letters' dots, wherever
+// it stands and whatever the dot's size.
+TEST(SwfWriter, TextsAreDrawnInCapitalsOfTheDotFont)
+{
+    struct Case
+    {
+        std::string text;
+        int32_t left, top, dot;
+        std::vector<std::string> dots;
+    } cases[] = {
+        {"Le",
+         3,
+         4,
+         1,
+         {"#.....#####", "#.....#....", "#.....#....", "#.....####.", "#.....#....", "#.....#....",
+          "#####.#####"}},
+        {"\xC9t",
+         100,
+         50,
+         3,
+         {"#####.#####", "#.......#..", "#.......#..", "####....#..", "#.......#..", "#.......#..",
+          "#####...#.."}},
+        {"-1",
+         0,
+         0,
+         2,
+         {"........#..", ".......##..", "........#..", "#####...#..", "........#..", "........#..",
+          ".......###."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        swfwriter::Movie movie(400, 300, 12, {});
+        movie.addText(c.text, c.left, c.top, c.dot, {255, 255, 255}, 7);
+        const Movie m = read(movie.finish());
+        ASSERT_GE(m.tags.size(), 3u);
+        ASSERT_EQ(m.tags[1].code, 2);
+        BitReader head(m.tags[1].body, 2);
+        const Rect bounds = readRect(head);
+        EXPECT_EQ(bounds.xMin, c.left * 20);
+        EXPECT_EQ(bounds.yMin, c.top * 20);
+        EXPECT_EQ(bounds.yMax - bounds.yMin, swfwriter::Movie::textHeight(c.dot) * 20);
+        EXPECT_LE(bounds.xMax - bounds.xMin, swfwriter::Movie::textWidth(c.text, c.dot) * 20);
+        std::vector<std::string> dots = dotsOf(m.tags[1].body, c.dot);
+        // The last character may end short of its five dots: compare over the widest row.
+        for (std::string& row : dots)
+            row.resize(c.dots[0].size(), '.');
+        EXPECT_EQ(dots, c.dots);
+    }
+    // Centred in a box: the same distance from both sides.
+    swfwriter::Movie movie(400, 300, 12, {});
+    movie.addCentredText("HO", {10, 20, 100, 48}, 2, {}, 1);
+    const Movie m = read(movie.finish());
+    BitReader head(m.tags[1].body, 2);
+    const Rect bounds = readRect(head);
+    EXPECT_EQ(bounds.xMin - 10 * 20, (10 + 100) * 20 - bounds.xMax);
+    EXPECT_EQ(bounds.yMin - 20 * 20, (20 + 48) * 20 - bounds.yMax);
+    // Nothing the font draws is refused rather than written as an empty shape.
+    EXPECT_THROW(movie.addText("  ", 0, 0, 1, {}, 2), std::invalid_argument);
+    EXPECT_THROW(movie.addText("A", 0, 0, 0, {}, 2), std::invalid_argument);
 }
 
 TEST(SwfWriter, RefusesWhatAFileCannotHold)

@@ -647,16 +647,17 @@ italy_map() {
     fail "the map of Italy never showed (${seen:-?} pixels)"
 }
 # map_place X Y: a place of the atlas's list clicked: its row is lit, the map is shown again
-# at the place and, once the screen is still, the map of Italy shows its three bands (the
-# relief's frame), with nothing of the player over it.
+# zoomed in on the place and, once the screen is still, the top band of the map of Italy,
+# where the place lies, takes more of the view than the whole fitted map did, over the next
+# band, with nothing of the player over it.
 map_place() {
   [ -n "$failed" ] && return 1
   mark
   click "$1" "$2"
   changed 0 420 243 740 500
   settle
-  holds 256 140 986 690 5A965A 20000
-  holds 256 140 986 690 AA965A 20000
+  holds 256 140 986 690 5A965A 150000
+  holds 256 140 986 690 82965A 20000
 }
 # relief_atlas: the 3D atlas program's window opens.
 relief_atlas() {

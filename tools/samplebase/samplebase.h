@@ -150,8 +150,14 @@ std::string withDataSets(std::string text, const DataSetDescription& description
 std::string keyOf(const unsigned char table[256], const std::string& word);
 
 // An article's type code, as the document table gives it: the length of its ICONTYPE
-// field, which holds the article's kind "0".
-inline constexpr int32_t kArticleTypeCode = 1;
+// field. A dated article is of type 1, which has its historical context; an undated one of
+// type 0, whose row the summary display shows with an excerpt.
+inline int32_t articleTypeCode(const Article& article)
+{
+    return article.date.empty() ? 0 : 1;
+}
+// The type code of the alphabetical index's rows: a dated article's, the one with an icon.
+inline constexpr int32_t kIndexTypeCode = 1;
 // A document-table line as the list formatters read it: "number TAB type code TAB title".
 std::string documentLine(int32_t document, int32_t typeCode, const std::string& title);
 
@@ -164,14 +170,19 @@ std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const s
 // a-z and the accented small letters of Windows-1252 to their capitals, as the filter
 // "MAJ" maps them.
 std::string capitals(const std::string& text);
-// Where a title is filed in alphabetical order: its capitals without the leading article
-// ("L'IMPRIMERIE" under I, "LE NIL" under N).
+// A byte as French order files it: a letter's capital without its accent, any other byte
+// as it is; the folding filter "TRI" of the alphabetical index maps bytes the same way.
+unsigned char frenchFold(unsigned char b);
+std::string frenchFolded(const std::string& text);
+// Where a title is filed in alphabetical order: its capitals without accents and without
+// the leading article ("L'IMPRIMERIE" under I, "LE NIL" under N, "ÉMILIE" under E).
 std::string alphabeticalKey(const std::string& title);
 // A keyed base whose keys are in capitals, in key order, heading n the n-th of the
-// headings; its lookups go through the capitals filter.
+// headings; its lookups go through the filter named (the capitals filter by default).
 std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string& id,
                                    const std::vector<std::pair<std::string, int32_t>>& keys,
-                                   const std::vector<std::string>& headings, std::string* resources);
+                                   const std::vector<std::string>& headings, std::string* resources,
+                                   const char* filter = "MAJ");
 
 // The atlas: a world map and two countries in "CARTES" (entries 1 to 3, after the map of
 // France) and a place that is a picture, numbered in the document table from firstDoc on

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -510,8 +511,13 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     std::vector<size_t> alphabetical(docs.size());
     for (size_t d = 0; d < docs.size(); ++d)
         alphabetical[d] = d;
+    // French order: letters first, accents and case folded; ties then go by the accented
+    // capitals and the title as written.
     std::stable_sort(alphabetical.begin(), alphabetical.end(), [&](size_t x, size_t y) {
-        return alphabeticalKey(docs[x].title) < alphabeticalKey(docs[y].title);
+        const auto order = [&](size_t d) {
+            return std::tuple(alphabeticalKey(docs[d].title), capitals(docs[d].title), docs[d].title);
+        };
+        return order(x) < order(y);
     });
     std::vector<size_t> alphabeticalRank(docs.size());
     for (size_t r = 0; r < alphabetical.size(); ++r)
@@ -549,7 +555,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         // The last picture shows its legend beside it in the media viewer.
         if (doc.kind == 1 && d + 1 == a + p)
             flags[12] = '1';
-        const std::string iconType = doc.type ? std::string(size_t(doc.type), '1') : number(doc.kind);
+        const std::string iconType = doc.type ? std::string(size_t(doc.type), '1')
+                                     : d < a  ? std::string(size_t(articleTypeCode(articles[d])), '0')
+                                              : number(doc.kind);
         hdgLib.push_back(documentLine(int32_t(d), int32_t(iconType.size()), doc.title));
         hdgInfo.push_back(flags + "\t" + number(doc.kind) + "\t" + number(doc.entry) + related + doc.code +
                           ":0\t-1\t");
@@ -1072,8 +1080,17 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             int16_t((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7) ? b - 0x20 : b);
     if (!vqindex::writeFileAtomically(outDir + "/res/maj.rck", vqindex::compiledFilterBytes(capitals)))
         return "cannot write the capitals filter";
+    // The alphabetical index's filter folds accents too, as its keys are filed; so does the
+    // highlight filter, since the words a search hands back are index keys, which the key
+    // table writes without accents.
+    vqindex::FilterImage folding;
+    for (int b = 0; b < 256; ++b)
+        folding.single[size_t(b)] = int16_t(frenchFold(static_cast<unsigned char>(b)));
+    if (!vqindex::writeFileAtomically(outDir + "/res/tri.rck", vqindex::compiledFilterBytes(folding)))
+        return "cannot write the folding filter";
     description->resources += "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
-                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">maj</platform></filter>\r\n";
+                              "<filter id=\"TRI\"><platform plat=\"win\">tri</platform></filter>\r\n"
+                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">tri</platform></filter>\r\n";
     // The glossary's words, "word:number" apart by '|', number the definition's document.
     description->strings += "<str id=\"GLOSSAIRE_MOTS\">Abside:0|Bastide:1|Drapeau:2</str>";
     description->strings +=

@@ -1,7 +1,7 @@
 // The thematic rooms' home pages: one movie a room, reached by the room's command
 // ("FSCMD_SALLE" and the room's number) that the tool bar's rooms pop-up sends as a room
-// page link ("ssp"). Each movie shows the room's colours and a button a tab of the room;
-// the geography room's also leads to the atlas's world map.
+// page link ("ssp"). Each movie shows the room's colours, its title and a button a tab of
+// the room, each named; the geography room's also leads to the atlas's world map.
 #include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/swfwriter.h"
 #include "tools/vqindex/filterwriter.h"
@@ -56,13 +56,20 @@ std::string roomMovie(int32_t number, const Room& room)
     movie.addRectangle(swfwriter::Box{0, 0, 480, 320}, pale, 1);
     movie.addRectangle(swfwriter::Box{0, 0, 480, 70}, room.colour, 2);
     movie.addRectangle(swfwriter::Box{0, 300, 480, 20}, room.colour, 3);
+    // The room's title on its band and each button's section, drawn in white.
+    const swfwriter::Rgb white{255, 255, 255};
     uint16_t depth = 4;
-    for (int32_t tab = 1; tab <= 2; ++tab)
-        movie.addFsCommandButton(swfwriter::Box{40 + 210 * (tab - 1), 110, 190, 70}, room.colour, depth++,
-                                 "salle", linkOf(roomPageKey(number, tab)));
-    if (number == kGeoRoom)
-        movie.addFsCommandButton(swfwriter::Box{40, 200, 400, 80}, swfwriter::Rgb{40, 80, 160}, depth++,
-                                 "atlas", linkOf(kWorldMapKey));
+    movie.addCentredText(room.title, swfwriter::Box{0, 0, 480, 70}, 3, white, depth++);
+    for (int32_t tab = 1; tab <= 2; ++tab) {
+        const swfwriter::Box button{40 + 210 * (tab - 1), 110, 190, 70};
+        movie.addFsCommandButton(button, room.colour, depth++, "salle", linkOf(roomPageKey(number, tab)));
+        movie.addCentredText("Onglet " + std::to_string(tab), button, 3, white, depth++);
+    }
+    if (number == kGeoRoom) {
+        const swfwriter::Box atlas{40, 200, 400, 80};
+        movie.addFsCommandButton(atlas, swfwriter::Rgb{40, 80, 160}, depth++, "atlas", linkOf(kWorldMapKey));
+        movie.addCentredText("Atlas du monde", atlas, 3, white, depth++);
+    }
     movie.stopHere();
     movie.showFrame();
     const std::vector<uint8_t> bytes = movie.finish();

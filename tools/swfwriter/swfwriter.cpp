@@ -148,45 +148,60 @@ void Movie::tag(uint16_t code, const std::vector<uint8_t>& body)
     append(fTags, body);
 }
 
-std::vector<uint8_t> Movie::shapeRecord(uint16_t id, const Box& box, Rgb colour) const
+std::vector<uint8_t> Movie::shapeRecord(uint16_t id, const std::vector<Box>& boxes, Rgb colour) const
 {
-    if (box.width <= 0 || box.height <= 0)
-        throw std::invalid_argument("a rectangle has a size");
-    const int32_t x = box.left * kTwips, y = box.top * kTwips;
-    const int32_t w = box.width * kTwips, h = box.height * kTwips;
+    if (boxes.empty())
+        throw std::invalid_argument("a shape has a rectangle");
+    int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& box = boxes[i];
+        if (box.width <= 0 || box.height <= 0)
+            throw std::invalid_argument("a rectangle has a size");
+        const int32_t x = box.left * kTwips, y = box.top * kTwips;
+        xMin = i == 0 ? x : std::min(xMin, x);
+        yMin = i == 0 ? y : std::min(yMin, y);
+        xMax = i == 0 ? x + box.width * kTwips : std::max(xMax, x + box.width * kTwips);
+        yMax = i == 0 ? y + box.height * kTwips : std::max(yMax, y + box.height * kTwips);
+    }
     std::vector<uint8_t> body;
     put16(body, id);
-    append(body, rect(x, x + w, y, y + h));
+    append(body, rect(xMin, xMax, yMin, yMax));
     body.push_back(1);    // one fill style
     body.push_back(0x00); // solid
     body.insert(body.end(), {colour.r, colour.g, colour.b});
     body.push_back(0);    // no line style
     body.push_back(0x10); // one fill bit, no line bits
     Bits bits;
-    // Move to the top left corner with fill style 1 on the right of the edges.
-    bits.put(0, 1);
-    bits.put(0b00011, 5); // new styles 0, line 0, fill1 1, fill0 0, move to 1
-    const int moveBits = signedBits({x, y});
-    bits.put(static_cast<uint32_t>(moveBits), 5);
-    bits.putSigned(x, moveBits);
-    bits.putSigned(y, moveBits);
-    bits.put(1, 1); // fill style 1
-    // Four sides, each vertical or horizontal; an edge's field holds at most 17 bits, so a
-    // long side is drawn in several edges.
-    constexpr int32_t kLongestEdge = 65535;
-    const int32_t sides[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
-    for (const auto& side : sides) {
-        const bool vertical = side[0] == 0;
-        for (int32_t left = vertical ? side[1] : side[0]; left != 0;) {
-            const int32_t delta = std::clamp(left, -kLongestEdge, kLongestEdge);
-            const int n = std::max(2, signedBits({delta}));
-            bits.put(1, 1); // edge
-            bits.put(1, 1); // straight
-            bits.put(static_cast<uint32_t>(n - 2), 4);
-            bits.put(0, 1); // not general
-            bits.put(vertical ? 1 : 0, 1);
-            bits.putSigned(delta, n);
-            left -= delta;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const int32_t x = boxes[i].left * kTwips, y = boxes[i].top * kTwips;
+        const int32_t w = boxes[i].width * kTwips, h = boxes[i].height * kTwips;
+        // Move to the top left corner; the first move also takes fill style 1 on the
+        // right of the edges, which the later rectangles keep.
+        bits.put(0, 1);
+        bits.put(i == 0 ? 0b00011 : 0b00001, 5);
+        const int moveBits = signedBits({x, y});
+        bits.put(static_cast<uint32_t>(moveBits), 5);
+        bits.putSigned(x, moveBits);
+        bits.putSigned(y, moveBits);
+        if (i == 0)
+            bits.put(1, 1); // fill style 1
+        // Four sides, each vertical or horizontal; an edge's field holds at most 17 bits,
+        // so a long side is drawn in several edges.
+        constexpr int32_t kLongestEdge = 65535;
+        const int32_t sides[4][2] = {{w, 0}, {0, h}, {-w, 0}, {0, -h}};
+        for (const auto& side : sides) {
+            const bool vertical = side[0] == 0;
+            for (int32_t left = vertical ? side[1] : side[0]; left != 0;) {
+                const int32_t delta = std::clamp(left, -kLongestEdge, kLongestEdge);
+                const int n = std::max(2, signedBits({delta}));
+                bits.put(1, 1); // edge
+                bits.put(1, 1); // straight
+                bits.put(static_cast<uint32_t>(n - 2), 4);
+                bits.put(0, 1); // not general
+                bits.put(vertical ? 1 : 0, 1);
+                bits.putSigned(delta, n);
+                left -= delta;
+            }
         }
     }
     bits.put(0, 6); // end of shape
@@ -207,7 +222,7 @@ void Movie::place(uint16_t id, uint16_t depth)
 uint16_t Movie::addRectangle(const Box& box, Rgb colour, uint16_t depth)
 {
     const uint16_t id = fNextId++;
-    tag(kDefineShape, shapeRecord(id, box, colour));
+    tag(kDefineShape, shapeRecord(id, {box}, colour));
     place(id, depth);
     return id;
 }
@@ -216,7 +231,7 @@ uint16_t Movie::addFsCommandButton(const Box& box, Rgb colour, uint16_t depth, c
                                    const std::string& arguments)
 {
     const uint16_t shape = fNextId++;
-    tag(kDefineShape, shapeRecord(shape, box, colour));
+    tag(kDefineShape, shapeRecord(shape, {box}, colour));
     const uint16_t id = fNextId++;
     std::vector<uint8_t> body;
     put16(body, id);
@@ -245,6 +260,126 @@ uint16_t Movie::addFsCommandButton(const Box& box, Rgb colour, uint16_t depth, c
     tag(kDefineButton2, body);
     place(id, depth);
     return id;
+}
+
+namespace {
+
+// The dot font: seven rows of five dots a character, the leftmost dot the highest bit.
+struct Glyph
+{
+    char c;
+    uint8_t rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}},
+    {'C', {14, 17, 16, 16, 16, 17, 14}}, {'D', {28, 18, 17, 17, 17, 18, 28}},
+    {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
+    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
+    {'I', {14, 4, 4, 4, 4, 4, 14}},      {'J', {7, 2, 2, 2, 2, 18, 12}},
+    {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
+    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}},
+    {'O', {14, 17, 17, 17, 17, 17, 14}}, {'P', {30, 17, 17, 30, 16, 16, 16}},
+    {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
+    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},
+    {'U', {17, 17, 17, 17, 17, 17, 14}}, {'V', {17, 17, 17, 17, 17, 10, 4}},
+    {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
+    {'Y', {17, 17, 17, 10, 4, 4, 4}},    {'Z', {31, 1, 2, 4, 8, 16, 31}},
+    {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},
+    {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {31, 2, 4, 2, 1, 17, 14}},
+    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},
+    {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},
+    {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
+    {'\'', {4, 4, 8, 0, 0, 0, 0}},       {'-', {0, 0, 0, 31, 0, 0, 0}},
+    {'.', {0, 0, 0, 0, 0, 12, 12}},      {',', {0, 0, 0, 0, 12, 4, 8}},
+    {':', {0, 12, 12, 0, 12, 12, 0}},
+};
+constexpr int32_t kAdvance = 6; // dots from one character to the next
+
+const Glyph* glyphOf(unsigned char c)
+{
+    const unsigned char capital = baseCapital(c);
+    for (const Glyph& g : kGlyphs)
+        if (static_cast<unsigned char>(g.c) == capital)
+            return &g;
+    return nullptr;
+}
+
+} // namespace
+
+unsigned char baseCapital(unsigned char b)
+{
+    // From 0xC0 on: each letter's base capital, 0 where the byte is no letter that folds.
+    static const char kBase[] = "AAAAAAACEEEEIIII"
+                                "DNOOOOO\0OUUUUY\0S"
+                                "AAAAAAACEEEEIIII"
+                                "DNOOOOO\0OUUUUY\0Y";
+    if (b >= 'a' && b <= 'z')
+        return static_cast<unsigned char>(b - 0x20);
+    switch (b) {
+    case 0x8A:
+    case 0x9A:
+        return 'S';
+    case 0x8E:
+    case 0x9E:
+        return 'Z';
+    case 0x9F:
+        return 'Y';
+    case 0x9C:
+        return 0x8C;
+    case 0xC6:
+    case 0xE6:
+        return 0xC6;
+    default:
+        break;
+    }
+    if (b >= 0xC0 && kBase[b - 0xC0] != '\0')
+        return static_cast<unsigned char>(kBase[b - 0xC0]);
+    return b;
+}
+
+int32_t Movie::textWidth(const std::string& text, int32_t dot)
+{
+    return text.empty() ? 0 : (static_cast<int32_t>(text.size()) * kAdvance - 1) * dot;
+}
+
+uint16_t Movie::addText(const std::string& text, int32_t left, int32_t top, int32_t dot, Rgb colour,
+                        uint16_t depth)
+{
+    if (dot <= 0)
+        throw std::invalid_argument("a text's dots have a size");
+    // Each row's run of dots is one rectangle.
+    std::vector<Box> boxes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Glyph* g = glyphOf(static_cast<unsigned char>(text[i]));
+        if (!g)
+            continue;
+        const int32_t x0 = left + static_cast<int32_t>(i) * kAdvance * dot;
+        for (int32_t row = 0; row < 7; ++row)
+            for (int32_t col = 0; col < 5;) {
+                if (!((g->rows[row] >> (4 - col)) & 1)) {
+                    ++col;
+                    continue;
+                }
+                int32_t end = col;
+                while (end < 5 && ((g->rows[row] >> (4 - end)) & 1))
+                    ++end;
+                boxes.push_back(Box{x0 + col * dot, top + row * dot, (end - col) * dot, dot});
+                col = end;
+            }
+    }
+    if (boxes.empty())
+        throw std::invalid_argument("a text has a character the font draws");
+    const uint16_t id = fNextId++;
+    tag(kDefineShape, shapeRecord(id, boxes, colour));
+    place(id, depth);
+    return id;
+}
+
+uint16_t Movie::addCentredText(const std::string& text, const Box& box, int32_t dot, Rgb colour,
+                               uint16_t depth)
+{
+    return addText(text, box.left + (box.width - textWidth(text, dot)) / 2,
+                   box.top + (box.height - textHeight(dot)) / 2, dot, colour, depth);
 }
 
 void Movie::labelFrame(const std::string& label)

@@ -1,6 +1,7 @@
-// A small writer of uncompressed Flash movies: solid rectangles, frames with labels, a
-// stop action, a jump to a frame its host names, and buttons that send an FSCommand when clicked. Enough for
-// the sample's movies and the tests that play them.
+// A small writer of uncompressed Flash movies: solid rectangles, words drawn in a dot
+// font, frames with labels, a stop action, a jump to a frame its host names, and buttons
+// that send an FSCommand when clicked. Enough for the sample's movies and the tests that
+// play them.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,17 @@ public:
     // A button drawn as the rectangle in every state whose release sends the FSCommand.
     uint16_t addFsCommandButton(const Box& box, Rgb colour, uint16_t depth, const std::string& command,
                                 const std::string& arguments);
+    // A text drawn in capitals of a 5 x 7 dot font, each dot a square of the given side,
+    // its top left corner at (left, top), placed at the depth; returns its character id.
+    // The text is Windows-1252: small letters are drawn as capitals, accented letters as
+    // their base letter, and a character the font lacks as a blank.
+    uint16_t addText(const std::string& text, int32_t left, int32_t top, int32_t dot, Rgb colour,
+                     uint16_t depth);
+    // The width and height addText draws the text in.
+    static int32_t textWidth(const std::string& text, int32_t dot);
+    static int32_t textHeight(int32_t dot) { return 7 * dot; }
+    // The same text centred in the box.
+    uint16_t addCentredText(const std::string& text, const Box& box, int32_t dot, Rgb colour, uint16_t depth);
     void labelFrame(const std::string& label);
     void stopHere();
     // Frame actions that send the movie to the frame its host names in the variable (a
@@ -41,7 +53,7 @@ public:
     std::vector<uint8_t> finish();
 
 private:
-    std::vector<uint8_t> shapeRecord(uint16_t id, const Box& box, Rgb colour) const;
+    std::vector<uint8_t> shapeRecord(uint16_t id, const std::vector<Box>& boxes, Rgb colour) const;
     void tag(uint16_t code, const std::vector<uint8_t>& body);
     void place(uint16_t id, uint16_t depth);
 
@@ -52,6 +64,11 @@ private:
     bool fFrameOpen = false;
     std::vector<uint8_t> fTags;
 };
+
+// A Windows-1252 byte as capitals without accents write it: a small letter's capital, an
+// accented letter's base capital (the ligatures keep their own capital), any other byte
+// as it is.
+unsigned char baseCapital(unsigned char b);
 
 // The FSCommand target of a URL action: what a Flash player turns into its host's callback.
 std::string fsCommandUrl(const std::string& command);

@@ -8,8 +8,9 @@
 // countries: France (1, blue, in the middle), Allemagne (2, green) and Egypte (3, orange).
 // "classif.swf": the classification's home, 320x240, one button a theme of the sample's
 // classification whose release sends the FSCommand "classif" with the theme's link,
-// "exec:" and its node (1 to 4, from the top of the tree), and under them a band, the glossary's
-// word "BASTILLE", whose release sends "glossaire" with the glossary link "vq10:?ini=BASTILLE".
+// "exec:" and its node (1 to 4, from the top of the tree), its name drawn on it, and under
+// them a band, the glossary's word "BASTILLE", whose release sends "glossaire" with the
+// glossary link "vq10:?ini=BASTILLE".
 #include "tools/swfwriter/swfwriter.h"
 
 #include <cstdio>
@@ -54,9 +55,15 @@ bool writeCountryMap(const std::string& folder)
 {
     Movie movie(320, 240, 12, Rgb{230, 236, 245});
     movie.labelFrame("carte");
-    movie.addFsCommandButton(Box{120, 100, 80, 80}, Rgb{0, 0, 200}, 1, "pays", "jq:pxr?pays=1");
-    movie.addFsCommandButton(Box{220, 150, 40, 70}, Rgb{0, 150, 60}, 2, "pays", "jq:pxr?pays=2");
-    movie.addFsCommandButton(Box{20, 170, 70, 50}, Rgb{230, 130, 0}, 3, "pays", "jq:pxr?pays=3");
+    const Box france{120, 100, 80, 80}, germany{220, 150, 40, 70}, egypt{20, 170, 70, 50};
+    movie.addFsCommandButton(france, Rgb{0, 0, 200}, 1, "pays", "jq:pxr?pays=1");
+    movie.addFsCommandButton(germany, Rgb{0, 150, 60}, 2, "pays", "jq:pxr?pays=2");
+    movie.addFsCommandButton(egypt, Rgb{230, 130, 0}, 3, "pays", "jq:pxr?pays=3");
+    // Each country's name: on it where it fits, else above it.
+    const Rgb white{255, 255, 255};
+    movie.addCentredText("France", france, 2, white, 4);
+    movie.addCentredText("Allemagne", Box{190, 132, 100, 14}, 1, Rgb{0, 90, 40}, 5);
+    movie.addCentredText("\xC9gypte", egypt, 1, white, 6);
     movie.stopHere();
     movie.showFrame();
     return write(folder + "/pxr.swf", movie);
@@ -67,11 +74,17 @@ bool writeClassification(const std::string& folder)
     Movie movie(320, 240, 12, Rgb{245, 240, 225});
     movie.labelFrame("themes");
     const Rgb colours[] = {{60, 110, 170}, {70, 150, 90}, {40, 140, 160}, {170, 90, 50}};
-    for (uint16_t node = 1; node <= 4; ++node)
-        movie.addFsCommandButton(Box{20 + 75 * (node - 1), 90, 60, 60}, colours[node - 1], node, "classif",
-                                 "exec:" + std::to_string(node));
+    // The themes' names, as the classification's tree gives them from its top.
+    const char* names[] = {"Le monde", "G\xE9ographie", "C\xF4tes", "Histoire"};
+    for (uint16_t node = 1; node <= 4; ++node) {
+        const Box box{20 + 75 * (node - 1), 90, 60, 60};
+        movie.addFsCommandButton(box, colours[node - 1], node, "classif", "exec:" + std::to_string(node));
+        movie.addCentredText(names[node - 1], box, 1, Rgb{255, 255, 255}, uint16_t(10 + node));
+    }
     // A word of the glossary under the themes: its entry opens.
-    movie.addFsCommandButton(Box{20, 180, 280, 30}, Rgb{120, 60, 140}, 5, "glossaire", "vq10:?ini=BASTILLE");
+    const Box word{20, 180, 280, 30};
+    movie.addFsCommandButton(word, Rgb{120, 60, 140}, 5, "glossaire", "vq10:?ini=BASTILLE");
+    movie.addCentredText("Bastille", word, 2, Rgb{255, 255, 255}, 15);
     movie.stopHere();
     movie.showFrame();
     return write(folder + "/classif.swf", movie);

@@ -27,18 +27,6 @@
 
 namespace {
 
-// Letters in capitals as Windows-1252 pairs them (the small letter 32 above its capital;
-// the division sign and y with diaeresis have no pair).
-std::string capitals(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-        const int b = static_cast<unsigned char>(c);
-        const bool small = (b >= 'a' && b <= 'z') || (b >= 0xE0 && b < 0xFF && b != 0xF7);
-        return small ? static_cast<char>(b - 32) : c;
-    });
-    return text;
-}
-
 using panestest::filedUnder;
 
 class AToZSearch : public panestest::SampleAppTest
@@ -114,7 +102,7 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
     EXPECT_TRUE(fPane->isShown());
     EXPECT_STREQ(fList->fEntryField->getText().text(), "");
     EXPECT_EQ(fList->fEntryField->getMaxLength(), 128);
-    // Every title of the sample's title base, once each, in the order of their capitals
+    // Every title of the sample's title base, once each, in French order of their capitals
     // without the leading article.
     JQAbpBase titles(gDocBase, "TITRESABP");
     std::vector<std::string> expected;
@@ -148,8 +136,9 @@ TEST_F(AToZSearch, ListsTheWholeIndexInKeyOrderWithAnEmptyField)
     EXPECT_EQ(frame()->getHistoryCount(), steps);
 }
 
-// Each row shows its title: the row's markup holds the title after the type's icon, and the
-// row drawn on the screen has the title's ink right of the icon column, on the list's white.
+// Each row shows its title: the row's markup holds the title after the article's icon, and
+// the row drawn on the screen has the title's ink right of the icon column, on the list's
+// white.
 TEST_F(AToZSearch, EachRowShowsItsTitle)
 {
     const std::vector<std::string> titles = rowTitles();
@@ -162,9 +151,9 @@ TEST_F(AToZSearch, EachRowShowsItsTitle)
         AString line;
         fList->fFeeder->getLineText(line, row, 0);
         const std::string markup = line.text();
-        const int32_t doc = atoi(fList->rowLink(row).text());
-        EXPECT_NE(markup.find("/!" + std::to_string(app->getDocType(doc) + 4) + "!/"), std::string::npos)
-            << markup;
+        // Every row carries the icon of a dated article (type code 1), so that the rows keep
+        // one height whatever the article.
+        EXPECT_NE(markup.find("/!5!/"), std::string::npos) << markup;
         EXPECT_NE(markup.find(TheApp::escapeChars(titles[size_t(row)].c_str(), "&<>*[]|").text()),
                   std::string::npos)
             << markup;
@@ -185,9 +174,9 @@ TEST_F(AToZSearch, EachRowShowsItsTitle)
 TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
 {
     const std::vector<std::string> titles = rowTitles();
-    // The first entry at or after the typed text, as the capitals compare.
+    // The first entry at or after the typed text, as French order files it.
     auto nearest = [&](const std::string& typed) {
-        const std::string key = capitals(typed);
+        const std::string key = filedUnder(typed);
         for (size_t i = 0; i < titles.size(); ++i)
             if (filedUnder(titles[i]).compare(0, key.size(), key) >= 0)
                 return int32_t(i);
@@ -196,7 +185,7 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
     struct Case
     {
         const char* typed;
-    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}, {"imp"}, {"sei"}};
+    } cases[] = {{"l"}, {"ca"}, {"zzz"}, {"a"}, {"imp"}, {"sei"}, {"\xE9mi"}, {"leo"}};
     for (const Case& c : cases) {
         typeIntoField(c.typed);
         const int32_t row = nearest(c.typed);
