@@ -44,13 +44,9 @@ export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 step "tests" ctest --output-on-failure --no-tests=error -j "$jobs" -E '^tour\.'
-# The tour drives the reader on a real display, where a movie's player may start too late
-# for a step's bound on a loaded machine: a group that fails runs once more, and says so.
-# A group mostly waits for the screen (about half a core each): two groups a core keep the
-# cores busy where one a core would leave half of them idle.
-step "tour" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -R '^tour\.' --repeat until-pass:2
 cd ../..
-# The optimised build's output, once it has ended; its warnings are errors.
+# The optimised build's output, once it has ended; its warnings are errors. The tour walks
+# its reader too.
 start=$SECONDS
 optimised_status=0
 wait "$optimised" || optimised_status=$?
@@ -58,6 +54,31 @@ trap - EXIT
 cat "$optimised_log"
 echo "run-tests: waited $((SECONDS - start)) s for the optimised build"
 ((optimised_status == 0)) || exit "$optimised_status"
+cd build/test
+# The tour drives the reader on a real display, where a movie's player may start too late
+# for a step's bound on a loaded machine: a group that fails runs once more, and says so.
+# A group mostly waits for the screen (about half a core each): two groups a core keep the
+# cores busy where one a core would leave half of them idle. Each group runs on one of the
+# two readers, the sanitized and the optimised, half of them on each, and the halves change
+# places from one commit to the next (TOUR_HALF=0 or 1 chooses; TOUR_HALF=both runs every
+# group on both): two runs in a row walk every group on both readers. The halves take the
+# groups in turn, in the order of steps.tsv, which keeps the two longest (screens, media)
+# apart. The random walk runs beside them (docs/tour.md).
+half_a= half_b= turn=0
+for group in $(python3 ../../tests/tour/tour_table.py groups); do
+  if ((turn % 2 == 0)); then half_a+=${half_a:+|}$group; else half_b+=${half_b:+|}$group; fi
+  turn=$((turn + 1))
+done
+half=${TOUR_HALF:-$(($(git rev-list --count HEAD 2>/dev/null || echo 0) % 2))}
+case $half in
+  0) tour_groups="(${half_a})|optimised\.(${half_b})" ;;
+  1) tour_groups="(${half_b})|optimised\.(${half_a})" ;;
+  *) tour_groups="(${half_a}|${half_b})|optimised\..*" ;;
+esac
+echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
+step "tour" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" \
+  -R "^tour\.((${tour_groups})|walk|probe|table)\$" --repeat until-pass:2
+cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
 # Installed as a desktop program: into a scratch prefix, started from there on the installed

@@ -323,8 +323,9 @@ int32_t AMultiFieldLoFeeder::packRankedKey(int32_t listWeight, int16_t kindRank,
 
 ADisplayModeFeeder::ADisplayModeFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked,
                                        JQAccessor* keySet, int16_t keyField, JQAccessor* kindSet,
-                                       int16_t kindField)
-    : AMultiFieldLoFeeder(textSet, textField, list, ranked, keySet, keyField, kindSet, kindField, nullptr, -1)
+                                       int16_t kindField, JQAccessor* wordSet, int16_t wordField)
+    : AMultiFieldLoFeeder(textSet, textField, list, ranked, keySet, keyField, kindSet, kindField, wordSet,
+                          wordField)
 {
     auto* formatter = checkAlloc(new ADisplayModeLineFormatter(), kAppclassVQUnit, __LINE__);
     formatter->fWidth = "90";

@@ -89,8 +89,11 @@ private:
 class ADisplayModeFeeder : public AMultiFieldLoFeeder
 {
 public:
+    // With a word set, a search's rows are ranked by weight for their length, as in the
+    // plain list, so that the tiles come in the list's order.
     ADisplayModeFeeder(JQAccessor* textSet, int16_t textField, ALo* list, int16_t ranked, JQAccessor* keySet,
-                       int16_t keyField, JQAccessor* kindSet, int16_t kindField);
+                       int16_t keyField, JQAccessor* kindSet, int16_t kindField,
+                       JQAccessor* wordSet = nullptr, int16_t wordField = -1);
 };
 
 // Rows with the entry's second weight as one more field, shown with an excerpt of the

@@ -561,7 +561,9 @@ void LROptionsDVDPane::fillList()
                           __LINE__);
         break;
     case kThumbnailMode:
-        made = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4),
+        // Ranked as the list is: tiles in another order than the rows would show the search's
+        // best document last.
+        made = checkAlloc(new ADisplayModeFeeder(table, 0, rows, fFromSearch, table, 2, table, 4, table, 3),
                           kLayoutUnit, __LINE__);
         break;
     default:

@@ -183,6 +183,19 @@ GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
     return shell;
 }
 
+// Ctrl+C in a message box copies its caption, text and buttons as the system's boxes do,
+// so that what a box said can be pasted into a report.
+gboolean onBoxKey(GtkWidget*, GdkEventKey* event, gpointer copied)
+{
+    if (!(event->state & GDK_CONTROL_MASK) ||
+        (event->keyval != GDK_KEY_c && event->keyval != GDK_KEY_C && event->keyval != GDK_KEY_Insert))
+        return FALSE;
+    const std::string& text = *static_cast<const std::string*>(copied);
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                           static_cast<gint>(text.size()));
+    return TRUE;
+}
+
 GtkFileFilter* fileFilter(const std::string& name, const std::string& patterns)
 {
     GtkFileFilter* f = gtk_file_filter_new();
@@ -275,8 +288,19 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
         buttons = {{IDOK, "OK"}};
         break;
     }
-    for (const Button& b : buttons)
+    const std::string rule = "---------------------------\n";
+    std::string copied =
+        rule + VqCp1252ToUtf8(caption) + "\n" + rule + VqCp1252ToUtf8(text ? text : "") + "\n" + rule;
+    for (const Button& b : buttons) {
         gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
+        std::string label;
+        for (const char* c = b.label; *c; ++c)
+            if (*c != '_')
+                label += *c;
+        copied += label + "   ";
+    }
+    copied += "\n" + rule;
+    g_signal_connect(box, "key-press-event", G_CALLBACK(onBoxKey), &copied);
     size_t def = (type & MB_DEFMASK) >> 8;
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[def < buttons.size() ? def : 0].id);
     int answer = gtk_dialog_run(GTK_DIALOG(box));

@@ -3,7 +3,8 @@
 # HOME and XDG folders in a scratch folder, the PDF printer's file and the loudspeakers' WAV
 # file beside the group's notes, and the sample's online service (tools/vqservice) on a free port of 127.0.0.1, with a
 # certificate of an authority made for the run that the reader is told to trust.
-# Usage: run_group.sh READER GROUP TOURDIR SERVICE PROBE
+# With a seed and minutes, the group is the random walk (walk.sh) instead of steps.
+# Usage: run_group.sh READER GROUP TOURDIR SERVICE PROBE [SEED MINUTES]
 set -u
 reader=$1
 group=$2
@@ -12,6 +13,12 @@ service=${4:-}
 # The program that takes and counts the screen's pixels (screen_probe.cpp).
 export TOUR_PROBE=${5:?the screen probe program}
 here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$reader" ]; then
+  echo "tour: no reader at $reader: build it first (the optimised one: cmake --build build/release --target vastoria sample_base)"
+  exit 1
+fi
+run=(bash "$here/tour.sh" "$reader" "$group" "$out")
+[ $# -ge 7 ] && run=(bash "$here/walk.sh" "$reader" "$6" "$7" "$out")
 rm -rf "$out"
 mkdir -p "$out"
 home=$(mktemp -d "${TMPDIR:-/tmp}/vq-tour.XXXXXX") || exit 1
@@ -40,7 +47,7 @@ env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HO
   XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
   VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" VQ_PROJECTOR_REPORT="$out/projector.txt" NO_AT_BRIDGE=1 \
   GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG="$out/xvfb.log" \
-  bash "$here/../support/xvfb_session.sh" bash "$here/tour.sh" "$reader" "$group" "$out"
+  bash "$here/../support/xvfb_session.sh" "${run[@]}"
 status=$?
 # The reader's log, for a failure's reading.
 cp "$home/state/vastoria/vq.log" "$out/" 2>/dev/null

@@ -8,6 +8,9 @@
 //   screen_probe dark FILE L T R B              pixels of the region darker than 40 % grey
 //   screen_probe rule FILE L T R B              the longest row of such pixels side by side:
 //                                               a rule (an underline) across the region
+//   screen_probe ping WINDOW MS                 the window's program answers the window
+//                                               manager's ping within MS milliseconds
+//                                               (status 0), or not (status 1)
 //
 // A region is [L, R) x [T, B), cut to the picture. A count goes to the standard output; a
 // file that cannot be read or written ends the program with status 2 and says why.
@@ -15,14 +18,17 @@
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -199,6 +205,59 @@ template <typename Test> long countIn(const Picture& p, const Area& r, Test test
     return n;
 }
 
+// The ping a window manager sends to learn whether a window's program still reads its
+// events: the program sends the message back to the root window. A program busy or stuck
+// on its one thread answers late or never.
+int pingWindow(const char* id, long ms)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        quit("the X display cannot be opened");
+    const Window window = std::strtoul(id, nullptr, 0);
+    const Window root = DefaultRootWindow(display);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    // The time stamp tells this ping's answer from an older one's.
+    static const long stamp = static_cast<long>(getpid()) & 0x7FFFFFFF;
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    if (!XSendEvent(display, window, False, NoEventMask, &event))
+        quit("the ping cannot be sent");
+    XFlush(display);
+    struct timespec start
+    {
+    };
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        while (XPending(display)) {
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == stamp) {
+                XCloseDisplay(display);
+                return 0;
+            }
+        }
+        struct timespec now
+        {
+        };
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (spent >= ms)
+            break;
+        struct pollfd wait = {ConnectionNumber(display), POLLIN, 0};
+        poll(&wait, 1, static_cast<int>(std::min(ms - spent, 200L)));
+    }
+    XCloseDisplay(display);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,6 +315,8 @@ int main(int argc, char** argv)
         std::printf("%ld\n", longest);
         return 0;
     }
+    if (verb == "ping" && argc == 4)
+        return pingWindow(argv[2], std::strtol(argv[3], nullptr, 10));
     quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB | dark FILE L T R B | "
-         "rule FILE L T R B");
+         "rule FILE L T R B | ping WINDOW MS");
 }

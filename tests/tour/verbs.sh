@@ -788,6 +788,19 @@ tiles() {
   changed 0 502 245 740 3000 rows
 }
 
+# tiles_in_order: the tiles of media_search's four media, in the rows' order: the first
+# tile is the lighthouse, the document the page shows, drawn whole in its cell (its lamp and
+# the sea at its foot) and the lit one, the second the windmill (its roof and its walls).
+tiles_in_order() {
+  [ -n "$failed" ] && return 1
+  holds 5 502 97 640 C9D7EC 3000
+  lacks 97 502 189 640 C9D7EC
+  holds 5 502 97 590 F0D040 20
+  holds 5 502 97 590 3070C0 300
+  holds 97 502 189 590 A04020 30
+  holds 97 502 189 590 D8D0B8 300
+}
+
 # --- the media window, the dictionary, the chronology and the glossary -------------------
 
 # The media window is drawn inside the frame, not a window of its own: it is seen by its
@@ -1171,6 +1184,14 @@ close_box() {
   [ -n "$failed" ] && return 1
   xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
   poll no_box_shown || fail "the box stayed after Return"
+}
+# box_copies TEXT: Ctrl+C in the box last found puts its caption and text on the clipboard,
+# and the text holds TEXT.
+box_copies() {
+  [ -n "$failed" ] && return 1
+  clear_clip
+  xdotool windowfocus --sync "$shown_window" key ctrl+c 2>/dev/null
+  clip "$1"
 }
 
 # --- the A-to-Z's field and the results sorted by theme ------------------------------------

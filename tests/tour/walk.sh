@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The random walk: the reader started as a person does and driven by the tour's own verbs
+# (verbs.sh) in an order drawn from a seed, for a bounded time. After every step it checks
+# that the reader still runs, that no box it shows names a file and line of the code, that
+# it answers the display within a bound, and that its files are still whole; every few
+# dozen steps, and at the end, it is quit and started again on its files, which its start
+# reads back. A failure names its seed and step; the same seed plays the same steps again.
+# Usage: walk.sh READER SEED MINUTES OUTDIR   (on the Xvfb session of run_group.sh)
+#   WALK_VERBS   the verbs drawn from (default: every verb but the known faults' below)
+#   WALK_STEPS   at most this many steps (default: no bound but the time)
+#   WALK_ANSWER  seconds the reader is given to answer the display after a step (default 30)
+set -u
+reader=$1
+seed=$2
+minutes=$3
+out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+: >"$out/events"
+. "$here/../support/xdrive.sh"
+. "$here/verbs.sh"
+
+# The verbs of the walk; the ones after "known:" reach a fault being mended (docs/tour.md)
+# and are drawn only when WALK_VERBS names them.
+default_verbs="home search search search menu menu escape link link back forward row row event \
+keys wheel resize restore_size unmap az restart"
+known_verbs="frame_minimise tiny_size"
+verbs=${WALK_VERBS:-$default_verbs}
+read -r -a drawn <<<"$verbs"
+max_steps=${WALK_STEPS:-1000000}
+answer_ms=$((${WALK_ANSWER:-30} * 1000))
+# A step's verbs wait briefly: the walk checks the reader, not what each verb expects.
+pass_limit=50
+
+# The draws: a generator of its own (not bash's RANDOM, which differs between releases and
+# is drawn again in subshells), so that a seed plays the same steps everywhere.
+rng=$((seed % 2147483648))
+draw() {
+  rng=$(((rng * 1103515245 + 12345) % 2147483648))
+  drawn_value=$(((rng >> 8) % $1))
+}
+pick() {
+  local -a choices=("$@")
+  draw ${#choices[@]}
+  picked=${choices[$drawn_value]}
+}
+
+# Words to search: the sample's own words of five letters or more (its articles, in
+# Windows-1252), and the searches that have ended the reader before.
+# Their markup ("/C", "{r", "#7}") is taken off first.
+mapfile -t words < <(cat "$here"/../../samples/articles/*.txt | iconv -f WINDOWS-1252 -t UTF-8 |
+  sed -e 's#/[A-Za-z$]##g' -e 's/{[a-z]//g' -e 's/#[0-9]*}//g' | tr -cs '[:alpha:]àâçéèêëîïôûùüÿœÀÂÇÉÈÊËÎÏÔÛÙÜ' '\n' | awk 'length >= 5' | grep -v '[[:lower:]][[:upper:]]' | LC_ALL=C sort -u)
+words+=(vapeur Seine merle phares canal 'système solaire' zzzz)
+# The tool bar's pop-ups and their items (button's middle X, item's Y), from the tour's steps.
+menu_items=("68 84" "68 104" "68 124" "68 144" "68 164" "104 84" "104 164" "186 103" "268 84" "268 104"
+  "268 124" "268 144" "268 164" "268 184" "268 224" "268 244" "268 324" "304 104" "304 204" "340 84"
+  "340 104" "340 124")
+sizes=("800 600" "640 480" "500 400" "1024 600")
+keys=(Page_Down Page_Up End Home Down Up Tab Return)
+
+# The step's input, drawn before it is played: $action holds it as a line of verbs.
+draw_step() {
+  pick "${drawn[@]}"
+  case $picked in
+    home) action=home ;;
+    search)
+      pick "${words[@]}"
+      action="search '$picked'"
+      ;;
+    menu)
+      pick "${menu_items[@]}"
+      action="menu ${picked% *} 58 ${picked#* }"
+      ;;
+    escape) action="key Escape" ;;
+    link)
+      pick 140 250 350 450 550
+      action="click_colour 256 $picked 986 690 0000FF"
+      ;;
+    back) action="click 150 58" ;;
+    forward) action="click 222 58" ;;
+    row)
+      draw 24
+      action="click 60 $((212 + 20 * drawn_value))"
+      ;;
+    event) action="click 782 321" ;;
+    keys)
+      pick "${keys[@]}"
+      action="click 600 400; key $picked"
+      ;;
+    wheel)
+      pick up down
+      action="wheel 600 400 $picked 3"
+      ;;
+    resize)
+      pick "${sizes[@]}"
+      action="frame_size $picked"
+      ;;
+    restore_size) action="frame_size 1024 768" ;;
+    tiny_size) action="frame_size 300 200" ;;
+    unmap) action="unmap_and_map" ;;
+    frame_minimise) action="frame_minimise" ;;
+    az)
+      draw 26
+      action="open_az $((drawn_value + 1))"
+      ;;
+    restart) action="walk_restart" ;;
+    *) action="fail 'the walk has no verb $picked'" ;;
+  esac
+}
+
+# Verbs of the walk's own.
+# home: the home button, without waiting for the home page as the tour's steps do (a small
+# frame never shows the whole banner they wait for).
+home() {
+  [ -n "$failed" ] && return 1
+  click 22 58
+  settle
+}
+# frame_size W H: the frame resized by the display, as a window manager or a person's drag does.
+frame_size() { xdotool windowsize "$window" "$1" "$2" 2>/dev/null; }
+# unmap_and_map: the frame taken off the screen and shown again, as a window manager's
+# minimise and restore do.
+unmap_and_map() {
+  xdotool windowunmap --sync "$window" 2>/dev/null
+  nap 0.5
+  xdotool windowmap --sync "$window" 2>/dev/null
+}
+# frame_minimise: the frame's own minimise button, then a click and a double-click on what
+# is left of the frame, and its restore button, as a person tries to get it back.
+frame_minimise() {
+  click 981 9
+  nap 1
+  click 8 8
+  dclick 40 8
+  click 997 9
+}
+# walk_restart: the reader quit as a person does and started again on the same files.
+walk_restart() {
+  quit_reader || fail "the reader did not end after the quit question"
+  pid=
+  [ -n "$failed" ] || ensure_reader || fail "the reader never showed its frame and home screen again"
+}
+
+# The checks after every step; each sets $failed and $why as a verb does.
+# A box of the reader (a dialog window of its class) is read through Ctrl+C, which copies a
+# message box's caption and text; a message box is answered with Return, any other dialog
+# (a file or print dialog) closed with Escape.
+check_boxes() {
+  local id type text
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$window" ] && continue
+    type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
+    [[ "$type" == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || continue
+    printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
+    nap 0.2
+    xdotool windowfocus --sync "$id" key ctrl+c 2>/dev/null
+    nap 0.3
+    text=$(xclip -o -selection clipboard 2>/dev/null)
+    if [[ "$text" == ---* ]]; then
+      echo "walk: step $n: box: $(echo "$text" | grep -v '^---' | tr '\n' ' ')" >>"$out/boxes"
+      if echo "$text" | grep -qE '(File [^;]*;line [0-9]+|^Line [0-9]+)'; then
+        fail "a box shows a file and line of the code: $(echo "$text" | grep -v '^---' | tr '\n' ' ')"
+        return 1
+      fi
+      xdotool windowfocus --sync "$id" key Return 2>/dev/null
+    else
+      xdotool windowfocus --sync "$id" key Escape 2>/dev/null
+    fi
+  done
+  return 0
+}
+# The reader's files: none that the walk saw written is lost or emptied (a save that failed
+# half way), and no two saves meet in one file.
+check_files() {
+  local file
+  for file in "$files"/* "$files"/*/*; do
+    [ -f "$file" ] || continue
+    if [ ! -s "$file" ] && grep -qxF "$file" "$out/files.seen" 2>/dev/null; then
+      fail "the reader's file ${file#"$files"/} was emptied"
+      return 1
+    fi
+    [ -s "$file" ] && echo "$file" >>"$out/files.seen"
+  done
+  if [ -f "$out/files.seen" ]; then
+    sort -u -o "$out/files.seen" "$out/files.seen"
+    while read -r file; do
+      [ -e "$file" ] || echo "walk: step $n: the reader's file ${file#"$files"/} is gone" >>"$out/events"
+    done <"$out/files.seen"
+  fi
+  return 0
+}
+# The frame still on the screen, no smaller than the walk made it: a frame a person cannot
+# get back is a dead end even while the reader runs.
+check_frame() {
+  local X Y WIDTH HEIGHT SCREEN
+  xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || {
+    fail "the frame is no longer shown"
+    return 1
+  }
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  if [ "${WIDTH:-0}" -lt 250 ] || [ "${HEIGHT:-0}" -lt 150 ]; then
+    fail "the frame shrank to ${WIDTH:-?}x${HEIGHT:-?} and stays so"
+    return 1
+  fi
+  # What the frame draws: its tool bar's left part (about 4,000 pixels of its blue), which
+  # a frame drawn as a bare title bar lacks.
+  local limit=50
+  poll colour_at_least 0 40 250 78 132D4D 2000 || fail "the frame no longer draws its tool bar"
+}
+check_step() {
+  failed=
+  if ! reader_running; then
+    local status=0
+    wait "$pid" 2>/dev/null || status=$?
+    pid=
+    cp "$out/stderr" "$out/stderr.ended-in-$step" 2>/dev/null
+    fail "the reader ended (status $status); its error output ends: $(grep -v "D-Bus\|^$" "$out/stderr" 2>/dev/null | tail -3 | tr '\n' ' ')"
+    return 1
+  fi
+  check_boxes || return 1
+  reader_running || {
+    fail "the reader ended once its box was answered"
+    return 1
+  }
+  "$TOUR_PROBE" ping "$window" "$answer_ms" ||
+    fail "the reader did not answer the display within $((answer_ms / 1000)) s"
+  [ -n "$failed" ] && return 1
+  check_frame || return 1
+  check_files
+}
+
+end=$((SECONDS + minutes * 60))
+n=0
+status=0
+step=walk.start
+limit=$pass_limit
+ensure_reader </dev/null || {
+  echo "walk: seed $seed: the reader's frame and home screen never appeared"
+  exit 1
+}
+echo "walk: seed $seed, $minutes minutes, verbs: $verbs" | tee -a "$out/events"
+while [ "$SECONDS" -lt "$end" ] && [ "$n" -lt "$max_steps" ]; do
+  n=$((n + 1))
+  draw_step
+  # Every 40 steps the files are read back by a start of the reader.
+  [ $((n % 40)) = 0 ] && action=walk_restart
+  step="walk.$seed.$n"
+  echo "walk: step $n: $action" >>"$out/events"
+  failed=
+  why=
+  limit=$pass_limit
+  eval "$action" </dev/null
+  # What a verb expected and did not see is no fault of the walk's: the checks below are.
+  if [ "$action" = walk_restart ] && [ -n "$failed" ]; then
+    :
+  elif check_step; then
+    continue
+  fi
+  echo "walk: seed $seed failed at step $n ($action): $why" | tee -a "$out/events"
+  echo "walk: replay it with: scripts/run-walk.sh $seed $minutes (it fails at step $n or before)"
+  import -window root "$out/failed-step-$n.png" 2>/dev/null
+  status=1
+  break
+done
+if [ "$status" = 0 ]; then
+  # The end: the reader quit and started once more on what the walk left.
+  step="walk.$seed.end"
+  failed=
+  limit=$pass_limit
+  walk_restart
+  check_step || {
+    echo "walk: seed $seed failed at its end (quit and start again): $why" | tee -a "$out/events"
+    status=1
+  }
+fi
+stop_reader
+echo "walk: seed $seed: $n steps, $([ "$status" = 0 ] && echo passed || echo failed)"
+exit $status
