@@ -3,7 +3,7 @@
 # scripts/run-walk.sh SEED MINUTES. It walks the sanitized test build's reader, or the one
 # WALK_BUILD names (build/release: the optimised reader); the build must hold the reader and
 # the sample, and the test build the screen probe and the online service. Its notes go to
-# build/test/tour/walk-SEED/. WALK_VERBS, WALK_STEPS and WALK_ANSWER are walk.sh's.
+# build/test/tour/walk-SEED/ (walk-release-SEED/ for the optimised build's). WALK_VERBS, WALK_STEPS and WALK_ANSWER are walk.sh's.
 set -u
 seed=${1:?usage: run-walk.sh SEED MINUTES}
 minutes=${2:?usage: run-walk.sh SEED MINUTES}
@@ -15,5 +15,7 @@ for program in "$build/vastoria" build/test/tests/tour/screen_probe build/test/t
     exit 2
   }
 done
-exec bash tests/tour/run_group.sh "$PWD/$build/vastoria" "walk-$seed" "$PWD/build/test/tour" \
+group=walk-$seed
+[ "$build" = build/test ] || group=walk-$(basename "$build")-$seed
+exec bash tests/tour/run_group.sh "$PWD/$build/vastoria" "$group" "$PWD/build/test/tour" \
   "$PWD/build/test/tools/vqservice/vqservice" "$PWD/build/test/tests/tour/screen_probe" "$seed" "$minutes"

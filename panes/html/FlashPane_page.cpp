@@ -152,9 +152,10 @@ void FlashPane::refresh()
             if (text.length() == 0) {
                 // nothing to show
             } else if (items.count() >= 2 && std::strcmp(items.item(0), "sfla") == 0) {
-                // A page sends this name: a plain movie of the rooms' folder only.
+                // A page sends this name: a plain movie of the rooms' folder only; no name
+                // names no movie (".swf" alone would give the player's error page).
                 const AString name = AString(items.item(1)) + ".swf";
-                if (isPlainFileName(name.text()))
+                if (*items.item(1) && isPlainFileName(name.text()))
                     movie = name;
                 else
                     errorStream(1) << "FlashPane: movie name refused: " << name.text() << "\n";
@@ -180,8 +181,11 @@ void FlashPane::refresh()
             if (state->getUserInfo(kRoomDocKey) > 0) {
                 fAtlasMapPending = 1;
             } else {
-                const AString movie = state->getUserText(kFsValue) + ".swf";
-                if (isPlainFileName(movie.text()))
+                // A state without its movie's name (a keyword's search in the themes) keeps
+                // the movie shown: ".swf" alone would replace it by the player's error page.
+                const AString name = state->getUserText(kFsValue);
+                const AString movie = name + ".swf";
+                if (name.length() != 0 && isPlainFileName(movie.text()))
                     buildFlashPage(movie.text(), baseFile, "HTMLFLASHSALLE");
             }
         } else if (docNo >= 0) {

@@ -434,7 +434,7 @@ public:
         listener->AddRef();
         g_signal_connect(operation, "failed", G_CALLBACK(onPrintFailed), job);
         g_signal_connect(operation, "finished", G_CALLBACK(onPrintFinished), job);
-        webkit_print_operation_print(operation);
+        printWhenReady(operation);
         return kVqBrowserOk;
     }
     // The preview is the engine's print of the page, shown in place of the page by a view
@@ -457,7 +457,7 @@ public:
         fPreview.active = true;
         g_signal_connect(fPreview.operation, "failed", G_CALLBACK(onPreviewFailed), this);
         g_signal_connect(fPreview.operation, "finished", G_CALLBACK(onPreviewPrinted), this);
-        webkit_print_operation_print(fPreview.operation);
+        printWhenReady(fPreview.operation);
         return kVqBrowserOk;
     }
     int32_t exitPrintPreview() override
@@ -637,6 +637,25 @@ private:
         }
     }
 
+    // A page may keep what it prints apart from what it shows (a movie's stilled frame as a
+    // picture): its paperReady() answers once that is ready, and the print starts then. A
+    // print that came sooner carried a blank page. The page bounds its own wait.
+    void printWhenReady(WebKitPrintOperation* operation)
+    {
+        g_object_ref(fView);
+        webkit_web_view_call_async_javascript_function(
+            fView, "return window.paperReady ? await window.paperReady() : true;", -1, nullptr, nullptr,
+            nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                // Whatever the page answered (or failed to), the print goes on.
+                if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                        WEBKIT_WEB_VIEW(source), result, nullptr))
+                    g_object_unref(value);
+                webkit_print_operation_print(static_cast<WebKitPrintOperation*>(data));
+                g_object_unref(source);
+            },
+            operation);
+    }
     struct PrintJob
     {
         nsIWebProgressListener* listener;

@@ -142,8 +142,10 @@
     // A page written for a pane fills it and never scrolls; one written at a size (the
     // printed page) flows at that size, and a view smaller than it scrolls to the rest.
     printed = !/%$/.test(settings.width || "");
-    if (printed)
+    if (printed) {
       document.documentElement.classList.remove("filling");
+      paperKept = new Promise(function (done) { paperDone = done; });
+    }
     player = window.RufflePlayer.newest().createPlayer();
     take(settings);
     window.addEventListener("resize", fit);
@@ -268,6 +270,16 @@
     keepForPaper();
   }
 
+  // The reader prints once paperReady() answers: a printed page answers once its stilled
+  // frame is kept for the paper, or after 10 s; any other page at once.
+  var paperKept = null;
+  var paperDone = null;
+  window.paperReady = function () {
+    if (!paperKept)
+      return Promise.resolve(true);
+    return Promise.race([paperKept, new Promise(function (done) { window.setTimeout(done, 10000); })]);
+  };
+
   // The engine prints a player's canvas black: a printed page carries the stilled frame as
   // a picture, which only the paper shows.
   function keepForPaper() {
@@ -280,6 +292,10 @@
       picture.id = "paper-frame";
       player.parentNode.insertBefore(picture, player.nextSibling);
     }
+    picture.onload = function () {
+      if (paperDone)
+        paperDone(true);
+    };
     try {
       picture.src = canvas.toDataURL("image/png");
     } catch (e) {

@@ -15,7 +15,8 @@ DOC = os.path.join(ROOT, "docs", "tour.md")
 README = os.path.join(ROOT, "README.md")
 COLUMNS = ["id", "group", "area", "does", "checks", "script", "state"]
 ISSUES = {"90": "the way in", "91": "the article", "92": "searches and lists",
-          "93": "rooms, atlas and media", "94": "online", "96": "faults"}
+          "93": "rooms, atlas and media", "94": "online", "96": "faults",
+          "128": "faults on a person's paths"}
 README_START = "## What works on the sample (from the tour)"
 README_END = "<!-- end of the tour's list -->"
 
@@ -105,6 +106,16 @@ def doc(rows):
     return "\n".join(out)
 
 
+# What follows this line in docs/tour.md is written by hand (the random walk's account):
+# writing the table keeps it.
+HAND_WRITTEN = "<!-- Written by hand from here on: tour_table.py write keeps it. -->"
+
+
+def hand_written(text):
+    at = text.find(HAND_WRITTEN)
+    return "" if at < 0 else "\n" + text[at:]
+
+
 def readme_list(rows):
     out = [README_START, "",
            "Each line is a step of the tour (`docs/tour.md`) that passes on the real display:", ""]
@@ -131,19 +142,20 @@ def main():
         return 0
     with open(README, encoding="utf-8") as f:
         readme = f.read()
+    try:
+        with open(DOC, encoding="utf-8") as f:
+            current = f.read()
+    except OSError:
+        current = None
     if command == "write":
         with open(DOC, "w", encoding="utf-8") as f:
-            f.write(doc(rows))
+            f.write(doc(rows) + hand_written(current or ""))
         with open(README, "w", encoding="utf-8") as f:
             f.write(readme_with(readme, rows))
         return 0
     if command == "check":
         bad = []
-        try:
-            with open(DOC, encoding="utf-8") as f:
-                if f.read() != doc(rows):
-                    bad.append("docs/tour.md")
-        except OSError:
+        if current is None or current != doc(rows) + hand_written(current):
             bad.append("docs/tour.md")
         if readme != readme_with(readme, rows):
             bad.append("the README's list of what works")

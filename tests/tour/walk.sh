@@ -6,7 +6,7 @@
 # dozen steps, and at the end, it is quit and started again on its files, which its start
 # reads back. A failure names its seed and step; the same seed plays the same steps again.
 # Usage: walk.sh READER SEED MINUTES OUTDIR   (on the Xvfb session of run_group.sh)
-#   WALK_VERBS   the verbs drawn from (default: every verb but the known faults' below)
+#   WALK_VERBS   the verbs drawn from: all (the default), ci, or a list of verbs
 #   WALK_STEPS   at most this many steps (default: no bound but the time)
 #   WALK_ANSWER  seconds the reader is given to answer the display after a step (default 30)
 set -u
@@ -20,12 +20,17 @@ mkdir -p "$out"
 . "$here/../support/xdrive.sh"
 . "$here/verbs.sh"
 
-# The verbs of the walk; the ones after "known:" reach a fault being mended (docs/tour.md)
-# and are drawn only when WALK_VERBS names them.
-default_verbs="home search search search menu menu escape link link back forward row row event \
-keys wheel resize restore_size unmap az restart"
-known_verbs="frame_minimise tiny_size"
-verbs=${WALK_VERBS:-$default_verbs}
+# The verbs of the walk. Those of "ci" pass on today's reader; the known ones reach faults
+# being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
+# they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
+ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
+restore_size unmap az restart"
+known_verbs="back forward tiny_size frame_minimise"
+case ${WALK_VERBS:-all} in
+  all) verbs="$ci_verbs $known_verbs" ;;
+  ci) verbs=$ci_verbs ;;
+  *) verbs=$WALK_VERBS ;;
+esac
 read -r -a drawn <<<"$verbs"
 max_steps=${WALK_STEPS:-1000000}
 answer_ms=$((${WALK_ANSWER:-30} * 1000))

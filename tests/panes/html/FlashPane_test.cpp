@@ -248,7 +248,8 @@ TEST_F(FlashPaneTest, TheStateChoosesTheRoomsMovie)
     };
     const Case cases[] = {
         {3, 1, "sfla=vol", nullptr, "vol.swf"},
-        {3, 1, "sfla=", nullptr, ".swf"},
+        // No name: no movie, rather than ".swf" alone and the player's error page.
+        {3, 1, "sfla=", nullptr, ""},
         {3, 1, "sfla=../../vol", nullptr, ""},
         {3, 1, "sfla=a/b", nullptr, ""},
         // The entry's movie is missing: its parent entry's file.
@@ -256,7 +257,8 @@ TEST_F(FlashPaneTest, TheStateChoosesTheRoomsMovie)
         {4, 1, "sm=salle_art_2", "salles/frise.swf", "salles/frise.swf"},
         {3, 1, "pas=dans_la_table", nullptr, ""},
         {1, 12, "vol", nullptr, "vol.swf"},
-        {1, 12, "", nullptr, ".swf"},
+        // A keyword's search in the themes: its state names no movie, the one shown stays.
+        {1, 12, "", nullptr, ""},
         {1, 5, "vol", nullptr, ""},
         {0, 1, "sfla=vol", nullptr, ""},
     };
