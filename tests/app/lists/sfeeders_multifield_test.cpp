@@ -226,6 +226,28 @@ TEST_F(MultiFieldOnSample, ExcerptRowsCarryTheSecondWeightAndTilesATableNinetyWi
     ARefCounted::release(tiles);
 }
 
+// A search's media shown as tiles come in the order of its rows: given the word set, the
+// tiles' relevance is the rows' (each weight for its document's length). Without it, equal
+// weights fell back on the titles, and the tiles came in another order than the rows.
+TEST_F(MultiFieldOnSample, TilesOfASearchAreRankedAsItsRows)
+{
+    app->fRelevanceMode = 1;
+    WeightedList list({0, 1, 2, 3}, {1, 1, 1, 1}, 1);
+    AMultiFieldLoFeeder* rows = feeder(&list, 1, true);
+    auto* tiles =
+        new ADisplayModeFeeder(table, 0, &list, 1, table, kAlphaField, table, kKindField, table, kWordField);
+    auto* unweighted = new ADisplayModeFeeder(table, 0, &list, 1, table, kAlphaField, table, kKindField);
+    const auto rowKeys = keys(*rows);
+    EXPECT_EQ(keys(*tiles), rowKeys);
+    // The sample's first four documents differ in length: the rows' keys tell them apart by
+    // it, which the keys without the word set do not.
+    EXPECT_NE(keys(*unweighted), rowKeys);
+    for (AMultiFieldLoFeeder* f :
+         {rows, static_cast<AMultiFieldLoFeeder*>(tiles), static_cast<AMultiFieldLoFeeder*>(unweighted)})
+        ARefCounted::release(f);
+    app->fRelevanceMode = 0;
+}
+
 TEST_F(MultiFieldOnSample, SortingWithoutTheKeyOrKindDataSetIsRefused)
 {
     ALoArray list(WeightedList::text({0, 1}).c_str());
