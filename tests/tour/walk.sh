@@ -230,7 +230,14 @@ check_step() {
   "$TOUR_PROBE" ping "$window" "$answer_ms" ||
     fail "the reader did not answer the display within $((answer_ms / 1000)) s"
   [ -n "$failed" ] && return 1
-  check_frame || return 1
+  if ! check_frame; then
+    # A box that came meanwhile keeps the frame from drawing: it is the cause to report.
+    local frame_why=$why
+    failed=
+    check_boxes || return 1
+    fail "$frame_why"
+    return 1
+  fi
   check_files
 }
 
