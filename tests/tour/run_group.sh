@@ -17,8 +17,6 @@ if [ ! -x "$reader" ]; then
   echo "tour: no reader at $reader: build it first (the optimised one: cmake --build build/release --target vastoria sample_base)"
   exit 1
 fi
-run=(bash "$here/tour.sh" "$reader" "$group" "$out")
-[ $# -ge 7 ] && run=(bash "$here/walk.sh" "$reader" "$6" "$7" "$out")
 rm -rf "$out"
 mkdir -p "$out"
 home=$(mktemp -d "${TMPDIR:-/tmp}/vq-tour.XXXXXX") || exit 1
@@ -39,6 +37,8 @@ if [ "$group" = network ]; then
   export TOUR_SHARE=$home/share
   cd "$prog" || exit 1
 fi
+run=(bash "$here/tour.sh" "$reader" "$group" "$out")
+[ $# -ge 7 ] && run=(bash "$here/walk.sh" "$reader" "$6" "$7" "$out")
 . "$here/../../scripts/cpu_time.sh"
 start=$SECONDS
 cpu_mark before

@@ -54,7 +54,9 @@ pick() {
 # Windows-1252), and the searches that have ended the reader before.
 # Their markup ("/C", "{r", "#7}") is taken off first.
 mapfile -t words < <(cat "$here"/../../samples/articles/*.txt | iconv -f WINDOWS-1252 -t UTF-8 |
-  sed -e 's#/[A-Za-z$]##g' -e 's/{[a-z]//g' -e 's/#[0-9]*}//g' | tr -cs '[:alpha:]àâçéèêëîïôûùüÿœÀÂÇÉÈÊËÎÏÔÛÙÜ' '\n' | awk 'length >= 5' | grep -v '[[:lower:]][[:upper:]]' | LC_ALL=C sort -u)
+  sed -e 's#/[A-Za-z$]##g' -e 's/{[a-z]//g' -e 's/#[0-9]*}//g' |
+  tr -cs '[:alpha:]àâçéèêëîïôûùüÿœÀÂÇÉÈÊËÎÏÔÛÙÜ' '\n' | awk 'length >= 5' |
+  grep -v '[[:lower:]][[:upper:]]' | LC_ALL=C sort -u)
 words+=(vapeur Seine merle phares canal 'système solaire' zzzz)
 # The tool bar's pop-ups and their items (button's middle X, item's Y), from the tour's steps.
 menu_items=("68 84" "68 104" "68 124" "68 144" "68 164" "104 84" "104 164" "186 103" "268 84" "268 104"
@@ -263,13 +265,14 @@ while [ "$SECONDS" -lt "$end" ] && [ "$n" -lt "$max_steps" ]; do
   limit=$pass_limit
   eval "$action" </dev/null
   # What a verb expected and did not see is no fault of the walk's: the checks below are.
-  if [ "$action" = walk_restart ] && [ -n "$failed" ]; then
-    :
-  elif check_step; then
-    continue
+  # A restart is one of them: a reader that does not quit, or does not start again on its
+  # files, fails the walk.
+  if [ "$action" != walk_restart ] || [ -z "$failed" ]; then
+    check_step && continue
   fi
   echo "walk: seed $seed failed at step $n ($action): $why" | tee -a "$out/events"
-  echo "walk: replay it with: scripts/run-walk.sh $seed $minutes (it fails at step $n or before)"
+  echo "walk: replay it with: ${WALK_VERBS:+WALK_VERBS='$WALK_VERBS' }scripts/run-walk.sh $seed $minutes" \
+    "(reader $reader; it fails at step $n or before)"
   import -window root "$out/failed-step-$n.png" 2>/dev/null
   status=1
   break
