@@ -196,8 +196,8 @@ check_files() {
   fi
   return 0
 }
-# The frame still on the screen, no smaller than the walk made it: a frame a person cannot
-# get back is a dead end even while the reader runs.
+# The frame still on the screen and drawn, no smaller than the walk made it: a frame a
+# person cannot get back is a dead end even while the reader runs.
 check_frame() {
   local X Y WIDTH HEIGHT SCREEN
   xwininfo -id "$window" 2>/dev/null | grep -q IsViewable || {
@@ -209,10 +209,11 @@ check_frame() {
     fail "the frame shrank to ${WIDTH:-?}x${HEIGHT:-?} and stays so"
     return 1
   fi
-  # What the frame draws: its tool bar's left part (about 4,000 pixels of its blue), which
-  # a frame drawn as a bare title bar lacks.
+  # What the frame draws under its title bar (its menus and tool bar, or a window of the
+  # reader over them): a frame left as a bare title bar shows the display's black there.
   local limit=50
-  poll colour_at_least 0 40 250 78 132D4D 2000 || fail "the frame no longer draws its tool bar"
+  poll colour_below 0 20 250 78 000000 $((250 * 58)) ||
+    fail "the frame is left as a bare title bar: nothing drawn under it"
 }
 check_step() {
   failed=
