@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 int32_t JQ_LocalInstallation = 1;
@@ -472,7 +473,8 @@ void cpSupports(JQ_CommonRef* record, JQ_BaseRef* base, const JQ_DescBase* desc)
         // support without its record.
         auto* c = alloc<JqHttpConnection>("cpSupports");
         out.connection = c;
-        c->server = dup(s.connection->server, "cpSupports");
+        const std::string server = JQ_ExpandTextVariables(s.connection->server);
+        c->server = dup(s.connection->server ? server.c_str() : nullptr, "cpSupports");
         c->script = dup(s.connection->script, "cpSupports");
         c->user = dup(gServerUser.c_str(), "cpSupports");
         c->password = dup(gServerPassword.c_str(), "cpSupports");
@@ -543,6 +545,38 @@ void releaseUnavailable(JQ_CommonRef* record)
 }
 
 } // namespace
+
+namespace {
+
+std::map<std::string, std::string>& textVariables()
+{
+    static std::map<std::string, std::string> variables;
+    return variables;
+}
+
+} // namespace
+
+void JQ_SetTextVariable(const char* name, const char* value)
+{
+    if (!name)
+        return;
+    if (value)
+        textVariables()[name] = value;
+    else
+        textVariables().erase(name);
+}
+
+std::string JQ_ExpandTextVariables(const char* text)
+{
+    std::string expanded = text ? text : "";
+    for (const auto& [name, value] : textVariables()) {
+        const std::string mark = "%" + name + "%";
+        for (size_t at = expanded.find(mark); at != std::string::npos;
+             at = expanded.find(mark, at + value.size()))
+            expanded.replace(at, mark.size(), value);
+    }
+    return expanded;
+}
 
 void JQ_SetServerCredentials(const char* user, const char* password)
 {

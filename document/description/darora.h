@@ -6,6 +6,7 @@
 #include "base/files/jqfile.h"
 
 #include <cstdint>
+#include <string>
 
 struct Assoc;
 struct CharFilter;
@@ -207,6 +208,13 @@ extern int32_t JQ_LocalInstallation;
 // The user name and password of online supports: a setting of the deployment, never
 // written to the trace.
 void JQ_SetServerCredentials(const char* user, const char* password);
+
+// Values that the description's texts name as "%name%", given by the program where the
+// installation chooses them (the online service's address); null forgets one. The user
+// strings and the server address of an online support read them.
+void JQ_SetTextVariable(const char* name, const char* value);
+// A copy of the text with every "%name%" of a value set replaced by it; null gives "".
+std::string JQ_ExpandTextVariables(const char* text);
 
 // Compiler. 0, or 2013 (the record's contents then released); other faults are raised.
 int32_t CpCommon(JQ_DescTree* tree, JQ_CommonRef* record);

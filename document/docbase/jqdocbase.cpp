@@ -601,24 +601,9 @@ void JQDocBase::attach(JQ_CommonRef* loaded)
     fOwnsCommon = false;
 }
 
-namespace {
-
-std::map<std::string, std::string>& textVariables()
-{
-    static std::map<std::string, std::string> variables;
-    return variables;
-}
-
-} // namespace
-
 void JQDocBase::setTextVariable(const char* name, const char* value)
 {
-    if (!name)
-        return;
-    if (value)
-        textVariables()[name] = value;
-    else
-        textVariables().erase(name);
+    JQ_SetTextVariable(name, value);
 }
 
 AString& JQDocBase::lookupUserString(AString& out, const char* key)
@@ -627,13 +612,7 @@ AString& JQDocBase::lookupUserString(AString& out, const char* key)
     const char* text = nullptr;
     if (JQ_FindNamedText(fCommon, key, &text) != 0 || !text)
         return out;
-    std::string expanded = text;
-    for (const auto& [name, value] : textVariables()) {
-        const std::string mark = "%" + name + "%";
-        for (size_t at = expanded.find(mark); at != std::string::npos;
-             at = expanded.find(mark, at + value.size()))
-            expanded.replace(at, mark.size(), value);
-    }
+    const std::string expanded = JQ_ExpandTextVariables(text);
     out.assign(expanded.c_str());
     return out;
 }

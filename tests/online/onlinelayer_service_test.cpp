@@ -1,6 +1,10 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
+#include "document/description/mapping.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/docbase/jqhttpcalls.h"
+#include "document/docbase/ucdnet.h"
+#include "online/jqhttp.h"
 #include "online/appserver.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
@@ -189,6 +193,80 @@ TEST_F(WithLocalService, TheRedirectPagesAnswerByTheirNames)
         if (c.lacks)
             EXPECT_EQ(answer.find(c.lacks), std::string::npos) << answer;
     }
+}
+
+// The sample's online base: its searches go to the local service over TLS, the words the
+// local articles hold and those the service's documents hold alike, and a document found
+// on the service reads, title and text, once fetched into the base's cache.
+class SampleOnlineBase : public WithLocalService
+{
+protected:
+    void SetUp() override
+    {
+        WithLocalService::SetUp();
+        httpInstallDocumentCalls();
+    }
+    // The base's sessions are released through the client as the reader closes.
+    void TearDown() override
+    {
+        WithLocalService::TearDown();
+        JqHttpInstall(nullptr);
+    }
+};
+
+TEST_F(SampleOnlineBase, SearchesGoToTheServiceAndItsDocumentsRead)
+{
+    start();
+    ASSERT_NE(gDocBase, nullptr);
+    std::unique_ptr<JQQuery> q(gDocBase->makeQuery("NET", "SIMPLE"));
+    ASSERT_NE(q, nullptr);
+    struct Case
+    {
+        const char* word;
+        std::vector<uint32_t> online; // the service's numbers
+    } cases[] = {
+        {"Corinthe", {7}},
+        {"isthme", {3, 7}},
+        {"canal", {3, 7, 12}},
+        {"Toulouse", {12}},
+        {"gravitation", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        JQRequestEntry entry;
+        entry.fText = AString(c.word);
+        q->setRequest(1, entry, 1);
+        ASSERT_EQ(q->run(0, nullptr, 1), 0) << JQ_LastErrorText;
+        std::vector<uint32_t> online;
+        int32_t local = 0;
+        for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {
+            uint32_t ref = 0;
+            int32_t asked = rank;
+            ASSERT_EQ(q->getHitAt(&ref, &asked), 0);
+            uint32_t number = 0;
+            for (uint32_t n : c.online)
+                if (ref == makeDocRef(n, 1, nullptr))
+                    number = n;
+            if (number)
+                online.push_back(number);
+            else
+                ++local;
+        }
+        EXPECT_EQ(online, c.online);
+        EXPECT_EQ(q->getCount(0), local + int32_t(c.online.size()));
+    }
+
+    // A document of the service opens: its heading came with the search, its text is
+    // fetched when it is read.
+    std::unique_ptr<JQAccessor> accessor(gDocBase->makeAccessor("NET:TIT,NET:ART", nullptr));
+    ASSERT_NE(accessor, nullptr);
+    AString title, text;
+    const int32_t corinthe = int32_t(makeDocRef(7, 1, nullptr));
+    accessor->getDocField(title, 0, corinthe, 1);
+    // The heading is the service's line, its number after a TAB.
+    EXPECT_STREQ(title.text(), "Le canal de Corinthe\t7");
+    accessor->getDocField(text, 1, corinthe, 1);
+    EXPECT_NE(std::string(text.text()).find("P\xE9lopon\xE8se"), std::string::npos) << text.text();
 }
 
 } // namespace

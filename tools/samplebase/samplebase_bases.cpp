@@ -1,6 +1,7 @@
 // The bases beside the sample's main base: the chronology of the articles' dates, the
-// "see also" lists of the articles' links, and the biographies read as one numbered set
-// over the articles (support 0) and their cards (support 1) through correspondence files.
+// "see also" lists of the articles' links, the biographies read as one numbered set
+// over the articles (support 0) and their cards (support 1) through correspondence files,
+// and the empty cache of the online base's server documents.
 #include "tools/samplebase/samplebase.h"
 
 #include "tools/vqindex/filterwriter.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 namespace samplebase {
@@ -437,6 +439,21 @@ std::vector<int32_t> eventOrder(const std::vector<Article>& articles)
     return out;
 }
 
+// The online base's cache of the server's documents, empty: the texts (enligne) and the
+// headings (enlignetit), each with the correspondence table of the server's numbers that
+// the reader makes as it fills them, dropped with the cache it maps.
+std::string writeOnlineCache(const std::string& folder)
+{
+    for (const char* table : {"enligne.cor", "enlignetit.cor"}) {
+        std::error_code ignored;
+        std::filesystem::remove(folder + table, ignored);
+    }
+    std::string error = writeDataFile(folder + "enligne.fmt", folder + "enligne.of7", {});
+    if (error.empty())
+        error = writeDataFile(folder + "enlignetit.hdg", folder + "enlignetit.hd7", {});
+    return error;
+}
+
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
                            const std::string& outDir, std::map<std::string, int32_t>* fills)
 {
@@ -446,6 +463,8 @@ std::string writeSideBases(const std::vector<Article>& articles, const unsigned 
         error = writeLinks(articles, folder);
     if (error.empty())
         error = writeBiographies(articles, keyTable, folder, &(*fills)["FICHES"]);
+    if (error.empty())
+        error = writeOnlineCache(folder);
     return error;
 }
 

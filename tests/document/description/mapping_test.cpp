@@ -172,6 +172,30 @@ TEST_F(LoaderTest, OnlineConnectionsFollowTheSwitch)
     EXPECT_EQ(JQ_OpenBase(fRecord, "B", &b), 1001) << "no client installed";
 }
 
+// A support's server address takes the values the program gives the description's
+// "%name%" marks when it compiles; a mark of no value stays as written.
+TEST_F(LoaderTest, AServerAddressReadsTheTextVariables)
+{
+    JqHttpInstall(&kCounting);
+    JQ_OnlineAccess = 1;
+    std::string path = writeDesc("var.sgm", "<JQDesc connect=\"Y\"><common><base id=\"B\" nbSupports=\"3\">"
+                                            "<support num=\"1\"><connect serveur=\"%SITE%/a%SITE%\" "
+                                            "script=\"%SITE%\"></support><support num=\"2\">"
+                                            "<connect serveur=\"%AUTRE%\" script=\"x\"></support>");
+    JQ_SetTextVariable("SITE", "https://127.0.0.1:8443");
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    JQ_SetTextVariable("SITE", nullptr);
+    JQ_BaseRef* b = nullptr;
+    ASSERT_EQ(JQ_OpenBase(fRecord, "B", &b), 0);
+    ASSERT_NE(b->supports[1].connection, nullptr);
+    EXPECT_STREQ(b->supports[1].connection->server, "https://127.0.0.1:8443/ahttps://127.0.0.1:8443");
+    EXPECT_STREQ(b->supports[1].connection->script, "%SITE%") << "the script is a path on the server";
+    EXPECT_STREQ(b->supports[2].connection->server, "%AUTRE%");
+    EXPECT_EQ(JQ_CloseBase(b), 0);
+    ASSERT_EQ(JQ_CloseDescFile(&fRecord), 0);
+    JqHttpInstall(nullptr);
+}
+
 TEST_F(LoaderTest, CleanUpDeletesOnlyTheProgramsOwnFiles)
 {
     JQF_PathSpec tmp{nullptr, 0};
