@@ -642,6 +642,10 @@ protected:
     bool fLinesCurrent = false;
     const AStyleSheet* fLinesStyles = nullptr;
     int32_t fLinesStylesChange = -1;
+    // The marking of hits (colour, background and font styles) the lines took: a pane may
+    // set another before its first drawing, which the lines laid out already do not show.
+    int16_t fLinesMarking[3] = {-1, -1, -1};
+    bool linesMarkedAs(const int16_t* marking) const;
     // The model's count of content changes the lines were laid out at; -1 unknown.
     int64_t fLinesContentChanges = -1;
     // The lines stand as the last layout made them, under the style sheet of now.

@@ -78,9 +78,16 @@ void ALineLayout::prepare()
     fPreparedLaidOut = false;
 }
 
+bool ALineLayout::linesMarkedAs(const int16_t* marking) const
+{
+    return std::equal(marking, marking + 3, fLinesMarking);
+}
+
 bool ALineLayout::linesCurrentForStyles() const
 {
-    return fLinesCurrent && fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange();
+    // Against the marking the next drawing takes, not the one taken last.
+    return fLinesCurrent && fLinesStyles == styleSheet() && fLinesStylesChange == stylesChange() &&
+           linesMarkedAs(fLayoutValues);
 }
 
 bool ALineLayout::linesMatchModel() const
@@ -467,7 +474,10 @@ void ALineLayout::settleAnchor()
 
 void ALineLayout::layoutWindow(int32_t reason)
 {
-    const bool wasDirty = fDirty;
+    // Lines kept from another marking of hits would keep its backgrounds.
+    takeHitMarking();
+    const int16_t marking[3] = {fSelectedColorStyle, fSelectedBackStyle, fSelectedFontStyle};
+    const bool wasDirty = fDirty || !linesMarkedAs(marking);
     const bool lastPageUnchanged = fLastPageUnchanged;
     fLastPageUnchanged = false;
     fDirty = false;
@@ -615,6 +625,7 @@ void ALineLayout::layoutWindow(int32_t reason)
     fLinesCurrent = true;
     fLinesStyles = styleSheet();
     fLinesStylesChange = stylesChange();
+    std::copy(marking, marking + 3, fLinesMarking);
     fLinesContentChanges = fModel ? fModel->contentChanges() : -1;
 }
 

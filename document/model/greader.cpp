@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/jqfile.h"
+#include "base/files/jqfile_ops.h"
 
 namespace {
 constexpr int32_t kLongText = 32767;
@@ -32,24 +34,28 @@ AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec
     }
 }
 
+// Every access goes through the file's operation table: the file layer gives back the
+// handles of files it does not hold locked (a search does before the engine opens its own),
+// and only the table opens them again where they stood.
 bool AStreamReader::seekTo(int32_t position)
 {
     ++fSeeks;
-    const bool done = JQF_Seek(fFile.file(), fSpec.fBegin + position, 0) >= 0;
-    fFilePos = done ? position : -1;
-    return done;
+    return jqfSeek(fFile.file(), fSpec.fBegin + position, 0);
 }
 
 int32_t AStreamReader::readByte()
 {
     unsigned char byte = 0;
-    if (JQF_Read(fFile.file(), &byte, 1) != 1) {
-        fFilePos = -1;
+    if (jqfRead(fFile.file(), &byte, 1) != 1)
         return -1;
-    }
-    if (fFilePos >= 0)
-        ++fFilePos;
     return byte;
+}
+
+int32_t AStreamReader::filePosition() const
+{
+    JQF_File* file = fFile.file();
+    const int32_t at = file && file->fOps ? file->fOps->tell(file) : -1;
+    return at < 0 ? -1 : at - fSpec.fBegin;
 }
 
 bool AStreamReader::fillBlock(int32_t position)
@@ -67,19 +73,17 @@ bool AStreamReader::fillBlock(int32_t position)
     if (!fBlock)
         fBlock = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
     const int32_t wanted = std::min(kBlockBytes, fLength - start);
-    const int32_t got = JQF_Read(fFile.file(), fBlock.get(), wanted);
+    const int32_t got = jqfRead(fFile.file(), fBlock.get(), wanted);
     if (got < wanted)
         fShortEnd = start + std::max(got, 0);
     if (got <= position - start) {
         // The file ends before the position: the plain reads answer as they do there.
-        fFilePos = got < 0 ? -1 : start + got;
-        fNextPos = fFilePos;
+        fNextPos = got < 0 ? -1 : start + got;
         return false;
     }
     fBlockStart = start;
     fBlockCount = got;
-    fFilePos = start + got;
-    fNextPos = fFilePos;
+    fNextPos = start + got;
     return true;
 }
 
@@ -114,8 +118,7 @@ AString AStreamReader::getText(int32_t position, int32_t count)
         return AString("");
     }
     AString text(nullptr, static_cast<uint32_t>(count));
-    int32_t got = count > 0 ? JQF_Read(fFile.file(), const_cast<char*>(text.text()), count) : 0;
-    fFilePos = got < 0 ? -1 : position + got;
+    int32_t got = count > 0 ? jqfRead(fFile.file(), const_cast<char*>(text.text()), count) : 0;
     if (got < count) {
         // The file ended before the range: keep what was read and say so.
         if (got < 0)
@@ -132,12 +135,17 @@ AString AStreamReader::getText(int32_t position, int32_t count)
 
 void AStreamReader::beginRead()
 {
-    // The reader's own account of where the file stands: the file layer's position of a
-    // handle it has parked is the one saved at parking, not where reads left it.
-    fNextPos = fFilePos;
+    fNextPos = filePosition();
     if (fNextPos < 0) {
-        if (!seekTo(0))
+        if (!seekTo(0)) {
+            // A handle given back that cannot be opened again (the file went, the disc is
+            // gone) is a file the reader cannot open: the file layer's error, not a broken
+            // precondition.
+            const int32_t code = fFile.lastError();
+            if (code == JQF_ERRCANTOPEN)
+                throwJQError(AFileError("greader", 160, static_cast<uint32_t>(code)));
             assertFailed("greader", 160);
+        }
         fNextPos = 0;
     }
     fReading = true;

@@ -62,11 +62,11 @@ public:
 private:
     bool seekTo(int32_t position);
     int32_t readByte();
+    // Where the file stands, as a position of the range; -1 unknown or before it.
+    int32_t filePosition() const;
     bool fillBlock(int32_t position);
     int32_t fSeeks = 0;
     bool fCut = false;
-    // Where the file stands from the range's start after the last seek or read; -1 unknown.
-    int32_t fFilePos = -1;
     // Inside a bracket the characters come from a block read ahead: a parse reads a text
     // one character at a time, one system call each. Dropped when the bracket ends, so that
     // a read outside one sees the file as it is.

@@ -490,9 +490,11 @@ public:
     AHitNavigator* fHitNavigator = nullptr;
     ARenderOverlay* fOverlay = nullptr; // not owned
 
+    // The marking of hits the panes set in the layout values, for the runs to draw with.
+    void takeHitMarking();
+
 private:
     void makeModelNavigator();
-    void takeHitMarking();
     void navigatorsModelSet();
     void navigatorsUpdate(int32_t code);
 };

@@ -302,6 +302,11 @@ void AView::attachToParent()
     if (fNativeWindow) {
         checkAlloc(static_cast<void*>(fNativeWindow->getHandle()), kFviewUnit, 400);
         computeWindowOffset(getDisplayParent());
+        // Made visible, its window would show over the screen its hidden parent leaves: the
+        // parent shows it when it is shown itself.
+        ADisplayComponent* parent = getDisplayParent();
+        if (parent && !parent->hasFlag(kVisible))
+            hideNative();
     }
 }
 

@@ -153,6 +153,10 @@ void LR_DVD::refreshBlock(bool indexBlock)
     const bool open = fSelection >= 0 && (state->fHisto || (state->fLink == 0 && hasMode));
     if (open) {
         if (restore) {
+            // A fresh search whose index list is its summary alone opens its first document
+            // here: the searching state is no step of its own, as when the index opens it.
+            if (leftNew && state->fLink == 0)
+                state->fTemporaire = 1;
             openRowDocument(fSelection, state->fScreenMode);
         } else if (leftNew) {
             if (indexBlock) {

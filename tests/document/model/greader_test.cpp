@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 
 #include "document/description/mapping.h"
 #include "document/lines/gsegment.h"
@@ -210,6 +215,80 @@ TEST_F(StreamReaderTest, ReadsInsideABracketAreTheFilesBytesWhateverTheWalk)
     AReaderLock lock(&reader, 0);
     for (int32_t p : {0, 5000, 9999, 4095})
         EXPECT_EQ(reader.getChar(p), static_cast<unsigned char>(rewritten[static_cast<size_t>(p)])) << p;
+}
+
+// A search gives back every handle of the file layer that is not locked before the engine
+// opens its own files, while the article shown keeps its reader. Given back before a
+// bracket, inside one between two blocks, or after a read past the file's end, the reader
+// must go on reading the file's bytes, and a later bracket must open.
+TEST_F(StreamReaderTest, ReadsOnAfterTheFileLayerGaveItsHandleBack)
+{
+    std::string bytes;
+    for (int i = 0; i < 9000; ++i)
+        bytes += static_cast<char>('a' + (i * 7) % 26);
+    const std::string path = vqtest::windowsPath(dir.write("given.dat", bytes));
+    AFileSpec file(APath(path.c_str()), 1, nullptr, 0);
+    auto giveBack = [] {
+        JQF_Context* files = GetJQFileManager();
+        ASSERT_EQ(JQF_FreeHandle(files, files->fOpenCount - files->fLockedCount), 0);
+    };
+    const struct
+    {
+        const char* when;
+        ARange range;
+    } cases[] = {{"whole file", ARange{0, 0}}, {"range", ARange{300, 8800}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        const int32_t begin = c.range.start;
+        AStreamReader reader(ADataFileSpec(file, c.range, 0, ATextFilter()));
+        auto at = [&](int32_t p) { return reader.getChar(p - begin); };
+        {
+            AReaderLock lock(&reader, 0);
+            EXPECT_EQ(at(begin + 10), static_cast<unsigned char>(bytes[static_cast<size_t>(begin + 10)]));
+        }
+        giveBack();
+        {
+            AReaderLock lock(&reader, 0);
+            for (int32_t p : {begin + 10, begin + 11, 5000})
+                EXPECT_EQ(at(p), static_cast<unsigned char>(bytes[static_cast<size_t>(p)])) << p;
+            giveBack();
+            for (int32_t p : {5001, 8700, begin + 20})
+                EXPECT_EQ(at(p), static_cast<unsigned char>(bytes[static_cast<size_t>(p)])) << p;
+        }
+        giveBack();
+        EXPECT_EQ(reader.getText(4000 - begin, 5).text(), bytes.substr(4000, 5));
+        giveBack();
+        // Past the file's end the bracket's reads fail; the next bracket starts again.
+        {
+            AReaderLock lock(&reader, 0);
+            EXPECT_EQ(reader.getChar(reader.fLength + 5), 0);
+        }
+        giveBack();
+        AReaderLock lock(&reader, 0);
+        EXPECT_EQ(at(begin + 42), static_cast<unsigned char>(bytes[static_cast<size_t>(begin + 42)]));
+    }
+}
+
+// A file that went while its handle was given back cannot be opened again: the bracket
+// that must seek raises the file layer's error, as opening it would, not an assertion
+// that ends the reader.
+TEST_F(StreamReaderTest, ABracketOnAFileThatWentRaisesAFileError)
+{
+    const std::string linux = dir.write("gone.dat", std::string(500, 'x'));
+    AFileSpec file(APath(vqtest::windowsPath(linux).c_str()), 1, nullptr, 0);
+    AStreamReader reader(ADataFileSpec(file, ARange{100, 400}, 0, ATextFilter()));
+    JQF_Context* files = GetJQFileManager();
+    ASSERT_EQ(JQF_FreeHandle(files, files->fOpenCount - files->fLockedCount), 0);
+    ASSERT_EQ(std::remove(linux.c_str()), 0);
+    uint32_t code = 0;
+    try {
+        reader.beginRead();
+    } catch (const AJQError& error) {
+        code = error.fCode;
+    } catch (const AError&) {
+    }
+    EXPECT_EQ(code, static_cast<uint32_t>(JQF_ERRCANTOPEN));
+    EXPECT_EQ(reader.getChar(3), 0);
 }
 
 TEST_F(StreamReaderTest, AShortReadIsReportedAndCutsTheText)

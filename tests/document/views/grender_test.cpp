@@ -169,6 +169,42 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     EXPECT_GT(info.st_size, 100);
 }
 
+// The article pane sets the marking of hits after its text may have been laid out (a place
+// asked for before the first drawing): set before or after, the first drawing shows the
+// hits on their background, and taking the marking away again shows them plain.
+TEST_F(RendererTest, HitsShowTheMarkingSetBeforeTheFirstDrawing)
+{
+    for (const bool laidOutFirst : {false, true}) {
+        SCOPED_TRACE(laidOutFirst ? "laid out before the marking" : "marking first");
+        TearDown();
+        SetUp();
+        auto* set = new AHiliteSet;
+        auto* ranges = new ARangeHilite;
+        ranges->addRange(79, 83);
+        set->setRangeHilite(ranges);
+        renderer->setModelFromText(kArticle, nullptr);
+        renderer->model()->setHiliteSet(set);
+        renderer->styleSheet()->setColor(7, 0x0000FFFF);
+        if (laidOutFirst)
+            renderer->laidOutLines();
+        renderer->fLayoutValues[1] = 7;
+        renderer->prepare();
+        window->view->invalidate();
+        window->update();
+        const Placed* marked = runAt(53, 26);
+        ASSERT_NE(marked, nullptr);
+        EXPECT_EQ(window->pixel(marked->left + 1, lineOf(marked)->fTop + 1), 0xFFFF00u);
+
+        renderer->fLayoutValues[1] = -1;
+        renderer->redraw(0, true);
+        window->view->invalidate();
+        window->update();
+        marked = runAt(53, 26);
+        ASSERT_NE(marked, nullptr);
+        EXPECT_EQ(window->pixel(marked->left + 1, lineOf(marked)->fTop + 1), 0xFFFFFFu);
+    }
+}
+
 TEST_F(RendererTest, AClickOnALinkReachesThePaneWithTheLinkText)
 {
     renderer->setModelFromText(kArticle, nullptr);

@@ -331,4 +331,28 @@ TEST_F(ViewTest, AnInactiveViewPaintsItsRecordedPicture)
     EXPECT_EQ(window->pixel(100, 25), 0x0000C8u);
 }
 
+// A panel made inside a holder that is hidden (a screen's pane put up while another screen
+// shows): its own window must stay hidden until the holder shows, or it is drawn, empty,
+// over whatever the screen shows there.
+TEST_F(ViewTest, APanelMadeInAHiddenHolderShowsOnlyWithIt)
+{
+    auto* holder = initObject(new TBand(window->view, ARect(0, 0, 200, 100), RGB(255, 255, 255)));
+    holder->show();
+    app->processPending();
+    holder->hide();
+    TStripes* panel = initObject(new TStripes(holder, ARect(10, 10, 110, 40)));
+    panel->show();
+    app->processPending();
+    ASSERT_TRUE(IsWindowVisible(window->hwnd));
+    ASSERT_NE(panel->getHwnd(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(panel->getHwnd()));
+    holder->show();
+    app->processPending();
+    EXPECT_TRUE(IsWindowVisible(panel->getHwnd()));
+    holder->hide();
+    app->processPending();
+    EXPECT_FALSE(IsWindowVisible(panel->getHwnd()));
+    deleteObject(holder);
+}
+
 } // namespace
