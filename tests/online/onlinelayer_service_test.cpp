@@ -1,11 +1,13 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
+#include "app/data/appdataVQ_settings.h"
+#include "app/frame/frame1.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "document/docbase/ucdnet.h"
-#include "online/jqhttp.h"
 #include "online/appserver.h"
+#include "online/jqhttp.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"
@@ -225,11 +227,7 @@ TEST_F(SampleOnlineBase, SearchesGoToTheServiceAndItsDocumentsRead)
         const char* word;
         std::vector<uint32_t> online; // the service's numbers
     } cases[] = {
-        {"Corinthe", {7}},
-        {"isthme", {3, 7}},
-        {"canal", {3, 7, 12}},
-        {"Toulouse", {12}},
-        {"gravitation", {}},
+        {"Corinthe", {7}}, {"isthme", {3, 7}}, {"canal", {3, 7, 12}}, {"Toulouse", {12}}, {"gravitation", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
