@@ -953,7 +953,8 @@ private:
         navigation.url = toWindowsFileUrl(uri);
         // A load the program asked for has no page behind it.
         const char* current = webkit_web_view_get_uri(view);
-        navigation.origin = self->fProgramLoad || !current ? "" : VqBrowserOriginOf(current);
+        navigation.origin =
+            self->fProgramLoad || !current ? "" : VqBrowserAskingPageOf(toWindowsFileUrl(current));
         // WebKit does not tell a frame's navigation from the page's, nor a new window's:
         // each is a document load.
         navigation.mainFrame = true;
