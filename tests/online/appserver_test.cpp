@@ -354,13 +354,16 @@ TEST_F(ServiceRequests, ARedirectStaysInsideTlsAndIsCheckedForTheHostItReaches)
         bool posts;
         bool plainTarget;
         const char* targetHost; // the host the redirect names
+        const char* identity;   // the target's certificate
         int16_t result;
     } cases[] = {
-        {"https to https, vouched for", 302, false, false, "127.0.0.1", 1},
-        {"https to http", 302, false, true, "127.0.0.1", 0},
-        {"https to http, after a form", 303, true, true, "127.0.0.1", 0},
-        // The target's certificate names 127.0.0.1 only: checked for the host reached.
-        {"https to another host", 302, false, false, "localhost", 0},
+        {"https to https, vouched for", 302, false, false, "127.0.0.1", "host", 1},
+        {"https to http", 302, false, true, "127.0.0.1", "host", 0},
+        {"https to http, after a form", 303, true, true, "127.0.0.1", "host", 0},
+        // Checked for the host reached, not the first one: its own certificate passes,
+        // one for the first host does not.
+        {"https to another host, its own certificate", 302, false, false, "localhost", "named", 1},
+        {"https to another host, the first one's certificate", 302, false, false, "localhost", "host", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,7 +373,7 @@ TEST_F(ServiceRequests, ARedirectStaysInsideTlsAndIsCheckedForTheHostItReaches)
                                 std::vector<std::string>{LoopbackHttpServer::reply(200, "OK\nen clair\n")})
                           : std::make_unique<LoopbackHttpServer>(
                                 std::vector<std::string>{LoopbackHttpServer::reply(200, "OK\nchiffr\xE9\n")},
-                                certificates->identity("host"));
+                                certificates->identity(c.identity));
         const std::string location = std::string(c.plainTarget ? "http://" : "https://") + c.targetHost +
                                      ":" + std::to_string(target->port()) + "/cgi/suite";
         LoopbackHttpServer first({LoopbackHttpServer::reply(c.status, "", "Location: " + location + "\r\n")},
