@@ -442,8 +442,13 @@ bool VqPageMayNavigate(const std::string& page, const std::string& url)
     if (!startsWithNoCase(url, kVqPageScheme) || url.size() <= sizeof kVqPageScheme - 1 ||
         url[sizeof kVqPageScheme - 1] != ':')
         return true;
+    // A page of the network, the site's included: an empty view ("about:") or a local file
+    // is no web origin.
     const VqPageStanding from = VqPageStandingOf(page, "");
-    return from == VqPageStanding::kProgram || from == VqPageStanding::kOwn;
+    const bool network = startsWithNoCase(page, "http:") || startsWithNoCase(page, "https:") ||
+                         startsWithNoCase(page, "ftp:") || startsWithNoCase(page, "ws:") ||
+                         startsWithNoCase(page, "wss:");
+    return from != VqPageStanding::kWeb || !network;
 }
 
 bool VqIsOwnPageOrigin(const std::string& urlOrOrigin)

@@ -206,12 +206,12 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
         {TYPE_DOCUMENT, observe, "", false, false, "load=x y", observe},
         // A local file outside the reader's folders is no page of its own: it sends nothing.
         {TYPE_OTHER, observe, "file:///Z:/base/page.html", false, false, nullptr, observe},
-        // Only the reader and its own pages go into its page scheme.
+        // No page of the network goes into the reader's page scheme.
         {TYPE_DOCUMENT, "vqpage://local/tmp/JQ1.html", "http://elsewhere.example/", false, false, nullptr,
          "vqpage://local/tmp/JQ1.html"},
         {TYPE_SUBDOCUMENT, "vqpage://local/res/a.html", "https://www.vastoria.example/", false, false,
          nullptr, "vqpage://local/res/a.html"},
-        {TYPE_SUBDOCUMENT, "vqpage://local/res/a.html", "file:///Z:/base/page.html", false, false, nullptr,
+        {TYPE_SUBDOCUMENT, "vqpage://local/res/a.html", "about:blank", false, true, nullptr,
          "vqpage://local/res/a.html"},
         {TYPE_DOCUMENT, "vqpage://local/res/a.html", "vqpage://local", false, true, nullptr,
          "vqpage://local/res/a.html"},

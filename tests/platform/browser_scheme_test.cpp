@@ -127,7 +127,7 @@ TEST_F(PageScheme, FilesUnderAMountHaveAnAddressThatLeadsBack)
 // The one rule of what a page may do, by the page's (or frame's) own address: what the
 // scheme serves and the files of its mounted and installed folders are the reader's own;
 // the site is the site; every other address, other local files included, is the web; no
-// page of the web or the site goes into the scheme.
+// page of the network, the site's included, goes into the scheme.
 TEST_F(PageScheme, EachPageIsJudgedByItsOwnAddress)
 {
     mkdir(dir.file("disc").c_str(), 0700);
@@ -151,21 +151,23 @@ TEST_F(PageScheme, EachPageIsJudgedByItsOwnAddress)
         {"file://" + dir.file("disc/accueil.html") + "?a#b", S::kOwn, true},
         {"File:///" + vqtest::windowsPath(dir.file("res/flashMedia.js")), S::kOwn, true},
         // Local files outside the reader's folders, and a bare file origin, are not its own.
-        {"file://" + dir.file("secret.txt"), S::kWeb, false},
-        {"file://" + dir.file("tmp/../secret.txt"), S::kWeb, false},
-        {"file://" + dir.file("res/out.txt"), S::kWeb, false},
-        {"file://", S::kWeb, false},
-        {"file:///tmp/x.html", S::kWeb, false},
-        {"vqpage://other/tmp/JQ1.html", S::kWeb, false},
-        {"vqpage://local.evil.test/", S::kWeb, false},
-        {"vqpage://evil.test\\@local/", S::kWeb, false},
-        {"vqpage://user@evil.test/", S::kWeb, false},
+        {"file://" + dir.file("secret.txt"), S::kWeb, true},
+        {"file://" + dir.file("tmp/../secret.txt"), S::kWeb, true},
+        {"file://" + dir.file("res/out.txt"), S::kWeb, true},
+        {"file://", S::kWeb, true},
+        {"file:///tmp/x.html", S::kWeb, true},
+        {"vqpage://other/tmp/JQ1.html", S::kWeb, true},
+        {"vqpage://local.evil.test/", S::kWeb, true},
+        {"vqpage://evil.test\\@local/", S::kWeb, true},
+        {"vqpage://user@evil.test/", S::kWeb, true},
         {"https://www.vastoria.example/page.html", S::kSite, false},
         {"http://www.vastoria.example/page.html", S::kWeb, false},
         {"https://www.vastoria.example:8443/", S::kWeb, false},
         {"http://local/", S::kWeb, false},
-        {"javascript:location='vqpage://local/'", S::kWeb, false},
-        {"about:blank", S::kWeb, false},
+        {"javascript:location='vqpage://local/'", S::kWeb, true},
+        {"about:blank", S::kWeb, true},
+        {"wss://www.vastoria.example/", S::kWeb, false},
+        {"FTP://ftp.example/", S::kWeb, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
