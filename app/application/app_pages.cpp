@@ -155,13 +155,6 @@ AString mountPageFolders(const APath& templates)
     if (const std::string player = VqFlashPlayerFolder(); !player.empty())
         VqPageSchemeMount("res/ruffle", player);
     VqPageSchemeMount("tmp", appServices().getTempFolder().path().text());
-    // The disc's data folder holds pages of the reader's own that it loads as files.
-    if (gDocBase) {
-        APath maj;
-        gDocBase->getPathFolder(maj, "MAJ");
-        if (!maj.isEmpty())
-            VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
-    }
     return VqPageSchemeMountUrl("res").c_str();
 }
 
