@@ -390,14 +390,9 @@ int32_t JqGetEventQueue()
 
 bool mayNotify(const char* requestingPage, const AString& observePrefix)
 {
-    // The reader's own load, or one of its own files, named as a file or through the
-    // reader's page scheme (which serves only its own folders).
-    if (!requestingPage || !*requestingPage)
-        return true;
-    if (VqIsOwnPageOrigin(requestingPage))
-        return true;
-    const std::string site = VqUrlOrigin(observePrefix.text());
-    return !site.empty() && VqUrlOrigin(requestingPage) == site;
+    // The reader's own load, one of its own pages, or the site the notifications belong to.
+    return VqPageStandingOf(requestingPage ? requestingPage : "", observePrefix.text()) !=
+           VqPageStanding::kWeb;
 }
 
 int32_t AMozillaContentPolicy::QueryInterface(const char* iid, void** result)
@@ -434,6 +429,15 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
     }
     std::string scheme;
     location->GetScheme(&scheme);
+    if (scheme == kVqPageScheme) {
+        std::string spec;
+        location->GetSpec(&spec);
+        if (!VqPageMayNavigate(requestingPage ? requestingPage : "", spec)) {
+            *accept = false;
+            errorStream(5) << "#page address refused from " << VqUrlOrigin(requestingPage).c_str() << "\n";
+        }
+        return NS_OK;
+    }
     if (scheme != "http" && scheme != "https" && scheme != "ftp")
         return NS_OK;
     AContentPolicyCallBack* callBack = gMozillaFeature ? gMozillaFeature->fContentPolicyCallBack : nullptr;

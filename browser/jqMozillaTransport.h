@@ -57,7 +57,8 @@ public:
 class ASocketListener : public nsISupports, public VqSocketServer::Handler
 {
 public:
-    static constexpr size_t kReadSize = 256;
+    // A message of 255 bytes and the link's key before it.
+    static constexpr size_t kReadSize = 320;
     static constexpr int kSilenceMs = 2000;
 
     int32_t QueryInterface(const char* iid, void** result) override;

@@ -29,8 +29,8 @@ void installLayerHooks()
     setHomePageSaver(saveComplementPage);
     // The product's classes that layout templates name.
     AProductClassesInstall();
-    // The 3D atlas's ports as the atlas program reads them ("commands:reader"), so that
-    // readers started side by side each listen on a port of their own.
+    // The 3D atlas's ports as the atlas program reads them ("commands:reader"), for the
+    // tests; without them the reader listens on a port chosen at start.
     if (const char* ports = std::getenv("VQ_ATLAS_PORTS")) {
         int atlasPort = AAtlasLink::kAtlasPort, serverPort = AAtlasLink::kServerPort;
         if (std::sscanf(ports, "%d:%d", &atlasPort, &serverPort) == 2)

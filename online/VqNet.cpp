@@ -81,6 +81,24 @@ void showBox(const char* text, int32_t type)
         gApp->messageBox(text, kCaption, type);
 }
 
+// The account's connection mode while the reader works offline or has no connection.
+constexpr int16_t kNoConnectionMode = 1;
+
+bool worksOffline(VqNetInfo* account)
+{
+    return account->getConnectionMode() == kNoConnectionMode;
+}
+
+// Offline, nothing goes to the service: the dialog says so as the frame's entries do.
+bool mayAskService(VqNetInfo* account)
+{
+    if (!worksOffline(account))
+        return true;
+    if (gApp)
+        gApp->messageBox(keyedText("MSG_NO_ACTIVE_CONNECTION").text(), "Connection Internet", 0x40);
+    return false;
+}
+
 } // namespace
 
 // ---- construction ------------------------------------------------------------------
@@ -209,13 +227,17 @@ void AVQNetDlg::showPage(int16_t page)
     case kSubscriptionPage: {
         caption = keyedText("SUBSCRIPTION_CAPTION");
         showItem(kAccountPage, true);
-        // The service says what the subscription is, or why it does not.
-        if (gTheAppObject)
+        // The service says what the subscription is, or why it does not; offline it is
+        // not asked.
+        const bool offline = worksOffline(fNetInfo);
+        if (offline)
+            fNetInfo->fServiceText = AString();
+        else if (gTheAppObject)
             gTheAppObject->runNetServiceOperation(kSubscriptionOperation);
         const bool loggedIn = fNetInfo->getCookie2().length() != 0;
         AString detail = fNetInfo->fServiceText;
         if (detail.length() == 0)
-            detail = keyedText("MSG_NO_NETACESS");
+            detail = keyedText(offline ? "MSG_NO_ACTIVE_CONNECTION" : "MSG_NO_NETACESS");
         showItem(kIdentify, !loggedIn);
         setMessage(kAccountMessage, keyedText("DLG_NET_MSG3"));
         setMessage(kAccountDetail, detail);
@@ -261,7 +283,8 @@ ACommand* AVQNetDlg::doMenuCommand(int16_t command, AActionEvent* value)
         return gNoChangeCommand;
     case kAccessOk:
         if (fPage == kLoginPage) {
-            showPage(logIn() ? kAccountShown : kRefusedPage);
+            if (mayAskService(fNetInfo))
+                showPage(logIn() ? kAccountShown : kRefusedPage);
             return gNoChangeCommand;
         }
         if (checkIdentification(0))
@@ -354,8 +377,10 @@ ACommand* AVQNetDlg::handleKeyEvent(AKeyEvent& event)
 
 ACommand* AVQNetDlg::close()
 {
-    if (fNetInfo)
+    if (fNetInfo) {
+        fNetInfo->forgetTypedPasswords();
         fNetInfo->save();
+    }
     ACommand* closing = AWindow::close();
     if (gApp)
         gApp->fModalResult = 2;
@@ -422,16 +447,29 @@ int16_t AVQNetDlg::changePassword()
 bool AVQNetDlg::logIn()
 {
     // The service knows the account: the typed pair goes to it, not to the record's check.
+    // The pair also guards the parental control, so only the service's yes makes it the
+    // account's: a refused login leaves the one it had.
+    const VqNetInfo::Credentials kept = fNetInfo->credentials();
+    AString typed = fPasswordBox->getText();
+    AString password = typed.removeChars(kPasswordBlanks);
+    typed.wipe();
     fNetInfo->setLogin(fIdentifierBox->getText());
-    fNetInfo->setPassword(fPasswordBox->getText().removeChars(kPasswordBlanks));
+    fNetInfo->setPassword(password);
+    password.wipe();
     fPasswordBox->setText(AString());
     if (gTheAppObject)
         gTheAppObject->runNetServiceOperation(2);
-    return fNetInfo->getCookie2().length() != 0;
+    const bool accepted = fNetInfo->getCookie2().length() != 0;
+    if (!accepted)
+        fNetInfo->restoreCredentials(kept);
+    fNetInfo->forgetTypedPasswords();
+    return accepted;
 }
 
 int16_t AVQNetDlg::remindPassword()
 {
+    if (!mayAskService(fNetInfo))
+        return 0;
     if (gTheAppObject)
         gTheAppObject->runNetServiceOperation(5);
     return fNetInfo->fReminderSent;

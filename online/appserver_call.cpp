@@ -17,8 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace {
+
+// The account's connection mode while the reader works offline or has no connection.
+constexpr int16_t kOfflineMode = 1;
 
 const char kRemarkTaken[] = "Votre remarque a \xE9t\xE9 prise en compte";
 
@@ -86,16 +90,25 @@ struct Parameters
 {
     AString text;
     AString traced;
+    bool secret = false;
 
-    void add(const char* name, const AString& value, bool secret)
+    ~Parameters() { text.wipe(); }
+
+    void add(const char* name, const AString& value, bool isSecret)
     {
         text.append(name);
         traced.append(name);
         text.append(value);
-        if (!secret)
+        if (!isSecret)
             traced.append(value);
+        secret = secret || isSecret;
     }
 };
+
+bool isHttpsAddress(const AString& address)
+{
+    return strncasecmp(address.text(), "https://", 8) == 0;
+}
 
 } // namespace
 
@@ -126,6 +139,28 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
     // Every operation but the version query reads or writes the account.
     if (!fNetInfo && (code == 2 || code == 4 || code == 5 || code == 8 || code == kSubscriptionOperation))
         assertFailed(kAppserverUnit, __LINE__);
+    // A typed password is kept no longer than the request that sends it.
+    struct ForgetTyped
+    {
+        VqNetInfo* account;
+        ~ForgetTyped()
+        {
+            if (account)
+                account->forgetTypedPasswords();
+        }
+    } forget{code == 2 || code == 4 ? fNetInfo : nullptr};
+    // Nothing goes to the service while the reader works offline (or has no connection).
+    if (fNetInfo && fNetInfo->getConnectionMode() == kOfflineMode) {
+        errorStream(1) << "# appserver: operation " << static_cast<int>(code)
+                       << " not sent: the reader works offline\n";
+        if (code == 2)
+            fNetInfo->setCookie2(AString());
+        if (code == 5)
+            fNetInfo->fReminderSent = 0;
+        if (code == kSubscriptionOperation)
+            fNetInfo->fServiceText = AString();
+        return;
+    }
     const AString site = userText(fDocBase, "VQSITE");
     const char* key = scriptKey(code);
     const AString keyValue = key ? userText(fDocBase, key) : AString();
@@ -179,9 +214,22 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
     // Only the version query keeps its parameters in the address.
     request.fPostsParams =
         code == 2 || code == 4 || code == 5 || code == 8 || code == kSubscriptionOperation ? 1 : 0;
+    // Passwords and cookies travel only inside TLS. Over plain http the update query goes
+    // without its cookies; the operations that are nothing without them are not sent.
+    const int16_t disabled = switchValue(fDocBase, "DISABLE_SERVER");
+    if (!disabled && params.secret && !isHttpsAddress(site)) {
+        errorStream(1) << "# appserver: operation " << static_cast<int>(code)
+                       << (code == 8 ? " sent without its cookies" : " not sent")
+                       << ": the service's address is not https\n";
+        if (code != 8) {
+            if (code == 2)
+                fNetInfo->setCookie2(AString());
+            return;
+        }
+        params.text = params.traced;
+    }
 
     AServiceExchange exchange(&request, fProxyUrl.text(), script.text(), params.text.text(), "", "");
-    const int16_t disabled = switchValue(fDocBase, "DISABLE_SERVER");
     int16_t answered = 1;
     if (!disabled)
         answered = exchange.perform() && exchange.fStatus ? 1 : 0;

@@ -72,6 +72,7 @@ AServerConnection::AServerConnection(const char* server, const char* user, const
 AServerConnection::~AServerConnection()
 {
     close();
+    fPassword.wipe();
 }
 
 int16_t AServerConnection::fetchesByUrl()

@@ -87,9 +87,16 @@ public:
 class AProxySettings
 {
 public:
+    AProxySettings() = default;
+    AProxySettings(const AProxySettings&) = default;
+    AProxySettings& operator=(const AProxySettings&) = default;
+    ~AProxySettings() { fCredentials.wipe(); }
+
     AString getHost() const { return fHost; }
     AString getPort() const { return fPort; }
     AString getCredentials() const { return fCredentials; }
+    // The old credentials' bytes are wiped, not merely let go.
+    void setCredentials(const AString& credentials);
     // "http://" host ":" port, the scheme added unless the host has it; empty for no proxy.
     AString getProxyUrl() const;
     // The modal dialogs on these settings; each answers its outcome, which the application's

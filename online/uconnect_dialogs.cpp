@@ -126,7 +126,7 @@ ACommand* ProxyDlg::doMenuCommand(int16_t command, AActionEvent* value)
         // Credentials belong to the proxy they were given for: any byte changed drops them.
         if (std::strcmp(host.text(), fSettings->fHost.text()) != 0 ||
             std::strcmp(port.text(), fSettings->fPort.text()) != 0)
-            fSettings->fCredentials = AString();
+            fSettings->setCredentials(AString());
         fSettings->fHost = host;
         fSettings->fPort = port;
         endModal(2);
@@ -193,14 +193,15 @@ ACommand* AuthInfo::doMenuCommand(int16_t command, AActionEvent* value)
     switch (command) {
     case kCancelCommand:
         if (fSettings)
-            fSettings->fCredentials = AString();
+            fSettings->setCredentials(AString());
         endModal(1);
         return AWindow::doMenuCommand(command, value);
     case kConfirmCommand: {
         AString credentials = getItemText(kUserItem) + ":" + getItemText(kPasswordItem);
         if (!fSettings)
             assertFailed(kUconnectUnit, __LINE__);
-        fSettings->fCredentials = credentials;
+        fSettings->setCredentials(credentials);
+        credentials.wipe();
         endModal(2);
         return AWindow::doMenuCommand(command, value);
     }
@@ -215,6 +216,12 @@ void AuthInfo::setNote(const char* note)
 }
 
 // ---- runners and the client's hook --------------------------------------------------
+
+void AProxySettings::setCredentials(const AString& credentials)
+{
+    fCredentials.wipe();
+    fCredentials = AString(credentials.text(), credentials.length());
+}
 
 int16_t AProxySettings::runProxyDialog(const char* note, AProxySettings* defaults)
 {

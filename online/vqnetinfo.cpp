@@ -122,7 +122,8 @@ AString VqNetInfo::getCookie1()
 }
 void VqNetInfo::setCookie1(const AString& text)
 {
-    account().fCookie1 = text;
+    account().fCookie1.wipe();
+    account().fCookie1 = AString(text.text(), text.length());
 }
 AString VqNetInfo::getCookie2()
 {
@@ -130,7 +131,8 @@ AString VqNetInfo::getCookie2()
 }
 void VqNetInfo::setCookie2(const AString& text)
 {
-    account().fCookie2 = text;
+    account().fCookie2.wipe();
+    account().fCookie2 = AString(text.text(), text.length());
 }
 AString VqNetInfo::getLogin()
 {
@@ -148,6 +150,23 @@ void VqNetInfo::setPassword(const AString& text)
 {
     account().fPassword.set(text);
 }
+void VqNetInfo::forgetTypedPasswords()
+{
+    account().fPassword.forgetTyped();
+    account().fNewPassword.forgetTyped();
+}
+
+VqNetInfo::Credentials VqNetInfo::credentials()
+{
+    return Credentials{account().fLogin, account().fPassword};
+}
+
+void VqNetInfo::restoreCredentials(const Credentials& kept)
+{
+    account().fLogin = kept.login;
+    account().fPassword = kept.password;
+}
+
 int16_t VqNetInfo::hasPassword()
 {
     return account().fPassword.isEmpty() ? 0 : 1;

@@ -3,9 +3,10 @@
 // such an installation, and the account object that routes every value to one of them.
 //
 // Passwords never reach the disc in the clear: the record's two password lines hold a
-// salted slow hash, and the text the reader typed lives in memory for the run only (the
-// login and password-change requests send it). A record of the older, clear form is read
-// as it stands and hashed at the next save.
+// salted slow hash, and the text the reader typed lives in memory only until the request
+// that sends it has run (the login, the password change); it is wiped then, as the session
+// cookie is when it is replaced or the account goes. A record of the older, clear form is
+// read as it stands and hashed at the next save.
 #pragma once
 
 #include "base/files/bstream.h"
@@ -25,10 +26,18 @@ AString VqNetUserFileVersion();
 // that goes to the file.
 struct VqNetSecret
 {
+    VqNetSecret() = default;
+    VqNetSecret(const VqNetSecret& other);
+    VqNetSecret& operator=(const VqNetSecret& other);
+    ~VqNetSecret();
+
     AString fTyped;
     AString fStored; // hash line, or the clear text of a record of the older form
 
     void set(const AString& typed);
+    // The typed text is hashed and wiped: once it has been sent, the hash is all the
+    // account needs to check it again.
+    void forgetTyped();
     void readLine(const AString& line);
     // The line to write: a hash, made once per typed text.
     AString line();
@@ -132,6 +141,16 @@ public:
     // The password typed in this run; empty after a load, since the file holds its hash only.
     AString getPassword();
     void setPassword(const AString& text);
+    // The typed passwords are hashed and wiped (after the request that sent them).
+    void forgetTypedPasswords();
+    // The login and password as they stand, and their return after a refused login.
+    struct Credentials
+    {
+        AString login;
+        VqNetSecret password;
+    };
+    Credentials credentials();
+    void restoreCredentials(const Credentials& kept);
     // Whether the account has a password at all (typed in this run or kept as a hash).
     int16_t hasPassword();
     int16_t checkPassword(const AString& text);

@@ -125,14 +125,47 @@ using namespace vqnet;
 
 // ---- VqNetSecret -----------------------------------------------------------------------
 
+VqNetSecret::VqNetSecret(const VqNetSecret& other)
+    : fTyped(other.fTyped.text(), other.fTyped.length()), fStored(other.fStored)
+{
+}
+
+VqNetSecret& VqNetSecret::operator=(const VqNetSecret& other)
+{
+    if (this != &other) {
+        fTyped.wipe();
+        // A copy of its own, so that each holder's wipe reaches its bytes.
+        fTyped = AString(other.fTyped.text(), other.fTyped.length());
+        fStored = other.fStored;
+    }
+    return *this;
+}
+
+VqNetSecret::~VqNetSecret()
+{
+    fTyped.wipe();
+}
+
 void VqNetSecret::set(const AString& typed)
 {
-    fTyped = typed;
+    fTyped.wipe();
+    fTyped = AString(typed.text(), typed.length());
     fStored = AString();
+}
+
+void VqNetSecret::forgetTyped()
+{
+    if (fTyped.length() == 0)
+        return;
+    const AString hash = line();
+    // Without a hash the typed text stays: it is the only way left to check it.
+    if (VqIsPasswordHash(hash.text()))
+        fTyped.wipe();
 }
 
 void VqNetSecret::readLine(const AString& line)
 {
+    fTyped.wipe();
     fStored = line;
     // A clear line of the older form is still the password for this run.
     fTyped = line.length() > 0 && !VqIsPasswordHash(line.text()) ? line : AString();
@@ -188,6 +221,8 @@ VqNetAccountFile::~VqNetAccountFile()
 {
     // A failed save must not end the program from a destructor.
     saveOrLog();
+    fCookie1.wipe();
+    fCookie2.wipe();
 }
 
 void VqNetAccountFile::reset()
@@ -227,7 +262,8 @@ void VqNetAccountFile::read(AFile& file)
     fProxyPort = getLine(file);
     fSpareText = getLine(file);
     fNewPassword.readLine(getLine(file));
-    getLine(file);
+    // Identified by the service's yes to a login, and only so: the record keeps it.
+    fIdentified = getShort(file);
     fReservedLines[kRes19] = getLine(file);
     if (!isNetwork()) {
         fHomePageDate = getLine(file);
@@ -251,7 +287,6 @@ void VqNetAccountFile::read(AFile& file)
         fReservedLines[kRes29] = "0";
         fAccountVersion = 0;
     }
-    fIdentified = 1;
 }
 
 void VqNetAccountFile::write(AFile& file)

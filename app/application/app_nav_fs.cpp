@@ -98,16 +98,11 @@ std::string urlOrigin(const char* url)
 
 bool TheApp::isTrustedPageOrigin(const char* pageUrl)
 {
-    const std::string origin = urlOrigin(pageUrl);
-    if (origin.empty())
-        return false;
-    if (VqIsOwnPageOrigin(origin))
-        return true;
     AString site;
     if (gDocBase)
         gDocBase->userString(site, "VQSITE");
-    const std::string siteOrigin = urlOrigin(site.text());
-    return !siteOrigin.empty() && siteOrigin != "file://" && origin == siteOrigin;
+    const VqPageStanding standing = VqPageStandingOf(pageUrl ? pageUrl : "", site.text());
+    return standing == VqPageStanding::kOwn || standing == VqPageStanding::kSite;
 }
 
 void TheApp::setCurrentStateText(const char* text)

@@ -11,6 +11,7 @@
 #include "base/errors/berror.h"
 #include "base/files/bstream.h"
 #include "document/docbase/jqdocbase.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 
 #include <string>
@@ -57,16 +58,6 @@ APath companionFolder(const APath& folder, const AString& name)
     return APath(folder, (name.removeChars("-") + "_files").text());
 }
 
-bool isPageName(const AString& name)
-{
-    const AString upper = name.toUpper();
-    const uint32_t n = upper.length();
-    const auto endsWith = [&](const char* end, uint32_t length) {
-        return n >= length && upper.text() + (n - length) == std::string(end);
-    };
-    return endsWith(".HTM", 4) || endsWith(".HTML", 5) || endsWith(".XHTML", 6) || endsWith(".SVG", 4);
-}
-
 // Every page of the copy starts with the policy that keeps its scripts from running.
 void disableScripts(const APath& page)
 {
@@ -85,7 +76,7 @@ void disableScriptsInTree(const APath& folder)
     for (entries.first(); entries.isValid(); entries.next()) {
         if (entries.isDirectory())
             disableScriptsInTree(entries.current());
-        else if (isPageName(entries.current().name()))
+        else if (VqPageScriptsMayRun(entries.current().name().text()))
             disableScripts(entries.current());
     }
 }

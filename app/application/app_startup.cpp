@@ -16,6 +16,7 @@
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/model/rwsgm.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/module.h"
 #include "platform/net/httpfetch.h"
 
@@ -169,6 +170,12 @@ int16_t TheApp::openDocBase()
     AJQError error(kAppUnit, 697, static_cast<uint32_t>(code));
     if (code & 0xFFFF)
         throwJQError(error);
+    // The data folder holds pages of the reader's own that it loads as files (the home
+    // page): they count as its own, no other local file does.
+    APath maj;
+    gDocBase->getPathFolder(maj, "MAJ");
+    if (!maj.isEmpty())
+        VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
     return 1;
 }
 

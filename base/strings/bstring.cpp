@@ -225,6 +225,18 @@ void AString::unshare(int16_t keepText)
     fRecord = r;
 }
 
+void AString::wipe()
+{
+    if (fRecord->fShareCount < 2) {
+        volatile char* p = fRecord->fText;
+        for (uint32_t i = 0; i < fRecord->fCapacity; ++i)
+            p[i] = 0;
+        fRecord->fLength = 0;
+        return;
+    }
+    unshare(0);
+}
+
 void AString::append(const char* text)
 {
     if (text)

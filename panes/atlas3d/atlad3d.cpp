@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <strings.h>
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "base/strings/bstrutil.h"
 #include "browser/jqMozillaFeature.h"
 #include "document/docbase/jqdocbase.h"
@@ -55,12 +58,45 @@ bool pastBound(Clock::time_point start, uint32_t ms)
 VQ_IMPLEMENT_CLASS(AAtlasCommand, ACommand, "AAtlasCommand", 0)
 VQ_IMPLEMENT_CLASS(ARunAtlasCommand, ACommand, "ARunAtlasCommand", 0)
 
-AString AAtlasServerCallback::onReceive(const char* text)
+AString AAtlasServerCallback::onReceive(const char* received)
 {
     AString result;
+    AString text;
     if (!fLink)
         return result;
-    return fLink->handleMessage(result, text);
+    if (!fLink->unwrap(received, text)) {
+        errorStream(1) << "# atlas: a message without the link's key was ignored\n";
+        return result;
+    }
+    return fLink->handleMessage(result, text.text());
+}
+
+bool AAtlasLink::unwrap(const char* received, AString& text) const
+{
+    const char* bytes = received ? received : "";
+    const size_t keyLength = fKey.length();
+    if (keyLength == 0 || strnlen(bytes, keyLength + 1) <= keyLength || bytes[keyLength] != ' ')
+        return false;
+    // Every byte is looked at, so the time tells nothing of where a guess went wrong.
+    unsigned int diff = 0;
+    for (size_t i = 0; i < keyLength; ++i)
+        diff |= static_cast<unsigned char>(bytes[i] ^ fKey.text()[i]);
+    if (diff != 0)
+        return false;
+    text = AString(bytes + keyLength + 1);
+    return true;
+}
+
+void AAtlasLink::takeProgramPort(const AString& text)
+{
+    // "launched <port>": the program listens for commands on a port of its own.
+    const char* p = text.text() + std::strlen("launched");
+    while (*p == ' ')
+        ++p;
+    char* end = nullptr;
+    const long port = std::strtol(p, &end, 10);
+    if (end != p && port > 0 && port < 65536)
+        fAtlasPort = static_cast<int32_t>(port);
 }
 
 uint32_t AAtlasLink::setWindowWait(uint32_t ms)
@@ -98,6 +134,11 @@ void AAtlasLink::openServer()
     fServer = gMozillaFeature->newServer("127.0.0.1", gServerPort, fCallback);
     if (!fServer)
         assertFailed(kAtlad3dUnit, __LINE__);
+    std::random_device random;
+    char key[33];
+    for (int i = 0; i < 32; i += 8)
+        std::snprintf(key + i, 9, "%08x", static_cast<unsigned>(random()));
+    fKey = AString(key);
     fLinkBase = checkAlloc(new JQAbpBase(gDocBase, "VQLINKABP"), kAtlad3dUnit, __LINE__);
     fGeoLinkBase = checkAlloc(new JQAbpBase(gDocBase, "GEOLINKABP"), kAtlad3dUnit, __LINE__);
 }
@@ -130,7 +171,11 @@ void AAtlasLink::postLaunch()
 
 void AAtlasLink::launch()
 {
+    // The environment, not the command line: other users do not see it.
+    const AString link = AString(static_cast<long>(fServer ? fServer->boundPort() : 0), "%ld") + " " + fKey;
+    setenv(kLinkVariable, link.text(), 1);
     launchExternalProgram(fProgram, nullptr, 1);
+    unsetenv(kLinkVariable);
     const Clock::time_point start = Clock::now();
     // The reader stays responsive meanwhile; a program that never shows its window holds
     // the wait no longer than the bound. The timer's ticks end each turn of the loop even
@@ -150,14 +195,16 @@ void AAtlasLink::launch()
 bool AAtlasLink::connect()
 {
     delete fClient;
-    fClient = gMozillaFeature ? gMozillaFeature->newTransport("127.0.0.1", gAtlasPort) : nullptr;
+    fClient = gMozillaFeature
+                  ? gMozillaFeature->newTransport("127.0.0.1", fAtlasPort ? fAtlasPort : gAtlasPort)
+                  : nullptr;
     return fClient != nullptr;
 }
 
 bool AAtlasLink::sendCommand(const char* text, int16_t skip)
 {
     if (connect()) {
-        fClient->send(text);
+        fClient->send((fKey + " " + (text ? text : "")).text());
         // The reply is not used, but the program's close of the connection ends the
         // command, so the skip count below follows it. A program that keeps the connection
         // open holds the reader no longer than the bound.
@@ -224,6 +271,7 @@ AString& AAtlasLink::handleMessage(AString& result, const char* received)
         fLaunched = 0;
         break;
     case AAtlasMessage::kLaunched:
+        takeProgramPort(text);
         if (fLaunched == 0) {
             fLaunched = 1;
             auto* command =

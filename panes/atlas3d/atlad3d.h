@@ -33,9 +33,13 @@ AAtlasMessage classifyAtlasMessage(const char* text, int32_t* object);
 class AAtlasLink
 {
 public:
-    // The program listens on the first port, the reader on the second.
+    // The program listens on the first port (until it names its own), the reader on the
+    // second; 0 is a free port chosen at start, so that readers side by side each have one.
     static constexpr int32_t kAtlasPort = 4242;
-    static constexpr int32_t kServerPort = 4243;
+    static constexpr int32_t kServerPort = 0;
+    // What the program is handed at its start: the reader's port and the link's key, as
+    // "<port> <key>"; every message either way begins with the key and a space.
+    static constexpr char kLinkVariable[] = "VQ_ATLAS_LINK";
     // Messages are at most this long; a longer one is cut there.
     static constexpr size_t kMaxMessage = 255;
 
@@ -62,6 +66,11 @@ public:
     void openDocument(int32_t doc);
     bool connect();
     void openServer();
+    // The text of a message received, without its key; false when the key is not the
+    // link's (any other program of the user's may reach the port).
+    bool unwrap(const char* received, AString& text) const;
+    // The port the program named in its "launched" message, if it did.
+    void takeProgramPort(const AString& text);
 
     // The ports of a run; tests take free ones.
     static void setPorts(int32_t atlasPort, int32_t serverPort);
@@ -81,6 +90,10 @@ public:
     JQAbpBase* fGeoLinkBase = nullptr; // owned
     AString fPendingCommand;
     HWND fAtlasWindow = nullptr;
+    // A new one for each link: 32 hexadecimal digits.
+    AString fKey;
+    // The port the program named, 0 until it does.
+    int32_t fAtlasPort = 0;
 };
 
 // Sends its text to the atlas program.

@@ -204,7 +204,9 @@ bool ComplWebPane::acceptsRequestFrom(const std::string& origin)
 {
     if (origin.empty())
         return false;
-    if (VqIsOwnPageOrigin(origin))
+    // The pane's local page (the installed one, or the day's copy of the site's, which
+    // runs no script) speaks for the site while the pane shows it.
+    if (VqIsOwnPageOrigin(origin) || beginsWith(origin.c_str(), "file"))
         return beginsWith(fUrl.text(), "file");
     for (const char* key : {"ACCUEIL_WEB_HTML", "ACCUEIL_WEB_HTML2"}) {
         const std::string site = VqBrowserOriginOf(keyedText(key).text());

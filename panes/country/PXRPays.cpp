@@ -175,7 +175,9 @@ bool PXRPaysDlg::isOwnNotification(const AMozillaView* sender, const char* origi
     // local file: the page's origin is that of the address the engine loads.
     const AString fileUrl = TheApp::makeFileUrl(fPagePath.text());
     const std::string served = VqPageSchemeUrlOf(fileUrl.text());
-    const std::string pageOrigin = urlOrigin(served.empty() ? fileUrl.text() : served.c_str());
+    if (served.empty())
+        return origin && urlOrigin(origin) == "file://";
+    const std::string pageOrigin = urlOrigin(served.c_str());
     return origin && !pageOrigin.empty() && pageOrigin == origin;
 }
 

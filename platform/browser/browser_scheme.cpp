@@ -180,9 +180,13 @@ std::string VqPageSchemeMountUrl(const std::string& name)
     return "";
 }
 
-std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl)
+namespace {
+
+// The Linux path of a Windows path or a "file:" address (its query and fragment apart).
+bool pagePathOf(const std::string& pathOrFileUrl, std::string* linuxPath, std::string* tailOut)
 {
-    std::string linux, tail;
+    std::string& linux = *linuxPath;
+    std::string& tail = *tailOut;
     if (startsWithNoCase(pathOrFileUrl, "file:")) {
         // "File:///C%3A/x", "file:///C:/x" or a Linux "file:///x": the path decoded.
         const size_t end = pathOrFileUrl.find_first_of("?#");
@@ -209,18 +213,58 @@ std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl)
             path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
         if (drive) {
             if (!VqLinuxPathOf(path.c_str(), &linux))
-                return "";
+                return false;
         } else {
             linux = "/" + path;
         }
     } else if (pathOrFileUrl.empty() || !VqLinuxPathOf(pathOrFileUrl.c_str(), &linux)) {
-        return "";
+        return false;
     }
+    return true;
+}
+
+bool inFolder(const std::string& linux, const std::string& folder)
+{
+    return linux.size() > folder.size() + 1 && linux.compare(0, folder.size(), folder) == 0 &&
+           linux[folder.size()] == '/';
+}
+
+// The folder holds the file by plain names, and by the file's real place once links are
+// resolved, as the scheme serves it.
+bool holdsPlainly(const std::string& folder, const std::string& linux)
+{
+    if (!inFolder(linux, folder))
+        return false;
+    const std::string rest = linux.substr(folder.size() + 1);
+    for (size_t start = 0; start <= rest.size();) {
+        size_t slash = rest.find('/', start);
+        if (slash == std::string::npos)
+            slash = rest.size();
+        if (!plainSegment(rest.substr(start, slash - start)))
+            return false;
+        start = slash + 1;
+    }
+    const std::string real = realPath(linux);
+    return real.empty() || inFolder(real, realPath(folder));
+}
+
+std::vector<std::string>& installedFolders()
+{
+    static std::vector<std::string> all;
+    return all;
+}
+
+} // namespace
+
+std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl)
+{
+    std::string linux, tail;
+    if (!pagePathOf(pathOrFileUrl, &linux, &tail))
+        return "";
     // The deepest folder that holds the file.
     const Mount* best = nullptr;
     for (const Mount& m : mounts())
-        if (linux.size() > m.folder.size() + 1 && linux.compare(0, m.folder.size(), m.folder) == 0 &&
-            linux[m.folder.size()] == '/' && (!best || m.folder.size() > best->folder.size()))
+        if (inFolder(linux, m.folder) && (!best || m.folder.size() > best->folder.size()))
             best = &m;
     if (!best)
         return "";
@@ -349,10 +393,73 @@ std::string VqFlashPlayerFolder()
     return "";
 }
 
+bool VqPageSchemeAddInstalledFolder(const std::string& windowsFolder)
+{
+    std::string linux;
+    if (windowsFolder.empty() || !VqLinuxPathOf(windowsFolder.c_str(), &linux) || !isDirectory(linux))
+        return false;
+    const std::string folder = trimmedFolder(linux);
+    if (std::find(installedFolders().begin(), installedFolders().end(), folder) == installedFolders().end())
+        installedFolders().push_back(folder);
+    return true;
+}
+
+void VqPageSchemeForgetInstalledFolders()
+{
+    installedFolders().clear();
+}
+
+VqPageStanding VqPageStandingOf(const std::string& page, const std::string& siteOrigin)
+{
+    if (page.empty())
+        return VqPageStanding::kProgram;
+    if (startsWithNoCase(page, "file:")) {
+        // A local file is the reader's own only inside its folders: a page the network
+        // left on the disc is not.
+        std::string linux, tail;
+        if (!pagePathOf(page, &linux, &tail))
+            return VqPageStanding::kWeb;
+        std::vector<std::string> folders = installedFolders();
+        for (const Mount& m : mounts())
+            folders.push_back(m.folder);
+        for (const std::string& folder : folders)
+            if (holdsPlainly(folder, linux))
+                return VqPageStanding::kOwn;
+        return VqPageStanding::kWeb;
+    }
+    static const std::string served = VqUrlOrigin(kPrefix);
+    const std::string origin = VqUrlOrigin(page);
+    if (!served.empty() && origin == served)
+        return VqPageStanding::kOwn;
+    const std::string site = startsWithNoCase(siteOrigin, "file:") ? std::string() : VqUrlOrigin(siteOrigin);
+    if (!site.empty() && origin == site)
+        return VqPageStanding::kSite;
+    return VqPageStanding::kWeb;
+}
+
+bool VqPageMayNavigate(const std::string& page, const std::string& url)
+{
+    if (!startsWithNoCase(url, kVqPageScheme) || url.size() <= sizeof kVqPageScheme - 1 ||
+        url[sizeof kVqPageScheme - 1] != ':')
+        return true;
+    // A page of the network, the site's included: an empty view ("about:") or a local file
+    // is no web origin.
+    const VqPageStanding from = VqPageStandingOf(page, "");
+    const bool network = startsWithNoCase(page, "http:") || startsWithNoCase(page, "https:") ||
+                         startsWithNoCase(page, "ftp:") || startsWithNoCase(page, "ws:") ||
+                         startsWithNoCase(page, "wss:");
+    return from != VqPageStanding::kWeb || !network;
+}
+
 bool VqIsOwnPageOrigin(const std::string& urlOrOrigin)
 {
-    if (startsWithNoCase(urlOrOrigin, "file:"))
-        return true;
-    static const std::string served = VqUrlOrigin(kPrefix);
-    return !served.empty() && VqUrlOrigin(urlOrOrigin) == served;
+    return VqPageStandingOf(urlOrOrigin, "") == VqPageStanding::kOwn;
+}
+
+bool VqPageScriptsMayRun(const std::string& name)
+{
+    // What the engine takes as a page by its name, and what it would sniff: anything but
+    // the types that never carry a script of their own.
+    const std::string mime = VqPageSchemeMimeOf(name);
+    return mime == "text/html" || mime == "image/svg+xml" || mime == "application/octet-stream";
 }

@@ -5,6 +5,7 @@
 // no "..", no link leading out of a mounted folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // In the header, so that the display's module takes no name of data from the program.
@@ -23,9 +24,26 @@ std::string VqPageSchemeMountUrl(const std::string& name);
 std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl);
 // The Windows "file:///" address of a page address, "" when it names no mounted file.
 std::string VqPageSchemeFileUrlOf(const std::string& url);
-// Whether an address or an origin is one of the reader's own pages: a local file, or a
-// page the scheme serves. Every engine reports a served page under the scheme's origin.
+// Folders of the installation whose local files count as the reader's own pages though
+// the scheme does not serve them (the disc's data folder); false when refused.
+bool VqPageSchemeAddInstalledFolder(const std::string& windowsFolder);
+void VqPageSchemeForgetInstalledFolders();
+
+// The one rule of what a page may do, judged by the page's (or the frame's) own address:
+// none is the reader's own load; a page the scheme serves, or a local file inside a mounted
+// or installed folder, is one of its own pages; an address of the site's origin is the
+// product's site; anything else, other local files included, is the web. Every engine
+// reports a served page under the scheme's origin, and a local file by its whole address.
+enum class VqPageStanding : uint8_t { kProgram, kOwn, kSite, kWeb };
+VqPageStanding VqPageStandingOf(const std::string& page, const std::string& siteOrigin);
+// Whether a page (or frame) may load that address in itself: the web and the site never go
+// into the reader's own scheme.
+bool VqPageMayNavigate(const std::string& page, const std::string& url);
+// Whether a page or origin is one of the reader's own.
 bool VqIsOwnPageOrigin(const std::string& urlOrOrigin);
+// Whether a file of that name, saved from the network, could run scripts in the engine:
+// every type the engine might take as a page (by its name, or by sniffing an unknown one).
+bool VqPageScriptsMayRun(const std::string& name);
 
 struct VqPageSchemeFile
 {

@@ -1,6 +1,7 @@
 #include "platform/browser/browser_view.h"
 
 #include <cctype>
+#include <strings.h>
 
 #include <glib.h>
 
@@ -207,6 +208,13 @@ std::string VqBrowserOriginOf(const std::string& url)
     for (char& c : authority)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return scheme + "://" + authority;
+}
+
+std::string VqBrowserAskingPageOf(const std::string& url)
+{
+    if (url.size() >= 5 && strncasecmp(url.c_str(), "file:", 5) == 0)
+        return url.substr(0, url.find_first_of("?#"));
+    return VqBrowserOriginOf(url);
 }
 
 std::u16string VqBrowserUtf8ToUtf16(const std::string& text)

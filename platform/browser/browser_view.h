@@ -154,7 +154,8 @@ private:
 struct VqBrowserNavigation
 {
     std::string url;
-    std::string origin; // scheme, host and port of the page that asks ("" for the program)
+    // The page that asks, as VqBrowserAskingPageOf gives it ("" for the program).
+    std::string origin;
     bool mainFrame = true;
 };
 enum class VqBrowserDecision : uint8_t { Accept, Refuse, Rewrite };
@@ -301,6 +302,9 @@ VqPageFunctionHandler VqPageFunctionHandlerOf(std::string* site);
 std::string VqBrowserMapFileUrl(const std::string& url);
 // The origin (scheme, host and port) of an address; "" when it has none.
 std::string VqBrowserOriginOf(const std::string& url);
+// A page as the policy judges it: its origin, or for a local file its whole address (its
+// folder decides whether it is one of the reader's own).
+std::string VqBrowserAskingPageOf(const std::string& url);
 // UTF-8 and UTF-16, for texts crossing into the engine.
 std::u16string VqBrowserUtf8ToUtf16(const std::string& text);
 std::string VqBrowserUtf16ToUtf8(const std::u16string& text);

@@ -438,15 +438,16 @@ int32_t VqRecordingBrowserView::loadUri(const std::u16string& uri)
     return kVqBrowserOk;
 }
 
-VqBrowserDecision VqRecordingBrowserView::pageNavigates(const std::string& url, bool mainFrame)
+VqBrowserDecision VqRecordingBrowserView::pageNavigates(const std::string& url, bool mainFrame,
+                                                        const std::string& frameAddress)
 {
     fCalls.push_back(std::string(mainFrame ? "navigate " : "frame ") + url);
     // A page of a served folder has the scheme's origin, as a desktop engine reports it.
-    std::string shown;
+    std::string shown = frameAddress;
     std::string origin;
-    if (currentUri(&shown)) {
+    if (!shown.empty() || currentUri(&shown)) {
         const std::string served = VqPageSchemeUrlOf(shown);
-        origin = VqBrowserOriginOf(served.empty() ? shown : served);
+        origin = VqBrowserAskingPageOf(served.empty() ? shown : served);
     }
     VqBrowserNavigation navigation{url, origin, mainFrame};
     std::string newUrl;

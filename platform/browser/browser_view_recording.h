@@ -27,7 +27,10 @@ public:
     void deliver(const std::function<void(VqBrowserClient&)>& report);
     // The shown page navigates by itself (a link followed, a frame's load): the view's policy
     // decides with the page's origin; a frame's load leaves the page as it is. The decision.
-    VqBrowserDecision pageNavigates(const std::string& url, bool mainFrame = true);
+    // A frame's navigation is judged by the frame's own address when it is given, else by
+    // the shown page's.
+    VqBrowserDecision pageNavigates(const std::string& url, bool mainFrame = true,
+                                    const std::string& frameAddress = "");
     size_t pendingCount() const { return fPending.size(); }
     VqBrowserClient* client() const { return fClient; }
     HWND parent() const { return fParent; }

@@ -953,7 +953,12 @@ private:
         navigation.url = toWindowsFileUrl(uri);
         // A load the program asked for has no page behind it.
         const char* current = webkit_web_view_get_uri(view);
-        navigation.origin = self->fProgramLoad || !current ? "" : VqBrowserOriginOf(current);
+        // A served page keeps the scheme's origin; a local file is named by its Windows
+        // address, as the policy reads it.
+        const bool localFile = current && g_ascii_strncasecmp(current, "file:", 5) == 0;
+        navigation.origin = self->fProgramLoad || !current ? ""
+                            : localFile                    ? VqBrowserAskingPageOf(toWindowsFileUrl(current))
+                                                           : VqBrowserAskingPageOf(current);
         // WebKit does not tell a frame's navigation from the page's, nor a new window's:
         // each is a document load.
         navigation.mainFrame = true;

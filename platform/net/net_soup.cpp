@@ -254,6 +254,26 @@ gboolean onAuthenticate(SoupMessage*, SoupAuth* auth, gboolean, gpointer data)
     return TRUE;
 }
 
+// A redirect: a request begun over https never goes on in the clear, and from here on
+// the host reached is the one its certificate and its questions name.
+void onRestarted(SoupMessage* message, gpointer data)
+{
+    auto* r = static_cast<VqNetRequest*>(data);
+    GUri* uri = soup_message_get_uri(message);
+    const char* scheme = uri ? g_uri_get_scheme(uri) : nullptr;
+    const bool secure = scheme && g_ascii_strcasecmp(scheme, "https") == 0;
+    if (r->url.rfind("https:", 0) == 0 && !secure) {
+        r->answered = false;
+        r->body.clear();
+        g_cancellable_cancel(r->cancellable);
+        return;
+    }
+    if (uri && g_uri_get_host(uri)) {
+        r->host = g_uri_get_host(uri);
+        r->port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (secure ? 443 : 80);
+    }
+}
+
 // The system's trust store failed the certificate: it may still come from an authority
 // of the extra CA file, checked against the host as strictly.
 gboolean onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificateFlags errors, gpointer data)
@@ -320,6 +340,7 @@ void send(VqNetRequest* r, GUri* uri)
     }
     g_signal_connect(r->message, "authenticate", G_CALLBACK(onAuthenticate), r);
     g_signal_connect(r->message, "accept-certificate", G_CALLBACK(onAcceptCertificate), r);
+    g_signal_connect(r->message, "restarted", G_CALLBACK(onRestarted), r);
     r->cancellable = g_cancellable_new();
     armTimeout(r);
     if (s.waitHook) {

@@ -468,7 +468,7 @@ TEST_F(DispatchOnSample, NamedCommandsRunTheirToolCommands)
         pushArticle(2, 5);
         gToolRuns.clear();
         // The kind does not matter for a named command.
-        app->dispatchFSCommand(ALink(c.target, "ssp", "", "arg", ""), &pane, "file:///C:/page.htm");
+        app->dispatchFSCommand(ALink(c.target, "ssp", "", "arg", ""), &pane, "vqpage://local/tmp/page.htm");
         EXPECT_EQ(gToolRuns, (std::vector<std::pair<int16_t, int16_t>>{{c.group, c.item}}));
         EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
     }
@@ -489,8 +489,8 @@ TEST_F(DispatchOnSample, LinksGoBackToThePaneOrBecomeStates)
     pushArticle(2, 5);
     RecordingPane pane;
     for (const char* kind : {"me", "nav", "mus", "appl", "md", "autre", "fla", "atl", "sm"})
-        app->dispatchFSCommand(ALink("cible", kind, "", "", ""), &pane, "file:///C:/page.htm");
-    app->dispatchFSCommand(ALink("abc", "ini", "12", "", ""), &pane, "file:///C:/page.htm");
+        app->dispatchFSCommand(ALink("cible", kind, "", "", ""), &pane, "vqpage://local/tmp/page.htm");
+    app->dispatchFSCommand(ALink("abc", "ini", "12", "", ""), &pane, "vqpage://local/tmp/page.htm");
     app->dispatchFSCommand(ALink("abc", "ini", "", "", ""), &pane, "http://www.vastoria.example:80/p.htm");
     const std::vector<AString> expected = {"me=cible", "nav=cible",   "mus=cible", "appl=cible",
                                            "md=cible", "autre=cible", "fla=cible", "atl=cible",
@@ -549,21 +549,22 @@ TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
     EXPECT_EQ(gToolRuns.size(), 1u);
 }
 
-// The reader's own pages command it, named as files or served under the page scheme, as
-// a desktop's engine reports them.
+// The reader's own pages command it, served under the page scheme as a desktop's engine
+// reports them; a local file outside its folders does not.
 TEST_F(DispatchOnSample, TheReadersOwnPagesCommandIt)
 {
     pushArticle(2, 5);
     RecordingPane pane;
-    for (const char* page : {"file:///C:/page.htm", "vqpage://local", "vqpage://local/tmp/JQ1.html",
-                             "VQPAGE://LOCAL/salles/visite.html"}) {
+    for (const char* page :
+         {"vqpage://local", "vqpage://local/tmp/JQ1.html", "VQPAGE://LOCAL/salles/visite.html"}) {
         SCOPED_TRACE(page);
         EXPECT_TRUE(TheApp::isTrustedPageOrigin(page));
         gToolRuns.clear();
         app->dispatchFSCommand(ALink("go_atlas3D", "cmd", "", "", ""), &pane, page);
         EXPECT_EQ(gToolRuns.size(), 1u);
     }
-    for (const char* page : {"vqpage://other", "http://local/", "http://evil.test/"})
+    for (const char* page :
+         {"vqpage://other", "http://local/", "http://evil.test/", "file:///C:/page.htm", "file://"})
         EXPECT_FALSE(TheApp::isTrustedPageOrigin(page)) << page;
 }
 
@@ -976,6 +977,10 @@ void savePage(const APath& file)
     fs::create_directories(companion + "/sous");
     writeText(companion + "/cadre.html", "<script>x()</script>");
     writeText(companion + "/sous/image.gif", "GIF89a");
+    // Frames the site names as it likes: the engine takes them as pages all the same.
+    writeText(companion + "/cadre.php", "<script>x()</script>");
+    writeText(companion + "/sous/cadre", "<script>x()</script>");
+    writeText(companion + "/style.css", "p{}");
 }
 
 std::string readFile(const APath& path)
@@ -1046,7 +1051,10 @@ TEST_F(HomePageOnSample, TheDaysCopyIsSavedOnceWithItsScriptsOff)
               policy + "<html><body onload=\"go()\"><script>go()</script>jour 1</body></html>");
     const APath companion(folder, (digits + "_files").c_str());
     EXPECT_EQ(readFile(APath(companion, "cadre.html")), policy + "<script>x()</script>");
+    EXPECT_EQ(readFile(APath(companion, "cadre.php")), policy + "<script>x()</script>");
+    EXPECT_EQ(readFile(APath(APath(companion, "sous"), "cadre")), policy + "<script>x()</script>");
     EXPECT_EQ(readFile(APath(APath(companion, "sous"), "image.gif")), "GIF89a");
+    EXPECT_EQ(readFile(APath(companion, "style.css")), "p{}");
     EXPECT_STREQ(app->getLocalHomePageUrl().text(), app->makeFileUrl(page.path().text()).text());
 
     // Twice on the same day: nothing changes.

@@ -81,16 +81,18 @@ TEST_F(EngineViews, PageNotificationsReachTheViewUnderThePointerFromTrustedPages
         bool mainFrame;
         VqBrowserDecision decision;
         Lines heard; // by a's listeners
-        const char* origin;
+        std::string origin;
         bool refusalTraced;
+        std::string frame = ""; // the frame's own address, when a frame asks
     };
+    const std::string ownPage = pageUrl("page1.html");
     const Case cases[] = {
         {"file",
          observe + "JQTOPIC&load=x%20y",
          true,
          VqBrowserDecision::Refuse,
          {"Observe JQTOPIC load=x y"},
-         "file://",
+         ownPage,
          false},
         {"http://www.vastoria.example/a.html",
          observe + "JQTOPIC&d",
@@ -114,14 +116,47 @@ TEST_F(EngineViews, PageNotificationsReachTheViewUnderThePointerFromTrustedPages
          {},
          "",
          true},
-        // A frame's load of the address is decided as the page's own.
+        // A frame is judged by its own address, not its page's.
         {"file",
          observe + "JQTOPIC&d",
          false,
          VqBrowserDecision::Refuse,
          {"Observe JQTOPIC d"},
-         "file://",
+         ownPage,
          false},
+        {"file",
+         observe + "JQTOPIC&d",
+         false,
+         VqBrowserDecision::Refuse,
+         {},
+         "",
+         true,
+         "http://outside.example/f"},
+        {"http://outside.example/a.html",
+         observe + "JQTOPIC&d",
+         false,
+         VqBrowserDecision::Refuse,
+         {"Observe JQTOPIC d"},
+         ownPage,
+         false,
+         ownPage},
+        // No page of the web goes into the reader's own scheme, nor a frame of it.
+        {"http://www.vastoria.example/a.html",
+         "vqpage://local/tmp/JQ1.html",
+         true,
+         VqBrowserDecision::Refuse,
+         {},
+         "",
+         false},
+        {"file",
+         "vqpage://local/tmp/JQ1.html",
+         false,
+         VqBrowserDecision::Refuse,
+         {},
+         "",
+         false,
+         "https://outside.example/"},
+        {"file", "vqpage://local/tmp/JQ1.html", false, VqBrowserDecision::Accept, {}, "", false},
         // No data, or another topic: refused, and nothing reaches the views.
         {"file", observe + "JQTOPIC", true, VqBrowserDecision::Refuse, {}, "", false},
         {"file", observe + "OTHER&d", true, VqBrowserDecision::Refuse, {}, "", false},
@@ -134,7 +169,7 @@ TEST_F(EngineViews, PageNotificationsReachTheViewUnderThePointerFromTrustedPages
         right.clear();
         listenerA->fObserveSender = nullptr;
         basetest::ErrorStreamCapture log;
-        EXPECT_EQ(engineOf(a)->pageNavigates(c.url, c.mainFrame), c.decision) << c.url;
+        EXPECT_EQ(engineOf(a)->pageNavigates(c.url, c.mainFrame, c.frame), c.decision) << c.url;
         const std::string trace = log.stream.text;
         EXPECT_EQ(left, c.heard) << c.page << " " << c.url;
         EXPECT_TRUE(right.empty()) << c.url;
@@ -198,7 +233,7 @@ TEST_F(EngineViews, AServedPageNotifiesUnderThePageSchemesOrigin)
     // Unmounted, the same page is a local file again.
     show(view, pageUrl("page1.html"));
     engineOf(view)->pageNavigates(observe + "e");
-    EXPECT_EQ(listener->fObserveOrigin, "file://");
+    EXPECT_EQ(listener->fObserveOrigin, pageUrl("page1.html"));
 }
 
 TEST_F(EngineViews, RewrittenAddressesLoadOnceAndTheHooksGoWithTheEngine)

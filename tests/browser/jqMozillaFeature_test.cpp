@@ -204,7 +204,18 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
         {TYPE_SUBDOCUMENT, observe, "", false, false, "load=x y", observe},
         {TYPE_OBJECT, observe, "", false, true, nullptr, observe},
         {TYPE_DOCUMENT, observe, "", false, false, "load=x y", observe},
-        {TYPE_OTHER, observe, "file:///Z:/base/page.html", false, false, "load=x y", observe},
+        // A local file outside the reader's folders is no page of its own: it sends nothing.
+        {TYPE_OTHER, observe, "file:///Z:/base/page.html", false, false, nullptr, observe},
+        // No page of the network goes into the reader's page scheme.
+        {TYPE_DOCUMENT, "vqpage://local/tmp/JQ1.html", "http://elsewhere.example/", false, false, nullptr,
+         "vqpage://local/tmp/JQ1.html"},
+        {TYPE_SUBDOCUMENT, "vqpage://local/res/a.html", "https://www.vastoria.example/", false, false,
+         nullptr, "vqpage://local/res/a.html"},
+        {TYPE_SUBDOCUMENT, "vqpage://local/res/a.html", "about:blank", false, true, nullptr,
+         "vqpage://local/res/a.html"},
+        {TYPE_DOCUMENT, "vqpage://local/res/a.html", "vqpage://local", false, true, nullptr,
+         "vqpage://local/res/a.html"},
+        {TYPE_DOCUMENT, "vqpage://local/res/a.html", "", false, true, nullptr, "vqpage://local/res/a.html"},
         {TYPE_DOCUMENT, observe, "http://www.vastoria.example/compl/page.html", false, false, "load=x y",
          observe},
         // The reader's own pages served through its page scheme.

@@ -118,7 +118,7 @@ TEST_F(Transport, EachConnectionIsReadOnceAndCutAtItsFirstNul)
         std::vector<std::string> received;
     };
     const Case cases[] = {
-        {std::string(300, 'x'), {std::string(256, 'x')}},
+        {std::string(ASocketListener::kReadSize + 44, 'x'), {std::string(ASocketListener::kReadSize, 'x')}},
         {std::string("abc\0def", 7), {"abc"}},
         {"", {}},
         {"OPEN 12\n", {"OPEN 12\n"}},

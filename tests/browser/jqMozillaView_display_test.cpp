@@ -157,7 +157,11 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
     EXPECT_NE(clipboard.find(hex("sans \x9Cuvre")), std::string::npos) << all;
 
     // The notification reaches the view under the pointer, naming the page that sent it.
-    EXPECT_TRUE(has(events, "A Observe load=page from A file://")) << all;
+    // The page that sent it is named by its address, one of the test's pages.
+    const std::string sentFrom = "A Observe load=page from A file:///" + pages + "/page";
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const std::string& e) {
+        return e.rfind(sentFrom, 0) == 0;
+    })) << all;
     EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
         return e.rfind("B Observe", 0) == 0;
     })) << all;

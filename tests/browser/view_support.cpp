@@ -4,6 +4,7 @@
 
 #include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 
 namespace brtest {
@@ -46,6 +47,10 @@ void BrowserViewTest::SetUp()
     ASSERT_TRUE(start());
     VqBrowserStart();
     openWindow(ARect(100, 100, 700, 500), "Fenetre");
+    // The tests' pages stand for the reader's own, as the disc's data folder's are.
+    std::string folder;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &folder));
+    ASSERT_TRUE(VqPageSchemeAddInstalledFolder(folder));
 }
 
 void BrowserViewTest::TearDown()
@@ -53,6 +58,7 @@ void BrowserViewTest::TearDown()
     VqRecordingBrowserView::withoutFaces({});
     setMozillaObserverServiceHook(nullptr);
     setMozillaPagePolicy(nullptr);
+    VqPageSchemeForgetInstalledFolders();
     WindowAppTest::TearDown();
     VqBrowserStop();
 }

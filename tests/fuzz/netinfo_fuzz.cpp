@@ -40,17 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vqfuzz::guarded([&] {
         std::vector<std::string> loaded;
         int16_t version = 0;
+        int16_t identified = 0;
         {
             VqNetInfo info(folder, "vqnet.v13", 0, 0, "", 0);
             loaded = valuesOf(info);
             version = static_cast<int16_t>(info.getAccountVersion());
+            identified = info.isIdentified();
         }
         VqNetInfo again(folder, "vqnet.v13", 0, 1, "", 0);
         std::vector<std::string> reread = valuesOf(again);
         // A record of version 10 or below comes back in the program's own form.
         if (reread != loaded || (version != 0 && again.getAccountVersion() != version))
             std::abort();
-        if (again.getConnectionMode() != 4 || again.isIdentified() != 1 ||
+        if (again.getConnectionMode() != 4 || again.isIdentified() != identified ||
             again.accountFile()->fCreationTime == 0)
             std::abort();
         if (again.getPassword().length() != 0 || again.getNewPassword().length() != 0)

@@ -13,6 +13,7 @@
 #include "online/VqNet.h"
 #include "online/onlinelayer.h"
 #include "online/vqnetinfo.h"
+#include "platform/net/httpfetch.h"
 #include "platform/net/passwordhash.h"
 
 #include "dialog_support.h"
@@ -46,6 +47,7 @@ const std::string kKeyedTexts =
     "<str id=\"ACCOUNT_CAPTION\">Mon compte</str>"
     "<str id=\"SUBSCRIPTION_CAPTION\">Mon abonnement</str>"
     "<str id=\"DLG_NET_MSG0\">Identifiez-vous.</str>"
+    "<str id=\"MSG_NO_ACTIVE_CONNECTION\">Vous travaillez hors connexion.</str>"
     "<str id=\"DLG_NET_MSG1\">Vous \xEAtes identifi\xE9.</str>"
     "<str id=\"DLG_NET_MSG2\">Refus\xE9.</str>"
     "<str id=\"DLG_NET_MSG3\">Votre abonnement :</str>"
@@ -250,9 +252,12 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
     runNetDialog(account, 7);
     drain();
     EXPECT_EQ(app->fModalResult, 2);
-    // Stored without its blanks, as the password and as the pending new password.
-    EXPECT_STREQ(account->getPassword().text(), "nouveau");
-    EXPECT_STREQ(account->getNewPassword().text(), "nouveau");
+    // Stored without its blanks, as the password and as the pending new password; the typed
+    // texts are wiped once the dialog has closed, only their hashes stay.
+    EXPECT_EQ(account->checkPassword(AString("nouveau")), 1);
+    EXPECT_STREQ(account->getPassword().text(), "");
+    EXPECT_STREQ(account->getNewPassword().text(), "");
+    EXPECT_TRUE(VqIsPasswordHash(account->accountFile()->fNewPassword.fStored.text()));
     expectOnlyHashes("nouveau");
     EXPECT_EQ(reread()->checkPassword(AString("ancien")), 0);
 }
@@ -330,9 +335,19 @@ TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
 class AccountOperations : public NetDialog
 {
 protected:
+    static void SetUpTestSuite() { certificates = new onlinetest::Certificates; }
+    static void TearDownTestSuite()
+    {
+        delete certificates;
+        certificates = nullptr;
+    }
     void SetUp() override
     {
-        server = std::make_unique<vqtest::LoopbackHttpServer>(std::vector<std::string>{});
+        ASSERT_TRUE(certificates->ok) << "openssl could not make the test certificates";
+        // The account's secrets go only to an https service.
+        netSetExtraCaFile(certificates->authority().c_str());
+        server = std::make_unique<vqtest::LoopbackHttpServer>(std::vector<std::string>{},
+                                                              certificates->identity("host"));
         log = new AFileTraceStream(
             AFileSpec(APath(vqtest::windowsPath(home.home() + "/vq.log").c_str()), 1, nullptr, 0));
         setErrorStream(log);
@@ -346,6 +361,7 @@ protected:
         setErrorStream(nullptr);
         delete log;
         server.reset();
+        netSetExtraCaFile(nullptr);
     }
     std::string serviceKeys() override
     {
@@ -372,7 +388,10 @@ protected:
     std::unique_ptr<vqtest::LoopbackHttpServer> server;
     AFileTraceStream* log = nullptr;
     int32_t level = 0;
+    static onlinetest::Certificates* certificates;
 };
+
+onlinetest::Certificates* AccountOperations::certificates = nullptr;
 
 TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTheLog)
 {
@@ -506,6 +525,92 @@ TEST_F(AccountOperations, TheAccountPagesFollowTheServicesAnswers)
     const std::string logged = written();
     for (const char* secret : {"faux", "b0n", "s2-session"})
         EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
+}
+
+// The pair that the service refuses is not the account's: the parental control still
+// opens with the password it had, and not with the refused one.
+TEST_F(AccountOperations, ARefusedLoginLeavesTheAccountsPairWhichStillGuardsTheParentalControl)
+{
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("secret"));
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "1\nInconnu\n")});
+    auto retype = [&](AVQNetDlg* shown, int16_t id, const char* text) {
+        objectCast<AEditBox>(shown->getItem(id, 1))->setText(AString());
+        steps->typeInto(shown, id, text);
+    };
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        retype(shown, 6051, "DVDVQV13");
+        retype(shown, 6061, "x");
+        steps->click(shown, 6215);
+        EXPECT_EQ(shown->fPage, 2) << "refused";
+        steps->key(VK_ESCAPE);
+    }});
+    runNetDialog(account, 0);
+    drain();
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_NE(server->requests()[0].find("p_login=DVDVQV13&p_password=x&"), std::string::npos);
+    const std::unique_ptr<VqNetInfo> saved = reread();
+    for (VqNetInfo* seen : {account, saved.get()}) {
+        EXPECT_STREQ(seen->getLogin().text(), "lecteur");
+        EXPECT_EQ(seen->checkPassword(AString("secret")), 1);
+        EXPECT_EQ(seen->checkPassword(AString("x")), 0);
+    }
+
+    struct Attempt
+    {
+        const char* password;
+        int16_t pageAfter;
+        std::vector<std::string> boxes;
+    } attempts[] = {{"x", 4, {"48 " + std::string(kCaption) + ": Mot de passe invalide"}}, {"secret", 5, {}}};
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.password);
+        steps->schedule({[&] {
+            AVQNetDlg* shown = dialog();
+            ASSERT_NE(shown, nullptr);
+            vqtest::resetDisplayRecords();
+            retype(shown, 6061, a.password);
+            steps->click(shown, 6215);
+            EXPECT_EQ(shown->fPage, a.pageAfter);
+            EXPECT_EQ(boxes(), a.boxes);
+            steps->click(shown, a.pageAfter == 4 ? 6214 : 6209);
+        }});
+        runNetDialog(account, 4);
+        drain();
+    }
+}
+
+// Offline the dialog asks the service nothing and says why, as the frame's entries do.
+TEST_F(AccountOperations, OfflineTheAccountDialogSendsNothingAndSaysSo)
+{
+    account->setConnectionMode(1);
+    account->setLogin(AString("lecteur"));
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "OK\nsid=jamais\n")});
+    const std::vector<std::string> offline{"64 Connection Internet: Vous travaillez hors connexion."};
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        vqtest::resetDisplayRecords();
+        steps->typeInto(shown, 6061, "secret");
+        steps->click(shown, 6215);
+        EXPECT_EQ(shown->fPage, 0) << "the page stays";
+        EXPECT_EQ(boxes(), offline);
+        steps->click(shown, 6214);
+    }});
+    runNetDialog(account, 0);
+    drain();
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->fPage, 3);
+        EXPECT_STREQ(account->fServiceText.text(), "");
+        steps->click(shown, 6234);
+    }});
+    runNetDialog(account, 3);
+    drain();
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_STREQ(account->getCookie2().text(), "");
 }
 
 // "Mon abonnement" before any login: the service's refusal is the page's text, and the page

@@ -57,8 +57,19 @@ std::string requestLine(const std::string& request)
 class ServiceCalls : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite() { certificates = new onlinetest::Certificates; }
+    static void TearDownTestSuite()
+    {
+        delete certificates;
+        certificates = nullptr;
+    }
+    // The service's address is an https one, as the account's secrets need.
+    static vqtest::TlsIdentity tls() { return certificates->identity("host"); }
+
     void SetUp() override
     {
+        ASSERT_TRUE(certificates->ok) << "openssl could not make the test certificates";
+        netSetExtraCaFile(certificates->authority().c_str());
         JQF_SetScrambleKey(GetJQFileManager(), kJQFScrambleKey);
         VqNetSetVersionTexts("13.0", "13");
         vqtest::resetDisplayRecords();
@@ -69,10 +80,15 @@ protected:
         account->setCookie2(AString("ancien"));
         account->setLogin(AString("jean dupont"));
         account->setPassword(AString("mot/de=passe"));
-        account->setConnectionMode(1);
+        // Connected, not yet identified.
+        account->setConnectionMode(2);
         account->setIdentified(0);
     }
-    void TearDown() override { VqNetSetVersionTexts("", ""); }
+    void TearDown() override
+    {
+        VqNetSetVersionTexts("", "");
+        netSetExtraCaFile(nullptr);
+    }
 
     void pointAt(const LoopbackHttpServer& server)
     {
@@ -82,6 +98,7 @@ protected:
         base.keys["REDIRECT"] = "/cgi/rappel";
         base.keys["GETMSG"] = "/cgi/msg";
         base.keys["GETUPDATE"] = "/cgi/maj";
+        base.keys["GETABO"] = "/cgi/abonnement";
     }
 
     void run(int16_t code, int16_t* flag = nullptr)
@@ -94,7 +111,10 @@ protected:
     vqtest::IsolatedHome home;
     KeyedBase base;
     std::unique_ptr<VqNetInfo> account;
+    static onlinetest::Certificates* certificates;
 };
+
+onlinetest::Certificates* ServiceCalls::certificates = nullptr;
 
 TEST_F(ServiceCalls, TheLoginPostsItsFieldsAndKeepsTheSessionCookie)
 {
@@ -114,14 +134,14 @@ TEST_F(ServiceCalls, TheLoginPostsItsFieldsAndKeepsTheSessionCookie)
         {"OK\nsans-egal\n", "", 4, 1, {}},
         {"OK", "", 4, 1, {}},
         // Refused: a code, a text status with its box; mode and flag stay as they were.
-        {"3\nmot de passe refus\xE9\n", "", 1, 0, {}},
-        {"Compte inconnu\n", "", 1, 0, {"Attention: Compte inconnu"}},
-        {"Refus\nCompte suspendu\n", "", 1, 0, {"Attention: Compte suspendu"}},
+        {"3\nmot de passe refus\xE9\n", "", 2, 0, {}},
+        {"Compte inconnu\n", "", 2, 0, {"Attention: Compte inconnu"}},
+        {"Refus\nCompte suspendu\n", "", 2, 0, {"Attention: Compte suspendu"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         SetUp();
-        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)});
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)}, tls());
         pointAt(server);
         basetest::TraceCapture trace(5);
         run(2);
@@ -141,11 +161,90 @@ TEST_F(ServiceCalls, TheLoginPostsItsFieldsAndKeepsTheSessionCookie)
     }
 }
 
+TEST_F(ServiceCalls, ThePasswordsAndCookiesGoOnlyInsideTls)
+{
+    struct Case
+    {
+        int16_t code;
+        const char* sent; // the body the plain server got; null: no request at all
+    } cases[] = {
+        {2, nullptr},
+        {4, nullptr},
+        {5, nullptr},
+        {kSubscriptionOperation, nullptr},
+        // The update query goes, without its cookies; the messages carry none.
+        {8, "p_version=13&p_cookie1=&p_cookie2="},
+        {7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetUp();
+        account->setNewPassword(AString("nouveau"));
+        LoopbackHttpServer plain({LoopbackHttpServer::reply(200, "OK\nsid=en-clair\n")});
+        pointAt(plain);
+        ASSERT_EQ(plain.url().rfind("http://", 0), 0u);
+        basetest::ErrorStreamCapture errors;
+        run(c.code);
+        const std::vector<std::string> requests = plain.requests();
+        if (!c.sent) {
+            EXPECT_TRUE(requests.empty()) << requests.at(0);
+            EXPECT_NE(errors.stream.text.find("not sent: the service's address is not https"),
+                      std::string::npos)
+                << errors.stream.text;
+        } else {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(bodyOf(requests[0]), c.sent);
+            for (const char* secret : {"c1%26", "ancien", "passe", "nouveau"})
+                EXPECT_EQ(requests[0].find(secret), std::string::npos) << secret;
+        }
+        if (c.code == 2) {
+            EXPECT_STREQ(account->getCookie2().text(), "");
+            EXPECT_EQ(account->isIdentified(), 0);
+        }
+    }
+}
+
+TEST_F(ServiceCalls, NothingGoesToTheServiceWhileTheReaderWorksOffline)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "OK\nsid=hors-ligne\n")}, tls());
+    for (int16_t code :
+         {int16_t(2), int16_t(4), int16_t(5), int16_t(7), int16_t(8), kSubscriptionOperation}) {
+        SCOPED_TRACE(code);
+        SetUp();
+        pointAt(server);
+        account->setConnectionMode(1);
+        account->fReminderSent = 1;
+        basetest::ErrorStreamCapture errors;
+        run(code);
+        EXPECT_TRUE(server.requests().empty());
+        EXPECT_TRUE(onlinetest::shownBoxes().empty());
+        EXPECT_NE(errors.stream.text.find("not sent: the reader works offline"), std::string::npos);
+        EXPECT_STREQ(account->getCookie2().text(), code == 2 ? "" : "ancien");
+        EXPECT_EQ(account->fReminderSent, code == 5 ? 0 : 1);
+        EXPECT_EQ(account->getConnectionMode(), 1);
+    }
+}
+
+TEST_F(ServiceCalls, ATypedPasswordIsKeptNoLongerThanTheLoginThatSendsIt)
+{
+    for (const char* reply : {"OK\nsid=oui\n", "3\nrefus\n"}) {
+        SCOPED_TRACE(reply);
+        SetUp();
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, reply)}, tls());
+        pointAt(server);
+        run(2);
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_NE(bodyOf(server.requests()[0]).find("p_password=mot%2Fde%3Dpasse"), std::string::npos);
+        // Gone from memory, still checked against its hash.
+        EXPECT_STREQ(account->getPassword().text(), "");
+        EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1);
+        EXPECT_EQ(account->checkPassword(AString("mot/de=pass")), 0);
+    }
+}
+
 TEST_F(ServiceCalls, AnHttpsSiteIsReachedOverCheckedTls)
 {
-    onlinetest::Certificates certificates;
-    ASSERT_TRUE(certificates.ok) << "openssl could not make the test certificates";
-    netSetExtraCaFile(certificates.authority().c_str());
+    const onlinetest::Certificates& certificates = *ServiceCalls::certificates;
     struct Case
     {
         const char* identity;
@@ -168,14 +267,13 @@ TEST_F(ServiceCalls, AnHttpsSiteIsReachedOverCheckedTls)
             EXPECT_EQ(bodyOf(server.requests().at(0)).rfind("p_cookie=", 0), 0u);
         }
     }
-    netSetExtraCaFile(nullptr);
 }
 
 TEST_F(ServiceCalls, AnUnreachableServiceGivesTheNetworkBoxAndAnEmptySessionCookie)
 {
     std::string closed;
     {
-        LoopbackHttpServer gone({});
+        LoopbackHttpServer gone({}, tls());
         closed = gone.url();
     }
     base.keys["VQSITE"] = closed;
@@ -202,7 +300,7 @@ TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(absent)");
         SetUp();
-        LoopbackHttpServer server({LoopbackHttpServer::reply(200, "OK\nsid=du-serveur\n")});
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, "OK\nsid=du-serveur\n")}, tls());
         pointAt(server);
         if (c.value)
             base.keys["DISABLE_SERVER"] = c.value;
@@ -231,7 +329,7 @@ TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
         // The other operations count as answered with an empty reply: no box.
         account->setNewPassword(AString("nouveau"));
         run(4);
-        EXPECT_STREQ(account->getPassword().text(), "nouveau");
+        EXPECT_EQ(account->checkPassword(AString("nouveau")), 1);
         account->fReminderSent = 0;
         run(5);
         EXPECT_EQ(account->fReminderSent, 1);
@@ -335,7 +433,7 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
         SetUp();
         account->setNewPassword(AString("n\xC9uf pass"));
         account->setAccountVersion(10);
-        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)});
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, c.reply)}, tls());
         pointAt(server);
         int16_t flag = 0;
         basetest::TraceCapture trace(5);
@@ -351,7 +449,7 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
         for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
             boxes.push_back((box.type == 0x40 ? "Information: " : "") + box.caption + ": " + box.text);
         EXPECT_EQ(boxes, c.boxes);
-        EXPECT_STREQ(account->getPassword().text(), c.password);
+        EXPECT_EQ(account->checkPassword(AString(c.password)), 1) << "the password after the run";
         EXPECT_EQ(account->fReminderSent, c.reminder);
         EXPECT_EQ(account->getAccountVersion(), c.accountVersion);
         // The account dialog is never asked for: nothing in this reader wants it.

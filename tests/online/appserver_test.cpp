@@ -344,6 +344,52 @@ TEST_F(ServiceRequests, TlsNeedsACertificateForTheHostFromATrustedAuthority)
     EXPECT_TRUE(self.requests().empty());
 }
 
+TEST_F(ServiceRequests, ARedirectStaysInsideTlsAndIsCheckedForTheHostItReaches)
+{
+    netSetExtraCaFile(certificates->authority().c_str());
+    struct Case
+    {
+        const char* what;
+        int status;
+        bool posts;
+        bool plainTarget;
+        const char* targetHost; // the host the redirect names
+        const char* identity;   // the target's certificate
+        int16_t result;
+    } cases[] = {
+        {"https to https, vouched for", 302, false, false, "127.0.0.1", "host", 1},
+        {"https to http", 302, false, true, "127.0.0.1", "host", 0},
+        {"https to http, after a form", 303, true, true, "127.0.0.1", "host", 0},
+        // Checked for the host reached, not the first one: its own certificate passes,
+        // one for the first host does not.
+        {"https to another host, its own certificate", 302, false, false, "localhost", "named", 1},
+        {"https to another host, the first one's certificate", 302, false, false, "localhost", "host", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::resetDisplayRecords();
+        std::unique_ptr<LoopbackHttpServer> target =
+            c.plainTarget ? std::make_unique<LoopbackHttpServer>(
+                                std::vector<std::string>{LoopbackHttpServer::reply(200, "OK\nen clair\n")})
+                          : std::make_unique<LoopbackHttpServer>(
+                                std::vector<std::string>{LoopbackHttpServer::reply(200, "OK\nchiffr\xE9\n")},
+                                certificates->identity(c.identity));
+        const std::string location = std::string(c.plainTarget ? "http://" : "https://") + c.targetHost +
+                                     ":" + std::to_string(target->port()) + "/cgi/suite";
+        LoopbackHttpServer first({LoopbackHttpServer::reply(c.status, "", "Location: " + location + "\r\n")},
+                                 certificates->identity("host"));
+        AServerRequest request(first.url().c_str(), "", "", "", "ACCESS");
+        request.fPostsParams = c.posts ? 1 : 0;
+        char buffer[64] = {};
+        EXPECT_EQ(request.fetch("/cgi/compte", "p_password=secret", buffer, sizeof buffer), c.result);
+        EXPECT_STREQ(buffer, c.result ? "OK\nchiffr\xE9\n" : "");
+        EXPECT_EQ(first.requests().size(), 1u);
+        const std::vector<std::string> reached = target->requests();
+        EXPECT_EQ(reached.size(), c.result ? 1u : 0u) << "nothing reaches a target in the clear or not "
+                                                         "vouched for";
+    }
+}
+
 TEST_F(ServiceRequests, AProxyGetsTheCredentialsAgainOnlyWhenConfigured)
 {
     LoopbackHttpServer plain({LoopbackHttpServer::reply(200, "en clair")});

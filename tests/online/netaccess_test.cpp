@@ -4,6 +4,7 @@
 #include "online/netaccess.h"
 
 #include "app/application/app_nav.h"
+#include "app/data/appdataVQ_settings.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"

@@ -62,8 +62,8 @@ inline int32_t answerProxy(int32_t code, char* buffer, int32_t attempt)
     return 1;
 }
 
-// A test authority, a certificate it signed for 127.0.0.1, one it signed for another
-// host, and a self-signed one for 127.0.0.1 that no authority vouches for.
+// A test authority, a certificate it signed for 127.0.0.1, one for another host and one for
+// the name localhost, and a self-signed one for 127.0.0.1 that no authority vouches for.
 struct Certificates
 {
     Certificates()
@@ -75,7 +75,8 @@ struct Certificates
                                    " -addext basicConstraints=critical,CA:TRUE"
                                    " -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null") == "";
         for (const auto& [name, san] : {std::pair<std::string, std::string>{"host", "IP:127.0.0.1"},
-                                        std::pair<std::string, std::string>{"other", "DNS:other.example"}}) {
+                                        std::pair<std::string, std::string>{"other", "DNS:other.example"},
+                                        std::pair<std::string, std::string>{"named", "DNS:localhost"}}) {
             dir.write(name + ".ext", "subjectAltName=" + san + "\nextendedKeyUsage=serverAuth\n");
             ok = ok && vqtest::commandOutput("cd '" + d + "' && openssl req " + key + " -keyout " + name +
                                              ".key -out " + name + ".csr -subj /CN=" + name +

@@ -1,9 +1,15 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
+#include "app/data/appdataVQ_settings.h"
+#include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "dialog_support.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "document/docbase/ucdnet.h"
+#include "online/VqNet.h"
 #include "online/appserver.h"
 #include "online/jqhttp.h"
 #include "online/sample_app_support.h"
@@ -137,6 +143,35 @@ TEST_F(WithLocalService, TheReaderIsAnsweredByTheLocalService)
     const std::vector<std::string> boxes = onlinetest::shownBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].rfind("Service Vastoria DISCNET: Merci", 0), 0u) << boxes[0];
+    app->fSettings->set(1009, 0);
+}
+
+// An account the service has not identified (one carried over from the previous version)
+// stays so in its record; connected, "Mon compte" then opens on the identification page.
+TEST_F(WithLocalService, MonCompteIdentifiesAnAccountTheRecordKeepsUnidentified)
+{
+    start();
+    app->fSettings->set(1009, 1);
+    app->fNetInfo->setIdentified(0);
+    app->fNetInfo->save();
+    VqNetInfo record(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text(), 1, 1, "", 0);
+    EXPECT_EQ(record.isIdentified(), 0) << "the record keeps it";
+
+    app->SetupConnectionStatus(1, nullptr);
+    EXPECT_EQ(app->fNetInfo->getConnectionMode(), 2) << "connected, not identified";
+    AVQNetDlg* shown = nullptr;
+    int16_t page = -1;
+    onlinetest::DialogSteps steps(app, {AVQNetDlg::staticClassInfo()}, [this] { drain(); });
+    ASSERT_TRUE(steps.ready());
+    steps.schedule({[&] {
+        shown = steps.open<AVQNetDlg>();
+        ASSERT_NE(shown, nullptr);
+        page = shown->fPage;
+        steps.click(shown, 6214);
+    }});
+    app->fFrame->doToolCommand(4, 1);
+    drain();
+    EXPECT_EQ(page, 0) << "the identification page";
     app->fSettings->set(1009, 0);
 }
 

@@ -144,6 +144,12 @@ TEST_F(NetInfoTest, RecordsReadBackAsWritten)
     std::vector<std::string> wide = fullRecord();
     wide[4] = "70000";
     wide[25] = "-1";
+    // The service's yes to a login, kept by the record.
+    std::vector<std::string> identified = fullRecord();
+    identified[18] = "1";
+    std::vector<std::string> identified10 = identified;
+    identified10.erase(identified10.begin());
+    identified10.resize(identified10.size() - 4);
     struct Case
     {
         const char* what;
@@ -153,13 +159,16 @@ TEST_F(NetInfoTest, RecordsReadBackAsWritten)
         const char* homeDate;
         const char* readVersion;
         bool timeIsNow;
+        int16_t identified;
     } cases[] = {
-        {"version 13", join(fullRecord()), 3, 0, 12, 1, "lecteur", "14-02-07", "13", false},
-        {"version 10 without header", join(v10), 3, 0, 0, 1, "lecteur", "14-02-07", "10", false},
-        {"header without a number", join(wordVersion), 3, 0, 0, 1, "lecteur", "14-02-07", "0", false},
-        {"low 16 bits and signs", join(wide), 4464, 0, 12, -1, "lecteur", "14-02-07", "13", false},
-        {"short record", "NETINFOADM:13.0:13\n0\n1\n1\n0\nc1\n", 2, 1, 0, 0, "", "", "13", true},
-        {"CR LF line ends", "0\r\n0\r\n1\r\n1\r\nc1\r\nc2\r\nnom\r\n", 1, 0, 0, 0, "nom", "", "10", true},
+        {"version 13", join(fullRecord()), 3, 0, 12, 1, "lecteur", "14-02-07", "13", false, 0},
+        {"version 13, identified", join(identified), 3, 0, 12, 1, "lecteur", "14-02-07", "13", false, 1},
+        {"version 10 without header", join(v10), 3, 0, 0, 1, "lecteur", "14-02-07", "10", false, 0},
+        {"version 10, identified", join(identified10), 3, 0, 0, 1, "lecteur", "14-02-07", "10", false, 1},
+        {"header without a number", join(wordVersion), 3, 0, 0, 1, "lecteur", "14-02-07", "0", false, 0},
+        {"low 16 bits and signs", join(wide), 4464, 0, 12, -1, "lecteur", "14-02-07", "13", false, 0},
+        {"short record", "NETINFOADM:13.0:13\n0\n1\n1\n0\nc1\n", 2, 1, 0, 0, "", "", "13", true, 0},
+        {"CR LF line ends", "0\r\n0\r\n1\r\n1\r\nc1\r\nc2\r\nnom\r\n", 1, 0, 0, 0, "nom", "", "10", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +183,7 @@ TEST_F(NetInfoTest, RecordsReadBackAsWritten)
         EXPECT_STREQ(info->getHomePageDate().text(), c.homeDate);
         EXPECT_STREQ(account->fReadVersion.text(), c.readVersion);
         EXPECT_EQ(info->getConnectionMode(), 4) << "every read is mode 4";
-        EXPECT_EQ(info->isIdentified(), 1) << "and identified";
+        EXPECT_EQ(info->isIdentified(), c.identified) << "as the record says";
         EXPECT_EQ(info->getRecoveredMark(), 0);
         EXPECT_EQ(info->fOnline, 0);
         if (c.timeIsNow)
@@ -184,12 +193,11 @@ TEST_F(NetInfoTest, RecordsReadBackAsWritten)
     }
 
     // The version-13 record comes back line for line, reserved lines ("007") included;
-    // only the forced mode and identification differ.
+    // only the forced mode differs.
     write("vqnet.v13", join(fullRecord()));
     open("vqnet.v13").reset();
     std::vector<std::string> expected = fullRecord();
     expected[3] = "4";
-    expected[18] = "1";
     EXPECT_EQ(lines(text("vqnet.v13")), expected);
 
     // A write version of 10 gives a version-10 record.
@@ -312,7 +320,7 @@ TEST_F(NetInfoTest, SessionOnlyLevelMarksAndReadOnlyFiles)
     auto copy = open("vqnet.v13");
     EXPECT_EQ(copy->getRecoveredMark(), 1);
     EXPECT_STREQ(copy->getLogin().text(), "autre");
-    EXPECT_EQ(copy->isIdentified(), 1);
+    EXPECT_EQ(copy->isIdentified(), 0) << "the carried-over account is not identified until a login";
 }
 
 TEST_F(NetInfoTest, ANetworkInstallationKeepsTheHomePageDateInTheReadersOwnRecord)

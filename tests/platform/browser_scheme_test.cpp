@@ -37,7 +37,11 @@ public:
         ASSERT_TRUE(VqPageSchemeMount("res/ruffle", vqtest::windowsPath(dir.file("player"))));
         ASSERT_TRUE(VqPageSchemeMount("tmp", vqtest::windowsPath(dir.file("tmp"))));
     }
-    void TearDown() override { VqPageSchemeUnmountAll(); }
+    void TearDown() override
+    {
+        VqPageSchemeUnmountAll();
+        VqPageSchemeForgetInstalledFolders();
+    }
 
     vqtest::IsolatedHome home;
     const vqtest::TempDir& dir = home.dir();
@@ -120,34 +124,77 @@ TEST_F(PageScheme, FilesUnderAMountHaveAnAddressThatLeadsBack)
     EXPECT_EQ(VqPageSchemeMountUrl("sub"), "");
 }
 
-// The reader's own pages are its local files and what the scheme serves, named by an
-// address or by an origin; any other host, scheme or disguise is not.
-TEST(OwnPageOrigin, LocalFilesAndTheSchemesPagesOnly)
+// The one rule of what a page may do, by the page's (or frame's) own address: what the
+// scheme serves and the files of its mounted and installed folders are the reader's own;
+// the site is the site; every other address, other local files included, is the web; no
+// page of the network, the site's included, goes into the scheme.
+TEST_F(PageScheme, EachPageIsJudgedByItsOwnAddress)
 {
+    mkdir(dir.file("disc").c_str(), 0700);
+    dir.write("disc/accueil.html", "installed");
+    ASSERT_TRUE(VqPageSchemeAddInstalledFolder(vqtest::windowsPath(dir.file("disc"))));
+    EXPECT_FALSE(VqPageSchemeAddInstalledFolder(vqtest::windowsPath(dir.file("absent"))));
+    const std::string site = "https://www.vastoria.example:443";
+    using S = VqPageStanding;
     struct Case
     {
-        const char* urlOrOrigin;
-        bool own;
+        std::string page;
+        S standing;
+        bool mayEnterScheme;
     };
     const Case cases[] = {
-        {"file://", true},
-        {"File:///C%3A/Vastoria/tmp/JQ1.html", true},
-        {"file:///tmp/x.html", true},
-        {"vqpage://local", true},
-        {"vqpage://local/tmp/JQ1.html", true},
-        {"VQPAGE://LOCAL/salles/visite.html?x=1", true},
-        {"vqpage://other/tmp/JQ1.html", false},
-        {"vqpage://local.evil.test/", false},
-        {"vqpage://evil.test\\@local/", false},
-        {"vqpage://user@evil.test/", false},
-        {"http://local/", false},
-        {"http://www.vastoria.example/", false},
-        {"javascript:location='vqpage://local/'", false},
-        {"about:blank", false},
-        {"", false},
+        {"", S::kProgram, true},
+        {"vqpage://local", S::kOwn, true},
+        {"vqpage://local/tmp/JQ1.html", S::kOwn, true},
+        {"VQPAGE://LOCAL/salles/visite.html?x=1", S::kOwn, true},
+        {"file://" + dir.file("tmp/JQ1.html"), S::kOwn, true},
+        {"file://" + dir.file("disc/accueil.html") + "?a#b", S::kOwn, true},
+        {"File:///" + vqtest::windowsPath(dir.file("res/flashMedia.js")), S::kOwn, true},
+        // Local files outside the reader's folders, and a bare file origin, are not its own.
+        {"file://" + dir.file("secret.txt"), S::kWeb, true},
+        {"file://" + dir.file("tmp/../secret.txt"), S::kWeb, true},
+        {"file://" + dir.file("res/out.txt"), S::kWeb, true},
+        {"file://", S::kWeb, true},
+        {"file:///tmp/x.html", S::kWeb, true},
+        {"vqpage://other/tmp/JQ1.html", S::kWeb, true},
+        {"vqpage://local.evil.test/", S::kWeb, true},
+        {"vqpage://evil.test\\@local/", S::kWeb, true},
+        {"vqpage://user@evil.test/", S::kWeb, true},
+        {"https://www.vastoria.example/page.html", S::kSite, false},
+        {"http://www.vastoria.example/page.html", S::kWeb, false},
+        {"https://www.vastoria.example:8443/", S::kWeb, false},
+        {"http://local/", S::kWeb, false},
+        {"javascript:location='vqpage://local/'", S::kWeb, true},
+        {"about:blank", S::kWeb, true},
+        {"wss://www.vastoria.example/", S::kWeb, false},
+        {"FTP://ftp.example/", S::kWeb, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(VqIsOwnPageOrigin(c.urlOrOrigin), c.own) << c.urlOrOrigin;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(VqPageStandingOf(c.page, site), c.standing);
+        EXPECT_EQ(VqIsOwnPageOrigin(c.page), c.standing == S::kOwn);
+        EXPECT_EQ(VqPageMayNavigate(c.page, "vqpage://local/tmp/JQ1.html"), c.mayEnterScheme);
+        EXPECT_EQ(VqPageMayNavigate(c.page, "VqPage:local"), c.mayEnterScheme);
+        // Other addresses are the engine's and the content policy's business.
+        EXPECT_TRUE(VqPageMayNavigate(c.page, "https://ailleurs.example/"));
+        EXPECT_TRUE(VqPageMayNavigate(c.page, "vqpages://local/"));
+    }
+    // A site that is a local file names no site.
+    EXPECT_EQ(VqPageStandingOf("file://" + dir.file("secret.txt"), "file://" + dir.file("secret.txt")),
+              S::kWeb);
+    VqPageSchemeForgetInstalledFolders();
+    EXPECT_EQ(VqPageStandingOf("file://" + dir.file("disc/accueil.html"), ""), S::kWeb);
+}
+
+// A page saved from the network runs no script, whatever its name: every name the engine
+// may take as a page or sniff is one, the page's own files (styles, pictures) are not.
+TEST(PageSchemeTypes, EveryNameThatCouldBeAPageCouldRunScripts)
+{
+    for (const char* name :
+         {"a.htm", "a.HTML", "a.xhtml", "a.svg", "a.php", "a.asp", "page", "a.shtml", "a."})
+        EXPECT_TRUE(VqPageScriptsMayRun(name)) << name;
+    for (const char* name : {"a.css", "a.png", "a.JPG", "a.gif", "a.js", "a.mp3", "a.txt", "a.swf"})
+        EXPECT_FALSE(VqPageScriptsMayRun(name)) << name;
 }
 
 TEST_F(PageScheme, MountsTakePlainNamesOfExistingFolders)

@@ -403,6 +403,11 @@ int main(int argc, char** argv)
                 say("mount " + line.substr(0, equal) + " " +
                     std::to_string(VqPageSchemeMount(line.substr(0, equal), line.substr(equal + 1))));
     }
+    // The folder of a local first page stands for the reader's installed pages.
+    if (std::string first = argv[1]; first.rfind("file:///", 0) == 0 || first.rfind("File:///", 0) == 0) {
+        first = first.substr(8, first.find_first_of("?#") - 8);
+        VqPageSchemeAddInstalledFolder(first.substr(0, first.rfind('/')));
+    }
     a->loadUrl(AString(argv[1]));
     b->loadUrl(AString(argv[1]));
     CommandReader reader(a, b, argv[2]);

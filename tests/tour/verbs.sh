@@ -1093,10 +1093,15 @@ poll_briefly() {
   local limit=10
   poll "$@"
 }
-# subscription_asked: the local service was asked for the account's subscription.
-subscription_asked() {
+# service_mark: what the local service has logged so far, for service_not_asked.
+service_mark() { service_lines=$(wc -l < "$out/service.log" 2>/dev/null || echo 0); }
+# service_not_asked PATH: since service_mark, the local service has had no request for PATH
+# (the reader works offline).
+service_not_asked() {
   [ -n "$failed" ] && return 1
-  poll service_answered '/cgi/abonnement' || fail "the local service was never asked for the subscription"
+  tail -n +"$((${service_lines:-0} + 1))" "$out/service.log" 2>/dev/null | grep -qE "^[A-Z]+ $1 " &&
+    fail "the local service was asked for $1 while the reader works offline"
+  return 0
 }
 # updates_answer: the update check went to the local service, which answered it, and its
 # page fills the web page screen (the left dock folded): the line of the answer, selected

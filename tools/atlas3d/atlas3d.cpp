@@ -5,13 +5,16 @@
 // acknowledged to the reader), and after its first command it sends the messages it was
 // given, as a reader's click on objects of its maps would.
 //
+// The reader hands it, in VQ_ATLAS_LINK, its own port and the link's key ("port key"):
+// every message it sends begins with the key and a space, and it takes only the commands
+// that do; its "launched" names the port it takes commands on, a free one.
+//
 // Environment, for the tests that start it:
 //   VQ_ATLAS_REPORT     a file to which it writes its process number, current folder and
 //                       the port it takes commands on
 //   VQ_ATLAS_MINIMIZED  "1": the window opens minimised
 //   VQ_ATLAS_NO_WINDOW  "1": it never shows a window, so it never becomes ready for input
-//   VQ_ATLAS_PORTS      "commands:reader", the two ports (4242:4243; 0 for commands picks
-//                       a free one)
+//   VQ_ATLAS_PORTS      "commands:reader", the two ports (0 for commands picks a free one)
 //   VQ_ATLAS_COMMANDS   a file to which each command received is added, one a line
 //   VQ_ATLAS_SEND       messages apart by "|", sent after the first command
 #include "platform/gdi/gdi.h"
@@ -39,9 +42,10 @@ const char kClass[] = "KztAtlas";
 constexpr int kFrontTicks = 12;
 const char kTitle[] = "Atlas 3D";
 
-int gCommandPort = 4242;
-int gReaderPort = 4243;
+int gCommandPort = 0;
+int gReaderPort = 0;
 int gListener = -1;
+std::string gKey;
 
 sockaddr_in loopback(int port)
 {
@@ -57,14 +61,20 @@ void say(const std::string& message)
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = loopback(gReaderPort);
+    const std::string keyed = gKey.empty() ? message : gKey + " " + message;
     if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        (void)!write(s, message.data(), message.size());
+        (void)!write(s, keyed.data(), keyed.size());
     if (s >= 0)
         close(s);
 }
 
 void openCommandPort()
 {
+    if (const char* link = std::getenv("VQ_ATLAS_LINK")) {
+        char key[65] = {};
+        if (std::sscanf(link, "%d %64s", &gReaderPort, key) == 2)
+            gKey = key;
+    }
     if (const char* ports = std::getenv("VQ_ATLAS_PORTS"))
         std::sscanf(ports, "%d:%d", &gCommandPort, &gReaderPort);
     gListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -98,6 +108,14 @@ void takeCommands()
             command += c;
             if (c == '\n')
                 break;
+        }
+        // A command without the reader's key is not the reader's.
+        if (!gKey.empty()) {
+            if (command.compare(0, gKey.size() + 1, gKey + " ") != 0) {
+                close(connection);
+                continue;
+            }
+            command.erase(0, gKey.size() + 1);
         }
         (void)!write(connection, "ok\n", 3);
         close(connection);
@@ -236,7 +254,7 @@ int main()
         SetTimer(window, 1, 250, nullptr);
     if (gListener >= 0)
         std::thread(takeCommands).detach();
-    say("launched");
+    say("launched " + std::to_string(gCommandPort));
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -285,3 +285,22 @@ TEST(StringTest, ARecordSharedAsOftenAsItsCountCanTellIsCopied)
     copies.clear();
     EXPECT_EQ(original.fRecord->fShareCount, 1);
 }
+
+TEST(StringTest, WipeZeroesTheBytesOfARecordItHoldsAloneAndLeavesASharedOne)
+{
+    AString alone("mot de passe");
+    alone.append(" secret");
+    const char* bytes = alone.text();
+    const uint32_t capacity = alone.fRecord->fCapacity;
+    alone.wipe();
+    EXPECT_EQ(str(alone), "");
+    ASSERT_EQ(alone.text(), bytes) << "the same buffer, now blank";
+    for (uint32_t i = 0; i < capacity; ++i)
+        EXPECT_EQ(bytes[i], 0) << i;
+
+    AString shared("cookie");
+    const AString copy = shared;
+    shared.wipe();
+    EXPECT_EQ(str(shared), "");
+    EXPECT_EQ(str(copy), "cookie") << "another holder keeps its text";
+}

@@ -176,11 +176,13 @@ protected:
         AppState* state = frame()->getAppState();
         return state ? state->getDocNo() : -1;
     }
-    // The message sent to the link's server as the atlas program sends it.
-    void sendToReader(const std::string& text)
+    // The message sent to the link's server as the atlas program sends it, after the key
+    // the reader handed it.
+    void sendToReader(const std::string& text) { sendRaw(std::string(link->fKey.text()) + " " + text); }
+    void sendRaw(const std::string& text, int port = 0)
     {
         const int s = loopbackSocket();
-        sockaddr_in address = loopback(serverPort);
+        sockaddr_in address = loopback(port ? port : serverPort);
         ASSERT_EQ(::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(write(s, text.data(), text.size()), ssize_t(text.size()));
         close(s);
@@ -218,7 +220,7 @@ TEST_F(AtlasLinkTest, ViewCommandIsSentOncePerRunOfTheProgram)
         EXPECT_EQ(atlas.received().size(), c.commands) << c.text;
     }
     for (const std::string& command : atlas.received())
-        EXPECT_EQ(command, "view(kzttopo)\n");
+        EXPECT_EQ(command, std::string(link->fKey.text()) + " view(kzttopo)\n");
     EXPECT_TRUE(link->fClient != nullptr);
 }
 
@@ -324,7 +326,7 @@ TEST_F(AtlasLinkTest, ACommandEndsWhenTheProgramClosesTheConnectionOrTheBoundPas
         program.join();
         close(listener);
 
-        EXPECT_EQ(command, "view(kzttopo)\n");
+        EXPECT_EQ(command, std::string(link->fKey.text()) + " view(kzttopo)\n");
         std::string reply;
         for (const std::string& piece : c.pieces)
             reply += piece;
@@ -352,6 +354,44 @@ TEST_F(AtlasLinkTest, ACommandEndsWhenTheProgramClosesTheConnectionOrTheBoundPas
         EXPECT_TRUE(waitFor([&] { return shownDocument() == c.doc; }));
     }
     AAtlasLink::setReplyWait(previous);
+}
+
+// Any program of the user's may reach the link's port: only a message with the key the
+// reader handed its own atlas counts. Two readers each listen on a port of their own, with
+// a key of their own, and each sends its commands where its own atlas said it listens.
+TEST_F(AtlasLinkTest, OnlyTheReadersOwnAtlasIsHeard)
+{
+    EXPECT_EQ(link->fKey.length(), 32u);
+    AAtlasLink other(kStandIn.c_str(), "Atlas 3D", "KztAtlas");
+    ASSERT_TRUE(other.fServer->isListening());
+    EXPECT_NE(other.fServer->boundPort(), serverPort);
+    EXPECT_STRNE(other.fKey.text(), link->fKey.text());
+
+    std::string wrongKey = link->fKey.text();
+    wrongKey[0] = wrongKey[0] == '0' ? '1' : '0';
+    basetest::ErrorStreamCapture log;
+    for (const std::string& text :
+         {std::string("id(42)"), wrongKey + " id(42)", std::string(other.fKey.text()) + " id(42)",
+          std::string(link->fKey.text()) + "id(42)", std::string(link->fKey.text(), 31) + " id(42)"}) {
+        SCOPED_TRACE(text);
+        sendRaw(text);
+        waitFor([] { return false; }, 300);
+        EXPECT_NE(shownDocument(), 3);
+    }
+    EXPECT_NE(log.stream.text.find("a message without the link's key was ignored"), std::string::npos);
+    sendToReader("id(42)");
+    EXPECT_TRUE(waitFor([&] { return shownDocument() == 3; })) << shownDocument();
+    // The other reader's atlas speaks to the other reader.
+    sendRaw(std::string(other.fKey.text()) + " id(7)", other.fServer->boundPort());
+    EXPECT_TRUE(waitFor([&] { return shownDocument() == 5; })) << shownDocument();
+
+    // The program names the port it takes commands on.
+    message("launched 1");
+    EXPECT_EQ(link->fAtlasPort, 1);
+    message(("launched " + std::to_string(atlas.port())).c_str());
+    EXPECT_EQ(link->fAtlasPort, atlas.port());
+    message("launched 70000");
+    EXPECT_EQ(link->fAtlasPort, atlas.port()) << "no port";
 }
 
 TEST_F(AtlasLinkTest, ServerGoesWithTheLink)

@@ -122,13 +122,15 @@ TEST_F(FlashPaneTest, ListenerTurnsOwnPageNotificationsIntoCommands)
         size_t commands;
     };
     const Case cases[] = {
-        {"Observe", "vq10:page?cmd=rech_simple", true, "file://", 1, 1},
+        {"Observe", "vq10:page?cmd=rech_simple", true, "vqpage://local", 1, 1},
+        // A bare local file is no page of the reader's own.
+        {"Observe", "vq10:page?cmd=rech_simple", true, "file://", 1, 0},
         {"Observe", "vq10:page?cmd=rech_simple", true, "http://www.vastoria.example:80", 1, 1},
         {"Observe", "vq10:page?cmd=rech_simple", true, "http://elsewhere.example:80", 1, 0},
-        {"Observe", "vq10:page?cmd=rech_simple", false, "file://", 0, 0},
-        {"Observe", "framechange=3", true, "file://", 1, 0},
-        {"Observe", "framechange", true, "file://", 1, 0},
-        {"Observe", "", true, "file://", 1, 0},
+        {"Observe", "vq10:page?cmd=rech_simple", false, "vqpage://local", 0, 0},
+        {"Observe", "framechange=3", true, "vqpage://local", 1, 0},
+        {"Observe", "framechange", true, "vqpage://local", 1, 0},
+        {"Observe", "", true, "vqpage://local", 1, 0},
         {"UpdateTitle", "", true, "", 1, 0},
         {"StatusChange", "", true, "", 0, 0},
     };

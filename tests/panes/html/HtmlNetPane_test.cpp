@@ -168,14 +168,16 @@ TEST_F(HtmlNetPaneTest, ObservedAddressesLoadInThePane)
         const char* load; // null: nothing
     };
     const Case cases[] = {
-        {"load=http://www.vastoria.example/a.htm", true, "file://", 2, true,
+        {"load=http://www.vastoria.example/a.htm", true, "vqpage://local", 2, true,
          "http://www.vastoria.example/a.htm"},
+        // A bare local file is no page of the reader's own.
+        {"load=http://www.vastoria.example/a.htm", true, "file://", 2, true, nullptr},
         {"load=http://x.example/a?b=c", true, "http://www.vastoria.example:80", 2, true,
          "http://x.example/a?b=c"},
         {"load=http://x.example/a", true, "http://elsewhere.example:80", 2, true, nullptr},
-        {"load=http://x.example/a", false, "file://", 2, true, nullptr},
-        {"load=http://x.example/a", true, "file://", 2, false, nullptr},
-        {"load=http://x.example/a", true, "file://", 1, true, nullptr},
+        {"load=http://x.example/a", false, "vqpage://local", 2, true, nullptr},
+        {"load=http://x.example/a", true, "vqpage://local", 2, false, nullptr},
+        {"load=http://x.example/a", true, "vqpage://local", 1, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()

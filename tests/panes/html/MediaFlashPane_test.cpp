@@ -252,7 +252,7 @@ TEST_F(MediaFlashPaneTest, OnlyItsOwnPageIsHeard)
         const char* origin;
         int16_t handled;
     };
-    for (const Case& c : {Case{true, "file://", 1}, Case{false, "file://", 0},
+    for (const Case& c : {Case{true, "file://", 0}, Case{false, "file://", 0},
                           Case{true, "vqpage://local", 1}, Case{false, "vqpage://local", 0},
                           Case{true, "vqpage://other", 0}, Case{true, "http://www.vastoria.example:80", 0}}) {
         SCOPED_TRACE(testing::Message() << c.own << " " << c.origin);
