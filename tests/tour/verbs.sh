@@ -1741,6 +1741,16 @@ minimised() {
   [ -n "$failed" ] && return 1
   poll frame_is_bar || fail "the frame is no bar at the bottom of the screen (it is at $seen)"
 }
+frame_is_restored() {
+  set -- $(frame_geometry)
+  [ "$3" -ge 300 ] && [ "$3" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 300 ]
+}
+# restored_frame: the frame has left the maximised state for its own smaller place, its
+# caption at the top inside the screen.
+restored_frame() {
+  [ -n "$failed" ] && return 1
+  poll frame_is_restored || fail "the frame did not take its own smaller place (it is at $seen)"
+}
 # whole_frame: the frame covers the screen again, its tool bar drawn.
 whole_frame() {
   [ -n "$failed" ] && return 1
