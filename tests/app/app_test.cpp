@@ -46,6 +46,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/dde_client.h"
+#include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 #include "support/killed_saves.h"
 #include "support/tempdir.h"
@@ -781,6 +782,27 @@ TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
         EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
         EXPECT_EQ(told.find("line"), std::string::npos) << told;
     }
+}
+
+// A full disk at the start (a file-size limit stands for it) is told as such, not as a
+// description that cannot be found.
+TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
+{
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        try {
+            start();
+        } catch (const AError&) {
+            // Raised through the tests' answer to errors once the start gives up.
+        }
+    }
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
 }
 
 TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)
