@@ -26,6 +26,8 @@ TEST(AppHooksTest, ErrorBoxWithoutApplicationShowsNoUnitOfTheCode)
     formatErrorMessage("details");
     AApp::reportError(AMemError("bstring", 83), MB_OKCANCEL, nullptr);
     try {
+        // Raised to this test rather than answered (and ended on) by the hooks in place.
+        AErrorsThrough through([](const AError&) { return true; });
         dataFileFailed("glb_docvig.of7", "appdataVQ", 97);
     } catch (const AAssertError& error) {
         AApp::reportError(error, 0, nullptr);
