@@ -1,5 +1,6 @@
 // Process entry of the reader: installs the upper layers' hooks, then hands over to the
 // framework's main entry with the application class and the log file name.
+#include <csignal>
 #include <string>
 
 #include "app/application/app.h"
@@ -9,6 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit or to a closed connection must fail with its error
+    // code, which the saves and the network report, rather than end the reader unseen.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string cmdLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

@@ -23,5 +23,5 @@ void TheApp::deleteFolders()
 void TheApp::saveFolders()
 {
     if (fFolders)
-        fFolders->save();
+        fFolders->saveOrTell();
 }

@@ -23,7 +23,7 @@ void TheApp::deleteNotes()
 void TheApp::saveNotes()
 {
     if (fNotes)
-        fNotes->save();
+        fNotes->saveOrTell();
 }
 
 void TheApp::showNoteWindow(int32_t docNumber, int16_t kind, int32_t note, VQPane* owner)

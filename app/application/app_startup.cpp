@@ -17,6 +17,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/model/rwsgm.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/kernel/kernel_error.h"
 #include "platform/kernel/module.h"
 #include "platform/net/httpfetch.h"
 
@@ -109,6 +110,20 @@ int16_t TheApp::canStart()
     APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
     AFileSpec output(configurationPath, 0, nullptr, 0);
     if (!writer.write(templatePath(templateName).text(), output.fFileSpec)) {
+        // A description that cannot be written is no description that cannot be found:
+        // the person is told which, once.
+        const DWORD why = GetLastError();
+        if (why == ERROR_DISK_FULL || why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT) {
+            messageBox(why == ERROR_DISK_FULL
+                           ? "Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
+                             "Lib\xE9rez de la place, puis relancez Vastoria."
+                           : "Vastoria ne peut pas d\xE9marrer : le dossier de ses fichiers "
+                             "n'est pas accessible en \xE9"
+                             "criture.",
+                       kErrorCaption, kExclamation);
+            forceQuit();
+            return 0;
+        }
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
         forceQuit();
     }

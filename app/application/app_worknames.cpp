@@ -110,7 +110,7 @@ void TheApp::saveReaderStore(int16_t kind)
         break;
     case kReaderNotes:
         if (fNotes)
-            fNotes->save();
+            fNotes->saveOrTell();
         break;
     default:
         break;

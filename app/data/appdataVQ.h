@@ -185,7 +185,8 @@ public:
     // The disc whose files the data sets use: 0 the DVD, -1 none in particular.
     int16_t fCurrentDisc = -1;
 
-private:
+    // The data set, for the code that cannot do without it: one that cannot be opened ends
+    // in the assertion whose message names the encyclopedia's file at fault.
     JQAccessor* dataSet(int16_t number);
 };
 

@@ -4,12 +4,14 @@
 #include "app/data/appclassVQ.h"
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fs.h"
+#include "app/data/udataman.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_history.h"
 #include "app/lists/lo_bits.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
 #include "base/text/textfilter.h"
+#include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
 
 #include <cstdlib>
@@ -93,8 +95,15 @@ JQAccessor* AVQDataManager::dataSet(int16_t number)
 {
     // A data set that cannot be opened is read as missing data: the document base's error.
     JQAccessor* accessor = getDataSet(number);
-    if (!accessor)
-        assertFailed(kAppdataVQUnit, __LINE__);
+    if (!accessor) {
+        // The person is told which of the encyclopedia's files is missing: the engine's
+        // last words name it, else the data set does.
+        const char* name = JQ_LastErrorText[0] ? JQ_LastErrorText : "?";
+        for (int16_t n = 0; !JQ_LastErrorText[0] && gDataSetTable && gDataSetTable[n].fName; ++n)
+            if (n == number)
+                name = gDataSetTable[n].fName;
+        dataFileFailed(name, kAppdataVQUnit, __LINE__);
+    }
     return accessor;
 }
 

@@ -54,7 +54,7 @@ public:
     virtual AFolder* newFolder(const char* name);
 
     // A damaged file is kept aside under another name before it is first replaced.
-    void save();
+    void save() override;
 
     // Folders.
     int32_t getCount(int32_t key);

@@ -35,7 +35,7 @@ public:
     bool refersToDocument(int32_t document);
     // The base's save; once the new file has replaced the old one, the list files that
     // only the old one named go.
-    void save();
+    void save() override;
 
     int16_t fLoading = 0;
     AString fValidityKey;

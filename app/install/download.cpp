@@ -49,33 +49,10 @@ const TypeWord kTypeWords[] = {
 
 // While the state file is read, a damaged package block raises to the reader of the file
 // instead of ending the program; every other error goes to the hooks in place before.
-AAppHooks sOuterHooks{};
-
-int16_t passDamageThrough(const AError& error)
+bool isDamage(const AError& error)
 {
-    if (dynamic_cast<const AAssertError*>(&error))
-        return 0;
-    return sOuterHooks.handleError ? sOuterHooks.handleError(error) : defaultHandleError(error);
+    return dynamic_cast<const AAssertError*>(&error) != nullptr;
 }
-
-class DamageThrough
-{
-public:
-    DamageThrough() : fSaved(sOuterHooks)
-    {
-        sOuterHooks = setAppHooks(AAppHooks{&passDamageThrough, nullptr, nullptr});
-    }
-    ~DamageThrough()
-    {
-        setAppHooks(sOuterHooks);
-        sOuterHooks = fSaved;
-    }
-    DamageThrough(const DamageThrough&) = delete;
-    DamageThrough& operator=(const DamageThrough&) = delete;
-
-private:
-    AAppHooks fSaved;
-};
 
 // A name that names one folder inside the download folder.
 bool isPlainDownloadFolderName(const char* name)
@@ -248,8 +225,12 @@ void APackageVersions::init()
     fInstalled = checkAlloc(new ("download", __LINE__) APackageTable, "download", __LINE__);
     fPending = checkAlloc(new ("download", __LINE__) APackageTable, "download", __LINE__);
     try {
-        DamageThrough damageThrough;
+        AErrorsThrough damageThrough(&isDamage);
         load();
+        // An empty file is neither read nor reset: its version of 0 would be written into
+        // every other reader's file.
+        if (fAppMajor <= 0)
+            assertFailed("download", __LINE__);
     } catch (const AAssertError&) {
         // A damaged file is kept aside for a look, and the state starts afresh.
         AString aside = path().path();
@@ -275,9 +256,9 @@ void APackageVersions::read(AFile& file)
                 *members[i] = low16(items.item(i));
     }
     // Every reader's file is written under this version, and read back by it: updates only
-    // raise it, so one below the program's own is damage that must not reach the others.
-    // 0 is what a state that never had a file saves, and reads back as it was.
-    if (fAppMajor != 0 && fAppMajor < productMajor)
+    // raise it, so one below the program's own (0 for a line that holds no number) is damage
+    // that must not reach the others.
+    if (fAppMajor < productMajor)
         assertFailed("download", __LINE__);
     fDataMajor = low16(file.readLine(nullptr).text());
     fDataMinor = low16(file.readLine(nullptr).text());

@@ -215,7 +215,7 @@ void APostitCallback::noteCreated(int32_t id)
         return;
     store->putNote(checkAlloc(new APostitNote(id, kNewPostitText), kPostitUnit, __LINE__), id);
     // Each change is written at once, not only at the end of the run.
-    store->save();
+    store->saveOrTell();
     if (gTheAppObject)
         gTheAppObject->showNoteWindow(fDocNumber, fDocKind, id, fPane);
 }
@@ -240,13 +240,13 @@ void APostitCallback::noteRemoved(int32_t id)
         kind = gTheAppObject->currentDocNoteKind();
     }
     store->deleteNote(-1, doc, kind, id);
-    store->save();
+    store->saveOrTell();
 }
 
 void APostitCallback::noteMoved(int32_t, int32_t)
 {
     if (APostitStore* store = postitStore())
-        store->save();
+        store->saveOrTell();
 }
 
 AString APostitCallback::noteTooltip(int32_t id)

@@ -8,6 +8,12 @@
 namespace {
 
 AAppHooks gHooks = {&defaultHandleError, &defaultWarningBox, &defaultPollIdle};
+AErrorsThrough* gInnermostGuard = nullptr;
+
+int16_t handleThroughGuards(const AError& error)
+{
+    return AErrorsThrough::answer(gInnermostGuard, error);
+}
 
 } // namespace
 
@@ -56,4 +62,28 @@ void appThrowAssert(const char* text, const char* file, int32_t line)
 {
     formatErrorMessage("%s", text);
     throwAssertError(AAssertError(file, line));
+}
+
+AErrorsThrough::AErrorsThrough(bool (*passes)(const AError& error))
+    : fPasses(passes), fOuter(gHooks), fEnclosing(gInnermostGuard)
+{
+    gInnermostGuard = this;
+    gHooks.handleError = &handleThroughGuards;
+}
+
+AErrorsThrough::~AErrorsThrough()
+{
+    gInnermostGuard = fEnclosing;
+    gHooks.handleError = fOuter.handleError;
+}
+
+int16_t AErrorsThrough::answer(const AErrorsThrough* guard, const AError& error)
+{
+    for (; guard; guard = guard->fEnclosing) {
+        if (guard->fPasses(error))
+            return 0;
+        if (guard->fOuter.handleError != &handleThroughGuards)
+            return guard->fOuter.handleError(error);
+    }
+    return defaultHandleError(error);
 }

@@ -32,3 +32,22 @@ void appWarningBox(const char* text);
 void pollIdle();
 // Raises the text (at most 255 characters) as an assertion error of that file and line.
 [[noreturn]] void appThrowAssert(const char* text, const char* file, int32_t line);
+
+// While it lives, the errors that `passes` picks are thrown to the caller, after their
+// report to the trace, rather than answered by the hooks in place (which may end the
+// program); every other error goes to those hooks. Guards nest.
+class AErrorsThrough
+{
+public:
+    explicit AErrorsThrough(bool (*passes)(const AError& error));
+    ~AErrorsThrough();
+    AErrorsThrough(const AErrorsThrough&) = delete;
+    AErrorsThrough& operator=(const AErrorsThrough&) = delete;
+
+    static int16_t answer(const AErrorsThrough* guard, const AError& error);
+
+private:
+    bool (*fPasses)(const AError&);
+    AAppHooks fOuter;
+    AErrorsThrough* fEnclosing;
+};

@@ -11,6 +11,7 @@
 #include <new>
 
 char errorMessage[256];
+int16_t gErrorMessageForPerson = 0;
 AError* gCurrentError = nullptr;
 int16_t gErrorReporting = 0;
 
@@ -190,6 +191,7 @@ void formatErrorMessage(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
+    gErrorMessageForPerson = 0;
     int n = std::vsnprintf(errorMessage, sizeof errorMessage, format, args);
     va_end(args);
     if (n < 0 || n > 255)
@@ -199,6 +201,23 @@ void formatErrorMessage(const char* format, ...)
 void assertFailed(const char* file, int32_t line)
 {
     errorMessage[0] = 0;
+    gErrorMessageForPerson = 0;
+    throwAssertError(AAssertError(file, line));
+}
+
+void formatDataFileMessage(const char* dataFile)
+{
+    std::snprintf(errorMessage, sizeof errorMessage,
+                  "Le fichier \xAB %.120s \xBB de l'encyclop\xE9"
+                  "die est absent ou endommag\xE9.\n"
+                  "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
+                  dataFile ? dataFile : "");
+    gErrorMessageForPerson = 1;
+}
+
+void dataFileFailed(const char* dataFile, const char* file, int32_t line)
+{
+    formatDataFileMessage(dataFile);
     throwAssertError(AAssertError(file, line));
 }
 

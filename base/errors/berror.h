@@ -123,9 +123,10 @@ public:
 };
 
 // Program-wide state of the protocol.
-extern char errorMessage[256];  // text of the error being raised
-extern AError* gCurrentError;   // raised instance thrown last
-extern int16_t gErrorReporting; // 1 while reportError runs
+extern char errorMessage[256];         // text of the error being raised
+extern int16_t gErrorMessageForPerson; // 1 when that text is written for the reader's user
+extern AError* gCurrentError;          // raised instance thrown last
+extern int16_t gErrorReporting;        // 1 while reportError runs
 
 // Exit status of a program ended by an error report: a failure is never reported as
 // success.
@@ -133,6 +134,11 @@ constexpr int kErrorExitCode = 1;
 
 void formatErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void assertFailed(const char* file, int32_t line);
+// The assertion of a check on the encyclopedia's own data: its message, for the person,
+// names the data file that is missing or damaged and what to do.
+[[noreturn]] void dataFileFailed(const char* dataFile, const char* file, int32_t line);
+// That message alone, for an error of another class about to be raised.
+void formatDataFileMessage(const char* dataFile);
 
 void* checkAlloc(void* pointer, const char* file, int32_t line);
 template <class T> T* checkAlloc(T* pointer, const char* file, int32_t line)

@@ -24,7 +24,10 @@ JQDocBase* gDocBase = nullptr;
 
 void JQ_RaiseCode(int32_t line, int32_t code)
 {
-    formatErrorMessage("%s:%ld\n", JQ_LastErrorText, static_cast<long>(code));
+    // The engine's text names what it could not use: the log keeps it with the code, the
+    // person reads which file of the encyclopedia is at fault and what to do.
+    errorStream(1) << "#Base error " << static_cast<long>(code) << ": " << JQ_LastErrorText << "\n";
+    formatDataFileMessage(JQ_LastErrorText[0] ? JQ_LastErrorText : "?");
     AJQError("ucdnet", line, static_cast<uint32_t>(code)).raise();
 }
 
@@ -148,7 +151,12 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
         assertFailed(kUcdnetUnit, __LINE__);
     JQ_BaseRef* base = handle->fBase;
     if (JQ_GetOpenBase(base, name, &fDb) != 0) {
-        formatErrorMessage("Cannot create subbase %s in base %s\n", name, handle->fName ? handle->fName : "");
+        const char* baseName = handle->fName ? handle->fName : "";
+        errorStream(1) << "#Cannot create subbase " << name << " in base " << baseName << ": "
+                       << JQ_LastErrorText << "\n";
+        // The person reads the base's part at fault (the engine's last text may be older).
+        const std::string part = std::string(baseName) + ":" + name;
+        formatDataFileMessage(part.c_str());
         AJQError(kUcdnetUnit, __LINE__, 0).raise();
     }
     const char* heading = JQ_GetMainDataName(base);

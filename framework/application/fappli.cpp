@@ -29,6 +29,7 @@
 #include "framework/windows/wxframes.h"
 #include "framework/windows/wxwins.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/profile_lock.h"
 
 namespace {
 }
@@ -58,6 +59,7 @@ AApp::AApp(const char* name, int32_t width, int32_t height, uint16_t flags, cons
 AApp::~AApp()
 {
     forgetCreatedApplication(this);
+    VqUnlockProfile();
     releaseCursors();
     fChanges->clear();
     fCommands->clear();
@@ -112,17 +114,15 @@ int32_t AApp::messageBox(const char* text, const char* caption, int32_t boxType,
 int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
 {
     auto type = static_cast<int32_t>(static_cast<UINT>(boxType) | MB_ICONEXCLAMATION);
-    std::string text;
-    try {
-        text = std::string("File ") + (error.fFile ? error.fFile : "") + ";line " +
-               std::to_string(error.fLine) + "\n" + errorMessage;
-    } catch (...) {
-        // The text could not be built: the line alone, captioned with the file.
-        char line[32];
-        std::snprintf(line, sizeof line, "Line %d", error.fLine);
-        return showMessageBox(line, error.fFile, type, nullptr);
-    }
-    return showMessageBox(text.c_str(), error.className(), type, nullptr);
+    // The code's unit and line are for the log; the person reads what failed, in French,
+    // when the raiser wrote it for them, or that the reader met an error of its own.
+    errorStream(1) << "#Error shown: " << error.className() << " File " << (error.fFile ? error.fFile : "")
+                   << ";line " << static_cast<long>(error.fLine) << " " << errorMessage << "\n";
+    const char* text = gErrorMessageForPerson && errorMessage[0]
+                           ? errorMessage
+                           : "Vastoria a rencontr\xE9 une erreur interne.\n"
+                             "Le journal vq.log du dossier de Vastoria en garde le d\xE9tail.";
+    return showMessageBox(text, "Vastoria", type, nullptr);
 }
 
 HWND getDialogOwnerWindow()

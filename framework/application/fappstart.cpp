@@ -24,6 +24,7 @@
 #include "framework/windows/wxwins.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/profile_lock.h"
 
 namespace {
 
@@ -145,6 +146,19 @@ int16_t AApp::canStart()
             messageBox(buffer.c_str(), nullptr, 0);
             return 0;
         }
+    }
+    // A reader that the check above cannot see (another runtime folder, another session)
+    // may work on the same files: it holds their lock, and this one does not start.
+    int32_t holder = 0;
+    if (!VqLockProfile(&holder)) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Vastoria est d\xE9j\xE0 ouvert sur ce profil, dans une autre session (processus %ld). "
+                      "Fermez-le avant d'ouvrir Vastoria \xE0 nouveau.",
+                      static_cast<long>(holder));
+        errorStream(1) << "#Profile held by process " << static_cast<long>(holder) << "\n";
+        messageBox(text, title.text(), 0);
+        return 0;
     }
     initUserFolder();
     return 1;

@@ -382,8 +382,12 @@ void AScroller::centerOn(const APoint& point)
     fwCheck(fView != nullptr, kFscrollUnit, 450);
     const APoint size = fView->getSize();
     const APoint half(size.h / 2, size.v / 2);
-    ARect r(point.h - half.h, point.v - half.v, point.h, point.v);
     const APoint content = fView->getContentSize();
+    // A point beyond the content centres as its nearest edge does, and the half width is
+    // then taken from a value that cannot overflow.
+    const APoint at(std::clamp(point.h, 0, std::max(content.h, 0)),
+                    std::clamp(point.v, 0, std::max(content.v, 0)));
+    ARect r(at.h - half.h, at.v - half.v, at.h, at.v);
     r.moveInside(ARect(0, 0, content.h, content.v));
     scrollTo(r.left, r.top);
 }

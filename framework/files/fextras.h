@@ -115,10 +115,14 @@ public:
 
     void load();
     void loadAlternate();
-    void save();
+    virtual void save();
     // For destructors and the quit: saves, and logs a file that cannot be written rather
     // than raise (the old file stays whole). False when it was not written.
     bool saveOrLog() noexcept;
+    // For the saves a person's action makes: a file that cannot be written is told in a
+    // box (the disk is full, the folder is not writable) and logged, and the reader goes
+    // on. False when it was not written.
+    bool saveOrTell();
     // A copy under another name (null: the object's own name) in the folder.
     void saveAs(const APath& folder, const char* fileName);
     // Whether the file on disk reads as a scrambled file rather than a plain one.
@@ -134,6 +138,7 @@ public:
 
 private:
     void loadWith(void (APersistentFile::*reader)(AFile&));
+    int16_t fToldUnsaved = 0;
     void resolvePath();
 };
 

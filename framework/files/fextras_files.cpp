@@ -1,10 +1,12 @@
 // Persistent files, settings files and the string map.
+#include "base/errors/apphooks.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
 #include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
 #include "framework/files/fextras.h"
+#include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/paths.h"
 
@@ -262,6 +264,68 @@ bool APersistentFile::saveOrLog() noexcept
         errorStream(1) << "#Not saved: " << fPath.path().text() << "\n";
     } catch (...) {
     }
+    return false;
+}
+
+namespace {
+
+// The system's error of the file error a save raised, taken as it is raised: what the
+// clean-up does afterwards sets other errors.
+DWORD gSaveSystemError = 0;
+
+bool isFileError(const AError& error)
+{
+    if (!dynamic_cast<const AJQError*>(&error))
+        return false;
+    gSaveSystemError = GetLastError();
+    return true;
+}
+
+const char* causeOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+        return "le disque est plein";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return "le dossier n'est pas accessible en \xE9"
+               "criture";
+    default:
+        return "l'\xE9"
+               "criture a \xE9"
+               "chou\xE9"
+               "";
+    }
+}
+
+} // namespace
+
+bool APersistentFile::saveOrTell()
+{
+    gSaveSystemError = 0;
+    try {
+        AErrorsThrough fileErrors(&isFileError);
+        save();
+        fToldUnsaved = 0;
+        return true;
+    } catch (const AError& error) {
+        errorStream(1) << "#Not saved: " << fPath.path().text() << " (File "
+                       << (error.fFile ? error.fFile : "") << ";line " << static_cast<long>(error.fLine)
+                       << ", system error " << static_cast<long>(gSaveSystemError) << ")\n";
+    }
+    // The old file stays whole and what the person did stays in memory for the next save;
+    // the box is shown once until a save succeeds again.
+    if (fToldUnsaved)
+        return false;
+    fToldUnsaved = 1;
+    char text[600];
+    std::snprintf(text, sizeof text,
+                  "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
+                  "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
+                  "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
+                  "s'il y a alors la place.",
+                  fPath.path().text(), causeOf(gSaveSystemError));
+    showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
 }
 

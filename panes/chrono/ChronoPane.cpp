@@ -73,10 +73,10 @@ void ChronoPane::attachToParent()
 JQAccessor* ChronoPane::dataSet()
 {
     AVQDataManager* manager = theApp()->getDataManager();
-    JQAccessor* set = manager ? manager->getDataSet(kDataSet) : nullptr;
-    if (!set)
+    if (!manager)
         assertFailed(kChronoPaneUnit, __LINE__);
-    return set;
+    // A data set that cannot be opened is told by the file it misses.
+    return manager->dataSet(kDataSet);
 }
 
 AString ChronoPane::field(int16_t column, int32_t entry)
@@ -336,7 +336,12 @@ void ChronoPane::gotoYear(int32_t year, int32_t eventMark, int16_t theme)
     if (AChronoHotspotList* events = renderer())
         events->setProperty(AChronoHotspotList::kThemeProperty, fThemeFilterOff ? -1 : fTheme);
     const int32_t time = chronoClamp(static_cast<int64_t>(year) + (fScale ? fScale->fTimeOffset : 0));
-    fPosition = fScale && fScale->fCount > 0 ? fScale->timeToPosition(time) : 0;
+    fPosition = 0;
+    if (fScale && fScale->fCount > 0) {
+        // A date beyond the scale's ends is shown at the nearer end.
+        const auto [first, last] = fScale->positionRange();
+        fPosition = std::clamp(fScale->timeToPosition(time), first, last);
+    }
     fEventMark = eventMark;
     fPeriod = periodIndexAt(fPosition);
     syncControls();

@@ -53,7 +53,7 @@ ACommand* DossierWin::doImport()
         warnExchangeFailed(this, exchangeFailureText(0, fExportScope, path));
         return gNoChangeCommand;
     }
-    fStore->save();
+    fStore->saveOrTell();
     AFolder* last = fStore->getFolderAt(fStore->getCount(-1) - 1);
     fFoldersChanged = 1;
     if (last)

@@ -324,7 +324,7 @@ void DossierWin::newFolder()
 {
     AFolder* folder = fStore->createFolder(fStore->getDefaultFolderName().text(), 0);
     // Written at once, as an added document is: a reader killed later keeps it.
-    fStore->save();
+    fStore->saveOrTell();
     fFoldersChanged = 1;
     selectFolder(folder->fId, 1);
 }
@@ -337,7 +337,7 @@ void DossierWin::copyFolder()
     auto* copy = checkAlloc(new AFolder(fStore, *model, makeCopyName(model->getName().text()).text(), -1),
                             kDossierPaneUnit, __LINE__);
     fStore->addFolder(copy);
-    fStore->save();
+    fStore->saveOrTell();
     selectFolder(copy->fId, 1);
 }
 
@@ -347,7 +347,7 @@ void DossierWin::renameFolder()
     if (!folder)
         assertFailed(kDossierPaneUnit, __LINE__);
     folder->setName(fNameEdit->getText().text());
-    fStore->save();
+    fStore->saveOrTell();
     fFoldersChanged = 1;
     refresh();
 }
@@ -384,7 +384,7 @@ void DossierWin::deleteFolder()
                "faut va \xEAtre ajout\xE9",
                kBoxCaption, kOkBox);
     fStore->createFolder(fStore->getDefaultFolderName().text(), 1);
-    fStore->save();
+    fStore->saveOrTell();
     fFoldersChanged = 1;
     selectFolder(fStore->getFolderAt(0)->fId, 1);
 }

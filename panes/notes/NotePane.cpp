@@ -178,7 +178,7 @@ void NotePane::saveNoteText()
         fBlankDocRef = -1;
         fBlankDocKind = -1;
         fNoteNumber = number;
-        store().save();
+        store().saveOrTell();
         return;
     }
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
@@ -189,7 +189,7 @@ void NotePane::saveNoteText()
         return;
     note->setText(text.text());
     // Written as it changes: a reader who is stopped keeps what was typed.
-    store().save();
+    store().saveOrTell();
 }
 
 void NotePane::showNoteText()
@@ -247,7 +247,7 @@ void NotePane::deleteCurrentNote()
     const int32_t doc = fDocRef;
     const int16_t kind = fDocKind;
     notes.deleteNote(fOpenedDocRef, doc, kind, fNoteNumber);
-    notes.save();
+    notes.saveOrTell();
     fNoteNumber = -1;
     list = notes.findNote(doc, kind);
     if (list && anchored && list->gotoItem(entry, item))
@@ -362,7 +362,7 @@ ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
         return gNoChangeCommand;
     case kCloseButton: {
         saveNoteText();
-        store().save();
+        store().saveOrTell();
         Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
         ACommand* closing = close();
         if (frame)

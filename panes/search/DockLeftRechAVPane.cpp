@@ -531,9 +531,10 @@ void DockLeftRechAVPane::loadScopeLists()
     freeScopeLists();
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    JQAccessor* sources = manager ? manager->getDataSet(kSourcesSet) : nullptr;
-    if (!sources)
+    if (!manager)
         assertFailed(kDockLeftRechAVPaneUnit, __LINE__);
+    // A data set that cannot be opened is told by the file it misses.
+    JQAccessor* sources = manager->dataSet(kSourcesSet);
     AString text;
     sources->getDocField(text, kSourcesField, 0, 1);
     fScopeLists[kSourcesButton] = checkAlloc(new AString(text), kDockLeftRechAVPaneUnit, __LINE__);

@@ -89,6 +89,10 @@ public:
     // The program is about to read the clipboard: a real display brings in first what
     // another program of the desktop put there since.
     virtual void clipboardWanted() {}
+    // Whether something beside the program (a window manager) takes a minimised top-level
+    // window off the screen and gives it back; without one it stays on the screen as a bar
+    // that the person restores.
+    virtual bool hidesMinimizedWindows() { return true; }
 };
 
 // The display chosen at start-up (the headless one when no real display is present).

@@ -154,6 +154,11 @@ extern "C" __attribute__((visibility("default"))) const VqDisplayModule* vqDispl
     return &kModule;
 }
 
+bool VqGtkDisplay::hidesMinimizedWindows()
+{
+    return vq::gtk::windowManagerRuns();
+}
+
 SIZE VqGtkDisplay::screenSize()
 {
     GdkRectangle r{0, 0, 1024, 768};

@@ -24,6 +24,7 @@ public:
     void surfaceDamaged(HWND topLevel, const RECT& rect) override;
     void clipboardChanged() override;
     void clipboardWanted() override;
+    bool hidesMinimizedWindows() override;
 };
 
 namespace vq::gtk {
@@ -48,6 +49,8 @@ GtkWindow* gtkWindowOf(HWND hwnd); // the GTK window of a platform window's top-
 
 // Brings GTK's windows in line with the platform's top-level windows (gtk_window.cpp).
 void syncTopLevels();
+// Whether a window manager runs on the display: only one iconifies a window.
+bool windowManagerRuns();
 void connectWindow(TopLevel& t); // creates the GTK window and wires its events
 // Platform calls that GTK events ask for, run once GTK is done dispatching (gtk_input.cpp).
 void connectInput(TopLevel& t);

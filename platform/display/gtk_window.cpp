@@ -6,8 +6,10 @@
 #include "platform/user/user_internal.h"
 
 #include <cairo.h>
+#include <gdk/gdkx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -272,8 +274,38 @@ void raiseOwned(Window* owner)
 
 } // namespace
 
+// GTK keeps a mapped window where it was when nothing manages the screen: the X window is
+// moved itself once GTK is done with its own requests (the size stays GTK's to set).
+void placeAfterGtk(HWND hwnd)
+{
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE + 20,
+        [](gpointer data) -> gboolean {
+            auto it = topLevels().find(static_cast<HWND>(data));
+            if (it == topLevels().end() || !it->second.window)
+                return G_SOURCE_REMOVE;
+            const RECT& r = it->second.rect;
+            if (GdkWindow* g = gtk_widget_get_window(it->second.window); g && GDK_IS_X11_WINDOW(g))
+                XMoveWindow(GDK_WINDOW_XDISPLAY(g), GDK_WINDOW_XID(g), r.left, r.top);
+            return G_SOURCE_REMOVE;
+        },
+        hwnd, nullptr);
+}
+
+bool windowManagerRuns()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return true; // other backends have a compositor that does
+    GdkScreen* screen = gdk_display_get_default_screen(display);
+    return screen && std::strcmp(gdk_x11_screen_get_window_manager_name(screen), "unknown") != 0;
+}
+
 void syncTopLevels()
 {
+    // Without a window manager a minimised window is no icon anywhere: it is left as the
+    // bar the platform made of it, where the person can restore it.
+    const bool managed = windowManagerRuns();
     auto& map = topLevels();
     std::set<HWND> alive;
     // Hidden once the active window has the focus: without a window manager the focus of a
@@ -303,13 +335,18 @@ void syncTopLevels()
                 t.title = title;
                 gtk_window_set_title(GTK_WINDOW(t.window), title.c_str());
             }
-            if (!w->minimized() && !sameRect(w->rect, t.rect)) {
+            if ((!w->minimized() || !managed) && !sameRect(w->rect, t.rect)) {
+                const bool moved = w->rect.left != t.rect.left || w->rect.top != t.rect.top;
                 bool resized =
                     w->width() != t.rect.right - t.rect.left || w->height() != t.rect.bottom - t.rect.top;
                 t.rect = w->rect;
                 t.awaitingGeometry = true;
                 gtk_window_move(GTK_WINDOW(t.window), w->rect.left, w->rect.top);
                 gtk_window_resize(GTK_WINDOW(t.window), std::max(1, w->width()), std::max(1, w->height()));
+                // With no window manager GTK keeps a mapped window where it was: the X
+                // window itself is moved.
+                if (!managed && t.shown && moved)
+                    placeAfterGtk(t.hwnd);
                 if (resized)
                     gtk_widget_queue_draw(t.area);
             }
@@ -322,7 +359,7 @@ void syncTopLevels()
                 hiding.push_back(t.window);
                 t.shown = false;
             }
-            if (t.shown && w->minimized() != t.iconic) {
+            if (managed && t.shown && w->minimized() != t.iconic) {
                 t.iconic = w->minimized();
                 if (t.iconic)
                     gtk_window_iconify(GTK_WINDOW(t.window));

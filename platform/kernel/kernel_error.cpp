@@ -43,6 +43,7 @@ DWORD VqErrorFromErrno(int err)
         return ERROR_NOT_ENOUGH_MEMORY;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG: // past the file-size limit: no more room for the file
         return ERROR_DISK_FULL;
     case EBADF:
         return ERROR_INVALID_HANDLE;

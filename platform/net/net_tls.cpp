@@ -44,7 +44,8 @@ void* netTlsOpen(int fd, const char* host, const char* extraCaFile)
         if (extraCaFile)
             gnutls_certificate_set_x509_trust_file(t->credentials, extraCaFile, GNUTLS_X509_FMT_PEM);
     }
-    ok = ok && gnutls_init(&t->session, GNUTLS_CLIENT | GNUTLS_NONBLOCK) == 0;
+    // A peer that drops the connection must give a failed send, not SIGPIPE.
+    ok = ok && gnutls_init(&t->session, GNUTLS_CLIENT | GNUTLS_NONBLOCK | GNUTLS_NO_SIGNAL) == 0;
     ok = ok && gnutls_set_default_priority(t->session) == 0;
     ok = ok && gnutls_credentials_set(t->session, GNUTLS_CRD_CERTIFICATE, t->credentials) == 0;
     // A numeric address is not a server name, but the certificate must still name it.

@@ -57,6 +57,18 @@ NonClientLayout nonClientLayout(const Window* w)
 
 namespace {
 
+// The part of a caption under the point (window coordinates): its buttons, else the caption.
+int captionHit(const NonClientLayout& nc, POINT p)
+{
+    if (PtInRect(&nc.closeBox, p))
+        return HTCLOSE;
+    if (PtInRect(&nc.maxBox, p))
+        return HTMAXBUTTON;
+    if (PtInRect(&nc.minBox, p))
+        return HTMINBUTTON;
+    return HTCAPTION;
+}
+
 int hitTest(Window* w, POINT screen)
 {
     POINT wo = windowOrigin(w);
@@ -64,8 +76,9 @@ int hitTest(Window* w, POINT screen)
     RECT all{0, 0, w->width(), w->height()};
     if (!PtInRect(&all, p))
         return HTNOWHERE;
+    // The bar a minimised window leaves is its caption, buttons included.
     if (w->minimized())
-        return HTCAPTION;
+        return captionHit(nonClientLayout(w), p);
     POINT co = clientOrigin(w);
     RECT client{co.x - wo.x, co.y - wo.y, co.x - wo.x + (w->client.right - w->client.left),
                 co.y - wo.y + (w->client.bottom - w->client.top)};
@@ -99,13 +112,7 @@ int hitTest(Window* w, POINT screen)
     if (PtInRect(&nc.caption, p)) {
         if (PtInRect(&nc.sysMenu, p))
             return HTSYSMENU;
-        if (PtInRect(&nc.closeBox, p))
-            return HTCLOSE;
-        if (PtInRect(&nc.maxBox, p))
-            return HTMAXBUTTON;
-        if (PtInRect(&nc.minBox, p))
-            return HTMINBUTTON;
-        return HTCAPTION;
+        return captionHit(nc, p);
     }
     if (PtInRect(&nc.menuBar, p))
         return HTMENU;
@@ -355,7 +362,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
             return 0;
         case HTMINBUTTON:
-            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
+            // A minimised window's button there restores it.
+            SendMessageA(hwnd, WM_SYSCOMMAND, w->minimized() ? SC_RESTORE : SC_MINIMIZE, lParam);
             return 0;
         case HTMAXBUTTON:
             SendMessageA(hwnd, WM_SYSCOMMAND, w->maximized() ? SC_RESTORE : SC_MAXIMIZE, lParam);

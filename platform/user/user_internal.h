@@ -359,6 +359,9 @@ void drawWindowScrollBars(Window* w, HDC dc, const NonClientLayout& nc);
 
 // Menus (user_menu.cpp).
 void runMenuLoop(Window* w, bool systemMenu, int mnemonic);
+// The system menu's items enabled as the window's state allows them (restore only when
+// minimised or maximised, and so on), as a person opening the menu would find them.
+void syncSystemMenu(Window* w);
 void destroyWindowMenus(Window* w);
 bool isMenu(HMENU menu);
 int menuBarHeight(const Window* w);

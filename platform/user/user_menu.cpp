@@ -208,6 +208,21 @@ bool pathTo(HMENU menu, UINT cmd, std::vector<std::pair<HMENU, int>>& path, int 
 
 } // namespace
 
+void syncSystemMenu(Window* w)
+{
+    if (!w || !w->systemMenu || !isMenu(w->systemMenu))
+        return;
+    const bool minimized = w->minimized(), maximized = w->maximized();
+    const auto allow = [&](UINT command, bool on) {
+        EnableMenuItem(w->systemMenu, command, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+    };
+    allow(SC_RESTORE, minimized || maximized);
+    allow(SC_MOVE, !maximized);
+    allow(SC_SIZE, !minimized && !maximized);
+    allow(SC_MINIMIZE, !minimized);
+    allow(SC_MAXIMIZE, !maximized);
+}
+
 char menuMnemonic(const std::string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i)
@@ -592,8 +607,10 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert)
     }
     if (!(w->style & WS_SYSMENU) && !(w->style & WS_CAPTION))
         return nullptr;
-    if (!w->systemMenu || !isMenu(w->systemMenu))
+    if (!w->systemMenu || !isMenu(w->systemMenu)) {
         w->systemMenu = makeSystemMenu(w);
+        syncSystemMenu(w);
+    }
     return w->systemMenu;
 }
 

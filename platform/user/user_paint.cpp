@@ -463,7 +463,8 @@ void drawNonClient(Window* w)
         drawCaptionButton(dc, nc.closeBox, CaptionGlyph::Close);
         drawCaptionButton(dc, nc.maxBox,
                           (w->style & WS_MAXIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Maximize);
-        drawCaptionButton(dc, nc.minBox, CaptionGlyph::Minimize);
+        drawCaptionButton(dc, nc.minBox,
+                          (w->style & WS_MINIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Minimize);
         if (!w->text.empty()) {
             RECT t{IsRectEmpty(&nc.sysMenu) ? c.left + 3 : nc.sysMenu.right + 3, c.top,
                    IsRectEmpty(&nc.minBox) ? (IsRectEmpty(&nc.closeBox) ? c.right : nc.closeBox.left)

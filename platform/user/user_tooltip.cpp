@@ -114,7 +114,7 @@ void place(HWND hwnd)
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-void paint(HWND hwnd)
+void paintTip(HWND hwnd)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -154,7 +154,7 @@ LRESULT toolTipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         w->exStyle |= WS_EX_TOOLWINDOW;
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_PAINT:
-        paint(hwnd);
+        paintTip(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;

@@ -1,5 +1,6 @@
 // Windows: creation and destruction, the tree and the stacking order, window data,
 // positions, showing and enabling, coordinates.
+#include "platform/display/display.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/user/menu.h"
 #include "platform/user/user_internal.h"
@@ -369,8 +370,12 @@ UINT minMaximize(Window* w, int cmd, RECT* out)
                     }
                     ++slot;
                 }
-            } else {
+            } else if (VqCurrentDisplay().hidesMinimizedWindows()) {
                 p = POINT{-32000, -32000};
+            } else {
+                // Nothing takes the window off the screen: it stays as a bar at the bottom
+                // left, where a click, a double-click or Return gives it back.
+                p = POINT{0, VqScreenSize().cy - cy};
             }
         }
         *out = RECT{p.x, p.y, p.x + cx, p.y + cy};
@@ -408,6 +413,7 @@ UINT minMaximize(Window* w, int cmd, RECT* out)
         *out = w->normalKnown ? w->normalRect : w->rect;
         break;
     }
+    syncSystemMenu(w);
     return flags;
 }
 

@@ -6,9 +6,6 @@
 // sample's movie plays on a real display.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +20,7 @@
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -296,25 +294,19 @@ TEST_F(MediaPages, AShortWriteRaisesTheFileError)
     };
     for (const auto& [name, write] : writers) {
         SCOPED_TRACE(name);
-        // The file size limit stands for a full disk: writes past it fail with EFBIG.
-        struct rlimit saved
-        {
-        };
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 50000;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         std::string raised = "nothing";
-        try {
-            write();
-        } catch (const AError& e) {
-            raised = e.className();
-        } catch (...) {
-            raised = "another error";
+        {
+            // The file size limit stands for a full disk: writes past it fail with EFBIG.
+            vqtest::FileSizeLimit full(50000);
+            ASSERT_TRUE(full.set());
+            try {
+                write();
+            } catch (const AError& e) {
+                raised = e.className();
+            } catch (...) {
+                raised = "another error";
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
         EXPECT_EQ(raised, "AJQError");
     }
 }

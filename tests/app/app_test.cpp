@@ -46,6 +46,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/dde_client.h"
+#include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 #include "support/killed_saves.h"
 #include "support/tempdir.h"
@@ -739,6 +740,71 @@ TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
     EXPECT_LE(GetTickCount() - asked, 500u);
 }
 
+// A data set the start cannot do without, missing or with its offsets emptied, stops the
+// start with a box that names the encyclopedia's file at fault and says what to do, in
+// French: no unit or line of the code.
+TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> removed, emptied;
+        const char* named;
+    } cases[] = {
+        {"the day's events' file is missing",
+         {"data/glb_docvig.of7", "data/glb_docvig.fmt"},
+         {},
+         "glb_docvig"},
+        {"the day's events' offsets are emptied", {}, {"data/glb_docvig.of7"}, "glb_docvig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        for (const char* file : c.removed)
+            ASSERT_TRUE(fs::remove(installation() + "/" + file)) << file;
+        for (const char* file : c.emptied)
+            std::ofstream(installation() + "/" + file, std::ios::binary | std::ios::trunc);
+        vqtest::resetDisplayRecords();
+        std::string told;
+        try {
+            if (start())
+                drain();
+        } catch (const AError&) {
+            // Raised through the tests' answer to errors: the reader's box shows the text
+            // written for the person.
+            EXPECT_EQ(gErrorMessageForPerson, 1);
+            told = std::string(errorMessage) + "\n";
+        }
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        EXPECT_NE(told.find("absent ou endommag\xE9"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.named), std::string::npos) << told;
+        EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
+        EXPECT_EQ(told.find("line"), std::string::npos) << told;
+    }
+}
+
+// A full disk at the start (a file-size limit stands for it) is told as such, not as a
+// description that cannot be found.
+TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
+{
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        try {
+            start();
+        } catch (const AError&) {
+            // Raised through the tests' answer to errors once the start gives up.
+        }
+    }
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+}
+
 TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)
 {
     const char* const names[] = {"FSSALLEABP", "FSSALLEONGLETABP", "CLASSIFABP", "FSATLASABP",
@@ -757,8 +823,13 @@ TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)
         vqtest::answerNextMessageBox(IDCANCEL);
         ASSERT_TRUE(start());
         ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-        EXPECT_EQ(vqtest::shownMessageBoxes()[0].text.rfind("File ucdnet;", 0), 0u)
-            << vqtest::shownMessageBoxes()[0].text;
+        // The box says in French which file of the encyclopedia is at fault and what to
+        // do; the code's unit and line are only in the log.
+        const std::string told = vqtest::shownMessageBoxes()[0].text;
+        EXPECT_NE(told.find("absent ou endommag\xE9"), std::string::npos) << told;
+        EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
+        EXPECT_EQ(told.find("ucdnet"), std::string::npos) << told;
+        EXPECT_EQ(told.find("line"), std::string::npos) << told;
         EXPECT_TRUE(app->isQuitting());
         EXPECT_NE(app->getExitCode(), 0);
         EXPECT_EQ(app->fFrame, nullptr);

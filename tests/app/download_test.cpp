@@ -313,7 +313,6 @@ TEST_F(DownloadTest, TheStateFileIsReadLineByLine)
         int installed;
         int pending;
     } cases[] = {
-        {"", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
         {"14:15:16\n1:2:3\n", {14, 15, 16, 1, 2, 3, 0, 0}, 0, 0},
         {"20\n\n", {20, 13, 13, 0, 0, 0, 0, 0}, 0, 0},
         {"20::22:9\n", {20, 13, 22, 0, 0, 0, 0, 0}, 0, 0},
@@ -378,18 +377,24 @@ TEST_F(DownloadTest, ADamagedStateFileIsKeptAsideAndTheStateReset)
     EXPECT_EQ(vqtest::TempDir::read(stateFile()), "13:13:13\n0:0:0\n13\n0\n");
 }
 
-// A state with no version (0, as one that never had a file saves it) is read back as it was,
-// not taken for damage.
-TEST_F(DownloadTest, AStateWithNoVersionReadsBackAsItWas)
+// A state that gives no version (an empty file, or no number where the version is due) is
+// damage too: the version comes from the program, never 0 stamped on the reader's files.
+TEST_F(DownloadTest, AStateWithNoVersionIsRefusedForTheProgramsOwn)
 {
-    const std::string none = "0:0:0\n0:0:0\n0\n0\n";
-    home.dir().write("download.v13", none);
-    basetest::ErrorStreamCapture log;
-    auto state = makeState();
-    EXPECT_EQ(state->fAppMajor, 0);
-    EXPECT_FALSE(fs::exists(stateFile() + ".bad"));
-    state.reset();
-    EXPECT_EQ(vqtest::TempDir::read(stateFile()), none);
+    for (const std::string& none :
+         {std::string(), std::string("x\n"), std::string("0:0:0\n0:0:0\n0\n0\n"),
+          std::string("treize:13:13\n0:0:0\n13\n0\n"), std::string("-13\n0\n13\n0\n")}) {
+        SCOPED_TRACE(none);
+        home.dir().write("download.v13", none);
+        basetest::ErrorStreamCapture log;
+        auto state = makeState();
+        EXPECT_EQ(state->fAppMajor, 13);
+        EXPECT_STREQ(state->getAppVersionText(0).text(), "13.00");
+        EXPECT_EQ(vqtest::TempDir::read(stateFile() + ".bad"), none);
+        EXPECT_NE(log.stream.text.find("#Damaged package state"), std::string::npos) << log.stream.text;
+        state.reset();
+        EXPECT_EQ(vqtest::TempDir::read(stateFile()), "13:13:13\n0:0:0\n13\n0\n");
+    }
 }
 
 TEST_F(DownloadTest, VersionTextsWriteTheMinorWithItsDigits)

@@ -153,6 +153,23 @@ TEST_F(HttpTls, ThroughAProxyTheServerIsReachedInATunnel)
     EXPECT_NE(request.find(kSecretBase64), std::string::npos);
 }
 
+// A server that accepts the connection and its TLS, then drops it, gives the exchange a
+// failure code (the request could not go, or no reply came) and the caller goes on: the
+// process runs on whether or not SIGPIPE is ignored, as in this test program it is not.
+TEST_F(HttpTls, AServerThatDropsTheConnectionGivesAFailureCode)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::kDropConnection, LoopbackHttpServer::reply(200, "again")},
+                              fCertificates.identity("host"));
+    std::string body;
+    const int32_t code = search(server.url(), &body);
+    EXPECT_TRUE(code == kHttpSendFailed || code == kHttpReadFailed || code == kHttpClosedWithoutData) << code;
+    EXPECT_EQ(body, "");
+    httpResetSession(&fSession);
+    // The next exchange reaches the server again.
+    EXPECT_EQ(search(server.url(), &body), 0);
+    EXPECT_EQ(body, "again");
+}
+
 // A reply's state belongs to its exchange: an exchange run during another one (from the
 // conversion here, as from a window the wait hook dispatches) leaves the outer one its
 // length check.

@@ -236,6 +236,30 @@ TEST_F(ChronoTest, ATypedYearMovesTheTimelineAndAStepAfterAColonRescalesIt)
     }
 }
 
+// A year far beyond the scale's ends shows the nearer end, its marker there: the position
+// of a date that far before the scale is no number to scroll by.
+TEST_F(ChronoTest, AYearFarBeyondTheScaleShowsItsNearerEnd)
+{
+    openChronology();
+    const auto [first, last] = pane->fScale->positionRange();
+    struct Case
+    {
+        const char* text;
+        int32_t position;
+    };
+    for (const Case& c : {Case{"-2000000000", first}, Case{"-1100000000", first}, Case{"2000000000", last}}) {
+        enter(c.text);
+        EXPECT_EQ(field(), c.text);
+        EXPECT_EQ(pane->fPosition, c.position) << c.text;
+        EXPECT_EQ(pane->fView->fScaleLayer->fMarkerPosition, c.position) << c.text;
+        EXPECT_GE(pane->fView->getOrigin().h, 0) << c.text;
+        EXPECT_LE(pane->fView->getOrigin().h, last) << c.text;
+    }
+    EXPECT_EQ(pane->fPeriod, pane->fBoundaryYears.count() - 2);
+    enter("1789");
+    EXPECT_EQ(pane->fPeriod, 5);
+}
+
 TEST_F(ChronoTest, PeriodButtonsJumpToTheMiddleAndScrollingFollowsTheCheckedPeriod)
 {
     openChronology();

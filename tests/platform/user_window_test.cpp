@@ -467,6 +467,44 @@ TEST_F(WindowTest, ShowMinimiseMaximiseAndRestore)
     EXPECT_EQ(r.bottom - r.top, 260);
 }
 
+// The system menu offers what the window's state allows, as its caption buttons and a
+// double-click on it ask through it: restore only from minimised or maximised, maximise
+// only when not maximised. The bar a minimised window leaves keeps its buttons.
+TEST_F(WindowTest, TheSystemMenuAndTheMinimisedBarFollowTheWindowsState)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW, nullptr, RECT{100, 100, 500, 400});
+    HMENU menu = GetSystemMenu(w, FALSE);
+    ASSERT_NE(menu, nullptr);
+    const auto enabled = [&](UINT command) {
+        return !(GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED);
+    };
+    struct Case
+    {
+        int show;
+        bool restore, minimize, maximize, size;
+    } cases[] = {
+        {SW_SHOWMAXIMIZED, true, true, false, false},
+        {SW_MINIMIZE, true, false, true, false},
+        {SW_RESTORE, true, true, false, false}, // minimised from maximised: maximised again
+        {SW_RESTORE, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show);
+        ShowWindow(w, c.show);
+        EXPECT_EQ(enabled(SC_RESTORE), c.restore);
+        EXPECT_EQ(enabled(SC_MINIMIZE), c.minimize);
+        EXPECT_EQ(enabled(SC_MAXIMIZE), c.maximize);
+        EXPECT_EQ(enabled(SC_SIZE), c.size);
+    }
+    ShowWindow(w, SW_MINIMIZE);
+    RECT bar;
+    GetWindowRect(w, &bar);
+    const int middle = (bar.top + bar.bottom) / 2;
+    const int button = GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(bar.left + 30, middle)), HTCAPTION);
+    EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(bar.right - 3 - button / 2, middle)), HTCLOSE);
+}
+
 TEST_F(WindowTest, EnablingAndDisabling)
 {
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);

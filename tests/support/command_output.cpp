@@ -30,7 +30,8 @@ std::string xvfbScript(const std::string& home, const std::string& extraEnv, con
 {
     return commandOutput(
         "env -u VQ_DISPLAY HOME=" + home + " XDG_CONFIG_HOME=" + home + "/config XDG_DATA_HOME=" + home +
-        "/data XDG_CACHE_HOME=" + home + "/cache VQ_RUNTIME_DIR=" + home + "/run " + extraEnv +
+        "/data XDG_STATE_HOME=" + home + "/state XDG_CACHE_HOME=" + home + "/cache VQ_RUNTIME_DIR=" + home +
+        "/run " + extraEnv +
         " NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG=" +
         home + "/xvfb.log bash " VQ_SOURCE_DIR "/tests/support/xvfb_session.sh bash " + scriptAndArgs);
 }

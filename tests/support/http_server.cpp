@@ -157,6 +157,8 @@ void LoopbackHttpServer::rescript(std::vector<std::string> replies)
     fRequests.clear();
 }
 
+const char LoopbackHttpServer::kDropConnection[] = "(the connection dropped)";
+
 std::string LoopbackHttpServer::reply(int status, const std::string& body, const std::string& headers)
 {
     return "HTTP/1.0 " + std::to_string(status) + " Reply\r\n" + headers + "\r\n" + body;
@@ -181,6 +183,22 @@ void LoopbackHttpServer::serve(int client)
             gnutls_deinit(session);
             return;
         }
+    }
+    bool drop = false;
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        drop = !fReplies.empty() &&
+               fReplies[fNext < fReplies.size() ? fNext : fReplies.size() - 1] == kDropConnection;
+        if (drop)
+            ++fNext;
+    }
+    if (drop) {
+        // A reset, not a close: the client's next writes meet a connection that is gone.
+        linger reset{1, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        if (session)
+            gnutls_deinit(session);
+        return;
     }
     auto receive = [&](char* buffer, size_t size) -> ssize_t {
         if (!session)

@@ -32,6 +32,10 @@ public:
     // A new script from the next connection on; the requests recorded so far are dropped.
     void rescript(std::vector<std::string> replies);
 
+    // A scripted reply that is no reply: the connection is reset once TLS is up (or at
+    // once in plain http), the request unread.
+    static const char kDropConnection[];
+
     // A reply with a status line, the given header lines and the body.
     static std::string reply(int status, const std::string& body, const std::string& headers = "");
 

@@ -1724,3 +1724,51 @@ points_right() {
   [ -n "$failed" ] && return 1
   poll leans_right "$@" || fail "the button at $1,$2-$3,$4 does not point right ($seen)"
 }
+
+# --- the frame's caption on the tour's display, which has no window manager ----------------
+# frame_geometry: the frame window's place and size on the screen, "X Y WIDTH HEIGHT".
+frame_geometry() {
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  seen="$X $Y ${WIDTH}x$HEIGHT"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+frame_is_bar() {
+  set -- $(frame_geometry)
+  [ "$3" -gt 0 ] && [ "$3" -le 200 ] && [ "$4" -le 40 ] && [ "$2" -ge 700 ]
+}
+frame_is_whole() {
+  set -- $(frame_geometry)
+  [ "$3" -ge 1024 ] && [ "$4" -ge 768 ]
+}
+# minimised: the frame is the bar a minimised window leaves at the bottom left of the screen.
+minimised() {
+  [ -n "$failed" ] && return 1
+  poll frame_is_bar || fail "the frame is no bar at the bottom of the screen (it is at $seen)"
+}
+frame_is_restored() {
+  set -- $(frame_geometry)
+  [ "$3" -ge 300 ] && [ "$3" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 300 ]
+}
+# restored_frame: the frame has left the maximised state for its own smaller place, its
+# caption at the top inside the screen.
+restored_frame() {
+  [ -n "$failed" ] && return 1
+  poll frame_is_restored || fail "the frame did not take its own smaller place (it is at $seen)"
+}
+# whole_frame: the frame covers the screen again, its tool bar drawn.
+whole_frame() {
+  [ -n "$failed" ] && return 1
+  poll frame_is_whole || fail "the frame did not come back whole (it is at $seen)"
+  holds 0 40 1024 78 132D4D 20000
+}
+
+# chrono_year TEXT: in the open chronology, the year field at the strip's right emptied, the
+# text typed there and the search button beside it clicked.
+chrono_year() {
+  [ -n "$failed" ] && return 1
+  click 940 166
+  key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+  type_text "$1"
+  click 964 166
+}

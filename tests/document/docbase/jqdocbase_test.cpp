@@ -198,7 +198,10 @@ TEST_F(DocBaseObjects, FieldsReadTogetherEndAtTheirFirstNul)
 TEST_F(DocBaseObjects, BadAccessorTextsRaiseAndLeaveNothingOpen)
 {
     EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("SMALL:NOPE", nullptr); }), "AJQError");
-    EXPECT_STREQ(errorMessage, "Cannot create subbase NOPE in base SMALL\n");
+    // The box tells the person which part of the encyclopedia is at fault.
+    EXPECT_NE(std::string(errorMessage).find("SMALL:NOPE"), std::string::npos) << errorMessage;
+    EXPECT_NE(std::string(errorMessage).find("absent ou endommag\xE9"), std::string::npos) << errorMessage;
+    EXPECT_EQ(gErrorMessageForPerson, 1);
     EXPECT_EQ(fDocBase.findBase("SMALL"), nullptr);
     EXPECT_EQ(raisedClass([&] { fDocBase.makeAccessor("OTHER:TEXT", nullptr); }), "AJQError");
     EXPECT_THROW(fDocBase.makeAccessor("SMALLTEXT", nullptr), AAssertError);

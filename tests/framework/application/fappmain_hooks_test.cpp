@@ -15,21 +15,39 @@ namespace {
 
 using testing::HasSubstr;
 
-TEST(AppHooksTest, ErrorBoxWithoutApplicationShowsClassFileAndLine)
+// The box names no unit or line of the code, which go to the log: the person reads that the
+// reader met an error of its own, or what the raiser wrote for them (a data file missing).
+TEST(AppHooksTest, ErrorBoxWithoutApplicationShowsNoUnitOfTheCode)
 {
     vqtest::resetDisplayRecords();
+    basetest::ErrorStreamCapture log;
     errorMessage[0] = 0;
     AApp::reportError(AAssertError("fresourc", 605), 0, nullptr);
     formatErrorMessage("details");
     AApp::reportError(AMemError("bstring", 83), MB_OKCANCEL, nullptr);
+    try {
+        // Raised to this test rather than answered (and ended on) by the hooks in place.
+        AErrorsThrough through([](const AError&) { return true; });
+        dataFileFailed("glb_docvig.of7", "appdataVQ", 97);
+    } catch (const AAssertError& error) {
+        AApp::reportError(error, 0, nullptr);
+    }
     const auto& boxes = vqtest::shownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, "AAssertError");
-    EXPECT_EQ(boxes[0].text, "File fresourc;line 605\n");
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "Vastoria");
+        EXPECT_EQ(box.text.find("line"), std::string::npos) << box.text;
+    }
+    EXPECT_NE(boxes[0].text.find("erreur interne"), std::string::npos) << boxes[0].text;
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
-    EXPECT_EQ(boxes[1].caption, "AMemError");
-    EXPECT_EQ(boxes[1].text, "File bstring;line 83\ndetails");
+    EXPECT_EQ(boxes[1].text, boxes[0].text) << "an internal text is not the person's";
     EXPECT_EQ(boxes[1].type, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    EXPECT_NE(boxes[2].text.find("\xAB glb_docvig.of7 \xBB"), std::string::npos) << boxes[2].text;
+    EXPECT_NE(boxes[2].text.find("r\xE9installez"), std::string::npos) << boxes[2].text;
+    for (const char* logged :
+         {"AAssertError File fresourc;line 605", "AMemError File bstring;line 83 details",
+          "AAssertError File appdataVQ;line 97"})
+        EXPECT_NE(log.stream.text.find(logged), std::string::npos) << logged << "\n" << log.stream.text;
 }
 
 // An application that writes the errors it stops on to the standard error output.
@@ -53,7 +71,7 @@ TEST(AppHooksTest, ApplicationAnswersThrowableErrorsAndShowsTheOthers)
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
     EXPECT_EQ(app.handleError(AMemError("x", 1)), 1);
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, "AMemError");
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, "Vastoria");
     // Without an owner, the application's own error box is used.
     StoppingApp redirected;
     testing::internal::CaptureStderr();

@@ -272,6 +272,12 @@ TEST_F(ScrollTest, AScrollerWithoutBarsKeepsItsOwnState)
     EXPECT_EQ(v->getOrigin(), APoint(100, 100));
     scroller->centerOn(APoint(290, 10));
     EXPECT_EQ(v->getOrigin(), APoint(200, 0));
+    // Points as far out as a 32-bit position goes centre as the nearest edge does.
+    scroller->centerOn(APoint(INT32_MIN, INT32_MIN));
+    EXPECT_EQ(v->getOrigin(), APoint(0, 0));
+    scroller->centerOn(APoint(INT32_MAX, INT32_MAX));
+    EXPECT_EQ(v->getOrigin(), APoint(200, 200));
+    scroller->centerOn(APoint(290, 10));
     // Without a bar the wheel is taken but scrolls nothing.
     AWheelEvent wheel{1, 3, 1, nullptr};
     ALocatedPoint at(APoint(5, 5), 0);

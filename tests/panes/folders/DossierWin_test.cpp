@@ -19,10 +19,12 @@
 #include "panes/panes_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +320,39 @@ TEST_F(FolderWindow, EachChangeOfTheFoldersIsInTheFileAtOnce)
         count = folderNames().size();
     }
     EXPECT_EQ(folderNames().back(), "Itin\xE9raires");
+}
+
+// A disk that is full while the folders are saved (a file-size limit stands for it, writes
+// past it failing with EFBIG) leaves the reader running: one box says in French what
+// failed and names no unit of the code, the old file stays whole, and the folders made
+// meanwhile are in the file once there is room again.
+TEST_F(FolderWindow, AFullDiskIsToldOnceAndWhatWasMadeIsSavedOnceThereIsRoom)
+{
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    const std::string before = readBytes(file());
+    const size_t boxesBefore = vqtest::shownMessageBoxes().size();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        command(window, DossierWin::kNewButton);
+        window->fNameEdit->setText(AString("Itin\xE9raires"));
+        command(window, DossierWin::kRenameButton);
+    }
+    EXPECT_EQ(readBytes(file()), before);
+    const std::vector<vqtest::ShownMessageBox>& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    const std::string told = boxes.back().text;
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    EXPECT_NE(told.find("vqdos.v13"), std::string::npos) << told;
+    EXPECT_EQ(told.find("line"), std::string::npos) << told;
+    EXPECT_EQ(folderNames().back(), "Itin\xE9raires");
+    // Room again: the next change writes all that was made.
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    command(window, DossierWin::kCopyButton);
+    const std::vector<std::string> names = folderNames();
+    EXPECT_EQ(namesInFile(), names);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Itin\xE9raires"), names.end());
 }
 
 TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)

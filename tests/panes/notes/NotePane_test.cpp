@@ -26,6 +26,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "platform/user/menu.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -431,6 +432,37 @@ TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
     command(pane, 7);
     EXPECT_TRUE(windows().empty());
     EXPECT_STREQ(notes->getNote(id)->getText().text(), "tap\xE9");
+}
+
+// A note typed while the disk is full (a file-size limit stands for it): FERMER closes the
+// window, one box says what failed, the reader goes on with the note in hand, and the next
+// save once there is room writes it.
+TEST_F(NotesWindow, ANoteTypedOnAFullDiskIsKeptAndWrittenOnceThereIsRoom)
+{
+    const int32_t id = anchor(3, kPostitArticleKind, 40);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    const std::string before = readBytes(file());
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        pane->fNoteTextBox->setText(AString("\xE9"
+                                            "crite sans place"));
+        command(pane, NotePane::kCloseButton);
+    }
+    EXPECT_TRUE(windows().empty());
+    EXPECT_EQ(readBytes(file()), before);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    const std::string told = vqtest::shownMessageBoxes().back().text;
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    EXPECT_EQ(told.find("line"), std::string::npos) << told;
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), "\xE9"
+                                                       "crite sans place");
+    EXPECT_TRUE(notes->saveOrTell());
+    EXPECT_NE(readBytes(file()).find("\xE9"
+                                     "crite sans place"),
+              std::string::npos);
 }
 
 TEST_F(NotesWindow, ListsShowTheAnnotatedDocumentsAndTheirNotes)
