@@ -17,12 +17,14 @@
 #include "document/description/mapping_query.h"
 #include "document/docbase/jqdocbase.h"
 #include "platform/kernel/cp1252.h"
+#include "search/lo.h"
 #include "tools/samplebase/samplebase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -141,15 +143,30 @@ std::map<std::string, Kind> ourKinds(const fs::path& base, const std::string& pr
                     JQ_RunQuery(query, 0, nullptr, 1) != 0)
                     return found;
                 const int32_t total = std::max(JQ_GetQueryTotal(query), 0);
-                const int32_t last = wanted > 0 ? std::min(wanted, total) : total;
+                if (wanted == 0) {
+                    // All of them as a list reads them: the engine's result list walked.
+                    int32_t list = -1, count = 0, doc = -1, value = 0, second = 0;
+                    if (JQ_OpenResultList(query, &list) != 0)
+                        return found;
+                    std::set<int32_t> seen;
+                    if (LoFirst(list, &count, &doc, &value, &second) == 0)
+                        for (; doc != -1; LoNext(list, &doc, &value, &second))
+                            if (seen.insert(doc).second) {
+                                ++found.count;
+                                found.first.push_back(doc);
+                            }
+                    LoClose(list);
+                    LoFree(&list);
+                    return found;
+                }
+                const int32_t last = std::min(wanted, total);
                 for (int32_t rank = 1; rank <= last; ++rank) {
                     uint32_t ref = 0;
                     int32_t asked = rank;
                     if (JQ_GetDocumentAt(query, &ref, &asked) != 0)
                         break;
                     ++found.count;
-                    if (found.first.size() < 25 || wanted == 0)
-                        found.first.push_back(int32_t(ref & 0xFFFFFF));
+                    found.first.push_back(int32_t(ref & 0xFFFFFF));
                 }
                 return found;
             };
@@ -190,18 +207,25 @@ void BM_Zim(benchmark::State& state)
         state.SkipWithError("cannot read the generated articles");
         return;
     }
-    // A word of middle rank (in a few dozen articles at 50,000), the most frequent one, and
-    // the first letters of a title in the middle of the list.
+    // A rare word (in a few dozen articles at 50,000), the most frequent one, each a word of
+    // the texts in small letters (the sources' style codes stick to the words they start),
+    // and the first letters of a title in the middle of the list that starts with a word of
+    // its own (the A-to-Z index files "La ..." under its next word).
     const auto ranked = vqbench::wordsByArticles(base);
-    std::string rare;
-    for (const auto& [n, w] : ranked)
-        if (n <= std::max<long>(3, articles / 2000)) {
+    const auto plain = [](const std::string& w) {
+        return std::all_of(w.begin(), w.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80); });
+    };
+    std::string rare, frequent;
+    for (const auto& [n, w] : ranked) {
+        if (frequent.empty() && plain(w))
+            frequent = w;
+        if (rare.empty() && plain(w) && n <= std::max<long>(3, articles / 2000))
             rare = w;
-            break;
-        }
-    const std::string frequent = ranked.empty() ? "" : ranked.front().second;
-    const std::string title = samplebase::alphabeticalKey(list[list.size() / 2].title);
-    const std::string prefix = title.substr(0, std::min<size_t>(3, title.size()));
+    }
+    std::string prefix;
+    for (size_t n = list.size() / 2; n < list.size() && prefix.empty(); ++n)
+        if (samplebase::alphabeticalKey(list[n].title) == samplebase::capitals(list[n].title))
+            prefix = list[n].title.substr(0, 3);
     const int32_t document = int32_t(list.size() / 3);
 
     // Both built from the same sources, one after the other.

@@ -3,6 +3,7 @@
 // the thesaurus and the compiled filter; answers are checked against the sources.
 #include "tools/samplebase_support.h"
 
+#include "base/codecs/codec.h"
 #include "base/containers/assoc.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"
@@ -222,8 +223,11 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
             ASSERT_NE(data, nullptr) << id;
             for (const JQF_FileSpec* spec : {&data->files[0].data, &data->files[0].catalog})
                 EXPECT_TRUE(std::filesystem::exists(linuxOf(*spec))) << id << " " << spec->fPath.fPath;
-            // The second catalogue is the session's own file, which the clean-up deletes.
-            EXPECT_FALSE(std::filesystem::exists(linuxOf(data->files[0].catalog2))) << id;
+            // The articles are compressed: their second catalogue gives the stored ranges.
+            EXPECT_EQ(data->files[0].compression, std::string(id) == "ART" ? 2 : 0) << id;
+            EXPECT_EQ(std::filesystem::exists(linuxOf(data->files[0].catalog2)),
+                      data->files[0].compression != 0)
+                << id;
         }
         for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX", "PHONETIQUE"}) {
             auto* index = entry<JQ_IndexRef>(base->indexes, id);
@@ -267,20 +271,44 @@ TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
             std::ifstream in(linuxOf(db.data), std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        Catalogue cat{};
+        // A compressed document is its stored range (second catalogue) through the reader's
+        // decoder, as long as the first catalogue says.
+        const bool packed = db.compression != 0;
+        Catalogue cat{}, stored{};
         ASSERT_EQ(catOpenRead(&cat, &db.catalog, "rb"), 0) << id;
         ASSERT_EQ(cat.docCount, articles.size());
+        if (packed) {
+            ASSERT_EQ(catOpenRead(&stored, &db.catalog2, "rb"), 0) << id;
+            ASSERT_EQ(stored.docCount, articles.size());
+        }
         for (size_t n = 0; n < articles.size(); ++n) {
             int32_t start = 0, length = 0;
             ASSERT_EQ(catGetEntry(&cat, int32_t(n), &start, &length), 0);
-            EXPECT_EQ(bytes.substr(size_t(start), size_t(length)),
-                      id[0] == 'A'
-                          ? samplebase::withMediaLinks(samplebase::withSoundLinks(articles[n].text, sound),
-                                                       articles.size(), pictures.size())
-                          : articles[n].title)
+            // The first catalogue's ranges are the plain text's, not the file's.
+            std::string text = packed ? std::string() : bytes.substr(size_t(start), size_t(length));
+            if (packed) {
+                int32_t at = 0, size = 0;
+                ASSERT_EQ(catGetEntry(&stored, int32_t(n), &at, &size), 0);
+                ASSERT_LE(size_t(at) + size_t(size), bytes.size());
+                CodecContext codec{};
+                codecSetMethod(&codec, uint8_t(db.compression));
+                text.assign(size_t(length), '\0');
+                int32_t count = length;
+                ASSERT_EQ(codecDecodeMemory(&codec, bytes.data() + at, size, text.data(), &count, length, 0),
+                          CODEC_DONE)
+                    << n;
+                EXPECT_EQ(count, length);
+            }
+            EXPECT_EQ(text, id[0] == 'A' ? samplebase::withMediaLinks(
+                                               samplebase::withSoundLinks(articles[n].text, sound),
+                                               articles.size(), pictures.size())
+                                         : articles[n].title)
                 << id << " " << n;
         }
         EXPECT_EQ(catClose(&cat), 0);
+        if (packed) {
+            EXPECT_EQ(catClose(&stored), 0);
+        }
     }
     CharFilter* filter = loadCompiledFilter(&entry<JQ_FilterRef>(record->resources->filters, "TEXTE")->spec);
     ASSERT_NE(filter, nullptr);
