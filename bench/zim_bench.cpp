@@ -216,11 +216,15 @@ void BM_Zim(benchmark::State& state)
         return std::all_of(w.begin(), w.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80); });
     };
     std::string rare, frequent;
+    bool under = false;
     for (const auto& [n, w] : ranked) {
         if (frequent.empty() && plain(w))
             frequent = w;
-        if (rare.empty() && plain(w) && n <= std::max<long>(3, articles / 2000))
+        // The first under the bound, else the rarest in three articles or more.
+        if (plain(w) && n >= 3 && !under) {
             rare = w;
+            under = n <= std::max<long>(3, articles / 2000);
+        }
     }
     std::string prefix;
     for (size_t n = list.size() / 2; n < list.size() && prefix.empty(); ++n)
