@@ -7,11 +7,18 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -174,6 +181,46 @@ inline long corpusArticles()
     const char* asked = std::getenv("VQ_CORPUS_ARTICLES");
     const long n = asked ? std::strtol(asked, nullptr, 10) : 50000;
     return n > 0 ? n : 50000;
+}
+
+// The generated base's words by the number of articles holding them, most first, among
+// words of five letters or more (the short ones are mostly stop words), read from the
+// base's article sources one at a time; each with its count of articles.
+inline std::vector<std::pair<int32_t, std::string>> wordsByArticles(const std::filesystem::path& base)
+{
+    std::map<std::string, int32_t> counts;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(base.parent_path() / "sources" / "articles", error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::set<std::string> seen;
+        std::string word;
+        for (char c : text + " ") {
+            if (std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0) {
+                word += c;
+                continue;
+            }
+            if (word.size() >= 5)
+                seen.insert(word);
+            word.clear();
+        }
+        for (const std::string& w : seen)
+            ++counts[w];
+    }
+    std::vector<std::pair<int32_t, std::string>> ranked;
+    for (const auto& [w, n] : counts)
+        ranked.push_back({n, w});
+    std::sort(ranked.rbegin(), ranked.rend());
+    return ranked;
+}
+
+inline std::vector<std::string> frequentWords(const std::filesystem::path& base)
+{
+    std::vector<std::string> out;
+    for (const auto& [n, w] : wordsByArticles(base))
+        out.push_back(w);
+    return out;
 }
 
 } // namespace vqbench

@@ -63,4 +63,16 @@ inline double buildEngineIndex(const std::string& path, const std::vector<vqinde
     return seconds;
 }
 
+// A digest of a set of document numbers given in increasing order (FNV-1a over each
+// number's four bytes), folded into *digest: two engines that found the same documents
+// for the same queries give the same digest.
+inline void digestDocuments(uint64_t* digest, int32_t doc)
+{
+    for (int i = 0; i < 4; ++i) {
+        *digest ^= (static_cast<uint32_t>(doc) >> (8 * i)) & 0xFF;
+        *digest *= 1099511628211ULL;
+    }
+}
+inline constexpr uint64_t kDigestStart = 14695981039346656037ULL;
+
 } // namespace vqbench

@@ -128,4 +128,24 @@ inline int32_t run(const std::vector<Term>& terms)
     return count;
 }
 
+// Parses and evaluates one query; folds the documents found into *digest, each once.
+inline int32_t runDigest(const std::vector<Term>& terms, uint64_t* digest)
+{
+    int32_t list = -1;
+    evaluate(terms, &list);
+    if (list < 0)
+        return 0;
+    int32_t count = 0, doc = -1, third = 0, fourth = 0, last = -1, found = 0;
+    for (int32_t c = LoFirst(list, &count, &doc, &third, &fourth); c == 0 && doc != -1;
+         c = LoNext(list, &doc, &third, &fourth))
+        if (doc != last) {
+            digestDocuments(digest, doc);
+            last = doc;
+            ++found;
+        }
+    // The end of each query's set, so that sets that only split apart differently differ.
+    digestDocuments(digest, -1);
+    return found;
+}
+
 } // namespace vqbench

@@ -9,7 +9,9 @@
 // <action>_vs_small), each the median over rounds of the bases, and the peak memory of each
 // base's runs. The sample's lists fit their frame, so that paging through them lays nothing
 // out; the small base's lists page as the large one's do, and its ratio shows what grows with
-// the base's size.
+// the base's size. Last in each round comes a base of the size of a large encyclopedia
+// (VQ_BENCH_HUGE_ARTICLES, 200,000 by default, 0 for none): huge_<action>_ms and its ratio
+// to the small base's, huge_<action>_vs_small.
 // VQ_BENCH_SHOTS=<folder> saves the screen after each action, to see that the actions do
 // what they say.
 #include "app/application/app.h"
@@ -18,6 +20,7 @@
 #include "bench/bench_children.h"
 #include "bench/sample_reader.h"
 #include "document/views/glist.h"
+#include "document/views/gviews.h"
 #include "panes/classif/DockLeftClassifPane.h"
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/classif/classif_page.h"
@@ -349,41 +352,6 @@ private:
     int32_t fMissedClicks = 0;
 };
 
-// The generated base's words by the number of articles holding them, most first, among
-// words of five letters or more (the short ones are mostly stop words), read from the
-// base's article sources one at a time.
-std::vector<std::string> frequentWords(const std::filesystem::path& base)
-{
-    std::map<std::string, int32_t> counts;
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(base.parent_path() / "sources" / "articles", error)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        std::set<std::string> seen;
-        std::string word;
-        for (char c : text + " ") {
-            if (std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0) {
-                word += c;
-                continue;
-            }
-            if (word.size() >= 5)
-                seen.insert(word);
-            word.clear();
-        }
-        for (const std::string& w : seen)
-            ++counts[w];
-    }
-    std::vector<std::pair<int32_t, std::string>> ranked;
-    for (const auto& [w, n] : counts)
-        ranked.push_back({n, w});
-    std::sort(ranked.rbegin(), ranked.rend());
-    std::vector<std::string> out;
-    for (const auto& [n, w] : ranked)
-        out.push_back(w);
-    return out;
-}
-
 // The rounds of the bases, one after the other (VQ_BENCH_ROUNDS, 3 by default; one under a
 // profiler, which counts each named action once).
 int benchRounds()
@@ -402,6 +370,15 @@ long smallArticles()
     const char* asked = std::getenv("VQ_BENCH_SMALL_ARTICLES");
     const long n = asked ? std::strtol(asked, nullptr, 10) : 2000;
     return std::clamp(n, 100L, std::max(100L, vqbench::corpusArticles() / 2));
+}
+
+// The articles of the largest generated base, the size of a large encyclopedia, run last
+// of each round (VQ_BENCH_HUGE_ARTICLES, 200,000 by default; 0 leaves it out).
+long hugeArticles()
+{
+    const char* asked = std::getenv("VQ_BENCH_HUGE_ARTICLES");
+    const long n = asked ? std::strtol(asked, nullptr, 10) : 200000;
+    return n > 0 ? std::max(n, vqbench::corpusArticles()) : 0;
 }
 
 double median(std::vector<double> values)
@@ -448,11 +425,15 @@ void BM_ReaderActions(benchmark::State& state)
         state.SkipWithError("the generated base could not be built");
         return;
     }
-    const std::vector<std::string> words = frequentWords(corpus);
+    const std::vector<std::string> words = vqbench::frequentWords(corpus);
     const std::filesystem::path smallCorpus = vqbench::corpusBase(smallArticles());
     const std::vector<std::string> smallWords =
-        smallCorpus.empty() ? std::vector<std::string>() : frequentWords(smallCorpus);
-    if (words.size() < 20 || smallWords.size() < 20) {
+        smallCorpus.empty() ? std::vector<std::string>() : vqbench::frequentWords(smallCorpus);
+    const long huge = hugeArticles();
+    const std::filesystem::path hugeCorpus = huge > 0 ? vqbench::corpusBase(huge) : std::filesystem::path();
+    const std::vector<std::string> hugeWords =
+        hugeCorpus.empty() ? std::vector<std::string>() : vqbench::frequentWords(hugeCorpus);
+    if (words.size() < 20 || smallWords.size() < 20 || (huge > 0 && hugeWords.size() < 20)) {
         state.SkipWithError("a generated base has no article sources");
         return;
     }
@@ -462,9 +443,10 @@ void BM_ReaderActions(benchmark::State& state)
         // whose peak memory it would otherwise raise): an action's ratios are taken within
         // its round, so that a change of the machine's speed between rounds moves all of its
         // times; the counters give the median over the rounds.
-        std::map<std::string, std::vector<double>> largeTimes, ratios, smallRatios;
-        double samplePeak = 0, smallPeak = 0, largePeak = 0;
-        int32_t largeResults = 0, smallResults = 0, largeAZRows = 0, largeThemeRows = 0, missedClicks = 0;
+        std::map<std::string, std::vector<double>> largeTimes, ratios, smallRatios, hugeTimes, hugeRatios;
+        double samplePeak = 0, smallPeak = 0, largePeak = 0, hugePeak = 0;
+        int32_t largeResults = 0, smallResults = 0, hugeResults = 0, largeAZRows = 0, largeThemeRows = 0,
+                missedClicks = 0;
         for (int round = 0; round < rounds; ++round) {
             const BaseRun sample = runBase("sample", VQ_SAMPLE_BASE, "France", "tour");
             const BaseRun large =
@@ -472,10 +454,21 @@ void BM_ReaderActions(benchmark::State& state)
             const BaseRun small = large.started
                                       ? runBase("small", smallCorpus.string(), smallWords[0], smallWords[10])
                                       : BaseRun();
-            if (!small.started) {
+            // The largest base last: what the others leave in the process only raises its peak.
+            const BaseRun hugeRun = small.started && huge > 0
+                                        ? runBase("huge", hugeCorpus.string(), hugeWords[0], hugeWords[10])
+                                        : BaseRun();
+            if (!small.started || (huge > 0 && !hugeRun.started)) {
                 state.SkipWithError("the reader did not start on a base");
                 return;
             }
+            for (const auto& [action, ms] : hugeRun.times) {
+                hugeTimes[action].push_back(ms);
+                const double onSmall = small.times.count(action) ? small.times.at(action) : 0;
+                hugeRatios[action].push_back(onSmall > 0 ? ms / onSmall : 0);
+            }
+            hugePeak = std::max(hugePeak, hugeRun.peakMb);
+            hugeResults = hugeRun.results;
             for (const auto& [action, ms] : large.times) {
                 largeTimes[action].push_back(ms);
                 const double onSample = sample.times.count(action) ? sample.times.at(action) : 0;
@@ -491,13 +484,21 @@ void BM_ReaderActions(benchmark::State& state)
             largeAZRows = large.azRows;
             largeThemeRows = large.themeRows;
             // Each round clicks the same buttons: a round's missed clicks are all of them.
-            missedClicks =
-                std::max(missedClicks, sample.missedClicks + large.missedClicks + small.missedClicks);
+            missedClicks = std::max(missedClicks, sample.missedClicks + large.missedClicks +
+                                                      small.missedClicks + hugeRun.missedClicks);
         }
         for (const auto& [action, times] : largeTimes) {
             state.counters[action + "_ms"] = median(times);
             state.counters[action + "_vs_sample"] = median(ratios[action]);
             state.counters[action + "_vs_small"] = median(smallRatios[action]);
+        }
+        for (const auto& [action, times] : hugeTimes) {
+            state.counters["huge_" + action + "_ms"] = median(times);
+            state.counters["huge_" + action + "_vs_small"] = median(hugeRatios[action]);
+        }
+        if (huge > 0) {
+            state.counters["huge_results"] = hugeResults;
+            state.counters["huge_peak_mb"] = hugePeak;
         }
         state.counters["rounds"] = rounds;
         state.counters["large_results"] = largeResults;

@@ -4,25 +4,21 @@
 // half runs in a program of its own (xapian_side.cpp), away from the reader's heap, which
 // also builds both indexes; this one opens the engine's index and times its queries. Each
 // kind reports both medians and their ratio (vs_xapian below 1: the engine is faster) and
-// the documents a query finds for both, which must agree; "build" gives the build time and
-// size of both indexes.
+// the documents a query finds for both, which must be the same (same_documents: a digest of
+// every document found by the kind's 40 queries on each side); "build" gives the build
+// time and size of both indexes, Xapian's compacted as a read-only database is shipped.
 #include "bench/bench_timing.h"
+#include "bench/child_output.h"
 #include "bench/fulltext_support.h"
 
 #include "platform/kernel/cp1252.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
-
-extern char** environ;
 
 namespace {
 
@@ -30,38 +26,10 @@ using vqbench::o;
 using vqbench::Term;
 using vqbench::w;
 
-// Runs a program and answers what it wrote on its standard output.
-std::string outputOf(std::vector<std::string> args)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; rc == 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (rc == 0)
-        waitpid(pid, &status, 0);
-    return rc == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
-}
-
 struct Measure
 {
     double micros = 0, documents = 0;
+    uint64_t digest = 0;
 };
 
 struct Fixture
@@ -69,7 +37,7 @@ struct Fixture
     std::string folder;
     vqbench::EngineIndex ours;
     double ourSeconds = 0, theirSeconds = 0;
-    uintmax_t ourBytes = 0, theirBytes = 0;
+    uintmax_t ourBytes = 0, theirBytes = 0, theirUncompactedBytes = 0;
     std::map<std::string, Measure> theirs;
     std::string error;
 
@@ -90,8 +58,8 @@ struct Fixture
             std::ofstream list(folder + "/words.txt", std::ios::binary);
             list << VqUtf8ToCp1252(std::string(std::istreambuf_iterator<char>(in), {}));
         }
-        std::istringstream lines(
-            outputOf({VQ_XAPIAN_SIDE, folder + "/words.txt", std::to_string(articles), "1", folder}));
+        std::istringstream lines(vqbench::outputOf(
+            {VQ_XAPIAN_SIDE, folder + "/words.txt", std::to_string(articles), "1", folder}));
         uint32_t width = 0;
         for (std::string line; std::getline(lines, line);) {
             std::istringstream fields(line);
@@ -100,13 +68,13 @@ struct Fixture
             if (tag == "B" && name == "ours")
                 fields >> ourSeconds >> ourBytes >> width;
             else if (tag == "B")
-                fields >> theirSeconds >> theirBytes;
+                fields >> theirSeconds >> theirBytes >> theirUncompactedBytes;
             else if (tag == "F")
                 ours.frequent.push_back(name);
             else if (tag == "R")
                 ours.rare.push_back(name);
             else if (tag == "Q")
-                fields >> theirs[name].micros >> theirs[name].documents;
+                fields >> theirs[name].micros >> theirs[name].documents >> theirs[name].digest;
         }
         if (!width || theirs.size() != std::size(vqbench::kQueryKinds))
             error = "the Xapian side failed";
@@ -147,8 +115,13 @@ void compare(benchmark::State& state, const char* kind, Make make)
             found += vqbench::run(query);
             times.push_back(vqbench::secondsSince(t0) * 1e6);
         }
+    // The documents themselves, untimed: the same sets as Xapian's, not only as many.
+    uint64_t digest = vqbench::kDigestStart;
+    for (size_t i = 0; i < 40; ++i)
+        vqbench::runDigest(make(f.ours, i), &digest);
     const Measure& theirs = f.theirs[kind];
     const double ours = vqbench::median(times);
+    state.counters["same_documents"] = digest == theirs.digest ? 1 : 0;
     state.counters["ours_us"] = ours;
     state.counters["xapian_us"] = theirs.micros;
     state.counters["vs_xapian"] = theirs.micros > 0 ? ours / theirs.micros : 0;
@@ -169,6 +142,7 @@ void build(benchmark::State& state)
     state.counters["xapian_s"] = f.theirSeconds;
     state.counters["ours_MB"] = double(f.ourBytes) / 1e6;
     state.counters["xapian_MB"] = double(f.theirBytes) / 1e6;
+    state.counters["xapian_uncompacted_MB"] = double(f.theirUncompactedBytes) / 1e6;
 }
 
 // The engine's half of each kind; xapian_side.cpp holds Xapian's.

@@ -2,9 +2,10 @@
 // reader's libraries put under every allocation of their process): generates the corpus,
 // builds the engine's index base and Xapian's database from it, each timed, and runs
 // Xapian's queries. Prints, one a line:
-//   B ours|xapian <seconds> <bytes> [<width argument>]
+//   B ours <seconds> <bytes> <width argument>
+//   B xapian <seconds, compaction included> <bytes compacted> <bytes before>
 //   F <word> / R <word>          the frequent and rare words the queries use
-//   Q <kind> <median microseconds> <documents a query>
+//   Q <kind> <median microseconds> <documents a query> <digest of the documents found>
 //   xapian_side <word list, Windows-1252> <articles> <seed> <folder>
 #include "bench/bench_timing.h"
 #include "bench/fulltext_corpus.h"
@@ -101,12 +102,16 @@ int main(int argc, char** argv)
         }
         db.commit();
     }
+    // Compacted, as a database is shipped read-only: the queries run on the compacted one.
+    const std::string compacted = folder + "/xapian-compact";
+    Xapian::Database(dbFolder).compact(compacted);
     double theirs = vqbench::secondsSince(start);
-    std::printf("B xapian %.3f %ju\n", theirs, vqbench::folderBytes(dbFolder));
+    std::printf("B xapian %.3f %ju %ju\n", theirs, vqbench::folderBytes(compacted),
+                vqbench::folderBytes(dbFolder));
     std::fflush(stdout);
 
     // Every matching document, unranked, in document order: what the engine answers.
-    Xapian::Database db(dbFolder);
+    Xapian::Database db(compacted);
     Xapian::Enquire enquire(db);
     enquire.set_weighting_scheme(Xapian::BoolWeight());
     enquire.set_docid_order(Xapian::Enquire::ASCENDING);
@@ -120,7 +125,17 @@ int main(int argc, char** argv)
                 found += enquire.get_mset(0, db.get_doccount()).size();
                 times.push_back(vqbench::secondsSince(t0) * 1e6);
             }
-        std::printf("Q %s %.2f %.1f\n", kind, vqbench::median(times), double(found) / double(times.size()));
+        // The documents of the 40 queries, untimed: the engine's must be the same.
+        uint64_t digest = vqbench::kDigestStart;
+        for (size_t i = 0; i < 40; ++i) {
+            enquire.set_query(queryOf(kind, frequent, rare, i));
+            const Xapian::MSet found = enquire.get_mset(0, db.get_doccount());
+            for (Xapian::MSetIterator m = found.begin(); m != found.end(); ++m)
+                vqbench::digestDocuments(&digest, int32_t(*m) - 1);
+            vqbench::digestDocuments(&digest, -1);
+        }
+        std::printf("Q %s %.2f %.1f %ju\n", kind, vqbench::median(times),
+                    double(found) / double(times.size()), uintmax_t(digest));
         std::fflush(stdout);
     }
     return 0;

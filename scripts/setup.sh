@@ -38,6 +38,12 @@ packages=(
   xvfb xauth xdotool xclip x11-utils libx11-dev
 )
 
+# The benchmarks' own references ("setup.sh bench", as scripts/run-bench.sh runs it): Kiwix's
+# library, whose ZIM archives the reader is measured beside.
+if [ "${1:-}" = bench ]; then
+  packages+=(libzim-dev)
+fi
+
 # The Flash player comes from npm: npm itself from Debian when the machine has none.
 if ! command -v npm >/dev/null 2>&1; then
   packages+=(npm)

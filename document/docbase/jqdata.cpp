@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -369,6 +370,17 @@ int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t
         if (!jqfSeek(s->data, offset, 0))
             return kJqReadFailed;
         codecSetMethod(&s->codec, static_cast<uint8_t>(method & 0xFF));
+        if (count >= plainLength && length >= 0) {
+            // The whole text asked for: its stored bytes read at once and decoded in memory,
+            // not a read of the file for every byte. A shorter buffer keeps the decoder for
+            // the next call, which reads on from the file.
+            std::vector<uint8_t> stored(static_cast<size_t>(length));
+            if (length > 0 && jqfRead(s->data, stored.data(), length) != length)
+                return kJqReadFailed;
+            rc = codecDecodeMemory(&s->codec, stored.data(), length, buffer, &count, plainLength + db->adjust,
+                                   db->adjust);
+            return rc == CODEC_DONE ? 0 : rc;
+        }
         rc = codecDecodeFileToMemory(&s->codec, s->data, nullptr, length, buffer, &count,
                                      plainLength + db->adjust, db->adjust);
     } else {

@@ -3,6 +3,7 @@
 // the thesaurus and the compiled filter; answers are checked against the sources.
 #include "tools/samplebase_support.h"
 
+#include "base/codecs/codec.h"
 #include "base/containers/assoc.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"
@@ -222,8 +223,11 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
             ASSERT_NE(data, nullptr) << id;
             for (const JQF_FileSpec* spec : {&data->files[0].data, &data->files[0].catalog})
                 EXPECT_TRUE(std::filesystem::exists(linuxOf(*spec))) << id << " " << spec->fPath.fPath;
-            // The second catalogue is the session's own file, which the clean-up deletes.
-            EXPECT_FALSE(std::filesystem::exists(linuxOf(data->files[0].catalog2))) << id;
+            // The articles are compressed: their second catalogue gives the stored ranges.
+            EXPECT_EQ(data->files[0].compression, std::string(id) == "ART" ? 2 : 0) << id;
+            EXPECT_EQ(std::filesystem::exists(linuxOf(data->files[0].catalog2)),
+                      data->files[0].compression != 0)
+                << id;
         }
         for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX", "PHONETIQUE"}) {
             auto* index = entry<JQ_IndexRef>(base->indexes, id);
@@ -267,20 +271,44 @@ TEST_F(SampleBaseTest, CataloguesGiveBackEveryArticleAndTitle)
             std::ifstream in(linuxOf(db.data), std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        Catalogue cat{};
+        // A compressed document is its stored range (second catalogue) through the reader's
+        // decoder, as long as the first catalogue says.
+        const bool packed = db.compression != 0;
+        Catalogue cat{}, stored{};
         ASSERT_EQ(catOpenRead(&cat, &db.catalog, "rb"), 0) << id;
         ASSERT_EQ(cat.docCount, articles.size());
+        if (packed) {
+            ASSERT_EQ(catOpenRead(&stored, &db.catalog2, "rb"), 0) << id;
+            ASSERT_EQ(stored.docCount, articles.size());
+        }
         for (size_t n = 0; n < articles.size(); ++n) {
             int32_t start = 0, length = 0;
             ASSERT_EQ(catGetEntry(&cat, int32_t(n), &start, &length), 0);
-            EXPECT_EQ(bytes.substr(size_t(start), size_t(length)),
-                      id[0] == 'A'
-                          ? samplebase::withMediaLinks(samplebase::withSoundLinks(articles[n].text, sound),
-                                                       articles.size(), pictures.size())
-                          : articles[n].title)
+            // The first catalogue's ranges are the plain text's, not the file's.
+            std::string text = packed ? std::string() : bytes.substr(size_t(start), size_t(length));
+            if (packed) {
+                int32_t at = 0, size = 0;
+                ASSERT_EQ(catGetEntry(&stored, int32_t(n), &at, &size), 0);
+                ASSERT_LE(size_t(at) + size_t(size), bytes.size());
+                CodecContext codec{};
+                codecSetMethod(&codec, uint8_t(db.compression));
+                text.assign(size_t(length), '\0');
+                int32_t count = length;
+                ASSERT_EQ(codecDecodeMemory(&codec, bytes.data() + at, size, text.data(), &count, length, 0),
+                          CODEC_DONE)
+                    << n;
+                EXPECT_EQ(count, length);
+            }
+            EXPECT_EQ(text, id[0] == 'A' ? samplebase::withMediaLinks(
+                                               samplebase::withSoundLinks(articles[n].text, sound),
+                                               articles.size(), pictures.size())
+                                         : articles[n].title)
                 << id << " " << n;
         }
         EXPECT_EQ(catClose(&cat), 0);
+        if (packed) {
+            EXPECT_EQ(catClose(&stored), 0);
+        }
     }
     CharFilter* filter = loadCompiledFilter(&entry<JQ_FilterRef>(record->resources->filters, "TEXTE")->spec);
     ASSERT_NE(filter, nullptr);
@@ -600,46 +628,45 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
 }
 
 // Numbers held as extents: the catalogue, read by the reader's own catalogue code, gives
-// each number back as its document's length, past the 30 bits a sub-block's start takes
-// by default; the data file is a hole of the total's size. A total past what the
-// catalogue holds is refused and leaves no file.
-TEST(SampleBaseExtents, ExtentsComeBackFromTheCatalogueAndTheDataIsAHole)
+// each number back as its document's length, with no data file behind it. Its ranges
+// overlap (each sub-block starts again at 0), so that the ranks of 200,000 titles, which
+// add up to 20 billion, take a catalogue that grows with the count. A number that cannot
+// be held is refused with its reason and leaves no file.
+TEST(SampleBaseExtents, NumbersComeBackFromTheCatalogueAloneWhateverTheirSum)
 {
     vqtest::IsolatedHome home;
     vqtest::TempDir dir;
+    std::vector<int32_t> ranks(200000);
+    for (size_t k = 0; k < ranks.size(); ++k)
+        ranks[k] = int32_t((k * 7919) % ranks.size()) + 1;
     const struct
     {
-        std::vector<int32_t> extents;
-        bool fits;
+        std::vector<int32_t> numbers;
+        const char* refused; // the reason's words, or nullptr
     } cases[] = {
-        {{3, 1, 2}, true},
-        {{0, 7, 0}, true},
-        // As many as the ranks of 50,000 titles add up to: more than 2^30 in all.
-        {std::vector<int32_t>(1100, 1000000), true},
-        {std::vector<int32_t>(2200, 1000000), false},
+        {{3, 1, 2}, nullptr},
+        {{0, 7, 0}, nullptr},
+        {ranks, nullptr},
+        // Past the 20 bits of a difference the catalogue widens.
+        {{5, 3000000, 1, 2000000000}, nullptr},
+        {{1, -4}, "negative"},
+        // Two of them in one sub-block run past 31 bits.
+        {{2000000000, 2000000000}, "past 31 bits"},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(n);
-        const std::string data = dir.file("x" + std::to_string(n) + ".fmt");
         const std::string cat = dir.file("x" + std::to_string(n++) + ".of7");
-        const std::string error = samplebase::writeExtentFile(data, cat, c.extents);
-        if (!c.fits) {
-            EXPECT_NE(error.find("does not fit"), std::string::npos) << error;
-            EXPECT_FALSE(std::filesystem::exists(data));
+        const std::string error = samplebase::writeNumberCatalogue(cat, c.numbers);
+        if (c.refused) {
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+            EXPECT_NE(error.find(cat), std::string::npos) << error;
             EXPECT_FALSE(std::filesystem::exists(cat));
             continue;
         }
         ASSERT_EQ(error, "");
-        int64_t total = 0;
-        for (int32_t e : c.extents)
-            total += e;
-        struct stat st
-        {
-        };
-        ASSERT_EQ(stat(data.c_str(), &st), 0);
-        EXPECT_EQ(st.st_size, total);
-        EXPECT_LT(int64_t(st.st_blocks) * 512, 1 << 20);
+        // A 2048-byte block for every 4 sub-blocks of 193 numbers, and the header's.
+        EXPECT_LE(std::filesystem::file_size(cat), 2048 * (2 + c.numbers.size() / (4 * 180)));
 
         JQF_PathSpec p{nullptr, 0};
         JQF_FileSpec spec{};
@@ -648,14 +675,17 @@ TEST(SampleBaseExtents, ExtentsComeBackFromTheCatalogueAndTheDataIsAHole)
         JQF_FreePathSpec(&p);
         Catalogue read{};
         ASSERT_EQ(catOpenRead(&read, &spec, "rb"), 0);
-        ASSERT_EQ(read.docCount, c.extents.size());
-        int64_t expectedStart = 0;
-        for (size_t k = 0; k < c.extents.size(); ++k) {
+        ASSERT_EQ(read.docCount, c.numbers.size());
+        std::vector<int32_t> starts(c.numbers.size()), lengths(c.numbers.size());
+        ASSERT_EQ(catGetEntries(&read, 0, int32_t(c.numbers.size()), starts.data(), lengths.data()),
+                  int32_t(c.numbers.size()));
+        EXPECT_EQ(lengths, c.numbers);
+        // One by one, backwards, as a sorted list looks its documents up.
+        for (size_t k = c.numbers.size(); k-- > 0; k = k > 997 ? k - 997 : k) {
             int32_t start = -1, length = -1;
             ASSERT_EQ(catGetEntry(&read, int32_t(k), &start, &length), 0);
-            EXPECT_EQ(start, expectedStart);
-            EXPECT_EQ(length, c.extents[k]);
-            expectedStart += c.extents[k];
+            EXPECT_EQ(length, c.numbers[k]) << k;
+            EXPECT_EQ(start, starts[k]) << k;
         }
         EXPECT_EQ(catClose(&read), 0);
         JQF_FreeFileSpec(&spec);

@@ -1,10 +1,12 @@
 #include "tools/samplebase/samplebase.h"
+#include "tools/encoders/encoders.h"
 
 #include "document/description/mapping_desc.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
 #include "search/phonetic.h"
 #include "search/stopword.h"
+#include "tools/encoders/encoders.h"
 #include "tools/vqindex/corpusindex.h"
 #include "tools/vqindex/filterwriter.h"
 #include "tools/vqindex/indexwriter.h"
@@ -268,6 +270,7 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         return "cannot write " + path;
     std::vector<int32_t> lengths;
     lengths.reserve(count);
+    int64_t total = 0;
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
@@ -275,8 +278,12 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         if (!data.write(d))
             return "cannot write " + path;
         lengths.push_back(int32_t(d.size()));
+        total += int64_t(d.size());
     }
-    const std::string cat = vqindex::catalogueBytes(lengths);
+    // A list of every document is longer than the default width holds, and a text of
+    // more than a gigabyte starts its last sub-blocks past 30 bits.
+    const int width = vqindex::catalogueWidthFor(lengths);
+    const std::string cat = vqindex::catalogueBytes(lengths, width, width, (total >> 30) != 0 ? 31 : 30);
     if (cat.empty())
         return "a document does not fit the catalogue of " + path;
     if (!data.commit())
@@ -286,21 +293,57 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
     return "";
 }
 
-std::string writeExtentFile(const std::string& path, const std::string& catalogue,
-                            const std::vector<int32_t>& extents)
+std::string writeCompressedDataFile(const std::string& path, const std::string& catalogue,
+                                    const std::string& storedCatalogue, size_t count,
+                                    const std::function<const std::string&(size_t)>& doc, int method)
 {
-    int64_t total = 0;
-    for (int32_t e : extents)
-        total += e < 0 ? 0 : e;
-    // A sub-block's start takes 30 bits unless the data run past them; the catalogue's
-    // reader takes up to 31.
-    const int startBits = (total >> 30) != 0 ? 31 : 30;
-    const std::string cat = vqindex::catalogueBytes(extents, 20, 20, startBits);
-    if (cat.empty() || (total >> 31) != 0)
-        return "a document does not fit the catalogue of " + path;
+    if (method != 1 && method != 2)
+        return "no encoder for the compression of " + path;
     VqFileReplacement data(path, 0644);
-    if (!data.ready() || !data.extend(uint64_t(total)) || !data.commit())
+    if (!data.ready())
         return "cannot write " + path;
+    std::vector<int32_t> plain, stored;
+    plain.reserve(count);
+    stored.reserve(count);
+    int64_t plainTotal = 0, storedTotal = 0;
+    for (size_t n = 0; n < count; ++n) {
+        const std::string& d = doc(n);
+        if (d.size() > size_t(INT32_MAX))
+            return "a document does not fit the catalogue of " + path;
+        // Each document alone, as the reader decodes it from its own start.
+        const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
+        const std::vector<uint8_t> packed = d.empty()     ? std::vector<uint8_t>()
+                                            : method == 1 ? vqenc::encodeLzw(bytes, d.size())
+                                                          : vqenc::encodeArith(bytes, d.size());
+        if (!data.write(std::string(packed.begin(), packed.end())))
+            return "cannot write " + path;
+        plain.push_back(int32_t(d.size()));
+        stored.push_back(int32_t(packed.size()));
+        plainTotal += int64_t(d.size());
+        storedTotal += int64_t(packed.size());
+    }
+    const auto catalogueOf = [](const std::vector<int32_t>& lengths, int64_t total) {
+        const int width = vqindex::catalogueWidthFor(lengths);
+        return vqindex::catalogueBytes(lengths, width, width, (total >> 30) != 0 ? 31 : 30);
+    };
+    const std::string cat = catalogueOf(plain, plainTotal), cat2 = catalogueOf(stored, storedTotal);
+    if (cat.empty() || cat2.empty())
+        return "a document does not fit the catalogue of " + path;
+    if (!data.commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, cat) || !vqindex::writeFileAtomically(storedCatalogue, cat2))
+        return "cannot write " + catalogue;
+    return "";
+}
+
+std::string writeNumberCatalogue(const std::string& catalogue, const std::vector<int32_t>& numbers)
+{
+    for (int32_t n : numbers)
+        if (n < 0)
+            return "a negative number cannot be held as a document's extent in " + catalogue;
+    const std::string cat = vqindex::numberCatalogueBytes(numbers);
+    if (cat.empty())
+        return "the numbers of one sub-block add up past 31 bits in " + catalogue;
     if (!vqindex::writeFileAtomically(catalogue, cat))
         return "cannot write " + catalogue;
     return "";
@@ -457,8 +500,10 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             return error;
     }
     if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
-        !(error = writeDataFile(outDir + "/data/articles.fmt", outDir + "/data/articles.of7", articles.size(),
-                                [&](size_t n) -> const std::string& { return articles[n].text; }))
+        // Compressed as the description says ("SON"): the reader decodes them.
+        !(error = writeCompressedDataFile(
+              outDir + "/data/articles.fmt", outDir + "/data/articles.of7", outDir + "/data/articles.uf7",
+              articles.size(), [&](size_t n) -> const std::string& { return articles[n].text; }, 2))
              .empty() ||
         !(error = writeDataFile(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", articles.size(),
                                 [&](size_t n) -> const std::string& { return articles[n].title; }))

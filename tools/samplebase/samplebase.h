@@ -58,11 +58,17 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 // The same for count documents, document n given by doc(n) while it is written.
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
                           const std::function<const std::string&(size_t)>& doc);
-// A data file of numbers each held as its document's extent, as the document table's sort
-// keys and word counts are: the catalogue carries the numbers and the data file is a hole
-// (the ranks of 50,000 titles add up to more than a gigabyte nobody reads).
-std::string writeExtentFile(const std::string& path, const std::string& catalogue,
-                            const std::vector<int32_t>& extents);
+// A data file of documents each compressed alone by the method the description names
+// ("TEXT", 1: LZW; "SON", 2: the arithmetic coder), its catalogue of their plain lengths
+// and its second catalogue of their stored ones; "" or the reason it failed.
+std::string writeCompressedDataFile(const std::string& path, const std::string& catalogue,
+                                    const std::string& storedCatalogue, size_t count,
+                                    const std::function<const std::string&(size_t)>& doc, int method);
+// The catalogue of numbers each held as its document's extent, as the document table's
+// sort keys and word counts are, with no data file (the description says "nodb"): the
+// ranges overlap, each sub-block starting again at 0, so that it grows with the documents
+// and not with the numbers' sum (the ranks of 200,000 titles add up to 20 billion).
+std::string writeNumberCatalogue(const std::string& catalogue, const std::vector<int32_t>& numbers);
 
 // The document of each article number (the first article of a number), which the links of
 // the texts in the text data set name.

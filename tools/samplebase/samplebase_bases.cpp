@@ -301,7 +301,10 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
     std::vector<std::string> titles;
     for (int32_t doc : bios)
         titles.push_back(articles[size_t(doc)].title);
-    std::string error = writeDataFile(folder + "fiches.fmt", folder + "fiches.of7", cards);
+    // Compressed as the articles they stand beside on the biographies' other support.
+    std::string error = writeCompressedDataFile(
+        folder + "fiches.fmt", folder + "fiches.of7", folder + "fiches.uf7", cards.size(),
+        [&](size_t n) -> const std::string& { return cards[n]; }, 2);
     if (error.empty())
         error = writeDataFile(folder + "fiches.hdg", folder + "fiches.hd7", titles);
     if (!error.empty())

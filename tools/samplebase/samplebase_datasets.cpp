@@ -176,7 +176,7 @@ public:
     Docs fDocs;
 };
 
-// Numbers held as their documents' extents (writeExtentFile).
+// Numbers held as their documents' extents (writeNumberCatalogue).
 class Extents
 {
 public:
@@ -189,6 +189,11 @@ struct Field
     Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
     Field(const char* name, Shared docs) : id(name), shared(docs.fDocs) {}
     Field(const char* name, Made docs) : id(name), count(docs.fCount), made(std::move(docs.fMade)) {}
+    // Compressed by the description's method ("TEXT" or "SON"), read back by the reader's decoder.
+    Field(const char* name, Made docs, const char* method)
+        : id(name), count(docs.fCount), made(std::move(docs.fMade)), compression(method)
+    {
+    }
     Field(const char* name, Unpadded docs) : id(name), own(std::move(docs.fDocs)), padded(false) {}
     Field(const char* name, Extents values) : id(name), extents(std::move(values.fValues)), numeric(true) {}
     size_t size() const
@@ -212,6 +217,7 @@ struct Field
     bool padded = true; // as many documents as the base, the missing ones empty
     std::vector<int32_t> extents;
     bool numeric = false;
+    const char* compression = nullptr;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -310,16 +316,24 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
             extents = f.extents;
             extents.resize(count);
         }
-        std::string error = f.numeric
-                                ? writeExtentFile(folder + file + ".fmt", folder + file + ".of7", extents)
-                                : writeDataFile(folder + file + ".fmt", folder + file + ".of7",
-                                                f.padded ? count : f.size(), doc);
+        const size_t docs = f.padded ? count : f.size();
+        std::string error = f.numeric ? writeNumberCatalogue(folder + file + ".of7", extents)
+                            : f.compression
+                                ? writeCompressedDataFile(folder + file + ".fmt", folder + file + ".of7",
+                                                          folder + file + ".uf7", docs, doc,
+                                                          std::string(f.compression) == "TEXT" ? 1 : 2)
+                                : writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs, doc);
         // The headings of a searched base are read as a heading file.
         if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
             error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", count, doc);
         if (!error.empty())
             return error;
-        dbs += std::string("<db id=\"") + f.id + "\">" + file + "</db>";
+        // A number's field is its catalogue alone: nothing reads its data.
+        const std::string attributes = f.numeric ? "\" nodb=\"Y\">"
+                                       : f.compression
+                                           ? "\" compression=\"" + std::string(f.compression) + "\">"
+                                           : "\">";
+        dbs += std::string("<db id=\"") + f.id + attributes + file + "</db>";
     }
     const std::string data = "<data path=\"DATA\">" + dbs + base.dbs + "</data>";
     const std::string support =
@@ -574,12 +588,11 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         infoBase.push_back("");
     }
 
-    // The extent of a document's field is one more than its event in the chronology: the
-    // field grows with the dated articles, and is made as it is written.
-    std::string marks;
-    const auto chrHdg = [&](size_t d) -> const std::string& {
-        return marks.assign(docs[d].kind == 0 && eventOf[d] >= 0 ? size_t(eventOf[d]) + 1 : 0, '*');
-    };
+    // The extent of a document's field is one more than its event in the chronology, 0 for
+    // an undated document.
+    std::vector<int32_t> chrHdg(docs.size());
+    for (size_t d = 0; d < docs.size(); ++d)
+        chrHdg[d] = docs[d].kind == 0 && eventOf[d] >= 0 ? eventOf[d] + 1 : 0;
 
     if (std::string error = writeGlossary(docs, outDir); !error.empty())
         return error;
@@ -928,7 +941,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          expertSearchForm()},
         {"VQX", {{"HDG", Shared(vqx)}}, kTitleSearchIndex},
         {"TEXT",
-         {{"DOC", Made(a, textOf)},
+         {{"DOC", Made(a, textOf), "SON"},
           {"EXT", Shared(extensions)},
           {"TITLE", Shared(hdg)},
           {"STRUCT", Shared(outlines)},
@@ -965,7 +978,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"ALPHATRI", Extents(std::move(alpha))},
           {"NBMOTS", Extents(std::move(words))},
           {"ICONTYPE", Shared(icon)},
-          {"CHRHDG", Made(docs.size(), chrHdg)},
+          {"CHRHDG", Extents(std::move(chrHdg))},
           {"NREF", Shared(nref)},
           {"NREFV10", Shared(nref10)},
           {"INFOBASE", Shared(infoBase)}},

@@ -1,5 +1,6 @@
 #include "tools/vqindex/filterwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vqindex {
@@ -56,8 +57,10 @@ std::string compiledFilterBytes(const FilterImage& image)
     return out + flags;
 }
 
-std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
-                           int32_t firstStart)
+namespace {
+
+std::string catalogueOf(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
+                        int32_t firstStart, bool restart)
 {
     int per = (4096 - startBits) / (((wideBits + narrowBits) >> 1) + 1);
     size_t blocks = (lengths.size() + 4 * per - 1) / (4 * per);
@@ -79,6 +82,8 @@ std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, in
         size_t block = k / (4 * per), sub = (k % (4 * per)) / per;
         int64_t d;
         if (k % per == 0) {
+            if (restart)
+                start = 0;
             bits = BitWriter(out, (block + 1) * 2048 + sub * 512);
             if ((start >> startBits) != 0 || !bits.put(static_cast<uint64_t>(start), startBits))
                 return {};
@@ -96,9 +101,41 @@ std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, in
         if (!bits.put(d < 0 ? 1 : 0, 1) || !bits.put(magnitude, width))
             return {};
         start += lengths[k];
+        // The reader takes no range that ends past 31 bits.
+        if ((start >> 31) != 0)
+            return {};
         previous = lengths[k];
     }
     return out;
+}
+
+} // namespace
+
+std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
+                           int32_t firstStart)
+{
+    return catalogueOf(lengths, wideBits, narrowBits, startBits, firstStart, false);
+}
+
+int catalogueWidthFor(const std::vector<int32_t>& lengths)
+{
+    int64_t largest = 0, previous = 0;
+    for (size_t k = 0; k < lengths.size(); ++k) {
+        // A sub-block's first entry is its length itself, any other its difference.
+        const int64_t d = lengths[k] - previous;
+        largest = std::max({largest, int64_t(lengths[k]), d < 0 ? -d : d});
+        previous = lengths[k];
+    }
+    int width = 20;
+    while (width < 31 && (largest >> width) != 0)
+        ++width;
+    return width;
+}
+
+std::string numberCatalogueBytes(const std::vector<int32_t>& numbers)
+{
+    const int width = catalogueWidthFor(numbers);
+    return catalogueOf(numbers, width, width, 30, 0, true);
 }
 
 std::string recordFileBytes(const std::vector<uint32_t>& records)

@@ -26,6 +26,14 @@ std::string compiledFilterBytes(const FilterImage& image);
 // a sub-block overflows.
 std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits = 20, int narrowBits = 20,
                            int startBits = 30, int32_t firstStart = 0);
+// The narrowest width, 20 bits or more, that holds every difference of a catalogue of these
+// lengths (a list of every article's number takes more than a megabyte).
+int catalogueWidthFor(const std::vector<int32_t>& lengths);
+// A catalogue of numbers each held as its document's length, with no data file behind
+// them: every sub-block starts again at 0, so that the ranges overlap and the starts stay
+// below what one sub-block's numbers add up to, however many documents there are. Empty
+// when a number does not fit.
+std::string numberCatalogueBytes(const std::vector<int32_t>& numbers);
 
 // A file of 4-byte little-endian records (low 24 bits a number, high 8 bits a tag), as
 // the correspondence files of a sub-base are stored.

@@ -1,0 +1,138 @@
+// The half of the ZIM comparison that runs Kiwix's library (libzim) in a program of its own,
+// away from the reader's heap: builds a ZIM archive of the generated articles with libzim's
+// writer (its full-text index in French, one worker, as our builder is one thread), timed,
+// then times the look-ups a person makes on it. Prints, one a line:
+//   B zim <seconds> <bytes>
+//   Q <kind> <median microseconds> <documents found> <the documents, comma separated: the
+//     first 25, or all of them for a kind named "_all">
+//   zim_side <articles file> <zim file> <title prefix> <rare word> <frequent word> <document>
+// The articles file holds one article a line: "document TAB title TAB html body", UTF-8.
+#include "bench/bench_timing.h"
+
+#include <zim/archive.h>
+#include <zim/entry.h>
+#include <zim/item.h>
+#include <zim/search.h>
+#include <zim/writer/creator.h>
+#include <zim/writer/item.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The document an entry stands for: its path is "A/<document>".
+int32_t documentOf(const std::string& path)
+{
+    return path.rfind("A/", 0) == 0 ? int32_t(std::strtol(path.c_str() + 2, nullptr, 10)) : -1;
+}
+
+struct Found
+{
+    int64_t count = 0;
+    std::vector<int32_t> first;
+};
+
+// The median time of a look-up over its runs, and what its last run found.
+void measure(const char* kind, const std::function<Found()>& lookup)
+{
+    std::vector<double> times;
+    Found found;
+    for (int run = 0; run < 21; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        found = lookup();
+        times.push_back(vqbench::secondsSince(t0) * 1e6);
+    }
+    std::string first;
+    for (int32_t d : found.first)
+        first += (first.empty() ? "" : ",") + std::to_string(d);
+    std::printf("Q %s %.2f %lld %s\n", kind, vqbench::median(times), static_cast<long long>(found.count),
+                first.empty() ? "-" : first.c_str());
+    std::fflush(stdout);
+}
+
+Found search(const zim::Archive& archive, const std::string& word, int wanted)
+{
+    zim::Searcher searcher(archive);
+    zim::Search search = searcher.search(zim::Query(word));
+    Found out;
+    const int all = search.getEstimatedMatches();
+    const zim::SearchResultSet results = search.getResults(0, wanted > 0 ? wanted : all);
+    for (auto r = results.begin(); r != results.end(); ++r) {
+        ++out.count;
+        if (out.first.size() < 25 || wanted == 0)
+            out.first.push_back(documentOf(r.getPath()));
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 7) {
+        std::fprintf(
+            stderr,
+            "usage: zim_side <articles> <zim file> <prefix> <rare word> <frequent word> <document>\n");
+        return 2;
+    }
+    const std::string zimPath = argv[2], prefix = argv[3], rare = argv[4], frequent = argv[5];
+    const std::string article = std::string("A/") + argv[6];
+    try {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            zim::writer::Creator creator;
+            creator.configIndexing(true, "fra").configNbWorkers(1);
+            creator.startZimCreation(zimPath);
+            std::ifstream in(argv[1], std::ios::binary);
+            for (std::string line; std::getline(in, line);) {
+                const size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);
+                if (b == std::string::npos)
+                    continue;
+                creator.addItem(zim::writer::StringItem::create(
+                    "A/" + line.substr(0, a), "text/html", line.substr(a + 1, b - a - 1),
+                    zim::writer::Hints{{zim::writer::FRONT_ARTICLE, 1}}, line.substr(b + 1)));
+            }
+            creator.setMainPath("A/0");
+            creator.addMetadata("Title", "Vastoria");
+            creator.addMetadata("Language", "fra");
+            creator.finishZimCreation();
+        }
+        std::printf("B zim %.3f %ju\n", vqbench::secondsSince(start),
+                    uintmax_t(std::filesystem::file_size(zimPath)));
+        std::fflush(stdout);
+
+        const zim::Archive archive(zimPath);
+        // The titles from the prefix on, in title order: what an A-to-Z index shows.
+        const auto titles = [&](bool all) {
+            Found out;
+            for (const zim::Entry& e : archive.findByTitle(prefix)) {
+                ++out.count;
+                if (out.first.size() < 25 || all)
+                    out.first.push_back(documentOf(e.getPath()));
+                if (!all && out.count == 25)
+                    break;
+            }
+            return out;
+        };
+        measure("title_prefix_25", [&] { return titles(false); });
+        measure("title_prefix_all", [&] { return titles(true); });
+        measure("rare_word_25", [&] { return search(archive, rare, 25); });
+        measure("rare_word_all", [&] { return search(archive, rare, 0); });
+        measure("frequent_word_25", [&] { return search(archive, frequent, 25); });
+        measure("frequent_word_all", [&] { return search(archive, frequent, 0); });
+        measure("fetch_article", [&] {
+            const zim::Blob data = archive.getEntryByPath(article).getItem().getData();
+            return Found{int64_t(data.size()), {documentOf(article)}};
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zim_side: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
