@@ -132,13 +132,17 @@ unmap_and_map() {
   nap 0.5
   xdotool windowmap --sync "$window" 2>/dev/null
 }
-# frame_minimise: the frame's own minimise button, then a click and a double-click on what
-# is left of the frame, and its restore button, as a person tries to get it back.
+# frame_minimise: the frame's own minimise button, then a click and a double-click on the
+# caption of what is left of the frame, wherever the display put it, and the restore button,
+# as a person tries to get it back.
 frame_minimise() {
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN
   click 981 9
   nap 1
-  click 8 8
-  dclick 40 8
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  click $((X + 8)) $((Y + 8))
+  dclick $((X + 40)) $((Y + 8))
+  nap 1
   click 997 9
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
