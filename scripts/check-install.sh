@@ -36,21 +36,11 @@ appstreamcli validate --no-net "$prefix/share/metainfo/fr.vastoria.lecteur.metai
   fail "the software-centre data is not valid"
 }
 
-# shoot <name> <program> <folder to start in>: a fresh user, a fixed screen.
-shoot() {
-  local name=$1 program=$2 cwd=$3 home=$work/$1
-  mkdir -p "$home/run"
-  (cd "$cwd" && HOME=$home VQ_DISPLAY=headless VQ_RUNTIME_DIR=$home/run VQ_SCREEN=1024x768 \
-    VQ_SNAPSHOT_ON_IDLE=$home/shot.png timeout 180 "${@:4}" "$program" >"$home/out.txt" 2>&1) || {
-    cat "$home/out.txt"
-    fail "the $name reader failed"
-  }
-  [ -s "$home/shot.png" ] || fail "the $name reader saved no screen"
-}
-shoot build "$root/build/release/vastoria" "$root/build/release"
+. scripts/reader_shot.sh
+reader_shot check-install "$work" build "$root/build/release" "$root/build/release/vastoria" || exit 1
 mkdir -p "$work/elsewhere"
 # Every file the installed reader opens is traced: none may lie in the source or build folder.
-shoot installed "$prefix/bin/vastoria" "$work/elsewhere" strace -f -qq -e trace=open,openat,execve -o "$work/files.txt"
+reader_shot check-install "$work" installed "$work/elsewhere" "$prefix/bin/vastoria" strace -f -qq -e trace=open,openat,execve -o "$work/files.txt" || exit 1
 grep -q -F "\"$prefix/share/vastoria/samples/" "$work/files.txt" || fail "the installed reader did not read its installed sample"
 if grep -F "\"$root/" "$work/files.txt" | grep -v -F "\"$work/" >"$work/outside.txt"; then
   head -5 "$work/outside.txt"

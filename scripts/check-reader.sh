@@ -7,21 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-shoot() {
-  local build=$1 home=$work/$1
-  mkdir -p "$home/run"
-  # A fresh user, a fixed screen and no leak report: the picture is all that is compared.
-  (cd "build/$build" && HOME=$home VQ_DISPLAY=headless VQ_RUNTIME_DIR=$home/run \
-    VQ_SCREEN=1024x768 VQ_SNAPSHOT_ON_IDLE=$home/shot.png ASAN_OPTIONS=detect_leaks=0 \
-    timeout 180 ./vastoria >"$home/out.txt" 2>&1) || {
-    echo "check-reader: the $build reader failed:"
-    cat "$home/out.txt"
-    return 1
-  }
-  [ -s "$home/shot.png" ] || { echo "check-reader: the $build reader saved no screen"; return 1; }
-}
-shoot release
-shoot test
+. scripts/reader_shot.sh
+reader_shot check-reader "$work" release build/release ./vastoria
+reader_shot check-reader "$work" test build/test ./vastoria
 # The home screen has its tool bar, the day's event with its picture and the dock's colours:
 # a bare frame has a few dozen colours at most.
 colours=$(identify -format '%k' "$work/release/shot.png")
