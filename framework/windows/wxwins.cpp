@@ -1047,6 +1047,9 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_CHAR:
     case WM_SYSCHAR: {
         fwCheck(gApp != nullptr, kWxwinsUnit, 834);
+        // A minimised window's system keys are the window system's: Return restores it.
+        if (message->message == WM_SYSCHAR && IsIconic(message->hwnd))
+            return;
         bool isChar = message->message == WM_CHAR || message->message == WM_SYSCHAR;
         int16_t code = static_cast<int16_t>(LOWORD(message->wParam));
         AKeyEvent event(isChar ? 0 : code, isChar ? code : 0, isChar ? 1 : 0);

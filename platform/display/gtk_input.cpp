@@ -240,11 +240,28 @@ bool heldKey(GdkEventKey* e)
     return true;
 }
 
-gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer)
+// The desktop gives the keys to a window of ours while none is active here: without a
+// window manager a minimised frame keeps them, and it takes them as the active one (its
+// keys then come as system keys: Return restores it, Alt+F4 closes it).
+void activateKeyWindow(GtkWidget* widget)
+{
+    TopLevel* t = topLevelOf(widget);
+    if (!t || state().active)
+        return;
+    HWND hwnd = t->hwnd;
+    later([hwnd] {
+        Window* w = vq::user::window(hwnd);
+        if (w && !w->dead && !state().active && w->enabled() && IsWindowVisible(hwnd))
+            vq::user::activate(w, WA_ACTIVE);
+    });
+}
+
+gboolean onKeyPress(GtkWidget* widget, GdkEventKey* e, gpointer)
 {
     if (heldKey(e))
         return TRUE;
     keepTrigger(reinterpret_cast<GdkEvent*>(e));
+    activateKeyWindow(widget);
     Keys& k = keys();
     bool shift = e->state & GDK_SHIFT_MASK, ctrl = e->state & GDK_CONTROL_MASK,
          alt = e->state & GDK_MOD1_MASK;

@@ -161,6 +161,9 @@ HWND SetFocus(HWND hwnd)
     if (!w || w == s.desktop.get() || isDisabledByAncestor(w))
         return nullptr;
     Window* top = topLevelOf(w);
+    // A minimised window's keys come to it as system keys: none of it takes the focus.
+    if (top && top->minimized())
+        return nullptr;
     if (top && top != s.active) {
         activate(top, WA_ACTIVE);
         if (w->dead || s.active != top)

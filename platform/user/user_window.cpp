@@ -596,6 +596,7 @@ BOOL showWindow(Window* w, int cmd)
 {
     WindowRef keep = windowRef(w->handle);
     bool wasVisible = w->visible();
+    const bool wasMinimized = w->minimized();
     RECT r = w->rect;
     UINT swp = 0;
     bool show = true;
@@ -655,6 +656,11 @@ BOOL showWindow(Window* w, int cmd)
         return wasVisible;
     }
     setWindowPos(w, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, swp);
+    if (w->dead)
+        return wasVisible;
+    // The active window leaving its minimised state takes the focus back.
+    if (wasMinimized && !w->minimized() && !w->isChild() && state().active == w && !state().focus)
+        SetFocus(w->handle);
     if (w->dead)
         return wasVisible;
     // A minimised window gives the activation up to the next one.

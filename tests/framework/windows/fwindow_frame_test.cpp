@@ -490,3 +490,31 @@ TEST_F(AppTest, TheWindowLayerRegistersEveryComponentWithANativeWindow)
     deleteObject(window);
     EXPECT_EQ(ANativeWindow::registeredCount(), before);
 }
+
+// The application's frame, minimised with the keys still its own (the bar a display without
+// a window manager leaves): Return gives the whole frame back, as the window system does for
+// a minimised window; another key leaves it minimised.
+TEST_F(AppTest, ReturnOnTheMinimisedFrameRestoresIt)
+{
+    ASSERT_TRUE(start("VqFrames", 800, 580, 0));
+    HWND frame = app->getFrameWindow();
+    struct Case
+    {
+        int vk;
+        bool restores;
+    } cases[] = {{VK_RETURN, true}, {'A', false}, {VK_SPACE, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vk);
+        ShowWindow(frame, SW_MINIMIZE);
+        app->processPending();
+        SetActiveWindow(frame);
+        SetFocus(nullptr);
+        ASSERT_TRUE(IsIconic(frame));
+        vqtest::pressKey(c.vk);
+        drain();
+        EXPECT_EQ(IsIconic(frame) == 0, c.restores);
+        EXPECT_TRUE(IsWindowVisible(frame));
+        ShowWindow(frame, SW_RESTORE);
+        app->processPending();
+    }
+}
