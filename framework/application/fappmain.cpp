@@ -9,6 +9,7 @@
 #include "framework/components/dobject.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/profile_lock.h"
 #include "platform/user/user.h"
 
 AApp* gApp = nullptr;
@@ -76,8 +77,11 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
         // lines ("#Starting...", the command line) come before the application reads it.
         traceSetLevel(commandLineLogLevel(cmdLine, 1));
         // While another instance runs, its log is left alone: this one is about to be
-        // refused, and emptying the file would lose the running instance's trace.
-        bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr;
+        // refused, and emptying the file would lose the running instance's trace. One in
+        // another session is only seen by the profile's lock, taken here before the log
+        // (the start's check takes it again, and tells the person).
+        int32_t holder = 0;
+        bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr || !VqLockProfile(&holder);
         AFileTraceStream* log = gLogName && *gLogName && !otherInstance ? openLog(gLogName) : nullptr;
         if (log)
             setErrorStream(log);

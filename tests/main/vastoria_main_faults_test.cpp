@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,13 +98,19 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
             waitpid(pid, nullptr, 0);
         }
     } ended{first};
-    // Its number in the lock once it holds the profile; a bounded wait.
+    // Its number in the lock once it holds the profile, and its log made; a bounded wait.
+    const std::string log = home.privateFolder() + "/vq.log";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (std::atoi(readAll(lock).c_str()) != first) {
+    while (std::atoi(readAll(lock).c_str()) != first || !fs::exists(log)) {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first reader never took its profile";
         ASSERT_EQ(kill(first, 0), 0) << "the first reader ended";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // The first reader's log, as it stands while the first one runs on: the second one
+    // neither replaces it nor writes its own start into it.
+    struct stat logFile = {};
+    ASSERT_EQ(stat(log.c_str(), &logFile), 0);
+    const std::string logBefore = readAll(log);
     const std::string errors = home.home() + "/errors.txt";
     const int status = std::system(
         ("VQ_RUNTIME_DIR='" + home.home() + "/run-second' " + headless(home.home() + "/shot.png", errors))
@@ -113,6 +120,14 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     EXPECT_NE(told.find("d\xC3\xA9j\xC3\xA0 ouvert sur ce profil"), std::string::npos) << told;
     EXPECT_NE(told.find(std::to_string(first)), std::string::npos) << told;
     EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the second reader showed its frame";
+    struct stat logNow = {};
+    ASSERT_EQ(stat(log.c_str(), &logNow), 0) << "the first reader's log was removed";
+    EXPECT_EQ(logNow.st_ino, logFile.st_ino) << "the first reader's log was replaced";
+    const std::string logAfter = readAll(log);
+    EXPECT_EQ(logAfter.rfind(logBefore, 0), 0u) << "the first reader's log was rewritten:\n" << logAfter;
+    EXPECT_EQ(logAfter.find("callAppMain"), logBefore.find("callAppMain"))
+        << "the second reader wrote its start into the first one's log:\n"
+        << logAfter;
 }
 
 // A package state that gives no version (a 2-byte file) is set aside: the reader's files
