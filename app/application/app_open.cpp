@@ -115,7 +115,7 @@ void TheApp::loadPrefs()
 void TheApp::savePrefs()
 {
     if (fSettings)
-        fSettings->save();
+        fSettings->saveOrTell();
 }
 
 void TheApp::deletePrefs()
@@ -144,7 +144,7 @@ void TheApp::loadPackageVersions()
 void TheApp::savePackageVersions()
 {
     if (fVersion)
-        fVersion->save();
+        fVersion->saveOrTell();
 }
 
 void TheApp::deletePackageVersions()

@@ -97,25 +97,25 @@ void TheApp::saveSearchesOnQuit()
 {
     if (keepsHistory() && fSavedSearches && !fSavedSearches->fLoading && mainHistory() &&
         !readingStateFiles())
-        fSavedSearches->save();
+        fSavedSearches->saveOrTell();
 }
 
 void TheApp::saveHistoryOnQuit()
 {
     if (keepsHistory() && fHistory && !fHistory->fLoading)
-        fHistory->save();
+        fHistory->saveOrTell();
 }
 
 void TheApp::saveFullHistoryOnQuit()
 {
     if (keepsHistory() && fFullHistory && !fFullHistory->fLoading)
-        fFullHistory->save();
+        fFullHistory->saveOrTell();
 }
 
 void TheApp::saveNetDocs()
 {
     if (fNetDocs && fHistory && fFullHistory && !readingStateFiles())
-        fNetDocs->save();
+        fNetDocs->saveOrTell();
 }
 
 void TheApp::loadHistoryFiles()

@@ -318,13 +318,15 @@ bool APersistentFile::saveOrTell()
     if (fToldUnsaved)
         return false;
     fToldUnsaved = 1;
+    // At the quit there is no later save to promise: the file as it was last saved stays.
+    const char* after = gApp && gApp->isQuitting()
+                            ? "Le fichier garde ce qui y avait \xE9t\xE9 enregistr\xE9 auparavant."
+                            : "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
+                              "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
+                              "s'il y a alors la place.";
     char text[600];
-    std::snprintf(text, sizeof text,
-                  "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
-                  "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
-                  "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
-                  "s'il y a alors la place.",
-                  fPath.path().text(), causeOf(gSaveSystemError));
+    std::snprintf(text, sizeof text, "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n%s",
+                  fPath.path().text(), causeOf(gSaveSystemError), after);
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
 }

@@ -1306,3 +1306,60 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
 }
 
 } // namespace
+
+// A full disk at the quit (a file-size limit stands for it): the history, the preferences
+// and the online documents cannot be written. Each is told in French once, with no code's
+// file and line, the reader still quits, and each file stays as it was last saved.
+TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    pushWebPageState("volcan", 42);
+    app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
+    app->saveUserFiles();
+    std::string netDocs, prefs, fullHistory;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fSettings->path().text(), &prefs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fFullHistory->path().text(), &fullHistory));
+    const std::vector<std::string> files{historyPath(), fullHistory, prefs, netDocs};
+    std::vector<std::string> before;
+    for (const std::string& file : files) {
+        before.push_back(readText(file));
+        ASSERT_FALSE(before.back().empty()) << file;
+    }
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        try {
+            app->fSettings->set(1003, 1);
+            vqtest::answerNextMessageBox(IDOK);
+            PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+            drain();
+            EXPECT_TRUE(app->isQuitting());
+            app->saveUserFiles();
+            stop();
+        } catch (const AError& error) {
+            FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
+        }
+    }
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_EQ(told.find("line"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Error"), std::string::npos) << told;
+    for (size_t n = 0; n < files.size(); ++n) {
+        SCOPED_TRACE(files[n]);
+        const std::string name = fs::path(files[n]).filename().string();
+        size_t count = 0;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            if (box.text.find("n'a pas pu enregistrer") != std::string::npos &&
+                box.text.find(name) != std::string::npos)
+                ++count;
+        EXPECT_EQ(count, 1u) << told;
+        EXPECT_EQ(readText(files[n]), before[n]);
+    }
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+}
