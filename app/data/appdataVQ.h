@@ -188,6 +188,9 @@ public:
     // The data set, for the code that cannot do without it: one that cannot be opened ends
     // in the assertion whose message names the encyclopedia's file at fault.
     JQAccessor* dataSet(int16_t number);
+    // For a screen that can do without its data set: null when the set opens, else the
+    // encyclopedia's file at fault (or the set's name).
+    const char* missingDataFile(int16_t number);
 };
 
 // The data manager while it exists; the disc switching reads its current disc.

@@ -95,16 +95,22 @@ JQAccessor* AVQDataManager::dataSet(int16_t number)
 {
     // A data set that cannot be opened is read as missing data: the document base's error.
     JQAccessor* accessor = getDataSet(number);
-    if (!accessor) {
-        // The person is told which of the encyclopedia's files is missing: the engine's
-        // last words name it, else the data set does.
-        const char* name = JQ_LastErrorText[0] ? JQ_LastErrorText : "?";
-        for (int16_t n = 0; !JQ_LastErrorText[0] && gDataSetTable && gDataSetTable[n].fName; ++n)
-            if (n == number)
-                name = gDataSetTable[n].fName;
-        dataFileFailed(name, kAppdataVQUnit, __LINE__);
-    }
+    if (!accessor)
+        dataFileFailed(missingDataFile(number), kAppdataVQUnit, __LINE__);
     return accessor;
+}
+
+const char* AVQDataManager::missingDataFile(int16_t number)
+{
+    if (getDataSet(number))
+        return nullptr;
+    // The person is told which of the encyclopedia's files is missing: the engine's last
+    // words name it, else the data set does.
+    const char* name = JQ_LastErrorText[0] ? JQ_LastErrorText : "?";
+    for (int16_t n = 0; !JQ_LastErrorText[0] && gDataSetTable && gDataSetTable[n].fName; ++n)
+        if (n == number)
+            name = gDataSetTable[n].fName;
+    return name;
 }
 
 AString AVQDataManager::getField(int16_t dataSet, int16_t column, int32_t entry)

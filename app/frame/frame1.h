@@ -178,6 +178,7 @@ public:
     // One entry point for the tool bar, its pop-ups and the page commands; pairs outside
     // the table do nothing.
     void doToolCommand(int16_t group, int16_t item);
+    bool screenDataAvailable(int16_t mode);
     void showSearchScreen(int16_t keepSearch, int16_t searchIndex, int16_t screenMode, int16_t roomValue,
                           int16_t fresh);
     int16_t isToolItemEnabled(int16_t button, int16_t item);

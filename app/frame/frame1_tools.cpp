@@ -1,9 +1,11 @@
 // The tool commands: every action of the tool bar, of its pop-ups and of the commands of
 // pages is a pair (group, item) that the frame carries out here; the switch between the
 // search screens; and what the tool pop-ups ask about their entries.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/data/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_windows.h"
@@ -36,6 +38,11 @@ constexpr int16_t kComplementsItem = 12;
 constexpr int16_t kClassifDocType = 3;
 constexpr int16_t kChronoDocType = 7;
 constexpr int16_t kWebDocType = 8;
+// The data sets of the advanced form's scopes and of the chronology.
+constexpr int16_t kAdvancedDataSet = 0;
+constexpr int16_t kChronoDataSet = 9;
+// An exclamation box with its OK button.
+constexpr int32_t kUnavailableBox = 0x30;
 // Expansion of the left pane state.
 constexpr int16_t kExpandOpen = 1;
 constexpr int16_t kExpandWithDocument = 2;
@@ -200,10 +207,36 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
     }
 }
 
+// The advanced form and the chronology read data sets no other screen needs: where theirs
+// cannot be opened, the person is told and the reader goes on without that screen.
+bool Frame1::screenDataAvailable(int16_t mode)
+{
+    if ((mode != kModeAdvanced && mode != kModeChrono) || !gAppDataManager)
+        return true;
+    const char* missing =
+        gAppDataManager->missingDataFile(mode == kModeChrono ? kChronoDataSet : kAdvancedDataSet);
+    if (!missing)
+        return true;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
+                  "die est absent ou endommag\xE9.\n"
+                  "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
+                  mode == kModeChrono ? "La chronologie"
+                                      : "La recherche avanc\xE9"
+                                        "e",
+                  missing);
+    if (gApp)
+        gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
+    return false;
+}
+
 void Frame1::showSearchScreen(int16_t keepSearch, int16_t searchIndex, int16_t screenMode, int16_t roomValue,
                               int16_t fresh)
 {
     const int16_t mode = static_cast<int16_t>(searchIndex + 1);
+    if (!screenDataAvailable(mode))
+        return;
     AppState* current = fCurrentState;
     ALeftPaneState* left = current ? current->fLeftState : nullptr;
     ARightPaneState* right = current ? current->fRightState : nullptr;

@@ -784,6 +784,75 @@ TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
     }
 }
 
+// A data set that only one screen reads, with its offsets emptied: the reader starts, the
+// screen's entry says in French that the screen is unavailable and which file is at
+// fault, and the other screens work. The intact sample opens each screen.
+TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
+{
+    const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5;
+    struct Case
+    {
+        const char* emptied; // null: the intact sample
+        int16_t screen;      // the search mode chosen
+        const char* told;    // the screen named in the box
+    } cases[] = {
+        {nullptr, kChrono, nullptr},
+        {nullptr, kAdvanced, nullptr},
+        {"chrbmp", kChrono, "La chronologie"},
+        {"chrhdg", kChrono, "La chronologie"},
+        {"chrthm", kChrono, "La chronologie"},
+        {"chrbkg", kChrono, "La chronologie"},
+        {"com_avsrc", kAdvanced,
+         "La recherche avanc\xE9"
+         "e"},
+        {"com_typesearch", kAdvanced,
+         "La recherche avanc\xE9"
+         "e"},
+        {"com_aide", kAdvanced,
+         "La recherche avanc\xE9"
+         "e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emptied ? c.emptied : "the intact sample");
+        restart();
+        if (c.emptied)
+            std::ofstream(installation() + "/data/" + c.emptied + ".of7", std::ios::binary | std::ios::trunc);
+        vqtest::resetDisplayRecords();
+        try {
+            ASSERT_TRUE(start());
+            ASSERT_NE(app->fFrame, nullptr);
+            app->fFrame->doToolCommand(kSearchGroup, c.screen);
+            drain();
+            std::string told;
+            for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+                told += box.text + "\n";
+            EXPECT_FALSE(app->isQuitting());
+            AppState* shown = app->fFrame->getAppState();
+            ASSERT_NE(shown, nullptr);
+            if (!c.emptied) {
+                EXPECT_EQ(told, "");
+                EXPECT_EQ(shown->getScreenMode(), kScreenModeRech);
+                ASSERT_NE(shown->getLeftState(), nullptr);
+                EXPECT_EQ(shown->getLeftState()->fMode, c.screen);
+                continue;
+            }
+            EXPECT_NE(told.find(std::string(c.told) + " n'est pas disponible"), std::string::npos) << told;
+            EXPECT_NE(told.find(std::string(c.emptied) + ".of7"), std::string::npos) << told;
+            EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
+            EXPECT_EQ(told.find("line"), std::string::npos) << told;
+            EXPECT_EQ(shown->getScreenMode(), kScreenModeAccueil);
+            // The simple search still opens.
+            app->fFrame->doToolCommand(kSearchGroup, kSimple);
+            drain();
+            ASSERT_NE(app->fFrame->getAppState(), nullptr);
+            EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeRech);
+        } catch (const AError& error) {
+            ADD_FAILURE() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine << " "
+                          << errorMessage;
+        }
+    }
+}
+
 // A full disk at the start (a file-size limit stands for it) is told as such, not as a
 // description that cannot be found.
 TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
