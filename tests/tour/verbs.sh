@@ -853,6 +853,21 @@ cranes_movie() {
   local limit=$((limit > 900 ? limit : 900))
   holds 243 230 750 545 AAC8EB 50000
 }
+# movie_loading: the cranes' movie asked for in the media window; until the player draws
+# it, the page says "Chargement..." in white in its middle, then the movie's sky takes it.
+movie_loading() {
+  [ -n "$failed" ] && return 1
+  search camargue
+  click_colour 256 356 986 690 0000FF
+  media_window
+  local bound=$limit limit=300
+  holds 400 360 600 420 FFFFFF 30
+  limit=$((bound > 900 ? bound : 900))
+  holds 243 230 750 545 AAC8EB 50000
+  limit=$bound
+  lacks 400 360 600 420 FFFFFF
+  media_close
+}
 # The movie's stop button rewinds it and stills it; its play button sets it going again.
 flash_media() {
   [ -n "$failed" ] && return 1
@@ -1453,6 +1468,9 @@ zoom_count() {
 # larger than fitted with "agrandir" twice: its blue line covers fewer pixels, then more.
 picture_zoom() {
   [ -n "$failed" ] && return 1
+  # With "keys", the window's "-" and "+" keys instead of its buttons, then Escape.
+  local smaller=(click 527 623) larger=(click 585 623)
+  [ "${1:-}" = keys ] && smaller=(key minus) larger=(key plus)
   search 'canal du Midi'
   click 380 360
   media_window
@@ -1461,14 +1479,19 @@ picture_zoom() {
   [ -n "$failed" ] && return 1
   local fitted
   fitted=$(zoom_count)
-  click 527 623
+  "${smaller[@]}"
   poll colour_below 196 231 619 607 2060C0 "$fitted" ||
-    fail "réduire left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
-  click 585 623
-  click 585 623
+    fail "zooming out left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
+  "${larger[@]}"
+  "${larger[@]}"
   poll colour_at_least 196 231 619 607 2060C0 $((fitted + 1)) ||
-    fail "agrandir left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
-  media_close
+    fail "zooming in left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
+  if [ "${1:-}" = keys ]; then
+    key Escape
+    lacks 200 188 830 228 132D4D
+  else
+    media_close
+  fi
 }
 
 # --- windows kept in front, the left dock's buttons -------------------------------------------
