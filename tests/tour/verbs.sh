@@ -966,6 +966,20 @@ locked_reach() {
   click 798 207
   media_close
 }
+# The media window maximised by its caption's button fills the frame, its title strip at
+# the top; the same button, now at the frame's right, gives it back its place.
+media_maximise() {
+  [ -n "$failed" ] && return 1
+  search 'canal du Midi'
+  click 380 360
+  media_window
+  click 803 177
+  holds 0 56 1024 96 132D4D 5000
+  lacks 200 188 830 228 132D4D
+  click 993 50
+  media_window
+  media_close
+}
 # A headword typed in the dictionary and Return: its entry replaces the first one.
 dictionary_word() {
   [ -n "$failed" ] && return 1
