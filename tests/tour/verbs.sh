@@ -843,6 +843,20 @@ media_close() {
   limit=$bound
   lacks 200 188 830 228 132D4D
 }
+# The blackbird's song of "La Camargue" in the media window, with its player: the play
+# button, stop on once the song has left its start; stop takes it back there, where stop
+# and rewind are off.
+sound_player() {
+  [ -n "$failed" ] && return 1
+  search camargue
+  click_colour 256 180 986 690 0000FF
+  media_window
+  points_right 673 612 694 632
+  holds 650 613 670 633 132D4D 80
+  click 660 623
+  holds 627 613 670 633 A0A0A0 200
+  media_close
+}
 # The cranes' movie of "La Camargue" (its second link) shown in the media window; the
 # player's first start is slow (at most 90 s).
 cranes_movie() {
