@@ -857,6 +857,22 @@ sound_player() {
   holds 627 613 670 633 A0A0A0 200
   media_close
 }
+# The video of "La fusée Ariane" fills its media window, its extensions folded in the
+# strip at its right; the strip shows them, its legend beside the video, and "MASQUER LES
+# EXTENSIONS" folds them back.
+video_extensions() {
+  [ -n "$failed" ] && return 1
+  search ariane
+  click_colour 256 320 986 690 0000FF
+  media_window
+  mark
+  click 815 330
+  changed 620 240 830 400 3000
+  mark
+  click 720 240
+  changed 620 240 830 400 3000
+  media_close
+}
 # The cranes' movie of "La Camargue" (its second link) shown in the media window; the
 # player's first start is slow (at most 90 s).
 cranes_movie() {
