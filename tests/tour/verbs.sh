@@ -1458,6 +1458,19 @@ lighthouse_frames() {
 }
 # room_fills: the room's movie fills its area's width: its title band reaches the area's
 # right side (the movie's page fits it to the pane once the pane has its place).
+# room_loading: the rooms' first room asked for from the home screen; until the player draws
+# its movie, its page says "Chargement..." in its middle, black on the page's white, under
+# the busy pointer; then the room's movie takes its place.
+room_loading() {
+  [ -n "$failed" ] && return 1
+  home
+  click 130 325
+  local bound=$limit limit=300
+  holds 540 395 700 435 000000 30
+  limit=$bound
+  movie_holds 256 140 986 690 3C5A82 20000
+  lacks 540 395 700 435 000000
+}
 room_fills() {
   movie_holds 850 150 980 240 8C2D46 5000
 }
