@@ -506,6 +506,11 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
 void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* message)
 {
     UINT command = static_cast<UINT>(message->wParam) & 0xFFF0u;
+    // A window the framework zoomed is no maximised window to the system, whose caption
+    // button and double-click then ask to maximise it again: that gives it back its size,
+    // or it could never be restored.
+    if (command == SC_MAXIMIZE && fZoomManaged && fZoomed && !IsIconic(frameHandle()))
+        command = SC_RESTORE;
     switch (command) {
     case SC_MAXIMIZE:
     case SC_MINIMIZE:
@@ -513,7 +518,9 @@ void AFrameHandler::onSystemCommand(ANativeResult* result, ANativeMessage* messa
         return;
     case SC_RESTORE:
         if (fZoomManaged && rectWidth(fNormalRect) != 0) {
-            nativeWindow()->callDefault(message);
+            ANativeMessage restore = *message;
+            restore.wParam = SC_RESTORE | (message->wParam & 0xF);
+            nativeWindow()->callDefault(&restore);
             fWindow->setFrame(fNormalRect, false);
             fZoomed = 0;
             updateZoomState();

@@ -3,6 +3,7 @@
 #include "app/application/app.h"
 #include "framework/commands/fcommand.h"
 #include "panes/media/MediaPane.h"
+#include "platform/user/user.h"
 
 VQ_IMPLEMENT_CLASS(MediaWin, AWindow, "MediaWin", 0)
 
@@ -39,4 +40,24 @@ ACommand* MediaWin::makeCloseCommand()
     if (gTheAppObject)
         gTheAppObject->removeMediaWindow(this);
     return close();
+}
+
+ACommand* MediaWin::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE)
+        return doMenuCommand(7, nullptr);
+    return AWindow::handleKeyEvent(event);
+}
+
+ACommand* MediaWin::handleEvent2(AKeyEvent& event)
+{
+    // The characters, not the keys: "+" and "-" lie on different keys by layout.
+    const int16_t item = event.fChar == '+'   ? MediaPane::kZoomIn
+                         : event.fChar == '-' ? MediaPane::kZoomOut
+                                              : 0;
+    if (item != 0 && fMediaPane) {
+        fMediaPane->performItem(item, 0, nullptr);
+        return gNoChangeCommand;
+    }
+    return AWindow::handleEvent2(event);
 }

@@ -29,6 +29,10 @@ public:
 
     // The reader's close box and close keys go through the same step.
     ACommand* closeAction() override { return makeCloseCommand(); }
+    // Escape closes the window as its close box does.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
+    // "+" and "-" press the zoom buttons, when the medium has them enabled.
+    ACommand* handleEvent2(AKeyEvent& event) override;
 
     MediaPane* fMediaPane = nullptr; // set by the pane when it attaches; not owned
 };

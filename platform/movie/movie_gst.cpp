@@ -158,6 +158,10 @@ public:
     int64_t positionNs() override
     {
         gint64 pos = 0;
+        // A paused movie stands where it was paused or sent: a sink that is no clock of its
+        // own (a file the sound is written to) goes on answering the last place it wrote.
+        if (!fPlaying)
+            return fLastNs;
         if (fPipeline && gst_element_query_position(fPipeline, GST_FORMAT_TIME, &pos) && pos >= 0)
             fLastNs = std::min<int64_t>(pos, fDurationNs);
         return fLastNs;

@@ -223,20 +223,31 @@
     // canvas renderer lets a page do.
     if (printed)
       options.preferredRenderer = "canvas";
+    var read = ++reads;
+    showLoading();
     var loading = api.load(options);
     var turn = ++asked;
-    if (stopped && loading && loading.then)
-      loading.then(function () { stillOnceDrawn(turn); });
+    if (loading && loading.then) {
+      if (stopped)
+        loading.then(function () { stillOnceDrawn(turn); });
+      loading.then(function () {
+        onceDrawn(function () { return read === reads; }, hideLoading);
+      }, function () {
+        if (read === reads)
+          hideLoading();
+      });
+    } else {
+      onceDrawn(function () { return read === reads; }, hideLoading);
+    }
   }
 
-  // A movie that starts stopped rests on a frame drawn. The player runs and draws a movie's
-  // frames as a frame's time passes: stilled within its first frame's time, a movie read
-  // anew has drawn nothing and shows black until played. A wait that a newer load or a
-  // play has overtaken stills nothing.
-  function stillOnceDrawn(turn) {
+  // The movie's first frame is drawn: the player runs and draws a movie's frames as a
+  // frame's time passes, once it has read the movie. Nothing is done for a wait that
+  // current() says was overtaken.
+  function onceDrawn(current, done) {
     var due = null;
     function wait(now) {
-      if (turn !== asked)
+      if (!current())
         return;
       if (!api.metadata) {
         window.requestAnimationFrame(wait);
@@ -252,12 +263,55 @@
       }
       window.requestAnimationFrame(function () {
         window.requestAnimationFrame(function () {
-          if (turn === asked)
-            still();
+          if (current())
+            done();
         });
       });
     }
     window.requestAnimationFrame(wait);
+  }
+
+  // A movie that starts stopped rests on a frame drawn: stilled within its first frame's
+  // time, a movie read anew has drawn nothing and shows black until played. A wait that a
+  // newer load or a play has overtaken stills nothing.
+  function stillOnceDrawn(turn) {
+    onceDrawn(function () { return turn === asked; }, still);
+  }
+
+  // Until the movie's first frame shows, the page says it is coming, in a colour that
+  // stands out of the movie's background, under the busy pointer: the player takes
+  // seconds to start, and a page left black looks dead.
+  var reads = 0;
+  function showLoading() {
+    if (printed)
+      return;
+    var note = document.getElementById("loading");
+    if (!note) {
+      note = document.createElement("div");
+      note.id = "loading";
+      note.textContent = "Chargement\u2026";
+      document.body.appendChild(note);
+    }
+    note.style.color = readableOn(background);
+    note.style.display = "block";
+    document.documentElement.classList.add("loading");
+  }
+
+  function hideLoading() {
+    var note = document.getElementById("loading");
+    if (note)
+      note.style.display = "none";
+    document.documentElement.classList.remove("loading");
+  }
+
+  // Black or white, whichever reads better on "#RRGGBB" (white on no colour: the
+  // player's own background is black).
+  function readableOn(colour) {
+    var m = /^#([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})([0-9A-Fa-f]{2})$/.exec(colour || "");
+    if (!m)
+      return "#FFFFFF";
+    var light = 299 * parseInt(m[1], 16) + 587 * parseInt(m[2], 16) + 114 * parseInt(m[3], 16);
+    return light > 128000 ? "#000000" : "#FFFFFF";
   }
 
   // The player covers a stilled movie with its start button; the reader's own buttons

@@ -27,6 +27,8 @@
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
+#include "panes/rows/DockRightArtPane.h"
+#include "panes/rows/LR_Legende.h"
 #include "panes/rows/MediaDockRightPane.h"
 #include "panes_support.h"
 #include "platform/kernel/paths.h"
@@ -534,6 +536,38 @@ TEST_F(MediaTest, TheRightDockFollowsTheDocumentType)
             ASSERT_NE(dock, nullptr);
             EXPECT_EQ(dock->fPage, page);
         }
+}
+
+// The video fills its viewer, the extensions folded into the strip; the strip's button
+// shows them (the video's legend), the other folds them again.
+TEST_F(MediaTest, TheVideosStripShowsAndHidesItsExtensions)
+{
+    int32_t video = -1;
+    for (int32_t doc = 0; doc < 400 && video < 0; ++doc)
+        if (std::string(app->getDataManager()->getDocTitle(doc).text()) == "La fus\xE9"
+                                                                           "e Ariane")
+            video = doc;
+    ASSERT_GE(video, 0);
+    MediaWin* window = open(video);
+    ASSERT_NE(window, nullptr);
+    auto* dock = panestest::findBelow<MediaDockRightPane>(window->fMediaPane);
+    auto* extensions = panestest::findBelow<MediaDockRightArtPane>(window->fMediaPane);
+    ASSERT_TRUE(dock && extensions);
+    EXPECT_EQ(dock->fPage, 1);
+    for (int16_t button : {AppDockRightPane::kShowButton, AppDockRightPane::kHideButton}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(dock->commandStatus(button, nullptr), 1);
+        AComponent::doCommand(dock->doMenuCommand(button, nullptr));
+        drain();
+        const bool shown = button == AppDockRightPane::kShowButton;
+        EXPECT_EQ(dock->fPage, shown ? 2 : 1);
+        EXPECT_EQ(dock->fWidePage->isVisible(), shown);
+        if (shown) {
+            ASSERT_NE(extensions->fLegendRow, nullptr);
+            EXPECT_TRUE(extensions->isActive());
+            EXPECT_TRUE(extensions->fLegendRow->isShown());
+        }
+    }
 }
 
 // From a disc a picture is read from its own ".img" copy in the temporary folder: the

@@ -843,6 +843,36 @@ media_close() {
   limit=$bound
   lacks 200 188 830 228 132D4D
 }
+# The blackbird's song of "La Camargue" in the media window, with its player: the play
+# button, stop on once the song has left its start; stop takes it back there, where stop
+# and rewind are off.
+sound_player() {
+  [ -n "$failed" ] && return 1
+  search camargue
+  click_colour 256 180 986 690 0000FF
+  media_window
+  points_right 673 612 694 632
+  holds 650 613 670 633 132D4D 80
+  click 660 623
+  holds 627 613 670 633 A0A0A0 200
+  media_close
+}
+# The video of "La fusée Ariane" fills its media window, its extensions folded in the
+# strip at its right; the strip shows them, its legend beside the video, and "MASQUER LES
+# EXTENSIONS" folds them back.
+video_extensions() {
+  [ -n "$failed" ] && return 1
+  search ariane
+  click_colour 256 320 986 690 0000FF
+  media_window
+  mark
+  click 815 330
+  changed 620 240 830 400 3000
+  mark
+  click 720 240
+  changed 620 240 830 400 3000
+  media_close
+}
 # The cranes' movie of "La Camargue" (its second link) shown in the media window; the
 # player's first start is slow (at most 90 s).
 cranes_movie() {
@@ -852,6 +882,21 @@ cranes_movie() {
   media_window
   local limit=$((limit > 900 ? limit : 900))
   holds 243 230 750 545 AAC8EB 50000
+}
+# movie_loading: the cranes' movie asked for in the media window; until the player draws
+# it, the page says "Chargement..." in white in its middle, then the movie's sky takes it.
+movie_loading() {
+  [ -n "$failed" ] && return 1
+  search camargue
+  click_colour 256 356 986 690 0000FF
+  media_window
+  local bound=$limit limit=300
+  holds 400 360 600 420 FFFFFF 30
+  limit=$((bound > 900 ? bound : 900))
+  holds 243 230 750 545 AAC8EB 50000
+  limit=$bound
+  lacks 400 360 600 420 FFFFFF
+  media_close
 }
 # The movie's stop button rewinds it and stills it; its play button sets it going again.
 flash_media() {
@@ -949,6 +994,20 @@ locked_reach() {
   key ctrl+F6
   media_window
   click 798 207
+  media_close
+}
+# The media window maximised by its caption's button fills the frame, its title strip at
+# the top; the same button, now at the frame's right, gives it back its place.
+media_maximise() {
+  [ -n "$failed" ] && return 1
+  search 'canal du Midi'
+  click 380 360
+  media_window
+  click 803 177
+  holds 0 56 1024 96 132D4D 5000
+  lacks 200 188 830 228 132D4D
+  click 993 50
+  media_window
   media_close
 }
 # A headword typed in the dictionary and Return: its entry replaces the first one.
@@ -1399,6 +1458,19 @@ lighthouse_frames() {
 }
 # room_fills: the room's movie fills its area's width: its title band reaches the area's
 # right side (the movie's page fits it to the pane once the pane has its place).
+# room_loading: the rooms' first room asked for from the home screen; until the player draws
+# its movie, its page says "Chargement..." in its middle, black on the page's white, under
+# the busy pointer; then the room's movie takes its place.
+room_loading() {
+  [ -n "$failed" ] && return 1
+  home
+  click 130 325
+  local bound=$limit limit=300
+  holds 540 395 700 435 000000 30
+  limit=$bound
+  movie_holds 256 140 986 690 3C5A82 20000
+  lacks 540 395 700 435 000000
+}
 room_fills() {
   movie_holds 850 150 980 240 8C2D46 5000
 }
@@ -1453,6 +1525,9 @@ zoom_count() {
 # larger than fitted with "agrandir" twice: its blue line covers fewer pixels, then more.
 picture_zoom() {
   [ -n "$failed" ] && return 1
+  # With "keys", the window's "-" and "+" keys instead of its buttons, then Escape.
+  local smaller=(click 527 623) larger=(click 585 623)
+  [ "${1:-}" = keys ] && smaller=(key minus) larger=(key plus)
   search 'canal du Midi'
   click 380 360
   media_window
@@ -1461,14 +1536,19 @@ picture_zoom() {
   [ -n "$failed" ] && return 1
   local fitted
   fitted=$(zoom_count)
-  click 527 623
+  "${smaller[@]}"
   poll colour_below 196 231 619 607 2060C0 "$fitted" ||
-    fail "réduire left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
-  click 585 623
-  click 585 623
+    fail "zooming out left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
+  "${larger[@]}"
+  "${larger[@]}"
   poll colour_at_least 196 231 619 607 2060C0 $((fitted + 1)) ||
-    fail "agrandir left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
-  media_close
+    fail "zooming in left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
+  if [ "${1:-}" = keys ]; then
+    key Escape
+    lacks 200 188 830 228 132D4D
+  else
+    media_close
+  fi
 }
 
 # --- windows kept in front, the left dock's buttons -------------------------------------------

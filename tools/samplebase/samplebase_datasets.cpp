@@ -566,8 +566,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             if (!seeAlso(articles, d, numbers).empty())
                 flags[1] = '1';
         }
-        // The last picture shows its legend beside it in the media viewer.
-        if (doc.kind == 1 && d + 1 == a + p)
+        // The last picture shows its legend beside it in the media viewer; the video, which
+        // fills its viewer, shows it when the reader asks for its extensions.
+        if ((doc.kind == 1 && d + 1 == a + p) || doc.code == "VIDEOS")
             flags[12] = '1';
         const std::string iconType = doc.type ? std::string(size_t(doc.type), '1')
                                      : d < a  ? std::string(size_t(articleTypeCode(articles[d])), '0')

@@ -393,6 +393,39 @@ TEST_F(FrameTest, MaximisingWithinSizeLimitsCentresTheWindowAndRestoreGoesBack)
     }
 }
 
+// The system does not count a window the framework zoomed as maximised: its caption's
+// button and a double-click on its caption ask to maximise it again. Each of them gives the
+// window back the size it had, as restore does, and the next one zooms it again.
+TEST_F(FrameTest, TheCaptionsMaximiseOnAZoomedWindowRestoresIt)
+{
+    startApp();
+    TFramedWindow* doc = document("Zoom", AWindow::kSizing, 401, 300);
+    AFrameHandler* f = doc->getFrameHandler();
+    const ARect before = doc->getFrame();
+    SendMessageA(doc->frameHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(f->isZoomed());
+    const ARect zoomed = doc->getFrame();
+    ASSERT_NE(zoomed, before);
+    struct Case
+    {
+        const char* how;
+        UINT message;
+        WPARAM wParam;
+    };
+    const Case cases[] = {{"button", WM_SYSCOMMAND, SC_MAXIMIZE},
+                          {"double-click", WM_NCLBUTTONDBLCLK, HTCAPTION}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
+        EXPECT_FALSE(f->isZoomed());
+        EXPECT_EQ(doc->getFrame(), before);
+        SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
+        EXPECT_TRUE(f->isZoomed());
+        EXPECT_EQ(doc->getFrame(), zoomed);
+    }
+    deleteObject(doc);
+}
+
 // A tool window of the application, as the global clusters make them.
 class TToolWindow : public AComponentHandler, public APlainNativeWindow
 {
