@@ -108,13 +108,6 @@ public:
     }
     bool setUpPreferences(AWindow* window) override { return gTheAppObject->setUpPreferences(window); }
     void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
-    bool openMediaWindow(int32_t doc) override
-    {
-        if (gTheAppObject->isMediaDoc(doc) == 0)
-            return false;
-        gTheAppObject->openMediaDoc(doc, 0, 0);
-        return true;
-    }
     void showRemarksDialog(const char* url, const char* title) override
     {
         gTheAppObject->showRemarksDialog(url, title);

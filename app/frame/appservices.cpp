@@ -125,11 +125,6 @@ bool AAppServices::setUpPreferences(AWindow*)
 
 void AAppServices::stopMediaWindows() {}
 
-bool AAppServices::openMediaWindow(int32_t)
-{
-    return false;
-}
-
 void AAppServices::showRemarksDialog(const char*, const char*) {}
 
 void AAppServices::showRemarksForDocument(int32_t) {}

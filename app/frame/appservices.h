@@ -93,9 +93,6 @@ public:
     virtual bool setUpPreferences(AWindow* window);
     // Stops the playback of every media window; the windows stay open.
     virtual void stopMediaWindows();
-    // Opens a medium in a media window, with its player; false for a document that is no
-    // medium, or without an application.
-    virtual bool openMediaWindow(int32_t doc);
     // Whether a media document can be played now: on a disc installation the reader is
     // asked for its disc. Without an application, yes.
     virtual bool ensureMediaDisc(int32_t doc);

@@ -176,11 +176,6 @@ void Frame1::showMedia(int32_t mediaNo)
         return;
     }
     AAppServices& services = appServices();
-    // A sound played unseen could be neither stopped nor followed: it opens in a media
-    // window, whose player has its buttons. The frame's own player is left for a run
-    // without the application's windows.
-    if (services.openMediaWindow(mediaNo))
-        return;
     if (!services.ensureMediaDisc(mediaNo))
         return;
     releaseMediaTempCopy();

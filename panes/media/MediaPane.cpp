@@ -27,15 +27,12 @@ namespace {
 const char kMediaPaneUnit[] = "MediaPane";
 constexpr int16_t kRightPaneNumber = 6005;
 constexpr uint16_t kTransparentFlag = 0x4;
-constexpr int16_t kSoundType = 6;
 // The settings bits the title and copyright lines take in their text objects.
 constexpr uint16_t kLineSettings = 0x40 | 0x4000;
 
-// The media the video pane plays, with the whole player: the videos and the sounds (a
-// sound has no picture, but it is stopped and moved in the same way).
 bool isVideoType(int16_t type)
 {
-    return type == kSoundType || (type >= 8 && type <= 10);
+    return type >= 8 && type <= 10;
 }
 bool isFlashMovieType(int16_t type)
 {
@@ -398,8 +395,7 @@ int16_t MediaPane::commandStatus(int16_t command, AActionEvent* value)
         fFrameToggleButton->setVisible(true);
         return frame == 1 ? 5 : 1;
     case kPrint:
-        // A sound has nothing to print.
-        return type == kSoundType || (type >= 8 && type <= 12) ? 2 : 1;
+        return type >= 8 && type <= 12 ? 2 : 1;
     default:
         return VQPane::commandStatus(command, value);
     }

@@ -151,13 +151,11 @@ void MediaVideoPane::showVideo(int32_t doc)
     JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBase), kMediaVideoPaneUnit, __LINE__);
     fMediaPane->fMpgPath = APath();
     fMediaPane->fDcrPath = APath();
-    // A data set without video names holds its medium in its own base, as the sounds' does:
-    // the player reads it there.
+    // A data set without video names has no video to show.
     if (vid < 0) {
-        ADataFileSpec spec;
-        dataSet->getDocFile(spec, 0, record.fNumber, 0);
-        fViewer->open(spec);
-        fStepTime = movie() ? movie()->getDuration() / 10 : 0;
+        if (AMovie* m = movie())
+            m->close();
+        fStepTime = 0;
         return;
     }
     APath base;

@@ -843,20 +843,6 @@ media_close() {
   limit=$bound
   lacks 200 188 830 228 132D4D
 }
-# The blackbird's song of "La Camargue" in the media window, with its player: the play
-# button, stop on once the song has left its start; stop takes it back there, where stop
-# and rewind are off.
-sound_player() {
-  [ -n "$failed" ] && return 1
-  search camargue
-  click_colour 256 180 986 690 0000FF
-  media_window
-  points_right 673 612 694 632
-  holds 650 613 670 633 132D4D 80
-  click 660 623
-  holds 627 613 670 633 A0A0A0 200
-  media_close
-}
 # The video of "La fusée Ariane" fills its media window, its extensions folded in the
 # strip at its right; the strip shows them, its legend beside the video, and "MASQUER LES
 # EXTENSIONS" folds them back.

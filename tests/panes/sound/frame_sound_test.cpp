@@ -1,5 +1,5 @@
-// The sounds of the sample: the article's sound link plays the sound document from its data
-// set in a media window, and the next step of the reader stops it.
+// The frame's sound player on the sample: the article's sound link plays the sound
+// document from its data set, and the next step of the reader stops it.
 #include "panes/panes_support.h"
 
 #include <cstdlib>
@@ -15,7 +15,6 @@
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/media/MediaPane.h"
-#include "panes/media/MediaVideoPane.h"
 #include "panes/media/MediaWin.h"
 
 namespace {
@@ -81,58 +80,36 @@ protected:
     bool playing() const { return player() && player()->isPlaying(); }
 };
 
-// The song opens in a media window, whose player shows its buttons: play, stop, rewind and
-// fast-forward, which act on it as on a video; the next step of the reader stops it.
-TEST_F(FrameSound, TheArticlesSoundLinkPlaysTheSongInAMediaWindowWithItsPlayer)
+TEST_F(FrameSound, TheArticlesSoundLinkPlaysTheSongUntilTheReaderMovesOn)
 {
     show(kCamargue);
+    EXPECT_EQ(player(), nullptr) << "no player before the first sound";
     const std::string link = clickLink("S:");
     ASSERT_EQ(link.rfind("S:", 0), 0u) << "the article holds its sound link";
     const auto sound = static_cast<int32_t>(std::atol(link.c_str() + 2));
     EXPECT_STREQ(gProductDataManager->getDocTitle(sound).text(), "Le chant du merle");
-    EXPECT_EQ(frame()->getAppState()->fDocNo, kCamargue) << "a sound opens no state of the frame";
-    EXPECT_EQ(player(), nullptr) << "the frame's unseen player is not used";
 
-    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isShown());
-    MediaPane* pane = window->fMediaPane;
-    ASSERT_EQ(pane->getAppState()->getDocNo(), sound);
-    ASSERT_NE(pane->fVideoPane, nullptr);
-    EXPECT_TRUE(pane->fVideoPane->isActive());
-    AMovie* song = pane->fVideoPane->fViewer->getMovie();
-    ASSERT_NE(song, nullptr);
-    ASSERT_NE(song->getMovie(), nullptr) << "the song is read from the sounds' own base";
-    EXPECT_NEAR(song->getDuration(), kSongLength, 40);
-    EXPECT_EQ(song->getMovieSize().v, 0) << "a sound has no picture";
-    EXPECT_TRUE(song->isPlaying()) << "the window starts it";
+    // The player opened the song from the sound data set, and plays it.
+    ASSERT_NE(player(), nullptr);
+    ASSERT_NE(player()->getMovie(), nullptr);
+    EXPECT_NEAR(player()->getDuration(), kSongLength, 40);
+    EXPECT_TRUE(player()->isPlaying());
+    EXPECT_EQ(player()->getMovieSize().v, 0) << "a sound has no picture";
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kCamargue) << "a sound opens no state";
 
-    // The player's buttons, as the tool bar asks them: shown, play showing "pause" while it
-    // plays; nothing to print.
-    drain();
-    EXPECT_EQ(pane->commandStatus(MediaPane::kPlayerGroup, nullptr), 1);
-    EXPECT_TRUE(pane->fPlayerGroup->isVisible());
-    EXPECT_TRUE(pane->fRewindButton->isVisible());
-    EXPECT_TRUE(pane->fForwardButton->isVisible());
-    EXPECT_EQ(pane->commandStatus(MediaPane::kPlay, nullptr), 5);
-    EXPECT_EQ(pane->commandStatus(MediaPane::kForward, nullptr), 1);
-    EXPECT_EQ(pane->commandStatus(MediaPane::kPrint, nullptr), 2);
-
-    // Stop rewinds it to its start, where stop and rewind are off; play sets it going.
-    guarded([&] { AComponent::doCommand(pane->doMenuCommand(MediaPane::kStop, nullptr)); });
-    EXPECT_FALSE(song->isPlaying());
-    EXPECT_EQ(song->getCurrentTime(), 0);
-    EXPECT_EQ(pane->commandStatus(MediaPane::kStop, nullptr), 2);
-    EXPECT_EQ(pane->commandStatus(MediaPane::kRewind, nullptr), 2);
-    EXPECT_EQ(pane->commandStatus(MediaPane::kPlay, nullptr), 1);
-    guarded([&] { AComponent::doCommand(pane->doMenuCommand(MediaPane::kPlay, nullptr)); });
-    EXPECT_TRUE(song->isPlaying());
-
-    // Going to another article stops it; the window stays.
+    // Going to another article stops it; the player stays for the next sound.
+    AMovie* kept = player();
     guarded([&] { frame()->openDocument(kOtherArticle, 0); });
     EXPECT_EQ(frame()->getAppState()->fDocNo, kOtherArticle);
-    EXPECT_FALSE(song->isPlaying());
-    EXPECT_EQ(app->fCurrentMediaWindow, window);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(player(), kept);
+
+    // Played again, then stopped by a negative number.
+    guarded([&] { frame()->showMedia(sound); });
+    EXPECT_TRUE(playing());
+    guarded([&] { frame()->showMedia(-1); });
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kOtherArticle);
 }
 
 // What is not a sound opens nothing and leaves the reader where he is.
