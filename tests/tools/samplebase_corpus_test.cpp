@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <set>
 
 namespace {
@@ -160,6 +161,22 @@ TEST(SampleBaseCorpus, TextFormsFindEveryArticleHoldingAWord)
     }
     EXPECT_GT(rare, 0u) << "words of a single article are among those searched";
     EXPECT_EQ(JQ_CloseBase(opened), 0);
+
+    // Texts without links are stored once: the text data set reads the main base's file,
+    // each document decoded as the article pane reads it.
+    EXPECT_FALSE(std::filesystem::exists(built + "/data/text_doc.fmt"));
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> texts(docBase.makeAccessor("TEXT:DOC,VQ:ART", nullptr));
+        ASSERT_NE(texts, nullptr);
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (int16_t entry : {0, 1}) {
+                AString text;
+                texts->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), articles[n].text) << n << " " << entry;
+            }
+    }
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
