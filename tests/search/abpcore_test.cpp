@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
 #include <tuple>
 
 using namespace vqtest;
@@ -165,6 +169,79 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
     Built nopos = build(dir, "nopos.abp", keys, layout);
     EXPECT_EQ(AbpOpen(nopos.windows.c_str(), &base, 1, 1), ABP_NO_POSITIONS);
     EXPECT_EQ(AbpOpen(dir.file("missing.abp").c_str(), &base, 0, 0), ABP_CANT_OPEN);
+}
+
+// Keys that share long prefixes with the one before them (every word of up to five letters
+// of "ab\xE9", so that the leaves store most of each key as shared), looked up one by one in
+// key order, backwards and shuffled: each stored key is found with its value, each near miss
+// (a letter changed up or down, one added, the last dropped) is found exactly when it is
+// stored, and a miss that starts stored keys leaves the first of them in the entry.
+TEST_F(AbpTest, LookupsAmongKeysSharingLongPrefixes)
+{
+    std::set<std::string> stored;
+    const std::string letters = "ab\xE9z";
+    std::vector<std::string> level = {""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& k : level)
+            for (char c : letters)
+                longer.push_back(k + c);
+        for (const std::string& k : longer)
+            if (std::hash<std::string>{}(k) % 4 != 0) // holes, so that misses fall between keys
+                stored.insert(k);
+        level = longer;
+    }
+    std::vector<vqindex::KeyRecord> keys;
+    for (const std::string& k : stored)
+        keys.push_back({k, int32_t(keys.size()), {}});
+    vqindex::BaseLayout layout;
+    layout.streams = layout.positions = false;
+    Built b = build(dir, "prefixes.abp", keys, layout);
+    AbpBase base{};
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 0, 0), 0);
+
+    std::vector<std::string> probes;
+    for (const std::string& k : level) {
+        probes.push_back(k);
+        probes.push_back(k.substr(0, k.size() - 1));
+        probes.push_back(k + "a");
+        for (int step : {-1, 1}) {
+            std::string near = k;
+            near.back() = char(static_cast<unsigned char>(near.back()) + step);
+            probes.push_back(near);
+        }
+    }
+    for (const std::string& k : stored)
+        probes.push_back(k);
+    std::vector<std::string> orders[3] = {probes, probes, probes};
+    std::sort(orders[0].begin(), orders[0].end());
+    std::sort(orders[1].rbegin(), orders[1].rend());
+    std::shuffle(orders[2].begin(), orders[2].end(), std::mt19937(5));
+    for (const auto& order : orders)
+        for (const std::string& probe : order) {
+            if (probe.empty())
+                continue;
+            SCOPED_TRACE(probe);
+            const auto at = stored.find(probe);
+            AbpEntry e{};
+            std::strcpy(e.key, probe.c_str());
+            if (at != stored.end()) {
+                ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+                EXPECT_EQ(e.value, int32_t(std::distance(stored.begin(), at)));
+                EXPECT_EQ(std::string(e.key), probe);
+                continue;
+            }
+            const auto after = stored.lower_bound(probe);
+            // Past the last key, the lookup meets the end of the keys.
+            EXPECT_EQ(AbpFind(&e, &base, 1), after == stored.end() ? ABP_END : ABP_NOT_FOUND);
+            if (after != stored.end() && after->compare(0, probe.size(), probe) == 0) {
+                std::memset(&e, 0, sizeof e);
+                std::strcpy(e.key, probe.c_str());
+                ASSERT_EQ(AbpFind(&e, &base, 0), 0);
+                EXPECT_EQ(std::string(e.key), *after);
+            }
+        }
+    AbpClose(&base);
 }
 
 TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
