@@ -132,7 +132,8 @@ std::map<std::string, Kind> ourKinds(const fs::path& base, const std::string& pr
     };
     out["title_prefix_25"] = measure([&] { return titles(false); });
     out["title_prefix_all"] = measure([&] { return titles(true); });
-    // The simple search form, as the home screen's box runs it, its documents by rank.
+    // The articles' simple search form (the word, widened by the thesaurus, in the texts), its
+    // documents by rank.
     JQ_BaseRef* opened = nullptr;
     if (JQ_OpenBase(gDocBase->fCommon, "VQ", &opened) == 0) {
         JQ_QueryRef* query = nullptr;

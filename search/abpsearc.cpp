@@ -136,10 +136,20 @@ int32_t skipLesser(AbpBase* base, const char* key)
     const uint8_t* area = page + 6;
     const int32_t dataSize = (base->flags & 1) ? 12 : 4;
     int32_t last = 0;
+    int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
+    // Where the key in keyBuffer first differs from the searched one, its byte there below
+    // the searched one's (-1: not compared yet). An entry sharing more than that with the
+    // key before it sorts before the searched key too, whatever it stores.
+    int32_t differs = -1;
+    const auto firstDifference = [](const char* a, const char* b, int32_t n) {
+        int32_t i = 0;
+        while (i < n && a[i] == b[i])
+            ++i;
+        return i;
+    };
     for (int32_t pos = base->leafPos; pos >= 0 && pos + 2 <= used;) {
         int32_t total = static_cast<int8_t>(area[pos]);
         int32_t shared = static_cast<int8_t>(area[pos + 1]);
-        int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
         if (total < 1 || total > kAbpMaxKey + 1 || shared < 0 || shared > total - 1 || shared > previous)
             break;
         int32_t rest = total - shared - 1;
@@ -147,15 +157,30 @@ int32_t skipLesser(AbpBase* base, const char* key)
         if (next >= used)
             break;
         // The key is the shared part of the one before, the stored rest and a NUL.
-        int c = compareKeys(base->keyBuffer, key, shared);
-        if (c == 0)
-            c = compareKeys(reinterpret_cast<const char*>(area + pos + 2), key + shared, rest);
-        if (c == 0)
-            c = key[total - 1] == 0 ? 0 : -1;
-        if (c >= 0)
-            break;
-        std::memcpy(base->keyBuffer + shared, area + pos + 2, rest);
+        const char* stored = reinterpret_cast<const char*>(area + pos + 2);
+        if (differs < 0 || shared <= differs) {
+            const int32_t at = differs >= 0 ? shared : firstDifference(base->keyBuffer, key, shared);
+            int c;
+            if (at < shared) {
+                c = compareKeys(base->keyBuffer + at, key + at, 1);
+                differs = at;
+            } else {
+                const int32_t j = firstDifference(stored, key + shared, rest);
+                if (j < rest) {
+                    c = compareKeys(stored + j, key + shared + j, 1);
+                    differs = shared + j;
+                } else {
+                    c = key[total - 1] == 0 ? 0 : -1;
+                    differs = total - 1;
+                }
+            }
+            if (c >= 0)
+                break;
+        }
+        std::memcpy(base->keyBuffer + shared, stored, rest);
         base->keyBuffer[total - 1] = 0;
+        previous = std::memchr(stored, 0, size_t(rest)) ? static_cast<int32_t>(strnlen(base->keyBuffer, 127))
+                                                        : total - 1;
         base->leafPos = pos = next;
         last = total;
     }

@@ -8,6 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
 #include <tuple>
 
 using namespace vqtest;
@@ -165,6 +169,79 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
     Built nopos = build(dir, "nopos.abp", keys, layout);
     EXPECT_EQ(AbpOpen(nopos.windows.c_str(), &base, 1, 1), ABP_NO_POSITIONS);
     EXPECT_EQ(AbpOpen(dir.file("missing.abp").c_str(), &base, 0, 0), ABP_CANT_OPEN);
+}
+
+// Keys that share long prefixes with the one before them (every word of up to five letters
+// of "ab\xE9", so that the leaves store most of each key as shared), looked up one by one in
+// key order, backwards and shuffled: each stored key is found with its value, each near miss
+// (a letter changed up or down, one added, the last dropped) is found exactly when it is
+// stored, and a miss that starts stored keys leaves the first of them in the entry.
+TEST_F(AbpTest, LookupsAmongKeysSharingLongPrefixes)
+{
+    std::set<std::string> stored;
+    const std::string letters = "ab\xE9z";
+    std::vector<std::string> level = {""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const std::string& k : level)
+            for (char c : letters)
+                longer.push_back(k + c);
+        for (const std::string& k : longer)
+            if (std::hash<std::string>{}(k) % 4 != 0) // holes, so that misses fall between keys
+                stored.insert(k);
+        level = longer;
+    }
+    std::vector<vqindex::KeyRecord> keys;
+    for (const std::string& k : stored)
+        keys.push_back({k, int32_t(keys.size()), {}});
+    vqindex::BaseLayout layout;
+    layout.streams = layout.positions = false;
+    Built b = build(dir, "prefixes.abp", keys, layout);
+    AbpBase base{};
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 0, 0), 0);
+
+    std::vector<std::string> probes;
+    for (const std::string& k : level) {
+        probes.push_back(k);
+        probes.push_back(k.substr(0, k.size() - 1));
+        probes.push_back(k + "a");
+        for (int step : {-1, 1}) {
+            std::string near = k;
+            near.back() = char(static_cast<unsigned char>(near.back()) + step);
+            probes.push_back(near);
+        }
+    }
+    for (const std::string& k : stored)
+        probes.push_back(k);
+    std::vector<std::string> orders[3] = {probes, probes, probes};
+    std::sort(orders[0].begin(), orders[0].end());
+    std::sort(orders[1].rbegin(), orders[1].rend());
+    std::shuffle(orders[2].begin(), orders[2].end(), std::mt19937(5));
+    for (const auto& order : orders)
+        for (const std::string& probe : order) {
+            if (probe.empty())
+                continue;
+            SCOPED_TRACE(probe);
+            const auto at = stored.find(probe);
+            AbpEntry e{};
+            std::strcpy(e.key, probe.c_str());
+            if (at != stored.end()) {
+                ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+                EXPECT_EQ(e.value, int32_t(std::distance(stored.begin(), at)));
+                EXPECT_EQ(std::string(e.key), probe);
+                continue;
+            }
+            const auto after = stored.lower_bound(probe);
+            // Past the last key, the lookup meets the end of the keys.
+            EXPECT_EQ(AbpFind(&e, &base, 1), after == stored.end() ? ABP_END : ABP_NOT_FOUND);
+            if (after != stored.end() && after->compare(0, probe.size(), probe) == 0) {
+                std::memset(&e, 0, sizeof e);
+                std::strcpy(e.key, probe.c_str());
+                ASSERT_EQ(AbpFind(&e, &base, 0), 0);
+                EXPECT_EQ(std::string(e.key), *after);
+            }
+        }
+    AbpClose(&base);
 }
 
 TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
@@ -836,6 +913,91 @@ TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
                 EXPECT_EQ(first, lead ? 1 : step);
             }
             AbpClose(&base);
+        }
+}
+
+// Keys holding the same occurrences are written as one stream that their entries share;
+// each key still reads back its own occurrences, and a stream only nearly the same is not
+// shared. Cut inside the shared stream, the file reports damage for every key using it.
+TEST_F(AbpTest, KeysWithTheSameOccurrencesShareOneStream)
+{
+    using Occ = std::vector<vqindex::Occurrence>;
+    const Occ peintre = {{2, 5}, {2, 300}, {9, 0}, {700, 70000}, {701, 1}};
+    const Occ other = {{1, 1}, {3, 3}};
+    Occ moved = peintre, longer = peintre, shorter = peintre;
+    moved[3].pos += 1;
+    longer.push_back({900, 4});
+    shorter.pop_back();
+    // Without positions, the list whose one position moved is the same as the first.
+    const std::vector<std::vector<vqindex::KeyRecord>> cases = {
+        {{"PEINTRE", 2, peintre}, {"PEINTRES", 2, peintre}},
+        {{"AAA", 2, peintre}, {"BBB", 1, other}, {"CCC", 2, peintre}, {"DDD", 1, other}},
+        {{"AAA", 2, peintre}, {"BBB", 2, moved}, {"CCC", 2, longer}, {"DDD", 2, shorter}},
+        {{"AAA", 2, peintre}, {"BBB", 2, peintre}, {"CCC", 2, peintre}},
+    };
+    for (const bool positions : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << positions << " " << c.size() << " keys from " << c[0].key);
+            vqindex::BaseLayout layout;
+            layout.positions = positions;
+            layout.documentCount = 1000;
+            const std::vector<vqindex::KeyRecord>& keys = c;
+            const auto same = [&](size_t i, size_t j) {
+                return pairsOf(keys[i].occurrences, positions) == pairsOf(keys[j].occurrences, positions);
+            };
+            std::vector<vqindex::KeyRecord> unique;
+            size_t sharing = 0;
+            for (size_t i = 0; i < keys.size(); ++i) {
+                bool earlier = false;
+                for (size_t j = 0; j < i; ++j)
+                    earlier |= same(i, j);
+                sharing += earlier;
+                if (!earlier)
+                    unique.push_back(keys[i]);
+            }
+            EXPECT_EQ(sharing > 0, positions ? &c != &cases[2] : true);
+            Built b = build(dir, "shared.abp", keys, layout);
+            Built alone = build(dir, "alone.abp", unique, layout);
+            // The keys sharing a stream add no stream bytes to the file.
+            EXPECT_EQ(TempDir::read(b.linux).size(), TempDir::read(alone.linux).size());
+
+            AbpBase base{};
+            AbpSetDocWidth(&base, b.info.widthArgument);
+            ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, positions ? 7 : 0), 0);
+            std::vector<int32_t> offsets;
+            for (const auto& k : keys) {
+                AbpEntry e{};
+                std::strcpy(e.key, k.key.c_str());
+                ASSERT_EQ(AbpFind(&e, &base, 1), 0) << k.key;
+                offsets.push_back(e.streamOffset);
+                int32_t code = 0;
+                const Occ got = readOccurrences(&base, &code);
+                EXPECT_EQ(code, ABP_NO_OCCURRENCE);
+                EXPECT_EQ(pairsOf(got, positions), pairsOf(k.occurrences, positions)) << k.key;
+            }
+            EXPECT_EQ(AbpClose(&base), 0);
+            for (size_t i = 0; i < keys.size(); ++i)
+                for (size_t j = i + 1; j < keys.size(); ++j)
+                    EXPECT_EQ(offsets[i] == offsets[j], same(i, j)) << keys[i].key << " " << keys[j].key;
+
+            // The file cut one byte into the first stream: every key reading it is damaged.
+            std::string bytes = TempDir::read(b.linux);
+            bytes.resize(size_t(offsets[0]) + 1);
+            const std::string cut = dir.write("cut.abp", bytes);
+            AbpBase damaged{};
+            AbpSetDocWidth(&damaged, b.info.widthArgument);
+            ASSERT_EQ(AbpOpen(windowsPath(cut).c_str(), &damaged, 1, positions ? 7 : 0), 0);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                if (offsets[i] != offsets[0])
+                    continue;
+                AbpEntry e{};
+                std::strcpy(e.key, keys[i].key.c_str());
+                ASSERT_EQ(AbpFind(&e, &damaged, 1), 0) << keys[i].key;
+                int32_t code = 0;
+                readOccurrences(&damaged, &code);
+                EXPECT_EQ(code, ABP_DAMAGED_STREAM) << keys[i].key;
+            }
+            AbpClose(&damaged);
         }
 }
 

@@ -2,6 +2,10 @@
 // reader word for word, and built into a base by the builder.
 #include "tools/samplebase_support.h"
 
+#include "document/description/mapping.h"
+#include "document/docbase/jqdata.h"
+#include "search/engine.h"
+
 #include "support/corpus.h"
 #include "support/tempdir.h"
 #include "tools/samplebase/samplebase.h"
@@ -9,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -75,6 +85,99 @@ TEST(SampleBaseCorpus, BiographiesSharingATitleStillBuild)
     ASSERT_EQ(articles[3].title, articles[8].title);
     EXPECT_EQ(samplebase::buildSampleBase(sources, dir.path() + "/base"), "");
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/base/data/fiches.abp"));
+}
+
+// Every word of the generated texts is found by the base's text forms in exactly the
+// articles that hold it: the simple form widens a word through the thesaurus, and the
+// widened word must still be looked up in the texts, not in the titles alone.
+TEST(SampleBaseCorpus, TextFormsFindEveryArticleHoldingAWord)
+{
+    std::string list = vqtest::frenchCorpus(1 << 20);
+    if (list.empty())
+        GTEST_SKIP() << "the wfrench word list is not installed";
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    fwtest::TestApp app;
+    const std::string sources = dir.path() + "/src", built = dir.path() + "/base";
+    ASSERT_EQ(samplebase::writeCorpusSources(sbtest::kSources, sources, vqindex::articleCorpus(list, 40, 7)),
+              "");
+    std::vector<samplebase::Article> articles;
+    ASSERT_EQ(samplebase::readArticles(sources, &articles), "");
+    ASSERT_EQ(samplebase::buildSampleBase(sources, built), "");
+
+    // The thesaurus's headwords widen to other words: the oracle below is the word alone.
+    std::set<std::string> headwords;
+    std::ifstream thesaurus(sbtest::kSources + "/res/thesaurus.txt", std::ios::binary);
+    for (std::string line; std::getline(thesaurus, line);)
+        if (!line.empty() && line[0] != ';')
+            headwords.insert(line.substr(0, line.find('|')));
+    // Words in plain letters (the index folds accents, the oracle does not), one in five,
+    // from the rarest (in one article) to the most frequent.
+    std::set<std::string> words;
+    for (const auto& a : articles)
+        for (const std::string& w : wordsOf(samplebase::plainText(a.text)))
+            if (w.size() >= 5 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                words.insert(w);
+    std::vector<std::string> table;
+    for (const std::string& w : words) {
+        std::string upper = w;
+        for (char& c : upper)
+            c = char(c - 'a' + 'A');
+        if (!headwords.count(upper) && words.size() / 5 > table.size() &&
+            std::hash<std::string>{}(w) % 5 == 0)
+            table.push_back(w);
+    }
+    ASSERT_GT(table.size(), 20u);
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(built).c_str()),
+              0)
+        << JQ_LastErrorText;
+    JQ_InstallDataAccess();
+    JQ_BaseRef* opened = nullptr;
+    ASSERT_EQ(JQ_OpenBase(record, "VQ", &opened), 0) << JQ_LastErrorText;
+    size_t rare = 0;
+    for (const char* form : {"SIMPLE", "AVANCEE"}) {
+        JQ_QueryRef* q = nullptr;
+        ASSERT_EQ(JQ_OpenQuery(opened, form, &q, nullptr), 0) << form;
+        for (const std::string& w : table) {
+            SCOPED_TRACE(std::string(form) + " " + w);
+            const std::set<int32_t> want = sbtest::docsWithWord(articles, w, false);
+            ASSERT_FALSE(want.empty());
+            rare += want.size() == 1;
+            ASSERT_EQ(JQ_SetRequest(q, 1, 0, 0, w.c_str(), 0), 0);
+            ASSERT_EQ(JQ_RunQuery(q, 0, nullptr, 1), 0);
+            std::set<int32_t> got;
+            for (int32_t rank = 1, total = JQ_GetQueryTotal(q); rank <= total; ++rank) {
+                uint32_t ref = 0;
+                int32_t asked = rank;
+                ASSERT_EQ(JQ_GetDocumentAt(q, &ref, &asked), 0);
+                got.insert(int32_t(ref & 0xFFFFFF));
+            }
+            EXPECT_EQ(got, want);
+        }
+        EXPECT_EQ(JQ_CloseQuery(&q), 0);
+    }
+    EXPECT_GT(rare, 0u) << "words of a single article are among those searched";
+    EXPECT_EQ(JQ_CloseBase(opened), 0);
+
+    // Texts without links are stored once: the text data set reads the main base's file,
+    // each document decoded as the article pane reads it.
+    EXPECT_FALSE(std::filesystem::exists(built + "/data/text_doc.fmt"));
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> texts(docBase.makeAccessor("TEXT:DOC,VQ:ART", nullptr));
+        ASSERT_NE(texts, nullptr);
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (int16_t entry : {0, 1}) {
+                AString text;
+                texts->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), articles[n].text) << n << " " << entry;
+            }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
 } // namespace

@@ -218,6 +218,8 @@ struct Field
     std::vector<int32_t> extents;
     bool numeric = false;
     const char* compression = nullptr;
+    // The stem of a data file already written with the same documents, named instead.
+    const char* sameFile = nullptr;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -310,14 +312,16 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
     std::string dbs;
     for (const Field& f : base.fields) {
         const auto doc = [&f](size_t n) -> const std::string& { return f.doc(n); };
-        const std::string file = lower(base.id) + "_" + lower(f.id);
+        const size_t docs = f.padded ? count : f.size();
+        const bool reused = f.sameFile && docs == f.size();
+        const std::string file = reused ? f.sameFile : lower(base.id) + "_" + lower(f.id);
         std::vector<int32_t> extents;
         if (f.numeric) {
             extents = f.extents;
             extents.resize(count);
         }
-        const size_t docs = f.padded ? count : f.size();
-        std::string error = f.numeric ? writeNumberCatalogue(folder + file + ".of7", extents)
+        std::string error = reused      ? ""
+                            : f.numeric ? writeNumberCatalogue(folder + file + ".of7", extents)
                             : f.compression
                                 ? writeCompressedDataFile(folder + file + ".fmt", folder + file + ".of7",
                                                           folder + file + ".uf7", docs, doc,
@@ -914,7 +918,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         "f\xE9rences#3:5\nAnnuaire Internet#3:6\nMises \xE0 jour#3:7",
         "Dossiers#4:1\nAnnoter le document#4:2\nVos remarques#4:3"};
 
-    const std::vector<Base> bases = {
+    std::vector<Base> bases = {
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
          {{"HDG", Shared(glbHdg)},
@@ -1058,6 +1062,15 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          kPxrSearchIndex,
          kPxrSearchForm},
     };
+    // Texts that hold no link the reader resolves are the articles' as the main base stores
+    // them (a generated corpus's): the text data set names that file rather than a copy.
+    bool sameTexts = true;
+    for (size_t n = 0; n < a && sameTexts; ++n)
+        sameTexts = textOf(n) == articles[n].text;
+    for (Base& base : bases)
+        for (Field& f : base.fields)
+            if (sameTexts && base.id == "TEXT" && std::string(f.id) == "DOC")
+                f.sameFile = "articles";
     for (const Base& base : bases) {
         std::string error = writeBase(folder, base, &description->bases);
         if (!error.empty())

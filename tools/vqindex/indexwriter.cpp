@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace vqindex {
 
@@ -288,15 +289,35 @@ std::string writeBase(const std::string& path, const std::vector<Key>& keys, con
             prevDoc = o.doc;
         });
     };
+    // Keys whose occurrences are the same (a word and its other form in the inflected forms'
+    // index, the sounds of one word) point at one stream: the reader reads a key's stream
+    // from its entry's offset alone.
     std::vector<int32_t> offsets(keys.size(), 0);
+    std::vector<bool> sharing(keys.size(), false);
     if (layout.streams) {
+        const auto gapsOf = [&](const Key& k) {
+            std::vector<uint32_t> gaps;
+            eachGap(k, [&](uint32_t delta) { gaps.push_back(delta); });
+            return gaps;
+        };
+        std::unordered_map<uint64_t, size_t> firstWith;
         uint64_t off = uint64_t(pages) * kPage;
         for (size_t i = 0; i < keys.size(); ++i) {
+            uint64_t bits = 0, hash = 1469598103934665603ull;
+            eachGap(keys[i], [&](uint32_t delta) {
+                bits += deltaBits(delta, docBits);
+                hash = (hash ^ delta) * 1099511628211ull;
+            });
+            const auto [at, fresh] = firstWith.try_emplace(hash, i);
+            if (!fresh && keys[at->second].occurrences.size() == keys[i].occurrences.size() &&
+                gapsOf(keys[at->second]) == gapsOf(keys[i])) {
+                offsets[i] = offsets[at->second];
+                sharing[i] = true;
+                continue;
+            }
             if (off > 0x7FFFFFFF)
                 return "index too large";
             offsets[i] = int32_t(off);
-            uint64_t bits = 0;
-            eachGap(keys[i], [&](uint32_t delta) { bits += deltaBits(delta, docBits); });
             off += (bits + 7) / 8;
         }
     }
@@ -350,6 +371,8 @@ std::string writeBase(const std::string& path, const std::vector<Key>& keys, con
     if (layout.streams) {
         BitWriter w;
         for (size_t i = 0; i < keys.size() && out; ++i) {
+            if (sharing[i])
+                continue;
             w.bytes.clear();
             w.align();
             eachGap(keys[i], [&](uint32_t delta) { putDelta(w, delta, docBits); });
