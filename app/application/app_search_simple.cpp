@@ -119,6 +119,7 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
     state->setIndexList(index.get());
     state->setQuery(query.text());
     storeSearchTexts(state, 0, shown.text(), query.text());
+    runOnlineSearch(query.text(), state);
     return state;
 }
 
