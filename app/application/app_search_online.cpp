@@ -119,8 +119,9 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
             int32_t asked = rank;
             if (q->getHitAt(&ref, &asked) != 0)
                 break;
+            uint32_t number = 0;
             int16_t support = 0;
-            splitDocRef(nullptr, &support, ref);
+            splitDocRef(&number, &support, ref);
             // The base's other support is the articles here, which the local search lists.
             if (support != kOnlineSupport)
                 continue;
@@ -128,7 +129,10 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
                 headings.reset(gDocBase->makeAccessor((std::string(kOnlineBase) + ":TIT").c_str(), nullptr));
             AString heading;
             headings->getDocField(heading, 0, static_cast<int32_t>(ref), 1);
-            results.push_back(splitOnlineHeading(heading.text()));
+            // The reference carries the service's number; the heading gives the title.
+            AOnlineResult result = splitOnlineHeading(heading.text());
+            result.fNumber = std::to_string(number);
+            results.push_back(result);
         }
     } catch (const AError&) {
         tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);

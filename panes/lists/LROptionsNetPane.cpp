@@ -144,6 +144,8 @@ void LROptionsNetPane::buildGroupedModel(ALineList* lines)
     tree->setUseLabelCounts(1);
     ARefCounted::addRef(tree);
     auto* lineSource = checkAlloc(new AFeederLiner(tree), kLROptionsNetPaneUnit, __LINE__);
+    // A heading's group is found by its row: a click on it opens or closes the group.
+    lineSource->fLineIsPosition = true;
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLROptionsNetPaneUnit, __LINE__);
     // Each result is a table row.
     marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLROptionsNetPaneUnit, __LINE__));
@@ -204,6 +206,11 @@ ACommand* LROptionsNetPane::doMenuCommand(int16_t command, AActionEvent* value)
     }
     updateOptions(0);
     return gNoChangeCommand;
+}
+
+bool LROptionsNetPane::isEmpty()
+{
+    return fNetLines.length() == 0;
 }
 
 void LROptionsNetPane::rowClicked(ARenderer* list)
