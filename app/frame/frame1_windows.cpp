@@ -4,6 +4,7 @@
 
 #include "app/application/app.h"
 #include "app/application/app_search_online.h"
+#include "app/application/app_shared_online.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "document/description/mapping_desc.h"
@@ -119,9 +120,8 @@ constexpr int16_t kOnlineTitleView = 6812;
 constexpr int16_t kOnlineTextView = 6813;
 constexpr int32_t kOnlineTitleSheet = 2;
 constexpr int32_t kOnlineTextSheet = 5;
-const char kNetworkFailure[] =
-    "Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous vous invitons \xE0 recommencer l'op\xE9ration";
-constexpr int32_t kWarningBox = 0x30;
+// The network box has one OK button and no icon.
+constexpr int32_t kNetworkBox = 0;
 
 void showInView(AWindow* window, int16_t id, int32_t sheet, const char* text)
 {
@@ -152,11 +152,11 @@ void Frame1::showOnlineDocument(int32_t number)
         documents->getDocField(title, 0, ref, 1);
         documents->getDocField(text, 1, ref, 1);
     } catch (const AError&) {
-        messageBox(kNetworkFailure, "Attention", kWarningBox);
+        messageBox(kNetworkErrorText, "Attention", kNetworkBox);
         return;
     }
     if (text.length() == 0) {
-        messageBox(kNetworkFailure, "Attention", kWarningBox);
+        messageBox(kNetworkErrorText, "Attention", kNetworkBox);
         return;
     }
     auto* window =
