@@ -1,7 +1,7 @@
 // The online base's search: the words of a simple search sent to the service through the
 // base's online support, the documents it finds written as a ".net" result file of the
-// temporary folder, which the search keeps and the online result list shows; and the text
-// of one of those documents, fetched when the reader opens it.
+// temporary folder, which the search keeps and the online result list shows; and the
+// readings of headings and row keys that the list and the document window share.
 #pragma once
 
 #include "base/strings/bstring.h"
