@@ -347,6 +347,24 @@ TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
     EXPECT_STREQ(netResultsName(*search).text(), name.text());
     EXPECT_EQ(fileOf(name), "1:Documents du service en ligne:1\nLe canal du Midi\t12\t1\t\n");
 
+    // A word only the service's documents hold: offline the search finds nothing and says
+    // so; online its state holds the service's documents alone.
+    app->fSettings->set(1009, 0);
+    app->SetupConnectionStatus(0, nullptr);
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(app->runSimpleSearch(1, "Corinthe", 1), nullptr);
+    EXPECT_EQ(onlinetest::shownBoxes().size(), 1u);
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    AVQLoSearchState* only = app->runSimpleSearch(1, "Corinthe", 1);
+    ASSERT_NE(only, nullptr);
+    ARefCounted::addRef(only);
+    EXPECT_EQ(only->getFullList(), nullptr);
+    EXPECT_EQ(only->getIndexList(), nullptr);
+    EXPECT_EQ(fileOf(netResultsName(*only)),
+              "1:Documents du service en ligne:1\nLe canal de Corinthe\t7\t1\t\n");
+    ARefCounted::release(only);
+
     vqtest::resetDisplayRecords();
     app->fFrame->showOnlineDocument(7);
     drain();
