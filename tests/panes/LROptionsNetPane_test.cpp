@@ -277,6 +277,11 @@ TEST_F(NetOptionsPane, TheOnlineSearchsFileShowsItsTitlesAndGivesBackTheirNumber
     EXPECT_EQ(numbers, (std::vector<int32_t>{3, 7, 12}));
     EXPECT_EQ(keys, (std::vector<std::string>{"3;Le canal \\[de\\] Panama", "7;Le canal de Corinthe",
                                               "12;Le canal du Midi"}));
+    // Its results offer their display options; a file without results offers none.
+    EXPECT_EQ(pane->canShowOptions(), 1);
+    writeNet("vide", "1:A:0\n");
+    show("vide");
+    EXPECT_EQ(pane->canShowOptions(), 0);
 }
 
 // After a change of display the groups are closed: a click on a heading opens its group.
