@@ -1,5 +1,7 @@
 #include "online/uconnect.h"
 
+#include "app/application/app_shared_online.h"
+
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/strings/bstrutil.h"
@@ -12,9 +14,6 @@
 #include <strings.h>
 
 namespace {
-
-const char* const kNetworkErrorText =
-    "Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous vous invitons \xE0 recommencer l'op\xE9ration";
 
 char* copyOf(const AString& text)
 {

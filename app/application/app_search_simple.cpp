@@ -110,15 +110,24 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
     }
     if (fFrame)
         fFrame->hideMessageArea();
+    auto* state = checkAlloc(new AVQLoSearchState(), kAppUnit, __LINE__);
     if (found == 0) {
+        // Words that only the online service holds still give its documents.
+        if (runOnlineSearch(query.text(), state) > 0) {
+            state->setQuery(query.text());
+            storeSearchTexts(state, 0, shown.text(), query.text());
+            return state;
+        }
+        ARefCounted::addRef(state);
+        ARefCounted::release(state);
         showMessage("DLG_NO_RES", kExclamationBox);
         return nullptr;
     }
-    auto* state = checkAlloc(new AVQLoSearchState(), kAppUnit, __LINE__);
     state->setFullList(full.get());
     state->setIndexList(index.get());
     state->setQuery(query.text());
     storeSearchTexts(state, 0, shown.text(), query.text());
+    runOnlineSearch(query.text(), state);
     return state;
 }
 

@@ -7,6 +7,10 @@
 #include "base/files/bstream.h"
 #include "base/strings/bstring.h"
 
+// The one box every network failure shows, captioned "Attention" with one OK button.
+inline constexpr char kNetworkErrorText[] =
+    "Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous vous invitons \xE0 recommencer l'op\xE9ration";
+
 class AHttpContext;
 class APackageVersions;
 class AVQSettingsFile;

@@ -156,6 +156,9 @@ public:
     // A new author window on that entry of the authors' table, in place of the one open;
     // the reader came from document docNo.
     void showAuthorWindow(int32_t authorNo, int32_t docNo);
+    // The online service's document of that number, fetched and shown in a window of its own;
+    // the network-failure box when it cannot be fetched.
+    void showOnlineDocument(int32_t number);
     // The country chooser of the statistics search: the chosen country's number replaces
     // the result; it stays as it was when the reader gives up.
     void showPxrCountry(AString& result);

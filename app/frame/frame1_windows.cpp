@@ -2,11 +2,20 @@
 // glossary window, the author window and the country chooser.
 #include "app/frame/frame1_windows.h"
 
+#include "app/application/app.h"
+#include "app/application/app_search_online.h"
+#include "app/application/app_shared_online.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
+#include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/hits/viewhits.h"
+#include "document/views/grender.h"
+#include "document/views/gviews.h"
 #include "framework/files/fresourc.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -100,6 +109,60 @@ void Frame1::showAuthorWindow(int32_t authorNo, int32_t docNo)
     fAuthorWindow = checkAlloc(objectCast<AWindow>(loadComponent(this, "Auteur", 0)), kFrame1Unit, 3040);
     AWindow* window = fAuthorWindow;
     windows->showAuthor(window, authorNo, docNo);
+    window->bringToFront();
+    window->center(true, nullptr);
+    window->show();
+}
+
+namespace {
+// The online document window's title strip and text box, and their style sheets.
+constexpr int16_t kOnlineTitleView = 6812;
+constexpr int16_t kOnlineTextView = 6813;
+constexpr int32_t kOnlineTitleSheet = 2;
+constexpr int32_t kOnlineTextSheet = 5;
+// The network box has one OK button and no icon.
+constexpr int32_t kNetworkBox = 0;
+
+void showInView(AWindow* window, int16_t id, int32_t sheet, const char* text)
+{
+    auto* view = objectCast<ARendererView>(window->getItem(id));
+    TheApp* app = gTheAppObject;
+    if (!view || !app)
+        return;
+    view->show(true);
+    app->createTextObject(view, nullptr, sheet);
+    if (ARenderer* renderer = viewRenderer(view)) {
+        renderer->setModelFromText(text, nullptr);
+        renderer->prepare();
+    }
+}
+} // namespace
+
+void Frame1::showOnlineDocument(int32_t number)
+{
+    if (!gDocBase || number < 0)
+        return;
+    // The local searches turn the base's online requests off.
+    JQ_OnlineAccess = 1;
+    AString title, text;
+    try {
+        std::unique_ptr<JQAccessor> documents(gDocBase->makeAccessor(
+            (std::string(kOnlineBase) + ":TIT," + kOnlineBase + ":ART").c_str(), nullptr));
+        const auto ref = static_cast<int32_t>(onlineDocumentRef(number));
+        documents->getDocField(title, 0, ref, 1);
+        documents->getDocField(text, 1, ref, 1);
+    } catch (const AError&) {
+        messageBox(kNetworkErrorText, "Attention", kNetworkBox);
+        return;
+    }
+    if (text.length() == 0) {
+        messageBox(kNetworkErrorText, "Attention", kNetworkBox);
+        return;
+    }
+    auto* window =
+        checkAlloc(objectCast<AWindow>(loadComponent(this, "DocEnLigne", 0)), kFrame1Unit, __LINE__);
+    showInView(window, kOnlineTitleView, kOnlineTitleSheet, splitOnlineHeading(title.text()).fTitle.c_str());
+    showInView(window, kOnlineTextView, kOnlineTextSheet, text.text());
     window->bringToFront();
     window->center(true, nullptr);
     window->show();

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "app/application/app.h"
+#include "app/application/app_search_online.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "app/lists/sfeeders_textfilter.h"
 #include "base/errors/berror.h"
@@ -142,6 +144,8 @@ void LROptionsNetPane::buildGroupedModel(ALineList* lines)
     tree->setUseLabelCounts(1);
     ARefCounted::addRef(tree);
     auto* lineSource = checkAlloc(new AFeederLiner(tree), kLROptionsNetPaneUnit, __LINE__);
+    // A heading's group is found by its row: a click on it opens or closes the group.
+    lineSource->fLineIsPosition = true;
     auto* marks = checkAlloc(new AMarkFragParser('/'), kLROptionsNetPaneUnit, __LINE__);
     // Each result is a table row.
     marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLROptionsNetPaneUnit, __LINE__));
@@ -202,6 +206,22 @@ ACommand* LROptionsNetPane::doMenuCommand(int16_t command, AActionEvent* value)
     }
     updateOptions(0);
     return gNoChangeCommand;
+}
+
+bool LROptionsNetPane::isEmpty()
+{
+    return fNetLines.length() == 0;
+}
+
+void LROptionsNetPane::rowClicked(ARenderer* list)
+{
+    // Kind 3 is a row's link; a heading only opens or closes its group.
+    if (!list || list->hitKind() != 3)
+        return;
+    const int32_t number = onlineNumberOfKey(list->hitLink().text());
+    TheApp* app = gTheAppObject;
+    if (number >= 0 && app && app->fFrame)
+        app->fFrame->showOnlineDocument(number);
 }
 
 void LROptionsNetPane::restoreOptions(APaneState* state)

@@ -41,6 +41,10 @@ public:
     void fillList() override;
     void configureList(int16_t redraw) override;
     virtual void buildGroupedModel(ALineList* lines);
+    // Its rows come from the result lines, not from a feeder of its own.
+    bool isEmpty() override;
+    // A result row opens the service's document its key names.
+    void rowClicked(ARenderer* list) override;
 
     // The result lines, each ended by "\n"; the count of lines read. A name that is not a
     // bare file name reads nothing.

@@ -42,7 +42,8 @@ public:
     virtual void rowClicked(ARenderer*) {}
     // The text after the row's first unescaped "#", or empty.
     virtual AString rowLink(int32_t row);
-    bool isEmpty();
+    // No rows to show (or the application's last count was none).
+    virtual bool isEmpty();
 
     // The list's renderer, null before the application made it.
     ARenderer* renderer() const;

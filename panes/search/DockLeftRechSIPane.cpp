@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 
+#include "app/application/app_search_online.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_base.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/lists/LROptionsNetPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"
 
@@ -16,6 +18,8 @@ const char kDockLeftRechSIPaneUnit[] = "DockLeftRechSIPane";
 constexpr int32_t kLeadingMargin = 28;
 constexpr int32_t kGap = 10;
 constexpr int32_t kBlockMinimum = 46;
+// The online block keeps its own height under the blocks that share the rest.
+constexpr int32_t kOnlineBlockLength = 170;
 // The first field of a pane-state text without words (the summary row's).
 constexpr long kNoWords = -2;
 
@@ -73,6 +77,7 @@ void DockLeftRechSIPane::attachItems()
     if (!fIndexBlock || !fFullTextBlock)
         assertFailed(kDockLeftRechSIPaneUnit, __LINE__);
     fIndexList = fIndexBlock->fRechIndexPrec;
+    fOnlineBlock = objectCast<LROptionsNetPane>(getItem(kOnlineBlock));
 }
 
 AVQLoSearchState* DockLeftRechSIPane::searchState()
@@ -104,6 +109,16 @@ void DockLeftRechSIPane::buildLayout()
     // Linking both ways makes them exclusive: showing one hides the other.
     fBox->addItem(index, 1, showFullText ? 0 : 1, nullptr);
     fBox->addItem(fullText, 1, showFullText ? 1 : 0, index);
+    if (fOnlineBlock && fOnlineBlock->fLayoutItem) {
+        const bool online = onlineResults().length() > 0;
+        if (online) {
+            ALayoutItem* item = fOnlineBlock->fLayoutItem;
+            item->fHeaderLength = kBlockMinimum;
+            item->fOpenLength = kOnlineBlockLength;
+            fBox->addItem(item, 1, 1, nullptr);
+        }
+        fOnlineBlock->setVisible(online ? 1 : 0);
+    }
     applySavedVisibility();
     fBox->arrange();
 }
@@ -125,7 +140,25 @@ void DockLeftRechSIPane::refresh()
     if (fIndexList)
         fIndexList->refresh();
     VQPane::refresh();
+    showOnlineResults();
     postChange(0);
+}
+
+AString DockLeftRechSIPane::onlineResults()
+{
+    AVQLoSearchState* search = searchState();
+    return search ? netResultsName(*search) : AString();
+}
+
+void DockLeftRechSIPane::showOnlineResults()
+{
+    if (!fOnlineBlock)
+        return;
+    const AString name = onlineResults();
+    if (name == fOnlineShown)
+        return;
+    fOnlineShown = name;
+    fOnlineBlock->setQuery(name.length() ? name.text() : nullptr);
 }
 
 int16_t DockLeftRechSIPane::itemVisibilityChanged(int16_t, int16_t)

@@ -180,7 +180,7 @@ TEST_F(OnlineFetch, TheLocalServiceSearchesItsBaseAndGivesItsDocuments)
     int32_t offset = -1, length = -1;
     ASSERT_EQ(JQ_FetchDocRange(fText, 107, &offset, &length), 0) << JQ_LastErrorText;
     const std::string text = read(107);
-    EXPECT_EQ(text.rfind("<doc>", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("/C", 0), 0u) << text;
     EXPECT_NE(text.find("canal de Corinthe"), std::string::npos) << text;
     EXPECT_NE(JQ_FetchDocRange(fText, 150, &offset, &length), 0);
     EXPECT_EQ(read(150), "(none)");

@@ -1,5 +1,7 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
+#include "app/application/app_search_online.h"
+#include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
@@ -15,6 +17,7 @@
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "support/loopback.h"
 
@@ -25,9 +28,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -294,10 +299,83 @@ TEST_F(SampleOnlineBase, SearchesGoToTheServiceAndItsDocumentsRead)
     AString title, text;
     const int32_t corinthe = int32_t(makeDocRef(7, 1, nullptr));
     accessor->getDocField(title, 0, corinthe, 1);
-    // The heading is the service's line, its number after a TAB.
-    EXPECT_STREQ(title.text(), "Le canal de Corinthe\t7");
+    // The heading is the service's line, its number after a TAB, or the title alone when
+    // the document was fetched before (the cache lives with the installation's data): the
+    // title is the same.
+    EXPECT_EQ(splitOnlineHeading(title.text()).fTitle, "Le canal de Corinthe") << title.text();
     accessor->getDocField(text, 1, corinthe, 1);
     EXPECT_NE(std::string(text.text()).find("P\xE9lopon\xE8se"), std::string::npos) << text.text();
+}
+
+// A simple search made online asks the online base too: the service's documents it finds
+// go to the search's ".net" file under their titles and numbers, none while the reader works
+// offline; one of them opens, and one the service does not have is told as a failed fetch.
+TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
+{
+    start();
+    auto fileOf = [](const AString& name) {
+        APath path(gInstallSettings->getTempFolder(), (std::string(name.text()) + ".net").c_str());
+        std::string host;
+        EXPECT_TRUE(VqLinuxPathOf(path.path().text(), &host));
+        std::ifstream in(host, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    AVQLoSearchState* search = new AVQLoSearchState();
+    ARefCounted::addRef(search);
+
+    app->fSettings->set(1009, 0);
+    app->SetupConnectionStatus(0, nullptr);
+    EXPECT_EQ(app->runOnlineSearch("canal", search), 0) << "offline";
+    EXPECT_STREQ(netResultsName(*search).text(), "");
+
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    ASSERT_GE(app->fNetInfo->getConnectionMode(), 2);
+    EXPECT_EQ(app->runOnlineSearch("gravitation", search), 0);
+    EXPECT_STREQ(netResultsName(*search).text(), "");
+    ASSERT_EQ(app->runOnlineSearch("canal", search), 3) << JQ_LastErrorText;
+    const AString name = netResultsName(*search);
+    ASSERT_NE(name.length(), 0u);
+    EXPECT_EQ(fileOf(name), "1:Documents du service en ligne:3\n"
+                            "Le canal de Panama\t3\t1\t\n"
+                            "Le canal de Corinthe\t7\t1\t\n"
+                            "Le canal du Midi\t12\t1\t\n");
+    // A second search of the state replaces its file.
+    ASSERT_EQ(app->runOnlineSearch("Toulouse", search), 1);
+    EXPECT_STREQ(netResultsName(*search).text(), name.text());
+    EXPECT_EQ(fileOf(name), "1:Documents du service en ligne:1\nLe canal du Midi\t12\t1\t\n");
+
+    // A word only the service's documents hold: offline the search finds nothing and says
+    // so; online its state holds the service's documents alone.
+    app->fSettings->set(1009, 0);
+    app->SetupConnectionStatus(0, nullptr);
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(app->runSimpleSearch(1, "Corinthe", 1), nullptr);
+    EXPECT_EQ(onlinetest::shownBoxes().size(), 1u);
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    AVQLoSearchState* only = app->runSimpleSearch(1, "Corinthe", 1);
+    ASSERT_NE(only, nullptr);
+    ARefCounted::addRef(only);
+    EXPECT_EQ(only->getFullList(), nullptr);
+    EXPECT_EQ(only->getIndexList(), nullptr);
+    EXPECT_EQ(fileOf(netResultsName(*only)),
+              "1:Documents du service en ligne:1\nLe canal de Corinthe\t7\t1\t\n");
+    ARefCounted::release(only);
+
+    vqtest::resetDisplayRecords();
+    app->fFrame->showOnlineDocument(7);
+    drain();
+    EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{});
+    app->fFrame->showOnlineDocument(99);
+    drain();
+    EXPECT_EQ(
+        onlinetest::shownBoxes(),
+        (std::vector<std::string>{"Attention: Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous vous "
+                                  "invitons \xE0 recommencer l'op\xE9ration"}));
+    ARefCounted::release(search);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // them, the opening of the only group with results, the count item, the file's line ends
 // and end, the names that do not lead out of the temporary folder, the display modes and
 // the options taken from a pane state.
+#include "app/application/app_search_online.h"
 #include "panes/lists/LROptionsNetPane.h"
 
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "panes/lists/grouptrees.h"
 #include "panes/panes_support.h"
 #include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 
 namespace {
 
@@ -245,6 +247,78 @@ TEST_F(NetOptionsPane, OptionsComeFromTheirOwnStateEntries)
     EXPECT_EQ(pane->fDisplayMode, 0);
     EXPECT_EQ(pane->fOptionsShown, 1);
     EXPECT_EQ(std::string(pane->getOptionsLabel().text()), " Afficher par liste");
+}
+
+// What the online search writes is what the list reads: one open heading with the count,
+// the titles alone, and row keys from which the service's numbers come back.
+TEST_F(NetOptionsPane, TheOnlineSearchsFileShowsItsTitlesAndGivesBackTheirNumbers)
+{
+    writeNet("enligne9", netResultsText("Documents du service en ligne", {{"Le canal [de] Panama", "3"},
+                                                                          {"Le canal\tde Corinthe", "7"},
+                                                                          {"Le canal du Midi", "12"}}));
+    show("enligne9");
+    const std::vector<std::string> heads = headings();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_NE(heads[0].find("Documents du service en ligne (3 )"), std::string::npos) << heads[0];
+    EXPECT_EQ(count(), "3 Documents");
+    ASSERT_NE(model(), nullptr);
+    EXPECT_FALSE(model()->hasCollapsedItems());
+    std::vector<int32_t> numbers;
+    std::vector<std::string> keys;
+    for (int32_t row = 0; row < pane->fGroupTree->lineCount(); ++row) {
+        AString label, key;
+        int16_t children = 0;
+        pane->fGroupTree->splitLine(row, label, key, children, 0);
+        if (children)
+            continue;
+        keys.push_back(key.text());
+        numbers.push_back(onlineNumberOfKey(key.text()));
+    }
+    EXPECT_EQ(numbers, (std::vector<int32_t>{3, 7, 12}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"3;Le canal \\[de\\] Panama", "7;Le canal de Corinthe",
+                                              "12;Le canal du Midi"}));
+    // Its results offer their display options; a file without results offers none.
+    EXPECT_EQ(pane->canShowOptions(), 1);
+    writeNet("vide", "1:A:0\n");
+    show("vide");
+    EXPECT_EQ(pane->canShowOptions(), 0);
+}
+
+// After a change of display the groups are closed: a click on a heading opens its group.
+TEST_F(NetOptionsPane, AClickOnAClosedHeadingOpensItsGroup)
+{
+    writeNet("click", "1:A:2\nTitre un\t1\t1\tR1\nTitre deux\t2\t1\tR2\n");
+    show("click");
+    run(2500, 1);
+    ASSERT_NE(model(), nullptr);
+    ASSERT_TRUE(model()->hasCollapsedItems());
+    ALineList* list = pane->lineList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_FALSE(model()->hasExpandedItems());
+    const int16_t kind = panestest::clickListRow(list, 0);
+    drain();
+    EXPECT_TRUE(model()->hasExpandedItems()) << "hit kind " << kind;
+    EXPECT_FALSE(model()->hasCollapsedItems());
+}
+
+// A click on a result asks the service for its document: with no service to answer, the
+// reader is told the fetch failed; a click on the heading asks nothing.
+TEST_F(NetOptionsPane, AClickOnAResultAsksForItsDocument)
+{
+    writeNet("hit", "1:A:2\nTitre un\t1\t1\tR1\nTitre deux\t2\t1\tR2\n");
+    show("hit");
+    ALineList* list = pane->lineList();
+    ASSERT_NE(list, nullptr);
+    vqtest::resetDisplayRecords();
+    panestest::clickListRow(list, 0);
+    drain();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    EXPECT_EQ(panestest::clickListRow(list, 2), 3) << "the row's link";
+    drain();
+    const std::vector<vqtest::ShownMessageBox> boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Attention");
+    EXPECT_NE(boxes[0].text.find("connexion r\xE9seau"), std::string::npos) << boxes[0].text;
 }
 
 } // namespace

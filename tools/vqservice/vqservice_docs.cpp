@@ -1,8 +1,8 @@
 // The service's online base: a few documents that the reader's search finds beside its own
 // and fetches one by one. A search reply gives the count, the highest number, the words to
 // highlight and one heading line per document ("title<TAB>number", ascending numbers); a
-// document reply carries each of its data bases' bytes after a "<field>BASE#LENGTH" line:
-// the text (base 0), then the heading (base 1).
+// document reply carries, in the reader's own markup, each of its data bases' bytes after a
+// "<field>BASE#LENGTH" line: the text (base 0), then the heading (base 1).
 #include "vqservice.h"
 
 #include <cctype>
@@ -23,18 +23,18 @@ struct Document
 
 const Document kDocuments[] = {
     {3, "Le canal de Panama",
-     "<doc><t>Le canal de Panama</t><p>Ouvert en 1914, le canal de Panama relie l'oc\xE9"
+     "/CLe canal de Panama/A\nOuvert en 1914, le canal de Panama relie l'oc\xE9"
      "an Atlantique \xE0 l'oc\xE9"
-     "an Pacifique \xE0 travers l'isthme de Panama.</p></doc>"},
+     "an Pacifique \xE0 travers l'isthme de Panama.\n"},
     {7, "Le canal de Corinthe",
-     "<doc><t>Le canal de Corinthe</t><p>Perc\xE9 de 1881 \xE0 1893, le canal de Corinthe coupe l'isthme "
+     "/CLe canal de Corinthe/A\nPerc\xE9 de 1881 \xE0 1893, le canal de Corinthe coupe l'isthme "
      "qui relie le P\xE9lopon\xE8se au reste de la Gr\xE8"
-     "ce.</p></doc>"},
+     "ce.\n"},
     {12, "Le canal du Midi",
-     "<doc><t>Le canal du Midi</t><p>Achev\xE9 en 1681, le canal du Midi relie Toulouse \xE0 la mer "
+     "/CLe canal du Midi/A\nAchev\xE9 en 1681, le canal du Midi relie Toulouse \xE0 la mer "
      "M\xE9"
      "diterran\xE9"
-     "e.</p></doc>"},
+     "e.\n"},
 };
 
 // Upper case without accents, as the reader's key filter compares words.

@@ -1,5 +1,6 @@
 // The saved search state: its block written and read back, the search-form table, and
 // the files named by a state text accepted only when they are this program's own.
+#include "app/application/app_search_online.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_array.h"
@@ -354,6 +355,34 @@ TEST_F(SearchStates, FileListsHoldPlainNamesOnly)
     for (const std::string& bad :
          std::vector<std::string>{"", ".", "..", "a\\b", "a/b", "C:x", "\\x", std::string(256, 'n')})
         EXPECT_FALSE(isPlainFileName(bad.c_str())) << bad.size() << " " << bad.substr(0, 8);
+}
+
+// The online result file of a search travels with it: named in its file list beside other
+// files, saved into the folder with the state, back in the temporary folder when the state
+// is read again, and gone with the last state that held it.
+TEST_F(SearchStates, TheOnlineResultFileTravelsWithItsSearch)
+{
+    AVQLoSearchState* state = new AVQLoSearchState(1200);
+    ARefCounted::addRef(state);
+    EXPECT_STREQ(netResultsName(*state).text(), "");
+    app.temp.write("notes.htm", "n");
+    app.temp.write("enligne1200.net", "1:En ligne:1\nTitre\t7\t1\t\n");
+    state->fFileList.add("notes.htm", -1);
+    state->fFileList.add("enligne1200.net", -1);
+    state->fFileList.add("net", -1);
+    EXPECT_STREQ(netResultsName(*state).text(), "enligne1200");
+
+    writeState(*state, winPath(saved.path()));
+    EXPECT_EQ(vqtest::TempDir::read(saved.file("enligne1200.net")), "1:En ligne:1\nTitre\t7\t1\t\n");
+    ARefCounted::release(state);
+    EXPECT_NE(access(app.temp.file("enligne1200.net").c_str(), F_OK), 0) << "the state took its file along";
+
+    AVQLoSearchState* again = readState(1, winPath(saved.path()));
+    ARefCounted::addRef(again);
+    EXPECT_STREQ(netResultsName(*again).text(), "enligne1200");
+    EXPECT_EQ(vqtest::TempDir::read(app.temp.file("enligne1200.net")), "1:En ligne:1\nTitre\t7\t1\t\n");
+    ARefCounted::release(again);
+    EXPECT_NE(access(app.temp.file("enligne1200.net").c_str(), F_OK), 0);
 }
 
 TEST(LongStringTable, FieldsAreKeyedByTheirNumberInTheUpperHalf)

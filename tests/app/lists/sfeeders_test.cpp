@@ -21,16 +21,16 @@ public:
 };
 
 // Shows the records backwards; counts how many live.
-class Backwards : public AFeederOrder
+class BackwardsOrder : public AFeederOrder
 {
 public:
-    explicit Backwards(int32_t count) : AFeederOrder(nullptr, "", 0, nullptr), fCount(count) { ++sLive; }
-    ~Backwards() override { --sLive; }
+    explicit BackwardsOrder(int32_t count) : AFeederOrder(nullptr, "", 0, nullptr), fCount(count) { ++sLive; }
+    ~BackwardsOrder() override { --sLive; }
     int32_t mapRow(int32_t row) override { return fCount - 1 - row; }
     int32_t fCount;
     static int sLive;
 };
-int Backwards::sLive = 0;
+int BackwardsOrder::sLive = 0;
 
 // Marks the line with the record, row mode and selected flag; counts how many live.
 class Marking : public ALineFormatter
@@ -77,15 +77,15 @@ TEST(Feeder, RowsGoThroughTheOrderAndTheFormatter)
     feeder->fClickableRows = 1;
     EXPECT_EQ(text(*feeder, 0, 1), "a|0|1|1");
 
-    auto* order = new Backwards(3);
+    auto* order = new BackwardsOrder(3);
     feeder->setOrder(order);
     feeder->setOrder(order);
     EXPECT_EQ(order->fRefCount, 1) << "setting the same order keeps one reference";
     EXPECT_EQ(text(*feeder, 0, 0), "c|2|1|0");
-    feeder->setOrder(new Backwards(3));
-    EXPECT_EQ(Backwards::sLive, 1) << "the order replaced lost its last reference";
+    feeder->setOrder(new BackwardsOrder(3));
+    EXPECT_EQ(BackwardsOrder::sLive, 1) << "the order replaced lost its last reference";
     feeder->setOrder(nullptr);
-    EXPECT_EQ(Backwards::sLive, 0);
+    EXPECT_EQ(BackwardsOrder::sLive, 0);
     EXPECT_EQ(text(*feeder, 2, 0), "c|2|1|0") << "without order the row is the record";
 
     AString key;
@@ -94,11 +94,11 @@ TEST(Feeder, RowsGoThroughTheOrderAndTheFormatter)
     EXPECT_EQ(feeder->keyNumber(0), 0);
 
     feeder->fAttribute = new LengthAttribute;
-    ARefCounted::addRef(feeder->fOrder = new Backwards(3));
+    ARefCounted::addRef(feeder->fOrder = new BackwardsOrder(3));
     ARefCounted::release(feeder);
     EXPECT_EQ(Marking::sLive, 0);
     EXPECT_EQ(LengthAttribute::sLive, 0);
-    EXPECT_EQ(Backwards::sLive, 0);
+    EXPECT_EQ(BackwardsOrder::sLive, 0);
 }
 
 class FeederWithBuilder : public fwtest::AppTest
