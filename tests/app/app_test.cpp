@@ -1408,7 +1408,6 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
             PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
             drain();
             EXPECT_TRUE(app->isQuitting());
-            app->saveUserFiles();
             stop();
         } catch (const AError& error) {
             FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
