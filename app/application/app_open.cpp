@@ -120,7 +120,10 @@ void TheApp::savePrefs()
 
 void TheApp::deletePrefs()
 {
-    // The store writes itself as it goes.
+    // The store writes itself as it goes; a save that fails here is told (a destructor
+    // only logs it).
+    if (fSettings)
+        fSettings->saveOrTell();
     delete fSettings;
     fSettings = nullptr;
 }
@@ -163,8 +166,11 @@ void TheApp::loadNetDocs()
 
 void TheApp::deleteNetDocs()
 {
-    // The file writes itself as it goes, dropping the entries no store holds.
+    // The file writes itself as it goes, dropping the entries no store holds; a save that
+    // fails here is told (a destructor only logs it).
     AVQDataFile* store = fNetDocs;
+    if (store)
+        store->saveOrTell();
     fNetDocs = nullptr;
     delete store;
 }

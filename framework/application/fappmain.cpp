@@ -7,6 +7,7 @@
 #include "base/files/jqfadd.h"
 #include "framework/application/fappli.h"
 #include "framework/components/dobject.h"
+#include "framework/files/fextras.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/profile_lock.h"
@@ -156,6 +157,7 @@ void appExit()
             gApp = nullptr;
             delete app;
         }
+        APersistentFile::tellUnsavedAtQuit();
     });
     gApp = nullptr;
     if (!done)

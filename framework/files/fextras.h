@@ -123,6 +123,9 @@ public:
     // box (the disk is full, the folder is not writable) and logged, and the reader goes
     // on. False when it was not written.
     bool saveOrTell();
+    // During the quit those saves are told together: once the application is gone, one box
+    // names every file the quit could not write.
+    static void tellUnsavedAtQuit();
     // A copy under another name (null: the object's own name) in the folder.
     void saveAs(const APath& folder, const char* fileName);
     // Whether the file on disk reads as a scrambled file rather than a plain one.

@@ -273,6 +273,19 @@ namespace {
 // clean-up does afterwards sets other errors.
 DWORD gSaveSystemError = 0;
 
+// The files the quit could not write, and the reader's title for the box that tells them.
+struct UnsavedAtQuit
+{
+    std::string files;
+    std::string caption;
+};
+
+UnsavedAtQuit& unsavedAtQuit()
+{
+    static UnsavedAtQuit unsaved;
+    return unsaved;
+}
+
 bool isFileError(const AError& error)
 {
     if (!dynamic_cast<const AJQError*>(&error))
@@ -318,17 +331,34 @@ bool APersistentFile::saveOrTell()
     if (fToldUnsaved)
         return false;
     fToldUnsaved = 1;
-    // At the quit there is no later save to promise: the file as it was last saved stays.
-    const char* after = gApp && gApp->isQuitting()
-                            ? "Le fichier garde ce qui y avait \xE9t\xE9 enregistr\xE9 auparavant."
-                            : "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
-                              "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
-                              "s'il y a alors la place.";
+    // The quit writes many files: those it cannot write are told together once it is over.
+    if (gApp && gApp->isQuitting()) {
+        UnsavedAtQuit& unsaved = unsavedAtQuit();
+        unsaved.files += std::string("\n") + fPath.path().text() + " : " + causeOf(gSaveSystemError);
+        unsaved.caption = gApp->getAppTitle().text();
+        return false;
+    }
     char text[600];
-    std::snprintf(text, sizeof text, "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n%s",
-                  fPath.path().text(), causeOf(gSaveSystemError), after);
+    std::snprintf(text, sizeof text,
+                  "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
+                  "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
+                  "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
+                  "s'il y a alors la place.",
+                  fPath.path().text(), causeOf(gSaveSystemError));
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
+}
+
+void APersistentFile::tellUnsavedAtQuit()
+{
+    UnsavedAtQuit& unsaved = unsavedAtQuit();
+    if (unsaved.files.empty())
+        return;
+    const std::string text = "Vastoria n'a pas pu enregistrer ces fichiers en quittant :" + unsaved.files +
+                             "\nChacun garde ce qui y avait \xE9t\xE9 enregistr\xE9 auparavant.";
+    const std::string caption = unsaved.caption;
+    unsaved = UnsavedAtQuit{};
+    showMessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION, nullptr);
 }
 
 void APersistentFile::saveAs(const APath& folder, const char* fileName)

@@ -1038,6 +1038,10 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         fwCheck(gApp != nullptr, kWxwinsUnit, 825);
+        // A minimised window's system keys are the window system's, not the panes' hidden
+        // behind it: Return restores it, Alt+F4 closes it.
+        if (message->message == WM_SYSKEYDOWN && IsIconic(message->hwnd))
+            return;
         AKeyEvent event(static_cast<int16_t>(LOWORD(message->wParam)), 0, 1);
         result->handled = gApp->postKeyEvent(event) != 0 ? 1 : 0;
         return;
@@ -1047,8 +1051,7 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_CHAR:
     case WM_SYSCHAR: {
         fwCheck(gApp != nullptr, kWxwinsUnit, 834);
-        // A minimised window's system keys are the window system's: Return restores it.
-        if (message->message == WM_SYSCHAR && IsIconic(message->hwnd))
+        if ((message->message == WM_SYSCHAR || message->message == WM_SYSKEYUP) && IsIconic(message->hwnd))
             return;
         bool isChar = message->message == WM_CHAR || message->message == WM_SYSCHAR;
         int16_t code = static_cast<int16_t>(LOWORD(message->wParam));

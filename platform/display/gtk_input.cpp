@@ -240,18 +240,22 @@ bool heldKey(GdkEventKey* e)
     return true;
 }
 
-// The desktop gives the keys to a window of ours while none is active here: without a
-// window manager a minimised frame keeps them, and it takes them as the active one (its
-// keys then come as system keys: Return restores it, Alt+F4 closes it).
+// The desktop gives the keys to a window of ours that is not the active one here: without
+// a window manager a minimised frame keeps them (the activation went to another window, or
+// to none), and it takes them as the active one; its keys then come as system keys (Return
+// restores it, Alt+F4 closes it).
 void activateKeyWindow(GtkWidget* widget)
 {
     TopLevel* t = topLevelOf(widget);
-    if (!t || state().active)
+    if (!t)
         return;
     HWND hwnd = t->hwnd;
     later([hwnd] {
         Window* w = vq::user::window(hwnd);
-        if (w && !w->dead && !state().active && w->enabled() && IsWindowVisible(hwnd))
+        State& s = state();
+        if (!w || w->dead || s.active == w || !w->enabled() || !IsWindowVisible(hwnd))
+            return;
+        if (!s.active || w->minimized())
             vq::user::activate(w, WA_ACTIVE);
     });
 }

@@ -1377,8 +1377,8 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
 } // namespace
 
 // A full disk at the quit (a file-size limit stands for it): the history, the preferences
-// and the online documents cannot be written. Each is told in French once, with no code's
-// file and line, the reader still quits, and each file stays as it was last saved.
+// and the online documents cannot be written. They are told in French in one box, each
+// once, with no code's file and line; the reader still quits, each file as last saved.
 TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
 {
     fs::create_directories(home.home() + "/data/VastoriaV13");
@@ -1408,27 +1408,34 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
             PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
             drain();
             EXPECT_TRUE(app->isQuitting());
-            app->saveUserFiles();
             stop();
+            // What the program's end does once the application is gone.
+            APersistentFile::tellUnsavedAtQuit();
         } catch (const AError& error) {
             FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
         }
     }
-    std::string told;
-    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+    // One box after the quit question, naming each file once.
+    std::string told, unsaved;
+    size_t boxes = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
         told += box.text + "\n";
+        if (box.text.find("n'a pas pu enregistrer") != std::string::npos) {
+            ++boxes;
+            unsaved = box.text;
+        }
+    }
+    EXPECT_EQ(boxes, 1u) << told;
+    EXPECT_NE(unsaved.find("ces fichiers en quittant"), std::string::npos) << told;
     EXPECT_EQ(told.find("line"), std::string::npos) << told;
     EXPECT_EQ(told.find("Error"), std::string::npos) << told;
     for (size_t n = 0; n < files.size(); ++n) {
         SCOPED_TRACE(files[n]);
         const std::string name = fs::path(files[n]).filename().string();
-        size_t count = 0;
-        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
-            if (box.text.find("n'a pas pu enregistrer") != std::string::npos &&
-                box.text.find(name) != std::string::npos)
-                ++count;
-        EXPECT_EQ(count, 1u) << told;
+        const size_t at = unsaved.find(name);
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(unsaved.find(name, at + 1), std::string::npos) << told;
         EXPECT_EQ(readText(files[n]), before[n]);
     }
-    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    EXPECT_NE(unsaved.find("le disque est plein"), std::string::npos) << told;
 }

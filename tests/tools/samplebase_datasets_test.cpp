@@ -35,6 +35,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 using namespace sbtest;
 
@@ -75,7 +76,18 @@ std::string bytesOf(const ADataFileSpec& spec)
     std::string linux;
     if (!path || !VqLinuxPathOf(path, &linux))
         return "(unnamed)";
-    return readFile(linux).substr(size_t(spec.fBegin), size_t(spec.fEnd - spec.fBegin));
+    // Only the range is read (the thumbnails of every document lie in one large file), as
+    // the whole file's substring would give it: to the end when the range ends before it
+    // begins, and out of range past the end.
+    std::ifstream in(linux, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    if (spec.fBegin > size)
+        throw std::out_of_range("the range begins past the end of " + linux);
+    const std::streamoff end = spec.fEnd < spec.fBegin ? size : std::min<std::streamoff>(spec.fEnd, size);
+    std::string bytes(size_t(end - spec.fBegin), '\0');
+    in.seekg(spec.fBegin);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 class SampleDataSets : public ::testing::Test

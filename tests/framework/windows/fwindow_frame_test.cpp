@@ -491,30 +491,61 @@ TEST_F(AppTest, TheWindowLayerRegistersEveryComponentWithANativeWindow)
     EXPECT_EQ(ANativeWindow::registeredCount(), before);
 }
 
-// The application's frame, minimised with the keys still its own (the bar a display without
-// a window manager leaves): Return gives the whole frame back, as the window system does for
-// a minimised window; another key leaves it minimised.
+// Counts the key presses and characters that reach the application's target (the key-up
+// of a key that restored the frame comes to the whole frame).
+class TKeyCounter : public AComponent
+{
+public:
+    explicit TKeyCounter(AComponent* parent) : AComponent(parent, 0) {}
+    bool canBeTarget() override { return true; }
+    ACommand* handleKeyEvent(AKeyEvent& event) override
+    {
+        if (event.fDown || event.fChar)
+            ++fKeys;
+        return gNoChangeCommand;
+    }
+    int fKeys = 0;
+};
+
+// The application's frame with the keys its own and no focus in it, as a display without a
+// window manager leaves its minimised bar: on the bar, Return gives the whole frame back as
+// the window system does for a minimised window, another key leaves it minimised, and none
+// reaches the panes hidden behind it; on the whole frame the keys are the application's.
 TEST_F(AppTest, ReturnOnTheMinimisedFrameRestoresIt)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
     HWND frame = app->getFrameWindow();
+    auto* counter = initObject(new TKeyCounter(app));
     struct Case
     {
+        bool minimised;
         int vk;
-        bool restores;
-    } cases[] = {{VK_RETURN, true}, {'A', false}, {VK_SPACE, false}};
+        bool iconicAfter;
+        bool reachesTarget;
+    } cases[] = {
+        {true, VK_RETURN, false, false},
+        {true, 'A', true, false},
+        {true, VK_SPACE, true, false},
+        {false, VK_RETURN, false, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.vk);
-        ShowWindow(frame, SW_MINIMIZE);
+        SCOPED_TRACE(testing::Message() << c.minimised << " " << c.vk);
+        ShowWindow(frame, c.minimised ? SW_MINIMIZE : SW_RESTORE);
         app->processPending();
         SetActiveWindow(frame);
         SetFocus(nullptr);
-        ASSERT_TRUE(IsIconic(frame));
+        app->processPending();
+        ASSERT_EQ(app->setTarget(counter, false), 1);
+        counter->fKeys = 0;
+        ASSERT_EQ(IsIconic(frame) != 0, c.minimised);
         vqtest::pressKey(c.vk);
         drain();
-        EXPECT_EQ(IsIconic(frame) == 0, c.restores);
+        EXPECT_EQ(IsIconic(frame) != 0, c.iconicAfter);
         EXPECT_TRUE(IsWindowVisible(frame));
+        EXPECT_EQ(counter->fKeys > 0, c.reachesTarget) << counter->fKeys;
         ShowWindow(frame, SW_RESTORE);
         app->processPending();
     }
+    app->setTarget(app, false);
+    deleteObject(counter);
 }
