@@ -1810,3 +1810,31 @@ press() {
 }
 # A box of that title up.
 box_up() { window_titled "$1"; }
+# picture_copy: the picture shown has its copy in the reader's temporary folder (below its
+# state folder), a ".img" file that a picture reader (ImageMagick's identify, reading the
+# bytes whatever the name) reads as a picture.
+picture_copies() { find "${XDG_STATE_HOME:?}/vastoria" -name '*.img' -size +0 2>/dev/null; }
+picture_copy_read() {
+  local copy
+  for copy in $(picture_copies); do
+    seen=$(identify -format '%m %wx%h' - <"$copy" 2>/dev/null) && [ -n "$seen" ] && return 0
+  done
+  return 1
+}
+picture_copy() {
+  [ -n "$failed" ] && return 1
+  poll picture_copy_read || fail "no picture copy in the reader's temporary folder"
+}
+# picture_copy_logged: once its window closed, the picture's copy is listed in the run's path
+# log (vqfiles.txt), whose files the reader deletes when it ends.
+picture_copy_listed() {
+  local copy
+  for copy in $(picture_copies); do
+    grep -qF "$(basename "$copy")" "${XDG_STATE_HOME:?}/vastoria/vqfiles.txt" 2>/dev/null && return 0
+  done
+  return 1
+}
+picture_copy_logged() {
+  [ -n "$failed" ] && return 1
+  poll picture_copy_listed || fail "the picture's copy is not in the run's path log"
+}
