@@ -27,6 +27,33 @@ AString onlineSite()
     return baseUserString("VQSITE");
 }
 
+// The account operations the service's pages may ask for, by their call's name.
+struct ServiceOperation
+{
+    const char* name;
+    int16_t code;
+};
+constexpr ServiceOperation kServiceOperations[] = {
+    {"changepassword", 4},
+    {"servicemessages", 7},
+    {"updateinfo", 8},
+};
+
+const ServiceOperation* serviceOperationOf(const char* name)
+{
+    for (const ServiceOperation& op : kServiceOperations)
+        if (name && strcasecmp(name, op.name) == 0)
+            return &op;
+    return nullptr;
+}
+
+// Calls that reach the account or the package store: the product's site alone may make
+// them.
+bool isSiteCall(const char* name)
+{
+    return name && (strcasecmp(name, "downloaded") == 0 || serviceOperationOf(name));
+}
+
 } // namespace
 
 AString baseUserString(const char* key)
@@ -37,10 +64,18 @@ AString baseUserString(const char* key)
     return text;
 }
 
+AString onlineServiceSite()
+{
+    const AString site = onlineSite();
+    if (strncasecmp(site.text(), "https://", 8) != 0)
+        return AString();
+    return AString(VqUrlOrigin(site.text()).c_str());
+}
+
 bool isOnlineSiteOrigin(const char* origin)
 {
-    const std::string site = VqUrlOrigin(onlineSite().text());
-    return !site.empty() && origin && VqUrlOrigin(origin) == site;
+    const AString site = onlineServiceSite();
+    return site.length() != 0 && origin && VqUrlOrigin(origin) == site.text();
 }
 
 // ---------------------------------------------------------------------------
@@ -65,6 +100,8 @@ AString AAppScriptListener::call(const char* name, int16_t number, const char* a
             store->downloadStarted();
         return AString("");
     }
+    if (const ServiceOperation* op = serviceOperationOf(name))
+        return gTheAppObject ? gTheAppObject->runServicePageOperation(op->code) : AString("");
     if (strcasecmp(name, "stopdownload") == 0) {
         if (store)
             store->showInstalledMessages();
@@ -79,12 +116,18 @@ AString AAppScriptListener::callFrom(const char* origin, const char* name, int16
                                      const char* argument)
 {
     // Any page can call: a download it reports makes the store read a package descriptor,
-    // which only the product's site may ask for.
-    if (name && strcasecmp(name, "downloaded") == 0 && !isOnlineSiteOrigin(origin)) {
-        errorStream(5) << "#downloaded refused from " << (origin ? origin : "") << "\n";
+    // and an account operation sends the account's cookies, which only the product's site
+    // may ask for.
+    if (isSiteCall(name) && !isOnlineSiteOrigin(origin)) {
+        errorStream(5) << "#" << name << " refused from " << (origin ? origin : "") << "\n";
         return AString("");
     }
     return call(name, number, argument);
+}
+
+AString AAppScriptListener::trustedSite()
+{
+    return onlineServiceSite();
 }
 
 // ---------------------------------------------------------------------------

@@ -18,8 +18,12 @@ public:
     // "downloaded", "startdownload" and "stopdownload" (any case) drive the package store
     // and answer ""; any other call shows the diagnostic box and answers "returned value".
     AString call(const char* name, int16_t number, const char* argument) override;
-    // A page may report a download only from the product's online site.
+    // "changepassword", "servicemessages" and "updateinfo" ask for the account operations
+    // 4, 7 and 8 and answer what the application gives. A page may report a download or ask
+    // for an operation only from the product's online site.
     AString callFrom(const char* origin, const char* name, int16_t number, const char* argument) override;
+    // The product's online site, when it is served over TLS.
+    AString trustedSite() override;
 };
 
 class AAppRemarkHandler : public AAlertCallBack
@@ -42,6 +46,8 @@ public:
 // The document base's user string of the key; "" without a base.
 AString baseUserString(const char* key);
 
-// Whether a page of that origin belongs to the product's online site ("VQSITE"): same
-// scheme, host and port. No site is named: none does.
+// The origin of the product's online site ("VQSITE") when it is an https address; "" for
+// none: a site over plain http is not trusted with the program's functions.
+AString onlineServiceSite();
+// Whether a page of that origin belongs to that site: same scheme, host and port.
 bool isOnlineSiteOrigin(const char* origin);

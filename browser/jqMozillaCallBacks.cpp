@@ -85,3 +85,8 @@ AString AJSAppFunCallBack::callFrom(const char*, const char* name, int16_t numbe
 {
     return call(name, number, argument);
 }
+
+AString AJSAppFunCallBack::trustedSite()
+{
+    return AString();
+}

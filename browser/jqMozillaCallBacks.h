@@ -56,6 +56,9 @@ public:
     // A page's call, with the origin of the page whose script makes it; the base leaves
     // the origin aside.
     virtual AString callFrom(const char* origin, const char* name, int16_t number, const char* argument);
+    // The origin whose pages may call beside the reader's own: an https origin, or "" for
+    // none (the base's answer).
+    virtual AString trustedSite();
 };
 
 // Decodes the %xx escapes of a text in place (an escape that is not two hexadecimal

@@ -663,13 +663,15 @@ VqBrowserDecision viewPagePolicy(AMozillaView* view, const VqBrowserNavigation& 
 
 } // namespace
 
-// A page's call of the program's functions: answered by the engine's service for the
-// reader's own pages and the product's site only; any other page is refused and traced.
+// A page's call of the program's functions: answered for the reader's own pages and the
+// pages of the site the script listener trusts (its online service, over TLS); any other
+// page is refused and traced.
 static bool answerPageFunction(const std::string& page, const std::string& name, int16_t number,
                                const std::string& argument, std::string* answer)
 {
-    AContentPolicyCallBack* policy = gMozillaFeature ? gMozillaFeature->fContentPolicyCallBack : nullptr;
-    if (page.empty() || !mayNotify(page.c_str(), policy ? policy->fObservePrefix : AString(kObservePrefix))) {
+    AJSAppFunCallBack* listener = gMozillaFeature ? gMozillaFeature->getScriptListener() : nullptr;
+    const AString site = listener ? listener->trustedSite() : AString();
+    if (page.empty() || VqPageStandingOf(page, site.text()) == VqPageStanding::kWeb) {
         errorStream(5) << "#JqService call refused from " << VqUrlOrigin(page).c_str() << "\n";
         return false;
     }
@@ -693,7 +695,7 @@ void installMozillaViewHooks()
 {
     setMozillaObserverServiceHook(viewObserverService);
     setMozillaPagePolicy(viewPagePolicy);
-    VqSetPageFunctionHandler(answerPageFunction, VqUrlOrigin(kObservePrefix));
+    VqSetPageFunctionHandler(answerPageFunction);
     VqEngineBlockScripts({AMozillaContentPolicy::kAdScriptUrl});
 }
 
@@ -701,6 +703,6 @@ void removeMozillaViewHooks()
 {
     setMozillaObserverServiceHook(nullptr);
     setMozillaPagePolicy(nullptr);
-    VqSetPageFunctionHandler(nullptr, "");
+    VqSetPageFunctionHandler(nullptr);
     engineObservers().clear();
 }

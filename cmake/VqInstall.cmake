@@ -21,7 +21,8 @@ install(TARGETS vq_display_module vq_player_module vq_net_module vq_lexical
         LIBRARY DESTINATION ${VQ_INSTALL_PROGRAM_DIR})
 install(TARGETS atlas_standin RUNTIME DESTINATION ${VQ_INSTALL_PROGRAM_DIR}/atlas3D)
 install(TARGETS projector_standin RUNTIME DESTINATION ${VQ_INSTALL_PROGRAM_DIR} OPTIONAL)
-install(FILES ${CMAKE_BINARY_DIR}/vq.gen ${CMAKE_BINARY_DIR}/vqstyles.xml DESTINATION ${VQ_INSTALL_PROGRAM_DIR}
+install(FILES ${CMAKE_BINARY_DIR}/vq.gen ${CMAKE_BINARY_DIR}/vqcd.gen ${CMAKE_BINARY_DIR}/vqstyles.xml
+        DESTINATION ${VQ_INSTALL_PROGRAM_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The sample without the programs it carries in the build folder (they live with the

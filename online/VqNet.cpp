@@ -303,7 +303,12 @@ ACommand* AVQNetDlg::doMenuCommand(int16_t command, AActionEvent* value)
         postChange(0);
         return gNoChangeCommand;
     case kChangeOk:
-        return changePassword() ? close() : gNoChangeCommand;
+        if (!changePassword())
+            return gNoChangeCommand;
+        // Sent while the typed password is still held: closing forgets it.
+        if (fSendsChange && gTheAppObject)
+            gTheAppObject->runNetServiceOperation(4);
+        return close();
     case kAccessReminder:
     case kChangeReminder:
     case kAccountReminder:
@@ -477,7 +482,7 @@ int16_t AVQNetDlg::remindPassword()
 
 // ---- the opener --------------------------------------------------------------------
 
-void runNetDialog(VqNetInfo* account, int16_t page)
+void runNetDialog(VqNetInfo* account, int16_t page, bool sendsChange)
 {
     if (!gApp || !account)
         assertFailed(kVqNetUnit, __LINE__);
@@ -489,6 +494,7 @@ void runNetDialog(VqNetInfo* account, int16_t page)
     AVQNetDlg* dialog = checkAlloc(built ? objectCast<AVQNetDlg>(built) : nullptr, kVqNetUnit, __LINE__);
     dialog->center(true, nullptr);
     dialog->setNetInfo(account);
+    dialog->fSendsChange = sendsChange;
     dialog->showPage(page);
     dialog->show();
     gApp->fModalResult = 0;

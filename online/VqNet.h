@@ -51,9 +51,12 @@ public:
     AEditBox* fConfirmPasswordBox = nullptr;
     VqNetInfo* fNetInfo = nullptr;
     int32_t fParentalLevelAtOpen = 0;
+    bool fSendsChange = false;
 };
 
 // Builds the dialog from its template, hands it the account, shows the page and waits
 // until it closes.
 // A page the dialog does not have opens nothing (never a blank dialog).
-void runNetDialog(VqNetInfo* account, int16_t page);
+// With sendsChange, an accepted password change also goes to the service (the password
+// change operation) before the dialog forgets the typed password.
+void runNetDialog(VqNetInfo* account, int16_t page, bool sendsChange = false);

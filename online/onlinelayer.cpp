@@ -11,6 +11,9 @@
 
 namespace {
 
+// The account dialog's password-change page.
+constexpr int16_t kChangePasswordPage = 7;
+
 const char kOnlinelayerUnit[] = "onlinelayer";
 
 // The application's online objects, made by the online layer.
@@ -96,6 +99,19 @@ public:
         ANetServiceCall call(setup.docBase, setup.context, setup.account, nullptr);
         call.setContext(setup.networkInstall, setup.version, setup.proxyUrl.text(), setup.caption.text());
         call.runOperation(code, openAccountDialog);
+    }
+    AString runPageOperation(const ANetServiceSetup& setup, int16_t code) override
+    {
+        if (!setup.account)
+            return AString();
+        if (code == 4) {
+            runNetDialog(setup.account, kChangePasswordPage, true);
+            return AString();
+        }
+        if (code != 8)
+            return AString();
+        runNetServiceOperation(setup, code, nullptr);
+        return AString(static_cast<long>(setup.account->getAccountVersion()), "%ld");
     }
     void postRemark(const ANetServiceSetup& setup, const char* text) override
     {

@@ -9,15 +9,13 @@
 # reader's XDG folders.
 # Usage: network-install.sh BUILD [SHARE]
 
-network_install() {
-  local build share prog work entry name
-  build=$(cd "$1" && pwd)
-  share=${2:-$build/network}
-  prog=$share/vastoria/prog
-  work=$share/travaux
-  mkdir -p "$prog" "$work"
+# program_folder BUILD PROG: the built program in the folder PROG, with what it finds beside
+# itself, but for its install key file, which the caller writes.
+program_folder() {
+  local build=$1 prog=$2 entry name
+  mkdir -p "$prog"
   [ -f "$build/vastoria" ] && [ -f "$build/vqv13.ini" ] || {
-    echo "network-install: build the reader and the sample in $build first" >&2
+    echo "install: build the reader and the sample in $build first" >&2
     return 1
   }
   # The program finds itself through its own path: a hard link, not a symbolic one (a copy
@@ -29,10 +27,20 @@ network_install() {
   for entry in "$build"/*; do
     name=${entry##*/}
     case $name in
-    network | vastoria | vqv13.ini | CMakeFiles | Testing | tests | bench | *.ninja | *.cmake | *.a | *.json | *.tcl | CMakeCache.txt) continue ;;
+    network | disc | vastoria | vqv13.ini | CMakeFiles | Testing | tests | bench | *.ninja | *.cmake | *.a | *.json | *.tcl | CMakeCache.txt) continue ;;
     esac
     ln -sfn "$entry" "$prog/$name"
   done
+}
+
+network_install() {
+  local build share prog work
+  build=$(cd "$1" && pwd)
+  share=${2:-$build/network}
+  prog=$share/vastoria/prog
+  work=$share/travaux
+  mkdir -p "$work"
+  program_folder "$build" "$prog" || return 1
   # The sample's install keys, with those of the network installation.
   {
     grep -v -i -e '^InstallReseau' -e '^WorkPath' "$build/vqv13.ini" | tr -d '\r' | sed 's/$/\r/'

@@ -7,6 +7,9 @@
 #   --network [USER]  the sample installed as a network installation (build/release/network,
 #                     scripts/network-install.sh) and the reader started there as the network
 #                     user USER (claire, or paul, or any other name; claire by default)
+#   --disc            the sample installed as the disc edition's installation (build/release/disc,
+#                     scripts/disc-install.sh: "InstallCD=1", each picture read from its copy
+#                     in the temporary folder); not with --network
 # Other arguments go to the reader.
 # Without a display the reader runs on its headless display: it saves a picture of the
 # screen once it is idle (build/release/vastoria.png) and closes.
@@ -14,11 +17,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 online=
 network=
+disc=
 user=claire
 args=()
 while [ $# -gt 0 ]; do
   case $1 in
   --online) online=1 ;;
+  --disc) disc=1 ;;
   --network)
     network=1
     if [ $# -gt 1 ] && [ "${2#-}" = "$2" ]; then
@@ -39,6 +44,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${VQ_DISPLAY:-}" = headless ]
   echo "run-reader: no display; the screen will be saved to $VQ_SNAPSHOT_ON_IDLE"
 fi
 reader=$build/vastoria
+prog=
 if [ -n "$network" ]; then
   . scripts/network-install.sh
   prog=$(network_install "$build")
@@ -46,8 +52,14 @@ if [ -n "$network" ]; then
   reader=$prog/vastoria
   echo "run-reader: network installation in $build/network, user $user"
 fi
+if [ -n "$disc" ] && [ -z "$network" ]; then
+  . scripts/disc-install.sh
+  prog=$(disc_install "$build")
+  reader=$prog/vastoria
+  echo "run-reader: the disc edition's installation in $prog"
+fi
 if [ -z "$online" ]; then
-  [ -n "$network" ] && cd "$prog"
+  [ -n "$prog" ] && cd "$prog"
   exec "$reader" ${args[@]+"${args[@]}"}
 fi
 service_pid=
@@ -58,7 +70,7 @@ start_local_service "$build/tools/vqservice/vqservice" "$build/service" "$build/
   exit 1
 }
 echo "run-reader: the online service answers at $VQ_SERVICE_URL"
-[ -n "$network" ] && cd "$prog"
+[ -n "$prog" ] && cd "$prog"
 status=0
 "$reader" ${args[@]+"${args[@]}"} || status=$?
 exit $status

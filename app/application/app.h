@@ -321,6 +321,10 @@ public:
     // --- calls to the online service (app_shared_online) ---
     // An account operation of the online service; the account object holds the outcome.
     void runNetServiceOperation(int16_t code);
+    // An operation a page of the service asks for: 4 (the password change, typed in the
+    // account dialog), 7 (the service's messages) or 8 (the update information, answered
+    // with the recorded version); any other code asks nothing. The page's answer.
+    AString runServicePageOperation(int16_t code);
     // Posts the feedback form's text and shows the service's answer.
     void postRemark(const char* text);
     // The service's update-check page for the installed packages.

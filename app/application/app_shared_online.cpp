@@ -137,6 +137,11 @@ AString AOnlineService::checkForUpdates(const ANetServiceSetup&)
     return AString();
 }
 
+AString AOnlineService::runPageOperation(const ANetServiceSetup&, int16_t)
+{
+    return AString();
+}
+
 bool AOnlineService::setUpPreferences(AWindow*, VqNetInfo*, AVQSettingsFile*)
 {
     return false;
@@ -207,6 +212,17 @@ void TheApp::runNetServiceOperation(int16_t code)
     gOnlineService->runNetServiceOperation(netServiceSetup(), code, &openAccountDialog);
     if (openAccountDialog)
         showNetDialog(0);
+}
+
+AString TheApp::runServicePageOperation(int16_t code)
+{
+    if (!gOnlineService)
+        return AString();
+    if (code == 7) {
+        runNetServiceOperation(code);
+        return AString();
+    }
+    return gOnlineService->runPageOperation(netServiceSetup(), code);
 }
 
 void TheApp::postRemark(const char* text)

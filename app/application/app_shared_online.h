@@ -97,6 +97,11 @@ public:
     virtual void postRemark(const ANetServiceSetup& setup, const char* text);
     // The update-check address; empty without the online layer.
     virtual AString checkForUpdates(const ANetServiceSetup& setup);
+    // An account operation a page of the service asks for: the password change through the
+    // account dialog's page (the reader types both passwords there; the page's answer is
+    // empty), the update information (the answer is the account's recorded version). Empty
+    // and nothing asked without an account or the online layer.
+    virtual AString runPageOperation(const ANetServiceSetup& setup, int16_t code);
 
     // --- a plain request to a server of the service (the browser's control service) ---
     // Loads the server, the path, "?" and the parameters at once through the given proxy

@@ -16,11 +16,6 @@ namespace {
 
 VqBrowserContextHook gContextHook = nullptr;
 VqPageFunctionHandler gPageFunctions = nullptr;
-std::string& pageFunctionSite()
-{
-    static std::string site;
-    return site;
-}
 
 bool viewStartsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -126,16 +121,13 @@ void VqSetBrowserContextHook(VqBrowserContextHook hook)
     gContextHook = hook;
 }
 
-void VqSetPageFunctionHandler(VqPageFunctionHandler handler, const std::string& site)
+void VqSetPageFunctionHandler(VqPageFunctionHandler handler)
 {
     gPageFunctions = handler;
-    pageFunctionSite() = handler ? site : std::string();
 }
 
-VqPageFunctionHandler VqPageFunctionHandlerOf(std::string* site)
+VqPageFunctionHandler VqPageFunctionHandlerOf()
 {
-    if (site)
-        *site = pageFunctionSite();
     return gPageFunctions;
 }
 

@@ -288,14 +288,14 @@ void VqSetBrowserContextHook(VqBrowserContextHook hook);
 void VqBrowserTrustCertificate(const std::string& host, GTlsCertificate* certificate);
 
 // What a page's script asks of the program by name, through the "JqService" object the
-// views offer to the reader's own pages and to the product's site: true with the answer, or
-// false when the page at that address may not ask. Texts in the system's code page. None
-// installed: every call is refused.
+// views offer to the reader's own pages and to pages over TLS: true with the answer, or
+// false when the page at that address may not ask. The views check the sender first (the
+// top frame's object, a certificate that holds); the handler judges the page's address.
+// Texts in the system's code page. None installed: every call is refused.
 using VqPageFunctionHandler = bool (*)(const std::string& page, const std::string& name, int16_t number,
                                        const std::string& argument, std::string* answer);
-// `site` is the origin of the product's site ("" for none).
-void VqSetPageFunctionHandler(VqPageFunctionHandler handler, const std::string& site);
-VqPageFunctionHandler VqPageFunctionHandlerOf(std::string* site);
+void VqSetPageFunctionHandler(VqPageFunctionHandler handler);
+VqPageFunctionHandler VqPageFunctionHandlerOf();
 
 // A "file:" address naming a Windows path ("File:///C:/dir/page.html") as the Linux file's
 // address; any other address as it is.

@@ -3,6 +3,7 @@
 // the engine's; what the client needs at once (the selection, whether the clipboard
 // commands apply) is kept up to date from the page, and a find waits for WebKit's answer.
 #include <glib/gstdio.h>
+#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -31,23 +32,61 @@ const char* const kSelectionScript =
     "  window.webkit.messageHandlers.vqSelection.postMessage(String(window.getSelection()));"
     "});";
 
-// The program's functions for the reader's own pages (files, the page scheme) and the
-// product's site: JqService.call(name, number, argument) gives a promise of the answer.
-std::string serviceScript(const std::string& site)
+// The program's functions, offered to the reader's own pages (files, the page scheme) and
+// to pages over TLS, whose origin the program judges at each call: JqService.call(name,
+// number, argument) gives a promise of the answer. The object lives in the top frame alone
+// and sends the view's key, which no other frame knows: a frame that posts on the channel
+// itself is refused.
+std::string serviceScript(const std::string& key)
 {
-    std::string quoted;
-    for (char c : site)
-        if (c != '\'' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
-            quoted += c;
-    // The site is named with its port, as the engine names origins.
-    return std::string("(function(){var l=location,p=l.protocol;"
-                       "var o=p+'//'+l.hostname+':'+(l.port||(p==='https:'?'443':'80'));"
-                       "if(p!=='file:'&&p!=='") +
-           kVqPageScheme + ":'&&(!'" + quoted + "'||o!=='" + quoted +
-           "'))return;"
-           "window.JqService={call:function(n,k,a){return "
-           "window.webkit.messageHandlers.vqService.postMessage("
-           "[String(n),Number(k)|0,a===undefined?'':String(a)]);}};})();";
+    return std::string("(function(){var p=location.protocol;"
+                       "if(p!=='file:'&&p!=='https:'&&p!=='") +
+           kVqPageScheme + ":')return;var k='" + key +
+           "',h=window.webkit.messageHandlers.vqService;"
+           "window.JqService=Object.freeze({call:function(n,k2,a){return "
+           "h.postMessage([k,String(n),Number(k2)|0,a===undefined?'':String(a)]);}});})();";
+}
+
+// A key no page can guess, in hexadecimal; "" when the system has no random source.
+std::string newViewKey()
+{
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return "";
+    std::string key;
+    for (unsigned char b : bytes) {
+        key += "0123456789abcdef"[b >> 4];
+        key += "0123456789abcdef"[b & 15];
+    }
+    return key;
+}
+
+// Whether the certificate a page came with holds for its host: no fault but an authority
+// the system does not know, and then one of the extra CA file's (the reader's own service).
+bool certificateHoldsFor(const char* uri, GTlsCertificate* peer, GTlsCertificateFlags errors)
+{
+    if (!peer || !uri)
+        return false;
+    if (errors == 0)
+        return true;
+    const char* file = netExtraCaFile();
+    if (!file || !*file || (errors & ~G_TLS_CERTIFICATE_UNKNOWN_CA) != 0)
+        return false;
+    GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+    const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+    bool accepted = false;
+    if (host && *host) {
+        const int port = g_uri_get_port(parsed) > 0 ? g_uri_get_port(parsed) : 443;
+        GList* authorities = g_tls_certificate_list_new_from_file(file, nullptr);
+        GSocketConnectable* identity = g_network_address_new(host, static_cast<guint16>(port));
+        for (GList* item = authorities; item && !accepted; item = item->next)
+            accepted = g_tls_certificate_verify(peer, identity, G_TLS_CERTIFICATE(item->data)) == 0;
+        g_object_unref(identity);
+        g_list_free_full(authorities, g_object_unref);
+    }
+    if (parsed)
+        g_uri_unref(parsed);
+    return accepted;
 }
 
 // WebKit's find drops the selection when it finds nothing; the program's find leaves it as
@@ -135,12 +174,12 @@ public:
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-received::vqSelection", G_CALLBACK(onSelection), this);
         webkit_user_content_manager_register_script_message_handler(fManager, "vqSelection");
-        std::string site;
-        VqPageFunctionHandlerOf(&site);
-        webkit_user_content_manager_add_script(
-            fManager,
-            webkit_user_script_new(serviceScript(site).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        fKey = newViewKey();
+        if (!fKey.empty())
+            webkit_user_content_manager_add_script(
+                fManager,
+                webkit_user_script_new(serviceScript(fKey).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-with-reply-received::vqService", G_CALLBACK(onService),
                          this);
         webkit_user_content_manager_register_script_message_handler_with_reply(fManager, "vqService",
@@ -796,29 +835,18 @@ private:
     static gboolean onTlsErrors(WebKitWebView* view, gchar* uri, GTlsCertificate* peer,
                                 GTlsCertificateFlags errors, gpointer)
     {
-        const char* file = netExtraCaFile();
-        if (!file || !*file || !uri || (errors & ~G_TLS_CERTIFICATE_UNKNOWN_CA) != 0)
+        if (errors == 0 || !certificateHoldsFor(uri, peer, errors))
             return FALSE;
         GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
         const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
-        gboolean accepted = FALSE;
-        if (host && *host) {
-            const int port = g_uri_get_port(parsed) > 0 ? g_uri_get_port(parsed) : 443;
-            GList* authorities = g_tls_certificate_list_new_from_file(file, nullptr);
-            GSocketConnectable* identity = g_network_address_new(host, static_cast<guint16>(port));
-            for (GList* item = authorities; item && !accepted; item = item->next)
-                accepted = g_tls_certificate_verify(peer, identity, G_TLS_CERTIFICATE(item->data)) == 0;
-            g_object_unref(identity);
-            g_list_free_full(authorities, g_object_unref);
-            if (accepted) {
-                webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), peer,
-                                                                  host);
-                webkit_web_view_load_uri(view, uri);
-            }
+        const bool allowed = host && *host;
+        if (allowed) {
+            webkit_web_context_allow_tls_certificate_for_host(webkit_web_view_get_context(view), peer, host);
+            webkit_web_view_load_uri(view, uri);
         }
         if (parsed)
             g_uri_unref(parsed);
-        return accepted;
+        return allowed;
     }
     // The engine's page process gone (crashed, or over its memory) leaves the view blank for
     // good: the page is loaded again, once until the program or the person loads another,
@@ -1251,15 +1279,16 @@ private:
     }
 
     // A page calls the program: the answer goes back once WebKit's signal is over, as the
-    // program may ask the reader first. Only the reader's own pages and the product's site
-    // are answered, whatever script sent the call.
+    // program may ask the reader first. The sender is checked at each message: it holds the
+    // view's key (so it is the top frame's JqService), and a page over TLS came with a
+    // certificate that holds for its host; the program then judges the page's address.
     static gboolean onService(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                               gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
         std::vector<std::string> parts;
         if (value && jsc_value_is_array(value))
-            for (guint i = 0; i < 3; ++i) {
+            for (guint i = 0; i < 4; ++i) {
                 JSCValue* part = jsc_value_object_get_property_at_index(value, i);
                 gchar* text = part && !jsc_value_is_undefined(part) ? jsc_value_to_string(part) : nullptr;
                 parts.push_back(text ? text : "");
@@ -1269,15 +1298,17 @@ private:
             }
         const char* uri = self->fView ? webkit_web_view_get_uri(self->fView) : nullptr;
         const std::string page = uri ? uri : "";
-        if (parts.size() != 3 || page.empty()) {
+        if (parts.size() != 4 || page.empty() || self->fKey.empty() || parts[0] != self->fKey ||
+            !self->certificateHolds(page)) {
             webkit_script_message_reply_return_error_message(reply, "refused");
             return TRUE;
         }
+        parts.erase(parts.begin());
         webkit_script_message_reply_ref(reply);
         JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
         self->addRef();
         VqGtkRunLater([self, reply, context, page, parts] {
-            VqPageFunctionHandler handler = VqPageFunctionHandlerOf(nullptr);
+            VqPageFunctionHandler handler = VqPageFunctionHandlerOf();
             std::string answer;
             const int16_t number = static_cast<int16_t>(std::atoi(parts[1].c_str()));
             if (self->fView && handler &&
@@ -1293,6 +1324,18 @@ private:
             self->release();
         });
         return TRUE;
+    }
+
+    // A page of the network but over TLS is never answered; over TLS, its certificate must
+    // hold for its host.
+    bool certificateHolds(const std::string& page) const
+    {
+        if (page.rfind("https:", 0) != 0)
+            return page.rfind("http:", 0) != 0 && page.rfind("ftp:", 0) != 0;
+        GTlsCertificate* peer = nullptr;
+        GTlsCertificateFlags errors = G_TLS_CERTIFICATE_VALIDATE_ALL;
+        return webkit_web_view_get_tls_info(fView, &peer, &errors) &&
+               certificateHoldsFor(page.c_str(), peer, errors);
     }
 
 public:
@@ -1317,6 +1360,7 @@ private:
     RECT fRect;
     WebKitWebView* fView = nullptr;
     WebKitUserContentManager* fManager = nullptr;
+    std::string fKey; // what the top frame's JqService sends with each call
     bool fVisible = true;
     Preview fPreview;
     bool fProgramLoad = false;

@@ -442,6 +442,33 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
             EXPECT_EQ(app->indexOfListName(c.set, c.name), c.column) << c.set << ":" << c.name;
         // The data volume of a CD installation is the user-files folder, without a box.
         EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        // Every picture of the sample names, in the document table, the letter base its
+        // data set is read through: the same data set in either edition, which installed
+        // with the rest asks for no disc.
+        AVQDataManager* manager = app->getDataManager();
+        int32_t pictures = 0;
+        for (int32_t doc = 0; doc < 400; ++doc) {
+            // The document table ends where its records do.
+            ADocRecord record;
+            try {
+                record = manager->getDocRecord(doc);
+            } catch (const AError&) {
+                break;
+            }
+            if (record.fKind != 1)
+                continue;
+            ++pictures;
+            SCOPED_TRACE(doc);
+            EXPECT_GE(record.fLetterBase, 0);
+            EXPECT_EQ(record.fLetterBaseCD, record.fLetterBase);
+            EXPECT_NE(manager->getDataSet(record.fLetterBaseCD), nullptr);
+            if (gInstallSettings->fInstallCD) {
+                EXPECT_EQ(app->mediaDataSet(doc), record.fLetterBase);
+                EXPECT_EQ(app->mediaDisc(doc), -1);
+                EXPECT_EQ(app->ensureMediaDisc(doc), 1);
+            }
+        }
+        EXPECT_GT(pictures, 1);
     }
 }
 

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kSite[] = "http://site.vastoria.example/vq/";
+const char kSite[] = "https://site.vastoria.example/vq/";
 const char kServer[] = "http://control.vastoria.example";
 const char kScript[] = "/cgi/filtre";
 
@@ -77,9 +77,20 @@ public:
         return 1;
     }
 
+    void runNetServiceOperation(const ANetServiceSetup&, int16_t code, int16_t*) override
+    {
+        operations.push_back("run " + std::to_string(code));
+    }
+    AString runPageOperation(const ANetServiceSetup&, int16_t code) override
+    {
+        operations.push_back("page " + std::to_string(code));
+        return AString(code == 8 ? "13" : "");
+    }
+
     int16_t level = 2;
     ObserverAnswer answer{true, ""};
     std::vector<Request> requests;
+    std::vector<std::string> operations;
 
 private:
     int fContext = 0;
@@ -186,23 +197,23 @@ TEST_F(AppBrowserHooks, AddressesAreKeptTaggedOrAskedOfTheControlService)
     const Case cases[] = {
         {"http://www.vastoria.example/page?id=1", "http://www.vastoria.example/page?id=1", false},
         {"http://INTRANET.vastoria.example/a", "http://INTRANET.vastoria.example/a", false},
-        {"http://site.vastoria.example/vq/a.html", "http://site.vastoria.example/vq/a.html", false},
-        {"http://site.vastoria.example/vq/a?id=x", "http://site.vastoria.example/vq/a?id=x&p_version=" + v,
+        {"https://site.vastoria.example/vq/a.html", "https://site.vastoria.example/vq/a.html", false},
+        {"https://site.vastoria.example/vq/a?id=x", "https://site.vastoria.example/vq/a?id=x&p_version=" + v,
          false},
-        {"http://site.vastoria.example/vq/a?id=x#top",
-         "http://site.vastoria.example/vq/a?id=x&p_version=" + v + "#top", false},
-        {"http://site.vastoria.example/a?p_version=2#x", "http://site.vastoria.example/a?p_version=2#x",
+        {"https://site.vastoria.example/vq/a?id=x#top",
+         "https://site.vastoria.example/vq/a?id=x&p_version=" + v + "#top", false},
+        {"https://site.vastoria.example/a?p_version=2#x", "https://site.vastoria.example/a?p_version=2#x",
          false},
-        {"http://site.vastoria.example/a?id=1#p_version#z",
-         "http://site.vastoria.example/a?id=1&p_version=" + v + "#p_version", false},
-        {"http://site.vastoria.example/a#f?x", "http://site.vastoria.example/a&p_version=" + v + "#f?x",
+        {"https://site.vastoria.example/a?id=1#p_version#z",
+         "https://site.vastoria.example/a?id=1&p_version=" + v + "#p_version", false},
+        {"https://site.vastoria.example/a#f?x", "https://site.vastoria.example/a&p_version=" + v + "#f?x",
          false},
         // Outside addresses that hold a maker's or the site's name.
         {"http://evil.example/?u=http://www.vastoria.example/", "http://answer.example/", true},
         {"http://www.vastoria.example.evil.example/", "http://answer.example/", true},
         {"https://www.vastoria.example/", "http://answer.example/", true},
-        {"http://evil.example/http://site.vastoria.example/vq/?id=1", "http://answer.example/", true},
-        {"http://site.vastoria.example:8080/vq/?id=1", "http://answer.example/", true},
+        {"http://evil.example/https://site.vastoria.example/vq/?id=1", "http://answer.example/", true},
+        {"https://site.vastoria.example:8080/vq/?id=1", "http://answer.example/", true},
     };
     online.answer = {true, "http://answer.example/\n"};
     for (const Case& c : cases) {
@@ -326,11 +337,11 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
     };
     const Case cases[] = {
         {"http://evil.example", "maj", 0},
-        {"http://site.vastoria.example.evil.example", "maj", 0},
-        {"https://site.vastoria.example", "maj", 0},
+        {"https://site.vastoria.example.evil.example", "maj", 0},
+        {"http://site.vastoria.example", "maj", 0},
         {"", "maj", 0},
-        {"http://site.vastoria.example", "../maj", 0},
-        {"http://site.vastoria.example", "maj:1:2", 1},
+        {"https://site.vastoria.example", "../maj", 0},
+        {"https://site.vastoria.example", "maj:1:2", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.origin) + " " + c.text);
@@ -341,8 +352,8 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
         EXPECT_STREQ(answer, "");
         VqEngineFree(answer);
         EXPECT_EQ(app->fVersion->fPending->count(), c.pending);
-        const bool outside = std::string(c.origin) != "http://site.vastoria.example";
-        EXPECT_EQ(log.stream.text.find("#downloaded refused from") != std::string::npos, outside);
+        const bool outside = std::string(c.origin) != "https://site.vastoria.example";
+        EXPECT_EQ(log.stream.text.find(" refused from ") != std::string::npos, outside);
     }
 
     vqtest::resetDisplayRecords();
@@ -359,6 +370,69 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
     EXPECT_EQ(boxes[1].caption, app->AApp::getAppTitle().text());
     EXPECT_EQ(boxes[1].text, "other(-2:B)");
     EXPECT_EQ(service->callAppFunctionResult("", "other", 0, "", nullptr), NS_ERROR_NULL_POINTER);
+    service->Release();
+}
+
+// The service's pages ask for the account operations 4, 7 and 8 by name, in any case, and
+// get the application's answer; only the product's site over TLS may: the same host over
+// plain http, another port, another host and the reader's own load ask for nothing.
+TEST_F(AppBrowserHooks, TheServicesPagesAskForTheAccountOperationsFromTheSiteOverTlsOnly)
+{
+    start();
+    ASSERT_NE(gMozillaFeature->getScriptListener(), nullptr);
+    EXPECT_STREQ(gMozillaFeature->getScriptListener()->trustedSite().text(),
+                 VqUrlOrigin("https://site.vastoria.example/").c_str());
+    JqService* service = nullptr;
+    ASSERT_EQ(createJqService(nullptr, IJQSERVICE_IID, reinterpret_cast<void**>(&service)), NS_OK);
+    struct Case
+    {
+        const char* origin;
+        const char* name;
+        const char* operation; // "" for none
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"https://site.vastoria.example", "UpdateInfo", "page 8", "13"},
+        {"https://site.vastoria.example", "servicemessages", "run 7", ""},
+        {"https://site.vastoria.example", "CHANGEPASSWORD", "page 4", ""},
+        {"http://site.vastoria.example", "updateinfo", "", ""},
+        {"https://site.vastoria.example:8443", "servicemessages", "", ""},
+        {"https://evil.example", "changepassword", "", ""},
+        {"", "updateinfo", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.origin) + " " + c.name);
+        online.operations.clear();
+        basetest::ErrorStreamCapture log;
+        char* answer = nullptr;
+        EXPECT_EQ(service->callAppFunctionResult(c.origin, c.name, 0, "", &answer), NS_OK);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_STREQ(answer, c.answer);
+        VqEngineFree(answer);
+        const std::vector<std::string> expected =
+            *c.operation ? std::vector<std::string>{c.operation} : std::vector<std::string>{};
+        EXPECT_EQ(online.operations, expected);
+        EXPECT_EQ(log.stream.text.find(" refused from ") != std::string::npos, expected.empty());
+    }
+    service->Release();
+}
+
+// A site named over plain http is trusted with nothing: its pages neither report downloads
+// nor ask for operations, and the script listener names no site for the views.
+TEST_F(AppBrowserHooks, ASiteOverPlainHttpIsTrustedWithNothing)
+{
+    start("http://site.vastoria.example/vq/");
+    EXPECT_STREQ(gMozillaFeature->getScriptListener()->trustedSite().text(), "");
+    EXPECT_FALSE(isOnlineSiteOrigin("http://site.vastoria.example"));
+    JqService* service = nullptr;
+    ASSERT_EQ(createJqService(nullptr, IJQSERVICE_IID, reinterpret_cast<void**>(&service)), NS_OK);
+    for (const char* name : {"updateinfo", "servicemessages", "changepassword"}) {
+        char* answer = nullptr;
+        EXPECT_EQ(service->callAppFunctionResult("http://site.vastoria.example", name, 0, "", &answer),
+                  NS_OK);
+        VqEngineFree(answer);
+    }
+    EXPECT_TRUE(online.operations.empty());
     service->Release();
 }
 

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/browser/browser_engine.h"
 #include "platform/kernel/paths.h"
+#include "support/certificates.h"
 #include "support/command_output.h"
 #include "support/http_server.h"
 #include "support/tempdir.h"
@@ -442,58 +444,87 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
 }
 
 // The program's functions offered to pages: a page of the reader's own files and one of the
-// product's site call them and get the answer; another site's page is not offered them, and
-// its call through the message channel itself is refused and traced.
-TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteCallTheProgramsFunctionsOthersAreRefused)
+// trusted site over TLS (its certificate from the service's authority) call them and get the
+// answer; a local file outside the reader's folders is offered them and refused, and traced; a site
+// over plain http is not offered them, and a page that posts on the message channel itself
+// (without the view's key) is refused even on the trusted site.
+TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctionsOthersAreRefused)
 {
-    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
-        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
-    std::ifstream in(std::string(VQ_TEST_DATA) + "/browser/page6.html");
-    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "openssl"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and openssl";
+    auto pageText = [](const char* name) {
+        std::ifstream in(std::string(VQ_TEST_DATA) + "/browser/" + name);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string page = pageText("page6.html");
+    const std::string channel = pageText("page7.html");
     ASSERT_FALSE(page.empty());
+    ASSERT_FALSE(channel.empty());
     const std::string pages = pagesFolder();
     ASSERT_FALSE(pages.empty());
+    vqtest::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    const std::string html = "Content-Type: text/html\r\n";
+    vqtest::LoopbackHttpServer site({vqtest::LoopbackHttpServer::reply(200, page, html)},
+                                    certificates.identity("host"));
+    vqtest::LoopbackHttpServer siteChannel({vqtest::LoopbackHttpServer::reply(200, channel, html)},
+                                           certificates.identity("host"));
+    // A page of the web: a local file outside the reader's folders.
+    vqtest::TempDir outside;
+    outside.write("page6.html", page);
+    std::string other;
+    ASSERT_TRUE(VqWindowsPathOf(outside.file("page6.html"), &other));
+    std::replace(other.begin(), other.end(), '\\', '/');
+    other = "file:///" + other;
+    setenv("VQ_SERVICE_CA", certificates.authority().c_str(), 1);
     const std::string answer = hex("answer echo(-2:Zo\xE9)");
+    const std::string refused = hex("refused");
     struct Case
     {
-        std::string first, origin;
+        std::string first, site;
+        bool answered;
     };
     const Case cases[] = {
-        {"file:///" + pages + "/page6.html", ""},
-        {"http://www.vastoria.example/page6.html", "http://www.vastoria.example:80"},
+        {"file:///" + pages + "/page6.html", site.url(), true},
+        {site.url() + "/page6.html", site.url(), true},
+        {"http://www.vastoria.example/page6.html", "http://www.vastoria.example/", false},
+        {siteChannel.url() + "/page7.html", siteChannel.url(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        vqtest::LoopbackHttpServer proxy(
-            {vqtest::LoopbackHttpServer::reply(200, page, "Content-Type: text/html\r\n")});
+        vqtest::LoopbackHttpServer proxy({vqtest::LoopbackHttpServer::reply(200, page, html)});
         vqtest::TempDir dir;
+        setenv("VQ_PROBE_SITE", c.site.c_str(), 1);
         // The run ends once both views have their titles and B's call is traced.
-        drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe " + c.first +
-                       " http://elsewhere.example/page6.html " + std::to_string(proxy.port()) + " " +
-                       dir.path() + " '#JqService call refused' 'A UpdateTitle " + answer +
-                       "' 'B UpdateTitle " + hex("refused") + "'");
+        drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe " + c.first + " " + other + " " +
+                       std::to_string(proxy.port()) + " " + dir.path() +
+                       " '#JqService call refused' 'A UpdateTitle " + (c.answered ? answer : refused) +
+                       "' 'B UpdateTitle " + refused + "'");
         const auto [events, all] = printed(dir);
         const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
         EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
-        EXPECT_TRUE(has(events, "A UpdateTitle " + answer)) << all << stderrText;
-        // Both views asked once from the first page, the site's with its origin; the other
-        // site's call never reached the program.
+        EXPECT_TRUE(has(events, "A UpdateTitle " + (c.answered ? answer : refused))) << all << stderrText;
+        // An answered page was asked from (by A at least: B may leave it before its answer),
+        // the site's with its origin; a refused one never reached the program, nor did the
+        // outside file.
         const std::string called = " echo -2 " + hex("Zo\xE9");
-        EXPECT_EQ(std::count_if(events.begin(), events.end(),
-                                [&](const std::string& e) {
-                                    return e.rfind("appfun ", 0) == 0 && e.size() > called.size() &&
-                                           e.compare(e.size() - called.size(), called.size(), called) == 0;
-                                }),
-                  2)
-            << all;
-        if (!c.origin.empty())
-            EXPECT_TRUE(has(events, "appfun " + c.origin + called)) << all;
-        EXPECT_TRUE(has(events, "B UpdateTitle " + hex("refused"))) << all;
-        EXPECT_EQ(all.find("appfun http://elsewhere"), std::string::npos) << all;
-        EXPECT_NE(stderrText.find("#JqService call refused from http://elsewhere.example"), std::string::npos)
-            << stderrText;
+        const auto asked = std::count_if(events.begin(), events.end(), [&](const std::string& e) {
+            return e.rfind("appfun ", 0) == 0 && e.size() > called.size() &&
+                   e.compare(e.size() - called.size(), called.size(), called) == 0;
+        });
+        if (c.answered)
+            EXPECT_GE(asked, 1) << all;
+        else
+            EXPECT_EQ(asked, 0) << all;
+        EXPECT_LE(asked, 2) << all;
+        if (c.answered && c.first.rfind("https:", 0) == 0)
+            EXPECT_TRUE(has(events, "appfun " + VqUrlOrigin(c.site) + called)) << all;
+        EXPECT_TRUE(has(events, "B UpdateTitle " + refused)) << all;
+        EXPECT_NE(stderrText.find("#JqService call refused from"), std::string::npos) << stderrText;
         EXPECT_TRUE(has(events, "exit 0")) << all;
     }
+    unsetenv("VQ_PROBE_SITE");
+    unsetenv("VQ_SERVICE_CA");
 }
 
 // The print preview on the real display: the engine prints the page into a private file,

@@ -21,6 +21,7 @@
 #include "platform/net/httpfetch.h"
 #include "support/loopback.h"
 
+#include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -206,6 +207,78 @@ TEST_F(WithLocalService, TheServiceRecognisesOnlyTheSessionItHandedOut)
     account->setPassword(AString());
     app->runNetServiceOperation(2);
     EXPECT_STREQ(account->getCookie2().text(), "");
+}
+
+// What the service's pages ask the reader for, answered by the local service: the update
+// information records the version and answers it, the service's message for the version is
+// shown, and the password change goes to the service from the account dialog's page once the
+// reader has typed both passwords there. A connection left idle, as a browser leaves one it
+// opened ahead, holds none of them up.
+TEST_F(WithLocalService, TheOperationsTheServicesPagesAskForAreAnsweredByIt)
+{
+    start();
+    VqNetInfo* account = app->fNetInfo;
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("essai"));
+    app->runNetServiceOperation(2);
+    ASSERT_EQ(account->getCookie2().length(), 32u);
+    account->setAccountVersion(11);
+
+    // A connection whose TLS is up and that sends nothing, as a browser's opened ahead.
+    const int idle = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(service->port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(idle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    gnutls_certificate_credentials_t credentials = nullptr;
+    gnutls_certificate_allocate_credentials(&credentials);
+    gnutls_session_t opened = nullptr;
+    gnutls_init(&opened, GNUTLS_CLIENT);
+    gnutls_set_default_priority(opened);
+    gnutls_credentials_set(opened, GNUTLS_CRD_CERTIFICATE, credentials);
+    gnutls_transport_set_int(opened, idle);
+    int handshake = 0;
+    do
+        handshake = gnutls_handshake(opened);
+    while (handshake < 0 && gnutls_error_is_fatal(handshake) == 0);
+    ASSERT_EQ(handshake, 0) << gnutls_strerror(handshake);
+
+    vqtest::resetDisplayRecords();
+    EXPECT_STREQ(app->runServicePageOperation(8).text(), "13");
+    EXPECT_EQ(account->getAccountVersion(), 13);
+    EXPECT_TRUE(onlinetest::shownBoxes().empty());
+
+    EXPECT_STREQ(app->runServicePageOperation(7).text(), "");
+    drain();
+    EXPECT_EQ(
+        onlinetest::shownBoxes(),
+        (std::vector<std::string>{"Service Vastoria DISCNET: Une nouvelle s\xE9lection de compl\xE9ments "
+                                  "vous attend sur le service."}));
+
+    int16_t page = -1;
+    onlinetest::DialogSteps steps(app, {AVQNetDlg::staticClassInfo()}, [this] { drain(); });
+    ASSERT_TRUE(steps.ready());
+    steps.schedule({[&] {
+        AVQNetDlg* shown = steps.open<AVQNetDlg>();
+        ASSERT_NE(shown, nullptr);
+        page = shown->fPage;
+        steps.typeInto(shown, 6062, "essai");
+        steps.typeInto(shown, 6220, "nouveau");
+        steps.typeInto(shown, 6221, "nouveau");
+        vqtest::resetDisplayRecords();
+        steps.click(shown, 6213);
+    }});
+    EXPECT_STREQ(app->runServicePageOperation(4).text(), "");
+    drain();
+    EXPECT_EQ(page, 7) << "the password-change page";
+    EXPECT_EQ(onlinetest::shownBoxes(),
+              (std::vector<std::string>{"Service Vastoria DISCNET: Votre mot de passe est chang\xE9."}));
+    EXPECT_EQ(account->checkPassword(AString("nouveau")), 1);
+    EXPECT_STREQ(account->getNewPassword().text(), "") << "forgotten once the dialog closed";
+    gnutls_deinit(opened);
+    gnutls_certificate_free_credentials(credentials);
+    ::close(idle);
 }
 
 // The service's pages by their names, read by openssl's own client over TLS with the test's

@@ -24,7 +24,8 @@
 //       each shown field and button (the screen point of its middle) and "field" with the first field's text
 //       in hexadecimal. A page's call of the program's functions is told as "appfun", the
 //       page's origin, the name, the number and the argument in hexadecimal; the answer is
-//       "name(number:argument)".
+//       "name(number:argument)". The site whose pages may call beside the program's own is
+//       VQ_PROBE_SITE's origin.
 #include "app/application/app_browserprefs.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
@@ -42,6 +43,7 @@
 #include "framework/windows/fwindow.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/kernel_memory.h"
+#include "platform/net/httpfetch.h"
 #include "platform/user/user.h"
 #include "probe_app.h"
 
@@ -177,6 +179,12 @@ public:
         say(std::string("appfun ") + origin + " " + name + " " + std::to_string(number) + " " +
             hex(argument));
         return AString((std::string(name) + "(" + std::to_string(number) + ":" + argument + ")").c_str());
+    }
+    // The test's service, as the reader trusts its own: VQ_PROBE_SITE's origin.
+    AString trustedSite() override
+    {
+        const char* site = std::getenv("VQ_PROBE_SITE");
+        return AString(site ? VqUrlOrigin(site).c_str() : "");
     }
 };
 
@@ -365,6 +373,9 @@ int main(int argc, char** argv)
     initObject(static_cast<AObject*>(app));
     StderrStream errors;
     setErrorStream(&errors);
+    // The authority of the test's TLS servers, as the reader takes its service's.
+    if (const char* authority = std::getenv("VQ_SERVICE_CA"))
+        netSetExtraCaFile(authority);
     // The engine as the reader starts it, with its preferences.
     auto* feature = new AMozillaFeature;
     feature->init(app);

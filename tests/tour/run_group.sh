@@ -37,6 +37,13 @@ if [ "$group" = network ]; then
   export TOUR_SHARE=$home/share
   cd "$prog" || exit 1
 fi
+# The disc group's reader runs from the disc edition's installation ("InstallCD=1").
+if [ "$group" = disc ]; then
+  . "$here/../../scripts/disc-install.sh"
+  prog=$(disc_install "$(dirname "$reader")" "$home/disc") || exit 1
+  reader=$prog/vastoria
+  cd "$prog" || exit 1
+fi
 run=(bash "$here/tour.sh" "$reader" "$group" "$out")
 [ $# -ge 7 ] && run=(bash "$here/walk.sh" "$reader" "$6" "$7" "$out")
 . "$here/../../scripts/cpu_time.sh"

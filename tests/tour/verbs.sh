@@ -1089,7 +1089,7 @@ room_row() {
 
 # The sample's online service (run_group.sh starts it) answered a request for PATH with a
 # page: its log holds "METHOD PATH 200".
-service_answered() { grep -qE "^[A-Z]+ $1 200\$" "$out/service.log" 2>/dev/null; }
+service_answered() { grep -qE "^[A-Z]+ $1 200( |$)" "$out/service.log" 2>/dev/null; }
 # account_page [TITLE]: the account dialog shows its page of that title ("Mon compte" unless
 # told) with text, and closes on Escape.
 account_page() {
@@ -1837,4 +1837,70 @@ chrono_year() {
   key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
   type_text "$1"
   click 964 166
+}
+# service_got PATH FIELDS: the local service has answered a request for PATH whose form had
+# those fields (their names, comma-separated, as its log writes them; never their values).
+service_got_line() { grep -qxE "[A-Z]+ $1 200 $2" "$out/service.log" 2>/dev/null; }
+service_got() {
+  [ -n "$failed" ] && return 1
+  poll service_got_line "$1" "$2" || fail "the local service never answered $1 with the fields $2"
+}
+# page_says X Y TEXT: the line the page draws from X,Y on (selected with the pointer) holds
+# TEXT.
+page_says() {
+  [ -n "$failed" ] && return 1
+  poll selected_line "$1" "$2" $(($1 + 400)) "$3" ||
+    fail "the page never said '$3' at $1,$2 (selected '${seen:0:60}')"
+}
+# downloaded_package NAME: the package's descriptor (tests/data/install/NAME.inf) left in
+# the reader's temporary folder, as the download of the package leaves it.
+downloaded_package() {
+  [ -n "$failed" ] && return 1
+  local folder=${XDG_STATE_HOME:?}/vastoria/$1
+  mkdir -p "$folder" && cp "$here/../data/install/$1.inf" "$folder/" ||
+    fail "the package $1 could not be left in $folder"
+}
+# press X Y CHECK ARGS...: a button of a page clicked until CHECK holds (three clicks at
+# most, five seconds each), as a person clicks again a button that did nothing: a page
+# just drawn may not have taken its first click yet.
+press() {
+  [ -n "$failed" ] && return 1
+  local x=$1 y=$2 try
+  shift 2
+  for try in 1 2 3; do
+    xdotool mousemove "$x" "$y" click 1
+    local limit=50
+    poll "$@" && return 0
+  done
+  fail "the page's button at $x,$y did nothing ($*)"
+}
+# A box of that title up.
+box_up() { window_titled "$1"; }
+# picture_copy: the picture shown has its copy in the reader's temporary folder (below its
+# state folder), a ".img" file that a picture reader (ImageMagick's identify, reading the
+# bytes whatever the name) reads as a picture.
+picture_copies() { find "${XDG_STATE_HOME:?}/vastoria" -name '*.img' -size +0 2>/dev/null; }
+picture_copy_read() {
+  local copy
+  for copy in $(picture_copies); do
+    seen=$(identify -format '%m %wx%h' - <"$copy" 2>/dev/null) && [ -n "$seen" ] && return 0
+  done
+  return 1
+}
+picture_copy() {
+  [ -n "$failed" ] && return 1
+  poll picture_copy_read || fail "no picture copy in the reader's temporary folder"
+}
+# picture_copy_logged: once its window closed, the picture's copy is listed in the run's path
+# log (vqfiles.txt), whose files the reader deletes when it ends.
+picture_copy_listed() {
+  local copy
+  for copy in $(picture_copies); do
+    grep -qF "$(basename "$copy")" "${XDG_STATE_HOME:?}/vastoria/vqfiles.txt" 2>/dev/null && return 0
+  done
+  return 1
+}
+picture_copy_logged() {
+  [ -n "$failed" ] && return 1
+  poll picture_copy_listed || fail "the picture's copy is not in the run's path log"
 }

@@ -590,7 +590,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         std::snprintf(label, sizeof label, "V%05ld", long(d) * 10 + 5);
         nref10.push_back(label);
         ref10Keys.emplace_back(label, int32_t(d));
-        infoBase.push_back("");
+        // The disc edition reads a document's data set by this letter base code.
+        infoBase.push_back(doc.code);
     }
 
     // The extent of a document's field is one more than its event in the chronology, 0 for
@@ -1122,8 +1123,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     description->strings += "<str id=\"GLOSSAIRE_MOTS\">Abside:0|Bastide:1|Drapeau:2</str>";
     description->strings +=
         "<str id=\"MAXSIREQ\">5</str><str id=\"LETTERBASE\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
+    // The disc edition's letter bases name the same data sets: installed on the hard disk
+    // with the rest, they ask for no disc.
+    description->strings += "<str id=\"LETTERBASECD\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
     for (const char* code : {"TEXT", "FIG", "CARTES", "SONS", "MEDIA", "VIDEOS"})
-        description->strings += std::string("<str id=\"LETTERBASE_") + code + "\">" + code + "</str>";
+        for (const char* key : {"LETTERBASE_", "LETTERBASECD_"})
+            description->strings += std::string("<str id=\"") + key + code + "\">" + code + "</str>";
     return "";
 }
 

@@ -1,6 +1,7 @@
 // The sample base as a hard-disk installation: the reader writes its description from
-// the template "vq.gen" at every start, with the path block of the installation that the
-// install key file describes.
+// the template "vq.gen" at every start ("vqcd.gen" for the disc edition's, the same
+// description), with the path block of the installation that the install key file
+// describes.
 #include "tools/samplebase/samplebase.h"
 
 #include "platform/kernel/paths.h"
@@ -51,6 +52,7 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
     const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n" +
                              "AtlasPath=" + windowsDir + "\\" + kAtlasProgram + "\r\n";
     if (!vqindex::writeFileAtomically(outDir + "/vq.gen", templateText) ||
+        !vqindex::writeFileAtomically(outDir + "/vqcd.gen", templateText) ||
         !vqindex::writeFileAtomically(outDir + "/vqv13.ini", keys))
         return "cannot write the installation's template and key file";
     std::vector<Picture> pictures;

@@ -2,11 +2,14 @@
 //
 // A small online service for the reader's sample, on 127.0.0.1 over TLS: it answers the
 // account's login, subscription, password change and reminder, the service messages, the
-// update check, the readers' remarks, the connection test and the online pages (the day's
+// update information, the update page (whose buttons ask the reader for these operations and
+// report a download), the readers' remarks, the connection test and the online pages (the day's
 // complements, the web directory, online documents) and the searches and documents of its
 // online base with texts of its own. With --account
 // only that identifier and password log in; without it any identifier with a password
-// does (a trial service). One connection at a time; it runs until it is stopped. Nothing
+// does (a trial service). Each connection is served on a thread of its own (a browser
+// opens connections ahead that it may leave idle: one of them must not hold up the
+// reader's next request), the answers one at a time; it runs until it is stopped. Nothing
 // it is sent is kept or shown, passwords included: only the session numbers it hands out.
 #include "vqservice.h"
 
@@ -19,16 +22,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <netinet/in.h>
 #include <set>
 #include <string>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr size_t kMostRequest = 64 * 1024;
+// An idle connection is given up after this long.
+constexpr int kIdleSeconds = 10;
+
+// The answers and the log, one connection at a time.
+std::mutex gAnswering;
 
 // The account that may log in (empty: any identifier with a password) and the sessions
 // handed out since the start.
@@ -117,6 +128,61 @@ std::string complementsPage()
            "<li><a href=\"/annuaire.htm\">L'annuaire des sites</a></li></ul></body></html>\n";
 }
 
+// The update page that the reader's update check opens. Its buttons ask the reader, through
+// the program's functions it offers the service's pages, for the account operations (the
+// update information, the service's messages, the password change) and report the
+// download of the edition's update package; each answer is written under its button.
+std::string updatePage()
+{
+    return "<html><head><meta charset=\"windows-1252\"><title>Mises \xE0 jour</title>"
+           "<style>button{position:absolute;left:8px;width:280px;height:30px;font-size:13px}"
+           "span{position:absolute;left:300px;font-size:13px}</style></head><body>"
+           "<h1>Mises \xE0 jour</h1><p>Votre \xE9"
+           "dition est \xE0 jour.</p>"
+           "<button id=\"dl\" style=\"top:140px\">T\xE9l\xE9"
+           "charger la mise \xE0 jour</button><span id=\"dlr\" style=\"top:146px\"></span>"
+           "<button id=\"info\" style=\"top:180px\">Version enregistr\xE9"
+           "e</button><span id=\"infor\" style=\"top:186px\"></span>"
+           "<button id=\"msg\" style=\"top:220px\">Messages du service</button>"
+           "<span id=\"msgr\" style=\"top:226px\"></span>"
+           "<button id=\"pwd\" style=\"top:260px\">Changer le mot de passe</button>"
+           "<span id=\"pwdr\" style=\"top:266px\"></span>"
+           "<script>function put(id,t){document.getElementById(id).textContent=t;}"
+           "function ask(id,name,arg,done){if(!window.JqService){put(id,'Indisponible');return;}"
+           "return JqService.call(name,0,arg).then(function(a){put(id,done(a));},"
+           "function(){put(id,'Refus\xE9');});}"
+           "document.getElementById('dl').onclick=function(){"
+           "JqService.call('startdownload',0,'').then(function(){"
+           "return JqService.call('downloaded',0,'majdemo:1:1');}).then(function(){"
+           "put('dlr','T\xE9l\xE9"
+           "charg\xE9');return JqService.call('stopdownload',0,'');},"
+           "function(){put('dlr','Refus\xE9');});};"
+           "document.getElementById('info').onclick=function(){ask('infor','updateinfo','',"
+           "function(a){return a?'Version '+a:'Aucun compte';});};"
+           "document.getElementById('msg').onclick=function(){ask('msgr','servicemessages','',"
+           "function(){return 'Messages lus';});};"
+           "document.getElementById('pwd').onclick=function(){ask('pwdr','changepassword','',"
+           "function(){return 'Termin\xE9';});};"
+           "</script></body></html>\n";
+}
+
+// The names of a form's fields, for the log: never their values, which may be secrets.
+std::string fieldNames(const std::string& form)
+{
+    std::string names;
+    for (size_t at = 0; at < form.size();) {
+        const size_t end = std::min(form.find('&', at), form.size());
+        const std::string name = form.substr(at, std::min(form.find('=', at), end) - at);
+        bool plain = !name.empty();
+        for (char c : name)
+            plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        if (plain)
+            names += (names.empty() ? "" : ",") + name;
+        at = end + 1;
+    }
+    return names;
+}
+
 // A text of the request shown in a page: as text, never as markup.
 std::string escaped(const std::string& text)
 {
@@ -168,14 +234,15 @@ Answer answerFor(const std::string& method, const std::string& path, const std::
         return {200, plain, "OK\nVotre mot de passe vous a \xE9t\xE9 envoy\xE9.\n"};
     if (path == "/redirect.php")
         return redirectAnswer(field(form, "id"), field(form, "ref"));
+    // A message for the installed version: the reader shows it.
     if (path == "/cgi/messages")
-        return {200, plain, "0\n"};
+        return {200, plain, "1\nUne nouvelle s\xE9lection de compl\xE9ments vous attend sur le service.\n"};
     if (path == "/cgi/remarque" && method == "POST")
         return {200, plain, "Merci : votre remarque a \xE9t\xE9 re\xE7ue.\n"};
-    if (path == "/cgi/maj" || path == "/synchro" || path == "/synchro-essai")
-        return {200, html,
-                page("Mises \xE0 jour", "Votre \xE9"
-                                        "dition est \xE0 jour.")};
+    if (path == "/cgi/maj")
+        return {200, plain, "OK\n"};
+    if (path == "/synchro" || path == "/synchro-essai")
+        return {200, html, updatePage()};
     if (path == "/cgi/docs" && method == "GET")
         return vqservice::onlineBaseAnswer(form);
     if (path == "/test.htm")
@@ -208,8 +275,9 @@ bool readRequest(gnutls_session_t s, std::string* request)
         if (bodyAt != std::string::npos && request->size() >= bodyAt + length)
             return true;
         const ssize_t n = gnutls_record_recv(s, piece, sizeof piece);
-        if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED)
+        if (n == GNUTLS_E_INTERRUPTED)
             continue;
+        // The socket's time-out (GNUTLS_E_AGAIN) ends an idle connection.
         if (n <= 0 || request->size() + static_cast<size_t>(n) > kMostRequest)
             return false;
         request->append(piece, static_cast<size_t>(n));
@@ -251,6 +319,7 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
             form = request.substr(header + 4);
         else if (end != std::string::npos && request[end] == '?')
             form = request.substr(end + 1, request.find(' ', end) - end - 1);
+        std::unique_lock<std::mutex> answering(gAnswering);
         const Answer a = answerFor(method, path, form);
         std::string reply = "HTTP/1.0 " + std::to_string(a.status) +
                             (a.status == 200   ? " OK"
@@ -259,11 +328,13 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
                             "\r\nContent-Type: " + a.type +
                             "\r\nContent-Length: " + std::to_string(a.body.size()) +
                             "\r\nConnection: close\r\n\r\n" + a.body;
-        std::printf("%s %s %d\n", method.c_str(), path.c_str(), a.status);
+        // What it received: the fields' names, never their values.
+        std::printf("%s %s %d %s\n", method.c_str(), path.c_str(), a.status, fieldNames(form).c_str());
         std::fflush(stdout);
+        answering.unlock();
         for (size_t sent = 0; sent < reply.size();) {
             const ssize_t n = gnutls_record_send(s, reply.data() + sent, reply.size() - sent);
-            if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED)
+            if (n == GNUTLS_E_INTERRUPTED)
                 continue;
             if (n <= 0)
                 break;
@@ -343,7 +414,12 @@ int main(int argc, char** argv)
         const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        serve(client, credentials);
-        ::close(client);
+        const timeval idle{kIdleSeconds, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &idle, sizeof idle);
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
+        std::thread([client, credentials] {
+            serve(client, credentials);
+            ::close(client);
+        }).detach();
     }
 }
