@@ -15,13 +15,14 @@ struct AtlasMap
 {
     const char* title;
     const char* legend;
-    int32_t type; // the document's type: 13 a map, 69 a map of two frames a place
+    int32_t type; // the document's type: 71 the world map, 13 a map, 69 a map of two frames a place
     int32_t width, height;
     int32_t frames;
     const char* places; // the entries of its places in "TOPO"
 };
 const AtlasMap kMaps[] = {
-    {"Le planisph\xE8re", "Les continents", 13, 800, 400, 2, "0,2"},
+    // The world map: its countries in its first frame, its relief in the second.
+    {"Le planisph\xE8re", "Les continents", 71, 800, 400, 2, "0,2"},
     {"La carte de l'Italie", "Les villes d'Italie", 13, 300, 400, 3, "4,6,7,8"},
     {"La carte de l'\xC9gypte", "Les villes d'\xC9gypte", 69, 400, 400, 3, "1:3:5"},
 };
