@@ -28,6 +28,7 @@ constexpr int16_t kRechModeClassif = 4;
 // Document types and panes.
 constexpr int16_t kHtmlType = 1;
 constexpr int16_t kFlashType = 3;
+constexpr int16_t kMapKind = 2;
 constexpr int16_t kWebType = 8;
 constexpr int16_t kHtmlPane = 3005;
 constexpr int16_t kFlashRoomPane = 3006;
@@ -249,6 +250,12 @@ void TheApp::applyFSEntry(AFSEntry entry, AppState* state)
         if (left)
             left->fSalleType = 'P';
         state->fNbFrame = 2;
+        // A map shown by number is shown as a map, whatever the page asked for: its bottom
+        // strip is then the atlas's, with the layers of the map.
+        if (state->fDocState && docDisplayKind(entry.fParam1, -1) == kMapKind) {
+            state->fDocState->fDocType = kMapKind;
+            state->fDocState->fPane = paneIdForDocType(kMapKind);
+        }
     } else if (std::strcmp(type, "I") == 0) {
         const AString page = getDataManager()->getField(kRoomsDataSet, kRoomUrlField, entry.fParam1);
         AString url;

@@ -21,6 +21,7 @@ constexpr int16_t kRegionMapType = 69;
 // The type assumed when there is no state.
 constexpr int16_t kNoStateMapType = 14;
 constexpr int16_t kActivitiesFrame = 1;
+constexpr int16_t kWorldReliefFrame = 1;
 
 } // namespace
 
@@ -63,8 +64,13 @@ void DockBottomAtlasPane::refresh()
     postChange(0);
 }
 
-int32_t DockBottomAtlasPane::layerFrame(int16_t layer, int16_t mapType)
+int32_t DockBottomAtlasPane::layerFrame(int16_t layer, int16_t mapType, bool pageCommand)
 {
+    // The world map opened as the atlas's start shows its countries in frame 0 and its
+    // relief in the frame after them, where the table's would have it share the
+    // countries' frame.
+    if (layer == kRelief && pageCommand && mapType == kWorldMapType)
+        return kWorldReliefFrame;
     switch (layer) {
     case kCountries:
     case kCities:
@@ -120,7 +126,7 @@ DockBottomAtlasPane::ButtonLook DockBottomAtlasPane::mapButtonLook(int16_t butto
     const bool world = mapType == kWorldMapType;
     // A layer shows checked while its frame is on screen, which needs a state. The relief
     // button tests the frame its command selects, whatever opened the map.
-    const int16_t layer = hasState && stateFrame == layerFrame(button, mapType) ? 5 : 1;
+    const int16_t layer = hasState && stateFrame == layerFrame(button, mapType, pageCommand) ? 5 : 1;
     const int16_t link = linkedDoc < 0 ? 2 : 1;
     switch (button) {
     case kCountries:
@@ -202,7 +208,7 @@ ACommand* DockBottomAtlasPane::doMenuCommand(int16_t command, AActionEvent* valu
     case kActivities: {
         AppState* state = getAppState();
         if (state && map) {
-            const int32_t frame = layerFrame(command, mapType(state));
+            const int32_t frame = layerFrame(command, mapType(state), pageCommandFlag(state));
             state->fNumFrame = static_cast<int16_t>(frame);
             map->gotoFrame(frame);
             postChange(0);

@@ -40,8 +40,9 @@ public:
     // The map's pane calls it after a zoom step.
     void notifyChange() { postChange(0); }
 
-    // The frame of the movie that shows a layer on a map of that type; -1 for no layer.
-    static int32_t layerFrame(int16_t layer, int16_t mapType);
+    // The frame of the movie that shows a layer on a map of that type, opened by a page
+    // command or not; -1 for no layer.
+    static int32_t layerFrame(int16_t layer, int16_t mapType, bool pageCommand);
     // What a layer or linked-document button shows for a map of that type: whether it is
     // visible, and its status. The state's frame counts only with a state; the linked
     // document is the one the button opens (-1: none).

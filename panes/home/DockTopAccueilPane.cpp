@@ -8,6 +8,9 @@
 namespace {
 const char kDockTopAccueilPaneUnit[] = "DockTopAccueilPane";
 constexpr int16_t kHomeHelpStrings = 6007;
+// The tool command of the rooms' folders: the rooms' group, its folders room.
+constexpr int16_t kRoomsGroup = 2;
+constexpr int16_t kFoldersRoom = 4;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DockTopAccueilPane, DockTopLeftRechPane, "DockTopAccueilPane", 0)
@@ -50,11 +53,12 @@ void DockTopAccueilPane::installActions()
     DockTopLeftRechPane::installActions();
     addAction(kHelpButton, this, kHelpButton, nullptr);
     addAction(kPrefsButton, this, kPrefsButton, nullptr);
+    addAction(kSelectionsLine, this, kSelectionsLine, nullptr);
 }
 
 int16_t DockTopAccueilPane::commandStatus(int16_t command, AActionEvent* value)
 {
-    if (command == kHelpButton || command == kPrefsButton)
+    if (command == kHelpButton || command == kPrefsButton || command == kSelectionsLine)
         return 1;
     return DockTopLeftRechPane::commandStatus(command, value);
 }
@@ -67,6 +71,9 @@ ACommand* DockTopAccueilPane::doMenuCommand(int16_t command, AActionEvent* value
         return gNoChangeCommand;
     case kPrefsButton:
         fMainFrame->showPreferences();
+        return gNoChangeCommand;
+    case kSelectionsLine:
+        fMainFrame->doToolCommand(kRoomsGroup, kFoldersRoom);
         return gNoChangeCommand;
     default:
         return DockTopLeftRechPane::doMenuCommand(command, value);

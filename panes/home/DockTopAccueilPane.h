@@ -14,7 +14,9 @@ class DockTopAccueilPane : public DockTopLeftRechPane, public AComplementStateLi
 {
     VQ_DECLARE_CLASS(DockTopAccueilPane)
 public:
-    enum : int16_t { kHelpButton = 3183, kPrefsButton = 3185 };
+    // The banner's line "Découvrez aussi les sélections" opens the rooms' folders, the
+    // selections of documents the home page's rooms card opens too.
+    enum : int16_t { kHelpButton = 3183, kPrefsButton = 3185, kSelectionsLine = 3186 };
 
     DockTopAccueilPane() = default;
     void* self() override { return this; }

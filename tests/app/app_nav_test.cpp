@@ -610,10 +610,13 @@ TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
         int32_t doc, info1066;
         int16_t frames;
         int32_t left1144, left1148;
+        // A page by number shows a map as a map, anything else as the page asked.
+        int16_t kind, pane;
     } cases[] = {
-        {"appl=salle_themes_1", 'P', 12, 1, 2, 0, 0},
-        {"sm=salle_art_2", 'A', -1, 0, 0, 1, 0},
-        {"sm=salle_biblio_2", 'X', -1, 0, 0, 0, 0},
+        {"appl=salle_themes_1", 'P', 12, 1, 2, 0, 0, 1, 3005},
+        {"sm=PLANISPHERE", 'P', AFSEntry("sm=PLANISPHERE").fParam1, 1, 2, 0, 0, 2, 3006},
+        {"sm=salle_art_2", 'A', -1, 0, 0, 1, 0, 1, 3005},
+        {"sm=salle_biblio_2", 'X', -1, 0, 0, 0, 0, 1, 3005},
     };
     pushArticle(2, 5);
     for (const auto& c : cases) {
@@ -630,6 +633,8 @@ TEST_F(DispatchOnSample, FsEntriesFillTheirStates)
         EXPECT_EQ(state->fNbFrame, c.frames);
         EXPECT_EQ(state->fLeftState->getUserInfo(1144, 0), c.left1144);
         EXPECT_EQ(state->fLeftState->getUserInfo(1148, -5), c.salleType == 'A' ? c.left1148 : -5);
+        EXPECT_EQ(state->fDocState->fDocType, c.kind);
+        EXPECT_EQ(state->fDocState->fPane, c.pane);
         delete state;
     }
     // An online page: the web pane, its document that of the redirect URL.

@@ -26,6 +26,7 @@
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_renderer.h"
 #include "panes/chrono/chrono_scale.h"
+#include "panes/chrono/chrono_slices.h"
 #include "panes/chrono/chrono_view.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
@@ -185,6 +186,30 @@ TEST_F(ChronoTest, TheToolButtonOpensTheTimelineOfTheSampleAtItsStart)
     push(kScreenModeRech, 0, 0, false);
     EXPECT_FALSE(top->isActive());
     EXPECT_FALSE(top->isShown());
+}
+
+// Along the whole sample timeline at the reader's width, no two labels laid out meet: the
+// events of one row stand at stagger levels that keep their labels apart.
+TEST_F(ChronoTest, TheSamplesLabelsNeverOverlapAlongTheTimeline)
+{
+    openChronology();
+    size_t seen = 0;
+    for (const char* year : {"-100", "-52", "400", "800", "1163", "1450", "1500", "1640", "1690", "1760",
+                             "1790", "1810", "1835", "1870", "1895", "1944", "2000"}) {
+        SCOPED_TRACE(year);
+        enter(year);
+        const auto shown = labels();
+        seen = std::max(seen, shown.size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const ARect a = chronoRunBox(*shown[i]), b = chronoRunBox(*shown[j]);
+                const bool meet =
+                    a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(meet) << std::string(shown[i]->fText, size_t(shown[i]->fLength)) << " and "
+                                   << std::string(shown[j]->fText, size_t(shown[j]->fLength));
+            }
+    }
+    EXPECT_GE(seen, 5u) << "the walk lays out several labels at once";
 }
 
 TEST_F(ChronoTest, ATypedYearMovesTheTimelineAndAStepAfterAColonRescalesIt)

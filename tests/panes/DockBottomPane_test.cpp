@@ -170,16 +170,30 @@ TEST(AtlasStripRules, LayerFramesAndButtonLooksFollowTheMapTypeAndThePageFlag)
     struct FrameCase
     {
         int16_t layer, type;
+        bool page;
         int32_t frame;
     };
     const FrameCase frames[] = {
-        {Atlas::kCountries, 71, 0},  {Atlas::kCities, 14, 0},    {Atlas::kDivisions, 71, 0},
-        {Atlas::kDivisions, 69, 0},  {Atlas::kDivisions, 14, 1}, {Atlas::kRelief, 71, 0},
-        {Atlas::kRelief, 69, 1},     {Atlas::kRelief, 13, 2},    {Atlas::kActivities, 71, 1},
-        {Atlas::kActivities, 14, 1}, {Atlas::kZoomIn, 14, -1},
+        {Atlas::kCountries, 71, false, 0},
+        {Atlas::kCities, 14, false, 0},
+        {Atlas::kDivisions, 71, false, 0},
+        {Atlas::kDivisions, 69, false, 0},
+        {Atlas::kDivisions, 14, false, 1},
+        {Atlas::kRelief, 71, false, 0},
+        {Atlas::kRelief, 69, false, 1},
+        {Atlas::kRelief, 13, false, 2},
+        {Atlas::kActivities, 71, false, 1},
+        {Atlas::kActivities, 14, false, 1},
+        {Atlas::kZoomIn, 14, false, -1},
+        // The world map opened by a page command: its relief is not its countries' frame.
+        {Atlas::kCountries, 71, true, 0},
+        {Atlas::kRelief, 71, true, 1},
+        {Atlas::kRelief, 14, true, 2},
+        {Atlas::kRelief, 69, true, 1},
     };
     for (const FrameCase& c : frames)
-        EXPECT_EQ(Atlas::layerFrame(c.layer, c.type), c.frame) << c.layer << " type " << c.type;
+        EXPECT_EQ(Atlas::layerFrame(c.layer, c.type, c.page), c.frame)
+            << c.layer << " type " << c.type << " page " << c.page;
 
     struct LookCase
     {
@@ -222,7 +236,15 @@ TEST(AtlasStripRules, LayerFramesAndButtonLooksFollowTheMapTypeAndThePageFlag)
         {Atlas::kCities, true, 14, true, 0, -1, false, 2},
         {Atlas::kDivisions, true, 14, true, 1, -1, true, 2},
         {Atlas::kActivities, true, 71, true, 1, -1, true, 2},
-        {Atlas::kRelief, true, 71, true, 0, -1, true, 5},
+        // The world map so opened: countries checked on frame 0, relief on frame 1, the
+        // map's own documents and its divisions hidden.
+        {Atlas::kCountries, true, 71, true, 0, -1, true, 5},
+        {Atlas::kCountries, true, 71, true, 1, -1, true, 1},
+        {Atlas::kRelief, true, 71, true, 0, -1, true, 1},
+        {Atlas::kRelief, true, 71, true, 1, -1, true, 5},
+        {Atlas::kCities, true, 71, true, 0, -1, false, 2},
+        {Atlas::kDivisions, true, 71, true, 0, -1, false, 2},
+        {Atlas::kFactSheet, true, 71, true, 0, 12, false, 2},
         {Atlas::kRelief, true, 14, true, 2, -1, true, 5},
         {Atlas::kRelief, true, 14, true, 1, -1, true, 1},
         // Without a state nothing shows checked and relief is disabled.
@@ -254,7 +276,7 @@ TEST_F(BottomDockTest, TheAtlasStripDrivesTheMapAndItsState)
     EXPECT_TRUE(strip->fCitiesButton->isShown());
 
     strip->doMenuCommand(Atlas::kRelief, nullptr);
-    const int32_t relief = Atlas::layerFrame(Atlas::kRelief, type);
+    const int32_t relief = Atlas::layerFrame(Atlas::kRelief, type, false);
     EXPECT_EQ(state->fNumFrame, relief);
     EXPECT_EQ(map->fFrames, std::vector<int32_t>{relief});
     EXPECT_EQ(strip->commandStatus(Atlas::kRelief, nullptr), 5);

@@ -1,7 +1,8 @@
 // The Flash movie writer read back by a tag reader of its own: the header's length and
 // frame count, the stage, each rectangle's bounds and closed outline at every field width,
 // frame labels in order, the button's FSCommand and the jump to a frame the host names
-// (run by a small action machine); texts and sizes a file cannot hold are refused.
+// (run by a small action machine); texts and sizes a file cannot hold are refused; the
+// sample's atlas maps with their places' names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/swfwriter.h"
 
 namespace {
@@ -468,6 +470,57 @@ TEST(SwfWriter, TextsAreDrawnInCapitalsOfTheDotFont)
     // Nothing the font draws is refused rather than written as an empty shape.
     EXPECT_THROW(movie.addText("  ", 0, 0, 1, {}, 2), std::invalid_argument);
     EXPECT_THROW(movie.addText("A", 0, 0, 0, {}, 2), std::invalid_argument);
+}
+
+// The sample's atlas maps, read back the same way: each place with a position is named on
+// its map, its name's box just right of the place and centred on its height, a mark on the
+// place itself, kept inside the map at its edge.
+TEST(SwfWriter, TheSamplesMapsNameTheirPlacesWhereTheyLie)
+{
+    const samplebase::AtlasMapFields fields = samplebase::atlasMapFields(100);
+    std::vector<std::vector<Rect>> shapes;
+    for (const std::string& doc : fields.doc) {
+        const Movie m = read(Bytes(doc.begin(), doc.end()));
+        shapes.emplace_back();
+        for (const Tag& t : m.tags)
+            if (t.code == 2) {
+                BitReader head(t.body, 2);
+                shapes.back().push_back(readRect(head));
+            }
+    }
+    ASSERT_EQ(shapes.size(), 3u);
+    struct Case
+    {
+        size_t map;
+        std::string name;
+        int32_t x, y;
+    } cases[] = {
+        {0, "Europe", 420, 110}, {0, "Afrique", 410, 260},  {1, "Rome", 12, 40},
+        {1, "Naples", 0, 150},   {2, "Le Caire", 230, 140}, {2, "Louxor", 260, 330},
+    };
+    constexpr int32_t kDot = 2, kTwips = 20;
+    const int32_t height = swfwriter::Movie::textHeight(kDot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t width = swfwriter::Movie::textWidth(c.name, kDot);
+        const auto named = std::find_if(shapes[c.map].begin(), shapes[c.map].end(), [&](const Rect& r) {
+            return r.yMax - r.yMin == height * kTwips && r.yMin == (c.y - height / 2) * kTwips &&
+                   r.xMin > c.x * kTwips && r.xMin <= (c.x + 12) * kTwips &&
+                   r.xMax - r.xMin <= width * kTwips && r.xMax - r.xMin > (width - 2 * kDot) * kTwips;
+        });
+        EXPECT_NE(named, shapes[c.map].end()) << "no name beside the place";
+        const int32_t markLeft = std::max(0, c.x - 3);
+        const auto mark = std::find_if(shapes[c.map].begin(), shapes[c.map].end(), [&](const Rect& r) {
+            return r.xMin == markLeft * kTwips && r.xMax == (markLeft + 6) * kTwips &&
+                   r.yMin == (c.y - 3) * kTwips && r.yMax == (c.y + 3) * kTwips;
+        });
+        EXPECT_NE(mark, shapes[c.map].end()) << "no mark on the place";
+    }
+    // The places without a position (Alexandrie, Venise) are not named: bands, then a mark
+    // and a name for each of the others.
+    EXPECT_EQ(shapes[0].size(), 2u + 2 * 2);
+    EXPECT_EQ(shapes[1].size(), 3u + 2 * 2);
+    EXPECT_EQ(shapes[2].size(), 3u + 2 * 2);
 }
 
 TEST(SwfWriter, RefusesWhatAFileCannotHold)

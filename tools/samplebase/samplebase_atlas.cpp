@@ -5,6 +5,8 @@
 #include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/swfwriter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace samplebase {
@@ -15,13 +17,14 @@ struct AtlasMap
 {
     const char* title;
     const char* legend;
-    int32_t type; // the document's type: 13 a map, 69 a map of two frames a place
+    int32_t type; // the document's type: 71 the world map, 13 a map, 69 a map of two frames a place
     int32_t width, height;
     int32_t frames;
     const char* places; // the entries of its places in "TOPO"
 };
 const AtlasMap kMaps[] = {
-    {"Le planisph\xE8re", "Les continents", 13, 800, 400, 2, "0,2"},
+    // The world map: its countries in its first frame, its relief in the second.
+    {"Le planisph\xE8re", "Les continents", 71, 800, 400, 2, "0,2"},
     {"La carte de l'Italie", "Les villes d'Italie", 13, 300, 400, 3, "4,6,7,8"},
     {"La carte de l'\xC9gypte", "Les villes d'\xC9gypte", 69, 400, 400, 3, "1:3:5"},
 };
@@ -63,15 +66,40 @@ std::string bytesOf(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A map's movie: one coloured band a frame, the frame's place shown.
-std::string mapMovie(const AtlasMap& map)
+// The names of a map's places, each at its place (a mark, the name right of it, kept inside
+// the map), over every frame.
+void addPlaceNames(swfwriter::Movie& movie, int32_t mapIndex, const AtlasMap& map, uint16_t* depth)
+{
+    constexpr int32_t kDot = 2, kMark = 6;
+    const swfwriter::Rgb ink{20, 40, 80};
+    for (const AtlasPlace& p : kPlaces) {
+        double px = 0, py = 0;
+        if (p.map != mapIndex || std::sscanf(p.coordinates, "%lf:%lf", &px, &py) != 2)
+            continue;
+        const int32_t x = int32_t(px), y = int32_t(py);
+        const int32_t markLeft = std::max(0, std::min(x - kMark / 2, map.width - kMark));
+        const int32_t markTop = std::max(0, std::min(y - kMark / 2, map.height - kMark));
+        movie.addRectangle(swfwriter::Box{markLeft, markTop, kMark, kMark}, ink, (*depth)++);
+        const int32_t width = swfwriter::Movie::textWidth(p.name, kDot);
+        const int32_t height = swfwriter::Movie::textHeight(kDot);
+        const int32_t left = std::max(0, std::min(markLeft + kMark + 1, map.width - width));
+        const int32_t top = std::max(0, std::min(y - height / 2, map.height - height));
+        movie.addText(p.name, left, top, kDot, ink, (*depth)++);
+    }
+}
+
+// A map's movie: one coloured band a frame, the frame's place shown, the places named.
+std::string mapMovie(int32_t mapIndex, const AtlasMap& map)
 {
     swfwriter::Movie movie(map.width, map.height, 12, swfwriter::Rgb{230, 240, 250});
+    // The bands take the depths of their frames; the names lie over all of them.
+    uint16_t depth = uint16_t(map.frames + 1);
     for (int32_t f = 0; f < map.frames; ++f) {
         movie.addRectangle(swfwriter::Box{0, f * map.height / map.frames, map.width, map.height / map.frames},
                            swfwriter::Rgb{uint8_t(90 + 40 * f), 150, 90}, uint16_t(f + 1));
         // The map's page names the frame of a place in this variable.
         if (f == 0) {
+            addPlaceNames(movie, mapIndex, map, &depth);
             movie.stopHere();
             movie.goToFrameNamedBy("gotoframe");
         }
@@ -126,7 +154,7 @@ AtlasMapFields atlasMapFields(int32_t firstDoc)
     AtlasMapFields f;
     for (int32_t index = 0; index < int32_t(std::size(kMaps)); ++index) {
         const AtlasMap& m = kMaps[index];
-        f.doc.push_back(mapMovie(m));
+        f.doc.push_back(mapMovie(index, m));
         f.title.push_back(m.title);
         f.legend.push_back(m.legend);
         f.dim.push_back(std::to_string(m.width) + ":" + std::to_string(m.height));

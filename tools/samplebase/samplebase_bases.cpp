@@ -51,6 +51,59 @@ struct Event
     int32_t year, doc;
 };
 
+// Where a year lies on the timeline at the reader's default graduation width (200 pixels),
+// from the scale's bounds and steps.
+double timelineX(int32_t year)
+{
+    constexpr double kGraduation = 200;
+    struct Bound
+    {
+        int32_t year, step;
+    };
+    std::vector<Bound> bounds;
+    for (const char* line = kScale; *line;) {
+        char* end = nullptr;
+        const long bound = std::strtol(line, &end, 10);
+        const long step = std::strtol(end, &end, 10);
+        bounds.push_back({int32_t(bound), int32_t(step)});
+        line = *end ? end + 1 : end;
+    }
+    double x = 0;
+    for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const double perYear = kGraduation / bounds[i].step;
+        if (year <= bounds[i + 1].year)
+            return x + (std::max(year, bounds[i].year) - bounds[i].year) * perYear;
+        x += (bounds[i + 1].year - bounds[i].year) * perYear;
+    }
+    return x;
+}
+
+// The timeline's stagger levels of a row: an event takes the lowest level whose last label
+// ends before its icon, so that no two labels of a row meet at the default width; when every
+// level is taken, the one freed first.
+class RowLevels
+{
+public:
+    int32_t place(int32_t year, const std::string& label)
+    {
+        // The icon stands 3 pixels left of the date, the label 10 right of it; a label's
+        // letters are taken wide, 7 pixels each, and 8 pixels are kept between two.
+        constexpr double kIconLeft = 3, kLabelLeft = 10, kLetter = 7, kGap = 8;
+        const double x = timelineX(year);
+        size_t level = 0;
+        while (level < fEnds.size() && fEnds[level] + kGap > x - kIconLeft)
+            ++level;
+        if (level == fEnds.size())
+            level = size_t(std::min_element(fEnds.begin(), fEnds.end()) - fEnds.begin());
+        fEnds[level] = x + kLabelLeft + kLetter * double(label.size());
+        return int32_t(level);
+    }
+
+private:
+    // The five stagger levels of a row.
+    std::vector<double> fEnds = std::vector<double>(5, -1e9);
+};
+
 std::string writeBase(const std::string& folder,
                       const std::vector<std::pair<const char*, std::vector<std::string>>>& dbs)
 {
@@ -182,15 +235,28 @@ std::string writeChronology(const std::vector<Article>& articles, const unsigned
     std::vector<std::string> hdg(d), lnk(d, listText({}, greatest)), evt(d), scale(d);
     std::vector<std::vector<int32_t>> byTheme(themes.size());
     std::vector<int32_t> all;
+    // Each theme with dated events has a row of its own, four rows in all, in the order the
+    // themes first come.
+    std::vector<size_t> datedThemes;
+    for (const Event& e : events) {
+        const size_t t =
+            size_t(std::find(themes.begin(), themes.end(), articles[size_t(e.doc)].theme) - themes.begin());
+        if (std::find(datedThemes.begin(), datedThemes.end(), t) == datedThemes.end())
+            datedThemes.push_back(t);
+    }
+    std::map<size_t, RowLevels> levels;
     for (size_t i = 0; i < d; ++i) {
         const Article& a = articles[size_t(events[i].doc)];
         const size_t t = size_t(std::find(themes.begin(), themes.end(), a.theme) - themes.begin());
         const std::string year = std::to_string(events[i].year), doc = std::to_string(events[i].doc);
         const std::string entry = std::to_string(t + 1);
         hdg[i] = doc + "\t" + a.title + "\t" + year + "\t" + entry + "\t0";
-        // The row is the theme's, four rows high; neighbours step up so their labels do not
-        // overlap; the link is the article.
-        evt[i] = year + "|" + std::to_string(t % 4) + "|" + doc + "|" + std::to_string(i % 3) + "|0|" +
+        // The row is the theme's; the stagger keeps the row's labels apart; the link is the
+        // article.
+        const size_t row =
+            size_t(std::find(datedThemes.begin(), datedThemes.end(), t) - datedThemes.begin()) % 4;
+        const int32_t stagger = levels[row].place(events[i].year, a.title);
+        evt[i] = year + "|" + std::to_string(row) + "|" + doc + "|" + std::to_string(stagger) + "|0|" +
                  entry + "|" + year + ":" + a.title + "|" + doc;
         byTheme[t].push_back(int32_t(i));
         all.push_back(int32_t(i));

@@ -261,6 +261,22 @@ TEST_F(HomePanesTest, TopDockKeepsTypedTextAndOpensHelp)
     EXPECT_FALSE(top->isVisible());
 }
 
+// The banner's line inviting to discover the selections is a button over it that leaves
+// the home screen for the rooms' folders.
+TEST_F(HomePanesTest, TheBannersSelectionsLineOpensTheRoomsFolders)
+{
+    ASSERT_NE(objectCast<AIconButton>(top->getItem(DockTopAccueilPane::kSelectionsLine)), nullptr);
+    EXPECT_EQ(top->commandStatus(DockTopAccueilPane::kSelectionsLine, nullptr), 1);
+    AppState* home = frame()->getAppState();
+    EXPECT_EQ(top->doMenuCommand(DockTopAccueilPane::kSelectionsLine, nullptr), gNoChangeCommand);
+    drain();
+    AppState* room = frame()->getAppState();
+    ASSERT_NE(room, home);
+    EXPECT_NE(room->getScreenMode(), kScreenModeAccueil);
+    EXPECT_EQ(room->fSalle, 4) << "the folders room";
+    EXPECT_FALSE(top->isActive());
+}
+
 // ---- the online complement ------------------------------------------------------------------
 
 TEST_F(HomePanesTest, ComplementLoadsItsHomePageForANewStateOnly)
