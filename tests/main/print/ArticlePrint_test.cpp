@@ -111,6 +111,38 @@ TEST_F(ArticlePrint, TheNotesPrintAfterTheArticle)
     EXPECT_NE(text.find("Page 2", note), std::string::npos) << text;
 }
 
+// Each of the reader's notes prints as a paragraph of its own, whether or not its text ends
+// with a line break: read back with pdftotext's layout, each is a line of its own. Notes
+// without one ran together on one line ("Voir la digueNote 2 : ...").
+TEST_F(ArticlePrint, EachNotePrintsOnALineOfItsOwn)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> notes = {"Voir la digue", "Relire le tableau\r\n", "Marnage 1/2"};
+    for (const std::string& note : notes)
+        apptest::addNote(app, kTidesArticle, note.c_str());
+    APrintProfile* profile = app->fFrame->getPrintProfile();
+    profile->set(5, 0);
+    profile->set(6, 0);
+    profile->set(7, 1);
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    run([&] { return app->fFrame->print(0); });
+    std::vector<std::string> lines;
+    std::istringstream layout(vqtest::commandOutput("pdftotext -layout '" + pdf + "' -"));
+    for (std::string line; std::getline(layout, line);) {
+        const size_t first = line.find_first_not_of(" \f"), last = line.find_last_not_of(' ');
+        if (first != std::string::npos)
+            lines.push_back(line.substr(first, last - first + 1));
+    }
+    for (size_t n = 0; n < notes.size(); ++n) {
+        std::string text = notes[n];
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        const std::string expected = "Note " + std::to_string(n + 1) + " : " + text;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+}
+
 // The preview counts the pages of every printed part, and every printed footer then shows
 // that total, whatever the parts: the article alone, the article and the notes on a page of
 // their own, the selection alone.
