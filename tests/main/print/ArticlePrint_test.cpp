@@ -311,6 +311,52 @@ TEST_F(ArticlePrint, ThePreviewCountsEveryPartAndTheFootersShowThatTotal)
     }
 }
 
+// The reader's own printer, as it starts: the preview's page is the sheet in points, as the
+// printer lays its text out for it. Read with the framework before the reader turned to
+// that scale, the printer kept the screen's resolution: the preview's page stood a third
+// larger than the sheet and drew its words narrower than their room, letters apart.
+class StartedReaderPrinter : public maintest::PrintedSampleTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+        installLayerHooks();
+        apptest::installSample(home);
+        app = apptest::startSample();
+        ASSERT_NE(app->fFrame, nullptr);
+        APrintingInstall();
+    }
+    void TearDown() override
+    {
+        gPrintServices = nullptr;
+        unsetenv("VQ_PRINTER_PDF");
+        apptest::uninstallSample(app);
+        setNetAccess(nullptr);
+        setOnlineService(nullptr);
+    }
+};
+
+TEST_F(StartedReaderPrinter, ThePreviewsPageIsTheSheetThePdfPrints)
+{
+    APrinterSettings* printer = gGraphicSystem->getDefaultPrinter();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->fLogicalRes, APoint(72, 72));
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    run([&] { return app->fFrame->print(1); });
+    APreviewDlg* preview = APreviewDlg::current();
+    ASSERT_NE(preview, nullptr);
+    const ARect paper = preview->fPreviewView->fPaperRect;
+    run([&] { return preview->close(); });
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    run([&] { return app->fFrame->print(0); });
+    const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(std::to_string(paper.right - paper.left) + "x" + std::to_string(paper.bottom - paper.top),
+              sizes.front());
+}
+
 // An article of the sample exported through the main frame's dialog, read back by
 // LibreOffice: the title is a paragraph of its own, the summary comes before the text when
 // asked, and every paragraph of the article stays one.
