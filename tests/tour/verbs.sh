@@ -1245,6 +1245,22 @@ pdf_across() {
   [ -n "$failed" ] && return 1
   poll pdf_turned_across "$1" || fail "$1 is not a turned page with its header across it ($seen)"
 }
+# pdf_lines FILE TEXT...: each TEXT is a line of its own of the PDF as pdftotext lays it out
+# (its spaces around left out).
+pdf_has_lines() {
+  local file=$1 text line
+  shift
+  text=$(pdftotext -layout "$file" - 2>/dev/null | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+  for line in "$@"; do
+    grep -qxF -- "$line" <<<"$text" || { seen="no line '$line'"; return 1; }
+  done
+}
+pdf_lines() {
+  [ -n "$failed" ] && return 1
+  local file=$1
+  shift
+  poll pdf_has_lines "$file" "$@" || fail "$file lacks a line of its own ($seen)"
+}
 # close_box: the box box_text found answered with Return (its OK), and gone.
 no_box_shown() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$shown_window"; }
 close_box() {
