@@ -12,6 +12,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/model/rwsgm.h"
 #include "framework/drawing/fgrdisp.h"
+#include "framework/printing/fprinting.h"
 
 VQ_IMPLEMENT_CLASS(AMdiClientPainter, ADisplayComponent, "AMdiClientPainter", 0)
 VQ_IMPLEMENT_CLASS(ADoStartCommand, ACommand, "ADoStartCommand", 0)
@@ -48,6 +49,12 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
     installServices(true);
     setUserFolderFromIni(false);
     gScaledOutputMode = 1;
+    // The default printer was read with the framework, before: its pages are measured in
+    // points from now on, as the preview's page and the printer's text take them. Left at
+    // the screen's resolution, the preview drew the text a third narrower than the printer
+    // had laid it out, its letters apart.
+    if (APrinterSettings* printer = gGraphicSystem ? gGraphicSystem->getDefaultPrinter() : nullptr)
+        printer->updateResolution();
     setTooltipDelay(500);
     gTextTools = checkAlloc(new ATextTools(), kAppUnit, 306);
 }

@@ -244,6 +244,10 @@ AString APostitStore::notesText(int32_t docNumber, int16_t kind)
         APostitNote* note = getNote(anchor.second);
         if (!note)
             continue;
+        // Each note a paragraph of its own: a note typed without a closing line break ran
+        // into the next one's number.
+        if (text.length() > 0 && text.text()[text.length() - 1] != '\n')
+            text += "\n";
         text += "Note ";
         text += AString(static_cast<long>(counter++), "%ld");
         text += " : ";

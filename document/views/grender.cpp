@@ -1182,6 +1182,16 @@ void ARenderItem::placeFooter(const ARect& rect)
 void ARenderItem::layoutPage(const ARect& rect)
 {
     ++fLayoutCount;
+    // A page of another size (the sheet turned) places its header and footer anew: kept
+    // from the last page, they and the body between them kept that page's width and height.
+    const bool differs = rect.left != fFrame.left || rect.top != fFrame.top || rect.right != fFrame.right ||
+                         rect.bottom != fFrame.bottom;
+    if (differs) {
+        if (fHeader)
+            fHeader->clearOwnHit();
+        if (fFooter)
+            fFooter->clearOwnHit();
+    }
     fFrame = rect;
     placeHeader(rect);
     placeFooter(fBounds);

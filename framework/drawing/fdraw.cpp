@@ -5,9 +5,11 @@
 #include "framework/drawing/fgrdisp.h"
 #include "platform/gdi/gdi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -60,20 +62,55 @@ APoint toDevice(AGraphicContext* c, const APoint& p)
     return out;
 }
 
-// The glyphs were measured on the printer; a preview's page has a resolution of its own:
-// each glyph goes where its place on the printer falls there, the places rounded as they
-// add up so that a long line does not drift.
-void placeOnOutput(AGraphicContext* c, INT* advances, int n)
+// The glyphs were measured on the printer; a preview's page has a resolution of its own,
+// and its font's glyphs, hinted for that size, are not the printer's scaled. Glyphs placed
+// one by one at their scaled places stood apart inside words ("novem bre"): each word is
+// drawn whole with the output font's own advances, as the text shows on screen, in the
+// middle of the room the printer gives it, and never over the word before it.
+void placeOnOutput(AGraphicContext* c, const char* text, INT* advances, int n)
 {
-    if (!c->coordinatesScaled())
+    if (!c->coordinatesScaled() || n <= 0)
         return;
-    int32_t measured = 0, placed = 0;
+    std::vector<int32_t> place(static_cast<size_t>(n) + 1);
+    int32_t printed = 0;
     for (int i = 0; i < n; ++i) {
-        measured += advances[i];
-        const int32_t at = c->scaleValue(measured);
-        advances[i] = at - placed;
-        placed = at;
+        place[static_cast<size_t>(i)] = c->scaleValue(printed);
+        printed += advances[i];
     }
+    place[static_cast<size_t>(n)] = c->scaleValue(printed);
+    std::vector<INT> own(static_cast<size_t>(n));
+    GCP_RESULTSA results{};
+    results.lStructSize = sizeof results;
+    results.lpDx = own.data();
+    results.nGlyphs = static_cast<UINT>(n);
+    HDC output = c->getOutputDevice();
+    if (!GetCharacterPlacementA(output, text, n, 0, &results, GetFontLanguageInfo(output) & FLI_MASK)) {
+        for (int i = 0; i < n; ++i)
+            advances[i] = place[static_cast<size_t>(i) + 1] - place[static_cast<size_t>(i)];
+        return;
+    }
+    std::vector<int32_t> at(static_cast<size_t>(n) + 1);
+    int32_t pen = 0;
+    for (int i = 0; i < n;) {
+        if (text[i] == ' ') {
+            at[static_cast<size_t>(i)] = pen = std::max(place[static_cast<size_t>(i)], pen);
+            ++i;
+            continue;
+        }
+        int end = i;
+        int32_t width = 0;
+        for (; end < n && text[end] != ' '; ++end)
+            width += own[static_cast<size_t>(end)];
+        const int32_t room = place[static_cast<size_t>(end)] - place[static_cast<size_t>(i)];
+        pen = std::max(place[static_cast<size_t>(i)] + std::max(room - width, 0) / 2, pen);
+        for (; i < end; ++i) {
+            at[static_cast<size_t>(i)] = pen;
+            pen += own[static_cast<size_t>(i)];
+        }
+    }
+    at[static_cast<size_t>(n)] = std::max(pen, place[static_cast<size_t>(n)]);
+    for (int i = 0; i < n; ++i)
+        advances[i] = at[static_cast<size_t>(i) + 1] - at[static_cast<size_t>(i)];
 }
 
 int screenDpi()
@@ -356,7 +393,7 @@ int32_t _AFont::drawString(const APoint& baseline, const char* text, int32_t len
         if (GetCharacterPlacementA(measure, text, n, 0, &results, GetFontLanguageInfo(measure) & FLI_MASK)) {
             for (int i = 0; i < n; ++i)
                 width += advances[i];
-            placeOnOutput(c, advances, n);
+            placeOnOutput(c, text, advances, n);
             // The line was laid out on the printer too: its place is scaled as the glyphs are.
             const APoint start = c->coordinatesScaled() ? c->scalePoint(APoint(at.h, at.v + shift))
                                                         : APoint(at.h, at.v + shift);

@@ -508,6 +508,20 @@ ARegion AGraphicContext::clipWithin(const ARect& rect)
     ARegion within = getClip(&clipped);
     if (!clipped)
         return ARegion(rect);
+    if (fCoordinatesScaled) {
+        // The device's clip is in the page's pixels, the rectangle in the layout's units:
+        // the clip's bounds brought back to those units first. Met as they were, a table's
+        // cells beyond the first third of a preview's page lost their text.
+        const APoint o = fOwner ? fOwner->getWindowOffset() : APoint(0, 0);
+        const ARect d = within.getBounds();
+        auto back = [this](int v, int device, int logical) {
+            return fScaleToLogical ? scaleAxis(v, logical, device) : scaleAxis(v, device, logical);
+        };
+        within.setRect(ARect(back(d.left + o.h, fDeviceRes.h, fLogicalRes.h) - o.h,
+                             back(d.top + o.v, fDeviceRes.v, fLogicalRes.v) - o.v,
+                             back(d.right + o.h, fDeviceRes.h, fLogicalRes.h) - o.h,
+                             back(d.bottom + o.v, fDeviceRes.v, fLogicalRes.v) - o.v));
+    }
     within.intersectWith(ARegion(rect));
     return within;
 }

@@ -621,6 +621,43 @@ TEST_F(SamplePreviewTest, ThePreviewDrawsTheTableOfTheTurnedPageWhereThePdfPrint
     }
 }
 
+// Every cell of the turned page's table that the PDF prints text in shows text in the
+// preview too. A cell clipped to the device's clip met in the layout's units lost its text
+// past the first third of the page.
+TEST_F(SamplePreviewTest, ThePreviewDrawsTheTextOfEveryCellOfTheTurnedTable)
+{
+    print(1, true);
+    const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+    const auto wide = std::find(sizes.begin(), sizes.end(), "842x595");
+    ASSERT_NE(wide, sizes.end());
+    const PageInk ink = previewAndPrint(static_cast<int16_t>(wide - sizes.begin()));
+    const std::vector<int> rows = ruleRows(ink.printed, ink.width, ink.height);
+    ASSERT_GE(rows.size(), 10u);
+    std::vector<uint8_t> table;
+    for (int y = rows.front(); y <= rows.back(); ++y)
+        table.insert(table.end(), ink.printed.begin() + y * ink.width,
+                     ink.printed.begin() + (y + 1) * ink.width);
+    const std::vector<int> columns = ruleRows(table, ink.width, rows.back() - rows.front() + 1, true);
+    ASSERT_GE(columns.size(), 9u);
+    // The dark pixels inside a cell, its rules left out.
+    const auto inside = [&](const std::vector<uint8_t>& dark, size_t row, size_t column) {
+        int count = 0;
+        for (int y = rows[row] + 3; y < rows[row + 1] - 2; ++y)
+            for (int x = columns[column] + 3; x < columns[column + 1] - 2; ++x)
+                count += dark[static_cast<size_t>(y * ink.width + x)];
+        return count;
+    };
+    int written = 0;
+    for (size_t row = 0; row + 1 < rows.size(); ++row)
+        for (size_t column = 0; column + 1 < columns.size(); ++column)
+            if (inside(ink.printed, row, column) > 4) {
+                ++written;
+                EXPECT_GT(inside(ink.shown, row, column), 4)
+                    << "row " << row + 1 << ", column " << column + 1;
+            }
+    EXPECT_GE(written, 20) << "the table's cells of text";
+}
+
 // A search's hits print as plain text: on paper the text is black, and the hits' marking
 // background (the article pane's 3, 21) would hide each of them under a black box. The
 // printed page, read back through pdftotext and pdftoppm, shows each hit's word with no

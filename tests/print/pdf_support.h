@@ -94,20 +94,20 @@ inline std::vector<std::string> sizesOf(const std::string& pdf)
     return sizes;
 }
 
-// A page of a PDF as pdftoppm draws it at 72 dpi in grey, one byte a pixel (a pixel a
-// point); empty when it cannot be drawn.
+// A page of a PDF as pdftoppm draws it in grey, one byte a pixel, at 72 dpi (a pixel a
+// point) unless told; empty when it cannot be drawn.
 struct GreyPage
 {
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     bool dark(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)] < 128; }
 };
-inline GreyPage greyPageOf(const std::string& pdf, int page, const vqtest::TempDir& dir)
+inline GreyPage greyPageOf(const std::string& pdf, int page, const vqtest::TempDir& dir, int dpi = 72)
 {
     const std::string prefix = dir.file("grey");
     const std::string n = std::to_string(page);
-    const std::string command =
-        "pdftoppm -r 72 -gray -singlefile -f " + n + " -l " + n + " '" + pdf + "' '" + prefix + "'";
+    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f " + n + " -l " +
+                                n + " '" + pdf + "' '" + prefix + "'";
     GreyPage out;
     if (std::system(command.c_str()) != 0)
         return out;

@@ -1216,7 +1216,7 @@ while r < h:
 words_on_page() {
   local ink gaps
   grab
-  read -r ink gaps < <(convert "$out/now.ppm[$(geometry_of 335 125 700 640)]" -colorspace gray \
+  read -r ink gaps < <(convert "$out/now.ppm[$(geometry_of 335 125 690 640)]" -colorspace gray \
     -threshold 60% -compress none pbm:- 2>/dev/null | python3 -c "$first_line_spread")
   seen="marks ${ink:-none} wide, gaps ${gaps:-none} wide"
   [ -n "$ink" ] && [ "$ink" -gt "$gaps" ]
@@ -1227,6 +1227,84 @@ preview_words() {
   titled Impression
   [ -n "$failed" ] && return 1
   poll words_on_page || fail "the preview draws its title letter by letter ($seen)"
+}
+# The gaps of 3 pixels or more between the ink of a pbm band read on stdin: at 100 % the
+# space between two words, never the room between two letters of a word.
+band_word_gaps='
+import sys
+d = sys.stdin.read().split()
+w, h = int(d[1]), int(d[2])
+bits = "".join(d[3:])
+cols = [any(bits[y * w + x] == "1" for y in range(h)) for x in range(w)]
+gaps, run, seen = 0, 0, False
+for c in cols:
+    if c:
+        gaps += seen and run >= 3
+        run, seen = 0, True
+    else:
+        run += 1
+print(gaps)
+'
+# words_as_pdf NAME L T R B PDF: the screen marked NAME shows, in the band of one line of
+# text, as many gaps between words as the PDF's line that begins with the band's first word
+# has words, less one: letters drawn apart inside words add gaps of their own.
+words_as_pdf() {
+  [ -n "$failed" ] && return 1
+  local shown words
+  shown=$(convert "$out/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
+    -compress none pbm:- 2>/dev/null | python3 -c "$band_word_gaps")
+  words=$(pdftotext -layout "$6" - 2>/dev/null | grep -m1 "$7" | wc -w)
+  seen="$shown gaps on the screen, $words words in the PDF's line"
+  [ -n "$shown" ] && [ "${words:-0}" -gt 3 ] && [ "$shown" -eq $((words - 1)) ] ||
+    fail "the line is not drawn word by word as the PDF prints it ($seen)"
+}
+# rule_across L T R B PERCENT: a row of the region is dark across PERCENT % of its width or
+# more (a rule drawn across a page), once the screen is still.
+rule_across() {
+  [ -n "$failed" ] && return 1
+  settle
+  local widest
+  widest=$(convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace gray -threshold 50% \
+    -compress none pbm:- 2>/dev/null | python3 -c '
+import sys
+d = sys.stdin.read().split()
+w, h = int(d[1]), int(d[2])
+bits = "".join(d[3:])
+print(max(bits[y * w:(y + 1) * w].count("1") for y in range(h)))')
+  seen="$widest of $(($3 - $1)) pixels"
+  [ -n "$widest" ] && [ "$widest" -ge $((($3 - $1) * $5 / 100)) ] || fail "no rule across the region ($seen)"
+}
+# pdf_across FILE: the PDF's first page is a landscape sheet whose header (its top line) is
+# centred on the sheet's width, not on the upright sheet's.
+pdf_turned_across() {
+  local size header
+  size=$(pdfinfo -f 1 -l 1 "$1" 2>/dev/null | sed -n 's/^Page *1 size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
+  header=$(pdftotext -f 1 -l 1 -bbox "$1" - 2>/dev/null |
+    sed -n 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)".*/\1 \2 \3/p' |
+    awk '$2 < 20 { if (l == "" || $1 < l) l = $1; if ($3 > r) r = $3 } END { if (l != "") print (l + r) / 2 }')
+  seen="page ${size:-none}, header centred at ${header:-none}"
+  [ -n "$size" ] && [ -n "$header" ] &&
+    python3 -c "import sys; w, h, c = map(float, sys.argv[1:]); sys.exit(not (w > h and abs(c - w / 2) < 0.05 * w))" $size "$header"
+}
+pdf_across() {
+  [ -n "$failed" ] && return 1
+  poll pdf_turned_across "$1" || fail "$1 is not a turned page with its header across it ($seen)"
+}
+# pdf_lines FILE TEXT...: each TEXT is a line of its own of the PDF as pdftotext lays it out
+# (its spaces around left out).
+pdf_has_lines() {
+  local file=$1 text line
+  shift
+  text=$(pdftotext -layout "$file" - 2>/dev/null | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')
+  for line in "$@"; do
+    grep -qxF -- "$line" <<<"$text" || { seen="no line '$line'"; return 1; }
+  done
+}
+pdf_lines() {
+  [ -n "$failed" ] && return 1
+  local file=$1
+  shift
+  poll pdf_has_lines "$file" "$@" || fail "$file lacks a line of its own ($seen)"
 }
 # close_box: the box box_text found answered with Return (its OK), and gone.
 no_box_shown() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$shown_window"; }

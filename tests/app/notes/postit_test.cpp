@@ -256,6 +256,13 @@ TEST_F(Notes, NotesTextNumbersTheNotesThatHaveARecord)
     store->putNote(new APostitNote(13, "b"), 13);
     EXPECT_STREQ(store->notesText(4, kPxr).text(), "Note 1 : a\nNote 2 : b");
     EXPECT_STREQ(store->notesText(-4, kPxr).text(), "");
+    // Notes typed without a closing line break each start a line of their own.
+    AAnnotationList* other = store->findNote(5, kPxr);
+    other->addNote(10, 14);
+    other->addNote(20, 15);
+    store->putNote(new APostitNote(14, "x"), 14);
+    store->putNote(new APostitNote(15, "y"), 15);
+    EXPECT_STREQ(store->notesText(5, kPxr).text(), "Note 1 : x\nNote 2 : y");
 
     APostitNoteTable table;
     EXPECT_EQ(store->copyDocumentNotes(4, kPxr, table), 0);

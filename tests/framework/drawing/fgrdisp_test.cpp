@@ -1,9 +1,13 @@
 // Graphic contexts, display locks and the palette table, on headless windows, memory
 // devices and the PDF printer: colour codes, printer scaling, clipping, lock nesting and
 // unwinding, measuring, metafile recording.
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fw_support.h"
 #include "fw_window_support.h"
@@ -285,6 +289,93 @@ TEST_F(GrDispTest, AClipperOnADeviceWithoutClipLeavesItWithoutClip)
     EXPECT_EQ(pixelOf(bitmap, 90, 90), rgbPixel(kBlue));
     DeleteObject(bitmap);
     DeleteDC(memory);
+}
+
+// Which columns of a bitmap of that size hold ink (darker than mid-grey), left to right.
+std::vector<bool> inkColumns(HBITMAP bitmap, int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> bits(static_cast<size_t>(width * height));
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    std::vector<bool> ink(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = bits[static_cast<size_t>(y * width + x)];
+            if ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 128)
+                ink[static_cast<size_t>(x)] = true;
+        }
+    return ink;
+}
+
+// The columns from the first inked one to the last.
+std::vector<bool> trimmed(const std::vector<bool>& ink)
+{
+    auto first = std::find(ink.begin(), ink.end(), true);
+    auto last = std::find(ink.rbegin(), ink.rend(), true).base();
+    return first < last ? std::vector<bool>(first, last) : std::vector<bool>();
+}
+
+// Text measured on the printer and drawn on a preview's page keeps each word whole: the
+// word's columns of ink are those the same font draws on the screen. Glyphs placed one by
+// one at their scaled printer places stood apart inside words ("novem bre", "isthm e").
+TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
+{
+    gScaledOutputMode = 1;
+    APrinterSettings* printer = installPrinter();
+    const int width = 640, height = 60;
+    const char* const words[] = {"novembre", "isthme", "mer", "commerce", "Suez"};
+    std::string line;
+    for (const char* word : words)
+        line += std::string(line.empty() ? "" : " ") + word;
+    struct Case
+    {
+        const char* face;
+        int16_t size;
+        uint16_t style;
+    };
+    for (const Case& k : {Case{"Arial", 10, 0}, Case{"Times New Roman", 12, 0}, Case{"Verdana", 9, kFontBold},
+                          Case{"Arial", 13, kFontItalic}}) {
+        SCOPED_TRACE(std::string(k.face) + " " + std::to_string(k.size));
+        AFont font(AFontSpec(k.face, k.size, k.style, 0));
+        HDC memory = CreateCompatibleDC(nullptr);
+        HDC screen = GetDC(nullptr);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+        ReleaseDC(nullptr, screen);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        PatBlt(memory, 0, 0, width, height, WHITENESS);
+        {
+            ADisplayLock lock;
+            lock.attach(new AGraphicContext(painted, memory, kContextPreview, printer->fDevice), nullptr,
+                        false);
+            // At the printer's (300 dpi) place of the line; the owner's offset is (10, 10).
+            font->drawString(APoint(0, 120), line.c_str(), static_cast<int32_t>(line.size()), 0);
+        }
+        SelectObject(memory, old);
+        const std::vector<bool> page = inkColumns(bitmap, width, height);
+        for (const char* word : words) {
+            // The word alone, in the font the preview's page draws with.
+            SelectObject(memory, bitmap);
+            PatBlt(memory, 0, 0, width, height, WHITENESS);
+            SetBkMode(memory, TRANSPARENT);
+            HGDIOBJ previous = SelectObject(memory, font->getHFont(false));
+            TextOutA(memory, 4, 4, word, static_cast<int>(std::strlen(word)));
+            SelectObject(memory, previous);
+            SelectObject(memory, old);
+            const std::vector<bool> alone = trimmed(inkColumns(bitmap, width, height));
+            ASSERT_FALSE(alone.empty()) << word;
+            EXPECT_NE(std::search(page.begin(), page.end(), alone.begin(), alone.end()), page.end())
+                << word << " is not drawn whole";
+        }
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
 }
 
 TEST_F(GrDispTest, AMetafileLockRecordsWhatPlaysBackLikeThePainting)

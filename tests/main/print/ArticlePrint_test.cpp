@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,8 @@ namespace {
 // "Les marees du Mont-Saint-Michel": a paragraph, a second one, a picture, a table whose
 // words are found nowhere else, then a last paragraph.
 constexpr int32_t kTidesArticle = 40;
+// "Les chemins de fer en France": pages of text, and a wide table.
+constexpr int32_t kRailwaysArticle = 50;
 
 class ArticlePrint : public maintest::PrintedSampleTest
 {
@@ -111,6 +114,154 @@ TEST_F(ArticlePrint, TheNotesPrintAfterTheArticle)
     EXPECT_NE(text.find("Page 2", note), std::string::npos) << text;
 }
 
+// Each of the reader's notes prints as a paragraph of its own, whether or not its text ends
+// with a line break: read back with pdftotext's layout, each is a line of its own. Notes
+// without one ran together on one line ("Voir la digueNote 2 : ...").
+TEST_F(ArticlePrint, EachNotePrintsOnALineOfItsOwn)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    const std::vector<std::string> notes = {"Voir la digue", "Relire le tableau\r\n", "Marnage 1/2"};
+    for (const std::string& note : notes)
+        apptest::addNote(app, kTidesArticle, note.c_str());
+    APrintProfile* profile = app->fFrame->getPrintProfile();
+    profile->set(5, 0);
+    profile->set(6, 0);
+    profile->set(7, 1);
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    run([&] { return app->fFrame->print(0); });
+    std::vector<std::string> lines;
+    std::istringstream layout(vqtest::commandOutput("pdftotext -layout '" + pdf + "' -"));
+    for (std::string line; std::getline(layout, line);) {
+        const size_t first = line.find_first_not_of(" \f"), last = line.find_last_not_of(' ');
+        if (first != std::string::npos)
+            lines.push_back(line.substr(first, last - first + 1));
+    }
+    for (size_t n = 0; n < notes.size(); ++n) {
+        std::string text = notes[n];
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        const std::string expected = "Note " + std::to_string(n + 1) + " : " + text;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+}
+
+// The dark pixels of the preview's page (its buffer, a pixel a point), row by row.
+std::vector<std::vector<bool>> previewInk(APreviewBuffer& buffer)
+{
+    HGDIOBJ held = SelectObject(buffer.fMemoryDC, buffer.fOldBitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = buffer.fWidth;
+    info.bmiHeader.biHeight = -buffer.fHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> bits(static_cast<size_t>(buffer.fWidth * buffer.fHeight));
+    GetDIBits(buffer.fMemoryDC, buffer.fBitmap, 0, static_cast<UINT>(buffer.fHeight), bits.data(), &info,
+              DIB_RGB_COLORS);
+    SelectObject(buffer.fMemoryDC, held);
+    std::vector<std::vector<bool>> rows(static_cast<size_t>(buffer.fHeight),
+                                        std::vector<bool>(static_cast<size_t>(buffer.fWidth)));
+    for (size_t i = 0; i < bits.size(); ++i) {
+        const uint32_t p = bits[i];
+        rows[i / static_cast<size_t>(buffer.fWidth)][i % static_cast<size_t>(buffer.fWidth)] =
+            (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 128;
+    }
+    return rows;
+}
+
+// A sheet turned to landscape, in the print dialog or in the preview's page set-up, lays
+// the article out on the turned sheet: the PDF's pages are landscape, the header rule and
+// the text reach across its width, no word but the page number lies below the top of the
+// footer (the PDF read back by pdftotext and pdftoppm), and the preview's page shows its
+// text across the turned sheet. The header and the body kept the upright page's frame once they had been
+// laid out on it: the rule and the text stopped at 70 % of the width, and text ran below
+// the footer.
+TEST_F(ArticlePrint, ALandscapeSheetTakesTheArticleAcrossItsWidthAndAboveItsFooter)
+{
+    ARendererView* view = showArticle(kRailwaysArticle);
+    ASSERT_NE(view, nullptr);
+    APrintProfile* profile = app->fFrame->getPrintProfile();
+    for (int32_t key : {5, 6, 7})
+        profile->set(key, 0);
+    vqtest::PrintAnswer landscape;
+    landscape.landscape = true;
+
+    enum class Path { kPrintDialog, kPreviewSetUp };
+    for (Path path : {Path::kPrintDialog, Path::kPreviewSetUp}) {
+        SCOPED_TRACE(path == Path::kPrintDialog ? "the print dialog" : "the preview's page set-up");
+        // The article laid out on the upright sheet first, as the preview counts it.
+        vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+        run([&] { return app->fFrame->print(0); });
+        ASSERT_EQ(printtest::sizesOf(pdf).front(), "595x842");
+        if (path == Path::kPrintDialog) {
+            vqtest::answerNextPrintDialog(landscape);
+            run([&] { return app->fFrame->print(0); });
+        } else {
+            run([&] { return app->fFrame->print(1); });
+            APreviewDlg* preview = APreviewDlg::current();
+            ASSERT_NE(preview, nullptr);
+            vqtest::answerNextPrintDialog(landscape);
+            run([&] { return preview->dispatchMenuCommand(1011, nullptr); });
+            // The preview's own page: turned, its rule and its text across the sheet.
+            APreviewView* shown = preview->fPreviewView;
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->fPaperRect.right - shown->fPaperRect.left, 842);
+            const std::vector<std::vector<bool>> ink = previewInk(shown->fBuffer);
+            ASSERT_FALSE(ink.empty());
+            const int width = static_cast<int>(ink.front().size());
+            int right = 0;
+            for (size_t y = ink.size() / 10; y < ink.size() * 8 / 10; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (ink[y][static_cast<size_t>(x)])
+                        right = std::max(right, x);
+            EXPECT_GT(right, width * 85 / 100) << "the text reaches across the turned sheet";
+            vqtest::answerNextPrintDialog(landscape);
+            run([&] { return preview->dispatchMenuCommand(1010, nullptr); });
+        }
+        // The article's turned table asks for the sheet it has: the text before it takes the
+        // sheet chosen.
+        const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_EQ(sizes.front(), "842x595");
+        const auto pages = printtest::pagesOf(pdf);
+        ASSERT_FALSE(pages.empty());
+        for (size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE("page " + std::to_string(page + 1));
+            double footer = 0, right = 0;
+            for (const printtest::Word& word : pages[page])
+                if (word.text == "Page")
+                    footer = word.yMin;
+            ASSERT_GT(footer, 500) << "the footer's page number";
+            for (const printtest::Word& word : pages[page]) {
+                if (word.yMin < footer - 1)
+                    right = std::max(right, word.xMax);
+                else
+                    EXPECT_TRUE(word.text == "Page" || word.text.find('/') != std::string::npos ||
+                                std::isdigit(static_cast<unsigned char>(word.text[0])))
+                        << word.text << " below the footer's top";
+            }
+            if (page == 0) {
+                EXPECT_GT(right, 842 * 0.85) << "the first page's text reaches across the sheet";
+                vqtest::TempDir grey;
+                // At the printer's resolution: its rule is a dot thick.
+                const printtest::GreyPage drawn = printtest::greyPageOf(pdf, 1, grey, 150);
+                int widest = 0;
+                for (int y = 0; y < drawn.height / 10; ++y) {
+                    int run = 0;
+                    for (int x = 0; x < drawn.width; ++x) {
+                        run = drawn.dark(x, y) ? run + 1 : 0;
+                        widest = std::max(widest, run);
+                    }
+                }
+                EXPECT_GT(widest, drawn.width * 9 / 10) << "the header rule across the sheet";
+            }
+        }
+        vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+        run([&] { return app->fFrame->print(0); });
+    }
+}
+
 // The preview counts the pages of every printed part, and every printed footer then shows
 // that total, whatever the parts: the article alone, the article and the notes on a page of
 // their own, the selection alone.
@@ -158,6 +309,52 @@ TEST_F(ArticlePrint, ThePreviewCountsEveryPartAndTheFootersShowThatTotal)
         else if (c.selectionOnly == 0)
             EXPECT_EQ(pages.size(), articlePages + 1) << "the notes on a page of their own";
     }
+}
+
+// The reader's own printer, as it starts: the preview's page is the sheet in points, as the
+// printer lays its text out for it. Read with the framework before the reader turned to
+// that scale, the printer kept the screen's resolution: the preview's page stood a third
+// larger than the sheet and drew its words narrower than their room, letters apart.
+class StartedReaderPrinter : public maintest::PrintedSampleTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
+        installLayerHooks();
+        apptest::installSample(home);
+        app = apptest::startSample();
+        ASSERT_NE(app->fFrame, nullptr);
+        APrintingInstall();
+    }
+    void TearDown() override
+    {
+        gPrintServices = nullptr;
+        unsetenv("VQ_PRINTER_PDF");
+        apptest::uninstallSample(app);
+        setNetAccess(nullptr);
+        setOnlineService(nullptr);
+    }
+};
+
+TEST_F(StartedReaderPrinter, ThePreviewsPageIsTheSheetThePdfPrints)
+{
+    APrinterSettings* printer = gGraphicSystem->getDefaultPrinter();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->fLogicalRes, APoint(72, 72));
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    run([&] { return app->fFrame->print(1); });
+    APreviewDlg* preview = APreviewDlg::current();
+    ASSERT_NE(preview, nullptr);
+    const ARect paper = preview->fPreviewView->fPaperRect;
+    run([&] { return preview->close(); });
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    run([&] { return app->fFrame->print(0); });
+    const std::vector<std::string> sizes = printtest::sizesOf(pdf);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(std::to_string(paper.right - paper.left) + "x" + std::to_string(paper.bottom - paper.top),
+              sizes.front());
 }
 
 // An article of the sample exported through the main frame's dialog, read back by
@@ -209,8 +406,8 @@ TEST_F(ArticleExportToFile, TheTitleAndTheSummaryAreParagraphsBeforeTheText)
 {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "soffice is not installed (Debian's libreoffice-writer-nogui)";
-    // "Les chemins de fer en France": a title, sections with headings, and a summary.
-    ARendererView* view = showArticle(50);
+    // A title, sections with headings, and a summary.
+    ARendererView* view = showArticle(kRailwaysArticle);
     ASSERT_NE(view, nullptr);
     const std::vector<std::string> plain = linesOf(exportedText(view, "sans_sommaire", false));
     ASSERT_GE(plain.size(), 3u);
