@@ -250,12 +250,12 @@
     deliverHeldClick();
   }
 
-  // The player hears nothing before it has read its movie: a click made on it while the
-  // page says "Chargement..." is kept (the last one) and handed to the movie once its first
-  // frame shows, as the pointer's move, press and release at the same place.
+  // The player hears nothing before it has read its movie: a click made on it until then
+  // is kept (the last one) and handed to the movie once its first frame shows, as the
+  // pointer's move, press and release at the same place. A movie read hears its clicks.
   var heldClick = null;
   function holdClick(event) {
-    if (!player || !document.documentElement.classList.contains("loading"))
+    if (!player || !document.documentElement.classList.contains("loading") || (api && api.metadata))
       return;
     if (event.target !== player && !player.contains(event.target))
       return;
