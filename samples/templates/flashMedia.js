@@ -224,6 +224,8 @@
     if (printed)
       options.preferredRenderer = "canvas";
     var read = ++reads;
+    // A click kept for the movie read before is not this one's.
+    heldClick = null;
     showLoading();
     var loading = api.load(options);
     var turn = ++asked;
@@ -231,14 +233,67 @@
       if (stopped)
         loading.then(function () { stillOnceDrawn(turn); });
       loading.then(function () {
-        onceDrawn(function () { return read === reads; }, hideLoading);
+        onceDrawn(function () { return read === reads; }, shown);
       }, function () {
-        if (read === reads)
+        if (read === reads) {
+          heldClick = null;
           hideLoading();
+        }
       });
     } else {
-      onceDrawn(function () { return read === reads; }, hideLoading);
+      onceDrawn(function () { return read === reads; }, shown);
     }
+  }
+
+  function shown() {
+    hideLoading();
+    deliverHeldClick();
+  }
+
+  // The player hears nothing before it has read its movie: a click made on it until then
+  // is kept (the last one) and handed to the movie once its first frame shows, as the
+  // pointer's move, press and release at the same place. A movie read hears its clicks.
+  var heldClick = null;
+  function holdClick(event) {
+    if (!player || !document.documentElement.classList.contains("loading") || (api && api.metadata))
+      return;
+    if (event.target !== player && !player.contains(event.target))
+      return;
+    if (event.type === "pointerdown" && event.button === 0)
+      heldClick = { clientX: event.clientX, clientY: event.clientY, screenX: event.screenX, screenY: event.screenY };
+    event.stopPropagation();
+    event.preventDefault();
+  }
+  ["pointerdown", "pointerup", "mousedown", "mouseup", "click"].forEach(function (type) {
+    window.addEventListener(type, holdClick, true);
+  });
+
+  function deliverHeldClick() {
+    var click = heldClick;
+    heldClick = null;
+    var canvas = player && player.shadowRoot ? player.shadowRoot.querySelector("canvas") : null;
+    if (!click || !canvas || !window.PointerEvent)
+      return;
+    function pointer(type, buttons) {
+      return new PointerEvent(type, {
+        bubbles: true,
+        cancelable: true,
+        composed: true,
+        view: window,
+        clientX: click.clientX,
+        clientY: click.clientY,
+        screenX: click.screenX,
+        screenY: click.screenY,
+        pointerId: 1,
+        pointerType: "mouse",
+        isPrimary: true,
+        button: type === "pointermove" ? -1 : 0,
+        buttons: buttons
+      });
+    }
+    canvas.dispatchEvent(pointer("pointermove", 0));
+    canvas.dispatchEvent(pointer("pointerdown", 1));
+    canvas.dispatchEvent(pointer("pointerup", 0));
   }
 
   // The movie's first frame is drawn: the player runs and draws a movie's frames as a

@@ -1526,14 +1526,30 @@ lighthouse_frames() {
 # its movie, its page says "Chargement..." in its middle, black on the page's white, under
 # the busy pointer; then the room's movie takes its place.
 room_loading() {
+  room_asked || return 1
+  movie_holds 256 140 986 690 3C5A82 20000
+  lacks 540 395 700 435 000000
+}
+# room_asked: the rooms' first room asked for from the home screen, its page saying
+# "Chargement..." before its movie shows.
+room_asked() {
   [ -n "$failed" ] && return 1
   home
   click 130 325
-  local bound=$limit limit=300
+  local limit=300
   holds 540 395 700 435 000000 30
-  limit=$bound
-  movie_holds 256 140 986 690 3C5A82 20000
-  lacks 540 395 700 435 000000
+}
+# room_tab_while_loading: the rooms' first room asked for from the home screen and its first
+# tab's button clicked while the page still says "Chargement...": once the movie shows, the
+# click takes effect and the tab's own page shows, its title on the room's colour over white.
+room_tab_while_loading() {
+  room_asked || return 1
+  click 460 360
+  colour_at_least 540 395 700 435 000000 30 ||
+    fail "the movie showed before the click could be made while it loaded"
+  movie_holds 256 140 986 215 3C5A82 20000
+  movie_holds 256 220 986 690 FFFFFF 200000
+  shows_text 256 215 986 300 40
 }
 room_fills() {
   movie_holds 850 150 980 240 8C2D46 5000

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# How long a room's movie takes to show and to answer a click, against the same browser
+# engine showing a still page of the same pane: the optimised reader on the bundled sample,
+# on an Xvfb display of its own (the tour's), driven by the pointer as a person does.
+# Each round starts the reader and, twice (the home screen between), asks the rooms' first
+# room by the home screen's card: the time to the movie's first drawn frame, then its first
+# tab's button clicked and the time to the tab's page (the click answered), both from the
+# card's click. Then the room is shown once more, and the tool bar's back arrow, from the home
+# screen, asks the tab's page again: a still page of the same pane, the reference. The figures are wall times (what a
+# person waits), each round's as ratios to its own still page; the medians are printed.
+# Usage: movie_bench.sh READER PROBE OUTDIR   (scripts/run-bench.sh movies)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+if [ "${1:-}" != --on-display ]; then
+  reader=${1:?the reader program}
+  probe=${2:?the screen probe program}
+  out=${3:?a folder for the notes}
+  for tool in Xvfb xdotool xauth mcookie; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "movie benchmark skipped: no $tool (the tour's display needs Debian's xvfb, xdotool, xauth)"
+      exit 0
+    fi
+  done
+  # The reader shows on a screen through its display module, whose pages are WebKit's.
+  display=$(dirname "$reader")/vqdisplay.so
+  if [ ! -f "$display" ] || ! ldd "$display" 2>/dev/null | grep -q 'libwebkit'; then
+    echo "movie benchmark skipped: no display module with the WebKit engine beside $reader"
+    exit 0
+  fi
+  if [ ! -f "$root/build/ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js" ]; then
+    echo "movie benchmark skipped: no Flash player in build/ruffle (bash scripts/setup.sh)"
+    exit 0
+  fi
+  mkdir -p "$out"
+  home=$(mktemp -d "${TMPDIR:-/tmp}/vq-moviebench.XXXXXX") || exit 1
+  trap 'rm -rf "$home"' EXIT
+  env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HOME="$home/config" \
+    XDG_STATE_HOME="$home/state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    VQ_RUNTIME_DIR="$home/run" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XVFB_LOG="$out/xvfb.log" \
+    bash "$root/tests/support/xvfb_session.sh" bash "$0" --on-display "$reader" "$probe" "$out"
+  exit $?
+fi
+
+reader=$2
+export TOUR_PROBE=$3
+out=$4
+# The tour's verbs name the step in their notes and wait at most $limit tenths of a second.
+# shellcheck disable=SC2034
+step=movies
+failed=
+why=
+limit=900
+. "$root/tests/support/xdrive.sh"
+. "$root/tests/tour/verbs.sh"
+rounds=${VQ_BENCH_ROUNDS:-3}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# until_seen COMMAND...: the time (ms since the epoch) of the first screen that answers the
+# predicate, looked at as often as the probe can (at most 60 s); empty when it never does.
+until_seen() {
+  local end=$(($(now_ms) + 60000))
+  while [ "$(now_ms)" -lt "$end" ]; do
+    if "$@"; then
+      now_ms
+      [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$out/now.ppm" "$VQ_BENCH_SHOTS/$1-$(now_ms).ppm"
+      return 0
+    fi
+  done
+  return 1
+}
+# The room's movie drawn (its tabs' buttons in the room's colour, where the tab's page is
+# white) and the tab's page (white below its band).
+movie_drawn() { colour_at_least 300 300 940 420 3C5A82 20000; }
+tab_page() { colour_at_least 256 220 986 690 FFFFFF 300000; }
+# shellcheck disable=SC2034
+home_shown() {
+  local limit=900
+  holds 0 168 714 230 1F4E79 20000
+}
+
+# movie_times: the room asked from the home screen's card; prints "FRAME CLICK" in ms.
+movie_times() {
+  home
+  [ -n "$failed" ] && return 1
+  local asked frame answered
+  asked=$(now_ms)
+  click 130 325
+  frame=$(until_seen movie_drawn) || {
+    fail "the room's movie never showed: is the reader built with the browser engine?"
+    return 1
+  }
+  click 460 360
+  answered=$(until_seen tab_page) || {
+    fail "the tab's page never answered the click"
+    return 1
+  }
+  echo "$((frame - asked)) $((answered - asked))"
+}
+# still_time: the room's movie shown once more, then the tool bar's back arrow twice: the home
+# screen, then the tab's page, asked while the pane still holds the movie. Prints the time
+# of that page in ms.
+still_time() {
+  home
+  click 130 325
+  until_seen movie_drawn >/dev/null || fail "the room's movie never showed again"
+  click 150 58
+  home_shown
+  [ -n "$failed" ] && return 1
+  local asked shown
+  asked=$(now_ms)
+  click 150 58
+  shown=$(until_seen tab_page) || {
+    fail "the back arrow never brought the tab's page back"
+    return 1
+  }
+  echo $((shown - asked))
+}
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$out/events"
+: >"$out/rounds"
+for round in $(seq "$rounds"); do
+  ensure_reader || {
+    echo "movie benchmark: the reader's frame and home screen never appeared (see $out)" >&2
+    exit 1
+  }
+  first=$(movie_times) && second=$(movie_times) && still=$(still_time)
+  if [ -n "$failed" ] || [ -z "${still:-}" ]; then
+    echo "movie benchmark: round $round: ${why:-a wait failed} (see $out/events)" >&2
+    stop_reader
+    exit 1
+  fi
+  set -- $first $second
+  echo "$round $1 $2 $3 $4 $still" >>"$out/rounds"
+  echo "round $round: first movie ${1} ms to its frame, ${2} ms to its click; second ${3} and ${4} ms;" \
+    "still page ${still} ms"
+  stop_reader
+done
+
+# Each column's median over the rounds: the times, then each ratio to its round's still page.
+column() { awk -v c="$1" '{ printf "%s ", $c }' "$out/rounds" | median; }
+column_vs_still() { awk -v c="$1" '{ printf "%.3f ", ($6 > 0 ? $c / $6 : 0) }' "$out/rounds" | median; }
+echo "rounds=$rounds"
+echo "still_page_ms=$(column 6)"
+i=2
+for name in first_frame first_click second_frame second_click; do
+  echo "${name}_ms=$(column $i) ${name}_vs_still=$(column_vs_still $i)"
+  i=$((i + 1))
+done
