@@ -1,6 +1,7 @@
 // Menus, the user's choices in them, and accelerator tables.
 #include "user_support.h"
 
+#include "platform/display/display.h"
 #include "platform/user/menu.h"
 
 #include <string>
@@ -337,6 +338,59 @@ TEST_F(MenuTest, LeftAndRightMoveBetweenTheMenusOfTheBar)
         EXPECT_EQ(log.of(w, {WM_KEYDOWN}).size(), c.message ? 0u : 1u) << c.what;
         DestroyWindow(w);
         resetInput();
+    }
+}
+
+// With a menu of the bar open, the pointer moving onto another title opens that title's
+// menu in its place, whichever way along the bar; its choice is the one carried out.
+TEST_F(MenuTest, ThePointerOnAnotherTitleOpensItsMenu)
+{
+    struct Case
+    {
+        const char* what;
+        int opener;                // the letter opening the first menu with Alt
+        std::vector<UINT> answers; // what each menu shown answers, in turn
+        UINT posted;               // the WM_COMMAND id posted, 0 for none
+        std::vector<int> opened;   // the bar titles initialised
+    };
+    const Case cases[] = {
+        {"Fichier to ?", 'F', {kVqMenuTitle + 2, 933}, 933, {0, 2}},
+        {"Edition back to Fichier", 'E', {kVqMenuTitle + 0, 22}, 22, {1, 0}},
+        {"on through every title",
+         'F',
+         {kVqMenuTitle + 1, kVqMenuTitle + 2, kVqMenuTitle + 0, 22},
+         22,
+         {0, 1, 2, 0}},
+        {"dismissed after the move", 'E', {kVqMenuTitle + 2, 0}, 0, {1, 2}},
+        {"a title with no menu is not a move", 'F', {kVqMenuTitle + 7, 22}, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HMENU bar = appMenu();
+        SetMenu(w, bar);
+        runUntilIdle();
+        for (UINT a : c.answers)
+            answerNextMenu([a](HWND, HMENU) { return a; });
+        MessageLog log;
+        pressKey(c.opener, false, false, true);
+        runUntilIdle();
+        std::vector<int> opened;
+        UINT posted = 0;
+        for (const LoggedMessage& m : log.messages) {
+            if (m.hwnd != w)
+                continue;
+            if (m.message == WM_INITMENUPOPUP)
+                for (int i = 0; i < GetMenuItemCount(bar); ++i)
+                    if (GetSubMenu(bar, i) == reinterpret_cast<HMENU>(m.wParam))
+                        opened.push_back(i);
+            if (m.message == WM_COMMAND && m.posted)
+                posted = LOWORD(m.wParam);
+        }
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(posted, c.posted) << c.what;
+        DestroyWindow(w);
+        resetInput();
+        resetDisplayRecords();
     }
 }
 

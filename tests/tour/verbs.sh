@@ -219,6 +219,22 @@ menu() {
   poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
 }
 no_popup_at() { ! popup_at "$@"; }
+# bar_menu_follows FROM_X TO_X Y: the menu of the bar's title at FROM_X Y opened by a click,
+# the pointer moved along the bar onto the title at TO_X: that title's menu replaces the
+# first one, with no second click; Escape then closes it.
+bar_menu_follows() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$3" click 1
+  poll popup_at "$1" "$3" || fail "the menu of the title at $1,$3 never showed"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove $((($1 + $2) / 2)) "$3" mousemove "$2" "$3"
+  poll popup_at "$2" "$3" || fail "the menu of the title at $2,$3 did not open under the pointer"
+  [ -n "$failed" ] && return 1
+  popup_at "$1" "$3" && fail "the menu of the title at $1,$3 stayed open beside the new one"
+  [ -n "$failed" ] && return 1
+  xdotool key Escape
+  poll no_popup_at "$2" "$3" || fail "Escape left the menu of the title at $2,$3 open"
+}
 # popup_text_room X Y: the pop-up of the button at X Y is open, and no letter of its entries
 # (white) reaches the 4 pixels inside its right border: the longest entry shows whole with
 # room after it.
