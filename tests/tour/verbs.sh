@@ -737,6 +737,16 @@ phonetic_choice() {
   done
   no_window 'Forme approchante'
 }
+# phonetic_word_reads: the sound-alike chooser's offered word, on its first row, is drawn
+# white on the list's dark frame, not in a link's blue.
+phonetic_word_reads() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  titled 'Forme approchante' || return 1
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  holds $((X + 18)) $((Y + 84)) $((X + 243)) $((Y + 104)) FFFFFF 15
+  lacks $((X + 18)) $((Y + 84)) $((X + 243)) $((Y + 104)) 0000FF
+}
 # full_text_options: after a simple search, its full-text results opened in the left dock
 # and their display options ("Afficher", "Classer", "Filtrer") shown over them.
 full_text_options() {
