@@ -672,6 +672,11 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         if (!w->dead)
             send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
     }
+    // What was changed before the menu (a word just selected) shows while it is up, as the
+    // system's menu loop paints the program's windows; the display's own loop does not.
+    MSG paint;
+    for (int n = 0; n < 256 && !w->dead && PeekMessageA(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++n)
+        DispatchMessageA(&paint);
     UINT chosen = 0;
     if (!w->dead && isMenu(menu))
         chosen = VqCurrentDisplay().trackMenu(owner, menu, true, POINT{x, y});

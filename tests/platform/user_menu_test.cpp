@@ -222,6 +222,30 @@ TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)
     DestroyMenu(bar);
 }
 
+// A window left to repaint when a pop-up menu opens (a word just selected under it) is
+// painted before the menu shows, as the system's menu loop paints: here, another top-level
+// window than the menu's owner.
+TEST_F(MenuTest, PendingPaintIsDoneBeforeThePopupShows)
+{
+    HWND owner = make(WS_POPUP);
+    HWND shown = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    runUntilIdle();
+    HMENU bar = appMenu();
+    HMENU edit = GetSubMenu(bar, 1);
+    RECT dirty{10, 10, 60, 30};
+    InvalidateRect(shown, &dirty, FALSE);
+    MessageLog log;
+    bool paintedFirst = false;
+    answerNextMenu([&](HWND, HMENU) {
+        RECT left{};
+        paintedFirst = !log.of(shown, {WM_PAINT}).empty() && !GetUpdateRect(shown, &left, FALSE);
+        return 0u;
+    });
+    TrackPopupMenu(edit, TPM_RIGHTBUTTON, 100, 120, 0, owner, nullptr);
+    EXPECT_TRUE(paintedFirst);
+    DestroyMenu(bar);
+}
+
 TEST_F(MenuTest, KeyboardOpensTheMenuBarAndTheSystemMenu)
 {
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
