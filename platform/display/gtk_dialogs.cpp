@@ -34,6 +34,14 @@ struct ModalScope
     }
 };
 
+// A dialog that ends gives the keyboard back to the window it belonged to, as the system
+// activates a dialog's owner: without a window manager nothing else would.
+void giveBackTo(GtkWindow* owner)
+{
+    if (owner && gtk_widget_get_visible(GTK_WIDGET(owner)))
+        gtk_window_present(owner);
+}
+
 // A menu item's text: '&' marks the mnemonic (GTK's '_'), a tab parts off the shortcut.
 std::string mnemonicLabel(const std::string& text)
 {
@@ -546,6 +554,7 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         }
         gtk_widget_destroy(dialog);
         g_object_unref(setup);
+        giveBackTo(parent);
         return ok;
     }
 
@@ -642,5 +651,6 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         break;
     }
     gtk_widget_destroy(dialog);
+    giveBackTo(parent);
     return ok;
 }
