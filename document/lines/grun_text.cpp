@@ -105,6 +105,9 @@ void AStyledRun::setFont(ARenderer* renderer, int16_t subStyle)
     ARefCounted::addRef(fFont);
     if (sheet)
         fTextColor = sheet->getColor(colorStyle);
+    uint32_t own = 0;
+    if (sheet && subStyle != 0 && !(fFragment->fFlags & 0x0001) && sheet->subStyleColor(subStyle, own))
+        fTextColor = own;
     ADocModelBase* model = fFragment->fSegment ? fFragment->fSegment->fModel : nullptr;
     if (ATextResolver* resolver = fSubstituteText && model ? model->textResolver() : nullptr)
         fTextColor = resolver->substituteColor();

@@ -177,8 +177,8 @@ void ATabStops::scale(int32_t numerator, int32_t denominator)
 AStyleSheet::AStyleSheet() = default;
 
 AStyleSheet::AStyleSheet(const AStyleSheet& other)
-    : ARefCounted(), XML::Readable(), fSubStyles(other.fSubStyles), fColors(other.fColors),
-      fTrueType(other.fTrueType), fTextBitmapKind(other.fTextBitmapKind),
+    : ARefCounted(), XML::Readable(), fSubStyles(other.fSubStyles), fSubStyleColors(other.fSubStyleColors),
+      fColors(other.fColors), fTrueType(other.fTrueType), fTextBitmapKind(other.fTextBitmapKind),
       fListBitmapKind(other.fListBitmapKind)
 {
     for (const auto& [key, font] : other.fFonts) {
@@ -327,6 +327,21 @@ void AStyleSheet::setSubStyle(int16_t number, const AFontSpec& spec)
     fSubStyles.erase(number);
     fSubStyles.emplace(number, spec);
     ++fChangeCount;
+}
+
+void AStyleSheet::setSubStyleColor(int16_t number, uint32_t color)
+{
+    fSubStyleColors[number] = color;
+    ++fChangeCount;
+}
+
+bool AStyleSheet::subStyleColor(int16_t number, uint32_t& color) const
+{
+    auto found = fSubStyleColors.find(number);
+    if (found == fSubStyleColors.end())
+        return false;
+    color = found->second;
+    return true;
 }
 
 void AStyleSheet::setBitmap(int32_t number, const APictureSpec& spec)
@@ -541,6 +556,8 @@ void readStyle(XML::Element& e, AStyleSheet* sheet)
         if (sub <= 0)
             refuseDamagedStyles(703);
         sheet->setSubStyle(static_cast<int16_t>(sub), spec);
+        if (const char* rgb = e.getAttribute("Rgb", nullptr))
+            sheet->setSubStyleColor(static_cast<int16_t>(sub), colourValue(rgb));
         return;
     }
     int32_t first = 0;

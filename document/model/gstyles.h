@@ -81,6 +81,10 @@ public:
     void setFont(int32_t key, const AFontSpec& spec);
     void setFont(int32_t key, const AFontSpec& spec, const AFontSizeRange& range);
     void setSubStyle(int16_t number, const AFontSpec& spec);
+    // A sub-style may also colour its text over the colour of the text's kind (a menu's
+    // greyed entries); false when it gives no colour.
+    void setSubStyleColor(int16_t number, uint32_t color);
+    bool subStyleColor(int16_t number, uint32_t& color) const;
     void setBitmap(int32_t number, const APictureSpec& spec);
     void setColor(int32_t number, uint32_t color);
     void setTabStops(int32_t style, int32_t tabWidth, int16_t alignment, int16_t truncate, int32_t refWidth);
@@ -96,6 +100,7 @@ public:
     AString fName;
     std::map<int32_t, AFontObject*> fFonts;
     std::map<int32_t, AFontSpec> fSubStyles;
+    std::map<int32_t, uint32_t> fSubStyleColors;
     std::map<int32_t, APictureObject*> fBitmaps;
     std::map<int32_t, uint32_t> fColors;
     std::map<int32_t, ATabStops*> fTabStops;

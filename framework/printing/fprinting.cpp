@@ -184,7 +184,10 @@ APrintDialog::APrintDialog()
 {
     std::memset(&fRecord, 0, sizeof fRecord);
     fRecord.lStructSize = sizeof fRecord;
-    fRecord.hwndOwner = gApp ? gApp->getFrameWindow() : nullptr;
+    // The dialog belongs to the window the reader prints from, which has the keyboard back
+    // when it closes; without one, to the framework's dialog owner.
+    HWND active = GetActiveWindow();
+    fRecord.hwndOwner = active ? active : getDialogOwnerWindow();
     fRecord.Flags = PD_RETURNDC | PD_NOPAGENUMS;
 }
 

@@ -699,9 +699,15 @@ void ATopFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
 
 void ATopFrameWindow::showFrame(bool activate)
 {
+    // Showing it activates it: the window active until then is the one to give back to.
+    HWND before = GetActiveWindow();
     ShowWindow(frameHandle(), activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
-    if (activate && (windowFlags() & kModal))
+    if (activate && (windowFlags() & kModal)) {
+        const bool pushed = !fInModalStack;
         beginModal();
+        if (pushed && before != frameHandle())
+            fActiveBefore = before;
+    }
 }
 
 void ATopFrameWindow::activateFrame()
@@ -731,6 +737,7 @@ void ATopFrameWindow::beginModal()
 {
     if (fInModalStack)
         return;
+    fActiveBefore = GetActiveWindow();
     if (gModalTop) {
         EnableWindow(gModalTop->frameHandle(), FALSE);
     } else if (HWND owner = parentHandle()) {
@@ -757,7 +764,13 @@ void ATopFrameWindow::endModal()
             HWND main = ANativeHandler::mainFrameHandle();
             if (main && main != owner)
                 EnableWindow(main, TRUE);
-            if (main)
+            // The window the reader was in when this frame came up (the remarks window
+            // printing) has the keyboard back; the main frame when it has gone.
+            HWND before = fActiveBefore;
+            if (before && before != frameHandle() && IsWindow(before) && IsWindowVisible(before) &&
+                IsWindowEnabled(before))
+                SetActiveWindow(before);
+            else if (main)
                 SetActiveWindow(main);
         }
     } else {
@@ -769,6 +782,7 @@ void ATopFrameWindow::endModal()
         EnableWindow(frameHandle(), TRUE);
     }
     fNextModal = nullptr;
+    fActiveBefore = nullptr;
     fInModalStack = 0;
 }
 

@@ -113,6 +113,8 @@ private:
 
     int16_t fInModalStack = 0;
     ATopFrameWindow* fNextModal = nullptr;
+    // The window active when this frame became modal, which is given the activation back.
+    HWND fActiveBefore = nullptr;
 };
 
 // The frame of a window that lives in the application's MDI client.

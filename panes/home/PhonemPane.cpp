@@ -9,6 +9,7 @@
 #include "document/hits/viewhits.h"
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
+#include "document/model/gstyles.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
@@ -26,6 +27,8 @@ constexpr uint16_t kWordSettings = 0x0040 | 0x4000;
 // window's dark list frame.
 constexpr int kListTextColor = 0;
 constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr int32_t kSheetLinkColor = 1;
+constexpr uint32_t kSheetWhite = 0x02FFFFFF;
 
 AString escaped(const char* word)
 {
@@ -98,7 +101,14 @@ void PhonemPane::attachItems()
     TheApp* app = checkAlloc(gTheAppObject, kPhonemPaneUnit, __LINE__);
     AAppTextObject* word = app->createTextObject(fWordView, nullptr, kWordSheet);
     word->fSettings = static_cast<uint16_t>((word->fSettings & ~kWordSettingCleared) | kWordSettings);
-    app->createLineList(fListView, 1, kListSheet);
+    ALineList* list = app->createLineList(fListView, 1, kListSheet);
+    // The rows are links (the word after its "#"), drawn in the sheet's link colour: on the
+    // window's dark list frame they read light, as the list's other colours, not link blue.
+    if (list && list->fStyleSheet) {
+        auto* own = checkAlloc(new AStyleSheet(*list->fStyleSheet), kPhonemPaneUnit, __LINE__);
+        own->setColor(kSheetLinkColor, kSheetWhite);
+        list->setStyleSheet(own);
+    }
     fListView->addDependent(this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/application/app.h"
 #include "app/data/appclassVQ.h"
+#include "app/data/appclassVQ_groups.h"
 #include "app/data/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
@@ -463,6 +464,28 @@ bool LROptionsDVDPane::typeHasRows(int16_t type) const
     return fTypeLists[0]->sharesMember(typeGroup(type));
 }
 
+bool LROptionsDVDPane::rowsHaveThemes() const
+{
+    TheApp* app = gTheAppObject;
+    ALo* rows = typeList(fTypeFilter);
+    if (!app || !app->fThemeHeadingLabels || !rows)
+        return false;
+    bool found = false;
+    rows->ensureOpen();
+    try {
+        for (int32_t document = rows->first(); document != -1 && !found; document = rows->next()) {
+            AString themes("");
+            app->fThemeHeadingLabels->getText(themes, document);
+            found = themes.text() && *themes.text();
+        }
+    } catch (const AError&) {
+        // A base that cannot say keeps the order offered: building the outline reports it.
+        found = true;
+    }
+    rows->ensureClosed();
+    return found;
+}
+
 void LROptionsDVDPane::releaseTypeLists()
 {
     for (ALo*& list : fTypeLists)
@@ -516,6 +539,10 @@ void LROptionsDVDPane::updateOptions(int16_t kind)
     // The themes' tables come with the panes' objects; without them there is no outline.
     TheApp* app = gTheAppObject;
     if (!app || !app->fThemeLabels || !app->fThemeHeadingLabels)
+        fSortAvailable[kByTheme] = 0;
+    // Documents without a theme (the media) have no place in the outline: rows none of
+    // which has a theme would show only an empty one.
+    if (fSortAvailable[kByTheme] && !rowsHaveThemes())
         fSortAvailable[kByTheme] = 0;
     if (fSortMode == kByTheme && !fSortAvailable[kByTheme])
         fSortMode = kRelevance;

@@ -144,4 +144,6 @@ private:
     int32_t typeCount(int16_t type) const;
     ALo* typeGroup(int16_t type) const;
     bool typeHasRows(int16_t type) const;
+    // Whether some document of the rows shown is filed under a theme.
+    bool rowsHaveThemes() const;
 };

@@ -15,6 +15,15 @@ struct pollfd;
 // command has these ids).
 constexpr UINT kVqMenuPrevious = 0xFFFFFFFEu;
 constexpr UINT kVqMenuNext = 0xFFFFFFFFu;
+// kVqMenuTitle + N: the pointer moved onto title N of the bar while one of its menus was
+// open, and that title's menu opens in its place (command ids are 16-bit).
+constexpr UINT kVqMenuTitle = 0xFFFF0000u;
+constexpr UINT kVqMenuTitleLast = 0xFFFF7FFFu;
+inline bool VqMenuMovedOn(UINT chosen)
+{
+    return chosen == kVqMenuNext || chosen == kVqMenuPrevious ||
+           (chosen >= kVqMenuTitle && chosen <= kVqMenuTitleLast);
+}
 
 // What a file dialog is asked to show (texts in Windows-1252, paths Windows paths).
 struct VqFileDialogRequest
@@ -68,7 +77,7 @@ public:
     // system menu opened from the keyboard or the mouse) and answers the command id
     // chosen, 0 when the menu was dismissed. A menu of the bar, or the system menu, also
     // answers kVqMenuPrevious or kVqMenuNext when the user leaves it for its neighbour with
-    // the Left or Right key.
+    // the Left or Right key, or kVqMenuTitle + N when the pointer moves onto title N.
     virtual UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) = 0;
     // Runs an open or save dialog; false when the user cancels it.
     virtual bool fileDialog(const VqFileDialogRequest& request, std::string* chosenPath) = 0;

@@ -34,6 +34,14 @@ struct ModalScope
     }
 };
 
+// A dialog that ends gives the keyboard back to the window it belonged to, as the system
+// activates a dialog's owner: without a window manager nothing else would.
+void giveBackTo(GtkWindow* owner)
+{
+    if (owner && gtk_widget_get_visible(GTK_WIDGET(owner)))
+        gtk_window_present(owner);
+}
+
 // A menu item's text: '&' marks the mnemonic (GTK's '_'), a tab parts off the shortcut.
 std::string mnemonicLabel(const std::string& text)
 {
@@ -61,7 +69,57 @@ struct MenuRun
     GMainLoop* loop = nullptr;
     UINT chosen = 0;
     GtkWidget* top = nullptr; // the menu shown, when Left and Right lead to its neighbours
+    // A menu of the bar: the bar, its window, the title open and what turns a root point
+    // into the system's screen point.
+    HWND owner = nullptr;
+    HMENU bar = nullptr;
+    int title = -1;
+    POINT rootToScreen{0, 0};
 };
+
+// The pointer moved onto another title of the bar while a menu of it is open: that
+// title's menu takes its place, as on Windows.
+bool movedOntoTitle(MenuRun* run, double rootX, double rootY)
+{
+    if (!run->bar || run->title < 0 || !run->top)
+        return false;
+    const POINT at{static_cast<LONG>(rootX) + run->rootToScreen.x,
+                   static_cast<LONG>(rootY) + run->rootToScreen.y};
+    const int n = GetMenuItemCount(run->bar);
+    for (int i = 0; i < n; ++i) {
+        RECT r{};
+        if (i == run->title || !GetSubMenu(run->bar, i) ||
+            !GetMenuItemRect(run->owner, run->bar, static_cast<UINT>(i), &r) || !PtInRect(&r, at))
+            continue;
+        run->chosen = kVqMenuTitle + static_cast<UINT>(i);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(run->top));
+        return true;
+    }
+    return false;
+}
+
+gboolean onMenuMotion(GtkWidget*, GdkEventMotion* event, gpointer data)
+{
+    return movedOntoTitle(static_cast<MenuRun*>(data), event->x_root, event->y_root) ? TRUE : FALSE;
+}
+
+// The last menu of the bar gave way to the title the pointer moved onto.
+bool gMenuFollowsPointer = false;
+
+// A pointer that went on past the titles while this menu was opening in their wake (a menu
+// opened from the keyboard waits for the pointer to move).
+bool pointerOnAnotherTitle(MenuRun* run)
+{
+    if (!std::exchange(gMenuFollowsPointer, false))
+        return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer)
+        return false;
+    gint x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return movedOntoTitle(run, x, y);
+}
 
 // Left on the menu itself, or Right on an item that opens nothing, goes to the
 // neighbouring menu of the bar, as on Windows.
@@ -340,6 +398,8 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     // Where the menu hangs from, in screen coordinates: a point, or a title of the bar.
     RECT anchor{at.x, at.y, at.x + 1, at.y + 1};
     HMENU shown = menu;
+    HMENU barShown = nullptr;
+    int titleShown = -1;
     if (!popup) {
         HMENU bar = GetMenu(owner);
         if (bar && (menu == bar || vq::user::menuBarTitle(owner, bar, menu) >= 0) &&
@@ -349,6 +409,8 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
                 return 0;
             shown = GetSubMenu(bar, title);
             GetMenuItemRect(owner, bar, static_cast<UINT>(title), &anchor);
+            barShown = bar;
+            titleShown = title;
             if (!shown)
                 return 0;
         } else {
@@ -364,6 +426,15 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     GtkWidget* gmenu = buildMenu(shown, &run);
     if (!popup)
         run.top = gmenu;
+    if (barShown) {
+        gint rootX = 0, rootY = 0;
+        gdk_window_get_origin(gdkWin, &rootX, &rootY);
+        run.owner = owner;
+        run.bar = barShown;
+        run.title = titleShown;
+        run.rootToScreen = POINT{wr.left - rootX, wr.top - rootY};
+        g_signal_connect(gmenu, "motion-notify-event", G_CALLBACK(onMenuMotion), &run);
+    }
     gtk_menu_attach_to_widget(GTK_MENU(gmenu), GTK_WIDGET(win), nullptr);
     g_signal_connect(gmenu, "deactivate", G_CALLBACK(onMenuDone), &run);
     GdkRectangle r{anchor.left - wr.left, anchor.top - wr.top, anchor.right - anchor.left,
@@ -375,12 +446,14 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
         if (!popup)
             gtk_menu_shell_select_first(GTK_MENU_SHELL(gmenu), TRUE);
         keys.release();
-        g_main_loop_run(run.loop);
+        if (!pointerOnAnotherTitle(&run))
+            g_main_loop_run(run.loop);
     } else {
         std::fprintf(stderr, "vastoria: the menu could not be shown\n");
     }
     g_main_loop_unref(run.loop);
-    if (!popup && (run.chosen == kVqMenuNext || run.chosen == kVqMenuPrevious))
+    gMenuFollowsPointer = !popup && run.chosen >= kVqMenuTitle && run.chosen <= kVqMenuTitleLast;
+    if (!popup && VqMenuMovedOn(run.chosen))
         keepKeysForTheNextMenu(gdkWin);
     gtk_widget_destroy(gmenu);
     return run.chosen;
@@ -481,6 +554,7 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         }
         gtk_widget_destroy(dialog);
         g_object_unref(setup);
+        giveBackTo(parent);
         return ok;
     }
 
@@ -577,5 +651,6 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         break;
     }
     gtk_widget_destroy(dialog);
+    giveBackTo(parent);
     return ok;
 }

@@ -368,14 +368,16 @@ void syncTopLevels()
             }
         }
     }
-    // The platform activated a window of its own accord: the desktop brings it forward.
+    // The platform activated a window of its own accord: the desktop brings it forward, even
+    // one GTK still takes for active (the focus left for the root when a dialog closed with
+    // no window manager to hand it on).
     static Window* lastActive = nullptr;
     if (s.active != lastActive || s.foregroundAsked) {
         lastActive = s.active;
         s.foregroundAsked = false;
         if (s.active && !s.active->dead) {
             auto it = map.find(s.active->handle);
-            if (it != map.end() && it->second.shown && !gtk_window_is_active(GTK_WINDOW(it->second.window))) {
+            if (it != map.end() && it->second.shown) {
                 gtk_window_present(GTK_WINDOW(it->second.window));
                 raiseOwned(s.active);
             }

@@ -266,7 +266,7 @@ UINT VqHeadlessDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
         auto answer = std::move(fMenuAnswers.front());
         fMenuAnswers.pop_front();
         chosen = answer(owner, menu);
-        bool moved = !popup && (chosen == kVqMenuNext || chosen == kVqMenuPrevious);
+        bool moved = !popup && VqMenuMovedOn(chosen);
         if (chosen && !moved && !offers(menu, chosen)) {
             std::fprintf(stderr, "vastoria: menu has no enabled command %u; dismissed\n", chosen);
             chosen = 0;

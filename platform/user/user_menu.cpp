@@ -376,16 +376,27 @@ void runMenuLoop(Window* w, bool systemMenu, int mnemonic)
     for (int moves = 0; !w->dead && moves < 1000; ++moves) {
         POINT at = windowOrigin(w);
         chosen = VqCurrentDisplay().trackMenu(hwnd, scope, false, at);
-        if (chosen != kVqMenuNext && chosen != kVqMenuPrevious)
+        if (!VqMenuMovedOn(chosen))
             break;
         bool next = chosen == kVqMenuNext;
-        chosen = 0;
-        HMENU from = scope == bar ? GetSubMenu(bar, menuBarTitle(hwnd, bar, bar)) : scope;
-        auto it = std::find_if(ring.begin(), ring.end(), [&](auto& r) { return r.first == from; });
-        if (it == ring.end() || w->dead)
-            break;
-        size_t k = static_cast<size_t>(it - ring.begin());
-        k = (k + (next ? 1 : ring.size() - 1)) % ring.size();
+        size_t k = 0;
+        if (chosen >= kVqMenuTitle && chosen <= kVqMenuTitleLast) {
+            // The pointer went onto another title: its menu, wherever it stands in the ring.
+            const int title = static_cast<int>(chosen - kVqMenuTitle);
+            chosen = 0;
+            auto it = std::find_if(ring.begin(), ring.end(), [&](auto& r) { return r.second == title; });
+            if (it == ring.end() || w->dead)
+                break;
+            k = static_cast<size_t>(it - ring.begin());
+        } else {
+            chosen = 0;
+            HMENU from = scope == bar ? GetSubMenu(bar, menuBarTitle(hwnd, bar, bar)) : scope;
+            auto it = std::find_if(ring.begin(), ring.end(), [&](auto& r) { return r.first == from; });
+            if (it == ring.end() || w->dead)
+                break;
+            k = static_cast<size_t>(it - ring.begin());
+            k = (k + (next ? 1 : ring.size() - 1)) % ring.size();
+        }
         scope = ring[k].first;
         useSystem = ring[k].second < 0;
         send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(scope),
@@ -661,6 +672,11 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         if (!w->dead)
             send(w, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
     }
+    // What was changed before the menu (a word just selected) shows while it is up, as the
+    // system's menu loop paints the program's windows; the display's own loop does not.
+    MSG paint;
+    for (int n = 0; n < 256 && !w->dead && PeekMessageA(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++n)
+        DispatchMessageA(&paint);
     UINT chosen = 0;
     if (!w->dead && isMenu(menu))
         chosen = VqCurrentDisplay().trackMenu(owner, menu, true, POINT{x, y});

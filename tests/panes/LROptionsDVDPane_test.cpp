@@ -312,6 +312,64 @@ TEST_F(SearchOptionsPane, OrdersSortByTheirKeyColumn)
               " Afficher par liste\n Classer par ordre alphab\xE9tique\n Filtrer par tous les articles");
 }
 
+// The theme order is offered for a list only when its outline would show something: a list
+// of media alone, which the sample files under no theme, has it greyed; the sample's stored
+// lists, which hold articles, keep it.
+TEST_F(SearchOptionsPane, TheThemeOrderNeedsADocumentFiledUnderATheme)
+{
+    const int32_t lists = app->getDataManager()->getDataSet(LRPane::kStoredLists)->getDocCount(0);
+    int shown = 0;
+    for (int32_t record = 0; record < lists; ++record) {
+        reference = "0:" + std::to_string(record);
+        pane->fSortMode = Pane::kRelevance;
+        pane->refresh();
+        pane->setQuery(reference.c_str());
+        drain();
+        withThemeTables();
+        if (!pane->fList || pane->fList->fCount == 0)
+            continue;
+        SCOPED_TRACE(reference);
+        ++shown;
+        EXPECT_EQ(status(Pane::kSortCommand, Pane::kByTheme), 1);
+        run(Pane::kSortCommand, Pane::kByTheme);
+        ASSERT_EQ(pane->fSortMode, Pane::kByTheme);
+        ASSERT_NE(pane->fGroupTree, nullptr);
+        EXPECT_GT(pane->fGroupTree->lineCount(), 0);
+    }
+    EXPECT_GT(shown, 0);
+
+    // The sample's media, shown as a whole list of their own.
+    showLargestList();
+    withThemeTables();
+    ALo* found = app->getDataManager()->getGroupList(2);
+    ASSERT_NE(found, nullptr);
+    ASSERT_GT(found->fCount, 0);
+    ALo* media = found->duplicate(1);
+    ARefCounted::addRef(media);
+    for (int32_t doc : members(media))
+        ASSERT_FALSE(app->isArticleDoc(doc));
+    pane->clearList();
+    pane->releaseTypeLists();
+    for (int16_t type = 0; type < Pane::kTypeCount; ++type) {
+        ALo* list = type == 0 || type == 2 ? media->duplicate(1) : new ALoBitSet();
+        ARefCounted::addRef(list);
+        pane->fTypeLists[type] = list;
+        pane->fTypeListMade[type] = true;
+    }
+    ARefCounted::release(media);
+    pane->fTypeFilter = 0;
+    pane->fSortMode = Pane::kByTheme;
+    pane->updateOptions(0);
+    EXPECT_EQ(pane->fSortMode, Pane::kRelevance) << "an outline of no theme was kept";
+    EXPECT_EQ(status(Pane::kSortCommand, Pane::kByTheme), 2);
+    run(Pane::kSortCommand, Pane::kByTheme);
+    EXPECT_EQ(pane->fSortMode, Pane::kRelevance);
+    pane->fillList();
+    EXPECT_EQ(rows(), static_cast<int32_t>(members(pane->fTypeLists[0]).size()));
+    // The other orders stay offered.
+    EXPECT_EQ(status(Pane::kSortCommand, Pane::kAlphabetical), 1);
+}
+
 TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
 {
     showLargestList();

@@ -294,6 +294,8 @@ TEST_F(FramePopups, APopUpsEntriesAreReadableOnTheSamplesMenuColours)
 {
     AStyleSheet* sheet = app->fStyleSheets->getStyleSheet(1);
     ASSERT_NE(sheet, nullptr);
+    uint32_t greyed = 0;
+    ASSERT_TRUE(sheet->subStyleColor(5, greyed)) << "the sample gives its disabled mark no colour";
     COLORREF colour[4];
     for (int k = 0; k < 4; ++k) {
         // A colour the file defines carries the mark of a stored colour; a missing one is the
@@ -337,12 +339,14 @@ TEST_F(FramePopups, APopUpsEntriesAreReadableOnTheSamplesMenuColours)
 }
 
 // A tool pop-up shows its disabled entries: each carries the frame's disabled mark, and is
-// drawn in the face the sample's first style sheet gives that mark (italic), its enabled
-// entries in the list's own.
+// drawn greyed in the colour the sample's first style sheet gives that mark, its enabled
+// entries in the list's own light colour.
 TEST_F(FramePopups, DisabledEntriesAreDrawnAsDisabled)
 {
     AStyleSheet* sheet = app->fStyleSheets->getStyleSheet(1);
     ASSERT_NE(sheet, nullptr);
+    uint32_t greyed = 0;
+    ASSERT_TRUE(sheet->subStyleColor(5, greyed)) << "the sample gives its disabled mark no colour";
     push(kScreenModeRech, 0, 1, false, sampleDocument(false));
     PopupTree* tree = press(Frame1::kToolsButton);
     ASSERT_NE(tree, nullptr);
@@ -375,8 +379,7 @@ TEST_F(FramePopups, DisabledEntriesAreDrawnAsDisabled)
         }
         ASSERT_NE(found, nullptr) << "the entry is not laid out";
         ASSERT_NE(found->fFont, nullptr);
-        const bool italic = (found->fFont->fFont.getSpec().style & 0x0002) != 0;
-        EXPECT_EQ(italic, entry->fEnabled == 0);
+        EXPECT_EQ(found->fTextColor == greyed, entry->fEnabled == 0);
         ++(entry->fEnabled ? enabled : disabled);
     }
     // The sample's tools hold both kinds on this screen.

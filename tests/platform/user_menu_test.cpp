@@ -1,6 +1,7 @@
 // Menus, the user's choices in them, and accelerator tables.
 #include "user_support.h"
 
+#include "platform/display/display.h"
 #include "platform/user/menu.h"
 
 #include <string>
@@ -221,6 +222,30 @@ TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)
     DestroyMenu(bar);
 }
 
+// A window left to repaint when a pop-up menu opens (a word just selected under it) is
+// painted before the menu shows, as the system's menu loop paints: here, another top-level
+// window than the menu's owner.
+TEST_F(MenuTest, PendingPaintIsDoneBeforeThePopupShows)
+{
+    HWND owner = make(WS_POPUP);
+    HWND shown = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    runUntilIdle();
+    HMENU bar = appMenu();
+    HMENU edit = GetSubMenu(bar, 1);
+    RECT dirty{10, 10, 60, 30};
+    InvalidateRect(shown, &dirty, FALSE);
+    MessageLog log;
+    bool paintedFirst = false;
+    answerNextMenu([&](HWND, HMENU) {
+        RECT left{};
+        paintedFirst = !log.of(shown, {WM_PAINT}).empty() && !GetUpdateRect(shown, &left, FALSE);
+        return 0u;
+    });
+    TrackPopupMenu(edit, TPM_RIGHTBUTTON, 100, 120, 0, owner, nullptr);
+    EXPECT_TRUE(paintedFirst);
+    DestroyMenu(bar);
+}
+
 TEST_F(MenuTest, KeyboardOpensTheMenuBarAndTheSystemMenu)
 {
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
@@ -337,6 +362,59 @@ TEST_F(MenuTest, LeftAndRightMoveBetweenTheMenusOfTheBar)
         EXPECT_EQ(log.of(w, {WM_KEYDOWN}).size(), c.message ? 0u : 1u) << c.what;
         DestroyWindow(w);
         resetInput();
+    }
+}
+
+// With a menu of the bar open, the pointer moving onto another title opens that title's
+// menu in its place, whichever way along the bar; its choice is the one carried out.
+TEST_F(MenuTest, ThePointerOnAnotherTitleOpensItsMenu)
+{
+    struct Case
+    {
+        const char* what;
+        int opener;                // the letter opening the first menu with Alt
+        std::vector<UINT> answers; // what each menu shown answers, in turn
+        UINT posted;               // the WM_COMMAND id posted, 0 for none
+        std::vector<int> opened;   // the bar titles initialised
+    };
+    const Case cases[] = {
+        {"Fichier to ?", 'F', {kVqMenuTitle + 2, 933}, 933, {0, 2}},
+        {"Edition back to Fichier", 'E', {kVqMenuTitle + 0, 22}, 22, {1, 0}},
+        {"on through every title",
+         'F',
+         {kVqMenuTitle + 1, kVqMenuTitle + 2, kVqMenuTitle + 0, 22},
+         22,
+         {0, 1, 2, 0}},
+        {"dismissed after the move", 'E', {kVqMenuTitle + 2, 0}, 0, {1, 2}},
+        {"a title with no menu is not a move", 'F', {kVqMenuTitle + 7, 22}, 0, {0}},
+    };
+    for (const Case& c : cases) {
+        HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HMENU bar = appMenu();
+        SetMenu(w, bar);
+        runUntilIdle();
+        for (UINT a : c.answers)
+            answerNextMenu([a](HWND, HMENU) { return a; });
+        MessageLog log;
+        pressKey(c.opener, false, false, true);
+        runUntilIdle();
+        std::vector<int> opened;
+        UINT posted = 0;
+        for (const LoggedMessage& m : log.messages) {
+            if (m.hwnd != w)
+                continue;
+            if (m.message == WM_INITMENUPOPUP)
+                for (int i = 0; i < GetMenuItemCount(bar); ++i)
+                    if (GetSubMenu(bar, i) == reinterpret_cast<HMENU>(m.wParam))
+                        opened.push_back(i);
+            if (m.message == WM_COMMAND && m.posted)
+                posted = LOWORD(m.wParam);
+        }
+        EXPECT_EQ(opened, c.opened) << c.what;
+        EXPECT_EQ(posted, c.posted) << c.what;
+        DestroyWindow(w);
+        resetInput();
+        resetDisplayRecords();
     }
 }
 

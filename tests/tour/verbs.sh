@@ -219,6 +219,22 @@ menu() {
   poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
 }
 no_popup_at() { ! popup_at "$@"; }
+# bar_menu_follows FROM_X TO_X Y: the menu of the bar's title at FROM_X Y opened by a click,
+# the pointer moved along the bar onto the title at TO_X: that title's menu replaces the
+# first one, with no second click; Escape then closes it.
+bar_menu_follows() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$3" click 1
+  poll popup_at "$1" "$3" || fail "the menu of the title at $1,$3 never showed"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove $((($1 + $2) / 2)) "$3" mousemove "$2" "$3"
+  poll popup_at "$2" "$3" || fail "the menu of the title at $2,$3 did not open under the pointer"
+  [ -n "$failed" ] && return 1
+  popup_at "$1" "$3" && fail "the menu of the title at $1,$3 stayed open beside the new one"
+  [ -n "$failed" ] && return 1
+  xdotool key Escape
+  poll no_popup_at "$2" "$3" || fail "Escape left the menu of the title at $2,$3 open"
+}
 # popup_text_room X Y: the pop-up of the button at X Y is open, and no letter of its entries
 # (white) reaches the 4 pixels inside its right border: the longest entry shows whole with
 # room after it.
@@ -720,6 +736,16 @@ phonetic_choice() {
     poll no_window_titled 'Forme approchante' && return 0
   done
   no_window 'Forme approchante'
+}
+# phonetic_word_reads: the sound-alike chooser's offered word, on its first row, is drawn
+# white on the list's dark frame, not in a link's blue.
+phonetic_word_reads() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  titled 'Forme approchante' || return 1
+  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  holds $((X + 18)) $((Y + 84)) $((X + 243)) $((Y + 104)) FFFFFF 15
+  lacks $((X + 18)) $((Y + 84)) $((X + 243)) $((Y + 104)) 0000FF
 }
 # full_text_options: after a simple search, its full-text results opened in the left dock
 # and their display options ("Afficher", "Classer", "Filtrer") shown over them.

@@ -1668,3 +1668,29 @@ TEST_F(LineLayoutTest, AFragmentsSubstituteTextFollowsItsCharactersInTheResolver
     renderer->setModel(nullptr);
     ARefCounted::release(table);
 }
+
+// A sub-style that gives a colour draws its text in it (a menu's greyed entries), the text
+// around it keeps the colour of its kind; a sub-style without one changes only the font.
+TEST_F(LineLayoutTest, ASubStyleWithAColourDrawsItsTextInIt)
+{
+    constexpr uint32_t kGrey = 0x02808080;
+    AStyleSheet* sheet = renderer->fStyleSheet;
+    ASSERT_NE(sheet, nullptr);
+    sheet->setSubStyle(5, AFontSpec("", 0, 0, 0));
+    sheet->setSubStyleColor(5, kGrey);
+    sheet->setSubStyle(6, AFontSpec("", 0, 2, 0));
+    show("Ouvert /5Ferme/0 Ouvert /6Penche\n");
+    window->view->invalidate();
+    window->update();
+    std::map<std::string, uint32_t> colours;
+    for (const auto& line : lines())
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+            if (auto* t = dynamic_cast<ATextRun*>(run))
+                colours[trimRight(std::string(t->fText, static_cast<size_t>(t->fLength)))] = t->fTextColor;
+    ASSERT_EQ(colours.count("Ferme"), 1u);
+    ASSERT_EQ(colours.count("Ouvert"), 1u);
+    ASSERT_EQ(colours.count("Penche"), 1u);
+    EXPECT_EQ(colours["Ferme"], kGrey);
+    EXPECT_NE(colours["Ouvert"], kGrey);
+    EXPECT_EQ(colours["Penche"], colours["Ouvert"]);
+}

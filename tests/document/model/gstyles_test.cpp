@@ -193,6 +193,11 @@ TEST(StyleFile, ReadsEverySheetElement)
     EXPECT_EQ(twelve.charSet, 2);
     EXPECT_STREQ(article->getFont(1, 10)->fFont.getSpec().face.text(), "Verdana");
     EXPECT_EQ(article->getFont(1, 10)->fFont.getSpec().style, 3);
+    // A sub-style's own colour, blue in the high byte as every colour; none for the others.
+    uint32_t grey = 0;
+    EXPECT_TRUE(article->subStyleColor(10, grey));
+    EXPECT_EQ(grey, 0x02A09080u);
+    EXPECT_FALSE(article->subStyleColor(1, grey));
     EXPECT_STREQ(article->getFont(0, 1)->fFont.getSpec().face.text(), "Arial");
     EXPECT_EQ(article->getColor(5), 0x020080FFu);
     EXPECT_EQ(article->getColor(6), 0x020080FFu);

@@ -2,6 +2,7 @@
 // it held), giving them back, and turning the page, which remakes the device.
 #include <cstdlib>
 
+#include "framework/application/fappli.h"
 #include "framework/drawing/fgrdisp.h"
 #include "framework/printing/fprinting.h"
 #include "fw_support.h"
@@ -46,6 +47,31 @@ protected:
 
     vqtest::TempDir dir;
 };
+
+// The print dialog belongs to the window the reader prints from (a window of its own, as
+// the reader's remarks window), so that this window, not the main frame, has the keyboard
+// back when the dialog closes; with no window active, to the framework's dialog owner.
+TEST_F(PrinterSettingsTest, ThePrintDialogBelongsToTheWindowPrinting)
+{
+    HWND printing = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_NE(printing, nullptr);
+    SetActiveWindow(printing);
+    ASSERT_EQ(GetActiveWindow(), printing);
+    {
+        APrintDialog dialog;
+        EXPECT_EQ(dialog.fRecord.hwndOwner, printing);
+        vqtest::cancelNextPrintDialog();
+        EXPECT_FALSE(dialog.run());
+        ASSERT_FALSE(vqtest::shownPrintDialogs().empty());
+        EXPECT_EQ(vqtest::shownPrintDialogs().back().asked.owner, printing);
+    }
+    DestroyWindow(printing);
+    if (!GetActiveWindow()) {
+        APrintDialog dialog;
+        EXPECT_EQ(dialog.fRecord.hwndOwner, getDialogOwnerWindow());
+    }
+}
 
 TEST_F(PrinterSettingsTest, TakingOverTakesTheHandlesAndGivesBackTheOnesHeld)
 {

@@ -69,6 +69,35 @@ TEST_F(ModalTest, EachModalFrameDisablesTheOneBelowUntilItGoes)
     EXPECT_FALSE(IsWindowVisible(first->frameHandle()));
 }
 
+// A modal frame that goes (a print's progress box) gives the activation back to the window
+// the reader was in when it came (a window of its own beside the main frame), or to the
+// main frame when that window has gone meanwhile.
+TEST_F(ModalTest, TheWindowActiveBeforeAModalFrameIsActiveAgainAfterIt)
+{
+    ASSERT_TRUE(start("VqModal", 800, 580, 0));
+    drain();
+    for (bool closedMeanwhile : {false, true}) {
+        SCOPED_TRACE(closedMeanwhile ? "closed meanwhile" : "still shown");
+        HWND reader = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 40, 40, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+        ASSERT_NE(reader, nullptr);
+        SetActiveWindow(reader);
+        ASSERT_EQ(GetActiveWindow(), reader);
+        frames.clear();
+        TFramedWindow* box = dialog("Impression");
+        frames[0]->showFrame(true);
+        EXPECT_TRUE(frames[0]->isInModalStack());
+        if (closedMeanwhile)
+            DestroyWindow(reader);
+        frames[0]->hideFrame();
+        drain();
+        EXPECT_EQ(GetActiveWindow(), closedMeanwhile ? app->getFrameWindow() : reader);
+        deleteObject(box);
+        if (!closedMeanwhile)
+            DestroyWindow(reader);
+    }
+}
+
 TEST_F(ModalTest, AFrameLowerInTheStackIsUnlinkedAndEnabled)
 {
     ASSERT_TRUE(start("VqModal", 800, 580, 0));
