@@ -42,7 +42,24 @@ struct LookupState
     Slot lower, chosen;
 };
 
-// One descent step on a branch page: the child that holds the searched key.
+// A separator of a branch page (len bytes, read as if zero-padded) against the searched
+// key's n bytes, its NUL the last.
+int compareSeparator(const uint8_t* key, int32_t len, const char* s, int32_t n)
+{
+    if (int c = std::memcmp(key, s, size_t(len < n ? len : n)))
+        return c < 0 ? -1 : 1;
+    return len < n - 1 ? -1 : 0;
+}
+
+void setSlot(Slot* slot, int32_t child, const uint8_t* key, int32_t len)
+{
+    slot->child = child;
+    std::memcpy(slot->key, key, size_t(len));
+    std::memset(slot->key + len, 0, sizeof slot->key - size_t(len));
+}
+
+// One descent step on a branch page: the child that holds the searched key. The entries
+// stepped over stay in the page: only the chosen one and the one before are copied out.
 int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* child)
 {
     const char* s = st->searched;
@@ -54,24 +71,33 @@ int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* ch
     int32_t n = static_cast<int32_t>(std::strlen(s)) + 1;
     const uint8_t* area = page + 6;
     int32_t pos = 0;
+    int32_t before = -1, beforeLength = 0, beforeChild = 0; // the entry before, on this page
+    int32_t at = 0, len = 0, entryChild = 0;
     for (;;) {
         if (pos + 4 >= kAbpEntryArea)
             return ABP_DAMAGED_PAGE;
-        Slot entry;
-        entry.child = readI32(area + pos);
+        entryChild = readI32(area + pos);
         pos += 4;
-        int32_t len = 0;
-        while (pos + len < kAbpEntryArea && area[pos + len] != '@')
-            ++len;
-        if (pos + len >= kAbpEntryArea || len > kAbpMaxKey)
+        const void* end = std::memchr(area + pos, '@', size_t(kAbpEntryArea - pos));
+        if (!end)
             return ABP_DAMAGED_PAGE;
-        std::memcpy(entry.key, area + pos, len);
+        len = int32_t(static_cast<const uint8_t*>(end) - (area + pos));
+        if (len > kAbpMaxKey)
+            return ABP_DAMAGED_PAGE;
+        at = pos;
         pos += len + 1;
-        st->lower = st->chosen;
-        st->chosen = entry;
-        if (len == 0 || compareKeys(entry.key, s, n) > 0)
+        if (len == 0 || compareSeparator(area + at, len, s, n) > 0)
             break;
+        before = at;
+        beforeLength = len;
+        beforeChild = entryChild;
     }
+    // The first entry chosen: the one before is the separator chosen a level up.
+    if (before >= 0)
+        setSlot(&st->lower, beforeChild, area + before, beforeLength);
+    else
+        st->lower = st->chosen;
+    setSlot(&st->chosen, entryChild, area + at, len);
     int32_t common = 0;
     while (st->lower.key[common] && st->lower.key[common] == st->chosen.key[common])
         ++common;

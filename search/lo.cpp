@@ -642,6 +642,14 @@ int32_t LoAlloc()
     return -1;
 }
 
+int32_t LoFreeHandles()
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < kLoHandles; ++i)
+        n += gTable[i] == nullptr;
+    return n;
+}
+
 int32_t Lo_KindLevel(int32_t kind)
 {
     for (int32_t level : {1, 2, 4, 8})

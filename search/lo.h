@@ -94,6 +94,8 @@ const char* LoTempFileName();
 // Records and handles.
 LoRecord* LoRecordOf(int32_t handle);
 int32_t LoAlloc();
+// The handles LoAlloc can still give.
+int32_t LoFreeHandles();
 int32_t Lo_Init(LoRecord* r, int32_t flags, const char* path, int32_t kind, int32_t start, int32_t count,
                 int32_t weight);
 int32_t LoCreate(int32_t flags, const char* path, int32_t kind, int32_t start, int32_t count, int32_t* handle,

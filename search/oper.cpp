@@ -161,12 +161,11 @@ void loadUnitMasks(uint8_t levels)
     LoSetMasks(unitMaskTable[levels & 15]);
 }
 
-int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags,
-                     const std::vector<int32_t>* within)
+namespace {
+
+// The current key's occurrences written to the list *out, open for writing.
+int32_t fillKeyList(int32_t kind, AbpBase* base, int32_t* out, const std::vector<int32_t>* within)
 {
-    loadUnitMasks(levels);
-    if (int32_t code = LoCreate(createFlags, nullptr, kind, 0, 0, out, base->weight))
-        return code;
     AbpEntry e{};
     int32_t read;
     // A whole stream read from its start leaves its skip table; a read limited to some
@@ -332,6 +331,26 @@ int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, 
     return read == ABP_END || read == ABP_NO_OCCURRENCE ? 0 : read;
 }
 
+} // namespace
+
+int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags,
+                     const std::vector<int32_t>* within)
+{
+    loadUnitMasks(levels);
+    if (int32_t code = LoCreate(createFlags, nullptr, kind, 0, 0, out, base->weight))
+        return code;
+    return fillKeyList(kind, base, out, within);
+}
+
+int32_t AddKeyDocuments(uint8_t levels, AbpBase* base, int32_t list)
+{
+    const LoRecord* r = LoRecordOf(list);
+    if (!r || (r->flags & (LO_MEMORY | LO_WRITE)) != (LO_MEMORY | LO_WRITE))
+        return LO_NOT_IN_MEMORY;
+    loadUnitMasks(levels);
+    return fillKeyList(0, base, &list, nullptr);
+}
+
 bool LimitingDocuments(MirIndex* index, const char* word, const char* partner, std::vector<int32_t>* docs)
 {
     AbpBase* base = &index->base;
@@ -391,6 +410,62 @@ int32_t LookupWord(MirIndex* index, const char* word, int32_t* out, int32_t crea
     return code;
 }
 
+namespace {
+
+// The OR of many lists, merged in pairs of equal size as a binary counter carries: each
+// occurrence is read about log2(lists) times, where merging each list into the union so far
+// read the whole union again for every list. The handles are few: with none left for the
+// next list, the last two parts are merged whatever their sizes.
+class ListUnion
+{
+public:
+    int32_t add(int32_t handle)
+    {
+        parts_.push_back({handle, 0});
+        while (parts_.size() >= 2 &&
+               (parts_[parts_.size() - 2].rank == parts_.back().rank || LoFreeHandles() == 0))
+            if (int32_t code = mergeLastTwo())
+                return code;
+        return 0;
+    }
+
+    // The union of every list added (-1 for none), merged from the smallest parts up.
+    int32_t take(int32_t* out)
+    {
+        while (parts_.size() >= 2)
+            if (int32_t code = mergeLastTwo())
+                return code;
+        *out = parts_.empty() ? -1 : parts_.back().handle;
+        parts_.clear();
+        return 0;
+    }
+
+    // The list holding the union so far when it is one list (-1 otherwise).
+    int32_t sole() const { return parts_.size() == 1 ? parts_[0].handle : -1; }
+
+private:
+    struct Part
+    {
+        int32_t handle, rank;
+    };
+
+    int32_t mergeLastTwo()
+    {
+        const Part b = parts_.back();
+        parts_.pop_back();
+        Part& a = parts_.back();
+        int32_t merged = -1;
+        if (int32_t code = LoOr(a.handle, b.handle, &merged))
+            return code;
+        a = {merged, std::max(a.rank, b.rank) + 1};
+        return 0;
+    }
+
+    std::vector<Part> parts_;
+};
+
+} // namespace
+
 int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
 {
     int32_t savedLast = lastItemFlag;
@@ -415,6 +490,7 @@ int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
     std::strcpy(e.key, prefix);
     if (AbpFind(&e, base, 0) != 0)
         return finish(0);
+    ListUnion keys;
     bool done = false;
     while (!done && e.key[0]) {
         int c = compareStrings(e.key, prefix, p);
@@ -428,17 +504,27 @@ int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
         int16_t m = wildcardCompare(rest, e.key + p);
         if (m == 1) {
             lastFoundDoc = e.value;
+            // Documents only, held in the vector: each further key adds its documents there.
+            const LoRecord* sofar = LoRecordOf(keys.sole());
+            const bool intoVector = !countsMode && (lookupFlags & 0xFF) == 0 && sofar &&
+                                    (sofar->flags & (LO_MEMORY | LO_WRITE)) == (LO_MEMORY | LO_WRITE);
             int32_t list = -1;
-            if (int32_t code = BuildKeyList(lookupFlags & 0xFF, index->positionLevels, base, &list, 13))
+            if (intoVector) {
+                if (int32_t code = AddKeyDocuments(index->positionLevels, base, keys.sole()))
+                    return finish(code);
+            } else if (int32_t code =
+                           BuildKeyList(lookupFlags & 0xFF, index->positionLevels, base, &list, 13)) {
                 return finish(code);
+            }
             if (int32_t code = EnterWord(e.key, 4, (base->flags & 0x10) ? 1 : 0))
                 return finish(code);
             if (AbpNextAfterCurrent(&e, base) != 0)
                 e.key[0] = 0;
             if (countsMode)
                 lookupFlags &= ~0x80;
-            if (int32_t code = LoOr(*out, list, out))
-                return finish(code);
+            if (!intoVector)
+                if (int32_t code = keys.add(list))
+                    return finish(code);
         } else if (m == 0) {
             if (AbpNextAfterCurrent(&e, base) != 0)
                 done = true;
@@ -446,6 +532,8 @@ int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
             done = true;
         }
     }
+    if (int32_t code = keys.take(out))
+        return finish(code);
     lastItemFlag = savedLast;
     if (countsMode) {
         lookupFlags |= 0x80;

@@ -54,6 +54,9 @@ int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out,
 // those documents, read through the key's skip table when it has one (else whole).
 int32_t BuildKeyList(int32_t kind, uint8_t levels, AbpBase* base, int32_t* out, int32_t createFlags,
                      const std::vector<int32_t>* within = nullptr);
+// The current key's documents added to a list of documents held in the document vector,
+// as an OR with the key's own list would add them, without a list of its own.
+int32_t AddKeyDocuments(uint8_t levels, AbpBase* base, int32_t list);
 // A key read whole keeps a skip table from this many occurrences, a point every kSkipEvery.
 constexpr int32_t kSkipTableFrom = 1024, kSkipEvery = 32;
 // An AND of two words needs of the frequent one only the documents of the rare one. The

@@ -424,6 +424,58 @@ TEST_F(EngineTest, PatternsWithWildcards)
     EXPECT_TRUE(got.empty());
 }
 
+// A prefix finds exactly the documents of the union of its keys' lists, whether it matches
+// one key or hundreds: alone (its documents gathered in the vector), in an OR, under a
+// proximity operator (its occurrences merged with their places) and in counts mode; the
+// list's count is the number of its documents.
+TEST_F(EngineTest, PrefixesFindTheUnionOfTheirKeys)
+{
+    // The keys of index A that each prefix of its keys matches.
+    std::map<std::string, size_t> keysOf;
+    for (const auto& [k, occ] : modelA)
+        for (size_t n = 1; n <= 5 && n < k.size(); ++n)
+            ++keysOf[k.substr(0, n)];
+    struct Row
+    {
+        const char* what;
+        size_t fewest, most;
+    };
+    const Row rows[] = {
+        {"one key", 1, 1}, {"a few keys", 2, 5}, {"tens of keys", 10, 60}, {"hundreds of keys", 150, 100000}};
+    const auto words = vocabulary();
+    for (const Row& row : rows) {
+        std::vector<std::string> prefixes;
+        for (const auto& [p, n] : keysOf)
+            if (n >= row.fewest && n <= row.most && prefixes.size() < 4)
+                prefixes.push_back(p);
+        ASSERT_FALSE(prefixes.empty()) << row.what;
+        for (const auto& p : prefixes) {
+            SCOPED_TRACE(std::string(row.what) + ": " + p + "*");
+            for (int criterion : {1, 2}) {
+                QP q = pattern(p + "*", criterion);
+                std::set<int32_t> got;
+                int32_t list = -1;
+                ASSERT_EQ(evaluate(q, &got, &list), 0) << engineErrorText;
+                EXPECT_EQ(got, expected(q));
+                ASSERT_NE(LoRecordOf(list), nullptr);
+                EXPECT_EQ(LoRecordOf(list)->count, int32_t(got.size()));
+                check(op(q, "OR", word(words[3], criterion)), "OR");
+                check(op(q, "AND", word(words[1], criterion), 1, 3), "within 3");
+                check(op(word(words[0], criterion), "AND", q, 2, 1), "same sentence");
+            }
+            std::set<int32_t> counted;
+            countsMode = 1;
+            ASSERT_EQ(evaluate(pattern(p + "*", 1), &counted, nullptr, 0x80), 0) << engineErrorText;
+            EXPECT_EQ(counted, expected(pattern(p + "*", 1))) << "counts mode";
+            countsMode = firstPosMode = 0;
+        }
+    }
+    // A prefix no key has finds nothing.
+    std::set<int32_t> none;
+    EXPECT_EQ(evaluate(pattern("zzzzq*", 1), &none), QS_NO_DOCUMENT);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST_F(EngineTest, StopWordsAreDroppedFromQueries)
 {
     auto words = vocabulary();
