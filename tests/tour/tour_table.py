@@ -6,11 +6,13 @@
   tour_table.py check    fails when docs/tour.md or the README's list differ from the table
 """
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 TABLE = os.path.join(HERE, "steps.tsv")
+VERBS = os.path.join(HERE, "verbs.sh")
 DOC = os.path.join(ROOT, "docs", "tour.md")
 README = os.path.join(ROOT, "README.md")
 COLUMNS = ["id", "group", "area", "does", "checks", "script", "state"]
@@ -45,6 +47,13 @@ def steps():
     if doubles:
         sys.exit(f"{TABLE}: ids given twice: {' '.join(sorted(doubles))}")
     return rows
+
+
+def verbs_defined_twice():
+    # Verbs are shell functions sourced into one shell: a second definition silently
+    # replaces the first for every step that used it.
+    names = re.findall(r"^([A-Za-z_][A-Za-z_0-9]*)\(\) *\{", open(VERBS, encoding="utf-8").read(), re.M)
+    return sorted({n for n in names if names.count(n) > 1})
 
 
 def groups(rows):
@@ -159,6 +168,10 @@ def main():
             bad.append("docs/tour.md")
         if readme != readme_with(readme, rows):
             bad.append("the README's list of what works")
+        twice = verbs_defined_twice()
+        if twice:
+            print(f"tour table: tests/tour/verbs.sh defines {' '.join(twice)} twice")
+            return 1
         if bad:
             print(f"tour table: {' and '.join(bad)} differ from tests/tour/steps.tsv: "
                   "run python3 tests/tour/tour_table.py write")

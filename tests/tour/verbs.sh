@@ -1980,10 +1980,10 @@ downloaded_package() {
   mkdir -p "$folder" && cp "$here/../data/install/$1.inf" "$folder/" ||
     fail "the package $1 could not be left in $folder"
 }
-# press X Y CHECK ARGS...: a button of a page clicked until CHECK holds (three clicks at
+# page_press X Y CHECK ARGS...: a button of a page clicked until CHECK holds (three clicks at
 # most, five seconds each), as a person clicks again a button that did nothing: a page
 # just drawn may not have taken its first click yet.
-press() {
+page_press() {
   [ -n "$failed" ] && return 1
   local x=$1 y=$2 try
   shift 2
