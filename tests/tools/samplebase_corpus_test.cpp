@@ -31,6 +31,18 @@ std::vector<std::string> wordsOf(const std::string& text)
     return out;
 }
 
+// A generated corpus's sources in dir/src, read back, and built into dir/base.
+void buildCorpus(const std::string& list, int count, uint32_t seed, const std::string& dir,
+                 std::vector<samplebase::Article>* articles)
+{
+    const std::string sources = dir + "/src";
+    ASSERT_EQ(
+        samplebase::writeCorpusSources(sbtest::kSources, sources, vqindex::articleCorpus(list, count, seed)),
+        "");
+    ASSERT_EQ(samplebase::readArticles(sources, articles), "");
+    ASSERT_EQ(samplebase::buildSampleBase(sources, dir + "/base"), "");
+}
+
 TEST(SampleBaseCorpus, GeneratedArticlesRoundTripAndBuild)
 {
     std::string list = vqtest::frenchCorpus(1 << 20);
@@ -87,23 +99,30 @@ TEST(SampleBaseCorpus, BiographiesSharingATitleStillBuild)
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/base/data/fiches.abp"));
 }
 
-// Every word of the generated texts is found by the base's text forms in exactly the
-// articles that hold it: the simple form widens a word through the thesaurus, and the
-// widened word must still be looked up in the texts, not in the titles alone.
-TEST(SampleBaseCorpus, TextFormsFindEveryArticleHoldingAWord)
+// A generated base built in a home of its own, with the reader's objects.
+class GeneratedBase : public ::testing::Test
 {
-    std::string list = vqtest::frenchCorpus(1 << 20);
-    if (list.empty())
-        GTEST_SKIP() << "the wfrench word list is not installed";
+protected:
+    void SetUp() override
+    {
+        list = vqtest::frenchCorpus(1 << 20);
+        if (list.empty())
+            GTEST_SKIP() << "the wfrench word list is not installed";
+    }
+    std::string list;
     vqtest::IsolatedHome home;
     vqtest::TempDir dir;
     fwtest::TestApp app;
-    const std::string sources = dir.path() + "/src", built = dir.path() + "/base";
-    ASSERT_EQ(samplebase::writeCorpusSources(sbtest::kSources, sources, vqindex::articleCorpus(list, 40, 7)),
-              "");
+    const std::string built = dir.path() + "/base";
     std::vector<samplebase::Article> articles;
-    ASSERT_EQ(samplebase::readArticles(sources, &articles), "");
-    ASSERT_EQ(samplebase::buildSampleBase(sources, built), "");
+};
+
+// Every word of the generated texts is found by the base's text forms in exactly the
+// articles that hold it: the simple form widens a word through the thesaurus, and the
+// widened word must still be looked up in the texts, not in the titles alone.
+TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 7, dir.path(), &articles));
 
     // The thesaurus's headwords widen to other words: the oracle below is the word alone.
     std::set<std::string> headwords;
@@ -176,6 +195,43 @@ TEST(SampleBaseCorpus, TextFormsFindEveryArticleHoldingAWord)
                 texts->getDocField(text, entry, int32_t(n), 0);
                 EXPECT_EQ(std::string(text.text(), text.length()), articles[n].text) << n << " " << entry;
             }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
+// A generated corpus's articles link to none: the classification's theme "Histoire" lists
+// every history article and the picture, as the link base's accessor reads them back, so
+// that the theme grows with the base.
+TEST_F(GeneratedBase, HistoryThemeListsEveryHistoryArticle)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 120, 5, dir.path(), &articles));
+    const int32_t a = int32_t(articles.size());
+    std::vector<int32_t> want;
+    for (int32_t n = 0; n < a; ++n)
+        if (articles[size_t(n)].theme == "histoire")
+            want.push_back(n);
+    ASSERT_GT(want.size(), 10u);
+    want.push_back(a + 2);
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(built).c_str()),
+              0)
+        << JQ_LastErrorText;
+    JQ_InstallDataAccess();
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> links(docBase.makeAccessor("LINKS:HDG", nullptr));
+        ASSERT_NE(links, nullptr);
+        AString text;
+        links->getDocField(text, 0, samplebase::historyThemeList(articles.size()), 0);
+        // "count:greatest:doc,doc,..."
+        const std::string got(text.text(), text.length());
+        std::string expected = std::to_string(want.size()) + ":" + std::to_string(want.back()) + ":";
+        for (size_t i = 0; i < want.size(); ++i)
+            expected += (i ? "," : "") + std::to_string(want[i]);
+        EXPECT_EQ(got, expected);
     }
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }

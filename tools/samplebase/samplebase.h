@@ -227,8 +227,9 @@ std::string withLinkMark(std::string text, const char* mark, int32_t doc);
 int32_t soundDocument(size_t articles, size_t pictures);
 // The classification's theme "Histoire" lists the first two history articles and the plan
 // of a bastide (the third picture, a media document among its rows). Its list is the link
-// base's document after the articles' own lists (historyThemeList).
-std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles);
+// base's document after the articles' own lists (historyThemeList). Articles that link to
+// none (a generated corpus) have no chosen pair: the theme lists every history article.
+std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles, bool everyArticle);
 int32_t historyThemeList(size_t articles);
 // The thematic rooms whose first tab lists a theme's articles in the room's dock: the room's
 // number and the theme. Each theme's list is a document of the link base after the

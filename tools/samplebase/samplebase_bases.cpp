@@ -318,12 +318,16 @@ std::string writeLinks(const std::vector<Article>& articles, const std::string& 
 {
     std::vector<std::string> lists;
     const ArticleNumbers numbers = articleNumbers(articles);
-    for (size_t n = 0; n < articles.size(); ++n)
-        lists.push_back(listText(seeAlso(articles, n, numbers), int32_t(articles.size()) - 1));
+    bool linked = false;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        const std::vector<int32_t> links = seeAlso(articles, n, numbers);
+        linked = linked || !links.empty();
+        lists.push_back(listText(links, int32_t(articles.size()) - 1));
+    }
     for (size_t n = 0; n < articles.size(); ++n)
         lists.push_back(listText({int32_t(n)}, int32_t(articles.size()) - 1));
-    const std::vector<int32_t> history = historyThemeDocuments(articles);
-    if (history.size() != 3)
+    const std::vector<int32_t> history = historyThemeDocuments(articles, !linked);
+    if (history.size() < 3)
         return "too few history articles for the theme's list";
     lists.push_back(listText(history, *std::max_element(history.begin(), history.end())));
     for (const RoomTheme& room : roomThemes()) {
@@ -405,13 +409,13 @@ std::string writeBiographies(const std::vector<Article>& articles, const unsigne
 
 } // namespace
 
-std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles)
+std::vector<int32_t> historyThemeDocuments(const std::vector<Article>& articles, bool everyArticle)
 {
     std::vector<int32_t> docs;
-    for (size_t n = 0; n < articles.size() && docs.size() < 2; ++n)
+    for (size_t n = 0; n < articles.size() && (everyArticle || docs.size() < 2); ++n)
         if (articles[n].theme == "histoire")
             docs.push_back(int32_t(n));
-    if (docs.size() == 2)
+    if (docs.size() >= 2)
         docs.push_back(int32_t(articles.size()) + 2);
     return docs;
 }
