@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -399,7 +400,8 @@ protected:
 onlinetest::Certificates* AccountOperations::certificates = nullptr;
 
 // The update page's download takes from the service over TLS a file of the bounded size at
-// most, whole or not at all; a page of another origin makes no request.
+// most, whole or not at all, and only when its certificate holds; a page of another origin
+// makes no request.
 TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
 {
     const std::string site = VqUrlOrigin(server->url());
@@ -436,6 +438,14 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
         if (*c.answer)
             EXPECT_EQ(bytes, body);
     }
+
+    // A certificate of an authority the reader does not trust: the answer is never taken.
+    std::remove(saved.c_str());
+    netSetExtraCaFile(nullptr);
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "x")});
+    EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), "");
+    EXPECT_FALSE(std::ifstream(saved).good());
+    netSetExtraCaFile(certificates->authority().c_str());
 }
 
 TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTheLog)
