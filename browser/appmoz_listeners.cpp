@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "base/errors/trace.h"
+#include "browser/jqMozillaStreamLoad.h"
 #include "browser/jqMozillaView.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/windows/fwindow.h"
@@ -51,7 +53,49 @@ const ServiceOperation* serviceOperationOf(const char* name)
 // them.
 bool isSiteCall(const char* name)
 {
-    return name && (strcasecmp(name, "downloaded") == 0 || serviceOperationOf(name));
+    return name && (strcasecmp(name, "downloaded") == 0 || strcasecmp(name, "download") == 0 ||
+                    serviceOperationOf(name));
+}
+
+// A name that stands as it is in an address's path: letters, digits, ".", "-" and "_".
+bool isAddressName(const std::string& name)
+{
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            return false;
+    return !name.empty();
+}
+
+// "package/file": the file fetched from the service's packages over TLS and saved into the
+// package's folder inside the download folder. "OK" once it is saved; "" when it is
+// refused or could not be had.
+AString downloadPackageFile(APackageVersions* store, const char* argument)
+{
+    const std::string text(argument);
+    const size_t slash = text.find('/');
+    const std::string package = text.substr(0, slash);
+    const std::string file = slash == std::string::npos ? "" : text.substr(slash + 1);
+    const AString site = onlineServiceSite();
+    if (!store || site.length() == 0 || !isAddressName(package) || !isAddressName(file) || package == ".." ||
+        file == "..") {
+        errorStream(5) << "#download refused: " << text.c_str() << "\n";
+        return AString("");
+    }
+    const std::string url = std::string(site.text()) + "/maj/" + package + "/" + file;
+    std::string bytes;
+    // One byte past the most a file may have, so that a longer one shows.
+    const int32_t rc = JqMozillaStreamLoad(
+        url.c_str(),
+        [](const char* data, int32_t length, void* closure) {
+            static_cast<std::string*>(closure)->assign(data, static_cast<size_t>(length));
+            return 0;
+        },
+        &bytes, static_cast<int32_t>(kMostDownloadedFile + 1));
+    if (rc != 0 || !store->saveDownloadedFile(package.c_str(), file.c_str(), bytes)) {
+        errorStream(5) << "#download of " << VqNetTraceUrl(url.c_str()).c_str() << " not saved\n";
+        return AString("");
+    }
+    return AString("OK");
 }
 
 } // namespace
@@ -95,6 +139,8 @@ AString AAppScriptListener::call(const char* name, int16_t number, const char* a
             store->addDownloadedPackage(file.text());
         return AString("");
     }
+    if (strcasecmp(name, "download") == 0)
+        return downloadPackageFile(store, argument);
     if (strcasecmp(name, "startdownload") == 0) {
         if (store)
             store->downloadStarted();
@@ -116,8 +162,8 @@ AString AAppScriptListener::callFrom(const char* origin, const char* name, int16
                                      const char* argument)
 {
     // Any page can call: a download it reports makes the store read a package descriptor,
-    // and an account operation sends the account's cookies, which only the product's site
-    // may ask for.
+    // one it asks for writes into the download folder, and an account operation sends the account's cookies,
+    // which only the product's site may ask for.
     if (isSiteCall(name) && !isOnlineSiteOrigin(origin)) {
         errorStream(5) << "#" << name << " refused from " << (origin ? origin : "") << "\n";
         return AString("");

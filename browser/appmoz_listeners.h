@@ -16,11 +16,14 @@ class AAppScriptListener : public AJSAppFunCallBack
 {
 public:
     // "downloaded", "startdownload" and "stopdownload" (any case) drive the package store
-    // and answer ""; any other call shows the diagnostic box and answers "returned value".
+    // and answer ""; "download" with "package/file" fetches that file of the service's
+    // packages (its https site only, at most kMostDownloadedFile bytes) into the package's
+    // folder inside the download folder and answers "OK", or "" when it was refused or not
+    // had; any other call shows the diagnostic box and answers "returned value".
     AString call(const char* name, int16_t number, const char* argument) override;
     // "changepassword", "servicemessages" and "updateinfo" ask for the account operations
-    // 4, 7 and 8 and answer what the application gives. A page may report a download or ask
-    // for an operation only from the product's online site.
+    // 4, 7 and 8 and answer what the application gives. A page may download, report a
+    // download or ask for an operation only from the product's online site.
     AString callFrom(const char* origin, const char* name, int16_t number, const char* argument) override;
     // The product's online site, when it is served over TLS.
     AString trustedSite() override;

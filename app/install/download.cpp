@@ -8,6 +8,7 @@
 #include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/user.h"
 
 #include <cstdlib>
@@ -374,6 +375,18 @@ void APackageVersions::addDownloadedPackage(const char* name)
     if (!descriptor.exists() || descriptor.isDirectory())
         return;
     fPending->insert(checkAlloc(new ("download", __LINE__) APackage(descriptor, name), "download", __LINE__));
+}
+
+bool APackageVersions::saveDownloadedFile(const char* package, const char* file, const std::string& bytes)
+{
+    if (!isPlainDownloadFolderName(package) || !isPlainDownloadFolderName(file) ||
+        fDownloadFolder.isEmpty() || bytes.size() > kMostDownloadedFile)
+        return false;
+    const APath folder(fDownloadFolder, package);
+    std::string linuxFolder;
+    if (!VqLinuxPathOf(folder.text(), &linuxFolder) || !VqMakeFolders(linuxFolder, 0700))
+        return false;
+    return VqReplaceFileAtomically(linuxFolder + "/" + file, bytes);
 }
 
 void APackageVersions::showInstalledMessages()

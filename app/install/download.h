@@ -8,7 +8,9 @@
 #include "base/strings/bstring.h"
 #include "framework/files/fextras.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 class APackage
 {
@@ -63,6 +65,9 @@ public:
     bool isEmpty() const { return count() == 0; }
 };
 
+// The most bytes one downloaded file of a package may have.
+constexpr size_t kMostDownloadedFile = 30000;
+
 class APackageVersions : public APersistentFile
 {
 public:
@@ -91,6 +96,10 @@ public:
     // Registers the package as pending when its descriptor lies in its folder inside the
     // download folder; a name that is not one plain folder name is refused.
     void addDownloadedPackage(const char* name);
+    // Writes a downloaded file of the package into its folder inside the download folder,
+    // whole under a temporary name and renamed; false (nothing written) when the package
+    // or the file is not one plain name, or the bytes are more than kMostDownloadedFile.
+    bool saveDownloadedFile(const char* package, const char* file, const std::string& bytes);
     // One box with the installed message of every pending package.
     void showInstalledMessages();
 

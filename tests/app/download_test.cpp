@@ -5,6 +5,7 @@
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "base/errors/berror.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -521,6 +524,68 @@ TEST_F(RegistrationTest, ANameThatIsNoPlainFolderNameIsRefused)
         state->addDownloadedPackage(name);
         EXPECT_TRUE(state->fPending->isEmpty());
     }
+}
+
+// Every file below the folder, by its path inside it.
+std::vector<std::string> filesBelow(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            found.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(RegistrationTest, ADownloadedFileIsSavedInItsPackagesFolderAndRegisters)
+{
+    const std::string folder = home.privateFolder();
+    const std::vector<std::string> before = filesBelow(home.home());
+    ASSERT_TRUE(state->saveDownloadedFile("maj", "notes.txt", std::string(kMostDownloadedFile, 'n')));
+    ASSERT_TRUE(state->saveDownloadedFile("maj", "maj.inf", "old"));
+    ASSERT_TRUE(state->saveDownloadedFile("maj", "maj.inf", kApplicationDescriptor));
+    std::string bytes;
+    ASSERT_TRUE(VqReadWholeFile(folder + "/maj/maj.inf", &bytes));
+    EXPECT_EQ(bytes, kApplicationDescriptor);
+    EXPECT_EQ(std::filesystem::status(folder + "/maj/maj.inf").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Replaced whole: no temporary copy stays beside it.
+    std::vector<std::string> after = filesBelow(home.home());
+    std::vector<std::string> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    EXPECT_EQ(added,
+              (std::vector<std::string>{"state/vastoria/maj/maj.inf", "state/vastoria/maj/notes.txt"}));
+    state->addDownloadedPackage("maj");
+    EXPECT_EQ(pendingIds(), std::vector<int32_t>{1300});
+}
+
+TEST_F(RegistrationTest, ADownloadedFileOfNoPlainNameOrTooLongIsRefused)
+{
+    struct Case
+    {
+        const char* package;
+        const char* file;
+        size_t size;
+    };
+    const Case cases[] = {
+        {"", "maj.inf", 10},      {".", "maj.inf", 10},      {"..", "maj.inf", 10},
+        {"a/b", "maj.inf", 10},   {"a\\b", "maj.inf", 10},   {"../maj", "maj.inf", 10},
+        {"Z:maj", "maj.inf", 10}, {"maj", "", 10},           {"maj", ".", 10},
+        {"maj", "..", 10},        {"maj", "../maj.inf", 10}, {"maj", "a/maj.inf", 10},
+        {"maj", "..\\x.inf", 10}, {"maj", "C:x.inf", 10},    {"maj", "maj.inf", kMostDownloadedFile + 1},
+    };
+    const std::vector<std::string> before = filesBelow(home.home());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.package) + " " + c.file + " " + std::to_string(c.size));
+        EXPECT_FALSE(state->saveDownloadedFile(c.package, c.file, std::string(c.size, 'x')));
+    }
+    EXPECT_EQ(filesBelow(home.home()), before) << "nothing written anywhere";
+
+    // Without its download folder it writes nowhere.
+    state.reset();
+    state = makeState();
+    EXPECT_FALSE(state->saveDownloadedFile("maj", "maj.inf", kApplicationDescriptor));
+    EXPECT_FALSE(std::filesystem::exists(home.privateFolder() + "/maj"));
 }
 
 TEST_F(RegistrationTest, TheInstalledMessagesOfEveryPendingPackageShowInOneBox)

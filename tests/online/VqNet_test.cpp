@@ -3,16 +3,20 @@
 // driven by typed keys and clicks while its modal loop runs; the account file it writes on
 // every close, read back as the next run reads it.
 #include "app/application/app_shared_online.h"
+#include "app/install/download.h"
 #include "app/install/productidentity.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
 #include "base/strings/bstrutil.h"
+#include "browser/appmoz_listeners.h"
 #include "framework/controls/fcontrol.h"
 #include "online/VqNet.h"
 #include "online/onlinelayer.h"
 #include "online/vqnetinfo.h"
+#include "platform/browser/browser_engine.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/passwordhash.h"
 
@@ -25,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -392,6 +398,55 @@ protected:
 };
 
 onlinetest::Certificates* AccountOperations::certificates = nullptr;
+
+// The update page's download takes from the service over TLS a file of the bounded size at
+// most, whole or not at all, and only when its certificate holds; a page of another origin
+// makes no request.
+TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
+{
+    const std::string site = VqUrlOrigin(server->url());
+    const std::string saved = home.privateFolder() + "/maj/notes.txt";
+    AAppScriptListener listener;
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "x")});
+    EXPECT_STREQ(listener.callFrom("https://127.0.0.1:1", "download", 0, "maj/notes.txt").text(), "");
+    EXPECT_STREQ(listener.callFrom("vqpage://local", "download", 0, "maj/notes.txt").text(), "");
+    EXPECT_TRUE(server->requests().empty());
+    struct Case
+    {
+        int status;
+        size_t size;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {200, kMostDownloadedFile, "OK"},
+        {200, kMostDownloadedFile + 1, ""},
+        {200, 100000, ""},
+        {404, 10, ""},
+        {200, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(c.size));
+        std::remove(saved.c_str());
+        const std::string body(c.size, 'n');
+        server->rescript({vqtest::LoopbackHttpServer::reply(c.status, body)});
+        EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), c.answer);
+        ASSERT_EQ(server->requests().size(), 1u);
+        EXPECT_EQ(server->requests()[0].rfind("GET /maj/maj/notes.txt HTTP/", 0), 0u)
+            << server->requests()[0];
+        std::string bytes;
+        EXPECT_EQ(VqReadWholeFile(saved, &bytes), *c.answer != 0);
+        if (*c.answer)
+            EXPECT_EQ(bytes, body);
+    }
+
+    // A certificate of an authority the reader does not trust: the answer is never taken.
+    std::remove(saved.c_str());
+    netSetExtraCaFile(nullptr);
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "x")});
+    EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), "");
+    EXPECT_FALSE(std::ifstream(saved).good());
+    netSetExtraCaFile(certificates->authority().c_str());
+}
 
 TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTheLog)
 {

@@ -4,8 +4,10 @@
 #include "app/data/appdataVQ_search.h"
 #include "app/data/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
+#include "app/install/download.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
+#include "browser/appmoz_listeners.h"
 #include "dialog_support.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdocbase.h"
@@ -306,6 +308,67 @@ TEST_F(WithLocalService, TheRedirectPagesAnswerByTheirNames)
         if (c.lacks)
             EXPECT_EQ(answer.find(c.lacks), std::string::npos) << answer;
     }
+}
+
+// The update page's download: the reader fetches the package's files from the service over
+// TLS into the package's folder inside its temporary folder, byte for byte what openssl's own
+// client is served, and registers the package once the page reports it. Another origin, a
+// name that is no plain one and a file the service lacks leave nothing.
+TEST_F(WithLocalService, TheUpdatePackageIsDownloadedFromTheServiceAndRegisters)
+{
+    start();
+    const std::string site = VqUrlOrigin(service->url().c_str());
+    const std::string folder = home.privateFolder() + "/majdemo";
+    AAppScriptListener listener;
+    struct Refused
+    {
+        const char* origin;
+        const char* argument;
+    };
+    const Refused refused[] = {
+        {"https://127.0.0.1:1", "majdemo/majdemo.inf"},
+        {"https://evil.example", "majdemo/majdemo.inf"},
+        {"", "majdemo/majdemo.inf"},
+        {nullptr, "majdemo/../majdemo.inf"},
+        {nullptr, "../majdemo/majdemo.inf"},
+        {nullptr, "majdemo/sous/majdemo.inf"},
+        {nullptr, "majdemo/.."},
+        {nullptr, "../majdemo.inf"},
+        {nullptr, "majdemo"},
+        {nullptr, "majdemo/"},
+        {nullptr, "majdemo/absent.inf"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(std::string(r.origin ? r.origin : site) + " " + r.argument);
+        EXPECT_STREQ(listener.callFrom(r.origin ? r.origin : site.c_str(), "download", 0, r.argument).text(),
+                     "");
+        EXPECT_FALSE(std::ifstream(folder + "/majdemo.inf").good());
+    }
+
+    for (const char* file : {"lisezmoi.txt", "majdemo.inf"}) {
+        SCOPED_TRACE(file);
+        EXPECT_STREQ(
+            listener.callFrom(site.c_str(), "download", 0, (std::string("majdemo/") + file).c_str()).text(),
+            "OK");
+        std::string saved;
+        ASSERT_TRUE(VqReadWholeFile(folder + "/" + file, &saved));
+        const std::string answer = vqtest::commandOutput(
+            "printf '%s\\r\\n\\r\\n' 'GET /maj/majdemo/" + std::string(file) +
+            " HTTP/1.0' | openssl s_client -quiet -verify_return_error -CAfile '" + certificates.authority() +
+            "' -connect 127.0.0.1:" + std::to_string(service->port) + " 2>/dev/null");
+        const size_t body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << answer;
+        EXPECT_EQ(saved, answer.substr(body + 4));
+        EXPECT_FALSE(saved.empty());
+    }
+
+    EXPECT_STREQ(listener.callFrom(site.c_str(), "downloaded", 0, "majdemo:1:1").text(), "");
+    ASSERT_EQ(app->fVersion->fPending->count(), 1);
+    const auto* package =
+        static_cast<APackage*>(app->fVersion->fPending->contents(app->fVersion->fPending->first()));
+    EXPECT_EQ(package->fMajorVersion, 13);
+    EXPECT_EQ(package->fMinorVersion, 1);
+    EXPECT_STREQ(package->fInstalledMsg.text(), "La mise a jour 13.1 est prete a etre installee.");
 }
 
 // The sample's online base: its searches go to the local service over TLS, the words the

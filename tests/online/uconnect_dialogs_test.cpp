@@ -54,6 +54,9 @@ protected:
         steps.reset();
         delete context;
         vqtest::resetInput();
+        // The proxy a test's requests went through is no later test's.
+        netSetProxy(nullptr);
+        netSetProxyAuthHook(nullptr);
         AppTest::TearDown();
     }
 

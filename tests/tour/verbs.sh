@@ -1972,13 +1972,14 @@ page_says() {
   poll selected_line "$1" "$2" $(($1 + 400)) "$3" ||
     fail "the page never said '$3' at $1,$2 (selected '${seen:0:60}')"
 }
-# downloaded_package NAME: the package's descriptor (tests/data/install/NAME.inf) left in
-# the reader's temporary folder, as the download of the package leaves it.
-downloaded_package() {
+# downloaded_file PACKAGE/FILE [TEXT]: the download left that file, owner-only, in the
+# package's folder inside the reader's temporary folder (below its state folder), holding
+# TEXT when it is given.
+downloaded_file() {
   [ -n "$failed" ] && return 1
-  local folder=${XDG_STATE_HOME:?}/vastoria/$1
-  mkdir -p "$folder" && cp "$here/../data/install/$1.inf" "$folder/" ||
-    fail "the package $1 could not be left in $folder"
+  local file=${XDG_STATE_HOME:?}/vastoria/$1
+  [ -s "$file" ] && [ "$(stat -c %a "$file")" = 600 ] && grep -qF "${2:-}" "$file" ||
+    fail "the download did not leave $1 in the temporary folder"
 }
 # page_press X Y CHECK ARGS...: a button of a page clicked until CHECK holds (three clicks at
 # most, five seconds each), as a person clicks again a button that did nothing: a page

@@ -3,10 +3,10 @@
 // A small online service for the reader's sample, on 127.0.0.1 over TLS: it answers the
 // account's login, subscription, password change and reminder, the service messages, the
 // update information, the update page (whose buttons ask the reader for these operations and
-// report a download), the readers' remarks, the connection test and the online pages (the day's
-// complements, the web directory, online documents) and the searches and documents of its
-// online base with texts of its own. With --account
-// only that identifier and password log in; without it any identifier with a password
+// download the update package, whose files it serves), the readers' remarks, the connection
+// test and the online pages (the day's complements, the web directory, online documents) and
+// the searches and documents of its online base with texts of its own. With --account only
+// that identifier and password log in; without it any identifier with a password
 // does (a trial service). Each connection is served on a thread of its own (a browser
 // opens connections ahead that it may leave idle: one of them must not hold up the
 // reader's next request), the answers one at a time; it runs until it is stopped. Nothing
@@ -151,9 +151,12 @@ std::string updatePage()
            "function ask(id,name,arg,done){if(!window.JqService){put(id,'Indisponible');return;}"
            "return JqService.call(name,0,arg).then(function(a){put(id,done(a));},"
            "function(){put(id,'Refus\xE9');});}"
+           "function fetch(file){return JqService.call('download',0,'majdemo/'+file).then("
+           "function(a){if(a!=='OK')throw file;});}"
            "document.getElementById('dl').onclick=function(){"
            "JqService.call('startdownload',0,'').then(function(){"
-           "return JqService.call('downloaded',0,'majdemo:1:1');}).then(function(){"
+           "return fetch('lisezmoi.txt');}).then(function(){return fetch('majdemo.inf');}).then("
+           "function(){return JqService.call('downloaded',0,'majdemo:1:1');}).then(function(){"
            "put('dlr','T\xE9l\xE9"
            "charg\xE9');return JqService.call('stopdownload',0,'');},"
            "function(){put('dlr','Refus\xE9');});};"
@@ -164,6 +167,23 @@ std::string updatePage()
            "document.getElementById('pwd').onclick=function(){ask('pwdr','changepassword','',"
            "function(){return 'Termin\xE9';});};"
            "</script></body></html>\n";
+}
+
+// The files of the edition's update package, by their address: its descriptor (what the
+// reader reads to register it) and its notes; the payload comes before the descriptor.
+Answer packageAnswer(const std::string& path)
+{
+    const std::string plain = "text/plain; charset=windows-1252";
+    if (path == "/maj/majdemo/majdemo.inf")
+        return {200, "application/octet-stream",
+                "PkgStatus=NEW\r\nPkgPlatform=WIN32\r\nPkgMajorVersion=13\r\nPkgMinorVersion=1\r\n"
+                "PkgMainType=APPLICATION\r\n"
+                "PkgInstalledMsg=La mise a jour 13.1 est prete a etre installee.\r\n"};
+    if (path == "/maj/majdemo/lisezmoi.txt")
+        return {200, plain,
+                "Mise \xE0 jour 13.1 du lecteur Vastoria\r\n\r\nElle corrige l'affichage des "
+                "cartes et met \xE0 jour l'annuaire des sites.\r\n"};
+    return {404, plain, "Le service n'a pas ce fichier.\n"};
 }
 
 // The names of a form's fields, for the log: never their values, which may be secrets.
@@ -241,6 +261,8 @@ Answer answerFor(const std::string& method, const std::string& path, const std::
         return {200, plain, "Merci : votre remarque a \xE9t\xE9 re\xE7ue.\n"};
     if (path == "/cgi/maj")
         return {200, plain, "OK\n"};
+    if (path.compare(0, 5, "/maj/") == 0 && method == "GET")
+        return packageAnswer(path);
     if (path == "/synchro" || path == "/synchro-essai")
         return {200, html, updatePage()};
     if (path == "/cgi/docs" && method == "GET")
