@@ -113,6 +113,9 @@ struct Window
     bool normalKnown = false;
     POINT iconPos{-1, -1};
     bool restoreToMaximized = false;
+    // WS_MAXIMIZE given through SetWindowLongA: the layer keeps the real state, but the
+    // caption shows the restore button, as for a window the program zooms itself.
+    bool maximizeShown = false;
 
     cairo_surface_t* surface = nullptr;   // backing store of a top-level window
     std::unique_ptr<MdiClient> mdi;       // set on windows of class "MDICLIENT"

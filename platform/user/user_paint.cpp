@@ -462,7 +462,8 @@ void drawNonClient(Window* w)
         drawSystemMenuBox(dc, w, nc.sysMenu);
         drawCaptionButton(dc, nc.closeBox, CaptionGlyph::Close);
         drawCaptionButton(dc, nc.maxBox,
-                          (w->style & WS_MAXIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Maximize);
+                          (w->maximized() || w->maximizeShown) ? CaptionGlyph::Restore
+                                                               : CaptionGlyph::Maximize);
         drawCaptionButton(dc, nc.minBox,
                           (w->style & WS_MINIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Minimize);
         if (!w->text.empty()) {

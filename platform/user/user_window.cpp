@@ -336,6 +336,7 @@ UINT minMaximize(Window* w, int cmd, RECT* out)
 {
     UINT flags = SWP_FRAMECHANGED;
     bool wasMin = w->minimized(), wasMax = w->maximized();
+    w->maximizeShown = false;
     if (!wasMin && !wasMax) {
         w->normalRect = w->rect;
         w->normalKnown = true;
@@ -1133,7 +1134,7 @@ LONG_PTR windowField(Window* w, int index, size_t size, bool* ok)
                                           : w->owner   ? w->owner->handle
                                                        : nullptr);
     case GWL_STYLE:
-        return static_cast<LONG>(w->style);
+        return static_cast<LONG>(w->style | (w->maximizeShown ? WS_MAXIMIZE : 0));
     case GWL_EXSTYLE:
         return static_cast<LONG>(w->exStyle);
     case GWL_USERDATA:
@@ -1177,6 +1178,7 @@ LONG_PTR setWindowField(Window* w, int index, LONG_PTR value, size_t size)
         WindowRef r = windowRef(w->handle);
         send(w, WM_STYLECHANGING, GWL_STYLE, reinterpret_cast<LPARAM>(&ss));
         w->style = (ss.styleNew & ~keep) | (w->style & keep);
+        w->maximizeShown = (wanted & WS_MAXIMIZE) && !w->maximized() && !w->minimized();
         send(w, WM_STYLECHANGED, GWL_STYLE, reinterpret_cast<LPARAM>(&ss));
         break;
     }

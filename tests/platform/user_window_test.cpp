@@ -4,6 +4,7 @@
 #include "platform/kernel/kernel_error.h"
 #include "platform/user/menu.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vqtest {
@@ -503,6 +504,49 @@ TEST_F(WindowTest, TheSystemMenuAndTheMinimisedBarFollowTheWindowsState)
     const int button = GetSystemMetrics(SM_CYCAPTION);
     EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(bar.left + 30, middle)), HTCAPTION);
     EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(bar.right - 3 - button / 2, middle)), HTCLOSE);
+}
+
+// A program that zooms a window itself gives it WS_MAXIMIZE through its style. The layer
+// keeps the window's real state, but the caption then draws the restore button, the same
+// pixels as a maximised window's, until the style drops it or the state changes.
+TEST_F(WindowTest, AStyleGivenMaximisedDrawsTheRestoreButton)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{100, 100, 500, 400});
+    // The pixels of the maximise box, found where the frame answers HTMAXBUTTON.
+    const auto button = [w] {
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASENOW);
+        runUntilIdle();
+        RECT r;
+        GetWindowRect(w, &r);
+        std::vector<COLORREF> pixels;
+        const int bottom = r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+        for (int y = std::max<int>(r.top, 0); y < bottom; ++y)
+            for (int x = std::max<int>(r.left, 0); x < r.right; ++x)
+                if (SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTMAXBUTTON)
+                    pixels.push_back(screenPixel(x, y));
+        return pixels;
+    };
+    const auto style = [w] { return static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)); };
+    const std::vector<COLORREF> normal = button();
+    ASSERT_FALSE(normal.empty());
+
+    SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(style() | WS_MAXIMIZE));
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_TRUE(style() & WS_MAXIMIZE);
+    const std::vector<COLORREF> shown = button();
+    EXPECT_NE(shown, normal);
+    SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(style() & ~WS_MAXIMIZE));
+    EXPECT_FALSE(style() & WS_MAXIMIZE);
+    EXPECT_EQ(button(), normal);
+
+    // The layer's own maximised window draws the same button; its restore clears the style.
+    SetWindowLongA(w, GWL_STYLE, static_cast<LONG>(style() | WS_MAXIMIZE));
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    ASSERT_TRUE(IsZoomed(w));
+    EXPECT_EQ(button(), shown);
+    ShowWindow(w, SW_RESTORE);
+    EXPECT_FALSE(style() & WS_MAXIMIZE);
+    EXPECT_EQ(button(), normal);
 }
 
 TEST_F(WindowTest, EnablingAndDisabling)

@@ -1018,6 +1018,10 @@ media_maximise() {
   click 803 177
   holds 0 56 1024 96 132D4D 5000
   lacks 200 188 830 228 132D4D
+  # The caption's button now shows the restore picture: the front window's top edge, and
+  # nothing at the top left, where the maximise picture's square starts.
+  holds 990 49 996 51 000000 12
+  lacks 989 47 991 49 000000
   click 993 50
   media_window
   media_close

@@ -404,6 +404,11 @@ TEST_F(FrameTest, TheCaptionsMaximiseOnAZoomedWindowRestoresIt)
     const ARect before = doc->getFrame();
     SendMessageA(doc->frameHandle(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(f->isZoomed());
+    // The style the caption draws its maximise box from.
+    const auto zoomStyle = [doc] {
+        return (GetWindowLongA(doc->frameHandle(), GWL_STYLE) & WS_MAXIMIZE) != 0;
+    };
+    EXPECT_TRUE(zoomStyle());
     const ARect zoomed = doc->getFrame();
     ASSERT_NE(zoomed, before);
     struct Case
@@ -419,9 +424,11 @@ TEST_F(FrameTest, TheCaptionsMaximiseOnAZoomedWindowRestoresIt)
         SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
         EXPECT_FALSE(f->isZoomed());
         EXPECT_EQ(doc->getFrame(), before);
+        EXPECT_FALSE(zoomStyle()) << "the caption offers maximise again";
         SendMessageA(doc->frameHandle(), c.message, c.wParam, 0);
         EXPECT_TRUE(f->isZoomed());
         EXPECT_EQ(doc->getFrame(), zoomed);
+        EXPECT_TRUE(zoomStyle()) << "the caption offers restore";
     }
     deleteObject(doc);
 }
