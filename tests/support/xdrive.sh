@@ -68,6 +68,18 @@ start_reader() {
 # ended meanwhile is not looked for further.
 quit_reader() {
   kill -0 "$pid" 2>/dev/null || return 0
+  # An open menu holds the keyboard and takes no shortcut, as on the system the reader was
+  # written for: a person closes it first.
+  local menu id
+  for _ in 1 2 3; do
+    menu=
+    for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+      [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_POPUP_MENU* ]] && menu=$id
+    done
+    [ -n "$menu" ] || break
+    xdotool key Escape 2>/dev/null
+    nap 0.3
+  done
   xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
   local question= shown id
   for _ in $(seq 600); do

@@ -9,6 +9,7 @@
 #   WALK_VERBS   the verbs drawn from: all (the default), ci, or a list of verbs
 #   WALK_STEPS   at most this many steps (default: no bound but the time)
 #   WALK_ANSWER  seconds the reader is given to answer the display after a step (default 30)
+#   WALK_SHOTS   when set, the screen after every step is kept as step-N.png (for a replay)
 set -u
 reader=$1
 seed=$2
@@ -154,7 +155,8 @@ walk_restart() {
 
 # The checks after every step; each sets $failed and $why as a verb does.
 # A box of the reader (a dialog window of its class) is read through Ctrl+C, which copies a
-# message box's caption and text; a message box is answered with Return, any other dialog
+# message box's caption and text; a message box is answered with Return (a question with
+# Escape, its cancel), any other dialog
 # (a file or print dialog) closed with Escape.
 check_boxes() {
   local id type text
@@ -173,7 +175,13 @@ check_boxes() {
         fail "a box shows a file and line of the code: $(echo "$text" | grep -v '^---' | tr '\n' ' ')"
         return 1
       fi
-      xdotool windowfocus --sync "$id" key Return 2>/dev/null
+      # A question is answered by its cancel (the quit question among them: quitting is the
+      # restart's to do); a message by its OK.
+      if echo "$text" | grep -qw 'Annuler'; then
+        xdotool windowfocus --sync "$id" key Escape 2>/dev/null
+      else
+        xdotool windowfocus --sync "$id" key Return 2>/dev/null
+      fi
     else
       xdotool windowfocus --sync "$id" key Escape 2>/dev/null
     fi
@@ -269,6 +277,7 @@ while [ "$SECONDS" -lt "$end" ] && [ "$n" -lt "$max_steps" ]; do
   why=
   limit=$pass_limit
   eval "$action" </dev/null
+  [ -n "${WALK_SHOTS:-}" ] && import -window root "$out/step-$n.png" 2>/dev/null
   # What a verb expected and did not see is no fault of the walk's: the checks below are.
   # A restart is one of them: a reader that does not quit, or does not start again on its
   # files, fails the walk.
