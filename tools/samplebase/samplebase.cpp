@@ -270,7 +270,6 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         return "cannot write " + path;
     std::vector<int32_t> lengths;
     lengths.reserve(count);
-    int64_t total = 0;
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
@@ -278,12 +277,10 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         if (!data.write(d))
             return "cannot write " + path;
         lengths.push_back(int32_t(d.size()));
-        total += int64_t(d.size());
     }
-    // A list of every document is longer than the default width holds, and a text of
-    // more than a gigabyte starts its last sub-blocks past 30 bits.
-    const int width = vqindex::catalogueWidthFor(lengths);
-    const std::string cat = vqindex::catalogueBytes(lengths, width, width, (total >> 30) != 0 ? 31 : 30);
+    // At the widths its lengths need: a title's take a byte where the default takes 21
+    // bits, and a list of every document more than the default holds.
+    const std::string cat = vqindex::smallestCatalogueBytes(lengths);
     if (cat.empty())
         return "a document does not fit the catalogue of " + path;
     if (!data.commit())
@@ -305,7 +302,6 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     std::vector<int32_t> plain, stored;
     plain.reserve(count);
     stored.reserve(count);
-    int64_t plainTotal = 0, storedTotal = 0;
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
@@ -319,14 +315,9 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
             return "cannot write " + path;
         plain.push_back(int32_t(d.size()));
         stored.push_back(int32_t(packed.size()));
-        plainTotal += int64_t(d.size());
-        storedTotal += int64_t(packed.size());
     }
-    const auto catalogueOf = [](const std::vector<int32_t>& lengths, int64_t total) {
-        const int width = vqindex::catalogueWidthFor(lengths);
-        return vqindex::catalogueBytes(lengths, width, width, (total >> 30) != 0 ? 31 : 30);
-    };
-    const std::string cat = catalogueOf(plain, plainTotal), cat2 = catalogueOf(stored, storedTotal);
+    const std::string cat = vqindex::smallestCatalogueBytes(plain),
+                      cat2 = vqindex::smallestCatalogueBytes(stored);
     if (cat.empty() || cat2.empty())
         return "a document does not fit the catalogue of " + path;
     if (!data.commit())
