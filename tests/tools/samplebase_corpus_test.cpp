@@ -199,6 +199,64 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
+// The articles' titles and the pictures are stored once: the text data set, the list
+// panes' filter words and the pictures' data set read the main base's files, each document
+// as the reader's accessor reads it; the searched bases' headings are heading files alone.
+TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 9, dir.path(), &articles));
+    const std::string data = built + "/data/";
+    for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc"})
+        for (const char* extension : {".fmt", ".of7", ".hdg", ".hd7"})
+            EXPECT_FALSE(std::filesystem::exists(data + gone + extension)) << gone << extension;
+    for (const char* searched : {"glb_hdg", "vqx_hdg", "expert_hdg", "phonem_hdg", "pxr_hdg"}) {
+        EXPECT_FALSE(std::filesystem::exists(data + searched + ".fmt")) << searched;
+        EXPECT_FALSE(std::filesystem::exists(data + searched + ".of7")) << searched;
+        EXPECT_TRUE(std::filesystem::exists(data + searched + ".hdg")) << searched;
+    }
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(built).c_str()),
+              0)
+        << JQ_LastErrorText;
+    JQ_InstallDataAccess();
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> titles(docBase.makeAccessor("TEXT:TITLE,EDITFILTER:HDG,VQ:TIT", nullptr));
+        ASSERT_NE(titles, nullptr);
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (int16_t entry : {0, 1, 2}) {
+                AString text;
+                titles->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), articles[n].title) << n << " " << entry;
+            }
+        // The pictures: the same ranges of one file through both bases, each a bitmap as long
+        // as its header says.
+        std::vector<samplebase::Picture> drawn;
+        ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
+        ASSERT_GE(drawn.size(), 2u);
+        std::unique_ptr<JQAccessor> pictures(docBase.makeAccessor("FIG:DOC,VQ:IMG", nullptr));
+        ASSERT_NE(pictures, nullptr);
+        const std::string images = vqtest::TempDir::read(data + "images.fmt");
+        for (size_t n = 0; n < drawn.size(); ++n) {
+            ARange fig{0, 0}, img{0, 0};
+            pictures->getFieldBounds(fig, 0, int32_t(n), 0);
+            pictures->getFieldBounds(img, 1, int32_t(n), 0);
+            EXPECT_EQ(fig.start, img.start) << n;
+            EXPECT_EQ(fig.end, img.end) << n;
+            ASSERT_LE(size_t(fig.end), images.size());
+            ASSERT_GT(fig.end - fig.start, 14);
+            const auto byte = [&](int32_t i) { return uint32_t(uint8_t(images[size_t(fig.start + i)])); };
+            EXPECT_EQ(images.substr(size_t(fig.start), 2), "BM") << n;
+            EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(fig.end - fig.start))
+                << n;
+        }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
 // A generated corpus's articles link to none: the classification's theme "Histoire" lists
 // every history article and the picture, as the link base's accessor reads them back, so
 // that the theme grows with the base.
