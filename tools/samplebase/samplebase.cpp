@@ -327,6 +327,38 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     return "";
 }
 
+int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc)
+{
+    int64_t plain = 0;
+    int64_t size[3] = {0, 0, 0};
+    std::vector<int32_t> stored[3];
+    for (size_t n = 0; n < count; ++n) {
+        const std::string& d = doc(n);
+        // The reader decodes a document it opens as a file (a picture, a page) into a file of
+        // its own, and its decoders refuse a document of no bytes.
+        if (d.empty())
+            return 0;
+        plain += int64_t(d.size());
+        const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
+        for (int method : {1, 2}) {
+            const size_t packed = method == 1 ? vqenc::encodeLzw(bytes, d.size()).size()
+                                              : vqenc::encodeArith(bytes, d.size()).size();
+            size[method] += int64_t(packed);
+            stored[method].push_back(int32_t(std::min<size_t>(packed, INT32_MAX)));
+        }
+    }
+    int best = 0;
+    int64_t smallest = plain;
+    for (int method : {1, 2}) {
+        const std::string second = vqindex::smallestCatalogueBytes(stored[method]);
+        if (!second.empty() && size[method] + int64_t(second.size()) < smallest) {
+            smallest = size[method] + int64_t(second.size());
+            best = method;
+        }
+    }
+    return best;
+}
+
 std::string writeNumberCatalogue(const std::string& catalogue, const std::vector<int32_t>& numbers)
 {
     for (int32_t n : numbers)

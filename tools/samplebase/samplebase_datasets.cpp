@@ -327,21 +327,27 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         // file alone: nothing reads them under the data extension.
         const bool heading = (!base.extra.empty() && std::string(f.id) == "HDG") ||
                              (base.heading && std::string(f.id) == base.heading);
-        std::string error =
-            reused          ? ""
-            : f.numeric     ? writeNumberCatalogue(folder + file + ".of7", extents)
-            : heading       ? writeDataFile(folder + file + ".hdg", folder + file + ".hd7", docs, doc)
-            : f.compression ? writeCompressedDataFile(folder + file + ".fmt", folder + file + ".of7",
-                                                      folder + file + ".uf7", docs, doc,
-                                                      std::string(f.compression) == "TEXT" ? 1 : 2)
-                            : writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs, doc);
+        // The reader reads every data set through its decoders: a field is stored the way
+        // that makes it smallest, unless it names the file of another.
+        const int method = f.compression         ? (std::string(f.compression) == "TEXT" ? 1 : 2)
+                           : reused || f.numeric ? 0
+                                                 : smallestCompression(docs, doc);
+        const std::string stem = folder + file;
+        const std::string data = stem + (heading ? ".hdg" : ".fmt"),
+                          catalogue = stem + (heading ? ".hd7" : ".of7");
+        std::string error = reused      ? ""
+                            : f.numeric ? writeNumberCatalogue(stem + ".of7", extents)
+                            : method
+                                ? writeCompressedDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"),
+                                                          docs, doc, method)
+                                : writeDataFile(data, catalogue, docs, doc);
         if (!error.empty())
             return error;
         // A number's field is its catalogue alone: nothing reads its data.
-        const std::string attributes = f.numeric ? "\" nodb=\"Y\">"
-                                       : f.compression
-                                           ? "\" compression=\"" + std::string(f.compression) + "\">"
-                                           : "\">";
+        const std::string attributes =
+            f.numeric ? "\" nodb=\"Y\">"
+            : method  ? std::string("\" compression=\"") + (method == 1 ? "TEXT" : "SON") + "\">"
+                      : "\">";
         dbs += std::string("<db id=\"") + f.id + attributes + file + "</db>";
     }
     const std::string data = "<data path=\"DATA\">" + dbs + base.dbs + "</data>";
