@@ -307,7 +307,10 @@ std::string lower(std::string text)
 }
 
 // The files of each field ("<base>_<field>.fmt" and ".of7") and the base's description.
-std::string writeBase(const std::string& folder, const Base& base, std::string* description)
+// methods: the compression of each data file written so far, by its stem; a field that names
+// one reads it with the same.
+std::string writeBase(const std::string& folder, const Base& base, std::string* description,
+                      std::map<std::string, int>* methods)
 {
     size_t count = 0;
     for (const Field& f : base.fields)
@@ -329,9 +332,15 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
                              (base.heading && std::string(f.id) == base.heading);
         // The reader reads every data set through its decoders: a field is stored the way
         // that makes it smallest, unless it names the file of another.
-        const int method = f.compression         ? (std::string(f.compression) == "TEXT" ? 1 : 2)
-                           : reused || f.numeric ? 0
-                                                 : smallestCompression(docs, doc);
+        const auto named = reused ? methods->find(file) : methods->end();
+        if (reused && named == methods->end())
+            return "the data base " + base.id + ":" + f.id + " names a file not written: " + file;
+        const int method = reused          ? named->second
+                           : f.compression ? (std::string(f.compression) == "TEXT" ? 1 : 2)
+                           : f.numeric     ? 0
+                                           : smallestCompression(docs, doc);
+        if (!reused)
+            (*methods)[file] = method;
         const std::string stem = folder + file;
         const std::string data = stem + (heading ? ".hdg" : ".fmt"),
                           catalogue = stem + (heading ? ".hd7" : ".of7");
@@ -1101,8 +1110,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
                 if (named.same && base.id == named.base && std::string(f.id) == named.field)
                     f.sameFile = named.file;
     }
+    // The main base's files the data sets name, written before them (buildSampleBase).
+    std::map<std::string, int> methods = {{"articles", 2}, {"titres", 0}, {"images", 0}};
     for (const Base& base : bases) {
-        std::string error = writeBase(folder, base, &description->bases);
+        std::string error = writeBase(folder, base, &description->bases, &methods);
         if (!error.empty())
             return error;
     }
