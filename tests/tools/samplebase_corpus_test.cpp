@@ -232,26 +232,23 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
                 titles->getDocField(text, entry, int32_t(n), 0);
                 EXPECT_EQ(std::string(text.text(), text.length()), articles[n].title) << n << " " << entry;
             }
-        // The pictures: the same ranges of one file through both bases, each a bitmap as long
-        // as its header says.
+        // The pictures: each decoded from one file through both bases, the bitmap the
+        // builder drew, as long as its header says.
         std::vector<samplebase::Picture> drawn;
         ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
         ASSERT_GE(drawn.size(), 2u);
         std::unique_ptr<JQAccessor> pictures(docBase.makeAccessor("FIG:DOC,VQ:IMG", nullptr));
         ASSERT_NE(pictures, nullptr);
-        const std::string images = vqtest::TempDir::read(data + "images.fmt");
         for (size_t n = 0; n < drawn.size(); ++n) {
-            ARange fig{0, 0}, img{0, 0};
-            pictures->getFieldBounds(fig, 0, int32_t(n), 0);
-            pictures->getFieldBounds(img, 1, int32_t(n), 0);
-            EXPECT_EQ(fig.start, img.start) << n;
-            EXPECT_EQ(fig.end, img.end) << n;
-            ASSERT_LE(size_t(fig.end), images.size());
-            ASSERT_GT(fig.end - fig.start, 14);
-            const auto byte = [&](int32_t i) { return uint32_t(uint8_t(images[size_t(fig.start + i)])); };
-            EXPECT_EQ(images.substr(size_t(fig.start), 2), "BM") << n;
-            EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(fig.end - fig.start))
-                << n;
+            ADataFileSpec fig, img;
+            pictures->getDocFile(fig, 0, int32_t(n), 0);
+            pictures->getDocFile(img, 1, int32_t(n), 0);
+            const std::string bitmap = sbtest::bytesOf(fig);
+            EXPECT_EQ(sbtest::bytesOf(img), bitmap) << n;
+            ASSERT_GT(bitmap.size(), 14u) << n;
+            const auto byte = [&](size_t i) { return uint32_t(uint8_t(bitmap[i])); };
+            EXPECT_EQ(bitmap.substr(0, 2), "BM") << n;
+            EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(bitmap.size())) << n;
         }
     }
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
