@@ -337,8 +337,11 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
             return "the data base " + base.id + ":" + f.id + " names a file not written: " + file;
         const int method = reused          ? named->second
                            : f.compression ? (std::string(f.compression) == "TEXT" ? 1 : 2)
-                           : f.numeric     ? 0
-                                           : smallestCompression(docs, doc);
+                           // A searched base's headings are read one for every document
+                           // a search finds: compressed, each decoded alone, the search of
+                           // a frequent word took 22 times as long.
+                           : f.numeric || heading ? 0
+                                                  : smallestCompression(docs, doc);
         if (!reused)
             (*methods)[file] = method;
         const std::string stem = folder + file;
