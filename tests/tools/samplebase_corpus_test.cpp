@@ -254,6 +254,49 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
+// In a base of some hundred articles the document table's lines come out smaller compressed:
+// written so, they read back through the reader as the builder made them, one by one and
+// many at once.
+TEST_F(GeneratedBase, CompressedDataSetsReadBackThroughTheReader)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 500, 3, dir.path(), &articles));
+    std::ifstream in(built + "/vastoria.sgm", std::ios::binary);
+    const std::string description((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(description.find("<db id=\"HDGINFO\" compression=\"SON\">hdfiles_hdginfo</db>"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(built + "/data/hdfiles_hdginfo.uf7"));
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(built).c_str()),
+              0)
+        << JQ_LastErrorText;
+    JQ_InstallDataAccess();
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        // An article's line: its flags, kind 0, its own number as its entry, its data set.
+        std::unique_ptr<JQAccessor> table(docBase.makeAccessor("HDFILES:HDGINFO", nullptr));
+        ASSERT_NE(table, nullptr);
+        std::string together;
+        std::vector<int32_t> documents, ends(articles.size());
+        for (size_t n = 0; n < articles.size(); ++n) {
+            AString line;
+            table->getDocField(line, 0, int32_t(n), 0);
+            const std::string text(line.text(), line.length());
+            EXPECT_EQ(text.find("\t0\t" + std::to_string(n) + "\t"), 16u) << n << " " << text;
+            EXPECT_NE(text.find("\tTEXT:0\t"), std::string::npos) << n << " " << text;
+            together += text;
+            documents.push_back(int32_t(n));
+        }
+        // Read many at once, as the lists read them, the same lines.
+        std::string read;
+        table->getDocFieldsOf(0, documents.data(), int32_t(documents.size()), read, ends.data());
+        EXPECT_EQ(read, together);
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
 // A generated corpus's articles link to none: the classification's theme "Histoire" lists
 // every history article and the picture, as the link base's accessor reads them back, so
 // that the theme grows with the base.
