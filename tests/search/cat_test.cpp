@@ -425,3 +425,67 @@ TEST_F(CatTest, EntriesReadInTurnAreThoseReadOneByOne)
         catClose(&together);
     }
 }
+
+// The builder's catalogues at their smallest widths: each read back by the reader in both
+// directions, and none of the widths the format allows makes a smaller file of the lengths.
+TEST_F(CatTest, SmallestWidthsReadBackAndNoneSmaller)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> lengths;
+        bool smallerThanDefault; // than the widths the reader creates a catalogue with
+    };
+    std::vector<int32_t> outliers = randomLengths(3000, 5, 60, 5000, 50);
+    const Case cases[] = {
+        {"titles", randomLengths(3000, 1, 80), true},
+        {"titles and a few long texts", outliers, true},
+        {"empty documents", std::vector<int32_t>(2500, 0), true},
+        {"one document", {1234}, false},
+        {"no document", {}, false},
+        {"lists past 20 bits", randomLengths(300, 2, 1 << 21, 1 << 22, 3), false},
+        {"starts past 30 bits", randomLengths(2000, 3, 1100000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = vqindex::smallestCatalogueBytes(c.lengths);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(vqindex::writeFileAtomically(path, bytes));
+        std::vector<Entry> expected;
+        int64_t start = 0;
+        for (int32_t v : c.lengths) {
+            expected.emplace_back(int32_t(start), v);
+            start += v;
+        }
+        int32_t code = -1;
+        EXPECT_EQ(readAll(&code), expected);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(decodeFile(bytes), expected);
+        Catalogue cat{};
+        ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
+        for (int32_t k = int32_t(c.lengths.size()) - 1; k >= 0; --k) {
+            int32_t s = -1, l = -1;
+            ASSERT_EQ(catGetEntry(&cat, k, &s, &l), 0) << k;
+            ASSERT_EQ(Entry(s, l), expected[size_t(k)]) << k;
+        }
+        EXPECT_EQ(catClose(&cat), 0);
+        const vqindex::CatalogueWidths w = vqindex::smallestCatalogueWidths(c.lengths);
+        EXPECT_EQ(uint8_t(bytes[0]), w.wide);
+        EXPECT_EQ(uint8_t(bytes[1]), w.narrow);
+        EXPECT_EQ(uint8_t(bytes[2]), w.start);
+        // Every pair of widths the format allows, at this start width and the default one.
+        for (int start : {w.start, 30})
+            for (int wide = 1; wide <= 31; ++wide)
+                for (int narrow = 1; narrow <= wide; ++narrow) {
+                    const std::string other = vqindex::catalogueBytes(c.lengths, wide, narrow, start);
+                    if (!other.empty())
+                        ASSERT_GE(other.size(), bytes.size()) << wide << " " << narrow << " " << start;
+                }
+        const std::string standard = vqindex::catalogueBytes(c.lengths);
+        if (c.smallerThanDefault)
+            EXPECT_LT(bytes.size(), standard.size());
+    }
+    // The titles with a few long texts pack more entries with a second, narrower width.
+    const vqindex::CatalogueWidths mixed = vqindex::smallestCatalogueWidths(outliers);
+    EXPECT_LT(mixed.narrow, mixed.wide);
+}

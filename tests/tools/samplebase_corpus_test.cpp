@@ -199,6 +199,104 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
+// The articles' titles and the pictures are stored once: the text data set, the list
+// panes' filter words and the pictures' data set read the main base's files, each document
+// as the reader's accessor reads it; the searched bases' headings are heading files alone.
+TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 9, dir.path(), &articles));
+    const std::string data = built + "/data/";
+    for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc"})
+        for (const char* extension : {".fmt", ".of7", ".hdg", ".hd7"})
+            EXPECT_FALSE(std::filesystem::exists(data + gone + extension)) << gone << extension;
+    for (const char* searched : {"glb_hdg", "vqx_hdg", "expert_hdg", "phonem_hdg", "pxr_hdg"}) {
+        EXPECT_FALSE(std::filesystem::exists(data + searched + ".fmt")) << searched;
+        EXPECT_FALSE(std::filesystem::exists(data + searched + ".of7")) << searched;
+        EXPECT_TRUE(std::filesystem::exists(data + searched + ".hdg")) << searched;
+    }
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(built).c_str()),
+              0)
+        << JQ_LastErrorText;
+    JQ_InstallDataAccess();
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> titles(docBase.makeAccessor("TEXT:TITLE,EDITFILTER:HDG,VQ:TIT", nullptr));
+        ASSERT_NE(titles, nullptr);
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (int16_t entry : {0, 1, 2}) {
+                AString text;
+                titles->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), articles[n].title) << n << " " << entry;
+            }
+        // The pictures: each decoded from one file through both bases, the bitmap the
+        // builder drew, as long as its header says.
+        std::vector<samplebase::Picture> drawn;
+        ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
+        ASSERT_GE(drawn.size(), 2u);
+        std::unique_ptr<JQAccessor> pictures(docBase.makeAccessor("FIG:DOC,VQ:IMG", nullptr));
+        ASSERT_NE(pictures, nullptr);
+        for (size_t n = 0; n < drawn.size(); ++n) {
+            ADataFileSpec fig, img;
+            pictures->getDocFile(fig, 0, int32_t(n), 0);
+            pictures->getDocFile(img, 1, int32_t(n), 0);
+            const std::string bitmap = sbtest::bytesOf(fig);
+            EXPECT_EQ(sbtest::bytesOf(img), bitmap) << n;
+            ASSERT_GT(bitmap.size(), 14u) << n;
+            const auto byte = [&](size_t i) { return uint32_t(uint8_t(bitmap[i])); };
+            EXPECT_EQ(bitmap.substr(0, 2), "BM") << n;
+            EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(bitmap.size())) << n;
+        }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
+// In a base of some hundred articles the document table's lines come out smaller compressed:
+// written so, they read back through the reader as the builder made them, one by one and
+// many at once.
+TEST_F(GeneratedBase, CompressedDataSetsReadBackThroughTheReader)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 500, 3, dir.path(), &articles));
+    std::ifstream in(built + "/vastoria.sgm", std::ios::binary);
+    const std::string description((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_NE(description.find("<db id=\"HDGINFO\" compression=\"SON\">hdfiles_hdginfo</db>"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(built + "/data/hdfiles_hdginfo.uf7"));
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
+                              vqtest::windowsPath(built).c_str()),
+              0)
+        << JQ_LastErrorText;
+    JQ_InstallDataAccess();
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        // An article's line: its flags, kind 0, its own number as its entry, its data set.
+        std::unique_ptr<JQAccessor> table(docBase.makeAccessor("HDFILES:HDGINFO", nullptr));
+        ASSERT_NE(table, nullptr);
+        std::string together;
+        std::vector<int32_t> documents, ends(articles.size());
+        for (size_t n = 0; n < articles.size(); ++n) {
+            AString line;
+            table->getDocField(line, 0, int32_t(n), 0);
+            const std::string text(line.text(), line.length());
+            EXPECT_EQ(text.find("\t0\t" + std::to_string(n) + "\t"), 16u) << n << " " << text;
+            EXPECT_NE(text.find("\tTEXT:0\t"), std::string::npos) << n << " " << text;
+            together += text;
+            documents.push_back(int32_t(n));
+        }
+        // Read many at once, as the lists read them, the same lines.
+        std::string read;
+        table->getDocFieldsOf(0, documents.data(), int32_t(documents.size()), read, ends.data());
+        EXPECT_EQ(read, together);
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
 // A generated corpus's articles link to none: the classification's theme "Histoire" lists
 // every history article and the picture, as the link base's accessor reads them back, so
 // that the theme grows with the base.

@@ -270,7 +270,6 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         return "cannot write " + path;
     std::vector<int32_t> lengths;
     lengths.reserve(count);
-    int64_t total = 0;
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
@@ -278,12 +277,10 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         if (!data.write(d))
             return "cannot write " + path;
         lengths.push_back(int32_t(d.size()));
-        total += int64_t(d.size());
     }
-    // A list of every document is longer than the default width holds, and a text of
-    // more than a gigabyte starts its last sub-blocks past 30 bits.
-    const int width = vqindex::catalogueWidthFor(lengths);
-    const std::string cat = vqindex::catalogueBytes(lengths, width, width, (total >> 30) != 0 ? 31 : 30);
+    // At the widths its lengths need: a title's take a byte where the default takes 21
+    // bits, and a list of every document more than the default holds.
+    const std::string cat = vqindex::smallestCatalogueBytes(lengths);
     if (cat.empty())
         return "a document does not fit the catalogue of " + path;
     if (!data.commit())
@@ -305,7 +302,6 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     std::vector<int32_t> plain, stored;
     plain.reserve(count);
     stored.reserve(count);
-    int64_t plainTotal = 0, storedTotal = 0;
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
@@ -319,14 +315,9 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
             return "cannot write " + path;
         plain.push_back(int32_t(d.size()));
         stored.push_back(int32_t(packed.size()));
-        plainTotal += int64_t(d.size());
-        storedTotal += int64_t(packed.size());
     }
-    const auto catalogueOf = [](const std::vector<int32_t>& lengths, int64_t total) {
-        const int width = vqindex::catalogueWidthFor(lengths);
-        return vqindex::catalogueBytes(lengths, width, width, (total >> 30) != 0 ? 31 : 30);
-    };
-    const std::string cat = catalogueOf(plain, plainTotal), cat2 = catalogueOf(stored, storedTotal);
+    const std::string cat = vqindex::smallestCatalogueBytes(plain),
+                      cat2 = vqindex::smallestCatalogueBytes(stored);
     if (cat.empty() || cat2.empty())
         return "a document does not fit the catalogue of " + path;
     if (!data.commit())
@@ -334,6 +325,38 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     if (!vqindex::writeFileAtomically(catalogue, cat) || !vqindex::writeFileAtomically(storedCatalogue, cat2))
         return "cannot write " + catalogue;
     return "";
+}
+
+int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc)
+{
+    int64_t plain = 0;
+    int64_t size[3] = {0, 0, 0};
+    std::vector<int32_t> stored[3];
+    for (size_t n = 0; n < count; ++n) {
+        const std::string& d = doc(n);
+        // The reader decodes a document it opens as a file (a picture, a page) into a file of
+        // its own, and its decoders refuse a document of no bytes.
+        if (d.empty())
+            return 0;
+        plain += int64_t(d.size());
+        const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
+        for (int method : {1, 2}) {
+            const size_t packed = method == 1 ? vqenc::encodeLzw(bytes, d.size()).size()
+                                              : vqenc::encodeArith(bytes, d.size()).size();
+            size[method] += int64_t(packed);
+            stored[method].push_back(int32_t(std::min<size_t>(packed, INT32_MAX)));
+        }
+    }
+    int best = 0;
+    int64_t smallest = plain;
+    for (int method : {1, 2}) {
+        const std::string second = vqindex::smallestCatalogueBytes(stored[method]);
+        if (!second.empty() && size[method] + int64_t(second.size()) < smallest) {
+            smallest = size[method] + int64_t(second.size());
+            best = method;
+        }
+    }
+    return best;
 }
 
 std::string writeNumberCatalogue(const std::string& catalogue, const std::vector<int32_t>& numbers)

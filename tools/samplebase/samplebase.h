@@ -64,6 +64,11 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 std::string writeCompressedDataFile(const std::string& path, const std::string& catalogue,
                                     const std::string& storedCatalogue, size_t count,
                                     const std::function<const std::string&(size_t)>& doc, int method);
+// The method that stores these documents smallest, each compressed alone as the reader
+// decodes it, with the second catalogue a compressed file adds: 0 (stored plain), 1 (LZW) or
+// 2 (the arithmetic coder). A title or a line of a table comes out longer than it went in;
+// documents among which one is empty stay plain.
+int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc);
 // The catalogue of numbers each held as its document's extent, as the document table's
 // sort keys and word counts are, with no data file (the description says "nodb"): the
 // ranges overlap, each sub-block starting again at 0, so that it grows with the documents

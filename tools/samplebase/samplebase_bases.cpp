@@ -524,6 +524,11 @@ std::string writeOnlineCache(const std::string& folder)
     std::string error = writeDataFile(folder + "enligne.fmt", folder + "enligne.of7", {});
     if (error.empty())
         error = writeDataFile(folder + "enlignetit.hdg", folder + "enlignetit.hd7", {});
+    // The reader appends to these at the widths it makes a catalogue with: a text's
+    // length would not fit the widths of an empty one.
+    for (const char* catalogue : {"enligne.of7", "enlignetit.hd7"})
+        if (error.empty() && !vqindex::writeFileAtomically(folder + catalogue, vqindex::catalogueBytes({})))
+            error = std::string("cannot write ") + folder + catalogue;
     return error;
 }
 

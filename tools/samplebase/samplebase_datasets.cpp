@@ -230,6 +230,9 @@ struct Base
     std::string extra; // what the description adds inside the base (its index and forms)
     std::string form = kSearchForm;
     std::string dbs = ""; // data bases beside the fields', whose files are written elsewhere
+    // The field a base that is not searched reads as its headings ("hdg"), under the heading
+    // extensions, so that it can name a heading file of another base.
+    const char* heading = nullptr;
 };
 
 std::string number(long value)
@@ -304,7 +307,10 @@ std::string lower(std::string text)
 }
 
 // The files of each field ("<base>_<field>.fmt" and ".of7") and the base's description.
-std::string writeBase(const std::string& folder, const Base& base, std::string* description)
+// methods: the compression of each data file written so far, by its stem; a field that names
+// one reads it with the same.
+std::string writeBase(const std::string& folder, const Base& base, std::string* description,
+                      std::map<std::string, int>* methods)
 {
     size_t count = 0;
     for (const Field& f : base.fields)
@@ -320,23 +326,40 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
             extents = f.extents;
             extents.resize(count);
         }
+        // The headings of a searched base, and those a base names, are opened as a heading
+        // file alone: nothing reads them under the data extension.
+        const bool heading = (!base.extra.empty() && std::string(f.id) == "HDG") ||
+                             (base.heading && std::string(f.id) == base.heading);
+        // The reader reads every data set through its decoders: a field is stored the way
+        // that makes it smallest, unless it names the file of another.
+        const auto named = reused ? methods->find(file) : methods->end();
+        if (reused && named == methods->end())
+            return "the data base " + base.id + ":" + f.id + " names a file not written: " + file;
+        const int method = reused          ? named->second
+                           : f.compression ? (std::string(f.compression) == "TEXT" ? 1 : 2)
+                           // A searched base's headings are read one for every document
+                           // a search finds: compressed, each decoded alone, the search of
+                           // a frequent word took 22 times as long.
+                           : f.numeric || heading ? 0
+                                                  : smallestCompression(docs, doc);
+        if (!reused)
+            (*methods)[file] = method;
+        const std::string stem = folder + file;
+        const std::string data = stem + (heading ? ".hdg" : ".fmt"),
+                          catalogue = stem + (heading ? ".hd7" : ".of7");
         std::string error = reused      ? ""
-                            : f.numeric ? writeNumberCatalogue(folder + file + ".of7", extents)
-                            : f.compression
-                                ? writeCompressedDataFile(folder + file + ".fmt", folder + file + ".of7",
-                                                          folder + file + ".uf7", docs, doc,
-                                                          std::string(f.compression) == "TEXT" ? 1 : 2)
-                                : writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs, doc);
-        // The headings of a searched base are read as a heading file.
-        if (error.empty() && !base.extra.empty() && std::string(f.id) == "HDG")
-            error = writeDataFile(folder + file + ".hdg", folder + file + ".hd7", count, doc);
+                            : f.numeric ? writeNumberCatalogue(stem + ".of7", extents)
+                            : method
+                                ? writeCompressedDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"),
+                                                          docs, doc, method)
+                                : writeDataFile(data, catalogue, docs, doc);
         if (!error.empty())
             return error;
         // A number's field is its catalogue alone: nothing reads its data.
-        const std::string attributes = f.numeric ? "\" nodb=\"Y\">"
-                                       : f.compression
-                                           ? "\" compression=\"" + std::string(f.compression) + "\">"
-                                           : "\">";
+        const std::string attributes =
+            f.numeric ? "\" nodb=\"Y\">"
+            : method  ? std::string("\" compression=\"") + (method == 1 ? "TEXT" : "SON") + "\">"
+                      : "\">";
         dbs += std::string("<db id=\"") + f.id + attributes + file + "</db>";
     }
     const std::string data = "<data path=\"DATA\">" + dbs + base.dbs + "</data>";
@@ -346,8 +369,10 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
     // keys of its date index, not from document numbers.
     const std::string searched = "<support num=\"0\" firstdoc=\"0\" nbdoc=\"" + number(long(count)) +
                                  "\" order=\"noorder\"></support>";
+    const std::string headings = base.heading ? "<hdg db=\"" + std::string(base.heading) + "\">\r\n" : "";
     if (base.extra.empty())
-        *description += "<base id=\"" + base.id + "\">\r\n" + data + "\r\n" + support + "\r\n</base>\r\n";
+        *description +=
+            "<base id=\"" + base.id + "\">\r\n" + data + "\r\n" + headings + support + "\r\n</base>\r\n";
     else
         *description += "<base id=\"" + base.id + "\" order=\"norm\">\r\n<general path=\"INDEX\">\r\n" +
                         data + "\r\n" + base.extra + "\r\n</general>\r\n" + searched + "\r\n" + base.form +
@@ -1068,12 +1093,30 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     bool sameTexts = true;
     for (size_t n = 0; n < a && sameTexts; ++n)
         sameTexts = textOf(n) == articles[n].text;
-    for (Base& base : bases)
+    // The articles' titles are the main base's heading file ("titres"), the pictures its
+    // data base of images: the data sets that hold the same documents name those files.
+    // The text data set reads its titles as its headings, under the heading file's
+    // extension.
+    const struct
+    {
+        const char *base, *field, *file;
+        bool same;
+    } kNamed[] = {{"TEXT", "DOC", "articles", sameTexts},
+                  {"TEXT", "TITLE", "titres", true},
+                  {"EDITFILTER", "HDG", "titres", true},
+                  {"FIG", "DOC", "images", true}};
+    for (Base& base : bases) {
+        if (base.id == "TEXT")
+            base.heading = "TITLE";
         for (Field& f : base.fields)
-            if (sameTexts && base.id == "TEXT" && std::string(f.id) == "DOC")
-                f.sameFile = "articles";
+            for (const auto& named : kNamed)
+                if (named.same && base.id == named.base && std::string(f.id) == named.field)
+                    f.sameFile = named.file;
+    }
+    // The main base's files the data sets name, written before them (buildSampleBase).
+    std::map<std::string, int> methods = {{"articles", 2}, {"titres", 0}, {"images", 0}};
     for (const Base& base : bases) {
-        std::string error = writeBase(folder, base, &description->bases);
+        std::string error = writeBase(folder, base, &description->bases, &methods);
         if (!error.empty())
             return error;
     }

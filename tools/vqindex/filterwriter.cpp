@@ -117,25 +117,75 @@ std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits, in
     return catalogueOf(lengths, wideBits, narrowBits, startBits, firstStart, false);
 }
 
-int catalogueWidthFor(const std::vector<int32_t>& lengths)
+namespace {
+
+int bitsFor(int64_t value)
 {
-    int64_t largest = 0, previous = 0;
+    int bits = 1;
+    while (bits < 63 && (value >> bits) != 0)
+        ++bits;
+    return bits;
+}
+
+// The blocks a catalogue of these widths takes; 0 when a sub-block cannot hold its entries.
+size_t blocksWith(const std::vector<int32_t>& lengths, int wide, int narrow, int start)
+{
+    const size_t per = size_t((4096 - start) / (((wide + narrow) >> 1) + 1));
+    if (per == 0)
+        return 0;
+    const bool selector = wide != narrow;
+    int64_t bits = 0, previous = 0;
     for (size_t k = 0; k < lengths.size(); ++k) {
-        // A sub-block's first entry is its length itself, any other its difference.
-        const int64_t d = lengths[k] - previous;
-        largest = std::max({largest, int64_t(lengths[k]), d < 0 ? -d : d});
+        int64_t d = k % per == 0 ? lengths[k] : previous - lengths[k];
+        if (k % per == 0)
+            bits = start;
+        d = d < 0 ? -d : d;
+        const bool small = selector && d <= (int64_t{1} << (narrow - 1));
+        bits += (selector ? 1 : 0) + 1 + (small ? narrow : wide);
+        if (bits > 4096)
+            return 0;
         previous = lengths[k];
     }
-    int width = 20;
-    while (width < 31 && (largest >> width) != 0)
-        ++width;
-    return width;
+    return std::max<size_t>(1, (lengths.size() + 4 * per - 1) / (4 * per));
+}
+
+} // namespace
+
+CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart)
+{
+    int64_t largest = 0, previous = 0, total = 0;
+    for (int32_t length : lengths) {
+        // A sub-block's first entry is its length itself, any other its difference.
+        const int64_t d = length - previous;
+        largest = std::max({largest, int64_t(length), d < 0 ? -d : d});
+        previous = length;
+        total += length;
+    }
+    CatalogueWidths best;
+    best.wide = best.narrow = std::min(31, bitsFor(largest));
+    // Starts run up to the total, or stay at 0 when every sub-block starts again.
+    best.start = restart ? 1 : std::min(31, bitsFor(total));
+    size_t fewest = blocksWith(lengths, best.wide, best.narrow, best.start);
+    for (int narrow = 1; narrow < best.wide; ++narrow) {
+        const size_t blocks = blocksWith(lengths, best.wide, narrow, best.start);
+        if (blocks != 0 && blocks < fewest) {
+            fewest = blocks;
+            best.narrow = narrow;
+        }
+    }
+    return best;
+}
+
+std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths)
+{
+    const CatalogueWidths w = smallestCatalogueWidths(lengths);
+    return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false);
 }
 
 std::string numberCatalogueBytes(const std::vector<int32_t>& numbers)
 {
-    const int width = catalogueWidthFor(numbers);
-    return catalogueOf(numbers, width, width, 30, 0, true);
+    const CatalogueWidths w = smallestCatalogueWidths(numbers, true);
+    return catalogueOf(numbers, w.wide, w.narrow, w.start, 0, true);
 }
 
 std::string recordFileBytes(const std::vector<uint32_t>& records)

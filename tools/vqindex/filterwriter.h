@@ -26,9 +26,18 @@ std::string compiledFilterBytes(const FilterImage& image);
 // a sub-block overflows.
 std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits = 20, int narrowBits = 20,
                            int startBits = 30, int32_t firstStart = 0);
-// The narrowest width, 20 bits or more, that holds every difference of a catalogue of these
-// lengths (a list of every article's number takes more than a megabyte).
-int catalogueWidthFor(const std::vector<int32_t>& lengths);
+// The widths of the smallest catalogue of these lengths: the wide width the narrowest that
+// holds every difference, a narrower second width where it packs more entries a sub-block,
+// the start width the narrowest that holds every start. Equal widths when a second one
+// saves no block: the reader then steps back without decoding the sub-block again.
+struct CatalogueWidths
+{
+    int wide = 20, narrow = 20, start = 30;
+};
+// restart: every sub-block starts again at 0 (numberCatalogueBytes).
+CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart = false);
+// The catalogue of these lengths at its smallest widths; empty when a start passes 31 bits.
+std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths);
 // A catalogue of numbers each held as its document's length, with no data file behind
 // them: every sub-block starts again at 0, so that the ranges overlap and the starts stay
 // below what one sub-block's numbers add up to, however many documents there are. Empty
