@@ -112,8 +112,9 @@ void FlashPane::setVisible(int16_t visible)
     if (!visible) {
         if (fPagePath.length() != 0) {
             fPagePath = "";
-            // A hidden pane keeps no movie playing; its next page starts from a clean view.
-            fFlashView->loadUrl(TheApp::makeFileUrl(fEmptyPage.text()));
+            // A hidden pane keeps no movie playing or in sight; its player waits for the
+            // next movie.
+            restMoviePage(fEmptyPage);
             if (fFrame)
                 fFrame->setFlashPrintSource(nullptr, "", 0);
         }

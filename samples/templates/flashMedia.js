@@ -230,6 +230,12 @@
     var loading = api.load(options);
     var turn = ++asked;
     if (loading && loading.then) {
+      // The player stilled by rest() plays the movie given next.
+      if (resting)
+        loading.then(function () {
+          if (read === reads)
+            api.resume();
+        });
       if (stopped)
         loading.then(function () { stillOnceDrawn(turn); });
       loading.then(function () {
@@ -246,9 +252,29 @@
   }
 
   function shown() {
+    if (resting) {
+      resting = false;
+      player.style.opacity = "";
+    }
     hideLoading();
     deliverHeldClick();
   }
+
+  // A pane left for another screen keeps its page and its player, stilled and unseen: its
+  // next movie is given to the player already started, and the movie left stays out of
+  // sight while the next one is read.
+  var resting = false;
+  window.rest = function () {
+    if (!api || !player)
+      return;
+    resting = true;
+    ++asked;
+    ++reads;
+    heldClick = null;
+    player.style.opacity = "0";
+    hideLoading();
+    api.suspend();
+  };
 
   // The player hears nothing before it has read its movie: a click made on it until then
   // is kept (the last one) and handed to the movie once its first frame shows, as the
