@@ -123,7 +123,7 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
 
 void FlashPane::discardTempFiles()
 {
-    for (AString* member : {&fMoviePath, &fPagePath}) {
+    for (AString* member : {&fMoviePath, &fPagePath, &fRestedPage}) {
         if (member->length() == 0)
             continue;
         if (gPathLog && APath(member->text(), false).exists())

@@ -230,12 +230,6 @@
     var loading = api.load(options);
     var turn = ++asked;
     if (loading && loading.then) {
-      // The player stilled by rest() plays the movie given next.
-      if (resting)
-        loading.then(function () {
-          if (read === reads)
-            api.resume();
-        });
       if (stopped)
         loading.then(function () { stillOnceDrawn(turn); });
       loading.then(function () {
