@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# How long a room's movie takes to show and to answer a click, against the same browser
-# engine showing a still page of the same pane: the optimised reader on the bundled sample,
-# on an Xvfb display of its own (the tour's), driven by the pointer as a person does.
-# Each round starts the reader and, twice (the home screen between), asks the rooms' first
-# room by the home screen's card: the time to the movie's first drawn frame, then its first
-# tab's button clicked and the time to the tab's page (the click answered), both from the
-# card's click. Then the room is shown once more, and the tool bar's back arrow, from the home
-# screen, asks the tab's page again: a still page of the same pane, the reference. The figures are wall times (what a
-# person waits), each round's as ratios to its own still page; the medians are printed.
+# How long a room's movie and the classification's take to show and to answer a click,
+# against the same browser engine showing a still page of the same pane: the optimised
+# reader on the bundled sample, on an Xvfb display of its own (the tour's), driven by the
+# pointer as a person does. Each round starts the reader once for each movie and, twice
+# (the home screen between), asks it from the home screen: the rooms' first room by its
+# card, the classification by the search tool's pop-up. The times to the movie's first
+# drawn frame, then to the answer of a button clicked at once (the first tab's page, a
+# theme's documents listed), are taken from the asking click. Then the room is shown once
+# more, and the tool bar's back arrow, from the home screen, asks the tab's page again: a
+# still page of the same pane, the reference. The figures are wall times (what a person
+# waits), each round's as ratios to its own still page; each movie's medians are printed.
 # Usage: movie_bench.sh READER PROBE OUTDIR   (scripts/run-bench.sh movies)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)

@@ -115,7 +115,7 @@ void FlashPane::setNativeVisible(bool show)
 
 void FlashPane::leaveMovie()
 {
-    if (fPagePath.length() == 0)
+    if (fPagePath.length() == 0 || !fFlashView)
         return;
     // A hidden pane keeps no movie playing or in sight; its player waits for the next one.
     fRestedPage = std::exchange(fPagePath, AString(""));
