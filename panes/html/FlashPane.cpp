@@ -96,8 +96,9 @@ bool FlashPane::draw(const ARect& area)
         fAtlasMapPending = 0;
         showAtlasMap(state->fDocNo);
     }
-    // Shown again with no new page: the movie left comes back.
-    if (fRestedPage.length() != 0 && fPagePath.length() == 0 && fFlashView->isVisible()) {
+    // Shown again for the state it left, with no new page: the movie left comes back.
+    if (fRestedPage.length() != 0 && fPagePath.length() == 0 && state == fRestedState &&
+        fFlashView->isVisible()) {
         fPagePath = std::exchange(fRestedPage, AString(""));
         showMoviePage(fPagePath);
     }
@@ -119,6 +120,7 @@ void FlashPane::leaveMovie()
         return;
     // A hidden pane keeps no movie playing or in sight; its player waits for the next one.
     fRestedPage = std::exchange(fPagePath, AString(""));
+    fRestedState = getAppState();
     restMoviePage(fEmptyPage);
     if (fFrame)
         fFrame->setFlashPrintSource(nullptr, "", 0);

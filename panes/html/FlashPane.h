@@ -76,6 +76,7 @@ public:
     AString fMoviePath;
     AString fPagePath;
     AString fRestedPage; // the page left when the pane was hidden, until a new one is shown
+    const AppState* fRestedState = nullptr; // the state it was left in; compared, never used
     AString fEmptyPage;
     AString fMovieName;
     AMediaIdList fScales;

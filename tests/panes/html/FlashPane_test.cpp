@@ -388,6 +388,13 @@ TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
             EXPECT_EQ(frame()->getFlashPrintSource(), nullptr) << "until a new page names its movie";
             pane->draw(ARect(0, 0, 10, 10));
             EXPECT_TRUE(takeCalls(view).empty()) << "given once";
+            // Shown again for another state naming no movie: the movie left stays away.
+            parent->hide(false);
+            takeCalls(view);
+            pushRoomState(1, 3, -1, 5, nullptr);
+            parent->show(false);
+            pane->draw(ARect(0, 0, 10, 10));
+            EXPECT_TRUE(takeCalls(view).empty());
             continue;
         }
         dock()->setVisible(1);
