@@ -4,8 +4,9 @@
 # waits until view A shows the first movie (FIRST, "X:Y:R:G:B", a point of the view and
 # its colour), then hands the probe the commands of the file NEXT all at once, as a pane
 # hands the view its scripts in one go, and waits until the view shows what they lead to
-# (THEN, such points apart by ","). A point gone red-orange is the player's message of a
-# movie it could not read over the player. Given CLICK ("X:Y"), the point is then clicked
+# (THEN, such points apart by ","); a line of NEXT "until X:Y:R:G:B" first waits for that
+# point's colour. A point gone red-orange is the player's message of a movie it could not
+# read over the player. Given CLICK ("X:Y"), the point is then clicked
 # (again while unanswered) until the page sends a notification. OUT receives "events",
 # "stderr", "failures", "timings" and the last screenshot, "shown.png". The waits are
 # bounded in seconds.
@@ -26,20 +27,38 @@ message() {
     [ "$(convert "$out/shown.png" -format "%[fx:p{$((left + x)),$((top + y))}.r>0.9 && \
 p{$((left + x)),$((top + y))}.g<0.67 && p{$((left + x)),$((top + y))}.b<0.43]" info: 2>/dev/null)" = 1 ]
 }
+# shown_within X:Y:R:G:B: the view comes to show that colour at that point (300 s at most).
+shown_within() {
+    local bound=$((SECONDS + 300))
+    while [ $SECONDS -lt $bound ]; do
+        import -window root "png:$out/shown.png" 2>/dev/null
+        shows "$1" && return 0
+        kill -0 $pid 2>/dev/null || return 1
+        nap 0.1
+    done
+    return 1
+}
 probe_start "$probe" "$url" "$out"
 drawn=0
-bound=$((SECONDS + 300))
-while [ $SECONDS -lt $bound ]; do
-    import -window root "png:$out/shown.png" 2>/dev/null
-    shows "$first" && drawn=1 && break
-    kill -0 $pid 2>/dev/null || break
-    nap 0.1
-done
+shown_within "$first" && drawn=1
 stage drawn
 if [ $drawn = 1 ]; then
-    cat "$next" >>"$out/commands"
+    # A line "until X:Y:R:G:B" of NEXT waits for the view to show that, the lines before it
+    # handed over.
+    while IFS= read -r line; do
+        case $line in
+        until\ *)
+            shown_within "${line#until }" || {
+                fail "never shown: ${line#until }"
+                break
+            }
+            ;;
+        *) echo "$line" >>"$out/commands" ;;
+        esac
+    done <"$next"
     reached=0
     bound=$((SECONDS + 300))
+    [ -s "$out/failures" ] && bound=0
     while [ $SECONDS -lt $bound ] && [ $reached = 0 ]; do
         import -window root "png:$out/shown.png" 2>/dev/null
         reached=1

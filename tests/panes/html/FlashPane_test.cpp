@@ -431,9 +431,10 @@ TEST_F(FlashPaneTest, ARoomLeftOnAnotherPageLetsItGo)
         std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text())});
 }
 
-// On a real display, the player kept by a room left shows the next room's movie, not the
-// movie left, and answers the next movie's button: the dossiers' room, then the history's,
-// their first tab's button at the same place in two colours.
+// On a real display, the player kept by a room left hides the movie left, then shows the
+// room asked next, not the movie left, and answers its button: the history's room after the
+// dossiers', their first tab's button at the same place in two colours; and the dossiers'
+// room again, read anew while the pane rested.
 TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
 {
     if (const std::string tool =
@@ -447,38 +448,52 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
         fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
                       fs::path(roomsFolder()) / (std::string(name) + ".swf"),
                       fs::copy_options::overwrite_existing);
-    pushRoomState(3, 3, -1, 1, "sfla=dossier");
-    ASSERT_NE(pane->fPagePath.length(), 0u);
-    const std::string firstPage = TheApp::makeFileUrl(pane->fPagePath.text()).text();
-    view->updateUrl(firstPage.c_str());
-    drain();
-    takeCalls(view);
-    pushRoomState(0, 0, -1, 0, nullptr);
-    dock()->setVisible(1);
-    pushRoomState(3, 3, -1, 1, "sfla=hist");
-    const std::vector<std::string> calls = takeCalls(view);
-    ASSERT_EQ(calls.size(), 2u);
-    ASSERT_EQ(calls[0].rfind("load javascript:window.rest", 0), 0u) << calls[0];
-    ASSERT_EQ(calls[1].rfind("load javascript:window.showPage", 0), 0u) << calls[1];
+    struct Case
+    {
+        const char* next;   // the room asked after the dossiers'
+        const char* colour; // its button's, "R:G:B"
+        const char* link;   // what its button sends
+    };
+    const Case cases[] = {{"hist", "150:100:30", "vqjq:appl?appl=salle_hist_1"},
+                          {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        pushRoomState(3, 3, -1, 1, "sfla=dossier");
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        const std::string firstPage = TheApp::makeFileUrl(pane->fPagePath.text()).text();
+        view->updateUrl(firstPage.c_str());
+        drain();
+        takeCalls(view);
+        pushRoomState(0, 0, -1, 0, nullptr);
+        dock()->setVisible(1);
+        pushRoomState(3, 3, -1, 1, (std::string("sfla=") + c.next).c_str());
+        const std::vector<std::string> calls = takeCalls(view);
+        ASSERT_EQ(calls.size(), 2u);
+        ASSERT_EQ(calls[0].rfind("load javascript:window.rest", 0), 0u) << calls[0];
+        ASSERT_EQ(calls[1].rfind("load javascript:window.showPage", 0), 0u) << calls[1];
 
-    vqtest::TempDir out;
-    std::ofstream(out.file("next")) << calls[0] << "\n" << calls[1] << "\n";
-    const std::string mounts =
-        "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
-        "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
-        roomsBaseFile().parent(1, nullptr).path().text();
-    // The movies are 480 by 320, fitted to the probe's 400 by 300 view: the first tab's
-    // button, 40,110 to 230,180, takes 50,133 in either room's colour.
-    vqtest::xvfbScript(
-        out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
-        VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR "/tests/browser_probe '" + firstPage +
-            "' " + out.path() + " " + out.file("next") + " 50:133:60:90:130 50:133:150:100:30 50:133");
-    const std::string events = vqtest::TempDir::read(out.file("events"));
-    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
-        << events << vqtest::TempDir::read(out.file("stderr"));
-    EXPECT_NE(events.find("A Observe vqjq:appl?appl=salle_hist_1 from A vqpage://local\n"), std::string::npos)
-        << events;
-    EXPECT_EQ(events.find("salle_dossier_1"), std::string::npos) << events;
+        // The movies are 480 by 320, fitted to the probe's 400 by 300 view: the first tab's
+        // button, 40,110 to 230,180, takes 50,133; the rested page is white there.
+        vqtest::TempDir out;
+        std::ofstream(out.file("next")) << calls[0] << "\nuntil 50:133:255:255:255\n" << calls[1] << "\n";
+        const std::string mounts =
+            "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
+            "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
+            roomsBaseFile().parent(1, nullptr).path().text();
+        vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                           VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR
+                                         "/tests/browser_probe '" +
+                               firstPage + "' " + out.path() + " " + out.file("next") +
+                               " 50:133:60:90:130 50:133:" + c.colour + " 50:133");
+        const std::string events = vqtest::TempDir::read(out.file("events"));
+        EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+            << events << vqtest::TempDir::read(out.file("stderr"));
+        EXPECT_NE(events.find(std::string("A Observe ") + c.link + " from A vqpage://local\n"),
+                  std::string::npos)
+            << events;
+        EXPECT_EQ(events.find(" Observe ", events.find(" Observe ") + 1), std::string::npos)
+            << "one answer, the movie's shown: " << events;
+    }
 }
 
 // A room's movie shown in its page by the Flash player on a real display, with the page
