@@ -39,7 +39,8 @@ public:
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
     void update(AComponent* source, AChangeSet& codes) override;
     bool sizeChanged(const APoint& size) override;
-    // A map put off by the display cycle is shown at the first drawing after it.
+    // A map put off by the display cycle, or the movie left when the pane is shown again
+    // for the state it left, is shown at the first drawing after it.
     bool draw(const ARect& area) override;
     void setNativeVisible(bool show) override;
 
@@ -76,7 +77,7 @@ public:
     AString fMoviePath;
     AString fPagePath;
     AString fRestedPage; // the page left when the pane was hidden, until a new one is shown
-    const AppState* fRestedState = nullptr; // the state it was left in; compared, never used
+    const AppState* fRestedState = nullptr; // the state it was left in, only compared
     AString fEmptyPage;
     AString fMovieName;
     AMediaIdList fScales;
