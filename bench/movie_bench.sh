@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# How long a room's movie takes to show and to answer a click, against the same browser
-# engine showing a still page of the same pane: the optimised reader on the bundled sample,
-# on an Xvfb display of its own (the tour's), driven by the pointer as a person does.
-# Each round starts the reader and, twice (the home screen between), asks the rooms' first
-# room by the home screen's card: the time to the movie's first drawn frame, then its first
-# tab's button clicked and the time to the tab's page (the click answered), both from the
-# card's click. Then the room is shown once more, and the tool bar's back arrow, from the home
-# screen, asks the tab's page again: a still page of the same pane, the reference. The figures are wall times (what a
-# person waits), each round's as ratios to its own still page; the medians are printed.
+# How long a room's movie and the classification's take to show and to answer a click,
+# against the same browser engine showing a still page of the same pane: the optimised
+# reader on the bundled sample, on an Xvfb display of its own (the tour's), driven by the
+# pointer as a person does. Each round starts the reader once for each movie and, twice
+# (the home screen between), asks it from the home screen: the rooms' first room by its
+# card, the classification by the search tool's pop-up. The times to the movie's first
+# drawn frame, then to the answer of a button clicked at once (the first tab's page, a
+# theme's documents listed), are taken from the asking click. Then the room is shown once
+# more, and the tool bar's back arrow, from the home screen, asks the tab's page again: a
+# still page of the same pane, the reference. The figures are wall times (what a person
+# waits), each round's as ratios to its own still page; each movie's medians are printed.
 # Usage: movie_bench.sh READER PROBE OUTDIR   (scripts/run-bench.sh movies)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,36 +74,87 @@ until_seen() {
 }
 # The room's movie drawn (its tabs' buttons in the room's colour, where the tab's page is
 # white) and the tab's page (white below its band).
-movie_drawn() { colour_at_least 300 300 940 420 3C5A82 20000; }
+room_area="300 300 940 420 3C5A82 20000"
+movie_drawn() { colour_at_least $room_area; }
 tab_page() { colour_at_least 256 220 986 690 FFFFFF 300000; }
+# The classification's movie drawn (its glossary band under the themes), and a theme's
+# documents listed in the left dock once a theme's button is clicked.
+classif_area="256 480 986 620 783C8C 5000"
+classif_drawn() { colour_at_least $classif_area; }
+theme_listed() { dark_at_least 0 352 225 740 60; }
+# waiting L T R B RRGGBB MIN: the pane shows its page before the movie of that area is
+# drawn: neither the home screen nor the movie, the page's white.
+waiting() {
+  grab
+  [ "$(colour_count 0 168 714 230 1F4E79)" -lt 20000 ] 2>/dev/null &&
+    [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -lt "$6" ] 2>/dev/null &&
+    [ "$(colour_count 256 220 986 690 FFFFFF)" -ge 300000 ] 2>/dev/null
+}
 # shellcheck disable=SC2034
 home_shown() {
   local limit=900
   holds 0 168 714 230 1F4E79 20000
 }
 
-# movie_times: the room asked from the home screen's card; prints "FRAME CLICK" in ms.
+# ask_room, ask_classif: the movie asked from the home screen, by the card of the rooms or
+# by "Classification" in the search tool's pop-up; each prints the time of the asking click.
+ask_room() {
+  now_ms
+  click 130 325
+}
+ask_classif() {
+  xdotool mousemove 68 58 click 1
+  poll popup_at 68 58 || fail "the search tool's pop-up never showed"
+  # GTK takes no click on an item within half a second of the press that opened its menu.
+  nap 0.6
+  now_ms
+  xdotool mousemove 108 144 click 1
+}
+# The first tab's button, or a theme's, clicked as soon as the movie shows.
+click_room() { click 460 360; }
+click_classif() {
+  xdotool mousemove 590 410
+  click 600 400
+}
+
+# movie_times KIND AGAIN: the movie of KIND (room, classif) asked from the home screen;
+# prints "FRAME CLICK" in ms. The second time (AGAIN=1) the pane may show the movie left
+# before as it comes back: a frame counts once the pane has shown its page waiting.
 movie_times() {
   home
   [ -n "$failed" ] && return 1
-  local asked frame answered
-  asked=$(now_ms)
-  click 130 325
-  frame=$(until_seen movie_drawn) || {
-    fail "the room's movie never showed: is the reader built with the browser engine?"
+  local asked frame answered drawn=classif_drawn answer=theme_listed area=$classif_area
+  [ "$1" = room ] && drawn=movie_drawn answer=tab_page area=$room_area
+  asked=$("ask_$1") || return 1
+  if [ "$2" = 1 ]; then
+    # shellcheck disable=SC2086
+    until_seen waiting $area >/dev/null || {
+      fail "the $1 movie's page never showed before its movie"
+      return 1
+    }
+  fi
+  frame=$(until_seen "$drawn") || {
+    fail "the $1 movie never showed: is the reader built with the browser engine?"
     return 1
   }
-  click 460 360
-  answered=$(until_seen tab_page) || {
-    fail "the tab's page never answered the click"
+  "click_$1"
+  answered=$(until_seen "$answer") || {
+    fail "the $1 movie never answered the click"
     return 1
   }
   echo "$((frame - asked)) $((answered - asked))"
 }
 # still_time: the room's movie shown once more, then the tool bar's back arrow twice: the home
 # screen, then the tab's page, asked while the pane still holds the movie. Prints the time
-# of that page in ms.
+# of that page in ms. A run that has not opened the tab's page yet opens it first.
 still_time() {
+  if [ "$1" != room ]; then
+    home
+    click 130 325
+    until_seen movie_drawn >/dev/null || fail "the room's movie never showed"
+    click_room
+    until_seen tab_page >/dev/null || fail "the tab's page never showed"
+  fi
   home
   click 130 325
   until_seen movie_drawn >/dev/null || fail "the room's movie never showed again"
@@ -120,32 +173,41 @@ still_time() {
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$out/events"
-: >"$out/rounds"
-for round in $(seq "$rounds"); do
-  ensure_reader || {
-    echo "movie benchmark: the reader's frame and home screen never appeared (see $out)" >&2
-    exit 1
-  }
-  first=$(movie_times) && second=$(movie_times) && still=$(still_time)
-  if [ -n "$failed" ] || [ -z "${still:-}" ]; then
-    echo "movie benchmark: round $round: ${why:-a wait failed} (see $out/events)" >&2
+# Each round runs the reader twice, once for each movie: each movie's first start is the
+# run's first.
+for kind in room classif; do
+  : >"$out/rounds-$kind"
+  for round in $(seq "$rounds"); do
+    ensure_reader || {
+      echo "movie benchmark: the reader's frame and home screen never appeared (see $out)" >&2
+      exit 1
+    }
+    first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind")
+    if [ -n "$failed" ] || [ -z "${still:-}" ]; then
+      echo "movie benchmark: $kind, round $round: ${why:-a wait failed} (see $out/events)" >&2
+      stop_reader
+      exit 1
+    fi
+    set -- $first $second
+    echo "$round $1 $2 $3 $4 $still" >>"$out/rounds-$kind"
+    echo "$kind round $round: first movie ${1} ms to its frame, ${2} ms to its click; second ${3} and" \
+      "${4} ms; still page ${still} ms"
     stop_reader
-    exit 1
-  fi
-  set -- $first $second
-  echo "$round $1 $2 $3 $4 $still" >>"$out/rounds"
-  echo "round $round: first movie ${1} ms to its frame, ${2} ms to its click; second ${3} and ${4} ms;" \
-    "still page ${still} ms"
-  stop_reader
+  done
 done
 
 # Each column's median over the rounds: the times, then each ratio to its round's still page.
-column() { awk -v c="$1" '{ printf "%s ", $c }' "$out/rounds" | median; }
-column_vs_still() { awk -v c="$1" '{ printf "%.3f ", ($6 > 0 ? $c / $6 : 0) }' "$out/rounds" | median; }
+column() { awk -v c="$1" '{ printf "%s ", $c }' "$out/rounds-$kind" | median; }
+column_vs_still() { awk -v c="$1" '{ printf "%.3f ", ($6 > 0 ? $c / $6 : 0) }' "$out/rounds-$kind" | median; }
 echo "rounds=$rounds"
-echo "still_page_ms=$(column 6)"
-i=2
-for name in first_frame first_click second_frame second_click; do
-  echo "${name}_ms=$(column $i) ${name}_vs_still=$(column_vs_still $i)"
-  i=$((i + 1))
+# The rooms' counters keep their names; the classification's carry its prefix.
+for kind in room classif; do
+  prefix=
+  [ "$kind" = classif ] && prefix=classif_
+  echo "${prefix}still_page_ms=$(column 6)"
+  i=2
+  for name in first_frame first_click second_frame second_click; do
+    echo "${prefix}${name}_ms=$(column $i) ${prefix}${name}_vs_still=$(column_vs_still $i)"
+    i=$((i + 1))
+  done
 done

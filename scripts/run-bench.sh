@@ -3,7 +3,8 @@
 # program (e.g. --benchmark_filter=Decode). "xapian" first runs the full-text engine's
 # comparison with Xapian instead (VQ_CORPUS_ARTICLES sets the corpus size, 50000 by default);
 # "zim" the reader beside a ZIM archive of the same generated articles, read by Kiwix's
-# library; "movies" a room's movie beside a still page of the same pane (bench/movie_bench.sh).
+# library; "movies" a room's movie and the classification's beside a still page of the
+# same pane (bench/movie_bench.sh).
 # The build takes VQ_BENCH_JOBS jobs at once (6 by default): the machine is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ xapian)
   shift
   ;;
 movies)
-  # A room's movie against a still page, the optimised reader on an Xvfb display of its own.
+  # The movies against a still page, the optimised reader on an Xvfb display of its own.
   shift
   cmake --build build/bench -j "${VQ_BENCH_JOBS:-6}" --target vastoria sample_base screen_probe
   exec bash bench/movie_bench.sh build/bench/vastoria build/bench/bench/screen_probe build/bench/movies

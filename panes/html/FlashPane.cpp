@@ -1,6 +1,7 @@
 #include "panes/html/FlashPane.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/application/app.h"
 #include "app/data/appdataVQ.h"
@@ -95,7 +96,34 @@ bool FlashPane::draw(const ARect& area)
         fAtlasMapPending = 0;
         showAtlasMap(state->fDocNo);
     }
+    // Shown again for the state it left, with no new page: the movie left comes back.
+    if (fRestedPage.length() != 0 && fPagePath.length() == 0 && state == fRestedState &&
+        fFlashView->isVisible()) {
+        fPagePath = std::exchange(fRestedPage, AString(""));
+        showMoviePage(fPagePath);
+    }
     return drawn;
+}
+
+void FlashPane::setNativeVisible(bool show)
+{
+    VQFlashPane::setNativeVisible(show);
+    // A screen over the pane's hides it with no word to the pane (the home screen over the
+    // classification's): its movie is left as when the pane itself is hidden.
+    if (!show)
+        leaveMovie();
+}
+
+void FlashPane::leaveMovie()
+{
+    if (fPagePath.length() == 0 || !fFlashView)
+        return;
+    // A hidden pane keeps no movie playing or in sight; its player waits for the next one.
+    fRestedPage = std::exchange(fPagePath, AString(""));
+    fRestedState = getAppState();
+    restMoviePage(fEmptyPage);
+    if (fFrame)
+        fFrame->setFlashPrintSource(nullptr, "", 0);
 }
 
 // ---- the pane interface ------------------------------------------------------------------
@@ -110,13 +138,7 @@ void FlashPane::setVisible(int16_t visible)
 {
     VQPane::setVisible(visible);
     if (!visible) {
-        if (fPagePath.length() != 0) {
-            fPagePath = "";
-            // A hidden pane keeps no movie playing; its next page starts from a clean view.
-            fFlashView->loadUrl(TheApp::makeFileUrl(fEmptyPage.text()));
-            if (fFrame)
-                fFrame->setFlashPrintSource(nullptr, "", 0);
-        }
+        leaveMovie();
         fFlashView->setObserving(0);
         return;
     }

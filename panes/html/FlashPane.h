@@ -39,8 +39,10 @@ public:
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
     void update(AComponent* source, AChangeSet& codes) override;
     bool sizeChanged(const APoint& size) override;
-    // A map put off by the display cycle is shown at the first drawing after it.
+    // A map put off by the display cycle, or the movie left when the pane is shown again
+    // for the state it left, is shown at the first drawing after it.
     bool draw(const ARect& area) override;
+    void setNativeVisible(bool show) override;
 
     // --- the pane interface ---
     void refresh() override;
@@ -52,8 +54,10 @@ public:
     void buildFlashPage(const char* movieName, const APath& baseFile, const char* templateKey);
     // The movie's size for the view: the design size scaled to fit in it.
     static APoint fitMovieSize(const APoint& view, int16_t width, int16_t height);
-    // The page and movie copy shown last go to the temporary-file log.
+    // The page and movie copy shown last, and the page left, go to the temporary-file log.
     void discardTempFiles();
+    // The pane is hidden: its movie's page rests, kept for the next movie or shown again.
+    void leaveMovie();
 
     // --- atlas maps: scale, zoom and display ---
     void computeAtlasScale(AppState* state) override;
@@ -72,6 +76,8 @@ public:
     int16_t fAtlasMapPending = 0;
     AString fMoviePath;
     AString fPagePath;
+    AString fRestedPage; // the page left when the pane was hidden, until a new one is shown
+    const AppState* fRestedState = nullptr; // the state it was left in, only compared
     AString fEmptyPage;
     AString fMovieName;
     AMediaIdList fScales;

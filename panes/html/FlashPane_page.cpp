@@ -116,16 +116,14 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
             if (*items.item(i))
                 TheApp::copyFileToTemp(folder, items.item(i));
     }
-    // A room's page is loaded whole: the classification's movie given by script stayed
-    // undrawn. A map shown next takes its place by script.
-    showMoviePage(fPagePath, false);
+    showMoviePage(fPagePath);
     if (fFrame)
         fFrame->setFlashPrintSource(fFlashView, movieUrl.text(), -1);
 }
 
 void FlashPane::discardTempFiles()
 {
-    for (AString* member : {&fMoviePath, &fPagePath}) {
+    for (AString* member : {&fMoviePath, &fPagePath, &fRestedPage}) {
         if (member->length() == 0)
             continue;
         if (gPathLog && APath(member->text(), false).exists())

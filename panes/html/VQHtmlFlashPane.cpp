@@ -288,18 +288,21 @@ std::string servedPage(const std::string& url)
 
 } // namespace
 
+bool VQFlashPane::holdsPlayerPage()
+{
+    const AString shown = fFlashView->getUrl();
+    const std::string current = servedPage(shown.text() ? shown.text() : "");
+    return !current.empty() && (current == fLoadedPage || current == fPlayerPage) && !fFlashView->isLoading();
+}
+
 void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
 {
     const AString fileUrl = TheApp::makeFileUrl(pagePath.text());
     const std::string page = VqPageSchemeUrlOf(fileUrl.text());
-    const AString shown = fFlashView->getUrl();
-    const std::string current = servedPage(shown.text() ? shown.text() : "");
     // The player starts once per view (its code is compiled anew for each page): the page
     // this pane loaded, shown and loaded to its end, takes the next page's movie by its
     // script. A hidden page's player waits for ticks it no longer gets: it loads whole.
-    const bool running = byScript && !page.empty() && !current.empty() &&
-                         (current == fLoadedPage || current == fPlayerPage) && !fFlashView->isLoading() &&
-                         fFlashView->isShown();
+    const bool running = byScript && !page.empty() && holdsPlayerPage() && fFlashView->isShown();
     fPlayerPage = page;
     if (running) {
         const AString literal = scriptLiteral(page);
@@ -309,4 +312,19 @@ void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
     }
     fLoadedPage = page;
     fFlashView->loadUrl(fileUrl);
+}
+
+void VQFlashPane::restMoviePage(const AString& emptyPage)
+{
+    const AString emptyUrl = TheApp::makeFileUrl(emptyPage.text());
+    if (holdsPlayerPage()) {
+        // The player's start costs seconds; stilled, it neither plays nor draws meanwhile.
+        const std::string empty = VqPageSchemeUrlOf(emptyUrl.text());
+        fFlashView->loadUrl(AString("javascript:window.rest?rest():location.replace(") +
+                            scriptLiteral(empty.empty() ? std::string(emptyUrl.text()) : empty) + ")");
+        return;
+    }
+    fLoadedPage.clear();
+    fPlayerPage.clear();
+    fFlashView->loadUrl(emptyUrl);
 }

@@ -63,6 +63,12 @@ public:
     // Shows a movie's page written from the player's template (a Windows path); a page
     // that may not replace the shown one by script is loaded whole.
     void showMoviePage(const AString& pagePath, bool byScript = true);
+    // The pane is left: a movie page it gave keeps its player, stilled and unseen, for the
+    // next movie; any other page gives way to the empty page (a Windows path).
+    void restMoviePage(const AString& emptyPage);
+
+    // The view shows, loaded to its end, the movie page this pane gave last.
+    bool holdsPlayerPage();
 
     AMozillaView* fFlashView = nullptr; // a child of the pane's tree
     std::string fLoadedPage;            // the served address of the movie page last loaded whole

@@ -214,7 +214,8 @@
     player.style.height = Math.floor(movieHeight * ratio) + "px";
   }
 
-  function load(stopped, frame) {
+  // What the player reads the page's movie with, from the frame given.
+  function optionsOf(frame) {
     var parameters = variables;
     if (frame >= 0)
       parameters += (parameters ? "&" : "") + "gotoframe=" + frame;
@@ -223,10 +224,25 @@
     // canvas renderer lets a page do.
     if (printed)
       options.preferredRenderer = "canvas";
+    return options;
+  }
+
+  function load(stopped, frame) {
+    var options = optionsOf(frame);
     var read = ++reads;
     // A click kept for the movie read before is not this one's.
     heldClick = null;
     showLoading();
+    // The movie left, read again from its start while the pane rested, is the one asked:
+    // it shows as soon as the player draws it.
+    var ready = readied !== null && readied === JSON.stringify(options) && !stopped && frame < 0;
+    readied = null;
+    lastStopped = stopped || frame >= 0;
+    if (ready) {
+      ++asked;
+      onceDrawn(function () { return read === reads; }, shown);
+      return;
+    }
     var loading = api.load(options);
     var turn = ++asked;
     if (loading && loading.then) {
@@ -246,9 +262,46 @@
   }
 
   function shown() {
+    if (resting) {
+      resting = false;
+      player.style.opacity = "";
+    }
     hideLoading();
     deliverHeldClick();
   }
+
+  // A pane left for another screen keeps its page and its player, stilled and unseen: its
+  // next movie is given to the player already started, and the movie left stays out of
+  // sight while the next one is read.
+  var resting = false;
+  // The options of the movie read again from its start while the pane rests, once read.
+  var readied = null;
+  var lastStopped = false;
+  window.rest = function () {
+    if (!api || !player)
+      return;
+    resting = true;
+    ++asked;
+    var read = ++reads;
+    heldClick = null;
+    player.style.opacity = "0";
+    hideLoading();
+    readied = null;
+    // The same movie is often asked again (the room or the classification come back): it
+    // is read again meanwhile, unseen, and the hidden page's player waits at its start. A
+    // movie resting on a frame is only stilled.
+    if (printed || lastStopped) {
+      api.suspend();
+      return;
+    }
+    var options = optionsOf(-1);
+    var loading = api.load(options);
+    if (loading && loading.then)
+      loading.then(function () {
+        if (read === reads)
+          readied = JSON.stringify(options);
+      });
+  };
 
   // The player hears nothing before it has read its movie: a click made on it until then
   // is kept (the last one) and handed to the movie once its first frame shows, as the

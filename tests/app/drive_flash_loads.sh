@@ -1,15 +1,18 @@
 #!/bin/bash
 # Drives the browser probe over a Flash page that is asked for more while it plays:
-#   drive_flash_loads.sh PROBE URL OUT NEXT FIRST THEN
+#   drive_flash_loads.sh PROBE URL OUT NEXT FIRST THEN [CLICK]
 # waits until view A shows the first movie (FIRST, "X:Y:R:G:B", a point of the view and
 # its colour), then hands the probe the commands of the file NEXT all at once, as a pane
 # hands the view its scripts in one go, and waits until the view shows what they lead to
-# (THEN, such points apart by ","). A point gone red-orange is the player's message of a
-# movie it could not read over the player. OUT receives "events", "stderr", "failures",
-# "timings" and the last screenshot, "shown.png". The waits are bounded in seconds.
+# (THEN, such points apart by ","); a line of NEXT "until X:Y:R:G:B" first waits for that
+# point's colour. A point gone red-orange is the player's message of a movie it could not
+# read over the player. Given CLICK ("X:Y"), the point is then clicked
+# (again while unanswered) until the page sends a notification. OUT receives "events",
+# "stderr", "failures", "timings" and the last screenshot, "shown.png". The waits are
+# bounded in seconds.
 set -u
 . "$(dirname "$0")/probe_session.sh"
-probe=$1 url=$2 out=$3 next=$4 first=$5 then=$6
+probe=$1 url=$2 out=$3 next=$4 first=$5 then=$6 click=${7:-}
 # shows X:Y:R:G:B: the last screenshot has about that colour at that point of the view.
 shows() {
     local x y r g b
@@ -24,20 +27,38 @@ message() {
     [ "$(convert "$out/shown.png" -format "%[fx:p{$((left + x)),$((top + y))}.r>0.9 && \
 p{$((left + x)),$((top + y))}.g<0.67 && p{$((left + x)),$((top + y))}.b<0.43]" info: 2>/dev/null)" = 1 ]
 }
+# shown_within X:Y:R:G:B: the view comes to show that colour at that point (300 s at most).
+shown_within() {
+    local bound=$((SECONDS + 300))
+    while [ $SECONDS -lt $bound ]; do
+        import -window root "png:$out/shown.png" 2>/dev/null
+        shows "$1" && return 0
+        kill -0 $pid 2>/dev/null || return 1
+        nap 0.1
+    done
+    return 1
+}
 probe_start "$probe" "$url" "$out"
 drawn=0
-bound=$((SECONDS + 300))
-while [ $SECONDS -lt $bound ]; do
-    import -window root "png:$out/shown.png" 2>/dev/null
-    shows "$first" && drawn=1 && break
-    kill -0 $pid 2>/dev/null || break
-    nap 0.1
-done
+shown_within "$first" && drawn=1
 stage drawn
 if [ $drawn = 1 ]; then
-    cat "$next" >>"$out/commands"
+    # A line "until X:Y:R:G:B" of NEXT waits for the view to show that, the lines before it
+    # handed over.
+    while IFS= read -r line; do
+        case $line in
+        until\ *)
+            shown_within "${line#until }" || {
+                fail "never shown: ${line#until }"
+                break
+            }
+            ;;
+        *) echo "$line" >>"$out/commands" ;;
+        esac
+    done <"$next"
     reached=0
     bound=$((SECONDS + 300))
+    [ -s "$out/failures" ] && bound=0
     while [ $SECONDS -lt $bound ] && [ $reached = 0 ]; do
         import -window root "png:$out/shown.png" 2>/dev/null
         reached=1
@@ -52,9 +73,26 @@ if [ $drawn = 1 ]; then
         [ $reached = 1 ] || nap 0.1
     done
     [ $reached = 1 ] || [ -s "$out/failures" ] || fail "never shown: $then"
+    stage shown
+    if [ $reached = 1 ] && [ -n "$click" ]; then
+        IFS=: read -r cx cy <<<"$click"
+        # A loaded machine's player may miss a click that comes as soon as it has drawn:
+        # clicked again every fifteen seconds, the pointer entering anew, two minutes at most.
+        bound=$((SECONDS + 120))
+        while [ $SECONDS -lt $bound ] && ! grep -q ' Observe ' "$events"; do
+            xdotool mousemove $((left + 2)) $((top + 2)) sleep 0.2 mousemove $((left + cx)) $((top + cy)) \
+                sleep 0.2 click 1
+            clicked=$((SECONDS + 15))
+            while [ $SECONDS -lt $clicked ] && ! grep -q ' Observe ' "$events"; do
+                kill -0 $pid 2>/dev/null || break 2
+                nap 0.05
+            done
+        done
+        grep -q ' Observe ' "$events" || fail "never answered: the click at $click"
+    fi
 else
     fail "never drawn: $first"
 fi
-stage shown
+stage answered
 probe_end
 exit 0

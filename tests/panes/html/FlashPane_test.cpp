@@ -295,28 +295,33 @@ TEST_F(FlashPaneTest, ACarriedOverStateKeepsThePage)
     EXPECT_EQ(std::string(pane->fMovieName.text()), "autre.swf");
 }
 
-TEST_F(FlashPaneTest, HidingLoadsTheEmptyPageOnce)
+// The script that stills and hides a page left, or replaces it by the empty page where the
+// page has no player.
+std::string restCall(FlashPane* pane)
+{
+    return "load javascript:window.rest?rest():location.replace('" +
+           VqPageSchemeUrlOf(TheApp::makeFileUrl(pane->fEmptyPage.text()).text()) + "')";
+}
+
+TEST_F(FlashPaneTest, HidingRestsThePageOnce)
 {
     pushRoomState(3, 3, -1, 1, "sfla=vol");
     ASSERT_NE(pane->fPagePath.length(), 0u);
     ASSERT_EQ(frame()->getFlashPrintSource(), view);
     takeCalls(view);
     pane->setVisible(0);
-    EXPECT_EQ(
-        takeCalls(view),
-        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{restCall(pane)});
     EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
     EXPECT_EQ(view->isObserving(), 0);
     pane->setVisible(0);
     EXPECT_TRUE(takeCalls(view).empty());
 }
 
-// Leaving a room for the home screen, or hiding the whole dock frame, lets the room's page
+// Leaving a room for the home screen, or hiding the whole dock frame, lets the room's movie
 // go as when the pane itself is hidden: no movie plays on unseen, and the print source is
 // cleared.
-TEST_F(FlashPaneTest, LeavingTheRoomLetsItsPageGo)
+TEST_F(FlashPaneTest, LeavingTheRoomLetsItsMovieGo)
 {
-    const std::string emptyPage = "load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text());
     for (bool wholeDock : {false, true}) {
         SCOPED_TRACE(wholeDock ? "the dock frame hidden" : "the home screen");
         pushRoomState(3, 3, -1, 1, "sfla=vol");
@@ -329,10 +334,165 @@ TEST_F(FlashPaneTest, LeavingTheRoomLetsItsPageGo)
         else
             pushRoomState(0, 0, -1, 0, nullptr);
         EXPECT_EQ(pane->fPagePath.length(), 0u);
-        EXPECT_EQ(takeCalls(view), std::vector<std::string>{emptyPage});
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{restCall(pane)});
         EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
         EXPECT_EQ(view->isObserving(), 0);
         dock()->setVisible(1);
+    }
+}
+
+// A room's page that the engine has loaded keeps its player when the room is left, by the
+// home screen, by its whole dock frame hidden or by a screen hiding the pane's parent with
+// no word to the pane: the page is stilled and hidden by its script, and the next room's
+// page is given to that player rather than loaded whole. Shown again with no new page, the
+// pane gives the player the page it left.
+TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
+{
+    for (const char* name : {"dossier", "hist"})
+        fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
+                      fs::path(roomsFolder()) / (std::string(name) + ".swf"),
+                      fs::copy_options::overwrite_existing);
+    auto byScript = [](const std::string& pagePath) {
+        const std::string served = VqPageSchemeUrlOf(TheApp::makeFileUrl(pagePath.c_str()).text());
+        return "load javascript:window.showPage?showPage('" + served + "'):location.replace('" + served +
+               "')";
+    };
+    enum Leaving { kHome, kWholeDock, kParentHidden };
+    for (Leaving leaving : {kHome, kWholeDock, kParentHidden}) {
+        SCOPED_TRACE(leaving);
+        pushRoomState(3, 3, -1, 1, "sfla=dossier");
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        // As the engine reports the page loaded.
+        view->updateUrl(TheApp::makeFileUrl(pane->fPagePath.text()).text());
+        drain();
+        takeCalls(view);
+        ADisplayComponent* parent = pane->getDisplayParent();
+        ASSERT_NE(parent, nullptr);
+        if (leaving == kHome)
+            pushRoomState(0, 0, -1, 0, nullptr);
+        else if (leaving == kWholeDock)
+            dock()->setVisible(0);
+        else
+            parent->hide(false);
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{restCall(pane)});
+        EXPECT_EQ(pane->fPagePath.length(), 0u);
+        EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
+        if (leaving == kParentHidden) {
+            // The same room shown again by its screen: the page left comes back by script.
+            const AString left = pane->fRestedPage;
+            ASSERT_NE(left.length(), 0u);
+            parent->show(false);
+            pane->draw(ARect(0, 0, 10, 10));
+            EXPECT_EQ(takeCalls(view), std::vector<std::string>{byScript(left.text())});
+            EXPECT_EQ(pane->fPagePath, left);
+            EXPECT_EQ(frame()->getFlashPrintSource(), nullptr) << "until a new page names its movie";
+            pane->draw(ARect(0, 0, 10, 10));
+            EXPECT_TRUE(takeCalls(view).empty()) << "given once";
+            // Shown again for another state naming no movie: the movie left stays away.
+            parent->hide(false);
+            takeCalls(view);
+            pushRoomState(1, 3, -1, 5, nullptr);
+            parent->show(false);
+            pane->draw(ARect(0, 0, 10, 10));
+            EXPECT_TRUE(takeCalls(view).empty());
+            continue;
+        }
+        dock()->setVisible(1);
+        pushRoomState(3, 3, -1, 1, "sfla=hist");
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{byScript(pane->fPagePath.text())});
+        EXPECT_EQ(pageAttribute("string(//embed/@src)"),
+                  std::string("vqpage://local/") + FlashPane::kRoomsMount + "/hist.swf");
+        EXPECT_EQ(frame()->getFlashPrintSource(), view);
+        EXPECT_EQ(view->isObserving(), 1);
+        // A new page given, the page left is not given back at the next drawing.
+        pane->draw(ARect(0, 0, 10, 10));
+        EXPECT_TRUE(takeCalls(view).empty());
+    }
+}
+
+// A room left while its view shows another page than the pane gave (one its movie led to)
+// lets it go for the empty page: there is no player of the pane's to keep, and the next
+// room's page loads whole.
+TEST_F(FlashPaneTest, ARoomLeftOnAnotherPageLetsItGo)
+{
+    pushRoomState(3, 3, -1, 1, "sfla=vol");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    view->updateUrl("vqpage://local/res/ailleurs.html");
+    drain();
+    takeCalls(view);
+    pushRoomState(0, 0, -1, 0, nullptr);
+    EXPECT_EQ(
+        takeCalls(view),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
+    dock()->setVisible(1);
+    pushRoomState(3, 3, -1, 1, "sfla=autre");
+    EXPECT_EQ(
+        takeCalls(view),
+        std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text())});
+}
+
+// On a real display, the player kept by a room left hides the movie left, then shows the
+// room asked next, not the movie left, and answers its button: the history's room after the
+// dossiers', their first tab's button at the same place in two colours; and the dossiers'
+// room again, read anew while the pane rested.
+TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
+{
+    if (const std::string tool =
+            vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "xmllint"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string player = VqFlashPlayerFolder();
+    if (player.empty())
+        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    for (const char* name : {"dossier", "hist"})
+        fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
+                      fs::path(roomsFolder()) / (std::string(name) + ".swf"),
+                      fs::copy_options::overwrite_existing);
+    struct Case
+    {
+        const char* next;   // the room asked after the dossiers'
+        const char* colour; // its button's, "R:G:B"
+        const char* link;   // what its button sends
+    };
+    const Case cases[] = {{"hist", "150:100:30", "vqjq:appl?appl=salle_hist_1"},
+                          {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        pushRoomState(3, 3, -1, 1, "sfla=dossier");
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        const std::string firstPage = TheApp::makeFileUrl(pane->fPagePath.text()).text();
+        view->updateUrl(firstPage.c_str());
+        drain();
+        takeCalls(view);
+        pushRoomState(0, 0, -1, 0, nullptr);
+        dock()->setVisible(1);
+        pushRoomState(3, 3, -1, 1, (std::string("sfla=") + c.next).c_str());
+        const std::vector<std::string> calls = takeCalls(view);
+        ASSERT_EQ(calls.size(), 2u);
+        ASSERT_EQ(calls[0].rfind("load javascript:window.rest", 0), 0u) << calls[0];
+        ASSERT_EQ(calls[1].rfind("load javascript:window.showPage", 0), 0u) << calls[1];
+
+        // The movies are 480 by 320, fitted to the probe's 400 by 300 view: the first tab's
+        // button, 40,110 to 230,180, takes 50,133; the rested page is white there.
+        vqtest::TempDir out;
+        std::ofstream(out.file("next")) << calls[0] << "\nuntil 50:133:255:255:255\n" << calls[1] << "\n";
+        const std::string mounts =
+            "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
+            "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
+            roomsBaseFile().parent(1, nullptr).path().text();
+        vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+                           VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR
+                                         "/tests/browser_probe '" +
+                               firstPage + "' " + out.path() + " " + out.file("next") +
+                               " 50:133:60:90:130 50:133:" + c.colour + " 50:133");
+        const std::string events = vqtest::TempDir::read(out.file("events"));
+        EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+            << events << vqtest::TempDir::read(out.file("stderr"));
+        EXPECT_NE(events.find(std::string("A Observe ") + c.link + " from A vqpage://local\n"),
+                  std::string::npos)
+            << events;
+        EXPECT_EQ(events.find(" Observe ", events.find(" Observe ") + 1), std::string::npos)
+            << "one answer, the movie's shown: " << events;
     }
 }
 
