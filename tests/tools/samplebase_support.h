@@ -30,6 +30,10 @@ template <class T> T* entry(Assoc* table, const char* key)
 std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
                                bool titleOnly);
 
+// The bytes a file description names (its range of its file), "(none)" or "(unnamed)" when
+// it names no file; a range that begins past the file's end throws std::out_of_range.
+std::string bytesOf(const ADataFileSpec& spec);
+
 // The sample base built into a temporary folder, its description loaded on demand. The
 // base is built once for the suite and each test gets its own copy, which it may change.
 class SampleBaseTest : public ::testing::Test

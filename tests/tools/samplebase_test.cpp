@@ -38,12 +38,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -690,4 +692,71 @@ TEST(SampleBaseExtents, NumbersComeBackFromTheCatalogueAloneWhateverTheirSum)
         EXPECT_EQ(catClose(&read), 0);
         JQF_FreeFileSpec(&spec);
     }
+}
+
+// A picture the builder writes itself reads back in ImageMagick pixel for pixel: rows from
+// the bottom up, each padded to four bytes (widths 1 to 5 meet every padding).
+TEST(SampleBasePictures, BitmapsReadBackPixelForPixelInImageMagick)
+{
+    const std::string missing = vqtest::missingTool({"convert"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
+    vqtest::TempDir dir;
+    for (int32_t width = 1; width <= 5; ++width) {
+        SCOPED_TRACE(width);
+        const int32_t height = 3;
+        const auto colour = [](int32_t x, int32_t y) { return uint32_t(0x402010 * (x + 1) + 0x0A0B0C * y); };
+        const std::string bytes = samplebase::bitmapFile(width, height, colour);
+        ASSERT_EQ(bytes.size(), 54u + size_t((width * 3 + 3) / 4 * 4 * height));
+        const std::string path = dir.write("picture.bmp", bytes);
+        // "x,y: (r,g,b)  #RRGGBB  ..." a pixel a line.
+        std::istringstream lines(vqtest::commandOutput("convert '" + path + "' -depth 8 txt:-"));
+        std::map<std::pair<int32_t, int32_t>, uint32_t> read;
+        for (std::string line; std::getline(lines, line);) {
+            int x = -1, y = -1;
+            const size_t hash = line.find('#');
+            if (line[0] == '#' || std::sscanf(line.c_str(), "%d,%d:", &x, &y) != 2 ||
+                hash == std::string::npos)
+                continue;
+            read[{x, y}] = uint32_t(std::stoul(line.substr(hash + 1, 6), nullptr, 16));
+        }
+        ASSERT_EQ(read.size(), size_t(width * height));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                EXPECT_EQ(read[std::pair(x, y)], colour(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
+// The illustrations' list: each line gives its article and caption, and a line that does
+// not is refused by name, whatever the others hold.
+TEST(SampleBasePictures, IllustrationListsAreReadOrRefusedByTheirLine)
+{
+    vqtest::TempDir dir;
+    std::vector<samplebase::Picture> pictures;
+    const std::string good = dir.write("good.lst", "; comment\r\n1|25|un titre : un mot\r\n2|50|autre\r\n");
+    ASSERT_EQ(samplebase::readIllustrations(good, &pictures), "");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].article, 25);
+    EXPECT_EQ(pictures[0].legend, "un titre : un mot");
+    EXPECT_EQ(pictures[1].article, 50);
+    EXPECT_EQ(pictures[1].width, samplebase::kIllustrationWidth);
+    EXPECT_EQ(pictures[1].height, samplebase::kIllustrationHeight);
+    EXPECT_TRUE(pictures[1].drawing.empty());
+    // Drawn by the builder alone, the same picture for the same article.
+    std::string bmp;
+    ASSERT_EQ(samplebase::drawPicture(pictures[0], dir.file("unused.tmp"), &bmp), "");
+    EXPECT_EQ(bmp, samplebase::illustrationBitmap(pictures[0]));
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("unused.tmp")));
+    EXPECT_NE(bmp, samplebase::illustrationBitmap(pictures[1])) << "another article, another scene";
+
+    for (const char* line :
+         {"1|x|caption", "1|0|caption", "1|-3|caption", "1|5|", "1|5", "1|5|a|b", "1|5x|cap"}) {
+        SCOPED_TRACE(line);
+        const std::string path = dir.write("bad.lst", std::string("1|25|fine\r\n") + line + "\r\n");
+        EXPECT_EQ(samplebase::readIllustrations(path, &pictures),
+                  std::string("bad illustration line: ") + line);
+    }
+    EXPECT_EQ(samplebase::readIllustrations(dir.file("none.lst"), &pictures),
+              "cannot read " + dir.file("none.lst"));
 }

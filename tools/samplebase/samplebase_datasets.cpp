@@ -40,6 +40,25 @@ const char kSearchForm[] =
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
+// A base with illustrations (a generated corpus) searches their captions with the texts: each
+// half of the form, the words as typed and as the thesaurus widens them, asks the texts and
+// the media's titles, which the search joins.
+const char kIllustratedSearchIndex[] =
+    "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" "
+    "nbdoc=\"@TEXTE@\">texte</idx><idx id=\"TITRES\" prox=\"PROXW\" "
+    "nbdoc=\"@TITRES@\">titres</idx><idx id=\"MEDIAS\" prox=\"PROXW\" "
+    "nbdoc=\"@MEDIAS@\">medias</idx></index>";
+const char kIllustratedSearchForm[] =
+    "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
+    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+    "<form id=\"SEARCH\" nbReq=\"4\">\r\n<formDefaults>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n"
+    "<req num=\"1\" direct=\"MEDIAS\" prox=\"Y\" opdef=\"ET\">\r\n"
+    "<req num=\"2\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n"
+    "<req num=\"3\" direct=\"MEDIAS\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
+
 // The country statistics are searched by words, date and country, a request per field of
 // the form, each on its own index.
 const char kPxrSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
@@ -454,6 +473,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const size_t a = articles.size(), p = pictures.size();
     if (p < 2 || bitmaps.size() != p)
         return "too few pictures for the data sets";
+    const bool illustrated = std::any_of(pictures.begin(), pictures.end(),
+                                         [](const Picture& picture) { return picture.article >= 0; });
     std::vector<std::string> themes;
     for (const Article& art : articles)
         if (std::find(themes.begin(), themes.end(), art.theme) == themes.end())
@@ -938,8 +959,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"HS", empty},
           {"AUT", Shared(aut)},
           {"THMINFO", themeInfo}},
-         kSearchIndex,
-         kSearchForm,
+         illustrated ? kIllustratedSearchIndex : kSearchIndex,
+         illustrated ? kIllustratedSearchForm : kSearchForm,
          "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
         {"EXPERT",
          {{"HDGLIB", {"Expert"}}, {"HDG", Shared(expertHdg)}},
