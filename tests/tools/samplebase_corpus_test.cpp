@@ -326,6 +326,11 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
                 const std::string bytes = sbtest::bytesOf(picture);
                 EXPECT_EQ(bytes, samplebase::illustrationBitmap(pictures[k]));
                 EXPECT_EQ(sbtest::bytesOf(thumbnail), bytes);
+                // The entry of the same number among the articles is no copy of it: no text
+                // names an illustration.
+                ADataFileSpec named;
+                glb->getDocFile(named, 0, int32_t(k), 0);
+                EXPECT_EQ(sbtest::bytesOf(named), "");
                 AString title;
                 figures->getDocField(title, 1, int32_t(k), 0);
                 EXPECT_EQ(std::string(title.text(), title.length()), pictures[k].legend);

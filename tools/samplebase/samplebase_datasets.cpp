@@ -678,8 +678,12 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t n = 0; n < a; ++n)
         docThemes[n] =
             number(long(std::find(themes.begin(), themes.end(), articles[n].theme) - themes.begin()) + 1);
-    docvig = bitmaps;
+    // No text names an illustration: its picture is its document's thumbnail alone (a
+    // generated base has thousands).
     docvig.resize(docs.size());
+    for (size_t n = 0; n < p; ++n)
+        if (pictures[n].article < 0)
+            docvig[n] = bitmaps[n];
     for (size_t n = 0; n < p; ++n)
         docvig[a + n] = bitmaps[n];
     docvig[a + p] = bitmaps[0];
