@@ -287,6 +287,9 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
         illustrations.insert(int32_t(a + k));
     }
     ASSERT_FALSE(illustrations.empty());
+    // The figures' data set reads the main base's pictures: no copy of them.
+    EXPECT_TRUE(std::filesystem::exists(built + "/data/images.fmt"));
+    EXPECT_FALSE(std::filesystem::exists(built + "/data/fig_doc.fmt"));
 
     JQ_CommonRef* record = nullptr;
     ASSERT_NO_FATAL_FAILURE(openBuilt(&record));

@@ -1094,9 +1094,14 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t n = 0; n < a && sameTexts; ++n)
         sameTexts = textOf(n) == articles[n].text;
     for (Base& base : bases)
-        for (Field& f : base.fields)
+        for (Field& f : base.fields) {
             if (sameTexts && base.id == "TEXT" && std::string(f.id) == "DOC")
                 f.sameFile = "articles";
+            // The pictures are the main base's ("images"), thousands of them with the
+            // illustrations: the figures' data set names that file rather than a copy.
+            if (illustrated && base.id == "FIG" && std::string(f.id) == "DOC")
+                f.sameFile = "images";
+        }
     for (const Base& base : bases) {
         std::string error = writeBase(folder, base, &description->bases);
         if (!error.empty())
