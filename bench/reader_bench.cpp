@@ -119,6 +119,10 @@ public:
             option(LROptionsAfficherDVDPane::kLastDisplayButton);
             pageDownByBar(results(), 5);
         });
+        // The list display again, untimed: the tiles keep the media alone, and the narrowing
+        // and the steps back and forward after it work on the list of every document.
+        option(LROptionsAfficherDVDPane::kFirstDisplayButton);
+        idle();
         act("narrow_by_word", [&] {
             LR_DVD* list = results();
             if (!list)
