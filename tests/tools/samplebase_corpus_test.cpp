@@ -7,6 +7,7 @@
 #include "document/docbase/jqdata.h"
 #include "search/engine.h"
 
+#include "support/command_output.h"
 #include "support/corpus.h"
 #include "support/tempdir.h"
 #include "tools/samplebase/samplebase.h"
@@ -258,7 +259,9 @@ TEST_F(GeneratedBase, HistoryThemeListsEveryHistoryArticle)
 // articles, so that a search of the base's commonest word lists pictures to show as tiles.
 TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
 {
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 120, 5, dir.path(), &articles));
+    // More articles than a catalogue's sub-block holds (193): the thumbnails can then be
+    // ranges of the pictures' file.
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 200, 5, dir.path(), &articles));
     const size_t a = articles.size();
     std::vector<samplebase::Picture> pictures, drawn;
     ASSERT_EQ(samplebase::readPictures(sbtest::kSources, &drawn), "");
@@ -287,9 +290,19 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
         illustrations.insert(int32_t(a + k));
     }
     ASSERT_FALSE(illustrations.empty());
-    // The figures' data set reads the main base's pictures: no copy of them.
+    // The figures' data set and the thumbnails read the main base's pictures: no copy of
+    // them, but for the map's thumbnail, the first picture, after them.
     EXPECT_TRUE(std::filesystem::exists(built + "/data/images.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/fig_doc.fmt"));
+    EXPECT_FALSE(std::filesystem::exists(built + "/data/glb_docvig.fmt"));
+    std::vector<std::string> bitmaps;
+    uintmax_t stored = 0;
+    for (const samplebase::Picture& p : pictures) {
+        bitmaps.emplace_back();
+        ASSERT_EQ(samplebase::drawPicture(p, dir.file("picture.tmp"), &bitmaps.back()), "");
+        stored += bitmaps.back().size();
+    }
+    EXPECT_EQ(std::filesystem::file_size(built + "/data/images.fmt"), stored + bitmaps[0].size());
 
     JQ_CommonRef* record = nullptr;
     ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
@@ -313,6 +326,20 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
                 std::includes(members.begin(), members.end(), illustrations.begin(), illustrations.end()))
                 << kind << ": " << line;
         }
+        // The sample's pictures stand at their own numbers too, which its texts name, and the
+        // map's thumbnail is the first picture.
+        for (size_t k = 0; k < drawn.size(); ++k) {
+            ADataFileSpec named, own;
+            glb->getDocFile(named, 0, int32_t(k), 0);
+            glb->getDocFile(own, 0, int32_t(a + k), 0);
+            EXPECT_EQ(sbtest::bytesOf(named), bitmaps[k]) << k;
+            EXPECT_EQ(sbtest::bytesOf(own), bitmaps[k]) << k;
+        }
+        ADataFileSpec map;
+        glb->getDocFile(map, 0, int32_t(a + pictures.size()), 0);
+        EXPECT_EQ(sbtest::bytesOf(map), bitmaps[0]);
+        const bool outsideReader = vqtest::missingTool({"convert"}).empty();
+        vqtest::TempDir scratch;
         for (size_t k = drawn.size(); k < pictures.size(); ++k) {
             const auto doc = int32_t(a + k);
             SCOPED_TRACE(doc);
@@ -329,6 +356,19 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
                 const std::string bytes = sbtest::bytesOf(picture);
                 EXPECT_EQ(bytes, samplebase::illustrationBitmap(pictures[k]));
                 EXPECT_EQ(sbtest::bytesOf(thumbnail), bytes);
+                // Stored small, and shown as its 24-bit bitmap shows in ImageMagick, as the
+                // media window and as a tile.
+                EXPECT_EQ(bytes.substr(0, 2), "JQ");
+                EXPECT_LT(bytes.size(), 1000u);
+                if (outsideReader) {
+                    const std::string expected = sbtest::pixelsOfFile(
+                        samplebase::bitmapFile(pictures[k].width, pictures[k].height,
+                                               samplebase::illustrationScene(pictures[k])),
+                        scratch);
+                    EXPECT_EQ(expected.size(), size_t(3 * pictures[k].width * pictures[k].height));
+                    EXPECT_TRUE(sbtest::pixelsShown(picture, scratch) == expected);
+                    EXPECT_TRUE(sbtest::pixelsShown(thumbnail, scratch) == expected);
+                }
                 // The entry of the same number among the articles is no copy of it: no text
                 // names an illustration.
                 ADataFileSpec named;

@@ -3,7 +3,9 @@
 #include "base/errors/berror.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "support/capture.h"
+#include "support/command_output.h"
 
 #include "platform/kernel/paths.h"
 
@@ -65,6 +67,24 @@ std::string bytesOf(const ADataFileSpec& spec)
     in.seekg(spec.fBegin);
     in.read(bytes.data(), std::streamsize(bytes.size()));
     return bytes;
+}
+
+std::string pixelsShown(const ADataFileSpec& spec, const vqtest::TempDir& dir)
+{
+    const std::string out = dir.file("shown.bmp");
+    {
+        APicture picture(APictureSpec(spec, 4, 1));
+        AFile file(AFileSpec(APath(vqtest::windowsPath(out).c_str()), 1, nullptr, 0), "wb");
+        picture->writeBmp(file);
+        file.close();
+    }
+    return vqtest::commandOutput("convert '" + out + "' -depth 8 rgb:- 2>/dev/null");
+}
+
+std::string pixelsOfFile(const std::string& bytes, const vqtest::TempDir& dir, const std::string& name)
+{
+    const std::string path = dir.write(name, bytes);
+    return vqtest::commandOutput("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
 }
 
 vqtest::TempDir* SampleBaseTest::sBuilt = nullptr;

@@ -265,7 +265,102 @@ std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32
     return out;
 }
 
-std::string illustrationBitmap(const Picture& p)
+namespace {
+
+// A picture of at most 256 colours as rows of indexes to its colours (those in the order
+// the rows meet them), 1, 4 or 8 bits a pixel, each row padded to four bytes; false past
+// 256 colours.
+struct IndexedPicture
+{
+    std::vector<uint32_t> colours;
+    int depth = 8;
+    size_t rowBytes = 0;
+    std::vector<uint8_t> rows;
+};
+
+bool indexedPicture(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb,
+                    bool bottomUp, IndexedPicture* out)
+{
+    std::vector<uint8_t> indexes(size_t(width) * size_t(height));
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t c = rgb(x, bottomUp ? height - 1 - row : row) & 0xFFFFFF;
+            auto at = std::find(out->colours.begin(), out->colours.end(), c);
+            if (at == out->colours.end()) {
+                if (out->colours.size() == 256)
+                    return false;
+                at = out->colours.insert(out->colours.end(), c);
+            }
+            indexes[size_t(row) * size_t(width) + size_t(x)] = uint8_t(at - out->colours.begin());
+        }
+    const int depth = out->colours.size() <= 2 ? 1 : out->colours.size() <= 16 ? 4 : 8;
+    out->depth = depth;
+    out->rowBytes = size_t((width * depth + 31) / 32 * 4);
+    out->rows.assign(out->rowBytes * size_t(height), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int bit = x * depth;
+            out->rows[size_t(y) * out->rowBytes + size_t(bit / 8)] |=
+                uint8_t(indexes[size_t(y) * size_t(width) + size_t(x)] << (8 - depth - bit % 8));
+        }
+    return true;
+}
+
+} // namespace
+
+std::string pngFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    IndexedPicture picture;
+    if (!indexedPicture(width, height, rgb, false, &picture))
+        return "";
+    const std::vector<uint8_t> png =
+        vqenc::encodePngRows(picture.rows.data(), uint32_t(width), uint32_t(height), picture.depth,
+                             picture.rowBytes, &picture.colours);
+    return std::string(png.begin(), png.end());
+}
+
+std::string ownBitmapFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    // The rows from the bottom up, as a bitmap stores them.
+    IndexedPicture picture;
+    if (!indexedPicture(width, height, rgb, true, &picture))
+        return "";
+    const std::vector<uint32_t>& colours = picture.colours;
+    const int depth = picture.depth;
+    const size_t rowBytes = picture.rowBytes;
+    const std::vector<uint8_t> png =
+        vqenc::encodePngRows(picture.rows.data(), uint32_t(width), uint32_t(height), depth, rowBytes);
+    if (png.empty())
+        return "";
+    const auto table = uint32_t(4 * colours.size()), offset = 54 + table;
+    std::string out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    out += "JQ";
+    put(offset + uint32_t(png.size()), 4);
+    put(0, 4);
+    put(offset, 4);
+    // The information header gives the rows' size once decoded, and only the colours used.
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(uint32_t(depth), 2);
+    put(0, 4);
+    put(uint32_t(rowBytes) * uint32_t(height), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(uint32_t(colours.size()), 4);
+    put(0, 4);
+    for (uint32_t c : colours)
+        put(c, 4); // blue, green, red, 0
+    out.append(png.begin(), png.end());
+    return out;
+}
+
+std::function<uint32_t(int32_t, int32_t)> illustrationScene(const Picture& p)
 {
     // The article's number gives the scene its sky, its hills and where its sun stands, so
     // that neighbouring tiles differ.
@@ -275,7 +370,7 @@ std::string illustrationBitmap(const Picture& p)
     const int32_t sunX = int32_t(seed % uint32_t(w)),
                   sunY = h / 5 + int32_t((seed >> 4) % uint32_t(h / 4 + 1));
     const int32_t sunR = 3 + int32_t((seed >> 12) % 4), phase = int32_t((seed >> 20) % 64);
-    return bitmapFile(w, h, [&](int32_t x, int32_t y) -> uint32_t {
+    return [=](int32_t x, int32_t y) -> uint32_t {
         const int32_t dx = x - sunX, dy = y - sunY;
         // The hills: a wave of a period of 32 pixels around two thirds of the height.
         const int32_t wave = ((x + phase) % 32) - 16;
@@ -285,14 +380,19 @@ std::string illustrationBitmap(const Picture& p)
         if (dx * dx + dy * dy <= sunR * sunR)
             return 0xF0D040;
         return sky;
-    });
+    };
+}
+
+std::string illustrationBitmap(const Picture& p)
+{
+    return ownBitmapFile(p.width, p.height, illustrationScene(p));
 }
 
 std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp)
 {
     if (p.article >= 0) {
         *bmp = illustrationBitmap(p);
-        return "";
+        return bmp->empty() ? "cannot draw picture " + std::to_string(p.number) : "";
     }
     std::vector<std::string> args = {"convert", "-size",
                                      std::to_string(p.width) + "x" + std::to_string(p.height), "xc:white"};
@@ -316,14 +416,14 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 }
 
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
-                          const std::vector<std::string>& docs)
+                          const std::vector<std::string>& docs, const std::string& trailer)
 {
-    return writeDataFile(path, catalogue, docs.size(),
-                         [&docs](size_t n) -> const std::string& { return docs[n]; });
+    return writeDataFile(
+        path, catalogue, docs.size(), [&docs](size_t n) -> const std::string& { return docs[n]; }, trailer);
 }
 
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
-                          const std::function<const std::string&(size_t)>& doc)
+                          const std::function<const std::string&(size_t)>& doc, const std::string& trailer)
 {
     // The documents go straight to the file: a large base's data is never held twice.
     VqFileReplacement data(path, 0644);
@@ -341,6 +441,9 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         lengths.push_back(int32_t(d.size()));
         total += int64_t(d.size());
     }
+    if (!data.write(trailer))
+        return "cannot write " + path;
+    total += int64_t(trailer.size());
     // A list of every document is longer than the default width holds, and a text of
     // more than a gigabyte starts its last sub-blocks past 30 bits.
     const int width = vqindex::catalogueWidthFor(lengths);
@@ -590,7 +693,13 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
             return error;
     }
-    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
+    // With illustrations the thumbnails are ranges of the pictures' file (writeDataSets): the
+    // map's, the first picture, follows the last one there.
+    const bool illustrated =
+        std::any_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.article >= 0; });
+    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps,
+                                illustrated && !bitmaps.empty() ? bitmaps[0] : ""))
+             .empty() ||
         // Compressed as the description says ("SON"): the reader decodes them.
         !(error = writeCompressedDataFile(
               outDir + "/data/articles.fmt", outDir + "/data/articles.of7", outDir + "/data/articles.uf7",

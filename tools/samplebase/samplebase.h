@@ -3,7 +3,7 @@
 // document base the reader opens: the description and its coded twin, the article,
 // heading and picture data files with their catalogues (the sample's pictures drawn by
 // ImageMagick's convert as Windows bitmaps, a generated corpus's illustrations by the
-// builder itself), the full-text indexes the search forms
+// builder itself in the reader's own bitmap format), the full-text indexes the search forms
 // name, a phonetic index, the thesaurus base and the compiled filter; beside the main
 // base, the chronology of the articles' dates, the links between articles and the
 // biographies as a sub-base read through correspondence files.
@@ -63,21 +63,32 @@ inline constexpr int32_t kArticlesPerIllustration = 25;
 
 // Draws a picture as a Windows bitmap: a drawing on a white canvas with ImageMagick's
 // convert (the arguments go to the program as they are, no shell between), through a
-// scratch file; an illustration by the builder itself.
+// scratch file; an illustration by the builder itself, in the reader's own format.
 std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp);
-// An illustration's picture: a landscape of its article's own colours, as a 24-bit
-// Windows bitmap.
+// An illustration's scene: a landscape of its article's own colours (0xRRGGBB at x, y from
+// the top), and its picture, that scene as the reader's own bitmap (ownBitmapFile).
+std::function<uint32_t(int32_t, int32_t)> illustrationScene(const Picture& p);
 std::string illustrationBitmap(const Picture& p);
 // A 24-bit Windows bitmap of width x height pixels, rgb(x, y) being 0xRRGGBB with y from
 // the top.
 std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// The same picture as the smallest bitmap the reader reads of it: its own format ("JQ"), the
+// rows of 1, 4 or 8 bits a pixel as one PNG datastream, with only the colours it uses in
+// its table; "" past 256 colours.
+std::string ownBitmapFile(int32_t width, int32_t height,
+                          const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// The same picture as a PNG file of its own colours' palette, as a web page shows it; "" past
+// 256 colours.
+std::string pngFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb);
 
-// A data file and its catalogue holding the documents in order; "" or the reason it failed.
+// A data file and its catalogue holding the documents in order, the trailer's bytes after
+// them in none (another catalogue's range); "" or the reason it failed.
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
-                          const std::vector<std::string>& docs);
+                          const std::vector<std::string>& docs, const std::string& trailer = "");
 // The same for count documents, document n given by doc(n) while it is written.
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
-                          const std::function<const std::string&(size_t)>& doc);
+                          const std::function<const std::string&(size_t)>& doc,
+                          const std::string& trailer = "");
 // A data file of documents each compressed alone by the method the description names
 // ("TEXT", 1: LZW; "SON", 2: the arithmetic coder), its catalogue of their plain lengths
 // and its second catalogue of their stored ones; "" or the reason it failed.

@@ -203,6 +203,20 @@ public:
     std::vector<int32_t> fValues;
 };
 
+// Ranges of another data file (its stem), named by the description as the field's data: the
+// field's file is its catalogue alone.
+class Ranges
+{
+public:
+    Ranges(const char* file, std::string catalogue, size_t count)
+        : fFile(file), fCatalogue(std::move(catalogue)), fCount(count)
+    {
+    }
+    const char* fFile;
+    std::string fCatalogue;
+    size_t fCount;
+};
+
 struct Field
 {
     Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
@@ -215,9 +229,13 @@ struct Field
     }
     Field(const char* name, Unpadded docs) : id(name), own(std::move(docs.fDocs)), padded(false) {}
     Field(const char* name, Extents values) : id(name), extents(std::move(values.fValues)), numeric(true) {}
+    Field(const char* name, Ranges ranges)
+        : id(name), count(ranges.fCount), realFile(ranges.fFile), catalogue(std::move(ranges.fCatalogue))
+    {
+    }
     size_t size() const
     {
-        return numeric ? extents.size() : made ? count : shared ? shared->size() : own.size();
+        return numeric ? extents.size() : made || realFile ? count : shared ? shared->size() : own.size();
     }
     // Document n; a field shorter than its base reads empty documents to the base's end.
     const std::string& doc(size_t n) const
@@ -225,7 +243,7 @@ struct Field
         static const std::string kNone;
         if (n >= size())
             return kNone;
-        return made ? made(n) : shared ? (*shared)[n] : own[n];
+        return made ? made(n) : shared ? (*shared)[n] : realFile ? kNone : own[n];
     }
 
     const char* id;
@@ -239,6 +257,9 @@ struct Field
     const char* compression = nullptr;
     // The stem of a data file already written with the same documents, named instead.
     const char* sameFile = nullptr;
+    // The stem of the data file whose ranges the catalogue gives.
+    const char* realFile = nullptr;
+    std::string catalogue;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -339,8 +360,11 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
             extents = f.extents;
             extents.resize(count);
         }
-        std::string error = reused      ? ""
-                            : f.numeric ? writeNumberCatalogue(folder + file + ".of7", extents)
+        std::string error = reused       ? ""
+                            : f.realFile ? (vqindex::writeFileAtomically(folder + file + ".of7", f.catalogue)
+                                                ? ""
+                                                : "cannot write " + folder + file + ".of7")
+                            : f.numeric  ? writeNumberCatalogue(folder + file + ".of7", extents)
                             : f.compression
                                 ? writeCompressedDataFile(folder + file + ".fmt", folder + file + ".of7",
                                                           folder + file + ".uf7", docs, doc,
@@ -352,7 +376,8 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         if (!error.empty())
             return error;
         // A number's field is its catalogue alone: nothing reads its data.
-        const std::string attributes = f.numeric ? "\" nodb=\"Y\">"
+        const std::string attributes = f.numeric    ? "\" nodb=\"Y\">"
+                                       : f.realFile ? "\" realdb=\"" + std::string(f.realFile) + "\">"
                                        : f.compression
                                            ? "\" compression=\"" + std::string(f.compression) + "\">"
                                            : "\">";
@@ -687,6 +712,24 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t n = 0; n < p; ++n)
         docvig[a + n] = bitmaps[n];
     docvig[a + p] = bitmaps[0];
+    // With illustrations the thumbnails are ranges of the pictures' file, which holds the
+    // map's after the pictures (buildSampleBase): each picture is stored once. The articles'
+    // entries and the media's must fall in sub-blocks of their own for that (more articles
+    // than a sub-block holds); a copy otherwise.
+    std::string vigCatalogue;
+    if (illustrated) {
+        std::vector<int32_t> starts(docvig.size()), lengths(docvig.size()), at(p + 1);
+        for (size_t n = 0; n < p; ++n)
+            at[n + 1] = at[n] + int32_t(bitmaps[n].size());
+        for (size_t d = 0; d < docvig.size(); ++d) {
+            const size_t n = d >= a ? d - a : d;
+            if (docvig[d].empty())
+                continue;
+            starts[d] = d == a + p ? at[p] : at[n];
+            lengths[d] = int32_t(docvig[d].size());
+        }
+        vigCatalogue = vqindex::rangeCatalogueBytes(starts, lengths);
+    }
     // The media strips: the first article's pictures, each with its place in the text; the
     // other articles have none.
     Docs frise(a);
@@ -956,7 +999,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"ESSLST", dossiers},
           {"THMEXT", Shared(articleThemes)},
           {"FRISE", Shared(frise)},
-          {"DOCVIG", Shared(docvig)},
+          vigCatalogue.empty() ? Field("DOCVIG", Shared(docvig))
+                               : Field("DOCVIG", Ranges("images", vigCatalogue, docvig.size())),
           {"THEMES", themeTree},
           {"COPYRIGHT", Shared(copyright)},
           {"URL", empty},
