@@ -2,14 +2,13 @@
 // pointer and the keys), on the sample and on a base of generated articles
 // (VQ_CORPUS_ARTICLES, 50,000 by default) in the same run: a search of a frequent word to
 // its list shown, the list walked by Down, PageDown and End, sorted by title, shown as
-// tiles, narrowed by a typed word, back and forward, an article opened from it and left,
-// the A-to-Z index jumped to a letter. Each action's CPU time on the large base is a
-// counter (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample)
-// and on a generated base 25 times smaller (VQ_BENCH_SMALL_ARTICLES, 2,000 by default;
-// <action>_vs_small), each the median over rounds of the bases, and the peak memory of each
-// base's runs. The sample's lists fit their frame, so that paging through them lays nothing
-// out; the small base's lists page as the large one's do, and its ratio shows what grows with
-// the base's size. Last in each round comes a base of the size of a large encyclopedia
+// tiles and paged by its scroll bar, narrowed by a typed word, back and forward, an article opened from it
+// and left, the A-to-Z index jumped to a letter. Each action's CPU time on the large base is a counter
+// (<action>_ms), with its ratio to the same action on the sample (<action>_vs_sample) and on a generated base
+// 25 times smaller (VQ_BENCH_SMALL_ARTICLES, 2,000 by default; <action>_vs_small), each the median over
+// rounds of the bases, and the peak memory of each base's runs. The sample's lists fit their frame, so that
+// paging through them lays nothing out; the small base's lists page as the large one's do, and its ratio
+// shows what grows with the base's size. Last in each round comes a base of the size of a large encyclopedia
 // (VQ_BENCH_HUGE_ARTICLES, 200,000 by default, 0 for none): huge_<action>_ms and its ratio
 // to the small base's, huge_<action>_vs_small.
 // VQ_BENCH_SHOTS=<folder> saves the screen after each action, to see that the actions do
@@ -21,6 +20,7 @@
 #include "bench/sample_reader.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
+#include "framework/controls/fscroll.h"
 #include "panes/classif/DockLeftClassifPane.h"
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/classif/classif_page.h"
@@ -117,9 +117,12 @@ public:
         act("sort_by_title", [&] { option(LROptionsDVDPane::kFirstSortButton); });
         act("tiles_and_scroll", [&] {
             option(LROptionsAfficherDVDPane::kLastDisplayButton);
-            clickRow(results(), 0);
-            repeat(VK_NEXT, 5);
+            pageDownByBar(results(), 5);
         });
+        // The list display again, untimed: the tiles keep the media alone, and the narrowing
+        // and the steps back and forward after it work on the list of every document.
+        option(LROptionsAfficherDVDPane::kFirstDisplayButton);
+        idle();
         act("narrow_by_word", [&] {
             LR_DVD* list = results();
             if (!list)
@@ -268,6 +271,28 @@ private:
             return;
         clickAt(list->fListView, APoint(r.left + 12, (r.top + r.bottom) / 2));
     }
+
+    // A list paged down by its scroll bar, a page a click in the bar's track below its thumb
+    // (just above the down arrow): a click on a tile would open its picture in the media
+    // window, which takes the keys. A list without its bar shown is a click that measures
+    // nothing.
+    void pageDownByBar(ListPane* list, int pages)
+    {
+        AScroller* scroller = list && list->fListView ? list->fListView->getScroller() : nullptr;
+        auto* bar = scroller ? dynamic_cast<AScrollBar*>(scroller->getLink(1)) : nullptr;
+        if (!bar || !IsWindowVisible(bar->getControlHandle())) {
+            missed(kListScrollBar);
+            return;
+        }
+        RECT track{};
+        GetWindowRect(bar->getControlHandle(), &track);
+        const int arrow = track.right - track.left;
+        for (int i = 0; i < pages; ++i) {
+            vqtest::click((track.left + track.right) / 2, track.bottom - arrow - 2);
+            idle();
+        }
+    }
+    static constexpr int16_t kListScrollBar = -1;
 
     // The options area of the list opened, when it is not.
     void openOptions(LR_DVD* list)

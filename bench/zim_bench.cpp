@@ -1,7 +1,8 @@
 // The reader beside what a person would pick instead, a ZIM archive read by Kiwix's library
 // (libzim), on the same generated articles (VQ_CORPUS_ARTICLES, 50,000 by default) in one
 // run: each built from the articles' sources (our sample-base builder, libzim's writer in
-// zim_side.cpp, which runs in a process of its own), timed and measured on disk; then a
+// zim_side.cpp, which runs in a process of its own), the illustrations of the articles with
+// them (as PNG pictures on the ZIM's side), timed and measured on disk; then a
 // title looked up by its first letters, a rare and a frequent word searched (the first 25
 // results and all of them) and an article fetched. Each kind reports both medians, their
 // ratio (vs_zim below 1: the reader is faster), the documents each found and how many of
@@ -81,6 +82,28 @@ bool writeZimArticles(const std::vector<samplebase::Article>& articles, const fs
         }
         page += "</p></body></html>";
         out << n << '\t' << VqCp1252ToUtf8(articles[n].title) << '\t' << VqCp1252ToUtf8(page) << '\n';
+    }
+    return bool(out);
+}
+
+// The illustrations as the ZIM holds them: each its picture as a PNG file of its own palette
+// (the same pixels as the base's), listed one a line, "number TAB caption TAB file", UTF-8.
+bool writeZimIllustrations(const fs::path& sources, const fs::path& folder, const fs::path& list)
+{
+    std::vector<samplebase::Picture> pictures;
+    const fs::path illustrations = sources / samplebase::kIllustrationList;
+    if (fs::exists(illustrations) &&
+        !samplebase::readIllustrations(illustrations.string(), &pictures).empty())
+        return false;
+    fs::create_directories(folder);
+    std::ofstream out(list, std::ios::binary);
+    for (const samplebase::Picture& p : pictures) {
+        const std::string png = samplebase::pngFile(p.width, p.height, samplebase::illustrationScene(p));
+        const fs::path file = folder / (std::to_string(p.number) + ".png");
+        std::ofstream(file, std::ios::binary) << png;
+        if (png.empty() || !fs::exists(file))
+            return false;
+        out << p.number << '\t' << VqCp1252ToUtf8(p.legend) << '\t' << file.string() << '\n';
     }
     return bool(out);
 }
@@ -204,7 +227,8 @@ void BM_Zim(benchmark::State& state)
     fs::remove_all(work, error);
     fs::create_directories(work);
     if (!samplebase::readArticles(sources.string(), &list).empty() ||
-        !writeZimArticles(list, work / "articles.txt")) {
+        !writeZimArticles(list, work / "articles.txt") ||
+        !writeZimIllustrations(sources, work / "pictures", work / "illustrations.txt")) {
         state.SkipWithError("cannot read the generated articles");
         return;
     }
@@ -245,8 +269,9 @@ void BM_Zim(benchmark::State& state)
     double zimSeconds = 0;
     uintmax_t zimBytes = 0;
     std::istringstream lines(vqbench::outputOf(
-        {VQ_ZIM_SIDE, (work / "articles.txt").string(), (work / "base.zim").string(), VqCp1252ToUtf8(prefix),
-         VqCp1252ToUtf8(rare), VqCp1252ToUtf8(frequent), std::to_string(document)}));
+        {VQ_ZIM_SIDE, (work / "articles.txt").string(), (work / "illustrations.txt").string(),
+         (work / "base.zim").string(), VqCp1252ToUtf8(prefix), VqCp1252ToUtf8(rare), VqCp1252ToUtf8(frequent),
+         std::to_string(document)}));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string tag, name, first;

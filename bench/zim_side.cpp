@@ -5,8 +5,11 @@
 //   B zim <seconds> <bytes>
 //   Q <kind> <median microseconds> <documents found> <the documents, comma separated: the
 //     first 25, or all of them for a kind named "_all">
-//   zim_side <articles file> <zim file> <title prefix> <rare word> <frequent word> <document>
-// The articles file holds one article a line: "document TAB title TAB html body", UTF-8.
+//   zim_side <articles file> <illustrations file> <zim file> <title prefix> <rare word>
+//            <frequent word> <document>
+// The articles file holds one article a line: "document TAB title TAB html body", UTF-8; the
+// illustrations file one picture a line: "number TAB caption TAB PNG file", UTF-8, each an
+// image entry "I/<number>.png" titled by its caption.
 #include "bench/bench_timing.h"
 
 #include <zim/archive.h>
@@ -21,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,14 +80,13 @@ Found search(const zim::Archive& archive, const std::string& word, int wanted)
 
 int main(int argc, char** argv)
 {
-    if (argc != 7) {
-        std::fprintf(
-            stderr,
-            "usage: zim_side <articles> <zim file> <prefix> <rare word> <frequent word> <document>\n");
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: zim_side <articles> <illustrations> <zim file> <prefix> <rare word> "
+                             "<frequent word> <document>\n");
         return 2;
     }
-    const std::string zimPath = argv[2], prefix = argv[3], rare = argv[4], frequent = argv[5];
-    const std::string article = std::string("A/") + argv[6];
+    const std::string zimPath = argv[3], prefix = argv[4], rare = argv[5], frequent = argv[6];
+    const std::string article = std::string("A/") + argv[7];
     try {
         const auto start = std::chrono::steady_clock::now();
         {
@@ -98,6 +102,21 @@ int main(int argc, char** argv)
                     "A/" + line.substr(0, a), "text/html", line.substr(a + 1, b - a - 1),
                     zim::writer::Hints{{zim::writer::FRONT_ARTICLE, 1}}, line.substr(b + 1)));
             }
+            // The pictures: no front articles, so neither the title index nor the full-text
+            // one holds them, as the base's A-to-Z index and its texts' index do not.
+            std::ifstream pictures(argv[2], std::ios::binary);
+            for (std::string line; std::getline(pictures, line);) {
+                const size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);
+                if (b == std::string::npos)
+                    continue;
+                std::ifstream file(line.substr(b + 1), std::ios::binary);
+                std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                if (!file || png.empty())
+                    throw std::runtime_error("cannot read " + line.substr(b + 1));
+                creator.addItem(zim::writer::StringItem::create("I/" + line.substr(0, a) + ".png",
+                                                                "image/png", line.substr(a + 1, b - a - 1),
+                                                                zim::writer::Hints{}, std::move(png)));
+            }
             creator.setMainPath("A/0");
             creator.addMetadata("Title", "Vastoria");
             creator.addMetadata("Language", "fra");
@@ -108,10 +127,13 @@ int main(int argc, char** argv)
         std::fflush(stdout);
 
         const zim::Archive archive(zimPath);
-        // The titles from the prefix on, in title order: what an A-to-Z index shows.
+        // The articles' titles from the prefix on, in title order: what an A-to-Z index shows
+        // (the archive's title order holds the pictures' captions too).
         const auto titles = [&](bool all) {
             Found out;
             for (const zim::Entry& e : archive.findByTitle(prefix)) {
+                if (documentOf(e.getPath()) < 0)
+                    continue;
                 ++out.count;
                 if (out.first.size() < 25 || all)
                     out.first.push_back(documentOf(e.getPath()));

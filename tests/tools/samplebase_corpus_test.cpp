@@ -2,10 +2,12 @@
 // reader word for word, and built into a base by the builder.
 #include "tools/samplebase_support.h"
 
+#include "base/errors/berror.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdata.h"
 #include "search/engine.h"
 
+#include "support/command_output.h"
 #include "support/corpus.h"
 #include "support/tempdir.h"
 #include "tools/samplebase/samplebase.h"
@@ -18,8 +20,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -109,6 +113,35 @@ protected:
         if (list.empty())
             GTEST_SKIP() << "the wfrench word list is not installed";
     }
+    // The built base's description, opened with the engine's data access.
+    void openBuilt(JQ_CommonRef** record) const
+    {
+        ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), record, nullptr,
+                                  vqtest::windowsPath(built).c_str()),
+                  0)
+            << JQ_LastErrorText;
+        JQ_InstallDataAccess();
+    }
+    static std::set<std::string> thesaurusHeadwords()
+    {
+        std::set<std::string> headwords;
+        std::ifstream thesaurus(sbtest::kSources + "/res/thesaurus.txt", std::ios::binary);
+        for (std::string line; std::getline(thesaurus, line);)
+            if (!line.empty() && line[0] != ';')
+                headwords.insert(line.substr(0, line.find('|')));
+        return headwords;
+    }
+    // The documents a query that ran found.
+    static void found(JQ_QueryRef* q, std::set<int32_t>* got)
+    {
+        for (int32_t rank = 1, total = JQ_GetQueryTotal(q); rank <= total; ++rank) {
+            uint32_t ref = 0;
+            int32_t asked = rank;
+            ASSERT_EQ(JQ_GetDocumentAt(q, &ref, &asked), 0);
+            got->insert(int32_t(ref & 0xFFFFFF));
+        }
+    }
+
     std::string list;
     vqtest::IsolatedHome home;
     vqtest::TempDir dir;
@@ -125,11 +158,7 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
     ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 7, dir.path(), &articles));
 
     // The thesaurus's headwords widen to other words: the oracle below is the word alone.
-    std::set<std::string> headwords;
-    std::ifstream thesaurus(sbtest::kSources + "/res/thesaurus.txt", std::ios::binary);
-    for (std::string line; std::getline(thesaurus, line);)
-        if (!line.empty() && line[0] != ';')
-            headwords.insert(line.substr(0, line.find('|')));
+    const std::set<std::string> headwords = thesaurusHeadwords();
     // Words in plain letters (the index folds accents, the oracle does not), one in five,
     // from the rarest (in one article) to the most frequent.
     std::set<std::string> words;
@@ -149,11 +178,7 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
     ASSERT_GT(table.size(), 20u);
 
     JQ_CommonRef* record = nullptr;
-    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
-                              vqtest::windowsPath(built).c_str()),
-              0)
-        << JQ_LastErrorText;
-    JQ_InstallDataAccess();
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
     JQ_BaseRef* opened = nullptr;
     ASSERT_EQ(JQ_OpenBase(record, "VQ", &opened), 0) << JQ_LastErrorText;
     size_t rare = 0;
@@ -168,12 +193,7 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
             ASSERT_EQ(JQ_SetRequest(q, 1, 0, 0, w.c_str(), 0), 0);
             ASSERT_EQ(JQ_RunQuery(q, 0, nullptr, 1), 0);
             std::set<int32_t> got;
-            for (int32_t rank = 1, total = JQ_GetQueryTotal(q); rank <= total; ++rank) {
-                uint32_t ref = 0;
-                int32_t asked = rank;
-                ASSERT_EQ(JQ_GetDocumentAt(q, &ref, &asked), 0);
-                got.insert(int32_t(ref & 0xFFFFFF));
-            }
+            ASSERT_NO_FATAL_FAILURE(found(q, &got));
             EXPECT_EQ(got, want);
         }
         EXPECT_EQ(JQ_CloseQuery(&q), 0);
@@ -312,11 +332,7 @@ TEST_F(GeneratedBase, HistoryThemeListsEveryHistoryArticle)
     want.push_back(a + 2);
 
     JQ_CommonRef* record = nullptr;
-    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
-                              vqtest::windowsPath(built).c_str()),
-              0)
-        << JQ_LastErrorText;
-    JQ_InstallDataAccess();
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
     {
         JQDocBase docBase;
         docBase.attach(record);
@@ -331,6 +347,186 @@ TEST_F(GeneratedBase, HistoryThemeListsEveryHistoryArticle)
             expected += (i ? "," : "") + std::to_string(want[i]);
         EXPECT_EQ(got, expected);
     }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
+// One generated article in kArticlesPerIllustration has an illustration: a picture document
+// after the sample's pictures, read through the reader's accessors as the lists read it (its
+// row in the document table, its picture and its thumbnail, its place in the media's kind
+// lists), and found by the simple search's form by the words of its caption, with the
+// articles, so that a search of the base's commonest word lists pictures to show as tiles.
+TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
+{
+    // More articles than a catalogue's sub-block holds (193): the thumbnails can then be
+    // ranges of the pictures' file.
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 200, 5, dir.path(), &articles));
+    const size_t a = articles.size();
+    std::vector<samplebase::Picture> pictures, drawn;
+    ASSERT_EQ(samplebase::readPictures(sbtest::kSources, &drawn), "");
+    ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &pictures), "");
+    ASSERT_EQ(pictures.size(), drawn.size() + a / samplebase::kArticlesPerIllustration);
+    // The articles' own words, counted by the articles holding them: the commonest one.
+    std::map<std::string, int32_t> holding;
+    for (const auto& art : articles) {
+        const std::vector<std::string> words = wordsOf(samplebase::plainText(art.text));
+        for (const std::string& w : std::set<std::string>(words.begin(), words.end()))
+            holding[w] += w.size() >= 5;
+    }
+    const auto commonest = std::max_element(holding.begin(), holding.end(), [](const auto& x, const auto& y) {
+        return x.second < y.second || (x.second == y.second && x.first < y.first);
+    });
+    std::vector<samplebase::Article> captions;
+    std::set<int32_t> illustrations;
+    for (size_t k = drawn.size(); k < pictures.size(); ++k) {
+        const samplebase::Picture& p = pictures[k];
+        SCOPED_TRACE(p.legend);
+        EXPECT_EQ(p.article, int32_t(k - drawn.size() + 1) * samplebase::kArticlesPerIllustration);
+        EXPECT_EQ(p.legend.rfind(articles[size_t(p.article - 1)].title + " : ", 0), 0u);
+        const std::vector<std::string> words = wordsOf(p.legend);
+        EXPECT_NE(std::find(words.begin(), words.end(), commonest->first), words.end());
+        captions.push_back({p.number, "", "", "", p.legend, ""});
+        illustrations.insert(int32_t(a + k));
+    }
+    ASSERT_FALSE(illustrations.empty());
+    // The figures' data set and the thumbnails read the main base's pictures: no copy of
+    // them, but for the map's thumbnail, the first picture, after them.
+    EXPECT_TRUE(std::filesystem::exists(built + "/data/images.fmt"));
+    EXPECT_FALSE(std::filesystem::exists(built + "/data/fig_doc.fmt"));
+    EXPECT_FALSE(std::filesystem::exists(built + "/data/glb_docvig.fmt"));
+    std::vector<std::string> bitmaps;
+    uintmax_t stored = 0;
+    for (const samplebase::Picture& p : pictures) {
+        bitmaps.emplace_back();
+        ASSERT_EQ(samplebase::drawPicture(p, dir.file("picture.tmp"), &bitmaps.back()), "");
+        stored += bitmaps.back().size();
+    }
+    EXPECT_EQ(std::filesystem::file_size(built + "/data/images.fmt"), stored + bitmaps[0].size());
+
+    JQ_CommonRef* record = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> table(docBase.makeAccessor("HDFILES:HDGLIB,HDFILES:ICONTYPE", nullptr));
+        std::unique_ptr<JQAccessor> figures(docBase.makeAccessor("FIG:DOC,FIG:TITLE", nullptr));
+        std::unique_ptr<JQAccessor> glb(docBase.makeAccessor("GLB:DOCVIG,GLB:HDGVECT", nullptr));
+        ASSERT_TRUE(table && figures && glb);
+        // The kind lists: "count:greatest:doc,doc,..."; 2 every medium, 3 the figures.
+        for (int32_t kind : {2, 3}) {
+            AString text;
+            glb->getDocField(text, 1, kind, 0);
+            std::set<int32_t> members;
+            const std::string line(text.text(), text.length());
+            std::istringstream items(line.substr(line.find(':', line.find(':') + 1) + 1));
+            for (std::string item; std::getline(items, item, ',');)
+                members.insert(std::stoi(item));
+            EXPECT_TRUE(
+                std::includes(members.begin(), members.end(), illustrations.begin(), illustrations.end()))
+                << kind << ": " << line;
+        }
+        // The sample's pictures stand at their own numbers too, which its texts name, and the
+        // map's thumbnail is the first picture.
+        for (size_t k = 0; k < drawn.size(); ++k) {
+            ADataFileSpec named, own;
+            glb->getDocFile(named, 0, int32_t(k), 0);
+            glb->getDocFile(own, 0, int32_t(a + k), 0);
+            EXPECT_EQ(sbtest::bytesOf(named), bitmaps[k]) << k;
+            EXPECT_EQ(sbtest::bytesOf(own), bitmaps[k]) << k;
+        }
+        ADataFileSpec map;
+        glb->getDocFile(map, 0, int32_t(a + pictures.size()), 0);
+        EXPECT_EQ(sbtest::bytesOf(map), bitmaps[0]);
+        const bool outsideReader = vqtest::missingTool({"convert"}).empty();
+        vqtest::TempDir scratch;
+        for (size_t k = drawn.size(); k < pictures.size(); ++k) {
+            const auto doc = int32_t(a + k);
+            SCOPED_TRACE(doc);
+            try {
+                AString line, icon;
+                table->getDocField(line, 0, doc, 0);
+                table->getDocField(icon, 1, doc, 0);
+                EXPECT_EQ(std::string(line.text(), line.length()),
+                          samplebase::documentLine(doc, 5, pictures[k].legend));
+                EXPECT_EQ(icon.length(), 5u) << "a picture's type";
+                ADataFileSpec picture, thumbnail;
+                figures->getDocFile(picture, 0, int32_t(k), 0);
+                glb->getDocFile(thumbnail, 0, doc, 0);
+                const std::string bytes = sbtest::bytesOf(picture);
+                EXPECT_EQ(bytes, samplebase::illustrationBitmap(pictures[k]));
+                EXPECT_EQ(sbtest::bytesOf(thumbnail), bytes);
+                // Stored small, and shown as its 24-bit bitmap shows in ImageMagick, as the
+                // media window and as a tile.
+                EXPECT_EQ(bytes.substr(0, 2), "JQ");
+                EXPECT_LT(bytes.size(), 1000u);
+                if (outsideReader) {
+                    const std::string expected = sbtest::pixelsOfFile(
+                        samplebase::bitmapFile(pictures[k].width, pictures[k].height,
+                                               samplebase::illustrationScene(pictures[k])),
+                        scratch);
+                    EXPECT_EQ(expected.size(), size_t(3 * pictures[k].width * pictures[k].height));
+                    EXPECT_TRUE(sbtest::pixelsShown(picture, scratch) == expected);
+                    EXPECT_TRUE(sbtest::pixelsShown(thumbnail, scratch) == expected);
+                }
+                // The entry of the same number among the articles is no copy of it: no text
+                // names an illustration.
+                ADataFileSpec named;
+                glb->getDocFile(named, 0, int32_t(k), 0);
+                EXPECT_EQ(sbtest::bytesOf(named), "");
+                AString title;
+                figures->getDocField(title, 1, int32_t(k), 0);
+                EXPECT_EQ(std::string(title.text(), title.length()), pictures[k].legend);
+            } catch (const AError& e) {
+                ADD_FAILURE() << "raised " << e.className() << " " << e.fLine;
+            }
+        }
+    }
+
+    // The simple search's form: the texts and the media's titles in each half, joined.
+    const std::set<std::string> headwords = thesaurusHeadwords();
+    std::vector<std::string> table = {commonest->first};
+    for (const auto& c : captions)
+        for (const std::string& w : wordsOf(c.title))
+            if (w.size() >= 5 && table.size() < 12 &&
+                std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+                table.push_back(w);
+    // And words of the texts that no caption holds.
+    for (const auto& [w, n] : holding)
+        if (n > 0 && n < 4 && table.size() < 20 && sbtest::docsWithWord(captions, w, true).empty() &&
+            std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+            table.push_back(w);
+    JQ_BaseRef* opened = nullptr;
+    ASSERT_EQ(JQ_OpenBase(record, "GLB", &opened), 0) << JQ_LastErrorText;
+    JQ_QueryRef* q = nullptr;
+    ASSERT_EQ(JQ_OpenQuery(opened, "SEARCH", &q, nullptr), 0);
+    uint16_t requests = 0;
+    JQ_GetQueryRequestCount(q, &requests);
+    ASSERT_EQ(requests, 4);
+    size_t pictured = 0;
+    for (const std::string& w : table) {
+        std::string upper = w;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (headwords.count(upper))
+            continue;
+        std::set<int32_t> want = sbtest::docsWithWord(articles, w, false);
+        for (int32_t k : sbtest::docsWithWord(captions, w, true))
+            want.insert(int32_t(a + drawn.size()) + k);
+        pictured += want.size() > 0 && *want.rbegin() >= int32_t(a);
+        // Each half alone, as the simple search fills one of them.
+        for (int16_t first : {1, 3}) {
+            SCOPED_TRACE(w + " from request " + std::to_string(first));
+            for (int16_t n = 1; n <= 4; ++n)
+                ASSERT_EQ(JQ_SetRequest(q, n, 0, 0, n == first || n == first + 1 ? w.c_str() : "", 0), 0);
+            ASSERT_EQ(JQ_SetRequestGroup(q, first, int16_t(first + 1), 1), 0);
+            ASSERT_EQ(JQ_RunQuery(q, 0, nullptr, 1), 0);
+            std::set<int32_t> got;
+            ASSERT_NO_FATAL_FAILURE(found(q, &got));
+            EXPECT_EQ(got, want);
+        }
+    }
+    EXPECT_GT(pictured, 1u) << "words of the captions are among those searched";
+    EXPECT_EQ(JQ_CloseQuery(&q), 0);
+    EXPECT_EQ(JQ_CloseBase(opened), 0);
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 

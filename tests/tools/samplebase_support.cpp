@@ -3,9 +3,12 @@
 #include "base/errors/berror.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "platform/kernel/paths.h"
 #include "support/capture.h"
+#include "support/command_output.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +66,46 @@ std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles,
         }
     }
     return out;
+}
+
+std::string bytesOf(const ADataFileSpec& spec)
+{
+    const char* path = spec.fFileSpec.fPath.fPath;
+    if (!spec.fOpenFile && !path)
+        return "(none)";
+    std::string linux;
+    if (!path || !VqLinuxPathOf(path, &linux))
+        return "(unnamed)";
+    // Only the range is read (the thumbnails of every document lie in one large file), as
+    // the whole file's substring would give it: to the end when the range ends before it
+    // begins, and out of range past the end.
+    std::ifstream in(linux, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    if (spec.fBegin > size)
+        throw std::out_of_range("the range begins past the end of " + linux);
+    const std::streamoff end = spec.fEnd < spec.fBegin ? size : std::min<std::streamoff>(spec.fEnd, size);
+    std::string bytes(size_t(end - spec.fBegin), '\0');
+    in.seekg(spec.fBegin);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+std::string pixelsShown(const ADataFileSpec& spec, const vqtest::TempDir& dir)
+{
+    const std::string out = dir.file("shown.bmp");
+    {
+        APicture picture(APictureSpec(spec, 4, 1));
+        AFile file(AFileSpec(APath(vqtest::windowsPath(out).c_str()), 1, nullptr, 0), "wb");
+        picture->writeBmp(file);
+        file.close();
+    }
+    return vqtest::commandOutput("convert '" + out + "' -depth 8 rgb:- 2>/dev/null");
+}
+
+std::string pixelsOfFile(const std::string& bytes, const vqtest::TempDir& dir, const std::string& name)
+{
+    const std::string path = dir.write(name, bytes);
+    return vqtest::commandOutput("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
 }
 
 vqtest::TempDir* SampleBaseTest::sBuilt = nullptr;

@@ -34,6 +34,18 @@ std::string bytesOf(const ADataFileSpec& spec);
 std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
                                bool titleOnly);
 
+// The bytes a file description names (its range of its file), "(none)" or "(unnamed)" when
+// it names no file; a range that begins past the file's end throws std::out_of_range.
+std::string bytesOf(const ADataFileSpec& spec);
+
+// A picture as the reader shows it (the picture of the range through the picture cache,
+// written back as a plain bitmap by the cache) and a bitmap file, each as the 8-bit RGB
+// pixels ImageMagick's convert reads from it, through files in dir (the file's under name);
+// "" when convert cannot.
+std::string pixelsShown(const ADataFileSpec& spec, const vqtest::TempDir& dir);
+std::string pixelsOfFile(const std::string& bytes, const vqtest::TempDir& dir,
+                         const std::string& name = "file.bmp");
+
 // The sample base built into a temporary folder, its description loaded on demand. The
 // base is built once for the suite and each test gets its own copy, which it may change.
 class SampleBaseTest : public ::testing::Test

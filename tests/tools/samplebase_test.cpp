@@ -8,6 +8,7 @@
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
+#include "base/text/textfilter.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
@@ -31,6 +32,7 @@
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "tools/vqindex/filterwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +40,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -627,6 +631,16 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
     }
 }
 
+// A catalogue file opened by the reader's catalogue code.
+void openCatalogue(const std::string& path, JQF_FileSpec* spec, Catalogue* read)
+{
+    JQF_PathSpec p{nullptr, 0};
+    ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(path).c_str(), &p), 0);
+    ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, spec), 0);
+    JQF_FreePathSpec(&p);
+    ASSERT_EQ(catOpenRead(read, spec, "rb"), 0);
+}
+
 // Numbers held as extents: the catalogue, read by the reader's own catalogue code, gives
 // each number back as its document's length, with no data file behind it. Its ranges
 // overlap (each sub-block starts again at 0), so that the ranks of 200,000 titles, which
@@ -668,13 +682,9 @@ TEST(SampleBaseExtents, NumbersComeBackFromTheCatalogueAloneWhateverTheirSum)
         // A 2048-byte block for every 4 sub-blocks of 193 numbers, and the header's.
         EXPECT_LE(std::filesystem::file_size(cat), 2048 * (2 + c.numbers.size() / (4 * 180)));
 
-        JQF_PathSpec p{nullptr, 0};
         JQF_FileSpec spec{};
-        ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(cat).c_str(), &p), 0);
-        ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, &spec), 0);
-        JQF_FreePathSpec(&p);
         Catalogue read{};
-        ASSERT_EQ(catOpenRead(&read, &spec, "rb"), 0);
+        ASSERT_NO_FATAL_FAILURE(openCatalogue(cat, &spec, &read));
         ASSERT_EQ(read.docCount, c.numbers.size());
         std::vector<int32_t> starts(c.numbers.size()), lengths(c.numbers.size());
         ASSERT_EQ(catGetEntries(&read, 0, int32_t(c.numbers.size()), starts.data(), lengths.data()),
@@ -690,4 +700,192 @@ TEST(SampleBaseExtents, NumbersComeBackFromTheCatalogueAloneWhateverTheirSum)
         EXPECT_EQ(catClose(&read), 0);
         JQF_FreeFileSpec(&spec);
     }
+}
+
+// Ranges of a data file, overlapping and out of order across sub-blocks (193 entries here),
+// come back from the reader's catalogue code as given; ranges that one sub-block cannot hold
+// in a row are refused.
+TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    // Entries 0 to 2 the first three pictures, the next sub-block empty, then the same
+    // pictures again from entry 400 and a fourth range after them, as the thumbnails are.
+    std::vector<int32_t> starts(600), lengths(600);
+    const int32_t sizes[] = {5000, 300, 120000, 7};
+    for (int32_t k = 0, at = 0; k < 3; at += sizes[k++])
+        starts[size_t(k)] = starts[size_t(400 + k)] = at,
+        lengths[size_t(k)] = lengths[size_t(400 + k)] = sizes[k];
+    starts[403] = 125300, lengths[403] = sizes[3];
+    std::vector<int32_t> apart = lengths, startsApart = starts;
+    startsApart[2] = 9; // inside the sub-block of entries 0 and 1, not after them
+    std::vector<int32_t> backwards = starts;
+    backwards[401] = 0;
+    const struct
+    {
+        const char* what;
+        std::vector<int32_t> starts, lengths;
+        bool held;
+    } cases[] = {
+        {"thumbnails", starts, lengths, true},
+        {"one range", {70}, {3}, true},
+        {"none", {}, {}, true},
+        {"a gap inside a sub-block", startsApart, apart, false},
+        {"back inside a sub-block", backwards, lengths, false},
+        {"a negative start", {-1}, {4}, false},
+        {"counts that differ", {0, 4}, {4}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = vqindex::rangeCatalogueBytes(c.starts, c.lengths);
+        if (!c.held) {
+            EXPECT_EQ(bytes, "");
+            continue;
+        }
+        ASSERT_NE(bytes, "");
+        const std::string cat = dir.write("r" + std::to_string(n++) + ".of7", bytes);
+        JQF_FileSpec spec{};
+        Catalogue read{};
+        ASSERT_NO_FATAL_FAILURE(openCatalogue(cat, &spec, &read));
+        ASSERT_EQ(read.docCount, c.lengths.size());
+        for (size_t k = 0; k < c.lengths.size(); ++k) {
+            int32_t start = -1, length = -1;
+            ASSERT_EQ(catGetEntry(&read, int32_t(k), &start, &length), 0);
+            EXPECT_EQ(length, c.lengths[k]) << k;
+            if (c.lengths[k] > 0)
+                EXPECT_EQ(start, c.starts[k]) << k;
+        }
+        EXPECT_EQ(catClose(&read), 0);
+        JQF_FreeFileSpec(&spec);
+    }
+}
+
+// A picture the builder writes itself reads back in ImageMagick pixel for pixel: rows from
+// the bottom up, each padded to four bytes (widths 1 to 5 meet every padding).
+TEST(SampleBasePictures, BitmapsReadBackPixelForPixelInImageMagick)
+{
+    const std::string missing = vqtest::missingTool({"convert"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
+    vqtest::TempDir dir;
+    for (int32_t width = 1; width <= 5; ++width) {
+        SCOPED_TRACE(width);
+        const int32_t height = 3;
+        const auto colour = [](int32_t x, int32_t y) { return uint32_t(0x402010 * (x + 1) + 0x0A0B0C * y); };
+        const std::string bytes = samplebase::bitmapFile(width, height, colour);
+        ASSERT_EQ(bytes.size(), 54u + size_t((width * 3 + 3) / 4 * 4 * height));
+        const std::string path = dir.write("picture.bmp", bytes);
+        // "x,y: (r,g,b)  #RRGGBB  ..." a pixel a line.
+        std::istringstream lines(vqtest::commandOutput("convert '" + path + "' -depth 8 txt:-"));
+        std::map<std::pair<int32_t, int32_t>, uint32_t> read;
+        for (std::string line; std::getline(lines, line);) {
+            int x = -1, y = -1;
+            const size_t hash = line.find('#');
+            if (line[0] == '#' || std::sscanf(line.c_str(), "%d,%d:", &x, &y) != 2 ||
+                hash == std::string::npos)
+                continue;
+            read[{x, y}] = uint32_t(std::stoul(line.substr(hash + 1, 6), nullptr, 16));
+        }
+        ASSERT_EQ(read.size(), size_t(width * height));
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                EXPECT_EQ(read[std::pair(x, y)], colour(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+}
+
+// A picture of few colours is made in the reader's own format at the depth its colours
+// need, and the reader shows it pixel for pixel as ImageMagick shows the 24-bit bitmap of
+// the same picture (checked against its colours above), as ImageMagick shows its PNG file;
+// past 256 colours neither is made.
+TEST(SampleBasePictures, OwnBitmapsShowWhatTheirFullColourBitmapShows)
+{
+    const std::string missing = vqtest::missingTool({"convert"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
+    vqtest::IsolatedHome home;
+    fwtest::TestApp app;
+    vqtest::TempDir dir;
+    using Colours = std::function<uint32_t(int32_t, int32_t)>;
+    const struct
+    {
+        const char* what;
+        int32_t width, height;
+        Colours rgb;
+        int depth;
+    } cases[] = {
+        {"two colours", 5, 3, [](int32_t x, int32_t y) { return (x + y) % 2 ? 0xFFFFFFu : 0x102030u; }, 1},
+        {"an illustration", samplebase::kIllustrationWidth, samplebase::kIllustrationHeight,
+         samplebase::illustrationScene(samplebase::Picture{
+             1, samplebase::kIllustrationWidth, samplebase::kIllustrationHeight, "", {}, 25}),
+         4},
+        {"sixteen colours, 33 wide", 33, 7,
+         [](int32_t x, int32_t y) { return uint32_t((x + y) % 16) * 0x0F0E0Du; }, 4},
+        {"seventeen colours", 17, 4, [](int32_t x, int32_t) { return uint32_t(x) * 0x0F0F0Fu; }, 8},
+        {"256 colours, one a pixel", 16, 16,
+         [](int32_t x, int32_t y) { return uint32_t(x + 16 * y) * 0x010203u; }, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string own = samplebase::ownBitmapFile(c.width, c.height, c.rgb);
+        ASSERT_GT(own.size(), 54u);
+        EXPECT_EQ(own.substr(0, 2), "JQ");
+        EXPECT_EQ(int(own[28]), c.depth);
+        const std::string path = dir.write("own.jq", own);
+        const ADataFileSpec spec(AFileSpec(APath(vqtest::windowsPath(path).c_str()), 1, nullptr, 0),
+                                 ARange{0, 0}, 0, gNoTextFilter);
+        std::string shown;
+        try {
+            shown = sbtest::pixelsShown(spec, dir);
+        } catch (const AError& e) {
+            FAIL() << "raised " << e.className() << " " << e.fLine;
+        }
+        const std::string expected =
+            sbtest::pixelsOfFile(samplebase::bitmapFile(c.width, c.height, c.rgb), dir);
+        EXPECT_EQ(shown.size(), size_t(3 * c.width * c.height));
+        EXPECT_TRUE(shown == expected);
+        // The same picture as a PNG file of its palette, as a web page shows it.
+        const std::string png = samplebase::pngFile(c.width, c.height, c.rgb);
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_TRUE(sbtest::pixelsOfFile(png, dir, "file.png") == expected);
+    }
+    const std::string fullColour = samplebase::bitmapFile(64, 48, cases[1].rgb);
+    const std::string own = samplebase::ownBitmapFile(64, 48, cases[1].rgb);
+    EXPECT_LT(own.size() * 20, fullColour.size()) << own.size() << " against " << fullColour.size();
+    EXPECT_EQ(samplebase::ownBitmapFile(17, 17, [](int32_t x, int32_t y) { return uint32_t(x + 17 * y); }),
+              "");
+}
+
+// The illustrations' list: each line gives its article and caption, and a line that does
+// not is refused by name, whatever the others hold.
+TEST(SampleBasePictures, IllustrationListsAreReadOrRefusedByTheirLine)
+{
+    vqtest::TempDir dir;
+    std::vector<samplebase::Picture> pictures;
+    const std::string good = dir.write("good.lst", "; comment\r\n1|25|un titre : un mot\r\n2|50|autre\r\n");
+    ASSERT_EQ(samplebase::readIllustrations(good, &pictures), "");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].article, 25);
+    EXPECT_EQ(pictures[0].legend, "un titre : un mot");
+    EXPECT_EQ(pictures[1].article, 50);
+    EXPECT_EQ(pictures[1].width, samplebase::kIllustrationWidth);
+    EXPECT_EQ(pictures[1].height, samplebase::kIllustrationHeight);
+    EXPECT_TRUE(pictures[1].drawing.empty());
+    // Drawn by the builder alone, the same picture for the same article.
+    std::string bmp;
+    ASSERT_EQ(samplebase::drawPicture(pictures[0], dir.file("unused.tmp"), &bmp), "");
+    EXPECT_EQ(bmp, samplebase::illustrationBitmap(pictures[0]));
+    EXPECT_EQ(bmp.substr(0, 2), "JQ");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("unused.tmp")));
+    EXPECT_NE(bmp, samplebase::illustrationBitmap(pictures[1])) << "another article, another scene";
+
+    for (const char* line :
+         {"1|x|caption", "1|0|caption", "1|-3|caption", "1|5|", "1|5", "1|5|a|b", "1|5x|cap"}) {
+        SCOPED_TRACE(line);
+        const std::string path = dir.write("bad.lst", std::string("1|25|fine\r\n") + line + "\r\n");
+        EXPECT_EQ(samplebase::readIllustrations(path, &pictures),
+                  std::string("bad illustration line: ") + line);
+    }
+    EXPECT_EQ(samplebase::readIllustrations(dir.file("none.lst"), &pictures),
+              "cannot read " + dir.file("none.lst"));
 }

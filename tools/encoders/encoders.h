@@ -22,4 +22,11 @@ std::vector<uint8_t> encodeLzss(const uint8_t* data, size_t size);
 // of the last 256 input bytes exceeded 90 % of them, as the original encoder did.
 std::vector<uint8_t> encodeArith(const uint8_t* data, size_t size, bool flushWhenPoor = true);
 
+// Method 5: rows of one sample of depth bits a pixel, rowLength bytes apart, as one PNG
+// datastream at the strongest compression and the filter that gives the shortest stream:
+// grey, or with a palette (0xRRGGBB each) a palette PNG that stands on its own; empty when
+// libpng refuses the image.
+std::vector<uint8_t> encodePngRows(const uint8_t* rows, uint32_t width, uint32_t height, int depth,
+                                   size_t rowLength, const std::vector<uint32_t>* palette = nullptr);
+
 } // namespace vqenc

@@ -231,8 +231,169 @@ std::string readList(const std::string& path, const char* what, std::vector<std:
 
 } // namespace
 
+std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    const auto rowBytes = uint32_t((width * 3 + 3) / 4 * 4);
+    const uint32_t pixels = rowBytes * uint32_t(height), size = 54 + pixels;
+    std::string out;
+    out.reserve(size);
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    out += "BM";
+    put(size, 4);
+    put(0, 4);
+    put(54, 4);
+    // The information header: 24 bits a pixel, uncompressed, rows from the bottom up.
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixels, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int32_t y = height - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < width; ++x)
+            put(rgb(x, y) & 0xFFFFFF, 3);
+        out.append(rowBytes - uint32_t(width) * 3, '\0');
+    }
+    return out;
+}
+
+namespace {
+
+// A picture of at most 256 colours as rows of indexes to its colours (those in the order
+// the rows meet them), 1, 4 or 8 bits a pixel, each row padded to four bytes; false past
+// 256 colours.
+struct IndexedPicture
+{
+    std::vector<uint32_t> colours;
+    int depth = 8;
+    size_t rowBytes = 0;
+    std::vector<uint8_t> rows;
+};
+
+bool indexedPicture(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb,
+                    bool bottomUp, IndexedPicture* out)
+{
+    std::vector<uint8_t> indexes(size_t(width) * size_t(height));
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t c = rgb(x, bottomUp ? height - 1 - row : row) & 0xFFFFFF;
+            auto at = std::find(out->colours.begin(), out->colours.end(), c);
+            if (at == out->colours.end()) {
+                if (out->colours.size() == 256)
+                    return false;
+                at = out->colours.insert(out->colours.end(), c);
+            }
+            indexes[size_t(row) * size_t(width) + size_t(x)] = uint8_t(at - out->colours.begin());
+        }
+    const int depth = out->colours.size() <= 2 ? 1 : out->colours.size() <= 16 ? 4 : 8;
+    out->depth = depth;
+    out->rowBytes = size_t((width * depth + 31) / 32 * 4);
+    out->rows.assign(out->rowBytes * size_t(height), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int bit = x * depth;
+            out->rows[size_t(y) * out->rowBytes + size_t(bit / 8)] |=
+                uint8_t(indexes[size_t(y) * size_t(width) + size_t(x)] << (8 - depth - bit % 8));
+        }
+    return true;
+}
+
+} // namespace
+
+std::string pngFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    IndexedPicture picture;
+    if (!indexedPicture(width, height, rgb, false, &picture))
+        return "";
+    const std::vector<uint8_t> png =
+        vqenc::encodePngRows(picture.rows.data(), uint32_t(width), uint32_t(height), picture.depth,
+                             picture.rowBytes, &picture.colours);
+    return std::string(png.begin(), png.end());
+}
+
+std::string ownBitmapFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    // The rows from the bottom up, as a bitmap stores them.
+    IndexedPicture picture;
+    if (!indexedPicture(width, height, rgb, true, &picture))
+        return "";
+    const std::vector<uint32_t>& colours = picture.colours;
+    const int depth = picture.depth;
+    const size_t rowBytes = picture.rowBytes;
+    const std::vector<uint8_t> png =
+        vqenc::encodePngRows(picture.rows.data(), uint32_t(width), uint32_t(height), depth, rowBytes);
+    if (png.empty())
+        return "";
+    const auto table = uint32_t(4 * colours.size()), offset = 54 + table;
+    std::string out;
+    const auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    out += "JQ";
+    put(offset + uint32_t(png.size()), 4);
+    put(0, 4);
+    put(offset, 4);
+    // The information header gives the rows' size once decoded, and only the colours used.
+    put(40, 4);
+    put(uint32_t(width), 4);
+    put(uint32_t(height), 4);
+    put(1, 2);
+    put(uint32_t(depth), 2);
+    put(0, 4);
+    put(uint32_t(rowBytes) * uint32_t(height), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(uint32_t(colours.size()), 4);
+    put(0, 4);
+    for (uint32_t c : colours)
+        put(c, 4); // blue, green, red, 0
+    out.append(png.begin(), png.end());
+    return out;
+}
+
+std::function<uint32_t(int32_t, int32_t)> illustrationScene(const Picture& p)
+{
+    // The article's number gives the scene its sky, its hills and where its sun stands, so
+    // that neighbouring tiles differ.
+    const auto seed = uint32_t(p.article) * 2654435761u;
+    const int32_t w = p.width, h = p.height;
+    const uint32_t sky = 0x4080C0 + ((seed >> 8) & 0x3F3F3F), hill = 0x305010 + ((seed >> 16) & 0x4F4F1F);
+    const int32_t sunX = int32_t(seed % uint32_t(w)),
+                  sunY = h / 5 + int32_t((seed >> 4) % uint32_t(h / 4 + 1));
+    const int32_t sunR = 3 + int32_t((seed >> 12) % 4), phase = int32_t((seed >> 20) % 64);
+    return [=](int32_t x, int32_t y) -> uint32_t {
+        const int32_t dx = x - sunX, dy = y - sunY;
+        // The hills: a wave of a period of 32 pixels around two thirds of the height.
+        const int32_t wave = ((x + phase) % 32) - 16;
+        const int32_t ground = h * 2 / 3 + (wave * wave) / 32 - 4;
+        if (y >= ground)
+            return hill;
+        if (dx * dx + dy * dy <= sunR * sunR)
+            return 0xF0D040;
+        return sky;
+    };
+}
+
+std::string illustrationBitmap(const Picture& p)
+{
+    return ownBitmapFile(p.width, p.height, illustrationScene(p));
+}
+
 std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp)
 {
+    if (p.article >= 0) {
+        *bmp = illustrationBitmap(p);
+        return bmp->empty() ? "cannot draw picture " + std::to_string(p.number) : "";
+    }
     std::vector<std::string> args = {"convert", "-size",
                                      std::to_string(p.width) + "x" + std::to_string(p.height), "xc:white"};
     args.insert(args.end(), p.drawing.begin(), p.drawing.end());
@@ -255,14 +416,14 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
 }
 
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
-                          const std::vector<std::string>& docs)
+                          const std::vector<std::string>& docs, const std::string& trailer)
 {
-    return writeDataFile(path, catalogue, docs.size(),
-                         [&docs](size_t n) -> const std::string& { return docs[n]; });
+    return writeDataFile(
+        path, catalogue, docs.size(), [&docs](size_t n) -> const std::string& { return docs[n]; }, trailer);
 }
 
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
-                          const std::function<const std::string&(size_t)>& doc)
+                          const std::function<const std::string&(size_t)>& doc, const std::string& trailer)
 {
     // The documents go straight to the file: a large base's data is never held twice.
     VqFileReplacement data(path, 0644);
@@ -278,6 +439,8 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
             return "cannot write " + path;
         lengths.push_back(int32_t(d.size()));
     }
+    if (!data.write(trailer))
+        return "cannot write " + path;
     // At the widths its lengths need: a title's take a byte where the default takes 21
     // bits, and a list of every document more than the default holds.
     const std::string cat = vqindex::smallestCatalogueBytes(lengths);
@@ -383,7 +546,37 @@ std::string keyOf(const unsigned char table[256], const std::string& word)
 
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out)
 {
-    return readPictureList(sourceDir + "/images.lst", out);
+    std::string error = readPictureList(sourceDir + "/images.lst", out);
+    const std::string illustrations = sourceDir + "/" + kIllustrationList;
+    if (!error.empty() || !fs::exists(illustrations))
+        return error;
+    std::vector<Picture> more;
+    error = readIllustrations(illustrations, &more);
+    out->insert(out->end(), more.begin(), more.end());
+    return error;
+}
+
+std::string readIllustrations(const std::string& listPath, std::vector<Picture>* out)
+{
+    std::string list;
+    if (!readFile(listPath, &list))
+        return "cannot read " + listPath;
+    out->clear();
+    for (const std::string& line : listLines(list)) {
+        const std::vector<std::string> p = split(line, '|');
+        char* end = nullptr;
+        const long article = p.size() == 3 ? std::strtol(p[1].c_str(), &end, 10) : -1;
+        if (p.size() != 3 || end == p[1].c_str() || *end || article < 1 || article > INT32_MAX ||
+            p[2].empty())
+            return "bad illustration line: " + line;
+        out->push_back(Picture{int32_t(std::strtol(p[0].c_str(), nullptr, 10)),
+                               kIllustrationWidth,
+                               kIllustrationHeight,
+                               p[2],
+                               {},
+                               int32_t(article)});
+    }
+    return "";
 }
 
 std::string readPictureList(const std::string& listPath, std::vector<Picture>* out)
@@ -522,7 +715,13 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
             return error;
     }
-    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps)).empty() ||
+    // With illustrations the thumbnails are ranges of the pictures' file (writeDataSets): the
+    // map's, the first picture, follows the last one there.
+    const bool illustrated =
+        std::any_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.article >= 0; });
+    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps,
+                                illustrated && !bitmaps.empty() ? bitmaps[0] : ""))
+             .empty() ||
         // Compressed as the description says ("SON"): the reader decodes them.
         !(error = writeCompressedDataFile(
               outDir + "/data/articles.fmt", outDir + "/data/articles.of7", outDir + "/data/articles.uf7",
@@ -856,6 +1055,97 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     return writeInstallation(sourceDir, outDir, text);
 }
 
+namespace {
+
+bool isWordByte(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0;
+}
+
+// The words of five letters or more of a text (the shorter ones are mostly stop words).
+std::set<std::string> longWords(const std::string& text)
+{
+    std::set<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (isWordByte(c)) {
+            word += c;
+            continue;
+        }
+        if (word.size() >= 5)
+            words.insert(word);
+        word.clear();
+    }
+    return words;
+}
+
+// A generated article's title: the first three words of its text.
+std::string corpusTitle(const std::string& text)
+{
+    size_t cut = 0;
+    for (int w = 0; w < 3 && cut != std::string::npos; ++w)
+        cut = text.find(' ', cut + 1);
+    return text.substr(0, std::min(cut, text.find('.')));
+}
+
+// The illustrations of one article in kArticlesPerIllustration. A caption is the article's
+// title and the first place in its text of the word most articles hold (of the words of five
+// letters or more, the greatest in byte order among equals) with its neighbours in its
+// sentence, so that a search of the base's commonest word lists pictures among its articles.
+std::string writeIllustrationList(const std::string& path, const std::vector<vqindex::Document>& docs)
+{
+    std::unordered_map<std::string, int32_t> holding;
+    for (const auto& d : docs)
+        for (const std::string& w : longWords(d.fields.front().text))
+            ++holding[w];
+    std::string common;
+    int32_t most = 0;
+    for (const auto& [w, n] : holding)
+        if (n > most || (n == most && w > common))
+            common = w, most = n;
+    holding.clear();
+    std::string lines = "; num\xE9ro|article|l\xE9gende (illustrations du corpus g\xE9n\xE9r\xE9)\r\n";
+    int32_t count = 0;
+    std::vector<std::string> words;
+    std::vector<size_t> sentenceOf;
+    for (const auto& d : docs) {
+        const int32_t number = d.number + 1;
+        if (number % kArticlesPerIllustration != 0)
+            continue;
+        const std::string& text = d.fields.front().text;
+        words.clear();
+        sentenceOf.clear();
+        size_t sentence = 0;
+        std::string word;
+        for (char c : text + ".") {
+            if (c != ' ' && c != '.' && c != '\n' && c != '\r' && c != '|') {
+                word += c;
+                continue;
+            }
+            if (!word.empty()) {
+                words.push_back(word);
+                sentenceOf.push_back(sentence);
+            }
+            word.clear();
+            sentence += c == '.' ? 1 : 0;
+        }
+        const auto at = std::find(words.begin(), words.end(), common);
+        const size_t middle = at == words.end() ? 0 : size_t(at - words.begin());
+        std::string caption = words.empty() ? "" : words[middle];
+        if (middle > 0 && sentenceOf[middle - 1] == sentenceOf[middle])
+            caption = words[middle - 1] + " " + caption;
+        if (middle + 1 < words.size() && sentenceOf[middle + 1] == sentenceOf[middle])
+            caption += " " + words[middle + 1];
+        lines += std::to_string(++count) + "|" + std::to_string(number) + "|" + corpusTitle(text) + " : " +
+                 caption + "\r\n";
+    }
+    if (!vqindex::writeFileAtomically(path, lines))
+        return "cannot write " + path;
+    return "";
+}
+
+} // namespace
+
 std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
                                const std::vector<vqindex::Document>& docs)
 {
@@ -876,10 +1166,7 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
             return "a document without text";
         const std::string& text = d.fields.front().text;
         // The title is the first three words of the text, the place its last word.
-        size_t cut = 0;
-        for (int w = 0; w < 3 && cut != std::string::npos; ++w)
-            cut = text.find(' ', cut + 1);
-        std::string title = text.substr(0, std::min(cut, text.find('.')));
+        const std::string title = corpusTitle(text);
         size_t end = text.find_last_not_of(". \n"), start = text.find_last_of(' ', end);
         std::string place =
             end == std::string::npos ? "" : text.substr(start + 1, end - start); // npos + 1 is 0
@@ -901,7 +1188,7 @@ std::string writeCorpusSources(const std::string& sourceDir, const std::string& 
     }
     if (!vqindex::writeFileAtomically(outDir + "/articles.lst", lines))
         return "cannot write " + outDir + "/articles.lst";
-    return "";
+    return writeIllustrationList(outDir + "/" + kIllustrationList, docs);
 }
 
 } // namespace samplebase

@@ -1,8 +1,9 @@
 // The sample-base builder: turns the sources of the sample encyclopedia (article list,
 // article texts, description, styles, key table, stop words, thesaurus, filter) into the
 // document base the reader opens: the description and its coded twin, the article,
-// heading and picture data files with their catalogues (the pictures drawn by
-// ImageMagick's convert as Windows bitmaps), the full-text indexes the search forms
+// heading and picture data files with their catalogues (the sample's pictures drawn by
+// ImageMagick's convert as Windows bitmaps, a generated corpus's illustrations by the
+// builder itself in the reader's own bitmap format), the full-text indexes the search forms
 // name, a phonetic index, the thesaurus base and the compiled filter; beside the main
 // base, the chronology of the articles' dates, the links between articles and the
 // biographies as a sub-base read through correspondence files.
@@ -42,22 +43,52 @@ struct Picture
     int32_t width, height;
     std::string legend;
     std::vector<std::string> drawing; // ImageMagick's drawing arguments
+    // An illustration's article number (the builder draws it itself); -1 for a drawing.
+    int32_t article = -1;
 };
 
-// The pictures of samples/images.lst, and of another list in that form.
+// The pictures of samples/images.lst, then the illustrations of illustrations.lst when the
+// sources have one (a generated corpus); and the pictures of another list in the first form.
 std::string readPictures(const std::string& sourceDir, std::vector<Picture>* out);
 std::string readPictureList(const std::string& listPath, std::vector<Picture>* out);
 
-// Draws a picture on a white canvas with ImageMagick's convert, as a Windows bitmap (the
-// arguments go to the program as they are, no shell between), through a scratch file.
-std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp);
+// The illustrations of a generated corpus, "number|article number|caption" a line: a
+// picture each, drawn by the builder (a generated base holds thousands: no process a
+// picture), its caption searched by the simple search with the texts.
+inline constexpr char kIllustrationList[] = "illustrations.lst";
+inline constexpr int32_t kIllustrationWidth = 64, kIllustrationHeight = 48;
+std::string readIllustrations(const std::string& listPath, std::vector<Picture>* out);
+// One article in this many has an illustration in a generated corpus.
+inline constexpr int32_t kArticlesPerIllustration = 25;
 
-// A data file and its catalogue holding the documents in order; "" or the reason it failed.
+// Draws a picture as a Windows bitmap: a drawing on a white canvas with ImageMagick's
+// convert (the arguments go to the program as they are, no shell between), through a
+// scratch file; an illustration by the builder itself, in the reader's own format.
+std::string drawPicture(const Picture& p, const std::string& scratch, std::string* bmp);
+// An illustration's scene: a landscape of its article's own colours (0xRRGGBB at x, y from
+// the top), and its picture, that scene as the reader's own bitmap (ownBitmapFile).
+std::function<uint32_t(int32_t, int32_t)> illustrationScene(const Picture& p);
+std::string illustrationBitmap(const Picture& p);
+// A 24-bit Windows bitmap of width x height pixels, rgb(x, y) being 0xRRGGBB with y from
+// the top.
+std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// The same picture as the smallest bitmap the reader reads of it: its own format ("JQ"), the
+// rows of 1, 4 or 8 bits a pixel as one PNG datastream, with only the colours it uses in
+// its table; "" past 256 colours.
+std::string ownBitmapFile(int32_t width, int32_t height,
+                          const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// The same picture as a PNG file of its own colours' palette, as a web page shows it; "" past
+// 256 colours.
+std::string pngFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb);
+
+// A data file and its catalogue holding the documents in order, the trailer's bytes after
+// them in none (another catalogue's range); "" or the reason it failed.
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
-                          const std::vector<std::string>& docs);
+                          const std::vector<std::string>& docs, const std::string& trailer = "");
 // The same for count documents, document n given by doc(n) while it is written.
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
-                          const std::function<const std::string&(size_t)>& doc);
+                          const std::function<const std::string&(size_t)>& doc,
+                          const std::string& trailer = "");
 // A data file of documents each compressed alone by the method the description names
 // ("TEXT", 1: LZW; "SON", 2: the arithmetic coder), its catalogue of their plain lengths
 // and its second catalogue of their stored ones; "" or the reason it failed.
@@ -307,8 +338,9 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
 std::string installationTemplate(const std::string& description);
 
 // Writes generated documents (their first field the text) as the sources of a base in
-// the sample's formats: the article list and texts, with the description, styles and
-// resources of the sample in sourceDir; "" or the reason it failed.
+// the sample's formats: the article list and texts, the illustrations' list (one article in
+// kArticlesPerIllustration), with the description, styles, pictures and resources of the
+// sample in sourceDir; "" or the reason it failed.
 std::string writeCorpusSources(const std::string& sourceDir, const std::string& outDir,
                                const std::vector<vqindex::Document>& docs);
 

@@ -40,6 +40,25 @@ const char kSearchForm[] =
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
+// A base with illustrations (a generated corpus) searches their captions with the texts: each
+// half of the form, the words as typed and as the thesaurus widens them, asks the texts and
+// the media's titles, which the search joins.
+const char kIllustratedSearchIndex[] =
+    "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" "
+    "nbdoc=\"@TEXTE@\">texte</idx><idx id=\"TITRES\" prox=\"PROXW\" "
+    "nbdoc=\"@TITRES@\">titres</idx><idx id=\"MEDIAS\" prox=\"PROXW\" "
+    "nbdoc=\"@MEDIAS@\">medias</idx></index>";
+const char kIllustratedSearchForm[] =
+    "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
+    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
+    "<form id=\"SEARCH\" nbReq=\"4\">\r\n<formDefaults>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n"
+    "<req num=\"1\" direct=\"MEDIAS\" prox=\"Y\" opdef=\"ET\">\r\n"
+    "<req num=\"2\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n"
+    "<req num=\"3\" direct=\"MEDIAS\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
+
 // The country statistics are searched by words, date and country, a request per field of
 // the form, each on its own index.
 const char kPxrSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" "
@@ -184,6 +203,20 @@ public:
     std::vector<int32_t> fValues;
 };
 
+// Ranges of another data file (its stem), named by the description as the field's data: the
+// field's file is its catalogue alone.
+class Ranges
+{
+public:
+    Ranges(const char* file, std::string catalogue, size_t count)
+        : fFile(file), fCatalogue(std::move(catalogue)), fCount(count)
+    {
+    }
+    const char* fFile;
+    std::string fCatalogue;
+    size_t fCount;
+};
+
 struct Field
 {
     Field(const char* name, Docs docs) : id(name), own(std::move(docs)) {}
@@ -196,9 +229,13 @@ struct Field
     }
     Field(const char* name, Unpadded docs) : id(name), own(std::move(docs.fDocs)), padded(false) {}
     Field(const char* name, Extents values) : id(name), extents(std::move(values.fValues)), numeric(true) {}
+    Field(const char* name, Ranges ranges)
+        : id(name), count(ranges.fCount), realFile(ranges.fFile), catalogue(std::move(ranges.fCatalogue))
+    {
+    }
     size_t size() const
     {
-        return numeric ? extents.size() : made ? count : shared ? shared->size() : own.size();
+        return numeric ? extents.size() : made || realFile ? count : shared ? shared->size() : own.size();
     }
     // Document n; a field shorter than its base reads empty documents to the base's end.
     const std::string& doc(size_t n) const
@@ -206,7 +243,7 @@ struct Field
         static const std::string kNone;
         if (n >= size())
             return kNone;
-        return made ? made(n) : shared ? (*shared)[n] : own[n];
+        return made ? made(n) : shared ? (*shared)[n] : realFile ? kNone : own[n];
     }
 
     const char* id;
@@ -220,6 +257,9 @@ struct Field
     const char* compression = nullptr;
     // The stem of a data file already written with the same documents, named instead.
     const char* sameFile = nullptr;
+    // The stem of the data file whose ranges the catalogue gives.
+    const char* realFile = nullptr;
+    std::string catalogue;
 };
 
 // A base of the description: its data bases, each as many documents as the base.
@@ -336,6 +376,7 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         if (reused && named == methods->end())
             return "the data base " + base.id + ":" + f.id + " names a file not written: " + file;
         const int method = reused          ? named->second
+                           : f.realFile    ? 0
                            : f.compression ? (std::string(f.compression) == "TEXT" ? 1 : 2)
                            // A searched base's headings are read one for every document
                            // a search finds: compressed, each decoded alone, the search of
@@ -347,19 +388,23 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         const std::string stem = folder + file;
         const std::string data = stem + (heading ? ".hdg" : ".fmt"),
                           catalogue = stem + (heading ? ".hd7" : ".of7");
-        std::string error = reused      ? ""
-                            : f.numeric ? writeNumberCatalogue(stem + ".of7", extents)
-                            : method
-                                ? writeCompressedDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"),
-                                                          docs, doc, method)
-                                : writeDataFile(data, catalogue, docs, doc);
+        std::string error =
+            reused ? ""
+            : f.realFile
+                ? (vqindex::writeFileAtomically(stem + ".of7", f.catalogue) ? ""
+                                                                            : "cannot write " + stem + ".of7")
+            : f.numeric ? writeNumberCatalogue(stem + ".of7", extents)
+            : method ? writeCompressedDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"), docs, doc,
+                                               method)
+                     : writeDataFile(data, catalogue, docs, doc);
         if (!error.empty())
             return error;
         // A number's field is its catalogue alone: nothing reads its data.
         const std::string attributes =
-            f.numeric ? "\" nodb=\"Y\">"
-            : method  ? std::string("\" compression=\"") + (method == 1 ? "TEXT" : "SON") + "\">"
-                      : "\">";
+            f.numeric    ? "\" nodb=\"Y\">"
+            : f.realFile ? "\" realdb=\"" + std::string(f.realFile) + "\">"
+            : method     ? std::string("\" compression=\"") + (method == 1 ? "TEXT" : "SON") + "\">"
+                         : "\">";
         dbs += std::string("<db id=\"") + f.id + attributes + file + "</db>";
     }
     const std::string data = "<data path=\"DATA\">" + dbs + base.dbs + "</data>";
@@ -479,6 +524,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     const size_t a = articles.size(), p = pictures.size();
     if (p < 2 || bitmaps.size() != p)
         return "too few pictures for the data sets";
+    const bool illustrated = std::any_of(pictures.begin(), pictures.end(),
+                                         [](const Picture& picture) { return picture.article >= 0; });
     std::vector<std::string> themes;
     for (const Article& art : articles)
         if (std::find(themes.begin(), themes.end(), art.theme) == themes.end())
@@ -682,11 +729,33 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     for (size_t n = 0; n < a; ++n)
         docThemes[n] =
             number(long(std::find(themes.begin(), themes.end(), articles[n].theme) - themes.begin()) + 1);
-    docvig = bitmaps;
+    // No text names an illustration: its picture is its document's thumbnail alone (a
+    // generated base has thousands).
     docvig.resize(docs.size());
+    for (size_t n = 0; n < p; ++n)
+        if (pictures[n].article < 0)
+            docvig[n] = bitmaps[n];
     for (size_t n = 0; n < p; ++n)
         docvig[a + n] = bitmaps[n];
     docvig[a + p] = bitmaps[0];
+    // With illustrations the thumbnails are ranges of the pictures' file, which holds the
+    // map's after the pictures (buildSampleBase): each picture is stored once. The articles'
+    // entries and the media's must fall in sub-blocks of their own for that (more articles
+    // than a sub-block holds); a copy otherwise.
+    std::string vigCatalogue;
+    if (illustrated) {
+        std::vector<int32_t> starts(docvig.size()), lengths(docvig.size()), at(p + 1);
+        for (size_t n = 0; n < p; ++n)
+            at[n + 1] = at[n] + int32_t(bitmaps[n].size());
+        for (size_t d = 0; d < docvig.size(); ++d) {
+            const size_t n = d >= a ? d - a : d;
+            if (docvig[d].empty())
+                continue;
+            starts[d] = d == a + p ? at[p] : at[n];
+            lengths[d] = int32_t(docvig[d].size());
+        }
+        vigCatalogue = vqindex::rangeCatalogueBytes(starts, lengths);
+    }
     // The media strips: the first article's pictures, each with its place in the text; the
     // other articles have none.
     Docs frise(a);
@@ -956,15 +1025,16 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"ESSLST", dossiers},
           {"THMEXT", Shared(articleThemes)},
           {"FRISE", Shared(frise)},
-          {"DOCVIG", Shared(docvig)},
+          vigCatalogue.empty() ? Field("DOCVIG", Shared(docvig))
+                               : Field("DOCVIG", Ranges("images", vigCatalogue, docvig.size())),
           {"THEMES", themeTree},
           {"COPYRIGHT", Shared(copyright)},
           {"URL", empty},
           {"HS", empty},
           {"AUT", Shared(aut)},
           {"THMINFO", themeInfo}},
-         kSearchIndex,
-         kSearchForm,
+         illustrated ? kIllustratedSearchIndex : kSearchIndex,
+         illustrated ? kIllustratedSearchForm : kSearchForm,
          "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
         {"EXPERT",
          {{"HDGLIB", {"Expert"}}, {"HDG", Shared(expertHdg)}},

@@ -59,10 +59,16 @@ std::string compiledFilterBytes(const FilterImage& image)
 
 namespace {
 
-std::string catalogueOf(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
-                        int32_t firstStart, bool restart)
+int entriesPerSubBlock(int wideBits, int narrowBits, int startBits)
 {
-    int per = (4096 - startBits) / (((wideBits + narrowBits) >> 1) + 1);
+    return (4096 - startBits) / (((wideBits + narrowBits) >> 1) + 1);
+}
+
+// blockStarts, when given, is where each sub-block starts.
+std::string catalogueOf(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
+                        int32_t firstStart, bool restart, const std::vector<int64_t>* blockStarts = nullptr)
+{
+    int per = entriesPerSubBlock(wideBits, narrowBits, startBits);
     size_t blocks = (lengths.size() + 4 * per - 1) / (4 * per);
     std::string out((1 + (blocks ? blocks : 1)) * 2048, '\0');
     out[0] = static_cast<char>(wideBits);
@@ -84,6 +90,8 @@ std::string catalogueOf(const std::vector<int32_t>& lengths, int wideBits, int n
         if (k % per == 0) {
             if (restart)
                 start = 0;
+            if (blockStarts)
+                start = (*blockStarts)[k / size_t(per)];
             bits = BitWriter(out, (block + 1) * 2048 + sub * 512);
             if ((start >> startBits) != 0 || !bits.put(static_cast<uint64_t>(start), startBits))
                 return {};
@@ -186,6 +194,36 @@ std::string numberCatalogueBytes(const std::vector<int32_t>& numbers)
 {
     const CatalogueWidths w = smallestCatalogueWidths(numbers, true);
     return catalogueOf(numbers, w.wide, w.narrow, w.start, 0, true);
+}
+
+std::string rangeCatalogueBytes(const std::vector<int32_t>& starts, const std::vector<int32_t>& lengths)
+{
+    if (starts.size() != lengths.size())
+        return {};
+    const int width = catalogueWidthFor(lengths);
+    int64_t end = 0;
+    for (size_t k = 0; k < lengths.size(); ++k)
+        end = std::max(end, int64_t(starts[k]) + lengths[k]);
+    const int startBits = (end >> 30) != 0 ? 31 : 30;
+    const auto per = size_t(entriesPerSubBlock(width, width, startBits));
+    // A sub-block starts where its first range with bytes starts; each range with bytes after
+    // it must start where the one before ended (an empty range holds no bytes to place).
+    std::vector<int64_t> blockStarts;
+    for (size_t first = 0; first < lengths.size(); first += per) {
+        int64_t at = -1;
+        for (size_t k = first; k < std::min(lengths.size(), first + per); ++k) {
+            if (lengths[k] == 0)
+                continue;
+            if (starts[k] < 0 || (at >= 0 && starts[k] != at))
+                return {};
+            if (at < 0)
+                blockStarts.push_back(starts[k]);
+            at = int64_t(starts[k]) + lengths[k];
+        }
+        if (at < 0)
+            blockStarts.push_back(0);
+    }
+    return catalogueOf(lengths, width, width, startBits, 0, false, &blockStarts);
 }
 
 std::string recordFileBytes(const std::vector<uint32_t>& records)

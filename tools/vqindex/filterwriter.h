@@ -44,6 +44,11 @@ std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths);
 // when a number does not fit.
 std::string numberCatalogueBytes(const std::vector<int32_t>& numbers);
 
+// A catalogue of the given ranges of a data file (start and length each), which may overlap
+// and come in any order where the format allows it: its sub-blocks start anywhere, but in
+// one the ranges with bytes follow one another. Empty when they cannot be held so.
+std::string rangeCatalogueBytes(const std::vector<int32_t>& starts, const std::vector<int32_t>& lengths);
+
 // A file of 4-byte little-endian records (low 24 bits a number, high 8 bits a tag), as
 // the correspondence files of a sub-base are stored.
 std::string recordFileBytes(const std::vector<uint32_t>& records);

@@ -12,6 +12,7 @@
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "tools/encoders/encoders.h"
 
 #include <dirent.h>
 #include <png.h>
@@ -363,32 +364,16 @@ TEST(JpegMemory, TheLimitAndTheBackingStoreAreTheSystems)
 
 // ---- The reader's own bitmaps -------------------------------------------------------------
 
-// The rows of a packed bitmap as one PNG of one sample per pixel.
+// The rows of a packed bitmap as one PNG of one sample per pixel (a palette PNG's palette
+// black: the colours are the bitmap's).
 std::string pngOfRows(const std::string& rows, uint32_t width, uint32_t height, int depth, int rowLength,
                       int colourType)
 {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, width, height, depth, colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (colourType == PNG_COLOR_TYPE_PALETTE) {
-        png_color palette[256]{};
-        png_set_PLTE(png, info, palette, 1 << depth);
-    }
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < height; ++y)
-        png_write_row(png,
-                      reinterpret_cast<png_const_bytep>(rows.data() + static_cast<size_t>(y) * rowLength));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    const std::vector<uint32_t> black(size_t(1) << depth, 0);
+    const std::vector<uint8_t> png =
+        vqenc::encodePngRows(reinterpret_cast<const uint8_t*>(rows.data()), width, height, depth,
+                             size_t(rowLength), colourType == PNG_COLOR_TYPE_PALETTE ? &black : nullptr);
+    return std::string(png.begin(), png.end());
 }
 
 struct OwnBitmap
