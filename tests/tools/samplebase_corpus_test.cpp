@@ -267,8 +267,12 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
             EXPECT_EQ(sbtest::bytesOf(img), bitmap) << n;
             ASSERT_GT(bitmap.size(), 14u) << n;
             const auto byte = [&](size_t i) { return uint32_t(uint8_t(bitmap[i])); };
-            EXPECT_EQ(bitmap.substr(0, 2), "BM") << n;
-            EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(bitmap.size())) << n;
+            // The sample's pictures are plain bitmaps, the illustrations the reader's own.
+            const std::string kind = bitmap.substr(0, 2);
+            EXPECT_TRUE(kind == "BM" || kind == "JQ") << n << ": " << kind;
+            if (kind == "BM")
+                EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(bitmap.size()))
+                    << n;
         }
     }
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);

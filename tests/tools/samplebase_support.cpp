@@ -68,28 +68,6 @@ std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles,
     return out;
 }
 
-std::string bytesOf(const ADataFileSpec& spec)
-{
-    const char* path = spec.fFileSpec.fPath.fPath;
-    if (!spec.fOpenFile && !path)
-        return "(none)";
-    std::string linux;
-    if (!path || !VqLinuxPathOf(path, &linux))
-        return "(unnamed)";
-    // Only the range is read (the thumbnails of every document lie in one large file), as
-    // the whole file's substring would give it: to the end when the range ends before it
-    // begins, and out of range past the end.
-    std::ifstream in(linux, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
-    if (spec.fBegin > size)
-        throw std::out_of_range("the range begins past the end of " + linux);
-    const std::streamoff end = spec.fEnd < spec.fBegin ? size : std::min<std::streamoff>(spec.fEnd, size);
-    std::string bytes(size_t(end - spec.fBegin), '\0');
-    in.seekg(spec.fBegin);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    return bytes;
-}
-
 std::string pixelsShown(const ADataFileSpec& spec, const vqtest::TempDir& dir)
 {
     const std::string out = dir.file("shown.bmp");

@@ -26,10 +26,6 @@ template <class T> T* entry(Assoc* table, const char* key)
     return e ? static_cast<T*>(e->fValue) : nullptr;
 }
 
-// The bytes a file description names, its range alone; "(none)" or "(unnamed)" without a
-// file.
-std::string bytesOf(const ADataFileSpec& spec);
-
 // The documents whose source holds the word, letters compared without case.
 std::set<int32_t> docsWithWord(const std::vector<samplebase::Article>& articles, const std::string& word,
                                bool titleOnly);

@@ -200,7 +200,9 @@ std::string rangeCatalogueBytes(const std::vector<int32_t>& starts, const std::v
 {
     if (starts.size() != lengths.size())
         return {};
-    const int width = catalogueWidthFor(lengths);
+    // At least the default width: its sub-blocks hold as many entries as a data file's
+    // catalogue of the default width, which the builder lays its ranges out by.
+    const int width = std::max(20, smallestCatalogueWidths(lengths).wide);
     int64_t end = 0;
     for (size_t k = 0; k < lengths.size(); ++k)
         end = std::max(end, int64_t(starts[k]) + lengths[k]);
