@@ -13,7 +13,7 @@ namespace {
 const char* const kDirectionWords[] = {"NORM", "INV", nullptr};
 
 // The heap sort's steps over elements numbered from 1, whatever they are: the order of equal
-// elements is this sequence's, so both forms below give the same order.
+// elements is this sequence's, which the keyed rows' sort below keeps too.
 template <class Less, class Swap> void heapSortSteps(int32_t count, Less less, Swap swap)
 {
     if (count < 2)
@@ -40,6 +40,57 @@ template <class Less, class Swap> void heapSortSteps(int32_t count, Less less, S
             else
                 break;
         }
+    }
+}
+
+// A row of the keyed sort: its key and its place in the key table.
+struct KeyedRow
+{
+    uint32_t key;
+    uint32_t row;
+};
+
+// x sifted down from j into the heap of rows 1 to r (rows[k - 1] is row k) whose subtrees
+// under j are heaps, leaving what heapSortSteps' sift leaves: the path of the larger
+// children (the left one of two equal) is followed to its end first, then x climbs back to
+// below the last key greater than its own. The path's keys only fall, so this is where the
+// step-by-step sift stops, with half its comparisons and none of its unpredictable
+// branches. The rows three levels down are fetched ahead: a long list's lower levels lie
+// outside the caches.
+inline void siftToLeaf(KeyedRow* rows, uint32_t j, uint32_t r, KeyedRow x)
+{
+    auto at = [rows](uint32_t k) -> KeyedRow& { return rows[k - 1]; };
+    uint32_t k = j;
+    while (2 * k < r) {
+        if (8 * static_cast<size_t>(k) <= r)
+            __builtin_prefetch(&at(8 * k));
+        const uint32_t child = 2 * k;
+        k = child + (at(child).key < at(child + 1).key ? 1 : 0);
+    }
+    if (2 * k == r)
+        k = r;
+    while (k != j && !(x.key < at(k).key))
+        k /= 2;
+    // The path's rows above x move up a level each.
+    while (k != j) {
+        std::swap(x, at(k));
+        k /= 2;
+    }
+    at(j) = x;
+}
+
+// heapSortSteps over rows compared by key (ascending), in the same order for equal keys.
+void heapSortRows(KeyedRow* rows, int32_t count)
+{
+    if (count < 2)
+        return;
+    const auto n = static_cast<uint32_t>(count);
+    for (uint32_t l = n / 2; l >= 1; --l)
+        siftToLeaf(rows, l, n, rows[l - 1]);
+    for (uint32_t r = n; r > 1; --r) {
+        const KeyedRow last = rows[r - 1];
+        rows[r - 1] = rows[0];
+        siftToLeaf(rows, 1, r - 1, last);
     }
 }
 
@@ -326,11 +377,7 @@ void AFeederSortOrder::sortKeys()
     // pointer and a byte-wise swap per step: a 50,000-row list makes some 1.5 million
     // comparisons, each of which read its rows through the table. The same steps over the
     // same keys leave the rows of equal keys in the same order.
-    struct Entry
-    {
-        uint32_t key;
-        uint32_t row;
-    };
+    using Entry = KeyedRow;
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     uint32_t* const block = fKeyBlock.get();
     const auto n = static_cast<size_t>(fRowCount);
@@ -381,16 +428,15 @@ void AFeederSortOrder::sortKeys()
         endProgress();
         return;
     }
-    // The heap sort starts from the table's order: the spare room takes it again.
+    // The heap sort starts from the table's order: the spare room takes it again. A
+    // descending sort is the ascending one of the keys' complements, which compare the
+    // other way round, equal where the keys are.
     readEntries(spare.get());
     Entry* const e = spare.get();
-    auto swap = [e](int32_t a, int32_t b) { std::swap(e[a - 1], e[b - 1]); };
     if (fDescending)
-        heapSortSteps(
-            fRowCount, [e](int32_t a, int32_t b) { return e[a - 1].key > e[b - 1].key; }, swap);
-    else
-        heapSortSteps(
-            fRowCount, [e](int32_t a, int32_t b) { return e[a - 1].key < e[b - 1].key; }, swap);
+        for (size_t i = 0; i < n; ++i)
+            e[i].key = ~e[i].key;
+    heapSortRows(e, fRowCount);
     for (int32_t i = 0; i < fRowCount; ++i)
         fKeys[i] = block + width * e[i].row;
     endProgress();
