@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,73 @@ void heapSortRows(KeyedRow* rows, int32_t count)
         rows[r - 1] = rows[0];
         siftToLeaf(rows, 1, r - 1, last);
     }
+}
+
+// Whether rows spread over a long list share a key: a list of many equal keys (a relevance
+// key whose title part is cut) shows it in a few thousand rows, and goes to the heap sort
+// without the quick sort that would find it out at its end. A shorter list, or one whose
+// rows looked at all differ, says nothing.
+bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
+{
+    constexpr size_t kLooked = 2048;
+    if (count < 4 * kLooked)
+        return false;
+    std::vector<uint32_t> looked(kLooked);
+    const size_t step = count / kLooked;
+    for (size_t i = 0; i < kLooked; ++i)
+        looked[i] = keys[i * step][column];
+    std::sort(looked.begin(), looked.end());
+    return std::adjacent_find(looked.begin(), looked.end()) != looked.end();
+}
+
+// The table of keys sorted by a column whose keys are all different, in three passes of a
+// radix sort; false, the table untouched, when two keys are equal. Each row of the table
+// lies in the block, width keys from the one before.
+bool sortDistinctKeys(uint32_t** keys, uint32_t* block, size_t width, int16_t column, int32_t count,
+                      bool descending, std::unique_ptr<KeyedRow[]>& spare)
+{
+    using Entry = KeyedRow;
+    const auto n = static_cast<size_t>(count);
+    constexpr int kDigitBits = 11;
+    constexpr uint32_t kDigits = 1u << kDigitBits;
+    std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
+    for (size_t i = 0; i < n; ++i)
+        quick[i] = Entry{keys[i][column], static_cast<uint32_t>((keys[i] - block) / width)};
+    std::unique_ptr<uint32_t[]> counts(checkAlloc(new uint32_t[3 * kDigits](), kSfeedersUnit, __LINE__));
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t key = quick[i].key;
+        ++counts[key & (kDigits - 1)];
+        ++counts[kDigits + ((key >> kDigitBits) & (kDigits - 1))];
+        ++counts[2 * kDigits + (key >> (2 * kDigitBits))];
+    }
+    // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
+    // counted in one pass; a part that all the keys share moves no row, and its pass is left
+    // out (a title's group, the high bits of its key).
+    for (int pass = 0; pass < 3; ++pass) {
+        const int shift = kDigitBits * pass;
+        const uint32_t* count = counts.get() + kDigits * static_cast<uint32_t>(pass);
+        if (n == 0 || count[(quick[0].key >> shift) & (kDigits - 1)] == n)
+            continue;
+        // Each part's first place, in the counts' own room.
+        uint32_t* starts = counts.get() + kDigits * static_cast<uint32_t>(pass);
+        uint32_t total = 0;
+        for (uint32_t d = 0; d < kDigits; ++d) {
+            const uint32_t c = starts[d];
+            starts[d] = total;
+            total += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            spare[starts[(quick[i].key >> shift) & (kDigits - 1)]++] = quick[i];
+        quick.swap(spare);
+    }
+    bool distinct = true;
+    for (size_t i = 1; i < n && distinct; ++i)
+        distinct = quick[i - 1].key != quick[i].key;
+    if (!distinct)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = block + width * quick[descending ? n - 1 - i : i].row;
+    return true;
 }
 
 } // namespace
@@ -387,44 +455,9 @@ void AFeederSortOrder::sortKeys()
     };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
-    // counted in one pass; a part that all the keys share moves no row, and its pass is left
-    // out (a title's group, the high bits of its key).
-    constexpr int kDigitBits = 11;
-    constexpr uint32_t kDigits = 1u << kDigitBits;
-    std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
     std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
-    readEntries(quick.get());
-    std::unique_ptr<uint32_t[]> counts(checkAlloc(new uint32_t[3 * kDigits](), kSfeedersUnit, __LINE__));
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t key = quick[i].key;
-        ++counts[key & (kDigits - 1)];
-        ++counts[kDigits + ((key >> kDigitBits) & (kDigits - 1))];
-        ++counts[2 * kDigits + (key >> (2 * kDigitBits))];
-    }
-    for (int pass = 0; pass < 3; ++pass) {
-        const int shift = kDigitBits * pass;
-        const uint32_t* count = counts.get() + kDigits * static_cast<uint32_t>(pass);
-        if (n == 0 || count[(quick[0].key >> shift) & (kDigits - 1)] == n)
-            continue;
-        // Each part's first place, in the counts' own room.
-        uint32_t* starts = counts.get() + kDigits * static_cast<uint32_t>(pass);
-        uint32_t total = 0;
-        for (uint32_t d = 0; d < kDigits; ++d) {
-            const uint32_t c = starts[d];
-            starts[d] = total;
-            total += c;
-        }
-        for (size_t i = 0; i < n; ++i)
-            spare[starts[(quick[i].key >> shift) & (kDigits - 1)]++] = quick[i];
-        quick.swap(spare);
-    }
-    bool distinct = true;
-    for (int32_t i = 1; i < fRowCount && distinct; ++i)
-        distinct = quick[i - 1].key != quick[i].key;
-    if (distinct) {
-        for (int32_t i = 0; i < fRowCount; ++i)
-            fKeys[i] = block + width * quick[fDescending ? fRowCount - 1 - i : i].row;
+    if (!spreadRowsShareAKey(fKeys, fColumn, n) &&
+        sortDistinctKeys(fKeys, block, width, fColumn, fRowCount, fDescending != 0, spare)) {
         endProgress();
         return;
     }

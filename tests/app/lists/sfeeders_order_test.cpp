@@ -341,6 +341,16 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
         cut.push_back({weight | title, weight | title});
     }
     expectEachColumn(cut, "cut");
+    // A long list of keys all different but for two rows close together, which rows looked at
+    // far apart do not meet; and one all different.
+    std::vector<std::vector<uint32_t>> late, distinct;
+    for (uint32_t r = 0; r < 20000; ++r) {
+        const uint32_t key = r == 3 ? 11u : 2 * r + 1;
+        late.push_back({key, key});
+        distinct.push_back({2 * r + 1, 0x80000000u | (19999 - r)});
+    }
+    expectEachColumn(late, "late equal");
+    expectEachColumn(distinct, "distinct");
 }
 
 // The same rows shown in another sort take the keys the first sort read: none is read
