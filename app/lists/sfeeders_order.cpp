@@ -97,7 +97,7 @@ void heapSortRows(KeyedRow* rows, int32_t count)
 
 // Whether rows spread over a long list share a key: a list of many equal keys (a relevance
 // key whose title part is cut) shows it in a few thousand rows, and goes to the heap sort
-// without the quick sort that would find it out at its end. A shorter list, or one whose
+// without the radix sort that would find it out at its end. A shorter list, or one whose
 // rows looked at all differ, says nothing.
 bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
 {
@@ -115,11 +115,11 @@ bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
 // The table of keys sorted by a column whose keys are all different, in three passes of a
 // radix sort; false, the table untouched, when two keys are equal. Each row of the table
 // lies in the block, width keys from the one before.
-bool sortDistinctKeys(uint32_t** keys, uint32_t* block, size_t width, int16_t column, int32_t count,
+bool sortDistinctKeys(uint32_t** keys, uint32_t* block, size_t width, int16_t column, int32_t rows,
                       bool descending, std::unique_ptr<KeyedRow[]>& spare)
 {
     using Entry = KeyedRow;
-    const auto n = static_cast<size_t>(count);
+    const auto n = static_cast<size_t>(rows);
     constexpr int kDigitBits = 11;
     constexpr uint32_t kDigits = 1u << kDigitBits;
     std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
