@@ -114,34 +114,31 @@ bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
 
 // The table of keys sorted by a column whose keys are all different, in three passes of a
 // radix sort; false, the table untouched, when two keys are equal. Each row of the table
-// lies in the block, width keys from the one before.
-bool sortDistinctKeys(uint32_t** keys, uint32_t* block, size_t width, int16_t column, int32_t rows,
-                      bool descending, std::unique_ptr<KeyedRow[]>& spare)
+// lies in the block, width keys from the one before. Keys all different have one order,
+// whatever the table's: the block is read in its own order, without the table's pointers
+// and a division per row to find each row's number.
+bool sortDistinctKeys(uint32_t** keys, const uint32_t* block, size_t width, int16_t column, size_t n,
+                      bool descending, KeyedRow* quick, KeyedRow* spare)
 {
-    using Entry = KeyedRow;
-    const auto n = static_cast<size_t>(rows);
     constexpr int kDigitBits = 11;
     constexpr uint32_t kDigits = 1u << kDigitBits;
-    std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
-    for (size_t i = 0; i < n; ++i)
-        quick[i] = Entry{keys[i][column], static_cast<uint32_t>((keys[i] - block) / width)};
-    std::unique_ptr<uint32_t[]> counts(checkAlloc(new uint32_t[3 * kDigits](), kSfeedersUnit, __LINE__));
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t key = quick[i].key;
-        ++counts[key & (kDigits - 1)];
-        ++counts[kDigits + ((key >> kDigitBits) & (kDigits - 1))];
-        ++counts[2 * kDigits + (key >> (2 * kDigitBits))];
+    uint32_t counts[3 * kDigits] = {};
+    const uint32_t* key = block + column;
+    for (size_t i = 0; i < n; ++i, key += width) {
+        quick[i] = KeyedRow{*key, static_cast<uint32_t>(i)};
+        ++counts[*key & (kDigits - 1)];
+        ++counts[kDigits + ((*key >> kDigitBits) & (kDigits - 1))];
+        ++counts[2 * kDigits + (*key >> (2 * kDigitBits))];
     }
     // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
     // counted in one pass; a part that all the keys share moves no row, and its pass is left
     // out (a title's group, the high bits of its key).
     for (int pass = 0; pass < 3; ++pass) {
         const int shift = kDigitBits * pass;
-        const uint32_t* count = counts.get() + kDigits * static_cast<uint32_t>(pass);
-        if (n == 0 || count[(quick[0].key >> shift) & (kDigits - 1)] == n)
+        uint32_t* starts = counts + kDigits * static_cast<uint32_t>(pass);
+        if (n == 0 || starts[(quick[0].key >> shift) & (kDigits - 1)] == n)
             continue;
         // Each part's first place, in the counts' own room.
-        uint32_t* starts = counts.get() + kDigits * static_cast<uint32_t>(pass);
         uint32_t total = 0;
         for (uint32_t d = 0; d < kDigits; ++d) {
             const uint32_t c = starts[d];
@@ -150,16 +147,29 @@ bool sortDistinctKeys(uint32_t** keys, uint32_t* block, size_t width, int16_t co
         }
         for (size_t i = 0; i < n; ++i)
             spare[starts[(quick[i].key >> shift) & (kDigits - 1)]++] = quick[i];
-        quick.swap(spare);
+        std::swap(quick, spare);
     }
-    bool distinct = true;
-    for (size_t i = 1; i < n && distinct; ++i)
-        distinct = quick[i - 1].key != quick[i].key;
-    if (!distinct)
-        return false;
+    for (size_t i = 1; i < n; ++i)
+        if (quick[i - 1].key == quick[i].key)
+            return false;
     for (size_t i = 0; i < n; ++i)
-        keys[i] = block + width * quick[descending ? n - 1 - i : i].row;
+        keys[i] = const_cast<uint32_t*>(block) + width * quick[descending ? n - 1 - i : i].row;
     return true;
+}
+
+// Room for the sorts' rows, kept from one sort to the next: the two tables of a list of
+// 200,000 rows, 1.6 MB each, taken afresh at each sort came as zeroed new pages, which
+// cost more than the sort itself.
+KeyedRow* sortRoom(size_t rows)
+{
+    static std::unique_ptr<KeyedRow[]> room;
+    static size_t held = 0;
+    if (2 * rows > held) {
+        room.reset();
+        held = 2 * rows;
+        room.reset(checkAlloc(new KeyedRow[held], kSfeedersUnit, __LINE__));
+    }
+    return room.get();
 }
 
 } // namespace
@@ -455,17 +465,16 @@ void AFeederSortOrder::sortKeys()
     };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
+    KeyedRow* const room = sortRoom(n);
     if (!spreadRowsShareAKey(fKeys, fColumn, n) &&
-        sortDistinctKeys(fKeys, block, width, fColumn, fRowCount, fDescending != 0, spare)) {
+        sortDistinctKeys(fKeys, block, width, fColumn, n, fDescending != 0, room, room + n)) {
         endProgress();
         return;
     }
-    // The heap sort starts from the table's order: the spare room takes it again. A
-    // descending sort is the ascending one of the keys' complements, which compare the
-    // other way round, equal where the keys are.
-    readEntries(spare.get());
-    Entry* const e = spare.get();
+    // The heap sort starts from the table's order. A descending sort is the ascending one
+    // of the keys' complements, which compare the other way round, equal where the keys are.
+    Entry* const e = room;
+    readEntries(e);
     if (fDescending)
         for (size_t i = 0; i < n; ++i)
             e[i].key = ~e[i].key;

@@ -351,6 +351,22 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
     }
     expectEachColumn(late, "late equal");
     expectEachColumn(distinct, "distinct");
+    // Keys all different in both columns, each column sorted from the other's order and
+    // then turned round, with a short list sorted between two long sorts, in the room that
+    // they leave behind.
+    std::vector<std::vector<uint32_t>> both;
+    for (uint32_t r = 0; r < 30000; ++r)
+        both.push_back({r * 7919u % 30011u, 0x80000000u | (r * 104729u % 30011u)});
+    Keys bothFeeder(both);
+    AFeederSortOrder bothOrder(&bothFeeder, "NORM,INV", -1, nullptr);
+    for (const int16_t column : {1, 0, 1}) {
+        SCOPED_TRACE("both distinct, column " + std::to_string(column));
+        bothOrder.sortBy(column, ASortOrder::kSelect);
+        EXPECT_EQ(rows(bothOrder, 30000), plainHeapSort(both, column, column == 1));
+        expectEachColumn(keyTable(100, 0, column), "short");
+        bothOrder.sortBy(column, ASortOrder::kToggle);
+        EXPECT_EQ(rows(bothOrder, 30000), plainHeapSort(both, column, column == 0));
+    }
 }
 
 // The same rows shown in another sort take the keys the first sort read: none is read
