@@ -119,6 +119,18 @@ int32_t ALoArray::previous()
     return atCursor();
 }
 
+// A member is at its own place in the array: a sorted list's rows, drawn in another order
+// than the array's, walked from the row drawn before them, as far as the whole list.
+bool ALoArray::seekMember(int32_t n)
+{
+    if (!fEntries || n < 0 || n >= fCount)
+        return false;
+    fIndex = n;
+    fCurrent = fEntries[n];
+    fWeight = 0;
+    return true;
+}
+
 int32_t ALoArray::last()
 {
     fIndex = fCount;

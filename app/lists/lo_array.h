@@ -18,6 +18,7 @@ public:
     int32_t next() override;
     int32_t previous() override;
     int32_t last() override;
+    bool seekMember(int32_t n) override;
     void readBody(AFile* file) override;
     void writeBody(AFile* file, int16_t asCopy) override;
     // Refuses, with the lists' assertion, an entry beyond the capacity.

@@ -7,13 +7,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const char* const kDirectionWords[] = {"NORM", "INV", nullptr};
 
 // The heap sort's steps over elements numbered from 1, whatever they are: the order of equal
-// elements is this sequence's, so both forms below give the same order.
+// elements is this sequence's, which the keyed rows' sort below keeps too.
 template <class Less, class Swap> void heapSortSteps(int32_t count, Less less, Swap swap)
 {
     if (count < 2)
@@ -41,6 +42,134 @@ template <class Less, class Swap> void heapSortSteps(int32_t count, Less less, S
                 break;
         }
     }
+}
+
+// A row of the keyed sort: its key and its place in the key table.
+struct KeyedRow
+{
+    uint32_t key;
+    uint32_t row;
+};
+
+// x sifted down from j into the heap of rows 1 to r (rows[k - 1] is row k) whose subtrees
+// under j are heaps, leaving what heapSortSteps' sift leaves: the path of the larger
+// children (the left one of two equal) is followed to its end first, then x climbs back to
+// below the last key greater than its own. The path's keys only fall, so this is where the
+// step-by-step sift stops, with half its comparisons and none of its unpredictable
+// branches. The rows three levels down are fetched ahead: a long list's lower levels lie
+// outside the caches.
+inline void siftToLeaf(KeyedRow* rows, uint32_t j, uint32_t r, KeyedRow x)
+{
+    auto at = [rows](uint32_t k) -> KeyedRow& { return rows[k - 1]; };
+    uint32_t k = j;
+    while (2 * k < r) {
+        if (8 * static_cast<size_t>(k) <= r)
+            __builtin_prefetch(&at(8 * k));
+        const uint32_t child = 2 * k;
+        k = child + (at(child).key < at(child + 1).key ? 1 : 0);
+    }
+    if (2 * k == r)
+        k = r;
+    while (k != j && !(x.key < at(k).key))
+        k /= 2;
+    // The path's rows above x move up a level each.
+    while (k != j) {
+        std::swap(x, at(k));
+        k /= 2;
+    }
+    at(j) = x;
+}
+
+// heapSortSteps over rows compared by key (ascending), in the same order for equal keys.
+void heapSortRows(KeyedRow* rows, int32_t count)
+{
+    if (count < 2)
+        return;
+    const auto n = static_cast<uint32_t>(count);
+    for (uint32_t l = n / 2; l >= 1; --l)
+        siftToLeaf(rows, l, n, rows[l - 1]);
+    for (uint32_t r = n; r > 1; --r) {
+        const KeyedRow last = rows[r - 1];
+        rows[r - 1] = rows[0];
+        siftToLeaf(rows, 1, r - 1, last);
+    }
+}
+
+// Whether rows spread over a long list share a key: a list of many equal keys (a relevance
+// key whose title part is cut) shows it in a few thousand rows, and goes to the heap sort
+// without the radix sort that would find it out at its end. A shorter list, or one whose
+// rows looked at all differ, says nothing.
+bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
+{
+    constexpr size_t kLooked = 2048;
+    if (count < 4 * kLooked)
+        return false;
+    std::vector<uint32_t> looked(kLooked);
+    const size_t step = count / kLooked;
+    for (size_t i = 0; i < kLooked; ++i)
+        looked[i] = keys[i * step][column];
+    std::sort(looked.begin(), looked.end());
+    return std::adjacent_find(looked.begin(), looked.end()) != looked.end();
+}
+
+// The table of keys sorted by a column whose keys are all different, in three passes of a
+// radix sort; false, the table untouched, when two keys are equal. Each row of the table
+// lies in the block, width keys from the one before. Keys all different have one order,
+// whatever the table's: the block is read in its own order, without the table's pointers
+// and a division per row to find each row's number.
+bool sortDistinctKeys(uint32_t** keys, const uint32_t* block, size_t width, int16_t column, size_t n,
+                      bool descending, KeyedRow* quick, KeyedRow* spare)
+{
+    constexpr int kDigitBits = 11;
+    constexpr uint32_t kDigits = 1u << kDigitBits;
+    uint32_t counts[3 * kDigits] = {};
+    const uint32_t* key = block + column;
+    for (size_t i = 0; i < n; ++i, key += width) {
+        quick[i] = KeyedRow{*key, static_cast<uint32_t>(i)};
+        ++counts[*key & (kDigits - 1)];
+        ++counts[kDigits + ((*key >> kDigitBits) & (kDigits - 1))];
+        ++counts[2 * kDigits + (*key >> (2 * kDigitBits))];
+    }
+    // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
+    // counted in one pass; a part that all the keys share moves no row, and its pass is left
+    // out (a title's group, the high bits of its key).
+    for (int pass = 0; pass < 3; ++pass) {
+        const int shift = kDigitBits * pass;
+        uint32_t* starts = counts + kDigits * static_cast<uint32_t>(pass);
+        if (n == 0 || starts[(quick[0].key >> shift) & (kDigits - 1)] == n)
+            continue;
+        // Each part's first place, in the counts' own room.
+        uint32_t total = 0;
+        for (uint32_t d = 0; d < kDigits; ++d) {
+            const uint32_t c = starts[d];
+            starts[d] = total;
+            total += c;
+        }
+        for (size_t i = 0; i < n; ++i)
+            spare[starts[(quick[i].key >> shift) & (kDigits - 1)]++] = quick[i];
+        std::swap(quick, spare);
+    }
+    for (size_t i = 1; i < n; ++i)
+        if (quick[i - 1].key == quick[i].key)
+            return false;
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = const_cast<uint32_t*>(block) + width * quick[descending ? n - 1 - i : i].row;
+    return true;
+}
+
+// Room for the sorts' rows, kept from one sort to the next: the two tables of a list of
+// 200,000 rows, 1.6 MB each, taken afresh at each sort came as zeroed new pages, which
+// cost more than the sort itself.
+KeyedRow* sortRoom(size_t rows)
+{
+    static std::unique_ptr<KeyedRow[]> room;
+    static size_t held = 0;
+    if (2 * rows > held) {
+        room.reset();
+        held = 2 * rows;
+        room.reset(checkAlloc(new KeyedRow[held], kSfeedersUnit, __LINE__));
+    }
+    return room.get();
 }
 
 } // namespace
@@ -326,11 +455,7 @@ void AFeederSortOrder::sortKeys()
     // pointer and a byte-wise swap per step: a 50,000-row list makes some 1.5 million
     // comparisons, each of which read its rows through the table. The same steps over the
     // same keys leave the rows of equal keys in the same order.
-    struct Entry
-    {
-        uint32_t key;
-        uint32_t row;
-    };
+    using Entry = KeyedRow;
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     uint32_t* const block = fKeyBlock.get();
     const auto n = static_cast<size_t>(fRowCount);
@@ -340,57 +465,20 @@ void AFeederSortOrder::sortKeys()
     };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
-    // counted in one pass; a part that all the keys share moves no row, and its pass is left
-    // out (a title's group, the high bits of its key).
-    constexpr int kDigitBits = 11;
-    constexpr uint32_t kDigits = 1u << kDigitBits;
-    std::unique_ptr<Entry[]> quick(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
-    std::unique_ptr<Entry[]> spare(checkAlloc(new Entry[n], kSfeedersUnit, __LINE__));
-    readEntries(quick.get());
-    std::unique_ptr<uint32_t[]> counts(checkAlloc(new uint32_t[3 * kDigits](), kSfeedersUnit, __LINE__));
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t key = quick[i].key;
-        ++counts[key & (kDigits - 1)];
-        ++counts[kDigits + ((key >> kDigitBits) & (kDigits - 1))];
-        ++counts[2 * kDigits + (key >> (2 * kDigitBits))];
-    }
-    for (int pass = 0; pass < 3; ++pass) {
-        const int shift = kDigitBits * pass;
-        const uint32_t* count = counts.get() + kDigits * static_cast<uint32_t>(pass);
-        if (n == 0 || count[(quick[0].key >> shift) & (kDigits - 1)] == n)
-            continue;
-        // Each part's first place, in the counts' own room.
-        uint32_t* starts = counts.get() + kDigits * static_cast<uint32_t>(pass);
-        uint32_t total = 0;
-        for (uint32_t d = 0; d < kDigits; ++d) {
-            const uint32_t c = starts[d];
-            starts[d] = total;
-            total += c;
-        }
-        for (size_t i = 0; i < n; ++i)
-            spare[starts[(quick[i].key >> shift) & (kDigits - 1)]++] = quick[i];
-        quick.swap(spare);
-    }
-    bool distinct = true;
-    for (int32_t i = 1; i < fRowCount && distinct; ++i)
-        distinct = quick[i - 1].key != quick[i].key;
-    if (distinct) {
-        for (int32_t i = 0; i < fRowCount; ++i)
-            fKeys[i] = block + width * quick[fDescending ? fRowCount - 1 - i : i].row;
+    KeyedRow* const room = sortRoom(n);
+    if (!spreadRowsShareAKey(fKeys, fColumn, n) &&
+        sortDistinctKeys(fKeys, block, width, fColumn, n, fDescending != 0, room, room + n)) {
         endProgress();
         return;
     }
-    // The heap sort starts from the table's order: the spare room takes it again.
-    readEntries(spare.get());
-    Entry* const e = spare.get();
-    auto swap = [e](int32_t a, int32_t b) { std::swap(e[a - 1], e[b - 1]); };
+    // The heap sort starts from the table's order. A descending sort is the ascending one
+    // of the keys' complements, which compare the other way round, equal where the keys are.
+    Entry* const e = room;
+    readEntries(e);
     if (fDescending)
-        heapSortSteps(
-            fRowCount, [e](int32_t a, int32_t b) { return e[a - 1].key > e[b - 1].key; }, swap);
-    else
-        heapSortSteps(
-            fRowCount, [e](int32_t a, int32_t b) { return e[a - 1].key < e[b - 1].key; }, swap);
+        for (size_t i = 0; i < n; ++i)
+            e[i].key = ~e[i].key;
+    heapSortRows(e, fRowCount);
     for (int32_t i = 0; i < fRowCount; ++i)
         fKeys[i] = block + width * e[i].row;
     endProgress();

@@ -189,6 +189,12 @@ TEST_F(LoBaseTest, DocumentAtStepsFromTheCursorBothWays)
         for (int i = 0; i < 300; ++i) {
             const int32_t n = static_cast<int32_t>(rng() % members.size());
             ASSERT_EQ(list->documentAt(n), members[n]) << n;
+            // The cursor is left where a walk leaves it: the walk goes on from there.
+            if (i % 10 == 0 && n > 0 && n + 1 < static_cast<int32_t>(members.size())) {
+                ASSERT_EQ(list->next(), members[n + 1]) << n;
+                ASSERT_EQ(list->previous(), members[n]) << n;
+                ASSERT_EQ(list->previous(), members[n - 1]) << n;
+            }
         }
         EXPECT_EQ(list->documentAt(0), members[0]);
         for (int32_t n : {static_cast<int32_t>(members.size()), -1})

@@ -292,7 +292,7 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
     const struct
     {
         uint32_t rows, distinct;
-    } tables[] = {{1, 1}, {2, 1}, {3, 2}, {17, 3}, {64, 64}, {1000, 5}, {5000, 0}, {5000, 40}};
+    } tables[] = {{1, 1}, {2, 1}, {3, 2}, {17, 3}, {64, 64}, {1000, 5}, {5000, 0}, {5000, 40}, {40000, 2}};
     for (const auto& t : tables)
         for (int16_t first = 0; first < 2; ++first) {
             SCOPED_TRACE(std::to_string(t.rows) + " rows of " + std::to_string(t.distinct) +
@@ -319,12 +319,53 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
     std::vector<std::vector<uint32_t>> spread;
     for (uint32_t r = 0; r < 3000; ++r)
         spread.push_back({(r * 7919u % 3000u) << 8 | 0x5Au, 0x01000000u | (r % 3 == 0 ? 0u : r)});
-    for (int16_t column = 0; column < 2; ++column) {
-        SCOPED_TRACE("spread keys, column " + std::to_string(column));
-        Keys feeder(spread);
-        AFeederSortOrder order(&feeder, "NORM,INV", -1, nullptr);
-        order.sortBy(column, ASortOrder::kSelect);
-        EXPECT_EQ(rows(order, 3000), plainHeapSort(spread, column, column == 1));
+    // Each column sorted from the record order, the second one descending.
+    auto expectEachColumn = [](const std::vector<std::vector<uint32_t>>& keys, const char* name) {
+        for (int16_t column = 0; column < 2; ++column) {
+            SCOPED_TRACE(std::string(name) + " keys, column " + std::to_string(column));
+            Keys feeder(keys);
+            AFeederSortOrder order(&feeder, "NORM,INV", -1, nullptr);
+            order.sortBy(column, ASortOrder::kSelect);
+            EXPECT_EQ(rows(order, static_cast<int32_t>(keys.size())),
+                      plainHeapSort(keys, column, column == 1));
+        }
+    };
+    expectEachColumn(spread, "spread");
+    // A heap many levels deep of keys mostly all different, a third of them in a few groups of
+    // equal keys (a relevance key whose title part is cut), in both directions.
+    std::vector<std::vector<uint32_t>> cut;
+    std::mt19937 random(132);
+    for (uint32_t r = 0; r < 60000; ++r) {
+        const uint32_t weight = static_cast<uint32_t>(random() % 40) << 19;
+        const uint32_t title = r % 3 == 0 ? 0x1FFFFu : static_cast<uint32_t>(random() % 0x1FFFF);
+        cut.push_back({weight | title, weight | title});
+    }
+    expectEachColumn(cut, "cut");
+    // A long list of keys all different but for two rows close together, which rows looked at
+    // far apart do not meet; and one all different.
+    std::vector<std::vector<uint32_t>> late, distinct;
+    for (uint32_t r = 0; r < 20000; ++r) {
+        const uint32_t key = r == 3 ? 11u : 2 * r + 1;
+        late.push_back({key, key});
+        distinct.push_back({2 * r + 1, 0x80000000u | (19999 - r)});
+    }
+    expectEachColumn(late, "late equal");
+    expectEachColumn(distinct, "distinct");
+    // Keys all different in both columns, each column sorted from the other's order and
+    // then turned round, with a short list sorted between two long sorts, in the room that
+    // they leave behind.
+    std::vector<std::vector<uint32_t>> both;
+    for (uint32_t r = 0; r < 30000; ++r)
+        both.push_back({r * 7919u % 30011u, 0x80000000u | (r * 104729u % 30011u)});
+    Keys bothFeeder(both);
+    AFeederSortOrder bothOrder(&bothFeeder, "NORM,INV", -1, nullptr);
+    for (const int16_t column : {1, 0, 1}) {
+        SCOPED_TRACE("both distinct, column " + std::to_string(column));
+        bothOrder.sortBy(column, ASortOrder::kSelect);
+        EXPECT_EQ(rows(bothOrder, 30000), plainHeapSort(both, column, column == 1));
+        expectEachColumn(keyTable(100, 0, column), "short");
+        bothOrder.sortBy(column, ASortOrder::kToggle);
+        EXPECT_EQ(rows(bothOrder, 30000), plainHeapSort(both, column, column == 0));
     }
 }
 

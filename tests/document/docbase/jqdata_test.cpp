@@ -433,6 +433,11 @@ TEST_F(DataAccess, ARunOfLocalDocumentsGivesTheRangesEachGivesAlone)
         {"past the catalogue", {0, 4, 1}, 1},
         {"a run past the catalogue", {1, 2, 3, 4, 5}, 3},
         {"a support the base lacks", {2, (9 << 24) | 1}, 1},
+        {"a few apart, in order", {0, 2, 3}, 3},
+        {"a few apart, then back", {1, 3, 0, 2}, 4},
+        {"a few apart, then past the catalogue", {0, 2, 5, 1}, 2},
+        {"a few apart, then an online document", {1, 3, 103}, 2},
+        {"a few apart, then by support", {0, 2, (1 << 24) | 3, 1}, 4},
     };
     for (int16_t adjust : {int16_t{-1}, int16_t{2}}) {
         if (adjust >= 0) {
