@@ -2,6 +2,7 @@
 // leaves and, in full-text bases, a bit-packed occurrence stream per key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -145,9 +146,13 @@ void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
 // Reads the table's stream into its bytes when they are not kept yet and lets the reader
 // refill from them (base->keptBytes) until AbpDropKeptBytes; 0, or the code of a read that
-// failed (the reader then reads the file as before).
-int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table);
+// failed (the reader then reads the file as before). Without dropOthers, bytes that would
+// not fit beside the other streams' kept ones are not read (the reader reads the file).
+int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table, bool dropOthers = true);
 void AbpDropKeptBytes(AbpBase* base);
+// The bound on the streams' bytes kept in memory, all tables together (32 MB; a stream of
+// more than a quarter of it is never kept); answers the bound before.
+size_t AbpSetKeptBytesBound(size_t bytes);
 // The occurrences of the key whose table this is in the documents within (ascending, as the
 // reader gives them), decoded from the table's kept bytes from the last point before each
 // document: each occurrence's document to docs and position to positions. 0;

@@ -657,9 +657,10 @@ SkipTables& skipTables()
 }
 
 // Bounds on what the tables hold: past the points' bound they start again; past the
-// bytes' bound the kept bytes go (the points stay) and are read again when next wanted.
+// bytes' bound a whole read lets the kept bytes go (the points stay; they are read again
+// when next wanted), and a read of a few documents reads the file.
 constexpr size_t kMostPoints = size_t(1) << 18;
-constexpr size_t kMostBytes = size_t(32) << 20;
+size_t mostKeptBytes = size_t(32) << 20;
 
 // A stream's kept bytes run this far past its end, so that a buffer filled from them holds
 // what a read of the file there gives.
@@ -667,6 +668,13 @@ constexpr int64_t kBytesPastEnd = 5120;
 constexpr size_t kKeptPadding = 16;
 
 } // namespace
+
+size_t AbpSetKeptBytesBound(size_t bytes)
+{
+    const size_t before = mostKeptBytes;
+    mostKeptBytes = bytes;
+    return before;
+}
 
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base)
 {
@@ -739,7 +747,7 @@ const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t 
     return found == tables.end() ? nullptr : &found->second;
 }
 
-int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
+int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted, bool dropOthers)
 {
     AbpDropKeptBytes(base);
     if (!wanted || wanted->points.empty())
@@ -750,7 +758,7 @@ int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
         JQF_File* f = base->file;
         if (!f || first < 0 || last <= first)
             return ABP_DAMAGED_STREAM;
-        if (size_t(last - first) > kMostBytes / 4)
+        if (size_t(last - first) > mostKeptBytes / 4)
             return 0; // a stream that large reads from the file
         auto& tables = skipTables();
         AbpSkips* table = nullptr;
@@ -762,9 +770,14 @@ int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
         }
         if (!table)
             return 0;
-        if (held > kMostBytes)
+        if (held > mostKeptBytes) {
+            // A read of a few documents seeks in the file: dropping the other streams' bytes
+            // for it had every such read of a large base load its whole stream again.
+            if (!dropOthers)
+                return 0;
             for (auto& [key, t] : tables)
                 std::vector<uint8_t>().swap(t.bytes);
+        }
         // Zeros after the file's bytes let a decoder read its widest load at any place in them.
         const int32_t size = int32_t(last - first);
         std::vector<uint8_t> bytes(size_t(size) + kKeptPadding);

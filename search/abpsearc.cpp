@@ -42,13 +42,27 @@ struct LookupState
     Slot lower, chosen;
 };
 
-// A separator of a branch page (len bytes, read as if zero-padded) against the searched
-// key's n bytes, its NUL the last.
-int compareSeparator(const uint8_t* key, int32_t len, const char* s, int32_t n)
+// How a separator of a branch page (up to its '@', read as if zero-padded) compares with
+// the searched key's n bytes, its NUL the last; the separator's length to *len, or -1 when
+// no '@' ends it within room bytes. Compared while its end is looked for: the library's
+// calls cost more than the few bytes a separator has.
+int compareSeparator(const uint8_t* key, int32_t room, const char* s, int32_t n, int32_t* len)
 {
-    if (int c = std::memcmp(key, s, size_t(len < n ? len : n)))
-        return c < 0 ? -1 : 1;
-    return len < n - 1 ? -1 : 0;
+    const auto* searched = reinterpret_cast<const uint8_t*>(s);
+    int32_t j = 0;
+    while (j < room && j < n && key[j] != '@' && key[j] == searched[j])
+        ++j;
+    int c;
+    if (j < room && key[j] == '@')
+        c = j < n - 1 ? -1 : 0;
+    else if (j < room && j < n)
+        c = key[j] < searched[j] ? -1 : 1;
+    else
+        c = 0;
+    while (j < room && key[j] != '@')
+        ++j;
+    *len = j < room ? j : -1;
+    return c;
 }
 
 void setSlot(Slot* slot, int32_t child, const uint8_t* key, int32_t len)
@@ -78,15 +92,12 @@ int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* ch
             return ABP_DAMAGED_PAGE;
         entryChild = readI32(area + pos);
         pos += 4;
-        const void* end = std::memchr(area + pos, '@', size_t(kAbpEntryArea - pos));
-        if (!end)
-            return ABP_DAMAGED_PAGE;
-        len = int32_t(static_cast<const uint8_t*>(end) - (area + pos));
-        if (len > kAbpMaxKey)
+        const int c = compareSeparator(area + pos, kAbpEntryArea - pos, s, n, &len);
+        if (len < 0 || len > kAbpMaxKey)
             return ABP_DAMAGED_PAGE;
         at = pos;
         pos += len + 1;
-        if (len == 0 || compareSeparator(area + at, len, s, n) > 0)
+        if (len == 0 || c > 0)
             break;
         before = at;
         beforeLength = len;
@@ -149,6 +160,22 @@ int32_t decodeEntry(AbpBase* base, AbpEntry* entry)
     return 0;
 }
 
+// Where the first NUL lies among the n bytes at p (n when none), eight bytes a load: the
+// bytes up to seven past p + n must be readable.
+int32_t firstNul(const char* p, int32_t n)
+{
+    for (int32_t k = 0; k < n; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + k, 8);
+        // The lowest byte flagged is the first zero: a borrow only flags bytes above one.
+        if (uint64_t zero = (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) {
+            const int32_t at = k + __builtin_ctzll(zero) / 8;
+            return at < n ? at : n;
+        }
+    }
+    return n;
+}
+
 // Steps over the current leaf's entries whose keys sort before key, doing to keyBuffer
 // and leafPos what decoding them would; stops before the first entry that does not sort
 // before it, before the leaf's last entry and before an entry that does not hold together,
@@ -163,9 +190,10 @@ int32_t skipLesser(AbpBase* base, const char* key)
     const int32_t dataSize = (base->flags & 1) ? 12 : 4;
     int32_t last = 0;
     int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
-    // Where the key in keyBuffer first differs from the searched one, its byte there below
-    // the searched one's (-1: not compared yet). An entry sharing more than that with the
-    // key before it sorts before the searched key too, whatever it stores.
+    // Where the key before first differs from the searched one, its byte there below the
+    // searched one's (-1: not compared yet). An entry sharing more than that with the key
+    // before it sorts before the searched key too, whatever it stores; one sharing no more
+    // shares only the searched key's bytes, so that its key is known without the ones before.
     int32_t differs = -1;
     const auto firstDifference = [](const char* a, const char* b, int32_t n) {
         int32_t i = 0;
@@ -173,6 +201,10 @@ int32_t skipLesser(AbpBase* base, const char* key)
             ++i;
         return i;
     };
+    // The entries stepped over since keyBuffer last held a key: only the last one's key is
+    // put together, from its own rest back (most entries are stepped over uncompared).
+    int16_t pending[kAbpEntryArea / 6 + 1];
+    int32_t held = 0;
     for (int32_t pos = base->leafPos; pos >= 0 && pos + 2 <= used;) {
         int32_t total = static_cast<int8_t>(area[pos]);
         int32_t shared = static_cast<int8_t>(area[pos + 1]);
@@ -185,7 +217,8 @@ int32_t skipLesser(AbpBase* base, const char* key)
         // The key is the shared part of the one before, the stored rest and a NUL.
         const char* stored = reinterpret_cast<const char*>(area + pos + 2);
         if (differs < 0 || shared <= differs) {
-            const int32_t at = differs >= 0 ? shared : firstDifference(base->keyBuffer, key, shared);
+            const bool first = differs < 0;
+            const int32_t at = first ? firstDifference(base->keyBuffer, key, shared) : shared;
             int c;
             if (at < shared) {
                 c = compareKeys(base->keyBuffer + at, key + at, 1);
@@ -202,13 +235,34 @@ int32_t skipLesser(AbpBase* base, const char* key)
             }
             if (c >= 0)
                 break;
+            // keyBuffer holds the key before only until an entry is stepped over.
+            if (!first)
+                std::memcpy(base->keyBuffer, key, size_t(shared));
+            std::memcpy(base->keyBuffer + shared, stored, size_t(rest));
+            base->keyBuffer[total - 1] = 0;
+            held = 0;
+        } else {
+            pending[held++] = static_cast<int16_t>(pos);
         }
-        std::memcpy(base->keyBuffer + shared, stored, rest);
-        base->keyBuffer[total - 1] = 0;
-        previous = std::memchr(stored, 0, size_t(rest)) ? static_cast<int32_t>(strnlen(base->keyBuffer, 127))
-                                                        : total - 1;
+        // A NUL stored inside the rest (damage) ends the key there.
+        const int32_t nul = firstNul(stored, rest);
+        previous = nul < rest ? shared + nul : total - 1;
         base->leafPos = pos = next;
         last = total;
+    }
+    // Each key's bytes from its shared length on are its rest; those before, the key's before.
+    for (int32_t k = held - 1, need = kAbpMaxKey + 1; k >= 0 && need > 0; --k) {
+        const int32_t pos = pending[k];
+        const int32_t total = static_cast<int8_t>(area[pos]);
+        const int32_t shared = static_cast<int8_t>(area[pos + 1]);
+        if (k == held - 1) {
+            std::memcpy(base->keyBuffer + shared, area + pos + 2, size_t(total - shared - 1));
+            base->keyBuffer[total - 1] = 0;
+            need = shared;
+        } else if (shared < need) {
+            std::memcpy(base->keyBuffer + shared, area + pos + 2, size_t(need - shared));
+            need = shared;
+        }
     }
     return last;
 }

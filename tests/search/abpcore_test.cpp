@@ -256,14 +256,17 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
     std::mt19937 rng(8);
     int prefixed = 0, between = 0;
     for (int i = 0; i < 3000; ++i) {
-        // A stored key, a key cut short, or a stored key with a letter more; near the
-        // previous lookup as often as not.
+        // A stored key, a key cut short, a stored key with a letter more or with a letter in
+        // its middle moved up (between keys: the lookup may stop on the key before, put
+        // together from the entries stepped over); near the previous lookup as often as not.
         const std::string& k = keys[rng() % keys.size()];
         std::string probe = k;
         if (rng() % 3 == 1)
             probe = k.substr(0, 1 + rng() % k.size());
         else if (rng() % 3 == 2)
             probe = k + char('a' + rng() % 26);
+        else if (rng() % 2 == 1 && k.size() > 2 && uint8_t(k[k.size() / 2]) < 0xFF)
+            probe[k.size() / 2] = char(k[k.size() / 2] + 1);
         const int32_t exact = int32_t(rng() % 2);
         auto next = std::lower_bound(keys.begin(), keys.end(), probe);
         bool stored = next != keys.end() && *next == probe;
@@ -275,8 +278,16 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
             EXPECT_EQ(e.key, probe);
             EXPECT_EQ(e.value, model[probe].front().doc) << probe;
             EXPECT_EQ(e.count, int32_t(model[probe].size())) << probe;
+            // The walk goes on from the key found: the keys after it, each put together from
+            // the one before.
+            for (auto k = next + 1; k != keys.end() && k < next + 4; ++k) {
+                ASSERT_EQ(AbpNext(&base, &e, 0), 0) << probe;
+                EXPECT_EQ(e.key, *k) << probe;
+                EXPECT_EQ(e.value, model[*k].front().doc) << probe;
+            }
         } else if (exact) {
-            EXPECT_EQ(code, ABP_NOT_FOUND) << probe;
+            // Past the last key, the lookup meets the end of the keys.
+            EXPECT_EQ(code, next == keys.end() ? ABP_END : ABP_NOT_FOUND) << probe;
         } else if (next != keys.end() && next->compare(0, probe.size(), probe) == 0) {
             ASSERT_EQ(code, 0) << probe;
             EXPECT_EQ(e.key, *next) << probe;
