@@ -31,6 +31,24 @@ enum : int32_t {
     ABP_KEY_TOO_LONG = 307    // a searched key longer than the format holds
 };
 
+struct AbpEntry
+{
+    int32_t value;
+    int32_t count;
+    int32_t streamOffset;
+    char key[132];
+};
+
+// The last key a lookup found exactly and the place it left the leaf in (see AbpFind).
+struct AbpFound
+{
+    bool held;
+    int32_t leafNumber, leafPos, keyLength, leafHops, docOffset;
+    AbpEntry entry;
+    char keyBuffer[128];
+    char currentKey[128];
+};
+
 struct AbpBase
 {
     JQF_File* file;
@@ -66,14 +84,11 @@ struct AbpBase
     // set, a refill inside them copies them instead of reading the file.
     const uint8_t* keptBytes;
     int32_t keptFrom, keptSize;
-};
-
-struct AbpEntry
-{
-    int32_t value;
-    int32_t count;
-    int32_t streamOffset;
-    char key[132];
+    AbpFound found;
+    // The separator above which a lookup's descent left the leaf boundLeaf (none when
+    // boundLength is negative): a key not below it lies in a later leaf.
+    int32_t boundLeaf, boundLength;
+    char bound[256];
 };
 
 int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int32_t positionLevels);

@@ -40,6 +40,9 @@ struct LookupState
     char prefix[256] = {};
     int32_t prefixLength = 0;
     Slot lower, chosen;
+    // The nearest separator above the searched key on the way down, whole (-1: none).
+    char upper[256];
+    int32_t upperLength = -1;
 };
 
 // How a separator of a branch page (up to its '@', read as if zero-padded) compares with
@@ -63,6 +66,15 @@ int compareSeparator(const uint8_t* key, int32_t room, const char* s, int32_t n,
         ++j;
     *len = j < room ? j : -1;
     return c;
+}
+
+// Whether the searched key (n bytes, its NUL the last) sorts below a separator of len bytes
+// read as if zero-padded, as the descent chooses the first separator above it.
+bool keyBelowBound(const char* bound, int32_t len, const char* s, int32_t n)
+{
+    if (int c = std::memcmp(bound, s, size_t(len < n ? len : n)))
+        return c > 0;
+    return false;
 }
 
 void setSlot(Slot* slot, int32_t child, const uint8_t* key, int32_t len)
@@ -109,6 +121,11 @@ int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* ch
     else
         st->lower = st->chosen;
     setSlot(&st->chosen, entryChild, area + at, len);
+    if (len > 0) {
+        std::memcpy(st->upper, st->prefix, size_t(st->prefixLength));
+        std::memcpy(st->upper + st->prefixLength, area + at, size_t(len));
+        st->upperLength = st->prefixLength + len;
+    }
     int32_t common = 0;
     while (st->lower.key[common] && st->lower.key[common] == st->chosen.key[common])
         ++common;
@@ -377,10 +394,10 @@ int32_t AbpNextAfterCurrent(AbpEntry* entry, AbpBase* base)
     return AbpNext(base, entry, 0);
 }
 
-int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
+namespace {
+
+int32_t findKey(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
 {
-    if (!base || !entry || !base->headerPage)
-        return ABP_NOT_OPEN;
     entry->key[sizeof entry->key - 1] = 0;
     int32_t k = static_cast<int32_t>(std::strlen(entry->key)) + 1;
     if (k == 1)
@@ -391,8 +408,12 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
     std::memcpy(st.searched, entry->key, k);
     base->leafPos = 0;
 
-    // Near the previous lookup: the current leaf may hold the key already.
-    if (base->leafNumber != -1 && base->leafPage && isLeaf(base->leafPage)) {
+    // Near the previous lookup: the current leaf may hold the key already. Not when the
+    // descent to it passed a separator not above the key: the walk of the whole leaf would
+    // find nothing.
+    const bool below = base->boundLeaf != base->leafNumber || base->boundLength < 0 ||
+                       keyBelowBound(base->bound, base->boundLength, st.searched, k);
+    if (below && base->leafNumber != -1 && base->leafPage && isLeaf(base->leafPage)) {
         AbpEntry probe{};
         std::memset(base->keyBuffer, 0, 128);
         if (decodeEntry(base, &probe) == 0 && compareKeys(st.searched, probe.key, k) >= 0) {
@@ -439,8 +460,13 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
             base->leafNumber = -1;
             return code;
         }
-        if (isLeaf(base->leafPage))
+        if (isLeaf(base->leafPage)) {
+            base->boundLeaf = page;
+            base->boundLength = st.upperLength;
+            if (st.upperLength > 0)
+                std::memcpy(base->bound, st.upper, size_t(st.upperLength));
             break;
+        }
         if (depth > 32) {
             base->leafNumber = -1;
             return ABP_DAMAGED_PAGE;
@@ -453,4 +479,60 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
     base->leafHops = 0;
     std::memset(base->keyBuffer, 0, 128);
     return leafSeek(entry, base, exactOnly, st.searched);
+}
+
+// The place a lookup of the last key found leaves the reader in, taken back: 0, or -1 when
+// that key is not the one searched (or its leaf cannot be read again).
+int32_t takeFound(AbpEntry* entry, AbpBase* base, const char* searched)
+{
+    const AbpFound& f = base->found;
+    if (!f.held || !base->occurrencesWanted || f.docOffset != base->docOffset ||
+        std::strcmp(f.entry.key, searched) != 0)
+        return -1;
+    if (f.leafNumber >= 0 && (base->leafNumber != f.leafNumber || !base->leafPage)) {
+        if (!base->leafPage)
+            base->leafPage = static_cast<uint8_t*>(std::calloc(1, kAbpPageSize + 4));
+        base->leafNumber = -1;
+        if (!base->leafPage || abpReadPage(base, f.leafNumber, base->leafPage) != 0)
+            return -1;
+    }
+    base->leafNumber = f.leafNumber;
+    base->leafPos = f.leafPos;
+    base->keyLength = f.keyLength;
+    base->leafHops = f.leafHops;
+    std::memcpy(base->keyBuffer, f.keyBuffer, sizeof f.keyBuffer);
+    std::memcpy(base->currentKey, f.currentKey, sizeof f.currentKey);
+    *entry = f.entry;
+    takeStream(base, entry);
+    base->lastDoc = base->lastPos = 0;
+    return 0;
+}
+
+} // namespace
+
+int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
+{
+    if (!base || !entry || !base->headerPage)
+        return ABP_NOT_OPEN;
+    entry->key[sizeof entry->key - 1] = 0;
+    // An AND looks up each of its words twice (once to choose how to read the frequent
+    // one): the same key again is taken back without the descent and the leaf's walk.
+    char searched[sizeof entry->key];
+    std::memcpy(searched, entry->key, sizeof searched);
+    if (takeFound(entry, base, searched) == 0)
+        return 0;
+    const int32_t code = findKey(entry, base, exactOnly);
+    if (code == 0 && base->occurrencesWanted && std::strcmp(entry->key, searched) == 0) {
+        AbpFound& f = base->found;
+        f.held = true;
+        f.leafNumber = base->leafNumber;
+        f.leafPos = base->leafPos;
+        f.keyLength = base->keyLength;
+        f.leafHops = base->leafHops;
+        f.docOffset = base->docOffset;
+        f.entry = *entry;
+        std::memcpy(f.keyBuffer, base->keyBuffer, sizeof f.keyBuffer);
+        std::memcpy(f.currentKey, base->currentKey, sizeof f.currentKey);
+    }
+    return code;
 }
