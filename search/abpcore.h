@@ -134,6 +134,7 @@ struct AbpSkips
     int64_t endBit = 0;               // where the stream's last code ends
     std::vector<uint8_t> bytes;       // from the first point's byte, once kept; empty before
     std::vector<uint64_t> documents;  // bit d: the stream holds document d (the reader's offset aside)
+    uint64_t used = 0;                // when last kept or looked up: the least recent goes first
 };
 // The reader's place, for a skip point.
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
@@ -168,6 +169,11 @@ void AbpDropKeptBytes(AbpBase* base);
 // The bound on the streams' bytes kept in memory, all tables together (32 MB; a stream of
 // more than a quarter of it is never kept); answers the bound before.
 size_t AbpSetKeptBytesBound(size_t bytes);
+// The bound on the tables' points, all tables together (a word of documents counts as a
+// third of a point); past it the least recently used tables go. 0, the default, scales it
+// with the open bases' size (a point every 512 bytes, at least 262,144); answers the bound
+// before.
+size_t AbpSetSkipPointsBound(size_t points);
 // The occurrences of the key whose table this is in the documents within (ascending, as the
 // reader gives them), decoded from the table's kept bytes from the last point before each
 // document: each occurrence's document to docs and position to positions. 0;

@@ -656,11 +656,34 @@ SkipTables& skipTables()
     return *tables;
 }
 
-// Bounds on what the tables hold: past the points' bound they start again; past the
-// bytes' bound a whole read lets the kept bytes go (the points stay; they are read again
-// when next wanted), and a read of a few documents reads the file.
-constexpr size_t kMostPoints = size_t(1) << 18;
+// Bounds on what the tables hold: past the points' bound the least recently used tables go
+// (dropping them all had a base somewhat larger than the bound read every frequent word
+// whole again); past the bytes' bound a whole read lets the kept bytes go (the points stay;
+// they are read again when next wanted), and a read of a few documents reads the file.
+constexpr size_t kLeastPoints = size_t(1) << 18, kBytesAPoint = 512;
+size_t mostPoints = 0; // 0: scaled with the open bases
 size_t mostKeptBytes = size_t(32) << 20;
+uint64_t useClock = 0;
+
+size_t weightOf(const AbpSkips& table)
+{
+    return table.points.size() + table.documents.size() / 3;
+}
+
+size_t pointsBound(const AbpBase* base, const SkipTables& tables)
+{
+    if (mostPoints)
+        return mostPoints;
+    // The map holds each base's tables together.
+    size_t bytes = size_t(std::max(base->fileSize, 0));
+    const AbpBase* last = base;
+    for (const auto& [key, table] : tables)
+        if (std::get<0>(key) != last) {
+            last = std::get<0>(key);
+            bytes += size_t(std::max(last->fileSize, 0));
+        }
+    return std::max(kLeastPoints, bytes / kBytesAPoint);
+}
 
 // A stream's kept bytes run this far past its end, so that a buffer filled from them holds
 // what a read of the file there gives.
@@ -673,6 +696,13 @@ size_t AbpSetKeptBytesBound(size_t bytes)
 {
     const size_t before = mostKeptBytes;
     mostKeptBytes = bytes;
+    return before;
+}
+
+size_t AbpSetSkipPointsBound(size_t points)
+{
+    const size_t before = mostPoints;
+    mostPoints = points;
     return before;
 }
 
@@ -726,25 +756,35 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
                       std::vector<AbpSkipPoint> points, int64_t endBit, std::vector<uint64_t> documents)
 {
-    // A word of documents counts as a third of a point.
     auto& tables = skipTables();
+    tables.erase({base, streamOffset, count});
     size_t held = points.size() + documents.size() / 3;
     for (const auto& [key, table] : tables)
-        held += table.points.size() + table.documents.size() / 3;
-    if (held > kMostPoints)
-        tables.clear();
+        held += weightOf(table);
+    const size_t bound = pointsBound(base, tables);
+    while (held > bound && !tables.empty()) {
+        auto oldest = tables.begin();
+        for (auto it = tables.begin(); it != tables.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        held -= weightOf(oldest->second);
+        tables.erase(oldest);
+    }
     AbpSkips& table = tables[{base, streamOffset, count}];
     table.points = std::move(points);
     table.endBit = endBit;
-    table.bytes.clear();
     table.documents = std::move(documents);
+    table.used = ++useClock;
 }
 
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
 {
     auto& tables = skipTables();
     auto found = tables.find({base, streamOffset, count});
-    return found == tables.end() ? nullptr : &found->second;
+    if (found == tables.end())
+        return nullptr;
+    found->second.used = ++useClock;
+    return &found->second;
 }
 
 int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted, bool dropOthers)

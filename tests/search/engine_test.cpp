@@ -323,6 +323,25 @@ protected:
         return out;
     }
 
+    // The skip table of index A's word w (null when none), the lookup leaving the reader at
+    // its stream; a whole read of the word, through its table when it has one.
+    const AbpSkips* tableOfA(const std::string& w)
+    {
+        AbpEntry e{};
+        std::snprintf(e.key, sizeof e.key, "%s", w.c_str());
+        EXPECT_EQ(AbpFind(&e, &indexes[0].base, 1), 0) << w;
+        return AbpSkipTable(&indexes[0].base, e.streamOffset, e.count);
+    }
+    std::vector<std::array<int32_t, 3>> wholeListOfA(const std::string& w)
+    {
+        tableOfA(w);
+        int32_t list = -1;
+        EXPECT_EQ(BuildKeyList(0, kLevels, &indexes[0].base, &list, 13), 0) << w;
+        const auto entries = entriesOf(list);
+        LoFree(&list);
+        return entries;
+    }
+
     // Up to n words of index A frequent enough to keep a skip table when read whole, or
     // rare enough to narrow an AND with such a word.
     std::vector<std::string> frequentWords(size_t n) const
@@ -1006,20 +1025,8 @@ TEST_F(EngineTest, LimitedReadsPastTheKeptBytesBoundReadTheFile)
     const std::string limitedWord = frequent.back();
     frequent.pop_back();
     AbpBase* base = &indexes[0].base;
-    auto tableOf = [&](const std::string& w) {
-        AbpEntry e{};
-        std::snprintf(e.key, sizeof e.key, "%s", w.c_str());
-        EXPECT_EQ(AbpFind(&e, base, 1), 0) << w;
-        return AbpSkipTable(base, e.streamOffset, e.count);
-    };
-    auto wholeList = [&](const std::string& w) {
-        tableOf(w);
-        int32_t list = -1;
-        EXPECT_EQ(BuildKeyList(0, kLevels, base, &list, 13), 0) << w;
-        const auto entries = entriesOf(list);
-        LoFree(&list);
-        return entries;
-    };
+    auto tableOf = [&](const std::string& w) { return tableOfA(w); };
+    auto wholeList = [&](const std::string& w) { return wholeListOfA(w); };
     // The size of the limited word's bytes, when kept.
     abpForgetSkipTables(base);
     const auto wholeEntries = wholeList(limitedWord);
@@ -1083,6 +1090,55 @@ TEST_F(EngineTest, LimitedReadsPastTheKeptBytesBoundReadTheFile)
     for (const AbpSkips* t : kept)
         EXPECT_TRUE(t->bytes.empty());
     AbpSetKeptBytesBound(bound);
+    abpForgetSkipTables(base);
+}
+
+// Past the tables' bound of points only the least recently used tables go, not all of them
+// (a base somewhat past the bound read every frequent word whole again); a word read after
+// its table went is read whole again, to the same entries, and keeps a table again.
+TEST_F(EngineTest, SkipTablesPastTheirBoundDropTheLeastRecentlyUsed)
+{
+    const std::vector<std::string> words = frequentWords(3);
+    ASSERT_EQ(words.size(), 3u);
+    AbpBase* base = &indexes[0].base;
+    auto tableOf = [&](const std::string& w) { return tableOfA(w); };
+    auto wholeList = [&](const std::string& w) { return wholeListOfA(w); };
+    // Each table's weight under the default bound, which holds all three.
+    abpForgetSkipTables(base);
+    std::vector<std::vector<std::array<int32_t, 3>>> entries;
+    std::vector<size_t> weight;
+    for (const auto& w : words)
+        entries.push_back(wholeList(w));
+    for (const auto& w : words) {
+        const AbpSkips* t = tableOf(w);
+        ASSERT_NE(t, nullptr) << w;
+        weight.push_back(t->points.size() + t->documents.size() / 3);
+        ASSERT_GT(weight.back(), 0u);
+    }
+    // Room for any two tables, not for the three.
+    const size_t two = std::max({weight[0] + weight[1], weight[0] + weight[2], weight[1] + weight[2]});
+    ASSERT_LT(two, weight[0] + weight[1] + weight[2]);
+    const size_t bound = AbpSetSkipPointsBound(two);
+    abpForgetSkipTables(base);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(wholeList(words[i]), entries[i]) << words[i];
+    EXPECT_EQ(tableOf(words[0]), nullptr) << "the oldest goes";
+    EXPECT_NE(tableOf(words[1]), nullptr);
+    EXPECT_NE(tableOf(words[2]), nullptr);
+    // The second word used again (its list read through its table): the third is now the
+    // least recently used, and the first word's new table takes its place.
+    EXPECT_EQ(wholeList(words[1]), entries[1]);
+    EXPECT_EQ(wholeList(words[0]), entries[0]);
+    EXPECT_EQ(tableOf(words[2]), nullptr);
+    EXPECT_NE(tableOf(words[0]), nullptr);
+    EXPECT_NE(tableOf(words[1]), nullptr);
+    // The same AND through the kept table finds the model's documents.
+    const QP q = op(word(words[0]), "AND", word(rareWords(1).at(0)));
+    std::set<int32_t> docs;
+    int32_t list = -1;
+    ASSERT_EQ(evaluate(q, &docs, &list), 0) << engineErrorText;
+    EXPECT_EQ(docs, expected(q));
+    AbpSetSkipPointsBound(bound);
     abpForgetSkipTables(base);
 }
 
