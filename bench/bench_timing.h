@@ -51,10 +51,11 @@ inline double probeMicros()
     std::vector<uint32_t> next(kSize);
     for (uint32_t i = 0; i < kSize; ++i)
         next[i] = i;
+    // One cycle through every entry (Sattolo's shuffle).
     uint64_t seed = 1;
     for (uint32_t i = kSize - 1; i > 0; --i) {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        std::swap(next[i], next[uint32_t(seed >> 33) % (i + 1)]);
+        std::swap(next[i], next[uint32_t(seed >> 33) % i]);
     }
     std::vector<double> rounds;
     volatile uint32_t sink = 0;
