@@ -674,14 +674,18 @@ size_t pointsBound(const AbpBase* base, const SkipTables& tables)
 {
     if (mostPoints)
         return mostPoints;
-    // The map holds each base's tables together.
-    size_t bytes = size_t(std::max(base->fileSize, 0));
-    const AbpBase* last = base;
+    // The map holds each base's tables together, in the order of their addresses.
+    size_t bytes = 0;
+    bool counted = false;
+    const AbpBase* last = nullptr;
     for (const auto& [key, table] : tables)
         if (std::get<0>(key) != last) {
             last = std::get<0>(key);
+            counted |= last == base;
             bytes += size_t(std::max(last->fileSize, 0));
         }
+    if (!counted)
+        bytes += size_t(std::max(base->fileSize, 0));
     return std::max(kLeastPoints, bytes / kBytesAPoint);
 }
 
