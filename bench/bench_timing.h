@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace vqbench {
@@ -38,6 +40,35 @@ inline double median(std::vector<double> values)
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+// Microseconds of a fixed walk through a shuffled 128 KB table (the median of 5). The same
+// work in every process: on the shared machine some processes run slower throughout, from
+// their start, and this tells such a process from a slower code.
+inline double probeMicros()
+{
+    constexpr uint32_t kSize = 1u << 15;
+    std::vector<uint32_t> next(kSize);
+    for (uint32_t i = 0; i < kSize; ++i)
+        next[i] = i;
+    // One cycle through every entry (Sattolo's shuffle).
+    uint64_t seed = 1;
+    for (uint32_t i = kSize - 1; i > 0; --i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(next[i], next[uint32_t(seed >> 33) % i]);
+    }
+    std::vector<double> rounds;
+    volatile uint32_t sink = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        uint32_t at = 0;
+        for (int step = 0; step < 200000; ++step)
+            at = next[at];
+        sink = at;
+        rounds.push_back(secondsSince(start) * 1e6);
+    }
+    (void)sink;
+    return median(rounds);
 }
 
 } // namespace vqbench

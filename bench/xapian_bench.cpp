@@ -5,7 +5,9 @@
 // also builds both indexes; this one opens the engine's index and times its queries. Each
 // kind reports both medians and their ratio (vs_xapian below 1: the engine is faster) and
 // the documents a query finds for both, which must be the same (same_documents: a digest of
-// every document found by the kind's 40 queries on each side); "build" gives the build
+// every document found by the kind's 40 queries on each side), and each process's time for
+// the same fixed work just after the kind's queries (probe_ours_us, probe_xapian_us: a
+// ratio taken while one of the two processes ran slow shows there); "build" gives the build
 // time and size of both indexes, Xapian's compacted as a read-only database is shipped.
 #include "bench/bench_timing.h"
 #include "bench/child_output.h"
@@ -28,7 +30,7 @@ using vqbench::w;
 
 struct Measure
 {
-    double micros = 0, documents = 0;
+    double micros = 0, documents = 0, probe = 0;
     uint64_t digest = 0;
 };
 
@@ -74,7 +76,8 @@ struct Fixture
             else if (tag == "R")
                 ours.rare.push_back(name);
             else if (tag == "Q")
-                fields >> theirs[name].micros >> theirs[name].documents >> theirs[name].digest;
+                fields >> theirs[name].micros >> theirs[name].documents >> theirs[name].digest >>
+                    theirs[name].probe;
         }
         if (!width || theirs.size() != std::size(vqbench::kQueryKinds))
             error = "the Xapian side failed";
@@ -115,6 +118,7 @@ void compare(benchmark::State& state, const char* kind, Make make)
             found += vqbench::run(query);
             times.push_back(vqbench::secondsSince(t0) * 1e6);
         }
+    const double probe = vqbench::probeMicros();
     // The documents themselves, untimed: the same sets as Xapian's, not only as many.
     uint64_t digest = vqbench::kDigestStart;
     for (size_t i = 0; i < 40; ++i)
@@ -127,6 +131,8 @@ void compare(benchmark::State& state, const char* kind, Make make)
     state.counters["vs_xapian"] = theirs.micros > 0 ? ours / theirs.micros : 0;
     state.counters["docs"] = double(found) / double(times.size());
     state.counters["xapian_docs"] = theirs.documents;
+    state.counters["probe_ours_us"] = probe;
+    state.counters["probe_xapian_us"] = theirs.probe;
 }
 
 void build(benchmark::State& state)

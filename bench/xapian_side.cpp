@@ -6,6 +6,7 @@
 //   B xapian <seconds, compaction included> <bytes compacted> <bytes before>
 //   F <word> / R <word>          the frequent and rare words the queries use
 //   Q <kind> <median microseconds> <documents a query> <digest of the documents found>
+//     <microseconds of vqbench::probeMicros just after the kind's queries>
 //   xapian_side <word list, Windows-1252> <articles> <seed> <folder>
 #include "bench/bench_timing.h"
 #include "bench/fulltext_corpus.h"
@@ -134,8 +135,9 @@ int main(int argc, char** argv)
                 vqbench::digestDocuments(&digest, int32_t(*m) - 1);
             vqbench::digestDocuments(&digest, -1);
         }
-        std::printf("Q %s %.2f %.1f %ju\n", kind, vqbench::median(times),
-                    double(found) / double(times.size()), uintmax_t(digest));
+        const double probe = vqbench::probeMicros();
+        std::printf("Q %s %.2f %.1f %ju %.1f\n", kind, vqbench::median(times),
+                    double(found) / double(times.size()), uintmax_t(digest), probe);
         std::fflush(stdout);
     }
     return 0;

@@ -2,6 +2,7 @@
 // leaves and, in full-text bases, a bit-packed occurrence stream per key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,24 @@ enum : int32_t {
     ABP_DAMAGED_PAGE = 305,   // a page's entries do not hold together
     ABP_DAMAGED_STREAM = 306, // an occurrence stream runs past the file or overflows
     ABP_KEY_TOO_LONG = 307    // a searched key longer than the format holds
+};
+
+struct AbpEntry
+{
+    int32_t value;
+    int32_t count;
+    int32_t streamOffset;
+    char key[132];
+};
+
+// The last key a lookup found exactly and the place it left the leaf in (see AbpFind).
+struct AbpFound
+{
+    bool held;
+    int32_t leafNumber, leafPos, keyLength, leafHops, docOffset;
+    AbpEntry entry;
+    char keyBuffer[128];
+    char currentKey[128];
 };
 
 struct AbpBase
@@ -65,14 +84,11 @@ struct AbpBase
     // set, a refill inside them copies them instead of reading the file.
     const uint8_t* keptBytes;
     int32_t keptFrom, keptSize;
-};
-
-struct AbpEntry
-{
-    int32_t value;
-    int32_t count;
-    int32_t streamOffset;
-    char key[132];
+    AbpFound found;
+    // The separator above which a lookup's descent left the leaf boundLeaf (none when
+    // boundLength is negative): a key not below it lies in a later leaf.
+    int32_t boundLeaf, boundLength;
+    char bound[256];
 };
 
 int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int32_t positionLevels);
@@ -118,6 +134,7 @@ struct AbpSkips
     int64_t endBit = 0;               // where the stream's last code ends
     std::vector<uint8_t> bytes;       // from the first point's byte, once kept; empty before
     std::vector<uint64_t> documents;  // bit d: the stream holds document d (the reader's offset aside)
+    uint64_t used = 0;                // when last kept or looked up: the least recent goes first
 };
 // The reader's place, for a skip point.
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base);
@@ -145,9 +162,18 @@ void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
 // Reads the table's stream into its bytes when they are not kept yet and lets the reader
 // refill from them (base->keptBytes) until AbpDropKeptBytes; 0, or the code of a read that
-// failed (the reader then reads the file as before).
-int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table);
+// failed (the reader then reads the file as before). Without dropOthers, bytes that would
+// not fit beside the other streams' kept ones are not read (the reader reads the file).
+int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* table, bool dropOthers = true);
 void AbpDropKeptBytes(AbpBase* base);
+// The bound on the streams' bytes kept in memory, all tables together (32 MB; a stream of
+// more than a quarter of it is never kept); answers the bound before.
+size_t AbpSetKeptBytesBound(size_t bytes);
+// The bound on the tables' points, all tables together (a word of documents counts as a
+// third of a point); past it the least recently used tables go. 0, the default, scales it
+// with the open bases' size (a point every 512 bytes, at least 262,144); answers the bound
+// before.
+size_t AbpSetSkipPointsBound(size_t points);
 // The occurrences of the key whose table this is in the documents within (ascending, as the
 // reader gives them), decoded from the table's kept bytes from the last point before each
 // document: each occurrence's document to docs and position to positions. 0;

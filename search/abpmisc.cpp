@@ -656,10 +656,38 @@ SkipTables& skipTables()
     return *tables;
 }
 
-// Bounds on what the tables hold: past the points' bound they start again; past the
-// bytes' bound the kept bytes go (the points stay) and are read again when next wanted.
-constexpr size_t kMostPoints = size_t(1) << 18;
-constexpr size_t kMostBytes = size_t(32) << 20;
+// Bounds on what the tables hold: past the points' bound the least recently used tables go
+// (dropping them all had a base somewhat larger than the bound read every frequent word
+// whole again); past the bytes' bound a whole read lets the kept bytes go (the points stay;
+// they are read again when next wanted), and a read of a few documents reads the file.
+constexpr size_t kLeastPoints = size_t(1) << 18, kBytesAPoint = 512;
+size_t mostPoints = 0; // 0: scaled with the open bases
+size_t mostKeptBytes = size_t(32) << 20;
+uint64_t useClock = 0;
+
+size_t weightOf(const AbpSkips& table)
+{
+    return table.points.size() + table.documents.size() / 3;
+}
+
+size_t pointsBound(const AbpBase* base, const SkipTables& tables)
+{
+    if (mostPoints)
+        return mostPoints;
+    // The map holds each base's tables together, in the order of their addresses.
+    size_t bytes = 0;
+    bool counted = false;
+    const AbpBase* last = nullptr;
+    for (const auto& [key, table] : tables)
+        if (std::get<0>(key) != last) {
+            last = std::get<0>(key);
+            counted |= last == base;
+            bytes += size_t(std::max(last->fileSize, 0));
+        }
+    if (!counted)
+        bytes += size_t(std::max(base->fileSize, 0));
+    return std::max(kLeastPoints, bytes / kBytesAPoint);
+}
 
 // A stream's kept bytes run this far past its end, so that a buffer filled from them holds
 // what a read of the file there gives.
@@ -667,6 +695,20 @@ constexpr int64_t kBytesPastEnd = 5120;
 constexpr size_t kKeptPadding = 16;
 
 } // namespace
+
+size_t AbpSetKeptBytesBound(size_t bytes)
+{
+    const size_t before = mostKeptBytes;
+    mostKeptBytes = bytes;
+    return before;
+}
+
+size_t AbpSetSkipPointsBound(size_t points)
+{
+    const size_t before = mostPoints;
+    mostPoints = points;
+    return before;
+}
 
 AbpSkipPoint AbpSkipPointHere(const AbpBase* base)
 {
@@ -718,28 +760,38 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point)
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
                       std::vector<AbpSkipPoint> points, int64_t endBit, std::vector<uint64_t> documents)
 {
-    // A word of documents counts as a third of a point.
     auto& tables = skipTables();
+    tables.erase({base, streamOffset, count});
     size_t held = points.size() + documents.size() / 3;
     for (const auto& [key, table] : tables)
-        held += table.points.size() + table.documents.size() / 3;
-    if (held > kMostPoints)
-        tables.clear();
+        held += weightOf(table);
+    const size_t bound = pointsBound(base, tables);
+    while (held > bound && !tables.empty()) {
+        auto oldest = tables.begin();
+        for (auto it = tables.begin(); it != tables.end(); ++it)
+            if (it->second.used < oldest->second.used)
+                oldest = it;
+        held -= weightOf(oldest->second);
+        tables.erase(oldest);
+    }
     AbpSkips& table = tables[{base, streamOffset, count}];
     table.points = std::move(points);
     table.endBit = endBit;
-    table.bytes.clear();
     table.documents = std::move(documents);
+    table.used = ++useClock;
 }
 
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count)
 {
     auto& tables = skipTables();
     auto found = tables.find({base, streamOffset, count});
-    return found == tables.end() ? nullptr : &found->second;
+    if (found == tables.end())
+        return nullptr;
+    found->second.used = ++useClock;
+    return &found->second;
 }
 
-int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
+int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted, bool dropOthers)
 {
     AbpDropKeptBytes(base);
     if (!wanted || wanted->points.empty())
@@ -750,7 +802,7 @@ int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
         JQF_File* f = base->file;
         if (!f || first < 0 || last <= first)
             return ABP_DAMAGED_STREAM;
-        if (size_t(last - first) > kMostBytes / 4)
+        if (size_t(last - first) > mostKeptBytes / 4)
             return 0; // a stream that large reads from the file
         auto& tables = skipTables();
         AbpSkips* table = nullptr;
@@ -762,9 +814,14 @@ int32_t AbpUseSkipBytes(AbpBase* base, const AbpSkips* wanted)
         }
         if (!table)
             return 0;
-        if (held > kMostBytes)
+        if (held > mostKeptBytes) {
+            // A read of a few documents seeks in the file: dropping the other streams' bytes
+            // for it had every such read of a large base load its whole stream again.
+            if (!dropOthers)
+                return 0;
             for (auto& [key, t] : tables)
                 std::vector<uint8_t>().swap(t.bytes);
+        }
         // Zeros after the file's bytes let a decoder read its widest load at any place in them.
         const int32_t size = int32_t(last - first);
         std::vector<uint8_t> bytes(size_t(size) + kKeptPadding);

@@ -40,15 +40,41 @@ struct LookupState
     char prefix[256] = {};
     int32_t prefixLength = 0;
     Slot lower, chosen;
+    // The nearest separator above the searched key on the way down, whole (-1: none).
+    char upper[256];
+    int32_t upperLength = -1;
 };
 
-// A separator of a branch page (len bytes, read as if zero-padded) against the searched
-// key's n bytes, its NUL the last.
-int compareSeparator(const uint8_t* key, int32_t len, const char* s, int32_t n)
+// How a separator of a branch page (up to its '@', read as if zero-padded) compares with
+// the searched key's n bytes, its NUL the last; the separator's length to *len, or -1 when
+// no '@' ends it within room bytes. Compared while its end is looked for: the library's
+// calls cost more than the few bytes a separator has.
+int compareSeparator(const uint8_t* key, int32_t room, const char* s, int32_t n, int32_t* len)
 {
-    if (int c = std::memcmp(key, s, size_t(len < n ? len : n)))
-        return c < 0 ? -1 : 1;
-    return len < n - 1 ? -1 : 0;
+    const auto* searched = reinterpret_cast<const uint8_t*>(s);
+    int32_t j = 0;
+    while (j < room && j < n && key[j] != '@' && key[j] == searched[j])
+        ++j;
+    int c;
+    if (j < room && key[j] == '@')
+        c = j < n - 1 ? -1 : 0;
+    else if (j < room && j < n)
+        c = key[j] < searched[j] ? -1 : 1;
+    else
+        c = 0;
+    while (j < room && key[j] != '@')
+        ++j;
+    *len = j < room ? j : -1;
+    return c;
+}
+
+// Whether the searched key (n bytes, its NUL the last) sorts below a separator of len bytes
+// read as if zero-padded, as the descent chooses the first separator above it.
+bool keyBelowBound(const char* bound, int32_t len, const char* s, int32_t n)
+{
+    if (int c = std::memcmp(bound, s, size_t(len < n ? len : n)))
+        return c > 0;
+    return false;
 }
 
 void setSlot(Slot* slot, int32_t child, const uint8_t* key, int32_t len)
@@ -78,15 +104,12 @@ int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* ch
             return ABP_DAMAGED_PAGE;
         entryChild = readI32(area + pos);
         pos += 4;
-        const void* end = std::memchr(area + pos, '@', size_t(kAbpEntryArea - pos));
-        if (!end)
-            return ABP_DAMAGED_PAGE;
-        len = int32_t(static_cast<const uint8_t*>(end) - (area + pos));
-        if (len > kAbpMaxKey)
+        const int c = compareSeparator(area + pos, kAbpEntryArea - pos, s, n, &len);
+        if (len < 0 || len > kAbpMaxKey)
             return ABP_DAMAGED_PAGE;
         at = pos;
         pos += len + 1;
-        if (len == 0 || compareSeparator(area + at, len, s, n) > 0)
+        if (len == 0 || c > 0)
             break;
         before = at;
         beforeLength = len;
@@ -98,6 +121,11 @@ int32_t descend(AbpBase* base, const uint8_t* page, LookupState* st, int32_t* ch
     else
         st->lower = st->chosen;
     setSlot(&st->chosen, entryChild, area + at, len);
+    if (len > 0) {
+        std::memcpy(st->upper, st->prefix, size_t(st->prefixLength));
+        std::memcpy(st->upper + st->prefixLength, area + at, size_t(len));
+        st->upperLength = st->prefixLength + len;
+    }
     int32_t common = 0;
     while (st->lower.key[common] && st->lower.key[common] == st->chosen.key[common])
         ++common;
@@ -149,6 +177,22 @@ int32_t decodeEntry(AbpBase* base, AbpEntry* entry)
     return 0;
 }
 
+// Where the first NUL lies among the n bytes at p (n when none), eight bytes a load: the
+// bytes up to seven past p + n must be readable.
+int32_t firstNul(const char* p, int32_t n)
+{
+    for (int32_t k = 0; k < n; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, p + k, 8);
+        // The lowest byte flagged is the first zero: a borrow only flags bytes above one.
+        if (uint64_t zero = (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull) {
+            const int32_t at = k + __builtin_ctzll(zero) / 8;
+            return at < n ? at : n;
+        }
+    }
+    return n;
+}
+
 // Steps over the current leaf's entries whose keys sort before key, doing to keyBuffer
 // and leafPos what decoding them would; stops before the first entry that does not sort
 // before it, before the leaf's last entry and before an entry that does not hold together,
@@ -163,9 +207,10 @@ int32_t skipLesser(AbpBase* base, const char* key)
     const int32_t dataSize = (base->flags & 1) ? 12 : 4;
     int32_t last = 0;
     int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
-    // Where the key in keyBuffer first differs from the searched one, its byte there below
-    // the searched one's (-1: not compared yet). An entry sharing more than that with the
-    // key before it sorts before the searched key too, whatever it stores.
+    // Where the key before first differs from the searched one, its byte there below the
+    // searched one's (-1: not compared yet). An entry sharing more than that with the key
+    // before it sorts before the searched key too, whatever it stores; one sharing no more
+    // shares only the searched key's bytes, so that its key is known without the ones before.
     int32_t differs = -1;
     const auto firstDifference = [](const char* a, const char* b, int32_t n) {
         int32_t i = 0;
@@ -173,6 +218,10 @@ int32_t skipLesser(AbpBase* base, const char* key)
             ++i;
         return i;
     };
+    // The entries stepped over since keyBuffer last held a key: only the last one's key is
+    // put together, from its own rest back (most entries are stepped over uncompared).
+    int16_t pending[kAbpEntryArea / 6 + 1];
+    int32_t held = 0;
     for (int32_t pos = base->leafPos; pos >= 0 && pos + 2 <= used;) {
         int32_t total = static_cast<int8_t>(area[pos]);
         int32_t shared = static_cast<int8_t>(area[pos + 1]);
@@ -185,7 +234,8 @@ int32_t skipLesser(AbpBase* base, const char* key)
         // The key is the shared part of the one before, the stored rest and a NUL.
         const char* stored = reinterpret_cast<const char*>(area + pos + 2);
         if (differs < 0 || shared <= differs) {
-            const int32_t at = differs >= 0 ? shared : firstDifference(base->keyBuffer, key, shared);
+            const bool first = differs < 0;
+            const int32_t at = first ? firstDifference(base->keyBuffer, key, shared) : shared;
             int c;
             if (at < shared) {
                 c = compareKeys(base->keyBuffer + at, key + at, 1);
@@ -202,13 +252,34 @@ int32_t skipLesser(AbpBase* base, const char* key)
             }
             if (c >= 0)
                 break;
+            // keyBuffer holds the key before only until an entry is stepped over.
+            if (!first)
+                std::memcpy(base->keyBuffer, key, size_t(shared));
+            std::memcpy(base->keyBuffer + shared, stored, size_t(rest));
+            base->keyBuffer[total - 1] = 0;
+            held = 0;
+        } else {
+            pending[held++] = static_cast<int16_t>(pos);
         }
-        std::memcpy(base->keyBuffer + shared, stored, rest);
-        base->keyBuffer[total - 1] = 0;
-        previous = std::memchr(stored, 0, size_t(rest)) ? static_cast<int32_t>(strnlen(base->keyBuffer, 127))
-                                                        : total - 1;
+        // A NUL stored inside the rest (damage) ends the key there.
+        const int32_t nul = firstNul(stored, rest);
+        previous = nul < rest ? shared + nul : total - 1;
         base->leafPos = pos = next;
         last = total;
+    }
+    // Each key's bytes from its shared length on are its rest; those before, the key's before.
+    for (int32_t k = held - 1, need = kAbpMaxKey + 1; k >= 0 && need > 0; --k) {
+        const int32_t pos = pending[k];
+        const int32_t total = static_cast<int8_t>(area[pos]);
+        const int32_t shared = static_cast<int8_t>(area[pos + 1]);
+        if (k == held - 1) {
+            std::memcpy(base->keyBuffer + shared, area + pos + 2, size_t(total - shared - 1));
+            base->keyBuffer[total - 1] = 0;
+            need = shared;
+        } else if (shared < need) {
+            std::memcpy(base->keyBuffer + shared, area + pos + 2, size_t(need - shared));
+            need = shared;
+        }
     }
     return last;
 }
@@ -323,10 +394,10 @@ int32_t AbpNextAfterCurrent(AbpEntry* entry, AbpBase* base)
     return AbpNext(base, entry, 0);
 }
 
-int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
+namespace {
+
+int32_t findKey(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
 {
-    if (!base || !entry || !base->headerPage)
-        return ABP_NOT_OPEN;
     entry->key[sizeof entry->key - 1] = 0;
     int32_t k = static_cast<int32_t>(std::strlen(entry->key)) + 1;
     if (k == 1)
@@ -337,8 +408,12 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
     std::memcpy(st.searched, entry->key, k);
     base->leafPos = 0;
 
-    // Near the previous lookup: the current leaf may hold the key already.
-    if (base->leafNumber != -1 && base->leafPage && isLeaf(base->leafPage)) {
+    // Near the previous lookup: the current leaf may hold the key already. Not when the
+    // descent to it passed a separator not above the key: the walk of the whole leaf would
+    // find nothing.
+    const bool below = base->boundLeaf != base->leafNumber || base->boundLength < 0 ||
+                       keyBelowBound(base->bound, base->boundLength, st.searched, k);
+    if (below && base->leafNumber != -1 && base->leafPage && isLeaf(base->leafPage)) {
         AbpEntry probe{};
         std::memset(base->keyBuffer, 0, 128);
         if (decodeEntry(base, &probe) == 0 && compareKeys(st.searched, probe.key, k) >= 0) {
@@ -385,8 +460,13 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
             base->leafNumber = -1;
             return code;
         }
-        if (isLeaf(base->leafPage))
+        if (isLeaf(base->leafPage)) {
+            base->boundLeaf = page;
+            base->boundLength = st.upperLength;
+            if (st.upperLength > 0)
+                std::memcpy(base->bound, st.upper, size_t(st.upperLength));
             break;
+        }
         if (depth > 32) {
             base->leafNumber = -1;
             return ABP_DAMAGED_PAGE;
@@ -399,4 +479,60 @@ int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
     base->leafHops = 0;
     std::memset(base->keyBuffer, 0, 128);
     return leafSeek(entry, base, exactOnly, st.searched);
+}
+
+// The place a lookup of the last key found leaves the reader in, taken back: 0, or -1 when
+// that key is not the one searched (or its leaf cannot be read again).
+int32_t takeFound(AbpEntry* entry, AbpBase* base, const char* searched)
+{
+    const AbpFound& f = base->found;
+    if (!f.held || !base->occurrencesWanted || f.docOffset != base->docOffset ||
+        std::strcmp(f.entry.key, searched) != 0)
+        return -1;
+    if (f.leafNumber >= 0 && (base->leafNumber != f.leafNumber || !base->leafPage)) {
+        if (!base->leafPage)
+            base->leafPage = static_cast<uint8_t*>(std::calloc(1, kAbpPageSize + 4));
+        base->leafNumber = -1;
+        if (!base->leafPage || abpReadPage(base, f.leafNumber, base->leafPage) != 0)
+            return -1;
+    }
+    base->leafNumber = f.leafNumber;
+    base->leafPos = f.leafPos;
+    base->keyLength = f.keyLength;
+    base->leafHops = f.leafHops;
+    std::memcpy(base->keyBuffer, f.keyBuffer, sizeof f.keyBuffer);
+    std::memcpy(base->currentKey, f.currentKey, sizeof f.currentKey);
+    *entry = f.entry;
+    takeStream(base, entry);
+    base->lastDoc = base->lastPos = 0;
+    return 0;
+}
+
+} // namespace
+
+int32_t AbpFind(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
+{
+    if (!base || !entry || !base->headerPage)
+        return ABP_NOT_OPEN;
+    entry->key[sizeof entry->key - 1] = 0;
+    // An AND looks up each of its words twice (once to choose how to read the frequent
+    // one): the same key again is taken back without the descent and the leaf's walk.
+    char searched[sizeof entry->key];
+    std::memcpy(searched, entry->key, sizeof searched);
+    if (takeFound(entry, base, searched) == 0)
+        return 0;
+    const int32_t code = findKey(entry, base, exactOnly);
+    if (code == 0 && base->occurrencesWanted && std::strcmp(entry->key, searched) == 0) {
+        AbpFound& f = base->found;
+        f.held = true;
+        f.leafNumber = base->leafNumber;
+        f.leafPos = base->leafPos;
+        f.keyLength = base->keyLength;
+        f.leafHops = base->leafHops;
+        f.docOffset = base->docOffset;
+        f.entry = *entry;
+        std::memcpy(f.keyBuffer, base->keyBuffer, sizeof f.keyBuffer);
+        std::memcpy(f.currentKey, base->currentKey, sizeof f.currentKey);
+    }
+    return code;
 }

@@ -512,12 +512,8 @@ int32_t EvalQuest(int32_t* out, int32_t mode, const char* separators)
         std::strncpy(highlightSeparators, separators, sizeof highlightSeparators - 1);
         highlightSeparators[sizeof highlightSeparators - 1] = 0;
     }
-    highlightOff = (mode == 1 || (countsMode && (mode & ~0x80) == 1)) ? 1 : 0;
-    if (!highlightOff) {
-        FreeEnteredQueue();
-        if (int32_t code = NewEnteredQueue(400))
-            return code;
-    }
+    if (int32_t code = BeginEnteredWords(mode))
+        return code;
     int32_t c = countsMode ? (mode & 0x80) : 0;
     if (gLastStatus != 0)
         return QS_PUSH_FAILED;

@@ -296,8 +296,9 @@ int32_t bufFlush(HFILE f, int32_t offset)
     if (writeAt(f, offset, out, n) != n)
         return -1;
     gWriteMask = 0x80000000u;
+    // The words past the index are zero still.
+    std::memset(gWriteBuffer, 0, size_t(n));
     gWriteIndex = 0;
-    std::memset(gWriteBuffer, 0, 8192);
     return n;
 }
 
@@ -574,7 +575,7 @@ int32_t LoResetPkg()
         gTempInMemory = true;
     }
     if (gWriteBuffer)
-        std::memset(gWriteBuffer, 0, 8192);
+        std::memset(gWriteBuffer, 0, size_t(gWriteIndex + 1) * 4);
     return 0;
 }
 

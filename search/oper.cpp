@@ -197,7 +197,7 @@ int32_t fillKeyList(int32_t kind, AbpBase* base, int32_t* out, const std::vector
         ~KeptBytes() { AbpDropKeptBytes(base); }
     } kept{base};
     if (table)
-        AbpUseSkipBytes(base, table);
+        AbpUseSkipBytes(base, table, !within);
     bool positional = countsMode ? (kind & 0x80) == 0 && kind != 0 : kind != 0;
     LoRecord* list = LoRecordOf(*out);
     auto write = Lo_WriteOcc;

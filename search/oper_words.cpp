@@ -28,12 +28,13 @@ int32_t capacityFor(int32_t n)
     return n > 400 ? 401 : n + 1;
 }
 
+// The entries past the count are zero already: only those used are cleared.
 void emptyEntered()
 {
     for (int32_t i = 0; i < enteredCount; ++i)
         std::free(EnteredQueueWord[i].text);
     if (EnteredQueueWord)
-        std::memset(EnteredQueueWord, 0, sizeof(EnteredWord) * (enteredCapacity + 1));
+        std::memset(EnteredQueueWord, 0, sizeof(EnteredWord) * size_t(enteredCount));
     enteredCount = 0;
 }
 
@@ -104,6 +105,11 @@ int32_t BeginEnteredWords(int32_t mode)
     highlightOff = (mode == 1 || (countsMode && (mode & ~0x80) == 1)) ? 1 : 0;
     if (highlightOff)
         return 0;
+    // Every evaluation begins here: the queue of the last one is emptied, not made again.
+    if (EnteredQueueWord && enteredCapacity == capacityFor(400)) {
+        emptyEntered();
+        return 0;
+    }
     FreeEnteredQueue();
     return NewEnteredQueue(400);
 }

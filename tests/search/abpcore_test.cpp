@@ -64,6 +64,15 @@ protected:
         EXPECT_EQ(AbpOpen(b.windows.c_str(), base, 1, 7), 0);
         return b;
     }
+
+    // The model's keys in key order.
+    static std::vector<std::string> keysOf(const Model& model)
+    {
+        std::vector<std::string> keys;
+        for (auto& [k, occ] : model)
+            keys.push_back(k);
+        return keys;
+    }
 };
 
 TEST_F(AbpTest, EveryKeyIsFoundWithItsOccurrences)
@@ -250,20 +259,21 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
     Model model;
     openCorpusBase(&base, "many.abp", 12, &model);
     ASSERT_NE(base.headerPage, nullptr);
-    std::vector<std::string> keys;
-    for (auto& [k, occ] : model)
-        keys.push_back(k);
+    const std::vector<std::string> keys = keysOf(model);
     std::mt19937 rng(8);
     int prefixed = 0, between = 0;
     for (int i = 0; i < 3000; ++i) {
-        // A stored key, a key cut short, or a stored key with a letter more; near the
-        // previous lookup as often as not.
+        // A stored key, a key cut short, a stored key with a letter more or with a letter in
+        // its middle moved up (between keys: the lookup may stop on the key before, put
+        // together from the entries stepped over); near the previous lookup as often as not.
         const std::string& k = keys[rng() % keys.size()];
         std::string probe = k;
         if (rng() % 3 == 1)
             probe = k.substr(0, 1 + rng() % k.size());
         else if (rng() % 3 == 2)
             probe = k + char('a' + rng() % 26);
+        else if (rng() % 2 == 1 && k.size() > 2 && uint8_t(k[k.size() / 2]) < 0xFF)
+            probe[k.size() / 2] = char(k[k.size() / 2] + 1);
         const int32_t exact = int32_t(rng() % 2);
         auto next = std::lower_bound(keys.begin(), keys.end(), probe);
         bool stored = next != keys.end() && *next == probe;
@@ -275,8 +285,16 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
             EXPECT_EQ(e.key, probe);
             EXPECT_EQ(e.value, model[probe].front().doc) << probe;
             EXPECT_EQ(e.count, int32_t(model[probe].size())) << probe;
+            // The walk goes on from the key found: the keys after it, each put together from
+            // the one before.
+            for (auto k = next + 1; k != keys.end() && k < next + 4; ++k) {
+                ASSERT_EQ(AbpNext(&base, &e, 0), 0) << probe;
+                EXPECT_EQ(e.key, *k) << probe;
+                EXPECT_EQ(e.value, model[*k].front().doc) << probe;
+            }
         } else if (exact) {
-            EXPECT_EQ(code, ABP_NOT_FOUND) << probe;
+            // Past the last key, the lookup meets the end of the keys.
+            EXPECT_EQ(code, next == keys.end() ? ABP_END : ABP_NOT_FOUND) << probe;
         } else if (next != keys.end() && next->compare(0, probe.size(), probe) == 0) {
             ASSERT_EQ(code, 0) << probe;
             EXPECT_EQ(e.key, *next) << probe;
@@ -296,6 +314,61 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
     }
     EXPECT_GT(prefixed, 100);
     EXPECT_GT(between, 100);
+    AbpClose(&base);
+}
+
+// A key looked up again (as an AND looks up both its words twice) after other lookups,
+// after its occurrences were read and after the leaf page was let go gives what it holds
+// each time: its entry, its occurrences and the keys after it in a walk. The document
+// offset set in between applies to the entry found again.
+TEST_F(AbpTest, AKeyLookedUpAgainGivesWhatItHolds)
+{
+    AbpBase base{};
+    Model model;
+    openCorpusBase(&base, "again.abp", 21, &model);
+    const std::vector<std::string> keys = keysOf(model);
+    ASSERT_GT(keys.size(), 500u);
+    auto check = [&](size_t i, const char* when) {
+        SCOPED_TRACE(keys[i] + ", " + when);
+        const auto& occ = model[keys[i]];
+        AbpEntry e{};
+        std::strcpy(e.key, keys[i].c_str());
+        ASSERT_EQ(AbpFind(&e, &base, int32_t(i % 2)), 0);
+        EXPECT_EQ(std::string(e.key), keys[i]);
+        EXPECT_EQ(e.value, occ.front().doc + base.docOffset);
+        EXPECT_EQ(e.count, int32_t(occ.size()));
+        int32_t code = 0;
+        const auto got = readOccurrences(&base, &code);
+        EXPECT_EQ(code, ABP_NO_OCCURRENCE);
+        ASSERT_EQ(got.size(), occ.size());
+        for (size_t k = 0; k < occ.size(); ++k) {
+            EXPECT_EQ(got[k].doc, occ[k].doc + base.docOffset);
+            EXPECT_EQ(got[k].pos, occ[k].pos);
+        }
+    };
+    auto walk = [&](size_t i) {
+        AbpEntry e{};
+        for (size_t k = i + 1; k < keys.size() && k < i + 4; ++k) {
+            ASSERT_EQ(AbpNext(&base, &e, 0), 0) << keys[i];
+            EXPECT_EQ(std::string(e.key), keys[k]) << keys[i];
+        }
+    };
+    int rounds = 0;
+    for (size_t i = 0; i < keys.size(); i += 23, ++rounds) {
+        const size_t partner = (i * 7 + 11) % keys.size();
+        check(i, "first");
+        check(partner, "partner");
+        check(i, "again");
+        walk(i);
+        check(i, "after the walk");
+        AbpFreeLeafPage(&base);
+        check(i, "after the page was let go");
+        walk(i);
+        base.docOffset = rounds % 2 ? 0 : 1000;
+        check(i, "under another offset");
+        base.docOffset = 0;
+    }
+    EXPECT_GT(rounds, 20);
     AbpClose(&base);
 }
 

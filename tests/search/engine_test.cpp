@@ -311,6 +311,37 @@ protected:
         return out;
     }
 
+    // The entries of the documents within (ascending or not).
+    static std::vector<std::array<int32_t, 3>>
+    entriesWithin(const std::vector<std::array<int32_t, 3>>& entries, const std::vector<int32_t>& within)
+    {
+        const std::set<int32_t> wanted(within.begin(), within.end());
+        std::vector<std::array<int32_t, 3>> out;
+        for (const auto& entry : entries)
+            if (wanted.count(entry[0]))
+                out.push_back(entry);
+        return out;
+    }
+
+    // The skip table of index A's word w (null when none), the lookup leaving the reader at
+    // its stream; a whole read of the word, through its table when it has one.
+    const AbpSkips* tableOfA(const std::string& w)
+    {
+        AbpEntry e{};
+        std::snprintf(e.key, sizeof e.key, "%s", w.c_str());
+        EXPECT_EQ(AbpFind(&e, &indexes[0].base, 1), 0) << w;
+        return AbpSkipTable(&indexes[0].base, e.streamOffset, e.count);
+    }
+    std::vector<std::array<int32_t, 3>> wholeListOfA(const std::string& w)
+    {
+        tableOfA(w);
+        int32_t list = -1;
+        EXPECT_EQ(BuildKeyList(0, kLevels, &indexes[0].base, &list, 13), 0) << w;
+        const auto entries = entriesOf(list);
+        LoFree(&list);
+        return entries;
+    }
+
     // Up to n words of index A frequent enough to keep a skip table when read whole, or
     // rare enough to narrow an AND with such a word.
     std::vector<std::string> frequentWords(size_t n) const
@@ -932,10 +963,7 @@ TEST_F(EngineTest, NarrowedListsMatchTheWholeListsAcrossSkipBoundaries)
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.name);
                 const std::set<int32_t> wanted(c.within.begin(), c.within.end());
-                std::vector<std::array<int32_t, 3>> want;
-                for (const auto& entry : wholeEntries)
-                    if (wanted.count(entry[0]))
-                        want.push_back(entry);
+                const auto want = entriesWithin(wholeEntries, c.within);
                 find(f);
                 const int32_t before = limitedLookups;
                 int32_t list = -1;
@@ -979,6 +1007,139 @@ TEST_F(EngineTest, NarrowedListsMatchTheWholeListsAcrossSkipBoundaries)
     std::vector<int32_t> docs, positions;
     EXPECT_EQ(AbpReadWithin(base, &unkept, within, &docs, &positions), ABP_NO_OCCURRENCE);
     EXPECT_TRUE(docs.empty());
+}
+
+// With the kept bytes' bound reached, a read limited to a few documents of a frequent word
+// reads them from the file and leaves the other words' kept bytes alone (dropping them had
+// every such read of a large base load a whole stream); it gives the entries of the whole
+// list in those documents. A whole read still makes room for its own bytes.
+TEST_F(EngineTest, LimitedReadsPastTheKeptBytesBoundReadTheFile)
+{
+    std::vector<std::string> frequent = frequentWords(4);
+    const std::vector<std::string> rare = rareWords(6);
+    ASSERT_EQ(frequent.size(), 4u);
+    ASSERT_EQ(rare.size(), 6u);
+    // The least frequent of them is read limited; the others' bytes are kept.
+    std::sort(frequent.begin(), frequent.end(),
+              [&](const auto& a, const auto& b) { return modelA.at(a).size() > modelA.at(b).size(); });
+    const std::string limitedWord = frequent.back();
+    frequent.pop_back();
+    AbpBase* base = &indexes[0].base;
+    auto tableOf = [&](const std::string& w) { return tableOfA(w); };
+    auto wholeList = [&](const std::string& w) { return wholeListOfA(w); };
+    // The size of the limited word's bytes, when kept.
+    abpForgetSkipTables(base);
+    const auto wholeEntries = wholeList(limitedWord);
+    EXPECT_EQ(wholeList(limitedWord), wholeEntries);
+    ASSERT_NE(tableOf(limitedWord), nullptr);
+    const size_t limitedBytes = tableOf(limitedWord)->bytes.size();
+    ASSERT_GT(limitedBytes, 0u);
+    // Its table alone, the others' bytes kept (each word's second read keeps them).
+    abpForgetSkipTables(base);
+    wholeList(limitedWord);
+    size_t keptBytes = 0;
+    std::vector<const AbpSkips*> kept;
+    for (const auto& w : frequent) {
+        wholeList(w);
+        wholeList(w);
+        kept.push_back(tableOf(w));
+        ASSERT_NE(kept.back(), nullptr);
+        ASSERT_FALSE(kept.back()->bytes.empty()) << w;
+        keptBytes += kept.back()->bytes.size();
+    }
+    const AbpSkips* table = tableOf(limitedWord);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->bytes.empty());
+    // Room for the limited word's bytes alone, not beside the others' (a few bytes spare for
+    // the padding of each).
+    ASSERT_GT(keptBytes, 3 * limitedBytes + 64);
+    const size_t bound = AbpSetKeptBytesBound(4 * limitedBytes);
+    auto othersKept = [&] {
+        return std::all_of(kept.begin(), kept.end(), [](const AbpSkips* t) { return !t->bytes.empty(); });
+    };
+    int shared = 0;
+    for (const auto& r : rare) {
+        SCOPED_TRACE(limitedWord + " within " + r);
+        std::vector<int32_t> within;
+        ASSERT_TRUE(LimitingDocuments(&indexes[0], limitedWord.c_str(), r.c_str(), &within));
+        const auto want = entriesWithin(wholeEntries, within);
+        tableOf(limitedWord);
+        const int32_t before = limitedLookups;
+        int32_t list = -1;
+        ASSERT_EQ(BuildKeyList(0, kLevels, base, &list, 13, &within), 0);
+        EXPECT_EQ(limitedLookups, before + 1);
+        EXPECT_EQ(entriesOf(list), want);
+        LoFree(&list);
+        EXPECT_TRUE(table->bytes.empty()) << "read from the file";
+        EXPECT_TRUE(othersKept()) << "the other words' bytes stay";
+        shared += !want.empty();
+    }
+    EXPECT_GT(shared, 0) << "some rare word shares documents";
+    // The same AND as a query, read through the table, finds the model's documents.
+    const QP q = op(word(limitedWord), "AND", word(rare[0]));
+    std::set<int32_t> docs;
+    int32_t list = -1;
+    const int32_t before = limitedLookups;
+    ASSERT_EQ(evaluate(q, &docs, &list), 0) << engineErrorText;
+    EXPECT_EQ(limitedLookups, before + 1);
+    EXPECT_EQ(docs, expected(q));
+    EXPECT_TRUE(othersKept());
+    // A whole read keeps its bytes in place of the others'.
+    EXPECT_EQ(wholeList(limitedWord), wholeEntries);
+    EXPECT_FALSE(table->bytes.empty());
+    for (const AbpSkips* t : kept)
+        EXPECT_TRUE(t->bytes.empty());
+    AbpSetKeptBytesBound(bound);
+    abpForgetSkipTables(base);
+}
+
+// Past the tables' bound of points only the least recently used tables go, not all of them
+// (a base somewhat past the bound read every frequent word whole again); a word read after
+// its table went is read whole again, to the same entries, and keeps a table again.
+TEST_F(EngineTest, SkipTablesPastTheirBoundDropTheLeastRecentlyUsed)
+{
+    const std::vector<std::string> words = frequentWords(3);
+    ASSERT_EQ(words.size(), 3u);
+    AbpBase* base = &indexes[0].base;
+    auto tableOf = [&](const std::string& w) { return tableOfA(w); };
+    auto wholeList = [&](const std::string& w) { return wholeListOfA(w); };
+    // Each table's weight under the default bound, which holds all three.
+    abpForgetSkipTables(base);
+    std::vector<std::vector<std::array<int32_t, 3>>> entries;
+    std::vector<size_t> weight;
+    for (const auto& w : words)
+        entries.push_back(wholeList(w));
+    for (const auto& w : words) {
+        const AbpSkips* t = tableOf(w);
+        ASSERT_NE(t, nullptr) << w;
+        weight.push_back(t->points.size() + t->documents.size() / 3);
+        ASSERT_GT(weight.back(), 0u);
+    }
+    // Room for any two tables, not for the three.
+    const size_t two = std::max({weight[0] + weight[1], weight[0] + weight[2], weight[1] + weight[2]});
+    ASSERT_LT(two, weight[0] + weight[1] + weight[2]);
+    const size_t bound = AbpSetSkipPointsBound(two);
+    abpForgetSkipTables(base);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(wholeList(words[i]), entries[i]) << words[i];
+    EXPECT_EQ(tableOf(words[0]), nullptr) << "the oldest goes";
+    EXPECT_NE(tableOf(words[1]), nullptr);
+    EXPECT_NE(tableOf(words[2]), nullptr);
+    // The second word used again (its list read through its table): the third is now the
+    // least recently used, and the first word's new table takes its place.
+    EXPECT_EQ(wholeList(words[1]), entries[1]);
+    EXPECT_EQ(wholeList(words[0]), entries[0]);
+    EXPECT_EQ(tableOf(words[2]), nullptr);
+    EXPECT_NE(tableOf(words[0]), nullptr);
+    EXPECT_NE(tableOf(words[1]), nullptr);
+    // The same AND through the kept table finds the model's documents.
+    const QP q = op(word(words[0]), "AND", word(rareWords(1).at(0)));
+    std::set<int32_t> docs;
+    int32_t list = -1;
+    ASSERT_EQ(evaluate(q, &docs, &list), 0) << engineErrorText;
+    EXPECT_EQ(docs, expected(q));
+    AbpSetSkipPointsBound(bound);
+    abpForgetSkipTables(base);
 }
 
 TEST_F(EngineTest, UnitMaskRows)
