@@ -1336,6 +1336,12 @@ pdf_lines() {
   shift
   poll pdf_has_lines "$file" "$@" || fail "$file lacks a line of its own ($seen)"
 }
+# gone: the window titled last found is no longer shown, as after a click on one of its
+# buttons; a box of the same title that follows it is another window.
+gone() {
+  [ -n "$failed" ] && return 1
+  poll no_box_shown || fail "the window titled '$titled_as' stayed after its button"
+}
 # close_box: the box box_text found answered with Return (its OK), and gone.
 no_box_shown() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$shown_window"; }
 close_box() {
