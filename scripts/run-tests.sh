@@ -118,4 +118,5 @@ fi
 step "package" bash scripts/check-package.sh
 if [[ -n ${FUZZ_BUDGET:-} ]]; then
   wait_low_priority "$fuzz" "$fuzz_log" "the fuzz pass"
+  background=()
 fi
