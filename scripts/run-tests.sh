@@ -5,14 +5,37 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 . scripts/cpu_time.sh
-# Each step says what it took, wall and CPU, so that CI's cost can be followed (docs/ci.md).
+# Each step says what it took, wall and CPU, so that CI's cost can be followed (docs/ci.md),
+# and ends as its command did: a step in the background has no errexit to stop on.
 step() {
-  local name=$1 start=$SECONDS before after
+  local name=$1 start=$SECONDS before after status=0
   shift
   cpu_mark before
-  "$@"
+  "$@" || status=$?
   cpu_mark after
   echo "run-tests: $name took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
+  return "$status"
+}
+# Runs a step (a log file, its name, its command) in the background at the lowest priority, in
+# a session of its own; $! names the session.
+low_priority() {
+  local log=$1
+  shift
+  setsid bash -c '. scripts/cpu_time.sh
+    if [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
+    '"$(declare -f step)"'
+    name=$1
+    shift
+    step "$name" nice -n 19 "$@"' _ "$@" >"$log" 2>&1 &
+}
+# Waits for a step low_priority started (its session, its log), prints its output and
+# fails the run as the step failed.
+wait_low_priority() {
+  local start=$SECONDS status=0
+  wait "$1" || status=$?
+  cat "$2"
+  echo "run-tests: waited $((SECONDS - start)) s for $3"
+  ((status == 0)) || exit "$status"
 }
 # The tree's format and structure first: they take seconds.
 step "tree check" bash scripts/check-tree.sh
@@ -29,15 +52,14 @@ step "sanitized build" cmake --build build/test -j "$jobs"
 # (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
 # CPU between sessions first (autogroups), the session itself takes the lowest priority,
 # else it would get half the cores whatever its processes' own.
+background=()
+trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done' EXIT
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
 optimised_log=build/release/optimised-build.log
-setsid bash -c '. scripts/cpu_time.sh
-  if [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
-  '"$(declare -f step)"'
-  step "optimised build" nice -n 19 cmake --build build/release -j "$1" --target vastoria sample_base vq_install_parts' \
-  _ "$jobs" >"$optimised_log" 2>&1 &
+low_priority "$optimised_log" "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base \
+  vq_install_parts
 optimised=$!
-trap 'kill -- -"$optimised" 2>/dev/null || true' EXIT
+background+=("$optimised")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
@@ -47,13 +69,18 @@ step "tests" ctest --output-on-failure --no-tests=error -j "$jobs" -E '^tour\.'
 cd ../..
 # The optimised build's output, once it has ended; its warnings are errors. The tour walks
 # its reader too.
-start=$SECONDS
-optimised_status=0
-wait "$optimised" || optimised_status=$?
-trap - EXIT
-cat "$optimised_log"
-echo "run-tests: waited $((SECONDS - start)) s for the optimised build"
-((optimised_status == 0)) || exit "$optimised_status"
+wait_low_priority "$optimised" "$optimised_log" "the optimised build"
+background=()
+# CI's fuzz pass (FUZZ_BUDGET set, .ci/run) runs over the test build beside the tour, as the
+# optimised build runs beside the suites: the tour mostly waits on its displays, browsers and
+# movie players, and the pass is bound by the CPU. Its harnesses time their runs by the clock,
+# so the budget given here is larger than alone (scripts/run-fuzz.sh; docs/ci.md).
+if [[ -n ${FUZZ_BUDGET:-} ]]; then
+  fuzz_log=build/test/fuzz-pass.log
+  low_priority "$fuzz_log" "fuzz pass" env FUZZ_BUILD=build/test bash scripts/run-fuzz.sh
+  fuzz=$!
+  background+=("$fuzz")
+fi
 cd build/test
 # The tour drives the reader on a real display, where a movie's player may start too late
 # for a step's bound on a loaded machine: a group that fails runs once more, and says so.
@@ -89,3 +116,7 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
   export VQ_PACKAGE_INSTALL=${VQ_PACKAGE_INSTALL:-1}
 fi
 step "package" bash scripts/check-package.sh
+if [[ -n ${FUZZ_BUDGET:-} ]]; then
+  wait_low_priority "$fuzz" "$fuzz_log" "the fuzz pass"
+  background=()
+fi
