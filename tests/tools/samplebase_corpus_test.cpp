@@ -236,11 +236,7 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
     }
 
     JQ_CommonRef* record = nullptr;
-    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
-                              vqtest::windowsPath(built).c_str()),
-              0)
-        << JQ_LastErrorText;
-    JQ_InstallDataAccess();
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
     {
         JQDocBase docBase;
         docBase.attach(record);
@@ -291,11 +287,7 @@ TEST_F(GeneratedBase, CompressedDataSetsReadBackThroughTheReader)
     EXPECT_TRUE(std::filesystem::exists(built + "/data/hdfiles_hdginfo.uf7"));
 
     JQ_CommonRef* record = nullptr;
-    ASSERT_EQ(JQ_OpenDescFile(vqtest::windowsPath(built + "/vastoria.sgm").c_str(), &record, nullptr,
-                              vqtest::windowsPath(built).c_str()),
-              0)
-        << JQ_LastErrorText;
-    JQ_InstallDataAccess();
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
     {
         JQDocBase docBase;
         docBase.attach(record);

@@ -431,19 +431,25 @@ TEST_F(FlashPaneTest, ARoomLeftOnAnotherPageLetsItGo)
         std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text())});
 }
 
+// What a case on a real display lacks (a tool, or the Flash player's folder), empty when
+// nothing.
+std::string realDisplayMissing(const std::string& player)
+{
+    if (std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "xmllint"});
+        !tool.empty())
+        return tool + " is missing";
+    return player.empty() ? "the Flash player is not installed: scripts/setup.sh installs it" : "";
+}
+
 // On a real display, the player kept by a room left hides the movie left, then shows the
 // room asked next, not the movie left, and answers its button: the history's room after the
 // dossiers', their first tab's button at the same place in two colours; and the dossiers'
 // room again, read anew while the pane rested.
 TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
 {
-    if (const std::string tool =
-            vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "xmllint"});
-        !tool.empty())
-        GTEST_SKIP() << tool << " is missing";
     const std::string player = VqFlashPlayerFolder();
-    if (player.empty())
-        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    if (const std::string missing = realDisplayMissing(player); !missing.empty())
+        GTEST_SKIP() << missing;
     for (const char* name : {"dossier", "hist"})
         fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
                       fs::path(roomsFolder()) / (std::string(name) + ".swf"),
@@ -501,13 +507,9 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
 // FSCommand comes back to the view as the page's notification.
 TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
 {
-    if (const std::string tool =
-            vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "xmllint"});
-        !tool.empty())
-        GTEST_SKIP() << tool << " is missing";
     const std::string player = VqFlashPlayerFolder();
-    if (player.empty())
-        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    if (const std::string missing = realDisplayMissing(player); !missing.empty())
+        GTEST_SKIP() << missing;
     fs::copy_file(home.home() + "/installation/flash/visite.swf", fs::path(roomsFolder()) / "visite.swf",
                   fs::copy_options::overwrite_existing);
     pushRoomState(3, 3, -1, 1, "sfla=visite");
