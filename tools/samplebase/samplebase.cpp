@@ -231,35 +231,49 @@ std::string readList(const std::string& path, const char* what, std::vector<std:
 
 } // namespace
 
+namespace {
+
+void putLittleEndian(std::string* out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        *out += char((value >> (8 * i)) & 0xFF);
+}
+
+// A bitmap's two headers: its signature ("BM", or "JQ" for the reader's own, whose rows are
+// a PNG), the file's size, where its rows start, and the information header, uncompressed,
+// rows from the bottom up; imageBytes is the rows' size once decoded.
+void putBitmapHeaders(std::string* out, const char* signature, uint32_t fileSize, uint32_t rowsAt,
+                      int32_t width, int32_t height, int depth, uint32_t imageBytes, uint32_t colours)
+{
+    *out += signature;
+    putLittleEndian(out, fileSize, 4);
+    putLittleEndian(out, 0, 4);
+    putLittleEndian(out, rowsAt, 4);
+    putLittleEndian(out, 40, 4);
+    putLittleEndian(out, uint32_t(width), 4);
+    putLittleEndian(out, uint32_t(height), 4);
+    putLittleEndian(out, 1, 2);
+    putLittleEndian(out, uint32_t(depth), 2);
+    putLittleEndian(out, 0, 4);
+    putLittleEndian(out, imageBytes, 4);
+    putLittleEndian(out, 2835, 4);
+    putLittleEndian(out, 2835, 4);
+    putLittleEndian(out, colours, 4);
+    putLittleEndian(out, 0, 4);
+}
+
+} // namespace
+
 std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb)
 {
     const auto rowBytes = uint32_t((width * 3 + 3) / 4 * 4);
     const uint32_t pixels = rowBytes * uint32_t(height), size = 54 + pixels;
     std::string out;
     out.reserve(size);
-    const auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
-    };
-    out += "BM";
-    put(size, 4);
-    put(0, 4);
-    put(54, 4);
-    // The information header: 24 bits a pixel, uncompressed, rows from the bottom up.
-    put(40, 4);
-    put(uint32_t(width), 4);
-    put(uint32_t(height), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(pixels, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
+    putBitmapHeaders(&out, "BM", size, 54, width, height, 24, pixels, 0);
     for (int32_t y = height - 1; y >= 0; --y) {
         for (int32_t x = 0; x < width; ++x)
-            put(rgb(x, y) & 0xFFFFFF, 3);
+            putLittleEndian(&out, rgb(x, y) & 0xFFFFFF, 3);
         out.append(rowBytes - uint32_t(width) * 3, '\0');
     }
     return out;
@@ -325,37 +339,17 @@ std::string ownBitmapFile(int32_t width, int32_t height, const std::function<uin
     IndexedPicture picture;
     if (!indexedPicture(width, height, rgb, true, &picture))
         return "";
-    const std::vector<uint32_t>& colours = picture.colours;
-    const int depth = picture.depth;
-    const size_t rowBytes = picture.rowBytes;
-    const std::vector<uint8_t> png =
-        vqenc::encodePngRows(picture.rows.data(), uint32_t(width), uint32_t(height), depth, rowBytes);
+    const std::vector<uint8_t> png = vqenc::encodePngRows(picture.rows.data(), uint32_t(width),
+                                                          uint32_t(height), picture.depth, picture.rowBytes);
     if (png.empty())
         return "";
-    const auto table = uint32_t(4 * colours.size()), offset = 54 + table;
+    const auto table = uint32_t(4 * picture.colours.size()), offset = 54 + table;
     std::string out;
-    const auto put = [&out](uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
-    };
-    out += "JQ";
-    put(offset + uint32_t(png.size()), 4);
-    put(0, 4);
-    put(offset, 4);
     // The information header gives the rows' size once decoded, and only the colours used.
-    put(40, 4);
-    put(uint32_t(width), 4);
-    put(uint32_t(height), 4);
-    put(1, 2);
-    put(uint32_t(depth), 2);
-    put(0, 4);
-    put(uint32_t(rowBytes) * uint32_t(height), 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(uint32_t(colours.size()), 4);
-    put(0, 4);
-    for (uint32_t c : colours)
-        put(c, 4); // blue, green, red, 0
+    putBitmapHeaders(&out, "JQ", offset + uint32_t(png.size()), offset, width, height, picture.depth,
+                     uint32_t(picture.rowBytes) * uint32_t(height), uint32_t(picture.colours.size()));
+    for (uint32_t c : picture.colours)
+        putLittleEndian(&out, c, 4); // blue, green, red, 0
     out.append(png.begin(), png.end());
     return out;
 }
