@@ -438,12 +438,12 @@ public:
     int32_t getTopOffset();
     int32_t getTopItem();
     bool scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int32_t* positionChange) override;
-    virtual ARange scrollLinesUp(int32_t n);
-    virtual ARange scrollLinesDown(int32_t n);
-    virtual ARange scrollPageUp();
-    virtual ARange scrollPageDown();
+    virtual ARange anchorLinesUp(int32_t n);
+    virtual ARange anchorLinesDown(int32_t n);
+    virtual ARange anchorPageUp();
+    virtual ARange anchorPageDown();
     // Where scrolling to a key brings the view.
-    virtual ARange scrollPositionOf(int32_t key) { return ARange{key, 0}; }
+    virtual ARange anchorAtOffset(int32_t key) { return ARange{key, 0}; }
     ARange anchorAtPixel(int32_t y);
     // The scroll bar in characters: the top line's length, the last page's anchor, the
     // position and the last page's length; -1 while the view scrolls the whole text.
@@ -609,8 +609,8 @@ protected:
     // Moves the old lines from the first on under a new batch ending at top, as long as the
     // limit is not reached (or always, without stop), block by block; answers the last moved
     // line's segment, top its bottom and index the first line not moved.
-    virtual ASegment* shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
-                                 int32_t limit, bool stop);
+    virtual ASegment* shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
+                                          int32_t limit, bool stop);
     // The lookups on the laid-out lines, adding only the segments up to what they look for.
     int32_t bandIndexAtY(int32_t y);
     int32_t bandIndexOfOffset(int32_t offset);

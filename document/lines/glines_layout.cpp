@@ -291,7 +291,7 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
             // The old lines move down under the new ones: that is how far the text moved.
             result = bottom - lineAt(lines, index).fTop;
             int32_t next = index;
-            ASegment* last = shiftLines(lines, index, bottom, next, space, reuse != 0);
+            ASegment* last = shiftRemainingLines(lines, index, bottom, next, space, reuse != 0);
             if (reuse)
                 lines.removeRange(next, count);
             if (last)
@@ -322,8 +322,8 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
     return result;
 }
 
-ASegment* ALineLayout::shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
-                                  int32_t limit, bool stop)
+ASegment* ALineLayout::shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
+                                           int32_t limit, bool stop)
 {
     index = first;
     if (first < 0 || first >= lines.count())

@@ -78,7 +78,7 @@ ARange ALineLayout::anchorAtPixel(int32_t y)
     return fLines.locate(y);
 }
 
-ARange ALineLayout::scrollLinesDown(int32_t n)
+ARange ALineLayout::anchorLinesDown(int32_t n)
 {
     const int32_t k = topLineIndex();
     if (k >= fLines.count())
@@ -98,7 +98,7 @@ ARange ALineLayout::scrollLinesDown(int32_t n)
     return ARange{s, step - t};
 }
 
-ARange ALineLayout::scrollLinesUp(int32_t n)
+ARange ALineLayout::anchorLinesUp(int32_t n)
 {
     int32_t k = topLineIndex();
     if (k >= fLines.count())
@@ -125,7 +125,7 @@ ARange ALineLayout::scrollLinesUp(int32_t n)
     return ARange{s, -(step + t)};
 }
 
-ARange ALineLayout::scrollPageDown()
+ARange ALineLayout::anchorPageDown()
 {
     if (fLines.empty())
         return kPastEnd;
@@ -146,7 +146,7 @@ ARange ALineLayout::scrollPageDown()
     return ARange{line.startOffset(), r - t};
 }
 
-ARange ALineLayout::scrollPageUp()
+ARange ALineLayout::anchorPageUp()
 {
     const int32_t k = topLineIndex();
     if (k >= fLines.count())
@@ -159,7 +159,7 @@ ARange ALineLayout::scrollPageUp()
     if (line.fHeight <= h)
         return anchorAtPixel(line.fHeight - h);
     if (r > -t)
-        return scrollLinesUp(0);
+        return anchorLinesUp(0);
     return ARange{line.startOffset(), -(r + t)};
 }
 
@@ -190,19 +190,19 @@ bool ALineLayout::scroll(int16_t kind, int32_t amount, int16_t* pixelShift, int3
         ALayoutMeasureLock lock(fComponent);
         switch (kind) {
         case 0:
-            wanted = scrollLinesUp(amount == 0 ? 1 : amount);
+            wanted = anchorLinesUp(amount == 0 ? 1 : amount);
             break;
         case 1:
-            wanted = scrollLinesDown(amount == 0 ? 1 : amount);
+            wanted = anchorLinesDown(amount == 0 ? 1 : amount);
             break;
         case 2:
-            wanted = scrollPageUp();
+            wanted = anchorPageUp();
             break;
         case 3:
-            wanted = scrollPageDown();
+            wanted = anchorPageDown();
             break;
         case 4:
-            wanted = scrollPositionOf(amount);
+            wanted = anchorAtOffset(amount);
             break;
         case 2000:
             wanted = anchorAtPixel(amount);

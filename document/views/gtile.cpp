@@ -108,7 +108,7 @@ int32_t ATileList::firstVisibleLine() const
                              [](const ALine& line, int32_t y) { return line.bottom() <= y; });
 }
 
-ARange ATileList::scrollLinesDown(int32_t n)
+ARange ATileList::anchorLinesDown(int32_t n)
 {
     const int32_t k = firstVisibleLine();
     if (k >= fLines.count())
@@ -131,15 +131,15 @@ ARange ATileList::scrollLinesDown(int32_t n)
     return ARange{first.startOffset(), cap - first.fTop};
 }
 
-ARange ATileList::scrollLinesUp(int32_t n)
+ARange ATileList::anchorLinesUp(int32_t n)
 {
     // The line layout finds the target line; a tile row is never entered part way: the
     // row holding the position before the target comes to the top.
-    const ARange anchor = ALineLayout::scrollLinesUp(n);
+    const ARange anchor = ALineLayout::anchorLinesUp(n);
     return anchor.end == 0 ? anchor : ARange{anchor.start - 1, 0};
 }
 
-ARange ATileList::scrollPositionOf(int32_t key)
+ARange ATileList::anchorAtOffset(int32_t key)
 {
     if (fTileCount > 0 && key >= 0 && key < fTileCount) {
         ASegmentRef row(segmentAt(key, true));
@@ -249,8 +249,8 @@ ALineHit ATileList::tileHit(int32_t index, int32_t x)
     return hit;
 }
 
-ASegment* ATileList::shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index, int32_t limit,
-                                bool stop)
+ASegment* ATileList::shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
+                                         int32_t limit, bool stop)
 {
     index = first;
     if (first < 0 || first >= lines.count())

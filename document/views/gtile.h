@@ -26,11 +26,11 @@ public:
     ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
     // A line is a row of tiles: n lines down brings the n-th row below the top one to the
     // top (or moves into a tall top row); n lines up brings the row n - 1 above it to the top.
-    ARange scrollLinesDown(int32_t n) override;
-    ARange scrollLinesUp(int32_t n) override;
+    ARange anchorLinesDown(int32_t n) override;
+    ARange anchorLinesUp(int32_t n) override;
     int32_t firstVisibleLine() const;
     // Where scrolling to a key brings the view: its row's start, or the end of the text.
-    ARange scrollPositionOf(int32_t key) override;
+    ARange anchorAtOffset(int32_t key) override;
     int32_t rowKey(int32_t key) const { return fColumns > 0 ? key - key % fColumns : key; }
     // The hit in the tile above or below a position, x from the left of its line (-1: the
     // position's own); the empty hit when there is no tile there.
@@ -41,8 +41,8 @@ public:
     // Moves the lines from first on so that it starts at top, row by row; with stop set,
     // ends before a new row once top has reached limit. Answers the last moved line's
     // segment; top becomes its bottom and index the line reached.
-    ASegment* shiftLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index, int32_t limit,
-                         bool stop) override;
+    ASegment* shiftRemainingLines(ALineArray& lines, int32_t first, int32_t& top, int32_t& index,
+                                  int32_t limit, bool stop) override;
     // The first laid-out line of a key's tile from a line on: -1 for a negative key, the
     // line count when the tile is not laid out.
     int32_t firstLineOfKey(int32_t key, int32_t from);

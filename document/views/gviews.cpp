@@ -890,36 +890,13 @@ void AHotspotView::listCopyFormats(AList& formats)
 
 HGLOBAL AHotspotView::exportData(uint32_t format)
 {
-    return format == CF_DIB && fBitmapLayer ? fBitmapLayer->copyPicture() : nullptr;
+    return format == CF_DIB && fBitmapLayer ? fBitmapLayer->copyPictureBits() : nullptr;
 }
 
 void AHotspotView::writeContent(AFile& file, uint32_t)
 {
-    if (!fBitmapLayer || !file.file())
-        return;
-    HGLOBAL bits = exportData(CF_DIB);
-    if (!bits)
-        return;
-    // The picture as a bitmap file: the file header, then the device-independent bitmap.
-    {
-        AHandleLock lock(bits);
-        const auto* dib = static_cast<const uint8_t*>(lock.address());
-        const SIZE_T size = GlobalSize(bits);
-        if (dib && size >= sizeof(BITMAPINFOHEADER)) {
-            BITMAPINFOHEADER header;
-            std::memcpy(&header, dib, sizeof header);
-            const uint32_t colors =
-                header.biBitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount) : 0;
-            uint8_t fileHeader[14] = {'B', 'M'};
-            const uint32_t total = static_cast<uint32_t>(14 + size);
-            const uint32_t bitsAt = 14 + header.biSize + colors * 4 + (header.biCompression == 3 ? 12 : 0);
-            std::memcpy(fileHeader + 2, &total, 4);
-            std::memcpy(fileHeader + 10, &bitsAt, 4);
-            JQF_Write(file.file(), fileHeader, 14);
-            JQF_Write(file.file(), dib, static_cast<int32_t>(size));
-        }
-    }
-    GlobalFree(bits);
+    if (fBitmapLayer)
+        fBitmapLayer->writePictureBMP(file);
 }
 
 // ----------------------------------------------------------------------------- ALoadModelCmd

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
+#include "base/core/bhandle.h"
 #include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
 #include "framework/application/fappli.h"
 #include "framework/application/fcheck.h"
 #include "framework/controls/fscroll.h"
@@ -290,12 +294,41 @@ void ABitmapView::listCopyFormats(AList& formats)
 
 HGLOBAL ABitmapView::exportData(uint32_t format)
 {
-    return format == CF_DIB && fLayer ? fLayer->copyPicture() : nullptr;
+    return format == CF_DIB && fLayer ? fLayer->copyPictureBits() : nullptr;
 }
 
-HGLOBAL ABitmapLayer::copyPicture() const
+HGLOBAL ABitmapLayer::copyPictureBits() const
 {
     return fPicture ? (*fPicture)->copyBits() : nullptr;
+}
+
+void ABitmapLayer::writePictureBMP(AFile& file) const
+{
+    if (!file.file())
+        return;
+    HGLOBAL bits = copyPictureBits();
+    if (!bits)
+        return;
+    // The picture as a bitmap file: the file header, then the device-independent bitmap.
+    {
+        AHandleLock lock(bits);
+        const auto* dib = static_cast<const uint8_t*>(lock.address());
+        const SIZE_T size = GlobalSize(bits);
+        if (dib && size >= sizeof(BITMAPINFOHEADER)) {
+            BITMAPINFOHEADER header;
+            std::memcpy(&header, dib, sizeof header);
+            const uint32_t colors =
+                header.biBitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : 1u << header.biBitCount) : 0;
+            uint8_t fileHeader[14] = {'B', 'M'};
+            const uint32_t total = static_cast<uint32_t>(14 + size);
+            const uint32_t bitsAt = 14 + header.biSize + colors * 4 + (header.biCompression == 3 ? 12 : 0);
+            std::memcpy(fileHeader + 2, &total, 4);
+            std::memcpy(fileHeader + 10, &bitsAt, 4);
+            JQF_Write(file.file(), fileHeader, 14);
+            JQF_Write(file.file(), dib, static_cast<int32_t>(size));
+        }
+    }
+    GlobalFree(bits);
 }
 
 // ---------------------------------------------------------------------------

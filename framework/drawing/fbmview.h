@@ -10,6 +10,7 @@
 #include "framework/drawing/fdraw_picture.h"
 
 class ABitmapView;
+class AFile;
 
 class ABitmapLayer : public AViewLayer
 {
@@ -51,7 +52,9 @@ public:
     bool hasPicture() const { return fPicture != nullptr; }
     // A new movable block with the picture as a device-independent bitmap; null without
     // a picture.
-    HGLOBAL copyPicture() const;
+    HGLOBAL copyPictureBits() const;
+    // The picture in its bitmap file form; nothing without a picture.
+    void writePictureBMP(AFile& file) const;
     int32_t getPictureWidth() const { return fPictureWidth; }
     int32_t getPictureHeight() const { return fPictureHeight; }
     int16_t getZoom() const { return fZoom; }

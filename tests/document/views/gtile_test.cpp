@@ -141,8 +141,8 @@ TEST_F(TileListTest, RowsAreAnsweredByTheirFirstTile)
     ASSERT_NE(eight.get(), nullptr);
     EXPECT_EQ(eight.get()->start(), 8);
     EXPECT_EQ(tiles->nextSegment(eight.get()), nullptr);
-    EXPECT_EQ(tiles->scrollPositionOf(6).start, 4);
-    EXPECT_EQ(tiles->scrollPositionOf(12).start, 9);
+    EXPECT_EQ(tiles->anchorAtOffset(6).start, 4);
+    EXPECT_EQ(tiles->anchorAtOffset(12).start, 9);
     // Narrower than a tile: no rows at all.
     tiles->setFrame(ARect(0, 0, 60, 200), false);
     EXPECT_EQ(tiles->segmentAt(2, true), nullptr);
@@ -273,7 +273,7 @@ TEST_F(TileListTest, ShiftingLinesMovesWholeRows)
             before.push_back(line->fTop);
         int32_t top = before[static_cast<size_t>(c.first)] + 1000;
         int32_t index = -1;
-        ASegment* last = tiles->shiftLines(lines, c.first, top, index, c.limit, c.stop);
+        ASegment* last = tiles->shiftRemainingLines(lines, c.first, top, index, c.limit, c.stop);
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->start(), c.lastKey);
         EXPECT_EQ(index, c.index);
@@ -286,7 +286,7 @@ TEST_F(TileListTest, ShiftingLinesMovesWholeRows)
     EXPECT_EQ(lines[9]->fHeight, height);
     int32_t top = 0;
     int32_t index = 0;
-    EXPECT_EQ(tiles->shiftLines(lines, 10, top, index, 0, true), nullptr);
+    EXPECT_EQ(tiles->shiftRemainingLines(lines, 10, top, index, 0, true), nullptr);
 }
 
 // A line down brings the next row of tiles to the top, three lines down the third row
