@@ -56,15 +56,9 @@ public:
 
 // ----------------------------------------------------------------------- paragraph parsers
 
-ATextParser::ATextParser(AReader* reader) : fReader(reader)
-{
-    ARefCounted::addRef(fReader);
-}
+ATextParser::ATextParser(AReader* reader) : fReader(reader) {}
 
-ATextParser::~ATextParser()
-{
-    ARefCounted::release(fReader);
-}
+ATextParser::~ATextParser() = default;
 
 int32_t ATextParser::textLength()
 {
@@ -77,7 +71,7 @@ ASegment* ATextParser::parse(ADocModelBase* model, int32_t position, int16_t bac
 {
     if (!fReader)
         assertFailed("gparser", 144);
-    AReaderLock lock(fReader, 0);
+    AReaderLock lock(fReader.get(), 0);
     const int32_t length = textLength();
     if (position < 0 || position >= length)
         return nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/core/bref.h"
+#include "base/core/brefhold.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstring.h"
 
@@ -38,7 +39,7 @@ public:
     ASegment* parse(ADocModelBase* model, int32_t key, int16_t backUp) override;
     int32_t textLength() override;
 
-    AReader* fReader;
+    ARef<AReader> fReader; // retained for the parser's life
 };
 
 class ALineSourceParser : public AParser
