@@ -25,7 +25,6 @@ constexpr int16_t kStateWebType = 8;
 constexpr int32_t kChronoEvent = 1190;
 constexpr int32_t kChronoSetting = 1191;
 constexpr int32_t kMapDoc = 1310;
-constexpr int16_t kStateFsName = 1173;
 constexpr int16_t kStateCommandArgument = 1176;
 constexpr int32_t kTemporaryPage = 3004;
 constexpr int32_t kNoFreeNavigation = 3005;
@@ -114,7 +113,7 @@ void TheApp::showClassification(int32_t doc)
     // glossary entry, which opens in the room screen, where the Flash pane would play the
     // entry's article as the movie.
     AppState* state = buildNavState(doc, 1, 1, kClassifType, kScreenModeRech);
-    state->setUserText(kStateFsName, "classif");
+    state->setUserText(kUserTextPageEntry, "classif");
     if (state->fRightState) {
         state->fRightState->fNew = 1;
         state->fRightState->setExpand(0);

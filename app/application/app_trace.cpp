@@ -7,9 +7,6 @@
 
 namespace {
 
-// The user text that holds a state's page value.
-constexpr int16_t kPageValueKey = 1173;
-
 const char* const kScreenModes[] = {"kScreenModeAccueil",      "kScreenModeRech",  "",
                                     "kScreenModeSalleAccueil", "kScreenModeSalle", "kScreenModeMedia",
                                     "kScreenModeEphemeride"};
@@ -58,7 +55,7 @@ void TheApp::traceState(const AppState* state, const char* text)
         out << "\tScreenMode :" << screenModeName(state->fScreenMode).text() << "\t";
         out << "\tSalle :" << salleName(state->fSalle, state->fScreenMode).text() << "\t";
         out << "\tDocno :" << static_cast<long>(state->fDocNo) << "\t";
-        out << "\tFSVal :" << state->getUserText(kPageValueKey).text() << "\t";
+        out << "\tFSVal :" << state->getUserText(kUserTextPageEntry).text() << "\t";
         out << "\tNew :" << state->fNew << "\t";
         out << "\tHisto :" << state->fHisto << "\t";
         out << "\tPrevState :" << static_cast<const void*>(state->fPrevState) << "\t";

@@ -5,6 +5,7 @@
 #include "app/data/appdataVQ.h"
 #include "app/data/appdataVQ_fs.h"
 #include "app/data/udataman.h"
+#include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_history.h"
 #include "app/lists/lo_bits.h"
@@ -257,7 +258,7 @@ AString AVQDataManager::getStateTitle(AppState* state)
     AString title = state->getTitle();
     if (title.length() != 0)
         return title;
-    const AFSEntry entry(state->getUserText(1173).text());
+    const AFSEntry entry(state->getUserText(kUserTextPageEntry).text());
     return entry.getTitle(1);
 }
 

@@ -100,7 +100,7 @@ void Frame1::showWorkNameDialog(int16_t kind, const AString& pendingName)
     if (AWindow* folders = fFoldersWindow) {
         ACommand* closing = folders->close();
         if (closing && closing != gNoChangeCommand && gApp)
-            gApp->perform(closing);
+            gApp->performCommand(closing);
     }
     VQWorkNameDialog* dialog = nullptr;
     AString message;

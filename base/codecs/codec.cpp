@@ -132,7 +132,7 @@ void setBuffer(CodecBuffer& b, void* stream, uint32_t size, bool borrowed)
     b.fBorrowed = borrowed ? 1 : 0;
 }
 
-int32_t openInput(CodecContext* c, JQF_File* file, const JQF_FileSpec* spec, int32_t size)
+int32_t codecOpenInput(CodecContext* c, JQF_File* file, const JQF_FileSpec* spec, int32_t size)
 {
     bool owned = spec != nullptr;
     if (owned) {
@@ -146,14 +146,26 @@ int32_t openInput(CodecContext* c, JQF_File* file, const JQF_FileSpec* spec, int
     return 0;
 }
 
-void closeInput(CodecContext* c)
+int32_t codecOpenOutput(CodecContext* c, JQF_File* file, const JQF_FileSpec* spec)
+{
+    bool owned = spec != nullptr;
+    if (owned)
+        file = JQF_Open(spec, "wb");
+    if (!file)
+        return CODEC_BADSTATE;
+    setBuffer(c->fOut, file, 0, !owned);
+    c->fOut.fMark = 0;
+    return 0;
+}
+
+void codecCloseInput(CodecContext* c)
 {
     if (c->fIn.fStream && !c->fIn.fBorrowed && c->fMode != 4)
         JQF_ReleaseFile(static_cast<JQF_File*>(c->fIn.fStream));
     std::memset(&c->fIn, 0, sizeof c->fIn);
 }
 
-int32_t closeOutputFile(CodecContext* c)
+int32_t codecCloseOutput(CodecContext* c)
 {
     auto* file = static_cast<JQF_File*>(c->fOut.fStream);
     int32_t code = 0;
@@ -185,9 +197,9 @@ void clearContext(CodecContext* c)
 int32_t abandon(CodecContext* c, int32_t code)
 {
     releaseModel(c);
-    closeInput(c);
+    codecCloseInput(c);
     if (c->fMode == 1)
-        closeOutputFile(c);
+        codecCloseOutput(c);
     clearContext(c);
     return code;
 }
@@ -196,9 +208,9 @@ int32_t abandon(CodecContext* c, int32_t code)
 int32_t setUp(CodecContext* c)
 {
     if (!c->fRun || !c->fInitModel) {
-        closeInput(c);
+        codecCloseInput(c);
         if (c->fMode == 1)
-            closeOutputFile(c);
+            codecCloseOutput(c);
         clearContext(c);
         return CODEC_BADSTATE;
     }
@@ -218,7 +230,7 @@ int32_t afterMemoryRun(CodecContext* c, int32_t* count)
         return CODEC_MORE;
     *count = static_cast<int32_t>(c->fOut.fPos);
     releaseModel(c);
-    closeInput(c);
+    codecCloseInput(c);
     clearContext(c);
     return CODEC_DONE;
 }
@@ -226,7 +238,7 @@ int32_t afterMemoryRun(CodecContext* c, int32_t* count)
 int32_t startMemory(CodecContext* c, void* buffer, int32_t* count, int32_t size, int32_t offset)
 {
     if (!buffer || !count || *count <= 0) {
-        closeInput(c);
+        codecCloseInput(c);
         clearContext(c);
         return CODEC_BADSTATE;
     }
@@ -321,20 +333,15 @@ int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* input
     c->fPutByte = filePutByte;
     c->fDirectOut = 0;
     codecSelect(c, 2);
-    if (openInput(c, input, inputSpec, inputSize) != 0) {
+    if (codecOpenInput(c, input, inputSpec, inputSize) != 0) {
         clearContext(c);
         return CODEC_BADSTATE;
     }
-    bool ownedOut = outputSpec != nullptr;
-    if (ownedOut)
-        output = JQF_Open(outputSpec, "wb");
-    if (!output) {
-        closeInput(c);
+    if (codecOpenOutput(c, output, outputSpec) != 0) {
+        codecCloseInput(c);
         clearContext(c);
         return CODEC_BADSTATE;
     }
-    setBuffer(c->fOut, output, 0, !ownedOut);
-    c->fOut.fMark = 0;
     c->fSize = size;
     c->fOffset = offset;
     int32_t code = setUp(c);
@@ -346,8 +353,8 @@ int32_t JQ_DFileFile(CodecContext* c, JQF_File* input, const JQF_FileSpec* input
     if (c->fFailure)
         return abandon(c, c->fFailure);
     releaseModel(c);
-    closeInput(c);
-    code = closeOutputFile(c);
+    codecCloseInput(c);
+    code = codecCloseOutput(c);
     clearContext(c);
     if (run != 0)
         return run;
@@ -362,7 +369,7 @@ int32_t codecDecodeFileToMemory(CodecContext* c, JQF_File* input, const JQF_File
     c->fMode = 2;
     c->fDirectIn = 0;
     c->fGetByte = fileGetByte;
-    if (openInput(c, input, inputSpec, inputSize) != 0) {
+    if (codecOpenInput(c, input, inputSpec, inputSize) != 0) {
         clearContext(c);
         return CODEC_BADSTATE;
     }

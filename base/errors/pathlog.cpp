@@ -124,7 +124,7 @@ bool APathLog::removeEndedRunsFiles()
             continue;
         }
         // A run that ended, or was killed: its files go, then its log.
-        removeFilesListedIn(APath(log.c_str(), false));
+        removeListedFiles(APath(log.c_str(), false));
         VqDeletePrivateFileA(log.c_str());
         CloseHandle(held);
     }
@@ -204,7 +204,7 @@ void APathLog::add(const char* path)
     openLog(fLogFile, fLogPath, nullptr, "wa+");
 }
 
-void APathLog::removeFilesListedIn(const APath& log)
+void APathLog::removeListedFiles(const APath& log)
 {
     AFile listed;
     openLog(listed, log, nullptr, "rb");

@@ -29,7 +29,7 @@ private:
     // Removes the files of every log of the name that no running reader holds, and those
     // logs; answers whether a running reader holds one.
     bool removeEndedRunsFiles();
-    static void removeFilesListedIn(const APath& log);
+    static void removeListedFiles(const APath& log);
     // Takes the first log of the name that no running reader holds, locked for the run;
     // none (an empty path) when every one is held.
     void takeFreeLog();

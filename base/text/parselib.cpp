@@ -141,7 +141,7 @@ void closeTag(SgmlParser* p)
 
 // ------------------------------------------------------------------ tags
 
-int32_t getAttributes(SgmlParser* p, SgmlTag* tag, char* attributes, bool isStart, const char** values)
+int32_t sgmlGetAttributes(SgmlParser* p, SgmlTag* tag, char* attributes, bool isStart, const char** values)
 {
     int32_t n = tag->fAttrCount;
     if (n > kMaxValues)
@@ -263,7 +263,7 @@ int doTag(char* text, SgmlParser* p, void* user, bool fromString)
         p->fTagProc(user, isStart, tag ? tag->fName : name, afterBlank);
     if (tag && tag->fHandler) {
         const char* values[kMaxValues];
-        int32_t n = getAttributes(p, tag, attributes, isStart, values);
+        int32_t n = sgmlGetAttributes(p, tag, attributes, isStart, values);
         if (n > kMaxHandlerValues)
             fail(920, 1, 0, "Too much attributes : %d", n);
         tag->fHandler(user, isStart, values, n);
@@ -271,7 +271,7 @@ int doTag(char* text, SgmlParser* p, void* user, bool fromString)
     return 1;
 }
 
-void handleItem(JQ_String* line, SgmlParser* p, void* user, bool fromString)
+void sgmlHandleItem(JQ_String* line, SgmlParser* p, void* user, bool fromString)
 {
     if (p->fEntities)
         sgmlExpandEntities(line, p->fEntities, user);
@@ -466,10 +466,9 @@ int sgmlPrepareParser(SgmlParser* p, int32_t stackSize)
     return 1;
 }
 
-int sgmlStop(SgmlParser* p)
+// Frees what a preparation made; the tag and entity tables stay the caller's.
+static void sgmlReleaseParser(SgmlParser* p)
 {
-    if (!p)
-        failQuietly(125);
     p->fAttrRegExp = freeRegExp(p->fAttrRegExp);
     p->fLine = JQ_FreeString(p->fLine);
     memFree(p->fStack);
@@ -478,6 +477,13 @@ int sgmlStop(SgmlParser* p)
         for (int32_t a = 0; a < p->fTags[i].fAttrCount; ++a)
             p->fTags[i].fAttrs[a].fRegExp = freeRegExp(p->fTags[i].fAttrs[a].fRegExp);
     sgmlExit();
+}
+
+int sgmlStop(SgmlParser* p)
+{
+    if (!p)
+        failQuietly(125);
+    sgmlReleaseParser(p);
     return 0;
 }
 
@@ -504,7 +510,7 @@ int parseSgml(JQF_File* file, SgmlParser* parser, void* user)
     while (parser->fResult == 0) {
         if (!SgmlGetLine(parser, file))
             break;
-        handleItem(parser->fLine, parser, user, false);
+        sgmlHandleItem(parser->fLine, parser, user, false);
     }
     return parser->fResult;
 }
@@ -521,7 +527,7 @@ void sgmlParseString(const char* text, void* user)
     if (!p || !p->fLine || !text)
         return;
     JQ_StringSetText(p->fLine, text);
-    handleItem(p->fLine, p, user, true);
+    sgmlHandleItem(p->fLine, p, user, true);
 }
 
 bool sgmlIsOutsideLine(const char* pointer)

@@ -224,12 +224,12 @@ int16_t AHitNavigator::gotoLast()
 
 int16_t AHitNavigator::gotoNext()
 {
-    return showHit(stepHitPosition(true), kRevealDown);
+    return showHit(nextHitPosition(), kRevealDown);
 }
 
 int16_t AHitNavigator::gotoPrevious()
 {
-    return showHit(stepHitPosition(false), kRevealUp);
+    return showHit(previousHitPosition(), kRevealUp);
 }
 
 bool AHitNavigator::hasFirst()
@@ -244,12 +244,12 @@ bool AHitNavigator::hasLast()
 
 bool AHitNavigator::hasNext()
 {
-    return stepHitPosition(true) >= 0;
+    return nextHitPosition() >= 0;
 }
 
 bool AHitNavigator::hasPrevious()
 {
-    return stepHitPosition(false) >= 0;
+    return previousHitPosition() >= 0;
 }
 
 int32_t AHitNavigator::currentPosition()

@@ -51,7 +51,9 @@ protected:
 private:
     int32_t firstHitPosition();
     int32_t lastHitPosition();
-    // The hit a next (forward) or previous move goes to, -1 for none.
+    // The hit a next or previous move goes to, -1 for none.
+    int32_t nextHitPosition() { return stepHitPosition(true); }
+    int32_t previousHitPosition() { return stepHitPosition(false); }
     int32_t stepHitPosition(bool forward);
     // True when showing pos would move the view; above and below are the first and last
     // visible lines (null: not asked).

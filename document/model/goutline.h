@@ -27,7 +27,7 @@ public:
     // Scans one level of the text for buttons; answers where the level ended.
     int32_t scanOutline(AExpandItem* parent, int32_t start, int32_t end);
 
-    AReader* fReader;
+    ARef<AReader> fReader;
     // Buttons nest no deeper than this: deeper markup is refused, not followed.
     static constexpr int32_t kMaxDepth = 200;
 

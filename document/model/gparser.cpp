@@ -56,15 +56,9 @@ public:
 
 // ----------------------------------------------------------------------- paragraph parsers
 
-ATextParser::ATextParser(AReader* reader) : fReader(reader)
-{
-    ARefCounted::addRef(fReader);
-}
+ATextParser::ATextParser(AReader* reader) : fReader(reader) {}
 
-ATextParser::~ATextParser()
-{
-    ARefCounted::release(fReader);
-}
+ATextParser::~ATextParser() = default;
 
 int32_t ATextParser::textLength()
 {
@@ -77,7 +71,7 @@ ASegment* ATextParser::parse(ADocModelBase* model, int32_t position, int16_t bac
 {
     if (!fReader)
         assertFailed("gparser", 144);
-    AReaderLock lock(fReader, 0);
+    AReaderLock lock(fReader.get(), 0);
     const int32_t length = textLength();
     if (position < 0 || position >= length)
         return nullptr;
@@ -578,9 +572,8 @@ bool AFragParser::matchWord(AFragContext& c, const char* from, const char* to, b
                                          final ? nullptr : &partial);
     if (partial) {
         c.fWords += ' ';
-        c.fPending.push_back(AFragContext::MatchRecord{to, c.fWords.size(), whole, c.fStyle, c.fSubStyle,
-                                                       c.fVariant, c.fLinkKind, c.fLinkStart, c.fLinkEnd,
-                                                       c.fLast});
+        c.fPending.push_back(AWordMatchRecord{to, c.fWords.size(), whole, c.fStyle, c.fSubStyle, c.fVariant,
+                                              c.fLinkKind, c.fLinkStart, c.fLinkEnd, c.fLast});
         return false;
     }
     if (whole) {
@@ -589,7 +582,7 @@ bool AFragParser::matchWord(AFragContext& c, const char* from, const char* to, b
     }
     bool answer = false;
     while (!c.fPending.empty()) {
-        const AFragContext::MatchRecord record = c.fPending.back();
+        const AWordMatchRecord record = c.fPending.back();
         c.fPending.pop_back();
         c.fCompleted.push_back(record);
         if (record.complete) {
@@ -639,7 +632,7 @@ void AFragParser::finishMatch(AFragContext& c)
         c.fRestartRunStart = c.fRestartPosition = c.fMatchEnd;
         return;
     }
-    const AFragContext::MatchRecord record = c.fCompleted.back();
+    const AWordMatchRecord record = c.fCompleted.back();
     c.fStyle = record.style;
     c.fSubStyle = record.subStyle;
     c.fVariant = record.variant;
@@ -688,17 +681,17 @@ const char* AFragParser::parseCode(AFragContext& c, const char* p, const char* t
     const unsigned char ch = static_cast<unsigned char>(*p);
     switch (classifyCode(ch)) {
     case 1:
-        c.fStyle = static_cast<int16_t>(ch - 'A');
+        c.fStyle = upperValue(ch);
         return p + 1;
     case 2:
-        c.fSubStyle = static_cast<int16_t>(ch - '0');
+        c.fSubStyle = digitValue(ch);
         return p + 1;
     case 3:
         setParagraphFlags(c, flagOfChar(ch));
         return p + 1;
     case 6:
         if (c.fParagraph)
-            c.fParagraph->fTextStyle.fLetter = static_cast<int16_t>(ch - 'a');
+            c.fParagraph->fTextStyle.fLetter = lowerValue(ch);
         return p + 1;
     case 7:
         return parseAtCode(c, p + 1, to);

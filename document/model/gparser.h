@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/core/bref.h"
+#include "base/core/brefhold.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstring.h"
 
@@ -38,7 +39,7 @@ public:
     ASegment* parse(ADocModelBase* model, int32_t key, int16_t backUp) override;
     int32_t textLength() override;
 
-    AReader* fReader;
+    ARef<AReader> fReader; // retained for the parser's life
 };
 
 class ALineSourceParser : public AParser
@@ -69,6 +70,19 @@ public:
 
     AString fMessage;
     static int16_t sActive;
+};
+
+// One partial match of a multi-word expression: where the words matched so far end, and
+// the style and link in force there.
+struct AWordMatchRecord
+{
+    const char* position;
+    size_t cursor;
+    int16_t complete;
+    int16_t style, subStyle, variant;
+    uint16_t linkKind;
+    int32_t linkStart, linkEnd;
+    AFragment* last;
 };
 
 class AFragContext;
@@ -132,18 +146,8 @@ public:
     std::string fWords;
     int16_t fBetweenWords = 1;
     int16_t fWordMayMatch = 1;
-    struct MatchRecord
-    {
-        const char* position;
-        size_t cursor;
-        int16_t complete;
-        int16_t style, subStyle, variant;
-        uint16_t linkKind;
-        int32_t linkStart, linkEnd;
-        AFragment* last;
-    };
-    std::vector<MatchRecord> fPending;   // oldest first
-    std::vector<MatchRecord> fCompleted; // the head (moved last) at the back
+    std::vector<AWordMatchRecord> fPending;   // oldest first
+    std::vector<AWordMatchRecord> fCompleted; // the head (moved last) at the back
     ARangeHilite* fRangeHilite = nullptr;
     const char* fRangeStart = nullptr;
     const char* fRangeEnd = nullptr;
@@ -186,6 +190,10 @@ public:
     virtual void closeHighlight(AFragContext& c, const char* from, const char* to);
     virtual int16_t classifyCode(unsigned char c) const;
     virtual int16_t classifyAtCode(unsigned char c) const;
+    // The numbers of the style, sub-style and letter codes.
+    virtual int16_t digitValue(unsigned char c) const { return static_cast<int16_t>(c - '0'); }
+    virtual int16_t upperValue(unsigned char c) const { return static_cast<int16_t>(c - 'A'); }
+    virtual int16_t lowerValue(unsigned char c) const { return static_cast<int16_t>(c - 'a'); }
     virtual uint16_t flagOfChar(unsigned char c) const;
 
     // The searches of the markup, bounded by to; null when nothing matches.

@@ -21,15 +21,9 @@ bool escapeLead(unsigned char c)
 
 } // namespace
 
-AOutlineParser::AOutlineParser(AReader* reader) : fReader(reader)
-{
-    ARefCounted::addRef(fReader);
-}
+AOutlineParser::AOutlineParser(AReader* reader) : fReader(reader) {}
 
-AOutlineParser::~AOutlineParser()
-{
-    ARefCounted::release(fReader);
-}
+AOutlineParser::~AOutlineParser() = default;
 
 int32_t AOutlineParser::textLength()
 {
@@ -42,7 +36,7 @@ AExpandTree* AOutlineParser::buildExpander()
 {
     auto* tree = new AExpandTree;
     try {
-        AReaderLock lock(fReader, 0);
+        AReaderLock lock(fReader.get(), 0);
         const int32_t length = textLength();
         fScanText = fReader->getText(0, length);
         scanOutline(tree, 0, std::min(length, static_cast<int32_t>(fScanText.length())));
@@ -156,7 +150,7 @@ ASegment* AOutlineParser::parse(ADocModelBase* model, int32_t key, int16_t backU
     cursor.seek(tree, key);
     if (!cursor.isValid())
         return nullptr;
-    AReaderLock lock(fReader, 0);
+    AReaderLock lock(fReader.get(), 0);
     const int32_t length = textLength();
     auto runEnd = [&] { return std::min(cursor.fRunEnd, length); };
     int32_t cur = key;

@@ -1537,13 +1537,39 @@ void reqTagFun(void* u, int start, const char* const* v, int n)
         q.indlist = fieldListText(t, b, form, a(kRqIndlist), false, where);
 }
 
-template <int MapCode, int FormCode> void formTextTagFun(void* u, int start, const char* const*, int)
+// The element's text goes to the mapping's or the current form's field of its kind.
+void formTextTarget(void* u, int start, int mapCode, int formCode)
 {
     JQ_DescTree* t = treeOf(u);
     if (start)
-        t->target = t->target == kTextInMapping ? MapCode : FormCode;
+        t->target = t->target == kTextInMapping ? mapCode : formCode;
     else
-        t->target = t->target == MapCode ? kTextInMapping : kTextInForm;
+        t->target = t->target == mapCode ? kTextInMapping : kTextInForm;
+}
+
+void opTagFun(void* u, int start, const char* const*, int)
+{
+    formTextTarget(u, start, kTextMapOp, kTextFormOp);
+}
+
+void proxopTagFun(void* u, int start, const char* const*, int)
+{
+    formTextTarget(u, start, kTextMapProxop, kTextFormProxop);
+}
+
+void dateopTagFun(void* u, int start, const char* const*, int)
+{
+    formTextTarget(u, start, kTextMapDateop, kTextFormDateop);
+}
+
+void sepTagFun(void* u, int start, const char* const*, int)
+{
+    formTextTarget(u, start, kTextMapSep, kTextFormSep);
+}
+
+void hisepTagFun(void* u, int start, const char* const*, int)
+{
+    formTextTarget(u, start, kTextMapHisep, kTextFormHisep);
 }
 
 void prefixTagFun(void* u, int start, const char* const* v, int n)
@@ -1880,11 +1906,11 @@ SgmlTag gTags[] = {
     TAG("formDefaults", formdefaultsTagFun, aFormDefaults),
     TAG("reqDefaults", reqdefaultsTagFun, aReqDefaults),
     TAG("req", reqTagFun, aReq),
-    BARE("op", (formTextTagFun<kTextMapOp, kTextFormOp>)),
-    BARE("proxop", (formTextTagFun<kTextMapProxop, kTextFormProxop>)),
-    BARE("dateop", (formTextTagFun<kTextMapDateop, kTextFormDateop>)),
-    BARE("sep", (formTextTagFun<kTextMapSep, kTextFormSep>)),
-    BARE("hisep", (formTextTagFun<kTextMapHisep, kTextFormHisep>)),
+    BARE("op", opTagFun),
+    BARE("proxop", proxopTagFun),
+    BARE("dateop", dateopTagFun),
+    BARE("sep", sepTagFun),
+    BARE("hisep", hisepTagFun),
     {"prefix", prefixTagFun, aPrefix, 2, "EMPTY"},
 };
 

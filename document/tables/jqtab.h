@@ -118,7 +118,7 @@ constexpr int32_t kMaxTableDepth = 8;
 
 // Reading helpers of the markup, bounded by end; exposed for their tests.
 const char* tableFindUnescaped(const char* p, const char* end, char c);
-const char* tableFindAtDepthZero(const char* p, char c, const char* end);
+const char* findAtDepthZero(const char* p, char c, const char* end);
 int32_t tableReadNumber(const char* p, const char* end);
 void readColourValue(const char* p, const char* end, int32_t& value);
 

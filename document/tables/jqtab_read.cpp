@@ -59,7 +59,7 @@ const char* tableFindUnescaped(const char* p, const char* end, char c)
     return end;
 }
 
-const char* tableFindAtDepthZero(const char* p, char c, const char* end)
+const char* findAtDepthZero(const char* p, char c, const char* end)
 {
     int32_t depth = 0;
     while (p < end) {
@@ -228,7 +228,7 @@ ATableCellSpec* ATableFragment::readNode(ATableCellSpec* node, const char* start
     if (start < end && *start == '[') {
         if (depth >= kMaxTableDepth)
             refuse(557, "Table nested too deep");
-        const char* close = tableFindAtDepthZero(start, ']', end);
+        const char* close = findAtDepthZero(start, ']', end);
         if (!close)
             refuse(557);
         readList(node, start + 1, close, depth + 1);
@@ -246,8 +246,8 @@ void ATableFragment::readList(ATableCellSpec* node, const char* start, const cha
         node->appendChild(child);
         readNode(child, from, to, depth);
     };
-    for (const char* q = tableFindAtDepthZero(start, static_cast<char>(fSeparator), close); q;
-         q = tableFindAtDepthZero(start, static_cast<char>(fSeparator), close)) {
+    for (const char* q = findAtDepthZero(start, static_cast<char>(fSeparator), close); q;
+         q = findAtDepthZero(start, static_cast<char>(fSeparator), close)) {
         item(start, q);
         start = q + 1;
     }

@@ -285,7 +285,7 @@ void AApp::update(AComponent* source, AChangeSet& codes)
         fWindowManager->update(checkAlloc(objectCast<AWindow>(source), kFappliUnit, 757), codes);
 }
 
-int32_t AApp::perform(ACommand* command)
+int32_t AApp::performCommand(ACommand* command)
 {
     fCommands->post(command);
     requestUpdate();

@@ -253,7 +253,7 @@ public:
     // Window changes reach the window manager's counts.
     void update(AComponent* source, AChangeSet& codes) override;
     void forgetDescendant(AComponent* descendant) override;
-    int32_t perform(ACommand* command) override;
+    int32_t performCommand(ACommand* command) override;
     bool canBeTarget() override;
     AString getTitle() override;
 

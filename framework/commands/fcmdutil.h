@@ -91,6 +91,9 @@ private:
 };
 
 // Commands executed during an event, performed after it in posting order.
+// Command pointers, first in, first out.
+using ACommandList = AList;
+
 class ACommandQueue
 {
 public:
@@ -127,8 +130,8 @@ private:
 
     AComponent* fOwner;
     ALongMap fReferences;
-    AList fQueue;
-    AList fDeferred;
+    ACommandList fQueue;
+    ACommandList fDeferred;
     ACommandHistory fDone;
     ACommandHistory fUndone;
     ACommand* fCurrent = nullptr;

@@ -46,7 +46,7 @@ ACommand::~ACommand() = default;
 int32_t ACommand::execute()
 {
     fwCheck(fTarget != nullptr, kFcommandUnit, 96);
-    return fTarget->perform(this);
+    return fTarget->performCommand(this);
 }
 
 void ACommand::doIt() {}

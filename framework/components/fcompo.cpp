@@ -640,10 +640,10 @@ int32_t AComponent::doCommand(ACommand* command)
     return command->execute();
 }
 
-int32_t AComponent::perform(ACommand* command)
+int32_t AComponent::performCommand(ACommand* command)
 {
     fwCheck(gApp != nullptr, kFcompoUnit, 1103);
-    return gApp->perform(command);
+    return gApp->performCommand(command);
 }
 
 ACommand* AComponent::doMenuCommand(int16_t command, AActionEvent*)

@@ -151,7 +151,7 @@ public:
     virtual int32_t filterNativeMessage(ANativeMessage* message);
     // Whether the component accepts the keyboard focus; none does by default.
     virtual bool canTakeFocus();
-    virtual int32_t perform(ACommand* command);
+    virtual int32_t performCommand(ACommand* command);
 
     // --- tree ---
     void addChild(AComponent* child);

@@ -906,11 +906,18 @@ APoint controlOrigin(ADisplayComponent* component, HWND hwnd)
     return component->globalToLocal(windowManager()->clientToDesktop(hwnd));
 }
 
-ARegion movedRegion(const ARegion& region, const APoint& delta)
+// A region between two components of one native window goes through window coordinates:
+// the source's offset is added, then the target's taken away.
+ARegion offsetRegionBy(const ARegion& region, const APoint& offset)
 {
     ARegion r(region);
-    r += delta;
+    r += offset;
     return r;
+}
+
+ARegion offsetRegionBack(const ARegion& region, const APoint& offset)
+{
+    return offsetRegionBy(region, sub(APoint{}, offset));
 }
 
 } // namespace
@@ -961,7 +968,7 @@ void ADisplayComponent::invalidateOffscreen(const ARegion& region)
         return;
     AOffscreenRoot* root = getOffscreenRoot();
     fwCheck(root != nullptr, kFdisplayUnit, 937);
-    root->invalidate(movedRegion(region, sub(fWindowOffset, root->getWindowOffset())));
+    root->invalidate(offsetRegionBack(offsetRegionBy(region, fWindowOffset), root->getWindowOffset()));
 }
 
 void ADisplayComponent::invalidateOffscreenArea(const ARegion& region)
@@ -1017,7 +1024,7 @@ void ADisplayComponent::redrawRegion(const ARegion& region, bool defer)
     if (!target)
         target = getNativeAncestor();
     fwCheck(target != nullptr, kFdisplayUnit, 994);
-    ARegion area = movedRegion(region, sub(fWindowOffset, target->getWindowOffset()));
+    ARegion area = offsetRegionBack(offsetRegionBy(region, fWindowOffset), target->getWindowOffset());
     AWindowDisplayLock lock(target, &area);
     if (root)
         root->invalidate(area);
@@ -1065,7 +1072,7 @@ void ADisplayComponent::validateRegion(const ARegion& region, bool withBuffer)
     if (withBuffer && hasFlag(kOffscreenDrawn)) {
         AOffscreenRoot* root = getOffscreenRoot();
         fwCheck(root != nullptr, kFdisplayUnit, 1041);
-        root->validate(movedRegion(region, sub(fWindowOffset, root->getWindowOffset())));
+        root->validate(offsetRegionBack(offsetRegionBy(region, fWindowOffset), root->getWindowOffset()));
     }
     if (gApp && gApp->isInsideModal(this))
         return;
@@ -1167,8 +1174,8 @@ ARegion ADisplayComponent::clipToAncestors(const ARegion& region)
         ADisplayComponent* parent = c->getDisplayParent();
         if (!parent)
             break;
-        result.intersectWith(
-            movedRegion(ARegion(parent->getLocalBounds()), sub(parent->getWindowOffset(), fWindowOffset)));
+        result.intersectWith(offsetRegionBack(
+            offsetRegionBy(ARegion(parent->getLocalBounds()), parent->getWindowOffset()), fWindowOffset));
         c = parent;
     }
     return result;

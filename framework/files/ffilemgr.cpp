@@ -513,9 +513,14 @@ void AFileMenuHandler::detachFromParent()
 void AFileMenuHandler::installActions()
 {
     AComponent::installActions();
+    bindActions(fCommandBase);
+}
+
+void AFileMenuHandler::bindActions(int16_t commandBase)
+{
     AComponent* owner = getParent();
     for (int16_t i = 0; i < 4; ++i)
-        owner->addAction(static_cast<int16_t>(11 + i), owner, static_cast<int16_t>(fCommandBase + 3 + i),
+        owner->addAction(static_cast<int16_t>(11 + i), owner, static_cast<int16_t>(commandBase + 3 + i),
                          nullptr);
 }
 

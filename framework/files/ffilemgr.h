@@ -140,6 +140,10 @@ public:
     int16_t fCommandBase;
     int16_t fHandlerId;
     AFileHandler* fHandler = nullptr;
+
+private:
+    // Save, Save as, Save a copy and Revert go to the four commands from base + 3 on the owner.
+    void bindActions(int16_t commandBase);
 };
 
 // Documents made by New so far, by all openers together.

@@ -599,7 +599,7 @@ void LROptionsDVDPane::fillList()
         break;
     }
     // Held until the pane takes it: a base error while the rows are sorted lets it go.
-    ARefHold<AMultiFieldLoFeeder> feeder(made);
+    ARef<AMultiFieldLoFeeder> feeder(made);
     if (fDisplayMode == kThumbnailMode) {
         if (!fPictureResolver)
             assertFailed(kLayoutUnit, __LINE__);
@@ -674,7 +674,7 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     JQAccessor* table = docTable();
     // The rows and their groups are held until the tree takes them: a base error while the
     // themes are read lets go of what was built.
-    ARefHold<AMultiFieldLoFeeder> feeder(checkAlloc(
+    ARef<AMultiFieldLoFeeder> feeder(checkAlloc(
         new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kLayoutUnit, __LINE__));
     if (feeder->count() > 0) {
         auto* order =
@@ -690,7 +690,7 @@ void LROptionsDVDPane::buildThemeModel(ALineList* lines, ALo* list)
                    kLayoutUnit, __LINE__));
     for (int32_t row = 0; row < feeder->count(); ++row)
         groups->addEntry(row, list->documentAt(feeder->mapRow(row)));
-    ARefHold<ALayoutTreeLiner> tree(checkAlloc(
+    ARef<ALayoutTreeLiner> tree(checkAlloc(
         new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
     auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
     // Each line one position, as in the theme trees: a theme's button then names its line.

@@ -388,12 +388,12 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     JQAccessor* table = dataSet(kOptionsDocTable);
     // The rows and their groups are held until the tree takes them: a base error while the
     // themes are read lets go of what was built.
-    ARefHold<AMultiFieldLoFeeder> feeder(checkAlloc(
+    ARef<AMultiFieldLoFeeder> feeder(checkAlloc(
         new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kLayoutUnit, __LINE__));
     // Each document under each of its themes: the theme in the high bits, the row below.
     std::unique_ptr<AMultiGroupList> groups(checkAlloc(
         new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, __LINE__));
-    ARefHold<ALayoutTreeLiner> tree(checkAlloc(
+    ARef<ALayoutTreeLiner> tree(checkAlloc(
         new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
     // Each theme heading shows its number of documents.
     tree->setUseLabelCounts(0);

@@ -209,7 +209,7 @@ void LR_TAVUNE::rebuild(int16_t show)
         assertFailed(kLRTAVUNEUnit, __LINE__);
     // The rows and their groups are held until the tree takes them: a base error while the
     // groups are read lets go of what was built.
-    ARefHold<AMultiFieldLoFeeder> feeder(
+    ARef<AMultiFieldLoFeeder> feeder(
         checkAlloc(new AMultiFieldLoFeeder(pxr, kEntryField, fList, 0, nullptr, 0, nullptr, 0, nullptr, 0),
                    kLRTAVUNEUnit, __LINE__));
     auto* formatter = checkAlloc(new ATavuneLineFormatter, kLRTAVUNEUnit, __LINE__);

@@ -354,7 +354,7 @@ TEST_F(Discs, MediaRequestClosesVideosThenWaitsForTheCd)
                 ASSERT_TRUE(VqMapDrive('W', cd3, "CD3VQV13", DRIVE_CDROM));
             runApp(500);
         } else {
-            app->perform(prompt()->doMenuCommand(9, nullptr));
+            app->performCommand(prompt()->doMenuCommand(9, nullptr));
             fwtest::drainApp(app);
         }
         EXPECT_FALSE(app->isDiscRequestOpen());

@@ -59,7 +59,7 @@ TEST_F(BrowserChrome, AModalLoopEndsByHidingTheViewOrByThePage)
         view->show();
         drain();
         ModalStep::sModalSeen = true;
-        gApp->perform(initObject(new ModalStep(app, view, c.hide)));
+        gApp->performCommand(initObject(new ModalStep(app, view, c.hide)));
         // A message, so that the loop's turn does not wait once the step has run.
         PostMessageA(view->findNativeHwnd(), WM_NULL, 0, 0);
         EXPECT_EQ(chrome->ShowAsModal(), c.status);

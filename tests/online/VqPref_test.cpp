@@ -280,7 +280,7 @@ TEST_F(Preferences, TheWindowsCloseCommandsCancel)
         ASSERT_NE(dialog, nullptr);
         click(dialog, 6042);
         ASSERT_EQ(prefs->get(1005), 0);
-        app->perform(dialog->doMenuCommand(command, nullptr));
+        app->performCommand(dialog->doMenuCommand(command, nullptr));
         drain();
         EXPECT_EQ(prefs->get(1005), 1) << command;
         EXPECT_EQ(shown(), nullptr) << command;

@@ -113,7 +113,7 @@ protected:
     // The window closes as its Annuler would close it.
     void closeDialog(AWindow* window)
     {
-        app->perform(window->close());
+        app->performCommand(window->close());
         drain();
     }
     AString itemText(AWindow* window, int16_t id) { return window->getItem(id, 1)->getText(); }
@@ -370,7 +370,7 @@ TEST_F(WorkDialogs, SavedWithAPasswordListedThenRestoredOnceThePasswordIsGiven)
     lines->mouseClicked(APoint(line.left + 12, (line.top + line.bottom) / 2), 1);
     ASSERT_EQ(lines->hitKind(), 3);
     EXPECT_STREQ(lines->hitLink().text(), "Juin");
-    app->perform(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
+    app->performCommand(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
     drain();
     EXPECT_EQ(boxes(),
               (std::vector<std::string>{
@@ -391,7 +391,7 @@ TEST_F(WorkDialogs, SavingFirstKeepsTheCurrentWorkThenRestoresThePickedOne)
     lines->mouseClicked(APoint(line.left + 12, (line.top + line.bottom) / 2), 1);
     vqtest::resetDisplayRecords();
     vqtest::answerNextMessageBox(IDYES);
-    app->perform(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
+    app->performCommand(restore->doMenuCommand(VQWorkNameDialog::kList, nullptr));
     drain();
     // The save dialog holds the picked work; nothing is restored yet.
     EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), nullptr);

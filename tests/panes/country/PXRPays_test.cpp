@@ -498,7 +498,7 @@ TEST_F(CountryChooser, FrameDeletesTheDialogOnceTheWaitEnds)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         PressCancel::sListener = nullptr;
-        app->perform(initObject(new PressCancel(frame())));
+        app->performCommand(initObject(new PressCancel(frame())));
         result = "";
         frame()->showPxrCountry(result);
         ASSERT_NE(PressCancel::sListener, nullptr) << "the chooser was shown";
