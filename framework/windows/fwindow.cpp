@@ -489,6 +489,12 @@ AComponent* AWindow::getPreferredItem()
     return items.empty() ? this : items.front();
 }
 
+AComponent* AWindow::findTargetCandidate()
+{
+    AComponent* preferred = getPreferredItem();
+    return preferred != this || canBeTarget() ? preferred : nullptr;
+}
+
 void AWindow::restoreTarget(bool on)
 {
     if (on) {

@@ -51,6 +51,10 @@ public:
     void readFrom(ATemplateStream& stream) override;
     // The first component outside all windows around this one: windows are skipped.
     AComponent* getParent() const override;
+    // A window is a focus group: the target is kept inside the window it lies in.
+    bool acceptsTarget() override { return true; }
+    // Its preferred item; the window itself only when it can be the target.
+    AComponent* findTargetCandidate() override;
     // A window created without a parent hangs under the application object; attaching
     // normalises the style and names an untitled window.
     void attachToParent() override;

@@ -247,6 +247,32 @@ TEST_F(AppTest, TabMovesTheTargetAndActivationGivesItBack)
     deleteObject(window);
 }
 
+// A window is a focus group: asking for the target within it from one of its items brings
+// the target into the window, and leaves it where it is once it lies inside.
+TEST_F(AppTest, TheTargetIsKeptWithinTheWindowOfTheComponentThatAsks)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    AWindow* window = makeWindow(app, "Fenetre", 0x10);
+    auto* first = initObject(new fwtest::CommandActor(window, 1));
+    auto* second = initObject(new fwtest::CommandActor(window, 2));
+    EXPECT_TRUE(window->acceptsTarget());
+    window->activateWindow(true);
+
+    // The target outside the window: asking from one of its items brings it to the window's
+    // first item.
+    app->setTarget(nullptr, false);
+    ASSERT_EQ(app->getTarget(), app);
+    EXPECT_EQ(second->ensureTargetWithin(), 1);
+    EXPECT_EQ(app->getTarget(), first);
+    // Already inside: kept.
+    ASSERT_EQ(second->becomeTarget(false), 1);
+    EXPECT_EQ(first->ensureTargetWithin(), 1);
+    EXPECT_EQ(app->getTarget(), second);
+
+    window->activateWindow(false);
+    deleteObject(window);
+}
+
 TEST_F(AppTest, TheWindowCommandsCloseOnlyAClosableWindowAndOkAndCancelAlwaysWork)
 {
     ASSERT_TRUE(start("VqWindows", 800, 580, 0));
