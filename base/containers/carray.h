@@ -66,14 +66,19 @@ public:
     }
 
     void newItem(T*& slot, const T& value) { slot = checkAlloc(new ("carray", 88) T(value), "carray", 88); }
+    // The slot is emptied before its box goes, so that what the element's destruction
+    // reaches never finds it half gone.
+    void deleteItem(T*& slot)
+    {
+        T* box = slot;
+        slot = nullptr;
+        delete box;
+    }
 
     void clear()
     {
-        for (int32_t i = 0; i < fCount; ++i) {
-            T* box = fSlots[i];
-            fSlots[i] = nullptr;
-            delete box;
-        }
+        for (int32_t i = 0; i < fCount; ++i)
+            deleteItem(fSlots[i]);
         memFree(fSlots);
         fSlots = nullptr;
         fCount = 0;

@@ -26,9 +26,8 @@ int32_t writeWholeBlock(BlockCache* c, BlockCacheEntry& e)
 }
 
 // Positions the file at a block's offset, growing the file up to it in the modes that
-// write. Every block between the end of the file and the wanted one must be held by an
-// entry other than `loading`; each is written whole at its own offset.
-int32_t positionAt(BlockCache* c, int32_t block, const BlockCacheEntry* loading)
+// write: every block between the end of the file and the wanted one must be held.
+int32_t positionAt(BlockCache* c, int32_t block)
 {
     int32_t offset = block * c->fBlockSize;
     if (plain(c).seek(c->fFile, offset, 0) == offset)
@@ -40,21 +39,34 @@ int32_t positionAt(BlockCache* c, int32_t block, const BlockCacheEntry* loading)
     int32_t size = plain(c).tell(c->fFile);
     if (size < 0)
         return CACHE_ERRSEEK;
-    for (int32_t k = size / c->fBlockSize; k < block; ++k) {
-        BlockCacheEntry* held = nullptr;
-        for (int32_t i = 0; i < c->fUsed; ++i)
-            if (&c->fTable[i] != loading && c->fTable[i].fBlock == k)
-                held = &c->fTable[i];
-        if (!held)
-            return CACHE_ERRSEEK;
-        int32_t code = writeWholeBlock(c, *held);
-        if (code != 0)
-            return code;
-    }
+    int32_t code = cacheWriteBackRange(c, size / c->fBlockSize, block);
+    if (code != 0)
+        return code;
     return plain(c).seek(c->fFile, offset, 0) == offset ? 0 : CACHE_ERRSEEK;
 }
 
 } // namespace
+
+int32_t cacheFindSlot(const BlockCache* c, int32_t key)
+{
+    for (int32_t k = 0; c && k < c->fUsed; ++k)
+        if (c->fTable[k].fBlock == key)
+            return k;
+    return -1;
+}
+
+int32_t cacheWriteBackRange(BlockCache* c, int32_t first, int32_t end)
+{
+    for (int32_t k = first; k < end; ++k) {
+        const int32_t slot = cacheFindSlot(c, k);
+        if (slot < 0)
+            return CACHE_ERRSEEK;
+        int32_t code = writeWholeBlock(c, c->fTable[slot]);
+        if (code != 0)
+            return code;
+    }
+    return 0;
+}
 
 int32_t CacheOpen(BlockCache** cache, JQF_File* file, int32_t blockSize, int32_t count)
 {
@@ -116,7 +128,7 @@ int32_t CacheClose(BlockCache** cache)
             BlockCacheEntry& e = c->fTable[i];
             if (!(e.fFlags & 1))
                 continue;
-            int32_t code = positionAt(c, e.fBlock, &e);
+            int32_t code = positionAt(c, e.fBlock);
             if (code != 0)
                 return code;
             if (plain(c).write(c->fFile, e.fData, e.fLength) != e.fLength)
@@ -146,12 +158,7 @@ int32_t CacheGetBlock(BlockCache* c, int32_t block, void* copy)
         return CACHE_ERRNOTABLE;
     BlockCacheEntry* t = c->fTable;
     if (!(c->fUsed > 0 && t[0].fBlock == block)) {
-        int32_t found = -1;
-        for (int32_t k = 1; k < c->fUsed; ++k)
-            if (t[k].fBlock == block) {
-                found = k;
-                break;
-            }
+        const int32_t found = cacheFindSlot(c, block);
         if (found > 0) {
             BlockCacheEntry e = t[found];
             std::memmove(t + 1, t, static_cast<size_t>(found) * sizeof *t);
@@ -160,7 +167,7 @@ int32_t CacheGetBlock(BlockCache* c, int32_t block, void* copy)
             if (c->fUsed == c->fCapacity) {
                 BlockCacheEntry& last = t[c->fCapacity - 1];
                 if ((last.fFlags & 1) && (c->fMode & 2)) {
-                    int32_t code = positionAt(c, last.fBlock, &last);
+                    int32_t code = positionAt(c, last.fBlock);
                     if (code != 0)
                         return code;
                     if (plain(c).write(c->fFile, last.fData, c->fBlockSize) != c->fBlockSize)
@@ -174,7 +181,7 @@ int32_t CacheGetBlock(BlockCache* c, int32_t block, void* copy)
             std::memmove(t + 1, t, static_cast<size_t>(c->fUsed - 1) * sizeof *t);
             // While it loads, the entry holds no block (-1 is never asked for).
             t[0] = BlockCacheEntry{-1, 0, dropped.fData, 0};
-            int32_t code = positionAt(c, block, &t[0]);
+            int32_t code = positionAt(c, block);
             if (code != 0)
                 return code;
             // The block is read in every mode: a block fetched again after its eviction
@@ -211,10 +218,7 @@ int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** 
 
 bool CacheHolds(const BlockCache* c, int32_t block)
 {
-    for (int32_t k = 0; c && k < c->fUsed; ++k)
-        if (c->fTable[k].fBlock == block)
-            return true;
-    return false;
+    return cacheFindSlot(c, block) >= 0;
 }
 
 int32_t CacheReadThrough(BlockCache* c, int32_t offset, void* dest, int32_t n)

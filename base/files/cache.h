@@ -51,6 +51,12 @@ int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** 
 // Whether the cache holds the block (whose bytes may then differ from the file's: an unread
 // byte, a change not written yet).
 bool CacheHolds(const BlockCache* cache, int32_t block);
+// The first slot in use, from the most recent, that holds the block; -1 when none does.
+int32_t cacheFindSlot(const BlockCache* cache, int32_t block);
+// Writes the held blocks [first, end) whole, each at its own offset, to grow the file up to a
+// block past its end; a block of the range that the cache does not hold stops it with
+// CACHE_ERRSEEK, those before it written.
+int32_t cacheWriteBackRange(BlockCache* cache, int32_t first, int32_t end);
 // Reads n bytes from offset straight from the file, past the blocks: for a cache that never
 // writes, over blocks that it does not hold. The bytes read, or -1.
 int32_t CacheReadThrough(BlockCache* cache, int32_t offset, void* dest, int32_t n);

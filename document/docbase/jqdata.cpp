@@ -585,6 +585,21 @@ int32_t JQ_GetPositText(JQ_OpenDataBase* base, const char** text)
     return 0;
 }
 
+const char* JQ_GetSubBaseAbpName(JQ_OpenDataBase* base)
+{
+    const char* text = nullptr;
+    if (JQ_GetPositText(base, &text) != 0 || !text || !*text)
+        return nullptr;
+    return text;
+}
+
+int32_t JQ_GetSubBaseCorrespondence(JQ_OpenDataBase* base)
+{
+    int32_t word = 0;
+    JQ_GetLiveFlag(base, &word);
+    return word;
+}
+
 int32_t JQ_GetFirstOpenSupport(JQ_OpenDataBase* base, int32_t* support)
 {
     *support = -1;

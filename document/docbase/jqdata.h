@@ -110,6 +110,11 @@ int32_t JQ_GetDataFilePath(JQ_OpenDataBase* base, int32_t support, char* buffer)
 int32_t JQ_GetLiveFlag(JQ_OpenDataBase* base, int32_t* word);
 int32_t JQ_GetPositText(JQ_OpenDataBase* base, const char** text);
 int32_t JQ_GetBaseRecord(JQ_OpenDataBase* base, JQ_BaseRef** record);
+// The keyed base that the data base's entry attaches (its position text); null when it
+// names none.
+const char* JQ_GetSubBaseAbpName(JQ_OpenDataBase* base);
+// The entry's correspondence value (its live word); 0: no correspondence files.
+int32_t JQ_GetSubBaseCorrespondence(JQ_OpenDataBase* base);
 // The first present support among the searched ones (at least one).
 int32_t JQ_GetFirstOpenSupport(JQ_OpenDataBase* base, int32_t* support);
 int32_t JQ_SetCorrespondence(JQF_File* table, int32_t n, int32_t value);

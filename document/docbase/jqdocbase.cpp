@@ -164,10 +164,7 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
         handle->fHeadingSubBase = this;
         handle->fHasCorrespondence = 0;
     }
-    // The data record's position text names the keyed base attached to the data base.
-    const char* abpName = nullptr;
-    if (JQ_GetPositText(fDb, &abpName) != 0 || (abpName && !*abpName))
-        abpName = nullptr;
+    const char* abpName = JQ_GetSubBaseAbpName(fDb);
     JQF_FileSpec spec{};
     try {
         if (abpName) {
@@ -177,8 +174,7 @@ JQSubBase::JQSubBase(JQBaseHandle* handle, const char* name) : fHandle(handle)
             fKeyed = new JQAbpBase(handle->fDocBase, abpName);
         }
         JQ_GetDocCount(fDb, 0, &fCount0);
-        int32_t correspondence = 0;
-        JQ_GetLiveFlag(fDb, &correspondence);
+        const int32_t correspondence = JQ_GetSubBaseCorrespondence(fDb);
         if (correspondence != 0 && base->nbSupports > 1) {
             fHasCorrespondence = static_cast<int16_t>(correspondence);
             handle->fHasCorrespondence = 1;

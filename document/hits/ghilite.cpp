@@ -18,23 +18,9 @@ void ARangeHilite::addRange(int32_t start, int32_t end)
 
 // ----------------------------------------------------------------------- AHitList
 
-int32_t AHitList::lowerBound(int32_t p) const
-{
-    int32_t lo = 0;
-    int32_t hi = fPositions.count();
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (fPositions[mid] < p)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
-}
-
 bool AHitList::contains(int32_t p) const
 {
-    const int32_t i = lowerBound(p);
+    const int32_t i = fPositions.lowerBoundInt(p);
     return i < fPositions.count() && fPositions[i] == p;
 }
 
@@ -44,7 +30,7 @@ int32_t AHitList::positionAfter(int32_t p) const
         return -1;
     if (p < 0)
         return fPositions[0];
-    const int32_t i = p == INT32_MAX ? fPositions.count() : lowerBound(p + 1);
+    const int32_t i = p == INT32_MAX ? fPositions.count() : fPositions.lowerBoundInt(p + 1);
     return i < fPositions.count() ? fPositions[i] : -1;
 }
 
@@ -54,7 +40,7 @@ int32_t AHitList::positionBefore(int32_t p) const
         return -1;
     if (p < 0)
         return fPositions[fPositions.count() - 1];
-    const int32_t i = lowerBound(p);
+    const int32_t i = fPositions.lowerBoundInt(p);
     return i > 0 ? fPositions[i - 1] : -1;
 }
 
@@ -207,7 +193,7 @@ void AHitList::findAll(ADocModelBase* model)
 
 void AHitList::addPosition(int32_t p)
 {
-    const int32_t i = lowerBound(p);
+    const int32_t i = fPositions.lowerBoundInt(p);
     if (i < fPositions.count() && fPositions[i] == p)
         return; // stored already
     fPositions.insertAt(i, p);
@@ -215,7 +201,7 @@ void AHitList::addPosition(int32_t p)
 
 void AHitList::forgetRange(const ARange& range)
 {
-    const int32_t first = lowerBound(range.start);
+    const int32_t first = fPositions.lowerBoundInt(range.start);
     int32_t last = first;
     while (last < fPositions.count() && fPositions[last] < range.end)
         ++last;

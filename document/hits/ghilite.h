@@ -53,10 +53,6 @@ public:
 
     ASortedArray<int32_t> fPositions;
     ASortedArray<> fScanned;
-
-private:
-    // The index of the first position not below p.
-    int32_t lowerBound(int32_t p) const;
 };
 
 class AHiliteSet : public ANotifier, public AListener

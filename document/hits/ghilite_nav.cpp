@@ -17,21 +17,6 @@ constexpr int16_t kRevealDown = 40;
 constexpr int16_t kRevealUp = 72;
 constexpr int16_t kRevealCentred = 152;
 
-// Shows the key range around a hit of the renderer's model: opens what hides it, brings
-// it into view, and answers it in the model's positions.
-ARange showKeyRange(ARenderer* renderer, const ARange& keys, int16_t flags)
-{
-    ADocModel* m = renderer->model();
-    if (!m || keys.start < 0)
-        return ARange{0, 0};
-    const bool changed = m->revealKey(keys.start, nullptr, reinterpret_cast<intptr_t>(renderer));
-    if (changed)
-        renderer->redraw(6, true);
-    const ARange shown{m->keyToPosition(keys.start), m->keyToPosition(keys.end)};
-    renderer->revealRange(shown, flags);
-    return shown;
-}
-
 } // namespace
 
 AHitNavigator::AHitNavigator(ARenderer* renderer, uint16_t flags) : fRenderer(renderer), fFlags(flags)
@@ -200,10 +185,9 @@ int16_t AHitNavigator::showHit(int32_t pos, int16_t revealFlags)
         return 0;
     if (fFlags & kFromSelection)
         revealFlags = kRevealCentred;
-    // The hit's word run: the model looked in may be a private copy, with its own
-    // outline state; keys are the same in both.
-    const ARange keys = fModel->fragmentRangeAt(pos);
-    const ARange shown = showKeyRange(fRenderer, keys, revealFlags);
+    // A private copy has its own outline state; its keys are the renderer's model's.
+    const ARange shown = fModel == m ? fRenderer->showHitAt(pos, revealFlags)
+                                     : fRenderer->showPositions(fModel->fragmentRangeAt(pos), revealFlags);
     fCurrent = shown;
     // Told as from another party, so that every view of the model, the renderer's own
     // included, draws the hit selected.

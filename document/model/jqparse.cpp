@@ -2089,7 +2089,9 @@ const char* inheritedName(JQ_DescBase* root, const char* number)
     return named ? named->fKey : nullptr;
 }
 
-int32_t requestFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, int32_t* number)
+// One field of a request or a list of them: its number in the form, given the next one when
+// new (the form's index files grow by the field's copies).
+int32_t reqListItem(const char* name, JQ_DescBase* root, JQ_DescForm* base, int32_t* number)
 {
     JQ_DescIdx* field = fieldDescriptor(root, name);
     if (!field)
@@ -2106,8 +2108,9 @@ int32_t requestFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* bas
     return code;
 }
 
-int32_t defaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* defaults, int32_t* number,
-                           uint8_t* width)
+// The same for the defaults, whose total the caller grows by the width given back.
+int32_t reqDefaultsListItem(const char* name, JQ_DescBase* root, JQ_DescForm* defaults, int32_t* number,
+                            uint8_t* width)
 {
     *width = 0;
     if (!defaults->slots)
@@ -2168,7 +2171,7 @@ int32_t ParsFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm* base, 
 {
     return noMemoryAs110([&] {
         int32_t n = -1;
-        int32_t code = requestFieldNumber(name, root, base, &n);
+        int32_t code = reqListItem(name, root, base, &n);
         if (!code)
             out = decimalText(n);
         return code;
@@ -2180,7 +2183,7 @@ int32_t ParsDefaultFieldNumber(const char* name, JQ_DescBase* root, JQ_DescForm*
 {
     return noMemoryAs110([&] {
         int32_t n = -1;
-        int32_t code = defaultFieldNumber(name, root, defaults, &n, &width);
+        int32_t code = reqDefaultsListItem(name, root, defaults, &n, &width);
         if (!code)
             out = decimalText(n);
         return code;
@@ -2200,7 +2203,7 @@ int32_t ParsInheritField(const char* defaultText, JQ_DescBase* root, JQ_DescForm
         if (!name)
             return 1301;
         int32_t n = -1;
-        const int32_t code = requestFieldNumber(name, root, base, &n);
+        const int32_t code = reqListItem(name, root, base, &n);
         if (!code)
             out = decimalText(n);
         return code;
@@ -2215,7 +2218,7 @@ int32_t ParsInheritFieldList(const char* defaultList, JQ_DescBase* root, JQ_Desc
     return noMemoryAs110([&] {
         return fieldList(defaultList, out, [&](const char* number, int32_t* n) {
             const char* name = inheritedName(root, number);
-            return name ? requestFieldNumber(name, root, base, n) : 1301;
+            return name ? reqListItem(name, root, base, n) : 1301;
         });
     });
 }
@@ -2223,9 +2226,8 @@ int32_t ParsInheritFieldList(const char* defaultList, JQ_DescBase* root, JQ_Desc
 int32_t ParsFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* base, std::string& out)
 {
     return noMemoryAs110([&] {
-        return fieldList(names, out, [&](const char* name, int32_t* n) {
-            return requestFieldNumber(name, root, base, n);
-        });
+        return fieldList(names, out,
+                         [&](const char* name, int32_t* n) { return reqListItem(name, root, base, n); });
     });
 }
 
@@ -2234,7 +2236,7 @@ int32_t ParsDefaultFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* 
     return noMemoryAs110([&] {
         return fieldList(names, out, [&](const char* name, int32_t* n) {
             uint8_t width = 0;
-            int32_t code = defaultFieldNumber(name, root, defaults, n, &width);
+            int32_t code = reqDefaultsListItem(name, root, defaults, n, &width);
             // No caller takes the widths of a list: they count here.
             defaults->indexFileCount = static_cast<uint16_t>(defaults->indexFileCount + width);
             return code;

@@ -666,6 +666,28 @@ ARange ARenderer::selectAtPositions(const ARange& positions, int16_t flags, std:
     return range;
 }
 
+ARange ARenderer::showHitAt(int32_t key, int16_t flags)
+{
+    if (!fModel || key == -1)
+        return ARange{0, 0};
+    // Opened first: a closed part makes one fragment of what it hides.
+    if (fModel->revealKey(key, nullptr, reinterpret_cast<intptr_t>(this)))
+        redraw(6, true);
+    return showPositions(fModel->fragmentRangeAt(key), flags);
+}
+
+ARange ARenderer::showPositions(const ARange& keys, int16_t flags)
+{
+    if (!fModel || keys.start < 0)
+        return ARange{0, 0};
+    // Laid out again before the reveal, so that it scrolls to where the text now stands.
+    if (fModel->revealKey(keys.start, nullptr, reinterpret_cast<intptr_t>(this)))
+        redraw(6, true);
+    const ARange shown{fModel->keyToPosition(keys.start), fModel->keyToPosition(keys.end)};
+    revealRange(shown, flags);
+    return shown;
+}
+
 bool ARenderer::applySelection(std::vector<int32_t>* revealed)
 {
     if (!fModel || !revealed || revealed->empty())
@@ -1027,6 +1049,11 @@ AString ARenderer::hitExtentText()
 int32_t ARenderer::hitSegmentStart()
 {
     return fCurrentHit ? fCurrentHit->segmentStart() : -1;
+}
+
+int32_t ARenderer::hitLine()
+{
+    return fModel ? hitSegmentStart() : -1;
 }
 
 AString ARenderer::hitText()

@@ -422,6 +422,11 @@ public:
     ARange selectAtOffset(int32_t offset, int16_t flags, std::vector<int32_t>* revealed);
     // The same for a pair of positions, answered as they are.
     ARange selectAtPositions(const ARange& positions, int16_t flags, std::vector<int32_t>* revealed);
+    // A hit's word run at a key of the model, or a key range: opened when hidden, brought
+    // into view by the flags, and answered in the model's positions; (0, 0) without a model
+    // or for key -1.
+    ARange showHitAt(int32_t key, int16_t flags);
+    ARange showPositions(const ARange& keys, int16_t flags);
     // Closes again what a reveal opened; true when something changed.
     bool applySelection(std::vector<int32_t>* revealed);
     void postChange(int32_t code);
@@ -439,6 +444,8 @@ public:
     AString hitLink();
     AString hitExtentText();
     int32_t hitSegmentStart();
+    // The line (its segment's start) of the current hit; -1 without a model or a hit.
+    int32_t hitLine();
     AString hitText();
     AString hitOrSelectionText();
     int16_t defaultCursor(int32_t kind);

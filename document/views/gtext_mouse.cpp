@@ -192,8 +192,9 @@ void ATextList::trackEnter(AHitTracker& tracker)
     ARange range{0, 0};
     bool selects = true;
     if (press.fPlace == 1) {
-        // A link is pressed as a whole.
-        range = ARange{fragment->fStart, fragment->fEnd};
+        // A link is pressed as a whole, over every piece its text was cut into (a
+        // highlighted word, a change of style).
+        range = fragment->fSegment->pieceExtent(fragment);
     } else if (press.fPlace == 2) {
         fragment->wordRange(range, press.fIndex, fModel);
     }

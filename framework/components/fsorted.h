@@ -82,6 +82,21 @@ public:
         fCapacity = -1;
     }
 
+    // Index of the first value not below value, compared signed; the count when there is none.
+    int32_t lowerBoundInt(int32_t value) const requires std::same_as<T, int32_t>
+    {
+        int32_t lo = 0;
+        int32_t hi = fCount;
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (fItems[mid] < value)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    }
+
     // Index of the first range whose end is above key; the count when there is none.
     int32_t findRangeAt(int32_t key) const requires std::same_as<T, ARange>
     {

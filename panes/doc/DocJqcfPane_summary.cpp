@@ -206,7 +206,7 @@ void DocJqcfPane::jumpToSection(int32_t position)
     // The clicked entry stays marked: its row is keyed by where its line starts, not by the
     // place of the link inside it.
     if (ARenderer* summary = viewRenderer(fSummaryView)) {
-        const int32_t line = summary->model() ? summary->hitSegmentStart() : -1;
+        const int32_t line = summary->hitLine();
         if (line >= 0)
             summary->selectOnly(line);
     }

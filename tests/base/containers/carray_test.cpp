@@ -95,6 +95,38 @@ TEST(ArrayTest, RecordBoxesAreDestroyedOnClearAndCopiedWithTheirRecord)
     EXPECT_EQ(Counted::live, 0);
 }
 
+// Looks at its own slot as it is destroyed.
+struct SlotWatcher
+{
+    SlotWatcher** slot = nullptr;
+    ~SlotWatcher()
+    {
+        if (slot)
+            slotWasEmpty = *slot == nullptr;
+    }
+    static bool slotWasEmpty;
+};
+bool SlotWatcher::slotWasEmpty = false;
+
+TEST(ArrayTest, ASlotIsEmptiedBeforeItsBoxGoes)
+{
+    AArray<SlotWatcher> array{SlotWatcher()};
+    SlotWatcher& second = array.at(1);
+    second.slot = &array.fSlots[1];
+    array.deleteItem(array.fSlots[1]);
+    EXPECT_TRUE(SlotWatcher::slotWasEmpty);
+    EXPECT_EQ(array.fSlots[1], nullptr);
+    EXPECT_NE(array.fSlots[0], nullptr) << "the other slots stay";
+    array.deleteItem(array.fSlots[1]); // an empty slot: nothing
+    EXPECT_EQ(array.fCount, 2);
+
+    // Clearing goes the same way.
+    SlotWatcher::slotWasEmpty = false;
+    array.at(0).slot = &array.fSlots[0];
+    array.clear();
+    EXPECT_TRUE(SlotWatcher::slotWasEmpty);
+}
+
 TEST(ArrayDeathTest, NegativeIndexIsAnAssertionAndChangesNothing)
 {
     EXPECT_EXIT(

@@ -164,4 +164,38 @@ TEST_F(FileLayer, LongReadsGiveTheFilesBytesAndTheBytesTheCacheHolds)
     EXPECT_EQ(JQF_ReleaseFile(f), 0);
 }
 
+// Slots are sought from the most recent one; the file grows over the held blocks only, each
+// written whole at its own offset, and what was written before a missing block stays.
+TEST_F(FileLayer, SlotsAreFoundFromTheMostRecentAndTheFileGrowsOverHeldBlocks)
+{
+    JQF_File* f = open("g.dat", "w+b", 16, 3);
+    ASSERT_NE(f, nullptr);
+    BlockCache* c = f->fCache->fCache;
+    ASSERT_NE(c, nullptr);
+    for (int32_t block : {0, 1, 2}) {
+        unsigned char* data = nullptr;
+        ASSERT_EQ(CacheGetBlockForWrite(c, block, &data), 0);
+        data[0] = static_cast<unsigned char>('A' + block);
+    }
+    struct Case
+    {
+        int32_t block, slot;
+    } cases[] = {{2, 0}, {1, 1}, {0, 2}, {3, -1}, {-1, -1}};
+    for (const Case& k : cases)
+        EXPECT_EQ(cacheFindSlot(c, k.block), k.slot) << "block " << k.block;
+    EXPECT_EQ(cacheFindSlot(nullptr, 0), -1);
+
+    EXPECT_EQ(cacheWriteBackRange(c, 1, 1), 0) << "an empty range";
+    EXPECT_EQ(cacheWriteBackRange(c, 0, 4), CACHE_ERRSEEK) << "block 3 is not held";
+    EXPECT_EQ(sizeOnDisk(lin("g.dat")), 48) << "the three held blocks, whole";
+    for (int32_t slot = 0; slot < c->fUsed; ++slot)
+        EXPECT_EQ(c->fTable[slot].fFlags & 1, 0) << "slot " << slot << " written";
+    EXPECT_EQ(JQF_ReleaseFile(f), 0);
+    std::string expected(48, '\0');
+    expected[0] = 'A';
+    expected[16] = 'B';
+    expected[32] = 'C';
+    EXPECT_EQ(read("g.dat"), expected);
+}
+
 } // namespace

@@ -268,6 +268,13 @@ TEST_F(DataAccess, OpenDataBasesAnswerForTheirSupports)
     EXPECT_STREQ(text, "KEYS");
     EXPECT_EQ(JQ_GetLiveFlag(nullptr, &live), kJqNoOpenBase);
     EXPECT_EQ(JQ_GetPositText(nullptr, &text), kJqNoOpenBase);
+    EXPECT_STREQ(JQ_GetSubBaseAbpName(fText), "KEYS");
+    EXPECT_EQ(JQ_GetSubBaseCorrespondence(fText), 1);
+    EXPECT_EQ(JQ_GetSubBaseAbpName(nullptr), nullptr);
+    EXPECT_EQ(JQ_GetSubBaseCorrespondence(nullptr), 0);
+    static char noName[] = "";
+    fBase->data(0)->posit = noName;
+    EXPECT_EQ(JQ_GetSubBaseAbpName(fText), nullptr) << "an empty position text names no keyed base";
     fBase->data(0)->live = 0;
     fBase->data(0)->posit = nullptr;
     int32_t first = -1;

@@ -84,6 +84,16 @@ protected:
         const ARange r = shown();
         return r.start <= offset && offset < r.end;
     }
+    // "lion" inside a closed part of an outline, the renderer's model.
+    const std::string fOutline = "Intro\n{XTitre#corps\n{cSous#cache lion\n}fin\n}dernier\n";
+    const int32_t lion = static_cast<int32_t>(fOutline.find("lion"));
+    AOutlineModel* setClosedOutline()
+    {
+        auto* reader = new AStringReader(fOutline.c_str(), static_cast<int32_t>(fOutline.size()));
+        auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+        renderer->setModel(model);
+        return model;
+    }
     int32_t lineTop(int32_t offset)
     {
         const auto& all = vqtest::wholeLines(renderer);
@@ -271,11 +281,7 @@ TEST_F(HitNavigatorTest, AHitOnTheLastLineCountsWhenItIsCut)
 // A hit inside a closed outline part is out of view: the move opens the part.
 TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
 {
-    const std::string outline = "Intro\n{XTitre#corps\n{cSous#cache lion\n}fin\n}dernier\n";
-    const int32_t lion = static_cast<int32_t>(outline.find("lion"));
-    auto* reader = new AStringReader(outline.c_str(), static_cast<int32_t>(outline.size()));
-    auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
-    renderer->setModel(model);
+    AOutlineModel* model = setClosedOutline();
     ASSERT_FALSE(model->isKeyShown(lion));
     auto* nav = new AQueryHitNavigator(renderer, 0x121);
     renderer->setHighlighter(nav);
@@ -292,6 +298,32 @@ TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
     EXPECT_EQ(model->positionToKey(sel.start), lion);
     EXPECT_EQ(model->positionToKey(sel.end), lion + 4);
     EXPECT_EQ(renderer->model()->getText(sel).text(), std::string("lion"));
+}
+
+// Shown at a key, a hit's word is opened when a closed part hides it and answered in the
+// model's positions; a range of keys the same; nothing without a model or a key.
+TEST_F(HitNavigatorTest, AHitShownByKeyOpensWhatHidesItAndAnswersItsWord)
+{
+    AOutlineModel* model = setClosedOutline();
+    highlight();
+    ASSERT_FALSE(model->isKeyShown(lion));
+    const ARange none = renderer->showHitAt(-1, 40);
+    EXPECT_EQ(none.start, 0);
+    EXPECT_EQ(none.end, 0);
+    EXPECT_FALSE(model->isKeyShown(lion));
+
+    const ARange shown = renderer->showHitAt(lion, 40);
+    EXPECT_TRUE(model->isKeyShown(lion));
+    EXPECT_EQ(model->positionToKey(shown.start), lion);
+    EXPECT_EQ(model->positionToKey(shown.end), lion + 4);
+    EXPECT_EQ(model->getText(shown).text(), std::string("lion"));
+    const ARange cache = renderer->showPositions(ARange{lion - 6, lion}, 40);
+    EXPECT_EQ(model->getText(cache).text(), std::string("cache "));
+
+    renderer->setModel(nullptr);
+    const ARange without = renderer->showPositions(ARange{lion, lion + 4}, 40);
+    EXPECT_EQ(without.start, 0);
+    EXPECT_EQ(without.end, 0);
 }
 
 // The hits of the view are painted with the highlight colour; a snapshot is kept.

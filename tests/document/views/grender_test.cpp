@@ -224,6 +224,7 @@ TEST_F(RendererTest, AClickOnALinkReachesThePaneWithTheLinkText)
     EXPECT_EQ(pane->link, "cible");
     EXPECT_STREQ(renderer->hitExtentText().text(), "lien");
     EXPECT_EQ(renderer->hitSegmentStart(), 11);
+    EXPECT_EQ(renderer->hitLine(), 11);
 
     // A release away from the link is no click: the current hit stays.
     ASSERT_NE(runAt(0, 2), nullptr);
@@ -238,6 +239,7 @@ TEST_F(RendererTest, AClickOnALinkReachesThePaneWithTheLinkText)
     EXPECT_EQ(renderer->hitKind(), 5);
     renderer->clearCurrentHit(nullptr);
     EXPECT_EQ(renderer->hitKind(), 0);
+    EXPECT_EQ(renderer->hitLine(), -1);
     EXPECT_STREQ(renderer->hitLink().text(), "");
 }
 

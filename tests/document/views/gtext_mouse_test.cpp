@@ -3,7 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "base/text/textfilter.h"
 #include "doc_support.h"
+#include "document/hits/ghilite.h"
+#include "document/hits/ghilite_words.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "framework/application/fappli.h"
@@ -130,6 +133,28 @@ TEST_F(TextMouseTest, ADoubleClickSelectsTheWordAndAReleaseOnALinkSelectsOnlyWhe
     renderer->fAllowsTextSelection = false;
     drag(pointAt(83), pointAt(84));
     EXPECT_EQ(renderer->hitKind(), 1);
+}
+
+// A link cut into pieces, here by a highlighted word, shows pressed as a whole.
+TEST_F(TextMouseTest, ALinkCutIntoPiecesIsPressedWhole)
+{
+    auto* words = new AWordHilite("lien", " \n", ATextFilter());
+    ARefCounted::addRef(words);
+    renderer->model()->setHiliteSet(new AHiliteSet(words));
+    renderer->prepare();
+    for (int32_t at : {82, 86}) {
+        SCOPED_TRACE(at);
+        renderer->model()->setSelectionRange(ARange{0, 0}, 0);
+        std::unique_ptr<AHitTracker> tracker(renderer->trackClick(ALocatedPoint(pointAt(at))));
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_EQ(tracker->fStartHit.fPlace, 1);
+        const AFragment* piece = tracker->fStartHit.fFragment;
+        ASSERT_LT(piece->fEnd - piece->fStart, 7) << "the link is cut";
+        tracker->begin();
+        EXPECT_EQ(selected(), "le lien");
+        tracker->end(pointAt(at));
+    }
+    ARefCounted::release(words);
 }
 
 // Text selection is on by default, and a link still opens on a click: only a drag away from

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <random>
 #include <set>
 #include <vector>
@@ -200,6 +202,30 @@ TEST(SortedArray, CapacityIsTheNextHundredAboveTheCount)
     r.add(ARange{0, 12}); // merges the first two
     EXPECT_EQ(r.count(), 99);
     EXPECT_EQ(r.capacity(), 100);
+}
+
+// The first value not below the one sought, signed, as the C++ library finds it.
+TEST(SortedArray, LowerBoundOfSignedValuesAgreesWithTheLibrarys)
+{
+    ASortedArray<int32_t> empty;
+    EXPECT_EQ(empty.lowerBoundInt(5), 0);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> value(-50, 50);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<int32_t> values(static_cast<size_t>(round * 3));
+        for (int32_t& v : values)
+            v = value(random);
+        values.push_back(INT32_MIN);
+        values.push_back(INT32_MAX);
+        std::sort(values.begin(), values.end()); // equal values too: the first is found
+        ASortedArray<int32_t> a;
+        for (int32_t v : values)
+            a.append(v);
+        for (int32_t sought : {INT32_MIN, -51, -50, -1, 0, 1, 17, 50, 51, INT32_MAX}) {
+            const auto expected = std::lower_bound(values.begin(), values.end(), sought) - values.begin();
+            EXPECT_EQ(a.lowerBoundInt(sought), expected) << "round " << round << ", " << sought;
+        }
+    }
 }
 
 TEST(SortedArray, CopiesAreIndependent)
