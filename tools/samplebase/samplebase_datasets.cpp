@@ -1188,8 +1188,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             for (const auto& named : kNamed)
                 if (named.same && base.id == named.base && std::string(f.id) == named.field)
                     f.sameFile = named.file;
-            // Compressed, a thumbnail opened as a file came out at its size but was not drawn
-            // in the article.
+            // Compressed, a picture is decoded into a temporary file that its first reader's
+            // close deletes: the picture cache, which opens it again to draw it, finds none.
             f.picture = (base.id == "GLB" && std::string(f.id) == "DOCVIG") ||
                         (base.id == "CARTES" && std::string(f.id) == "DOC");
         }
