@@ -1188,8 +1188,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
             for (const auto& named : kNamed)
                 if (named.same && base.id == named.base && std::string(f.id) == named.field)
                     f.sameFile = named.file;
-            // Compressed, a picture is decoded into a temporary file that its first reader's
-            // close deletes: the picture cache, which opens it again to draw it, finds none.
+            // The pictures stay as they are drawn: the thumbnails of a large base are ranges
+            // of the pictures' stored bytes, and compressed, each would be decoded into a
+            // file of its own at every opening.
             f.picture = (base.id == "GLB" && std::string(f.id) == "DOCVIG") ||
                         (base.id == "CARTES" && std::string(f.id) == "DOC");
         }
