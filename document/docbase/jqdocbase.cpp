@@ -379,9 +379,19 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
             assertFailed(kUcdnetUnit, __LINE__);
         out = ADataFileSpec(file, range, 0, filter);
     } else {
-        AFileSpec spec(&temp);
+        // The spec holds the decoded file open, as it holds a plain document's data file:
+        // each reader that opens and closes it in turn (a picture is opened for its size,
+        // then for its pixels) shares it, and it goes when its last user releases it.
+        JQF_File* file = JQF_Open(&temp, "rb");
+        if (!file) {
+            JQF_Delete(&temp.fPath);
+            JQF_FreeFileSpec(&temp);
+            raiseCode(__LINE__, kJqTmpOpen);
+        }
         JQF_FreeFileSpec(&temp);
-        out = ADataFileSpec(spec, range, 1, filter);
+        JQF_SetDeleteOnRelease(true, file);
+        out = ADataFileSpec(file, range, 1, filter);
+        JQF_ReleaseFile(file);
     }
     return out;
 }

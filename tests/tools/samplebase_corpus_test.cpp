@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -226,7 +227,7 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
 {
     ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 9, dir.path(), &articles));
     const std::string data = built + "/data/";
-    for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc"})
+    for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc", "hdfiles_nref"})
         for (const char* extension : {".fmt", ".of7", ".hdg", ".hd7"})
             EXPECT_FALSE(std::filesystem::exists(data + gone + extension)) << gone << extension;
     for (const char* searched : {"glb_hdg", "vqx_hdg", "expert_hdg", "phonem_hdg", "pxr_hdg"}) {
@@ -247,6 +248,19 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
                 AString text;
                 titles->getDocField(text, entry, int32_t(n), 0);
                 EXPECT_EQ(std::string(text.text(), text.length()), articles[n].title) << n << " " << entry;
+            }
+        // The document table's references: the first is the keyed base's headings, the
+        // second a copy, each document's ("R" and "V" with ten times its number plus 3 or 5).
+        std::unique_ptr<JQAccessor> references(docBase.makeAccessor("HDFILES:NREF,HDFILES:NREFV10", nullptr));
+        ASSERT_NE(references, nullptr);
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (int16_t entry : {0, 1}) {
+                char want[32];
+                std::snprintf(want, sizeof want, "%c%05ld", entry ? 'V' : 'R',
+                              long(n) * 10 + (entry ? 5 : 3));
+                AString text;
+                references->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), want) << n << " " << entry;
             }
         // The pictures: each decoded from one file through both bases, the bitmap the
         // builder drew, as long as its header says.

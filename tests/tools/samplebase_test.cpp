@@ -32,6 +32,7 @@
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
+#include "tools/encoders/encoders.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -629,6 +634,65 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
         EXPECT_EQ(width, 480) << name;
         EXPECT_EQ(std::abs(height), 300) << name;
     }
+}
+
+// Empty documents among compressed ones, by either method, read back through the reader's
+// accessor as fields and as files (the way the panes open pictures and pages): each is its
+// method's stream of no text. A document stored as no bytes at all is no stream, since the
+// arithmetic decoder starts by reading 16 bits: it is refused with an error, and the
+// documents beside it still read.
+TEST_F(SampleBaseTest, EmptyDocumentsReadBackCompressedByEitherMethod)
+{
+    const std::vector<std::string> docs = {
+        "", "Le phare de la pointe, le phare de la pointe, le phare du port.", "", "x", ""};
+    const auto doc = [&docs](size_t n) -> const std::string& { return docs[n]; };
+    const std::string data = out() + "/data/";
+    for (const auto& [stem, method] : {std::pair{"vides_t", 1}, std::pair{"vides_s", 2}})
+        ASSERT_EQ(samplebase::writeCompressedDataFile(data + stem + ".fmt", data + stem + ".of7",
+                                                      data + stem + ".uf7", docs.size(), doc, method),
+                  "")
+            << stem;
+    // The same texts with each empty one stored as nothing.
+    std::string packed;
+    std::vector<int32_t> plain, stored;
+    for (const std::string& d : docs) {
+        const std::vector<uint8_t> bytes =
+            d.empty() ? std::vector<uint8_t>()
+                      : vqenc::encodeArith(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+        packed.append(bytes.begin(), bytes.end());
+        plain.push_back(int32_t(d.size()));
+        stored.push_back(int32_t(bytes.size()));
+    }
+    std::ofstream(data + "vides_z.fmt", std::ios::binary) << packed;
+    std::ofstream(data + "vides_z.of7", std::ios::binary) << vqindex::smallestCatalogueBytes(plain);
+    std::ofstream(data + "vides_z.uf7", std::ios::binary) << vqindex::smallestCatalogueBytes(stored);
+    std::string text = vqtest::TempDir::read(out() + "/vastoria.sgm");
+    const size_t end = text.find("</common>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end,
+                "<base id=\"VIDES\"><data path=\"DATA\"><db id=\"T\" compression=\"TEXT\">vides_t</db>"
+                "<db id=\"S\" compression=\"SON\">vides_s</db><db id=\"Z\" compression=\"SON\">vides_z</db>"
+                "</data><support num=\"0\" firstdoc=\"0\" nbdoc=\"5\"></support></base>");
+    std::ofstream(out() + "/vides.sgm", std::ios::binary) << text;
+    ASSERT_NO_FATAL_FAILURE(load("vides.sgm"));
+    JQ_InstallDataAccess();
+    docBase.attach(record);
+    std::unique_ptr<JQAccessor> fields(docBase.makeAccessor("VIDES:T,VIDES:S,VIDES:Z", nullptr));
+    ASSERT_NE(fields, nullptr);
+    for (int16_t entry : {0, 1, 2})
+        for (int32_t n = 0; n < int32_t(docs.size()); ++n) {
+            SCOPED_TRACE(testing::Message() << "field " << entry << ", document " << n);
+            ADataFileSpec file;
+            if (entry == 2 && docs[size_t(n)].empty()) {
+                EXPECT_THROW(fields->getDocFile(file, entry, n, 0), AError);
+                continue;
+            }
+            AString field;
+            fields->getDocField(field, entry, n, 0);
+            EXPECT_EQ(std::string(field.text(), field.length()), docs[size_t(n)]);
+            fields->getDocFile(file, entry, n, 0);
+            EXPECT_EQ(bytesOf(file), docs[size_t(n)]);
+        }
 }
 
 // A catalogue file opened by the reader's catalogue code.

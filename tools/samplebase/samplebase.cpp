@@ -463,11 +463,12 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
             return "a document does not fit the catalogue of " + path;
-        // Each document alone, as the reader decodes it from its own start.
+        // Each document alone, as the reader decodes it from its own start; an empty one
+        // too, as its method's end: no bytes is no stream (the arithmetic decoder starts by
+        // reading 16 bits).
         const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
-        const std::vector<uint8_t> packed = d.empty()     ? std::vector<uint8_t>()
-                                            : method == 1 ? vqenc::encodeLzw(bytes, d.size())
-                                                          : vqenc::encodeArith(bytes, d.size());
+        const std::vector<uint8_t> packed =
+            method == 1 ? vqenc::encodeLzw(bytes, d.size()) : vqenc::encodeArith(bytes, d.size());
         if (!data.write(std::string(packed.begin(), packed.end())))
             return "cannot write " + path;
         plain.push_back(int32_t(d.size()));
@@ -491,10 +492,6 @@ int smallestCompression(size_t count, const std::function<const std::string&(siz
     std::vector<int32_t> stored[3];
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
-        // The reader decodes a document it opens as a file (a picture, a page) into a file of
-        // its own, and its decoders refuse a document of no bytes.
-        if (d.empty())
-            return 0;
         plain += int64_t(d.size());
         const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
         for (int method : {1, 2}) {
@@ -728,7 +725,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
 
     // The chronology, the links between articles and the biographies' sub-base.
     std::map<std::string, int32_t> fills;
-    if (!(error = writeSideBases(articles, keys.bytes, outDir, &fills)).empty())
+    std::map<std::string, int> compressed;
+    if (!(error = writeSideBases(articles, keys.bytes, outDir, &fills, &compressed)).empty())
         return error;
     if (!(error = writeNamedBases(sourceDir, articles, keys.bytes, outDir, &fills)).empty())
         return error;
@@ -1018,6 +1016,10 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@DOCS@", std::to_string(articles.size()));
     for (const auto& [name, count] : fills)
         text = replaceAll(text, "@" + name + "@", std::to_string(count));
+    for (const auto& [file, method] : compressed)
+        text = replaceAll(text, ">" + file + "</db>",
+                          std::string(" compression=\"") + (method == 1 ? "TEXT" : "SON") + "\">" + file +
+                              "</db>");
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     text = replaceAll(text, "@FORMES@", std::to_string(widths["formes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));

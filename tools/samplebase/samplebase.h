@@ -97,8 +97,7 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
                                     const std::function<const std::string&(size_t)>& doc, int method);
 // The method that stores these documents smallest, each compressed alone as the reader
 // decodes it, with the second catalogue a compressed file adds: 0 (stored plain), 1 (LZW) or
-// 2 (the arithmetic coder). A title or a line of a table comes out longer than it went in;
-// documents among which one is empty stay plain.
+// 2 (the arithmetic coder). A title or a line of a table comes out longer than it went in.
 int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc);
 // The catalogue of numbers each held as its document's extent, as the document table's
 // sort keys and word counts are, with no data file (the description says "nodb"): the
@@ -137,10 +136,12 @@ Article cardOf(const Article& a);
 
 // The chronology ("CHRONO"), link ("LINKS") and biography ("BIO") bases, written into
 // outDir/data (the cards' titles keyed through the key table); the document counts the
-// description needs go into fills under their names ("CHRONO", "FICHES"). "" or the reason
-// it failed.
+// description needs go into fills under their names ("CHRONO", "FICHES"), the files the
+// description must name compressed into compressed with their method. "" or the reason it
+// failed.
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
-                           const std::string& outDir, std::map<std::string, int32_t>* fills);
+                           const std::string& outDir, std::map<std::string, int32_t>* fills,
+                           std::map<std::string, int>* compressed);
 
 // The five named keyed bases of the reader's look-ups ("FSSALLEABP", "FSSALLEONGLETABP",
 // "CLASSIFABP", "FSATLASABP", "FSHOTSPOTABP"), written into outDir/index; their widths go

@@ -104,13 +104,24 @@ private:
     std::vector<double> fEnds = std::vector<double>(5, -1e9);
 };
 
+// Each file at its smallest when compressed goes into compressed under its stem with its
+// method, which the description then names; a null compressed keeps every file plain.
 std::string writeBase(const std::string& folder,
-                      const std::vector<std::pair<const char*, std::vector<std::string>>>& dbs)
+                      const std::vector<std::pair<const char*, std::vector<std::string>>>& dbs,
+                      std::map<std::string, int>* compressed = nullptr)
 {
-    for (const auto& [file, docs] : dbs) {
-        std::string error = writeDataFile(folder + file + ".fmt", folder + file + ".of7", docs);
+    for (const auto& [file, texts] : dbs) {
+        const std::vector<std::string>& docs = texts;
+        const auto doc = [&docs](size_t n) -> const std::string& { return docs[n]; };
+        const int method = compressed ? smallestCompression(docs.size(), doc) : 0;
+        const std::string stem = folder + file;
+        std::string error = method ? writeCompressedDataFile(stem + ".fmt", stem + ".of7", stem + ".uf7",
+                                                             docs.size(), doc, method)
+                                   : writeDataFile(stem + ".fmt", stem + ".of7", docs);
         if (!error.empty())
             return error;
+        if (method)
+            (*compressed)[file] = method;
     }
     return "";
 }
@@ -206,7 +217,8 @@ std::string chronologyBackground(const std::string& folder, std::vector<std::str
 // document 1 the boundaries of the periods; documents 1 to T carry the events of the T
 // themes, the next ones those of the keywords.
 std::string writeChronology(const std::vector<Article>& articles, const unsigned char keyTable[256],
-                            const std::string& outDir, std::map<std::string, int32_t>* fills)
+                            const std::string& outDir, std::map<std::string, int32_t>* fills,
+                            std::map<std::string, int>* compressed)
 {
     const std::string folder = outDir + "/data/";
     int32_t* count = &(*fills)["CHRONO"];
@@ -302,19 +314,24 @@ std::string writeChronology(const std::vector<Article>& articles, const unsigned
     if (!(error = chronologyBackground(folder, &bmp, &bkg)).empty())
         return error;
     *count = int32_t(d);
-    return writeBase(folder, {{"chrhdg", hdg},
-                              {"chrlnk", lnk},
-                              {"chrevt", evt},
-                              {"chrbmp", bmp},
-                              {"chrthm", thm},
-                              {"chrscl", scale},
-                              {"chrbkg", bkg}});
+    // The pictures stay as they are drawn, as the sample's others: the texts at their smallest.
+    if (!(error = writeBase(folder, {{"chrbmp", bmp}})).empty())
+        return error;
+    return writeBase(folder,
+                     {{"chrhdg", hdg},
+                      {"chrlnk", lnk},
+                      {"chrevt", evt},
+                      {"chrthm", thm},
+                      {"chrscl", scale},
+                      {"chrbkg", bkg}},
+                     compressed);
 }
 
 // Document n is the list of the documents article n links to; document a + n (a the
 // number of articles) the list of article n alone, which index entry n names; document 2a
 // the classification's theme "Histoire".
-std::string writeLinks(const std::vector<Article>& articles, const std::string& folder)
+std::string writeLinks(const std::vector<Article>& articles, const std::string& folder,
+                       std::map<std::string, int>* compressed)
 {
     std::vector<std::string> lists;
     const ArticleNumbers numbers = articleNumbers(articles);
@@ -336,7 +353,7 @@ std::string writeLinks(const std::vector<Article>& articles, const std::string& 
             return std::string("too few articles for the room of ") + room.theme;
         lists.push_back(listText(docs, docs.back()));
     }
-    return writeBase(folder, {{"liens", lists}});
+    return writeBase(folder, {{"liens", lists}}, compressed);
 }
 
 // Global numbers: the articles (support 0), then one card a biography (support 1), in the
@@ -533,12 +550,13 @@ std::string writeOnlineCache(const std::string& folder)
 }
 
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
-                           const std::string& outDir, std::map<std::string, int32_t>* fills)
+                           const std::string& outDir, std::map<std::string, int32_t>* fills,
+                           std::map<std::string, int>* compressed)
 {
     const std::string folder = outDir + "/data/";
-    std::string error = writeChronology(articles, keyTable, outDir, fills);
+    std::string error = writeChronology(articles, keyTable, outDir, fills, compressed);
     if (error.empty())
-        error = writeLinks(articles, folder);
+        error = writeLinks(articles, folder, compressed);
     if (error.empty())
         error = writeBiographies(articles, keyTable, folder, &(*fills)["FICHES"]);
     if (error.empty())

@@ -255,6 +255,8 @@ struct Field
     std::vector<int32_t> extents;
     bool numeric = false;
     const char* compression = nullptr;
+    // Pictures the panes open as files: kept as they are drawn.
+    bool picture = false;
     // The stem of a data file already written with the same documents, named instead.
     const char* sameFile = nullptr;
     // The stem of the data file whose ranges the catalogue gives.
@@ -381,8 +383,8 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
                            // A searched base's headings are read one for every document
                            // a search finds: compressed, each decoded alone, the search of
                            // a frequent word took 22 times as long.
-                           : f.numeric || heading ? 0
-                                                  : smallestCompression(docs, doc);
+                           : f.numeric || heading || f.picture ? 0
+                                                               : smallestCompression(docs, doc);
         if (!reused)
             (*methods)[file] = method;
         const std::string stem = folder + file;
@@ -1166,7 +1168,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The articles' titles are the main base's heading file ("titres"), the pictures its
     // data base of images: the data sets that hold the same documents name those files.
     // The text data set reads its titles as its headings, under the heading file's
-    // extension.
+    // extension; the document table its references likewise, the keyed base's headings
+    // (written below). A base has one field of headings: the other references stay a copy.
     const struct
     {
         const char *base, *field, *file;
@@ -1174,17 +1177,27 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     } kNamed[] = {{"TEXT", "DOC", "articles", sameTexts},
                   {"TEXT", "TITLE", "titres", true},
                   {"EDITFILTER", "HDG", "titres", true},
-                  {"FIG", "DOC", "images", true}};
+                  {"FIG", "DOC", "images", true},
+                  {"HDFILES", "NREF", "nrefabp", true}};
     for (Base& base : bases) {
         if (base.id == "TEXT")
             base.heading = "TITLE";
-        for (Field& f : base.fields)
+        if (base.id == "HDFILES")
+            base.heading = "NREF";
+        for (Field& f : base.fields) {
             for (const auto& named : kNamed)
                 if (named.same && base.id == named.base && std::string(f.id) == named.field)
                     f.sameFile = named.file;
+            // The pictures stay as they are drawn: the thumbnails of a large base are ranges
+            // of the pictures' stored bytes, and compressed, each would be decoded into a
+            // file of its own at every opening.
+            f.picture = (base.id == "GLB" && std::string(f.id) == "DOCVIG") ||
+                        (base.id == "CARTES" && std::string(f.id) == "DOC");
+        }
     }
-    // The main base's files the data sets name, written before them (buildSampleBase).
-    std::map<std::string, int> methods = {{"articles", 2}, {"titres", 0}, {"images", 0}};
+    // The files the data sets name: the main base's, written before them (buildSampleBase),
+    // and the references' keyed base's headings, written just after.
+    std::map<std::string, int> methods = {{"articles", 2}, {"titres", 0}, {"images", 0}, {"nrefabp", 0}};
     for (const Base& base : bases) {
         std::string error = writeBase(folder, base, &description->bases, &methods);
         if (!error.empty())

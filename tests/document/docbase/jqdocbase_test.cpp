@@ -11,12 +11,14 @@
 #include "document/docbase/jqdata.h"
 #include "fw_support.h"
 #include "jqdata_support.h"
+#include "platform/kernel/paths.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +155,40 @@ TEST_F(DocBaseObjects, FieldsOfEveryLengthReadWhole)
             }
             EXPECT_EQ(texts, want);
         }
+    }
+}
+
+// A compressed document opened as a file is decoded into a temporary file that lives as
+// long as its spec: readers that open and close it in turn (a picture is opened for its
+// size, then for its pixels) each read the whole text, and the file goes with the spec.
+TEST_F(DocBaseObjects, ADecodedDocumentReadsAsOftenAsItsSpecLives)
+{
+    for (const int32_t method : {1, 2, 3}) {
+        SCOPED_TRACE(method);
+        fBase->compressTexts(method, 0);
+        std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT", nullptr));
+        ASSERT_NE(a, nullptr);
+        std::string linux;
+        {
+            ADataFileSpec spec;
+            a->getDocFile(spec, 0, 1, 0);
+            EXPECT_EQ(spec.fTemporary, 1);
+            ASSERT_TRUE(spec.fFileSpec.fPath.fPath && VqLinuxPathOf(spec.fFileSpec.fPath.fPath, &linux));
+            const std::string& want = SmallDocBase::texts()[1];
+            for (int reader = 0; reader < 3; ++reader) {
+                AFile file;
+                ASSERT_EQ(file.openDataFile(spec, "rb"), 0) << reader;
+                ASSERT_EQ(JQF_GetSize(file.file()), static_cast<int32_t>(want.size())) << reader;
+                std::string text(want.size(), '\0');
+                ASSERT_TRUE(JQF_Seek(file.file(), spec.fBegin, 0) >= 0) << reader;
+                ASSERT_EQ(JQF_Read(file.file(), text.data(), static_cast<int32_t>(text.size())),
+                          static_cast<int32_t>(text.size()))
+                    << reader;
+                EXPECT_EQ(text, want) << reader;
+            }
+            EXPECT_TRUE(std::filesystem::exists(linux));
+        }
+        EXPECT_FALSE(std::filesystem::exists(linux)) << "the decoded file goes with its spec";
     }
 }
 
