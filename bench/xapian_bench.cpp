@@ -1,25 +1,30 @@
 // The full-text engine against Xapian on one generated corpus of French articles (default
 // 50,000, VQ_CORPUS_ARTICLES to change it) and the same queries. Both answer every
-// matching document, unranked (Xapian with boolean weights, in document order). Xapian's
-// half runs in a program of its own (xapian_side.cpp), away from the reader's heap, which
-// also builds both indexes; this one opens the engine's index and times its queries. Each
-// kind reports both medians and their ratio (vs_xapian below 1: the engine is faster) and
-// the documents a query finds for both, which must be the same (same_documents: a digest of
-// every document found by the kind's 40 queries on each side), and each process's time for
-// the same fixed work just after the kind's queries (probe_ours_us, probe_xapian_us: a
-// ratio taken while one of the two processes ran slow shows there); "build" gives the build
-// time and size of both indexes, Xapian's compacted as a read-only database is shipped.
+// matching document, unranked (Xapian with boolean weights, in document order). A program
+// of its own (xapian_side.cpp), away from the reader's heap, builds both indexes; Xapian's
+// queries run in a module loaded into a link namespace of its own (xapian_queries.h), on
+// the C library's heap, beside the engine's in this process. The two sides' passes over a
+// kind's 40 queries alternate, the engine's first in one pair and Xapian's in the next, so
+// that a process running slower for a while slows both alike. Each kind reports both
+// medians of every query timed, the median over the pairs of the ratio of their passes'
+// medians (vs_xapian below 1: the engine is faster), the documents a query finds for both,
+// which must be the same (same_documents: a digest of every document found by the kind's
+// 40 queries on each side), and the same fixed work just after the kind's queries on each
+// side's heap (probe_ours_us, probe_xapian_us); "build" gives the build time and size of
+// both indexes, Xapian's compacted as a read-only database is shipped.
 #include "bench/bench_timing.h"
 #include "bench/child_output.h"
 #include "bench/fulltext_support.h"
+#include "bench/xapian_queries.h"
 
 #include "platform/kernel/cp1252.h"
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 namespace {
@@ -28,10 +33,45 @@ using vqbench::o;
 using vqbench::Term;
 using vqbench::w;
 
-struct Measure
+// Xapian's side of the queries, in its own link namespace.
+struct XapianQueries
 {
-    double micros = 0, documents = 0, probe = 0;
-    uint64_t digest = 0;
+    void* module = nullptr;
+    VqxOpen open = nullptr;
+    VqxRun run = nullptr;
+    VqxProbe probe = nullptr;
+    VqxClose close = nullptr;
+
+    // Loads the module and opens the database; answers what failed, or an empty text.
+    std::string load(const std::string& database, const std::vector<std::string>& frequent,
+                     const std::vector<std::string>& rare)
+    {
+        module = dlmopen(LM_ID_NEWLM, VQ_XAPIAN_QUERIES, RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            return dlerror();
+        open = reinterpret_cast<VqxOpen>(dlsym(module, "vqxOpen"));
+        run = reinterpret_cast<VqxRun>(dlsym(module, "vqxRun"));
+        probe = reinterpret_cast<VqxProbe>(dlsym(module, "vqxProbe"));
+        close = reinterpret_cast<VqxClose>(dlsym(module, "vqxClose"));
+        if (!open || !run || !probe || !close)
+            return "the Xapian module lacks its functions";
+        std::vector<const char*> f, r;
+        for (auto& w : frequent)
+            f.push_back(w.c_str());
+        for (auto& w : rare)
+            r.push_back(w.c_str());
+        if (open(database.c_str(), f.data(), r.data()) != 0)
+            return "cannot open the Xapian database";
+        return "";
+    }
+
+    ~XapianQueries()
+    {
+        if (close)
+            close();
+        if (module)
+            dlclose(module);
+    }
 };
 
 struct Fixture
@@ -40,7 +80,7 @@ struct Fixture
     vqbench::EngineIndex ours;
     double ourSeconds = 0, theirSeconds = 0;
     uintmax_t ourBytes = 0, theirBytes = 0, theirUncompactedBytes = 0;
-    std::map<std::string, Measure> theirs;
+    XapianQueries theirs;
     std::string error;
 
     Fixture()
@@ -75,14 +115,13 @@ struct Fixture
                 ours.frequent.push_back(name);
             else if (tag == "R")
                 ours.rare.push_back(name);
-            else if (tag == "Q")
-                fields >> theirs[name].micros >> theirs[name].documents >> theirs[name].digest >>
-                    theirs[name].probe;
         }
-        if (!width || theirs.size() != std::size(vqbench::kQueryKinds))
+        if (!width || !theirSeconds)
             error = "the Xapian side failed";
         else if (!ours.open(folder + "/words.abp", 7, width, articles))
             error = "cannot open the index base";
+        else
+            error = theirs.load(folder + "/xapian-compact", ours.frequent, ours.rare);
     }
 
     ~Fixture()
@@ -100,39 +139,64 @@ Fixture& fixture()
 
 using Make = std::vector<Term> (*)(const vqbench::EngineIndex&, size_t);
 
-void compare(benchmark::State& state, const char* kind, Make make)
+// Pairs of passes a kind takes: at least the first number, then more until its time is
+// spent, up to the second.
+constexpr int kMinPairs = 5, kMaxPairs = 101;
+constexpr double kPairSeconds = 3;
+
+void compare(benchmark::State& state, int kind, Make make)
 {
     Fixture& f = fixture();
     if (!f.error.empty()) {
         state.SkipWithError(f.error.c_str());
         return;
     }
-    // Each pass runs the 40 queries of the kind once, each timed alone, as Xapian's side
-    // does: both medians and document counts are over the same queries.
-    std::vector<double> times;
-    int64_t found = 0;
+    // The documents themselves, untimed and first, so that both sides are as warm when
+    // timed: the same sets as Xapian's, not only as many.
+    uint64_t digest = vqbench::kDigestStart, theirDigest = vqbench::kDigestStart;
+    for (size_t i = 0; i < 40; ++i) {
+        vqbench::runDigest(make(f.ours, i), &digest);
+        f.theirs.run(kind, int(i), &theirDigest);
+    }
+    // Each pass runs the 40 queries of the kind once on one side, each timed alone.
+    std::vector<double> ours, theirs, ratios;
+    int64_t found = 0, theirFound = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        for (size_t i = 0; i < 40; ++i) {
-            auto query = make(f.ours, i);
-            auto t0 = std::chrono::steady_clock::now();
-            found += vqbench::run(query);
-            times.push_back(vqbench::secondsSince(t0) * 1e6);
+        for (int pair = 0;
+             pair < kMaxPairs && (pair < kMinPairs || vqbench::secondsSince(start) < kPairSeconds); ++pair) {
+            double medians[2] = {0, 0};
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool engine = (turn == 0) == (pair % 2 == 0);
+                std::vector<double> pass;
+                for (size_t i = 0; i < 40; ++i) {
+                    if (engine) {
+                        auto query = make(f.ours, i);
+                        auto t0 = std::chrono::steady_clock::now();
+                        found += vqbench::run(query);
+                        pass.push_back(vqbench::secondsSince(t0) * 1e6);
+                    } else {
+                        auto t0 = std::chrono::steady_clock::now();
+                        theirFound += f.theirs.run(kind, int(i), nullptr);
+                        pass.push_back(vqbench::secondsSince(t0) * 1e6);
+                    }
+                }
+                medians[engine ? 0 : 1] = vqbench::median(pass);
+                (engine ? ours : theirs).insert((engine ? ours : theirs).end(), pass.begin(), pass.end());
+            }
+            ratios.push_back(medians[1] > 0 ? medians[0] / medians[1] : 0);
         }
     const double probe = vqbench::probeMicros();
-    // The documents themselves, untimed: the same sets as Xapian's, not only as many.
-    uint64_t digest = vqbench::kDigestStart;
-    for (size_t i = 0; i < 40; ++i)
-        vqbench::runDigest(make(f.ours, i), &digest);
-    const Measure& theirs = f.theirs[kind];
-    const double ours = vqbench::median(times);
-    state.counters["same_documents"] = digest == theirs.digest ? 1 : 0;
-    state.counters["ours_us"] = ours;
-    state.counters["xapian_us"] = theirs.micros;
-    state.counters["vs_xapian"] = theirs.micros > 0 ? ours / theirs.micros : 0;
-    state.counters["docs"] = double(found) / double(times.size());
-    state.counters["xapian_docs"] = theirs.documents;
+    const double theirProbe = f.theirs.probe();
+    state.counters["same_documents"] = digest == theirDigest ? 1 : 0;
+    state.counters["ours_us"] = vqbench::median(ours);
+    state.counters["xapian_us"] = vqbench::median(theirs);
+    state.counters["vs_xapian"] = vqbench::median(ratios);
+    state.counters["pairs"] = double(ratios.size());
+    state.counters["docs"] = double(found) / double(ours.size());
+    state.counters["xapian_docs"] = double(theirFound) / double(theirs.size());
     state.counters["probe_ours_us"] = probe;
-    state.counters["probe_xapian_us"] = theirs.probe;
+    state.counters["probe_xapian_us"] = theirProbe;
 }
 
 void build(benchmark::State& state)
@@ -151,7 +215,7 @@ void build(benchmark::State& state)
     state.counters["xapian_uncompacted_MB"] = double(f.theirUncompactedBytes) / 1e6;
 }
 
-// The engine's half of each kind; xapian_side.cpp holds Xapian's.
+// The engine's half of each kind; xapian_queries.cpp holds Xapian's.
 std::vector<Term> near(const vqbench::EngineIndex& f, size_t i, int n)
 {
     return {w(f.frequent[i]), o("AND", 1, n), w(f.frequent[(i + 5) % 40])};
@@ -184,9 +248,9 @@ static_assert(std::size(kMakers) == std::size(vqbench::kQueryKinds));
 int registered = [] {
     benchmark::RegisterBenchmark("build", build)->Iterations(1);
     for (size_t k = 0; k < std::size(kMakers); ++k)
-        benchmark::RegisterBenchmark(vqbench::kQueryKinds[k], compare, vqbench::kQueryKinds[k], kMakers[k])
+        benchmark::RegisterBenchmark(vqbench::kQueryKinds[k], compare, int(k), kMakers[k])
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
+            ->Iterations(1);
     return 0;
 }();
 

@@ -1,12 +1,10 @@
-// The half of the Xapian comparison that must not run on the reader's heap (which the
-// reader's libraries put under every allocation of their process): generates the corpus,
-// builds the engine's index base and Xapian's database from it, each timed, and runs
-// Xapian's queries. Prints, one a line:
+// The builds of the Xapian comparison, away from the reader's heap (which the reader's
+// libraries put under every allocation of their process): generates the corpus and builds
+// the engine's index base and Xapian's database from it, each timed; the queries of both
+// run in the benchmark's process (xapian_queries.h). Prints, one a line:
 //   B ours <seconds> <bytes> <width argument>
 //   B xapian <seconds, compaction included> <bytes compacted> <bytes before>
 //   F <word> / R <word>          the frequent and rare words the queries use
-//   Q <kind> <median microseconds> <documents a query> <digest of the documents found>
-//     <microseconds of vqbench::probeMicros just after the kind's queries>
 //   xapian_side <word list, Windows-1252> <articles> <seed> <folder>
 #include "bench/bench_timing.h"
 #include "bench/fulltext_corpus.h"
@@ -17,53 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-
-namespace {
-
-using vqbench::kQueryKinds;
-
-Xapian::Query X(const std::string& s)
-{
-    return Xapian::Query(s);
-}
-
-Xapian::Query X(Xapian::Query::op op, const Xapian::Query& a, const Xapian::Query& b)
-{
-    return Xapian::Query(op, a, b);
-}
-
-// Both words in a window of n + 1 positions: the engine's "at most n words apart".
-Xapian::Query near(const std::string& a, const std::string& b, unsigned n)
-{
-    std::vector<Xapian::Query> both{X(a), X(b)};
-    return Xapian::Query(Xapian::Query::OP_NEAR, both.begin(), both.end(), n + 1);
-}
-
-// The same queries as the engine's (see xapian_bench.cpp), kind by kind.
-Xapian::Query queryOf(const std::string& kind, const std::vector<std::string>& f,
-                      const std::vector<std::string>& r, size_t i)
-{
-    if (kind == "rare_word")
-        return X(r[i]);
-    if (kind == "frequent_word")
-        return X(f[i]);
-    if (kind == "and_two_words")
-        return X(Xapian::Query::OP_AND, X(f[i]), X(r[i]));
-    if (kind == "and_three_words")
-        return X(Xapian::Query::OP_AND, X(Xapian::Query::OP_AND, X(f[i]), X(f[(i + 7) % 40])),
-                 X(f[(i + 13) % 40]));
-    if (kind == "or_two_words")
-        return X(Xapian::Query::OP_OR, X(f[i]), X(r[i]));
-    if (kind == "except")
-        return X(Xapian::Query::OP_AND_NOT, X(f[i]), X(f[(i + 1) % 40]));
-    if (kind == "adjacent_words")
-        return near(f[i], f[(i + 5) % 40], 1);
-    if (kind == "words_within_3")
-        return near(f[i], f[(i + 5) % 40], 3);
-    return Xapian::Query(Xapian::Query::OP_WILDCARD, r[i].substr(0, 4));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -109,36 +60,5 @@ int main(int argc, char** argv)
     double theirs = vqbench::secondsSince(start);
     std::printf("B xapian %.3f %ju %ju\n", theirs, vqbench::folderBytes(compacted),
                 vqbench::folderBytes(dbFolder));
-    std::fflush(stdout);
-
-    // Every matching document, unranked, in document order: what the engine answers.
-    Xapian::Database db(compacted);
-    Xapian::Enquire enquire(db);
-    enquire.set_weighting_scheme(Xapian::BoolWeight());
-    enquire.set_docid_order(Xapian::Enquire::ASCENDING);
-    for (const char* kind : kQueryKinds) {
-        std::vector<double> times;
-        uint64_t found = 0;
-        for (int round = 0; round < 5; ++round)
-            for (size_t i = 0; i < 40; ++i) {
-                auto t0 = std::chrono::steady_clock::now();
-                enquire.set_query(queryOf(kind, frequent, rare, i));
-                found += enquire.get_mset(0, db.get_doccount()).size();
-                times.push_back(vqbench::secondsSince(t0) * 1e6);
-            }
-        // The documents of the 40 queries, untimed: the engine's must be the same.
-        uint64_t digest = vqbench::kDigestStart;
-        for (size_t i = 0; i < 40; ++i) {
-            enquire.set_query(queryOf(kind, frequent, rare, i));
-            const Xapian::MSet found = enquire.get_mset(0, db.get_doccount());
-            for (Xapian::MSetIterator m = found.begin(); m != found.end(); ++m)
-                vqbench::digestDocuments(&digest, int32_t(*m) - 1);
-            vqbench::digestDocuments(&digest, -1);
-        }
-        const double probe = vqbench::probeMicros();
-        std::printf("Q %s %.2f %.1f %ju %.1f\n", kind, vqbench::median(times),
-                    double(found) / double(times.size()), uintmax_t(digest), probe);
-        std::fflush(stdout);
-    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,14 +16,17 @@ uint32_t readU32(const uint8_t* p)
 }
 
 // The pages read lately, one slot per page number modulo the table's size: every lookup
-// reads the top of the tree again, and a read of the file costs more than the copy.
+// reads the top of the tree again, and a read of the file costs more than the copy. A
+// leaf's marks live beside its bytes and go with them.
 struct CachedPage
 {
     const AbpBase* base;
     const JQF_File* file;
     int32_t page;
     uint8_t bytes[kAbpPageSize];
+    AbpLeafMarks marks;
 };
+uint32_t gReadings = 0;
 constexpr int32_t kCachedPages = 64;
 
 CachedPage* pageCache()
@@ -32,12 +36,33 @@ CachedPage* pageCache()
     return pages;
 }
 
+// The blocks of short streams read lately, as the pages: a rare word's few bytes are read
+// again at each of its lookups, and the file's own buffer holds only a few blocks.
+struct CachedBlock
+{
+    const AbpBase* base;
+    const JQF_File* file;
+    int32_t block, length;
+    uint8_t bytes[kAbpPageSize];
+};
+constexpr int32_t kCachedBlocks = 128;
+
+CachedBlock* blockCache()
+{
+    static auto* blocks = new CachedBlock[kCachedBlocks]();
+    return blocks;
+}
+
 void forgetPages(const AbpBase* base)
 {
     CachedPage* pages = pageCache();
     for (int32_t i = 0; i < kCachedPages; ++i)
         if (pages[i].base == base)
             pages[i].base = nullptr;
+    CachedBlock* blocks = blockCache();
+    for (int32_t i = 0; i < kCachedBlocks; ++i)
+        if (blocks[i].base == base)
+            blocks[i].base = nullptr;
 }
 
 // Frees what the base holds and clears it, keeping the document width.
@@ -74,20 +99,72 @@ int32_t abpReadPage(AbpBase* base, int32_t page, uint8_t* buffer)
     if (!base->file || page < 0 || (base->pageCount > 0 && page >= base->pageCount))
         return ABP_PAGE_READ;
     JQF_File* f = base->file;
+    const bool leaf = buffer == base->leafPage;
+    if (leaf)
+        base->leafMarks = nullptr;
     CachedPage& slot = pageCache()[page % kCachedPages];
-    if (slot.base == base && slot.file == f && slot.page == page) {
+    if (!(slot.base == base && slot.file == f && slot.page == page)) {
+        // The slot's marks belonged to the bytes it held: gone with them, whatever this read gives.
+        slot.base = nullptr;
+        slot.marks.reading = ++gReadings;
+        slot.marks.state = 0;
+        slot.marks.count = 0;
+        if (f->fOps->seek(f, page * kAbpPageSize, 0) < 0)
+            return ABP_PAGE_READ;
+        if (f->fOps->read(f, buffer, kAbpPageSize) != kAbpPageSize)
+            return ABP_PAGE_READ;
+        std::memcpy(slot.bytes, buffer, kAbpPageSize);
+        slot.base = base;
+        slot.file = f;
+        slot.page = page;
+    } else {
         std::memcpy(buffer, slot.bytes, kAbpPageSize);
-        return 0;
     }
-    if (f->fOps->seek(f, page * kAbpPageSize, 0) < 0)
-        return ABP_PAGE_READ;
-    if (f->fOps->read(f, buffer, kAbpPageSize) != kAbpPageSize)
-        return ABP_PAGE_READ;
-    std::memcpy(slot.bytes, buffer, kAbpPageSize);
-    slot.base = base;
-    slot.file = f;
-    slot.page = page;
+    if (leaf) {
+        base->leafMarks = &slot.marks;
+        base->leafReading = slot.marks.reading;
+    }
     return 0;
+}
+
+int32_t abpReadBytes(AbpBase* base, int32_t offset, uint8_t* buffer, int32_t n)
+{
+    JQF_File* f = base->file;
+    if (!f || offset < 0)
+        return -1;
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t block = (offset + done) / kAbpPageSize;
+        CachedBlock& slot = blockCache()[block % kCachedBlocks];
+        if (!(slot.base == base && slot.file == f && slot.block == block)) {
+            slot.base = nullptr;
+            if (f->fOps->seek(f, block * kAbpPageSize, 0) < 0)
+                return -1;
+            const int32_t got = f->fOps->read(f, slot.bytes, kAbpPageSize);
+            if (got < 0)
+                return -1;
+            slot.base = base;
+            slot.file = f;
+            slot.block = block;
+            slot.length = got;
+        }
+        const int32_t from = offset + done - block * kAbpPageSize;
+        if (from >= slot.length)
+            break;
+        const int32_t part = std::min(n - done, slot.length - from);
+        std::memcpy(buffer + done, slot.bytes + from, size_t(part));
+        done += part;
+        // A short block is the file's end.
+        if (slot.length < kAbpPageSize)
+            break;
+    }
+    return done;
+}
+
+AbpLeafMarks* abpLeafMarks(AbpBase* base)
+{
+    AbpLeafMarks* m = base->leafMarks;
+    return m && m->reading == base->leafReading ? m : nullptr;
 }
 
 int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int32_t positionLevels)
@@ -222,6 +299,7 @@ int32_t AbpFreeLeafPage(AbpBase* base)
 {
     std::free(base->leafPage);
     base->leafPage = nullptr;
+    base->leafMarks = nullptr;
     return 0;
 }
 

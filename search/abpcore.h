@@ -49,6 +49,21 @@ struct AbpFound
     char currentKey[128];
 };
 
+// Places in a leaf kept beside its cached page (see abpReadPage): every few entries, where
+// the entry starts and the key before it, so that a lookup's walk starts near its key
+// rather than at the leaf's first entry. Only a leaf whose entries all hold together, in
+// increasing order, gets them.
+constexpr int32_t kAbpLeafMarks = 16;
+struct AbpLeafMarks
+{
+    uint32_t reading; // the page's reading from the file these belong to
+    int8_t state;     // 0: not walked yet, 1: walked once, 2: marked, 3: not to be marked
+    int16_t count;
+    int16_t pos[kAbpLeafMarks];
+    uint8_t length[kAbpLeafMarks]; // of the key before, its NUL left out
+    char keys[kAbpLeafMarks][kAbpMaxKey + 2];
+};
+
 struct AbpBase
 {
     JQF_File* file;
@@ -89,6 +104,9 @@ struct AbpBase
     // boundLength is negative): a key not below it lies in a later leaf.
     int32_t boundLeaf, boundLength;
     char bound[256];
+    // The marks of the page last read into leafPage, while its cached copy is that reading.
+    AbpLeafMarks* leafMarks;
+    uint32_t leafReading;
 };
 
 int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int32_t positionLevels);
@@ -102,6 +120,12 @@ int32_t AbpFreeLeafPage(AbpBase* base);
 
 // Shared by the units of the reader.
 int32_t abpReadPage(AbpBase* base, int32_t page, uint8_t* buffer);
+// n bytes of the file from offset, through blocks kept for the short streams' reads;
+// answers how many (fewer at the file's end), or -1 when the file cannot be read.
+int32_t abpReadBytes(AbpBase* base, int32_t offset, uint8_t* buffer, int32_t n);
+// The marks of the page in leafPage, or null when its cached copy has been read again or
+// given to another page since.
+AbpLeafMarks* abpLeafMarks(AbpBase* base);
 int compareKeys(const char* a, const char* b, int32_t n);
 
 // Occurrence-stream reader.

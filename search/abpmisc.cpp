@@ -94,6 +94,9 @@ int32_t AbpReadBits(AbpBase* base, uint32_t* value, int8_t bitCount, int32_t* st
                     std::memcpy(base->bitBuffer + first, base->keptBytes + kept, size_t(part));
                     base->bufferOffset -= first;
                     got = first + part;
+                } else if (size == sizeOfKind(1)) {
+                    // A short stream's: through the kept blocks, read again at every lookup.
+                    got = abpReadBytes(base, base->bufferOffset, base->bitBuffer, size);
                 } else if (f && base->bufferOffset >= 0 && f->fOps->seek(f, base->bufferOffset, 0) >= 0) {
                     got = f->fOps->read(f, base->bitBuffer, size);
                 }

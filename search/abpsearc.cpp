@@ -193,6 +193,70 @@ int32_t firstNul(const char* p, int32_t n)
     return n;
 }
 
+// Marks the leaf in leafPage (see AbpLeafMarks): walks its entries as skipLesser steps
+// over them and keeps, at even spaces, where an entry starts and the key before it. Only
+// entries that skipLesser would step over count: before the leaf's last, each holding
+// together, without a NUL inside, its key above the one before (so that every entry
+// before a mark sorts before any key the mark's key sorts before).
+void markLeaf(const AbpBase* base, AbpLeafMarks* marks)
+{
+    marks->state = 3;
+    marks->count = 0;
+    const uint8_t* page = base->leafPage;
+    const int32_t used = usedBytes(page);
+    if (used < 0 || used > kAbpEntryArea || !isLeaf(page))
+        return;
+    const uint8_t* area = page + 6;
+    const int32_t dataSize = (base->flags & 1) ? 12 : 4;
+    int16_t starts[kAbpEntryArea / 6 + 1];
+    char keys[2][kAbpMaxKey + 2] = {};
+    int32_t entries = 0, length = 0;
+    for (int32_t pos = 0; pos + 2 <= used;) {
+        const int32_t total = static_cast<int8_t>(area[pos]);
+        const int32_t shared = static_cast<int8_t>(area[pos + 1]);
+        if (total < 1 || total > kAbpMaxKey + 1 || shared < 0 || shared > total - 1 || shared > length)
+            break;
+        const int32_t rest = total - shared - 1;
+        const int32_t next = pos + 2 + rest + dataSize;
+        if (next >= used)
+            break;
+        const char* stored = reinterpret_cast<const char*>(area + pos + 2);
+        if (firstNul(stored, rest) < rest)
+            break;
+        const char* before = keys[entries & 1];
+        char* key = keys[(entries + 1) & 1];
+        std::memcpy(key, before, size_t(shared));
+        std::memcpy(key + shared, stored, size_t(rest));
+        key[total - 1] = 0;
+        if (entries > 0 && std::strcmp(key, before) <= 0)
+            break;
+        starts[entries++] = static_cast<int16_t>(pos);
+        length = total - 1;
+        pos = next;
+    }
+    // A mark at entry m needs entries 0 to m - 1 stepped over; marks at entries
+    // entries × k / (kAbpLeafMarks + 1), k from 1 on. A short leaf is walked about as fast
+    // as marks are searched.
+    if (entries < 2 * kAbpLeafMarks)
+        return;
+    char key[kAbpMaxKey + 2] = {};
+    for (int32_t j = 0, k = 1; j + 1 < entries && k <= kAbpLeafMarks; ++j) {
+        const int32_t pos = starts[j];
+        const int32_t total = static_cast<int8_t>(area[pos]);
+        const int32_t shared = static_cast<int8_t>(area[pos + 1]);
+        std::memcpy(key + shared, area + pos + 2, size_t(total - shared - 1));
+        key[total - 1] = 0;
+        if (j + 1 == k * entries / (kAbpLeafMarks + 1)) {
+            marks->pos[marks->count] = starts[j + 1];
+            marks->length[marks->count] = static_cast<uint8_t>(total - 1);
+            std::memcpy(marks->keys[marks->count], key, size_t(total));
+            ++marks->count;
+            ++k;
+        }
+    }
+    marks->state = 2;
+}
+
 // Steps over the current leaf's entries whose keys sort before key, doing to keyBuffer
 // and leafPos what decoding them would; stops before the first entry that does not sort
 // before it, before the leaf's last entry and before an entry that does not hold together,
@@ -206,6 +270,29 @@ int32_t skipLesser(AbpBase* base, const char* key)
     const uint8_t* area = page + 6;
     const int32_t dataSize = (base->flags & 1) ? 12 : 4;
     int32_t last = 0;
+    // From the leaf's start, a leaf walked before starts at its last mark below the key:
+    // every entry before it sorts below the key and would be stepped over.
+    if (AbpLeafMarks* marks = base->leafPos == 0 ? abpLeafMarks(base) : nullptr) {
+        // Marked on its second walk: a leaf looked into once costs no more than before.
+        if (marks->state == 1)
+            markLeaf(base, marks);
+        else if (marks->state == 0)
+            marks->state = 1;
+        int32_t lo = 0, hi = marks->state == 2 ? marks->count : 0;
+        while (lo < hi) {
+            const int32_t mid = (lo + hi) / 2;
+            if (compareKeys(marks->keys[mid], key, marks->length[mid] + 1) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo > 0) {
+            const int32_t k = lo - 1;
+            std::memcpy(base->keyBuffer, marks->keys[k], size_t(marks->length[k]) + 1);
+            base->leafPos = marks->pos[k];
+            last = marks->length[k] + 1;
+        }
+    }
     int32_t previous = static_cast<int32_t>(strnlen(base->keyBuffer, 127));
     // Where the key before first differs from the searched one, its byte there below the
     // searched one's (-1: not compared yet). An entry sharing more than that with the key

@@ -374,7 +374,7 @@ TEST_F(AbpTest, AKeyLookedUpAgainGivesWhatItHolds)
 
 // Pages read once are kept by base and page: two bases open on different files at once,
 // and one base closed and opened again on a third file, each find their own file's keys
-// (the same page numbers hold other keys in each).
+// and occurrences (the same page and block numbers hold other keys and streams in each).
 TEST_F(AbpTest, KeptPagesBelongToTheirBaseAndFile)
 {
     AbpBase first{}, second{};
@@ -389,6 +389,14 @@ TEST_F(AbpTest, KeptPagesBelongToTheirBaseAndFile)
             ASSERT_EQ(AbpFind(&e, base, 1), 0) << label << " " << k;
             EXPECT_EQ(e.value, occ.front().doc) << label << " " << k;
             EXPECT_EQ(e.count, int32_t(occ.size())) << label << " " << k;
+            // The stream's bytes too are the file's own, short streams kept or not.
+            int32_t code = 0;
+            const auto got = readOccurrences(base, &code);
+            EXPECT_EQ(code, ABP_NO_OCCURRENCE) << label << " " << k;
+            ASSERT_EQ(got.size(), occ.size()) << label << " " << k;
+            for (size_t i = 0; i < occ.size(); ++i)
+                ASSERT_EQ(std::make_pair(got[i].doc, got[i].pos), std::make_pair(occ[i].doc, occ[i].pos))
+                    << label << " " << k << " " << i;
             ++found;
         }
         EXPECT_GT(found, 100) << label;
@@ -533,6 +541,108 @@ TEST_F(AbpTest, DamagedFilesGiveCodesNotCrashes)
         AbpClose(&base);
     }
     EXPECT_GT(damageReported, 20);
+}
+
+// A leaf walked again starts near its key, at a place kept from an earlier walk. Every
+// lookup on a base kept open (each leaf walked many times) answers as the first walk of a
+// base just opened does, on the intact base and on copies whose leaves have bytes changed
+// (keys out of order, a NUL inside a key): the same code, entry and the two keys after it.
+TEST_F(AbpTest, LeavesWalkedAgainAnswerAsTheirFirstWalk)
+{
+    auto docs = makeCorpus(1500, 31, 3000);
+    vqindex::BaseLayout layout;
+    layout.documentCount = 1500;
+    Built b = build(dir, "marked.abp", vqindex::invert(docs, 7), layout);
+    const std::vector<std::string> keys = keysOf(modelOf(docs, 7));
+    const std::string bytes = TempDir::read(b.linux);
+    std::vector<size_t> leaves;
+    for (size_t page = 1; page < size_t(b.info.pages); ++page)
+        if (uint8_t(bytes[page * 4096 + 5]) & 0x80)
+            leaves.push_back(page);
+    ASSERT_GT(leaves.size(), 5u);
+    std::mt19937 rng(41);
+    std::vector<std::pair<std::string, int32_t>> probes;
+    for (size_t i = 0; i < keys.size(); i += 5) {
+        const std::string& k = keys[i];
+        std::string up = k, down = k;
+        up.back() = char(uint8_t(up.back()) + 1);
+        down.back() = char(uint8_t(down.back()) - 1);
+        for (const std::string& p : {k, up, down, k.substr(0, 1 + k.size() / 2)})
+            if (!p.empty() && p.back())
+                probes.push_back({p, int32_t(probes.size() % 2)});
+    }
+    const auto lookUp = [](AbpBase* base, const std::string& probe, int32_t exact) {
+        AbpEntry e{};
+        std::snprintf(e.key, sizeof e.key, "%s", probe.c_str());
+        std::string got = std::to_string(AbpFind(&e, base, exact)) + " " + e.key + " " +
+                          std::to_string(e.value) + " " + std::to_string(e.count) + " " +
+                          std::to_string(e.streamOffset);
+        for (int step = 0; step < 2; ++step) {
+            const int32_t code = AbpNext(base, &e, 0);
+            got += " | " + std::to_string(code) + " " + (code == 0 ? e.key : "");
+        }
+        return got;
+    };
+    int marked = 0, damaged = 0;
+    for (int copy = 0; copy < 24; ++copy) {
+        std::string bad = bytes;
+        for (int i = 0; copy > 0 && i < 1 + copy % 3; ++i) {
+            // An entry inside a leaf (value, count and stream offset after each key's rest):
+            // its last byte a NUL, its first above every key after it, or below the key before.
+            const size_t page = leaves[rng() % leaves.size()] * 4096;
+            const int used = uint8_t(bad[page]) | uint8_t(bad[page + 1]) << 8;
+            // Each entry's rest, and whether the next key holds the whole of it.
+            std::vector<std::tuple<size_t, int, bool>> rests;
+            for (int pos = 0, length = 0; pos + 2 <= used && int8_t(bad[page + 6 + pos]) > 0;) {
+                const int total = int8_t(bad[page + 6 + pos]), shared = int8_t(bad[page + 7 + pos]);
+                if (!rests.empty())
+                    std::get<2>(rests.back()) = shared == length;
+                rests.push_back({page + 8 + size_t(pos), total - shared - 1, false});
+                pos += 2 + total - shared - 1 + 12;
+                length = total - 1;
+            }
+            ASSERT_GT(rests.size(), 40u);
+            auto [at, rest, held] = rests[1 + rng() % (rests.size() - 2)];
+            // A NUL cuts the key the next one is put together from.
+            for (size_t k = 1; copy % 3 == 0 && !held && k + 1 < rests.size(); ++k)
+                if (std::get<2>(rests[k]) && std::get<1>(rests[k]) >= 2 && rng() % 4 == 0)
+                    std::tie(at, rest, held) = rests[k];
+            if (rest < 2)
+                continue;
+            if (copy % 3 == 0)
+                bad[at + size_t(rest) - 1] = 0;
+            else
+                bad[at] = copy % 3 == 1 ? '\xFF' : '\x01';
+        }
+        const std::string path = windowsPath(dir.write("marked-copy.abp", bad));
+        SCOPED_TRACE(copy);
+        std::vector<std::string> first;
+        for (const auto& [probe, exact] : probes) {
+            AbpBase fresh{};
+            AbpSetDocWidth(&fresh, b.info.widthArgument);
+            ASSERT_EQ(AbpOpen(path.c_str(), &fresh, 1, 7), 0);
+            first.push_back(lookUp(&fresh, probe, exact));
+            damaged += first.back().find(std::to_string(ABP_DAMAGED_PAGE)) != std::string::npos;
+            AbpClose(&fresh);
+        }
+        AbpBase kept{};
+        AbpSetDocWidth(&kept, b.info.widthArgument);
+        ASSERT_EQ(AbpOpen(path.c_str(), &kept, 1, 7), 0);
+        std::vector<size_t> order(probes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        for (int round = 0; round < 3; ++round) {
+            std::shuffle(order.begin(), order.end(), rng);
+            for (size_t i : order) {
+                ASSERT_EQ(lookUp(&kept, probes[i].first, probes[i].second), first[i]) << probes[i].first;
+                const AbpLeafMarks* marks = abpLeafMarks(&kept);
+                marked += marks && marks->state == 2;
+            }
+        }
+        AbpClose(&kept);
+    }
+    EXPECT_GT(marked, 1000);
+    EXPECT_GT(damaged, 10);
 }
 
 // The occurrence stream of one key decoded bit by bit from the file's bytes: a flag bit,
