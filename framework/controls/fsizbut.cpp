@@ -197,6 +197,12 @@ void ASizerButton::computeTravel()
         if (fVertical)
             t.bottom -= fMarginBottom;
     }
+    // Margins that cross (a parent too small for both) hold the button at the first one, as
+    // one wider than its travel stands: an empty travel would throw it to the corner.
+    if (t.right < t.left)
+        t.right = t.left;
+    if (t.bottom < t.top)
+        t.bottom = t.top;
     t.intersect(fConstraint);
     fTravel = t;
 }

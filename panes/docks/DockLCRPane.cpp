@@ -265,10 +265,10 @@ void DockLCRPane::resyncSizer()
         fSizer = fetchItem<ASizerButton>(kSizer, __LINE__);
         fSizerHomeX = fSizer->getResizeFrame()[0].fValue;
     }
-    if (fDockLeftPane && fSizer->hasFlag(kFramePlaced)) {
-        fSizer->moveButtonTo(fSizer->getTopLeft());
-        fDockLeftPane->sizerMoved(fSizer->getFrame().left);
-    }
+    // Only the reader's drags change the width mode: a frame too small for the sizer's
+    // place pushes it aside for a while, and it comes back once the frame is larger.
+    if (fDockLeftPane && fSizer->hasFlag(kFramePlaced))
+        fDockLeftPane->placeSizer();
     updateDecor();
 }
 

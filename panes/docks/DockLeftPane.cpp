@@ -195,7 +195,6 @@ void DockLeftPane::setExpandMode(int16_t mode)
     auto* centre = itemOf<AStaticItem>(fDockLCR, DockLCRPane::kCentre, __LINE__);
     auto* bottom = itemOf<AStaticItem>(fDockLCR, DockLCRPane::kBottomRegion, __LINE__);
     auto* sizer = itemOf<ASizerButton>(fDockLCR, kSizer, __LINE__);
-    const int32_t home = sizerHome();
     AResizeRect dockFrame = dock->getResizeFrame();
     AResizeRect centreFrame = centre->getResizeFrame();
     AResizeRect bottomFrame = bottom->getResizeFrame();
@@ -225,17 +224,24 @@ void DockLeftPane::setExpandMode(int16_t mode)
         bottom->setResizeFrame(bottomFrame, true);
         fDockLCR->layoutRegions();
     }
-    // Before the first layout the sizer stands where the template puts it.
-    if (sizer->hasFlag(ADisplayComponent::kFramePlaced)) {
-        const int32_t top = sizer->getFrame().top;
-        if (mode == 2)
-            sizer->moveButtonTo(APoint(home, top));
-        else if (mode == 4)
-            sizer->moveButtonTo(APoint(kWidest, top));
-        else if (mode == 3 && left)
-            sizer->moveButtonTo(APoint(left->getUserInfo(kKeySizerPosition, 0), top));
-    }
+    placeSizer();
     postChange(0);
+}
+
+void DockLeftPane::placeSizer()
+{
+    auto* sizer = itemOf<ASizerButton>(fDockLCR, kSizer, __LINE__);
+    // Before the first layout the sizer stands where the template puts it.
+    if (!sizer->hasFlag(ADisplayComponent::kFramePlaced))
+        return;
+    ALeftPaneState* left = getLeftState();
+    const int32_t top = sizer->getFrame().top;
+    if (fExpandMode == 2)
+        sizer->moveButtonTo(APoint(sizerHome(), top));
+    else if (fExpandMode == 4)
+        sizer->moveButtonTo(APoint(kWidest, top));
+    else if (fExpandMode == 3 && left)
+        sizer->moveButtonTo(APoint(left->getUserInfo(kKeySizerPosition, 0), top));
 }
 
 void DockLeftPane::sizerMoved(int32_t position)

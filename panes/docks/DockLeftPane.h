@@ -64,6 +64,9 @@ public:
     void setExpandMode(int16_t mode);
     // The reader dragged the sizer to that left edge.
     void sizerMoved(int32_t position);
+    // The sizer where the width mode wants it, as far as the frame leaves room: a frame made
+    // smaller or larger changes neither the mode nor the position the reader chose.
+    void placeSizer();
 
     DockLCRPane* fDockLCR = nullptr; // not owned
     int16_t fExpandMode = -1;

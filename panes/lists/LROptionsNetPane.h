@@ -29,6 +29,9 @@ public:
     LROptionsNetPane(const LROptionsNetPane&) = delete;
     LROptionsNetPane& operator=(const LROptionsNetPane&) = delete;
 
+    // Its owner shows it only for a search that has online results: a refresh of the
+    // owner must not bring it back over the blocks laid out in its place.
+    bool isActive() override { return isShown(); }
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     // A bare file name: its ".net" file read and shown; null or empty: the list emptied.
     void setQuery(const char* name) override;

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -316,6 +317,67 @@ TEST_F(Preferences, ANetworkInstallationGetsTheGeneralRowsOnly)
     snapshot(dialog, "online-preferences-client");
     click(dialog, 6211);
     EXPECT_EQ(shown(), nullptr);
+}
+
+// Both forms of the window fit the smallest screen the reader runs on, 800 x 600, with its
+// borders and caption; every row's label, value and button lies inside it, none over another.
+TEST_F(Preferences, BothFormsFitTheSmallestScreenTheirItemsApart)
+{
+    for (const bool network : {false, true}) {
+        SCOPED_TRACE(network ? "network" : "local");
+        gInstallSettings->fIsNetwork = network ? 1 : 0;
+        AVQPrefDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        RECT outer{};
+        GetWindowRect(GetAncestor(dialog->getHwnd(), GA_ROOT), &outer);
+        EXPECT_LE(outer.right - outer.left, 800);
+        EXPECT_LE(outer.bottom - outer.top, 600);
+        const ARect window = dialog->getBoundsInWindow();
+        // Where an item is in the window: a control of its own native window is placed by it.
+        const HWND dialogWindow = dialog->findNativeHwnd();
+        auto placeOf = [dialogWindow](ADisplayComponent* item) {
+            HWND own = item->getHwnd();
+            if (!own || own == dialogWindow)
+                return item->getBoundsInWindow();
+            RECT r{};
+            GetWindowRect(own, &r);
+            MapWindowPoints(nullptr, dialogWindow, reinterpret_cast<POINT*>(&r), 2);
+            return ARect(r.left, r.top, r.right, r.bottom);
+        };
+        std::vector<ADisplayComponent*> items;
+        std::function<void(AComponent*)> collect = [&](AComponent* parent) {
+            AComponentListIterator it(parent->children());
+            for (AComponent* child = it.first(); child; child = it.next()) {
+                auto* item = objectCast<ADisplayComponent>(child);
+                if (!item || !item->isShown())
+                    continue;
+                if (objectCast<AStaticText>(child) || objectCast<ACheckBox>(child) ||
+                    objectCast<ARadioButton>(child) || objectCast<ATextButton>(child) ||
+                    objectCast<APopupButton>(child))
+                    items.push_back(item);
+                collect(child);
+            }
+        };
+        collect(dialog);
+        ASSERT_GE(items.size(), network ? 25u : 35u);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ARect r = placeOf(items[i]);
+            SCOPED_TRACE(testing::Message()
+                         << "item " << items[i]->getId() << " at " << r.left << "," << r.top);
+            EXPECT_GE(r.left, window.left);
+            EXPECT_LE(r.right, window.right);
+            EXPECT_GE(r.top, window.top);
+            EXPECT_LE(r.bottom, window.bottom);
+            for (size_t j = i + 1; j < items.size(); ++j) {
+                const ARect o = placeOf(items[j]);
+                const bool apart =
+                    r.right <= o.left || o.right <= r.left || r.bottom <= o.top || o.bottom <= r.top;
+                EXPECT_TRUE(apart) << "item " << items[j]->getId() << " at " << o.left << "," << o.top;
+            }
+        }
+        click(dialog, 6210);
+        EXPECT_EQ(shown(), nullptr);
+    }
 }
 
 TEST_F(Preferences, TheParentalButtonsNeedAnIdentifiedReaderAndTheLevelShowsItsColour)

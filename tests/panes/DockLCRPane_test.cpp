@@ -179,6 +179,56 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
     }
 }
 
+// A frame made too small for the left dock and the centre's 340 pixels pushes the sizer
+// aside, never past the dock's least width, and the reader's width mode holds: once the
+// frame is as large as before, the dock is as wide as before.
+TEST_F(DockLCRPaneTest, AFrameMadeSmallAndLargeAgainKeepsTheDocksWidth)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t expand;
+        int32_t frameWidth; // of the smaller frame
+    };
+    const Case cases[] = {
+        {"normal", 2, 757},      // the centre's room alone runs short
+        {"normal_tiny", 2, 640}, // no room for both the dock's and the centre's
+        {"dragged", 3, 700},
+        {"widest", 4, 700},
+    };
+    HWND window = frame()->findNativeHwnd();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState* state = push(1, 0, c.expand, true, related);
+        if (c.expand == 3) {
+            state->fLeftState->setUserInfo(DockLeftPane::kKeySizerPosition, 260);
+            dock()->fDockLeftPane->fExpandMode = -1;
+            frame()->showCurrentState();
+            drain();
+        }
+        const int32_t dockRight = right(DockLCRPane::kLeftRegion);
+        const int32_t sizerLeft = sizer()->getFrame().left;
+        ShowWindow(window, SW_RESTORE);
+        MoveWindow(window, 10, 10, c.frameWidth, 560, TRUE);
+        drain();
+        vqtest::runUntilIdle();
+        ASSERT_LT(frameClient().right, 230 + 21 + 340 + 210);
+        EXPECT_GE(sizer()->getFrame().left, sizer()->getMargins().left) << "the dock keeps its least width";
+        EXPECT_EQ(right(DockLCRPane::kLeftRegion), sizer()->getFrame().left + 21);
+        EXPECT_EQ(left(DockLCRPane::kCentre), right(DockLCRPane::kLeftRegion));
+        EXPECT_EQ(state->fLeftState->fExpand, c.expand);
+        ShowWindow(window, SW_SHOWMAXIMIZED);
+        drain();
+        vqtest::runUntilIdle();
+        EXPECT_EQ(sizer()->getFrame().left, sizerLeft);
+        EXPECT_EQ(right(DockLCRPane::kLeftRegion), dockRight);
+        EXPECT_EQ(left(DockLCRPane::kCentre), dockRight);
+        EXPECT_EQ(state->fLeftState->fExpand, c.expand);
+        EXPECT_EQ(dock()->fDockLeftPane->fExpandMode, c.expand);
+        expectCentreHoldsTheArticle();
+    }
+}
+
 // Each step back or forward shows the right dock again: where it already stands nothing
 // moves, and nothing is laid out or painted again (the whole window was, at every step).
 TEST_F(DockLCRPaneTest, TheRightDockShownAgainWhereItStandsPaintsNothing)

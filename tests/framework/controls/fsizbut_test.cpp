@@ -138,6 +138,21 @@ TEST_F(SizerTest, ConstraintsMarginsAndNodes)
     EXPECT_EQ(fwtest::assertionOf([&] { button->addNodeById(77, 0); }).substr(0, 8), "fsizbut:");
 }
 
+// An area too small for both margins holds the handle at the first one, wherever it is
+// asked to go: the panes before it keep their least size, none collapses to nothing.
+TEST_F(SizerTest, MarginsThatCrossHoldTheHandleAtTheFirst)
+{
+    build();
+    button->setMargins(ARect(0, 350, 0, 300));
+    for (int32_t y : {10, 200, 350, 590}) {
+        button->moveButtonTo(APoint(0, y));
+        EXPECT_EQ(button->getTravel(), ARect(0, 350, 400, 350)) << y;
+        EXPECT_EQ(button->getFrame().top, 350) << y;
+        EXPECT_EQ(top->getFrame().bottom, 350) << y;
+        EXPECT_EQ(bottom->getFrame().top, 356) << y;
+    }
+}
+
 TEST_F(SizerTest, PanesOnlyBeforeTheHandleIgnoreTheFarMargins)
 {
     area = initObject(new ASizerGroup(window, 0, AResizeRect(ARect(0, 0, 400, 600))));

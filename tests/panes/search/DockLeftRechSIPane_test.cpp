@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -19,11 +20,13 @@
 #include "app/data/appdataVQ_requests.h"
 #include "app/data/appdataVQ_search.h"
 #include "app/frame/appclass.h"
+#include "app/install/installsettings.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_file.h"
 #include "app/lists/sfeeders_multifield.h"
 #include "app/lists/sfeeders_order.h"
 #include "app/lists/sfeeders_search.h"
+#include "base/files/bstream.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/model/gmodel.h"
 #include "document/views/glist.h"
@@ -33,6 +36,7 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
+#include "panes/lists/LROptionsNetPane.h"
 #include "panes/lists/upopup_tree.h"
 #include "panes/lists/upopup_view.h"
 #include "panes/panes_support.h"
@@ -40,6 +44,7 @@
 #include "panes/search/DockTopLeftRechPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "search/relevance.h"
 
@@ -397,6 +402,45 @@ TEST_F(SearchForms, TheBlocksFollowTheListsOfTheSearchState)
             current()->fLeftState->setUserInfo(RechIndexPrec::kKeySummaryOnly, 0);
             entries()->refresh();
             EXPECT_EQ(current()->fLeftState->getUserInfo(RechIndexPrec::kKeySummaryOnly, -1), 1);
+        }
+    }
+}
+
+// The blocks a search shows lie one under the other inside the pane, whether it found
+// online results or not: the online block, hidden without them, stays hidden once the pane
+// has refreshed its blocks, and never covers the index block's documents.
+TEST_F(SearchForms, TheShownBlocksLieApartInsideThePane)
+{
+    {
+        APath path(gInstallSettings->getTempFolder(), "enligne77.net");
+        std::string host;
+        ASSERT_TRUE(VqLinuxPathOf(path.path().text(), &host));
+        std::ofstream(host, std::ios::binary) << "1:En ligne:1\nLe canal\t7\t1\t\n";
+    }
+    for (const bool online : {false, true, false}) {
+        SCOPED_TRACE(online ? "with online results" : "without");
+        AVQLoSearchState* search = searchState("2:40:3,6", "2:40:3,36", "canal");
+        if (online)
+            search->fFileList.add("enligne77.net", -1);
+        pushSearchScreen(search);
+        ASSERT_NE(pane()->fOnlineBlock, nullptr);
+        EXPECT_EQ(pane()->fOnlineBlock->isShown(), online);
+        std::vector<ADisplayComponent*> shown;
+        for (ADisplayComponent* block : {static_cast<ADisplayComponent*>(pane()->fIndexBlock),
+                                         static_cast<ADisplayComponent*>(pane()->fFullTextBlock),
+                                         static_cast<ADisplayComponent*>(pane()->fOnlineBlock)})
+            if (block->isShown())
+                shown.push_back(block);
+        const ARect paneFrame = windowFrame(pane());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const ARect r = windowFrame(shown[i]);
+            SCOPED_TRACE(shown[i]->getId());
+            EXPECT_GE(r.top, paneFrame.top);
+            EXPECT_LE(r.bottom, paneFrame.bottom);
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const ARect below = windowFrame(shown[j]);
+                EXPECT_LE(r.bottom, below.top) << "block " << shown[j]->getId() << " starts at " << below.top;
+            }
         }
     }
 }
