@@ -246,9 +246,10 @@ public:
     {
         if (!fView)
             return;
+        // Only a view taken off the screen shows an old drawing: one hidden and shown again
+        // before the display saw it is never covered.
         fCoverOnMap = true;
         g_object_set_data(G_OBJECT(fView), "vq-cover-turn", GUINT_TO_POINTER(++fCoverTurn));
-        VqGtkCoverChild(GTK_WIDGET(fView), true);
     }
     // A hidden page draws nothing: once shown, it has drawn anew after two of its frames.
     // The wait is bounded, for a page that never answers; an older wait uncovers nothing.
@@ -281,6 +282,7 @@ public:
         self->fCoverOnMap = false;
         const guint turn = ++self->fCoverTurn;
         g_object_set_data(G_OBJECT(widget), "vq-cover-turn", GUINT_TO_POINTER(turn));
+        VqGtkCoverChild(widget, true);
         g_timeout_add_full(
             G_PRIORITY_DEFAULT, 2000,
             [](gpointer wait) -> gboolean {
