@@ -8,8 +8,11 @@
 # drawn frame, then to the answer of a button clicked at once (the first tab's page, a
 # theme's documents listed), are taken from the asking click. Then the room is shown once
 # more, and the tool bar's back arrow, from the home screen, asks the tab's page again: a
-# still page of the same pane, the reference. The figures are wall times (what a person
-# waits), each round's as ratios to its own still page; each movie's medians are printed.
+# still page of the same pane, the reference. Last, another movie than the one left is
+# asked the same way: the classification after the room, the history room (by the tool
+# bar's rooms pop-up) after the dossiers' room. The figures are wall times (what a person
+# waits), each round's as ratios to its own still page; each movie's medians are printed,
+# with the screens of a movie shown again that still showed the movie left.
 # Usage: movie_bench.sh READER PROBE OUTDIR   (scripts/run-bench.sh movies)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -82,12 +85,24 @@ tab_page() { colour_at_least 256 220 986 690 FFFFFF 300000; }
 classif_area="256 480 986 620 783C8C 5000"
 classif_drawn() { colour_at_least $classif_area; }
 theme_listed() { dark_at_least 0 352 225 740 60; }
+# The history room's movie drawn (its band in the room's colour) and its first tab's rows
+# listed in the left dock.
+history_area="256 140 986 690 96641E 5000"
+history_drawn() { colour_at_least $history_area; }
+history_listed() { dark_at_least 0 462 230 662 600; }
 # waiting L T R B RRGGBB MIN: the pane shows its page before the movie of that area is
-# drawn: neither the home screen nor the movie, the page's white.
+# drawn: neither the home screen nor the movie, the page's white. A screen that shows the
+# movie left (left_area) before it is noted in the round's file stale.
 waiting() {
   grab
-  [ "$(colour_count 0 168 714 230 1F4E79)" -lt 20000 ] 2>/dev/null &&
-    [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -lt "$6" ] 2>/dev/null &&
+  [ "$(colour_count 0 168 714 230 1F4E79)" -lt 20000 ] 2>/dev/null || return 1
+  # shellcheck disable=SC2086
+  if [ "$(colour_count ${left_area% *})" -ge "${left_area##* }" ] 2>/dev/null; then
+    echo "$(now_ms)" >>"$out/stale"
+    [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$out/now.ppm" "$VQ_BENCH_SHOTS/stale-$(now_ms).ppm"
+    return 1
+  fi
+  [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -lt "$6" ] 2>/dev/null &&
     [ "$(colour_count 256 220 986 690 FFFFFF)" -ge 300000 ] 2>/dev/null
 }
 # shellcheck disable=SC2034
@@ -101,6 +116,13 @@ home_shown() {
 ask_room() {
   now_ms
   click 130 325
+}
+ask_history() {
+  xdotool mousemove 104 58 click 1
+  poll popup_at 104 58 || fail "the rooms' pop-up never showed"
+  nap 0.6
+  now_ms
+  xdotool mousemove 144 184 click 1
 }
 ask_classif() {
   xdotool mousemove 68 58 click 1
@@ -116,15 +138,21 @@ click_classif() {
   xdotool mousemove 590 410
   click 600 400
 }
+click_history() {
+  xdotool mousemove 400 410
+  click 410 400
+}
 
-# movie_times KIND AGAIN: the movie of KIND (room, classif) asked from the home screen;
-# prints "FRAME CLICK" in ms. The second time (AGAIN=1) the pane may show the movie left
-# before as it comes back: a frame counts once the pane has shown its page waiting.
+# movie_times KIND AGAIN: the movie of KIND (room, classif, history) asked from the home
+# screen; prints "FRAME CLICK" in ms. Once the pane has shown a movie (AGAIN=1, left_area
+# the area of the movie left), a frame counts once the pane has shown its page waiting,
+# and a screen before it that shows the movie left is noted.
 movie_times() {
   home
   [ -n "$failed" ] && return 1
   local asked frame answered drawn=classif_drawn answer=theme_listed area=$classif_area
   [ "$1" = room ] && drawn=movie_drawn answer=tab_page area=$room_area
+  [ "$1" = history ] && drawn=history_drawn answer=history_listed area=$history_area
   asked=$("ask_$1") || return 1
   if [ "$2" = 1 ]; then
     # shellcheck disable=SC2086
@@ -182,16 +210,22 @@ for kind in room classif; do
       echo "movie benchmark: the reader's frame and home screen never appeared (see $out)" >&2
       exit 1
     }
-    first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind")
-    if [ -n "$failed" ] || [ -z "${still:-}" ]; then
+    # The movie left is the one asked again, then the room shown for the still page.
+    : >"$out/stale"
+    if [ "$kind" = room ]; then left_area=$room_area other=classif; else left_area=$classif_area other=history; fi
+    first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind") &&
+      left_area=$room_area && next=$(movie_times "$other" 1)
+    if [ -n "$failed" ] || [ -z "${next:-}" ]; then
       echo "movie benchmark: $kind, round $round: ${why:-a wait failed} (see $out/events)" >&2
       stop_reader
       exit 1
     fi
-    set -- $first $second
-    echo "$round $1 $2 $3 $4 $still" >>"$out/rounds-$kind"
+    set -- $first $second $next
+    stale=$(wc -l <"$out/stale")
+    echo "$round $1 $2 $3 $4 $still $5 $6 $stale" >>"$out/rounds-$kind"
     echo "$kind round $round: first movie ${1} ms to its frame, ${2} ms to its click; second ${3} and" \
-      "${4} ms; still page ${still} ms"
+      "${4} ms; still page ${still} ms; the $other movie after the room ${5} and ${6} ms;" \
+      "screens of the movie left: $stale"
     stop_reader
   done
 done
@@ -205,9 +239,10 @@ for kind in room classif; do
   prefix=
   [ "$kind" = classif ] && prefix=classif_
   echo "${prefix}still_page_ms=$(column 6)"
-  i=2
-  for name in first_frame first_click second_frame second_click; do
+  for pair in 2:first_frame 3:first_click 4:second_frame 5:second_click 7:other_frame 8:other_click; do
+    i=${pair%%:*}
+    name=${pair#*:}
     echo "${prefix}${name}_ms=$(column $i) ${prefix}${name}_vs_still=$(column_vs_still $i)"
-    i=$((i + 1))
   done
+  echo "${prefix}left_movie_screens=$(awk '{ n += $9 } END { print n + 0 }' "$out/rounds-$kind")"
 done

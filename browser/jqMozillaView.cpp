@@ -194,6 +194,12 @@ void AMozillaView::setNativeVisible(bool show)
         fChrome->endModalLoop();
 }
 
+void AMozillaView::coverUntilRedrawn()
+{
+    if (VqBrowserView* browser = getBrowser())
+        browser->coverUntilRedrawn();
+}
+
 int16_t AMozillaView::closeWindow()
 {
     AWindow* window = getWindow();

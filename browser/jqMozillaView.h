@@ -175,6 +175,9 @@ public:
     void changed(AChangeSet& codes) override;
     void syncNativeWindow() override;
     void setNativeVisible(bool show) override;
+    // The page is changed while the view is hidden: shown again, the view keeps its last
+    // drawing out of sight until the page has drawn the change.
+    void coverUntilRedrawn();
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;

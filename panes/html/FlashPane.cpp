@@ -119,9 +119,11 @@ void FlashPane::leaveMovie()
     if (fPagePath.length() == 0 || !fFlashView)
         return;
     // A hidden pane keeps no movie playing or in sight; its player waits for the next one.
+    // The view, shown again, would first show the movie left, as it last drew it.
     fRestedPage = std::exchange(fPagePath, AString(""));
     fRestedState = getAppState();
     restMoviePage(fEmptyPage);
+    fFlashView->coverUntilRedrawn();
     if (fFrame)
         fFrame->setFlashPrintSource(nullptr, "", 0);
 }

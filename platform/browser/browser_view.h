@@ -193,6 +193,9 @@ public:
     virtual void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual void setVisibility(bool visible) = 0;
     virtual bool visibility() const = 0;
+    // The next time the view is shown, what it drew before it was hidden stays out of sight
+    // until its page has drawn again: a page changed unseen would come back as it was.
+    virtual void coverUntilRedrawn() {}
     virtual void destroy() = 0;
     // Runs what the engine has waiting for the client.
     virtual void processPendingEvents() {}

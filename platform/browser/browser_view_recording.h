@@ -64,6 +64,7 @@ public:
     void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) override;
     void setVisibility(bool visible) override;
     bool visibility() const override { return fVisible; }
+    void coverUntilRedrawn() override { fCalls.push_back("cover"); }
     void destroy() override;
     void processPendingEvents() override;
 

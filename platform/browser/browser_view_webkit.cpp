@@ -158,10 +158,17 @@ public:
     {
         fClient = client;
         fManager = webkit_user_content_manager_new();
-        fView = WEBKIT_WEB_VIEW(opener ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener,
-                                                      "user-content-manager", fManager, nullptr)
-                                       : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                                      "user-content-manager", fManager, nullptr));
+        // A desktop program's pages play their sound as they start, as the movies' plug-in
+        // did: held until a click, a movie's sound would wait, and the Flash player hides
+        // each new movie a fifth of a second to see whether its sound runs.
+        WebKitWebsitePolicies* policies =
+            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+        fView = WEBKIT_WEB_VIEW(
+            opener ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "user-content-manager",
+                                  fManager, "website-policies", policies, nullptr)
+                   : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                  fManager, "website-policies", policies, nullptr));
+        g_object_unref(policies);
         g_object_ref_sink(fView);
         WebKitSettings* settings = webkit_web_view_get_settings(fView);
         // Pages that name no character set are the system's own code page.
@@ -206,6 +213,7 @@ public:
         g_signal_connect(fView, "run-as-modal", G_CALLBACK(onRunAsModal), this);
         g_signal_connect(fView, "script-dialog", G_CALLBACK(onScriptDialog), this);
         g_signal_connect(fView, "authenticate", G_CALLBACK(onAuthenticate), this);
+        g_signal_connect(fView, "map", G_CALLBACK(onMap), this);
         WebKitFindController* find = webkit_web_view_get_find_controller(fView);
         g_signal_connect(find, "found-text", G_CALLBACK(onFound), this);
         g_signal_connect(find, "failed-to-find-text", G_CALLBACK(onNotFound), this);
@@ -234,6 +242,68 @@ public:
         showPreviewOrPage();
     }
     bool visibility() const override { return fVisible; }
+    void coverUntilRedrawn() override
+    {
+        if (!fView)
+            return;
+        // Only a view taken off the screen shows an old drawing: one hidden and shown again
+        // before the display saw it is never covered.
+        fCoverOnMap = true;
+        g_object_set_data(G_OBJECT(fView), "vq-cover-turn", GUINT_TO_POINTER(++fCoverTurn));
+    }
+    // A hidden page draws nothing: once shown, it has drawn anew after two of its frames.
+    // The wait is bounded, for a page that never answers; an older wait uncovers nothing.
+    struct CoverWait
+    {
+        GtkWidget* view; // one reference held
+        guint turn;
+    };
+    static void uncover(CoverWait* wait)
+    {
+        if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(wait->view), "vq-cover-turn")) == wait->turn)
+            VqGtkCoverChild(wait->view, false);
+    }
+    static CoverWait* newCoverWait(GtkWidget* view, guint turn)
+    {
+        g_object_ref(view);
+        return new CoverWait{view, turn};
+    }
+    static void freeCoverWait(gpointer data)
+    {
+        auto* wait = static_cast<CoverWait*>(data);
+        g_object_unref(wait->view);
+        delete wait;
+    }
+    static void onMap(GtkWidget* widget, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (!self->fCoverOnMap)
+            return;
+        self->fCoverOnMap = false;
+        const guint turn = ++self->fCoverTurn;
+        g_object_set_data(G_OBJECT(widget), "vq-cover-turn", GUINT_TO_POINTER(turn));
+        VqGtkCoverChild(widget, true);
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 2000,
+            [](gpointer wait) -> gboolean {
+                uncover(static_cast<CoverWait*>(wait));
+                return G_SOURCE_REMOVE;
+            },
+            newCoverWait(widget, turn), freeCoverWait);
+        webkit_web_view_call_async_javascript_function(
+            WEBKIT_WEB_VIEW(widget),
+            "await new Promise(function (done) { requestAnimationFrame(function () { "
+            "requestAnimationFrame(done); }); }); return true;",
+            -1, nullptr, nullptr, nullptr, nullptr,
+            [](GObject* source, GAsyncResult* result, gpointer data) {
+                if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                        WEBKIT_WEB_VIEW(source), result, nullptr))
+                    g_object_unref(value);
+                uncover(static_cast<CoverWait*>(data));
+                freeCoverWait(data);
+            },
+            newCoverWait(widget, turn));
+    }
     void applyUserAgent()
     {
         if (fView)
@@ -1362,6 +1432,8 @@ private:
     WebKitUserContentManager* fManager = nullptr;
     std::string fKey; // what the top frame's JqService sends with each call
     bool fVisible = true;
+    bool fCoverOnMap = false; // the next showing is covered until the page has drawn
+    guint fCoverTurn = 0;
     Preview fPreview;
     bool fProgramLoad = false;
     bool fFilterReady = true;

@@ -18,6 +18,9 @@ struct Child
     RECT rect{};
     bool shown = true;
     GdkRectangle placed{}; // in the overlay
+    // A plain white widget over the child while it is covered, made on first use.
+    GtkWidget* cover = nullptr;
+    bool covered = false;
 };
 
 std::map<GtkWidget*, Child>& children()
@@ -32,13 +35,50 @@ void unparent(GtkWidget* child)
         gtk_container_remove(GTK_CONTAINER(parent), child);
 }
 
+gboolean paintCover(GtkWidget*, cairo_t* cr, gpointer)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+// The cover goes where its child goes, over it, and lets the pointer through to it.
+void syncCover(GtkWidget* overlay, const Child& c, bool visible)
+{
+    GtkWidget* cover = c.cover;
+    if (!cover)
+        return;
+    const bool show = visible && c.covered;
+    if (show && gtk_widget_get_parent(cover) != overlay) {
+        unparent(cover);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), cover);
+        gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), cover, TRUE);
+    }
+    if (show) {
+        gtk_widget_set_halign(cover, GTK_ALIGN_START);
+        gtk_widget_set_valign(cover, GTK_ALIGN_START);
+        gtk_widget_set_margin_start(cover, c.placed.x);
+        gtk_widget_set_margin_top(cover, c.placed.y);
+        gtk_widget_set_size_request(cover, c.placed.width, c.placed.height);
+        if (!gtk_widget_get_visible(cover))
+            gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), cover, -1);
+    }
+    if (show != static_cast<bool>(gtk_widget_get_visible(cover)))
+        gtk_widget_set_visible(cover, show);
+}
+
 // A child gets exactly its rectangle: the overlay would otherwise give it its natural size,
 // which a browser view keeps from its largest.
 gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer)
 {
     auto it = children().find(widget);
-    if (it == children().end())
-        return FALSE;
+    if (it == children().end()) {
+        // A cover lies where its child does.
+        it = std::find_if(children().begin(), children().end(),
+                          [widget](const auto& entry) { return entry.second.cover == widget; });
+        if (it == children().end())
+            return FALSE;
+    }
     // The child's margins place it inside the area, which ends where its rectangle does.
     const GdkRectangle& placed = it->second.placed;
     *allocation = GdkRectangle{0, 0, placed.x + placed.width, placed.y + placed.height};
@@ -72,6 +112,8 @@ void syncChildren()
         GtkWidget* overlay = it == topLevels().end() ? nullptr : it->second.overlay;
         if (!overlay) {
             unparent(widget);
+            if (c.cover)
+                unparent(c.cover);
             continue;
         }
         if (!g_object_get_data(G_OBJECT(overlay), "vq-children")) {
@@ -106,14 +148,18 @@ void syncChildren()
                              !coveredFromAbove(c.hwnd, screen);
         if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
             gtk_widget_set_visible(widget, visible);
+        syncCover(overlay, c, visible);
     }
 }
 
 void detachChildren(GtkWidget* overlay)
 {
-    for (auto& [widget, c] : children())
+    for (auto& [widget, c] : children()) {
         if (overlay && gtk_widget_get_parent(widget) == overlay)
             unparent(widget);
+        if (overlay && c.cover && gtk_widget_get_parent(c.cover) == overlay)
+            unparent(c.cover);
+    }
 }
 
 } // namespace vq::gtk
@@ -141,13 +187,36 @@ void VqGtkShowChild(GtkWidget* child, bool show)
     it->second.shown = show;
 }
 
+void VqGtkCoverChild(GtkWidget* child, bool cover)
+{
+    auto& map = vq::gtk::children();
+    auto it = map.find(child);
+    if (it == map.end())
+        return;
+    vq::gtk::Child& c = it->second;
+    c.covered = cover;
+    if (cover && !c.cover) {
+        c.cover = gtk_drawing_area_new();
+        g_object_ref_sink(c.cover);
+        g_signal_connect(c.cover, "draw", G_CALLBACK(vq::gtk::paintCover), nullptr);
+    }
+    // Uncovered at once: what the child shows now is what it means to show.
+    if (!cover && c.cover && gtk_widget_get_visible(c.cover))
+        gtk_widget_hide(c.cover);
+}
+
 void VqGtkRemoveChild(GtkWidget* child)
 {
     auto& map = vq::gtk::children();
     auto it = map.find(child);
     if (it == map.end())
         return;
+    GtkWidget* cover = it->second.cover;
     map.erase(it);
     vq::gtk::unparent(child);
     g_object_unref(child);
+    if (cover) {
+        vq::gtk::unparent(cover);
+        g_object_unref(cover);
+    }
 }

@@ -76,6 +76,8 @@ extern int gModalDepth;
 // visibility. The display holds a reference while the widget is placed.
 void VqGtkPlaceChild(HWND hwnd, GtkWidget* child, const RECT& rectInClient);
 void VqGtkShowChild(GtkWidget* child, bool show);
+// While covered, the child shows a plain white in its place whenever it is shown.
+void VqGtkCoverChild(GtkWidget* child, bool cover);
 void VqGtkRemoveChild(GtkWidget* child);
 // Runs f on the user-interface thread once GLib is done dispatching, out of the signal
 // that asked for it (a wait of the program's own begun inside the dispatch runs it there).

@@ -19,6 +19,11 @@
 #       click (four in all); each is found on the X display by its page's title, described
 #       with xwininfo into OUT/windowN, clicked in its middle to close itself, and what is
 #       still shown under that title written to OUT/leftN;
+#   drive_view.sh cover PROBE PAGES OUT          A's page is painted red, its view covered
+#       and hidden, the page painted green unseen, and the view shown again, its page busy
+#       for a while before it can draw: the screens
+#       taken until the green shows are kept as OUT/againN.png, and one showing the red is a
+#       failure;
 #   drive_view.sh crash PROBE PAGES OUT          the engine's page processes are killed once
 #       both views show page1, then again once they have loaded it again; "shown.png" is
 #       the screen after the first time.
@@ -192,6 +197,48 @@ if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; the
     fi
     for _ in $(seq 1 200); do grep -q "$answered" "$events" && break; nap 0.05; done
     send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+if [ "$mode" = cover ]; then
+    # colour_is SHOT R G B: the middle of A's page has about that colour.
+    colour_is() {
+        [ "$(convert "$out/$1.png" -format "%[fx:abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.r*255-$2)<40 && \
+abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.g*255-$3)<40 && \
+abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/dev/null)" = 1 ]
+    }
+    paint() { send "load javascript:document.documentElement.style.background='$1';document.body.style.visibility='hidden'"; }
+    paint red
+    for _ in $(seq 1 100); do
+        shot painted
+        colour_is painted 255 0 0 && break
+        nap 0.1
+    done
+    colour_is painted 255 0 0 || fail "never red"
+    send cover
+    send hide
+    for _ in $(seq 1 100); do
+        shot hidden
+        colour_is hidden 255 0 0 || break
+        nap 0.1
+    done
+    # Shown again, the page is busy for most of a second before it can draw, as a movie's
+    # player may be.
+    send "load javascript:document.addEventListener('visibilitychange',function(){if(!document.hidden)for(t=Date.now();Date.now()-t<500;);})"
+    paint lime
+    # The page's script has run when its answer to a second one comes back.
+    send "load javascript:void(0)"
+    nap 0.3
+    send show
+    seen=0
+    for n in $(seq 1 100); do
+        shot "again$n"
+        colour_is "again$n" 255 0 0 && fail "the page left shown again: again$n.png"
+        colour_is "again$n" 0 255 0 && { seen=1; break; }
+    done
+    [ $seen = 1 ] || fail "never green once shown again"
+    send quit
     wait $pid
     echo "exit $?" >>"$events"
     exit 0

@@ -318,6 +318,24 @@ void answerTheServersQuestion(const char* mode)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A view hidden keeps what it drew last and shows it again first: covered before it was
+// hidden, it shows none of the page left once shown again, and then the page as it became
+// unseen.
+TEST(BrowserViewDisplay, ACoveredViewShownAgainShowsNothingOfThePageLeft)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "cover " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(has(events, "done cover")) << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 // The engine's page processes killed under both views: each view loads its page again
 // and shows it, once; killed again, the views leave their pages as they are.
 TEST(BrowserViewDisplay, AViewWhosePageProcessEndsLoadsItsPageAgainOnce)

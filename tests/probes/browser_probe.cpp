@@ -6,24 +6,23 @@
 //       prints every event they raise, one line each, prefixed by the view's letter; an
 //       "Observe" line names the sending view's letter and the page's origin. The test
 //       writes commands, one a line, to the file COMMANDS; each is run once: "hide",
-//       "show", "size W H", "back", "forward", "history" (the history menu; prints its
-//       answer), "find TEXT", "selectall", "copy", "clipboard" (prints the clipboard's text
-//       in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B), "print"
-//       (A's page, into the PDF printer's file), "preview" (A's print preview on or off),
-//       "save PATH" and "savealone PATH" (A's page saved at that Windows path, with its
-//       files or alone; prints the answer), "fetch URL" (a blocking load of URL: prints
-//       "fetched", its result and the body in hexadecimal), "fetchonobserve URL" (that
-//       load when the next notification is heard, inside the engine's signal), "quit". It prints A's
-//       rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM"). VQ_PROBE_MOUNTS, when set, mounts
-//       folders of the page scheme before the first load, as the reader's page builder does:
-//       "NAME=WINDOWSFOLDER" lines. A window a page opens is told as the creator is asked ("create" and the
-//       chrome flags in hexadecimal) and once made ("window", its style bits, minimum width and height, then
-//       1 or 0 for its tool bar, status bar and grow box); its view's events are printed with the letter "C"
-//       (its title reaching the window), and "C closed" once the window has gone. A question a page puts to
-//       the reader is told once its dialog is up: "dialog", the message in hexadecimal, then "ID:X,Y" for
-//       each shown field and button (the screen point of its middle) and "field" with the first field's text
-//       in hexadecimal. A page's call of the program's functions is told as "appfun", the
-//       page's origin, the name, the number and the argument in hexadecimal; the answer is
+//       "show", "cover" (A's next showing covered until its page has drawn), "size W H", "back", "forward",
+//       "history" (the history menu; prints its answer), "find TEXT", "selectall", "copy", "clipboard"
+//       (prints the clipboard's text in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B),
+//       "print" (A's page, into the PDF printer's file), "preview" (A's print preview on or off), "save PATH"
+//       and "savealone PATH" (A's page saved at that Windows path, with its files or alone; prints the
+//       answer), "fetch URL" (a blocking load of URL: prints "fetched", its result and the body in
+//       hexadecimal), "fetchonobserve URL" (that load when the next notification is heard, inside the
+//       engine's signal), "quit". It prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
+//       VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first load, as the reader's
+//       page builder does: "NAME=WINDOWSFOLDER" lines. A window a page opens is told as the creator is asked
+//       ("create" and the chrome flags in hexadecimal) and once made ("window", its style bits, minimum width
+//       and height, then 1 or 0 for its tool bar, status bar and grow box); its view's events are printed
+//       with the letter "C" (its title reaching the window), and "C closed" once the window has gone. A
+//       question a page puts to the reader is told once its dialog is up: "dialog", the message in
+//       hexadecimal, then "ID:X,Y" for each shown field and button (the screen point of its middle) and
+//       "field" with the first field's text in hexadecimal. A page's call of the program's functions is told
+//       as "appfun", the page's origin, the name, the number and the argument in hexadecimal; the answer is
 //       "name(number:argument)". The site whose pages may call beside the program's own is
 //       VQ_PROBE_SITE's origin.
 #include "app/application/app_browserprefs.h"
@@ -217,6 +216,8 @@ public:
             fView->hide();
         } else if (verb == "show") {
             fView->show();
+        } else if (verb == "cover") {
+            fView->coverUntilRedrawn();
         } else if (verb == "size") {
             int w = 0, h = 0;
             words >> w >> h;

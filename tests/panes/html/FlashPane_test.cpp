@@ -72,6 +72,12 @@ protected:
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "FWS";
     }
+    // How often the view was asked to cover its next showing since its calls were taken.
+    static long covers(AMozillaView* view)
+    {
+        const std::vector<std::string>& calls = engineOf(view)->fCalls;
+        return std::count(calls.begin(), calls.end(), "cover");
+    }
     std::string pageAttribute(const std::string& expression)
     {
         return xpath(linuxPath(pane->fPagePath.text()), expression);
@@ -303,6 +309,8 @@ std::string restCall(FlashPane* pane)
            VqPageSchemeUrlOf(TheApp::makeFileUrl(pane->fEmptyPage.text()).text()) + "')";
 }
 
+// The page is changed while the view is hidden: the view is covered for its next showing,
+// or it would first show the movie left.
 TEST_F(FlashPaneTest, HidingRestsThePageOnce)
 {
     pushRoomState(3, 3, -1, 1, "sfla=vol");
@@ -310,10 +318,12 @@ TEST_F(FlashPaneTest, HidingRestsThePageOnce)
     ASSERT_EQ(frame()->getFlashPrintSource(), view);
     takeCalls(view);
     pane->setVisible(0);
+    EXPECT_EQ(covers(view), 1);
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{restCall(pane)});
     EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
     EXPECT_EQ(view->isObserving(), 0);
     pane->setVisible(0);
+    EXPECT_EQ(covers(view), 0);
     EXPECT_TRUE(takeCalls(view).empty());
 }
 
@@ -334,6 +344,7 @@ TEST_F(FlashPaneTest, LeavingTheRoomLetsItsMovieGo)
         else
             pushRoomState(0, 0, -1, 0, nullptr);
         EXPECT_EQ(pane->fPagePath.length(), 0u);
+        EXPECT_EQ(covers(view), 1);
         EXPECT_EQ(takeCalls(view), std::vector<std::string>{restCall(pane)});
         EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
         EXPECT_EQ(view->isObserving(), 0);
@@ -374,6 +385,7 @@ TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
             dock()->setVisible(0);
         else
             parent->hide(false);
+        EXPECT_EQ(covers(view), 1);
         EXPECT_EQ(takeCalls(view), std::vector<std::string>{restCall(pane)});
         EXPECT_EQ(pane->fPagePath.length(), 0u);
         EXPECT_EQ(frame()->getFlashPrintSource(), nullptr);
@@ -421,6 +433,7 @@ TEST_F(FlashPaneTest, ARoomLeftOnAnotherPageLetsItGo)
     drain();
     takeCalls(view);
     pushRoomState(0, 0, -1, 0, nullptr);
+    EXPECT_EQ(covers(view), 1) << "the empty page replaces the room's unseen";
     EXPECT_EQ(
         takeCalls(view),
         std::vector<std::string>{"load " + std::string(TheApp::makeFileUrl(pane->fEmptyPage.text()).text())});
