@@ -62,4 +62,9 @@ int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts,
 // (the rows narrowed, a theme's documents a few apart) are decoded once.
 constexpr uint32_t kCatMaxKept = 1u << 21;
 int32_t catGetLengths(Catalogue* cat, int32_t k, int32_t count, int32_t* lengths);
+// The kept length of entry k, or -1 when it is not kept (yet): a lookup without a call.
+inline int32_t catKeptLength(const Catalogue* cat, int32_t k)
+{
+    return cat->keptLengths && k >= 0 && static_cast<uint32_t>(k) < cat->docCount ? cat->keptLengths[k] : -1;
+}
 int32_t catClose(Catalogue* cat);

@@ -253,6 +253,10 @@ int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t
             if (ref <= last || ref >= end || (ref >> 24) != 0)
                 break;
             const int32_t at = local + (ref - refs[i]);
+            if (!offsets && (lengths[i + read] = catKeptLength(&s->index, at)) >= 0) {
+                last = ref;
+                continue;
+            }
             if (offsets ? catGetEntry(&s->index, at, offsets + i + read, lengths + i + read) != 0
                         : catGetLengths(&s->index, at, 1, lengths + i + read) != 1)
                 break;
