@@ -146,20 +146,23 @@ bool sortDistinctKeys(uint32_t** keys, const uint32_t* block, size_t width, int1
 {
     constexpr int kDigitBits = 11;
     constexpr uint32_t kDigits = 1u << kDigitBits;
-    uint32_t counts[3 * kDigits] = {};
     uint32_t lowest = UINT32_MAX, highest = 0;
     const uint32_t* key = block + column;
     for (size_t i = 0; i < n; ++i, key += width) {
         quick[i] = KeyedRow{*key, static_cast<uint32_t>(i)};
         lowest = std::min(lowest, *key);
         highest = std::max(highest, *key);
-        ++counts[*key & (kDigits - 1)];
-        ++counts[kDigits + ((*key >> kDigitBits) & (kDigits - 1))];
-        ++counts[2 * kDigits + (*key >> (2 * kDigitBits))];
     }
     if (n > 0 && static_cast<uint64_t>(highest - lowest) < 2 * static_cast<uint64_t>(n))
         return placeCloseKeys(keys, block, width, quick, n, lowest, size_t{highest - lowest} + 1, descending,
                               slots);
+    uint32_t counts[3 * kDigits] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t k = quick[i].key;
+        ++counts[k & (kDigits - 1)];
+        ++counts[kDigits + ((k >> kDigitBits) & (kDigits - 1))];
+        ++counts[2 * kDigits + (k >> (2 * kDigitBits))];
+    }
     // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
     // counted in one pass; a part that all the keys share moves no row, and its pass is left
     // out (a title's group, the high bits of its key).
@@ -211,12 +214,56 @@ SortRoom sortRoom(size_t rows)
     return SortRoom{room.get(), slots.get()};
 }
 
+// One long list's table freed, kept for the next order: a table taken afresh came as new
+// pages, whose faults were a sixth of a sort of 200,000 rows (a step back frees the table
+// of the order it replaces, and a sort then takes one). Held: one table, of at most the
+// longest list's rows, 8 bytes a row.
+struct SpareTable
+{
+    SpareTable() = default;
+    SpareTable(const SpareTable&) = delete;
+    SpareTable& operator=(const SpareTable&) = delete;
+    ~SpareTable() { std::free(table); }
+
+    uint32_t** table = nullptr;
+    size_t rows = 0;
+};
+constexpr size_t kSpareFromRows = 16384;
+
+SpareTable& spareTable()
+{
+    static SpareTable spare;
+    return spare;
+}
+
 // A table of row pointers from the C allocator: every entry is written before it is read,
-// and the program heap zeroes each block, 1.6 MB at each sort of 200,000 rows.
+// and the program heap zeroes each block, 1.6 MB at each sort of 200,000 rows. The spare
+// serves a list of up to its rows and at least half of them.
 uint32_t** newRowTable(int32_t rows)
 {
-    return static_cast<uint32_t**>(
-        checkAlloc(std::malloc(sizeof(uint32_t*) * static_cast<size_t>(rows)), kSfeedersUnit, __LINE__));
+    const auto n = static_cast<size_t>(rows);
+    SpareTable& spare = spareTable();
+    if (spare.table && n <= spare.rows && 2 * n >= spare.rows) {
+        uint32_t** table = spare.table;
+        spare.table = nullptr;
+        spare.rows = 0;
+        return table;
+    }
+    return static_cast<uint32_t**>(checkAlloc(std::malloc(sizeof(uint32_t*) * n), kSfeedersUnit, __LINE__));
+}
+
+// The longer of the table and the spare is kept.
+void freeRowTable(uint32_t** table, int32_t rows)
+{
+    const auto n = static_cast<size_t>(rows);
+    SpareTable& spare = spareTable();
+    if (!table || n < kSpareFromRows || n <= spare.rows) {
+        std::free(table);
+        return;
+    }
+    std::free(spare.table);
+    spare.table = table;
+    spare.rows = n;
 }
 
 } // namespace
@@ -430,7 +477,7 @@ AFeederSortOrder::~AFeederSortOrder()
 
 void AFeederSortOrder::freeKeys()
 {
-    std::free(fKeys);
+    freeRowTable(fKeys, fRowCount);
     fKeys = nullptr;
     fKeyBlock.reset();
 }
