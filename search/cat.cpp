@@ -607,7 +607,9 @@ bool keepSubBlockOf(Catalogue* cat, uint32_t k, int32_t* column)
 
 int32_t catGetLengths(Catalogue* cat, int32_t k, int32_t count, int32_t* lengths)
 {
-    int32_t* const column = cat && k >= 0 ? keptColumn(cat) : nullptr;
+    // A lone entry is decoded as catGetEntry decodes it, up to itself: a sub-block decoded
+    // whole for it cost twice that (an article's fields, read one document at a time).
+    int32_t* const column = cat && k >= 0 ? (count > 1 ? keptColumn(cat) : cat->keptLengths) : nullptr;
     int32_t done = 0;
     if (!column) {
         int32_t starts[512];
@@ -622,7 +624,7 @@ int32_t catGetLengths(Catalogue* cat, int32_t k, int32_t count, int32_t* lengths
     }
     while (done < count) {
         const auto e = static_cast<uint32_t>(k) + static_cast<uint32_t>(done);
-        if (e >= cat->docCount || (column[e] < 0 && !keepSubBlockOf(cat, e, column))) {
+        if (e >= cat->docCount || (column[e] < 0 && (count == 1 || !keepSubBlockOf(cat, e, column)))) {
             // Looked up alone, the entry reports why it cannot be read.
             int32_t start = 0;
             if (catGetEntry(cat, static_cast<int32_t>(e), &start, &lengths[done]) != 0)

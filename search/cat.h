@@ -57,7 +57,7 @@ int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length);
 // it gave, fewer at the first that catGetEntry would refuse (which it then reports).
 int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts, int32_t* lengths);
 // The lengths alone of entries k to k + count - 1, as catGetEntries gives them. A catalogue
-// open for reading only keeps each sub-block's lengths once decoded, 4 bytes an entry for
+// open for reading only keeps the lengths of each sub-block a run reads, 4 bytes an entry for
 // catalogues of up to kCatMaxKept entries (8 MB), so that a long list's keys read again
 // (the rows narrowed, a theme's documents a few apart) are decoded once.
 constexpr uint32_t kCatMaxKept = 1u << 21;
