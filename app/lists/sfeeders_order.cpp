@@ -117,16 +117,17 @@ bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
 // values a row, as the titles' keys of most of a base's documents): each row placed at its
 // key's slot, then the slots read in order, one pass over the rows where the radix sort
 // makes two or three. False, the table untouched, when two keys are equal.
-bool placeCloseKeys(uint32_t** keys, const uint32_t* block, size_t width, const KeyedRow* rows, size_t n,
+bool placeCloseKeys(uint32_t** keys, const uint32_t* block, size_t width, int16_t column, size_t n,
                     uint32_t lowest, size_t range, bool descending, uint32_t* slots)
 {
     constexpr uint32_t kEmpty = UINT32_MAX;
     std::fill(slots, slots + range, kEmpty);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t& slot = slots[rows[i].key - lowest];
+    const uint32_t* key = block + column;
+    for (size_t i = 0; i < n; ++i, key += width) {
+        uint32_t& slot = slots[*key - lowest];
         if (slot != kEmpty)
             return false;
-        slot = rows[i].row;
+        slot = static_cast<uint32_t>(i);
     }
     size_t at = descending ? n : 0;
     for (size_t r = 0; r < range; ++r)
@@ -146,19 +147,21 @@ bool sortDistinctKeys(uint32_t** keys, const uint32_t* block, size_t width, int1
 {
     constexpr int kDigitBits = 11;
     constexpr uint32_t kDigits = 1u << kDigitBits;
+    // The keys' spread first: close keys go to their slots straight from the block.
     uint32_t lowest = UINT32_MAX, highest = 0;
     const uint32_t* key = block + column;
     for (size_t i = 0; i < n; ++i, key += width) {
-        quick[i] = KeyedRow{*key, static_cast<uint32_t>(i)};
         lowest = std::min(lowest, *key);
         highest = std::max(highest, *key);
     }
     if (n > 0 && static_cast<uint64_t>(highest - lowest) < 2 * static_cast<uint64_t>(n))
-        return placeCloseKeys(keys, block, width, quick, n, lowest, size_t{highest - lowest} + 1, descending,
+        return placeCloseKeys(keys, block, width, column, n, lowest, size_t{highest - lowest} + 1, descending,
                               slots);
     uint32_t counts[3 * kDigits] = {};
-    for (size_t i = 0; i < n; ++i) {
-        const uint32_t k = quick[i].key;
+    key = block + column;
+    for (size_t i = 0; i < n; ++i, key += width) {
+        const uint32_t k = *key;
+        quick[i] = KeyedRow{k, static_cast<uint32_t>(i)};
         ++counts[k & (kDigits - 1)];
         ++counts[kDigits + ((k >> kDigitBits) & (kDigits - 1))];
         ++counts[2 * kDigits + (k >> (2 * kDigitBits))];
