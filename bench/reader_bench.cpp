@@ -491,6 +491,10 @@ void BM_ReaderActions(benchmark::State& state)
                 hugeTimes[action].push_back(ms);
                 const double onSmall = small.times.count(action) ? small.times.at(action) : 0;
                 hugeRatios[action].push_back(onSmall > 0 ? ms / onSmall : 0);
+                // Each round's own figures: a ratio near a target moves between rounds.
+                std::fprintf(stderr,
+                             "reader_bench: round %d, huge, %s: %.2f ms, %.2f times the small base's\n",
+                             round + 1, action.c_str(), ms, hugeRatios[action].back());
             }
             hugePeak = std::max(hugePeak, hugeRun.peakMb);
             hugeResults = hugeRun.results;

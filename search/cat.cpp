@@ -323,6 +323,7 @@ void releaseAll(Catalogue* cat)
     if (cat->file)
         JQF_ReleaseFile(cat->file);
     std::free(cat->buffer);
+    std::free(cat->keptLengths);
     std::memset(cat, 0, sizeof *cat);
 }
 
@@ -569,6 +570,72 @@ int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts,
             lengths[done] = cat->length;
             ++done;
         }
+    }
+    return done;
+}
+
+namespace {
+
+// The kept column of a catalogue read only, made at its first use; null where none is kept
+// (a catalogue being written, one too long, or memory refused: the entries are decoded).
+int32_t* keptColumn(Catalogue* cat)
+{
+    if (cat->keptLengths || cat->mode != CAT_MODE_READ || cat->docCount == 0 || cat->docCount > kCatMaxKept)
+        return cat->keptLengths;
+    auto* column = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * cat->docCount));
+    if (column)
+        std::memset(column, 0xFF, sizeof(int32_t) * cat->docCount);
+    cat->keptLengths = column;
+    return column;
+}
+
+// The sub-block of entry k decoded into the column; false when entry k is not in it (a
+// damaged sub-block, which catGetEntry then reports).
+bool keepSubBlockOf(Catalogue* cat, uint32_t k, int32_t* column)
+{
+    constexpr int32_t kMostPerSubBlock = kSubBlockBits / 2;
+    const uint32_t per = cat->entriesPerSubBlock;
+    const uint32_t first = k - k % per;
+    const auto n = static_cast<int32_t>(std::min<uint32_t>(per, cat->docCount - first));
+    int32_t starts[kMostPerSubBlock], lengths[kMostPerSubBlock];
+    const int32_t got = catGetEntries(cat, static_cast<int32_t>(first), n, starts, lengths);
+    std::copy(lengths, lengths + got, column + first);
+    return static_cast<uint32_t>(got) > k - first;
+}
+
+} // namespace
+
+int32_t catGetLengths(Catalogue* cat, int32_t k, int32_t count, int32_t* lengths)
+{
+    // A lone entry is decoded as catGetEntry decodes it, up to itself: a sub-block decoded
+    // whole for it cost twice that (an article's fields, read one document at a time).
+    int32_t* const column = cat && k >= 0 ? (count > 1 ? keptColumn(cat) : cat->keptLengths) : nullptr;
+    int32_t done = 0;
+    if (!column) {
+        int32_t starts[512];
+        while (done < count) {
+            const int32_t part = std::min(count - done, 512);
+            const int32_t got = catGetEntries(cat, k + done, part, starts, lengths + done);
+            done += got;
+            if (got < part)
+                break;
+        }
+        return done;
+    }
+    while (done < count) {
+        const auto e = static_cast<uint32_t>(k) + static_cast<uint32_t>(done);
+        if (e >= cat->docCount || (column[e] < 0 && (count == 1 || !keepSubBlockOf(cat, e, column)))) {
+            // Looked up alone, the entry reports why it cannot be read.
+            int32_t start = 0;
+            if (catGetEntry(cat, static_cast<int32_t>(e), &start, &lengths[done]) != 0)
+                return done;
+            ++done;
+            continue;
+        }
+        const int32_t end = static_cast<int32_t>(std::min<uint64_t>(
+            static_cast<uint64_t>(count), static_cast<uint64_t>(done) + (cat->docCount - e)));
+        for (; done < end && column[static_cast<uint32_t>(k) + static_cast<uint32_t>(done)] >= 0; ++done)
+            lengths[done] = column[static_cast<uint32_t>(k) + static_cast<uint32_t>(done)];
     }
     return done;
 }

@@ -42,6 +42,9 @@ struct Catalogue
     uint8_t narrowBits;
     uint8_t startBits;
     uint16_t entriesPerSubBlock;
+    // The lengths of the entries decoded so far, -1 for those not yet (catGetLengths); made
+    // when first asked for and dropped when the catalogue closes.
+    int32_t* keptLengths;
 };
 
 int32_t catOpenRead(Catalogue* cat, const JQF_FileSpec* spec, const char* mode);
@@ -53,4 +56,15 @@ int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length);
 // Entries k to k + count - 1 in turn, as catGetEntry gives them one by one; answers how many
 // it gave, fewer at the first that catGetEntry would refuse (which it then reports).
 int32_t catGetEntries(Catalogue* cat, int32_t k, int32_t count, int32_t* starts, int32_t* lengths);
+// The lengths alone of entries k to k + count - 1, as catGetEntries gives them. A catalogue
+// open for reading only keeps the lengths of each sub-block a run reads, 4 bytes an entry for
+// catalogues of up to kCatMaxKept entries (8 MB), so that a long list's keys read again
+// (the rows narrowed, a theme's documents a few apart) are decoded once.
+constexpr uint32_t kCatMaxKept = 1u << 21;
+int32_t catGetLengths(Catalogue* cat, int32_t k, int32_t count, int32_t* lengths);
+// The kept length of entry k, or -1 when it is not kept (yet): a lookup without a call.
+inline int32_t catKeptLength(const Catalogue* cat, int32_t k)
+{
+    return cat->keptLengths && k >= 0 && static_cast<uint32_t>(k) < cat->docCount ? cat->keptLengths[k] : -1;
+}
 int32_t catClose(Catalogue* cat);

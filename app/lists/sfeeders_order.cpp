@@ -6,6 +6,7 @@
 #include "base/strings/bstrutil.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -112,23 +113,58 @@ bool spreadRowsShareAKey(uint32_t* const* keys, int16_t column, size_t count)
     return std::adjacent_find(looked.begin(), looked.end()) != looked.end();
 }
 
-// The table of keys sorted by a column whose keys are all different, in three passes of a
-// radix sort; false, the table untouched, when two keys are equal. Each row of the table
+// The table of keys sorted by keys all different that lie close together (at most two
+// values a row, as the titles' keys of most of a base's documents): each row placed at its
+// key's slot, then the slots read in order, one pass over the rows where the radix sort
+// makes two or three. False, the table untouched, when two keys are equal.
+bool placeCloseKeys(uint32_t** keys, const uint32_t* block, size_t width, int16_t column, size_t n,
+                    uint32_t lowest, size_t range, bool descending, uint32_t* slots)
+{
+    constexpr uint32_t kEmpty = UINT32_MAX;
+    std::fill(slots, slots + range, kEmpty);
+    const uint32_t* key = block + column;
+    for (size_t i = 0; i < n; ++i, key += width) {
+        uint32_t& slot = slots[*key - lowest];
+        if (slot != kEmpty)
+            return false;
+        slot = static_cast<uint32_t>(i);
+    }
+    size_t at = descending ? n : 0;
+    for (size_t r = 0; r < range; ++r)
+        if (const uint32_t row = slots[r]; row != kEmpty)
+            keys[descending ? --at : at++] = const_cast<uint32_t*>(block) + width * row;
+    return true;
+}
+
+// The table of keys sorted by a column whose keys are all different, placed at their slots
+// when they lie close together, else in three passes of a radix sort; false, the table
+// untouched, when two keys are equal. Each row of the table
 // lies in the block, width keys from the one before. Keys all different have one order,
 // whatever the table's: the block is read in its own order, without the table's pointers
 // and a division per row to find each row's number.
 bool sortDistinctKeys(uint32_t** keys, const uint32_t* block, size_t width, int16_t column, size_t n,
-                      bool descending, KeyedRow* quick, KeyedRow* spare)
+                      bool descending, KeyedRow* quick, KeyedRow* spare, uint32_t* slots)
 {
     constexpr int kDigitBits = 11;
     constexpr uint32_t kDigits = 1u << kDigitBits;
-    uint32_t counts[3 * kDigits] = {};
+    // The keys' spread first: close keys go to their slots straight from the block.
+    uint32_t lowest = UINT32_MAX, highest = 0;
     const uint32_t* key = block + column;
     for (size_t i = 0; i < n; ++i, key += width) {
-        quick[i] = KeyedRow{*key, static_cast<uint32_t>(i)};
-        ++counts[*key & (kDigits - 1)];
-        ++counts[kDigits + ((*key >> kDigitBits) & (kDigits - 1))];
-        ++counts[2 * kDigits + (*key >> (2 * kDigitBits))];
+        lowest = std::min(lowest, *key);
+        highest = std::max(highest, *key);
+    }
+    if (n > 0 && static_cast<uint64_t>(highest - lowest) < 2 * static_cast<uint64_t>(n))
+        return placeCloseKeys(keys, block, width, column, n, lowest, size_t{highest - lowest} + 1, descending,
+                              slots);
+    uint32_t counts[3 * kDigits] = {};
+    key = block + column;
+    for (size_t i = 0; i < n; ++i, key += width) {
+        const uint32_t k = *key;
+        quick[i] = KeyedRow{k, static_cast<uint32_t>(i)};
+        ++counts[k & (kDigits - 1)];
+        ++counts[kDigits + ((k >> kDigitBits) & (kDigits - 1))];
+        ++counts[2 * kDigits + (k >> (2 * kDigitBits))];
     }
     // Eleven bits of the key at a time, from the lowest: three passes. The three parts are
     // counted in one pass; a part that all the keys share moves no row, and its pass is left
@@ -159,17 +195,78 @@ bool sortDistinctKeys(uint32_t** keys, const uint32_t* block, size_t width, int1
 
 // Room for the sorts' rows, kept from one sort to the next: the two tables of a list of
 // 200,000 rows, 1.6 MB each, taken afresh at each sort came as zeroed new pages, which
-// cost more than the sort itself.
-KeyedRow* sortRoom(size_t rows)
+// cost more than the sort itself. Beside them, the slots of close keys, two a row.
+struct SortRoom
+{
+    KeyedRow* rows;
+    uint32_t* slots;
+};
+
+SortRoom sortRoom(size_t rows)
 {
     static std::unique_ptr<KeyedRow[]> room;
+    static std::unique_ptr<uint32_t[]> slots;
     static size_t held = 0;
     if (2 * rows > held) {
         room.reset();
+        slots.reset();
         held = 2 * rows;
         room.reset(checkAlloc(new KeyedRow[held], kSfeedersUnit, __LINE__));
+        slots.reset(checkAlloc(new uint32_t[held], kSfeedersUnit, __LINE__));
     }
-    return room.get();
+    return SortRoom{room.get(), slots.get()};
+}
+
+// One long list's table freed, kept for the next order: a table taken afresh came as new
+// pages, whose faults were a sixth of a sort of 200,000 rows (a step back frees the table
+// of the order it replaces, and a sort then takes one). Held: one table, of at most the
+// longest list's rows, 8 bytes a row.
+struct SpareTable
+{
+    SpareTable() = default;
+    SpareTable(const SpareTable&) = delete;
+    SpareTable& operator=(const SpareTable&) = delete;
+    ~SpareTable() { std::free(table); }
+
+    uint32_t** table = nullptr;
+    size_t rows = 0;
+};
+constexpr size_t kSpareFromRows = 16384;
+
+SpareTable& spareTable()
+{
+    static SpareTable spare;
+    return spare;
+}
+
+// A table of row pointers from the C allocator: every entry is written before it is read,
+// and the program heap zeroes each block, 1.6 MB at each sort of 200,000 rows. The spare
+// serves a list of up to its rows and at least half of them.
+uint32_t** newRowTable(int32_t rows)
+{
+    const auto n = static_cast<size_t>(rows);
+    SpareTable& spare = spareTable();
+    if (spare.table && n <= spare.rows && 2 * n >= spare.rows) {
+        uint32_t** table = spare.table;
+        spare.table = nullptr;
+        spare.rows = 0;
+        return table;
+    }
+    return static_cast<uint32_t**>(checkAlloc(std::malloc(sizeof(uint32_t*) * n), kSfeedersUnit, __LINE__));
+}
+
+// The longer of the table and the spare is kept.
+void freeRowTable(uint32_t** table, int32_t rows)
+{
+    const auto n = static_cast<size_t>(rows);
+    SpareTable& spare = spareTable();
+    if (!table || n < kSpareFromRows || n <= spare.rows) {
+        std::free(table);
+        return;
+    }
+    std::free(spare.table);
+    spare.table = table;
+    spare.rows = n;
 }
 
 } // namespace
@@ -367,7 +464,7 @@ void AFeederSortOrder::copyKeys(const AFeederSortOrder& other, bool recordOrder)
     // The rows are never written once read: the table points into the other order's block,
     // at the same rows, or at each record's own row as a fresh read leaves it.
     fKeyBlock = other.fKeyBlock;
-    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__);
+    fKeys = newRowTable(fRowCount);
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     if (recordOrder)
         for (int32_t i = 0; i < fRowCount; ++i)
@@ -383,7 +480,7 @@ AFeederSortOrder::~AFeederSortOrder()
 
 void AFeederSortOrder::freeKeys()
 {
-    delete[] fKeys;
+    freeRowTable(fKeys, fRowCount);
     fKeys = nullptr;
     fKeyBlock.reset();
 }
@@ -395,7 +492,7 @@ void AFeederSortOrder::allocateKeys()
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     fKeyBlock.reset(
         checkAlloc(new uint32_t[width * static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
-    fKeys = checkAlloc(new uint32_t*[static_cast<size_t>(fRowCount)](), kSfeedersUnit, __LINE__);
+    fKeys = newRowTable(fRowCount);
 }
 
 void AFeederSortOrder::buildKeys()
@@ -409,8 +506,9 @@ void AFeederSortOrder::buildKeys()
     constexpr int32_t kKeysAhead = 500;
     // Whether the feeder gave the run's keys at once.
     bool wholeRun = false;
+    int32_t i = 0;
     try {
-        for (int32_t i = 0; i < fRowCount; ++i) {
+        for (; i < fRowCount; ++i) {
             if (i % 100 == 0) {
                 reportProgress(i);
                 if (!isRunning())
@@ -439,7 +537,7 @@ void AFeederSortOrder::buildKeys()
     fFeeder->readKeysAhead(0, 0);
     endProgress();
     // Cancelled while reading: the partial table goes and the record order stays.
-    if (fRowCount > 0 && !fKeys[fRowCount - 1])
+    if (i < fRowCount)
         freeKeys();
 }
 
@@ -465,15 +563,16 @@ void AFeederSortOrder::sortKeys()
     };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    KeyedRow* const room = sortRoom(n);
+    const SortRoom room = sortRoom(n);
     if (!spreadRowsShareAKey(fKeys, fColumn, n) &&
-        sortDistinctKeys(fKeys, block, width, fColumn, n, fDescending != 0, room, room + n)) {
+        sortDistinctKeys(fKeys, block, width, fColumn, n, fDescending != 0, room.rows, room.rows + n,
+                         room.slots)) {
         endProgress();
         return;
     }
     // The heap sort starts from the table's order. A descending sort is the ascending one
     // of the keys' complements, which compare the other way round, equal where the keys are.
-    Entry* const e = room;
+    Entry* const e = room.rows;
     readEntries(e);
     if (fDescending)
         for (size_t i = 0; i < n; ++i)

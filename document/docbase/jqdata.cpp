@@ -243,14 +243,22 @@ int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t
         const bool plain = !gForcedOn && (refs[i] >> 24) == 0 && range.firstdoc <= refs[i] && refs[i] < end;
         while (plain && i + run < count && refs[i + run] == refs[i] + run && refs[i + run] < end)
             ++run;
-        int32_t read = catGetEntries(&s->index, local, run, offsets + i, lengths + i);
+        int32_t read = offsets ? catGetEntries(&s->index, local, run, offsets + i, lengths + i)
+                               : catGetLengths(&s->index, local, run, lengths + i);
         // Numbers further on in the same support, in increasing order (a theme's documents a
         // few apart), are looked up in its catalogue without finding their support again.
         // One that cannot be read is left to the next turn, which reports it.
         for (int32_t last = refs[i + run - 1]; plain && read == run && i + read < count; ++read, ++run) {
             const int32_t ref = refs[i + read];
-            if (ref <= last || ref >= end || (ref >> 24) != 0 ||
-                catGetEntry(&s->index, local + (ref - refs[i]), offsets + i + read, lengths + i + read) != 0)
+            if (ref <= last || ref >= end || (ref >> 24) != 0)
+                break;
+            const int32_t at = local + (ref - refs[i]);
+            if (!offsets && (lengths[i + read] = catKeptLength(&s->index, at)) >= 0) {
+                last = ref;
+                continue;
+            }
+            if (offsets ? catGetEntry(&s->index, at, offsets + i + read, lengths + i + read) != 0
+                        : catGetLengths(&s->index, at, 1, lengths + i + read) != 1)
                 break;
             last = ref;
         }

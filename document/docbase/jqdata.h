@@ -86,6 +86,7 @@ int32_t JQ_GetDocRange(JQ_OpenDataBase* base, int32_t ref, int32_t* offset, int3
 // The ranges of a run of documents, as JQ_GetDocRange gives them one by one, as long as each
 // lies on a support read here whose numbers are its own (no correspondence table): answers
 // how many it gave, stopping at the first document that is not such or cannot be read.
+// Without offsets, the lengths alone, which the catalogues keep once decoded.
 int32_t JQ_GetLocalDocRanges(JQ_OpenDataBase* base, const int32_t* refs, int32_t count, int32_t* offsets,
                              int32_t* lengths);
 // The bytes of a run of documents as JQ_ReadDocData reads each, given their ranges from

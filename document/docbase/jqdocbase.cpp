@@ -424,12 +424,11 @@ ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_
 void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths)
 {
     JQSubBase* e = entry(nBase);
-    // The offsets are not wanted: a part of the documents at a time, on the stack.
-    int32_t offsets[kLocalPart];
+    // The offsets are not wanted: the lengths come from the catalogues' kept columns.
     inLocalParts(
         e, count,
         [&](int32_t first, int32_t n) {
-            const int32_t done = JQ_GetLocalDocRanges(e->fDb, documents + first, n, offsets, lengths + first);
+            const int32_t done = JQ_GetLocalDocRanges(e->fDb, documents + first, n, nullptr, lengths + first);
             if (done > 0)
                 fKind = 0;
             return done;

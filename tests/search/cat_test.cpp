@@ -390,8 +390,22 @@ TEST_F(CatTest, EntriesReadInTurnAreThoseReadOneByOne)
                 int32_t s, l;
                 EXPECT_EQ(catGetEntry(&cat, run.k + given, &s, &l), CAT_TOO_HIGH);
             }
+            // The lengths alone, decoded or kept from a run before.
+            std::vector<int32_t> alone(static_cast<size_t>(run.count), -1);
+            ASSERT_EQ(catGetLengths(&cat, run.k, run.count, alone.data()), given);
+            for (int32_t i = 0; i < given; ++i)
+                ASSERT_EQ(alone[size_t(i)], expected[size_t(run.k + i)].second) << i;
+        }
+        // Every entry's length, in an order that jumps back and across sub-blocks, kept or not.
+        std::mt19937 order(w.narrow);
+        for (int i = 0; i < 3000; ++i) {
+            const auto k = static_cast<int32_t>(order() % 2000);
+            int32_t length = -1;
+            ASSERT_EQ(catGetLengths(&cat, k, 1, &length), 1);
+            ASSERT_EQ(length, expected[size_t(k)].second) << k;
         }
         EXPECT_EQ(catClose(&cat), 0);
+        EXPECT_EQ(cat.keptLengths, nullptr);
     }
     // Damage: a run stops where the one-by-one reads first fail, and gives the same entries
     // before it.
@@ -421,9 +435,50 @@ TEST_F(CatTest, EntriesReadInTurnAreThoseReadOneByOne)
         EXPECT_EQ(given, readAlone) << round;
         for (int32_t i = 0; i < std::min(given, readAlone); ++i)
             ASSERT_EQ(Entry(starts[size_t(i)], lengths[size_t(i)]), one[size_t(i)]) << round << " " << i;
+        // The lengths alone stop at the same entry, the entries before it kept, and stop
+        // there again once kept.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<int32_t> kept(count, -1);
+            EXPECT_EQ(catGetLengths(&alone, k, count, kept.data()), readAlone) << round;
+            for (int32_t i = 0; i < readAlone; ++i)
+                ASSERT_EQ(kept[size_t(i)], one[size_t(i)].second) << round << " " << i;
+        }
         catClose(&alone);
         catClose(&together);
     }
+}
+
+// The lengths kept by a catalogue read go when it closes: the file written again reads its
+// new lengths. A catalogue being appended to keeps none and gives each entry as it is.
+TEST_F(CatTest, KeptLengthsGoWithTheCatalogue)
+{
+    const auto first = build(randomLengths(1500, 3, 5000));
+    Catalogue cat{};
+    ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
+    std::vector<int32_t> lengths(1500, -1);
+    ASSERT_EQ(catGetLengths(&cat, 0, 1500, lengths.data()), 1500);
+    ASSERT_NE(cat.keptLengths, nullptr);
+    EXPECT_EQ(lengths[700], first[700].second);
+    EXPECT_EQ(catClose(&cat), 0);
+    EXPECT_EQ(cat.keptLengths, nullptr);
+
+    auto second = build(randomLengths(1200, 4, 5000));
+    ASSERT_NE(second[700].second, first[700].second);
+    ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
+    ASSERT_EQ(catGetLengths(&cat, 0, 1500, lengths.data()), 1200);
+    for (size_t k = 0; k < second.size(); ++k)
+        ASSERT_EQ(lengths[k], second[k].second) << k;
+    EXPECT_EQ(catClose(&cat), 0);
+
+    ASSERT_EQ(catOpenAppend(&cat, &spec), 0);
+    int32_t length = -1;
+    ASSERT_EQ(catGetLengths(&cat, 700, 1, &length), 1);
+    EXPECT_EQ(length, second[700].second);
+    ASSERT_EQ(catAppend(&cat, 4242), 0);
+    ASSERT_EQ(catGetLengths(&cat, 1200, 1, &length), 1);
+    EXPECT_EQ(length, 4242);
+    EXPECT_EQ(cat.keptLengths, nullptr);
+    EXPECT_EQ(catClose(&cat), 0);
 }
 
 // The builder's catalogues at their smallest widths: each read back by the reader in both

@@ -9,6 +9,7 @@
 #include "fw_app_support.h"
 #include "fw_support.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -351,6 +352,24 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
     }
     expectEachColumn(late, "late equal");
     expectEachColumn(distinct, "distinct");
+    // Keys all different that lie close together, from a high lowest key: spread over two
+    // values a row, the most that are placed at their slots, and one more; and close keys of
+    // which the last two rows share one.
+    for (const uint32_t span : {2 * 5000u - 1, 2 * 5000u}) {
+        std::vector<uint32_t> values(span + 1);
+        for (uint32_t v = 0; v <= span; ++v)
+            values[v] = v;
+        std::shuffle(values.begin() + 1, values.end() - 1, random);
+        values.resize(5000 - 1);
+        values.push_back(span);
+        std::shuffle(values.begin(), values.end(), random);
+        std::vector<std::vector<uint32_t>> close;
+        for (uint32_t v : values)
+            close.push_back({0x70000000u + v, 0x70000000u + v});
+        expectEachColumn(close, span == 2 * 5000u ? "one past close" : "close");
+        close[4999] = close[4998];
+        expectEachColumn(close, "close, two equal");
+    }
     // Keys all different in both columns, each column sorted from the other's order and
     // then turned round, with a short list sorted between two long sorts, in the room that
     // they leave behind.

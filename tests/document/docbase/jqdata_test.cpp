@@ -468,6 +468,15 @@ TEST_F(DataAccess, ARunOfLocalDocumentsGivesTheRangesEachGivesAlone)
                 EXPECT_NE(JQ_GetDocRange(fText, c.refs[static_cast<size_t>(c.given)], &offset, &length), 0)
                     << "the document it stopped at does not read alone either";
             }
+            // The lengths alone, twice: from the catalogue, then as it keeps them.
+            for (int pass = 0; pass < 2; ++pass) {
+                std::vector<int32_t> alone(c.refs.size(), -1);
+                ASSERT_EQ(JQ_GetLocalDocRanges(fText, c.refs.data(), n, nullptr, alone.data()), c.given)
+                    << pass;
+                for (int32_t i = 0; i < c.given; ++i)
+                    EXPECT_EQ(alone[static_cast<size_t>(i)], lengths[static_cast<size_t>(i)])
+                        << pass << " " << i;
+            }
         }
     }
     int32_t offset = 0, length = 0;
