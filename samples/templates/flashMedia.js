@@ -303,12 +303,13 @@
       });
   };
 
-  // The player hears nothing before it has read its movie: a click made on it until then
-  // is kept (the last one) and handed to the movie once its first frame shows, as the
-  // pointer's move, press and release at the same place. A movie read hears its clicks.
+  // The player hears nothing before its movie's first frame has run (read is not enough:
+  // the movie's buttons come with its first frame): a click made on it until then is kept
+  // (the last one) and handed to the movie once that frame shows, as the pointer's move,
+  // press and release at the same place. A movie shown hears its clicks.
   var heldClick = null;
   function holdClick(event) {
-    if (!player || !document.documentElement.classList.contains("loading") || (api && api.metadata))
+    if (!player || !document.documentElement.classList.contains("loading"))
       return;
     if (event.target !== player && !player.contains(event.target))
       return;
