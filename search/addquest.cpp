@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kMaxTermLength = 127;
 constexpr int kMaxChainWords = 30;
 
-struct Item
+struct AddQuestItem
 {
     bool isOperator = false;
     std::string text;
@@ -52,7 +52,7 @@ std::vector<std::string> listWords(const char* list, size_t most = 3)
     return words;
 }
 
-struct Builder
+struct AddQuestCtx
 {
     std::string defaultOperator;
     int32_t defaultUnit = 0, defaultDistance = 0;
@@ -64,7 +64,7 @@ struct Builder
     int32_t minWordLength = 0;
     uint8_t fallback = 0;
     QueryDictionary* dictionary = nullptr;
-    std::vector<Item> items;
+    std::vector<AddQuestItem> items;
     bool lastWasOperator = false, wordSeen = false;
     int32_t state = 0;
     uint32_t pendingOpen = 0;
@@ -105,7 +105,7 @@ struct Builder
     {
         if (!wordSeen || lastWasOperator)
             return;
-        Item op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = defaultOperator;
         op.unit = defaultUnit;
@@ -118,7 +118,7 @@ struct Builder
     void addWord(const std::string& token, uint8_t mode)
     {
         implicitOperator();
-        Item w;
+        AddQuestItem w;
         w.flags = mode == 0 ? 0x01 : 0;
         uint8_t prefix = mode == 0 ? exactPrefix : otherPrefix;
         if (prefix) {
@@ -141,7 +141,7 @@ struct Builder
             setEngineError("");
             return AQ_MISPLACED_OPERATOR;
         }
-        Item op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = AddQuestOperatorText(index);
         items.push_back(op);
@@ -156,7 +156,7 @@ struct Builder
             setEngineError("");
             return AQ_MISPLACED_OPERATOR;
         }
-        Item op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = distance ? "AND" : defaultOperator;
         op.unit = unit;
@@ -185,7 +185,7 @@ struct Builder
     int32_t emit();
 };
 
-int32_t Builder::lookupPhrase(const std::string& phrase, bool* found)
+int32_t AddQuestCtx::lookupPhrase(const std::string& phrase, bool* found)
 {
     *found = true;
     bool hasSeparator = false;
@@ -237,7 +237,7 @@ int32_t Builder::lookupPhrase(const std::string& phrase, bool* found)
     return 0;
 }
 
-int32_t Builder::chain(const std::string& phrase, std::string* out)
+int32_t AddQuestCtx::chain(const std::string& phrase, std::string* out)
 {
     std::string op = " " + (proximities.empty() ? std::string() : proximities[0]);
     std::vector<std::string> words;
@@ -277,7 +277,7 @@ int32_t Builder::chain(const std::string& phrase, std::string* out)
     return 0;
 }
 
-int32_t Builder::scan(const std::string& text, uint8_t mode)
+int32_t AddQuestCtx::scan(const std::string& text, uint8_t mode)
 {
     std::string token;
     auto flushToken = [&](bool beforeClose) -> int32_t {
@@ -310,7 +310,7 @@ int32_t Builder::scan(const std::string& text, uint8_t mode)
                 setEngineError("");
                 return AQ_PARENTHESES;
             }
-            Item& last = items.back();
+            AddQuestItem& last = items.back();
             if (last.openCount > 0)
                 --last.openCount;
             else
@@ -353,7 +353,7 @@ int32_t Builder::scan(const std::string& text, uint8_t mode)
             implicitOperator();
             if (items.size() > first)
                 ++first; // the implicit operator is not part of the group
-            Builder inner = *this;
+            AddQuestCtx inner = *this;
             inner.items.clear();
             inner.depth = 0;
             inner.pendingOpen = 0;
@@ -393,9 +393,9 @@ int32_t Builder::scan(const std::string& text, uint8_t mode)
     return 0;
 }
 
-int32_t Builder::emit()
+int32_t AddQuestCtx::emit()
 {
-    for (const Item& item : items) {
+    for (const AddQuestItem& item : items) {
         if (item.isOperator) {
             if (int32_t r =
                     QuestAddOperator(item.text.c_str(), static_cast<uint8_t>(item.unit), item.distance))
@@ -472,7 +472,7 @@ int32_t AddQuestWords(char* text, int16_t field, uint8_t defaultOperator, uint8_
 {
     if (!text)
         return AQ_NO_WORD;
-    Builder b;
+    AddQuestCtx b;
     b.defaultOperator = AddQuestOperatorText(defaultOperator);
     AddQuestParseProximity(defaultProximity, &b.defaultUnit, &b.defaultDistance);
     b.separators = separators ? separators : "";
