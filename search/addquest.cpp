@@ -69,6 +69,10 @@ struct AddQuestCtx
     int32_t state = 0;
     uint32_t pendingOpen = 0;
     int32_t depth = 0;
+    // Dates: the comparison words, and what the current date has seen.
+    std::vector<std::string> comparisons;
+    bool yearSeen = false, monthSeen = false, daySeen = false, comparisonSeen = false;
+    int32_t pendingKind = 0;
 
     bool isSeparator(char c) const { return c && std::strchr(separators, c); }
 
@@ -508,30 +512,10 @@ namespace {
 
 std::vector<std::string> gDateLists; // newest last
 
-struct DateItem
+// The date query's steps over the builder's context; a date item's flags hold its comparison
+// kind.
+struct DateBuilder : AddQuestCtx
 {
-    bool isOperator = false;
-    std::string text;
-    uint8_t kind = 0;
-    uint32_t openCount = 0, closeCount = 0;
-};
-
-struct DateBuilder
-{
-    std::string defaultOperator;
-    const char* separators = "";
-    std::vector<std::string> operators, comparisons;
-    uint8_t exactPrefix = 0;
-    std::vector<DateItem> items;
-    int32_t state = 0;
-    uint32_t pendingOpen = 0;
-    int32_t depth = 0;
-    bool yearSeen = false, monthSeen = false, daySeen = false, comparisonSeen = false;
-    int32_t pendingKind = 0;
-    bool lastWasOperator = false;
-
-    bool isSeparator(char c) const { return c && std::strchr(separators, c); }
-
     int32_t indexIn(const std::vector<std::string>& list, const std::string& token) const
     {
         for (size_t i = 0; i < list.size(); ++i)
@@ -544,7 +528,7 @@ struct DateBuilder
 
     void implicitOperator()
     {
-        DateItem op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = defaultOperator;
         items.push_back(op);
@@ -598,11 +582,11 @@ struct DateBuilder
                 setEngineError(token.c_str());
                 return AQ_SECOND_YEAR;
             }
-            DateItem d;
+            AddQuestItem d;
             if (exactPrefix)
                 d.text += static_cast<char>(exactPrefix);
             d.text += token;
-            d.kind = static_cast<uint8_t>(pendingKind);
+            d.flags = static_cast<uint8_t>(pendingKind);
             d.openCount = pendingOpen;
             pendingOpen = 0;
             items.push_back(d);
@@ -649,7 +633,7 @@ struct DateBuilder
                 setEngineError("");
                 return AQ_MISPLACED_OPERATOR;
             }
-            DateItem o;
+            AddQuestItem o;
             o.isOperator = true;
             o.text = AddQuestOperatorText(op);
             items.push_back(o);
@@ -700,7 +684,7 @@ struct DateBuilder
                     setEngineError("");
                     return AQ_PARENTHESES;
                 }
-                DateItem& last = items.back();
+                AddQuestItem& last = items.back();
                 if (last.openCount > 0)
                     --last.openCount;
                 else
@@ -845,7 +829,7 @@ int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_
     int32_t result = 0;
     size_t lastDate = b.items.size() - 1;
     for (size_t i = 0; i < b.items.size(); ++i) {
-        const DateItem& item = b.items[i];
+        const AddQuestItem& item = b.items[i];
         if (item.isOperator) {
             QuestAddOperator(item.text.c_str(), 0, 0);
             continue;
@@ -856,7 +840,7 @@ int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_
         if (exactPrefix && !date.empty())
             date.erase(0, 1);
         char low[10], high[10];
-        dateRangeKeys(date.c_str(), item.kind, lowestYear, highestYear, low, high);
+        dateRangeKeys(date.c_str(), item.flags, lowestYear, highestYear, low, high);
         std::string lowKey = low, highKey = high;
         if (exactPrefix) {
             lowKey.insert(lowKey.begin(), static_cast<char>(exactPrefix));
