@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kMaxTermLength = 127;
 constexpr int kMaxChainWords = 30;
 
-struct Item
+struct AddQuestItem
 {
     bool isOperator = false;
     std::string text;
@@ -52,7 +52,7 @@ std::vector<std::string> listWords(const char* list, size_t most = 3)
     return words;
 }
 
-struct Builder
+struct AddQuestCtx
 {
     std::string defaultOperator;
     int32_t defaultUnit = 0, defaultDistance = 0;
@@ -64,11 +64,15 @@ struct Builder
     int32_t minWordLength = 0;
     uint8_t fallback = 0;
     QueryDictionary* dictionary = nullptr;
-    std::vector<Item> items;
+    std::vector<AddQuestItem> items;
     bool lastWasOperator = false, wordSeen = false;
     int32_t state = 0;
     uint32_t pendingOpen = 0;
     int32_t depth = 0;
+    // Dates: the comparison words, and what the current date has seen.
+    std::vector<std::string> comparisons;
+    bool yearSeen = false, monthSeen = false, daySeen = false, comparisonSeen = false;
+    int32_t pendingKind = 0;
 
     bool isSeparator(char c) const { return c && std::strchr(separators, c); }
 
@@ -105,7 +109,7 @@ struct Builder
     {
         if (!wordSeen || lastWasOperator)
             return;
-        Item op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = defaultOperator;
         op.unit = defaultUnit;
@@ -118,7 +122,7 @@ struct Builder
     void addWord(const std::string& token, uint8_t mode)
     {
         implicitOperator();
-        Item w;
+        AddQuestItem w;
         w.flags = mode == 0 ? 0x01 : 0;
         uint8_t prefix = mode == 0 ? exactPrefix : otherPrefix;
         if (prefix) {
@@ -141,7 +145,7 @@ struct Builder
             setEngineError("");
             return AQ_MISPLACED_OPERATOR;
         }
-        Item op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = AddQuestOperatorText(index);
         items.push_back(op);
@@ -156,7 +160,7 @@ struct Builder
             setEngineError("");
             return AQ_MISPLACED_OPERATOR;
         }
-        Item op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = distance ? "AND" : defaultOperator;
         op.unit = unit;
@@ -185,7 +189,7 @@ struct Builder
     int32_t emit();
 };
 
-int32_t Builder::lookupPhrase(const std::string& phrase, bool* found)
+int32_t AddQuestCtx::lookupPhrase(const std::string& phrase, bool* found)
 {
     *found = true;
     bool hasSeparator = false;
@@ -237,7 +241,7 @@ int32_t Builder::lookupPhrase(const std::string& phrase, bool* found)
     return 0;
 }
 
-int32_t Builder::chain(const std::string& phrase, std::string* out)
+int32_t AddQuestCtx::chain(const std::string& phrase, std::string* out)
 {
     std::string op = " " + (proximities.empty() ? std::string() : proximities[0]);
     std::vector<std::string> words;
@@ -277,7 +281,7 @@ int32_t Builder::chain(const std::string& phrase, std::string* out)
     return 0;
 }
 
-int32_t Builder::scan(const std::string& text, uint8_t mode)
+int32_t AddQuestCtx::scan(const std::string& text, uint8_t mode)
 {
     std::string token;
     auto flushToken = [&](bool beforeClose) -> int32_t {
@@ -310,7 +314,7 @@ int32_t Builder::scan(const std::string& text, uint8_t mode)
                 setEngineError("");
                 return AQ_PARENTHESES;
             }
-            Item& last = items.back();
+            AddQuestItem& last = items.back();
             if (last.openCount > 0)
                 --last.openCount;
             else
@@ -353,7 +357,7 @@ int32_t Builder::scan(const std::string& text, uint8_t mode)
             implicitOperator();
             if (items.size() > first)
                 ++first; // the implicit operator is not part of the group
-            Builder inner = *this;
+            AddQuestCtx inner = *this;
             inner.items.clear();
             inner.depth = 0;
             inner.pendingOpen = 0;
@@ -393,9 +397,9 @@ int32_t Builder::scan(const std::string& text, uint8_t mode)
     return 0;
 }
 
-int32_t Builder::emit()
+int32_t AddQuestCtx::emit()
 {
-    for (const Item& item : items) {
+    for (const AddQuestItem& item : items) {
         if (item.isOperator) {
             if (int32_t r =
                     QuestAddOperator(item.text.c_str(), static_cast<uint8_t>(item.unit), item.distance))
@@ -472,7 +476,7 @@ int32_t AddQuestWords(char* text, int16_t field, uint8_t defaultOperator, uint8_
 {
     if (!text)
         return AQ_NO_WORD;
-    Builder b;
+    AddQuestCtx b;
     b.defaultOperator = AddQuestOperatorText(defaultOperator);
     AddQuestParseProximity(defaultProximity, &b.defaultUnit, &b.defaultDistance);
     b.separators = separators ? separators : "";
@@ -508,30 +512,10 @@ namespace {
 
 std::vector<std::string> gDateLists; // newest last
 
-struct DateItem
+// The date query's steps over the builder's context; a date item's flags hold its comparison
+// kind.
+struct DateBuilder : AddQuestCtx
 {
-    bool isOperator = false;
-    std::string text;
-    uint8_t kind = 0;
-    uint32_t openCount = 0, closeCount = 0;
-};
-
-struct DateBuilder
-{
-    std::string defaultOperator;
-    const char* separators = "";
-    std::vector<std::string> operators, comparisons;
-    uint8_t exactPrefix = 0;
-    std::vector<DateItem> items;
-    int32_t state = 0;
-    uint32_t pendingOpen = 0;
-    int32_t depth = 0;
-    bool yearSeen = false, monthSeen = false, daySeen = false, comparisonSeen = false;
-    int32_t pendingKind = 0;
-    bool lastWasOperator = false;
-
-    bool isSeparator(char c) const { return c && std::strchr(separators, c); }
-
     int32_t indexIn(const std::vector<std::string>& list, const std::string& token) const
     {
         for (size_t i = 0; i < list.size(); ++i)
@@ -544,7 +528,7 @@ struct DateBuilder
 
     void implicitOperator()
     {
-        DateItem op;
+        AddQuestItem op;
         op.isOperator = true;
         op.text = defaultOperator;
         items.push_back(op);
@@ -598,11 +582,11 @@ struct DateBuilder
                 setEngineError(token.c_str());
                 return AQ_SECOND_YEAR;
             }
-            DateItem d;
+            AddQuestItem d;
             if (exactPrefix)
                 d.text += static_cast<char>(exactPrefix);
             d.text += token;
-            d.kind = static_cast<uint8_t>(pendingKind);
+            d.flags = static_cast<uint8_t>(pendingKind);
             d.openCount = pendingOpen;
             pendingOpen = 0;
             items.push_back(d);
@@ -649,7 +633,7 @@ struct DateBuilder
                 setEngineError("");
                 return AQ_MISPLACED_OPERATOR;
             }
-            DateItem o;
+            AddQuestItem o;
             o.isOperator = true;
             o.text = AddQuestOperatorText(op);
             items.push_back(o);
@@ -700,7 +684,7 @@ struct DateBuilder
                     setEngineError("");
                     return AQ_PARENTHESES;
                 }
-                DateItem& last = items.back();
+                AddQuestItem& last = items.back();
                 if (last.openCount > 0)
                     --last.openCount;
                 else
@@ -845,7 +829,7 @@ int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_
     int32_t result = 0;
     size_t lastDate = b.items.size() - 1;
     for (size_t i = 0; i < b.items.size(); ++i) {
-        const DateItem& item = b.items[i];
+        const AddQuestItem& item = b.items[i];
         if (item.isOperator) {
             QuestAddOperator(item.text.c_str(), 0, 0);
             continue;
@@ -856,7 +840,7 @@ int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_
         if (exactPrefix && !date.empty())
             date.erase(0, 1);
         char low[10], high[10];
-        dateRangeKeys(date.c_str(), item.kind, lowestYear, highestYear, low, high);
+        dateRangeKeys(date.c_str(), item.flags, lowestYear, highestYear, low, high);
         std::string lowKey = low, highKey = high;
         if (exactPrefix) {
             lowKey.insert(lowKey.begin(), static_cast<char>(exactPrefix));

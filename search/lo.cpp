@@ -23,7 +23,7 @@ int32_t proxLow = 0, proxHigh = 0;
 
 namespace {
 
-LoRecord* gTable[kLoHandles];
+LoRecord* LoTable[kLoHandles];
 bool gTableMade = false;
 
 uint8_t* gVect = nullptr;
@@ -248,7 +248,7 @@ template <class Put> bool putEntry(LoRecord* r, int32_t doc, int32_t pos, bool c
     return true;
 }
 
-int32_t flushBits(LoRecord* r)
+int32_t Lo_FlushBits(LoRecord* r)
 {
     if (r->bitMask == 0x80000000u)
         return 0;
@@ -261,7 +261,7 @@ int32_t flushBits(LoRecord* r)
     return 4;
 }
 
-int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
+int32_t LoBufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
 {
     int32_t bytes = 0;
     for (int32_t left = width; left > 0;) {
@@ -285,7 +285,7 @@ int32_t bufWriteBits(HFILE f, int32_t offset, uint32_t value, int32_t width)
     return bytes;
 }
 
-int32_t bufFlush(HFILE f, int32_t offset)
+int32_t LoBufFlush(HFILE f, int32_t offset)
 {
     if (gWriteMask == 0x80000000u && gWriteIndex == 0)
         return 0;
@@ -327,9 +327,10 @@ void fetchWords(LoRecord* r)
     }
 }
 
-// Reads width bits of a coded list, a word's remaining bits at a time; a bit past what the
-// file really holds is damage.
-uint32_t readBitsAcross(LoRecord* r, int32_t width)
+// Reads width bits of a coded list, a word's remaining bits at a time: the record's own word,
+// fetched 4 bytes at a time, or the read buffer's words when there is one; a bit past what
+// the file really holds is damage.
+uint32_t Lo_ReadBits(LoRecord* r, int32_t width)
 {
     uint64_t value = 0;
     for (int32_t left = width; left > 0;) {
@@ -365,7 +366,8 @@ uint32_t readBitsAcross(LoRecord* r, int32_t width)
     return uint32_t(value);
 }
 
-inline uint32_t readBits(LoRecord* r, int32_t width)
+// Reads width bits through the read buffer (4096 bytes a fetch).
+inline uint32_t Lo_ReadBitsBuffered(LoRecord* r, int32_t width)
 {
     // Most fields lie in the buffer's current word and the next: both at once, without a
     // fetch (a counts list is read three fields a document).
@@ -379,7 +381,7 @@ inline uint32_t readBits(LoRecord* r, int32_t width)
         r->bitMask = 0x80000000u >> (after & 31);
         return uint32_t((pair << used) >> (64 - width));
     }
-    return readBitsAcross(r, width);
+    return Lo_ReadBits(r, width);
 }
 
 bool isBitmap(const LoRecord* r)
@@ -392,7 +394,7 @@ bool isCountsList(const LoRecord* r)
     return countsMode && (r->flags & LO_COUNTS);
 }
 
-int32_t vectorNext()
+int32_t LoVectorNext()
 {
     // The next set bit above the cursor in its byte, else in the next byte that has one.
     int32_t bit = gCursor.bit + 1;
@@ -429,7 +431,7 @@ bool readBlock(LoRecord* r)
     return true;
 }
 
-int32_t blockNext(LoRecord* r)
+int32_t LoBlockNext(LoRecord* r)
 {
     for (;;) {
         if (++r->bitMask > 7) {
@@ -524,7 +526,7 @@ int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
     gTempBytes.clear();
     gTempInMemory = true;
     if (!gTableMade) {
-        std::memset(gTable, 0, sizeof gTable);
+        std::memset(LoTable, 0, sizeof LoTable);
         gTableMade = true;
     }
     if (documentCount != -1) {
@@ -548,7 +550,7 @@ int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
 
 static void freeRecord(int32_t i)
 {
-    LoRecord* r = gTable[i];
+    LoRecord* r = LoTable[i];
     if (!r)
         return;
     if (ownsHandle(r))
@@ -556,7 +558,7 @@ static void freeRecord(int32_t i)
     std::free(r->readBuffer);
     std::free(r->blockBuffer);
     std::free(r);
-    gTable[i] = nullptr;
+    LoTable[i] = nullptr;
 }
 
 int32_t LoResetPkg()
@@ -630,15 +632,15 @@ LoRecord* LoRecordOf(int32_t handle)
 {
     if (handle < 0 || handle >= kLoHandles)
         return nullptr;
-    return gTable[handle];
+    return LoTable[handle];
 }
 
 int32_t LoAlloc()
 {
     for (int32_t i = 0; i < kLoHandles; ++i)
-        if (!gTable[i]) {
-            gTable[i] = static_cast<LoRecord*>(std::calloc(1, sizeof(LoRecord)));
-            return gTable[i] ? i : -1;
+        if (!LoTable[i]) {
+            LoTable[i] = static_cast<LoRecord*>(std::calloc(1, sizeof(LoRecord)));
+            return LoTable[i] ? i : -1;
         }
     return -1;
 }
@@ -647,7 +649,7 @@ int32_t LoFreeHandles()
 {
     int32_t n = 0;
     for (int32_t i = 0; i < kLoHandles; ++i)
-        n += gTable[i] == nullptr;
+        n += LoTable[i] == nullptr;
     return n;
 }
 
@@ -745,7 +747,7 @@ int32_t LoCreate(int32_t flags, const char* path, int32_t kind, int32_t start, i
     *handle = LoAlloc();
     if (*handle < 0)
         return LO_NO_HANDLE;
-    int32_t code = Lo_Init(gTable[*handle], flags, path, kind, start, count, weight);
+    int32_t code = Lo_Init(LoTable[*handle], flags, path, kind, start, count, weight);
     if (code != 0)
         LoFree(handle);
     return code;
@@ -1005,7 +1007,7 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
             return LO_SEEK;
         r->occCount = 0;
     }
-    int32_t n = flushBits(r);
+    int32_t n = Lo_FlushBits(r);
     if (n < 0)
         return LO_SEEK;
     advanceEnd(r, n);
@@ -1176,7 +1178,7 @@ int32_t Lo_WriteOccBuffered(LoRecord* r, int32_t doc, int32_t pos)
         (r->posMask == 0 || ((uint32_t(pos) ^ uint32_t(r->pos)) & r->posMask) == 0))
         return 0;
     if (doc == -1) {
-        int32_t n = bufFlush(r->file, r->offset);
+        int32_t n = LoBufFlush(r->file, r->offset);
         if (n < 0)
             return LO_SEEK;
         advanceEnd(r, n);
@@ -1186,13 +1188,13 @@ int32_t Lo_WriteOccBuffered(LoRecord* r, int32_t doc, int32_t pos)
     if (doc < 0 || (doc < r->doc && r->count > 0))
         return LO_NOT_WRITABLE;
     int32_t previous = r->count > 0 ? r->doc : 0;
-    int32_t n = bufWriteBits(r->file, r->offset, uint32_t(doc - previous) & widthMask(), gWidth);
+    int32_t n = LoBufWriteBits(r->file, r->offset, uint32_t(doc - previous) & widthMask(), gWidth);
     if (n < 0)
         return LO_SEEK;
     advanceEnd(r, n);
     if (doc != r->doc || r->count == 0)
         r->pos = 0;
-    n = bufWriteBits(r->file, r->offset, (uint32_t(pos) - uint32_t(r->pos)) & widthMask(), gWidth);
+    n = LoBufWriteBits(r->file, r->offset, (uint32_t(pos) - uint32_t(r->pos)) & widthMask(), gWidth);
     if (n < 0)
         return LO_SEEK;
     advanceEnd(r, n);
@@ -1224,7 +1226,7 @@ int32_t Lo_FirstOcc(LoRecord* r)
             return 0;
         }
         // The cursor stands before bit 0 of byte 0.
-        r->doc = (gVect[0] & 1) ? (gCursor.bit = 0, 0) : vectorNext();
+        r->doc = (gVect[0] & 1) ? (gCursor.bit = 0, 0) : LoVectorNext();
         return 0;
     }
     if (isBitmap(r)) {
@@ -1236,7 +1238,7 @@ int32_t Lo_FirstOcc(LoRecord* r)
         }
         r->readIndex = 512;
         r->pos = -1;
-        r->doc = blockNext(r);
+        r->doc = LoBlockNext(r);
         return r->readError ? LO_DAMAGED : 0;
     }
     r->readIndex = 0;
@@ -1270,13 +1272,13 @@ int32_t Lo_NextOcc(LoRecord* r)
         return LO_NULL;
     }
     if (r->flags & LO_MEMORY) {
-        r->doc = gVect ? vectorNext() : -1;
+        r->doc = gVect ? LoVectorNext() : -1;
         return 0;
     }
     if (isBitmap(r)) {
         if (!r->blockBuffer)
             return LO_NULL;
-        r->doc = blockNext(r);
+        r->doc = LoBlockNext(r);
         return r->readError ? LO_DAMAGED : 0;
     }
     int32_t d0 = r->doc, p0 = r->pos;
@@ -1293,16 +1295,16 @@ int32_t Lo_NextOcc(LoRecord* r)
         }
         bool first = r->readIndex == 0;
         ++r->readIndex;
-        uint32_t delta = readBits(r, gWidth);
+        uint32_t delta = Lo_ReadBitsBuffered(r, gWidth);
         if (isCountsList(r) && r->levels == 0) {
-            r->occCount = int32_t(readBits(r, gWidth));
+            r->occCount = int32_t(Lo_ReadBitsBuffered(r, gWidth));
             if (firstPosMode)
-                r->firstPos = int32_t(readBits(r, gWidth));
+                r->firstPos = int32_t(Lo_ReadBitsBuffered(r, gWidth));
         }
         if (r->levels != 0) {
             if (delta != 0 || first)
                 r->pos = 0;
-            uint32_t p = readBits(r, gWidth);
+            uint32_t p = Lo_ReadBitsBuffered(r, gWidth);
             r->pos = int32_t((uint32_t(r->pos) + p) & wmask);
         }
         int64_t doc = int64_t(first ? 0 : r->doc) + delta;

@@ -13,7 +13,7 @@ using Writer = int32_t (*)(LoRecord*, int32_t, int32_t);
 Writer gWriter = Lo_WriteOcc;
 int32_t gShift[4] = {24, 16, 8, 0}; // field, paragraph, sentence, word
 
-int32_t maskShift(uint32_t mask)
+int32_t LoMaskShift(uint32_t mask)
 {
     for (int32_t s = 0; s < 32; s += 8)
         if (mask & (0xFFu << s))
@@ -121,10 +121,10 @@ int32_t LoSetProximity(int32_t unit, int32_t distance)
         proxLow = distance;
         if (unit & 0x10)
             proxHigh = distance;
-        gShift[0] = maskShift(fieldMask);
-        gShift[1] = maskShift(paragraphMask);
-        gShift[2] = maskShift(sentenceMask);
-        gShift[3] = maskShift(wordMask);
+        gShift[0] = LoMaskShift(fieldMask);
+        gShift[1] = LoMaskShift(paragraphMask);
+        gShift[2] = LoMaskShift(sentenceMask);
+        gShift[3] = LoMaskShift(wordMask);
         int32_t shift = -1;
         switch (unit & 0x0F) {
         case 1:

@@ -203,9 +203,9 @@ int32_t slotState(const MirSession* s, int32_t slot)
     const MirSlot& r = s->slots[slot];
     if (r.changed == 1)
         return MIR_CHANGED;
-    if (r.kind == -200)
+    if (isOpenParenSlot(s, int16_t(slot)))
         return MIR_OPEN_SLOT;
-    if (r.kind == -201)
+    if (isCloseParenSlot(s, int16_t(slot)))
         return MIR_CLOSE_SLOT;
     if (r.status == MIR_SAVED)
         return 0;
@@ -329,7 +329,9 @@ int32_t evaluateCriterion(MirSession* s, int32_t slot, int32_t criterion)
         recordOutcome(s, slot, 0);
         return MIR_EMPTY;
     }
-    int32_t code = r.kind == -200 ? MIR_OPEN_SLOT : r.kind == -201 ? MIR_CLOSE_SLOT : MIR_EMPTY;
+    int32_t code = isOpenParenSlot(s, int16_t(slot))    ? MIR_OPEN_SLOT
+                   : isCloseParenSlot(s, int16_t(slot)) ? MIR_CLOSE_SLOT
+                                                        : MIR_EMPTY;
     if (code != MIR_EMPTY || !r.question || !*r.question) {
         s->currentList = code;
         recordOutcome(s, slot, 0);
@@ -865,6 +867,16 @@ int32_t MirSetCloseParenSlot(MirSession* s, int16_t slot)
         return MIR_CLOSED;
     s->slots[slot].kind = -201;
     return 0;
+}
+
+bool isOpenParenSlot(const MirSession* s, int16_t slot)
+{
+    return hasTable(s) && slot > 0 && s->slots[slot].kind == -200;
+}
+
+bool isCloseParenSlot(const MirSession* s, int16_t slot)
+{
+    return hasTable(s) && slot > 0 && s->slots[slot].kind == -201;
 }
 
 int32_t MirSetOrder(MirSession* s, const char* text)

@@ -132,6 +132,10 @@ int32_t MirSetCloseParen(MirSession* session, int16_t slot, int32_t flag);
 int32_t MirGroup(MirSession* session, int16_t first, int16_t last, int32_t code);
 int32_t MirSetOpenParenSlot(MirSession* session, int16_t slot);
 int32_t MirSetCloseParenSlot(MirSession* session, int16_t slot);
+// Whether a slot stands for an opening or a closing parenthesis of its own (false without a
+// slot table, and for slot 0).
+bool isOpenParenSlot(const MirSession* session, int16_t slot);
+bool isCloseParenSlot(const MirSession* session, int16_t slot);
 int32_t MirSetOrder(MirSession* session, const char* text);
 int32_t MirClearOrder(MirSession* session);
 int32_t MirDisableIndex(MirSession* session, int32_t n);

@@ -466,7 +466,7 @@ private:
 
 } // namespace
 
-int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
+int32_t expandPattern(MirIndex* index, const char* pattern, int32_t* out)
 {
     int32_t savedLast = lastItemFlag;
     lastItemFlag = 0;
@@ -547,7 +547,13 @@ int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
     return 0;
 }
 
-int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32_t depth, int32_t* out)
+int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out)
+{
+    return expandPattern(index, pattern, out);
+}
+
+int32_t expandRelated(MirIndex* index, Thesaurus* thesaurus, const char* word, int32_t relation,
+                      int32_t depth, int32_t* out)
 {
     int32_t savedLast = lastItemFlag;
     if (countsMode && (lookupFlags & 0x80))
@@ -584,7 +590,7 @@ int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32
         else
             std::snprintf(term, sizeof term, "%s", t);
     };
-    int32_t code = ThesaurusFirst(&engineThesaurus, uint8_t(relation), probe, related, 1);
+    int32_t code = ThesaurusFirst(thesaurus, uint8_t(relation), probe, related, 1);
     if (code == THES_NO_KEY) {
         if (s != 0)
             return restore(s);
@@ -622,7 +628,7 @@ int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32
             lookupFlags &= ~0x80;
         if (int32_t c = LoOr(*out, s2, out))
             return restore(c);
-    } while (ThesaurusNext(&engineThesaurus, related) == 0);
+    } while (ThesaurusNext(thesaurus, related) == 0);
     if (countsMode) {
         lastItemFlag = savedLast;
         lookupFlags |= 0x80;
@@ -630,6 +636,11 @@ int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32
             return restore(c);
     }
     return restore(0);
+}
+
+int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32_t depth, int32_t* out)
+{
+    return expandRelated(index, &engineThesaurus, word, relation, depth, out);
 }
 
 int32_t FilterListByDoc(int32_t list, int32_t* out, int (*test)(int32_t doc))

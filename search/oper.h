@@ -69,7 +69,13 @@ extern int32_t limitedLookups;
 // kLimitingShare-th as frequent; false (docs unspecified) otherwise.
 constexpr int32_t kLimitingShare = 16;
 bool LimitingDocuments(MirIndex* index, const char* word, const char* partner, std::vector<int32_t>* docs);
+// The union of the lists of the keys a wildcard pattern matches.
+int32_t expandPattern(MirIndex* index, const char* pattern, int32_t* out);
+// The union of the lists of a word and of the terms the thesaurus relates to it.
+int32_t expandRelated(MirIndex* index, Thesaurus* thesaurus, const char* word, int32_t relation,
+                      int32_t depth, int32_t* out);
 int32_t LookupPattern(MirIndex* index, const char* pattern, int32_t* out);
+// Expands through the engine's thesaurus.
 int32_t LookupRelated(MirIndex* index, const char* word, int32_t relation, int32_t depth, int32_t* out);
 int32_t FilterListByDoc(int32_t list, int32_t* out, int (*test)(int32_t doc));
 

@@ -10,6 +10,7 @@
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqhttpcalls.h"
+#include "search/addquest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -215,7 +216,6 @@ void resetOnlineState(JQ_OnlineState* s)
 int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ_FilterRef* filter,
                              char** out)
 {
-    static const char* const kOps[3] = {"AND", "OR", "EX"};
     *out = nullptr;
     if (!requests || count <= 0)
         return 1267;
@@ -237,10 +237,11 @@ int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ
     std::vector<bool> firstItem{true};
     for (int32_t i : order) {
         const JQ_OnlineRequest& r = requests[i];
-        int32_t op = r.op >= 0 && r.op <= 2 ? r.op : 0;
+        // An operator code out of range reads as AND.
+        const char* op = AddQuestOperatorText(r.op);
         if (r.group == 1) {
             if (!firstItem.back())
-                text += std::string(" ") + kOps[op] + " ";
+                text += std::string(" ") + op + " ";
             firstItem.back() = false;
             text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "={]";
             firstItem.push_back(true);
@@ -251,7 +252,7 @@ int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ
             text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=}]";
         } else if (r.text && *r.text) {
             if (!firstItem.back())
-                text += std::string(" ") + kOps[op] + " ";
+                text += std::string(" ") + op + " ";
             firstItem.back() = false;
             AString filtered;
             if (filter && filter->filter)

@@ -439,6 +439,12 @@ ALo* LROptionsDVDPane::typeGroup(int16_t type) const
     return manager && type > 0 && type < kTypeCount ? manager->getGroupList(type) : nullptr;
 }
 
+ALo* LROptionsDVDPane::makeTypeList(ALo* list, int16_t type) const
+{
+    ALo* group = typeGroup(type);
+    return list && group ? list->intersect(group) : nullptr;
+}
+
 ALo* LROptionsDVDPane::typeList(int16_t type) const
 {
     if (type < 0 || type >= kTypeCount)
@@ -446,8 +452,7 @@ ALo* LROptionsDVDPane::typeList(int16_t type) const
     // Restricting a long list walks it whole: a type's list waits until its rows or its
     // count are asked for.
     if (!fTypeListMade[type] && fTypeLists[0]) {
-        ALo* group = typeGroup(type);
-        fTypeLists[type] = group ? fTypeLists[0]->intersect(group) : nullptr;
+        fTypeLists[type] = makeTypeList(fTypeLists[0], type);
         if (fTypeLists[type])
             ARefCounted::addRef(fTypeLists[type]);
         fTypeListMade[type] = true;

@@ -87,6 +87,8 @@ public:
     mutable ALo* fTypeLists[kTypeCount] = {};
     mutable bool fTypeListMade[kTypeCount] = {};
     ALo* typeList(int16_t type) const;
+    // The documents of list that are of the type; null when either list is missing.
+    ALo* makeTypeList(ALo* list, int16_t type) const;
     int16_t fTypeListsReady = 0;
     // The documents the typed word finds; the pane keeps one reference, so that a list taken
     // from a pane state stays while the pane shows it.

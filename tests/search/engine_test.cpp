@@ -547,6 +547,35 @@ TEST_F(EngineTest, RelatedWordsWidenThroughTheThesaurus)
     ASSERT_EQ(BuildHighlightWords(0), 0);
     std::set<std::string> highlighted(HighLightQueueWord, HighLightQueueWord + highlightCount);
     EXPECT_EQ(highlighted, (std::set<std::string>{x, y, z}));
+
+    // The expansion widens by the thesaurus it is given, not by the engine's.
+    ASSERT_TRUE(modelA.count(x));
+    std::string w;
+    for (size_t i = 53; i < words.size() && w.empty(); ++i)
+        if (modelA.count(words[i]))
+            w = words[i];
+    ASSERT_FALSE(w.empty());
+    std::string own = dir.file("own");
+    ASSERT_EQ(vqindex::writeThesaurus(own, {{x, 3, {w}}}, &info), "");
+    ThesaurusSetKeyWidth(int32_t(info.widthArgument));
+    Thesaurus other{};
+    ThesaurusInit(&other, windowsPath(own).c_str(), "");
+    ASSERT_EQ(ThesaurusOpen(&other, 1), 0);
+    for (const int32_t depth : {1, 0}) {
+        SCOPED_TRACE(depth);
+        int32_t list = -1;
+        ASSERT_EQ(expandRelated(&indexes[0], &other, x.c_str(), 3, depth, &list), 0) << engineErrorText;
+        std::set<int32_t> widened;
+        for (const auto& e : entriesOf(list))
+            widened.insert(e[0]);
+        LoFree(&list);
+        std::set<int32_t> expect = expected(word(x));
+        if (depth)
+            for (int32_t d : expected(word(w)))
+                expect.insert(d);
+        EXPECT_EQ(widened, expect);
+    }
+    ThesaurusClose(&other);
 }
 
 TEST_F(EngineTest, HighlightWordsOfAQuery)

@@ -218,6 +218,17 @@ TEST_F(MirTest, ParenthesisSlotsOrderAndOperators)
     describe(r, 5);
     ASSERT_EQ(MirSetOpenParenSlot(&r.session, 1), 0);
     ASSERT_EQ(MirSetCloseParenSlot(&r.session, 4), 0);
+    const struct
+    {
+        int16_t slot;
+        bool opens, closes;
+    } kSlots[] = {{1, true, false}, {2, false, false}, {4, false, true}, {5, false, false}};
+    for (const auto& k : kSlots) {
+        EXPECT_EQ(isOpenParenSlot(&r.session, k.slot), k.opens) << k.slot;
+        EXPECT_EQ(isCloseParenSlot(&r.session, k.slot), k.closes) << k.slot;
+    }
+    EXPECT_FALSE(isOpenParenSlot(nullptr, 1));
+    EXPECT_FALSE(isCloseParenSlot(nullptr, 4));
     r.pairs[0] = r.pairs[1] = r.pairs[6] = r.pairs[7] = -2;
     ASSERT_EQ(open(r), 0) << engineErrorText;
     question(r, 2, words[2]);
