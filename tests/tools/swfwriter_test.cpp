@@ -410,33 +410,49 @@ std::vector<std::string> dotsOf(const Bytes& body, int32_t dot)
     return rows;
 }
 
-// A text is drawn in the dot font as capitals, accents left out, each character 6 dots
-// on from the one before; its shape's rectangles read back as the letters' dots, wherever
-// it stands and whatever the dot's size.
+// A text is drawn in the dot font as capitals, each character 6 dots on from the one
+// before, an accented letter's accent over its capital with a row between (a cedilla under
+// it); its shape's rectangles read back as the letters' dots, wherever it stands and
+// whatever the dot's size.
 TEST(SwfWriter, TextsAreDrawnInCapitalsOfTheDotFont)
 {
     struct Case
     {
         std::string text;
         int32_t left, top, dot;
+        int32_t above, below; // rows of accents over and under the seven of the letters
         std::vector<std::string> dots;
     } cases[] = {
         {"Le",
          3,
          4,
          1,
+         0,
+         0,
          {"#.....#####", "#.....#....", "#.....#....", "#.....####.", "#.....#....", "#.....#....",
           "#####.#####"}},
         {"\xC9t",
          100,
          50,
          3,
-         {"#####.#####", "#.......#..", "#.......#..", "####....#..", "#.......#..", "#.......#..",
-          "#####...#.."}},
+         3,
+         0,
+         {"...#.......", "..#........", "...........", "#####.#####", "#.......#..", "#.......#..",
+          "####....#..", "#.......#..", "#.......#..", "#####...#.."}},
+        {"\xE7\xEA",
+         5,
+         20,
+         2,
+         3,
+         2,
+         {"........#..", ".......#.#.", "...........", ".###..#####", "#...#.#....", "#.....#....",
+          "#.....####.", "#.....#....", "#...#.#....", ".###..#####", "..#........", ".#........."}},
         {"-1",
          0,
          0,
          2,
+         0,
+         0,
          {"........#..", ".......##..", "........#..", "#####...#..", "........#..", "........#..",
           ".......###."}},
     };
@@ -450,8 +466,9 @@ TEST(SwfWriter, TextsAreDrawnInCapitalsOfTheDotFont)
         BitReader head(m.tags[1].body, 2);
         const Rect bounds = readRect(head);
         EXPECT_EQ(bounds.xMin, c.left * 20);
-        EXPECT_EQ(bounds.yMin, c.top * 20);
-        EXPECT_EQ(bounds.yMax - bounds.yMin, swfwriter::Movie::textHeight(c.dot) * 20);
+        EXPECT_EQ(bounds.yMin, (c.top - c.above * c.dot) * 20);
+        EXPECT_EQ(bounds.yMax - bounds.yMin,
+                  (swfwriter::Movie::textHeight(c.dot) + (c.above + c.below) * c.dot) * 20);
         EXPECT_LE(bounds.xMax - bounds.xMin, swfwriter::Movie::textWidth(c.text, c.dot) * 20);
         std::vector<std::string> dots = dotsOf(m.tags[1].body, c.dot);
         // The last character may end short of its five dots: compare over the widest row.

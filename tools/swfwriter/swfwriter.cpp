@@ -295,6 +295,61 @@ constexpr Glyph kGlyphs[] = {
 };
 constexpr int32_t kAdvance = 6; // dots from one character to the next
 
+// An accent's two rows of dots, drawn over the capital with a row between (rows -3 and
+// -2), or under it for the cedilla (rows 7 and 8), so French capitals keep their accents.
+struct Accent
+{
+    uint8_t rows[2];
+    bool below;
+};
+constexpr Accent kAcute{{2, 4}, false}, kGrave{{8, 4}, false}, kCircumflex{{4, 10}, false},
+    kDiaeresis{{0, 10}, false}, kTilde{{13, 22}, false}, kRing{{14, 10}, false}, kCedilla{{4, 8}, true};
+
+const Accent* accentOf(unsigned char c)
+{
+    if (c == 0x9F || c == 0xFF)
+        return &kDiaeresis;
+    if (c >= 0xE0)
+        c = static_cast<unsigned char>(c - 0x20); // the small letters' accents are the capitals'
+    switch (c) {
+    case 0xC1:
+    case 0xC9:
+    case 0xCD:
+    case 0xD3:
+    case 0xDA:
+    case 0xDD:
+        return &kAcute;
+    case 0xC0:
+    case 0xC8:
+    case 0xCC:
+    case 0xD2:
+    case 0xD9:
+        return &kGrave;
+    case 0xC2:
+    case 0xCA:
+    case 0xCE:
+    case 0xD4:
+    case 0xDB:
+        return &kCircumflex;
+    case 0xC4:
+    case 0xCB:
+    case 0xCF:
+    case 0xD6:
+    case 0xDC:
+        return &kDiaeresis;
+    case 0xC3:
+    case 0xD1:
+    case 0xD5:
+        return &kTilde;
+    case 0xC5:
+        return &kRing;
+    case 0xC7:
+        return &kCedilla;
+    default:
+        return nullptr;
+    }
+}
+
 const Glyph* glyphOf(unsigned char c)
 {
     const unsigned char capital = baseCapital(c);
@@ -354,18 +409,24 @@ uint16_t Movie::addText(const std::string& text, int32_t left, int32_t top, int3
         if (!g)
             continue;
         const int32_t x0 = left + static_cast<int32_t>(i) * kAdvance * dot;
-        for (int32_t row = 0; row < 7; ++row)
+        auto addRow = [&](uint8_t dots, int32_t row) {
             for (int32_t col = 0; col < 5;) {
-                if (!((g->rows[row] >> (4 - col)) & 1)) {
+                if (!((dots >> (4 - col)) & 1)) {
                     ++col;
                     continue;
                 }
                 int32_t end = col;
-                while (end < 5 && ((g->rows[row] >> (4 - end)) & 1))
+                while (end < 5 && ((dots >> (4 - end)) & 1))
                     ++end;
                 boxes.push_back(Box{x0 + col * dot, top + row * dot, (end - col) * dot, dot});
                 col = end;
             }
+        };
+        for (int32_t row = 0; row < 7; ++row)
+            addRow(g->rows[row], row);
+        if (const Accent* accent = accentOf(static_cast<unsigned char>(text[i])))
+            for (int32_t row = 0; row < 2; ++row)
+                addRow(accent->rows[row], accent->below ? 7 + row : row - 3);
     }
     if (boxes.empty())
         throw std::invalid_argument("a text has a character the font draws");

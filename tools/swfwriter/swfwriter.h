@@ -34,7 +34,8 @@ public:
     // A text drawn in capitals of a 5 x 7 dot font, each dot a square of the given side,
     // its top left corner at (left, top), placed at the depth; returns its character id.
     // The text is Windows-1252: small letters are drawn as capitals, accented letters as
-    // their base letter, and a character the font lacks as a blank.
+    // their base capital with the accent over it (the cedilla under it), in the three rows
+    // above the text (two below), and a character the font lacks as a blank.
     uint16_t addText(const std::string& text, int32_t left, int32_t top, int32_t dot, Rgb colour,
                      uint16_t depth);
     // The width and height addText draws the text in.

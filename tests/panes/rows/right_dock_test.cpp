@@ -20,6 +20,8 @@
 #include "document/views/glist.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
+#include "framework/controls/fscroll.h"
+#include "framework/drawing/fview.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockRightPane.h"
@@ -548,6 +550,49 @@ TEST_F(ArticleDock, TheRoomRowShowsItsDocumentsAndOpensOneOnARealClick)
     const int32_t doc = static_cast<int32_t>(std::atol(room->rowLink(0).text()));
     clickAt(room->fListView, r.left + 30, (r.top + bottom) / 2);
     EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
+}
+
+// A row's list longer than its share of the stack has a bar whose range reaches its last
+// line, and the wheel over the list brings that line whole into the list; a row whose
+// lines fit has a bar with nothing to move.
+TEST_F(ArticleDock, ARowLongerThanItsShareScrollsToItsLastLine)
+{
+    showFirstArticle();
+    drain();
+    struct Case
+    {
+        LRExtPane* row;
+        bool longer;
+    } cases[] = {{pane->fRoomRow, true}, {pane->fDocLinkRow, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row->classInfo()->fName);
+        ASSERT_TRUE(c.row->isShown());
+        AScroller* scroller = c.row->fListView->getScroller();
+        ASSERT_NE(scroller, nullptr);
+        auto* bar = dynamic_cast<AScrollBar*>(scroller->getLink(1));
+        ASSERT_NE(bar, nullptr) << "the row's list has a vertical bar";
+        EXPECT_TRUE(IsWindowVisible(bar->getControlHandle()));
+        auto* rows = dynamic_cast<ALineList*>(c.row->renderer());
+        ASSERT_NE(rows, nullptr);
+        ASSERT_GT(c.row->fFeeder ? c.row->fFeeder->count() : 0, 0);
+        const int32_t last = c.row->fFeeder->count() - 1;
+        const int32_t share = height(c.row->fListView);
+        EXPECT_EQ(rows->itemRect(last).bottom > share, c.longer) << "the fixture's lines against the share";
+        EXPECT_EQ(scroller->bar(1).max > 0, c.longer);
+
+        const ARect view = windowFrame(c.row->fListView);
+        const POINT middle = vqtest::screenPoint(frame()->findNativeHwnd(), (view.left + view.right) / 2,
+                                                 (view.top + view.bottom) / 2);
+        vqtest::moveMouse(middle.x, middle.y);
+        for (int notch = 0; notch < 4; ++notch)
+            vqtest::wheel(-WHEEL_DELTA);
+        drain();
+        // The line's place is the list's own, moved with it.
+        EXPECT_EQ(scroller->bar(1).pos, scroller->bar(1).max);
+        EXPECT_EQ(GetScrollPos(bar->getControlHandle(), SB_CTL), scroller->bar(1).pos);
+        EXPECT_LE(rows->itemRect(last).bottom, share) << "the last line shows whole";
+        EXPECT_GE(rows->itemRect(last).top, 0);
+    }
 }
 
 // Back on the railway article after another document: the dock opens wide again on its
