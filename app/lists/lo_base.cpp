@@ -312,6 +312,7 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
     };
     std::vector<Kept> kept;
     std::vector<ALo*> copies(filters.size(), nullptr);
+    const bool seeks = fKind == kLoBitSet || fKind == kLoResult;
     try {
         for (size_t i = 0; i < filters.size(); ++i) {
             if (!filters[i])
@@ -323,7 +324,10 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
             // empty filter keeps nothing: the members are not walked for it (a kind the
             // base lacks).
             ALo* filter = filters[i];
-            const bool walked = filter->fKind != kLoBitSet && filter->fKind != kLoResult;
+            // A set far smaller than a list that finds a document in its bits is read too, so
+            // that its members are looked up there (a kind's set against a whole result).
+            const bool fewBits = seeks && filter->fCount < fCount / 4;
+            const bool walked = (filter->fKind != kLoBitSet && filter->fKind != kLoResult) || fewBits;
             if (copies[i] && filter->fCount > 0) {
                 kept.push_back(Kept{filter, copies[i], walked, {}});
                 if (walked) {
@@ -337,7 +341,6 @@ std::vector<ALo*> ALo::intersectEach(const std::vector<ALo*>& filters)
         // A filter of a few members against a list that finds a document in its bits: each
         // of the filter's members is looked up there, where the walk would pass every member
         // of the list (a stored word filter against the whole result, at each step back).
-        const bool seeks = fKind == kLoBitSet || fKind == kLoResult;
         std::vector<Kept*> walking;
         bool sought = false;
         for (Kept& k : kept) {

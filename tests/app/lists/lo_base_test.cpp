@@ -467,8 +467,8 @@ TEST_F(LoBaseTest, OneWalkForManyFiltersKeepsWhatEachKeepsAlone)
     }
 }
 
-// A filter of a few members (a stored list, an array given in any order and with repeats)
-// against a long set or result: each member the list holds is kept with the list's weight
+// A filter of a few members (a stored list, an array given in any order and with repeats,
+// a set) against a long set or result: each member the list holds is kept with the list's weight
 // and second value for it, whether or not a larger filter is walked along, and the list's
 // cursor is left past its end with the values of its last member, as a walk leaves it.
 TEST_F(LoBaseTest, AFewMembersAreLookedUpInTheBitsOfALongList)
@@ -529,7 +529,9 @@ TEST_F(LoBaseTest, AFewMembersAreLookedUpInTheBitsOfALongList)
             std::unique_ptr<ALo> stored = makeList(kLoFile, few);
             ALoArray array(text.c_str());
             std::unique_ptr<ALo> wide = makeList(kLoFile, Members(many.begin(), many.end()));
-            std::vector<ALo*> filters = {stored.get(), &array};
+            // A set of the same few members, read as the stored list is.
+            std::unique_ptr<ALo> bits = makeList(kLoBitSet, few);
+            std::vector<ALo*> filters = {stored.get(), &array, bits.get()};
             if (along)
                 filters.push_back(wide.get());
             std::vector<ALo*> together = list->intersectEach(filters);
@@ -537,7 +539,7 @@ TEST_F(LoBaseTest, AFewMembersAreLookedUpInTheBitsOfALongList)
             for (size_t i = 0; i < kept.size(); ++i) {
                 SCOPED_TRACE(i);
                 ASSERT_TRUE(kept[i]);
-                const Members& want = i == 0 ? expected : i == 1 ? inArray : expectedMany;
+                const Members& want = i == 0 || i == 2 ? expected : i == 1 ? inArray : expectedMany;
                 ASSERT_EQ(walk(*kept[i]), want);
                 EXPECT_EQ(kept[i]->fCount, static_cast<int32_t>(want.size()));
                 if (kind != kLoResult)
