@@ -1,7 +1,6 @@
 #include "document/views/gviews.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/core/bhandle.h"
 #include "base/errors/berror.h"
