@@ -2,7 +2,7 @@
 // reader started on the sample as the program starts it, then, each time, a new state of
 // an article pushed on the main frame's history and the reader run until it is idle (the
 // text read from the base, parsed, laid out and drawn).
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "bench/sample_reader.h"

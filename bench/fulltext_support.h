@@ -5,11 +5,11 @@
 #pragma once
 
 #include "bench/fulltext_corpus.h"
-#include "search/engine.h"
-#include "search/lo.h"
-#include "search/oper.h"
-#include "search/quest.h"
-#include "search/stopword.h"
+#include "search/engine/engine.h"
+#include "search/filters/stopword.h"
+#include "search/queries/oper.h"
+#include "search/queries/quest.h"
+#include "search/results/lo.h"
 
 #include "platform/kernel/paths.h"
 

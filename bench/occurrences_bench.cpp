@@ -4,7 +4,7 @@
 // argument is the number of documents the base is opened for, which sets the width of the
 // long form: 17 bits for 50,000, and 20 bits for 262,144, as the full-text index of a
 // generated base of 50,000 articles is opened.
-#include "search/abpcore.h"
+#include "search/engine/abpcore.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 #include "tools/vqindex/indexwriter.h"

@@ -13,8 +13,8 @@
 // to the small base's, huge_<action>_vs_small.
 // VQ_BENCH_SHOTS=<folder> saves the screen after each action, to see that the actions do
 // what they say.
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "bench/bench_children.h"
 #include "bench/sample_reader.h"
@@ -27,8 +27,8 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lexicon/DockLeftRechAZPane.h"
 #include "panes/lexicon/LR_RechAZ.h"
-#include "panes/lists/LROptionsDVDPane.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/results/LROptionsDVDPane.h"
+#include "panes/lists/sections/LRPane.h"
 #include "panes/search/DockLeftRechSIPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"

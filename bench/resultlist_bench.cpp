@@ -5,8 +5,8 @@
 // ratio of that time to the time per page of a list of 200 rows measured in the same run,
 // which shows what the length of the list adds to each page; "fill_vs_short" the same ratio
 // for the fill's time per row, which stays near 1 while filling grows with the rows.
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
@@ -16,7 +16,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/views/grender.h"
 #include "framework/components/fcompo.h"
-#include "panes/lists/LROptionsPane.h"
+#include "panes/lists/results/LROptionsPane.h"
 
 #include <benchmark/benchmark.h>
 

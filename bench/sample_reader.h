@@ -3,7 +3,7 @@
 // until it is idle.
 #pragma once
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/tested_app_support.h"
 #include "fw_loop_support.h"
 #include "panes/panesinstall.h"

@@ -9,7 +9,7 @@
 // them both found (common_docs: among the first 25, or among all for the "_all" kinds). Ours runs in the
 // reader started on the base, through the objects its panes use: the A-to-Z index's keyed base, the simple
 // search form and the text data set.
-#include "app/data/udataman.h"
+#include "app/data/records/udataman.h"
 #include "bench/bench_children.h"
 #include "bench/bench_timing.h"
 #include "bench/child_output.h"
@@ -18,7 +18,7 @@
 #include "document/description/mapping_query.h"
 #include "document/docbase/jqdocbase.h"
 #include "platform/kernel/cp1252.h"
-#include "search/lo.h"
+#include "search/results/lo.h"
 #include "tools/samplebase/samplebase.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 
 VQ_IMPLEMENT_CLASS(AMozillaFlashCmd, ACommand, "AMozillaFlashCmd", 0)
 VQ_IMPLEMENT_CLASS(AMozillaTargetView, AMozillaView, "AMozillaTargetView", 0)

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
@@ -102,10 +102,7 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
 
 AString baseUserString(const char* key)
 {
-    AString text;
-    if (gDocBase)
-        gDocBase->userString(text, key);
-    return text;
+    return docBaseUserString(key);
 }
 
 AString onlineServiceSite()

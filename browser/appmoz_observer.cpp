@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "app/application/app.h"
-#include "app/application/app_shared_online.h"
-#include "app/data/texttools.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
+#include "app/data/records/texttools.h"
 #include "base/core/bref.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"

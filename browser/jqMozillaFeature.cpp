@@ -1,6 +1,6 @@
 #include "browser/jqMozillaFeature.h"
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"

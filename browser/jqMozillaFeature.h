@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/application/app_browserprefs.h"
+#include "app/application/online/app_browserprefs.h"
 #include "base/strings/bstring.h"
 #include "browser/jqMozillaCallBacks.h"
 #include "browser/jqMozillaView.h"

@@ -3,7 +3,7 @@
 #include <csignal>
 #include <string>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "framework/application/fappmain.h"
 #include "main/vqentry.h"
 #include "platform/kernel/module.h"

@@ -1,8 +1,8 @@
 #include "main/vqentry.h"
 
-#include "app/application/app_nav.h"
-#include "app/application/app_shared_online.h"
-#include "app/data/appclassVQ_windows.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/online/app_shared_online.h"
+#include "app/data/windows/appclassVQ_windows.h"
 #include "browser/jqMozillaFeature.h"
 #include "online/jqhttp.h"
 #include "online/netaccess.h"

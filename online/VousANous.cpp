@@ -1,8 +1,8 @@
 #include "online/VousANous.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "base/errors/berror.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"

@@ -3,10 +3,10 @@
 // before a remark is sent or printed.
 #include "online/VousANous.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/captioncontrol.h"
 #include "base/errors/berror.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"

@@ -2,8 +2,8 @@
 // summary printed in the display markup.
 #include "online/VousANous.h"
 
-#include "app/application/app.h"
-#include "app/data/texttools.h"
+#include "app/application/object/app.h"
+#include "app/data/records/texttools.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "online/VqNet.h"
 #include "app/work/worknamedlg.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/captioncontrol.h"
-#include "app/data/texttools.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/texttools.h"
+#include "app/data/windows/captioncontrol.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "document/docbase/jqdocbase.h"
@@ -67,14 +67,6 @@ enum : int16_t {
 // its refusal (2), and the subscription (3).
 enum : int16_t { kLoginPage = 0, kAccountShown = 1, kRefusedPage = 2, kSubscriptionPage = 3 };
 
-AString keyedText(const char* key)
-{
-    AString out;
-    if (gDocBase)
-        gDocBase->userString(out, key);
-    return out;
-}
-
 void showBox(const char* text, int32_t type)
 {
     if (gApp)
@@ -95,7 +87,7 @@ bool mayAskService(VqNetInfo* account)
     if (!worksOffline(account))
         return true;
     if (gApp)
-        gApp->messageBox(keyedText("MSG_NO_ACTIVE_CONNECTION").text(), "Connection Internet", 0x40);
+        gApp->messageBox(docBaseUserString("MSG_NO_ACTIVE_CONNECTION").text(), "Connection Internet", 0x40);
     return false;
 }
 
@@ -130,8 +122,8 @@ void AVQNetDlg::attachItems()
     messageView(kAccessNote, AString(), __LINE__);
     fNewPasswordBox = editBox(kNewPassword, __LINE__);
     fConfirmPasswordBox = editBox(kConfirmPassword, __LINE__);
-    messageView(kChangeMessage, keyedText("DLG_NET_MSG7"), __LINE__);
-    messageView(kParentMessage, keyedText("DLG_NET_MSG6"), __LINE__);
+    messageView(kChangeMessage, docBaseUserString("DLG_NET_MSG7"), __LINE__);
+    messageView(kParentMessage, docBaseUserString("DLG_NET_MSG6"), __LINE__);
     messageView(kAccountMessage, AString(), __LINE__);
     messageView(kAccountDetail, AString(), __LINE__);
 }
@@ -175,7 +167,7 @@ void AVQNetDlg::showPage(int16_t page)
         if (auto* container = objectCast<ADisplayComponent>(getItem(id)))
             container->setVisible(false);
     resetFields();
-    AString caption = keyedText("NET_DLG_TITLE");
+    AString caption = docBaseUserString("NET_DLG_TITLE");
     auto showItem = [this](int16_t id, bool visible) {
         if (auto* item = objectCast<ADisplayComponent>(getItem(id)))
             item->setVisible(visible);
@@ -206,26 +198,26 @@ void AVQNetDlg::showPage(int16_t page)
         showItem(id, false);
     switch (page) {
     case kLoginPage:
-        caption = keyedText("ACCOUNT_CAPTION");
-        showAccess(keyedText("DLG_NET_MSG0"));
+        caption = docBaseUserString("ACCOUNT_CAPTION");
+        showAccess(docBaseUserString("DLG_NET_MSG0"));
         break;
     case kAccountShown:
-        caption = keyedText("ACCOUNT_CAPTION");
+        caption = docBaseUserString("ACCOUNT_CAPTION");
         showItem(kAccountPage, true);
         showItem(kSubscription, true);
-        setMessage(kAccountMessage, keyedText("DLG_NET_MSG1"));
+        setMessage(kAccountMessage, docBaseUserString("DLG_NET_MSG1"));
         setMessage(kAccountDetail, fNetInfo->getLogin());
         break;
     case kRefusedPage:
-        caption = keyedText("ACCOUNT_CAPTION");
+        caption = docBaseUserString("ACCOUNT_CAPTION");
         showItem(kAccountPage, true);
         showItem(kAccountReminder, true);
         showItem(kRetry, true);
-        setMessage(kAccountMessage, keyedText("DLG_NET_MSG2"));
+        setMessage(kAccountMessage, docBaseUserString("DLG_NET_MSG2"));
         setMessage(kAccountDetail, AString());
         break;
     case kSubscriptionPage: {
-        caption = keyedText("SUBSCRIPTION_CAPTION");
+        caption = docBaseUserString("SUBSCRIPTION_CAPTION");
         showItem(kAccountPage, true);
         // The service says what the subscription is, or why it does not; offline it is
         // not asked.
@@ -237,22 +229,22 @@ void AVQNetDlg::showPage(int16_t page)
         const bool loggedIn = fNetInfo->getCookie2().length() != 0;
         AString detail = fNetInfo->fServiceText;
         if (detail.length() == 0)
-            detail = keyedText(offline ? "MSG_NO_ACTIVE_CONNECTION" : "MSG_NO_NETACESS");
+            detail = docBaseUserString(offline ? "MSG_NO_ACTIVE_CONNECTION" : "MSG_NO_NETACESS");
         showItem(kIdentify, !loggedIn);
-        setMessage(kAccountMessage, keyedText("DLG_NET_MSG3"));
+        setMessage(kAccountMessage, docBaseUserString("DLG_NET_MSG3"));
         setMessage(kAccountDetail, detail);
         break;
     }
     case 4:
-        caption = keyedText("PARENTAL_CAPTION");
-        showAccess(keyedText("DLG_NET_MSG4BIS"));
+        caption = docBaseUserString("PARENTAL_CAPTION");
+        showAccess(docBaseUserString("DLG_NET_MSG4BIS"));
         break;
     case 5:
-        caption = keyedText("PARENTAL_CAPTION");
+        caption = docBaseUserString("PARENTAL_CAPTION");
         showItem(kParentPage, true);
         break;
     case 7:
-        caption = keyedText("CHANGEPASSWD_CAPTION");
+        caption = docBaseUserString("CHANGEPASSWD_CAPTION");
         showItem(kChangePage, true);
         break;
     default:
@@ -433,14 +425,14 @@ ACommand* AVQNetDlg::cancel()
 int16_t AVQNetDlg::changePassword()
 {
     if (!checkIdentification(1)) {
-        showBox(keyedText("BAD_OLD_PASSWORD").text(), 0x40);
+        showBox(docBaseUserString("BAD_OLD_PASSWORD").text(), 0x40);
         return 0;
     }
     const AString typed = fNewPasswordBox->getText();
     const AString confirmation = fConfirmPasswordBox->getText();
     if (typed.length() == 0 || confirmation.length() == 0 ||
         std::strcmp(typed.text(), confirmation.text()) != 0) {
-        showBox(keyedText("BAD_NEW_PASSWORD").text(), 0x40);
+        showBox(docBaseUserString("BAD_NEW_PASSWORD").text(), 0x40);
         return 0;
     }
     const AString password = typed.removeChars(kPasswordBlanks);

@@ -1,8 +1,8 @@
 #include "online/VqPref.h"
 
-#include "app/application/app.h"
-#include "app/application/app_browserprefs.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_browserprefs.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"

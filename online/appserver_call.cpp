@@ -3,7 +3,7 @@
 // update-check address.
 #include "online/appserver.h"
 
-#include "app/data/texttools.h"
+#include "app/data/records/texttools.h"
 #include "app/install/download.h"
 #include "app/install/platformcode.h"
 #include "base/errors/berror.h"

@@ -1,7 +1,7 @@
 #include "online/netaccess.h"
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
 #include "online/appserver.h"
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"

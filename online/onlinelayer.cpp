@@ -1,6 +1,6 @@
 #include "online/onlinelayer.h"
 
-#include "app/application/app_shared_online.h"
+#include "app/application/online/app_shared_online.h"
 #include "base/errors/berror.h"
 #include "online/VousANous.h"
 #include "online/VqNet.h"

@@ -1,6 +1,6 @@
 #include "online/uconnect.h"
 
-#include "app/application/app_shared_online.h"
+#include "app/application/online/app_shared_online.h"
 
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"

@@ -1,7 +1,7 @@
 #include "panes/panesinstall.h"
 #include "panes/framewindows.h"
 
-#include "app/application/app_search_phonem.h"
+#include "app/application/navigation/app_search_phonem.h"
 #include "framework/components/classlink.h"
 // The folders and notes windows.
 #include "app/folders/dossier_window.h"
@@ -23,11 +23,11 @@
 #include "panes/docks/DockTopLeftImgPane.h"
 #include "panes/docks/DockTopPane.h"
 #include "panes/folders/DossierPane.h"
-#include "panes/lists/LROptionsDVDPane.h"
-#include "panes/lists/LROptionsNetPane.h"
-#include "panes/lists/LROptionsPane.h"
-#include "panes/lists/LRPane.h"
-#include "panes/lists/TreeListePane.h"
+#include "panes/lists/results/LROptionsDVDPane.h"
+#include "panes/lists/results/LROptionsNetPane.h"
+#include "panes/lists/results/LROptionsPane.h"
+#include "panes/lists/sections/LRPane.h"
+#include "panes/lists/trees/TreeListePane.h"
 // The media windows and their panes.
 #include "panes/media/MediaDCRPane.h"
 #include "panes/media/MediaFlashPane.h"
@@ -57,8 +57,8 @@
 #include "panes/rows/LR_Salle.h"
 #include "panes/search/RechIndexPrec.h"
 // The pop-ups of the main frame's tool bar, the type-ahead searches in lists.
-#include "panes/lists/toolmenu_source.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/popups/toolmenu_source.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 // The dictionary window.
 #include "panes/dico/DicoPane.h"
 // The glossary window.
@@ -131,7 +131,7 @@
 #include "panes/leftdocks/DockLeftSalleTMCPane.h"
 #include "panes/leftdocks/LR_SalleDVD.h"
 #include "panes/leftdocks/SalleGIPrec.h"
-#include "panes/lists/EditFilterTreeListePane.h"
+#include "panes/lists/trees/EditFilterTreeListePane.h"
 
 void APanesInstall()
 {

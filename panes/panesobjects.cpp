@@ -1,8 +1,8 @@
 #include "panes/panesobjects.h"
 
-#include "app/data/appclassVQ_groups.h"
+#include "app/data/rows/appclassVQ_groups.h"
 #include "panes/atlas3d/atlad3d.h"
-#include "panes/lists/grouptrees.h"
+#include "panes/lists/trees/grouptrees.h"
 
 AStyledTreeLabels* APanesObjects::makeThemeLabels(const AString& lines)
 {

@@ -2,7 +2,7 @@
 // tables and the link to the external atlas program, made and deleted for it.
 #pragma once
 
-#include "app/application/app_shared_panes.h"
+#include "app/application/shared/app_shared_panes.h"
 
 class APanesObjects : public APanesService
 {

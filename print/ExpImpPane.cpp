@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/data/appclassVQ_export.h"
+#include "app/data/windows/appclassVQ_export.h"
 
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/data/appclassVQ_print.h"
+#include "app/data/windows/appclassVQ_print.h"
 #include "base/files/bstream.h"
 #include "browser/jqMozillaEvents.h"
 #include "framework/commands/fcommand.h"

@@ -2,9 +2,9 @@
 """Tests of check-layers.py: a small tree that holds the rules passes, and each fault put
 into it is reported. Exits 1 when a case fails."""
 import os
-import subprocess
 import sys
-import tempfile
+
+import tree_cases
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py")
 
@@ -30,6 +30,9 @@ CLEAN = {
     "tests/platform/user_queue_test.cpp": '#include "platform/user/user_internal.h"\n',
     "tests/support/tempdir.cpp": '#include "platform/user/user.h"\n',
     "tests/fuzz/fuzz_main.cpp": '#include "document/description/darora.h"\n',
+    "app/data/rows/rowsource.h": "",
+    "tests/app/data/rows/rowsource_test.cpp": "",
+    "tests/app/data/saved_searches_at_restart_test.cpp": "",
 }
 
 # Each case: files added to the clean tree, and a text the report must hold.
@@ -60,41 +63,15 @@ CASES = [
     ("a sibling feature's private header", {"framework/drawing/fdraw_internal.h": "",
                                            "framework/components/fcompo.cpp": '#include "framework/drawing/fdraw_internal.h"\n'},
      "framework/components/fcompo.cpp: includes framework/drawing/fdraw_internal.h, private to framework/drawing/"),
+    ("an upper layer's subfolder test of a sibling's unit", {"app/data/records/records.h": "",
+                                                            "tests/app/data/rows/records_test.cpp": ""},
+     "tests/app/data/rows/records_test.cpp: no unit records in app/data/rows/"),
 ]
 
 
-def make_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w") as f:
-            f.write(text)
-    subprocess.run(["git", "init", "-q", root], check=True)
-    subprocess.run(["git", "-C", root, "add", "-A"], check=True)
-
-
-def run(files):
-    with tempfile.TemporaryDirectory() as root:
-        make_tree(root, files)
-        result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-        return result.returncode, result.stdout
-
 
 def main():
-    failures = 0
-    code, out = run(CLEAN)
-    if code != 0:
-        print("check-layers-test: the clean tree is refused:\n" + out)
-        failures += 1
-    for name, added, expected in CASES:
-        code, out = run({**CLEAN, **added})
-        if code == 0 or expected not in out:
-            print(f"check-layers-test: {name}: expected '{expected}', got (exit {code}):\n{out}")
-            failures += 1
-    if failures:
-        return 1
-    print(f"check-layers-test: {len(CASES) + 1} cases pass")
-    return 0
+    return tree_cases.run_cases("check-layers-test", CHECK, CLEAN, CASES)
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@
 - No two source files of one name in two folders.
 - Tests mirror the units: tests/<folder>/<unit>_test.cpp (or <unit>_<aspect>_test.cpp)
   names a unit of <folder>, tests/<folder>/<feature>/<unit>_test.cpp a unit of
-  <folder>/<feature>/, and the other files there are *_support helpers (for a folder of
-  tests that mirrors a source folder).
+  <folder>/<feature>/ (in the lower layers; above them, from tests/<folder>/<feature>/<sub>/
+  down), and the other files there are *_support helpers (for a folder of tests that
+  mirrors a source folder).
 
 Usage: scripts/check-layers.py [repository root]
 """
@@ -41,8 +42,10 @@ OUTSIDE = {
     "tools": ["base", "platform"],
     "bench": list(LAYERS),
 }
-# Layers whose tests mirror their feature subfolders one to one.
-MIRRORED = {"base", "framework", "document"}
+# Layers whose tests mirror their feature subfolders one to one. In the other layers a
+# feature's folder of tests holds scenario tests named freely, and the folders of tests
+# below it mirror the feature's own subfolders (tests/app/data/rows/ tests app/data/rows/).
+MIRRORED = {"base", "framework", "search", "document"}
 SOURCE = re.compile(r"\.(h|hpp|c|cpp)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 TESTING = "platform/testing"
@@ -179,18 +182,17 @@ def main():
             faults.append(f"{name}: one name in several folders: {', '.join(sorted(paths))}")
 
     # Tests mirror the units: tests/<folder>/ names units anywhere in <folder>/, and
-    # tests/<folder>/<feature>/ units of <folder>/<feature>/ where that source folder exists.
+    # tests/<folder>/<path>/ units of <folder>/<path>/ where that source folder exists.
     stems = defaultdict(set)
     for path in files:
         if not path.startswith("tests/"):
             stem = os.path.splitext(os.path.basename(path))[0]
             parts = path.split("/")
-            stems[parts[0]].add(stem)
-            if len(parts) > 2:
-                stems["/".join(parts[:2])].add(stem)
+            for depth in range(1, len(parts)):
+                stems["/".join(parts[:depth])].add(stem)
     for path in files:
         parts = path.split("/")
-        if parts[0] != "tests" or len(parts) not in (3, 4):
+        if parts[0] != "tests" or len(parts) < 3:
             continue
         # The feature folders of the upper layers hold scenario tests named freely.
         if len(parts) == 4 and parts[1] not in MIRRORED:

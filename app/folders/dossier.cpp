@@ -1,6 +1,6 @@
 #include "app/folders/dossier.h"
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/folders/dossier_lines.h"
 #include "app/frame/appservices.h"
 #include "base/errors/berror.h"

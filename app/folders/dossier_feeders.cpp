@@ -1,8 +1,8 @@
 #include "app/folders/dossier_feeders.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_lines.h"
-#include "app/data/appclassVQ_netdocs.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "app/data/rows/appclassVQ_lines.h"
 #include "app/folders/dossier.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"

@@ -1,6 +1,6 @@
 #include "app/frame/appclass.h"
 
-#include "app/data/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"

@@ -3,7 +3,7 @@
 // the document, the pages of the local help and of the site, the external atlas program,
 // and the small operations around them (the current document's record, the left dock's
 // mode, the temporary copy of the sound played).
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "app/data/appclassVQ_history.h"
+#include "app/data/rows/appclassVQ_history.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

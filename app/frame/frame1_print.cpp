@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "app/data/appclassVQ_print.h"
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/appclassVQ_print.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_windows.h"

@@ -2,9 +2,9 @@
 // glossary window, the author window and the country chooser.
 #include "app/frame/frame1_windows.h"
 
-#include "app/application/app.h"
-#include "app/application/app_search_online.h"
-#include "app/application/app_shared_online.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_search_online.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "document/description/mapping_desc.h"

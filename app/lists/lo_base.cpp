@@ -7,7 +7,7 @@
 #include "base/errors/berror.h"
 #include "base/errors/pathlog.h"
 #include "base/files/jqfile.h"
-#include "search/lo.h"
+#include "search/results/lo.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "app/lists/lo_map.h"
 
-#include "app/data/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "document/docbase/ucdnet.h"
-#include "search/lo.h"
+#include "search/results/lo.h"
 
 AJQQueryResult::~AJQQueryResult()
 {

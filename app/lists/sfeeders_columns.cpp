@@ -1,6 +1,6 @@
 // Column feeders.
 #include "app/lists/sfeeders_columns.h"
-#include "app/data/appclassVQ.h"
+#include "app/data/records/appclassVQ.h"
 
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"

@@ -2,7 +2,7 @@
 // optionally cut down to some of its TAB-separated items.
 #pragma once
 
-#include "app/data/udataman.h"
+#include "app/data/records/udataman.h"
 #include "app/lists/sfeeders.h"
 #include "base/strings/bstring.h"
 

@@ -3,7 +3,7 @@
 // picture resolver that reads a picture reference as a document number.
 #pragma once
 
-#include "app/data/udataman.h"
+#include "app/data/records/udataman.h"
 #include "app/lists/sfeeders.h"
 #include "base/containers/clongdic.h"
 #include "base/core/bref.h"

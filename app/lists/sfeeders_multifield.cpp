@@ -1,11 +1,11 @@
 // Document-list feeders with sort keys.
 #include "app/lists/sfeeders_multifield.h"
-#include "app/data/appclassVQ.h"
+#include "app/data/records/appclassVQ.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_lines.h"
-#include "app/data/appclassVQ_rows_excerpt.h"
-#include "app/data/appclassVQ_rows_lines.h"
+#include "app/application/object/app.h"
+#include "app/data/rows/appclassVQ_lines.h"
+#include "app/data/rows/appclassVQ_rows_excerpt.h"
+#include "app/data/rows/appclassVQ_rows_lines.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"

@@ -3,7 +3,7 @@
 // word count, its type code) and, for ranked full-text results, from the engine's weights.
 #pragma once
 
-#include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/rows/appclassVQ_rows_lo.h"
 #include "base/core/bref.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/data/appdataVQ_requests.h"
+#include "app/data/readerfiles/appdataVQ_requests.h"
 
 int32_t ARechTopLeftFeeder::count()
 {

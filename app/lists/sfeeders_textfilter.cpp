@@ -1,9 +1,9 @@
 #include "app/lists/sfeeders_textfilter.h"
-#include "app/data/appclassVQ.h"
+#include "app/data/records/appclassVQ.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_rows_lines.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_rows_lines.h"
 #include "base/errors/berror.h"
 
 #include <cstring>

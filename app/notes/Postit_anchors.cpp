@@ -2,7 +2,7 @@
 // of the text views.
 #include "app/notes/Postit.h"
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"

@@ -1,7 +1,7 @@
 // The notes file: header, note block, anchor block and trailer.
 #include "app/notes/Postit.h"
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/notes/Postit_lines.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"

@@ -1,7 +1,7 @@
 // The row sources of the notes window: the annotated documents and one document's notes.
 #include "app/notes/Postit.h"
 
-#include "app/data/appclassVQ_lines.h"
+#include "app/data/rows/appclassVQ_lines.h"
 #include "app/folders/dossier_feeders.h"
 #include "base/errors/berror.h"
 

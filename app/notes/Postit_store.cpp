@@ -2,8 +2,8 @@
 // one notes file.
 #include "app/notes/Postit.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/notes/Postit_lines.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"

@@ -5,10 +5,7 @@
 
 AString workText(const char* key)
 {
-    AString out;
-    if (gDocBase)
-        gDocBase->userString(out, key);
-    return out;
+    return docBaseUserString(key);
 }
 
 void showWorkBox(const char* key)

@@ -2,7 +2,7 @@
 // restore dialog.
 #include "app/work/worknamedlg.h"
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/frame1.h"
 #include "app/work/workfolders.h"
 #include "app/work/workmessages.h"

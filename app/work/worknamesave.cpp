@@ -1,7 +1,7 @@
 // The work-name save dialog: the reader's work saved under a new or an existing work
 // name, with or without a password.
-#include "app/application/app.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/frame1.h"
 #include "app/work/workfolders.h"
 #include "app/work/workmessages.h"

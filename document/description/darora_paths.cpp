@@ -8,7 +8,7 @@
 #include "document/description/mapping_desc.h"
 #include "document/model/jqparse.h"
 #include "platform/kernel/module.h"
-#include "search/parsfree.h"
+#include "search/queries/parsfree.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "document/model/jqparse.h"
-#include "search/mirapi.h"
+#include "search/engine/mirapi.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "document/description/mapping.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqonline.h"
-#include "search/addquest.h"
-#include "search/stopword.h"
+#include "search/filters/stopword.h"
+#include "search/queries/addquest.h"
 
 #include <algorithm>
 #include <cstdio>

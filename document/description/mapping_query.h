@@ -4,7 +4,7 @@
 // by rank (packed document references) and words to highlight.
 #pragma once
 
-#include "search/mirapi.h"
+#include "search/engine/mirapi.h"
 
 #include <cstdint>
 

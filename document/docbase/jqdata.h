@@ -6,7 +6,7 @@
 
 #include "base/codecs/codec.h"
 #include "base/files/jqfile.h"
-#include "search/cat.h"
+#include "search/engine/cat.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,10 +10,10 @@
 #include "base/text/textfilter.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
-#include "search/abpcore.h"
-#include "search/cat.h"
-#include "search/mirapi.h"
-#include "search/rkfilter.h"
+#include "search/engine/abpcore.h"
+#include "search/engine/cat.h"
+#include "search/engine/mirapi.h"
+#include "search/filters/rkfilter.h"
 
 #include <cstdlib>
 #include <cstring>

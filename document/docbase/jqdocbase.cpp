@@ -10,7 +10,7 @@
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
-#include "search/rkfilter.h"
+#include "search/filters/rkfilter.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +21,14 @@
 #include <vector>
 
 JQDocBase* gDocBase = nullptr;
+
+AString docBaseUserString(const char* key)
+{
+    AString text;
+    if (gDocBase)
+        gDocBase->lookupUserString(text, key);
+    return text;
+}
 
 void JQ_RaiseCode(int32_t line, int32_t code)
 {

@@ -7,7 +7,7 @@
 #include "base/files/bstream.h"
 #include "base/strings/bstring.h"
 #include "document/description/mapping.h"
-#include "search/abpcore.h"
+#include "search/engine/abpcore.h"
 
 #include <cstdint>
 #include <map>
@@ -236,6 +236,8 @@ private:
 };
 
 extern JQDocBase* gDocBase;
+// The open base's user string for a key; empty while no base is open.
+AString docBaseUserString(const char* key);
 
 // A failure of the procedural layer raised as the object layer's error: the pending
 // error text and the code, at the given line.

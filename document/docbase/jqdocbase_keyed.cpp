@@ -9,7 +9,7 @@
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
-#include "search/mirapi.h"
+#include "search/engine/mirapi.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqhttpcalls.h"
-#include "search/addquest.h"
+#include "search/queries/addquest.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,6 @@
 
 namespace {
 constexpr int16_t kLinkHit = 3;
-constexpr int32_t kHitChange = 1;
 } // namespace
 
 ARenderer* viewRenderer(ARendererView* view)

@@ -11,7 +11,7 @@
 #include "document/model/gmodel.h"
 #include "document/model/greader.h"
 #include "document/views/gtext.h"
-#include "search/rkfilter.h"
+#include "search/filters/rkfilter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/files/jqfile.h"
 #include "base/text/parselib.h"
 #include "document/description/mapping_desc.h"
-#include "search/parsfree.h"
+#include "search/queries/parsfree.h"
 
 #include <cstdio>
 #include <cstdlib>

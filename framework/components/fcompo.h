@@ -53,6 +53,10 @@ inline bool hasChangeCode(const AChangeSet& codes, int32_t code)
     return codes.seek(code) != 0;
 }
 
+// The change a component posts when it enters or leaves the target chain, and a view when
+// its text is clicked: its panes read a new hit on it.
+constexpr int32_t kHitChange = 1;
+
 class AComponent : public virtual AObject
 {
     VQ_DECLARE_CLASS(AComponent)

@@ -7,8 +7,8 @@
 #include <random>
 #include <strings.h>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
@@ -16,7 +16,7 @@
 #include "browser/jqMozillaFeature.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
-#include "panes/lists/upopup_launch.h"
+#include "panes/lists/popups/upopup_launch.h"
 #include "platform/user/user.h"
 
 namespace {

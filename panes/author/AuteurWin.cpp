@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
@@ -19,7 +19,7 @@
 #include "document/views/gviews.h"
 #include "framework/components/classlink.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 #include "platform/win32/win32.h"
 
 VQ_IMPLEMENT_CLASS(AuteurWin, AWindow, "AuteurWin", 0)

@@ -1,6 +1,6 @@
 #include "panes/base/TextPane.h"
 
-#include "app/data/captioncontrol.h"
+#include "app/data/windows/captioncontrol.h"
 #include "base/errors/berror.h"
 #include "framework/controls/fcontrol.h"
 

@@ -1,6 +1,6 @@
 #include "panes/base/exchange_boxes.h"
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/folders/dossier_exchange.h"
 #include "framework/components/fcompo.h"
 #include "framework/files/ffilebox.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

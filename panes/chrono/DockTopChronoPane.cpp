@@ -1,7 +1,7 @@
 #include "panes/chrono/DockTopChronoPane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -10,8 +10,8 @@
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fgrdisp.h"
+#include "panes/chrono/chrono_owner.h"
 #include "panes/chrono/chrono_scale.h"
-#include "panes/chrono/chrono_view.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ void AChronoScaleLayer::detachFromParent()
 
 AStyleSheet* AChronoScaleLayer::styleSheet()
 {
-    auto* view = dynamic_cast<AChronoView*>(getOwnerView());
-    return view ? view->fStyleSheet : nullptr;
+    auto* view = dynamic_cast<AChronoOwner*>(getOwnerView());
+    return view ? view->chronoStyleSheet() : nullptr;
 }
 
 void AChronoScaleLayer::setScale(AChronoScale* scale)

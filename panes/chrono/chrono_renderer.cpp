@@ -10,8 +10,8 @@
 #include "framework/drawing/fdisplay.h"
 #include "framework/drawing/fgrdisp.h"
 #include "panes/chrono/chrono_frags.h"
+#include "panes/chrono/chrono_owner.h"
 #include "panes/chrono/chrono_scale.h"
-#include "panes/chrono/chrono_view.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -241,7 +241,7 @@ void AChronoHotspotList::mouseLeft()
 void AChronoHotspotList::trackBegin(AHitTracker& tracker)
 {
     auto* layer = dynamic_cast<AViewLayer*>(fComponent);
-    if (auto* view = layer ? dynamic_cast<AChronoView*>(layer->getOwnerView()) : nullptr)
+    if (auto* view = layer ? dynamic_cast<AChronoOwner*>(layer->getOwnerView()) : nullptr)
         view->stopBlink();
     fLastMouse = tracker.fMouse;
     if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kPointMode)))

@@ -6,13 +6,14 @@
 #include <cstdint>
 
 #include "document/views/gviews.h"
+#include "panes/chrono/chrono_owner.h"
 
 class AChronoScale;
 class AChronoScaleLayer;
 class AChronoHotspotList;
 class AStyleSheet;
 
-class AChronoView : public ARendererView
+class AChronoView : public ARendererView, public AChronoOwner
 {
     VQ_DECLARE_CLASS(AChronoView)
 public:
@@ -33,7 +34,8 @@ public:
 
     void setScale(AChronoScale* scale);
     void selectEvent(int32_t position, int32_t index, bool select);
-    void stopBlink();
+    void stopBlink() override;
+    AStyleSheet* chronoStyleSheet() const override { return fStyleSheet; }
     void setRenderer(AChronoHotspotList* renderer);
     AChronoHotspotList* renderer() const;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LRFilterEditDVDPane.h"
+#include "panes/lists/results/LRFilterEditDVDPane.h"
 
 class DockLeftClassifMotsCle;
 

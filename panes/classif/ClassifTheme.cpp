@@ -1,7 +1,7 @@
 #include "panes/classif/ClassifTheme.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "base/errors/berror.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/TreeListePane.h"
+#include "panes/lists/trees/TreeListePane.h"
 
 class DockLeftClassifTheme;
 

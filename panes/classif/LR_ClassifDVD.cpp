@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
@@ -14,7 +14,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/views/grender.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/layout.h"
 
 namespace {
 const char kLRClassifDVDUnit[] = "LR_ClassifDVD";

@@ -5,7 +5,7 @@
 #include "base/errors/berror.h"
 #include "panes/classif/DockLeftClassifPane.h"
 #include "panes/classif/LR_ClassifDVD.h"
-#include "panes/lists/ListPane.h"
+#include "panes/lists/sections/ListPane.h"
 
 VQ_IMPLEMENT_CLASS(AClassifPage, ALayoutPane, "AClassifPage", 0)
 VQ_IMPLEMENT_CLASS(DockLeftClassifTheme, AClassifPage, "DockLeftClassifTheme", 0)

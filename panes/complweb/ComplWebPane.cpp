@@ -3,8 +3,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -19,14 +19,6 @@
 namespace {
 
 const char kComplWebPaneUnit[] = "ComplWebPane";
-
-AString keyedText(const char* key)
-{
-    AString text;
-    if (gDocBase)
-        gDocBase->userString(text, key);
-    return text;
-}
 
 bool beginsWith(const char* text, const char* prefix)
 {
@@ -209,7 +201,7 @@ bool ComplWebPane::acceptsRequestFrom(const std::string& origin)
     if (VqIsOwnPageOrigin(origin) || beginsWith(origin.c_str(), "file"))
         return beginsWith(fUrl.text(), "file");
     for (const char* key : {"ACCUEIL_WEB_HTML", "ACCUEIL_WEB_HTML2"}) {
-        const std::string site = VqBrowserOriginOf(keyedText(key).text());
+        const std::string site = VqBrowserOriginOf(docBaseUserString(key).text());
         if (!site.empty() && site != "file://" && site == origin)
             return true;
     }
@@ -221,7 +213,7 @@ void ComplWebPane::openRequestedPage(const char* data)
     const char* text = data ? data : "";
     const char* equal = std::strchr(text, '=');
     const AString target(equal ? equal + 1 : text);
-    if (target == keyedText("ACCUEIL_WEB_HTML") || target == keyedText("ACCUEIL_WEB_HTML2")) {
+    if (target == docBaseUserString("ACCUEIL_WEB_HTML") || target == docBaseUserString("ACCUEIL_WEB_HTML2")) {
         loadHomePage(0);
         return;
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/application/app_complement.h"
+#include "app/application/online/app_complement.h"
 #include "base/strings/bstring.h"
 #include "browser/jqMozillaEvents.h"
 #include "framework/commands/fcommand.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -1,11 +1,11 @@
 #include "panes/dico/DicoPane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/application/dictionarydll.h"
-#include "app/data/appclassVQ_rows_dataset.h"
-#include "app/data/appclassVQ_selmenu.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/media/dictionarydll.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/rows/appclassVQ_rows_dataset.h"
+#include "app/data/windows/appclassVQ_selmenu.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -20,7 +20,7 @@
 #include "framework/application/fappli.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/home/mlParse.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 
 #include <cstring>
 

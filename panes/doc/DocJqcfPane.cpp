@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appclassVQ_selmenu.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/appclassVQ_selmenu.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -32,8 +32,6 @@ constexpr int16_t kHeadingDataSet = 1;
 constexpr int16_t kHeadingPictureBase = 9;
 constexpr int16_t kTextDataSet = 5;
 constexpr int16_t kFormulaBase = 5;
-// The change a view reports when its text was hit.
-constexpr int32_t kHitChange = 1;
 
 } // namespace
 

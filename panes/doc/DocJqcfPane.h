@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/data/appdataVQ_settings.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "base/containers/cbinary.h"
 #include "document/hits/ghilite.h"
 #include "panes/base/SearchPane.h"

@@ -4,11 +4,11 @@
 // frame and the docks around it.
 #include "panes/doc/DocJqcfPane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -2,8 +2,8 @@
 // hits, the text size, the media parts, the notes, and the margin after a resize.
 #include "panes/doc/DocJqcfPane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"
 #include "document/hits/ghilite_nav.h"

@@ -1,6 +1,6 @@
 #include "panes/doc/DocMozillaPane.h"
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appclassVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"

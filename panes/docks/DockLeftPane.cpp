@@ -1,7 +1,7 @@
 #include "panes/docks/DockLeftPane.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

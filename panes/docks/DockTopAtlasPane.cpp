@@ -1,7 +1,7 @@
 #include "panes/docks/DockTopAtlasPane.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 #include "panes/docks/DockLCRPane.h"

@@ -1,7 +1,7 @@
 #include "panes/docks/dockheader.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -14,7 +14,6 @@ namespace {
 constexpr int32_t kHeaderSheet = 2;
 // Laid out at once, no text cursor.
 constexpr uint16_t kHeaderFlags = 0x0040 | 0x4000;
-constexpr int32_t kHitChange = 1;
 
 } // namespace
 

@@ -2,9 +2,9 @@
 // element row designates.
 #include "panes/folders/DossierPane.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_feeders.h"
 #include "app/frame/appclass.h"

@@ -1,7 +1,7 @@
 #include "panes/home/AccueilHtmlPane.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -1,6 +1,6 @@
 #include "panes/home/DockLeftEphemeridePane.h"
 
-#include "app/data/appdataVQ_fields.h"
+#include "app/data/records/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/application/app_complement.h"
+#include "app/application/online/app_complement.h"
 #include "panes/search/DockTopLeftRechPane.h"
 
 class AIconButton;

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fields.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -1,8 +1,8 @@
 #include "panes/home/LREphemeride.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fields.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_bits.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/strings/bstring.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class DockLCRPane;
 class DockLeftEphemeridePane;

@@ -1,8 +1,8 @@
 #include "panes/home/PhonemPane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_search_phonem.h"
-#include "app/application/app_textobj.h"
+#include "app/application/navigation/app_search_phonem.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
 #include "base/containers/clongdic.h"
 #include "base/errors/berror.h"
 #include "base/text/bregexp.h"

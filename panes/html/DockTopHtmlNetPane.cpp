@@ -4,9 +4,9 @@
 #include <strings.h>
 #include <utility>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ_netdocs.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/data/mediaidlist.h"
+#include "app/data/records/mediaidlist.h"
 #include "base/files/bstream.h"
 #include "base/strings/bstring.h"
 #include "browser/appmoz.h"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ_fs.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/texttools.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ_fs.h"
+#include "app/data/records/texttools.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/pathlog.h"
@@ -31,14 +31,6 @@ constexpr int16_t kFsValue = 1173;
 constexpr int32_t kGenealogyShown = 1175;
 constexpr int16_t kRoomVariable = 1176;
 constexpr int32_t kRoomDocKey = 1310;
-
-AString userString(const char* key)
-{
-    AString value;
-    if (gDocBase)
-        gDocBase->userString(value, key);
-    return value;
-}
 
 // A value that a page sent, as one query item of the movie's address.
 AString urlValue(const char* value)
@@ -80,14 +72,14 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
     discardTempFiles();
 
     const APoint size = fitMovieSize(fFlashView->getVisibleSize(),
-                                     static_cast<int16_t>(userString("SALLE_ACCUEIL_W").toLong()),
-                                     static_cast<int16_t>(userString("SALLE_ACCUEIL_H").toLong()));
+                                     static_cast<int16_t>(docBaseUserString("SALLE_ACCUEIL_W").toLong()),
+                                     static_cast<int16_t>(docBaseUserString("SALLE_ACCUEIL_H").toLong()));
 
     AString name(""), value(""), script("");
     AppState* state = fFrame ? fFrame->getAppState() : nullptr;
     const int16_t room = state ? state->fSalle : -1;
     if (state && room == kGenealogyRoom && state->getUserInfo(kGenealogyShown) != 0) {
-        name = userString("VAR_MUS_GENEALOGIE");
+        name = docBaseUserString("VAR_MUS_GENEALOGIE");
         value = state->getUserText(kRoomVariable);
         if (value.length() != 0) {
             movieUrl += "?";
@@ -95,7 +87,7 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
             script = "play();";
         }
     } else if (state && room == kThemesRoom) {
-        name = userString("VAR_CLASSIFICATION");
+        name = docBaseUserString("VAR_CLASSIFICATION");
         value = state->getUserText(kRoomVariable);
         if (value.length() != 0) {
             movieUrl += "?";
@@ -110,7 +102,7 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
                                            size.v, -1, "#FFFFFF", "", "", name.text());
     TheApp::copyMediaToTemp(folder, movieName);
     if (state && room == kThemesRoom) {
-        const AString files = userString("THEMES_FILES");
+        const AString files = docBaseUserString("THEMES_FILES");
         const ASplitString items(files.text(), ";,");
         for (int16_t i = 0; i < items.count(); ++i)
             if (*items.item(i))

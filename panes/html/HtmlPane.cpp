@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_selmenu.h"
+#include "app/application/object/app.h"
+#include "app/data/windows/appclassVQ_selmenu.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

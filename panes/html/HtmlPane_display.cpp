@@ -3,9 +3,9 @@
 // is new or comes back through the history.
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fs.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fs.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/trace.h"

@@ -3,9 +3,9 @@
 // addresses that the pane's own page asks it to load.
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
-#include "app/data/appclassVQ_netdocs.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

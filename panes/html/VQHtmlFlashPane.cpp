@@ -8,9 +8,9 @@
 
 #include <strings.h>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_lines.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_lines.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
@@ -21,7 +21,7 @@
 #include "framework/application/fappli.h"
 #include "framework/windows/fwinmgr.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/upopup_tree.h"
+#include "panes/lists/popups/upopup_tree.h"
 #include "platform/browser/browser_scheme.h"
 
 namespace {

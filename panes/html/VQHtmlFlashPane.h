@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/application/app_nav.h"
+#include "app/application/navigation/app_nav.h"
 #include "panes/base/SearchPane.h"
-#include "panes/lists/upopup_source.h"
+#include "panes/lists/popups/upopup_source.h"
 
 class ALink;
 class ALo;

@@ -1,8 +1,8 @@
 #include "panes/html/roompaths.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
 #include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 

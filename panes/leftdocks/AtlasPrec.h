@@ -9,7 +9,7 @@
 #include "base/strings/bstring.h"
 #include "browser/appmoz.h"
 #include "browser/jqMozillaEvents.h"
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/layout.h"
 
 class AMozillaView;
 class DockLeftAtlasPane;

@@ -1,8 +1,8 @@
 #include "panes/leftdocks/ChronoMotsCle.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_rows_dataset.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/data/rows/appclassVQ_rows_dataset.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -13,7 +13,7 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/DockLeftChronoMotsCle.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 
 namespace {
 const char kChronoMotsCleUnit[] = "ChronoMotsCle";

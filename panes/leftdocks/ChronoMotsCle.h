@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/ListPane.h"
+#include "panes/lists/sections/ListPane.h"
 
 class AEditBox;
 class AVQSearchInList;

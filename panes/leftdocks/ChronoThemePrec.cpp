@@ -1,7 +1,7 @@
 #include "panes/leftdocks/ChronoThemePrec.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
@@ -16,8 +16,8 @@
 #include "document/views/grender.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/DockLeftChronoTheme.h"
-#include "panes/lists/themetrees.h"
-#include "panes/lists/treeliner_feeder.h"
+#include "panes/lists/trees/themetrees.h"
+#include "panes/lists/trees/treeliner_feeder.h"
 
 namespace {
 const char kChronoThemePrecUnit[] = "ChronoThemePrec";

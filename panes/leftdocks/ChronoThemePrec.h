@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/ListPane.h"
+#include "panes/lists/sections/ListPane.h"
 
 class AChronoThemeTreeLiner;
 class ADocModel;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/layout.h"
 
 class LR_SalleDVD;
 class SalleGIPrec;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_lines.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_lines.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"
@@ -14,7 +14,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/views/grender.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/layout.h"
 
 namespace {
 const char kLRChronoEvemntUnit[] = "LR_Chrono_Evemnt";

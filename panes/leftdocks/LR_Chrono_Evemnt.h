@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "app/data/appclassVQ_rows_lo.h"
+#include "app/data/rows/appclassVQ_rows_lo.h"
 #include "base/strings/bstring.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class ALayoutPane;
 class DockLCRPane;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LROptionsPane.h"
+#include "panes/lists/results/LROptionsPane.h"
 
 class DockLCRPane;
 

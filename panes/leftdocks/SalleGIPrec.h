@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/EditSearchTreeListePane.h"
+#include "panes/lists/trees/EditSearchTreeListePane.h"
 
 class ALineLayout;
 class DockLeftSalleGI;

@@ -4,7 +4,7 @@
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
-#include "panes/lists/ListPane.h"
+#include "panes/lists/sections/ListPane.h"
 
 VQ_IMPLEMENT_CLASS(AChronoTabPane, ALayoutPane, "AChronoTabPane", 0)
 

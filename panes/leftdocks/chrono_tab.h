@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/layout.h"
 
 class LR_Chrono_Evemnt;
 class ListPane;

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_rows_dataset.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/data/rows/appclassVQ_rows_dataset.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -16,7 +16,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 
 namespace {
 const char kLRRechAZUnit[] = "LR_RechAZ";

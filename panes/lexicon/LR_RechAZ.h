@@ -4,7 +4,7 @@
 // highlighted line are kept in the left pane state.
 #pragma once
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class AEditBox;
 class AVQSearchInList;

@@ -1,10 +1,10 @@
 #include "panes/lexicon/Lexique.h"
-#include "panes/lists/ulexique.h"
+#include "panes/lists/typeahead/ulexique.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
@@ -24,9 +24,8 @@ VQ_IMPLEMENT_CLASS(Lexique, AWindow, "Lexique", 0)
 
 namespace {
 
-// The change a field reports for a new text, and the one a list view reports for a hit.
+// The change a field reports for a new text.
 constexpr int32_t kTextChange = 6;
-constexpr int32_t kHitChange = 1;
 // The two row metrics of the list; a type-ahead search divides by their sum.
 constexpr int32_t kRowAscent = 16;
 constexpr int32_t kRowDescent = 12;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/install/installsettings.h"
 #include "base/errors/berror.h"

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "app/data/appclassVQ_print.h"
-#include "app/data/mediaidlist.h"
+#include "app/data/records/mediaidlist.h"
+#include "app/data/windows/appclassVQ_print.h"
 #include "base/files/bstream.h"
 #include "base/strings/bstring.h"
 #include "panes/base/VQPane.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/install/installsettings.h"
-#include "panes/lists/upopup_launch.h"
+#include "panes/lists/popups/upopup_launch.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 

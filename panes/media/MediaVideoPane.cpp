@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"

@@ -1,6 +1,6 @@
 #include "panes/media/MediaWin.h"
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "framework/commands/fcommand.h"
 #include "panes/media/MediaPane.h"
 #include "platform/user/user.h"

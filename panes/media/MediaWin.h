@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/application/app_media.h"
+#include "app/application/media/app_media.h"
 #include "framework/windows/fwindow.h"
 
 class MediaPane;

@@ -1,9 +1,9 @@
 // The notes window: its items, the current document and note, and its commands.
 #include "panes/notes/NotePane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"
 #include "base/errors/berror.h"

@@ -2,8 +2,8 @@
 // current one, its post-its, the current post-it's text, and the folding of the list.
 #include "panes/notes/NotePane.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/notes/Postit.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"

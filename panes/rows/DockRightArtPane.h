@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "base/strings/bstring.h"
-#include "panes/lists/LRPane.h"
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/LRPane.h"
+#include "panes/lists/sections/layout.h"
 
 class ADocRecord;
 class LR_DocLink;

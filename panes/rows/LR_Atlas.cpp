@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/application/app.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
@@ -16,7 +16,7 @@
 #include "panes/bottom/atlasmapcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 
 namespace {
 const char kLRAtlasUnit[] = "LR_Atlas";

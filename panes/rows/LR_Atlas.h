@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class AAtlasMapControl;
 class AEditBox;

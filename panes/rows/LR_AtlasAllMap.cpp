@@ -1,7 +1,7 @@
 #include "panes/rows/LR_AtlasAllMap.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_rows_dataset.h"
+#include "app/application/object/app.h"
+#include "app/data/rows/appclassVQ_rows_dataset.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/core/bref.h"
@@ -10,7 +10,7 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/bottom/atlasmapcontrol.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 
 namespace {
 const char kLRAtlasAllMapUnit[] = "LR_AtlasAllMap";

@@ -1,15 +1,15 @@
 #include "panes/rows/LR_AtlasCurrentMap.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_rows_dataset.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_rows_dataset.h"
 #include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/views/grender.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/bottom/atlasmapcontrol.h"
-#include "panes/lists/vqsearchinlist.h"
+#include "panes/lists/typeahead/vqsearchinlist.h"
 
 namespace {
 const char kLRAtlasCurrentMapUnit[] = "LR_AtlasCurrentMap";

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 #include "panes/rows/mediarows.h"
 
 class LR_DocLink : public LRExtPane

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/strings/bstring.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class LR_Ensemble : public LRExtPane
 {

@@ -1,9 +1,9 @@
 #include "panes/rows/LR_Frise.h"
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appclassVQ_frise.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appclassVQ_frise.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

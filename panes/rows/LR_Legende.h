@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 #include "panes/rows/mediarows.h"
 
 class LR_Legende : public LRExtPane

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "base/errors/berror.h"

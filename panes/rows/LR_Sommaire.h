@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class DocJqcfPane;
 

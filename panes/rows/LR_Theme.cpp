@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
@@ -13,8 +13,8 @@
 #include "document/model/gparser.h"
 #include "document/tables/jqtab.h"
 #include "document/views/grender.h"
-#include "panes/lists/themetrees.h"
-#include "panes/lists/treeliner_feeder.h"
+#include "panes/lists/trees/themetrees.h"
+#include "panes/lists/trees/treeliner_feeder.h"
 #include "panes/rows/rowlinks.h"
 
 namespace {

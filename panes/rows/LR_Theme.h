@@ -7,7 +7,7 @@
 #include "app/lists/sfeeders_concrete.h"
 #include "base/containers/clongdic.h"
 #include "base/strings/bstring.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 #include "panes/rows/mediarows.h"
 
 class ALRThemeTreeLiner;

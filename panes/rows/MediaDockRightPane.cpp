@@ -1,8 +1,8 @@
 #include "panes/rows/MediaDockRightPane.h"
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 #include "framework/application/fappli.h"

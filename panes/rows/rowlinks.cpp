@@ -2,13 +2,13 @@
 
 #include <cctype>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstring.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/views/grender.h"
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "app/application/app.h"
-#include "app/application/app_search_phonem.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/navigation/app_search_phonem.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appdata.h"
 #include "app/frame/frame1.h"
@@ -18,7 +18,7 @@
 #include "document/docbase/ucdnet.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
-#include "panes/lists/upopup_tree.h"
+#include "panes/lists/popups/upopup_tree.h"
 #include "panes/search/LR_DVDAV.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "base/strings/bstring.h"
 #include "framework/commands/fcommand.h"
 #include "panes/lexicon/Lexique.h"
-#include "panes/lists/upopup_source.h"
+#include "panes/lists/popups/upopup_source.h"
 #include "panes/search/DockLeftSSPane.h"
 
 class AEditBox;

@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/application/app_search_online.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/online/app_search_online.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_base.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/LROptionsNetPane.h"
+#include "panes/lists/results/LROptionsNetPane.h"
 #include "panes/search/LR_DVD.h"
 #include "panes/search/RechIndexPrec.h"
 

@@ -2,7 +2,7 @@
 // main frame, the dock frame and the left dock it lives in.
 #pragma once
 
-#include "panes/lists/layout.h"
+#include "panes/lists/sections/layout.h"
 
 class DockLCRPane;
 class DockLeftPane;

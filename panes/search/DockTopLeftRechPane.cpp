@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ_requests.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/captioncontrol.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_requests.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_search.h"
@@ -13,8 +13,8 @@
 #include "document/model/gstyles.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
-#include "panes/lists/upopup_source.h"
-#include "panes/lists/upopup_tree.h"
+#include "panes/lists/popups/upopup_source.h"
+#include "panes/lists/popups/upopup_tree.h"
 
 namespace {
 const char kDockTopLeftRechPaneUnit[] = "DockTopLeftRechPane";

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LROptionsDVDPane.h"
+#include "panes/lists/results/LROptionsDVDPane.h"
 
 class AStaticText;
 class DockLCRPane;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"

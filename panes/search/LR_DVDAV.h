@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LROptionsDVDPane.h"
+#include "panes/lists/results/LROptionsDVDPane.h"
 
 class DockLCRPane;
 class DockLeftRechAVPane;

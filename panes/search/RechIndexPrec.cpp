@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_lines.h"
-#include "app/data/appclassVQ_rows_links.h"
-#include "app/data/appclassVQ_rows_lo.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_lines.h"
+#include "app/data/rows/appclassVQ_rows_links.h"
+#include "app/data/rows/appclassVQ_rows_lo.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"

@@ -7,7 +7,7 @@
 
 #include "base/strings/bstring.h"
 #include "document/lines/glines.h"
-#include "panes/lists/ListPane.h"
+#include "panes/lists/sections/ListPane.h"
 
 class ALo;
 class AVQLoSearchState;

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appclassVQ_selmenu.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/appclassVQ_selmenu.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
@@ -28,7 +28,6 @@ namespace {
 
 const char kDocPxrPaneUnit[] = "DocPxrPane";
 
-constexpr int32_t kHitChange = 1;
 // Document-state keys: highlighting off, first visible position, selected line plus one,
 // the text's current zone.
 constexpr int32_t kHighlightOffKey = 7;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/data/appdataVQ_settings.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "panes/base/SearchPane.h"
 
 class AAppTextObject;

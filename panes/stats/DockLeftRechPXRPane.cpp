@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/application/app.h"
-#include "app/application/app_search_phonem.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/captioncontrol.h"
-#include "app/data/udataman.h"
+#include "app/application/navigation/app_search_phonem.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/udataman.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_bits.h"
@@ -20,7 +20,7 @@
 #include "document/docbase/ucdnet.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
-#include "panes/lists/upopup_tree.h"
+#include "panes/lists/popups/upopup_tree.h"
 #include "panes/stats/LR_TAVUNE.h"
 
 VQ_IMPLEMENT_CLASS(ATavuneExecSearchCmd, ACommand, "ATavuneExecSearchCmd", 0)

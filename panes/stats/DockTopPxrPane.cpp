@@ -1,8 +1,8 @@
 #include "panes/stats/DockTopPxrPane.h"
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appclassVQ_groups.h"
-#include "app/data/appclassVQ_tree.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_groups.h"
+#include "app/data/rows/appclassVQ_tree.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_multifield.h"
@@ -25,9 +25,9 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/grouptrees.h"
-#include "panes/lists/treeliner.h"
-#include "panes/lists/treeliner_feeder.h"
+#include "panes/lists/trees/grouptrees.h"
+#include "panes/lists/trees/treeliner.h"
+#include "panes/lists/trees/treeliner_feeder.h"
 #include "panes/stats/DockLeftRechPXRPane.h"
 
 VQ_IMPLEMENT_CLASS(LR_TAVUNE, LRNbResPane, "LR_TAVUNE", 0)

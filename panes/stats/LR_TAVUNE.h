@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "panes/lists/LRPane.h"
+#include "panes/lists/sections/LRPane.h"
 
 class AStyledTreeLabels;
 class APxrItem1Source;

@@ -2,8 +2,8 @@
 // with a scratch temporary folder: what the reader has once its history files are made.
 #pragma once
 
-#include "app/data/appdataVQ_saved.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_saved.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appservices.h"
 #include "support/tempdir.h"
 

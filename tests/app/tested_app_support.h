@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application/app.h"
-#include "app/data/udataman.h"
+#include "app/application/object/app.h"
+#include "app/data/records/udataman.h"
 #include "app/install/installsettings.h"
 #include "app/lists/lo_base.h"
 #include "app/notes/Postit.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/application/app_browserprefs.h"
-#include "app/application/app_shared_online.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_browserprefs.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/install/download.h"
 #include "app/tested_app_support.h"
 #include "browser/appmoz_listeners.h"

@@ -4,7 +4,7 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "document/docbase/jqdata.h"
-#include "search/cat.h"
+#include "search/engine/cat.h"
 #include "support/isolated_home.h"
 #include "tools/encoders/encoders.h"
 

@@ -5,10 +5,10 @@
 // what the reader left.
 #include "fuzz_support.h"
 
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_saved.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/data/readerfiles/appdataVQ_saved.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"

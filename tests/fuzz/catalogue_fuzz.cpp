@@ -4,7 +4,7 @@
 
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
-#include "search/cat.h"
+#include "search/engine/cat.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // then filters a text taken from its own tail, in place and code by code.
 #include "fuzz_support.h"
 
-#include "search/rkfilter.h"
+#include "search/filters/rkfilter.h"
 
 #include <algorithm>
 #include <string>

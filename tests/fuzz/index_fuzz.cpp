@@ -5,7 +5,7 @@
 // time, which must give what the occurrences read one by one give.
 #include "fuzz_support.h"
 
-#include "search/abpcore.h"
+#include "search/engine/abpcore.h"
 
 #include <cstdlib>
 #include <cstring>

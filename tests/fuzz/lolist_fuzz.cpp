@@ -3,7 +3,7 @@
 // combined with a range, so that damaged data is met by every reader of a list.
 #include "fuzz_support.h"
 
-#include "search/lo.h"
+#include "search/results/lo.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 // obeyed, and local paths written as file URLs for the browser.
 #include "fuzz_support.h"
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
 
 #include <cstring>
 #include <string>

@@ -4,10 +4,10 @@
 // be the first.
 #include "fuzz_support.h"
 
-#include "app/data/appclassVQ.h"
-#include "app/data/appclassVQ_netdocs.h"
-#include "app/data/appdataVQ_fields.h"
-#include "app/data/udataman_table.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ_fields.h"
+#include "app/data/records/udataman_table.h"
 #include "base/files/bstream.h"
 
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // transcription once.
 #include "fuzz_support.h"
 
-#include "search/phonetic.h"
-#include "search/phonetizer.h"
+#include "search/phonetics/phonetic.h"
+#include "search/phonetics/phonetizer.h"
 
 #include <cstdlib>
 #include <set>

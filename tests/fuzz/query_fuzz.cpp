@@ -5,9 +5,9 @@
 // text of their own.
 #include "fuzz_support.h"
 
-#include "search/addquest.h"
-#include "search/engine.h"
-#include "search/quest.h"
+#include "search/engine/engine.h"
+#include "search/queries/addquest.h"
+#include "search/queries/quest.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,11 +3,11 @@
 // it, and the labels of the theme trees and the help texts are written without error.
 #include "fuzz_support.h"
 
-#include "app/data/appclassVQ_rows_excerpt.h"
-#include "app/data/appclassVQ_rows_lines.h"
-#include "app/data/appclassVQ_rows_links.h"
-#include "app/data/appclassVQ_rows_theme.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/rows/appclassVQ_rows_excerpt.h"
+#include "app/data/rows/appclassVQ_rows_lines.h"
+#include "app/data/rows/appclassVQ_rows_links.h"
+#include "app/data/rows/appclassVQ_rows_theme.h"
 #include "base/strings/bstrutil.h"
 #include "document/model/gparser.h"
 

@@ -2,7 +2,7 @@
 // rest a stop-word list read through it; words of the list are then looked up.
 #include "fuzz_support.h"
 
-#include "search/stopword.h"
+#include "search/filters/stopword.h"
 
 #include <algorithm>
 #include <string>

@@ -3,7 +3,7 @@
 // their terms read to the end.
 #include "fuzz_support.h"
 
-#include "search/thes.h"
+#include "search/engine/thes.h"
 
 #include <algorithm>
 #include <string>

@@ -4,8 +4,8 @@
 #include "fuzz_support.h"
 
 #include "app/lists/sfeeders_rows.h"
-#include "panes/lists/treeliner_group.h"
-#include "panes/lists/upopup_source.h"
+#include "panes/lists/popups/upopup_source.h"
+#include "panes/lists/trees/treeliner_group.h"
 
 #include <memory>
 #include <string>

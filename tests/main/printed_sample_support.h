@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
-#include "app/application/app_shared_online.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "app/application/app.h"
-#include "app/application/app_shared_online.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
 #include "base/errors/berror.h"
 #include "base/files/bstream.h"
 #include "document/docbase/jqhttpcalls.h"

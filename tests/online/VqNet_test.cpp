@@ -2,7 +2,7 @@
 // layer's service installed: opened on its identification and password-change pages and
 // driven by typed keys and clicks while its modal loop runs; the account file it writes on
 // every close, read back as the next run reads it.
-#include "app/application/app_shared_online.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/install/download.h"
 #include "app/install/productidentity.h"
 #include "app/tested_app_support.h"

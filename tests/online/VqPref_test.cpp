@@ -2,10 +2,10 @@
 // installed: opened from the tool bar's command as the reader opens it, driven by clicks,
 // its pop-ups and its buttons; the preferences file it writes read back as the next run
 // reads it, and the proxy it hands to the browser read back from the engine.
-#include "app/application/app_browserprefs.h"
-#include "app/application/app_nav.h"
-#include "app/application/app_shared_online.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/online/app_browserprefs.h"
+#include "app/application/online/app_shared_online.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"

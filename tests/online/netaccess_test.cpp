@@ -3,8 +3,8 @@
 // network error box.
 #include "online/netaccess.h"
 
-#include "app/application/app_nav.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"

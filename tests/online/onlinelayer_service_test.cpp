@@ -1,8 +1,8 @@
 // The sample's description names the online service at the address the installation
 // chooses, and carries the texts of the online boxes and of the account dialog.
-#include "app/application/app_search_online.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/online/app_search_online.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"

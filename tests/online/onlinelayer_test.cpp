@@ -3,7 +3,7 @@
 // HTTP context as its start leaves it.
 #include "online/onlinelayer.h"
 
-#include "app/application/app_shared_online.h"
+#include "app/application/online/app_shared_online.h"
 #include "online/uconnect.h"
 #include "online_support.h"
 #include "platform/net/httpfetch.h"

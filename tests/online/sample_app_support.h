@@ -2,9 +2,9 @@
 // program's entry installs it; the description may gain user strings.
 #pragma once
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
-#include "app/application/app_shared_online.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/tested_app_support.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"

@@ -1,7 +1,7 @@
 // The proxy dialog and the proxy credentials dialog, built from the program's templates
 // on the headless display and driven by typed keys and clicks while their modal loop
 // runs; and the client's hook that asks the reader, against a loopback proxy.
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "online/appserver.h"
 #include "online/uconnect.h"
 

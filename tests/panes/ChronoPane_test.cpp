@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "document/lines/gsegment.h"
 #include "document/views/gviews.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/application/dictionarydll.h"
-#include "app/data/appclassVQ_rows_dataset.h"
+#include "app/application/media/dictionarydll.h"
+#include "app/data/rows/appclassVQ_rows_dataset.h"
 #include "document/model/gmodel.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_textobj.h"
+#include "app/application/shared/app_textobj.h"
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
 #include "document/model/gmodel.h"

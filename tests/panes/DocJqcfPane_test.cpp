@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/lists/lo_array.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "framework/components/fresize.h"
 #include "framework/controls/fcontrol.h"

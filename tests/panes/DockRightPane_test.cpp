@@ -3,7 +3,7 @@
 // the regions of the dock frame that give or take the width.
 #include <gtest/gtest.h>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"

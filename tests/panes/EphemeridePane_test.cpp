@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fields.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fields.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/sfeeders.h"

@@ -16,7 +16,7 @@
 
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
-#include "panes/lists/upopup_launch.h"
+#include "panes/lists/popups/upopup_launch.h"
 #include "panes/media/MediaPane.h"
 #include "platform/kernel/paths.h"
 #include "support/isolated_home.h"
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kStandIn = std::string(VQ_BUILD_DIR) + "/tools/projector/projit.exe";
+const std::string kProjectorStandIn = std::string(VQ_BUILD_DIR) + "/tools/projector/projit.exe";
 
 class ProjectorHandOff : public ::testing::Test
 {
@@ -42,7 +42,7 @@ protected:
         fOld = gInstallSettings;
         gInstallSettings = fSettings.get();
         // The projector lies in a folder of its own; the program runs elsewhere.
-        fs::copy_file(kStandIn, fProjectorFolder.file("projit.exe"));
+        fs::copy_file(kProjectorStandIn, fProjectorFolder.file("projit.exe"));
         fs::permissions(fProjectorFolder.file("projit.exe"), fs::perms::owner_all);
     }
     void TearDown() override

@@ -9,8 +9,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_window.h"
 #include "app/frame/appclass.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "base/errors/berror.h"
 #include "framework/commands/fcommand.h"
 #include "framework/movies/umovies.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/application/app_search_phonem.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/navigation/app_search_phonem.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appdata.h"
 #include "base/containers/clongdic.h"
 #include "document/views/grender.h"

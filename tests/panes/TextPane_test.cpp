@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/captioncontrol.h"
+#include "app/data/windows/captioncontrol.h"
 #include "app/frame/appclass.h"
 #include "base/text/textfilter.h"
 #include "doc_support.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <map>
 
-#include "app/application/app_shared_panes.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/shared/app_shared_panes.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/lists/lo_array.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/model/gmodel.h"
@@ -19,7 +19,7 @@
 #include "framework/controls/fcontrol.h"
 #include "fw_loop_support.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/ListPane.h"
+#include "panes/lists/sections/ListPane.h"
 #include "panes/panesinstall.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/testing/testing.h"

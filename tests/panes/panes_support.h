@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "base/errors/berror.h"

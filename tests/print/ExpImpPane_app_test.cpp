@@ -3,7 +3,7 @@
 // none without the printing layer.
 #include <gtest/gtest.h>
 
-#include "app/application/app.h"
+#include "app/application/object/app.h"
 #include "fw_window_support.h"
 #include "page_support.h"
 #include "pdf_support.h"

@@ -25,7 +25,7 @@
 //       as "appfun", the page's origin, the name, the number and the argument in hexadecimal; the answer is
 //       "name(number:argument)". The site whose pages may call beside the program's own is
 //       VQ_PROBE_SITE's origin.
-#include "app/application/app_browserprefs.h"
+#include "app/application/online/app_browserprefs.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
 #include "browser/jqMozillaCallBacks.h"

@@ -12,7 +12,7 @@
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/ucdnet.h"
-#include "search/stopword.h"
+#include "search/filters/stopword.h"
 
 #include <gtest/gtest.h>
 

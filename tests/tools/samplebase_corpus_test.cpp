@@ -5,7 +5,7 @@
 #include "base/errors/berror.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdata.h"
-#include "search/engine.h"
+#include "search/engine/engine.h"
 
 #include "support/command_output.h"
 #include "support/corpus.h"

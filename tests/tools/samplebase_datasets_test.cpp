@@ -4,12 +4,12 @@
 // answer compared with the builder's inputs.
 #include "tools/samplebase_support.h"
 
-#include "app/application/app.h"
-#include "app/application/app_shared_panes.h"
-#include "app/data/appclassVQ.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fields.h"
-#include "app/data/appdataVQ_fs.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_shared_panes.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fields.h"
+#include "app/data/records/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_base.h"
@@ -21,7 +21,7 @@
 #include "document/docbase/jqdata.h"
 #include "document/docbase/ucdnet.h"
 #include "platform/kernel/paths.h"
-#include "search/lo.h"
+#include "search/results/lo.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/ucdnet.h"
-#include "search/engine.h"
-#include "search/lo.h"
+#include "search/engine/engine.h"
+#include "search/results/lo.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "document/description/darora.h"
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqdocbase.h"
-#include "search/stopword.h"
+#include "search/filters/stopword.h"
 
 #include <gtest/gtest.h>
 

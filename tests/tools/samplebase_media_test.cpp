@@ -10,7 +10,7 @@
 #include "document/tables/jqtab.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "platform/gdi/gdi.h"
-#include "search/cat.h"
+#include "search/engine/cat.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>

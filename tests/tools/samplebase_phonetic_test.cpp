@@ -2,8 +2,8 @@
 // wrongly but pronounced alike finds every article that holds the right spelling.
 #include "tools/samplebase_support.h"
 
-#include "search/abpcore.h"
-#include "search/phonetic.h"
+#include "search/engine/abpcore.h"
+#include "search/phonetics/phonetic.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // reader opens, walks and decodes.
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
-#include "search/abpcore.h"
-#include "search/cat.h"
-#include "search/rkfilter.h"
+#include "search/engine/abpcore.h"
+#include "search/engine/cat.h"
+#include "search/filters/rkfilter.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"

@@ -1,4 +1,4 @@
-#include "rows_support.h"
+#include "data/rows_support.h"
 
 #include "document/lines/gsegment.h"
 #include "document/model/gmodel.h"

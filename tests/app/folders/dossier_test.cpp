@@ -1,8 +1,8 @@
 // The folder store over the sample's document table: the folders file it writes line by
 // line, what it reads back (old and current forms, damaged files), its counts, its
 // folder order and its import of another store's folders.
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_exchange.h"
 #include "app/install/installsettings.h"

@@ -1,8 +1,8 @@
 // The history and full-history files: the main frame's chains written as counted state
 // texts and read back into a new frame, and the searches they name found again through
 // the saved searches read before them.
-#include "app/data/appdataVQ_saved.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_saved.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1_history.h"

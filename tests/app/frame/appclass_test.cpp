@@ -1,6 +1,6 @@
 // Application states and pane states: built, cloned, chained, deleted, and written to
 // and read back from their saved-state text.
-#include "app/data/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/statefields.h"

@@ -3,7 +3,7 @@
 // record, the left dock's mode and the temporary copy of the sound played.
 #include "frame2_support.h"
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "base/errors/pathlog.h"
 #include "platform/kernel/paths.h"
 #include "support/tempdir.h"

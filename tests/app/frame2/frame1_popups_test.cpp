@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appclassVQ_history.h"
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_history.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"

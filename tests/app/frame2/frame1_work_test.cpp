@@ -1,9 +1,9 @@
 // A saved work's histories on the application started on the sample, with the network flag
 // set and the work-names root in the test's folder: a work keeps the saved searches with
 // the two histories, and its restore brings back the three whole or none of them.
-#include "app/data/appdataVQ_saved.h"
-#include "app/data/appdataVQ_search.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/data/readerfiles/appdataVQ_saved.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_bits.h"

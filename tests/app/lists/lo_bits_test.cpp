@@ -2,7 +2,7 @@
 // whole maximum; engine results with their weights and second values through a file.
 #include "app/lists/lo_bits.h"
 #include "lo_support.h"
-#include "search/lo.h"
+#include "search/results/lo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/files/bstream.h"
 #include "platform/kernel/paths.h"
-#include "search/lo.h"
+#include "search/results/lo.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_array.h"

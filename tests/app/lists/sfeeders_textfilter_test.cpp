@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appclassVQ_rows_lines.h"
+#include "app/data/rows/appclassVQ_rows_lines.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders_textfilter.h"
 #include "app/tested_app_support.h"

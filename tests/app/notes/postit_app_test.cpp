@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
 #include "app/tested_app_support.h"

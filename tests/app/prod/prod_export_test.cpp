@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ_export.h"
-#include "app/data/appclassVQ_print.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/windows/appclassVQ_export.h"
+#include "app/data/windows/appclassVQ_print.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/notes/Postit.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/data/appclassVQ_frise.h"
+#include "app/data/records/appclassVQ_frise.h"
 #include "base/errors/berror.h"
 #include "support/capture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appclassVQ_keywords.h"
+#include "app/data/rows/appclassVQ_keywords.h"
 #include "app/lists/sfeeders_concrete.h"
 #include "prod_support.h"
 

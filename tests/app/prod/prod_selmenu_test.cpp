@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_textobj.h"
-#include "app/data/appclassVQ_selmenu.h"
-#include "app/data/appdataVQ_requests.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_requests.h"
+#include "app/data/windows/appclassVQ_selmenu.h"
 #include "document/model/gmodel.h"
 #include "document/views/gviews.h"
 #include "fw_window_support.h"

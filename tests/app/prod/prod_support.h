@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../tested_app_support.h"
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "document/docbase/jqdocbase.h"
 
 namespace prodtest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appclassVQ_windows.h"
+#include "app/data/windows/appclassVQ_windows.h"
 #include "document/views/glist.h"
 #include "framework/components/flayers.h"
 #include "fw_app_support.h"

@@ -2,7 +2,7 @@
 // with the network flag set and the work-names root pointed at a folder of the test: the
 // identification, the save and restore dialogs and the work's password, driven by typed
 // keys and clicks; what they leave on disk, read back from the disk.
-#include "app/data/appdataVQ_settings.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"

@@ -8,7 +8,7 @@
 #include "doc_support.h"
 #include "document/hits/ghilite_words.h"
 #include "framework/commands/fnotify.h"
-#include "search/oper.h"
+#include "search/queries/oper.h"
 
 using namespace doctest;
 

@@ -3,7 +3,7 @@
 // driven by clicks on its buttons; the remarks it sends read back by a loopback server
 // standing for the online service, and the summary it prints read back from the PDF
 // printer's file.
-#include "app/application/app_browserprefs.h"
+#include "app/application/online/app_browserprefs.h"
 #include "app/frame/frame1.h"
 #include "base/core/bhandle.h"
 #include "browser/appmoz_listeners.h"

@@ -2,9 +2,9 @@
 // a folder of ".v12" files written by the reader's own file objects in the previous
 // version's layout, tested, converted where the application reads its files, the notes
 // merged, each kind once; the start-up itself never takes anything over.
-#include "app/application/recupPrev.h"
-#include "app/data/appclassVQ_netdocs.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/files/recupPrev.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_records.h"
 #include "app/frame/appservices.h"

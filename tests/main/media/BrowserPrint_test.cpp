@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"

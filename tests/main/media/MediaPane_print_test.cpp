@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
-#include "app/application/app_shared_online.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
 #include "base/core/bhandle.h"

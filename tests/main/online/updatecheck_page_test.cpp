@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/application/app_nav.h"
-#include "app/application/app_shared_online.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "app/install/installsettings.h"

@@ -33,7 +33,7 @@ namespace {
 
 using htmltest::BrowserPaneTest;
 
-const std::string kStandIn = std::string(VQ_BUILD_DIR) + "/tools/atlas3d/Atlas_App.exe";
+const std::string kAtlasStandIn = std::string(VQ_BUILD_DIR) + "/tools/atlas3d/Atlas_App.exe";
 
 int loopbackSocket()
 {
@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(start());
         AAtlasLink::setPorts(atlas.port(), 0);
         try {
-            link = new AAtlasLink(kStandIn.c_str(), "Atlas 3D", "KztAtlas");
+            link = new AAtlasLink(kAtlasStandIn.c_str(), "Atlas 3D", "KztAtlas");
         } catch (const AError& e) {
             FAIL() << "link: " << e.className() << " " << (e.fFile ? e.fFile : "") << ":" << e.fLine;
         }
@@ -362,7 +362,7 @@ TEST_F(AtlasLinkTest, ACommandEndsWhenTheProgramClosesTheConnectionOrTheBoundPas
 TEST_F(AtlasLinkTest, OnlyTheReadersOwnAtlasIsHeard)
 {
     EXPECT_EQ(link->fKey.length(), 32u);
-    AAtlasLink other(kStandIn.c_str(), "Atlas 3D", "KztAtlas");
+    AAtlasLink other(kAtlasStandIn.c_str(), "Atlas 3D", "KztAtlas");
     ASSERT_TRUE(other.fServer->isListening());
     EXPECT_NE(other.fServer->boundPort(), serverPort);
     EXPECT_STRNE(other.fKey.text(), link->fKey.text());

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_keywords.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_keywords.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
@@ -32,7 +32,7 @@
 #include "panes/classif/classif_page.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockTopFlashPane.h"
-#include "panes/lists/LRFilterEditDVDPane.h"
+#include "panes/lists/results/LRFilterEditDVDPane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
 #include "panes/panes_support.h"

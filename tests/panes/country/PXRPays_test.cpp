@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1_windows.h"
 #include "app/install/installsettings.h"
 #include "base/files/bstream.h"

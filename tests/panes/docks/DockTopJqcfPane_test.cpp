@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "document/model/gmodel.h"
 #include "document/views/glist.h"

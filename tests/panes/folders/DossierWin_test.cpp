@@ -4,7 +4,7 @@
 // ones; element rows open what they name; ".dos" files are exported through the save
 // dialog and imported through the open dialog, and a refused import says so and adds
 // nothing.
-#include "app/data/appclassVQ_netdocs.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_feeders.h"
 #include "app/folders/dossier_window.h"

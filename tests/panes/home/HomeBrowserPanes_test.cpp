@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_nav.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/data/records/appdataVQ.h"
 #include "browser/jqMozillaView.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"

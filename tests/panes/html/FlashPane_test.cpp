@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/application/app_nav.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fs.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fs.h"
 #include "app/frame/appservices.h"
 #include "base/errors/pathlog.h"
 #include "browser/jqMozillaFeature.h"

@@ -3,8 +3,8 @@
 // the view drive the strip, which records the pages and the reader's moves.
 #include <gtest/gtest.h>
 
-#include "app/application/app_nav.h"
-#include "app/data/appclassVQ_netdocs.h"
+#include "app/application/navigation/app_nav.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "browser/jqMozillaView.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"

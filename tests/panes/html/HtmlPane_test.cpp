@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "browser/jqMozillaView.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockRightPane.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appdataVQ.h"
 #include "browser/jqMozillaView.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/html/html_support.h"

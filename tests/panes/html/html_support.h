@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_nav.h"
+#include "app/application/navigation/app_nav.h"
 #include "panes/panes_support.h"
 #include "platform/browser/browser_view_recording.h"
 

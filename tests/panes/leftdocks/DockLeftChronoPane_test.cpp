@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "document/docbase/jqdocbase.h"
@@ -30,7 +30,7 @@
 #include "panes/leftdocks/DockLeftChronoPane.h"
 #include "panes/leftdocks/DockLeftChronoTheme.h"
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
-#include "panes/lists/themetrees.h"
+#include "panes/lists/trees/themetrees.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 

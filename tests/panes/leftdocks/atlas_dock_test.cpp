@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fs.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fs.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders.h"
 #include "base/errors/pathlog.h"

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_fs.h"
-#include "app/data/udataman_table.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fs.h"
+#include "app/data/records/udataman_table.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders.h"
@@ -28,7 +28,7 @@
 #include "panes/leftdocks/DockLeftSalleTMCPane.h"
 #include "panes/leftdocks/LR_SalleDVD.h"
 #include "panes/leftdocks/SalleGIPrec.h"
-#include "panes/lists/themeliner.h"
+#include "panes/lists/trees/themeliner.h"
 #include "panes/panes_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders.h"
 #include "base/strings/bstrutil.h"

@@ -3,8 +3,8 @@
 // and FERMER writes the notes file; the lists follow the store; deleting chooses the next
 // note; the list folds; ATTEINDRE opens the document at the anchor; ".not" files go out
 // and come in through the file dialogs, and a refused import says so.
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/notes/Postit.h"
 #include "app/notes/notes_support.h"
 #include "document/lines/gfrag.h"

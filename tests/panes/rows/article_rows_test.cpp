@@ -7,8 +7,8 @@
 #include <climits>
 #include <string>
 
-#include "app/data/appclassVQ_frise.h"
-#include "app/data/appdataVQ.h"
+#include "app/data/records/appclassVQ_frise.h"
+#include "app/data/records/appdataVQ.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghotspot.h"
 #include "document/model/gmodel.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appdataVQ.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/lines/glines.h"

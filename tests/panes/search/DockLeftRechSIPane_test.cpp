@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appclassVQ_rows_lo.h"
-#include "app/data/appdataVQ.h"
-#include "app/data/appdataVQ_requests.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_requests.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_rows_lo.h"
 #include "app/frame/appclass.h"
 #include "app/install/installsettings.h"
 #include "app/lists/lo_array.h"
@@ -36,9 +36,9 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
-#include "panes/lists/LROptionsNetPane.h"
-#include "panes/lists/upopup_tree.h"
-#include "panes/lists/upopup_view.h"
+#include "panes/lists/popups/upopup_tree.h"
+#include "panes/lists/popups/upopup_view.h"
+#include "panes/lists/results/LROptionsNetPane.h"
 #include "panes/panes_support.h"
 #include "panes/search/DockLeftRechSIPane.h"
 #include "panes/search/DockTopLeftRechPane.h"
@@ -46,7 +46,7 @@
 #include "panes/search/RechIndexPrec.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
-#include "search/relevance.h"
+#include "search/results/relevance.h"
 
 namespace {
 

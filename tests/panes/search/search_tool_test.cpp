@@ -7,7 +7,7 @@
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/controls/fcontrol.h"
-#include "panes/lists/upopup_tree.h"
+#include "panes/lists/popups/upopup_tree.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 

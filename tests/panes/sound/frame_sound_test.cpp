@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "base/errors/berror.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"

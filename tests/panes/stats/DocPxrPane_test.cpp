@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/application/app.h"
-#include "app/application/app_textobj.h"
-#include "app/data/appdataVQ_settings.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_textobj.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/ghilite_nav.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/application/app.h"
-#include "app/data/appdataVQ_search.h"
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1_windows.h"
 #include "document/docbase/jqdocbase.h"
@@ -23,7 +23,7 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/country/PXRPays.h"
 #include "panes/docks/DockLCRPane.h"
-#include "panes/lists/treeliner.h"
+#include "panes/lists/trees/treeliner.h"
 #include "panes/panes_support.h"
 #include "panes/stats/DockLeftRechPXRPane.h"
 #include "panes/stats/LR_TAVUNE.h"

@@ -1,0 +1,105 @@
+// Local files for the embedded browser: a local path as a "File:///" URL, the companions of
+// a media file and the files a page names copied into the program's temporary folder.
+#include "app/application/object/app.h"
+#include "app/data/records/texttools.h"
+#include "app/install/installsettings.h"
+#include "base/files/bstream.h"
+#include "base/strings/bstrutil.h"
+
+#include <cstring>
+
+namespace {
+
+// Letters, digits and "@*-._" stay; every other byte is written "%XX".
+constexpr uint8_t kUrlComponentClass = 1;
+
+// The name without its last "." and what follows; false for a name without ".".
+bool baseNameOf(const char* name, AString& base)
+{
+    if (!std::strchr(name, '.'))
+        return false;
+    ASplitString pieces(name, '.');
+    pieces.remove(static_cast<int16_t>(pieces.count() - 1));
+    base = pieces.join(".");
+    return true;
+}
+
+// A name that stands for one entry of its folder, never for a way out of it.
+bool isPlainName(const char* name)
+{
+    return name && *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
+           !std::strpbrk(name, "\\/:");
+}
+
+} // namespace
+
+AString TheApp::makeFileUrl(const char* path)
+{
+    ASplitString components(path ? path : "", '\\');
+    ATextTools tools;
+    AString body;
+    for (int16_t i = 0; i < components.count(); ++i) {
+        if (i > 0)
+            body.append("/");
+        // Every component is escaped, "~" included: a short name such as PROGRA~1 is a
+        // plain name to the browser once written %7E.
+        body.append(tools.escapeToString(components.item(i), kUrlComponentClass));
+    }
+    AString url("File:///");
+    url.append(body);
+    return url;
+}
+
+void TheApp::copyMediaToTemp(const APath& folder, const char* fileName)
+{
+    // The companions are looked for beside the file: a name that leads elsewhere is refused.
+    if (!isPlainName(fileName) || !gInstallSettings)
+        return;
+    AString base;
+    if (!baseNameOf(fileName, base))
+        return;
+    const AString upperName = AString(fileName).toUpper();
+    const AString upperBase = base.toUpper();
+    const APath temp = gInstallSettings->getTempFolder();
+
+    ADirIterator entries(folder);
+    for (entries.first(); entries.isValid(); entries.next()) {
+        const APath entry = entries.current();
+        const AString name = entry.name();
+        const AString upper = name.toUpper();
+        if (upper == upperName)
+            continue;
+        int32_t code = 0;
+        if (entries.isDirectory()) {
+            if (upper == upperBase)
+                code = entry.copyTreeTo(APath(temp, name.text()));
+        } else {
+            AString entryBase;
+            if (baseNameOf(upper.text(), entryBase) && entryBase == upperBase)
+                code = entry.copyTo(APath(temp, name.text()));
+        }
+        if (code != 0)
+            break;
+    }
+}
+
+void TheApp::copyFileToTemp(const APath& baseFolder, const char* relativePath)
+{
+    if (!relativePath || !gInstallSettings)
+        return;
+    ASplitString items(relativePath, "/:");
+    // Every copy comes from inside the base folder: an empty item, "..", or an item that
+    // holds a path separator of its own is refused.
+    for (int16_t i = 0; i < items.count(); ++i) {
+        const char* item = items.item(i);
+        if (!*item || std::strcmp(item, "..") == 0 || std::strchr(item, '\\'))
+            return;
+    }
+    APath source(baseFolder);
+    for (int16_t i = 0; i < items.count(); ++i)
+        source = APath(source, items.item(i));
+    const APath destination(gInstallSettings->getTempFolder(), source.name().text());
+    if (destination.exists())
+        return;
+    source.copyTo(destination);
+}

@@ -1,0 +1,91 @@
+// The calling points of the previous version's take-over: the account after its object
+// is loaded, and each reader's file after its store is loaded. Nothing is taken over once
+// the start-up has marked the previous version handled.
+#include "app/application/files/recupPrev.h"
+#include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/folders/dossier.h"
+#include "app/frame/appservices.h"
+#include "app/install/installsettings.h"
+#include "app/notes/Postit.h"
+#include "document/docbase/jqdocbase.h"
+
+namespace {
+
+constexpr int32_t kInformationBox = 64;
+
+APath userFilesFolder()
+{
+    return gInstallSettings ? gInstallSettings->getUserFilesFolder() : APath();
+}
+
+} // namespace
+
+void TheApp::takeOverPreviousAccount()
+{
+    AOnlineService* service = onlineService();
+    if (!fNetInfo || !service || service->recoveredMark(fNetInfo) != 0)
+        return;
+    const APath previous = getRecupPrevFolder();
+    const APath user = userFilesFolder();
+    if (!recupPrevHasNetInfo(previous, user))
+        return;
+    deleteNetInfo();
+    if (recupPrevImportNetInfo(previous, user) != 0) {
+        AString text;
+        AString failure;
+        if (gDocBase) {
+            gDocBase->userString(text, "MSG_RECUPPREV");
+            gDocBase->userString(failure, "MSG_BAD_RECUPPREV_APPNETFILE");
+        }
+        text += failure;
+        messageBox(text.text(), "Fichier de configuration", kInformationBox);
+    }
+    loadNetInfo();
+    // Every read of the account file marks the reader identified, which would undo the
+    // import's clearing at once: the carried-over account stays unidentified until the
+    // reader logs in to the service.
+    if (fNetInfo && service->recoveredMark(fNetInfo) != 0)
+        service->clearIdentified(fNetInfo);
+}
+
+void TheApp::takeOverPreviousFile(int16_t kind)
+{
+    const APath previous = getRecupPrevFolder();
+    const APath user = userFilesFolder();
+    switch (kind) {
+    case kReaderNetDocs:
+        if (fNetDocs && fNetDocs->fImported == 0 && recupPrevHasNetDocs(previous, user)) {
+            deleteNetDocs();
+            recupPrevImportNetDocs(previous, user);
+            loadNetDocs();
+        }
+        break;
+    case kReaderPrefs:
+        if (fSettings && fSettings->fPrevImported == 0 && recupPrevHasPrefs(previous, user)) {
+            deletePrefs();
+            recupPrevImportPrefs(previous, user);
+            loadPrefs();
+        }
+        break;
+    case kReaderFolders:
+        if (fFolders && fFolders->fPrevFoldersImported == 0 && recupPrevHasFolders(previous, user)) {
+            deleteFolders();
+            recupPrevImportFolders(previous, user);
+            loadFolders();
+        }
+        break;
+    case kReaderNotes:
+        // The previous notes join the loaded ones, which are written with the mark.
+        if (fNotes && fNotes->fPrevNotesImported == 0 && recupPrevHasNotes(previous, user, fNotes)) {
+            recupPrevImportNotes(previous, user, fNotes);
+            deleteNotes();
+            loadNotes();
+        }
+        break;
+    default:
+        break;
+    }
+}

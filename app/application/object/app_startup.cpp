@@ -1,0 +1,221 @@
+// The start-up check: the installation settings, the run-state settings, the data-set
+// table, the description written from its template, the document base opened (asking for
+// the DVD while it is missing), the data volume and a test of the temporary files.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/application/files/recupPrev.h"
+#include "app/application/object/app.h"
+#include "app/data/records/udataman.h"
+#include "app/install/installsettings.h"
+#include "app/install/productidentity.h"
+#include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/text/textfilter.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/model/rwsgm.h"
+#include "platform/browser/browser_scheme.h"
+#include "platform/kernel/kernel_error.h"
+#include "platform/kernel/module.h"
+#include "platform/net/httpfetch.h"
+
+namespace {
+
+const char kErrorCaption[] = "Erreur";
+constexpr int32_t kExclamation = 0x30;
+constexpr int32_t kQuestion = 0x21;
+constexpr int32_t kCancel = 2;
+
+// A template that no place holds is named in the program's folder, where the writer
+// finds it missing and fails its assertion.
+AString templatePath(const char* name)
+{
+    AString found = gInstallSettings->findKeyFile(name);
+    if (found.length() > 0)
+        return found;
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    return APath(APath(program, false).parent(1, nullptr), name).path();
+}
+
+const char* descriptionName()
+{
+    return gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm";
+}
+
+// Where the description's "%VQ_SERVICE_URL%" points: the environment's VQ_SERVICE_URL,
+// else the install key "ServiceUrl", else the local service's own address. The service's
+// certificate may come from an authority of the file VQ_SERVICE_CA names, besides the
+// system's.
+void chooseOnlineService()
+{
+    AString url = std::getenv("VQ_SERVICE_URL") ? AString(std::getenv("VQ_SERVICE_URL")) : AString();
+    if (url.length() == 0)
+        url = gInstallSettings->readKey("ServiceUrl");
+    if (url.length() == 0)
+        url = kLocalServiceUrl;
+    JQDocBase::setTextVariable("VQ_SERVICE_URL", url.text());
+    if (const char* authority = std::getenv("VQ_SERVICE_CA"))
+        netSetExtraCaFile(authority);
+}
+
+// A decimal install key as its readers take it: set when its value is not 0.
+bool settingIsSet(const AString& value)
+{
+    return std::atol(value.text()) != 0;
+}
+
+} // namespace
+
+AString TheApp::getIniFileName()
+{
+    return gIniFileName;
+}
+
+int16_t TheApp::canStart()
+{
+    gInstallSettings = checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
+                                                       getVersionString().text(), 1, 0, "", "", ""),
+                                  kAppUnit, 371);
+    // An installation made for the network says so in its key file: the settings are made
+    // again with the network flag, the install key file standing for the network one too,
+    // the shared folder the installation's own two levels up, and no marker file.
+    if (settingIsSet(gInstallSettings->readKey("InstallReseau"))) {
+        delete gInstallSettings;
+        gInstallSettings =
+            checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
+                                            getVersionString().text(), 1, 1, "", gIniFileName.text(), ""),
+                       kAppUnit, 371);
+    }
+    gInstallSettings->fSettingsFileName = gSettingsFileName;
+    if (!AQuickTimeApp::canStart())
+        return 0;
+    setUserFolder(gInstallSettings->getUserFilesFolder().path());
+
+    gInstallSettings->writeSetting("ValidQuit", "0");
+    fValidHistoQuit = static_cast<int16_t>(std::atol(gInstallSettings->readSetting("ValidHistoQuit").text()));
+    gInstallSettings->writeSetting("ValidHistoQuit", "1");
+
+    const bool cd = gInstallSettings->fInstallCD != 0;
+    gDataSetTable = cd ? kCDDataSetTable : kStandardDataSetTable;
+    const char* configuration = cd ? "vqcd.sgm" : "vq.sgm";
+    const char* templateName = cd ? "vqcd.gen" : "vq.gen";
+    APath configurationPath = gInstallSettings->getUserFile(configuration);
+
+    AString volume = gInstallSettings->readKey("HdVolume");
+    AString dataPath = gInstallSettings->readKey("HdDataPath");
+    int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
+    APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
+    AFileSpec output(configurationPath, 0, nullptr, 0);
+    if (!writer.write(templatePath(templateName).text(), output.fFileSpec)) {
+        // A description that cannot be written is no description that cannot be found:
+        // the person is told which, once.
+        const DWORD why = GetLastError();
+        if (why == ERROR_DISK_FULL || why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT) {
+            messageBox(why == ERROR_DISK_FULL
+                           ? "Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
+                             "Lib\xE9rez de la place, puis relancez Vastoria."
+                           : "Vastoria ne peut pas d\xE9marrer : le dossier de ses fichiers "
+                             "n'est pas accessible en \xE9"
+                             "criture.",
+                       kErrorCaption, kExclamation);
+            forceQuit();
+            return 0;
+        }
+        messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        forceQuit();
+    }
+    if (!configurationPath.exists()) {
+        messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        return 0;
+    }
+    chooseOnlineService();
+    if (!openDocBase())
+        return 0;
+    gInstallSettings->setCDVolume(getDataVolume().text());
+    // The previous version's files are never taken over.
+    recupPrevDisable();
+
+    try {
+        ATempFile temporary("JQ", ATempFolder());
+        ADataFileSpec spec(AFileSpec(temporary, 0, nullptr, 0), ARange(), 0, gNoTextFilter);
+        AFile file;
+        if (file.openDataFile(spec, "w+b") != 0) {
+            messageBox("Probleme avec les fichiers temporaires[1]", kErrorCaption, kExclamation);
+        } else {
+            file.close();
+            temporary.remove(0);
+        }
+    } catch (const AError&) {
+        messageBox("Probleme avec les fichiers temporaires[2]", kErrorCaption, kExclamation);
+    }
+    return 1;
+}
+
+int16_t TheApp::openDocBase()
+{
+    JQ_OnlineAccess = 1;
+    if (gDocBase)
+        assertFailed(kAppUnit, 576);
+    AString prompt = discPrompt();
+    const int16_t disc = gInstallSettings->fInstallCD || gInstallSettings->fInstallType == 2 ? -1 : 0;
+    if (disc != -1) {
+        while (!hasDisc(0)) {
+            AString caption = getAppTitle();
+            if (messageBox(prompt.text(), caption.text(), kQuestion, 0) == kCancel) {
+                forceQuit();
+                return 0;
+            }
+        }
+    }
+    AString description = gInstallSettings->getUserFile(descriptionName()).path();
+    gDocBase = checkAlloc(new JQDocBase(), kAppUnit, 675);
+    AString userFolder = getUserFolder();
+    int32_t code = gDocBase->open(description.text(), nullptr, userFolder.text());
+    if (code == JQF_ERRNOTFOUND) {
+        AString text("Impossible d'acc\xE9"
+                     "der aux donn\xE9"
+                     "es : ");
+        text += gDocBase->getErrorText();
+        messageBox(text.text(), kErrorCaption, kExclamation, 0);
+        return 0;
+    }
+    AJQError error(kAppUnit, 697, static_cast<uint32_t>(code));
+    if (code & 0xFFFF)
+        throwJQError(error);
+    // The data folder holds pages of the reader's own that it loads as files (the home
+    // page): they count as its own, no other local file does.
+    APath maj;
+    gDocBase->getPathFolder(maj, "MAJ");
+    if (!maj.isEmpty())
+        VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
+    return 1;
+}
+
+AString TheApp::discPrompt()
+{
+    AString prompt("Veuillez ins\xE9rez le ");
+    prompt += "DVD";
+    prompt += " Encyclop\xE6"
+              "dia Vastoria ";
+    prompt += AString(static_cast<long>(getMajorVersion()), "%ld");
+    prompt += " et attendre qu'il d\xE9marre.\n";
+    prompt += "Cliquez sur OK pour continuer ou sur Annuler pour quitter l'application.";
+    return prompt;
+}
+
+AString TheApp::getDataVolume()
+{
+    AString result("");
+    if (gInstallSettings->fInstallCD) {
+        result = gInstallSettings->getUserFilesFolder().path();
+        return result;
+    }
+    const char* entry = gInstallSettings->fInstallType == 2 ? "HDROOT" : "CDROOT";
+    JQDocBase::pathDrive(result, entry);
+    if (result.length() == 0)
+        messageBox("Impossible de trouver le CD-ROM", kErrorCaption, kExclamation);
+    return result;
+}

@@ -1,0 +1,168 @@
+// The engine's preferences, and the application's start of the browser: the engine runs
+// for the whole run with the product's preferences.
+#include "app/application/online/app_browserprefs.h"
+
+#include "app/application/object/app.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "document/docbase/jqdocbase.h"
+#include "platform/browser/browser_prefs.h"
+
+#include <string>
+
+namespace {
+
+ABrowserService* gBrowserService = nullptr;
+
+// Nothing reads the marker back: it only marks the preferences as the product's.
+const char kMarkerName[] = "vastoriamk";
+const char kMarkerValue[] = "vastoria.13a";
+
+// The service, or the failure code of a missing one.
+VqBrowserPrefs* service(int32_t* code)
+{
+    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    *code = prefs ? kBrowserOk : kBrowserNotAvailable;
+    return prefs;
+}
+
+int32_t gSavesHeld = 0;
+bool gSaveWaiting = false;
+
+int32_t saved(VqBrowserPrefs* prefs, int32_t code)
+{
+    if (code & 0x80000000)
+        return code;
+    if (gSavesHeld > 0)
+        gSaveWaiting = true;
+    else
+        prefs->save();
+    return code;
+}
+
+// A value already set needs no save: the file holds it.
+bool sameValue(const VqBrowserPrefs* prefs, const char* name, VqBrowserPrefs::Kind kind, const char* text,
+               int32_t number)
+{
+    const auto it = name ? prefs->fValues.find(name) : prefs->fValues.end();
+    return it != prefs->fValues.end() && it->second.kind == kind &&
+           (kind == VqBrowserPrefs::Kind::Char ? it->second.text == text : it->second.number == number);
+}
+
+} // namespace
+
+APrefSavesHeld::APrefSavesHeld()
+{
+    ++gSavesHeld;
+}
+
+APrefSavesHeld::~APrefSavesHeld()
+{
+    if (--gSavesHeld > 0 || !gSaveWaiting)
+        return;
+    gSaveWaiting = false;
+    if (VqBrowserPrefs* prefs = VqBrowserPrefService())
+        prefs->save();
+}
+
+ABrowserService* browserService()
+{
+    return gBrowserService;
+}
+
+void setBrowserService(ABrowserService* service)
+{
+    gBrowserService = service;
+}
+
+int32_t JqMozillaSetCharPref(const char* name, const char* value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Char, value ? value : "", 0))
+        return kBrowserOk;
+    return prefs ? saved(prefs, prefs->setChar(name, value ? value : "")) : code;
+}
+
+int32_t JqMozillaSetBoolPref(const char* name, int16_t value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Bool, "", value ? 1 : 0))
+        return kBrowserOk;
+    return prefs ? saved(prefs, prefs->setBool(name, value)) : code;
+}
+
+int32_t JqMozillaSetIntPref(const char* name, int32_t value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Int, "", value))
+        return kBrowserOk;
+    return prefs ? saved(prefs, prefs->setInt(name, value)) : code;
+}
+
+int32_t JqMozillaGetCharPref(const char* name, AString& value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (!prefs)
+        return code;
+    std::string text;
+    code = prefs->getChar(name, &text);
+    value = code & 0x80000000 ? "" : text.c_str();
+    return code;
+}
+
+int32_t JqMozillaGetIntPref(const char* name, int32_t& value)
+{
+    int32_t code = 0;
+    VqBrowserPrefs* prefs = service(&code);
+    if (!prefs)
+        return code;
+    int32_t number = 0;
+    code = prefs->getInt(name, &number);
+    value = code & 0x80000000 ? 0 : number;
+    return code;
+}
+
+void TheApp::startBrowser()
+{
+    // The vendor key lives in the platform's per-user registry, like every key it keeps.
+    registerEngineVersion();
+    ABrowserService* browser = browserService();
+    if (!browser)
+        return;
+    fBrowserEngine = checkAlloc(browser->makeFeature(), "app", 2401);
+    fBrowserEngine->init(this);
+    browser->installAppHooks(fBrowserEngine);
+
+    AString agent;
+    gDocBase->userString(agent, "NET_AGENT");
+    const APrefSavesHeld together;
+    JqMozillaSetCharPref(kMarkerName, kMarkerValue);
+    JqMozillaSetBoolPref("privacy.popups.firstTime", 0);
+    AString userAgent;
+    browser->getUserAgent(fBrowserEngine, userAgent);
+    const std::string own(userAgent.text(), userAgent.length());
+    if (own.find(agent.text()) == std::string::npos) {
+        userAgent += " - ";
+        userAgent += agent;
+        JqMozillaSetCharPref("general.useragent.override", userAgent.text());
+    }
+
+    if (isLogOpen()) {
+        AString host;
+        int32_t port = 0;
+        int32_t type = 1;
+        JqMozillaGetCharPref("network.proxy.http", host);
+        JqMozillaGetIntPref("network.proxy.http_port", port);
+        JqMozillaGetIntPref("network.proxy.type", type);
+        errorStream(0) << "Lecture des preferences proxy Mozilla "
+                       << "\n";
+        errorStream(0) << "network.proxy.http \t\t= " << host.text() << "\n";
+        errorStream(0) << "network.proxy.http_port = " << static_cast<long>(port) << "\n";
+        errorStream(0) << "network.proxy.type \t\t= " << static_cast<long>(type) << "\n";
+        log(nullptr);
+    }
+}

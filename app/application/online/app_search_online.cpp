@@ -1,0 +1,154 @@
+#include "app/application/online/app_search_online.h"
+
+#include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/frame/appservices.h"
+#include "base/errors/berror.h"
+#include "base/errors/trace.h"
+#include "document/description/mapping.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
+#include "platform/kernel/paths.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The online support of the base: its documents' references carry it.
+constexpr int16_t kOnlineSupport = 1;
+constexpr int32_t kOnlineGroup = 1;
+// Below mode 2 the reader works offline or has no connection.
+constexpr int16_t kFirstOnlineMode = 2;
+const char kGroupLabel[] = "Documents du service en ligne";
+const char kNetExtension[] = ".net";
+
+// The separators of the text's fields and lines become blanks.
+std::string fieldText(const std::string& text, const char* separators = "\t\n\r")
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c && std::strchr(separators, c))
+            c = ' ';
+    return out;
+}
+
+bool endsWith(const char* text, const char* end)
+{
+    const size_t length = std::strlen(text), tail = std::strlen(end);
+    return length > tail && std::strcmp(text + length - tail, end) == 0;
+}
+
+} // namespace
+
+AOnlineResult splitOnlineHeading(const char* heading)
+{
+    const std::string line = heading ? heading : "";
+    const size_t tab = line.rfind('\t');
+    if (tab == std::string::npos)
+        return {line, ""};
+    return {line.substr(0, tab), line.substr(tab + 1)};
+}
+
+std::string netResultsText(const char* groupLabel, const std::vector<AOnlineResult>& results)
+{
+    std::string text = std::to_string(kOnlineGroup) + ":" +
+                       fieldText(groupLabel ? groupLabel : "", "\t\n\r:") + ":" +
+                       std::to_string(results.size()) + "\n";
+    for (const AOnlineResult& r : results) {
+        // An empty title would end the results at its line.
+        const std::string title = r.fTitle.empty() ? std::string("Sans titre") : fieldText(r.fTitle);
+        text += title + "\t" + fieldText(r.fNumber) + "\t" + std::to_string(kOnlineGroup) + "\t\n";
+    }
+    return text;
+}
+
+AString netResultsName(const AVQLoSearchState& search)
+{
+    for (Pix p = search.fFileList.fTexts.first(); p; search.fFileList.fTexts.next(p)) {
+        const AString name = search.fFileList.get(search.fFileList.fTexts.key(p));
+        if (endsWith(name.text(), kNetExtension))
+            return AString(std::string(name.text(), name.length() - std::strlen(kNetExtension)).c_str());
+    }
+    return AString();
+}
+
+int32_t onlineNumberOfKey(const char* key)
+{
+    if (!key)
+        return -1;
+    const char* semicolon = std::strchr(key, ';');
+    if (!semicolon || semicolon == key || semicolon - key > 8)
+        return -1;
+    int32_t number = 0;
+    for (const char* c = key; c < semicolon; ++c) {
+        if (*c < '0' || *c > '9')
+            return -1;
+        number = number * 10 + (*c - '0');
+    }
+    return number;
+}
+
+uint32_t onlineDocumentRef(int32_t number)
+{
+    return makeDocRef(static_cast<uint32_t>(number), kOnlineSupport, nullptr);
+}
+
+int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
+{
+    if (!query || !*query || !search || !gDocBase || appServices().getConnectionMode() < kFirstOnlineMode)
+        return 0;
+    // The local searches turn the base's online requests off.
+    JQ_OnlineAccess = 1;
+    std::vector<AOnlineResult> results;
+    try {
+        std::unique_ptr<JQQuery> q(gDocBase->makeQuery(kOnlineBase, kOnlineForm));
+        if (!q)
+            return 0;
+        JQRequestEntry entry;
+        entry.fText = AString(query);
+        q->setRequest(1, entry, 1);
+        if (q->run(0, nullptr, 1) != 0) {
+            tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);
+            return 0;
+        }
+        std::unique_ptr<JQAccessor> headings;
+        for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {
+            uint32_t ref = 0;
+            int32_t asked = rank;
+            if (q->getHitAt(&ref, &asked) != 0)
+                break;
+            uint32_t number = 0;
+            int16_t support = 0;
+            splitDocRef(&number, &support, ref);
+            // The base's other support is the articles here, which the local search lists.
+            if (support != kOnlineSupport)
+                continue;
+            if (!headings)
+                headings.reset(gDocBase->makeAccessor((std::string(kOnlineBase) + ":TIT").c_str(), nullptr));
+            AString heading;
+            headings->getDocField(heading, 0, static_cast<int32_t>(ref), 1);
+            // The reference carries the service's number; the heading gives the title.
+            AOnlineResult result = splitOnlineHeading(heading.text());
+            result.fNumber = std::to_string(number);
+            results.push_back(result);
+        }
+    } catch (const AError&) {
+        tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);
+        return 0;
+    }
+    if (results.empty())
+        return 0;
+    const std::string name = "enligne" + std::to_string(search->getKey());
+    APath path(appServices().getTempFolder(), (name + kNetExtension).c_str());
+    std::string host;
+    if (!VqLinuxPathOf(path.path().text(), &host) ||
+        !VqReplaceFileAtomically(host, netResultsText(kGroupLabel, results))) {
+        tracePrintf(1, "#online results not written: %s\n", path.path().text());
+        return 0;
+    }
+    if (netResultsName(*search).length() == 0)
+        search->fFileList.add((name + kNetExtension).c_str(), -1);
+    return static_cast<int32_t>(results.size());
+}

@@ -1,0 +1,279 @@
+// The product data manager: what it loads once (the indexes of reference numbers, the
+// filter, the group lists) and the lookups from a document number to its texts.
+#include "app/application/object/app.h"
+#include "app/data/records/appclassVQ.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fs.h"
+#include "app/data/records/udataman.h"
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
+#include "app/frame/frame1_history.h"
+#include "app/lists/lo_bits.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "base/text/textfilter.h"
+#include "document/description/mapping_desc.h"
+#include "document/docbase/jqdocbase.h"
+
+#include <cstdlib>
+#include <cstring>
+
+AVQDataManager* gProductDataManager = nullptr;
+
+namespace {
+
+// The data sets the lookups read, by number, and their columns.
+constexpr int16_t kGlb = 1;
+constexpr int16_t kLinks = 4;
+constexpr int16_t kChrono = 9;
+constexpr int16_t kDocTable = 13;
+constexpr int16_t kPxr = 20;
+
+bool isVersion10(const char* version)
+{
+    return std::atoi(version ? version : "") == 10;
+}
+
+} // namespace
+
+AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
+{
+    gProductDataManager = this;
+    try {
+        fRefIndexV10 = checkAlloc(new JQAbpBase(base, "NREFABPV10"), kAppdataVQUnit, __LINE__);
+        fRefIndex = checkAlloc(new JQAbpBase(base, "NREFABP"), kAppdataVQUnit, __LINE__);
+    } catch (...) {
+        delete fRefIndexV10;
+        fRefIndexV10 = nullptr;
+        gProductDataManager = nullptr;
+        throw;
+    }
+}
+
+AVQDataManager::~AVQDataManager()
+{
+    delete fFilter;
+    fFilter = nullptr;
+    for (ALo*& list : fGroupLists) {
+        if (list)
+            ARefCounted::release(list);
+        list = nullptr;
+    }
+    delete fRefIndexV10;
+    fRefIndexV10 = nullptr;
+    delete fRefIndex;
+    fRefIndex = nullptr;
+    if (gProductDataManager == this)
+        gProductDataManager = nullptr;
+}
+
+void AVQDataManager::init()
+{
+    AFileSpec spec;
+    fDocBase->getPath(spec, "MAJ");
+    delete fFilter;
+    fFilter = checkAlloc(new ATextFilter(spec.fFileSpec), kAppdataVQUnit, __LINE__);
+    for (int16_t n = 1; n <= 6; ++n) {
+        if (fGroupLists[n])
+            ARefCounted::release(fGroupLists[n]);
+        fGroupLists[n] = nullptr;
+        const AString text = getField(kGlb, 2, n);
+        // A group without members is stored as an empty text: an empty set, not a damaged one.
+        ALo* list = text.length() == 0 ? new ALoBitSet() : new ALoBitSet(text.text());
+        fGroupLists[n] = checkAlloc(list, kAppdataVQUnit, __LINE__);
+        ARefCounted::addRef(list);
+    }
+}
+
+ALo* AVQDataManager::getGroupList(int16_t group)
+{
+    if (group < 1 || group > 6)
+        assertFailed(kAppdataVQUnit, __LINE__);
+    return fGroupLists[group];
+}
+
+JQAccessor* AVQDataManager::dataSet(int16_t number)
+{
+    // A data set that cannot be opened is read as missing data: the document base's error.
+    JQAccessor* accessor = getDataSet(number);
+    if (!accessor)
+        dataFileFailed(missingDataFile(number), kAppdataVQUnit, __LINE__);
+    return accessor;
+}
+
+const char* AVQDataManager::missingDataFile(int16_t number)
+{
+    if (getDataSet(number))
+        return nullptr;
+    // The person is told which of the encyclopedia's files is missing: the engine's last
+    // words name it, else the data set does.
+    const char* name = JQ_LastErrorText[0] ? JQ_LastErrorText : "?";
+    for (int16_t n = 0; !JQ_LastErrorText[0] && gDataSetTable && gDataSetTable[n].fName; ++n)
+        if (n == number)
+            name = gDataSetTable[n].fName;
+    return name;
+}
+
+AString AVQDataManager::getField(int16_t dataSet, int16_t column, int32_t entry)
+{
+    AString text;
+    this->dataSet(dataSet)->getDocField(text, column, entry, 0);
+    return text;
+}
+
+ADocRecord AVQDataManager::getDocRecord(int32_t doc)
+{
+    if (doc < 0)
+        return ADocRecord();
+    const AString line = getField(kDocTable, 1, doc);
+    ADocRecord record(doc, kDocTable, 1);
+    record.parse(line.text());
+    return record;
+}
+
+APxrRecord AVQDataManager::getPxrRecord(int32_t entry)
+{
+    if (entry < 0)
+        return APxrRecord();
+    const AString line = getField(kPxr, 0, entry);
+    APxrRecord record(entry, kPxr, 1);
+    record.parse(line.text());
+    return record;
+}
+
+AString AVQDataManager::getPxrTitle(int32_t entry)
+{
+    return entry < 0 ? AString() : getPxrRecord(entry).fTitle;
+}
+
+AString AVQDataManager::getListLine(int16_t, int32_t entry)
+{
+    return getField(kLinks, 0, entry);
+}
+
+AString AVQDataManager::getDocTitle(int32_t doc)
+{
+    if (doc < 0)
+        return AString();
+    // While the reader is on a country-statistics document, numbers are entries of its
+    // data set.
+    auto* history = gTheAppObject ? dynamic_cast<AFrameHistory*>(gTheAppObject->fFrame) : nullptr;
+    AppState* state = history ? history->getAppState() : nullptr;
+    if (state && state->getDocState() && state->getDocState()->fDocType == 9)
+        return getPxrTitle(doc);
+    const ADocRecord record = getDocRecord(doc);
+    JQAccessor* content = dataSet(record.fLetterBase);
+    const auto ref = static_cast<int32_t>(content->toDocRef(2, record.fNumber));
+    AString text;
+    content->getDocField(text, 2, ref, 0);
+    return text;
+}
+
+AString AVQDataManager::getDocAuthor(int32_t doc)
+{
+    if (doc < 0)
+        return AString();
+    const ADocRecord record = getDocRecord(doc);
+    JQAccessor* glb = dataSet(kGlb);
+    const auto ref = static_cast<int32_t>(glb->toDocRef(14, record.fNumber));
+    AString text;
+    glb->getDocField(text, 14, ref, 0);
+    return text;
+}
+
+AString AVQDataManager::getDocLegend(int32_t doc)
+{
+    if (doc < 0)
+        return AString();
+    const ADocRecord record = getDocRecord(doc);
+    if (record.fLetterBase < 0 || !gTheAppObject)
+        assertFailed(kAppdataVQUnit, __LINE__);
+    const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "LEG");
+    if (column < 0)
+        assertFailed(kAppdataVQUnit, __LINE__);
+    return getField(record.fLetterBase, static_cast<int16_t>(column), record.fNumber);
+}
+
+AString AVQDataManager::getDocCopyright(int32_t doc)
+{
+    if (doc < 0)
+        return AString();
+    const ADocRecord record = getDocRecord(doc);
+    if (record.fLetterBase < 0 || !gTheAppObject)
+        assertFailed(kAppdataVQUnit, __LINE__);
+    const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "COPYRIGHT");
+    // The extent of the document's own field numbers its text among those of data set 1.
+    ARange bounds{0, 0};
+    dataSet(record.fLetterBase)->getFieldBounds(bounds, static_cast<int16_t>(column), record.fNumber, 0);
+    return getField(kGlb, 11, bounds.end - bounds.start);
+}
+
+int32_t AVQDataManager::getDocDate(int32_t doc, int32_t* first, int32_t* second)
+{
+    if (first)
+        *first = -1;
+    ARange bounds{0, 0};
+    dataSet(kDocTable)->getFieldBounds(bounds, 5, doc, 0);
+    const int32_t extent = bounds.end - bounds.start;
+    if (extent <= 0)
+        return 0;
+    const AString line = getField(kChrono, 0, extent - 1);
+    const ASplitString fields(line.text(), '\t');
+    if (first)
+        *first = static_cast<int32_t>(std::atol(fields.item(3)));
+    if (second)
+        *second = static_cast<int32_t>(std::atol(fields.item(4)));
+    return static_cast<int32_t>(std::atol(fields.item(2)));
+}
+
+AString AVQDataManager::getDocLabel(int32_t doc, const char* version)
+{
+    if (doc < 0)
+        return AString();
+    return getField(kDocTable, isVersion10(version) ? 7 : 6, doc);
+}
+
+int32_t AVQDataManager::lookupRef(const char* text, const char* version)
+{
+    if (!text || !*text)
+        return -1;
+    JQAbpBase* index = isVersion10(version) ? fRefIndexV10 : fRefIndex;
+    return index ? index->findExact(text, nullptr) : -1;
+}
+
+AString AVQDataManager::makeDocRef(int32_t doc, const char*)
+{
+    return AString(static_cast<long>(doc), "%ld");
+}
+
+int32_t AVQDataManager::parseDocRef(const char* text, const char*)
+{
+    return static_cast<int32_t>(std::atol(text ? text : ""));
+}
+
+AString AVQDataManager::getStateTitle(AppState* state)
+{
+    if (!state)
+        return AString();
+    AString title = state->getTitle();
+    if (title.length() != 0)
+        return title;
+    const AFSEntry entry(state->getUserText(kUserTextPageEntry).text());
+    return entry.getTitle(1);
+}
+
+AString AVQDataManager::filterText(const char* text)
+{
+    AString copy(text);
+    if (fFilter)
+        fFilter->filterInPlace(copy);
+    return copy;
+}
+
+AString AVQDataManager::filterStyledText(const char* text)
+{
+    AString plain = TheApp::stripInlineCodes(text ? text : "");
+    if (fFilter)
+        fFilter->filterInPlace(plain);
+    return plain;
+}

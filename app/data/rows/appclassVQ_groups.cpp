@@ -1,0 +1,72 @@
+#include "app/data/rows/appclassVQ_groups.h"
+
+#include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
+#include "document/docbase/jqdocbase.h"
+
+namespace {
+
+const char kAppclassVQGroupsUnit[] = "appclassVQ_groups";
+
+constexpr int16_t kThemeTable = 1;
+constexpr int16_t kPxrTable = 20;
+
+// One TAB item of the heading of a country-statistics entry; empty when it has none.
+AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t item)
+{
+    AString heading;
+    // While its disc is away the item is empty.
+    if (!dataSet) {
+        out = "";
+        return out;
+    }
+    dataSet->getDocField(heading, 0, key, 0);
+    const ASplitString items(heading.text(), '\t', 0);
+    out = items.item(item);
+    return out;
+}
+
+} // namespace
+
+JQAccessor* AThemeListSource::dataSetOf(int16_t number, int32_t line)
+{
+    AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
+    JQAccessor* dataSet = manager ? manager->getDataSet(number) : nullptr;
+    if (!dataSet)
+        assertFailed(kAppclassVQGroupsUnit, line);
+    return dataSet;
+}
+
+AThemeListSource::AThemeListSource() : fDataSet(dataSetOf(kThemeTable, 38)) {}
+
+AString& AThemeListSource::getText(AString& out, int32_t key)
+{
+    JQAccessor* dataSet = fDataSet.get();
+    if (!dataSet) {
+        out = "";
+        return out;
+    }
+    return dataSet->getDocField(out, 1, key, 0);
+}
+
+APxrItem2Source::APxrItem2Source()
+{
+    fDataSet = dataSetOf(kPxrTable, 46);
+}
+
+AString& APxrItem2Source::getText(AString& out, int32_t key)
+{
+    return pxrHeadingItem(out, fDataSet.get(), key, 2);
+}
+
+APxrItem1Source::APxrItem1Source()
+{
+    fDataSet = dataSetOf(kPxrTable, 56);
+}
+
+AString& APxrItem1Source::getText(AString& out, int32_t key)
+{
+    return pxrHeadingItem(out, fDataSet.get(), key, 1);
+}

@@ -1,8 +1,0 @@
-#include "panes/lists/themeliner.h"
-
-#include "app/data/appclassVQ_rows_theme.h"
-
-AString AThemeTreeLiner::formatLabel(const char* label, int16_t hasChildren)
-{
-    return themeTreeLabel(label, hasChildren, fLabelStyle);
-}

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Tests of check-docs.py: a small tree whose docs map it passes, and each fault put into
+it is reported. Exits 1 when a case fails."""
+import os
+import sys
+
+import tree_cases
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-docs.py")
+
+ARCHITECTURE = """# Architecture
+| folder | what |
+|---|---|
+| `base/` | the base library |
+| `base/strings/` | strings |
+| `app/` | the application; `app/data/` its data |
+| `app/data/rows/` | rows, the unit `app/data/rows/rowsource` |
+"""
+README = """# Reader
+## What lives where
+| folder | what it holds |
+|---|---|
+| `base/` | `strings/` |
+| `app/` | `data/` (its `data/rows/`) |
+| `docs/` | the docs |
+
+## Next
+"""
+CLEAN = {
+    "base/strings/bstring.h": "",
+    "app/data/rows/rowsource.cpp": "",
+    "docs/architecture.md": ARCHITECTURE,
+    "README.md": README,
+}
+
+CASES = [
+    ("a folder the architecture does not name", {"base/files/bstream.cpp": ""},
+     "docs/architecture.md does not name the folder `base/files/`"),
+    ("a folder the architecture names and the tree lacks",
+     {"docs/architecture.md": ARCHITECTURE + "| `search/engine/` | gone |\n"},
+     "docs/architecture.md names `search/engine/`, which the tree does not hold"),
+    ("a unit the architecture names and the tree lacks",
+     {"docs/architecture.md": ARCHITECTURE + "the hook `app/data/rows/rowhook`\n"},
+     "docs/architecture.md names `app/data/rows/rowhook`, which the tree does not hold"),
+    ("a subfolder the README's row lacks",
+     {"app/frame/frame1.cpp": "", "docs/architecture.md": ARCHITECTURE + "| `app/frame/` | frame |\n"},
+     "README.md's row `app/` does not name `frame/`"),
+    ("a top folder without a row", {"tools/vqrc/vqrc.cpp": ""}, "README.md's table has no row for `tools/`"),
+    ("a row naming a missing subfolder", {"README.md": README.replace("`strings/`", "`strings/`, `text/`")},
+     "README.md's row `base/` names `text/`, which the tree does not hold"),
+    ("a folder past forty files", {f"base/strings/s{i}.cpp": "" for i in range(41)},
+     "base/strings/ holds 42 source files, more than 40"),
+]
+
+
+
+def main():
+    return tree_cases.run_cases("check-docs-test", CHECK, CLEAN, CASES)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

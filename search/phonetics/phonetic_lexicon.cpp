@@ -1,0 +1,63 @@
+// Exception lexicon of the phonetic transcriber: words whose spelling the rules read badly,
+// sorted by their bytes (Windows-1252), keys unique.
+#include "search/phonetics/phonetic.h"
+
+const PhonException kPhonExceptions[] = {
+    {"aaron", "aro~"},
+    {"abbaye", "abEi"},
+    {"acupuncture", "akypo~ktyr"},
+    {"aida", "ajda/aida"},
+    {"album", "albOm"},
+    {"albums", "albOm"},
+    {"alexander", "aleksa~nd@r/aleksa~d@r"},
+    {"ao\xfb"
+     "t",
+     "u/ut"},
+    {"aquarium", "akwarjOm"},
+    {"aquariums", "akwarjOm"},
+    {"auxerre", "osEr"},
+    {"bruxelles", "brysEl/bryksEl"},
+    {"chaos", "kao"},
+    {"chlore", "klOr"},
+    {"choeur", "k9r"},
+    {"clown", "klun"},
+    {"clowns", "klun"},
+    {"cow-boy", "kObOj/kobOj"},
+    {"dix", "dis/di/diz"},
+    {"femme", "fam"},
+    {"femmes", "fam"},
+    {"fils", "fis"},
+    {"football", "futbOl"},
+    {"gentilhomme", "Za~tijOm"},
+    {"hiver", "ivEr"},
+    {"monsieur", "m2sj2"},
+    {"oeil", "9j"},
+    {"oignon", "Onjo~/wanjo~"},
+    {"oignons", "Onjo~/wanjo~"},
+    {"orchestre", "OrkEstr"},
+    {"pays", "pei"},
+    {"second", "s2go~"},
+    {"seconde", "s2go~d"},
+    {"sept", "sEt"},
+    {"shakespeare", "SEkspir"},
+    {"six", "sis/si/siz"},
+    {"tabac", "taba"},
+    {"thing", "\xa3"
+              "iN"},
+    {"washington", "waSiNton"},
+    {"whisky", "wiski"},
+    {"yacht", "jOt"},
+    {"yachts", "jOt"},
+    {"zoo", "zo/zoo"},
+    {"zurich", "zyrik/dzyrik"},
+    {"\xe9"
+     "chinoderme",
+     "ekinodErm"},
+    {"\xe9"
+     "cho",
+     "eko"},
+    {"\xe9"
+     "chos",
+     "eko"},
+};
+const int32_t kPhonExceptionCount = sizeof(kPhonExceptions) / sizeof(kPhonExceptions[0]);

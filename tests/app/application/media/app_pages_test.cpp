@@ -1,0 +1,471 @@
+// Media pages and copies on the started sample: templates of the installation's template
+// folder filled token by token (texts escaped as HTML), the print form of the Flash page,
+// the Director page with its launcher, byte ranges copied, every file new and listed in
+// the run's file log, and failures that raise rather than leave a page cut short. The
+// Flash page's scripts and movie are named through the page scheme, under which the
+// sample's movie plays on a real display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application/object/app.h"
+#include "app/tested_app_support.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
+#include "base/files/jqfadd.h"
+#include "platform/browser/browser_scheme.h"
+#include "platform/kernel/paths.h"
+#include "support/command_output.h"
+#include "support/file_size_limit.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::string linux(const AString& windowsPath)
+{
+    std::string out;
+    EXPECT_TRUE(VqLinuxPathOf(windowsPath.text(), &out)) << windowsPath.text();
+    return out;
+}
+
+// Every token of the Flash page, one a line.
+const char kAllTokens[] =
+    "<title>old</title>\n<JAVASCRIPT_PATH>\n<FILENAME_TO_REPLACE>\n<ALIGN_TOREPLACE>\n"
+    "<STOP_TOREPLACE>\n<SWF_WIDTH_TOREPLACE>\n<SWF_HEIGHT_TOREPLACE>\n<FRAME_TO_REPLACE>\n"
+    "<BGCOLOR_REPLACE>\n<TITLE_TO_REPLACE>\n<LEGEND_TO_REPLACE>\n<VARIABLE_TO_REPLACE>\n";
+
+class MediaPages : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        apptest::installSample(
+            home, "<str id=\"PAGE_TOKENS\">tokens.html</str><str id=\"PAGE_DCR\">dcr.html</str>"
+                  "<str id=\"PAGE_LAUNCHER\">launch.exe</str><str id=\"PAGE_BAD\">../vq.gen</str>"
+                  "<str id=\"PAGE_NOLAUNCHER\">absent.exe</str>");
+        folder = home.home() + "/installation/res";
+        apptest::writeText(folder + "/tokens.html", kAllTokens);
+        app = new apptest::TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        ASSERT_TRUE(app->canStart());
+        initObject(static_cast<AObject*>(app));
+        fwtest::drainApp(app);
+        ASSERT_NE(gPathLog, nullptr);
+    }
+    void TearDown() override { apptest::uninstallSample(app); }
+
+    std::string logged() { return apptest::readText(linux(gPathLog->fLogPath.path())); }
+    std::string page(const AString& path) { return apptest::readText(linux(path)); }
+    std::string folderUrl() { return TheApp::makeFileUrl(vqtest::windowsPath(folder).c_str()).text(); }
+    // The template folder as the pages' scripts reach it.
+    const std::string scriptFolder = "vqpage://local/res";
+    // A movie file copied to the temporary folder as a stored medium is.
+    static AString storedCopy(const std::string& movie, int32_t size)
+    {
+        const AFileSpec spec(APath(vqtest::windowsPath(movie).c_str()), 1, nullptr, 0);
+        return TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, size}, 0, ATextFilter()), ".swf");
+    }
+    // The folders of the page scheme the browser probe mounts for a page written in the
+    // temporary folder, as the reader's page builder does.
+    std::string probeMounts(const AString& page)
+    {
+        const std::string temp = linux(page).substr(0, linux(page).rfind('/'));
+        return "VQ_PROBE_MOUNTS='res=" + vqtest::windowsPath(folder) +
+               "\nres/ruffle=" + VqFlashPlayerFolder() + "\ntmp=" + vqtest::windowsPath(temp) + "'";
+    }
+
+    vqtest::IsolatedHome home;
+    std::string folder;
+    TheApp* app = nullptr;
+};
+
+TEST_F(MediaPages, FlashPageFillsEveryTokenEscapedAndListsItsFiles)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        const char* title;
+        const char* legend;
+        int32_t width, height, frame;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"sizes and frame", "file:///Z:/m.swf", "Titre", "L\xE9gende", 640, 480, -1, ""},
+        {"no size, largest, frame 0", "", "", "", 0, -3, 0, ""},
+        {"the largest width, a height above 16 bits", "a&b", "<b>x</b>", "\"q\" 'r'", 32767, 0x10005, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = logged();
+        const AString path =
+            TheApp::buildFlashMediaPage("tokens.html", c.file, "ignored", "stop()", "right", c.width,
+                                        c.height, c.frame, "#FFFFFF", c.title, c.legend, "?v=1&w=2");
+        auto html = [](const std::string& t) {
+            std::string out;
+            for (char ch : t)
+                out += ch == '&'    ? "&amp;"
+                       : ch == '<'  ? "&lt;"
+                       : ch == '>'  ? "&gt;"
+                       : ch == '"'  ? "&quot;"
+                       : ch == '\'' ? "&#39;"
+                                    : std::string(1, ch);
+            return out;
+        };
+        const int16_t w = static_cast<int16_t>(c.width), h = static_cast<int16_t>(c.height);
+        const std::string expected =
+            "<title>" + html(c.title) + "</title>\n" + scriptFolder + "\n" + html(c.file) +
+            "\nright\nstop()\n" + (w > 0 ? std::to_string(w) : "<SWF_WIDTH_TOREPLACE>") + "\n" +
+            (h > 0 ? std::to_string(h) : "<SWF_HEIGHT_TOREPLACE>") + "\n" + std::to_string(c.frame) +
+            "\n#FFFFFF\n" + html(c.title) + "\n" + html(c.legend) + "\n?v=1&amp;w=2\n";
+        EXPECT_EQ(page(path), expected);
+        // The page and the reserved name it borrows, in that order after the reserved one.
+        const std::string added = logged().substr(before.size());
+        const auto lines = apptest::splitLines(added);
+        ASSERT_EQ(lines.size(), 2u) << added;
+        EXPECT_EQ(lines[1], path.text());
+        EXPECT_NE(lines[0].find("JQ"), std::string::npos);
+        EXPECT_EQ(lines[1].substr(lines[1].size() - 5), ".html");
+    }
+    // Two calls alike make two files.
+    const AString a = TheApp::buildFlashMediaPage("tokens.html", "", "", "", "", 0, 0, -1, "", "", "", "");
+    const AString b =
+        TheApp::buildFlashMediaPage("tokens.html", "", "other", "", "", 0, 0, -1, "", "", "", "");
+    EXPECT_STRNE(a.text(), b.text());
+    EXPECT_EQ(page(a), page(b));
+}
+
+TEST_F(MediaPages, PrintFormReshapesTheScreenTemplate)
+{
+    apptest::writeText(folder + "/flashMedia.html",
+                       "<title>t</title><embed width=\"100%\" height=\"1100%\"></EMBED><EMBED x></embed>");
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        const char* legend;
+        std::string expected;
+    };
+    const std::string head = "<span style='font-size:14.pt; font-family:\"VQ Normal\",arial'><b><center><hr>";
+    const std::string foot = "</EMBED><BR><BR><span style='font-size:9.pt; font-family:\"VQ Normal\",arial'>";
+    const std::vector<Case> cases = {
+        {"no title, no legend", "", "",
+         "<title></title><embed width=\"700\" height=\"1700\"></EMBED><EMBED x></embed>"},
+        {"codes cleaned in the blocks only, markup escaped", "/BGras & <i>", "L/$2",
+         "<title>/BGras &amp; &lt;i&gt;</title>" + head + "Gras &amp; &lt;i&gt;<hr></center></b></span>\n" +
+             "<embed width=\"700\" height=\"1700\">" + foot + "L\n2</span><BR><EMBED x></embed>"},
+        {"only the break pair before the copyright stays markup", "", "a<b><br><br>&copy; <br>",
+         "<title></title><embed width=\"700\" height=\"1700\">" + foot +
+             "a&lt;b&gt;<br><br>&amp;copy; &lt;br&gt;</span><BR><EMBED x></embed>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AString path = TheApp::buildFlashMediaPage("flashMediaPrint.html", "", "", "", "", 0, 0, -1, "",
+                                                         c.title, c.legend, "");
+        EXPECT_EQ(page(path), c.expected);
+    }
+    // The screen template asked for by name has no print form.
+    EXPECT_EQ(
+        page(TheApp::buildFlashMediaPage("flashMedia.html", "", "", "", "", 0, 0, -1, "", "T", "L", "")),
+        "<title>T</title><embed width=\"100%\" height=\"1100%\"></EMBED><EMBED x></embed>");
+}
+
+TEST_F(MediaPages, KeyedFilesMustBePlainNamesThatExist)
+{
+    EXPECT_EQ(linux(TheApp::getMajFile("PAGE_TOKENS")), folder + "/tokens.html");
+    // An absent key named the template folder itself; a name that leaves the folder, a file
+    // that is not there, a template name with a separator: all refused before any write.
+    const std::string before = logged();
+    for (const char* key : {"NO_SUCH_KEY", "PAGE_BAD", "PAGE_LAUNCHER"}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(TheApp::getMajFile(key), AAssertError);
+        EXPECT_THROW(TheApp::makeFlashMediaPage(key, "", "", "", "", 0, 0, -1, "", "", "", ""), AAssertError);
+    }
+    for (const char* name : {"", "flashmediaprint.html", "../res/tokens.html", "flash"})
+        EXPECT_THROW(TheApp::buildFlashMediaPage(name, "", "", "", "", 0, 0, -1, "", "", "", ""),
+                     AAssertError)
+            << name;
+    EXPECT_EQ(logged(), before);
+    // The key's template, found through its keyed text.
+    const AString path =
+        TheApp::makeFlashMediaPage("PAGE_TOKENS", "m.swf", "", "", "", 0, 0, 3, "", "", "", "");
+    EXPECT_NE(page(path).find("\nm.swf\n"), std::string::npos);
+}
+
+TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
+{
+    apptest::writeText(folder + "/dcr.html",
+                       "<title>x</title><VIDEO_FILENAME_TO_REPLACE>|<DCR_FILENAME_TO_REPLACE>|"
+                       "<LAUNCHER_FILENAME_TO_REPLACE>");
+    apptest::writeText(folder + "/launch.exe", "");
+    const AString path = TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_LAUNCHER", "C:\\v <1>.mov",
+                                                   "<LAUNCHER_FILENAME_TO_REPLACE>", "A & B");
+    EXPECT_EQ(page(path),
+              "<title>A &amp; B</title>C:\\v &lt;1&gt;.mov|&lt;LAUNCHER_FILENAME_TO_REPLACE&gt;|" +
+                  folderUrl() + "/launch.exe");
+    EXPECT_EQ(apptest::splitLines(logged()).back(), path.text());
+    EXPECT_THROW(TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_NOLAUNCHER", "", "", ""), AAssertError);
+    EXPECT_THROW(TheApp::buildDcrMediaPage("NO_SUCH_KEY", "PAGE_LAUNCHER", "", "", ""), AAssertError);
+}
+
+TEST_F(MediaPages, ByteRangesAreCopiedWholeOrRaise)
+{
+    std::string data;
+    for (int i = 0; i < 10000; ++i)
+        data += static_cast<char>(i * 7);
+    apptest::writeText(folder + "/media.db", data);
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/media.db").c_str()), 1, nullptr, 0);
+    struct Case
+    {
+        int32_t begin, end;
+        const char* extension;
+    };
+    for (const Case& c : {Case{0, 10000, ".swf"}, Case{4100, 9000, "img"}, Case{500, 500, ".db"}}) {
+        SCOPED_TRACE(c.begin);
+
+        const AString path = TheApp::copyDataToTempFile(
+            ADataFileSpec(spec, ARange{c.begin, c.end}, 0, ATextFilter()), c.extension);
+        EXPECT_EQ(page(path), data.substr(c.begin, c.end - c.begin));
+        const std::string ext = c.extension[0] == '.' ? c.extension : std::string(".") + c.extension;
+        EXPECT_EQ(std::string(path.text()).substr(std::string(path.text()).size() - ext.size()), ext);
+        EXPECT_EQ(apptest::splitLines(logged()).back(), path.text());
+    }
+    // A range that runs past the file's end is no complete copy.
+    EXPECT_THROW(
+        TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{9000, 12000}, 0, ATextFilter()), ".swf"),
+        AJQError);
+}
+
+// A named copy lands under its name in the temporary folder and is made once: a second
+// call reuses it unread. A name that would leave the folder is refused, and a copy cut
+// short leaves no file under the name for a later call to reuse.
+TEST_F(MediaPages, ANamedCopyIsMadeOnceUnderAPlainName)
+{
+    std::string data;
+    for (int i = 0; i < 6000; ++i)
+        data += static_cast<char>('a' + i % 26);
+    apptest::writeText(folder + "/named.db", data);
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/named.db").c_str()), 1, nullptr, 0);
+    const auto range = [&spec](int32_t begin, int32_t end) {
+        return ADataFileSpec(spec, ARange{begin, end}, 0, ATextFilter());
+    };
+
+    const AString first = TheApp::copyDataToTempFile(range(100, 5100), ".swf", "carte.swf");
+    const std::string path = first.text();
+    ASSERT_GE(path.size(), 10u);
+    EXPECT_EQ(path.substr(path.size() - 10), "\\carte.swf");
+    EXPECT_EQ(page(first), data.substr(100, 5000));
+    EXPECT_EQ(apptest::splitLines(logged()).back(), path);
+    const AString again = TheApp::copyDataToTempFile(range(0, 10), ".swf", "carte.swf");
+    EXPECT_EQ(std::string(again.text()), path);
+    EXPECT_EQ(page(again), data.substr(100, 5000)) << "the copy there is reused";
+    // Without a name every call makes a new file.
+    EXPECT_NE(std::string(TheApp::copyDataToTempFile(range(0, 10), ".swf").text()), path);
+
+    const std::string tempFolder = linux(AString(path.substr(0, path.rfind('\\')).c_str()));
+    for (const char* bad : {"", ".", "..", "../evil.swf", "sub/evil.swf", "sub\\evil.swf", "C:evil.swf"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(TheApp::copyDataToTempFile(range(0, 10), ".swf", bad), AJQError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(tempFolder + "/../evil.swf"));
+    EXPECT_FALSE(std::filesystem::exists(tempFolder + "/sub"));
+
+    // Past the source's end: an error, and nothing under the name.
+    EXPECT_THROW(TheApp::copyDataToTempFile(range(5000, 9000), ".swf", "cut.swf"), AJQError);
+    EXPECT_FALSE(std::filesystem::exists(tempFolder + "/cut.swf"));
+}
+
+TEST_F(MediaPages, AShortWriteRaisesTheFileError)
+{
+    const std::string big(100000, 'x');
+    apptest::writeText(folder + "/big.html", "<title></title>" + big);
+    apptest::writeText(folder + "/big.db", big);
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/big.db").c_str()), 1, nullptr, 0);
+    const std::vector<std::pair<const char*, std::function<void()>>> writers = {
+        {"page", [] { TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
+        {"copy",
+         [&spec] {
+             TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()), ".swf");
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        std::string raised = "nothing";
+        {
+            // The file size limit stands for a full disk: writes past it fail with EFBIG.
+            vqtest::FileSizeLimit full(50000);
+            ASSERT_TRUE(full.set());
+            try {
+                write();
+            } catch (const AError& e) {
+                raised = e.className();
+            } catch (...) {
+                raised = "another error";
+            }
+        }
+        EXPECT_EQ(raised, "AJQError");
+    }
+}
+
+TEST_F(MediaPages, TheSamplePageIsWellFormedHtml)
+{
+    if (const std::string tool = vqtest::missingTool({"xmllint"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    for (const char* name : {"flashMedia.html", "flashMediaPrint.html"}) {
+        SCOPED_TRACE(name);
+        const AString path =
+            TheApp::buildFlashMediaPage(name, "File:///Z:/a b/m.swf", "", "stop()", "", 320, 240, 1,
+                                        "#000000", "Titre <i>", "L\xE9gende & co", "?x=1");
+        // The print form's title block sets a centred block inside bold type, which the
+        // parser notes and reads: its status stays 0.
+        const std::string out =
+            vqtest::commandOutput("xmllint --html --noout '" + linux(path) + "' 2>&1; echo status $?");
+        if (std::string(name) == "flashMedia.html")
+            EXPECT_EQ(out, "status 0\n");
+        else
+            EXPECT_NE(out.find("status 0\n"), std::string::npos) << out;
+        const std::string text = page(path);
+        EXPECT_NE(text.find("Titre &lt;i&gt;"), std::string::npos);
+        EXPECT_NE(text.find("src=\"" + scriptFolder + "/ruffle/ruffle.js\""), std::string::npos);
+        EXPECT_NE(text.find("src=\"" + scriptFolder + "/flashMedia.js\""), std::string::npos);
+        EXPECT_EQ(text.find("_TOREPLACE"), std::string::npos);
+    }
+}
+
+// A movie in the temporary folder is named by its page address, any other as given; the
+// page itself is reached through the scheme once built.
+TEST_F(MediaPages, MoviesInTheTemporaryFolderAreNamedThroughThePageScheme)
+{
+    apptest::writeText(folder + "/m.db", "FWS movie bytes");
+    const AFileSpec spec(APath(vqtest::windowsPath(folder + "/m.db").c_str()), 1, nullptr, 0);
+    const AString copy =
+        TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 15}, 0, ATextFilter()), ".swf");
+    const AString path =
+        TheApp::buildFlashMediaPage("tokens.html", copy.text(), "", "", "", 0, 0, 1, "", "", "", "");
+    const std::string name = std::string(copy.text()).substr(std::string(copy.text()).rfind('\\') + 1);
+    const std::vector<std::string> lines = apptest::splitLines(page(path));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "vqpage://local/tmp/" + name);
+    const std::string pageName = std::string(path.text()).substr(std::string(path.text()).rfind('\\') + 1);
+    EXPECT_EQ(VqPageSchemeUrlOf(TheApp::makeFileUrl(path.text()).text()), "vqpage://local/tmp/" + pageName);
+    VqPageSchemeFile served;
+    ASSERT_TRUE(VqPageSchemeResolve(lines[2], &served));
+    EXPECT_EQ(apptest::readText(served.path), "FWS movie bytes");
+    // The template folder's own files are served, the installation's others are not.
+    EXPECT_TRUE(VqPageSchemeResolve(scriptFolder + "/tokens.html", &served));
+    EXPECT_FALSE(VqPageSchemeResolve(scriptFolder + "/../vq.gen", &served));
+    EXPECT_FALSE(VqPageSchemeResolve(scriptFolder + "/%2E%2E/vq.gen", &served));
+}
+
+// The sample's movie, a stored medium copied to the temporary folder, shown in its page by
+// the Flash player on a real display: the player draws the movie's button, and the
+// button's FSCommand comes back to the view as the page's notification.
+TEST_F(MediaPages, SampleMoviePlaysInItsPageOnARealDisplay)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    if (VqFlashPlayerFolder().empty())
+        GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+    const std::string movie = home.home() + "/installation/flash/visite.swf";
+    const std::string bytes = apptest::readText(movie);
+    ASSERT_GT(bytes.size(), 8u);
+    const AString copy = storedCopy(movie, static_cast<int32_t>(bytes.size()));
+    const AString path = TheApp::buildFlashMediaPage("flashMedia.html", copy.text(), "", "", "", 320, 240, 1,
+                                                     "#FFFFFF", "Visite", "", "");
+
+    vqtest::TempDir out;
+    vqtest::xvfbScript(out.path(), probeMounts(path),
+                       VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path());
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    for (const char* line : {"mount res 1", "mount res/ruffle 1", "mount tmp 1", "exit 0"})
+        EXPECT_NE(events.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << events;
+    // The page escapes the link byte by byte; the view hands it back whole.
+    EXPECT_NE(events.find("A Observe vqjq:doc?1 from A vqpage://local\n"), std::string::npos) << events;
+}
+
+// The sample's movie in a page whose start stops it, shown by the Flash player on a real
+// display through drive_flash_still.sh: the page is built by the case's template, its movie
+// copied to the temporary folder (with the frame rate the case gives, in the header's
+// integer byte), and the probe's view is driven as the case says.
+class StilledMovie : public MediaPages
+{
+protected:
+    struct Run
+    {
+        std::string events, failures, errors, pdfImage;
+    };
+    Run show(const char* templateName, uint8_t frameRate, const char* stop, int32_t width, int32_t height,
+             const char* background, int dx, int dy, const std::string& script, bool print)
+    {
+        std::string bytes = apptest::readText(home.home() + "/installation/flash/visite.swf");
+        // An uncompressed movie: its frame rate follows the stage's rectangle, whose first
+        // five bits give the size of its four fields.
+        EXPECT_EQ(bytes.substr(0, 3), "FWS");
+        const size_t rate = 8 + (5 + 4 * (static_cast<uint8_t>(bytes[8]) >> 3) + 7) / 8;
+        EXPECT_EQ(bytes[rate + 1], 12) << "the sample's movie runs at 12 frames a second";
+        bytes[rate + 1] = static_cast<char>(frameRate);
+        vqtest::TempDir out;
+        apptest::writeText(out.file("movie.swf"), bytes);
+        const AString copy = storedCopy(out.file("movie.swf"), static_cast<int32_t>(bytes.size()));
+        const AString path = TheApp::buildFlashMediaPage(templateName, copy.text(), "", stop, "", width,
+                                                         height, -1, background, "", "", "");
+        const std::string pdf = out.file("printed.pdf");
+        vqtest::xvfbScript(out.path(), probeMounts(path) + " VQ_PRINTER_PDF=" + pdf,
+                           VQ_SOURCE_DIR "/tests/app/drive_flash_still.sh " VQ_BUILD_DIR
+                                         "/tests/browser_probe '" +
+                               std::string(TheApp::makeFileUrl(path.text()).text()) + "' " + out.path() +
+                               " " + std::to_string(dx) + " " + std::to_string(dy) + " '" + script + "'" +
+                               (print ? " print" : ""));
+        Run run;
+        run.events = vqtest::TempDir::read(out.file("events"));
+        run.failures = vqtest::TempDir::read(out.file("failures"));
+        run.errors = vqtest::TempDir::read(out.file("stderr"));
+        // The colours of the page's one picture, with their counts.
+        if (print)
+            run.pdfImage = vqtest::commandOutput("cd '" + out.path() + "' && pdfimages -png '" + pdf +
+                                                 "' page >/dev/null && convert page-000.png -format %c "
+                                                 "histogram:info:-");
+        return run;
+    }
+    void SetUp() override
+    {
+        if (const std::string tool =
+                vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "pdfimages"});
+            !tool.empty())
+            GTEST_SKIP() << tool << " is missing";
+        if (VqFlashPlayerFolder().empty())
+            GTEST_SKIP() << "the Flash player is not installed: scripts/setup.sh installs it";
+        MediaPages::SetUp();
+    }
+};
+
+// A movie that starts stopped rests on its first frame drawn: at one frame a second the
+// player draws that frame only a second after it has read the movie, and a movie stilled
+// before would stay black.
+TEST_F(StilledMovie, AMovieThatStartsStoppedShowsItsFirstFrame)
+{
+    const Run run = show("flashMedia.html", 1, "stop()", 320, 240, "#000000", 160, 140, "", false);
+    EXPECT_EQ(run.failures, "") << run.events << run.errors;
+}
+
+// The print page of a movie, which the print dialog's listener sends its stop as soon as the
+// page has loaded: the player, still fetching its code then, keeps it and draws the movie,
+// and the paper shows the frame drawn (the movie's blue), not a blank canvas.
+TEST_F(StilledMovie, APrintPageKeepsItsPlayerThroughTheStopAndPrintsTheFrame)
+{
+    // At 700 pixels the stage's button runs from 262 to 525 down the page.
+    const Run run = show("flashMediaPrint.html", 12, "stop();", 0, 0, "#FFFFFF", 200, 285,
+                         "javascript:document.embeds[0].StopPlay()", true);
+    EXPECT_EQ(run.failures, "") << run.events << run.errors;
+    EXPECT_NE(run.pdfImage.find("(0,0,200)"), std::string::npos) << run.pdfImage;
+}
+
+} // namespace

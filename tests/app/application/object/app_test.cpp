@@ -1,0 +1,1468 @@
+// The application object on a copy of the sample installation, driven as the process
+// entry drives it (start-up check, initialisation, event loop) on the headless display
+// with injected input: the description written from its template and opened, the frame
+// window with its title and background picture, the start-up's refusals, the data-set
+// table of the installation kind, the About box and the quit with its credits picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
+#include "app/application/shared/app_shared_panes.h"
+#include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "app/data/readerfiles/appdataVQ_requests.h"
+#include "app/data/readerfiles/appdataVQ_saved.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/records/udataman.h"
+#include "app/folders/dossier.h"
+#include "app/folders/dossier_window.h"
+#include "app/frame/aboutdlg.h"
+#include "app/frame/appclass.h"
+#include "app/frame/appclass_files.h"
+#include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "app/install/download.h"
+#include "app/install/installsettings.h"
+#include "app/lists/lo_bits.h"
+#include "app/notes/Postit.h"
+#include "app/tested_app_support.h"
+#include "base/errors/berror.h"
+#include "base/errors/pathlog.h"
+#include "document/docbase/jqdocbase.h"
+#include "framework/commands/fcommand.h"
+#include "framework/windows/wxframes.h"
+#include "fw_loop_support.h"
+#include "lists/lo_support.h"
+#include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/dde_client.h"
+#include "support/file_size_limit.h"
+#include "support/isolated_home.h"
+#include "support/killed_saves.h"
+#include "support/tempdir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kAppTitle[] = " Encyclop\xE6"
+                         "dia Vastoria Version 13";
+const COLORREF kGround = RGB(0x13, 0x2D, 0x4D);
+const COLORREF kGold = RGB(0xE8, 0xC0, 0x60);
+
+// Errors are thrown to the test instead of stopping the program.
+using apptest::readText;
+using apptest::TestedApp;
+using apptest::writeText;
+
+class TheAppTest : public ::testing::Test
+{
+public:
+    void SetUp() override { apptest::installSample(home); }
+
+    void TearDown() override
+    {
+        apptest::uninstallSample(app);
+        started = false;
+    }
+
+    std::string installation() const { return home.home() + "/installation"; }
+    // The current folder holds the online document of that key.
+    void holdInAFolder(int32_t key)
+    {
+        AFolderElem* held = app->fFolders->newRefEntry(key);
+        held->fKind = 1;
+        app->fFolders->addEntry(app->fFolders->getCurrentFolder(), held, 0);
+    }
+    // The Windows folder: the user's configuration, where the install key file and the
+    // template are found when the program's folder does not hold them.
+    std::string windowsFolder() const { return home.configFolder(); }
+    // The reader's files: the product's folder of the all-users application data.
+    std::string userFile(const char* name) const { return home.home() + "/data/VastoriaV13/" + name; }
+    void writeKeys(const std::string& keys) const { writeText(windowsFolder() + "/vqv13.ini", keys); }
+
+    // The start-up check, then the initialisation; false when the check refused.
+    bool start()
+    {
+        app = new TestedApp();
+        app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+        if (!app->canStart())
+            return false;
+        initObject(static_cast<AObject*>(app));
+        started = true;
+        drain();
+        return true;
+    }
+
+    void drain() { fwtest::drainApp(app); }
+
+    // A search-screen state over the web page of that key, with a new search of the query,
+    // pushed and shown; that search.
+    AVQLoSearchState* pushWebPageState(const char* query, int32_t key)
+    {
+        auto* doc = new ADocState(1);
+        doc->fDocType = 8;
+        auto* search = new AVQLoSearchState;
+        search->setQuery(query);
+        auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, search, key);
+        state->setNew(1);
+        app->fFrame->pushState(state, 1, 1);
+        drain();
+        return search;
+    }
+    // The history file's Linux path.
+    std::string historyPath() const
+    {
+        std::string path;
+        EXPECT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &path));
+        return path;
+    }
+
+    HWND mdiClient() const { return app->getMdiClient(); }
+
+    // The main frame is a document window over the MDI client area.
+    void hideMainFrame()
+    {
+        ASSERT_NE(app->fFrame, nullptr);
+        app->fFrame->hide();
+        drain();
+        vqtest::runUntilIdle();
+    }
+
+    // The pixel of the background picture at (x, y), as the MDI client area shows it.
+    COLORREF pictureAt(int x, int y) const
+    {
+        RECT r{};
+        GetClientRect(mdiClient(), &r);
+        return vqtest::clientPixel(mdiClient(), (r.right - 480) / 2 + x, (r.bottom - 300) / 2 + y);
+    }
+
+    // The program ends; its installation and the reader's files stay for the next start.
+    void stop()
+    {
+        fwtest::endApp(std::exchange(app, nullptr));
+        started = false;
+        delete gInstallSettings;
+        gInstallSettings = nullptr;
+        gDataSetTable = kStandardDataSetTable;
+        vqtest::runUntilIdle();
+        vqtest::takeQuit();
+    }
+
+    // Another case in the same test: a fresh installation and no reader's files.
+    void restart()
+    {
+        TearDown();
+        for (const std::string& folder : {installation(), windowsFolder(), home.home() + "/data"})
+            fs::remove_all(folder);
+        SetUp();
+    }
+
+    vqtest::IsolatedHome home;
+    TheApp* app = nullptr;
+    bool started = false;
+};
+
+TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(gTheAppObject, app);
+
+    // The description comes from the template, with the installation's path block.
+    std::string description = readText(userFile("vq.sgm"));
+    std::string data = vqtest::windowsPath(installation());
+    for (char& c : data)
+        if (c == ':')
+            c = '|';
+    EXPECT_NE(description.find("<path id=\"HDROOT\" type=\"dbg\" >" + data + "</path>"), std::string::npos);
+    EXPECT_EQ(description.find("%PATHINFO%"), std::string::npos);
+    ASSERT_NE(gDocBase, nullptr);
+    AString title;
+    EXPECT_STREQ(gDocBase->userString(title, "TITRE").text(), "Vastoria, \xE9"
+                                                              "dition d'exemple");
+
+    // The run-state settings: the previous run's value is kept, the file says "1" now.
+    EXPECT_EQ(app->fValidHistoQuit, 1);
+    std::string settings = readText(userFile("infov13.ini"));
+    EXPECT_NE(settings.find("ValidQuit=0"), std::string::npos);
+    EXPECT_NE(settings.find("ValidHistoQuit=1"), std::string::npos);
+
+    // The second stage: the services, the letter bases, the five index bases with their
+    // entries (looked up by their keys, as the key table writes them), then the main frame.
+    ASSERT_NE(app->fDataManager, nullptr);
+    EXPECT_NE(app->fSettings, nullptr);
+    EXPECT_NE(app->fVersion, nullptr);
+    EXPECT_NE(gPathLog, nullptr);
+    EXPECT_TRUE(app->isLogOpen());
+    EXPECT_NE(app->fFrame, nullptr);
+    const struct
+    {
+        JQAbpBase* base;
+        const char* name;
+        int32_t number;
+    } lookups[] = {{app->fFsSalleBase, "appl=salle_geo_2", 9},
+                   {app->fFsSalleOngletBase, "3_2", 5},
+                   // Node 4 of the theme tree, "Histoire": its line.
+                   {app->fClassifBase, "4", 3},
+                   // Zone 1 of the world map's preview (document 61): its line of the atlas table.
+                   {app->fFsAtlasBase, "1_61", 4},
+                   {app->fFsHotspotBase, "UN CADRAN SOLAIRE HORIZONTAL", 1}};
+    for (const auto& l : lookups) {
+        ASSERT_NE(l.base, nullptr) << l.name;
+        EXPECT_EQ(l.base->findExact(l.name, nullptr), l.number) << l.name;
+    }
+    EXPECT_LT(app->fClassifBase->findExact("NULLE PART", nullptr), 0);
+    EXPECT_EQ(app->fTraceStates, 0);
+
+    // Hard-disk installation: the data volume is the drive of the data folder.
+    EXPECT_STREQ(gInstallSettings->getCDVolume().text(), "Z:");
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+
+    char caption[128] = {};
+    GetWindowTextA(app->getFrameWindow(), caption, sizeof caption);
+    EXPECT_STREQ(caption, kAppTitle);
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+
+    // The ground of the MDI client area, and the picture centred on it, where no document
+    // window covers them.
+    hideMainFrame();
+    EXPECT_EQ(vqtest::clientPixel(mdiClient(), 3, 3), kGround);
+    EXPECT_EQ(pictureAt(240, 256), kGold);
+    EXPECT_EQ(pictureAt(240, 140), kGold);
+    EXPECT_EQ(pictureAt(20, 20), kGround);
+
+    // Centred again after a change of size.
+    ShowWindow(app->getFrameWindow(), SW_RESTORE);
+    MoveWindow(app->getFrameWindow(), 10, 10, 700, 500, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    RECT r{};
+    GetClientRect(mdiClient(), &r);
+    ASSERT_LT(r.right, 700);
+    EXPECT_EQ(pictureAt(240, 256), kGold);
+    EXPECT_EQ(vqtest::clientPixel(mdiClient(), r.right - 3, r.bottom - 3), kGround);
+}
+
+TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
+{
+    ASSERT_TRUE(start());
+    hideMainFrame();
+    AMdiClientWindow* client = app->getMdiClientWindow();
+    auto* painter = objectCast<AMdiClientPainter>(client->getBackgroundComponent());
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(pictureAt(240, 256), kGold);
+    deleteObject(painter);
+    EXPECT_EQ(client->getBackgroundComponent(), nullptr);
+    // A paint after the painter went: the ground only, and no call into the old painter.
+    InvalidateRect(mdiClient(), nullptr, TRUE);
+    vqtest::runUntilIdle();
+    EXPECT_EQ(pictureAt(240, 256), kGround);
+}
+
+TEST_F(TheAppTest, StartUpRefusals)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TheAppTest&)> arrange;
+        std::vector<std::string> boxes; // the texts shown, in order (prefixes)
+    };
+    const Case cases[] = {
+        {"a data folder that no path block may name, and no earlier description",
+         [](TheAppTest& t) { t.writeKeys("InstallType=2\r\nHdDataPath=Z:\\data\\a*b\r\n"); },
+         {"Impossible de trouver le fichier de configuration",
+          "Impossible de trouver le fichier de configuration"}},
+        {"a DVD installation whose disc is absent, the prompt cancelled",
+         [](TheAppTest& t) {
+             t.writeKeys("HdDataPath=" + vqtest::windowsPath(t.installation()) + "\r\n");
+             vqtest::answerNextMessageBox(IDCANCEL);
+         },
+         {"Veuillez ins\xE9rez le DVD Encyclop\xE6"
+          "dia Vastoria 13 et attendre qu'il d\xE9marre.\nCliquez sur OK"}},
+        {"a description whose data folder is missing",
+         [](TheAppTest& t) {
+             t.writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(t.installation() + "/absent") +
+                         "\r\n");
+         },
+         {"Impossible d'acc\xE9"
+          "der aux donn\xE9"
+          "es : "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        c.arrange(*this);
+        EXPECT_FALSE(start());
+        const auto& shown = vqtest::shownMessageBoxes();
+        ASSERT_EQ(shown.size(), c.boxes.size());
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].text.rfind(c.boxes[i], 0), 0u) << shown[i].text;
+        EXPECT_EQ(app->getFrameWindow(), nullptr);
+    }
+}
+
+TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
+{
+    writeKeys("HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+    vqtest::answerNextMessageBox(IDOK);
+    vqtest::answerNextMessageBox(IDCANCEL);
+    EXPECT_FALSE(start());
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, kAppTitle);
+    EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->fQuitConfirmed, 1);
+}
+
+TEST_F(TheAppTest, DvdInstallationOpensOnceTheDiscIsInADrive)
+{
+    // The DVD is a configured folder with the disc's volume name and marker file.
+    const std::string disc = home.home() + "/dvd";
+    fs::create_directories(disc + "/dest");
+    writeText(disc + "/vqv13.sgn", "");
+    struct Case
+    {
+        const char* what;
+        bool inserted;  // in the drive from the start
+        size_t prompts; // DVD prompts shown
+    };
+    for (const Case& c : {Case{"already in the drive", true, 0}, Case{"inserted at the prompt", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        writeKeys("HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+        VqMapDrive('V', c.inserted ? disc : "", "DVDVQV13", DRIVE_CDROM);
+        if (!c.inserted)
+            vqtest::answerNextMessageBox([&](const vqtest::ShownMessageBox&) {
+                VqMapDrive('V', disc, "DVDVQV13", DRIVE_CDROM);
+                return IDOK;
+            });
+        EXPECT_TRUE(start());
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.prompts);
+        ASSERT_NE(gDocBase, nullptr);
+        // The data volume is the DVD's drive.
+        EXPECT_STREQ(gInstallSettings->getCDVolume().text(), "V:");
+        EXPECT_NE(
+            readText(userFile("vq.sgm")).find("<path id=\"CDROOT\" type=\"sgn\">DVDVQV13:vqv13.sgn</path>"),
+            std::string::npos);
+        VqMapDrive('V', "", "", DRIVE_CDROM);
+    }
+}
+
+TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
+{
+    // Keyed texts of the description name bases in any letter case; a blank stays part of
+    // the code.
+    std::string text = readText(windowsFolder() + "/vq.gen");
+    const std::string keys = "<userstr><str id=\"LETTERBASE_T\">text</str><str id=\"LETTERBASE_ G\">Glb</str>"
+                             "<str id=\"LETTERBASE_N\">NOWHERE</str>";
+    text.replace(text.find("<userstr>"), 9, keys);
+    writeText(windowsFolder() + "/vq.gen", text);
+    ASSERT_TRUE(start());
+    app->loadLetterBases("T, G,N,X");
+    EXPECT_EQ(app->fLetterBases[AString("T")], 5);
+    EXPECT_EQ(app->fLetterBases[AString(" G")], 1);
+    EXPECT_FALSE(app->fLetterBases.contains(AString("G")));
+    EXPECT_FALSE(app->fLetterBases.contains(AString("N")));
+    EXPECT_FALSE(app->fLetterBases.contains(AString("X")));
+    app->loadLetterBasesCD("");
+    EXPECT_EQ(app->fLetterBasesCD.count(), 0);
+}
+
+TEST_F(TheAppTest, MissingTemplateEndsTheStartUpThroughTheWritersAssertion)
+{
+    fs::remove(windowsFolder() + "/vq.gen");
+    app = new TestedApp();
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    EXPECT_THROW(app->canStart(), AError);
+    EXPECT_FALSE(fs::exists(userFile("vq.sgm")));
+}
+
+TEST_F(TheAppTest, RunningInstanceEndsTheStartUpBeforeAnyFileIsTouched)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = AApp::kFrameClass;
+    RegisterClassA(&wc);
+    HWND other = CreateWindowExA(0, AApp::kFrameClass, kAppTitle, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(fs::exists(userFile("infov13.ini")));
+    EXPECT_FALSE(fs::exists(userFile("vq.sgm")));
+    EXPECT_NE(gInstallSettings, nullptr);
+    DestroyWindow(other);
+    UnregisterClassA(AApp::kFrameClass, nullptr);
+}
+
+TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
+{
+    struct Kind
+    {
+        const char* keys;
+        const ADataSetEntry* table;
+        int16_t count;
+        int32_t infobase; // column of "INFOBASE" in the document table
+        const char* description;
+    };
+    const Kind kinds[] = {
+        {"InstallType=2\r\n", kStandardDataSetTable, 21, -1, "vq.sgm"},
+        {"InstallCD=1\r\nInstallType=1\r\n", kCDDataSetTable, 27, 8, "vqcd.sgm"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.keys);
+        restart();
+        fs::copy_file(windowsFolder() + "/vq.gen", windowsFolder() + "/vqcd.gen");
+        writeKeys(std::string(k.keys) + "HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(fs::exists(userFile(k.description)));
+        EXPECT_EQ(gDataSetTable, k.table);
+        EXPECT_EQ(dataSetCount(gDataSetTable), k.count);
+        const struct
+        {
+            int16_t set;
+            const char* name;
+            int32_t column;
+        } columns[] = {{1, "TITTHM", 4}, {1, "HDGTHM", 1}, {1, "COPYRIGHT", 11}, {1, "copyright", 11},
+                       {1, "GLB", -1},   {6, "DIM", 4},    {13, "NREFV10", 7},   {13, "INFOBASE", k.infobase},
+                       {20, "GRF", 6},   {0, "AIDE", 0}};
+        for (const auto& c : columns)
+            EXPECT_EQ(app->indexOfListName(c.set, c.name), c.column) << c.set << ":" << c.name;
+        // The data volume of a CD installation is the user-files folder, without a box.
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        // Every picture of the sample names, in the document table, the letter base its
+        // data set is read through: the same data set in either edition, which installed
+        // with the rest asks for no disc.
+        AVQDataManager* manager = app->getDataManager();
+        int32_t pictures = 0;
+        for (int32_t doc = 0; doc < 400; ++doc) {
+            // The document table ends where its records do.
+            ADocRecord record;
+            try {
+                record = manager->getDocRecord(doc);
+            } catch (const AError&) {
+                break;
+            }
+            if (record.fKind != 1)
+                continue;
+            ++pictures;
+            SCOPED_TRACE(doc);
+            EXPECT_GE(record.fLetterBase, 0);
+            EXPECT_EQ(record.fLetterBaseCD, record.fLetterBase);
+            EXPECT_NE(manager->getDataSet(record.fLetterBaseCD), nullptr);
+            if (gInstallSettings->fInstallCD) {
+                EXPECT_EQ(app->mediaDataSet(doc), record.fLetterBase);
+                EXPECT_EQ(app->mediaDisc(doc), -1);
+                EXPECT_EQ(app->ensureMediaDisc(doc), 1);
+            }
+        }
+        EXPECT_GT(pictures, 1);
+    }
+}
+
+// An installation made for the network says so in its install key file: the reader starts
+// as a network one, with the work folder of its key "WorkPath", the reader's description in
+// the current folder (the program's on the share), and the work entries of the tools on.
+TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
+{
+    struct Kind
+    {
+        const char* keys;
+        bool network;
+    };
+    const Kind kinds[] = {{"", false}, {"InstallReseau=0\r\n", false}, {"InstallReseau=1\r\n", true}};
+    char before[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof before, before), 0u);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.keys);
+        restart();
+        const std::string program = home.home() + "/share/prog", work = home.home() + "/share/travaux";
+        fs::create_directories(program);
+        fs::create_directories(work);
+        ASSERT_TRUE(SetCurrentDirectoryA(vqtest::windowsPath(program).c_str()));
+        writeKeys(std::string(k.keys) + "InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation()) +
+                  "\r\nWorkPath=" + vqtest::windowsPath(work) + "\r\n");
+        const bool started = start();
+        SetCurrentDirectoryA(before);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(gInstallSettings->fIsNetwork != 0, k.network);
+        EXPECT_EQ(gInstallSettings->getWorkFolder().isEmpty(), !k.network);
+        EXPECT_EQ(fs::exists(program + "/vq.sgm"), k.network);
+        for (int16_t item : {10, 11})
+            EXPECT_EQ(app->fFrame->isToolItemEnabled(Frame1::kToolsButton, item), k.network ? 1 : 0) << item;
+        fs::remove(program + "/vq.sgm");
+    }
+}
+
+TEST_F(TheAppTest, VersionsTitleAndDate)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->getMajorVersion(), 13);
+    EXPECT_EQ(app->getMinorVersion(), 0);
+    EXPECT_STREQ(app->getVersionString().text(), "13.0");
+    EXPECT_STREQ(app->getAppTitle().text(), kAppTitle);
+    EXPECT_STREQ(app->getUserFileVersion().text(), "13");
+    app->setUserFileVersion("13.05");
+    EXPECT_STREQ(app->getUserFileVersion().text(), "13.05");
+    app->setUserFileVersion("");
+    EXPECT_STREQ(app->getUserFileVersion().text(), "13");
+    EXPECT_STREQ(app->getIniFileName().text(), "vqv13.ini");
+
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char expected[16];
+    std::strftime(expected, sizeof expected, "%d-%m-%y", &local);
+    EXPECT_STREQ(app->getDateText().text(), expected);
+
+    // Long copied texts carry the copyright text: every component asks the application.
+    app->setCopyrightText(AString("\xA9 Vastoria"));
+    EXPECT_STREQ(app->getClipboardNote().text(), "\xA9 Vastoria");
+}
+
+TEST_F(TheAppTest, DdeAnswersThatTheReaderRunsAndKeepsAHandedSearch)
+{
+    ASSERT_TRUE(start());
+    vqtest::DdeClientRun running = vqtest::runDdeClient({"Vastoria V13", "RUNN", "request", "x"});
+    EXPECT_EQ(running.status, 0);
+    EXPECT_EQ(running.output.rfind("DATA ", 0), 0u) << running.output;
+    EXPECT_NE(running.output.find("RUNING"), std::string::npos) << running.output;
+    EXPECT_EQ(vqtest::runDdeClient({"Vastoria V13", "ABCD", "request", "x"}).output, "NODATA\n");
+}
+
+// A search handed over while the reader starts runs once over the home screen; one handed
+// over later runs at once.
+TEST_F(TheAppTest, HandedSearchesRunOnceTheMainFrameIsThere)
+{
+    app = new TestedApp();
+    app->fPendingSearchText = "canal";
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    ASSERT_TRUE(app->canStart());
+    initObject(static_cast<AObject*>(app));
+    started = true;
+    drain();
+    ASSERT_NE(app->fFrame, nullptr);
+    EXPECT_STREQ(app->fPendingSearchText.text(), "") << "run once, then forgotten";
+    AppState* shown = app->fFrame->getAppState();
+    ASSERT_NE(shown->getSearchState(), nullptr);
+    EXPECT_STREQ(shown->getSearchState()->getQuery().text(), "canal");
+    ASSERT_NE(shown->fPrevState, nullptr) << "over the home screen";
+
+    vqtest::DdeClientRun search = vqtest::runDdeClient({"Vastoria V13", "SEAD", "poke", "suez", "x"});
+    EXPECT_EQ(search.status, 0) << search.output;
+    drain();
+    shown = app->fFrame->getAppState();
+    ASSERT_NE(shown->getSearchState(), nullptr);
+    EXPECT_STREQ(shown->getSearchState()->getQuery().text(), "suez");
+    EXPECT_STREQ(app->fPendingSearchText.text(), "");
+}
+
+// The rows of a result list show which documents the reader annotated or filed, from the
+// application's own stores, at the next drawing.
+TEST_F(TheAppTest, RowsShowThePostitAndFolderIconsOfTheReadersStores)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fNotes, nullptr);
+    ASSERT_NE(app->fFolders, nullptr);
+    int16_t count = 0;
+    EXPECT_STREQ(TheApp::buildRowIcons(0, 2, &count).text(), "/!4!/");
+    EXPECT_EQ(count, 1);
+
+    APostitCallback* callback = app->fNotes->getCallback();
+    callback->setDocument(2, kPostitArticleKind);
+    AAnnotationList* notes = app->fNotes->findNote(2, kPostitArticleKind);
+    const int32_t id = callback->newNoteId(notes, 0);
+    ASSERT_GT(id, 0);
+    notes->addNote(10, id);
+    callback->noteCreated(id);
+    app->fFolders->addEntry(app->fFolders->getCurrentFolder(), app->fFolders->newRefEntry(2), 0);
+
+    EXPECT_STREQ(TheApp::buildRowIcons(3, 2, &count).text(), "/!7!//!25!//!26!/");
+    EXPECT_EQ(count, 3);
+    EXPECT_STREQ(TheApp::buildRowIcons(0, 3, &count).text(), "/!4!/") << "another document";
+    EXPECT_STREQ(TheApp::buildRowIcons(0, -1, &count).text(), "/!4!/");
+
+    // Each icon on its own: the post-it icon answers for the document's kind only, the folder
+    // icon never for a negative number.
+    struct Case
+    {
+        AString got;
+        const char* want;
+    };
+    const Case cases[] = {
+        {TheApp::docTypeIconCode(0), "/!4!/"},
+        {TheApp::docTypeIconCode(26), "/!30!/"},
+        {TheApp::postitIconCode(2, kPostitArticleKind), "/!25!/"},
+        {TheApp::postitIconCode(2, 2), ""},
+        {TheApp::postitIconCode(3, kPostitArticleKind), ""},
+        {TheApp::postitIconCode(-1, kPostitArticleKind), ""},
+        {TheApp::folderIconCode(2), "/!26!/"},
+        {TheApp::folderIconCode(3), ""},
+        {TheApp::folderIconCode(-1), ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_STREQ(cases[i].got.text(), cases[i].want) << "case " << i;
+}
+
+// The main frame files the current document in the current folder and opens the folders
+// window on it; a document filed already is told, not filed twice.
+TEST_F(TheAppTest, TheFrameFilesADocumentAndOpensTheFoldersWindow)
+{
+    struct Opened
+    {
+        int32_t doc;
+        int16_t kind;
+    };
+    static std::vector<Opened> opened;
+    opened.clear();
+    setFolderWindowOpener([](Frame1*, int32_t doc, int16_t kind) { opened.push_back(Opened{doc, kind}); });
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFolders, nullptr);
+
+    app->fFrame->doToolCommand(3, 7);
+    app->fFrame->doToolCommand(5, 1);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].doc, -1);
+
+    AppState state(0, 1, nullptr, nullptr, nullptr, nullptr, 2);
+    app->fFrame->addDocToCurrentFolder(&state);
+    EXPECT_TRUE(app->fFolders->isInAnyFolder(2, 0));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2].doc, 2);
+    EXPECT_EQ(opened[2].kind, 0);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+
+    app->fFrame->addDocToCurrentFolder(&state);
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
+              "L'\xE9l\xE9ment s\xE9lectionn\xE9 figure d\xE9j\xE0 dans ce dossier");
+    EXPECT_EQ(opened.size(), 3u) << "nothing filed, nothing opened";
+    app->fFrame->addDocToFolder(nullptr, &state);
+    setFolderWindowOpener(nullptr);
+}
+
+TEST_F(TheAppTest, AboutCommandShowsTheVersion)
+{
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->commandStatus(TheApp::kAboutCommand, nullptr), 1);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, TheApp::kAboutMenuItem, 0);
+    drain();
+    HWND box = FindWindowA(nullptr, "A propos de ce DVD-ROM");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(IsWindowVisible(box));
+    auto* about = objectCast<AboutDlg>(app->findChildById(100, false));
+    ASSERT_NE(about, nullptr);
+    // The start-up loaded the version record: its application version, minor in two digits.
+    EXPECT_STREQ(about->getInfoText().text(), "DVD Encyclop\xE6"
+                                              "dia Vastoria Version 13.00");
+}
+
+// The About box has OK and a close box but no cancel item: Escape closes it as they do.
+TEST_F(TheAppTest, EscapeClosesTheAboutBox)
+{
+    ASSERT_TRUE(start());
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, TheApp::kAboutMenuItem, 0);
+    drain();
+    HWND box = FindWindowA(nullptr, "A propos de ce DVD-ROM");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(IsWindowVisible(box));
+    SetFocus(box);
+    SendMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0);
+    drain();
+    HWND after = FindWindowA(nullptr, "A propos de ce DVD-ROM");
+    EXPECT_TRUE(after == nullptr || !IsWindowVisible(after));
+}
+
+TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
+{
+    ASSERT_TRUE(start());
+    const std::string settings = userFile("infov13.ini");
+
+    // Cancel keeps the program, and the question was gone through.
+    vqtest::answerNextMessageBox(IDCANCEL);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "Voulez-vous vraiment quitter ?");
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, kAppTitle);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+
+    // OK: the frame goes, the credits come and stay until the click (the clock stands
+    // still: only the button ends the wait).
+    vqtest::answerNextMessageBox([](const vqtest::ShownMessageBox&) {
+        vqtest::mouseDown();
+        return IDOK;
+    });
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    vqtest::mouseUp();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(IsWindowVisible(app->getFrameWindow()));
+    HWND credits = GetForegroundWindow();
+    ASSERT_NE(credits, nullptr);
+    RECT r{};
+    GetClientRect(credits, &r);
+    EXPECT_EQ(r.right - r.left, 480);
+    EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+}
+
+// A click on the credits ends them at once, though its press and release both came before
+// the program looked at the button (the clock moves only while the program waits).
+TEST_F(TheAppTest, AClickEndsTheCreditsThoughTheButtonIsUpAgainWhenLookedAt)
+{
+    ASSERT_TRUE(start());
+    // The credits come at the middle of the screen, where the pointer is.
+    vqtest::answerNextMessageBox([](const vqtest::ShownMessageBox&) {
+        vqtest::moveMouse(GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+        vqtest::mouseDown();
+        vqtest::mouseUp();
+        return IDOK;
+    });
+    const DWORD asked = GetTickCount();
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_NE(GetForegroundWindow(), app->getFrameWindow());
+    EXPECT_LT(GetTickCount() - asked, 100u) << "the credits waited out their time";
+}
+
+// The reader's work is on disc as it is made, and the quit after the question takes no
+// more than a glance at the credits: the clock only moves while the program waits.
+TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
+{
+    ASSERT_TRUE(start());
+    std::string notesFile;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNotes->path().text(), &notesFile));
+    const std::string notesBefore = readText(notesFile);
+    apptest::addNote(app, 5, "garder");
+    std::string notesNow = readText(notesFile);
+    EXPECT_NE(notesNow, notesBefore);
+    EXPECT_NE(notesNow.find("Nouvelle note"), std::string::npos);
+    std::string foldersFile;
+    ASSERT_TRUE(VqLinuxPathOf(app->fFolders->path().text(), &foldersFile));
+    const std::string foldersBefore = readText(foldersFile);
+    app->fFolders->addEntry(app->fFolders->getCurrentFolder(), app->fFolders->newRefEntry(25), 0);
+    EXPECT_NE(readText(foldersFile), foldersBefore);
+
+    vqtest::answerNextMessageBox(IDOK);
+    const DWORD asked = GetTickCount();
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_LE(GetTickCount() - asked, 500u);
+}
+
+// A data set the start cannot do without, missing or with its offsets emptied, stops the
+// start with a box that names the encyclopedia's file at fault and says what to do, in
+// French: no unit or line of the code.
+TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> removed, emptied;
+        const char* named;
+    } cases[] = {
+        {"the day's events' file is missing",
+         {"data/glb_docvig.of7", "data/glb_docvig.fmt"},
+         {},
+         "glb_docvig"},
+        {"the day's events' offsets are emptied", {}, {"data/glb_docvig.of7"}, "glb_docvig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        for (const char* file : c.removed)
+            ASSERT_TRUE(fs::remove(installation() + "/" + file)) << file;
+        for (const char* file : c.emptied)
+            std::ofstream(installation() + "/" + file, std::ios::binary | std::ios::trunc);
+        vqtest::resetDisplayRecords();
+        std::string told;
+        try {
+            if (start())
+                drain();
+        } catch (const AError&) {
+            // Raised through the tests' answer to errors: the reader's box shows the text
+            // written for the person.
+            EXPECT_EQ(gErrorMessageForPerson, 1);
+            told = std::string(errorMessage) + "\n";
+        }
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        EXPECT_NE(told.find("absent ou endommag\xE9"), std::string::npos) << told;
+        EXPECT_NE(told.find(c.named), std::string::npos) << told;
+        EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
+        EXPECT_EQ(told.find("line"), std::string::npos) << told;
+    }
+}
+
+// A data set that only one screen reads, with its offsets emptied: the reader starts, the
+// screen's entry says in French that the screen is unavailable and which file is at
+// fault, and the other screens work. The intact sample opens each screen.
+TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
+{
+    const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5;
+    struct Case
+    {
+        const char* emptied; // null: the intact sample
+        int16_t screen;      // the search mode chosen
+        const char* told;    // the screen named in the box
+    } cases[] = {
+        {nullptr, kChrono, nullptr},
+        {nullptr, kAdvanced, nullptr},
+        {"chrbmp", kChrono, "La chronologie"},
+        {"chrhdg", kChrono, "La chronologie"},
+        {"chrthm", kChrono, "La chronologie"},
+        {"chrbkg", kChrono, "La chronologie"},
+        {"com_avsrc", kAdvanced,
+         "La recherche avanc\xE9"
+         "e"},
+        {"com_typesearch", kAdvanced,
+         "La recherche avanc\xE9"
+         "e"},
+        {"com_aide", kAdvanced,
+         "La recherche avanc\xE9"
+         "e"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emptied ? c.emptied : "the intact sample");
+        restart();
+        if (c.emptied)
+            std::ofstream(installation() + "/data/" + c.emptied + ".of7", std::ios::binary | std::ios::trunc);
+        vqtest::resetDisplayRecords();
+        try {
+            ASSERT_TRUE(start());
+            ASSERT_NE(app->fFrame, nullptr);
+            app->fFrame->doToolCommand(kSearchGroup, c.screen);
+            drain();
+            std::string told;
+            for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+                told += box.text + "\n";
+            EXPECT_FALSE(app->isQuitting());
+            AppState* shown = app->fFrame->getAppState();
+            ASSERT_NE(shown, nullptr);
+            if (!c.emptied) {
+                EXPECT_EQ(told, "");
+                EXPECT_EQ(shown->getScreenMode(), kScreenModeRech);
+                ASSERT_NE(shown->getLeftState(), nullptr);
+                EXPECT_EQ(shown->getLeftState()->fMode, c.screen);
+                continue;
+            }
+            EXPECT_NE(told.find(std::string(c.told) + " n'est pas disponible"), std::string::npos) << told;
+            EXPECT_NE(told.find(std::string(c.emptied) + ".of7"), std::string::npos) << told;
+            EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
+            EXPECT_EQ(told.find("line"), std::string::npos) << told;
+            EXPECT_EQ(shown->getScreenMode(), kScreenModeAccueil);
+            // The simple search still opens.
+            app->fFrame->doToolCommand(kSearchGroup, kSimple);
+            drain();
+            ASSERT_NE(app->fFrame->getAppState(), nullptr);
+            EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeRech);
+        } catch (const AError& error) {
+            ADD_FAILURE() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine << " "
+                          << errorMessage;
+        }
+    }
+}
+
+// A full disk at the start (a file-size limit stands for it) is told as such, not as a
+// description that cannot be found.
+TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
+{
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        try {
+            start();
+        } catch (const AError&) {
+            // Raised through the tests' answer to errors once the start gives up.
+        }
+    }
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+}
+
+TEST_F(TheAppTest, MissingIndexBaseLeavesNoMainFrame)
+{
+    const char* const names[] = {"FSSALLEABP", "FSSALLEONGLETABP", "CLASSIFABP", "FSATLASABP",
+                                 "FSHOTSPOTABP"};
+    for (size_t missing = 0; missing < 5; ++missing) {
+        SCOPED_TRACE(names[missing]);
+        restart();
+        std::string text = readText(windowsFolder() + "/vq.gen");
+        const std::string entry = std::string("<lex id=\"") + names[missing] + "\">";
+        size_t from = text.find(entry);
+        ASSERT_NE(from, std::string::npos);
+        text.erase(from, text.find("</lex>", from) + 6 - from);
+        writeText(windowsFolder() + "/vq.gen", text);
+        // The document base's error leaves the opening; Cancel in the framework's box ends
+        // the program with a failure status.
+        vqtest::answerNextMessageBox(IDCANCEL);
+        ASSERT_TRUE(start());
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        // The box says in French which file of the encyclopedia is at fault and what to
+        // do; the code's unit and line are only in the log.
+        const std::string told = vqtest::shownMessageBoxes()[0].text;
+        EXPECT_NE(told.find("absent ou endommag\xE9"), std::string::npos) << told;
+        EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
+        EXPECT_EQ(told.find("ucdnet"), std::string::npos) << told;
+        EXPECT_EQ(told.find("line"), std::string::npos) << told;
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_NE(app->getExitCode(), 0);
+        EXPECT_EQ(app->fFrame, nullptr);
+        JQAbpBase* const bases[] = {app->fFsSalleBase, app->fFsSalleOngletBase, app->fClassifBase,
+                                    app->fFsAtlasBase, app->fFsHotspotBase};
+        for (size_t n = 0; n < 5; ++n)
+            EXPECT_EQ(bases[n] != nullptr, n < missing) << names[n];
+        // Without the main frame, a search handed over by another program waits for it.
+        if (missing == 0) {
+            vqtest::DdeClientRun search =
+                vqtest::runDdeClient({"Vastoria V13", "SEAD", "poke", "phare", "x"});
+            EXPECT_EQ(search.status, 0) << search.output;
+            EXPECT_STREQ(app->fPendingSearchText.text(), "phare");
+        }
+    }
+}
+
+TEST_F(TheAppTest, ControlFOpensTheSearchInTheTextOfTheMainFrame)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    constexpr int16_t kControl = 8, kShift = 1;
+    struct Case
+    {
+        const char* what;
+        int16_t key, character, modifiers, down;
+        bool toFrame;
+    } cases[] = {
+        {"Control+F", 'F', 0, kControl, 1, true},
+        {"Control+Shift+F", 'F', 0, kControl | kShift, 1, true},
+        {"Control+f", 'f', 0, kControl, 1, true},
+        {"F alone", 'F', 0, 0, 1, false},
+        {"release of Control+F", 'F', 0, kControl, 0, false},
+        {"character of Control+F", 0, 6, kControl, 1, false},
+        {"Control+G", 'G', 0, kControl, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AKeyEvent event(c.key, c.character, c.down);
+        event.fModifiers = c.modifiers;
+        ACommand* command = app->dispatchKeyEvent(event);
+        // The frame answers with its search command; the standard way answers otherwise.
+        EXPECT_EQ(command == app->fFrame->findInText(""), c.toFrame);
+    }
+    // Without the main frame the key goes the standard way.
+    Frame1* frame = app->fFrame;
+    app->fFrame = nullptr;
+    AKeyEvent event('F', 0, 1);
+    event.fModifiers = kControl;
+    EXPECT_NE(app->dispatchKeyEvent(event), frame->findInText(""));
+    app->fFrame = frame;
+}
+
+TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fSettings, nullptr);
+    const std::string prefs = app->fSettings->path().path().text();
+    const std::string description = userFile("vq.sgm");
+    ASSERT_TRUE(fs::exists(description));
+    // The start-up made the online documents and the recent requests with the sample's
+    // "MAXSIREQ" of 5.
+    ASSERT_NE(app->fSearchRequests, nullptr);
+    EXPECT_EQ(app->fSearchRequests->fCapacity, 5);
+    ASSERT_NE(app->fNetDocs, nullptr);
+    std::string netDocs;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    const int32_t key = app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
+    EXPECT_GE(key, 0);
+    holdInAFolder(key);
+    AApp* doomed = app;
+    app->closeAllWindows(0);
+    app = nullptr;
+    deleteObject(doomed);
+    EXPECT_EQ(gTheAppObject, nullptr);
+    EXPECT_EQ(gInstallSettings, nullptr);
+    EXPECT_EQ(gPathLog, nullptr);
+    EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_FALSE(fs::exists(description));
+    EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
+    // The first tear-down step wrote the online documents, keeping the one a folder holds.
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/page.htm;Une page"), std::string::npos);
+}
+
+TEST_F(TheAppTest, ShutdownTellsADictionaryThatCannotBeReleasedAfterTheWindowsAreGone)
+{
+    // Without the dictionary's library the link is told at the start and again when the
+    // shutdown releases it, once the frame and its tool bar are gone.
+    fs::remove(installation() + "/dico/lexical.so");
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    vqtest::resetDisplayRecords();
+    stop();
+    bool told = false;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told = told || box.text.find("liberation") != std::string::npos;
+    EXPECT_TRUE(told);
+}
+
+TEST_F(TheAppTest, ReadersFilesAreNotWrittenOverByAStoreWhoseReadingStoppedHalfWay)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fNetDocs, nullptr);
+    ASSERT_NE(app->fHistory, nullptr);
+    app->fSettings->set(1003, 1);
+    std::string netDocs, history;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fHistory->path().text(), &history));
+    holdInAFolder(app->fNetDocs->addEntry("http://www.vastoria.example/a.htm;A"));
+    app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
+    drain();
+    fs::remove(netDocs);
+    fs::remove(history);
+    // A history whose reading stopped half-way keeps both its file and the online
+    // documents' as they are.
+    app->fHistory->fLoading = 1;
+    app->saveUserFiles();
+    EXPECT_FALSE(fs::exists(netDocs));
+    EXPECT_FALSE(fs::exists(history));
+    app->fHistory->fLoading = 0;
+    app->saveUserFiles();
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/a.htm;A"), std::string::npos);
+    EXPECT_NE(readText(history).find("<!--AppState-->"), std::string::npos);
+}
+
+// The online layer's account and connection test, recorded.
+class RecordingNetAccess : public ANetAccess
+{
+public:
+    int16_t getConnectionMode() override { return fMode; }
+    void setConnectionMode(int16_t mode) override
+    {
+        fModes.push_back(mode);
+        fMode = mode;
+    }
+    void setTestResult(int16_t result) override { fResults.push_back(result); }
+    int16_t getWorkOnline() override { return 0; }
+    int16_t getStatusFlag1() override { return 0; }
+    int16_t getStatusFlag2() override { return 0; }
+    int16_t getAutoRefresh() override { return 0; }
+    AString getHomeCopyName() override { return AString(); }
+    void setHomeCopyName(const AString&) override {}
+    int16_t fetchQuietly(const char* url) override
+    {
+        fFetched.push_back(url ? url : "");
+        return fAnswer;
+    }
+    AString getProxyHost() override { return AString(); }
+    AString getProxyPort() override { return AString(); }
+    void setContextProxy(const AString&, const AString&) override {}
+
+    int16_t fMode = 0;
+    int16_t fAnswer = 0;
+    std::vector<int16_t> fModes, fResults;
+    std::vector<std::string> fFetched;
+};
+
+TEST_F(TheAppTest, OpeningTheDataSetsTheConnectionStateFromTheReadersPreference)
+{
+    struct Case
+    {
+        const char* what;
+        bool workOnline;
+        int16_t answer;               // of the connection test
+        std::vector<int16_t> modes;   // set on the account
+        std::vector<int16_t> results; // of the test
+        size_t fetches;
+    };
+    const Case cases[] = {
+        {"working online, the test fails", true, 0, {1}, {0}, 1},
+        {"working online, the test passes", true, 1, {2}, {1}, 1},
+        {"working offline", false, 1, {1}, {0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        writeText(windowsFolder() + "/vq.gen",
+                  apptest::withKeyedTexts(readText(windowsFolder() + "/vq.gen"),
+                                          "<str id=\"TEST_CONNECT_URL\">http://127.0.0.1:9/test</str>"));
+        if (!c.workOnline) {
+            // A run before this one, with no online layer, leaves "work online" (1009) off.
+            ASSERT_TRUE(start());
+            app->fSettings->set(1009, 0);
+            app->fSettings->save();
+            stop();
+        }
+        RecordingNetAccess access;
+        access.fAnswer = c.answer;
+        setNetAccess(&access);
+        const bool started = start();
+        setNetAccess(nullptr);
+        ASSERT_TRUE(started);
+        ASSERT_NE(app->fFrame, nullptr);
+        EXPECT_EQ(access.fModes, c.modes);
+        EXPECT_EQ(access.fResults, c.results);
+        ASSERT_EQ(access.fFetched.size(), c.fetches);
+        if (c.fetches) {
+            EXPECT_EQ(access.fFetched[0], "http://127.0.0.1:9/test");
+        }
+    }
+}
+
+// What the panes' owner is asked to make, recorded.
+class RecordingPanes : public APanesService
+{
+public:
+    AStyledTreeLabels* makeThemeLabels(const AString& lines) override
+    {
+        fLines = lines.text();
+        return reinterpret_cast<AStyledTreeLabels*>(&fLabels);
+    }
+    AThemeListSource* makeThemeHeadingLabels() override
+    {
+        return reinterpret_cast<AThemeListSource*>(&fHeadings);
+    }
+    AAtlasLink* makeAtlasLink(const AString& program, const AString& title,
+                              const AString& windowClass) override
+    {
+        fAtlas = std::string(program.text()) + "|" + title.text() + "|" + windowClass.text();
+        return reinterpret_cast<AAtlasLink*>(&fLink);
+    }
+    void deleteThemeLabels(AStyledTreeLabels*) override { ++fDeleted; }
+    void deleteThemeHeadingLabels(AThemeListSource*) override { ++fDeleted; }
+    void deleteAtlasLink(AAtlasLink*) override { ++fDeleted; }
+
+    std::string fLines;
+    std::string fAtlas;
+    int fDeleted = 0;
+    int fLabels = 0, fHeadings = 0, fLink = 0;
+};
+
+TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnded)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    ASSERT_NE(app->fSavedSearches, nullptr);
+    ASSERT_NE(app->fHistory, nullptr);
+    ASSERT_NE(app->fFullHistory, nullptr);
+    // Fresh preferences keep no history: a step writes nothing.
+    AVQLoSearchState* search = pushWebPageState("volcan", 42);
+    EXPECT_EQ(app->fSavedSearches->findSearch(search->fKey), search);
+    const int32_t key = search->fKey;
+    const std::string historyFile = historyPath();
+    EXPECT_FALSE(fs::exists(historyFile));
+    EXPECT_TRUE(app->fHistory->refersToDocument(42));
+    EXPECT_TRUE(app->holdsNetDoc(42));
+    EXPECT_FALSE(app->holdsNetDoc(43));
+    // With the folders store and both histories loaded, the online documents drop what
+    // none of them holds.
+    EXPECT_TRUE(app->netDocsLoaded());
+
+    app->fSettings->set(1003, 1);
+    app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
+    drain();
+    EXPECT_TRUE(fs::exists(historyFile));
+    // The run began on the home screen.
+    EXPECT_NE(readText(historyFile).find("<!--nbState-->3"), std::string::npos);
+    stop();
+
+    // The next run reads the searches first, then the states that name them, and goes to
+    // the home screen.
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame, nullptr);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 4);
+    EXPECT_EQ(app->fFrame->getFullHistoryCount(), 4);
+    EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
+    AppState* oldest = app->fFrame->getOldestState();
+    ASSERT_NE(oldest, nullptr);
+    EXPECT_EQ(oldest->getScreenMode(), kScreenModeAccueil);
+    AppState* read = app->fFrame->getHistoryHead();
+    while (read && read->getDocNo() != 42)
+        read = read->getPrevState();
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->getSearchState(), nullptr);
+    EXPECT_EQ(read->getSearchState()->fKey, key);
+    EXPECT_STREQ(read->getSearchState()->fQuery.text(), "volcan");
+    EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+    stop();
+
+    // A run that stopped during a reading leaves "0": the next start reads nothing, and
+    // sets it back.
+    std::string settings = readText(userFile("infov13.ini"));
+    settings.replace(settings.find("ValidHistoQuit=1"), 16, "ValidHistoQuit=0");
+    writeText(userFile("infov13.ini"), settings);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(app->fValidHistoQuit, 0);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), 1);
+    EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
+    EXPECT_EQ(app->fSavedSearches->count(), 0);
+    EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+}
+
+// A history file whose count a crash or a disc damaged: the start reads the states the
+// file holds, no more, and keeps the other reader's files.
+TEST_F(TheAppTest, ADamagedHistoryCountReadsTheStatesTheFileHolds)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    pushWebPageState("volcan", 42);
+    const std::string historyFile = historyPath();
+    stop();
+    const std::string saved = readText(historyFile);
+    ASSERT_EQ(saved.rfind("<!--nbState-->2\n", 0), 0u);
+    const std::string states = saved.substr(saved.find('\n') + 1);
+
+    struct Case
+    {
+        const char* count;
+        int16_t history; // states after the start, its home screen included
+    };
+    // The count above the states present comes first: on its own it never ends slowly.
+    for (const Case& c : {Case{"9", 3}, Case{"-1", 1}, Case{"65535", 3}, Case{"2", 3}}) {
+        SCOPED_TRACE(c.count);
+        writeText(historyFile, std::string("<!--nbState-->") + c.count + "\n" + states);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(app->fFrame->getHistoryCount(), c.history);
+        EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
+        for (AppState* s = app->fFrame->getOldestState(); s; s = s->getNextState())
+            EXPECT_NE(s->fPane, 0) << "a state read from nothing";
+        if (c.history > 1) {
+            AppState* read = app->fFrame->getAppState()->getPrevState();
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->getDocNo(), 42);
+            ASSERT_NE(read->getSearchState(), nullptr);
+            EXPECT_STREQ(read->getSearchState()->fQuery.text(), "volcan");
+        }
+        // The searches and the full history stay whatever the history's count said.
+        EXPECT_EQ(app->fSavedSearches->count(), 1);
+        EXPECT_GE(app->fFrame->getFullHistoryCount(), 2);
+        EXPECT_FALSE(app->fHistory->fLoading);
+        stop();
+    }
+}
+
+// The documents of a chain's states, home screens left out, oldest first; each must
+// have its own search and lists back (query "mot N", filter {N, N + 1}, hits {N + 2}).
+std::vector<int32_t> restoredSteps(AppState* oldest)
+{
+    std::vector<int32_t> docs;
+    for (AppState* s = oldest; s; s = s->getNextState()) {
+        if (s->getScreenMode() == kScreenModeAccueil)
+            continue;
+        const int32_t n = s->getDocNo();
+        docs.push_back(n);
+        SCOPED_TRACE(n);
+        AVQLoSearchState* search = s->getSearchState();
+        if (!search) {
+            ADD_FAILURE() << "a state came back without its search";
+            continue;
+        }
+        EXPECT_EQ(std::string(search->fQuery.text()), "mot " + std::to_string(n));
+        ALo* hits = search->getFullList();
+        ALo* filter = s->getLeftState() ? s->getLeftState()->getLoFilter(0) : nullptr;
+        EXPECT_TRUE(hits && lotest::walk(*hits) == std::vector<int32_t>{n + 2});
+        EXPECT_TRUE(filter && lotest::walk(*filter) == (std::vector<int32_t>{n, n + 1}));
+    }
+    return docs;
+}
+
+std::vector<int32_t> firstSteps(int32_t count)
+{
+    std::vector<int32_t> docs;
+    for (int32_t n = 1; n <= count; ++n)
+        docs.push_back(n);
+    return docs;
+}
+
+// A run that keeps its history is killed at a random moment while it steps from state to
+// state, each step saving the searches, the history and the full history; the next start
+// brings them back whole, each state with its search and lists, or, when the kill fell in
+// a save that the run-state settings mark unfinished, starts with them empty.
+TEST_F(TheAppTest, AKilledHistorySaveComesBackWholeOrEmpty)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    stop();
+
+    std::mt19937 random(20261216);
+    int whole = 0, empty = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        for (const char* name : {"vqsearch.v13", "vqhisto.v13", "vqfullhisto.v13"})
+            fs::remove(userFile(name));
+        const int saves = vqtest::killDuringSaves(
+            random, 6,
+            [&](const std::function<void()>& saved) {
+                if (!start() || !app->keepsHistory())
+                    _exit(4);
+                for (int32_t n = 1;; ++n) {
+                    auto* doc = new ADocState(1);
+                    doc->fDocType = 8;
+                    auto* search = new AVQLoSearchState;
+                    search->setQuery(("mot " + std::to_string(n)).c_str());
+                    ALoBitSet hits(("1:" + std::to_string(n + 3) + ":" + std::to_string(n + 2)).c_str());
+                    search->setFullList(new ALoResult(hits, 1));
+                    auto* left = new ALeftPaneState;
+                    ALoBitSet filter(
+                        ("2:" + std::to_string(n + 2) + ":" + std::to_string(n) + "," + std::to_string(n + 1))
+                            .c_str());
+                    left->setLoFilter(0, &filter);
+                    auto* state = new AppState(kScreenModeRech, 2, doc, left, nullptr, search, n);
+                    state->setNew(1);
+                    app->fFrame->pushState(state, 1, 1);
+                    drain();
+                    saved();
+                }
+            },
+            200000);
+        ASSERT_GT(saves, 0);
+
+        ASSERT_TRUE(start()) << "the killed run's traces do not keep the reader from starting";
+        if (app->fValidHistoQuit == 0) {
+            ++empty;
+            EXPECT_EQ(app->fFrame->getHistoryCount(), 1);
+            EXPECT_EQ(app->fFrame->getFullHistoryCount(), 1);
+            EXPECT_EQ(app->fSavedSearches->count(), 0);
+        } else {
+            ++whole;
+            // Every step the run finished is there; the one it was saving may be too, in the
+            // history before the full history (they are saved in that order).
+            const std::vector<int32_t> steps = restoredSteps(app->fFrame->getOldestState());
+            const std::vector<int32_t> fullSteps = restoredSteps(app->fFrame->getOldestFullState());
+            const auto count = static_cast<int32_t>(steps.size());
+            EXPECT_GE(count, saves);
+            EXPECT_EQ(steps, firstSteps(count));
+            EXPECT_TRUE(fullSteps == steps || fullSteps == firstSteps(count - 1)) << fullSteps.size();
+        }
+        EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
+        stop();
+    }
+    // Which way each run came back depends on where the kill fell.
+    RecordProperty("whole", whole);
+    RecordProperty("empty", empty);
+}
+
+TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
+{
+    RecordingPanes panes;
+    struct Case
+    {
+        const char* what;
+        bool atlas; // the atlas program is installed
+    };
+    for (const Case& c : {Case{"no atlas program", false}, Case{"an atlas program", true}}) {
+        SCOPED_TRACE(c.what);
+        restart();
+        panes = RecordingPanes();
+        const std::string program = home.home() + "/atlas.exe";
+        // The sample names the atlas window by its title and its class.
+        if (c.atlas)
+            writeText(program, "");
+        writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n" +
+                  (c.atlas ? "AtlasPath=" + vqtest::windowsPath(program) + "\r\n" : std::string()));
+        ASSERT_TRUE(start());
+        // Installed once the data are open, as the panes' owner will install it.
+        setPanesService(&panes);
+        app->createAtlasLink();
+        EXPECT_EQ(app->fAtlasLink != nullptr, c.atlas);
+        EXPECT_EQ(panes.fAtlas, c.atlas ? vqtest::windowsPath(program) + "|Atlas 3D|KztAtlas" : "");
+        // The shutdown gives it back.
+        AApp* doomed = app;
+        app->closeAllWindows(0);
+        app = nullptr;
+        deleteObject(doomed);
+        EXPECT_EQ(panes.fDeleted, c.atlas ? 1 : 0);
+        setPanesService(nullptr);
+    }
+}
+
+} // namespace
+
+// A full disk at the quit (a file-size limit stands for it): the history, the preferences
+// and the online documents cannot be written. They are told in French in one box, each
+// once, with no code's file and line; the reader still quits, each file as last saved.
+TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    pushWebPageState("volcan", 42);
+    app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
+    app->saveUserFiles();
+    std::string netDocs, prefs, fullHistory;
+    ASSERT_TRUE(VqLinuxPathOf(app->fNetDocs->path().text(), &netDocs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fSettings->path().text(), &prefs));
+    ASSERT_TRUE(VqLinuxPathOf(app->fFullHistory->path().text(), &fullHistory));
+    const std::vector<std::string> files{historyPath(), fullHistory, prefs, netDocs};
+    std::vector<std::string> before;
+    for (const std::string& file : files) {
+        before.push_back(readText(file));
+        ASSERT_FALSE(before.back().empty()) << file;
+    }
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        try {
+            app->fSettings->set(1003, 1);
+            vqtest::answerNextMessageBox(IDOK);
+            PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+            drain();
+            EXPECT_TRUE(app->isQuitting());
+            stop();
+            // What the program's end does once the application is gone.
+            APersistentFile::tellUnsavedAtQuit();
+        } catch (const AError& error) {
+            FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
+        }
+    }
+    // One box after the quit question, naming each file once.
+    std::string told, unsaved;
+    size_t boxes = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        told += box.text + "\n";
+        if (box.text.find("n'a pas pu enregistrer") != std::string::npos) {
+            ++boxes;
+            unsaved = box.text;
+        }
+    }
+    EXPECT_EQ(boxes, 1u) << told;
+    EXPECT_NE(unsaved.find("ces fichiers en quittant"), std::string::npos) << told;
+    EXPECT_EQ(told.find("line"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Error"), std::string::npos) << told;
+    for (size_t n = 0; n < files.size(); ++n) {
+        SCOPED_TRACE(files[n]);
+        const std::string name = fs::path(files[n]).filename().string();
+        const size_t at = unsaved.find(name);
+        EXPECT_NE(at, std::string::npos) << told;
+        EXPECT_EQ(unsaved.find(name, at + 1), std::string::npos) << told;
+        EXPECT_EQ(readText(files[n]), before[n]);
+    }
+    EXPECT_NE(unsaved.find("le disque est plein"), std::string::npos) << told;
+}

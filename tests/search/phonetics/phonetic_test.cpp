@@ -1,0 +1,182 @@
+#include "search/phonetics/phonetic.h"
+#include "search/phonetics/phonetizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kFail = {"<fail>"};
+
+// Transcriptions in the order phonetize returns them; a failed call gives kFail.
+std::vector<std::string> transcribe(const char* word)
+{
+    PhonStringList* list = reinterpret_cast<PhonStringList*>(&list);
+    if (phonetize(word, &list) != 0) {
+        EXPECT_EQ(list, nullptr);
+        return kFail;
+    }
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list->count; ++i)
+        out.emplace_back(list->items[i]);
+    freeStringList(list);
+    return out;
+}
+
+std::set<std::string> transcriptionSet(const char* word)
+{
+    auto v = transcribe(word);
+    std::set<std::string> s(v.begin(), v.end());
+    EXPECT_EQ(s.size(), v.size()) << word << ": duplicates returned";
+    return s;
+}
+
+std::string firstPass(const char* word)
+{
+    std::string w = std::string(word) + "$";
+    char* out = rewriteOrthography(w.c_str());
+    std::string s = out;
+    std::free(out);
+    return s;
+}
+
+} // namespace
+
+TEST(Phonetic, EmptyNullAndOverlongWordsFail)
+{
+    EXPECT_EQ(transcribe(nullptr), kFail);
+    EXPECT_EQ(transcribe(""), kFail);
+    EXPECT_EQ(transcribe(std::string(300, 'b').c_str()), kFail);
+    // Four hyphenated copies of one word need more than 5000 candidates.
+    EXPECT_EQ(transcribe("maison-maison-maison-maison"), kFail);
+}
+
+// One or more words for each family of rules: orthographic groups, sound groups with
+// several readings, end-of-word rules, the exception lexicon, untranscribable bytes.
+TEST(Phonetic, WordTable)
+{
+    struct Case
+    {
+        const char* word;
+        std::set<std::string> expected;
+    };
+    const Case cases[] = {
+        {"chat", {"Sa", "Sat", "ka", "kat", "tSa", "tSat"}},
+        {"Chat", {"Sa", "Sat", "ka", "kat", "tSa", "tSat"}},
+        {"CHAT", {"Sa", "Sat", "ka", "kat", "tSa", "tSat"}},
+        {"maison", {"meso~", "meson", "mezo~", "mezon"}},
+        {"l'homme", {"lom"}},
+        {"2000", {"?"}},
+        {"a1b", {"a?"}},
+        {"automne", {"oton"}},                           // whole-group rule of "a"
+        {"corps", {"kor"}},                              // rule tied to the end of the word
+        {"doigt", {"dwat", "dwa"}},                      // "d" group, silent final t
+        {"eaux", {"o"}},                                 // "e" group before the end marker
+        {"femme", {"fam"}},                              // "f" group
+        {"guerre", {"ger", "Zer"}},                      // "gu" before e, doubled r
+        {"kayak", {"kajak"}},                            // "k" group
+        {"nation", {"nasjo~", "nasjon"}},                // "tion" kept for the sound rules
+        {"oiseau", {"waso", "wazo"}},                    // s between vowels: s or z
+        {"photo", {"foto"}},                             // "ph"
+        {"quille", {"kij"}},                             // "quill"
+        {"wagon", {"vago~", "vagon", "vaZo~", "vaZon"}}, // "w" read as v, g as g or j
+        {"yeux", {"j2"}},                                // "y" and "eux$"
+        {"parking", {"parkiN"}},                         // "ing$"
+        {"verre", {"ver"}},                              // "err"
+        {"bouchichs", {"buSitS", "buSiS", "bukitS", "bukiS", "butSitS", "butSiS"}}, // "ichs$"
+        {"\xe9\x63ole", {"ekol"}}, // accented letter and mute e
+        {"\xc9\x43OLE", {"ekol"}}, // upper-case accented letter folds
+        {"s\x9cur", {"s2yr"}},     // oe ligature read as the vowel of "peu"
+        {"\x8cUF", {"2yf"}},       // upper-case ligature folds
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(transcriptionSet(c.word), c.expected) << c.word;
+}
+
+TEST(Phonetic, ExceptionLexiconComesFirst)
+{
+    EXPECT_EQ(transcribe("aaron"), (std::vector<std::string>{"aro~", "aron"}));
+    auto zurich = transcribe("zurich");
+    ASSERT_GE(zurich.size(), 2u);
+    EXPECT_EQ(zurich[0], "zyrik");
+    EXPECT_EQ(zurich[1], "dzyrik");
+    // Lexicon entries are normalised like rule results ("E" and "@" fold).
+    auto alexander = transcribe("alexander");
+    ASSERT_GE(alexander.size(), 2u);
+    EXPECT_EQ(alexander[0], "aleksa~nd2r");
+    EXPECT_EQ(alexander[1], "aleksa~d2r");
+    EXPECT_EQ(transcribe("thing")[0], "\xa3iN");
+    EXPECT_STREQ(findException("\xe9\x63hinoderme"), "ekinodErm");
+    EXPECT_EQ(findException("echinoderme"), nullptr);
+    for (int32_t i = 1; i < kPhonExceptionCount; ++i)
+        EXPECT_LT(std::strcmp(kPhonExceptions[i - 1].word, kPhonExceptions[i].word), 0) << i;
+}
+
+TEST(Phonetic, SoundAlikesShareATranscription)
+{
+    const std::pair<const char*, const char*> pairs[] = {
+        {"vert", "verre"}, {"vers", "verre"},  {"sot", "seau"},     {"chat", "shah"},
+        {"photo", "foto"}, {"cygne", "signe"}, {"maison", "mezon"},
+    };
+    for (auto [a, b] : pairs) {
+        auto sa = transcriptionSet(a);
+        auto sb = transcriptionSet(b);
+        std::vector<std::string> common;
+        std::set_intersection(sa.begin(), sa.end(), sb.begin(), sb.end(), std::back_inserter(common));
+        EXPECT_FALSE(common.empty()) << a << " / " << b;
+    }
+}
+
+TEST(Phonetic, FirstPassSeesTheInputAndPrefixes)
+{
+    EXPECT_EQ(firstPass("inexact"), "i_n\xe9_gzakt$");
+    EXPECT_EQ(firstPass("rexact"), "rexakt$");
+    EXPECT_EQ(firstPass("maison"), "maiSZon$");
+    // "ss" became "_s"; the s after it is still judged on the word's own letters.
+    EXPECT_EQ(firstPass("rosse"), "ro_se$");
+}
+
+TEST(Phonetic, ContextsAndPatterns)
+{
+    EXPECT_TRUE(matchLeftContext("", 0, "^"));
+    EXPECT_TRUE(matchLeftContext("x-", 2, "^"));
+    EXPECT_FALSE(matchLeftContext("r", 1, "^"));
+    EXPECT_TRUE(matchLeftContext("anti", 4, "^"));
+    EXPECT_EQ(prefixLength("pr\xe9", 3), 3);
+    EXPECT_EQ(prefixLength("pro", 3), 0);
+    EXPECT_TRUE(matchLeftContext("ba", 2, "V"));
+    EXPECT_FALSE(matchLeftContext("", 0, "V"));
+    EXPECT_TRUE(matchRightContext("a-", "V$"));
+    EXPECT_FALSE(matchRightContext("a", "V$"));
+    EXPECT_TRUE(matchSoundPattern("t$", "t$"));
+    EXPECT_FALSE(matchSoundPattern("t", "t$"));
+    EXPECT_TRUE(matchSoundPattern("ba", "CV"));
+    // A lone "S" has no reading of its own.
+    EXPECT_EQ(soundAlternatives("S"), nullptr);
+    PhonAlternativeList* ch = soundAlternatives("chat$");
+    ASSERT_NE(ch, nullptr);
+    ASSERT_EQ(ch->count, 4); // S, k, tS over "ch", then the stop rule "c"
+    EXPECT_STREQ(ch->items[3].consumed, "c");
+    freeAlternativeList(ch);
+}
+
+TEST(Phonetizer, DistinctTranscriptionsInOrder)
+{
+    APhonetizer p;
+    EXPECT_EQ(p.transcribe("chat"), 6);
+    std::vector<std::string> keys;
+    for (Pix i = p.results().first(); i; p.results().next(i))
+        keys.emplace_back(p.results().keyRef(i).text());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Sa", "Sat", "ka", "kat", "tSa", "tSat"}));
+    EXPECT_EQ(p.transcribe("aaron"), 2);
+    EXPECT_TRUE(p.results().contains("aro~"));
+    EXPECT_TRUE(p.results().contains("aron"));
+    EXPECT_EQ(p.transcribe(""), 0);
+    EXPECT_EQ(p.count(), 0);
+    EXPECT_STREQ(p.word().text(), "");
+}

@@ -1,0 +1,698 @@
+#include "search/results/lo.h"
+#include "search/results/lo_internal.h"
+
+#include "search_support.h"
+
+#include "base/errors/pathlog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+
+using namespace vqtest;
+
+namespace {
+
+using Entries = std::vector<std::pair<int32_t, int32_t>>;
+
+Entries randomEntries(std::mt19937& rng, int docs, int maxDoc, int perDoc)
+{
+    std::set<std::pair<int32_t, int32_t>> s;
+    for (int i = 0; i < docs; ++i) {
+        int32_t d = int32_t(rng() % maxDoc);
+        int n = 1 + int(rng() % perDoc);
+        for (int j = 0; j < n; ++j)
+            s.insert({d, int32_t(rng() % 60)});
+    }
+    return Entries(s.begin(), s.end());
+}
+
+std::set<int32_t> docSet(const Entries& e)
+{
+    std::set<int32_t> s;
+    for (auto& [d, p] : e)
+        s.insert(d);
+    return s;
+}
+
+class LoTest : public ::testing::Test
+{
+protected:
+    IsolatedHome home;
+    TempDir dir;
+    static constexpr int32_t kDocs = 20000;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0);
+        LoSetCodeWidth(0x7FFFFFFF);
+        const uint32_t words[4] = {0, 0, 0, 0x7FFFFFFF}; // positions are word numbers
+        LoSetMasks(words);
+        countsMode = firstPosMode = 0;
+    }
+    void TearDown() override { LoEndPkg(); }
+
+    // A list of the entries: kind 0 keeps documents (in the vector when it is free),
+    // kind 1 keeps word positions (always a coded stream).
+    int32_t make(const Entries& e, int32_t kind)
+    {
+        int32_t h = -1;
+        EXPECT_EQ(LoCreate(13, nullptr, kind, 0, 0, &h, 1), 0);
+        for (auto& [d, p] : e)
+            EXPECT_EQ(kind ? LoWriteOccBuffered(h, d, p) : LoWriteOcc(h, d, p), 0);
+        EXPECT_EQ(kind ? LoWriteOccBuffered(h, -1, -1) : LoWriteOcc(h, -1, -1), 0);
+        LoClose(h);
+        return h;
+    }
+
+    Entries read(int32_t h, int32_t* code = nullptr)
+    {
+        Entries out;
+        int32_t count = 0, doc = -1, pos = 0, fourth = 0;
+        int32_t c = LoOpen(h);
+        if (!c)
+            c = LoFirst(h, &count, &doc, &pos, &fourth);
+        while (c == 0 && doc != -1) {
+            out.push_back({doc, pos});
+            c = LoNext(h, &doc, &pos, &fourth);
+        }
+        LoClose(h);
+        if (code)
+            *code = c;
+        else
+            EXPECT_EQ(c, 0);
+        return out;
+    }
+};
+
+TEST_F(LoTest, ListsReadBackWhatWasWrittenInEveryForm)
+{
+    std::mt19937 rng(1);
+    for (int round = 0; round < 6; ++round) {
+        Entries e = randomEntries(rng, 300 + round * 800, kDocs, 4);
+        int32_t coded = make(e, 1);
+        EXPECT_EQ(read(coded), e); // positions kept, past several read-buffer refills
+        int32_t docs = make(e, 0);
+        EXPECT_EQ(LoInMemory(docs), 1);
+        auto back = read(docs);
+        EXPECT_EQ(docSet(back), docSet(e));
+        EXPECT_EQ(LoRecordOf(docs)->count, int32_t(docSet(e).size()));
+        LoFree(&coded);
+        LoFree(&docs);
+        EXPECT_EQ(docs, -1);
+    }
+    // An empty list and a list starting at document 0.
+    int32_t empty = make({}, 1);
+    EXPECT_TRUE(read(empty).empty());
+    int32_t zero = make({{0, 0}, {0, 5}, {9, 1}}, 1);
+    EXPECT_EQ(read(zero), (Entries{{0, 0}, {0, 5}, {9, 1}}));
+}
+
+TEST_F(LoTest, SetOperationsMatchTheModel)
+{
+    std::mt19937 rng(7);
+    enum Op { And, Or, Except };
+    for (int round = 0; round < 36; ++round) {
+        Op op = Op(round % 3);
+        // 0: both moved out of the vector (coded, or bitmaps past 1000 documents);
+        // 1: A in the vector; 2: B in the vector; 3: A keeps positions, B in the vector.
+        int forms = (round / 3) % 4;
+        Entries ea = randomEntries(rng, 50 + int(rng() % 2000), kDocs, 3);
+        Entries eb = randomEntries(rng, 50 + int(rng() % 2000), kDocs, 3);
+        int32_t a = -1, b = -1;
+        if (forms == 1) {
+            b = make(eb, 0);
+            a = make(ea, 0); // a new vector list moves the previous one out
+        } else {
+            a = make(ea, forms == 3 ? 1 : 0);
+            b = make(eb, 0);
+        }
+        if (forms == 0) {
+            int32_t spare = make({{1, 0}}, 0);
+            LoFree(&spare);
+        }
+        ASSERT_EQ(LoInMemory(a), forms == 1 ? 1 : 0);
+        ASSERT_EQ(LoInMemory(b), forms >= 2 ? 1 : 0);
+        std::set<int32_t> sa = docSet(ea), sb = docSet(eb), want;
+        int32_t r = -1, code;
+        if (op == And) {
+            code = LoAnd(a, b, &r, 0);
+            std::set_intersection(sa.begin(), sa.end(), sb.begin(), sb.end(),
+                                  std::inserter(want, want.end()));
+        } else if (op == Or) {
+            lookupFlags = 0;
+            code = LoOr(a, b, &r);
+            std::set_union(sa.begin(), sa.end(), sb.begin(), sb.end(), std::inserter(want, want.end()));
+        } else {
+            code = LoExcept(a, b, &r, 0);
+            std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::inserter(want, want.end()));
+        }
+        ASSERT_EQ(code, 0) << round;
+        EXPECT_EQ(LoRecordOf(r)->count, int32_t(want.size())) << "round " << round;
+        EXPECT_EQ(docSet(read(r)), want) << "round " << round;
+        LoFree(&r);
+        for (int32_t h = 0; h < kLoHandles; ++h)
+            EXPECT_EQ(LoRecordOf(h), nullptr) << "operands must be consumed";
+    }
+}
+
+TEST_F(LoTest, ProximityWindowsMatchTheModel)
+{
+    std::mt19937 rng(3);
+    for (int32_t distance : {0, 1, 3, 8}) {
+        for (int round = 0; round < 4; ++round) {
+            Entries ea = randomEntries(rng, 400, 600, 3), eb = randomEntries(rng, 400, 600, 3);
+            std::set<int32_t> want;
+            for (auto& [da, pa] : ea)
+                for (auto& [db, pb] : eb)
+                    if (da == db && std::abs(pa - pb) <= distance)
+                        want.insert(da);
+            int32_t a = make(ea, 1), b = make(eb, 1), r = -1;
+            LoSetProximity(1, distance);
+            ASSERT_EQ(LoAnd(a, b, &r, 1), 0);
+            Entries got = read(r);
+            EXPECT_EQ(docSet(got), want) << "distance " << distance;
+            // Every entry written comes from one of the operands.
+            for (auto& e : got)
+                EXPECT_TRUE(std::binary_search(ea.begin(), ea.end(), e) ||
+                            std::binary_search(eb.begin(), eb.end(), e));
+            LoFree(&r);
+        }
+    }
+    // A negative distance gives an empty window.
+    int32_t a = make({{1, 10}}, 1), b = make({{1, 10}}, 1), r = -1;
+    LoSetProximity(1, -2);
+    ASSERT_EQ(LoAnd(a, b, &r, 1), 0);
+    EXPECT_TRUE(read(r).empty());
+}
+
+TEST_F(LoTest, MissingOperandsAndFullTable)
+{
+    int32_t a = make({{4, 0}}, 1), r = 5;
+    EXPECT_EQ(LoAnd(a, -1, &r, 0), 0);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(LoRecordOf(a), nullptr);
+    a = make({{4, 0}}, 1);
+    EXPECT_EQ(LoOr(-1, a, &r), 0);
+    EXPECT_EQ(r, a);
+    EXPECT_EQ(LoExcept(a, -1, &r, 0), 0);
+    EXPECT_EQ(r, a);
+    EXPECT_EQ(LoExcept(-1, a, &r, 0), 0);
+    EXPECT_EQ(r, -1);
+    std::vector<int32_t> handles;
+    for (int i = 0; i < kLoHandles; ++i)
+        handles.push_back(make({{i, 0}}, 1));
+    int32_t extra = 0;
+    EXPECT_EQ(LoCreate(13, nullptr, 1, 0, 0, &extra, 1), LO_NO_HANDLE);
+    EXPECT_EQ(extra, -1);
+    int32_t none = 3;
+    EXPECT_EQ(LoResetPkg(), 0);
+    EXPECT_EQ(LoFirst(-1, nullptr, &none, nullptr, nullptr), LO_NULL);
+}
+
+TEST_F(LoTest, SavedAndNamedListsLoadBack)
+{
+    // In the vector: up to 1000 documents a coded stream, above it a bitmap image.
+    for (int n : {1000, 1001}) {
+        Entries e;
+        for (int i = 0; i < n; ++i)
+            e.push_back({i * 7, 0});
+        int32_t h = make(e, 0);
+        std::string name = windowsPath(dir.file("saved" + std::to_string(n)));
+        ASSERT_EQ(LoSave(name.c_str(), h), 0);
+        EXPECT_EQ(docSet(read(h)), docSet(e)); // the handle stays valid
+        LoFree(&h);
+        std::string bytes = TempDir::read(dir.file("saved" + std::to_string(n)));
+        ASSERT_GE(bytes.size(), 320u);
+        EXPECT_EQ(uint8_t(bytes[0]), n > 1000 ? 70 : 6);
+        int32_t loaded = -1;
+        ASSERT_EQ(LoLoad(name.c_str(), &loaded), 0);
+        EXPECT_EQ(docSet(read(loaded)), docSet(e)) << n;
+        LoFree(&loaded);
+    }
+    // Lists of the temporary file are saved by name, case-insensitively, and outlive a reset.
+    int32_t x = make({{2, 1}, {3, 4}}, 1), y = make({{5, 0}}, 1), z = make({{8, 8}}, 1);
+    ASSERT_EQ(LoSave(windowsPath(dir.file("b")).c_str(), x), 0);
+    ASSERT_EQ(LoSave(windowsPath(dir.file("a")).c_str(), y), 0);
+    ASSERT_EQ(LoSave(windowsPath(dir.file("c")).c_str(), z), 0);
+    ASSERT_EQ(LoSave(windowsPath(dir.file("A")).c_str(), z), 0); // replaces "a"
+    EXPECT_EQ(LoNamedListCount(), 3);
+    LoResetPkg();
+    int32_t h = -1;
+    ASSERT_EQ(LoLoad(windowsPath(dir.file("a")).c_str(), &h), 0);
+    EXPECT_EQ(docSet(read(h)), (std::set<int32_t>{8}));
+    LoFree(&h);
+    ASSERT_EQ(LoLoad(windowsPath(dir.file("b")).c_str(), &h), 0);
+    EXPECT_EQ(docSet(read(h)), (std::set<int32_t>{2, 3}));
+    LoFree(&h);
+    EXPECT_EQ(LoLoad(windowsPath(dir.file("nothing")).c_str(), &h), LO_CANT_OPEN);
+}
+
+TEST_F(LoTest, DamagedSavedListsAreRefused)
+{
+    Entries e;
+    for (int i = 0; i < 400; ++i)
+        e.push_back({i * 3, 0});
+    int32_t h = make(e, 0);
+    std::string linux = dir.file("good");
+    ASSERT_EQ(LoSave(windowsPath(linux).c_str(), h), 0);
+    LoFree(&h);
+    std::string bytes = TempDir::read(linux);
+    struct Case
+    {
+        const char* what;
+        std::string data;
+        int32_t loadCode;
+    };
+    std::string badFlags = bytes, badStart = bytes, hugeCount = bytes;
+    badFlags[0] = 0x33;
+    badStart[52] = 7;
+    hugeCount[16] = char(0xFF);
+    hugeCount[17] = char(0xFF);
+    hugeCount[18] = char(0x0F);
+    const Case cases[] = {
+        {"short header", bytes.substr(0, 100), LO_CANT_CREATE},
+        {"unknown flags", badFlags, LO_DAMAGED},
+        {"moved data", badStart, LO_DAMAGED},
+        {"truncated data", bytes.substr(0, 330), 0},
+        {"count past the data", hugeCount, 0},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write("bad", c.data);
+        int32_t loaded = -1;
+        ASSERT_EQ(LoLoad(windowsPath(path).c_str(), &loaded), c.loadCode) << c.what;
+        if (c.loadCode)
+            continue;
+        int32_t code = 0;
+        read(loaded, &code);
+        EXPECT_EQ(code, LO_DAMAGED) << c.what;
+        LoFree(&loaded);
+    }
+}
+
+TEST_F(LoTest, RangesAndNumberFiles)
+{
+    int32_t h = -1;
+    ASSERT_EQ(LoMakeRange(&h, nullptr, 7, 3), 0);
+    EXPECT_EQ(docSet(read(h)), (std::set<int32_t>{3, 4, 5, 6, 7}));
+    LoFree(&h);
+    std::string numbers("\x05\0\0\0\xFF\xFF\xFF\xFF\x09\0\0\0\x01\x02", 14);
+    std::string path = dir.write("numbers", numbers);
+    char name[262] = {};
+    ASSERT_EQ(LoLoadNumbers(&h, windowsPath(path).c_str(), name), 0);
+    EXPECT_EQ(docSet(read(h)), (std::set<int32_t>{5, 9}));
+    EXPECT_NE(std::string(name).find("DA"), std::string::npos);
+    LoFree(&h);
+    // A missing numbers file is an error, not the end of the program.
+    EXPECT_EQ(LoFromDocFile(&h, windowsPath(dir.file("none")).c_str(), name), LO_CANT_OPEN);
+    EXPECT_EQ(h, -1);
+}
+
+TEST_F(LoTest, CountsListsCarryWeightedCounts)
+{
+    countsMode = 1;
+    int32_t h = -1;
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &h, 2), 0);
+    for (auto [d, p] : Entries{{5, 1}, {5, 4}, {5, 9}, {9, 2}})
+        ASSERT_EQ(LoWriteOcc(h, d, p), 0);
+    ASSERT_EQ(LoWriteOcc(h, -1, -1), 0);
+    LoClose(h);
+    EXPECT_EQ(LoRecordOf(h)->flags & LO_COUNTS, LO_COUNTS);
+    Entries got = read(h); // the third value of a counts list is its weighted count
+    EXPECT_EQ(got, (Entries{{5, 6}, {9, 2}}));
+    // OR of two counts lists adds the counts of a shared document.
+    int32_t g = -1;
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &g, 2), 0);
+    for (auto [d, p] : Entries{{2, 0}, {9, 0}})
+        ASSERT_EQ(LoWriteOcc(g, d, p), 0);
+    ASSERT_EQ(LoWriteOcc(g, -1, -1), 0);
+    LoClose(g);
+    int32_t r = -1;
+    lookupFlags = 0x80;
+    lastItemFlag = 0; // the last item of a question would keep the weight: counts 2, 6, 4 doubled
+    ASSERT_EQ(LoOr(h, g, &r), 0);
+    EXPECT_EQ(read(r), (Entries{{2, 2}, {5, 6}, {9, 4}}));
+    countsMode = 0;
+    lookupFlags = 0;
+}
+
+// A run of entries writes what as many single writes write: the further occurrences of a
+// document in the same unit (its count in a counts list) and the first one of each unit,
+// whatever the run's length and wherever its ends fall within a document's occurrences.
+TEST_F(LoTest, RunsWriteWhatSingleWritesWrite)
+{
+    // Positions as field, paragraph, sentence and word bytes.
+    const uint32_t units[4] = {0x7F000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    LoSetMasks(units);
+    struct Mode
+    {
+        int32_t counts, firstPositions, kind, weight;
+    };
+    const Mode modes[] = {
+        {0, 0, 1, 1},    // word positions
+        {0, 0, 4, 1},    // paragraphs: occurrences of one paragraph are one entry
+        {1, 0, 0x80, 2}, // counts, weighed
+        {1, 1, 0x80, 3}, // counts and first positions
+        {1, 1, 2, 1},    // sentences in counts mode
+    };
+    std::mt19937 rng(11);
+    std::vector<Entries> tables = {{{7, 3}}, {{0, 0}, {0, 0x10005}, {0, 0x10009}, {4, 2}}};
+    for (int round = 0; round < 4; ++round) {
+        Entries e;
+        for (int d = 0, doc = int(rng() % 5); d < (round == 3 ? 40 : 60 + 200 * round);
+             ++d, doc += 1 + int(rng() % 40)) {
+            std::set<int32_t> positions;
+            for (int k = int(rng() % (round == 3 ? 700 : 9)); k >= 0; --k)
+                positions.insert(int32_t((rng() % 3) << 16 | (rng() % 4) << 8 | rng() % 200));
+            for (int32_t p : positions)
+                e.push_back({doc, p});
+        }
+        tables.push_back(e);
+    }
+    // Fields of a whole word each, and fields that run across words (the positions need 18
+    // bits).
+    for (const uint32_t largest : {0x7FFFFFFFu, 0x3FFFFu})
+        for (const Mode& m : modes)
+            for (const Entries& e : tables)
+                for (const int run : {1, 2, 7, 512, 100000}) {
+                    LoSetCodeWidth(largest);
+                    countsMode = m.counts;
+                    firstPosMode = m.firstPositions;
+                    // One by one, in runs of entries, or (a counts list of whole documents) in
+                    // runs of a document's occurrences, split every `run` occurrences.
+                    enum How { kSingle, kRuns, kCounted };
+                    const bool wholeDocuments = m.counts && m.kind == 0x80;
+                    auto write = [&](How how) {
+                        int32_t h = -1;
+                        EXPECT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
+                        // Whole documents: counts of a list that keeps no unit of a position.
+                        EXPECT_EQ(Lo_CountsDocuments(LoRecordOf(h)), wholeDocuments);
+                        std::vector<int32_t> docs, positions;
+                        for (auto& [d, p] : e) {
+                            docs.push_back(d);
+                            positions.push_back(p);
+                        }
+                        if (how == kCounted) {
+                            std::vector<int32_t> runDocs, counts, firsts;
+                            for (size_t k = 0; k < docs.size(); ++k)
+                                if (k > 0 && docs[k] == runDocs.back() && counts.back() < run) {
+                                    ++counts.back();
+                                } else {
+                                    runDocs.push_back(docs[k]);
+                                    counts.push_back(1);
+                                    firsts.push_back(positions[k]);
+                                }
+                            EXPECT_EQ(Lo_WriteCounts(LoRecordOf(h), runDocs.data(), counts.data(),
+                                                     firsts.data(), int32_t(runDocs.size())),
+                                      0);
+                        } else if (how == kRuns)
+                            for (size_t at = 0; at < docs.size(); at += size_t(run)) {
+                                const auto n = int32_t(std::min(docs.size() - at, size_t(run)));
+                                EXPECT_EQ(Lo_WriteRun(LoRecordOf(h), &docs[at], &positions[at], n, false), 0);
+                            }
+                        else
+                            for (size_t k = 0; k < docs.size(); ++k)
+                                EXPECT_EQ(LoWriteOcc(h, docs[k], positions[k]), 0);
+                        EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+                        LoClose(h);
+                        return h;
+                    };
+                    auto entries = [](int32_t h) {
+                        std::vector<std::array<int32_t, 3>> out;
+                        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+                        int32_t code = LoOpen(h);
+                        if (!code)
+                            code = LoFirst(h, &count, &doc, &third, &fourth);
+                        while (code == 0 && doc != -1) {
+                            out.push_back({doc, third, fourth});
+                            code = LoNext(h, &doc, &third, &fourth);
+                        }
+                        EXPECT_EQ(code, 0);
+                        LoClose(h);
+                        return out;
+                    };
+                    // The list's stored bytes, from its start to its end in the file.
+                    auto stored = [](int32_t h) {
+                        const LoRecord* r = LoRecordOf(h);
+                        std::vector<uint8_t> bytes(size_t(std::max(r->offset - r->start, 0)));
+                        EXPECT_EQ(readAt(loTempHandle(), r->start, bytes.data(), int32_t(bytes.size())),
+                                  int32_t(bytes.size()));
+                        return bytes;
+                    };
+                    int32_t single = write(kSingle), runs = write(kRuns);
+                    int32_t counted = wholeDocuments ? write(kCounted) : -1;
+                    const std::string what = "width " + std::to_string(LoCodeWidth()) + ", kind " +
+                                             std::to_string(m.kind) + ", counts " + std::to_string(m.counts) +
+                                             ", run " + std::to_string(run) + ", " +
+                                             std::to_string(e.size()) + " entries";
+                    EXPECT_EQ(stored(runs), stored(single)) << what;
+                    if (wholeDocuments) {
+                        EXPECT_EQ(stored(counted), stored(single)) << what << ", counted";
+                        EXPECT_EQ(entries(counted), entries(single)) << what << ", counted";
+                        LoFree(&counted);
+                    }
+                    EXPECT_EQ(LoRecordOf(runs)->count, LoRecordOf(single)->count) << what;
+                    EXPECT_EQ(entries(runs), entries(single)) << what;
+                    EXPECT_FALSE(entries(single).empty()) << what;
+                    LoFree(&single);
+                    LoFree(&runs);
+                }
+    // A document out of order stops a run where it stops single writes, what went before
+    // kept as they keep it.
+    countsMode = firstPosMode = 1;
+    const int32_t docs[] = {5, 5, 9, 3, 12}, positions[] = {1, 4, 2, 0, 0};
+    int32_t single = -1, runs = -1;
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &single, 2), 0);
+    ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &runs, 2), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(LoWriteOcc(single, docs[k], positions[k]), 0);
+    EXPECT_EQ(LoWriteOcc(single, docs[3], positions[3]), LO_NOT_WRITABLE);
+    EXPECT_EQ(Lo_WriteRun(LoRecordOf(runs), docs, positions, 5, false), LO_NOT_WRITABLE);
+    for (int32_t h : {single, runs}) {
+        EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+        LoClose(h);
+    }
+    int32_t count = 0, doc = -1, third = 0, fourth = 0;
+    for (int32_t h : {single, runs}) {
+        ASSERT_EQ(LoOpen(h), 0);
+        ASSERT_EQ(LoFirst(h, &count, &doc, &third, &fourth), 0);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ((std::array<int32_t, 3>{doc, third, fourth}), (std::array<int32_t, 3>{5, 4, 1}));
+        ASSERT_EQ(LoNext(h, &doc, &third, &fourth), 0);
+        EXPECT_EQ((std::array<int32_t, 3>{doc, third, fourth}), (std::array<int32_t, 3>{9, 2, 2}));
+        ASSERT_EQ(LoNext(h, &doc, &third, &fourth), 0);
+        EXPECT_EQ(doc, -1);
+        LoClose(h);
+    }
+    countsMode = firstPosMode = 0;
+}
+
+// Entries read a run at a time are those read one by one, with the same error at the same
+// place: counts lists (read straight from the buffer) and lists of positions, past several
+// buffer refills, at any run length, whole and with their stored bytes damaged.
+TEST_F(LoTest, RunReadsGiveWhatSingleReadsGive)
+{
+    const uint32_t units[4] = {0x7F000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu};
+    LoSetMasks(units);
+    using Read = std::vector<std::array<int32_t, 3>>;
+    auto single = [](int32_t h, int32_t* code) {
+        Read out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        *code = LoOpen(h);
+        if (!*code)
+            *code = LoFirst(h, &count, &doc, &third, &fourth);
+        while (*code == 0 && doc != -1) {
+            out.push_back({doc, third, fourth});
+            *code = LoNext(h, &doc, &third, &fourth);
+        }
+        LoClose(h);
+        return out;
+    };
+    auto runs = [](int32_t h, int32_t capacity, int32_t* code) {
+        Read out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        *code = LoOpen(h);
+        if (!*code)
+            *code = LoFirst(h, &count, &doc, &third, &fourth);
+        if (*code == 0 && doc != -1) {
+            out.push_back({doc, third, fourth});
+            const auto n = size_t(capacity);
+            std::vector<int32_t> docs(n), thirds(n), fourths(n);
+            for (int32_t got = capacity; got == capacity && *code == 0;) {
+                got = LoNextRun(h, docs.data(), thirds.data(), fourths.data(), capacity, code);
+                for (int32_t i = 0; i < got; ++i)
+                    out.push_back({docs[size_t(i)], thirds[size_t(i)], fourths[size_t(i)]});
+            }
+        }
+        LoClose(h);
+        return out;
+    };
+    struct Mode
+    {
+        int32_t counts, firstPositions, kind, weight;
+    };
+    const Mode modes[] = {{1, 0, 0x80, 2}, {1, 1, 0x80, 3}, {0, 0, 1, 1}, {1, 1, 2, 1}};
+    std::mt19937 rng(5);
+    for (const uint32_t largest : {0x3FFFFu, 0x7FFFFFFFu})
+        for (const Mode& m : modes)
+            for (const int damage : {0, 1, 2, 3, 4}) {
+                const bool damaged = damage != 0;
+                if (damage == 4 && (largest != 0x7FFFFFFFu || m.kind != 0x80))
+                    continue;
+                LoSetCodeWidth(largest);
+                countsMode = m.counts;
+                firstPosMode = m.firstPositions;
+                int32_t h = -1;
+                ASSERT_EQ(LoCreate(13, nullptr, m.kind, 0, 0, &h, m.weight), 0);
+                for (int32_t d = 0, doc = 0; d < 3000; ++d, doc += 1 + int32_t(rng() % 9))
+                    for (int32_t k = int32_t(rng() % 4), p = 0; k >= 0; --k, p += 1 + int32_t(rng() % 300))
+                        ASSERT_EQ(LoWriteOcc(h, doc, p), 0);
+                ASSERT_EQ(LoWriteOcc(h, -1, -1), 0);
+                LoClose(h);
+                LoRecord* r = LoRecordOf(h);
+                // Damage: ones over a stretch in the middle (at 32 bits, a step past the
+                // largest document), zeros (one document many times over), a count of
+                // entries past what the list holds.
+                const int32_t middle = r->start + (r->offset - r->start) / 2;
+                if (damage == 1 || damage == 2) {
+                    const std::vector<uint8_t> bytes(64, damage == 1 ? 0xFF : 0);
+                    ASSERT_EQ(writeAt(loTempHandle(), middle, bytes.data(), 64), 64);
+                }
+                if (damage == 3)
+                    r->count += 5000;
+                if (damage == 4) {
+                    // One step alone past the largest document: the 1500th entry's, its fields
+                    // whole words at this width.
+                    const uint8_t ones[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+                    const int32_t at = r->start + 4 * 1500 * (m.firstPositions ? 3 : 2);
+                    ASSERT_EQ(writeAt(loTempHandle(), at, ones, 4), 4);
+                }
+                const std::string what = "width " + std::to_string(LoCodeWidth()) + ", kind " +
+                                         std::to_string(m.kind) + ", counts " + std::to_string(m.counts) +
+                                         ", first positions " + std::to_string(m.firstPositions) +
+                                         ", damage " + std::to_string(damage);
+                int32_t expectedCode = -1;
+                const Read expected = single(h, &expectedCode);
+                EXPECT_GE(expected.size(), size_t(damaged ? 10 : 3000)) << what;
+                // Zeros read as a run of one document and steps of nought: no error.
+                EXPECT_EQ(expectedCode, damage >= 3 || (damage == 1 && LoCodeWidth() == 32) ? LO_DAMAGED : 0)
+                    << what;
+                if (damage == 4)
+                    EXPECT_EQ(expected.size(), size_t(1500)) << what;
+                for (const int32_t capacity : {1, 3, 256, 100000}) {
+                    int32_t code = -1;
+                    EXPECT_EQ(runs(h, capacity, &code), expected) << what << ", runs of " << capacity;
+                    EXPECT_EQ(code, expectedCode) << what << ", runs of " << capacity;
+                }
+                LoFree(&h);
+            }
+    countsMode = firstPosMode = 0;
+}
+
+TEST_F(LoTest, CodeWidthFollowsTheLargestValue)
+{
+    struct Case
+    {
+        uint32_t largest;
+        int32_t width;
+    };
+    const Case cases[] = {{0, 1}, {1, 2}, {0x20000, 19}, {1u << 30, 32}, {0x7FFFFFFF, 32}, {5000, 14}};
+    int32_t previous = LoCodeWidth();
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoSetWidth(c.largest), 1u << (previous - 1));
+        EXPECT_EQ(LoCodeWidth(), c.width) << c.largest;
+        previous = c.width;
+    }
+    // Lists written under a narrow width read back under it.
+    Entries e{{3, 0}, {9000, 0}, {16000, 0}};
+    int32_t h = make(e, 1);
+    EXPECT_EQ(read(h), e);
+    LoSetWidth(0x7FFFFFFF);
+}
+
+TEST_F(LoTest, TemporaryFileIsPrivateAndGoesAway)
+{
+    std::string name = LoTempFileName();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(name.find("tmp.lo"), std::string::npos);
+    std::string privateFolder = windowsPath(home.privateFolder());
+    EXPECT_EQ(name.rfind(privateFolder, 0), 0u) << name;
+    int32_t h = make({{1, 1}}, 1);
+    LoFree(&h);
+    ASSERT_EQ(LoEndPkg(), 0);
+    EXPECT_EQ(LoEndPkg(), LO_NOT_OPEN);
+    std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0); // for TearDown
+}
+
+TEST_F(LoTest, AStartRemovesAKilledRunsListFileAndKeepsTheRunningOne)
+{
+    const std::string name = LoTempFileName();
+    ASSERT_FALSE(name.empty());
+    const std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
+    const std::string killed = home.privateFolder() + "/LO7A.TMP";
+    std::ofstream(killed) << "lists of a killed run";
+    const int32_t h = make({{1, 1}, {9, 0}}, 1);
+    // The clean-up of a start runs after the engine made its own list file.
+    {
+        APathLog log("vqfiles.txt");
+    }
+    EXPECT_FALSE(std::filesystem::exists(killed));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(read(h), (Entries{{1, 1}, {9, 0}}));
+}
+
+TEST_F(LoTest, TemporaryListsMoveToTheFilePastTheMemoryBound)
+{
+    std::string name = LoTempFileName();
+    std::string file = home.privateFolder() + "/" + name.substr(name.rfind('\\') + 1);
+    std::mt19937 rng(31);
+    // Small lists stay in memory: the file stays empty.
+    Entries small = randomEntries(rng, 50, kDocs, 3);
+    int32_t h = make(small, 1);
+    EXPECT_EQ(read(h), small);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    LoFree(&h);
+    // Past the bound the bytes so far go to the file; lists before, across and after it
+    // read back whole, also once a reset lets the file be written again from its start.
+    loSetTempMemoryLimit(6000);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::pair<int32_t, Entries>> lists;
+        for (int i = 0; i < 6; ++i) {
+            Entries e = randomEntries(rng, 150 + 100 * i, kDocs, 3);
+            lists.push_back({make(e, 1), e});
+        }
+        for (auto& [handle, e] : lists)
+            EXPECT_EQ(read(handle), e) << pass;
+        EXPECT_GT(std::filesystem::file_size(file), 6000u);
+        LoResetPkg();
+    }
+    loSetTempMemoryLimit(size_t(64) << 20);
+}
+
+TEST_F(LoTest, FreedListsGiveTheirFilesBack)
+{
+    auto openFiles = [] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+            (void)e, ++n;
+        return n;
+    };
+    Entries e{{1, 0}, {2, 0}};
+    int32_t h = make(e, 0);
+    std::string name = windowsPath(dir.file("own"));
+    ASSERT_EQ(LoSave(name.c_str(), h), 0);
+    LoFree(&h);
+    int before = openFiles();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(LoLoad(name.c_str(), &h), 0);
+        ASSERT_EQ(LoOpen(h), 0); // opens the list's own file
+        LoFree(&h);
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
+} // namespace
