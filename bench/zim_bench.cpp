@@ -2,13 +2,14 @@
 // (libzim), on the same generated articles (VQ_CORPUS_ARTICLES, 50,000 by default) in one
 // run: each built from the articles' sources (our sample-base builder, libzim's writer in
 // zim_side.cpp, which runs in a process of its own), the illustrations of the articles with
-// them (as PNG pictures on the ZIM's side), timed and measured on disk; then a
-// title looked up by its first letters, a rare and a frequent word searched (the first 25
-// results and all of them) and an article fetched. Each kind reports both medians, their
-// ratio (vs_zim below 1: the reader is faster), the documents each found and how many of
-// them both found (common_docs: among the first 25, or among all for the "_all" kinds). Ours runs in the
-// reader started on the base, through the objects its panes use: the A-to-Z index's keyed base, the simple
-// search form and the text data set.
+// them (as PNG pictures on the ZIM's side), timed and measured on disk; then a title looked
+// up by its first letters, a rare and a frequent word searched (words both indexes find; the
+// first 25 results and all of them) and articles fetched, another one each run on both
+// sides. Each kind reports both medians, their ratio (vs_zim below 1: the reader is faster),
+// the documents each found and how many of them both found (common_docs: among the first
+// 25, or among all for the "_all" kinds). Ours runs in the reader started on the base,
+// through the objects its panes use: the A-to-Z index's keyed base, the simple search form
+// and the text data set; the archive's side keeps one searcher open for the run.
 #include "app/data/records/udataman.h"
 #include "bench/bench_children.h"
 #include "bench/bench_timing.h"
@@ -124,7 +125,7 @@ Kind measure(const std::function<Found()>& lookup)
 
 // Our side of each kind, in the reader started on the base.
 std::map<std::string, Kind> ourKinds(const fs::path& base, const std::string& prefix, const std::string& rare,
-                                     const std::string& frequent, int32_t document)
+                                     const std::string& frequent, const std::vector<int32_t>& documents)
 {
     std::map<std::string, Kind> out;
     vqbench::SampleReader reader(base.string());
@@ -202,9 +203,12 @@ std::map<std::string, Kind> ourKinds(const fs::path& base, const std::string& pr
         }
         JQ_CloseBase(opened);
     }
-    // The article's text, as its pane reads it from the text data set.
-    if (JQAccessor* text = gDataManager->getDataSet(5)) {
+    // The article's text, as its pane reads it from the text data set: another article each
+    // run, the same ones as the archive's.
+    if (JQAccessor* text = gDataManager->getDataSet(5); text && !documents.empty()) {
+        size_t next = 0;
         out["fetch_article"] = measure([&] {
+            const int32_t document = documents[next++ % documents.size()];
             AString doc;
             text->getDocField(doc, 0, document, 0);
             return Found{doc.length(), {document}};
@@ -233,12 +237,13 @@ void BM_Zim(benchmark::State& state)
         return;
     }
     // A rare word (in a few dozen articles at 50,000), the most frequent one, each a word of
-    // the texts in small letters (the sources' style codes stick to the words they start),
+    // the texts in small letters without accents, which the archive's index finds as ours
+    // does (the sources' style codes stick to the words they start),
     // and the first letters of a title in the middle of the list that starts with a word of
     // its own (the A-to-Z index files "La ..." under its next word).
     const auto ranked = vqbench::wordsByArticles(base);
     const auto plain = [](const std::string& w) {
-        return std::all_of(w.begin(), w.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c & 0x80); });
+        return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     };
     std::string rare, frequent;
     bool under = false;
@@ -255,7 +260,13 @@ void BM_Zim(benchmark::State& state)
     for (size_t n = list.size() / 2; n < list.size() && prefix.empty(); ++n)
         if (samplebase::alphabeticalKey(list[n].title) == samplebase::capitals(list[n].title))
             prefix = list[n].title.substr(0, 3);
-    const int32_t document = int32_t(list.size() / 3);
+    // Articles spread over the base, one for each run of the fetch.
+    std::vector<int32_t> documents;
+    std::string documentList;
+    for (size_t k = 1; k <= 21 && !list.empty(); ++k) {
+        documents.push_back(int32_t(list.size() * k / 22));
+        documentList += (documentList.empty() ? "" : ",") + std::to_string(documents.back());
+    }
 
     // Both built from the same sources, one after the other.
     const auto built = std::chrono::steady_clock::now();
@@ -271,7 +282,7 @@ void BM_Zim(benchmark::State& state)
     std::istringstream lines(vqbench::outputOf(
         {VQ_ZIM_SIDE, (work / "articles.txt").string(), (work / "illustrations.txt").string(),
          (work / "base.zim").string(), VqCp1252ToUtf8(prefix), VqCp1252ToUtf8(rare), VqCp1252ToUtf8(frequent),
-         std::to_string(document)}));
+         documentList}));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string tag, name, first;
@@ -291,7 +302,7 @@ void BM_Zim(benchmark::State& state)
         state.SkipWithError("a side failed to build or to answer");
         return;
     }
-    const std::map<std::string, Kind> mine = ourKinds(base, prefix, rare, frequent, document);
+    const std::map<std::string, Kind> mine = ourKinds(base, prefix, rare, frequent, documents);
     for (auto _ : state)
         benchmark::DoNotOptimize(mine.size());
     state.counters["ours_build_s"] = ourSeconds;
@@ -313,9 +324,9 @@ void BM_Zim(benchmark::State& state)
         state.counters[name + "_zim_docs"] = double(theirs.found.count);
         state.counters[name + "_common_docs"] = common;
     }
-    std::fprintf(stderr, "zim_bench: prefix \"%s\", rare word \"%s\", frequent word \"%s\", document %d\n",
+    std::fprintf(stderr, "zim_bench: prefix \"%s\", rare word \"%s\", frequent word \"%s\", documents %s\n",
                  VqCp1252ToUtf8(prefix).c_str(), VqCp1252ToUtf8(rare).c_str(),
-                 VqCp1252ToUtf8(frequent).c_str(), document);
+                 VqCp1252ToUtf8(frequent).c_str(), documentList.c_str());
 }
 BENCHMARK(BM_Zim)->Iterations(1)->Unit(benchmark::kMillisecond);
 

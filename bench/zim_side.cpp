@@ -6,7 +6,7 @@
 //   Q <kind> <median microseconds> <documents found> <the documents, comma separated: the
 //     first 25, or all of them for a kind named "_all">
 //   zim_side <articles file> <illustrations file> <zim file> <title prefix> <rare word>
-//            <frequent word> <document>
+//            <frequent word> <documents, comma separated>
 // The articles file holds one article a line: "document TAB title TAB html body", UTF-8; the
 // illustrations file one picture a line: "number TAB caption TAB PNG file", UTF-8, each an
 // image entry "I/<number>.png" titled by its caption.
@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,9 +62,11 @@ void measure(const char* kind, const std::function<Found()>& lookup)
     std::fflush(stdout);
 }
 
-Found search(const zim::Archive& archive, const std::string& word, int wanted)
+// One searcher for the run, as a reader keeps its index open between two searches (the
+// archive's parser widens the word to the words of its stem, which our search does not: the
+// common documents say how many of ours it found).
+Found search(zim::Searcher& searcher, const std::string& word, int wanted)
 {
-    zim::Searcher searcher(archive);
     zim::Search search = searcher.search(zim::Query(word));
     Found out;
     const int all = search.getEstimatedMatches();
@@ -82,11 +85,24 @@ int main(int argc, char** argv)
 {
     if (argc != 8) {
         std::fprintf(stderr, "usage: zim_side <articles> <illustrations> <zim file> <prefix> <rare word> "
-                             "<frequent word> <document>\n");
+                             "<frequent word> <documents>\n");
         return 2;
     }
     const std::string zimPath = argv[3], prefix = argv[4], rare = argv[5], frequent = argv[6];
-    const std::string article = std::string("A/") + argv[7];
+    // Each run fetches another article, so that no run is served by the archive's caches of
+    // the one before.
+    std::vector<std::string> articles;
+    for (const char* p = argv[7]; *p;) {
+        const char* end = std::strchr(p, ',');
+        const std::string number = end ? std::string(p, end) : std::string(p);
+        if (!number.empty())
+            articles.push_back("A/" + number);
+        p = end ? end + 1 : p + number.size();
+    }
+    if (articles.empty()) {
+        std::fprintf(stderr, "zim_side: no document to fetch\n");
+        return 2;
+    }
     try {
         const auto start = std::chrono::steady_clock::now();
         {
@@ -144,11 +160,14 @@ int main(int argc, char** argv)
         };
         measure("title_prefix_25", [&] { return titles(false); });
         measure("title_prefix_all", [&] { return titles(true); });
-        measure("rare_word_25", [&] { return search(archive, rare, 25); });
-        measure("rare_word_all", [&] { return search(archive, rare, 0); });
-        measure("frequent_word_25", [&] { return search(archive, frequent, 25); });
-        measure("frequent_word_all", [&] { return search(archive, frequent, 0); });
+        zim::Searcher searcher(archive);
+        measure("rare_word_25", [&] { return search(searcher, rare, 25); });
+        measure("rare_word_all", [&] { return search(searcher, rare, 0); });
+        measure("frequent_word_25", [&] { return search(searcher, frequent, 25); });
+        measure("frequent_word_all", [&] { return search(searcher, frequent, 0); });
+        size_t next = 0;
         measure("fetch_article", [&] {
+            const std::string& article = articles[next++ % articles.size()];
             const zim::Blob data = archive.getEntryByPath(article).getItem().getData();
             return Found{int64_t(data.size()), {documentOf(article)}};
         });
