@@ -487,6 +487,7 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
 
 int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc)
 {
+    constexpr int64_t kLeastSaving = 8;
     int64_t plain = 0;
     int64_t size[3] = {0, 0, 0};
     std::vector<int32_t> stored[3];
@@ -502,7 +503,7 @@ int smallestCompression(size_t count, const std::function<const std::string&(siz
         }
     }
     int best = 0;
-    int64_t smallest = plain;
+    int64_t smallest = plain - plain / kLeastSaving;
     for (int method : {1, 2}) {
         const std::string second = vqindex::smallestCatalogueBytes(stored[method]);
         if (!second.empty() && size[method] + int64_t(second.size()) < smallest) {

@@ -98,6 +98,9 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
 // The method that stores these documents smallest, each compressed alone as the reader
 // decodes it, with the second catalogue a compressed file adds: 0 (stored plain), 1 (LZW) or
 // 2 (the arithmetic coder). A title or a line of a table comes out longer than it went in.
+// A method that saves less than an eighth of the plain size is not taken: every reading of
+// a document would pay its decoding for little room (a theme's list of 20,000 documents read
+// whole, say), at every size of base alike.
 int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc);
 // The catalogue of numbers each held as its document's extent, as the document table's
 // sort keys and word counts are, with no data file (the description says "nodb"): the
