@@ -16,19 +16,21 @@ step() {
   echo "run-tests: $name took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
   return "$status"
 }
-# Runs a step (a log file, its name, its command) in the background at the lowest priority, in
-# a session of its own; $! names the session.
-low_priority() {
-  local log=$1
-  shift
+# Runs a step (a log file, its name, its command) in the background, in a session of its own
+# ($! names it): at the lowest priority with low_priority, at the tour's with beside.
+in_session() {
+  local nice=$1 log=$2
+  shift 2
   setsid bash -c '. scripts/cpu_time.sh
-    if [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
+    if [ "$1" != 0 ] && [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
     '"$(declare -f step)"'
-    name=$1
-    shift
-    step "$name" nice -n 19 "$@"' _ "$@" >"$log" 2>&1 &
+    nice=$1 name=$2
+    shift 2
+    step "$name" nice -n "$nice" "$@"' _ "$nice" "$@" >"$log" 2>&1 &
 }
-# Waits for a step low_priority started (its session, its log), prints its output and
+low_priority() { in_session 19 "$@"; }
+beside() { in_session 0 "$@"; }
+# Waits for a step started in the background (its session, its log), prints its output and
 # fails the run as the step failed.
 wait_low_priority() {
   local start=$SECONDS status=0
@@ -81,6 +83,19 @@ if [[ -n ${FUZZ_BUDGET:-} ]]; then
   fuzz=$!
   background+=("$fuzz")
 fi
+# In CI (as root) the Debian package is also installed with apt, started as a new user of the
+# machine and toured as that user (scripts/package-tour.sh). That runs beside the tour, whose
+# groups mostly wait on their displays as its own do, so that it adds little to the run's
+# time; the fuzz pass beside them gets a little less CPU.
+if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
+  export VQ_PACKAGE_INSTALL=${VQ_PACKAGE_INSTALL:-1} VQ_PACKAGE_TOUR=${VQ_PACKAGE_TOUR:-1}
+fi
+if [ "${VQ_PACKAGE_TOUR:-0}" = 1 ]; then
+  package_log=build/release/package-check.log
+  beside "$package_log" "package" bash scripts/check-package.sh
+  package=$!
+  background+=("$package")
+fi
 cd build/test
 # The tour drives the reader on a real display. An entry that fails runs once more, never
 # silently: the entries that needed it are named with the steps that failed, here and at the
@@ -127,13 +142,13 @@ cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
 # Installed as a desktop program: into a scratch prefix, started from there on the installed
-# sample; then its Debian package, which CI (as root) also installs with apt and starts as
-# a new user of the machine.
+# sample; then its Debian package (above, or here when it is not toured).
 step "installed reader" bash scripts/check-install.sh
-if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
-  export VQ_PACKAGE_INSTALL=${VQ_PACKAGE_INSTALL:-1}
+if [ -n "${package:-}" ]; then
+  wait_low_priority "$package" "$package_log" "the package's check and tour"
+else
+  step "package" bash scripts/check-package.sh
 fi
-step "package" bash scripts/check-package.sh
 if [[ -n ${FUZZ_BUDGET:-} ]]; then
   wait_low_priority "$fuzz" "$fuzz_log" "the fuzz pass"
   background=()
