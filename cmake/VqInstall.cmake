@@ -39,8 +39,11 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/aide ${CMAKE_BINARY_DIR}/assist DESTINATIO
 set(VQ_FLASH_PLAYER_FILES ${CMAKE_SOURCE_DIR}/build/ruffle/node_modules/@ruffle-rs/ruffle
     CACHE PATH "The Flash player's files to install")
 if(EXISTS ${VQ_FLASH_PLAYER_FILES}/ruffle.js)
-  install(DIRECTORY ${VQ_FLASH_PLAYER_FILES}/ DESTINATION ${VQ_INSTALL_DATA_DIR}/ruffle ${vq_data_modes}
-          PATTERN "*.map" EXCLUDE PATTERN "*.d.ts" EXCLUDE)
+  # A copy beside the program, as an installation has it below its prefix: a copied build
+  # folder takes its player along.
+  file(COPY ${VQ_FLASH_PLAYER_FILES}/ DESTINATION ${CMAKE_BINARY_DIR}/ruffle
+       PATTERN "*.map" EXCLUDE PATTERN "*.d.ts" EXCLUDE)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/ruffle/ DESTINATION ${VQ_INSTALL_DATA_DIR}/ruffle ${vq_data_modes})
 else()
   message(STATUS "No Flash player in ${VQ_FLASH_PLAYER_FILES}: an installation would play no movie")
 endif()

@@ -3,7 +3,8 @@
 # program headless from outside the build and source folders, on its installed sample, and
 # checks that it draws the home screen the build draws, reading no file of those folders.
 # The desktop entry and the software-centre data are validated as installed.
-# Needs the optimised build (scripts/run-tests.sh makes it).
+# Starts from the tree the run command made (scripts/run-reader.sh; scripts/run-tests.sh runs
+# it with --build-only), as a person follows the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -3,7 +3,8 @@
 # (dpkg-deb) and that lintian finds no error in it. With VQ_PACKAGE_INSTALL=1, as root on
 # Debian, also installs it with apt, starts the reader from its menu entry as a new user of
 # the machine on the installed sample, and removes the package again.
-# Needs the optimised build (scripts/run-tests.sh makes it).
+# Starts from the tree the run command made (scripts/run-reader.sh; scripts/run-tests.sh runs
+# it with --build-only), as a person follows the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -45,6 +46,7 @@ if [ "${VQ_PACKAGE_INSTALL:-0}" = 1 ]; then
   }
   user=vqpkgcheck$$
   useradd --create-home --home-dir "$work/$user" "$user"
+  trap 'userdel "$user" 2>/dev/null; apt-get purge -y vastoria >/dev/null 2>&1; rm -rf "$work"' EXIT
   chmod 755 "$work"
   # The menu entry's command, as the desktop starts it.
   command=$(sed -n 's/^Exec=//p' /usr/share/applications/vastoria.desktop)
@@ -53,12 +55,16 @@ if [ "${VQ_PACKAGE_INSTALL:-0}" = 1 ]; then
     VQ_SCREEN=1024x768 VQ_SNAPSHOT_ON_IDLE="$work/$user/shot.png" sh -c "mkdir -p \"\$VQ_RUNTIME_DIR\" && timeout 180 $command" \
     >"$work/run.txt" 2>&1 || status=$?
   colours=$( [ -s "$work/$user/shot.png" ] && identify -format '%k' "$work/$user/shot.png" || echo 0)
-  userdel "$user" || true
-  apt-get purge -y vastoria >/dev/null 2>&1 || true
   ((status == 0)) || {
     cat "$work/run.txt"
     fail "the installed reader failed for a new user"
   }
   ((colours >= 300)) || fail "the installed reader's home screen has only $colours colours"
   echo "check-package: installed with apt and started from its menu entry by a new user ($colours colours)"
+  # VQ_PACKAGE_TOUR=1: the tour's groups a person meets first, on the installed program as
+  # that user, started by the menu entry's command, the installation read-only to them
+  # (scripts/package-tour.sh).
+  if [ "${VQ_PACKAGE_TOUR:-0}" = 1 ]; then
+    bash scripts/package-tour.sh "$user" "$command" "$work/$user/tour" || fail "the tour failed on the installed package"
+  fi
 fi

@@ -10,6 +10,8 @@
 #   --disc            the sample installed as the disc edition's installation (build/release/disc,
 #                     scripts/disc-install.sh: "InstallCD=1", each picture read from its copy
 #                     in the temporary folder); not with --network
+#   --build-only      builds what the run and the README's install and package need, and
+#                     starts nothing (scripts/run-tests.sh builds the optimised reader so)
 # Other arguments go to the reader.
 # Without a display the reader runs on its headless display: it saves a picture of the
 # screen once it is idle (build/release/vastoria.png) and closes.
@@ -18,11 +20,13 @@ cd "$(dirname "$0")/.."
 online=
 network=
 disc=
+build_only=
 user=claire
 args=()
 while [ $# -gt 0 ]; do
   case $1 in
   --online) online=1 ;;
+  --build-only) build_only=1 ;;
   --disc) disc=1 ;;
   --network)
     network=1
@@ -38,7 +42,9 @@ done
 bash scripts/setup.sh
 build=$PWD/build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target vastoria sample_base ${online:+vqservice}
+# vq_install_parts is the reader, its sample and whatever `cmake --install` and cpack take.
+cmake --build "$build" -j "${VQ_BUILD_JOBS:-$(nproc)}" --target vq_install_parts ${online:+vqservice}
+[ -n "$build_only" ] && exit 0
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${VQ_DISPLAY:-}" = headless ]; then
   export VQ_SNAPSHOT_ON_IDLE=${VQ_SNAPSHOT_ON_IDLE:-$build/vastoria.png}
   echo "run-reader: no display; the screen will be saved to $VQ_SNAPSHOT_ON_IDLE"

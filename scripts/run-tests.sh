@@ -16,19 +16,21 @@ step() {
   echo "run-tests: $name took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"
   return "$status"
 }
-# Runs a step (a log file, its name, its command) in the background at the lowest priority, in
-# a session of its own; $! names the session.
-low_priority() {
-  local log=$1
-  shift
+# Runs a step (a log file, its name, its command) in the background, in a session of its own
+# ($! names it): at the lowest priority with low_priority, at the tour's with beside.
+in_session() {
+  local nice=$1 log=$2
+  shift 2
   setsid bash -c '. scripts/cpu_time.sh
-    if [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
+    if [ "$1" != 0 ] && [ -w /proc/self/autogroup ]; then echo 19 2>/dev/null >/proc/self/autogroup || true; fi
     '"$(declare -f step)"'
-    name=$1
-    shift
-    step "$name" nice -n 19 "$@"' _ "$@" >"$log" 2>&1 &
+    nice=$1 name=$2
+    shift 2
+    step "$name" nice -n "$nice" "$@"' _ "$nice" "$@" >"$log" 2>&1 &
 }
-# Waits for a step low_priority started (its session, its log), prints its output and
+low_priority() { in_session 19 "$@"; }
+beside() { in_session 0 "$@"; }
+# Waits for a step started in the background (its session, its log), prints its output and
 # fails the run as the step failed.
 wait_low_priority() {
   local start=$SECONDS status=0
@@ -44,7 +46,8 @@ step "tree check" bash scripts/check-tree.sh
 CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
   -DVQ_FUZZ=ON -DVQ_WERROR=ON
 step "sanitized build" cmake --build build/test -j "$jobs"
-# The reader's own optimised build as the run command makes it: its warnings differ, and a
+# The reader's own optimised build, made by the run command itself, so that the checks of the
+# installation and the package start from the tree a person has after it: its warnings differ, and a
 # Release build's -O3 warns of what -O2 does not see. It is also the build
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
 # It runs beside the suites and the tour at the lowest priority: it takes the CPU they leave
@@ -54,10 +57,9 @@ step "sanitized build" cmake --build build/test -j "$jobs"
 # else it would get half the cores whatever its processes' own.
 background=()
 trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done' EXIT
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
+mkdir -p build/release
 optimised_log=build/release/optimised-build.log
-low_priority "$optimised_log" "optimised build" cmake --build build/release -j "$jobs" --target vastoria sample_base \
-  vq_install_parts
+low_priority "$optimised_log" "optimised build" env VQ_BUILD_JOBS="$jobs" bash scripts/run-reader.sh --build-only
 optimised=$!
 background+=("$optimised")
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -81,9 +83,41 @@ if [[ -n ${FUZZ_BUDGET:-} ]]; then
   fuzz=$!
   background+=("$fuzz")
 fi
+# In CI (as root) the Debian package is also installed with apt, started as a new user of the
+# machine and toured as that user (scripts/package-tour.sh). That runs beside the tour, whose
+# groups mostly wait on their displays as its own do, so that it adds little to the run's
+# time; the fuzz pass beside them gets a little less CPU.
+if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
+  export VQ_PACKAGE_INSTALL=${VQ_PACKAGE_INSTALL:-1} VQ_PACKAGE_TOUR=${VQ_PACKAGE_TOUR:-1}
+fi
+if [ "${VQ_PACKAGE_TOUR:-0}" = 1 ]; then
+  package_log=build/release/package-check.log
+  beside "$package_log" "package" bash scripts/check-package.sh
+  package=$!
+  background+=("$package")
+fi
 cd build/test
-# The tour drives the reader on a real display, where a movie's player may start too late
-# for a step's bound on a loaded machine: a group that fails runs once more, and says so.
+# The tour drives the reader on a real display. An entry that fails runs once more, never
+# silently: the entries that needed it are named with the steps that failed, here and at the
+# end of the run, so that each is looked into (a race of the reader or of the tour's wait).
+retried=()
+tour_named_retry() {
+  local jobs=$1 pattern=$2 status=0 entry group notes again=()
+  ctest --output-on-failure --no-tests=error -j "$jobs" -R "$pattern" || status=$?
+  ((status == 0)) && return 0
+  [ -s Testing/Temporary/LastTestsFailed.log ] || return "$status"
+  while IFS=: read -r _ entry; do
+    group=${entry#tour.}
+    notes=tour/${group/optimised./optimised/}/failed-steps
+    echo "run-tests: RETRY $entry, which failed at:"
+    if [ -s "$notes" ]; then sed 's/^/run-tests:   /' "$notes"; else echo "run-tests:   (no step: see its output above)"; fi
+    again+=("$entry")
+    retried+=("$entry ($(cut -d: -f1 "$notes" 2>/dev/null | tr '\n' ' ')) ")
+  done <Testing/Temporary/LastTestsFailed.log
+  local names
+  names=$(printf '%s|' "${again[@]}")
+  ctest --output-on-failure --no-tests=error -j "$jobs" -R "^(${names%|})\$"
+}
 # A group mostly waits for the screen (about half a core each): two groups a core keep the
 # cores busy where one a core would leave half of them idle. Each group runs on one of the
 # two readers, the sanitized and the optimised, half of them on each, and the halves change
@@ -103,20 +137,25 @@ case $half in
   *) tour_groups="(${half_a}|${half_b})|optimised\..*" ;;
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
-step "tour" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" \
-  -R "^tour\.((${tour_groups})|walk|probe|table)\$" --repeat until-pass:2
+step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|probe|table)\$"
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
 # Installed as a desktop program: into a scratch prefix, started from there on the installed
-# sample; then its Debian package, which CI (as root) also installs with apt and starts as
-# a new user of the machine.
+# sample; then its Debian package (above, or here when it is not toured).
 step "installed reader" bash scripts/check-install.sh
-if [ "${CI:-}" = true ] && [ "$(id -u)" = 0 ]; then
-  export VQ_PACKAGE_INSTALL=${VQ_PACKAGE_INSTALL:-1}
+if [ -n "${package:-}" ]; then
+  wait_low_priority "$package" "$package_log" "the package's check and tour"
+else
+  step "package" bash scripts/check-package.sh
 fi
-step "package" bash scripts/check-package.sh
 if [[ -n ${FUZZ_BUDGET:-} ]]; then
   wait_low_priority "$fuzz" "$fuzz_log" "the fuzz pass"
   background=()
+fi
+# Every tour entry that needed its second run, with the steps that failed the first time.
+if ((${#retried[@]})); then
+  echo "run-tests: tour entries that needed a second run: ${retried[*]}"
+else
+  echo "run-tests: no tour entry needed a second run"
 fi

@@ -171,6 +171,17 @@ AString AInstallSettings::readNetworkKey(const char* key)
     return readKeyFromFile(fNetworkInstallFileName.text(), key);
 }
 
+AString AInstallSettings::readPathKey(const char* key)
+{
+    const AString value = readKey(key);
+    const char* text = value.text();
+    const bool rooted = text[0] == '\\' || text[0] == '/' || (text[0] != '\0' && text[1] == ':');
+    if (value.length() == 0 || rooted)
+        return value;
+    const AString file = findInstallFile();
+    return APath(APath(file.text()).parent(1, nullptr), text).path();
+}
+
 APath AInstallSettings::getAppFolder(int16_t create)
 {
     APath folder(ACommonAppDataFolder(nullptr, 0), fProductFolderName.text());
@@ -214,7 +225,7 @@ APath AInstallSettings::getNetworkUserFolder()
 
 APath AInstallSettings::getHdDataPath()
 {
-    return APath(readKey("HdDataPath").text());
+    return APath(readPathKey("HdDataPath").text());
 }
 
 AString AInstallSettings::readSetting(const char* key)
@@ -270,7 +281,7 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
 
 AString AInstallSettings::getAtlasPath()
 {
-    const AString named = readKey("AtlasPath");
+    const AString named = readPathKey("AtlasPath");
     if (named.length() > 0)
         return named;
     if (fCDVolume.length() == 0)

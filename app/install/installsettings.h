@@ -35,6 +35,9 @@ public:
     AString readKeyFromFile(const char* fileName, const char* key);
     AString readKey(const char* key);
     AString readNetworkKey(const char* key);
+    // A key naming a path: one without a drive or a root is relative to the folder of the key
+    // file, so that a copied or moved installation finds what lies beside it.
+    AString readPathKey(const char* key);
 
     APath getAppFolder(int16_t create);
     APath getSharedFolder();

@@ -373,12 +373,14 @@ std::string VqFlashPlayerFolder()
     if (const char* configured = std::getenv("VQ_FLASH_PLAYER"); configured && *configured)
         candidates.push_back(configured);
     else if (const std::string program = realPath("/proc/self/exe"); !program.empty()) {
-        // The setup installs the player in build/ruffle; the program lies in a build folder
-        // beside it (build/test) or in one of its subfolders (build/test/tests). Installed,
-        // the program lies in P/lib/vastoria and the player in P/share/vastoria/ruffle.
+        // A build folder holds its copy of the player beside the program (build/release/ruffle),
+        // a test program lies in one of its subfolders; the setup's own copy is in
+        // build/ruffle. Installed, the program lies in P/lib/vastoria and the player in
+        // P/share/vastoria/ruffle.
         std::string folder = program.substr(0, program.rfind('/'));
         candidates.push_back(folder + "/../../share/vastoria/ruffle");
         for (int up = 0; up < 3 && !folder.empty(); ++up) {
+            candidates.push_back(folder + "/ruffle");
             candidates.push_back(folder + "/ruffle/node_modules/@ruffle-rs/ruffle");
             folder = folder.substr(0, folder.rfind('/'));
         }

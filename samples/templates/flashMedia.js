@@ -135,8 +135,22 @@
     return /^[0-9]+$/.test(text || "") ? text + "px" : text;
   }
 
+  // Without its player (a folder missing from the installation) the page says so, in the
+  // middle, instead of staying blank.
+  function showMissingPlayer() {
+    var note = document.createElement("div");
+    note.id = "no-player";
+    note.style.cssText = "position: fixed; left: 0; right: 0; top: 50%; margin-top: -1.2em; " +
+      "text-align: center; font: bold 16px sans-serif; color: #000000;";
+    note.textContent = "Le lecteur Flash de Vastoria est introuvable : cette page ne peut pas \u00eatre affich\u00e9e. " +
+      "R\u00e9installez Vastoria.";
+    document.body.appendChild(note);
+  }
+
   function start() {
     var settings = settingsOf(document);
+    if (settings && !window.RufflePlayer.newest)
+      showMissingPlayer();
     if (!settings || !window.RufflePlayer.newest)
       return;
     // A page written for a pane fills it and never scrolls; one written at a size (the

@@ -258,8 +258,25 @@ TEST_F(InstallSettingsTest, HardDiskDataPathComesFromItsKey)
     } catch (const AJQError& error) {
         EXPECT_EQ(error.fCode, 2009u);
     }
-    writeKeyFile("HdDataPath=donnees\r\n");
-    EXPECT_EQ(text(settings->getHdDataPath()), text(APath(ACurrentFolder(), "donnees")));
+    // A path without a drive or a root lies beside the key file, wherever the program was
+    // started from: a copied or moved installation reads its own data.
+    const std::string keyFolder = vqtest::windowsPath(configFolder());
+    const struct
+    {
+        const char* value;
+        std::string expected;
+    } cases[] = {
+        {"donnees", keyFolder + "\\donnees"},
+        {"samples\\data", keyFolder + "\\samples\\data"},
+        {"Z:\\srv\\donnees", "Z:\\srv\\donnees"},
+        {"\\\\serveur\\partage", "\\\\serveur\\partage"},
+    };
+    for (const auto& c : cases) {
+        writeKeyFile(std::string("HdDataPath=") + c.value + "\r\nAtlasPath=" + c.value + "\r\n");
+        EXPECT_EQ(text(settings->getHdDataPath()), c.expected) << c.value;
+        EXPECT_EQ(std::string(settings->readPathKey("HdDataPath").text()), c.expected) << c.value;
+        EXPECT_EQ(std::string(settings->getAtlasPath().text()), c.expected) << c.value;
+    }
 }
 
 class DiscTest : public InstallSettingsTest

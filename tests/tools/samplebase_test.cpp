@@ -606,8 +606,9 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
 
 // The built base is a hard-disk installation: its template puts every path below the
 // installation's path block and names the folder "MAJ", beside which the pictures lie;
-// the install key file names the folder the base was built in as the data folder, and the
-// 3D atlas program that the build installs below it.
+// the install key file, which the build puts in the folder above, names the folder the base
+// was built in as the data folder, and the 3D atlas program that the build installs below it,
+// by their names under that folder.
 TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
 {
     std::string text = vqtest::TempDir::read(out() + "/vq.gen");
@@ -616,11 +617,9 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
     EXPECT_NE(text.find("<path id=\"DATA\" type=\"rel\" root=\"HDROOT\">:data</path>"), std::string::npos);
     EXPECT_NE(text.find("<path id=\"MAJ\" type=\"rel\" root=\"HDROOT\">:MAJ</path>"), std::string::npos);
     EXPECT_EQ(samplebase::installationTemplate("<JQDesc>no paths</JQDesc>"), "");
-    std::string windowsDir;
-    ASSERT_TRUE(VqWindowsPathOf(builtOut(), &windowsDir));
+    // Built into ".../base": the key file names it "base".
     EXPECT_EQ(vqtest::TempDir::read(out() + "/vqv13.ini"),
-              "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\nAtlasPath=" + windowsDir +
-                  "\\atlas3D\\Atlas_App.exe\r\n");
+              "InstallType=2\r\nHdVolume=\r\nHdDataPath=base\r\nAtlasPath=base\\atlas3D\\Atlas_App.exe\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/MAJ"));
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/dest"));
     // The pictures are Windows bitmaps of the sizes the list gives.

@@ -4,6 +4,8 @@
 # screen and the reader's files show, then compares each outcome with the step's state.
 # A step that fails while marked "pass", or passes while marked "xfail", fails the group.
 # Usage: tour.sh READER GROUP OUTDIR   (HOME and the XDG folders already isolated)
+# TOUR_STEPS, a regular expression, runs only the group's steps whose ids it matches;
+# TOUR_SKIP leaves out those it matches.
 set -u
 reader=$1
 group=$2
@@ -24,6 +26,10 @@ results=$out/results
 mismatches=0
 while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   [ "$grp" = "$group" ] || continue
+  # TOUR_STEPS and TOUR_SKIP, regular expressions of step ids, keep a group to the steps the
+  # first matches and the second does not.
+  [ -z "${TOUR_STEPS:-}" ] || [[ $id =~ $TOUR_STEPS ]] || continue
+  [ -z "${TOUR_SKIP:-}" ] || ! [[ $id =~ $TOUR_SKIP ]] || continue
   failed=
   why=
   step=$id
@@ -50,10 +56,12 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
     pass:pass) echo "tour: step $id passes" ;;
     pass:fail)
       echo "tour: step $id ($does) fails: $why"
+      echo "$id: $why" >>"$out/failed-steps"
       mismatches=$((mismatches + 1))
       ;;
     xfail*:pass)
       echo "tour: step $id passes: mark it pass (it is marked '$state')"
+      echo "$id: passes, marked '$state'" >>"$out/failed-steps"
       mismatches=$((mismatches + 1))
       ;;
     xfail*:fail) echo "tour: step $id fails as expected (${state#xfail }): $why" ;;

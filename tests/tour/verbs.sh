@@ -190,6 +190,52 @@ start() {
   [ -n "$failed" ] && return 1
   ensure_reader || fail "the reader's frame and home screen never appeared"
 }
+# copied_reader [without-player]: the reader ended and started again from a copy of its build
+# folder elsewhere (hard links, as cheap as a copy is to read), its Flash player's folder left
+# out with "without-player"; own_reader gives the group its reader back, even after a failure.
+copied_reader() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local from copy=$out/copied entry
+  from=$(dirname "$reader")
+  rm -rf "$copy"
+  mkdir -p "$copy"
+  for entry in "$from"/*; do
+    case ${entry##*/} in
+    CMakeFiles | Testing | tests | bench | tour | tools | network | disc | *.ninja | *.cmake | *.a | *.json | *.tcl | *.log | CMakeCache.txt) continue ;;
+    ruffle) [ "${1:-}" = without-player ] && continue ;;
+    esac
+    cp -al "$entry" "$copy/" || fail "could not copy $entry"
+  done
+  [ -n "$failed" ] && return 1
+  own_reader=${own_reader:-$reader}
+  reader=$copy/${reader##*/}
+  ensure_reader || fail "the copied reader's frame and home screen never appeared"
+}
+# The copied reader holds open no file of the original build folder, and some of its copy's
+# sample.
+reads_its_copy() {
+  [ -n "$failed" ] && return 1
+  local fd target own=0
+  for fd in /proc/"$pid"/fd/*; do
+    target=$(readlink "$fd" 2>/dev/null) || continue
+    # The copy and the group's notes, where the reader's output goes, may lie inside the
+    # original folder.
+    case $target in
+    "$(dirname "$reader")"/samples/*) own=$((own + 1)) ;;
+    "$(dirname "$reader")"/* | "$out"/*) ;;
+    "$(dirname "$own_reader")"/*) fail "the copied reader holds $target open" ;;
+    esac
+  done
+  ((own > 0)) || fail "the copied reader holds no file of its copy's sample open"
+}
+own_reader() {
+  [ -n "${own_reader:-}" ] || return 0
+  stop_reader
+  reader=$own_reader
+  own_reader=
+  rm -rf "$out/copied"
+}
 # The reader quit through Ctrl+Q and the quit question, then started again.
 restart() {
   [ -n "$failed" ] && return 1
@@ -389,6 +435,18 @@ saved() {
 written() {
   [ -n "$failed" ] && return 1
   poll file_holds "$1" "$2" || fail "$1 is missing or lacks '$2'"
+}
+# private_file NAME [TEXT]: a file of the reader's private folder holds the text, readable by
+# its owner alone (0600), in folders of the owner alone (0700).
+private_file() {
+  [ -n "$failed" ] && return 1
+  poll file_holds "$private/$1" "${2:-}" || fail "the private file $1 is missing${2:+ or lacks '$2'}"
+  [ -n "$failed" ] && return 1
+  local mode
+  mode=$(stat -c %a "$private/$1")
+  [ "$mode" = 600 ] || fail "the private file $1 has the mode $mode"
+  mode=$(stat -c %a "$(dirname "$private/$1")")
+  [ "$mode" = 700 ] || fail "the folder of the private file $1 has the mode $mode"
 }
 # same_file A B: both files exist and hold the same bytes.
 same_file() {

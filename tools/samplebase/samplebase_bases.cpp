@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 
 namespace samplebase {
@@ -529,26 +528,6 @@ std::vector<int32_t> eventOrder(const std::vector<Article>& articles)
     return out;
 }
 
-// The online base's cache of the server's documents, empty: the texts (enligne) and the
-// headings (enlignetit), each with the correspondence table of the server's numbers that
-// the reader makes as it fills them, dropped with the cache it maps.
-std::string writeOnlineCache(const std::string& folder)
-{
-    for (const char* table : {"enligne.cor", "enlignetit.cor"}) {
-        std::error_code ignored;
-        std::filesystem::remove(folder + table, ignored);
-    }
-    std::string error = writeDataFile(folder + "enligne.fmt", folder + "enligne.of7", {});
-    if (error.empty())
-        error = writeDataFile(folder + "enlignetit.hdg", folder + "enlignetit.hd7", {});
-    // The reader appends to these at the widths it makes a catalogue with: a text's
-    // length would not fit the widths of an empty one.
-    for (const char* catalogue : {"enligne.of7", "enlignetit.hd7"})
-        if (error.empty() && !vqindex::writeFileAtomically(folder + catalogue, vqindex::catalogueBytes({})))
-            error = std::string("cannot write ") + folder + catalogue;
-    return error;
-}
-
 std::string writeSideBases(const std::vector<Article>& articles, const unsigned char keyTable[256],
                            const std::string& outDir, std::map<std::string, int32_t>* fills,
                            std::map<std::string, int>* compressed)
@@ -559,8 +538,6 @@ std::string writeSideBases(const std::vector<Article>& articles, const unsigned 
         error = writeLinks(articles, folder, compressed);
     if (error.empty())
         error = writeBiographies(articles, keyTable, folder, &(*fills)["FICHES"]);
-    if (error.empty())
-        error = writeOnlineCache(folder);
     return error;
 }
 

@@ -4,7 +4,6 @@
 // describes.
 #include "tools/samplebase/samplebase.h"
 
-#include "platform/kernel/paths.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <filesystem>
@@ -43,14 +42,17 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
     fs::create_directories(outDir + "/MAJ", ec);
     if (!ec)
         fs::create_directories(outDir + "/dest", ec);
-    std::string windowsDir;
-    if (ec || !VqWindowsPathOf(fs::absolute(outDir, ec).lexically_normal().string(), &windowsDir))
+    // The key file goes beside the program, in the folder above the sample: it names the
+    // sample by its folder's name, so that a copy of the build folder reads its own sample.
+    fs::path folder = fs::absolute(outDir, ec).lexically_normal();
+    if (!ec && folder.filename().empty())
+        folder = folder.parent_path();
+    const std::string name = folder.filename().string();
+    if (ec || name.empty() || name.find_first_of("\\:") != std::string::npos)
         return "cannot name the installation folder " + outDir;
-    if (!windowsDir.empty() && windowsDir.back() == '\\')
-        windowsDir.pop_back();
     // The 3D atlas program is installed with the sample, where the build puts it.
-    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + windowsDir + "\r\n" +
-                             "AtlasPath=" + windowsDir + "\\" + kAtlasProgram + "\r\n";
+    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + name + "\r\n" + "AtlasPath=" + name +
+                             "\\" + kAtlasProgram + "\r\n";
     if (!vqindex::writeFileAtomically(outDir + "/vq.gen", templateText) ||
         !vqindex::writeFileAtomically(outDir + "/vqcd.gen", templateText) ||
         !vqindex::writeFileAtomically(outDir + "/vqv13.ini", keys))

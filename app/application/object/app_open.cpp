@@ -124,10 +124,9 @@ void TheApp::loadPackageVersions()
 {
     APath folder = gInstallSettings->getUserFilesFolder();
     fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kAppUnit, 1430);
-    // A data path that names no folder leaves the update folder empty; a failure to make
-    // it is no reason to stop.
-    APath data(gInstallSettings->readKey("HdDataPath").text(), false);
-    APath updates = data.isEmpty() ? APath() : APath(data, "vqmaj");
+    // The update folder is the person's own, beside the reader's files: an installation is
+    // not theirs to write. A failure to make it is no reason to stop.
+    APath updates = folder.isEmpty() ? APath() : APath(folder, "vqmaj");
     if (!updates.isEmpty() && !updates.exists())
         updates.makeDirectory();
     fVersion->setTempFolder(ATempFolder());

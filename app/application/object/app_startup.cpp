@@ -105,7 +105,7 @@ int16_t TheApp::canStart()
     APath configurationPath = gInstallSettings->getUserFile(configuration);
 
     AString volume = gInstallSettings->readKey("HdVolume");
-    AString dataPath = gInstallSettings->readKey("HdDataPath");
+    AString dataPath = gInstallSettings->readPathKey("HdDataPath");
     int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
     APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
     AFileSpec output(configurationPath, 0, nullptr, 0);
