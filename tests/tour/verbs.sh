@@ -390,6 +390,14 @@ written() {
   [ -n "$failed" ] && return 1
   poll file_holds "$1" "$2" || fail "$1 is missing or lacks '$2'"
 }
+# owner_only FOLDER: the folder, and every folder and file below it, are the owner's alone
+# (folders 700, files 600), as a share's other users must not read them.
+owner_only() {
+  [ -n "$failed" ] && return 1
+  local wider
+  wider=$(find "$1" \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \) 2>&1 | head -3)
+  [ -d "$1" ] && [ -z "$wider" ] || fail "$1 is missing or others may read it: ${wider:0:120}"
+}
 # same_file A B: both files exist and hold the same bytes.
 same_file() {
   [ -n "$failed" ] && return 1
