@@ -76,8 +76,9 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
     const std::string package = text.substr(0, slash);
     const std::string file = slash == std::string::npos ? "" : text.substr(slash + 1);
     const AString site = onlineServiceSite();
-    if (!store || site.length() == 0 || !isAddressName(package) || !isAddressName(file) || package == ".." ||
-        file == "..") {
+    // Every name the save would refuse is refused before anything is asked of the service.
+    if (!store || site.length() == 0 || !isAddressName(package) || !isAddressName(file) ||
+        !store->takesDownloadedFile(package.c_str(), file.c_str())) {
         errorStream(5) << "#download refused: " << text.c_str() << "\n";
         return AString("");
     }

@@ -5,6 +5,7 @@
 #include "app/application/object/app.h"
 #include "app/application/online/app_search_online.h"
 #include "app/application/online/app_shared_online.h"
+#include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "document/description/mapping_desc.h"
@@ -122,6 +123,9 @@ constexpr int32_t kOnlineTitleSheet = 2;
 constexpr int32_t kOnlineTextSheet = 5;
 // The network box has one OK button and no icon.
 constexpr int32_t kNetworkBox = 0;
+// The connection mode of a reader that works offline, and its box's information icon.
+constexpr int16_t kWorksOffline = 1;
+constexpr int32_t kOfflineBox = 0x40;
 
 void showInView(AWindow* window, int16_t id, int32_t sheet, const char* text)
 {
@@ -142,6 +146,14 @@ void Frame1::showOnlineDocument(int32_t number)
 {
     if (!gDocBase || number < 0)
         return;
+    // Offline nothing is asked of the service: the reader is told why, as the frame's
+    // online entries tell him.
+    if (appServices().getConnectionMode() == kWorksOffline) {
+        AString text;
+        gDocBase->userString(text, "MSG_NO_ACTIVE_CONNECTION");
+        messageBox(text.text(), "Connection Internet", kOfflineBox);
+        return;
+    }
     // The local searches turn the base's online requests off.
     JQ_OnlineAccess = 1;
     AString title, text;

@@ -20,6 +20,17 @@
 namespace {
 
 const char kPasswordFile[] = "passewd.db";
+const char kOthersWorkText[] =
+    "Ce travail appartient \xE0 un autre utilisateur et n'est pas prot\xE9g\xE9 par un "
+    "mot de passe : il ne peut pas \xEAtre restaur\xE9.";
+
+// Whether the work's password file holds a password (a file that cannot be read counts as
+// one: the password check then refuses the work).
+bool holdsPassword(const APath& work)
+{
+    AString stored;
+    return !readWholeFile(APath(work, kPasswordFile), stored) || stored.length() > 0;
+}
 
 // The file's name, " : " and the failed-copy message.
 void showCopyFailure(const APath& file)
@@ -37,8 +48,9 @@ int32_t copyBeside(const APath& from, const APath& to, std::unique_ptr<VqFileRep
     std::string target;
     if (to.isEmpty() || !VqLinuxPathOf(to.text(), &target))
         return 106;
-    // A new file gets the mode a copied file always got; an existing one keeps its own.
-    *replacement = std::make_unique<VqFileReplacement>(target, kVqModeOfCreatedFile);
+    // A new file is the owner's alone, whatever the umask (the work may lie on a share); an
+    // existing one keeps its own.
+    *replacement = std::make_unique<VqFileReplacement>(target, 0600);
     const std::string aside = (*replacement)->newWindowsFile();
     return aside.empty() ? 106 : from.copyTo(APath(aside.c_str()));
 }
@@ -187,6 +199,11 @@ int16_t Frame1::restoreUserWork(const AString& name)
     // A work folder that is a link is not read through.
     if (!work.exists() || isLinkPath(work))
         return 0;
+    // Anyone may type another's user name: another user's work opens only to its password.
+    if ((isOthersPath(user) || isOthersPath(work)) && !holdsPassword(work)) {
+        showWorkBoxText(AString(kOthersWorkText));
+        return 0;
+    }
     if (!readWorkPasswordFile(work))
         return 0;
     for (int16_t kind = 0; kind < kReaderFileCount; ++kind) {

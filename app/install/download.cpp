@@ -377,10 +377,18 @@ void APackageVersions::addDownloadedPackage(const char* name)
     fPending->insert(checkAlloc(new ("download", __LINE__) APackage(descriptor, name), "download", __LINE__));
 }
 
+bool APackageVersions::takesDownloadedFile(const char* package, const char* file) const
+{
+    if (!isPlainDownloadFolderName(package) || !isPlainDownloadFolderName(file) || fDownloadFolder.isEmpty())
+        return false;
+    // The file's path (folder, package, file) must be one the file layer can name.
+    const size_t length = std::strlen(fDownloadFolder.text()) + std::strlen(package) + std::strlen(file) + 2;
+    return length < MAX_PATH;
+}
+
 bool APackageVersions::saveDownloadedFile(const char* package, const char* file, const std::string& bytes)
 {
-    if (!isPlainDownloadFolderName(package) || !isPlainDownloadFolderName(file) ||
-        fDownloadFolder.isEmpty() || bytes.size() > kMostDownloadedFile)
+    if (!takesDownloadedFile(package, file) || bytes.size() > kMostDownloadedFile)
         return false;
     const APath folder(fDownloadFolder, package);
     std::string linuxFolder;

@@ -56,6 +56,12 @@ bool isListableWorkName(const char* name)
     return isPlainFolderName(name) && std::strchr(name, '#') == nullptr;
 }
 
+bool isOthersPath(const APath& path)
+{
+    std::string target;
+    return !path.isEmpty() && VqLinuxPathOf(path.text(), &target) && VqIsOwnedByAnother(target);
+}
+
 bool isLinkPath(const APath& path)
 {
     if (path.isEmpty())
@@ -97,6 +103,16 @@ void removeWorkTree(const APath& path)
         raiseFailure(__LINE__, GetLastError());
 }
 
+int32_t makeWorkFolder(const APath& folder)
+{
+    std::string target;
+    if (folder.isEmpty() || !VqLinuxPathOf(folder.text(), &target))
+        return JQF_ERRBADPATH;
+    if (folder.exists() || isLinkPath(folder))
+        return JQF_ERRFOLDER;
+    return VqMakeOwnerOnlyFolder(target) ? 0 : 106;
+}
+
 int32_t moveWorkTree(const APath& from, const APath& to)
 {
     if (from.isEmpty() || to.isEmpty() || to.exists() || isLinkPath(to))
@@ -133,9 +149,7 @@ int32_t replaceWholeFile(const APath& file, const char* bytes, size_t length)
     std::string target;
     if (file.isEmpty() || !VqLinuxPathOf(file.text(), &target))
         return 2009;
-    // A new file gets the mode a created file gets, as it always did here.
-    if (!VqReplaceFileAtomically(target, std::string(bytes ? bytes : "", bytes ? length : 0),
-                                 kVqModeOfCreatedFile)) {
+    if (!VqReplaceFileAtomically(target, std::string(bytes ? bytes : "", bytes ? length : 0), 0600)) {
         const int32_t code = static_cast<int32_t>(VqErrorFromErrno(errno));
         return code != 0 ? code : 106;
     }

@@ -14,17 +14,22 @@ bool isPlainFolderName(const char* name);
 // A work name as the work-name list can carry it: plain, and without the "#" that parts
 // a line's text from its link.
 bool isListableWorkName(const char* name);
+// Whether the folder or file is another user's (on a share, another reader's).
+bool isOthersPath(const APath& path);
 // Whether the path is a symbolic link (whatever it points to, or nothing).
 bool isLinkPath(const APath& path);
 // The folder (or link) and what it holds; a link met on the way is removed as a link.
 // Nothing for a path that is not there. A failure raises the file layer's error.
 void removeWorkTree(const APath& path);
+// Makes the folder (which must not exist yet), readable by its owner alone: on a share the
+// other users must not read a user's works. 0 when made.
+int32_t makeWorkFolder(const APath& folder);
 // Moves the folder to the new path (which must not exist); 0 when done.
 int32_t moveWorkTree(const APath& from, const APath& to);
 // The whole content of the file, "" for a missing file; false when it cannot be read.
 bool readWholeFile(const APath& file, AString& content);
 // Replaces the file in one step with the bytes given: written aside, then renamed over
-// it; 0 when done.
+// it, a new file owner-only; 0 when done.
 int32_t replaceWholeFile(const APath& file, const char* bytes, size_t length);
 // Whether the typed password is the stored one: a salted hash line is checked against
 // it, an older clear text compared whole; both in constant time.

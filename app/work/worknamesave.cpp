@@ -175,7 +175,7 @@ int16_t VQWorkNameSaveDialog::saveWork(const AString& name)
         if (!replaceWork(user, name, password))
             return 0;
     } else {
-        if (work.makeDirectory() != 0) {
+        if (makeWorkFolder(work) != 0) {
             showWorkBox("MSG_RESEAU_WORKNAME_ERRCREATE");
             return 0;
         }
@@ -199,7 +199,7 @@ int16_t VQWorkNameSaveDialog::replaceWork(const APath& userFolder, const AString
     // Left over by a save that stopped half-way.
     removeWorkTree(fresh);
     removeWorkTree(old);
-    if (fresh.makeDirectory() != 0) {
+    if (makeWorkFolder(fresh) != 0) {
         showWorkBox("MSG_RESEAU_WORKNAME_ERRCREATE");
         return 0;
     }

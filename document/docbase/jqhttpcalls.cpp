@@ -34,6 +34,12 @@ int32_t noDocument(JqHttpConnection* connection, int32_t, JqHttpWriter, void*)
 
 const JqHttpModule kNoClient = {noStartup, noCleanup, noInit, noReset, noSearch, noDocument};
 const JqHttpModule* gModule = &kNoClient;
+JqHttpOnlineGate gGate = nullptr;
+
+bool offline()
+{
+    return gGate && !gGate();
+}
 
 } // namespace
 
@@ -42,6 +48,11 @@ const JqHttpModule* JqHttpInstall(const JqHttpModule* module)
     const JqHttpModule* old = gModule;
     gModule = module ? module : &kNoClient;
     return old;
+}
+
+void JqHttpSetOnlineGate(JqHttpOnlineGate gate)
+{
+    gGate = gate;
 }
 
 int32_t JqHttpStartup()
@@ -73,6 +84,8 @@ int32_t JqHttpSearch(JqHttpConnection* connection, const char* query, int32_t li
 {
     if (!connection)
         return 1003;
+    if (offline())
+        return 1001;
     return gModule->search(connection, query, limit, writer, argument);
 }
 
@@ -80,5 +93,7 @@ int32_t JqHttpDocument(JqHttpConnection* connection, int32_t number, JqHttpWrite
 {
     if (!connection)
         return 1003;
+    if (offline())
+        return 1001;
     return gModule->document ? gModule->document(connection, number, writer, argument) : 1001;
 }

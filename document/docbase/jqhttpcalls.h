@@ -34,6 +34,12 @@ struct JqHttpModule
 // Installs the client's calls (null restores the default); answers the previous table.
 const JqHttpModule* JqHttpInstall(const JqHttpModule* module);
 
+// Whether the reader may reach the network now; installed by the application, which
+// knows its connection mode. A search or document asked for while it says no answers 1001
+// (network not ready) and sends nothing. Null lets every request go.
+using JqHttpOnlineGate = bool (*)();
+void JqHttpSetOnlineGate(JqHttpOnlineGate gate);
+
 // 0, or 1001 (network not ready) without a client.
 int32_t JqHttpStartup();
 int32_t JqHttpCleanup();

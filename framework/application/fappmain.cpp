@@ -82,7 +82,8 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
         // another session is only seen by the profile's lock, taken here before the log
         // (the start's check takes it again, and tells the person).
         int32_t holder = 0;
-        bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr || !VqLockProfile(&holder);
+        bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr ||
+                             VqLockProfile(&holder) != VqProfileLock::kTaken;
         AFileTraceStream* log = gLogName && *gLogName && !otherInstance ? openLog(gLogName) : nullptr;
         if (log)
             setErrorStream(log);

@@ -59,6 +59,18 @@ AString resourceString(int16_t list, int32_t index)
     return strings.getString(index);
 }
 
+// The box of a reader that may not take the profile: another holds it, named when it wrote
+// its number, or the lock file is not one (a link, a folder), which the person must remove.
+std::string profileLockText(VqProfileLock lock, int32_t holder)
+{
+    if (lock == VqProfileLock::kRefused)
+        return std::string("Le verrou du profil de Vastoria (") + VqProfileLockFile() +
+               ") n'est pas un fichier ordinaire. Supprimez-le avant d'ouvrir Vastoria \xE0 nouveau.";
+    const std::string process = holder > 0 ? " (processus " + std::to_string(holder) + ")" : std::string();
+    return "Vastoria est d\xE9j\xE0 ouvert sur ce profil, dans une autre session" + process +
+           ". Fermez-le avant d'ouvrir Vastoria \xE0 nouveau.";
+}
+
 } // namespace
 
 UINT gRtfClipboardFormat = 0;
@@ -150,14 +162,12 @@ int16_t AApp::canStart()
     // A reader that the check above cannot see (another runtime folder, another session)
     // may work on the same files: it holds their lock, and this one does not start.
     int32_t holder = 0;
-    if (!VqLockProfile(&holder)) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "Vastoria est d\xE9j\xE0 ouvert sur ce profil, dans une autre session (processus %ld). "
-                      "Fermez-le avant d'ouvrir Vastoria \xE0 nouveau.",
-                      static_cast<long>(holder));
-        errorStream(1) << "#Profile held by process " << static_cast<long>(holder) << "\n";
-        messageBox(text, title.text(), 0);
+    const VqProfileLock lock = VqLockProfile(&holder);
+    if (lock != VqProfileLock::kTaken) {
+        const std::string text = profileLockText(lock, holder);
+        errorStream(1) << "#Profile lock not taken (" << VqProfileLockFile() << ", process "
+                       << static_cast<long>(holder) << ")\n";
+        messageBox(text.c_str(), title.text(), 0);
         return 0;
     }
     initUserFolder();

@@ -547,9 +547,30 @@ bool VqMakeFolders(const std::string& linuxPath, unsigned mode)
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool VqMakeOwnerOnlyFolder(const std::string& linuxPath)
+{
+    if (linuxPath.empty() || mkdir(linuxPath.c_str(), 0700) != 0)
+        return false;
+    // A umask can narrow the mode further than the owner's own access.
+    return chmod(linuxPath.c_str(), 0700) == 0;
+}
+
+bool VqIsOwnedByAnother(const std::string& linuxPath)
+{
+    struct stat st;
+    return !linuxPath.empty() && lstat(linuxPath.c_str(), &st) == 0 && st.st_uid != geteuid();
+}
+
 std::string VqPrivateFolder()
 {
     return privateFolderBelow(xdgFolder("XDG_STATE_HOME", ".local/state"));
+}
+
+std::string VqDataHome()
+{
+    const std::string base = xdgFolder("XDG_DATA_HOME", ".local/share");
+    VqMakeFolders(base, 0700);
+    return base;
 }
 
 std::string VqConfigFolder()

@@ -69,6 +69,10 @@ std::string VqPrivateFolder();
 // Windows folder. Linux path, or "" when it cannot be had.
 std::string VqConfigFolder();
 
+// The base folder of the user's data ($XDG_DATA_HOME, else ~/.local/share), where the
+// reader keeps its folders, notes and histories; made 0700 when missing. Linux path.
+std::string VqDataHome();
+
 // The per-user runtime folder for the program's local sockets ($VQ_RUNTIME_DIR, else
 // $XDG_RUNTIME_DIR/vastoria, else /tmp/vastoria-<uid>), made when missing: mode 0700, a
 // real folder owned by the user, never reached through a link. Empty when none can be had.
@@ -76,6 +80,12 @@ std::string VqRuntimeFolder();
 
 // Creates a folder and its missing parents with the given mode.
 bool VqMakeFolders(const std::string& linuxPath, unsigned mode);
+// Creates one folder, mode 0700 whatever the umask; false (errno kept) when it cannot be
+// made or is there already.
+bool VqMakeOwnerOnlyFolder(const std::string& linuxPath);
+// Whether the path (not followed when a link) is there and another user than this
+// process's owns it.
+bool VqIsOwnedByAnother(const std::string& linuxPath);
 
 // True when the Linux path lies strictly inside the folder (text comparison of the
 // normalised paths; ".." components never count as inside).

@@ -4,10 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <string>
 
 namespace {
@@ -25,36 +26,72 @@ Held& held()
     return h;
 }
 
+std::string& lastPath()
+{
+    static std::string path;
+    return path;
+}
+
+// The process id the holder wrote: decimal digits and a line end, no more than a process
+// id can be; 0 for anything else.
+int32_t holderOf(int fd)
+{
+    char text[16] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    int64_t pid = 0;
+    ssize_t i = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9' && pid <= INT32_MAX; ++i)
+        pid = pid * 10 + (text[i] - '0');
+    const bool ended = i == n || (text[i] == '\n' && i + 1 == n);
+    return i > 0 && ended && pid > 0 && pid <= INT32_MAX ? static_cast<int32_t>(pid) : 0;
+}
+
 } // namespace
 
-bool VqLockProfile(int32_t* holder)
+const char* VqProfileLockFile()
+{
+    return lastPath().c_str();
+}
+
+VqProfileLock VqLockProfile(int32_t* holder)
 {
     if (holder)
         *holder = 0;
-    const std::string folder = VqPrivateFolder();
-    if (folder.empty())
-        return true;
-    const std::string path = folder + "/profile.lock";
+    const std::string folder = VqDataHome();
+    struct stat base;
+    if (folder.empty() || ::stat(folder.c_str(), &base) != 0 || !S_ISDIR(base.st_mode))
+        return VqProfileLock::kTaken;
+    const std::string path = folder + "/vastoria.lock";
+    lastPath() = path;
     Held& h = held();
     if (h.fd >= 0 && h.path != path)
         VqUnlockProfile();
     const bool fresh = h.fd < 0;
-    const int fd = fresh ? ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600) : h.fd;
+    // A link is never followed: whatever it names, the lock would not be this file.
+    const int fd =
+        fresh ? ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600) : h.fd;
+    // A link or a folder in its place is refused; a folder where no file can be made keeps
+    // no reader's file either.
     if (fd < 0)
-        return true;
+        return errno == ELOOP || errno == EISDIR ? VqProfileLock::kRefused : VqProfileLock::kTaken;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fresh)
+            ::close(fd);
+        return VqProfileLock::kRefused;
+    }
     // A lock of the open file itself: a forked process shares it, a second open does not.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
-        char text[16] = {};
-        const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-        if (holder && n > 0)
-            *holder = static_cast<int32_t>(std::atol(text));
+        if (holder && why == EWOULDBLOCK)
+            *holder = holderOf(fd);
         if (fresh)
             ::close(fd);
-        return why != EWOULDBLOCK;
+        // A file system that cannot lock at all lets the reader start, as it always did.
+        return why == EWOULDBLOCK ? VqProfileLock::kHeld : VqProfileLock::kTaken;
     }
     if (!fresh)
-        return true;
+        return VqProfileLock::kTaken;
     h.fd = fd;
     h.pid = getpid();
     h.path = path;
@@ -62,7 +99,7 @@ bool VqLockProfile(int32_t* holder)
     const std::string pid = std::to_string(getpid()) + "\n";
     if (::ftruncate(fd, 0) == 0)
         (void)!::pwrite(fd, pid.data(), pid.size(), 0);
-    return true;
+    return VqProfileLock::kTaken;
 }
 
 void VqUnlockProfile()

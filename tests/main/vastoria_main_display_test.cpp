@@ -407,6 +407,7 @@ protected:
                       {"VQ_RUNTIME_DIR", fHome.home() + "/run-headless"},
                       // A profile of its own: the reader on the real display holds the other.
                       {"XDG_STATE_HOME", fHome.home() + "/state-headless"},
+                      {"XDG_DATA_HOME", fHome.home() + "/data-headless"},
                       {"VQ_SCREEN", std::to_string(width) + "x" + std::to_string(height)},
                       {"VQ_SNAPSHOT_ON_IDLE", path}});
         EXPECT_EQ(reader.waitExit(60s), 0);

@@ -59,12 +59,12 @@ TEST(ProgramFaults, AFileSizeLimitEndsNoReaderBySignal)
 }
 
 // A reader that another session started on the same profile (its own runtime folder, so
-// that the window check cannot see it) holds the profile: a second one says so and ends
-// before it opens any of the reader's files.
+// that the window check cannot see it) holds the profile: a second one, even given a
+// state folder of its own, says so and ends before it opens any of the reader's files.
 TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
 {
     vqtest::IsolatedHome home;
-    const std::string lock = home.privateFolder() + "/profile.lock";
+    const std::string lock = home.dataHome() + "/vastoria.lock";
     // The first reader: it runs until it is ended.
     std::vector<std::string> args{VQ_BUILD_DIR "/vastoria"};
     std::vector<char*> argv;
@@ -112,9 +112,10 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     ASSERT_EQ(stat(log.c_str(), &logFile), 0);
     const std::string logBefore = readAll(log);
     const std::string errors = home.home() + "/errors.txt";
-    const int status = std::system(
-        ("VQ_RUNTIME_DIR='" + home.home() + "/run-second' " + headless(home.home() + "/shot.png", errors))
-            .c_str());
+    const int status =
+        std::system(("VQ_RUNTIME_DIR='" + home.home() + "/run-second' XDG_STATE_HOME='" + home.home() +
+                     "/state-second' " + headless(home.home() + "/shot.png", errors))
+                        .c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
     const std::string told = readAll(errors);
     EXPECT_NE(told.find("d\xC3\xA9j\xC3\xA0 ouvert sur ce profil"), std::string::npos) << told;
@@ -128,6 +129,23 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     EXPECT_EQ(logAfter.find("callAppMain"), logBefore.find("callAppMain"))
         << "the second reader wrote its start into the first one's log:\n"
         << logAfter;
+}
+
+// A lock file that is a link, dangling or not, is no lock: the reader says so and ends
+// before it shows its frame, and writes nothing through the link.
+TEST(ProgramFaults, AReaderWhoseLockIsALinkSaysSoAndDoesNotStart)
+{
+    vqtest::IsolatedHome home;
+    fs::create_directories(home.dataHome());
+    const std::string target = home.home() + "/elsewhere";
+    fs::create_symlink(target, home.dataHome() + "/vastoria.lock");
+    const std::string errors = home.home() + "/errors.txt";
+    const int status = std::system(headless(home.home() + "/shot.png", errors).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string told = readAll(errors);
+    EXPECT_NE(told.find("n'est pas un fichier ordinaire"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the reader showed its frame";
+    EXPECT_FALSE(fs::exists(target)) << "the lock was made through the link";
 }
 
 // A package state that gives no version (a 2-byte file) is set aside: the reader's files

@@ -96,7 +96,9 @@ TEST(InstalledProgram, AStartAndQuitThatChangeNothingRewriteNoFile)
         for (const char* top : {"/data", "/config"})
             for (const auto& entry : fs::recursive_directory_iterator(home.home() + top)) {
                 struct stat st = {};
-                if (entry.is_regular_file() && stat(entry.path().c_str(), &st) == 0)
+                // The profile's lock names the process that holds it: each start writes it.
+                if (entry.is_regular_file() && entry.path().filename() != "vastoria.lock" &&
+                    stat(entry.path().c_str(), &st) == 0)
                     out[entry.path().string()] = {st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
             }
         return out;

@@ -410,6 +410,13 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
     server->rescript({vqtest::LoopbackHttpServer::reply(200, "x")});
     EXPECT_STREQ(listener.callFrom("https://127.0.0.1:1", "download", 0, "maj/notes.txt").text(), "");
     EXPECT_STREQ(listener.callFrom("vqpage://local", "download", 0, "maj/notes.txt").text(), "");
+    // Names the save would refuse are refused before the service is asked.
+    const std::string longName(300, 'a');
+    for (const std::string& argument :
+         {std::string("maj/."), std::string("./notes.txt"), "maj/" + longName, longName + "/notes.txt"}) {
+        SCOPED_TRACE(argument.substr(0, 20));
+        EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, argument.c_str()).text(), "");
+    }
     EXPECT_TRUE(server->requests().empty());
     struct Case
     {

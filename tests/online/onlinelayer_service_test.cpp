@@ -514,4 +514,50 @@ TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
     ARefCounted::release(search);
 }
 
+// Offline nothing reaches the service, whatever asks: a click on an online result says the
+// reader works offline, and the base itself fetches no document; online again, it does.
+TEST_F(SampleOnlineBase, OfflineNoDocumentIsFetchedWhateverAsks)
+{
+    start();
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    ASSERT_GE(app->fNetInfo->getConnectionMode(), 2);
+    AVQLoSearchState* search = new AVQLoSearchState();
+    ARefCounted::addRef(search);
+    ASSERT_EQ(app->runOnlineSearch("canal", search), 3) << JQ_LastErrorText;
+    ARefCounted::release(search);
+
+    app->fSettings->set(1009, 0);
+    app->SetupConnectionStatus(0, nullptr);
+    ASSERT_EQ(app->fNetInfo->getConnectionMode(), 1);
+    vqtest::resetDisplayRecords();
+    app->fFrame->showOnlineDocument(12);
+    drain();
+    AString offline;
+    gDocBase->userString(offline, "MSG_NO_ACTIVE_CONNECTION");
+    ASSERT_NE(offline.length(), 0u);
+    EXPECT_EQ(onlinetest::shownBoxes(),
+              std::vector<std::string>{std::string("Connection Internet: ") + offline.text()});
+    // The base's own requests are held back too, even with its online switch on.
+    JQ_OnlineAccess = 1;
+    const int32_t midi = int32_t(makeDocRef(12, 1, nullptr));
+    AString text;
+    {
+        std::unique_ptr<JQAccessor> accessor(gDocBase->makeAccessor("NET:TIT,NET:ART", nullptr));
+        ASSERT_NE(accessor, nullptr);
+        try {
+            accessor->getDocField(text, 1, midi, 1);
+        } catch (const AError&) {
+        }
+        EXPECT_EQ(std::string(text.text()).find("Toulouse"), std::string::npos) << text.text();
+    }
+
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    std::unique_ptr<JQAccessor> accessor(gDocBase->makeAccessor("NET:TIT,NET:ART", nullptr));
+    ASSERT_NE(accessor, nullptr);
+    accessor->getDocField(text, 1, midi, 1);
+    EXPECT_NE(std::string(text.text()).find("Toulouse"), std::string::npos) << text.text();
+}
+
 } // namespace

@@ -1,5 +1,7 @@
-// One process at a time holds the lock on the reader's files of a private folder: another
-// process that holds it refuses this one, and names itself; the lock goes with the process.
+// One process at a time holds the lock on the reader's files of a data folder: another
+// process that holds it refuses this one, and names itself when what it wrote reads as a
+// process id; a lock file that is a link or a folder is never taken; the lock goes with the
+// process.
 #include "platform/kernel/profile_lock.h"
 
 #include "support/isolated_home.h"
@@ -11,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -25,63 +30,169 @@ bool freeForOthers(const std::string& file)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Another process on the profile: it takes the lock and writes the text (its own number
+// when none is given), as a reader does, then holds it until the object goes.
+class OtherHolder
+{
+public:
+    OtherHolder(const std::string& file, const char* text)
+    {
+        if (pipe(fReady) != 0 || pipe(fRelease) != 0)
+            return;
+        fPid = fork();
+        if (fPid != 0)
+            return;
+        const int fd = open(file.c_str(), O_RDWR | O_CREAT, 0600);
+        const std::string written = text ? text : std::to_string(getpid()) + "\n";
+        const bool ok = fd >= 0 && flock(fd, LOCK_EX) == 0 && ftruncate(fd, 0) == 0 &&
+                        write(fd, written.data(), written.size()) == static_cast<ssize_t>(written.size());
+        char c = ok ? 'y' : 'n';
+        (void)!write(fReady[1], &c, 1);
+        (void)!read(fRelease[0], &c, 1);
+        _exit(0);
+    }
+    ~OtherHolder()
+    {
+        if (fPid > 0) {
+            char c = 'x';
+            (void)!write(fRelease[1], &c, 1);
+            waitpid(fPid, nullptr, 0);
+        }
+        for (int fd : {fReady[0], fReady[1], fRelease[0], fRelease[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+    // True once it holds the lock.
+    bool holds()
+    {
+        char c = 0;
+        return fPid > 0 && read(fReady[0], &c, 1) == 1 && c == 'y';
+    }
+    pid_t pid() const { return fPid; }
+
+private:
+    int fReady[2] = {-1, -1};
+    int fRelease[2] = {-1, -1};
+    pid_t fPid = -1;
+};
+
 TEST(ProfileLock, TheFirstProcessHoldsItAndAnotherIsRefusedWithItsNumber)
 {
     vqtest::IsolatedHome home;
-    const std::string file = home.privateFolder() + "/profile.lock";
-    // Another process on the profile: it takes the lock and writes its number, as a
-    // reader does, then holds it until told to go.
-    int ready[2], release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
+    const std::string file = home.dataHome() + "/vastoria.lock";
     int32_t holder = -1;
-    ASSERT_TRUE(VqLockProfile(&holder)) << "the private folder is made, and the lock taken";
+    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken) << "the data folder is made, and the lock taken";
     VqUnlockProfile();
-    const pid_t other = fork();
-    ASSERT_GE(other, 0);
-    if (other == 0) {
-        const int fd = open(file.c_str(), O_RDWR | O_CREAT, 0600);
-        char text[16];
-        const int n = std::snprintf(text, sizeof text, "%d\n", static_cast<int>(getpid()));
-        const bool ok =
-            fd >= 0 && flock(fd, LOCK_EX) == 0 && ftruncate(fd, 0) == 0 && write(fd, text, n) == n;
-        char c = ok ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(release[0], &c, 1);
-        _exit(0);
+    {
+        OtherHolder other(file, nullptr);
+        ASSERT_TRUE(other.holds());
+        EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kHeld);
+        EXPECT_EQ(holder, other.pid());
     }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
-    EXPECT_FALSE(VqLockProfile(&holder));
-    EXPECT_EQ(holder, other);
-    (void)!write(release[1], &c, 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
     // Gone with its process: the lock is this one's now, and others are refused.
-    EXPECT_TRUE(VqLockProfile(&holder));
+    EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
     EXPECT_FALSE(freeForOthers(file));
-    EXPECT_TRUE(VqLockProfile(&holder)) << "a process that holds it keeps it";
+    EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken) << "a process that holds it keeps it";
     VqUnlockProfile();
     EXPECT_TRUE(freeForOthers(file));
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        close(fd);
 }
 
-TEST(ProfileLock, AnotherPrivateFolderIsAnotherProfile)
+// The lock follows the data folder, where the reader's files are, not the state folder.
+TEST(ProfileLock, TheLockLiesWithTheReadersFilesNotTheStateFolder)
 {
     vqtest::IsolatedHome first;
-    const std::string firstFile = first.privateFolder() + "/profile.lock";
+    const std::string firstFile = first.dataHome() + "/vastoria.lock";
     int32_t holder = 0;
-    ASSERT_TRUE(VqLockProfile(&holder));
+    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
     EXPECT_FALSE(freeForOthers(firstFile));
+    const std::string data = first.dataHome();
     {
         vqtest::IsolatedHome second;
-        ASSERT_TRUE(VqLockProfile(&holder));
-        EXPECT_FALSE(freeForOthers(second.privateFolder() + "/profile.lock"));
-        EXPECT_TRUE(freeForOthers(firstFile)) << "the lock moves with the private folder";
+        // Another state folder on the same files: still the same lock, held by this one.
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
+        EXPECT_FALSE(freeForOthers(firstFile));
+        // Other files, another lock.
+        setenv("XDG_DATA_HOME", second.dataHome().c_str(), 1);
+        ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
+        EXPECT_FALSE(freeForOthers(second.dataHome() + "/vastoria.lock"));
+        EXPECT_TRUE(freeForOthers(firstFile)) << "the lock moves with the data folder";
         VqUnlockProfile();
     }
+}
+
+// What the holder wrote names it only when it reads whole as a process id.
+TEST(ProfileLock, TheHoldersNumberIsTakenOnlyWhenItIsOne)
+{
+    vqtest::IsolatedHome home;
+    const std::string file = home.dataHome() + "/vastoria.lock";
+    int32_t holder = -1;
+    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
+    VqUnlockProfile();
+    struct Case
+    {
+        const char* written;
+        int32_t named;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"4321\n", 4321},
+        {"4321", 4321},
+        {"0\n", 0},
+        {"-5\n", 0},
+        {"12ab\n", 0},
+        {"2147483647\n", INT32_MAX},
+        {"2147483648\n", 0},
+        {"99999999999999\n", 0},
+        {"\n7\n", 0},
+        {"7\n8\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        OtherHolder other(file, c.written);
+        ASSERT_TRUE(other.holds());
+        EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kHeld);
+        EXPECT_EQ(holder, c.named);
+    }
+}
+
+// A lock file that is no plain file is refused, whatever it points to: a link dangling or
+// not, a folder. Nothing is made through the link.
+TEST(ProfileLock, ALockFileThatIsNoPlainFileIsNeverTaken)
+{
+    namespace fs = std::filesystem;
+    vqtest::IsolatedHome home;
+    const std::string file = home.dataHome() + "/vastoria.lock";
+    fs::create_directories(home.dataHome());
+    const std::string target = home.home() + "/elsewhere";
+    struct Case
+    {
+        const char* what;
+        void (*make)(const std::string& file, const std::string& target);
+    };
+    const Case cases[] = {
+        {"a dangling link", [](const std::string& f, const std::string& t) { fs::create_symlink(t, f); }},
+        {"a link to a file",
+         [](const std::string& f, const std::string& t) {
+             std::FILE* out = std::fopen(t.c_str(), "w");
+             std::fclose(out);
+             fs::create_symlink(t, f);
+         }},
+        {"a folder", [](const std::string& f, const std::string&) { fs::create_directory(f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        fs::remove_all(target);
+        c.make(file, target);
+        int32_t holder = -1;
+        EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kRefused);
+        EXPECT_EQ(holder, 0);
+        EXPECT_TRUE(!fs::exists(target) || fs::file_size(target) == 0) << "nothing written through it";
+    }
+    fs::remove_all(file);
+    EXPECT_EQ(VqLockProfile(nullptr), VqProfileLock::kTaken);
+    VqUnlockProfile();
 }
 
 } // namespace

@@ -23,6 +23,8 @@ public:
     // Linux paths of the folders the program uses.
     std::string privateFolder() const { return fDir.path() + "/state/vastoria"; }
     std::string configFolder() const { return fDir.path() + "/config/vastoria"; }
+    // The base folder of the user's data, where the reader's own files lie.
+    std::string dataHome() const { return fDir.path() + "/data"; }
 
 private:
     TempDir fDir;

@@ -448,6 +448,14 @@ private_file() {
   mode=$(stat -c %a "$(dirname "$private/$1")")
   [ "$mode" = 700 ] || fail "the folder of the private file $1 has the mode $mode"
 }
+# owner_only FOLDER: the folder, and every folder and file below it, are the owner's alone
+# (folders 700, files 600), as a share's other users must not read them.
+owner_only() {
+  [ -n "$failed" ] && return 1
+  local wider
+  wider=$(find "$1" \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \) 2>&1 | head -3)
+  [ -d "$1" ] && [ -z "$wider" ] || fail "$1 is missing or others may read it: ${wider:0:120}"
+}
 # same_file A B: both files exist and hold the same bytes.
 same_file() {
   [ -n "$failed" ] && return 1

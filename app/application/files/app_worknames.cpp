@@ -55,7 +55,7 @@ int16_t TheApp::createWorkName(const AString& name)
         return 0;
     }
     const APath root = workRoot();
-    if (root.isEmpty() || !isPlainFolderName(name.text()) || APath(root, name.text()).makeDirectory() != 0) {
+    if (root.isEmpty() || !isPlainFolderName(name.text()) || makeWorkFolder(APath(root, name.text())) != 0) {
         showNameMessage(*this, "MSG_RESEAU_USERNAME_ERRCREATE");
         return 0;
     }

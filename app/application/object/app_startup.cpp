@@ -8,6 +8,7 @@
 #include "app/application/files/recupPrev.h"
 #include "app/application/object/app.h"
 #include "app/data/records/udataman.h"
+#include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "base/errors/berror.h"
@@ -15,6 +16,7 @@
 #include "base/text/textfilter.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/docbase/jqhttpcalls.h"
 #include "document/model/rwsgm.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/kernel_error.h"
@@ -24,6 +26,14 @@
 namespace {
 
 const char kErrorCaption[] = "Erreur";
+// The connection mode of a reader that works offline.
+constexpr int16_t kWorksOffline = 1;
+
+// While the reader works offline the online bases send nothing, whichever view asks.
+bool mayGoOnline()
+{
+    return appServices().getConnectionMode() != kWorksOffline;
+}
 constexpr int32_t kExclamation = 0x30;
 constexpr int32_t kQuestion = 0x21;
 constexpr int32_t kCancel = 2;
@@ -157,6 +167,7 @@ int16_t TheApp::canStart()
 int16_t TheApp::openDocBase()
 {
     JQ_OnlineAccess = 1;
+    JqHttpSetOnlineGate(mayGoOnline);
     if (gDocBase)
         assertFailed(kAppUnit, 576);
     AString prompt = discPrompt();

@@ -111,8 +111,8 @@ TEST_F(WorkTree, FileReplacedWholeAndReadBack)
 }
 
 // A replacement stopped half-way (by the file size limit) leaves the file as it was; the
-// next one takes the killed one's file away and keeps the file's mode, and a new file gets
-// the mode a created file gets.
+// next one takes the killed one's file away and keeps the file's mode, and a new file is
+// the owner's alone, whatever the umask.
 TEST_F(WorkTree, AKilledReplacementsFileGoesWithTheNextOne)
 {
     const std::string onDisk = dir.path() + "/passewd.db";
@@ -120,7 +120,7 @@ TEST_F(WorkTree, AKilledReplacementsFileGoesWithTheNextOne)
     const mode_t mask = umask(027);
     ASSERT_EQ(replaceWholeFile(file, "premier", 7), 0);
     umask(mask);
-    EXPECT_EQ(fs::status(onDisk).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(fs::status(onDisk).permissions() & fs::perms::all, fs::perms(0600));
     fs::permissions(onDisk, fs::perms(0604));
     const pid_t child = fork();
     ASSERT_GE(child, 0);

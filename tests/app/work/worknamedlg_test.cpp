@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -606,6 +609,105 @@ TEST_F(WorkDialogs, AVanishedWorkClickedInTheRestoreListIsRefusedOnce)
     moveFocus(restore, restore->getItem(1, 1));
     EXPECT_EQ(boxes(), refused) << "no second click on the row";
     closeDialog(restore);
+}
+
+// The permission bits of a path, not followed when a link.
+unsigned modeOf(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 01000000;
+}
+
+// On a share every user's folder, work and file is the owner's alone, whatever the umask
+// the reader was started with.
+TEST_F(WorkDialogs, TheSharesFoldersAndFilesAreTheOwnersAloneWhateverTheUmask)
+{
+    const mode_t before = umask(0);
+    for (const mode_t mask : {mode_t(022), mode_t(002), mode_t(0)}) {
+        SCOPED_TRACE(mask);
+        umask(mask);
+        const std::string user = "u" + std::to_string(mask);
+        ASSERT_EQ(app->createWorkName(AString(user.c_str())), 1);
+        userFolder = root + "/" + user;
+        ASSERT_EQ(saveAs("Juin", "Secret"), 1);
+        // Saved again over itself: the replacement is made as the first save was.
+        vqtest::answerNextMessageBox(IDYES);
+        steps->schedule({[&] {
+            auto* password = steps->open<AWorkNamePasswdDlg>();
+            ASSERT_NE(password, nullptr);
+            steps->typeInto(password, AWorkNamePasswdDlg::kPasswordBox, "Secret");
+            steps->click(password, 1);
+        }});
+        ASSERT_EQ(saveAs("Juin"), 1);
+        ASSERT_EQ(saveAs("Mai", "Secret"), 1);
+        EXPECT_EQ(modeOf(userFolder), 0700u);
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(userFolder)) {
+            const unsigned expected = entry.is_directory() ? 0700u : 0600u;
+            EXPECT_EQ(modeOf(entry.path().string()), expected) << entry.path();
+            files += entry.is_regular_file() ? 1 : 0;
+        }
+        EXPECT_GT(files, 4u) << "the works hold the reader's files";
+    }
+    umask(before);
+}
+
+// Anyone may type another user's name: that user's work, on a folder another owns, opens
+// to its password alone, and one without a password is not restored at all.
+TEST_F(WorkDialogs, AnotherUsersWorkIsRestoredOnlyWithItsPassword)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user takes root";
+    identify("claire");
+    app->fSettings->set(kMarkPreference, 1);
+    ASSERT_EQ(saveAs("ouvert"), 1);
+    ASSERT_EQ(saveAs("garde", "Secret"), 1);
+    app->fSettings->set(kMarkPreference, 2);
+    const uid_t other = 4242;
+    struct Case
+    {
+        const char* what;
+        const char* owned; // the path given to the other user, below the user's folder
+        const char* work;
+        bool asked;
+        int16_t restored;
+    };
+    const Case cases[] = {
+        {"the user's folder another's, no password", "", "ouvert", false, 0},
+        {"the work alone another's, no password", "/ouvert", "ouvert", false, 0},
+        {"the user's folder another's, a password", "", "garde", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::recursive_directory_iterator(userFolder))
+            ASSERT_EQ(lchown(entry.path().c_str(), geteuid(), getegid()), 0);
+        ASSERT_EQ(lchown(userFolder.c_str(), geteuid(), getegid()), 0);
+        ASSERT_EQ(lchown((userFolder + c.owned).c_str(), other, other), 0);
+        app->fSettings->set(kMarkPreference, 2);
+        vqtest::resetDisplayRecords();
+        bool asked = false;
+        if (c.asked)
+            steps->schedule({[&] {
+                auto* password = steps->open<AWorkNamePasswdDlg>();
+                ASSERT_NE(password, nullptr);
+                asked = true;
+                steps->typeInto(password, AWorkNamePasswdDlg::kPasswordBox, "Secret");
+                steps->click(password, 1);
+            }});
+        EXPECT_EQ(frame().restoreUserWork(AString(c.work)), c.restored);
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_NE(app->fSettings, nullptr);
+        EXPECT_EQ(app->fSettings->get(kMarkPreference), c.restored ? 1 : 2);
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.restored ? "64 Attention: Le travail est restaur\xE9."
+                                       : "64 Attention: Ce travail appartient \xE0 un autre utilisateur et "
+                                         "n'est pas prot\xE9g\xE9 par un mot de passe : il ne peut pas "
+                                         "\xEAtre restaur\xE9.");
+    }
+    // The reader's own work needs no password it does not have.
+    ASSERT_EQ(lchown(userFolder.c_str(), geteuid(), getegid()), 0);
+    EXPECT_EQ(frame().restoreUserWork(AString("ouvert")), 1);
 }
 
 } // namespace
