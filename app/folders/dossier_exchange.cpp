@@ -2,6 +2,7 @@
 
 #include "app/folders/dossier.h"
 #include "base/errors/berror.h"
+#include "base/files/shownpath.h"
 
 #include <memory>
 
@@ -75,6 +76,6 @@ AString exchangeFailureText(int16_t exporting, int16_t scope, const APath& path)
     AString text = !exporting                   ? "Impossible d'importer les dossiers "
                    : scope == kExportAllFolders ? "Impossible d'exporter les dossiers dans "
                                                 : "Impossible d'exporter le dossier dans ";
-    text += path.path();
+    text += shownPath(path);
     return text;
 }

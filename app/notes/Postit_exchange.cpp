@@ -3,6 +3,7 @@
 
 #include "app/notes/Postit_lines.h"
 #include "base/errors/berror.h"
+#include "base/files/shownpath.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int32_t readNotesImport(APostitStore& store, const APath& path, AString* message
     }
     if (result != 0 && message) {
         *message = AString("Impossible d'importer les notes ");
-        *message += path.path();
+        *message += shownPath(path);
     }
     return result;
 }

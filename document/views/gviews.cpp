@@ -8,6 +8,7 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
+#include "base/files/shownpath.h"
 #include "document/lines/glines.h"
 #include "document/model/goutline.h"
 #include "document/model/gparser.h"
@@ -840,7 +841,7 @@ AString ARendererView::saveFailureText(int16_t answer, const APath& path)
     const char* lead = answer == kSaveNotWritten ? "Impossible d'\xE9"
                                                    "crire "
                                                  : "Impossible d'ouvrir ";
-    return AString(lead) + path.path();
+    return AString(lead) + shownPath(path);
 }
 
 // ----------------------------------------------------------------------- standard and hotspot

@@ -3,6 +3,7 @@
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
+#include "base/files/shownpath.h"
 #include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
 #include "framework/files/fextras.h"
@@ -334,7 +335,7 @@ bool APersistentFile::saveOrTell()
     // The quit writes many files: those it cannot write are told together once it is over.
     if (gApp && gApp->isQuitting()) {
         UnsavedAtQuit& unsaved = unsavedAtQuit();
-        unsaved.files += std::string("\n") + fPath.path().text() + " : " + causeOf(gSaveSystemError);
+        unsaved.files += std::string("\n") + shownPath(fPath).text() + " : " + causeOf(gSaveSystemError);
         unsaved.caption = gApp->getAppTitle().text();
         return false;
     }
@@ -344,7 +345,7 @@ bool APersistentFile::saveOrTell()
                   "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
                   "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
                   "s'il y a alors la place.",
-                  fPath.path().text(), causeOf(gSaveSystemError));
+                  shownPath(fPath).text(), causeOf(gSaveSystemError));
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
 }

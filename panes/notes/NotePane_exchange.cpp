@@ -4,6 +4,7 @@
 
 #include "app/folders/dossier_exchange.h"
 #include "app/notes/Postit.h"
+#include "base/files/shownpath.h"
 #include "framework/commands/fcommand.h"
 #include "framework/drawing/fgrdisp.h"
 #include "panes/base/SearchPane.h"
@@ -35,7 +36,7 @@ ACommand* NotePane::exportNotes()
     if (writeNoteFile(path) != 0) {
         AString text(fExportScope == 2 ? "Impossible d'exporter les notes dans "
                                        : "Impossible d'exporter la note dans ");
-        text += path.path();
+        text += shownPath(path);
         warnExchangeFailed(this, text);
     }
     return gNoChangeCommand;
@@ -55,7 +56,7 @@ ACommand* NotePane::importNotes()
     AMeasureDisplayLock lock(this);
     if (readNoteFile(path) != 0) {
         AString text("Impossible d'importer les notes ");
-        text += path.path();
+        text += shownPath(path);
         warnExchangeFailed(this, text);
     }
     fNoteNumber = -1;

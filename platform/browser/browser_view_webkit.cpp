@@ -935,11 +935,34 @@ private:
         std::fprintf(stderr, "browser: the page loaded again\n");
         webkit_web_view_reload(view);
     }
-    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
+    static gboolean onLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer data)
     {
         // WebKit ends the load with its "finished" all the same.
         static_cast<WebKitView*>(data)->fFailed = true;
-        return FALSE;
+        // A load stopped or handed on is no failure to show.
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+            g_error_matches(error, WEBKIT_POLICY_ERROR,
+                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+            g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
+            return FALSE;
+        // In place of WebKit's own page, which gives the network library's English message,
+        // the reader's French one; the address stays the failed one, as WebKit's page keeps it.
+        webkit_web_view_load_alternate_html(view, failurePage(uri), uri, nullptr);
+        return TRUE;
+    }
+    static const char* failurePage(const char* uri)
+    {
+        const bool online = uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+        if (online)
+            return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
+                   "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
+                   "<p>Le serveur ne r&eacute;pond pas : la connexion &agrave; Internet est coup&eacute;e, "
+                   "ou le service est momentan&eacute;ment indisponible. R&eacute;essayez plus tard.</p>"
+                   "</body></html>";
+        return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
+               "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
+               "<p>Son fichier est introuvable ou illisible.</p></body></html>";
     }
     static void onResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                   gpointer data)

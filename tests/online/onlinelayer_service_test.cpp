@@ -368,7 +368,8 @@ TEST_F(WithLocalService, TheUpdatePackageIsDownloadedFromTheServiceAndRegisters)
         static_cast<APackage*>(app->fVersion->fPending->contents(app->fVersion->fPending->first()));
     EXPECT_EQ(package->fMajorVersion, 13);
     EXPECT_EQ(package->fMinorVersion, 1);
-    EXPECT_STREQ(package->fInstalledMsg.text(), "La mise a jour 13.1 est prete a etre installee.");
+    EXPECT_STREQ(package->fInstalledMsg.text(), "La mise \xE0 jour 13.1 est pr\xEAte \xE0 \xEAtre install\xE9"
+                                                "e.");
 }
 
 // The sample's online base: its searches go to the local service over TLS, the words the

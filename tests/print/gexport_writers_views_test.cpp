@@ -222,9 +222,10 @@ TEST_F(ViewExportTest, ASaveThatDoesNotFitKeepsTheEarlierFileAndSaysSo)
 
         EXPECT_EQ(answer, ARendererView::kSaveNotWritten) << name;
         EXPECT_EQ(vqtest::TempDir::read(dir.file(name)), before) << name;
+        // The file is named as the person's own system names it, not by its drive letter.
         EXPECT_EQ(ARendererView::saveFailureText(answer, path).text(), std::string("Impossible d'\xE9"
                                                                                    "crire ") +
-                                                                           path.path().text());
+                                                                           dir.file("article"));
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

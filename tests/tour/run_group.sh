@@ -28,6 +28,8 @@ stop_service() {
 trap 'stop_service; rm -rf "$home"' EXIT
 . "$here/../../scripts/local-service.sh"
 start_local_service "$service" "$home/service" "$out/service.log" || echo "tour: the online service did not start"
+# A step may end the service, as a service that goes away does (service_away).
+export TOUR_SERVICE_PID=$service_pid
 # The network group's reader runs from a network installation on a share of its own, in its
 # program's folder as a workstation starts it.
 if [ "$group" = network ]; then

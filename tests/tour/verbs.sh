@@ -1234,6 +1234,26 @@ poll_briefly() {
   local limit=10
   poll "$@"
 }
+# service_away: the sample's online service ends while the reader runs, as a service that
+# goes away does; the group's later steps find none.
+# Its port refuses connections (the ended process stays a zombie of run_group.sh's).
+service_gone() {
+  local port=${VQ_SERVICE_URL##*:}
+  ! (exec 3<>"/dev/tcp/127.0.0.1/${port%%/*}") 2>/dev/null
+}
+service_away() {
+  [ -n "$failed" ] && return 1
+  [ -n "${TOUR_SERVICE_PID:-}" ] || fail "no online service runs to end"
+  [ -n "$failed" ] && return 1
+  kill "$TOUR_SERVICE_PID" 2>/dev/null
+  poll service_gone || fail "the online service did not end"
+}
+# page_line X1 Y X2 TEXT: the web page's line at height Y, selected with the pointer from X1
+# to X2, holds TEXT.
+page_line() {
+  [ -n "$failed" ] && return 1
+  poll selected_line "$1" "$2" "$3" "$4" || fail "the page's line never held '$4' (selected '${seen:0:60}')"
+}
 # service_mark: what the local service has logged so far, for service_not_asked.
 service_mark() { service_lines=$(wc -l < "$out/service.log" 2>/dev/null || echo 0); }
 # service_not_asked PATH: since service_mark, the local service has had no request for PATH

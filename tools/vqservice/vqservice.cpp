@@ -178,7 +178,8 @@ Answer packageAnswer(const std::string& path)
         return {200, "application/octet-stream",
                 "PkgStatus=NEW\r\nPkgPlatform=WIN32\r\nPkgMajorVersion=13\r\nPkgMinorVersion=1\r\n"
                 "PkgMainType=APPLICATION\r\n"
-                "PkgInstalledMsg=La mise a jour 13.1 est prete a etre installee.\r\n"};
+                "PkgInstalledMsg=La mise \xE0 jour 13.1 est pr\xEAte \xE0 \xEAtre install\xE9"
+                "e.\r\n"};
     if (path == "/maj/majdemo/lisezmoi.txt")
         return {200, plain,
                 "Mise \xE0 jour 13.1 du lecteur Vastoria\r\n\r\nElle corrige l'affichage des "

@@ -479,15 +479,12 @@ TEST_F(FolderStore, ExportsReplaceTheChosenFileOnlyWithACompleteOne)
     const APath nowhere(vqtest::windowsPath(folder() + "/absent/x.dos").c_str());
     EXPECT_EQ(exportFolders(*store, nowhere, kExportAllFolders), kExchangeFileError);
     EXPECT_FALSE(fs::exists(folder() + "/absent"));
-    EXPECT_STREQ(
-        exchangeFailureText(1, kExportShownFolder, chosen).text(),
-        ("Impossible d'exporter le dossier dans " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
-    EXPECT_STREQ(
-        exchangeFailureText(1, kExportAllFolders, chosen).text(),
-        ("Impossible d'exporter les dossiers dans " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
-    EXPECT_STREQ(
-        exchangeFailureText(0, 0, chosen).text(),
-        ("Impossible d'importer les dossiers " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
+    EXPECT_STREQ(exchangeFailureText(1, kExportShownFolder, chosen).text(),
+                 ("Impossible d'exporter le dossier dans " + file("mes_dossiers.dos")).c_str());
+    EXPECT_STREQ(exchangeFailureText(1, kExportAllFolders, chosen).text(),
+                 ("Impossible d'exporter les dossiers dans " + file("mes_dossiers.dos")).c_str());
+    EXPECT_STREQ(exchangeFailureText(0, 0, chosen).text(),
+                 ("Impossible d'importer les dossiers " + file("mes_dossiers.dos")).c_str());
     delete store;
 }
 

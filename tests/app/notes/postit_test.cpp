@@ -363,8 +363,7 @@ TEST_F(Notes, DamagedNotesFilesAreRefusedAndMergeNothing)
         const int32_t result = readNotesImport(*store, path(c.name), &message);
         EXPECT_EQ(result == 0, c.valid) << c.name;
         if (!c.valid) {
-            EXPECT_EQ(std::string(message.text()),
-                      "Impossible d'importer les notes " + vqtest::windowsPath(dir.file(c.name)));
+            EXPECT_EQ(std::string(message.text()), "Impossible d'importer les notes " + dir.file(c.name));
             EXPECT_EQ(store->noteTable().count(), 1) << c.name;
             EXPECT_EQ(store->findNote(9, kPxr)->noteCount(), 1) << c.name;
         }

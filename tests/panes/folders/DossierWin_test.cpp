@@ -538,8 +538,7 @@ TEST_F(FolderWindow, ExportsAndImportsGoThroughTheFileDialogs)
     vqtest::answerNextMessageBox(1);
     command(window, DossierWin::kImportButton);
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
-    EXPECT_EQ(vqtest::shownMessageBoxes().back().text,
-              "Impossible d'importer les dossiers " + vqtest::windowsPath(damaged));
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text, "Impossible d'importer les dossiers " + damaged);
     EXPECT_EQ(vqtest::shownMessageBoxes().back().type, 0x30u);
     EXPECT_EQ(store->getCount(-1), 4);
 

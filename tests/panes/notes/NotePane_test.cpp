@@ -722,8 +722,7 @@ TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)
     vqtest::answerNextMessageBox(1);
     command(pane, NotePane::kImportButton);
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
-    EXPECT_EQ(vqtest::shownMessageBoxes().back().text,
-              "Impossible d'importer les notes " + vqtest::windowsPath(other));
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text, "Impossible d'importer les notes " + other);
     EXPECT_EQ(vqtest::shownMessageBoxes().back().type, 0x30u);
     EXPECT_EQ(notes->findNote(5, kPostitArticleKind)->noteCount(), 2);
     EXPECT_EQ(notes->documentCount(), 2);
