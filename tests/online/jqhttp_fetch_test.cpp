@@ -149,8 +149,17 @@ TEST_F(OnlineFetch, TheLocalServiceSearchesItsBaseAndGivesItsDocuments)
         const char* cacheAdds; // the headings this search adds to the cache
     };
     const Case cases[] = {
-        {"isthme", 2, {3, 7}, "Le canal de Panama\t3Le canal de Corinthe\t7"},
-        {"mediterranee canal", 1, {12}, "Le canal du Midi\t12"}, // accents folded, every word held
+        {"isthme",
+         2,
+         {3, 7},
+         "Le canal de Panama\tDe l'Atlantique au Pacifique depuis 1914.\t3"
+         "Le canal de Corinthe\tL'isthme grec perc\xE9 de 1881 \xE0 1893.\t7"},
+        {"mediterranee canal",
+         1,
+         {12},
+         "Le canal du Midi\tDe Toulouse \xE0 la M\xE9"
+         "diterran\xE9"
+         "e, achev\xE9 en 1681.\t12"}, // accents folded, every word held
         {"tunnel", 0, {}, ""},
         {"canal", 3, {3, 7, 12}, ""}, // all cached already
     };

@@ -476,13 +476,18 @@ TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
     const AString name = netResultsName(*search);
     ASSERT_NE(name.length(), 0u);
     EXPECT_EQ(fileOf(name), "1:Documents du service en ligne:3\n"
-                            "Le canal de Panama\t3\t1\t\n"
-                            "Le canal de Corinthe\t7\t1\t\n"
-                            "Le canal du Midi\t12\t1\t\n");
+                            "Le canal de Panama\t3\t1\tDe l'Atlantique au Pacifique depuis 1914.\n"
+                            "Le canal de Corinthe\t7\t1\tL'isthme grec perc\xE9 de 1881 \xE0 1893.\n"
+                            "Le canal du Midi\t12\t1\tDe Toulouse \xE0 la M\xE9"
+                            "diterran\xE9"
+                            "e, achev\xE9 en 1681.\n");
     // A second search of the state replaces its file.
     ASSERT_EQ(app->runOnlineSearch("Toulouse", search), 1);
     EXPECT_STREQ(netResultsName(*search).text(), name.text());
-    EXPECT_EQ(fileOf(name), "1:Documents du service en ligne:1\nLe canal du Midi\t12\t1\t\n");
+    EXPECT_EQ(fileOf(name),
+              "1:Documents du service en ligne:1\nLe canal du Midi\t12\t1\tDe Toulouse \xE0 la M\xE9"
+              "diterran\xE9"
+              "e, achev\xE9 en 1681.\n");
 
     // A word only the service's documents hold: offline the search finds nothing and says
     // so; online its state holds the service's documents alone.
@@ -498,8 +503,8 @@ TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
     ARefCounted::addRef(only);
     EXPECT_EQ(only->getFullList(), nullptr);
     EXPECT_EQ(only->getIndexList(), nullptr);
-    EXPECT_EQ(fileOf(netResultsName(*only)),
-              "1:Documents du service en ligne:1\nLe canal de Corinthe\t7\t1\t\n");
+    EXPECT_EQ(fileOf(netResultsName(*only)), "1:Documents du service en ligne:1\nLe canal de "
+                                             "Corinthe\t7\t1\tL'isthme grec perc\xE9 de 1881 \xE0 1893.\n");
     ARefCounted::release(only);
 
     vqtest::resetDisplayRecords();

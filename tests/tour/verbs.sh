@@ -755,6 +755,15 @@ relief_atlas() {
     no_process Atlas_App.exe
   fi
 }
+# projector_shows: the projector's window names the movie it was handed and shows its
+# poster's night sky; Escape closes it and the program ends.
+projector_shows() {
+  titled '^Projecteur - ariane\.dcr$'
+  holds 200 150 620 480 1E3C78 3000
+  escape_closes '^Projecteur'
+  no_window '^Projecteur'
+  no_process projit.exe
+}
 # covered_movie: the cranes' movie drawn in the media window over "La Camargue", then a
 # new search: the movie's sky shows no more over the page found.
 covered_movie() {

@@ -19,16 +19,15 @@
 //   VQ_ATLAS_SEND       messages apart by "|", sent after the first command
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "tools/standin/standin.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +37,6 @@
 namespace {
 
 const char kClass[] = "KztAtlas";
-// Quarter seconds during which the starting program keeps itself in front.
-constexpr int kFrontTicks = 12;
 const char kTitle[] = "Atlas 3D";
 
 int gCommandPort = 0;
@@ -174,14 +171,8 @@ constexpr COLORREF rgb(unsigned r, unsigned g, unsigned b)
 
 // The globe in relief, as the program opens on it: sea, then land rising in steps of
 // colour from the coast to the summits.
-void paintRelief(HWND hwnd)
+void paintRelief(HDC dc, const RECT& area)
 {
-    PAINTSTRUCT ps{};
-    HDC dc = BeginPaint(hwnd, &ps);
-    if (!dc)
-        return;
-    RECT area{};
-    GetClientRect(hwnd, &area);
     const COLORREF levels[] = {rgb(40, 90, 160),  rgb(70, 140, 80),  rgb(120, 160, 70),
                                rgb(170, 140, 80), rgb(140, 100, 70), rgb(240, 240, 240)};
     const LONG width = area.right - area.left, height = area.bottom - area.top;
@@ -195,34 +186,6 @@ void paintRelief(HWND hwnd)
         FillRect(dc, &land, brush);
         DeleteObject(brush);
     }
-    EndPaint(hwnd, &ps);
-}
-
-LRESULT CALLBACK atlasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // While it starts, it keeps its window in front of the reader's, which may still be
-    // closing the pop-up that launched it.
-    if (message == WM_TIMER) {
-        static int ticks = 0;
-        if (++ticks >= kFrontTicks)
-            KillTimer(hwnd, wParam);
-        SetForegroundWindow(hwnd);
-        return 0;
-    }
-    if (message == WM_PAINT) {
-        paintRelief(hwnd);
-        return 0;
-    }
-    // Escape closes the program, as its own menu's "Quitter" does.
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        DestroyWindow(hwnd);
-        return 0;
-    }
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 } // namespace
@@ -230,9 +193,7 @@ LRESULT CALLBACK atlasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 int main()
 {
     // It ends with the reader that started it: a reader that is ended leaves no atlas behind.
-    const pid_t reader = getppid();
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != reader)
+    if (!endWithReader())
         return 0;
     openCommandPort();
     report();
@@ -240,25 +201,10 @@ int main()
         for (;;)
             pause();
     }
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = atlasProc;
-    wc.lpszClassName = kClass;
-    if (!RegisterClassA(&wc))
-        return 1;
-    HWND window = CreateWindowExA(0, kClass, kTitle, WS_OVERLAPPEDWINDOW, 40, 40, 640, 480, nullptr, nullptr,
-                                  nullptr, nullptr);
-    if (!window)
-        return 1;
-    ShowWindow(window, flag("VQ_ATLAS_MINIMIZED") ? SW_SHOWMINNOACTIVE : SW_SHOWDEFAULT);
-    if (!flag("VQ_ATLAS_MINIMIZED"))
-        SetTimer(window, 1, 250, nullptr);
-    if (gListener >= 0)
-        std::thread(takeCommands).detach();
-    say("launched " + std::to_string(gCommandPort));
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return 0;
+    const AStandInWindow window{kClass, kTitle, 40, 40, 640, 480, paintRelief, flag("VQ_ATLAS_MINIMIZED")};
+    return runStandInWindow(window, [] {
+        if (gListener >= 0)
+            std::thread(takeCommands).detach();
+        say("launched " + std::to_string(gCommandPort));
+    });
 }

@@ -1,8 +1,8 @@
 // The service's online base: a few documents that the reader's search finds beside its own
 // and fetches one by one. A search reply gives the count, the highest number, the words to
-// highlight and one heading line per document ("title<TAB>number", ascending numbers); a
-// document reply carries, in the reader's own markup, each of its data bases' bytes after a
-// "<field>BASE#LENGTH" line: the text (base 0), then the heading (base 1).
+// highlight and one heading line per document ("title<TAB>summary<TAB>number", ascending
+// numbers); a document reply carries, in the reader's own markup, each of its data bases'
+// bytes after a "<field>BASE#LENGTH" line: the text (base 0), then the heading (base 1).
 #include "vqservice.h"
 
 #include <cctype>
@@ -18,19 +18,23 @@ struct Document
 {
     int number;
     const char* title;
+    const char* summary;
     const char* text;
 };
 
 const Document kDocuments[] = {
-    {3, "Le canal de Panama",
+    {3, "Le canal de Panama", "De l'Atlantique au Pacifique depuis 1914.",
      "/CLe canal de Panama/A\nOuvert en 1914, le canal de Panama relie l'oc\xE9"
      "an Atlantique \xE0 l'oc\xE9"
      "an Pacifique \xE0 travers l'isthme de Panama.\n"},
-    {7, "Le canal de Corinthe",
+    {7, "Le canal de Corinthe", "L'isthme grec perc\xE9 de 1881 \xE0 1893.",
      "/CLe canal de Corinthe/A\nPerc\xE9 de 1881 \xE0 1893, le canal de Corinthe coupe l'isthme "
      "qui relie le P\xE9lopon\xE8se au reste de la Gr\xE8"
      "ce.\n"},
     {12, "Le canal du Midi",
+     "De Toulouse \xE0 la M\xE9"
+     "diterran\xE9"
+     "e, achev\xE9 en 1681.",
      "/CLe canal du Midi/A\nAchev\xE9 en 1681, le canal du Midi relie Toulouse \xE0 la mer "
      "M\xE9"
      "diterran\xE9"
@@ -94,7 +98,7 @@ Answer searchAnswer(const std::string& limitText, const std::string& query)
         ++count;
         top = d.number;
         if (count <= limit)
-            lines += std::string(d.title) + "\t" + std::to_string(d.number) + "\n";
+            lines += std::string(d.title) + "\t" + d.summary + "\t" + std::to_string(d.number) + "\n";
     }
     std::string body = "COUNT:" + std::to_string(count) + "\nMAXNODOC:" + std::to_string(top) + "\n";
     if (count > 0) {

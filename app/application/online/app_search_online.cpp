@@ -45,10 +45,12 @@ bool endsWith(const char* text, const char* end)
 AOnlineResult splitOnlineHeading(const char* heading)
 {
     const std::string line = heading ? heading : "";
-    const size_t tab = line.rfind('\t');
-    if (tab == std::string::npos)
-        return {line, ""};
-    return {line.substr(0, tab), line.substr(tab + 1)};
+    const size_t last = line.rfind('\t');
+    if (last == std::string::npos)
+        return {line, "", ""};
+    const size_t first = line.find('\t');
+    const std::string summary = first < last ? line.substr(first + 1, last - first - 1) : std::string();
+    return {line.substr(0, first), line.substr(last + 1), summary};
 }
 
 std::string netResultsText(const char* groupLabel, const std::vector<AOnlineResult>& results)
@@ -59,7 +61,8 @@ std::string netResultsText(const char* groupLabel, const std::vector<AOnlineResu
     for (const AOnlineResult& r : results) {
         // An empty title would end the results at its line.
         const std::string title = r.fTitle.empty() ? std::string("Sans titre") : fieldText(r.fTitle);
-        text += title + "\t" + fieldText(r.fNumber) + "\t" + std::to_string(kOnlineGroup) + "\t\n";
+        text += title + "\t" + fieldText(r.fNumber) + "\t" + std::to_string(kOnlineGroup) + "\t" +
+                fieldText(r.fSummary) + "\n";
     }
     return text;
 }

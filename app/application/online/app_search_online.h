@@ -16,21 +16,22 @@ class AVQLoSearchState;
 inline constexpr char kOnlineBase[] = "NET";
 inline constexpr char kOnlineForm[] = "SIMPLE";
 
-// One document of an online result: its title and the service's number for it.
+// One document of an online result: its title, the service's number for it and its summary.
 struct AOnlineResult
 {
     std::string fTitle;
     std::string fNumber;
+    std::string fSummary;
 };
 
-// A heading of the service is "title<TAB>number": the number is the service's, the key
-// the base's correspondence table maps; the title alone is shown. A heading without a TAB
-// is all title.
+// A heading of the service is "title<TAB>number" or "title<TAB>summary<TAB>number": the
+// number is the service's, the key the base's correspondence table maps; the title alone
+// is shown as the document's name. A heading without a TAB is all title.
 AOnlineResult splitOnlineHeading(const char* heading);
 
 // The text of a ".net" file: the header with one group and its count, then one line per
-// result (title, number, group, no summary). Tabs and line ends inside a title would make
-// new fields or lines, so they become blanks.
+// result (title, number, group, summary). Tabs and line ends inside a title or a summary
+// would make new fields or lines, so they become blanks.
 std::string netResultsText(const char* groupLabel, const std::vector<AOnlineResult>& results);
 
 // The ".net" name the search keeps in its file list, or empty.

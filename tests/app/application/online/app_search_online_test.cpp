@@ -10,39 +10,43 @@
 
 namespace {
 
-TEST(OnlineResults, HeadingsGiveTheTitleAndTheServicesNumber)
+TEST(OnlineResults, HeadingsGiveTheTitleTheSummaryAndTheServicesNumber)
 {
     struct Case
     {
         const char* heading;
-        std::string title, number;
+        std::string title, number, summary;
     } cases[] = {
-        {"Le canal de Corinthe\t7", "Le canal de Corinthe", "7"},
-        {"Sans num\xE9ro", "Sans num\xE9ro", ""},
-        {"A\tB\t12", "A\tB", "12"},
-        {"\t5", "", "5"},
-        {"", "", ""},
-        {nullptr, "", ""},
+        {"Le canal de Corinthe\t7", "Le canal de Corinthe", "7", ""},
+        {"Sans num\xE9ro", "Sans num\xE9ro", "", ""},
+        {"A\tB\t12", "A", "12", "B"},
+        {"A\tB\tC\t12", "A", "12", "B\tC"},
+        {"A\t\t12", "A", "12", ""},
+        {"\t5", "", "5", ""},
+        {"", "", "", ""},
+        {nullptr, "", "", ""},
     };
     for (const Case& c : cases) {
         const AOnlineResult r = splitOnlineHeading(c.heading);
         EXPECT_EQ(r.fTitle, c.title) << (c.heading ? c.heading : "(null)");
         EXPECT_EQ(r.fNumber, c.number) << (c.heading ? c.heading : "(null)");
+        EXPECT_EQ(r.fSummary, c.summary) << (c.heading ? c.heading : "(null)");
     }
 }
 
 TEST(OnlineResults, TheFileHasOneGroupAndALinePerResultWhateverTheTitles)
 {
     EXPECT_EQ(netResultsText("En ligne", {}), "1:En ligne:0\n");
-    EXPECT_EQ(netResultsText("Service: en\tligne\n", {{"Le canal du Midi", "12"},
-                                                      {"Deux\tchamps\r\net lignes", "3"},
-                                                      {"", "4"},
-                                                      {"Titre: avec deux-points", "5"}}),
-              "1:Service  en ligne :4\n"
-              "Le canal du Midi\t12\t1\t\n"
-              "Deux champs  et lignes\t3\t1\t\n"
-              "Sans titre\t4\t1\t\n"
-              "Titre: avec deux-points\t5\t1\t\n");
+    EXPECT_EQ(
+        netResultsText("Service: en\tligne\n", {{"Le canal du Midi", "12", "Toulouse et la mer"},
+                                                {"Deux\tchamps\r\net lignes", "3", "un\tr\xE9sum\xE9\n"},
+                                                {"", "4", ""},
+                                                {"Titre: avec deux-points", "5", ""}}),
+        "1:Service  en ligne :4\n"
+        "Le canal du Midi\t12\t1\tToulouse et la mer\n"
+        "Deux champs  et lignes\t3\t1\tun r\xE9sum\xE9 \n"
+        "Sans titre\t4\t1\t\n"
+        "Titre: avec deux-points\t5\t1\t\n");
 }
 
 TEST(OnlineResults, RowKeysGiveTheServicesNumber)

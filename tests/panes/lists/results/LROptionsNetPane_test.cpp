@@ -253,9 +253,9 @@ TEST_F(NetOptionsPane, OptionsComeFromTheirOwnStateEntries)
 // the titles alone, and row keys from which the service's numbers come back.
 TEST_F(NetOptionsPane, TheOnlineSearchsFileShowsItsTitlesAndGivesBackTheirNumbers)
 {
-    writeNet("enligne9", netResultsText("Documents du service en ligne", {{"Le canal [de] Panama", "3"},
-                                                                          {"Le canal\tde Corinthe", "7"},
-                                                                          {"Le canal du Midi", "12"}}));
+    writeNet("enligne9", netResultsText("Documents du service en ligne", {{"Le canal [de] Panama", "3", ""},
+                                                                          {"Le canal\tde Corinthe", "7", ""},
+                                                                          {"Le canal du Midi", "12", ""}}));
     show("enligne9");
     const std::vector<std::string> heads = headings();
     ASSERT_EQ(heads.size(), 1u);
