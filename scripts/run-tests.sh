@@ -105,7 +105,7 @@ case $half in
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
 step "tour" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" \
-  -R "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|probe|table)\$" --repeat until-pass:2
+  -R "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-damaged|probe|table)\$" --repeat until-pass:2
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

@@ -14,9 +14,9 @@
 #
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
-# SELECTION: "all"; "sample K [TURN]", K picks spread over the whole, shifted by TURN (CI
-# gives the commit's number so that successive commits sweep different ones); or numbers
-# (writes) or the base's file names (base).
+# SELECTION (picks below): "all", for writes every call a fault is worth trying at (sites
+# below), "every" each call of them; "sample K [TURN]"; "shard I J"; or numbers (writes), the
+# base's files (base; FILE:HOW for one damage: cut, empty or garbage).
 set -u
 reader=$1
 out=$2
@@ -132,16 +132,8 @@ session() {
 person_quits() {
   step=quit
   reader_running || return 1
-  local i id status menu
-  for i in 1 2 3; do
-    menu=
-    for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
-      [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_POPUP_MENU* ]] && menu=$id
-    done
-    [ -n "$menu" ] || break
-    xdotool key Escape 2>/dev/null
-    nap 0.3
-  done
+  local i id status
+  close_menus
   xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
   for i in $(seq 300); do
     reader_running || break
@@ -317,7 +309,7 @@ sweep_writes() {
   record "the run with no fault ($total writes, renames and flushes)"
   [ -s "$run/faults" ] && return
   local chosen
-  if [ "${1:-}" = all ]; then
+  if [ "${1:-}" = every ]; then
     chosen=$(seq 1 "$total")
   else
     chosen=$(picks "$(sites "$out/writes.reference.log")" "$@")
@@ -368,23 +360,31 @@ screens_open() {
 sweep_base() {
   local build list file how prog
   build=$(cd "$(dirname "$reader")" && pwd)
-  list=$(cd "$build/samples" && find . -type f -printf '%P\n' | sort)
+  # The base's data sets and descriptions, which the reader reads at its start or when a
+  # screen opens; the media and the help pages are read when one is shown.
+  list=$(cd "$build/samples" && { find . -maxdepth 1 -type f; find data -maxdepth 1 -type f; } | sed 's|^\./||' | sort)
   local chosen
   case ${1:-all} in
   all) chosen=$list ;;
   *) chosen=$(picks "$list" "$@") ;;
   esac
+  local hows
   for file in $chosen; do
-    for how in cut empty garbage; do
+    # FILE:HOW tries one damage alone.
+    hows="cut empty garbage"
+    [[ $file == *:* ]] && hows=${file##*:} file=${file%:*}
+    for how in $hows; do
       new_profile "$out/run.${file//\//-}.$how"
       : >"$run/faults"
       prog=$(damaged_program "$file" "$how") || continue
       if started "$prog"; then
-        grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null ||
-          echo "start: no box named $(basename "$file")" >>"$run/faults"
         screens_open
         person_quits
       fi
+      # Each box but the quit's says which file is at fault; a damage no screen opened
+      # here reads may go untold.
+      grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | sed 's/^/a box names no file: /' >>"$run/faults"
+      grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1))
       internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
       faults=$((faults + 1))
       record "$file $how"
@@ -392,6 +392,7 @@ sweep_base() {
   done
 }
 
+named=0
 case $mode in
 writes) sweep_writes "$@" ;;
 base) sweep_base "$@" ;;
@@ -401,5 +402,6 @@ base) sweep_base "$@" ;;
   ;;
 esac
 stop_reader
+[ "$mode" = base ] && echo "sweep: base: the file named by a box in $named of the runs" | tee -a "$report"
 echo "sweep: $mode: $runs runs, $faults faults injected, $failures failures" | tee -a "$report"
 [ "$failures" -eq 0 ]
