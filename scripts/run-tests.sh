@@ -124,7 +124,8 @@ tour_named_retry() {
 # places from one commit to the next (TOUR_HALF=0 or 1 chooses; TOUR_HALF=both runs every
 # group on both): two runs in a row walk every group on both readers. The halves take the
 # groups in turn, in the order of steps.tsv, which keeps the two longest (screens, media)
-# apart. The random walk runs beside them (docs/tour.md).
+# apart. The random walk and a sample of the fault sweep run beside them (docs/tour.md,
+# docs/ci.md).
 half_a= half_b= turn=0
 for group in $(python3 ../../tests/tour/tour_table.py groups); do
   if ((turn % 2 == 0)); then half_a+=${half_a:+|}$group; else half_b+=${half_b:+|}$group; fi
@@ -137,7 +138,7 @@ case $half in
   *) tour_groups="(${half_a}|${half_b})|optimised\..*" ;;
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
-step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|probe|table)\$"
+step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-damaged|probe|table)\$"
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

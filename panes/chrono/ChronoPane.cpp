@@ -113,9 +113,8 @@ void ChronoPane::attachItems()
     for (int32_t edge : kButtonEdges)
         fButtonEdges.append(edge);
 
-    fPictureResolver =
-        checkAlloc(new ABasePictureResolver(dataSet(), kPictureColumn), kChronoPaneUnit, __LINE__);
-    ARefCounted::addRef(fPictureResolver);
+    // The picture resolver is built with the first timeline: a damaged data set then leaves
+    // the start alone, and choosing the screen says which file is at fault.
 
     AString step;
     if (gDocBase)
@@ -248,6 +247,11 @@ void ChronoPane::buildTimeline()
     if (!sheet)
         assertFailed(kChronoPaneUnit, __LINE__);
     JQAccessor* set = dataSet();
+    if (!fPictureResolver) {
+        fPictureResolver =
+            checkAlloc(new ABasePictureResolver(set, kPictureColumn), kChronoPaneUnit, __LINE__);
+        ARefCounted::addRef(fPictureResolver);
+    }
 
     delete fScale;
     fScale = checkAlloc(new AChronoScale, kChronoPaneUnit, __LINE__);

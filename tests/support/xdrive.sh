@@ -61,15 +61,9 @@ start_reader() {
   xdotool windowfocus --sync "$window"
 }
 
-# Quits the reader started by start_reader as a person does: Ctrl+Q, the quit question
-# (captioned with the reader's title) answered OK, the credits picture that replaces the
-# frame clicked away; waits (at most 60 s for each window, 5 minutes for the end) and answers
-# the reader's exit status. The credits stay up a quarter of a second at most: a reader that
-# ended meanwhile is not looked for further.
-quit_reader() {
-  kill -0 "$pid" 2>/dev/null || return 0
-  # An open menu holds the keyboard and takes no shortcut, as on the system the reader was
-  # written for: a person closes it first.
+# An open menu holds the keyboard and takes no shortcut, as on the system the reader was
+# written for: a person closes it first.
+close_menus() {
   local menu id
   for _ in 1 2 3; do
     menu=
@@ -80,6 +74,16 @@ quit_reader() {
     xdotool key Escape 2>/dev/null
     nap 0.3
   done
+}
+
+# Quits the reader started by start_reader as a person does: Ctrl+Q, the quit question
+# (captioned with the reader's title) answered OK, the credits picture that replaces the
+# frame clicked away; waits (at most 60 s for each window, 5 minutes for the end) and answers
+# the reader's exit status. The credits stay up a quarter of a second at most: a reader that
+# ended meanwhile is not looked for further.
+quit_reader() {
+  kill -0 "$pid" 2>/dev/null || return 0
+  close_menus
   xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
   local question= shown id
   for _ in $(seq 600); do

@@ -3,8 +3,10 @@
 # HOME and XDG folders in a scratch folder, the PDF printer's file and the loudspeakers' WAV
 # file beside the group's notes, and the sample's online service (tools/vqservice) on a free port of 127.0.0.1, with a
 # certificate of an authority made for the run that the reader is told to trust.
-# With a seed and minutes, the group is the random walk (walk.sh) instead of steps.
-# Usage: run_group.sh READER GROUP TOURDIR SERVICE PROBE [SEED MINUTES]
+# With a seed and minutes, the group is the random walk (walk.sh) instead of steps; a group
+# named sweep-writes or sweep-base (or sweep-base-2, a second one beside it) is the fault
+# sweep (sweep.sh), given its arguments.
+# Usage: run_group.sh READER GROUP TOURDIR SERVICE PROBE [SEED MINUTES | SWEEP-ARG...]
 set -u
 reader=$1
 group=$2
@@ -47,7 +49,13 @@ if [ "$group" = disc ]; then
   cd "$prog" || exit 1
 fi
 run=(bash "$here/tour.sh" "$reader" "$group" "$out")
-[ $# -ge 7 ] && run=(bash "$here/walk.sh" "$reader" "$6" "$7" "$out")
+case $group in
+sweep-*)
+  mode=${group#sweep-}
+  run=(bash "$here/sweep.sh" "$reader" "$out" "${mode%%-*}" "${@:6}")
+  ;;
+*) [ $# -ge 7 ] && run=(bash "$here/walk.sh" "$reader" "$6" "$7" "$out") ;;
+esac
 . "$here/../../scripts/cpu_time.sh"
 start=$SECONDS
 cpu_mark before

@@ -91,10 +91,12 @@ public:
     std::string userFile(const char* name) const { return home.home() + "/data/VastoriaV13/" + name; }
     void writeKeys(const std::string& keys) const { writeText(windowsFolder() + "/vqv13.ini", keys); }
 
-    // The start-up check, then the initialisation; false when the check refused.
-    bool start()
+    // The start-up check, then the initialisation; false when the check refused. With the
+    // program's own answer to errors, one the reader cannot go on from ends the test's
+    // process as it ends the reader.
+    bool start(bool programsOwnErrors = false)
     {
-        app = new TestedApp();
+        app = programsOwnErrors ? new TheApp() : new TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         if (!app->canStart())
             return false;
@@ -811,9 +813,9 @@ TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
     }
 }
 
-// A data set that only one screen reads, with its offsets emptied: the reader starts, the
-// screen's entry says in French that the screen is unavailable and which file is at
-// fault, and the other screens work. The intact sample opens each screen.
+// A data set that only one screen reads, with its offsets emptied: the reader, answering
+// errors as the program does, starts, the screen's entry says in French that the screen is unavailable and
+// which file is at fault, and the other screens work. The intact sample opens each screen.
 TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
 {
     const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5;
@@ -846,7 +848,7 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
             std::ofstream(installation() + "/data/" + c.emptied + ".of7", std::ios::binary | std::ios::trunc);
         vqtest::resetDisplayRecords();
         try {
-            ASSERT_TRUE(start());
+            ASSERT_TRUE(start(true));
             ASSERT_NE(app->fFrame, nullptr);
             app->fFrame->doToolCommand(kSearchGroup, c.screen);
             drain();

@@ -1,0 +1,407 @@
+#!/usr/bin/env bash
+# The fault sweep, on the display of its Xvfb session (run_group.sh sets it up).
+#
+# writes: a scripted session of the reader (start, a note typed, a folder made, the
+# preferences changed, a folder exported, an article printed, quit, start again and quit)
+# played once with no fault to count the writes, renames and flushes it makes on its files,
+# then once per chosen N with the Nth of them failing with ENOSPC (the preloaded shim,
+# tests/support/enospc_shim.c). After each run: no box said "erreur interne", the reader
+# ended only when the person quit, and at a start with no fault every file the run saved
+# before the fault holds what it saved.
+#
+# base: each chosen file of the sample base truncated to half, emptied and filled with
+# garbage in turn: the reader starts, a box names the file, and the screens open.
+#
+# Usage: sweep.sh READER OUT writes SHIM SELECTION
+#        sweep.sh READER OUT base SELECTION
+# SELECTION (picks below): "all", for writes every call a fault is worth trying at (sites
+# below), "every" each call of them; "sample K [TURN]"; "shard I J"; or numbers (writes), the
+# base's files (base; FILE:HOW for one damage: cut, empty or garbage).
+set -u
+reader=$1
+out=$2
+mode=$3
+shift 3
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+: >"$out/events"
+. "$here/../support/xdrive.sh"
+. "$here/verbs.sh"
+limit=150
+why=
+failed=
+step=
+runs=0
+faults=0
+failures=0
+report=$out/sweep.txt
+: >"$report"
+
+# A profile of its own for each run: the reader's folders in $run/disk, the one the shim
+# fails, the log and lock beside it (the log is the sweep's witness of what was shown).
+new_profile() {
+  run=$1
+  rm -rf "$run"
+  mkdir -p "$run/disk/data" "$run/disk/config" "$run/disk/out" "$run/state" "$run/cache" "$run/run"
+  export HOME=$run/disk XDG_DATA_HOME=$run/disk/data XDG_CONFIG_HOME=$run/disk/config
+  export XDG_STATE_HOME=$run/state XDG_CACHE_HOME=$run/cache VQ_RUNTIME_DIR=$run/run
+  export VQ_PRINTER_PDF=$run/disk/out/printed.pdf
+  files=$XDG_DATA_HOME/VastoriaV13
+}
+# The reader to start: the built one, under the shim when AT is given (0: counting alone).
+launcher() {
+  local at=${1:-}
+  if [ -z "$at" ]; then
+    echo "$reader"
+    return
+  fi
+  cat >"$run/reader.sh" <<EOF
+#!/bin/sh
+export LD_PRELOAD=$shim VQ_ENOSPC_ROOT=$run/disk VQ_ENOSPC_COUNTER=$run/counter VQ_ENOSPC_AT=$at
+export VQ_ENOSPC_LOG=$run/writes.log
+exec "$reader" "\$@"
+EOF
+  chmod +x "$run/reader.sh"
+  echo "$run/reader.sh"
+}
+
+# A box of the reader: a window of its class but the frame, captioned "Vastoria", with the
+# reader's title or with none, smaller than the screen; its id in $box.
+box_shown() {
+  local id X Y WIDTH HEIGHT SCREEN
+  box=
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "${window:-}" ] && continue
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^(Vastoria|.*Vastoria\ Version\ 13|)$ ]] || continue
+    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    [ "${HEIGHT:-0}" -gt 40 ] && [ "${WIDTH:-0}" -lt 1000 ] || continue
+    box=$id
+    return 0
+  done
+  return 1
+}
+# Every box shown, its text copied (Ctrl+C in a box copies its caption and text) into
+# $run/boxes and answered with Return.
+boxes_answered() {
+  local n text
+  for n in 1 2 3 4 5 6; do
+    box_shown || return 0
+    printf '' | xclip -selection clipboard 2>/dev/null
+    xdotool windowfocus --sync "$box" key ctrl+c 2>/dev/null
+    nap 0.3
+    text=$(xclip -selection clipboard -o 2>/dev/null | tr '\r\n' '  ' | sed 's/-\{5,\}//g; s/  */ /g')
+    echo "$step: ${text:-(a box whose text did not copy)}" >>"$run/boxes"
+    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    nap 0.5
+  done
+}
+# gesture NAME VERBS...: the verbs played, then any box answered.
+gesture() {
+  step=$1
+  shift
+  failed=
+  reader_running || return 1
+  why=
+  eval "$*"
+  local why_gesture=$why
+  boxes_answered
+  failed=
+  if [ -n "$why_gesture" ]; then
+    echo "$step: $why_gesture" >>"$run/gestures"
+    xdotool key Escape Escape 2>/dev/null
+  fi
+  return 0
+}
+# The session, as the tour's steps make each part of it. A gesture that a fault turned aside
+# may leave windows up: Escape closes them before the next, which starts from the home screen.
+session() {
+  local g
+  for g in \
+    "search suez; menu 340 58 104; titled 'Mes notes'; click 636 470; type_text 'Note du balayage'; click 768 614; no_window 'Mes notes'" \
+    "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders; search suez; click 464 722; titled 'Mes dossiers'" \
+    "click 321 606; click 510 604; save_as \"\$HOME/out/dossiers.dos\" 'Export d.* dans'; close_folders" \
+    "home; menu 268 58 224; titled 'Préférences'; click 829 223; click 712 628; no_window 'Préférences'" \
+    "search suez; menu 268 58 184; titled Impression; click 732 741; click_in Imprimer 706 487; no_window Impression"; do
+    gesture "${g%%;*}" "$g" || return 1
+  done
+}
+# Ends the reader as the person does: Ctrl+Q, the quit question and any box that follows
+# answered (a box once the frame has gone says what the quit could not save), the credits
+# clicked away. Answers 1 when the reader had already ended, did not end or ended with a
+# status other than 0 (noted as a fault).
+person_quits() {
+  step=quit
+  reader_running || return 1
+  local i id status
+  close_menus
+  xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
+  for i in $(seq 300); do
+    reader_running || break
+    if box_shown; then
+      boxes_answered
+    else
+      # The credits, a picture that a click ends.
+      for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+        [ "$id" != "$window" ] && xdotool mousemove --window "$id" 20 20 click 1 2>/dev/null
+      done
+    fi
+    nap 0.2
+  done
+  if reader_running; then
+    echo "quit: the reader did not end" >>"$run/faults"
+    stop_reader
+    return 1
+  fi
+  wait "$pid"
+  status=$?
+  pid=
+  [ "$status" = 0 ] || echo "quit: the reader ended with status $status" >>"$run/faults"
+  [ "$status" = 0 ]
+}
+# The reader started, the boxes it shows before its frame answered; its frame $window shown
+# with the tool bar and the home screen (at most 2 minutes: a sanitized start on a loaded
+# machine).
+started() {
+  step=${2:-start}
+  stop_reader
+  keep_log
+  echo "=== $step" >>"$run/reader.log"
+  "$1" >>"$run/reader.log" 2>&1 </dev/null &
+  pid=$!
+  window=
+  local i id X Y WIDTH HEIGHT SCREEN shown=
+  for i in $(seq 400); do
+    reader_running || break
+    boxes_answered
+    if [ -z "$window" ]; then
+      for id in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+        [ "${WIDTH:-0}" -ge 1000 ] && window=$id
+      done
+    fi
+    # The tool bar and the home screen's banner drawn, no box over them.
+    if [ -n "$window" ] && colour_at_least 0 40 1024 78 132D4D 20000 && colour_at_least 0 168 714 230 1F4E79 20000 &&
+      ! box_shown; then
+      shown=1
+      break
+    fi
+    nap 0.3
+  done
+  if [ -n "$window" ]; then
+    xdotool mousemove 400 400
+    xdotool windowfocus --sync "$window" 2>/dev/null
+  fi
+  if ! reader_running; then
+    wait "$pid"
+    echo "start: the reader ended (status $?) before its frame showed: $(tail -c 300 "$run/reader.log" | tr '\n' ' ')" >>"$run/faults"
+    pid=
+    return 1
+  fi
+  [ -n "$shown" ] || {
+    echo "start: the frame and its home screen never showed" >>"$run/faults"
+    stop_reader
+    return 1
+  }
+}
+
+# The reader's log, which each start begins again, kept in the run's: the errors of the
+# boxes shown are logged there with their unit and line.
+keep_log() {
+  local log=$XDG_STATE_HOME/vastoria/vq.log
+  [ -f "$log" ] || return 0
+  cat "$log" >>"$run/vq.log"
+  rm -f "$log"
+}
+# What the run's log and boxes show that must not be: the internal box (logged with no
+# message for the person).
+internal_boxes() {
+  keep_log
+  grep -a -E '#Error shown: .*;line -?[0-9]+ ?$' "$run/vq.log" 2>/dev/null | sed 's/^/log: /'
+  grep -a 'erreur interne' "$run/boxes" 2>/dev/null
+}
+
+# One run of the session under the shim failing the Nth call (0: none).
+one_run() {
+  local at=$1 readerPath
+  new_profile "$out/run.$at"
+  : >"$run/faults"
+  readerPath=$(launcher "$at")
+  if started "$readerPath"; then
+    session && person_quits
+    started "$readerPath" && person_quits
+  fi
+  # The next start, with no fault: the reader's files saved before it are read back.
+  stop_reader
+  if started "$reader" check; then
+    grep -q "^check:" "$run/boxes" 2>/dev/null && echo "check: a box at the start: $(grep '^check:' "$run/boxes" | tail -1)" >>"$run/faults"
+    committed vqnote.v13 && ! grep -qaF 'Note du balayage' "$files/vqnote.v13" 2>/dev/null &&
+      echo "check: the note saved before the fault is lost" >>"$run/faults"
+    committed vqdos.v13 && ! grep -qaF 'Balayage' "$files/vqdos.v13" 2>/dev/null &&
+      echo "check: the folder saved before the fault is lost" >>"$run/faults"
+    committed dossiers.dos && ! grep -qaF 'Balayage' "$HOME/out/dossiers.dos" 2>/dev/null &&
+      echo "check: the export written before the fault is lost" >>"$run/faults"
+    person_quits
+  fi
+  stop_reader
+  internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
+  # With no fault the session must go as the tour's steps go, else the sweep tries nothing.
+  [ "$at" = 0 ] && [ -s "$run/gestures" ] && sed 's/^/with no fault: /' "$run/gestures" >>"$run/faults"
+  [ "$at" = 0 ] && ! grep -qaF Balayage "$HOME/out/dossiers.dos" 2>/dev/null &&
+    echo "with no fault: the export holds no folder Balayage" >>"$run/faults"
+}
+# committed NAME: the run put the file in place (its rename) before the fault came.
+committed() {
+  [ -f "$run/writes.log" ] || return 1
+  awk -v name="/$1" '/ ENOSPC$/ { exit } $2 == "rename" && substr($3, length($3) - length(name) + 1) == name { found = 1 } END { exit !found }' \
+    "$run/writes.log"
+}
+
+# sites LOG: the numbers of the calls a fault is worth trying at: every call, but of a run
+# of writes to one file (a temporary one by its final name) the first and the last alone.
+sites() {
+  sed 's/\.~vq[A-Za-z0-9]*$//; s/\.part-[A-Za-z0-9]*$//' "$1" | awk '
+    { key = $2 " " substr($0, index($0, $3)) }
+    key != last { if (held) print held; print $1; held = ""; last = key; next }
+    { held = $1 }
+    END { if (held) print held }'
+}
+# picks LIST SELECTION...: the members of the list chosen: "all"; "sample K [TURN]", K of
+# them spread over the list and shifted by TURN (by default the commit's number, so that
+# successive commits try other ones); "shard I J", every Jth from the Ith (1-based); or the
+# values given.
+picks() {
+  local list=$1 total
+  shift
+  total=$(grep -c . <<<"$list")
+  case ${1:-all} in
+  all) echo "$list" ;;
+  sample)
+    local k=${2:-3} turn=${3:-$(git -C "$here" rev-list --count HEAD 2>/dev/null || echo 0)} i
+    ((total > 0)) || return 0
+    for ((i = 0; i < k; i++)); do
+      sed -n "$(((i * total / k + turn) % total + 1))p" <<<"$list"
+    done | sort -u
+    ;;
+  shard) awk -v i="$2" -v j="$3" 'NF && (NR - i) % j == 0' <<<"$list" ;;
+  *) printf '%s\n' "$@" ;;
+  esac
+}
+
+record() {
+  local name=$1
+  runs=$((runs + 1))
+  if [ -s "$run/faults" ]; then
+    failures=$((failures + 1))
+    echo "sweep: $name fails:" | tee -a "$report"
+    sed 's/^/  /' "$run/faults" | tee -a "$report"
+  else
+    echo "sweep: $name passes" >>"$report"
+  fi
+}
+
+sweep_writes() {
+  shim=$1
+  shift
+  one_run 0
+  local total
+  total=$(cat "$run/counter" 2>/dev/null || echo 0)
+  cp "$run/writes.log" "$out/writes.reference.log" 2>/dev/null
+  record "the run with no fault ($total writes, renames and flushes)"
+  [ -s "$run/faults" ] && return
+  local chosen
+  if [ "${1:-}" = every ]; then
+    chosen=$(seq 1 "$total")
+  else
+    chosen=$(picks "$(sites "$out/writes.reference.log")" "$@")
+  fi
+  echo "sweep: $(grep -c . <<<"$(sites "$out/writes.reference.log")") places worth a fault among the $total calls" >>"$report"
+  for n in $chosen; do
+    one_run "$n"
+    faults=$((faults + 1))
+    record "call $n of $total ($(grep -a ' ENOSPC$' "$run/writes.log" | cut -d' ' -f2- | sed "s| $run/disk/| |" | head -1))"
+  done
+}
+
+# --- the damaged base ---------------------------------------------------------------------
+
+# A program folder beside the built one whose install keys name a copy of the sample base
+# made of links to the built files, but for the one damaged, a file of its own.
+damaged_program() {
+  local file=$1 how=$2 build prog original
+  build=$(cd "$(dirname "$reader")" && pwd)
+  prog=$run/prog
+  . "$here/../../scripts/network-install.sh"
+  program_folder "$build" "$prog" >/dev/null || return 1
+  cp -rs "$build/samples" "$run/samples"
+  original=$build/samples/$file
+  rm "$run/samples/$file"
+  case $how in
+  cut) head -c $(($(stat -c %s "$original") / 2)) "$original" >"$run/samples/$file" ;;
+  empty) : >"$run/samples/$file" ;;
+  garbage) head -c "$(stat -c %s "$original")" /dev/urandom >"$run/samples/$file" ;;
+  esac
+  local windows="Z:${run//\//\\}\\samples"
+  sed "s|^HdDataPath=.*|HdDataPath=${windows//\\/\\\\}\r|" "$build/vqv13.ini" >"$prog/vqv13.ini"
+  echo "$prog/vastoria"
+}
+# The screens a person opens after such a start, each a gesture whose boxes are answered:
+# the reader must still be running after each.
+screens_open() {
+  local g
+  for g in "search suez" "open_chrono" "az_index" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders"; do
+    gesture "${g%%;*}" "$g" || {
+      echo "$g: the reader had ended" >>"$run/faults"
+      return 1
+    }
+    xdotool key Escape Escape 2>/dev/null
+  done
+  reader_running || echo "screens: the reader ended" >>"$run/faults"
+}
+sweep_base() {
+  local build list file how prog
+  build=$(cd "$(dirname "$reader")" && pwd)
+  # The base's data sets and descriptions, which the reader reads at its start or when a
+  # screen opens; the media and the help pages are read when one is shown.
+  list=$(cd "$build/samples" && { find . -maxdepth 1 -type f; find data -maxdepth 1 -type f; } | sed 's|^\./||' | sort)
+  local chosen
+  case ${1:-all} in
+  all) chosen=$list ;;
+  *) chosen=$(picks "$list" "$@") ;;
+  esac
+  local hows
+  for file in $chosen; do
+    # FILE:HOW tries one damage alone.
+    hows="cut empty garbage"
+    [[ $file == *:* ]] && hows=${file##*:} file=${file%:*}
+    for how in $hows; do
+      new_profile "$out/run.${file//\//-}.$how"
+      : >"$run/faults"
+      prog=$(damaged_program "$file" "$how") || continue
+      if started "$prog"; then
+        screens_open
+        person_quits
+      fi
+      # Each box but the quit's says which file is at fault; a damage no screen opened
+      # here reads may go untold.
+      grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | sed 's/^/a box names no file: /' >>"$run/faults"
+      grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1))
+      internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
+      faults=$((faults + 1))
+      record "$file $how"
+    done
+  done
+}
+
+named=0
+case $mode in
+writes) sweep_writes "$@" ;;
+base) sweep_base "$@" ;;
+*)
+  echo "sweep: unknown mode $mode"
+  exit 2
+  ;;
+esac
+stop_reader
+[ "$mode" = base ] && echo "sweep: base: the file named by a box in $named of the runs" | tee -a "$report"
+echo "sweep: $mode: $runs runs, $faults faults injected, $failures failures" | tee -a "$report"
+[ "$failures" -eq 0 ]
