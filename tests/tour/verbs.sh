@@ -380,6 +380,13 @@ clear_clip() {
   printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
   poll clipboard_holds vide
 }
+# hold_clip TEXT: another program holds the text on the clipboard, for every read, until a
+# copy takes the clipboard from it.
+hold_clip() {
+  [ -n "$failed" ] && return 1
+  printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1 &
+  poll clipboard_is "$1"
+}
 # saved NAME [TEXT]: the reader's file of that name exists (and holds the text).
 saved() {
   [ -n "$failed" ] && return 1
