@@ -111,6 +111,9 @@ TEST_F(StreamLoads, GetDeliversTheBodyWithinTheLimitsAndAnswersAsTheCaseWants)
          ""},
         {"null closure, body", LoopbackHttpServer::reply(200, "ok"), 0, false, 0, 0, ""},
         {"null closure, empty", LoopbackHttpServer::reply(200, ""), 0, false, kStreamLoadNoBody, 0, ""},
+        // 5,000 bytes announced, 2,000 sent before the server closes.
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + big.substr(0, 2000), 0, true,
+         kStreamLoadNoBody, 1, big.substr(0, 2000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
