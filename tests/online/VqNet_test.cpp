@@ -23,7 +23,6 @@
 #include "dialog_support.h"
 #include "online_support.h"
 #include "support/http_server.h"
-#include "support/program_errors.h"
 #include "support/tempdir.h"
 
 #include <glib.h>
@@ -405,7 +404,7 @@ onlinetest::Certificates* AccountOperations::certificates = nullptr;
 // holds; a page of another origin makes no request.
 TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
 {
-    vqtest::ProgramErrors programErrors;
+    apptest::ProgramErrors programErrors;
     const std::string site = VqUrlOrigin(server->url());
     const std::string saved = home.privateFolder() + "/maj/notes.txt";
     AAppScriptListener listener;

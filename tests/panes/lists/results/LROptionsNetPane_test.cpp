@@ -22,7 +22,6 @@
 #include "panes/panes_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
-#include "support/program_errors.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ TEST_F(NetOptionsPane, NamesThatLeaveTheTemporaryFolderReadNothing)
 TEST_F(NetOptionsPane, UndeclaredKeyGoesUnderAnUntitledHeading)
 {
     // A lone carriage return ends a row as a line feed does, the row after it included.
-    vqtest::ProgramErrors programErrors;
+    apptest::ProgramErrors programErrors;
     struct Case
     {
         const char* rows;
