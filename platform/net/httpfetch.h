@@ -191,3 +191,4 @@ void netSetExtraCaFile(const char* linuxPath);
 const char* netExtraCaFile();
 // The time a request waits for its end; 0 restores kNetDefaultTimeoutMs.
 void netSetTimeout(uint32_t milliseconds);
+uint32_t netTimeout();
