@@ -1998,6 +1998,13 @@ downloaded_file() {
   [ -s "$file" ] && [ "$(stat -c %a "$file")" = 600 ] && grep -qF "${2:-}" "$file" ||
     fail "the download did not leave $1 in the temporary folder"
 }
+# no_downloaded_file PACKAGE/FILE: nothing of that file lies in the package's folder inside
+# the reader's temporary folder, under its name or a temporary one.
+no_downloaded_file() {
+  [ -n "$failed" ] && return 1
+  local folder=${XDG_STATE_HOME:?}/vastoria/${1%/*}
+  [ -z "$(ls -A "$folder" 2>/dev/null)" ] || fail "the download left $(ls -A "$folder" | head -1) in ${1%/*}"
+}
 # page_press X Y CHECK ARGS...: a button of a page clicked until CHECK holds (three clicks at
 # most, five seconds each), as a person clicks again a button that did nothing: a page
 # just drawn may not have taken its first click yet.
