@@ -119,7 +119,7 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data)
     if (size > 0)
         reportProgress(r);
     // What lies beyond the most a loader gathers is not read at all.
-    if (size == 0 && r->expected != UINT32_MAX && r->body.size() < r->expected)
+    if (size == 0 && !r->codedBody && r->expected != UINT32_MAX && r->body.size() < r->expected)
         r->cutShort = true;
     if (size == 0 || r->body.size() >= static_cast<size_t>(kNetLoadMaxBody))
         complete(r);
@@ -142,10 +142,13 @@ void onSent(GObject* source, GAsyncResult* result, gpointer data)
         complete(r);
         return;
     }
-    const goffset length =
-        soup_message_headers_get_content_length(soup_message_get_response_headers(r->message));
+    SoupMessageHeaders* headers = soup_message_get_response_headers(r->message);
+    const goffset length = soup_message_headers_get_content_length(headers);
     if (length > 0 && length < UINT32_MAX)
         r->expected = static_cast<uint32_t>(length);
+    // A coded answer's length counts its coded bytes, not those of the body it decodes to.
+    const char* coding = soup_message_headers_get_one(headers, "Content-Encoding");
+    r->codedBody = coding && g_ascii_strcasecmp(coding, "identity") != 0;
     readMore(r);
 }
 
