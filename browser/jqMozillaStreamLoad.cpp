@@ -320,10 +320,11 @@ uint32_t MyStreamLoaderObserver::Release()
     return VqReleaseCounted(this, fRefCount);
 }
 
-int32_t MyStreamLoaderObserver::OnStreamComplete(nsIStreamLoader* loader, nsISupports*, int32_t,
+int32_t MyStreamLoaderObserver::OnStreamComplete(nsIStreamLoader* loader, nsISupports*, int32_t status,
                                                  uint32_t length, const char* bytes)
 {
     fResultLength = length;
+    fLoadStatus = status;
     if (fClosure) {
         uint32_t n = length;
         if (fLimit != 0 && length > static_cast<uint32_t>(fLimit))
@@ -375,7 +376,9 @@ int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* cl
         return created;
     traceCreated(load, true);
     waitForCompletion();
-    return traced(created == 0 && load.observer->getResultLength() != 0 ? 0 : kStreamLoadNoBody);
+    // A body cut short is no answer: its bytes are not the resource's.
+    const bool whole = !NS_FAILED(load.observer->getLoadStatus());
+    return traced(created == 0 && whole && load.observer->getResultLength() != 0 ? 0 : kStreamLoadNoBody);
 }
 
 int32_t JqMozillaStreamUpLoad(const char* url, int16_t isFile, const char* data, LoadDataCallback callback,

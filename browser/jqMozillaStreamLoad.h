@@ -99,6 +99,8 @@ public:
                              const char* bytes) override;
 
     uint32_t getResultLength() const { return fResultLength; }
+    // Nonzero when the engine ended the request before its whole answer came.
+    int32_t getLoadStatus() const { return fLoadStatus; }
     uint32_t getResponseStatus() const { return fResponseStatus; }
     const AString& getSummary() const { return fSummary; }
 
@@ -112,13 +114,14 @@ private:
     void* fClosure;
     uint32_t fResponseStatus = 0;
     uint32_t fResultLength = 0;
+    int32_t fLoadStatus = 0;
     AString fSummary;
     int32_t fLimit;
     AHttpHeaderVisitor* fHeaderVisitor = nullptr;
 };
 
-// GET: 0 when a body came (an answer of a status other than 2xx brings none); 955
-// without one; the engine's failure code of a step that failed, NS_ERROR_FAILURE when
+// GET: 0 when a body came whole (an answer of a status other than 2xx brings none); 955
+// without one, or with one cut short; the engine's failure code of a step that failed, NS_ERROR_FAILURE when
 // another load runs. The limit's low 16 bits, read as a signed count, bound the body.
 int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
 // POST of the text, or (isFile) of the file it names, as a form body: 0 when the server

@@ -67,9 +67,14 @@ void ATextList::selectFromAnchor(const ADocPosition& moving, const ADocPosition&
     }
 }
 
-ADocPosition ATextList::positionForClick(const ALineHit& hit, int16_t keyState)
+ADocPosition ATextList::positionForClick(const ALineHit& press, int16_t keyState)
 {
     ADocPosition anchor(0);
+    // A press where no line is, in the white below the last one, stands at the end of the
+    // text shown: it drops the selection there rather than keep one it cannot show.
+    ALineHit hit = press;
+    if (fModel && !hit.fFragment)
+        hitAtOffset(hit, getLastVisibleOffset() - 1, -1);
     if (!fModel || !hit.fFragment || !hit.fFragment->fSegment)
         return anchor;
     const ADocPosition click(hit.fFragment->fSegment, hit.fIndex, true);
@@ -130,8 +135,10 @@ ALineHit ATextList::dragHit(const AHitTracker& tracker)
     if (hit.fFragment)
         return hit;
     const APoint& press = tracker.fStartHit.fPoint;
-    const bool forward =
-        tracker.fMouse.v != press.v ? tracker.fMouse.v > press.v : tracker.fMouse.h > press.h;
+    // From a press below the text, which stands at its end, only a move up goes back.
+    const bool forward = !tracker.fStartHit.fFragment  ? tracker.fMouse.v >= press.v
+                         : tracker.fMouse.v != press.v ? tracker.fMouse.v > press.v
+                                                       : tracker.fMouse.h > press.h;
     if (forward)
         hitAtOffset(hit, getLastVisibleOffset() - 1, -1);
     else

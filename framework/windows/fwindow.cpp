@@ -1,11 +1,13 @@
 #include "framework/windows/fwindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/files/bstream.h"
 #include "framework/application/fappli.h"
 #include "framework/application/fcheck.h"
 #include "framework/commands/fcommand.h"
+#include "framework/components/fresize.h"
 #include "framework/controls/fmenu.h"
 #include "framework/files/ffilemgr.h"
 #include "framework/files/fresourc.h"
@@ -35,6 +37,13 @@ AString untitledPrefix()
 // The system's default position, for a template coordinate of -32768.
 const int32_t kDefaultPosition = INT32_MIN;
 
+// A damaged record's size is held to what the default position can carry: a reversed
+// edge gives an empty window, not an edge that wraps round.
+int32_t sizeAtDefault(int32_t low, int32_t high)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(high) - low, 0, kFarthestPixel));
+}
+
 } // namespace
 
 AWindow::AWindow(AComponent* parent, int16_t id, const AResizeRect& frame, const char* title,
@@ -59,15 +68,13 @@ void AWindow::readFrom(ATemplateStream& stream)
         ARect frame = getFrame();
         bool changed = false;
         if (frame.left == -32768) {
-            int32_t width = frame.right - frame.left;
             frame.left = kDefaultPosition;
-            frame.right = kDefaultPosition + width;
+            frame.right = kDefaultPosition + sizeAtDefault(-32768, frame.right);
             changed = true;
         }
         if (frame.top == -32768) {
-            int32_t height = frame.bottom - frame.top;
             frame.top = kDefaultPosition;
-            frame.bottom = kDefaultPosition + height;
+            frame.bottom = kDefaultPosition + sizeAtDefault(-32768, frame.bottom);
             changed = true;
         }
         if (changed)

@@ -396,3 +396,8 @@ void netSetTimeout(uint32_t milliseconds)
 {
     settings().timeoutMs = milliseconds ? milliseconds : kNetDefaultTimeoutMs;
 }
+
+uint32_t netTimeout()
+{
+    return settings().timeoutMs;
+}

@@ -27,6 +27,8 @@
 constexpr int32_t NS_ERROR_MALFORMED_URI = static_cast<int32_t>(0x804B000Au);
 constexpr int32_t NS_ERROR_UNKNOWN_PROTOCOL = static_cast<int32_t>(0x804B0012u);
 constexpr int32_t NS_ERROR_IN_PROGRESS = static_cast<int32_t>(0x804B000Fu);
+// An answer whose body ended before the length its header announced.
+constexpr int32_t NS_ERROR_NET_PARTIAL_TRANSFER = static_cast<int32_t>(0x804B004Cu);
 
 // The most a stream loader gathers of an answer.
 constexpr int32_t kNetLoadMaxBody = 32000;
@@ -189,3 +191,4 @@ void netSetExtraCaFile(const char* linuxPath);
 const char* netExtraCaFile();
 // The time a request waits for its end; 0 restores kNetDefaultTimeoutMs.
 void netSetTimeout(uint32_t milliseconds);
+uint32_t netTimeout();

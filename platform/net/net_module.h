@@ -65,6 +65,10 @@ struct VqNetRequest
     bool opened = false;
     bool ended = false;
     bool answered = false;
+    // The answer's body ended before the length its header announced.
+    bool cutShort = false;
+    // The answer came in a content coding: its announced length is not the body's.
+    bool codedBody = false;
     int32_t proxyAttempts = 0;
     int32_t serverPrompts = 0;
 };

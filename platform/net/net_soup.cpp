@@ -62,7 +62,9 @@ void complete(VqNetRequest* r)
     nsIStreamLoader* loader = r->loader;
     nsIStreamLoaderObserver* observer = r->observer;
     r->observer = nullptr;
-    const int32_t status = r->answered ? NS_OK : NS_ERROR_FAILURE;
+    const int32_t status = !r->answered  ? NS_ERROR_FAILURE
+                           : r->cutShort ? NS_ERROR_NET_PARTIAL_TRANSFER
+                                         : NS_OK;
     if (observer) {
         observer->OnStreamComplete(loader, r->context, status, static_cast<uint32_t>(r->body.size()),
                                    r->body.c_str());
@@ -104,7 +106,8 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data)
     auto* r = static_cast<VqNetRequest*>(data);
     GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, nullptr);
     if (!bytes) {
-        // A broken transfer keeps what came.
+        // A broken transfer keeps what came, and says it is not the whole answer.
+        r->cutShort = true;
         complete(r);
         return;
     }
@@ -116,6 +119,8 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data)
     if (size > 0)
         reportProgress(r);
     // What lies beyond the most a loader gathers is not read at all.
+    if (size == 0 && !r->codedBody && r->expected != UINT32_MAX && r->body.size() < r->expected)
+        r->cutShort = true;
     if (size == 0 || r->body.size() >= static_cast<size_t>(kNetLoadMaxBody))
         complete(r);
     else
@@ -137,10 +142,13 @@ void onSent(GObject* source, GAsyncResult* result, gpointer data)
         complete(r);
         return;
     }
-    const goffset length =
-        soup_message_headers_get_content_length(soup_message_get_response_headers(r->message));
+    SoupMessageHeaders* headers = soup_message_get_response_headers(r->message);
+    const goffset length = soup_message_headers_get_content_length(headers);
     if (length > 0 && length < UINT32_MAX)
         r->expected = static_cast<uint32_t>(length);
+    // A coded answer's length counts its coded bytes, not those of the body it decodes to.
+    const char* coding = soup_message_headers_get_one(headers, "Content-Encoding");
+    r->codedBody = coding && g_ascii_strcasecmp(coding, "identity") != 0;
     readMore(r);
 }
 

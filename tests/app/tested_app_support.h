@@ -9,6 +9,7 @@
 #include "app/install/installsettings.h"
 #include "app/lists/lo_base.h"
 #include "app/notes/Postit.h"
+#include "base/errors/apphooks.h"
 #include "base/errors/berror.h"
 #include "framework/application/fappli.h"
 #include "fw_loop_support.h"
@@ -31,6 +32,35 @@ class TestedApp : public TheApp
 {
 public:
     int16_t handleError(const AError&) override { return 0; }
+};
+
+// While it lives, errors get the answer the reader's own application gives them (a box,
+// then the end of the process for one that cannot be thrown), not the tested application's
+// that hands every error back to the caller: a fault that would end the reader ends the
+// test.
+class ProgramErrors
+{
+public:
+    ProgramErrors() : fOuter(setAppHooks(AAppHooks{}))
+    {
+        AAppHooks hooks = fOuter;
+        hooks.handleError = &answer;
+        setAppHooks(hooks);
+    }
+    ~ProgramErrors() { setAppHooks(fOuter); }
+    ProgramErrors(const ProgramErrors&) = delete;
+    ProgramErrors& operator=(const ProgramErrors&) = delete;
+
+private:
+    static int16_t answer(const AError& error)
+    {
+        // The reader's application class answers, whatever the test's own overrides.
+        if (auto* app = dynamic_cast<TheApp*>(gApp))
+            return app->TheApp::handleError(error);
+        return defaultHandleError(error);
+    }
+
+    AAppHooks fOuter;
 };
 
 inline std::string readText(const std::string& path)

@@ -8,6 +8,7 @@
 #include "fw_app_support.h"
 #include "platform/kernel/paths.h"
 #include "support/capture.h"
+#include "support/command_output.h"
 #include "support/http_server.h"
 #include "support/tempdir.h"
 
@@ -86,6 +87,8 @@ protected:
 TEST_F(StreamLoads, GetDeliversTheBodyWithinTheLimitsAndAnswersAsTheCaseWants)
 {
     const std::string big = patterned(40000);
+    // A body gzip codes into more bytes than it has: the length announced is the coded one's.
+    const std::string coded = vqtest::commandOutput("printf court | gzip -c -n");
     struct Case
     {
         const char* what;
@@ -111,6 +114,14 @@ TEST_F(StreamLoads, GetDeliversTheBodyWithinTheLimitsAndAnswersAsTheCaseWants)
          ""},
         {"null closure, body", LoopbackHttpServer::reply(200, "ok"), 0, false, 0, 0, ""},
         {"null closure, empty", LoopbackHttpServer::reply(200, ""), 0, false, kStreamLoadNoBody, 0, ""},
+        // 5,000 bytes announced, 2,000 sent before the server closes.
+        {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + big.substr(0, 2000), 0, true,
+         kStreamLoadNoBody, 1, big.substr(0, 2000)},
+        {"coded",
+         LoopbackHttpServer::reply(
+             200, coded,
+             "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(coded.size()) + "\r\n"),
+         0, true, 0, 1, "court"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -400,10 +400,11 @@ protected:
 onlinetest::Certificates* AccountOperations::certificates = nullptr;
 
 // The update page's download takes from the service over TLS a file of the bounded size at
-// most, whole or not at all, and only when its certificate holds; a page of another origin
-// makes no request.
+// most, whole (as long as the server announced) or not at all, and only when its certificate
+// holds; a page of another origin makes no request.
 TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
 {
+    apptest::ProgramErrors programErrors;
     const std::string site = VqUrlOrigin(server->url());
     const std::string saved = home.privateFolder() + "/maj/notes.txt";
     AAppScriptListener listener;
@@ -423,6 +424,8 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
         int status;
         size_t size;
         const char* answer;
+        // Above the size: the length announced by a server that closes after the size.
+        size_t announced = 0;
     };
     const Case cases[] = {
         {200, kMostDownloadedFile, "OK"},
@@ -430,12 +433,15 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
         {200, 100000, ""},
         {404, 10, ""},
         {200, 0, ""},
+        {200, 2000, "", 5000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + std::to_string(c.size));
         std::remove(saved.c_str());
         const std::string body(c.size, 'n');
-        server->rescript({vqtest::LoopbackHttpServer::reply(c.status, body)});
+        server->rescript({c.announced ? "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.announced) +
+                                            "\r\n\r\n" + body
+                                      : vqtest::LoopbackHttpServer::reply(c.status, body)});
         EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), c.answer);
         ASSERT_EQ(server->requests().size(), 1u);
         EXPECT_EQ(server->requests()[0].rfind("GET /maj/maj/notes.txt HTTP/", 0), 0u)

@@ -362,6 +362,23 @@ TEST_F(WithLocalService, TheUpdatePackageIsDownloadedFromTheServiceAndRegisters)
         EXPECT_FALSE(saved.empty());
     }
 
+    // A file the service announces longer than it sends, as openssl's client sees it: the
+    // download is refused and nothing of it is kept.
+    {
+        const std::string answer =
+            vqtest::commandOutput("printf '%s\\r\\n\\r\\n' 'GET /maj/majcorrectif/correctif.txt HTTP/1.0' | "
+                                  "openssl s_client -quiet "
+                                  "-verify_return_error -CAfile '" +
+                                  certificates.authority() +
+                                  "' -connect 127.0.0.1:" + std::to_string(service->port) + " 2>/dev/null");
+        const size_t body = answer.find("\r\n\r\n");
+        ASSERT_NE(body, std::string::npos) << answer;
+        EXPECT_NE(answer.substr(0, body).find("Content-Length: 5000"), std::string::npos) << answer;
+        EXPECT_EQ(answer.size() - body - 4, 2000u);
+        EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "majcorrectif/correctif.txt").text(), "");
+        EXPECT_FALSE(std::ifstream(home.privateFolder() + "/majcorrectif/correctif.txt").good());
+    }
+
     EXPECT_STREQ(listener.callFrom(site.c_str(), "downloaded", 0, "majdemo:1:1").text(), "");
     ASSERT_EQ(app->fVersion->fPending->count(), 1);
     const auto* package =

@@ -426,6 +426,13 @@ clear_clip() {
   printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
   poll clipboard_holds vide
 }
+# hold_clip TEXT: another program holds the text on the clipboard, for every read, until a
+# copy takes the clipboard from it.
+hold_clip() {
+  [ -n "$failed" ] && return 1
+  printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1 &
+  poll clipboard_is "$1"
+}
 # saved NAME [TEXT]: the reader's file of that name exists (and holds the text).
 saved() {
   [ -n "$failed" ] && return 1
@@ -2085,6 +2092,13 @@ downloaded_file() {
   local file=${XDG_STATE_HOME:?}/vastoria/$1
   [ -s "$file" ] && [ "$(stat -c %a "$file")" = 600 ] && grep -qF "${2:-}" "$file" ||
     fail "the download did not leave $1 in the temporary folder"
+}
+# no_downloaded_file PACKAGE/FILE: nothing of that file lies in the package's folder inside
+# the reader's temporary folder, under its name or a temporary one.
+no_downloaded_file() {
+  [ -n "$failed" ] && return 1
+  local folder=${XDG_STATE_HOME:?}/vastoria/${1%/*}
+  [ -z "$(ls -A "$folder" 2>/dev/null)" ] || fail "the download left $(ls -A "$folder" | head -1) in ${1%/*}"
 }
 # page_press X Y CHECK ARGS...: a button of a page clicked until CHECK holds (three clicks at
 # most, five seconds each), as a person clicks again a button that did nothing: a page

@@ -3,7 +3,8 @@
 // A small online service for the reader's sample, on 127.0.0.1 over TLS: it answers the
 // account's login, subscription, password change and reminder, the service messages, the
 // update information, the update page (whose buttons ask the reader for these operations and
-// download the update package, whose files it serves), the readers' remarks, the connection
+// download the update package, whose files it serves, and a fix whose file comes cut short,
+// as over a connection that drops midway), the readers' remarks, the connection
 // test and the online pages (the day's complements, the web directory, online documents) and
 // the searches and documents of its online base with texts of its own. With --account only
 // that identifier and password log in; without it any identifier with a password
@@ -147,6 +148,8 @@ std::string updatePage()
            "<span id=\"msgr\" style=\"top:226px\"></span>"
            "<button id=\"pwd\" style=\"top:260px\">Changer le mot de passe</button>"
            "<span id=\"pwdr\" style=\"top:266px\"></span>"
+           "<button id=\"fix\" style=\"top:300px\">T\xE9l\xE9"
+           "charger le correctif</button><span id=\"fixr\" style=\"top:306px\"></span>"
            "<script>function put(id,t){document.getElementById(id).textContent=t;}"
            "function ask(id,name,arg,done){if(!window.JqService){put(id,'Indisponible');return;}"
            "return JqService.call(name,0,arg).then(function(a){put(id,done(a));},"
@@ -160,6 +163,9 @@ std::string updatePage()
            "put('dlr','T\xE9l\xE9"
            "charg\xE9');return JqService.call('stopdownload',0,'');},"
            "function(){put('dlr','Refus\xE9');});};"
+           "document.getElementById('fix').onclick=function(){ask('fixr','download',"
+           "'majcorrectif/correctif.txt',function(a){return a==='OK'?'T\xE9l\xE9"
+           "charg\xE9':'Refus\xE9';});};"
            "document.getElementById('info').onclick=function(){ask('infor','updateinfo','',"
            "function(a){return a?'Version '+a:'Aucun compte';});};"
            "document.getElementById('msg').onclick=function(){ask('msgr','servicemessages','',"
@@ -184,6 +190,13 @@ Answer packageAnswer(const std::string& path)
         return {200, plain,
                 "Mise \xE0 jour 13.1 du lecteur Vastoria\r\n\r\nElle corrige l'affichage des "
                 "cartes et met \xE0 jour l'annuaire des sites.\r\n"};
+    // A file whose connection drops midway: the header announces more than is sent.
+    if (path == "/maj/majcorrectif/correctif.txt") {
+        std::string part;
+        while (part.size() < 2000)
+            part += "Correctif 13.1.1 du lecteur Vastoria.\r\n";
+        return {200, plain, part.substr(0, 2000), 5000};
+    }
     return {404, plain, "Le service n'a pas ce fichier.\n"};
 }
 
@@ -348,8 +361,8 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
                             (a.status == 200   ? " OK"
                              : a.status == 400 ? " Bad Request"
                                                : " Not Found") +
-                            "\r\nContent-Type: " + a.type +
-                            "\r\nContent-Length: " + std::to_string(a.body.size()) +
+                            "\r\nContent-Type: " + a.type + "\r\nContent-Length: " +
+                            std::to_string(a.announced ? a.announced : a.body.size()) +
                             "\r\nConnection: close\r\n\r\n" + a.body;
         // What it received: the fields' names, never their values.
         std::printf("%s %s %d %s\n", method.c_str(), path.c_str(), a.status, fieldNames(form).c_str());

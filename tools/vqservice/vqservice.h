@@ -10,6 +10,8 @@ struct Answer
     int status;
     std::string type;
     std::string body;
+    // When not 0, the length the header announces for a body that is sent cut short.
+    size_t announced = 0;
 };
 
 // A text of a request's query or form, %XX and "+" decoded.

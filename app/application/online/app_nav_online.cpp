@@ -15,10 +15,34 @@
 #include "base/errors/trace.h"
 #include "document/docbase/jqdocbase.h"
 #include "platform/kernel/kernel_version.h"
+#include "platform/net/httpfetch.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+// The test the reader makes on its own, at start or after a change of its settings, waits
+// this long at most: a service that takes the connection and never answers leaves the reader
+// offline, not behind the splash screen for a request's whole wait. A test the person asks
+// for waits the whole time.
+constexpr uint32_t kOwnTestMs = 3000;
+
+class OwnTestWait
+{
+public:
+    explicit OwnTestWait(bool own) : fOuter(netTimeout())
+    {
+        if (own)
+            netSetTimeout(std::min(fOuter, kOwnTestMs));
+    }
+    ~OwnTestWait() { netSetTimeout(fOuter); }
+    OwnTestWait(const OwnTestWait&) = delete;
+    OwnTestWait& operator=(const OwnTestWait&) = delete;
+
+private:
+    uint32_t fOuter;
+};
 
 // Letters, digits and "-._~" stay; every other byte is written "%XX".
 AString percentEncoded(const char* value)
@@ -118,7 +142,11 @@ void TheApp::SetupConnectionStatus(int16_t force, const char* url)
                                    : static_cast<int16_t>(fSettings->get(kWorkOnline));
     if (logged)
         errorStream(0) << "Travailler hors connection = " << (workOnline == 0 ? 1 : 0) << "\n";
-    const int16_t result = workOnline == 1 ? testConnection(url) : 0;
+    int16_t result = 0;
+    if (workOnline == 1) {
+        const OwnTestWait wait(force == 0);
+        result = testConnection(url);
+    }
     gNetAccess->setTestResult(result);
     if (result != 1)
         gNetAccess->setConnectionMode(kOnlineNoConnection);

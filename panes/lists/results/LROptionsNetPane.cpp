@@ -127,16 +127,15 @@ void LROptionsNetPane::buildGroupedModel(ALineList* lines)
             break;
         declared.insert(std::atol(entry.c_str()));
     }
-    const std::string results(fNetLines.text(), fNetLines.length());
-    for (size_t start = 0; start < results.size();) {
-        const size_t end = results.find('\n', start);
-        const long key = std::atol(fieldOf(results.substr(start, end - start), '\t', 2).c_str());
+    // The keys are read as the tree reads them, row by row of the feeder, which also ends a
+    // row at a lone carriage return.
+    auto* keys = checkAlloc(new ALineKeyGroupList(source), kLROptionsNetPaneUnit, __LINE__);
+    for (int32_t row = 0; row < keys->count(); ++row) {
+        const long key = keys->groupKeyAt(row);
         if (declared.insert(key).second)
             labelText += (std::to_string(key) + "\t\t\n").c_str();
-        start = end == std::string::npos ? results.size() : end + 1;
     }
     auto* labels = checkAlloc(new AStyledTreeLabels(labelText.text()), kLROptionsNetPaneUnit, __LINE__);
-    auto* keys = checkAlloc(new ALineKeyGroupList(source), kLROptionsNetPaneUnit, __LINE__);
     auto* rows = checkAlloc(new ANetResultFeeder(fNetLines.text(), fDisplayMode != kListMode ? 1 : 0),
                             kLROptionsNetPaneUnit, __LINE__);
     auto* tree = checkAlloc(new ALayoutTreeLiner(rows, labels, keys), kLROptionsNetPaneUnit, __LINE__);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "base/core/bhandle.h"
 #include "base/text/textfilter.h"
 #include "doc_support.h"
 #include "document/hits/ghilite.h"
@@ -335,6 +336,49 @@ TEST_F(TextMouseTest, TheSelectionCommandsCopyWhatIsSelectedAndTheirEntryIsGreye
     EXPECT_NE(whole.find("Court"), std::string::npos) << whole;
 }
 
+// A click in the white below the last line leaves nothing to copy, whether the text starts
+// with a code or words were selected before: "Copier" is greyed and the clipboard keeps
+// what another program put there. A drag from there still selects back from the end.
+TEST_F(TextMouseTest, AClickBelowTheTextSelectsNothingAndCopyLeavesTheClipboard)
+{
+    const APoint below(100, 118);
+    struct Case
+    {
+        const char* text;
+        bool selectFirst;
+    } cases[] = {
+        {"/CLe canal/A\nUn texte\nDeux mots.\n", false},
+        {"/CLe canal/A\nUn texte\nDeux mots.\n", true},
+        {kFourParagraphs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text).substr(0, 12) + (c.selectFirst ? " selected" : ""));
+        ModelRef model(makeModel(c.text));
+        renderer->setModel(model.model);
+        renderer->prepare();
+        window->view->invalidate();
+        window->update();
+        if (c.selectFirst)
+            drag(pointAt(6), pointAt(10));
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        SetClipboardData(CF_TEXT, newHandleFromBytes("tenu", 5));
+        CloseClipboard();
+        drag(below, below);
+        EXPECT_FALSE(renderer->hasSelection(false));
+        auto* menu = initObject(new APopupMenu(item, 0, 0, AMenuList::kRightButton));
+        renderer->addSelectionItems(menu);
+        EXPECT_NE(GetMenuState(menu->getMenu(), 0, MF_BYPOSITION) & MF_GRAYED, 0u);
+        menu->destroy();
+        EXPECT_EQ(renderer->selectionCommand(ARenderer::kCopySelectionCommand, 0), 0);
+        EXPECT_EQ(takeClipboardText(), "tenu");
+
+        drag(below, pointAt(4));
+        EXPECT_EQ(selection().start, 4);
+        EXPECT_EQ(selection().end, renderer->getLastVisibleOffset() - 1);
+    }
+}
+
 TEST_F(TextMouseTest, PressFeedbackSelectsTheWordWhileShown)
 {
     renderer->fTrackFlags |= 0x1;
@@ -387,11 +431,14 @@ TEST_F(TextMouseTest, AShiftClickKeepsTheStartOrTheEndAsTheFixedEndDecides)
         EXPECT_EQ(anchor.fPosition, c.anchor) << what;
         EXPECT_EQ(renderer->fNoteDragPos.fPosition, c.after.start) << what;
     }
-    // A hit on nothing changes nothing and anchors at the start.
-    EXPECT_EQ(renderer->positionForClick(ALineHit(), 0).fPosition, 0);
-    EXPECT_EQ(selection().start, 15);
+    // A press on no line (below the text) stands at the end of the text shown; a drag to no
+    // line changes nothing.
+    const int32_t end = renderer->getLastVisibleOffset() - 1;
+    EXPECT_EQ(renderer->positionForClick(ALineHit(), 0).fPosition, end);
+    EXPECT_EQ(selection().start, end);
+    EXPECT_EQ(selection().end, end);
     renderer->dragSelectTo(ALineHit(), ADocPosition(2));
-    EXPECT_EQ(selection().start, 15);
+    EXPECT_EQ(selection().start, end);
 }
 
 TEST_F(TextMouseTest, ADragEndsAtTheReleaseEvenWithoutAMoveThere)

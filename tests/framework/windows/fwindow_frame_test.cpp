@@ -4,6 +4,7 @@
 #include "fw_app_support.h"
 #include "fw_template_support.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,27 +395,39 @@ TEST_F(AppTest, TheWindowBindsCloseAndHelpAndItsMenuBarTheSystemClose)
 TEST_F(AppTest, ATemplateFrameAtTheDefaultPositionBecomesTheSystemsChoice)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
-    fwtest::TemplateWriter w;
-    w.display("AWindow", 7, -32768, -32768, -32768 + 300, -32768 + 200);
-    w.item().end().end().end(); // item, command item, item cluster and local cluster levels
-    w.text("Carte").text("").s16(0x10).s16(3).s16(640).s16(480).s16(500).s16(400).end();
-    ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
-    stream.readString();                           // class name
-    std::unique_ptr<AWindow> owned(new AWindow()); // read, never attached
-    AWindow& window = *owned;
-    window.readFrom(stream);
-    EXPECT_EQ(window.getId(), 7);
-    EXPECT_STREQ(window.getTitle().text(), "Carte");
-    EXPECT_EQ(window.getStyle(), 0x10);
-    EXPECT_EQ(window.getIconId(), 3);
-    EXPECT_EQ(window.getPlacementLimits()[0], 640);
-    EXPECT_EQ(window.getPlacementLimits()[3], 400);
-    ARect frame = window.getResizeFrame().toRect();
-    EXPECT_EQ(frame.left, INT32_MIN);
-    EXPECT_EQ(frame.right, INT32_MIN + 300);
-    EXPECT_EQ(frame.top, INT32_MIN);
-    EXPECT_EQ(frame.bottom, INT32_MIN + 200);
-    owned.reset();
+    // A reversed or vast edge in a damaged record gives a size the default position can hold.
+    struct Case
+    {
+        int32_t right, bottom;
+        int32_t width, height;
+    } cases[] = {
+        {-32768 + 300, -32768 + 200, 300, 200},
+        {-32768 - 40, -32768 - 1, 0, 0},
+        {INT32_MAX, INT32_MIN, kFarthestPixel, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        fwtest::TemplateWriter w;
+        w.display("AWindow", 7, -32768, -32768, c.right, c.bottom);
+        w.item().end().end().end(); // item, command item, item cluster and local cluster levels
+        w.text("Carte").text("").s16(0x10).s16(3).s16(640).s16(480).s16(500).s16(400).end();
+        ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
+        stream.readString();                           // class name
+        std::unique_ptr<AWindow> owned(new AWindow()); // read, never attached
+        AWindow& window = *owned;
+        window.readFrom(stream);
+        EXPECT_EQ(window.getId(), 7);
+        EXPECT_STREQ(window.getTitle().text(), "Carte");
+        EXPECT_EQ(window.getStyle(), 0x10);
+        EXPECT_EQ(window.getIconId(), 3);
+        EXPECT_EQ(window.getPlacementLimits()[0], 640);
+        EXPECT_EQ(window.getPlacementLimits()[3], 400);
+        ARect frame = window.getResizeFrame().toRect();
+        EXPECT_EQ(frame.left, INT32_MIN);
+        EXPECT_EQ(frame.right, INT32_MIN + c.width);
+        EXPECT_EQ(frame.top, INT32_MIN);
+        EXPECT_EQ(frame.bottom, INT32_MIN + c.height);
+    }
 
     // Without its end marker the record is refused.
     fwtest::TemplateWriter bad;

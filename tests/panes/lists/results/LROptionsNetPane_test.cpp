@@ -179,10 +179,25 @@ TEST_F(NetOptionsPane, NamesThatLeaveTheTemporaryFolderReadNothing)
 
 TEST_F(NetOptionsPane, UndeclaredKeyGoesUnderAnUntitledHeading)
 {
-    writeNet("undeclared", "1:A:1\nT1\tL1\t1\tS1\nT2\tL2\t9\tS2\n");
-    show("undeclared");
-    EXPECT_EQ(headings().size(), 2u);
-    EXPECT_EQ(lines().size(), 4u);
+    // A lone carriage return ends a row as a line feed does, the row after it included.
+    apptest::ProgramErrors programErrors;
+    struct Case
+    {
+        const char* rows;
+        size_t headings, lines;
+    } cases[] = {
+        {"T1\tL1\t1\tS1\nT2\tL2\t9\tS2\n", 2, 4},
+        {"T1\tL1\t1\tS1\rT2\tL2\t9\tS2\n", 2, 4},
+        {"T1\tL1\t1\tS1\r\rT2\tL2\t1\tS2\n", 3, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        writeNet("undeclared", std::string("1:A:1\n") + c.rows);
+        show("undeclared");
+        EXPECT_EQ(headings().size(), c.headings);
+        EXPECT_EQ(lines().size(), c.lines);
+    }
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
 }
 
 TEST_F(NetOptionsPane, EmptyNameEmptiesTheListAndLeavesTheCount)
