@@ -76,6 +76,11 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
     const std::string package = text.substr(0, slash);
     const std::string file = slash == std::string::npos ? "" : text.substr(slash + 1);
     const AString site = onlineServiceSite();
+    // Offline nothing goes to the service, whichever page asks.
+    if (gTheAppObject && gTheAppObject->worksOffline()) {
+        errorStream(5) << "#download not sent: the reader works offline\n";
+        return AString("");
+    }
     // Every name the save would refuse is refused before anything is asked of the service.
     if (!store || site.length() == 0 || !isAddressName(package) || !isAddressName(file) ||
         !store->takesDownloadedFile(package.c_str(), file.c_str()) || !store->takeDownloadTurn()) {

@@ -523,6 +523,11 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
     server->rescript({vqtest::LoopbackHttpServer::reply(200, "x")});
     EXPECT_STREQ(listener.callFrom("https://127.0.0.1:1", "download", 0, "maj/notes.txt").text(), "");
     EXPECT_STREQ(listener.callFrom("vqpage://local", "download", 0, "maj/notes.txt").text(), "");
+    // Offline, nothing is asked.
+    const int16_t mode = account->getConnectionMode();
+    account->setConnectionMode(1);
+    EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), "");
+    account->setConnectionMode(mode);
     // Names the save would refuse are refused before the service is asked.
     const std::string longName(300, 'a');
     for (const std::string& argument :
