@@ -76,9 +76,14 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
     const std::string package = text.substr(0, slash);
     const std::string file = slash == std::string::npos ? "" : text.substr(slash + 1);
     const AString site = onlineServiceSite();
+    // Offline nothing goes to the service, whichever page asks.
+    if (gTheAppObject && gTheAppObject->worksOffline()) {
+        errorStream(5) << "#download not sent: the reader works offline\n";
+        return AString("");
+    }
     // Every name the save would refuse is refused before anything is asked of the service.
     if (!store || site.length() == 0 || !isAddressName(package) || !isAddressName(file) ||
-        !store->takesDownloadedFile(package.c_str(), file.c_str())) {
+        !store->takesDownloadedFile(package.c_str(), file.c_str()) || !store->takeDownloadTurn()) {
         errorStream(5) << "#download refused: " << text.c_str() << "\n";
         return AString("");
     }
@@ -147,8 +152,10 @@ AString AAppScriptListener::call(const char* name, int16_t number, const char* a
     if (const ServiceOperation* op = serviceOperationOf(name))
         return gTheAppObject ? gTheAppObject->runServicePageOperation(op->code) : AString("");
     if (strcasecmp(name, "stopdownload") == 0) {
-        if (store)
+        if (store) {
             store->showInstalledMessages();
+            store->endDownloads();
+        }
         if (gTheAppObject)
             gTheAppObject->goHome();
         return AString("");

@@ -197,6 +197,7 @@ int32_t jqMozillaBrowserChrome::OnStateChange(VqBrowserFrame frame, const VqBrow
         if (flags & kVqStateIsNetwork) {
             fView->setLoading(1);
             fIsHtml = 0;
+            fPageBoxes = 0;
             fStartedRequests = 0;
             fFinishedRequests = 0;
         }
@@ -488,6 +489,17 @@ bool jqMozillaBrowserChrome::ScriptDialog(VqScriptDialog kind, const char16_t* m
 {
     if (!accepted)
         return false;
+    // A page that opens box after box would hold the reader: past its bound each question
+    // gets its cancelling answer unseen, until another page loads.
+    if (fPageBoxes >= kMostBoxesPerPage) {
+        *accepted = false;
+        if (fPageBoxes == kMostBoxesPerPage) {
+            errorStream(5) << "#the page's boxes past " << kMostBoxesPerPage << " are not shown\n";
+            ++fPageBoxes;
+        }
+        return true;
+    }
+    ++fPageBoxes;
     AMozillaPromptService* prompts = promptService();
     if (!prompts)
         return false;

@@ -21,6 +21,9 @@ constexpr uint32_t kDimFlagsSizeOuter = 4;
 class jqMozillaBrowserChrome : public VqBrowserClient, public AMozillaObserver
 {
 public:
+    // The script dialogs one page may open; past them its questions are answered unseen.
+    static constexpr int32_t kMostBoxesPerPage = 10;
+
     explicit jqMozillaBrowserChrome(AMozillaView* owner);
     ~jqMozillaBrowserChrome() override;
     jqMozillaBrowserChrome(const jqMozillaBrowserChrome&) = delete;
@@ -111,6 +114,7 @@ private:
     int16_t fInModalLoop = 0;
     int32_t fModalStatus = 0;
     int32_t fIsHtml = 0;
+    int32_t fPageBoxes = 0; // the script dialogs the page shown has opened
     int32_t fFinishedRequests = 0;
     int32_t fStartedRequests = 0;
 };

@@ -404,15 +404,18 @@ int16_t AVQNetDlg::checkIdentification(int16_t mode)
         AClusterItem* item = getItem(kCurrentPassword);
         typed = checkAlloc(item ? objectCast<AEditBox>(item) : nullptr, kVqNetUnit, __LINE__)->getText();
     }
-    const AString password = typed.removeChars(kPasswordBlanks);
+    AString password = typed.removeChars(kPasswordBlanks);
+    typed.wipe();
     // First use: an account with neither login nor password takes the pair given.
     if (fNetInfo->getLogin().length() == 0 && !fNetInfo->hasPassword()) {
         fNetInfo->setLogin(identifier);
         fNetInfo->setPassword(password);
     }
-    if (std::strcmp(identifier.text(), fNetInfo->getLogin().text()) != 0)
-        return 0;
-    return fNetInfo->checkPassword(password);
+    const int16_t known = std::strcmp(identifier.text(), fNetInfo->getLogin().text()) == 0
+                              ? fNetInfo->checkPassword(password)
+                              : 0;
+    password.wipe();
+    return known;
 }
 
 ACommand* AVQNetDlg::cancel()
@@ -428,16 +431,25 @@ int16_t AVQNetDlg::changePassword()
         showBox(docBaseUserString("BAD_OLD_PASSWORD").text(), 0x40);
         return 0;
     }
-    const AString typed = fNewPasswordBox->getText();
-    const AString confirmation = fConfirmPasswordBox->getText();
-    if (typed.length() == 0 || confirmation.length() == 0 ||
-        std::strcmp(typed.text(), confirmation.text()) != 0) {
+    AString typed = fNewPasswordBox->getText();
+    AString confirmation = fConfirmPasswordBox->getText();
+    const bool agree = typed.length() != 0 && confirmation.length() != 0 &&
+                       std::strcmp(typed.text(), confirmation.text()) == 0;
+    AString password = agree ? typed.removeChars(kPasswordBlanks) : AString();
+    typed.wipe();
+    confirmation.wipe();
+    if (!agree) {
         showBox(docBaseUserString("BAD_NEW_PASSWORD").text(), 0x40);
         return 0;
     }
-    const AString password = typed.removeChars(kPasswordBlanks);
     fNetInfo->setNewPassword(password);
     fNetInfo->setPassword(password);
+    password.wipe();
+    // Taken: the boxes' texts go too, and with them the fields' own copies.
+    fNewPasswordBox->setText(AString());
+    fConfirmPasswordBox->setText(AString());
+    if (AClusterItem* current = getItem(kCurrentPassword))
+        current->setText(AString());
     return 1;
 }
 

@@ -388,13 +388,52 @@ bool APackageVersions::takesDownloadedFile(const char* package, const char* file
 
 bool APackageVersions::saveDownloadedFile(const char* package, const char* file, const std::string& bytes)
 {
-    if (!takesDownloadedFile(package, file) || bytes.size() > kMostDownloadedFile)
+    if (!takesDownloadedFile(package, file) || bytes.size() > kMostDownloadedFile ||
+        bytes.size() > kMostDownloadedBytesPerUpdate - fDownloadedBytes)
         return false;
     const APath folder(fDownloadFolder, package);
     std::string linuxFolder;
-    if (!VqLinuxPathOf(folder.text(), &linuxFolder) || !VqMakeFolders(linuxFolder, 0700))
+    if (!VqLinuxPathOf(folder.text(), &linuxFolder))
         return false;
-    return VqReplaceFileAtomically(linuxFolder + "/" + file, bytes);
+    const bool made = !folder.exists();
+    if (!VqMakeFolders(linuxFolder, 0700))
+        return false;
+    if (made)
+        fDownloadedFolders.push_back(package);
+    if (!VqReplaceFileAtomically(linuxFolder + "/" + file, bytes))
+        return false;
+    fDownloadedBytes += bytes.size();
+    return true;
+}
+
+bool APackageVersions::takeDownloadTurn()
+{
+    if (fDownloadsAsked >= kMostDownloadsPerUpdate)
+        return false;
+    ++fDownloadsAsked;
+    return true;
+}
+
+bool APackageVersions::isPending(const char* name)
+{
+    for (Pix p = fPending->first(); p; fPending->next(p))
+        if (std::strcmp(static_cast<APackage*>(fPending->contents(p))->fName.text(), name) == 0)
+            return true;
+    return false;
+}
+
+void APackageVersions::endDownloads()
+{
+    // A registered package waits for its installation; the rest was never taken.
+    for (const std::string& name : fDownloadedFolders)
+        if (!isPending(name.c_str()) && !fDownloadFolder.isEmpty()) {
+            const APath folder(fDownloadFolder, name.c_str());
+            if (folder.isDirectory())
+                folder.remove(1);
+        }
+    fDownloadedFolders.clear();
+    fDownloadsAsked = 0;
+    fDownloadedBytes = 0;
 }
 
 void APackageVersions::showInstalledMessages()

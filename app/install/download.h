@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class APackage
 {
@@ -67,6 +68,10 @@ public:
 
 // The most bytes one downloaded file of a package may have.
 constexpr size_t kMostDownloadedFile = 30000;
+// What one update may download, from its first file to its end: files asked for, and
+// bytes saved. A page past them is refused.
+constexpr int32_t kMostDownloadsPerUpdate = 64;
+constexpr size_t kMostDownloadedBytesPerUpdate = 1 << 20;
 
 class APackageVersions : public APersistentFile
 {
@@ -103,6 +108,12 @@ public:
     // whole under a temporary name and renamed; false (nothing written) when the file is
     // not taken (takesDownloadedFile), or the bytes are more than kMostDownloadedFile.
     bool saveDownloadedFile(const char* package, const char* file, const std::string& bytes);
+    // Counts one file asked for by the update; false, and nothing counted, once it has
+    // asked kMostDownloadsPerUpdate.
+    bool takeDownloadTurn();
+    // The update is over: the folders it saved files into and did not register go, and
+    // its counts start again.
+    void endDownloads();
     // One box with the installed message of every pending package.
     void showInstalledMessages();
 
@@ -123,4 +134,9 @@ public:
 
 private:
     AString versionText(int16_t major, int16_t minor, int16_t noDot);
+    bool isPending(const char* name);
+
+    int32_t fDownloadsAsked = 0;
+    size_t fDownloadedBytes = 0;
+    std::vector<std::string> fDownloadedFolders; // made by this update
 };

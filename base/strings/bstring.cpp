@@ -33,14 +33,23 @@ bool pointsInto(const char* p, const char* start, const char* last)
 struct TextCopy
 {
     TextCopy(const AString& s, size_t extra, int32_t line)
-        : bytes(checkAlloc(new ("bstring", line) char[s.length() + extra + 1], "bstring", line))
+        : bytes(checkAlloc(new ("bstring", line) char[s.length() + extra + 1], "bstring", line)),
+          size(s.length() + extra + 1)
     {
         std::memcpy(bytes, s.text(), s.length() + 1);
     }
-    ~TextCopy() { delete[] bytes; }
+    // The text may be a password: its copy goes zeroed.
+    ~TextCopy()
+    {
+        volatile char* p = bytes;
+        for (size_t i = 0; i < size; ++i)
+            p[i] = 0;
+        delete[] bytes;
+    }
     TextCopy(const TextCopy&) = delete;
     TextCopy& operator=(const TextCopy&) = delete;
     char* bytes;
+    size_t size;
 };
 
 } // namespace

@@ -443,7 +443,12 @@ AString AClusterItem::getText()
     int length = GetWindowTextLengthA(hwnd);
     std::string buffer(static_cast<size_t>(length) + 1, '\0');
     GetWindowTextA(hwnd, buffer.data(), length + 1);
-    return AString(buffer.c_str());
+    AString text(buffer.c_str());
+    // The text may be a password: the copy made on the way goes zeroed.
+    volatile char* p = buffer.data();
+    for (size_t i = 0; i < buffer.size(); ++i)
+        p[i] = 0;
+    return text;
 }
 
 AItemCluster::AItemCluster() : fItems(nullptr) {}

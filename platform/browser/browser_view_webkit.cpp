@@ -3,7 +3,6 @@
 // the engine's; what the client needs at once (the selection, whether the clipboard
 // commands apply) is kept up to date from the page, and a find waits for WebKit's answer.
 #include <glib/gstdio.h>
-#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -34,31 +33,43 @@ const char* const kSelectionScript =
 
 // The program's functions, offered to the reader's own pages (files, the page scheme) and
 // to pages over TLS, whose origin the program judges at each call: JqService.call(name,
-// number, argument) gives a promise of the answer. The object lives in the top frame alone
-// and sends the view's key, which no other frame knows: a frame that posts on the channel
-// itself is refused.
-std::string serviceScript(const std::string& key)
+// number, argument) gives a promise of the answer. The message channel lives in a script
+// world of its own, which the page's scripts cannot reach nor wrap: the page's JqService
+// hands each call to that world's bridge as a DOM event of text, and the bridge, in the
+// top frame alone, posts it. A frame or script of the page never holds the channel.
+const char kBridgeWorld[] = "vqbridge";
+
+std::string pageProtocolTest()
 {
-    return std::string("(function(){var p=location.protocol;"
-                       "if(p!=='file:'&&p!=='https:'&&p!=='") +
-           kVqPageScheme + ":')return;var k='" + key +
-           "',h=window.webkit.messageHandlers.vqService;"
-           "window.JqService=Object.freeze({call:function(n,k2,a){return "
-           "h.postMessage([k,String(n),Number(k2)|0,a===undefined?'':String(a)]);}});})();";
+    return std::string("var p=location.protocol;if(p!=='file:'&&p!=='https:'&&p!=='") + kVqPageScheme +
+           ":')return;";
 }
 
-// A key no page can guess, in hexadecimal; "" when the system has no random source.
-std::string newViewKey()
+std::string serviceScript()
 {
-    unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        return "";
-    std::string key;
-    for (unsigned char b : bytes) {
-        key += "0123456789abcdef"[b >> 4];
-        key += "0123456789abcdef"[b & 15];
-    }
-    return key;
+    return "(function(){" + pageProtocolTest() +
+           "var d=document,n=0,w={};"
+           "d.addEventListener('vqanswer',function(e){var m;try{m=JSON.parse(e.detail);}catch(x){return;}"
+           "var f=m&&w[m[0]];if(!f)return;delete w[m[0]];if(m[1])f[0](m[2]);else f[1](new "
+           "Error('refused'));});"
+           "window.JqService=Object.freeze({call:function(c,k,a){var i=++n;return new "
+           "Promise(function(ok,no){"
+           "w[i]=[ok,no];d.dispatchEvent(new CustomEvent('vqcall',{detail:JSON.stringify([i,String(c),"
+           "Number(k)|0,a===undefined?'':String(a)])}));});}});})();";
+}
+
+// The bridge, in its own world: it reads the call with that world's own objects, which
+// the page cannot replace.
+std::string bridgeScript()
+{
+    return "(function(){" + pageProtocolTest() +
+           "var h=window.webkit.messageHandlers.vqService,d=document;"
+           "d.addEventListener('vqcall',function(e){var m;try{m=JSON.parse(e.detail);}catch(x){return;}"
+           "if(!Array.isArray(m)||m.length!==4)return;var i=m[0];"
+           "function back(ok,r){d.dispatchEvent(new "
+           "CustomEvent('vqanswer',{detail:JSON.stringify([i,ok,r])}));}"
+           "h.postMessage([String(m[1]),Number(m[2])|0,String(m[3])]).then("
+           "function(r){back(true,String(r));},function(){back(false,'');});});})();";
 }
 
 // Whether the certificate a page came with holds for its host: no fault but an authority
@@ -181,16 +192,17 @@ public:
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-received::vqSelection", G_CALLBACK(onSelection), this);
         webkit_user_content_manager_register_script_message_handler(fManager, "vqSelection");
-        fKey = newViewKey();
-        if (!fKey.empty())
-            webkit_user_content_manager_add_script(
-                fManager,
-                webkit_user_script_new(serviceScript(fKey).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(
+            fManager, webkit_user_script_new(serviceScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(
+            fManager, webkit_user_script_new_for_world(
+                          bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-with-reply-received::vqService", G_CALLBACK(onService),
                          this);
         webkit_user_content_manager_register_script_message_handler_with_reply(fManager, "vqService",
-                                                                               nullptr);
+                                                                               kBridgeWorld);
         g_signal_connect(fView, "load-changed", G_CALLBACK(onLoadChanged), this);
         g_signal_connect(fView, "load-failed", G_CALLBACK(onLoadFailed), this);
         g_signal_connect(fView, "web-process-terminated", G_CALLBACK(onPageProcessEnded), this);
@@ -1372,16 +1384,16 @@ private:
     }
 
     // A page calls the program: the answer goes back once WebKit's signal is over, as the
-    // program may ask the reader first. The sender is checked at each message: it holds the
-    // view's key (so it is the top frame's JqService), and a page over TLS came with a
-    // certificate that holds for its host; the program then judges the page's address.
+    // program may ask the reader first. Only the top frame's bridge posts on the channel, so
+    // the sender is the view's page; a page over TLS must have come with a certificate that
+    // holds for its host, and the program then judges the page's address.
     static gboolean onService(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                               gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
         std::vector<std::string> parts;
         if (value && jsc_value_is_array(value))
-            for (guint i = 0; i < 4; ++i) {
+            for (guint i = 0; i < 3; ++i) {
                 JSCValue* part = jsc_value_object_get_property_at_index(value, i);
                 gchar* text = part && !jsc_value_is_undefined(part) ? jsc_value_to_string(part) : nullptr;
                 parts.push_back(text ? text : "");
@@ -1391,12 +1403,10 @@ private:
             }
         const char* uri = self->fView ? webkit_web_view_get_uri(self->fView) : nullptr;
         const std::string page = uri ? uri : "";
-        if (parts.size() != 4 || page.empty() || self->fKey.empty() || parts[0] != self->fKey ||
-            !self->certificateHolds(page)) {
+        if (parts.size() != 3 || page.empty() || !self->certificateHolds(page)) {
             webkit_script_message_reply_return_error_message(reply, "refused");
             return TRUE;
         }
-        parts.erase(parts.begin());
         webkit_script_message_reply_ref(reply);
         JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
         self->addRef();
@@ -1453,7 +1463,6 @@ private:
     RECT fRect;
     WebKitWebView* fView = nullptr;
     WebKitUserContentManager* fManager = nullptr;
-    std::string fKey; // what the top frame's JqService sends with each call
     bool fVisible = true;
     bool fCoverOnMap = false; // the next showing is covered until the page has drawn
     guint fCoverTurn = 0;

@@ -42,7 +42,38 @@ struct EditData : ControlData
     size_t firstLine = 0; // first line shown of a multi-line field
     bool focused = false;
     bool selecting = false; // the mouse is extending the selection
+    ~EditData() override;
 };
+
+// Zeroes the whole buffer of the text, then empties it: a password's bytes must not stay
+// behind in memory handed back to the heap.
+void wipeText(std::string& text)
+{
+    text.resize(text.capacity());
+    volatile char* p = text.data();
+    for (size_t i = 0; i < text.size(); ++i)
+        p[i] = 0;
+    text.clear();
+}
+
+EditData::~EditData()
+{
+    wipeText(text);
+    wipeText(undoText);
+}
+
+// Makes room for the text to grow to that size without its bytes being copied into a new
+// buffer and the old one freed as it is: the old one is wiped.
+void roomFor(std::string& text, size_t size)
+{
+    if (size <= text.capacity())
+        return;
+    std::string bigger;
+    bigger.reserve(std::max(size, 2 * text.capacity()));
+    bigger.assign(text);
+    wipeText(text);
+    text.swap(bigger);
+}
 
 EditData* editData(HWND hwnd)
 {
@@ -257,8 +288,12 @@ void setSelection(HWND hwnd, size_t anchor, size_t caret)
 void textChanged(HWND hwnd, bool notify)
 {
     Window* w = window(hwnd);
-    if (w)
+    if (w) {
+        // The copy a password field's window kept goes before the new one is made.
+        if (editData(hwnd)->passwordChar)
+            wipeText(w->text);
         w->text = editData(hwnd)->text; // what the default procedure and the tests read back
+    }
     if (notify)
         notifyParent(hwnd, EN_UPDATE);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -300,13 +335,17 @@ bool replaceSelection(HWND hwnd, std::string insert, bool undoable)
         return false;
     }
     if (undoable) {
+        wipeText(e.undoText);
+        roomFor(e.undoText, e.text.size());
         e.undoText = e.text;
         e.undoAnchor = e.anchor;
         e.undoCaret = e.caret;
         e.canUndo = true;
     }
+    roomFor(e.text, e.text.size() - (to - from) + insert.size());
     e.text.replace(from, to - from, insert);
     e.anchor = e.caret = from + insert.size();
+    wipeText(insert);
     e.modified = true;
     textChanged(hwnd, true);
     if (truncated && IsWindow(hwnd))
@@ -635,6 +674,10 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiLine(w) ? DLGC_WANTALLKEYS : 0);
     case WM_SETTEXT: {
         const char* text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        // The text replaced and what undo kept of it are wiped, not only dropped.
+        wipeText(e.text);
+        wipeText(e.undoText);
+        roomFor(e.text, std::strlen(text));
         e.text = text;
         if (!multiLine(w)) {
             size_t br = e.text.find_first_of("\r\n");
@@ -660,6 +703,10 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(e.text.size());
+    case WM_NCDESTROY:
+        // The window's copy of the text outlives the field's own.
+        wipeText(w->text);
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_CHAR:
         character(hwnd, static_cast<char>(wParam));
         return 0;

@@ -1,6 +1,7 @@
 // The engine's questions in the program's dialog, built from the program's template on the
 // headless display and answered by clicks, typed keys and the window's close while the
 // dialog's wait runs.
+#include "browser/jqMozillaChrome.h"
 #include "browser/jqMozillaPrompt.h"
 
 #include <cairo.h>
@@ -686,6 +687,40 @@ TEST_F(PagePrompts, AScriptsQuestionsOpenTheProgramsDialog)
     EXPECT_TRUE(ask(VqScriptDialog::Prompt, u"Nom ?", &text, &accepted));
     EXPECT_TRUE(accepted);
     EXPECT_EQ(text, u"d\u00e9faut!");
+}
+
+// A page opens its bound of boxes, no more: past it each question gets its cancelling
+// answer with no dialog, until another page loads.
+TEST_F(PagePrompts, APageOpensNoMoreBoxesThanItsBound)
+{
+    auto loadPage = [&] {
+        engineOf(view)->deliver([](VqBrowserClient& client) {
+            client.OnStateChange(VqBrowserFrame::Top, nullptr, kVqStateStart | kVqStateIsNetwork, 0);
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        loadPage();
+        for (int32_t i = 0; i < jqMozillaBrowserChrome::kMostBoxesPerPage; ++i) {
+            bool accepted = false;
+            answer(940);
+            ASSERT_TRUE(ask(VqScriptDialog::Confirm, u"Encore ?", nullptr, &accepted));
+            EXPECT_TRUE(accepted) << i;
+            EXPECT_EQ(seen.message, "Encore ?") << i;
+        }
+        EXPECT_FALSE(steps->pending());
+        for (VqScriptDialog kind : {VqScriptDialog::Alert, VqScriptDialog::Confirm, VqScriptDialog::Prompt}) {
+            // Answered, should a dialog show: the test then fails, it does not wait.
+            answer(940);
+            bool accepted = true;
+            std::u16string text = u"d\u00e9faut";
+            EXPECT_TRUE(ask(kind, u"Encore ?", &text, &accepted));
+            EXPECT_FALSE(accepted);
+            EXPECT_TRUE(seen.message.empty()) << "a dialog was shown past the bound";
+            EXPECT_TRUE(steps->pending());
+            EXPECT_EQ(text, u"d\u00e9faut");
+        }
+    }
 }
 
 // A server's question for credentials: both rows, no offer to remember them; the name

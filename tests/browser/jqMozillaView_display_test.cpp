@@ -464,8 +464,8 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
 // The program's functions offered to pages: a page of the reader's own files and one of the
 // trusted site over TLS (its certificate from the service's authority) call them and get the
 // answer; a local file outside the reader's folders is offered them and refused, and traced; a site
-// over plain http is not offered them, and a page that posts on the message channel itself
-// (without the view's key) is refused even on the trusted site.
+// over plain http is not offered them; the message channel itself is out of every page's
+// reach, so a page can neither post on it nor wrap it to learn what the reader's object sends.
 TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctionsOthersAreRefused)
 {
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "openssl"}); !tool.empty())
@@ -476,8 +476,10 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
     };
     const std::string page = pageText("page6.html");
     const std::string channel = pageText("page7.html");
+    const std::string wrapping = pageText("page8.html");
     ASSERT_FALSE(page.empty());
     ASSERT_FALSE(channel.empty());
+    ASSERT_FALSE(wrapping.empty());
     const std::string pages = pagesFolder();
     ASSERT_FALSE(pages.empty());
     vqtest::TestCertificates certificates;
@@ -487,6 +489,8 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
                                     certificates.identity("host"));
     vqtest::LoopbackHttpServer siteChannel({vqtest::LoopbackHttpServer::reply(200, channel, html)},
                                            certificates.identity("host"));
+    vqtest::LoopbackHttpServer siteWrapping({vqtest::LoopbackHttpServer::reply(200, wrapping, html)},
+                                            certificates.identity("host"));
     // A page of the web: a local file outside the reader's folders.
     vqtest::TempDir outside;
     outside.write("page6.html", page);
@@ -497,16 +501,19 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
     setenv("VQ_SERVICE_CA", certificates.authority().c_str(), 1);
     const std::string answer = hex("answer echo(-2:Zo\xE9)");
     const std::string refused = hex("refused");
+    const std::string absent = hex("absent");
     struct Case
     {
         std::string first, site;
         bool answered;
+        std::string title; // A's title, its answer when it is answered
     };
     const Case cases[] = {
-        {"file:///" + pages + "/page6.html", site.url(), true},
-        {site.url() + "/page6.html", site.url(), true},
-        {"http://www.vastoria.example/page6.html", "http://www.vastoria.example/", false},
-        {siteChannel.url() + "/page7.html", siteChannel.url(), false},
+        {"file:///" + pages + "/page6.html", site.url(), true, answer},
+        {site.url() + "/page6.html", site.url(), true, answer},
+        {"http://www.vastoria.example/page6.html", "http://www.vastoria.example/", false, absent},
+        {siteChannel.url() + "/page7.html", siteChannel.url(), false, absent},
+        {siteWrapping.url() + "/page8.html", siteWrapping.url(), true, answer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -516,12 +523,12 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
         // The run ends once both views have their titles and B's call is traced.
         drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe " + c.first + " " + other + " " +
                        std::to_string(proxy.port()) + " " + dir.path() +
-                       " '#JqService call refused' 'A UpdateTitle " + (c.answered ? answer : refused) +
-                       "' 'B UpdateTitle " + refused + "'");
+                       " '#JqService call refused' 'A UpdateTitle " + c.title + "' 'B UpdateTitle " +
+                       refused + "'");
         const auto [events, all] = printed(dir);
         const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
         EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
-        EXPECT_TRUE(has(events, "A UpdateTitle " + (c.answered ? answer : refused))) << all << stderrText;
+        EXPECT_TRUE(has(events, "A UpdateTitle " + c.title)) << all << stderrText;
         // An answered page was asked from (by A at least: B may leave it before its answer),
         // the site's with its origin; a refused one never reached the program, nor did the
         // outside file.

@@ -29,7 +29,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -268,6 +275,112 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
     EXPECT_EQ(reread()->checkPassword(AString("ancien")), 0);
 }
 
+// A password made at run time in memory of its own, outside what the scan reads: the
+// program's and the test's binaries do not hold it, and the scan does not find the copy
+// it looks for.
+class SecretInMemory
+{
+public:
+    static constexpr size_t kChunk = 1 << 20;
+    explicit SecretInMemory(size_t length)
+    {
+        fSize = kChunk + 2 * length;
+        void* area = mmap(nullptr, fSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        fArea = area == MAP_FAILED ? nullptr : static_cast<char*>(area);
+        if (!fArea)
+            return;
+        fSecret = fArea + kChunk + length;
+        for (size_t i = 0; i < length; ++i)
+            fSecret[i] = static_cast<char>('a' + (i * 7 + 3) % 26);
+        fLength = length;
+    }
+    ~SecretInMemory()
+    {
+        if (fArea)
+            munmap(fArea, fSize);
+    }
+    bool ready() const { return fArea != nullptr; }
+    char at(size_t i) const { return fSecret[i]; }
+    size_t length() const { return fLength; }
+    // How many times the secret lies in the process's writable memory (heaps, stacks,
+    // libraries' data), read through /proc/self/mem so that freed memory is read too.
+    size_t timesInMemory() const
+    {
+        std::ifstream maps("/proc/self/maps");
+        const int mem = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+        if (mem < 0)
+            return SIZE_MAX;
+        const uintptr_t own = reinterpret_cast<uintptr_t>(fArea);
+        size_t found = 0;
+        for (std::string line; std::getline(maps, line);) {
+            unsigned long from = 0, to = 0;
+            char perms[5] = {};
+            if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || perms[0] != 'r' ||
+                perms[1] != 'w' || to - from > (1ul << 30)) // a sanitizer's shadow is not the heap
+                continue;
+            for (unsigned long at = from; at < to; at += kChunk) {
+                if (at + kChunk > own && at < own + fSize)
+                    continue;
+                const size_t n = std::min<unsigned long>(kChunk + fLength - 1, to - at);
+                const ssize_t got = pread(mem, fArea, n, static_cast<off_t>(at));
+                if (got <= 0)
+                    continue;
+                for (char* p = fArea; p < fArea + std::min<ssize_t>(got, kChunk); ++p) {
+                    p = static_cast<char*>(memmem(p, static_cast<size_t>(fArea + got - p), fSecret, fLength));
+                    if (!p || p >= fArea + kChunk)
+                        break;
+                    ++found;
+                }
+            }
+        }
+        close(mem);
+        return found;
+    }
+
+private:
+    char* fArea = nullptr;
+    char* fSecret = nullptr;
+    size_t fSize = 0;
+    size_t fLength = 0;
+};
+
+// Once the change is taken, the new password typed twice is nowhere in the reader's
+// memory: not in the edit fields, their window texts or undo, nor in the copies made on
+// its way to the account, which keeps its hash alone.
+TEST_F(NetDialog, NoTypedPasswordStaysInMemoryOnceTheChangeIsTaken)
+{
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("ancien"));
+    account->save();
+    SecretInMemory secret(14);
+    ASSERT_TRUE(secret.ready());
+    ASSERT_EQ(secret.timesInMemory(), 0u) << "the scan finds no copy but the program's";
+    // One key at a time: no whole copy of the password is made on the test's side.
+    auto typeSecret = [&](AWindow* dialog, int16_t id) {
+        steps->click(dialog, id, 4, 4);
+        for (size_t i = 0; i < secret.length(); ++i)
+            vqtest::typeText(std::string(1, secret.at(i)));
+        drain();
+    };
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        steps->typeInto(shown, 6062, "ancien");
+        typeSecret(shown, 6220);
+        typeSecret(shown, 6221);
+        // Typed again over itself, as a person who corrects the field does.
+        steps->key(VK_BACK);
+        vqtest::typeText(std::string(1, secret.at(secret.length() - 1)));
+        drain();
+        steps->click(shown, 6213);
+    }});
+    runNetDialog(account, 7);
+    drain();
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(secret.timesInMemory(), 0u);
+}
+
 TEST_F(NetDialog, APageTheDialogDoesNotHaveOpensNothing)
 {
     // Page 6 is not built, nor any page past 7: asking for them returns at once, no dialog left.
@@ -411,6 +524,11 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
     server->rescript({vqtest::LoopbackHttpServer::reply(200, "x")});
     EXPECT_STREQ(listener.callFrom("https://127.0.0.1:1", "download", 0, "maj/notes.txt").text(), "");
     EXPECT_STREQ(listener.callFrom("vqpage://local", "download", 0, "maj/notes.txt").text(), "");
+    // Offline, nothing is asked.
+    const int16_t mode = account->getConnectionMode();
+    account->setConnectionMode(1);
+    EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), "");
+    account->setConnectionMode(mode);
     // Names the save would refuse are refused before the service is asked.
     const std::string longName(300, 'a');
     for (const std::string& argument :
@@ -459,6 +577,44 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
     EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, "maj/notes.txt").text(), "");
     EXPECT_FALSE(std::ifstream(saved).good());
     netSetExtraCaFile(certificates->authority().c_str());
+}
+
+// An update downloads no more than its bound of files and bytes, however the page asks;
+// its end takes the folders it never registered away, and the next update starts afresh.
+TEST_F(AccountOperations, AnUpdatesDownloadsAreBoundedAndCleanedUpWhenItEnds)
+{
+    const std::string site = VqUrlOrigin(server->url());
+    APackageVersions* store = app->fVersion;
+    ASSERT_NE(store, nullptr);
+    AAppScriptListener listener;
+    auto download = [&](const std::string& argument) {
+        return std::string(listener.callFrom(site.c_str(), "download", 0, argument.c_str()).text());
+    };
+    const std::string folder = home.privateFolder() + "/gros";
+    // Files at the most a file may have: the bytes' bound comes first.
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, std::string(kMostDownloadedFile, 'g'))});
+    const size_t fit = kMostDownloadedBytesPerUpdate / kMostDownloadedFile;
+    for (size_t i = 0; i < fit; ++i)
+        ASSERT_EQ(download("gros/f" + std::to_string(i)), "OK") << i;
+    EXPECT_EQ(download("gros/plus"), "") << "past the bytes' bound";
+    EXPECT_FALSE(std::ifstream(folder + "/plus").good());
+    // Small files: the count's bound, past which the service is not even asked.
+    server->rescript({vqtest::LoopbackHttpServer::reply(200, "p")});
+    int32_t saved = static_cast<int32_t>(fit) + 1;
+    for (; saved < kMostDownloadsPerUpdate; ++saved)
+        ASSERT_EQ(download("petit/f" + std::to_string(saved)), "OK") << saved;
+    const size_t asked = server->requests().size();
+    EXPECT_EQ(download("petit/encore"), "");
+    EXPECT_EQ(server->requests().size(), asked) << "nothing asked past the count";
+    // "petit" is registered, "gros" is not: the end takes "gros" away.
+    std::ofstream(home.privateFolder() + "/petit/petit.inf") << "PkgMajorVersion=13\nPkgInstalledMsg=P\n";
+    listener.callFrom(site.c_str(), "downloaded", 0, "petit:1:1");
+    vqtest::answerNextMessageBox(IDOK);
+    listener.callFrom(site.c_str(), "stopdownload", 0, "");
+    drain();
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the unregistered download stayed";
+    EXPECT_TRUE(std::filesystem::exists(home.privateFolder() + "/petit/petit.inf"));
+    EXPECT_EQ(download("petit/apres"), "OK") << "a new update starts afresh";
 }
 
 TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTheLog)

@@ -312,6 +312,8 @@ public:
     // The online account's answers for the frame (through the online layer).
     int16_t getParentalLevel();
     bool isOnlineAccessAvailable();
+    // Whether the account says the reader works offline: then nothing goes to the service.
+    bool worksOffline();
     void showNetDialog(int16_t page);
     // --- the preferences window ---
     // Hands a window built from a preferences template the account and the preferences

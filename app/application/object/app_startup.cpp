@@ -8,7 +8,6 @@
 #include "app/application/files/recupPrev.h"
 #include "app/application/object/app.h"
 #include "app/data/records/udataman.h"
-#include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "base/errors/berror.h"
@@ -26,13 +25,10 @@
 namespace {
 
 const char kErrorCaption[] = "Erreur";
-// The connection mode of a reader that works offline.
-constexpr int16_t kWorksOffline = 1;
-
 // While the reader works offline the online bases send nothing, whichever view asks.
 bool mayGoOnline()
 {
-    return appServices().getConnectionMode() != kWorksOffline;
+    return !gTheAppObject || !gTheAppObject->worksOffline();
 }
 constexpr int32_t kExclamation = 0x30;
 constexpr int32_t kQuestion = 0x21;

@@ -183,6 +183,11 @@ bool TheApp::isOnlineAccessAvailable()
     return gOnlineService && fNetInfo && gOnlineService->onlineAccessAvailable(fNetInfo);
 }
 
+bool TheApp::worksOffline()
+{
+    return gOnlineService && fNetInfo && !gOnlineService->onlineAccessAvailable(fNetInfo);
+}
+
 void TheApp::showNetDialog(int16_t page)
 {
     if (gOnlineService)
