@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 using namespace sbtest;
 
@@ -107,9 +108,11 @@ TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
 {
     // Rows x columns of each article's table, spans included.
     const std::map<int32_t, std::string> expected = {
-        {37, "4x2"}, {41, "3x3"}, {42, "4x3"}, {46, "4x2"}, {51, "10x8"}};
+        {37, "4x2"}, {41, "3x3"}, {42, "5x3"}, {46, "4x2"}, {51, "10x8"}};
     std::map<int32_t, std::string> found;
     int spanning = 0;
+    // The metric system's last cell: 120 pixels wide, its height half its width.
+    int32_t sizedWidth = 0, sizedHeight = 0;
     for (auto& a : articles) {
         std::istringstream lines(a.text);
         for (std::string line; std::getline(lines, line);) {
@@ -130,6 +133,9 @@ TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
                         for (int16_t c = 0; c < table->fColCount; ++c) {
                             ATableCellSpec* cell = table->fGrid.slot(r, c);
                             spanning += cell && (cell->fRowSpan > 1 || cell->fColSpan > 1);
+                            if (cell && cell->fHeightSpec != 0)
+                                std::tie(sizedWidth, sizedHeight) =
+                                    std::pair(cell->fWidthSpec, cell->fHeightSpec);
                         }
                 }
             delete segment;
@@ -139,6 +145,8 @@ TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
     }
     EXPECT_EQ(found, expected);
     EXPECT_GE(spanning, 4) << "tables with cells over several rows or columns";
+    EXPECT_EQ(sizedWidth, -120);
+    EXPECT_EQ(sizedHeight, 50);
 
     // The cells' words are the article's: a line each, the specs left out.
     EXPECT_EQ(samplebase::tableText("TABLE:100%:B2:[[0,0,2,0,0|Titre]*[0,0,0,0,0|a\\*b*0,2,0,0,0|c\\nd]]"),
@@ -149,6 +157,9 @@ TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
     std::string text = samplebase::plainText(metre.text);
     EXPECT_NE(text.find("\nLongueur\nkilom\xE8tre\nmille m\xE8tres\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("TABLE"), std::string::npos);
+    EXPECT_NE(text.find("\nSurface\nl'are, un carr\xE9 de dix m\xE8tres de c\xF4t\xE9\n\n"),
+              std::string::npos)
+        << "the sized cell's picture has no words";
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // and fetches one by one. A search reply gives the count, the highest number, the words to
 // highlight and one heading line per document ("title<TAB>summary<TAB>number", ascending
 // numbers); a document reply carries, in the reader's own markup, each of its data bases'
-// bytes after a "<field>BASE#LENGTH" line: the text (base 0), then the heading (base 1).
+// bytes after a "<field>BASE#LENGTH" line: the text (base 0), then the heading (base 1), in
+// the search's form.
 #include "vqservice.h"
 
 #include <cctype>
@@ -118,7 +119,9 @@ Answer documentAnswer(const std::string& numberText)
     for (const Document& d : kDocuments) {
         if (numberText.empty() || *end || d.number != number)
             continue;
-        const std::string text = d.text, title = d.title;
+        // The heading as the search gave it: a document fetched keeps its summary.
+        const std::string text = d.text,
+                          title = std::string(d.title) + "\t" + d.summary + "\t" + std::to_string(d.number);
         return {200, "application/x-jqdocument",
                 "<field>0#" + std::to_string(text.size()) + "\n" + text + "<field>1#" +
                     std::to_string(title.size()) + "\n" + title};

@@ -383,7 +383,10 @@ void PopupTree::showAt(const ARect& anchor)
         if (gApp)
             gApp->hideTooltip();
     }
-    fill(0, fSelection);
+    // A disabled entry lit would look as if it could be chosen: the pop-up then opens with
+    // none lit.
+    const APopupTreeEntry* lit = fLineSource ? nullptr : entryAt(fSelection);
+    fill(0, lit && (fFlags & kShowDisabled) && !lit->fEnabled ? -1 : fSelection);
     placeAt(anchor);
 }
 

@@ -218,6 +218,40 @@ TEST_F(TileListTest, TilesOfARowStandSideBySide)
     EXPECT_GT(ink, 10);
 }
 
+// The interline under each line of a tile (the application gives its tiles 5) puts the
+// next row that much lower, where its words are drawn.
+TEST_F(TileListTest, TheInterlineSpacesTheRowsWhereTheyAreDrawn)
+{
+    std::vector<int32_t> heights, rowTops, inkTops;
+    for (int32_t interline : {0, 5}) {
+        SCOPED_TRACE(interline);
+        tiles->fLineSpacing = interline;
+        tiles->setTileGeometry(10, 92);
+        tiles->setModelFromParser(new TItems, nullptr);
+        tiles->prepare();
+        const auto& all = vqtest::wholeLines(tiles);
+        ASSERT_EQ(all.size(), 10u);
+        heights.push_back(all[0]->fHeight);
+        rowTops.push_back(all[4]->fTop);
+        window->view->invalidate();
+        window->update();
+        const std::vector<uint32_t> pixels = window->pixels();
+        // The first inked pixel row below the first row, in the first column.
+        int32_t ink = -1;
+        for (int32_t y = all[0]->fTop + all[0]->fHeight; y < 200 && ink < 0; ++y)
+            for (int32_t x = all[4]->fLeft; x < all[4]->fLeft + 92; ++x)
+                if ((pixels[static_cast<size_t>(y * 400 + x)] & 0xFFFFFF) != 0xFFFFFF) {
+                    ink = y;
+                    break;
+                }
+        ASSERT_GE(ink, 0) << "the second row is drawn";
+        inkTops.push_back(ink);
+    }
+    EXPECT_EQ(heights[1] - heights[0], 5) << "under the line, its ascent unchanged";
+    EXPECT_EQ(rowTops[1] - rowTops[0], 5);
+    EXPECT_EQ(inkTops[1] - inkTops[0], 5);
+}
+
 TEST_F(TileListTest, TilesAboveAndBelowKeepTheColumn)
 {
     tiles->setTileGeometry(10, 92);

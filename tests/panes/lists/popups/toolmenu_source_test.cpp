@@ -338,6 +338,35 @@ TEST_F(FramePopups, APopUpsEntriesAreReadableOnTheSamplesMenuColours)
     drain();
 }
 
+// A tool pop-up opens on its first entry lit, unless that entry is disabled: lit, it would
+// look as if it could be chosen.
+TEST_F(FramePopups, ADisabledFirstEntryIsNotLit)
+{
+    push(kScreenModeRech, 0, 1, false, sampleDocument(false));
+    struct Case
+    {
+        const char* text;
+        bool firstEnabled;
+    } cases[] = {{"Sauvegarder mon travail#2:10\nAide#2:1", false},
+                 {"Aide#2:1\nSauvegarder mon travail#2:10", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        setMenuText(Frame1::kToolsButton, c.text);
+        PopupTree* tree = press(Frame1::kToolsButton);
+        ASSERT_NE(tree, nullptr);
+        const APopupTreeEntry* first = tree->entryAt(0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->fEnabled != 0, c.firstEnabled) << "the case's first entry";
+        auto* list = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->firstSelectedItem() == 0, c.firstEnabled);
+        vqtest::deactivateApp();
+        drain();
+        vqtest::activateApp();
+        drain();
+    }
+}
+
 // A tool pop-up shows its disabled entries: each carries the frame's disabled mark, and is
 // drawn greyed in the colour the sample's first style sheet gives that mark, its enabled
 // entries in the list's own light colour.
