@@ -3,8 +3,9 @@
 # program headless from outside the build and source folders, on its installed sample, and
 # checks that it draws the home screen the build draws, reading no file of those folders.
 # The desktop entry and the software-centre data are validated as installed.
-# Starts from the tree the run command made (scripts/run-reader.sh; scripts/run-tests.sh runs
-# it with --build-only), as a person follows the README.
+# Starts from the tree the run command makes (scripts/run-reader.sh --build-only, which has
+# nothing to do once the run command or scripts/run-tests.sh built it), as a person follows
+# the README: from a fresh clone too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,6 +15,10 @@ prefix=$work/prefix
 fail() {
   echo "check-install: $*"
   exit 1
+}
+bash scripts/run-reader.sh --build-only >"$work/build.log" 2>&1 || {
+  cat "$work/build.log"
+  fail "the run command's build failed"
 }
 cmake --install build/release --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log"
