@@ -377,6 +377,14 @@ lacks() {
   settle
   colour_below "$@" 1 || fail "region $1,$2-$3,$4 holds #$5 (${seen:-?} pixels)"
 }
+# movie_loses L T R B RRGGBB: the region comes to hold no pixel of the colour, within a
+# movie's bound (movie_holds): a layer's frame is the movie read again from its start, which
+# takes seconds on a loaded machine while the screen stays still with the frame it leaves.
+movie_loses() {
+  [ -n "$failed" ] && return 1
+  local limit=$((limit > 900 ? limit : 900))
+  poll colour_below "$@" 1 || fail "region $1,$2-$3,$4 still holds #$5 (${seen:-?} pixels)"
+}
 # Waits until two screens a moment apart are the same but for a blinking caret (at most
 # 64 pixels), at most the bound.
 settle() {
