@@ -202,7 +202,9 @@ copied_reader() {
   mkdir -p "$copy"
   for entry in "$from"/*; do
     case ${entry##*/} in
-    CMakeFiles | Testing | tests | bench | tour | tools | network | disc | *.ninja | *.cmake | *.a | *.json | *.tcl | *.log | CMakeCache.txt) continue ;;
+    # Not the program's: what the build, the tests and the package's check (which CI runs
+    # beside the tour) keep there.
+    CMakeFiles | Testing | tests | bench | tour | tools | network | disc | service | package | _CPack_Packages | check-* | *.ninja | *.cmake | *.a | *.json | *.tcl | *.log | *.txt | CMakeCache.txt) continue ;;
     ruffle) [ "${1:-}" = without-player ] && continue ;;
     esac
     cp -al "$entry" "$copy/" || fail "could not copy $entry"
