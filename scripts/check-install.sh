@@ -3,8 +3,9 @@
 # program headless from outside the build and source folders, on its installed sample, and
 # checks that it draws the home screen the build draws, reading no file of those folders.
 # The desktop entry and the software-centre data are validated as installed.
-# Starts from the tree the run command made (scripts/run-reader.sh; scripts/run-tests.sh runs
-# it with --build-only), as a person follows the README.
+# Starts from the tree the run command makes (scripts/run-reader.sh --build-only, which has
+# nothing to do once the run command or scripts/run-tests.sh built it), as a person follows
+# the README: from a fresh clone too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,6 +15,10 @@ prefix=$work/prefix
 fail() {
   echo "check-install: $*"
   exit 1
+}
+bash scripts/run-reader.sh --build-only >"$work/build.log" 2>&1 || {
+  cat "$work/build.log"
+  fail "the run command's build failed"
 }
 cmake --install build/release --prefix "$prefix" >"$work/install.log" || {
   cat "$work/install.log"
@@ -41,8 +46,14 @@ appstreamcli validate --no-net "$prefix/share/metainfo/fr.vastoria.lecteur.metai
 reader_shot check-install "$work" build "$root/build/release" "$root/build/release/vastoria" || exit 1
 mkdir -p "$work/elsewhere"
 # Every file the installed reader opens is traced: none may lie in the source or build folder.
-reader_shot check-install "$work" installed "$work/elsewhere" "$prefix/bin/vastoria" strace -f -qq -e trace=open,openat,execve -o "$work/files.txt" || exit 1
+reader_shot check-install "$work" installed "$work/elsewhere" "$prefix/bin/vastoria" strace -f -qq -e trace=open,openat,execve,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat -o "$work/files.txt" || exit 1
 grep -q -F "\"$prefix/share/vastoria/samples/" "$work/files.txt" || fail "the installed reader did not read its installed sample"
+# Nothing is written into the installation, though this one, the builder's, could be: what
+# the reader writes is the person's own.
+if grep -F "\"$prefix/" "$work/files.txt" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|mkdir|rename|unlink' >"$work/written.txt"; then
+  head -5 "$work/written.txt"
+  fail "the installed reader wrote into its installation"
+fi
 if grep -F "\"$root/" "$work/files.txt" | grep -v -F "\"$work/" >"$work/outside.txt"; then
   head -5 "$work/outside.txt"
   fail "the installed reader opened files of the source or build folder"

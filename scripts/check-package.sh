@@ -2,9 +2,11 @@
 # Builds the Debian package of the optimised reader (cpack -G DEB), checks what it holds
 # (dpkg-deb) and that lintian finds no error in it. With VQ_PACKAGE_INSTALL=1, as root on
 # Debian, also installs it with apt, starts the reader from its menu entry as a new user of
-# the machine on the installed sample, and removes the package again.
-# Starts from the tree the run command made (scripts/run-reader.sh; scripts/run-tests.sh runs
-# it with --build-only), as a person follows the README.
+# the machine on the installed sample, with VQ_PACKAGE_TOUR=1 tours it as that user
+# (scripts/package-tour.sh), and removes the package again.
+# Starts from the tree the run command makes (scripts/run-reader.sh --build-only, which has
+# nothing to do once the run command or scripts/run-tests.sh built it), as a person follows
+# the README: from a fresh clone too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -12,6 +14,10 @@ trap 'rm -rf "$work"' EXIT
 fail() {
   echo "check-package: $*"
   exit 1
+}
+bash scripts/run-reader.sh --build-only >"$work/build.log" 2>&1 || {
+  cat "$work/build.log"
+  fail "the run command's build failed"
 }
 rm -rf build/release/package
 (cd build/release && cpack -G DEB >"$work/cpack.log" 2>&1) || {

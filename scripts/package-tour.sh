@@ -41,9 +41,10 @@ pids=()
 home=$(getent passwd "$user" | cut -d: -f6)
 for entry in "${groups[@]}"; do
   IFS='|' read -r group steps skip <<<"$entry"
-  # Started from the user's home folder, as the desktop starts a menu entry's command.
+  # Started from the user's home folder, as the desktop starts a menu entry's command; a
+  # group is bounded as ctest bounds the tour's entries.
   runuser -u "$user" -- env -i -C "$home" HOME="$home" PATH=/usr/bin:/bin TOUR_STEPS="$steps" TOUR_SKIP="$skip" \
-    bash "$PWD/tests/tour/run_group.sh" "$program" "$group" "$out" "$service" "$probe" >"$out/$group.log" 2>&1 &
+    timeout 1800 bash "$PWD/tests/tour/run_group.sh" "$program" "$group" "$out" "$service" "$probe" >"$out/$group.log" 2>&1 &
   pids+=("$!:$group")
 done
 failed=()

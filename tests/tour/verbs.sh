@@ -202,7 +202,9 @@ copied_reader() {
   mkdir -p "$copy"
   for entry in "$from"/*; do
     case ${entry##*/} in
-    CMakeFiles | Testing | tests | bench | tour | tools | network | disc | *.ninja | *.cmake | *.a | *.json | *.tcl | *.log | CMakeCache.txt) continue ;;
+    # Not the program's: what the build, the tests and the package's check (which CI runs
+    # beside the tour) keep there.
+    CMakeFiles | Testing | tests | bench | tour | tools | network | disc | service | package | _CPack_Packages | check-* | *.ninja | *.cmake | *.a | *.json | *.tcl | *.log | *.txt | CMakeCache.txt) continue ;;
     ruffle) [ "${1:-}" = without-player ] && continue ;;
     esac
     cp -al "$entry" "$copy/" || fail "could not copy $entry"
@@ -376,6 +378,14 @@ lacks() {
   [ -n "$failed" ] && return 1
   settle
   colour_below "$@" 1 || fail "region $1,$2-$3,$4 holds #$5 (${seen:-?} pixels)"
+}
+# movie_loses L T R B RRGGBB: the region comes to hold no pixel of the colour, within a
+# movie's bound (movie_holds): a layer's frame is the movie read again from its start, which
+# takes seconds on a loaded machine while the screen stays still with the frame it leaves.
+movie_loses() {
+  [ -n "$failed" ] && return 1
+  local limit=$((limit > 900 ? limit : 900))
+  poll colour_below "$@" 1 || fail "region $1,$2-$3,$4 still holds #$5 (${seen:-?} pixels)"
 }
 # Waits until two screens a moment apart are the same but for a blinking caret (at most
 # 64 pixels), at most the bound.

@@ -7,6 +7,7 @@
 #include "app/frame/appservices.h"
 #include "base/errors/berror.h"
 #include "base/errors/pathlog.h"
+#include "base/errors/trace.h"
 #include "base/files/bstream.h"
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
@@ -152,8 +153,15 @@ AString mountPageFolders(const APath& templates)
 {
     if (!VqPageSchemeMount("res", templates.path().text()))
         return TheApp::makeFileUrl(templates.path().text());
-    if (const std::string player = VqFlashPlayerFolder(); !player.empty())
+    if (const std::string player = VqFlashPlayerFolder(); !player.empty()) {
         VqPageSchemeMount("res/ruffle", player);
+    } else {
+        // The page says so to the person; the trace (-d) says it once.
+        static bool told = false;
+        if (!told)
+            tracePrintf(1, "#no Flash player beside the program or in its installation's share folder\n");
+        told = true;
+    }
     VqPageSchemeMount("tmp", appServices().getTempFolder().path().text());
     return VqPageSchemeMountUrl("res").c_str();
 }
