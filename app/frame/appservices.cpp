@@ -125,6 +125,11 @@ bool AAppServices::setUpPreferences(AWindow*)
 
 void AAppServices::stopMediaWindows() {}
 
+bool AAppServices::pressMediaKey(int16_t)
+{
+    return false;
+}
+
 void AAppServices::showRemarksDialog(const char*, const char*) {}
 
 void AAppServices::showRemarksForDocument(int32_t) {}

@@ -93,6 +93,9 @@ public:
     virtual bool setUpPreferences(AWindow* window);
     // Stops the playback of every media window; the windows stay open.
     virtual void stopMediaWindows();
+    // A media key of the keyboard handed to the current media window; false without one, or
+    // when its medium has no such button enabled.
+    virtual bool pressMediaKey(int16_t key);
     // Whether a media document can be played now: on a disc installation the reader is
     // asked for its disc. Without an application, yes.
     virtual bool ensureMediaDisc(int32_t doc);

@@ -125,6 +125,10 @@ public:
     void showOnlineIcon();
     // Stops the frame's sound and the playback of the media windows.
     void stopMedia() override;
+    // The keyboard's media keys reach what plays: the frame's sound while it plays or is
+    // paused, else the current media window. False when the key is no media key for them.
+    bool pressMediaKey(int16_t key);
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
     void setMessageText(const char* text);
     void showMessageArea();
     void hideMessageArea();
@@ -236,6 +240,8 @@ public:
     AString fMediaTempCopy;
     // Made at the first sound, a child of the frame without a view.
     AMovie* fSoundPlayer = nullptr;
+    // The sound was paused by the play key; the key plays it on from there.
+    bool fSoundPaused = false;
     // The windows the frame keeps, each deleted by the framework when it closes.
     AWindow* fFoldersWindow = nullptr;
     AWindow* fDictionaryWindow = nullptr;

@@ -13,6 +13,7 @@
 #include "framework/application/fappli.h"
 #include "framework/components/dobject.h"
 #include "framework/movies/umovies.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -194,13 +195,41 @@ void Frame1::showMedia(int32_t mediaNo)
         fMediaTempCopy = services.copyDataToTempFile(spec, ".db");
     if ((fSoundPlayer->open(spec, APoint()) & 0xFFFF) != 0)
         return;
+    fSoundPaused = false;
     fSoundPlayer->goToTime(kSoundStart);
     fSoundPlayer->play(AMovie::kCurrent, AMovie::kEnd, kNormalRate);
     fSoundPlayer->start();
 }
 
+bool Frame1::pressMediaKey(int16_t key)
+{
+    if (key != VK_MEDIA_PLAY_PAUSE && key != VK_MEDIA_STOP)
+        return false;
+    if (fSoundPlayer && (fSoundPaused || fSoundPlayer->isPlaying())) {
+        const bool play = key == VK_MEDIA_PLAY_PAUSE && fSoundPaused;
+        fSoundPaused = key == VK_MEDIA_PLAY_PAUSE && !fSoundPaused;
+        if (play) {
+            fSoundPlayer->play(AMovie::kCurrent, AMovie::kEnd, kNormalRate);
+            return true;
+        }
+        fSoundPlayer->stop();
+        if (key == VK_MEDIA_STOP)
+            fSoundPlayer->goToTime(kSoundStart);
+        return true;
+    }
+    return appServices().pressMediaKey(key);
+}
+
+ACommand* Frame1::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && pressMediaKey(event.fKey))
+        return gNoChangeCommand;
+    return AWindow::handleKeyEvent(event);
+}
+
 void Frame1::stopMedia()
 {
+    fSoundPaused = false;
     AAppServices& services = appServices();
     if (fSoundPlayer && fSoundPlayer->isPlaying())
         fSoundPlayer->stop();

@@ -45,6 +45,7 @@ ALineList::ALineList(const ALineList& source, const ARect& frame, int32_t device
 {
     fSeparatorInsets[0] = source.fSeparatorInsets[0];
     fSeparatorInsets[1] = source.fSeparatorInsets[1];
+    fArrowsOpen = source.fArrowsOpen;
 }
 
 ALineList::~ALineList()
@@ -279,7 +280,7 @@ ACommand* ALineList::arrowKeyStart(int32_t& current)
         return nullptr;
     // With no current row an arrow key only selects the first.
     selectOnly(0);
-    return gNoChangeCommand;
+    return fArrowsOpen ? activateSelection() : gNoChangeCommand;
 }
 
 void ALineList::revealRow(int32_t key)
@@ -325,7 +326,7 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
             }
             revealRow(to);
             selectOnly(to);
-            return gNoChangeCommand;
+            return fArrowsOpen && to != current ? activateSelection() : gNoChangeCommand;
         }
         return gNoChangeCommand;
     }

@@ -55,6 +55,9 @@ public:
     ACommand* selectAll() override;
     bool allowsMultipleSelection() const override;
     void setRowLink(ARowLink* link);
+    // The up and down arrows open the row they reach, as a click on it would: lists whose
+    // owner shows the chosen row beside them (a word and its definition).
+    void setArrowsOpen(bool on) { fArrowsOpen = on; }
 
     // Notes on rows and tips.
     bool isLineList() const override { return true; }
@@ -68,6 +71,7 @@ public:
     ARowLink* fRowLink = nullptr;
     // Right, then left inset of the separator under each row.
     int32_t fSeparatorInsets[2] = {0, 0};
+    bool fArrowsOpen = false;
 
 protected:
     // Whether selectItem must leave the key alone, and how a selection change is shown.

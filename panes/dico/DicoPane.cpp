@@ -52,7 +52,8 @@ void DicoPane::attachItems()
     fWordListView = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kDicoPaneUnit, __LINE__);
     fWordListView->addDependent(this);
     fWordListView->setViewSetting(0);
-    app->createLineList(fWordListView, 0, kListSheet);
+    // The arrows show the word they reach, as a click does.
+    app->createLineList(fWordListView, 0, kListSheet)->setArrowsOpen(true);
     fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kDicoPaneUnit, __LINE__);
     fEntryView = checkAlloc(objectCast<ARendererView>(getItem(kEntryView)), kDicoPaneUnit, __LINE__);
     for (ARendererView* view : {fTitleView, fEntryView}) {

@@ -100,7 +100,8 @@ void GlossairePane::attachItems()
     TheApp* app = checkAlloc(gTheAppObject, kGlossairePaneUnit, __LINE__);
     fWordList = checkAlloc(objectCast<ARendererView>(getItem(kWordList)), kGlossairePaneUnit, 80);
     fWordList->addDependent(this);
-    app->createLineList(fWordList, 0, kGlossaryListSheet);
+    // The arrows show the word they reach, as a click does.
+    app->createLineList(fWordList, 0, kGlossaryListSheet)->setArrowsOpen(true);
     fTitleView = checkAlloc(objectCast<ARendererView>(getItem(kTitleView)), kGlossairePaneUnit, 86);
     app->createTextObject(fTitleView, nullptr, kGlossaryTextSheet);
     fDefinitionView = checkAlloc(objectCast<ARendererView>(getItem(kDefinitionView)), kGlossairePaneUnit, 90);

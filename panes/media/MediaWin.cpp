@@ -42,10 +42,23 @@ ACommand* MediaWin::makeCloseCommand()
     return close();
 }
 
+bool MediaWin::pressMediaKey(int16_t key)
+{
+    const int16_t item = key == VK_MEDIA_PLAY_PAUSE ? MediaPane::kPlay
+                         : key == VK_MEDIA_STOP     ? MediaPane::kStop
+                                                    : 0;
+    if (item == 0 || !fMediaPane || (fMediaPane->commandStatus(item, nullptr) & 1) == 0)
+        return false;
+    fMediaPane->performItem(item, 0, nullptr);
+    return true;
+}
+
 ACommand* MediaWin::handleKeyEvent(AKeyEvent& event)
 {
     if (event.fDown != 0 && event.fKey == VK_ESCAPE)
         return doMenuCommand(7, nullptr);
+    if (event.fDown != 0 && pressMediaKey(event.fKey))
+        return gNoChangeCommand;
     return AWindow::handleKeyEvent(event);
 }
 

@@ -22,6 +22,7 @@ public:
     void stopPlayback() override;
     void startPlayback() override;
     int16_t getMediaKind() override;
+    bool pressMediaKey(int16_t key) override;
     // Refused: no change. Else the window leaves the application's map, then hides and
     // answers its deferred delete.
     ACommand* makeCloseCommand() override;
@@ -29,7 +30,7 @@ public:
 
     // The reader's close box and close keys go through the same step.
     ACommand* closeAction() override { return makeCloseCommand(); }
-    // Escape closes the window as its close box does.
+    // Escape closes the window as its close box does; the media keys press its player's buttons.
     ACommand* handleKeyEvent(AKeyEvent& event) override;
     // "+" and "-" press the zoom buttons, when the medium has them enabled.
     ACommand* handleEvent2(AKeyEvent& event) override;

@@ -134,6 +134,16 @@ int namedKey(guint keyval)
         return VK_LWIN;
     case GDK_KEY_KP_Begin:
         return VK_CLEAR;
+    // The keyboard's media keys: one play key that plays and pauses, as the system's.
+    case GDK_KEY_AudioPlay:
+    case GDK_KEY_AudioPause:
+        return VK_MEDIA_PLAY_PAUSE;
+    case GDK_KEY_AudioStop:
+        return VK_MEDIA_STOP;
+    case GDK_KEY_AudioNext:
+        return VK_MEDIA_NEXT_TRACK;
+    case GDK_KEY_AudioPrev:
+        return VK_MEDIA_PREV_TRACK;
     default:
         break;
     }

@@ -9,13 +9,19 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     Window* o = owner ? window(owner) : nullptr;
     if (owner && !o)
         return 0;
-    // The owner's window is disabled while the box is up, as for any modal window.
+    // The owner's window is disabled while the box is up, as for any modal window; the
+    // window that had the keys is read first, since disabling its window takes them.
+    HWND focus = GetFocus();
     Window* top = o ? topLevelOf(o) : nullptr;
     HWND topHandle = top ? top->handle : nullptr;
     bool disabled = topHandle && !EnableWindow(topHandle, FALSE);
     int answer = VqCurrentDisplay().messageBox(owner, text, caption ? caption : "Erreur", type);
     if (disabled && IsWindow(topHandle))
         EnableWindow(topHandle, TRUE);
+    // The box held the keys: once it closes they go back to the window that had them, as
+    // the system's box gives them back, not to no window at all.
+    if (focus && !GetFocus() && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus))
+        SetFocus(focus);
     return answer;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/application/object/app.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "framework/commands/fcommand.h"
 #include "framework/movies/umovies.h"
@@ -21,6 +22,7 @@
 #include "panes/media/MediaWin.h"
 #include "panes_support.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/user.h"
 #include "support/movies.h"
 
 namespace {
@@ -219,6 +221,42 @@ TEST_F(VideoTest, StopAndRewindComeOnOnceThePlayingVideoHasLeftItsStart)
     drain();
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_FALSE(rewind->isEnabled());
+}
+
+// The keyboard's media keys press the player's buttons, in the media window and from the
+// main frame, whose keys go to the current media window when no sound of its own plays; a
+// key whose button is off, or no media key, is left to the others.
+TEST_F(VideoTest, TheMediaKeysPlayPauseAndStopTheVideo)
+{
+    MediaPane* pane = openWithMovie();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(app->fFrame, nullptr);
+    MediaVideoPane* videoPane = pane->fVideoPane;
+    AMovie* movie = videoPane->fViewer->getMovie();
+    ASSERT_NE(movie->getMovie(), nullptr);
+    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(videoPane->isPlaying());
+    for (bool fromFrame : {false, true}) {
+        auto press = [&](int16_t key) {
+            const bool taken = fromFrame ? app->fFrame->pressMediaKey(key) : window->pressMediaKey(key);
+            drain();
+            return taken;
+        };
+        movie->goToTime(700);
+        EXPECT_TRUE(press(VK_MEDIA_PLAY_PAUSE)) << fromFrame;
+        EXPECT_FALSE(videoPane->isPlaying()) << "paused";
+        EXPECT_EQ(movie->getCurrentTime(), 700) << "where it was";
+        EXPECT_TRUE(press(VK_MEDIA_PLAY_PAUSE));
+        EXPECT_TRUE(videoPane->isPlaying()) << "playing on";
+        EXPECT_TRUE(press(VK_MEDIA_STOP));
+        EXPECT_FALSE(videoPane->isPlaying());
+        EXPECT_EQ(movie->getCurrentTime(), 0) << "stopped back at the start";
+        EXPECT_FALSE(press(VK_MEDIA_STOP)) << "stop is off at the start";
+        EXPECT_FALSE(press(VK_MEDIA_NEXT_TRACK));
+        EXPECT_TRUE(press(VK_MEDIA_PLAY_PAUSE));
+        EXPECT_TRUE(videoPane->isPlaying());
+    }
 }
 
 TEST_F(VideoTest, TheViewerKeepsThePicturesProportionsAndAClickStopsTheVideo)

@@ -1,3 +1,4 @@
+#include "control_support.h"
 #include "platform/display/display.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
@@ -102,6 +103,42 @@ TEST_F(MessageBoxTest, FileDialogsTakeTheirAnswersInOrder)
     EXPECT_FALSE(shown[0].save);
     EXPECT_TRUE(shown[1].save);
     EXPECT_FALSE(shown[2].chosen);
+}
+
+// While the box is up its owner's window is disabled, which takes the keys from the field
+// that had them; once the box closes the field has them again, as after the system's box,
+// unless it went while the box was up.
+class MessageBoxFocusTest : public vqtest::ControlTest
+{
+};
+
+TEST_F(MessageBoxFocusTest, TheFieldThatHadTheKeysHasThemAgainAfterTheBox)
+{
+    for (bool fieldGoes : {false, true}) {
+        HWND field = control("EDIT", "", WS_TABSTOP, 11, RECT{10, 10, 200, 30});
+        SetFocus(field);
+        ASSERT_EQ(GetFocus(), field);
+        bool ownerOff = false;
+        HWND focusWhileUp = field;
+        vqtest::answerNextMessageBox([&](const vqtest::ShownMessageBox&) {
+            ownerOff = !IsWindowEnabled(fParent);
+            focusWhileUp = GetFocus();
+            if (fieldGoes)
+                DestroyWindow(field);
+            return IDOK;
+        });
+        EXPECT_EQ(MessageBoxA(field, "Envoy\xe9", "c", MB_OK), IDOK);
+        EXPECT_TRUE(ownerOff);
+        EXPECT_NE(focusWhileUp, field);
+        EXPECT_TRUE(IsWindowEnabled(fParent));
+        if (fieldGoes) {
+            EXPECT_FALSE(IsWindow(field));
+            EXPECT_EQ(GetFocus(), nullptr);
+        } else {
+            EXPECT_EQ(GetFocus(), field);
+            DestroyWindow(field);
+        }
+    }
 }
 
 TEST_F(MessageBoxTest, BeepsAreRecorded)

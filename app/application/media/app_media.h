@@ -21,6 +21,9 @@ public:
                               int16_t keepRightState) = 0;
     virtual void stopPlayback() = 0;
     virtual void startPlayback() = 0;
+    // A media key of the keyboard (VK_MEDIA_PLAY_PAUSE, VK_MEDIA_STOP) presses the play or
+    // the stop button when the medium has it enabled; false when the key does nothing here.
+    virtual bool pressMediaKey(int16_t key) = 0;
     // 3 Flash animation, 4 image, 5 video.
     virtual int16_t getMediaKind() = 0;
     // The window itself.

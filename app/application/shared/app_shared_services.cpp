@@ -1,5 +1,6 @@
 // What the states, records and reader's files of the frame ask of the application object,
 // answered by it: installed while the application object lives.
+#include "app/application/media/app_media.h"
 #include "app/application/navigation/app_nav.h"
 #include "app/application/object/app.h"
 #include "app/application/online/app_shared_online.h"
@@ -108,6 +109,11 @@ public:
     }
     bool setUpPreferences(AWindow* window) override { return gTheAppObject->setUpPreferences(window); }
     void stopMediaWindows() override { gTheAppObject->closeMediaWindows(); }
+    bool pressMediaKey(int16_t key) override
+    {
+        AMediaWindow* media = gTheAppObject->fCurrentMediaWindow;
+        return media && media->pressMediaKey(key);
+    }
     void showRemarksDialog(const char* url, const char* title) override
     {
         gTheAppObject->showRemarksDialog(url, title);

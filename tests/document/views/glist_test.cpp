@@ -295,6 +295,35 @@ TEST_F(LineListTest, ReturnActivatesTheLinkOfTheCurrentRow)
     EXPECT_EQ(pane->link, "b");
 }
 
+// A list whose owner shows the chosen row beside it: the arrows open the row they reach,
+// as a click does; an arrow that moves nothing opens nothing, and a plain list's arrows
+// only select.
+TEST_F(LineListTest, ArrowsOpenTheRowTheyReachOnlyInAListThatAsksIt)
+{
+    constexpr int16_t kUp = 0x26, kDown = 0x28;
+    struct Case
+    {
+        bool opens;
+        std::vector<int16_t> keys;
+        const char* link; // the last hit the owner heard; "" when none
+    } cases[] = {{true, {kDown}, "b"}, {true, {kDown, kDown}, "c"}, {true, {kDown, kUp}, "a"},
+                 {true, {kUp}, ""},    {false, {kDown}, ""},        {false, {kDown, kDown}, ""}};
+    for (const Case& c : cases) {
+        show();
+        list->setArrowsOpen(c.opens);
+        list->selectOnly(0);
+        gApp->processPending();
+        pane->kind = 0;
+        pane->link.clear();
+        for (int16_t key : c.keys) {
+            list->keyDown(key, 0, 1);
+            gApp->processPending();
+        }
+        EXPECT_EQ(pane->link, c.link) << c.opens << " " << c.keys.size();
+        EXPECT_EQ(pane->kind, c.link[0] ? 3 : 0);
+    }
+}
+
 TEST_F(LineListTest, SelectItemFollowsShiftAnchorAndFlags)
 {
     struct Case

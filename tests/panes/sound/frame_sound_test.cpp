@@ -16,6 +16,7 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -110,6 +111,31 @@ TEST_F(FrameSound, TheArticlesSoundLinkPlaysTheSongUntilTheReaderMovesOn)
     guarded([&] { frame()->showMedia(-1); });
     EXPECT_FALSE(playing());
     EXPECT_EQ(frame()->getAppState()->fDocNo, kOtherArticle);
+}
+
+// The keyboard's play key pauses the playing song where it is and plays it on from there;
+// its stop key stops it back at its start. Without a sound playing or paused, the keys go
+// on to the media windows, here none: the frame takes nothing.
+TEST_F(FrameSound, TheMediaKeysPauseAndStopTheSong)
+{
+    show(kCamargue);
+    EXPECT_FALSE(frame()->pressMediaKey(VK_MEDIA_PLAY_PAUSE)) << "no sound yet";
+    const std::string link = clickLink("S:");
+    ASSERT_EQ(link.rfind("S:", 0), 0u);
+    ASSERT_TRUE(playing());
+    player()->goToTime(1000);
+    EXPECT_TRUE(frame()->pressMediaKey(VK_MEDIA_PLAY_PAUSE));
+    EXPECT_FALSE(playing()) << "paused";
+    const int32_t at = player()->getCurrentTime();
+    EXPECT_NEAR(at, 1000, 100);
+    EXPECT_TRUE(frame()->pressMediaKey(VK_MEDIA_PLAY_PAUSE));
+    EXPECT_TRUE(playing()) << "playing on";
+    EXPECT_GE(player()->getCurrentTime(), at) << "from where it was paused";
+    EXPECT_TRUE(frame()->pressMediaKey(VK_MEDIA_STOP));
+    EXPECT_FALSE(playing());
+    EXPECT_LT(player()->getCurrentTime(), 100) << "back at its start";
+    EXPECT_FALSE(frame()->pressMediaKey(VK_MEDIA_PLAY_PAUSE)) << "a stopped song is left alone";
+    EXPECT_FALSE(frame()->pressMediaKey(VK_MEDIA_NEXT_TRACK));
 }
 
 // What is not a sound opens nothing and leaves the reader where he is.

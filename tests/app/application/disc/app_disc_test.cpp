@@ -108,6 +108,7 @@ public:
     void stopPlayback() override {}
     void startPlayback() override {}
     int16_t getMediaKind() override { return fKind; }
+    bool pressMediaKey(int16_t) override { return false; }
     AWindow* window() override { return nullptr; }
 
     int16_t fKind;

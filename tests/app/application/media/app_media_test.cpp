@@ -45,6 +45,7 @@ public:
     void stopPlayback() override { record("stop"); }
     void startPlayback() override { record("resume"); }
     int16_t getMediaKind() override { return 4; }
+    bool pressMediaKey(int16_t) override { return false; }
     AWindow* window() override { return fWindow; }
 
     void record(const std::string& what) { fLog.push_back(std::to_string(fId) + " " + what); }
