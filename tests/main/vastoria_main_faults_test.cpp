@@ -78,6 +78,43 @@ TEST(ProgramFaults, AStartRefusedForAFullDiskIsToldAndFails)
     EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the refused reader showed its frame";
 }
 
+// The start's write of the package state fails once (the full-disk shim preloaded, the
+// call found by a first run that only counts): the person is told which file and why, the
+// reader starts and ends as the person quits, and no temporary file is left.
+TEST(ProgramFaults, AStartWhoseStateCannotBeWrittenTellsItAndRuns)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors).c_str()), 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    const std::string kept = home.home() + "/kept";
+    fs::copy(data, kept, fs::copy_options::recursive);
+    const auto shimmed = [&](long at) {
+        fs::remove_all(data);
+        fs::copy(kept, data, fs::copy_options::recursive);
+        fs::remove(home.home() + "/counter");
+        return "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+               " VQ_ENOSPC_ROOT='" +
+               data + "' VQ_ENOSPC_COUNTER='" + home.home() + "/counter' VQ_ENOSPC_LOG='" + home.home() +
+               "/calls' VQ_ENOSPC_AT=" + std::to_string(at) + " ";
+    };
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors, shimmed(0)).c_str()), 0)
+        << readAll(errors);
+    long at = 0;
+    std::ifstream calls(home.home() + "/calls");
+    for (std::string line; !at && std::getline(calls, line);)
+        if (line.find(" write ") != std::string::npos && line.find("/download.v13.~vq") != std::string::npos)
+            at = std::atol(line.c_str());
+    ASSERT_GT(at, 0) << readAll(home.home() + "/calls");
+    const int status = std::system(headless(home.home() + "/shot.png", errors, shimmed(at)).c_str());
+    const std::string told = readAll(errors);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << told;
+    EXPECT_NE(told.find("download.v13 : le disque est plein"), std::string::npos) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".~vq"), std::string::npos) << entry.path();
+}
+
 // A reader that another session started on the same profile (its own runtime folder, so
 // that the window check cannot see it) holds the profile: a second one says so and ends
 // before it opens any of the reader's files.

@@ -84,8 +84,8 @@ void TheApp::startServices()
     // without a dictionary.
     gDictionaryDll = checkAlloc(new ADictionaryDll(), kAppUnit, 1440);
     gDictionaryDll->open();
-    fSearchRequests =
-        checkAlloc(new ASearchRequestList(searchRequestCapacity(docBaseUserString("MAXSIREQ"))), kAppUnit, 1450);
+    fSearchRequests = checkAlloc(new ASearchRequestList(searchRequestCapacity(docBaseUserString("MAXSIREQ"))),
+                                 kAppUnit, 1450);
     // The sound-alike words of searches that find nothing: the phonetic data set's
     // headwords.
     fPhoneticSearch = checkAlloc(new APhonemLookup(1, 11, 0), kAppUnit, 1451);
@@ -133,7 +133,9 @@ void TheApp::loadPackageVersions()
     fVersion->setTempFolder(ATempFolder());
     fVersion->setUserFolder(AUserFolder());
     fVersion->setUpdateFolder(updates);
-    fVersion->save();
+    // A state that cannot be written (a full disk) is told; the reader starts on it all the
+    // same.
+    fVersion->saveOrTell();
 }
 
 void TheApp::savePackageVersions()
