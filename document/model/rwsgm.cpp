@@ -5,8 +5,10 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "document/description/mapping_desc.h"
+#include "platform/kernel/kernel_error.h"
 #include "platform/kernel/paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -117,7 +119,13 @@ int32_t ASgmWriter::write(const char* templatePath, const JQF_FileSpec& output)
     reader.fFile = nullptr;
     JQF_ReleaseFile(in);
     ok = JQF_ReleaseFile(out) == 0 && ok;
-    return ok && replacement.commit() ? 1 : 0;
+    if (ok && replacement.commit())
+        return 1;
+    // The caller tells the person why (a full disk, a folder not writable): the system's
+    // error of the write that failed, or of the replacement's flush or rename.
+    if (ok || GetLastError() == 0)
+        SetLastError(VqErrorFromErrno(errno));
+    return 0;
 }
 
 APathInfoWriter::APathInfoWriter(int16_t network, int16_t fromCDs, const AString& volume,

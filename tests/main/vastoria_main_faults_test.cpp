@@ -58,6 +58,83 @@ TEST(ProgramFaults, AFileSizeLimitEndsNoReaderBySignal)
     }
 }
 
+// A start that a full disk refuses (no byte can be written: the reader's description of
+// the installation cannot be made) tells the person so and ends with a failure status.
+TEST(ProgramFaults, AStartRefusedForAFullDiskIsToldAndFails)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    // What the headless display tells goes through a pipe: the limit holds for the reader's
+    // writes, not for the file that keeps them.
+    const std::string command =
+        "bash -o pipefail -c \"(ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY "
+        "VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" +
+        home.home() + "/shot.png' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' 2>&1 >/dev/null) | cat > '" +
+        errors + "'\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(WEXITSTATUS(status), 0) << readAll(errors);
+    EXPECT_NE(readAll(errors).find("le disque est plein"), std::string::npos) << readAll(errors);
+    EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the refused reader showed its frame";
+}
+
+// One call of the start fails with a full disk (the full-disk shim preloaded, the call
+// found by a first run that only counts): the description's flush or rename refuses the
+// start, saying the disk is full, with a failure status; the package state's write is
+// told by name and the reader starts and ends as the person quits. No temporary file is
+// left.
+TEST(ProgramFaults, OneWriteOfTheStartFailingIsToldAsAFullDisk)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors).c_str()), 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    const std::string kept = home.home() + "/kept";
+    fs::copy(data, kept, fs::copy_options::recursive);
+    // The reader's files as the first start left them, and the shim failing that call.
+    const auto shimmed = [&](long at) {
+        fs::remove_all(data);
+        fs::copy(kept, data, fs::copy_options::recursive);
+        fs::remove(home.home() + "/counter");
+        fs::remove(home.home() + "/calls");
+        return "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+               " VQ_ENOSPC_ROOT='" +
+               data + "' VQ_ENOSPC_COUNTER='" + home.home() + "/counter' VQ_ENOSPC_LOG='" + home.home() +
+               "/calls' VQ_ENOSPC_AT=" + std::to_string(at) + " ";
+    };
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors, shimmed(0)).c_str()), 0)
+        << readAll(errors);
+    const std::string calls = readAll(home.home() + "/calls");
+    struct Case
+    {
+        const char* kind; // the start's first call of that kind on that file, as the shim logs it
+        const char* file;
+        int status;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"flush", "vq.sgm.~vq", 1, "ne peut pas d\xC3\xA9marrer : le disque est plein"},
+        {"rename", "vq.sgm\n", 1, "ne peut pas d\xC3\xA9marrer : le disque est plein"},
+        {"write", "download.v13.~vq", 0, "download.v13 : le disque est plein"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const std::string call = std::string(" ") + c.kind + " " + data + "/" + c.file;
+        const size_t found = calls.find(call);
+        ASSERT_NE(found, std::string::npos) << calls;
+        const long at = std::atol(calls.c_str() + calls.rfind('\n', found) + 1);
+        const int status = std::system(headless(home.home() + "/shot.png", errors, shimmed(at)).c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+        for (const auto& entry : fs::directory_iterator(data))
+            EXPECT_EQ(entry.path().filename().string().find(".~vq"), std::string::npos) << entry.path();
+    }
+}
+
 // A reader that another session started on the same profile (its own runtime folder, so
 // that the window check cannot see it) holds the profile: a second one, even given a
 // state folder of its own, says so and ends before it opens any of the reader's files.

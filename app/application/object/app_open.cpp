@@ -132,7 +132,9 @@ void TheApp::loadPackageVersions()
     fVersion->setTempFolder(ATempFolder());
     fVersion->setUserFolder(AUserFolder());
     fVersion->setUpdateFolder(updates);
-    fVersion->save();
+    // A state that cannot be written (a full disk) is told; the reader starts on it all the
+    // same.
+    fVersion->saveOrTell();
 }
 
 void TheApp::savePackageVersions()
