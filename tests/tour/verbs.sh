@@ -829,6 +829,8 @@ tiles_in_order() {
 
 # --- the media window, the dictionary, the chronology and the glossary -------------------
 
+# frame_size W H: the frame resized by the display, as a window manager or a person's drag does.
+frame_size() { xdotool windowsize "$window" "$1" "$2" 2>/dev/null; }
 # The media window is drawn inside the frame, not a window of its own: it is seen by its
 # title strip over the page (its caption is the product's name alone).
 media_window() {
