@@ -101,8 +101,25 @@ void placeOnOutput(AGraphicContext* c, const char* text, INT* advances, int n)
         int32_t width = 0;
         for (; end < n && text[end] != ' '; ++end)
             width += own[static_cast<size_t>(end)];
-        const int32_t room = place[static_cast<size_t>(end)] - place[static_cast<size_t>(i)];
-        pen = std::max(place[static_cast<size_t>(i)] + std::max(room - width, 0) / 2, pen);
+        const int32_t start = std::max(place[static_cast<size_t>(i)], pen);
+        const int32_t room = place[static_cast<size_t>(end)] - start;
+        // Wider on this page than on the printer (its font rounded up), a word may take a
+        // third of the space after it, no more: beyond that it is drawn a little closer,
+        // so that the next word never touches it.
+        if (end < n && text[end] == ' ') {
+            const int32_t space = place[static_cast<size_t>(end) + 1] - place[static_cast<size_t>(end)];
+            const int32_t most = room + space / 3;
+            if (width > most && most > 0) {
+                int32_t drawn = 0;
+                for (; i < end; ++i) {
+                    at[static_cast<size_t>(i)] = start + MulDiv(drawn, most, width);
+                    drawn += own[static_cast<size_t>(i)];
+                }
+                pen = start + most;
+                continue;
+            }
+        }
+        pen = start + std::max(room - width, 0) / 2;
         for (; i < end; ++i) {
             at[static_cast<size_t>(i)] = pen;
             pen += own[static_cast<size_t>(i)];

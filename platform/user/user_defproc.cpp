@@ -247,6 +247,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MOUSEMENU:
             runMenuLoop(w, (wParam & 0x000F) == HTSYSMENU, 0);
             return 0;
+        case SC_MOVE:
+            // A top-level window's move is the desktop's (the display hands it over); the
+            // keyboard's move from the system menu is not followed.
+            if (w->isChild() && (wParam & 0x000F) == HTCAPTION)
+                beginMoveTrack(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case SC_VSCROLL:
         case SC_HSCROLL:
             beginScrollTrack(w, (wParam & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
@@ -347,10 +353,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         switch (static_cast<int>(wParam)) {
         case HTCAPTION:
-            if (w->isChild())
+            if (w->isChild()) {
                 SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            else
+                SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            } else {
                 SetActiveWindow(hwnd);
+            }
             return 0;
         case HTSYSMENU:
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);

@@ -162,8 +162,9 @@ bool cookMouse(QueuedMessage& q)
 {
     State& s = state();
     const InputEvent& e = q.event;
-    // A scroll bar that follows the pointer takes the mouse until the button comes up.
-    if (scrollTrackInput(e))
+    // A scroll bar or a window that follows the pointer takes the mouse until the button
+    // comes up.
+    if (moveTrackInput(e) || scrollTrackInput(e))
         return false;
     POINT pt = e.pt;
     int button = std::clamp(e.button, 0, 2);

@@ -360,6 +360,11 @@ void beginScrollTrack(Window* w, int bar, POINT screen);
 bool scrollTrackInput(const InputEvent& e);
 void drawWindowScrollBars(Window* w, HDC dc, const NonClientLayout& nc);
 
+// A press on a child window's caption (user_move.cpp): the window follows the pointer
+// until the button is released; mouse input goes to the move while it lasts.
+void beginMoveTrack(Window* w, POINT screen);
+bool moveTrackInput(const InputEvent& e);
+
 // Menus (user_menu.cpp).
 void runMenuLoop(Window* w, bool systemMenu, int mnemonic);
 // The system menu's items enabled as the window's state allows them (restore only when

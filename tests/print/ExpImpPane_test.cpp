@@ -135,7 +135,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
         EXPECT_EQ(vqtest::shownFileDialogs()[1].initialFolder, vqtest::windowsPath(elsewhere));
         ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
         EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
-                  "Impossible d'ouvrir " + vqtest::windowsPath(elsewhere + "/absent/article.rtf"));
+                  "Impossible d'ouvrir " + elsewhere + "/absent/article.rtf");
         EXPECT_TRUE(vqtest::shownMessageBoxes()[0].type & MB_ICONEXCLAMATION);
     }
     // The profile is written when it goes, and read back by the next one.

@@ -921,6 +921,8 @@ tiles_in_order() {
 
 # --- the media window, the dictionary, the chronology and the glossary -------------------
 
+# frame_size W H: the frame resized by the display, as a window manager or a person's drag does.
+frame_size() { xdotool windowsize "$window" "$1" "$2" 2>/dev/null; }
 # The media window is drawn inside the frame, not a window of its own: it is seen by its
 # title strip over the page (its caption is the product's name alone).
 media_window() {
@@ -1370,10 +1372,12 @@ preview_words() {
   [ -n "$failed" ] && return 1
   poll words_on_page || fail "the preview draws its title letter by letter ($seen)"
 }
-# The gaps of 3 pixels or more between the ink of a pbm band read on stdin: at 100 % the
-# space between two words, never the room between two letters of a word.
+# The gaps of 3 pixels or more (or as many as its argument says) between the ink of a pbm
+# band read on stdin: at 100 % the space between two words, never the room between two
+# letters of a word.
 band_word_gaps='
 import sys
+least = int(sys.argv[1]) if len(sys.argv) > 1 else 3
 d = sys.stdin.read().split()
 w, h = int(d[1]), int(d[2])
 bits = "".join(d[3:])
@@ -1381,7 +1385,7 @@ cols = [any(bits[y * w + x] == "1" for y in range(h)) for x in range(w)]
 gaps, run, seen = 0, 0, False
 for c in cols:
     if c:
-        gaps += seen and run >= 3
+        gaps += seen and run >= least
         run, seen = 0, True
     else:
         run += 1
@@ -1399,6 +1403,17 @@ words_as_pdf() {
   seen="$shown gaps on the screen, $words words in the PDF's line"
   [ -n "$shown" ] && [ "${words:-0}" -gt 3 ] && [ "$shown" -eq $((words - 1)) ] ||
     fail "the line is not drawn word by word as the PDF prints it ($seen)"
+}
+# words_apart NAME L T R B N: the screen marked NAME shows, in the band of one line of the
+# largest text, N gaps of 4 pixels or more: the spaces between the N + 1 words it holds,
+# none drawn against the next.
+words_apart() {
+  [ -n "$failed" ] && return 1
+  local shown
+  shown=$(convert "$out/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
+    -compress none pbm:- 2>/dev/null | python3 -c "$band_word_gaps" 4)
+  seen="$shown gaps"
+  [ "${shown:-0}" -eq "$6" ] || fail "the band shows $seen between its words, not $6: words drawn against each other"
 }
 # rule_across L T R B PERCENT: a row of the region is dark across PERCENT % of its width or
 # more (a rule drawn across a page), once the screen is still.

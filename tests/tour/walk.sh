@@ -124,8 +124,6 @@ home() {
   click 22 58
   settle
 }
-# frame_size W H: the frame resized by the display, as a window manager or a person's drag does.
-frame_size() { xdotool windowsize "$window" "$1" "$2" 2>/dev/null; }
 # unmap_and_map: the frame taken off the screen and shown again, as a window manager's
 # minimise and restore do.
 unmap_and_map() {

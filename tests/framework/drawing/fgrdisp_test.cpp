@@ -322,9 +322,31 @@ std::vector<bool> trimmed(const std::vector<bool>& ink)
     return first < last ? std::vector<bool>(first, last) : std::vector<bool>();
 }
 
-// Text measured on the printer and drawn on a preview's page keeps each word whole: the
-// word's columns of ink are those the same font draws on the screen. Glyphs placed one by
-// one at their scaled printer places stood apart inside words ("novem bre", "isthm e").
+// The first and last columns of the runs of ink that blank runs of two columns or more
+// part: the words of a line of text, or the parts of a word its letters leave apart.
+std::vector<std::pair<int, int>> inkRuns(const std::vector<bool>& ink)
+{
+    std::vector<std::pair<int, int>> runs;
+    const int n = static_cast<int>(ink.size());
+    int first = -1, last = -1;
+    for (int x = 0; x <= n; ++x) {
+        if (x < n && ink[static_cast<size_t>(x)]) {
+            if (first < 0)
+                first = x;
+            last = x;
+        } else if (first >= 0 && (x - last > 2 || x == n)) {
+            runs.emplace_back(first, last);
+            first = -1;
+        }
+    }
+    return runs;
+}
+
+// Text measured on the printer and drawn on a preview's page keeps each word whole and
+// apart: as many runs of ink as words, none wider than the same font draws the word on
+// the screen. Glyphs placed one by one at their scaled printer places stood apart inside
+// words ("novem bre", "isthm e"); words wider on the preview's page than on the printer,
+// as its font rounded up at the largest sizes, were drawn against the next ("Inauguréen").
 TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
 {
     gScaledOutputMode = 1;
@@ -341,41 +363,64 @@ TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
         uint16_t style;
     };
     for (const Case& k : {Case{"Arial", 10, 0}, Case{"Times New Roman", 12, 0}, Case{"Verdana", 9, kFontBold},
-                          Case{"Arial", 13, kFontItalic}}) {
-        SCOPED_TRACE(std::string(k.face) + " " + std::to_string(k.size));
-        AFont font(AFontSpec(k.face, k.size, k.style, 0));
-        HDC memory = CreateCompatibleDC(nullptr);
-        HDC screen = GetDC(nullptr);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        PatBlt(memory, 0, 0, width, height, WHITENESS);
-        {
-            ADisplayLock lock;
-            lock.attach(new AGraphicContext(painted, memory, kContextPreview, printer->fDevice), nullptr,
-                        false);
-            // At the printer's (300 dpi) place of the line; the owner's offset is (10, 10).
-            font->drawString(APoint(0, 120), line.c_str(), static_cast<int32_t>(line.size()), 0);
-        }
-        SelectObject(memory, old);
-        const std::vector<bool> page = inkColumns(bitmap, width, height);
-        for (const char* word : words) {
-            // The word alone, in the font the preview's page draws with.
-            SelectObject(memory, bitmap);
+                          Case{"Arial", 13, kFontItalic}, Case{"Times New Roman", 16, 0},
+                          Case{"Times New Roman", 18, 0}, Case{"Arial", 18, kFontBold}})
+        for (const bool byWord : {false, true}) {
+            SCOPED_TRACE(std::string(k.face) + " " + std::to_string(k.size) +
+                         (byWord ? ", word by word" : ""));
+            AFont font(AFontSpec(k.face, k.size, k.style, 0));
+            HDC memory = CreateCompatibleDC(nullptr);
+            HDC screen = GetDC(nullptr);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+            ReleaseDC(nullptr, screen);
+            HGDIOBJ old = SelectObject(memory, bitmap);
             PatBlt(memory, 0, 0, width, height, WHITENESS);
-            SetBkMode(memory, TRANSPARENT);
-            HGDIOBJ previous = SelectObject(memory, font->getHFont(false));
-            TextOutA(memory, 4, 4, word, static_cast<int>(std::strlen(word)));
-            SelectObject(memory, previous);
+            {
+                ADisplayLock lock;
+                lock.attach(new AGraphicContext(painted, memory, kContextPreview, printer->fDevice), nullptr,
+                            false);
+                // At the printer's (300 dpi) place of the line; the owner's offset is (10, 10). The
+                // article's lines come word by word, each with its space, each where the last ends.
+                if (byWord) {
+                    int32_t at = 0;
+                    for (size_t i = 0; i < std::size(words); ++i) {
+                        const std::string piece =
+                            std::string(words[i]) + (i + 1 < std::size(words) ? " " : "");
+                        at += font->drawString(APoint(at, 120), piece.c_str(),
+                                               static_cast<int32_t>(piece.size()), 0);
+                    }
+                } else {
+                    font->drawString(APoint(0, 120), line.c_str(), static_cast<int32_t>(line.size()), 0);
+                }
+            }
             SelectObject(memory, old);
-            const std::vector<bool> alone = trimmed(inkColumns(bitmap, width, height));
-            ASSERT_FALSE(alone.empty()) << word;
-            EXPECT_NE(std::search(page.begin(), page.end(), alone.begin(), alone.end()), page.end())
-                << word << " is not drawn whole";
+            const std::vector<std::pair<int, int>> page = inkRuns(inkColumns(bitmap, width, height));
+            size_t run = 0;
+            for (const char* word : words) {
+                // The word alone, in the font the preview's page draws with.
+                SelectObject(memory, bitmap);
+                PatBlt(memory, 0, 0, width, height, WHITENESS);
+                SetBkMode(memory, TRANSPARENT);
+                HGDIOBJ previous = SelectObject(memory, font->getHFont(false));
+                TextOutA(memory, 4, 4, word, static_cast<int>(std::strlen(word)));
+                SelectObject(memory, previous);
+                SelectObject(memory, old);
+                const std::vector<bool> alone = trimmed(inkColumns(bitmap, width, height));
+                ASSERT_FALSE(alone.empty()) << word;
+                // The word takes as many runs of the line as it has alone, never one of the
+                // next word's.
+                const size_t parts = inkRuns(alone).size();
+                ASSERT_LE(run + parts, page.size()) << word << " is drawn against the word before";
+                const int drawn = page[run + parts - 1].second - page[run].first + 1;
+                run += parts;
+                const int own = static_cast<int>(alone.size());
+                EXPECT_LE(drawn, own) << word << "'s letters stand apart";
+                EXPECT_GE(drawn * 10, own * 9) << word << " is crushed";
+            }
+            EXPECT_EQ(run, page.size()) << "words drawn against each other";
+            DeleteObject(bitmap);
+            DeleteDC(memory);
         }
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-    }
 }
 
 TEST_F(GrDispTest, AMetafileLockRecordsWhatPlaysBackLikeThePainting)
