@@ -316,9 +316,10 @@ TEST_F(NetOptionsPane, AClickOnAClosedHeadingOpensItsGroup)
     EXPECT_FALSE(model()->hasCollapsedItems());
 }
 
-// A click on a result asks the service for its document: with no service to answer, the
-// reader is told the fetch failed; a click on the heading asks nothing.
-TEST_F(NetOptionsPane, AClickOnAResultAsksForItsDocument)
+// A click on a result would ask the service for its document: a reader with no online
+// access works offline, so it is told so and nothing is fetched; a click on the heading
+// asks nothing.
+TEST_F(NetOptionsPane, AClickOnAResultOfflineSaysTheReaderWorksOffline)
 {
     writeNet("hit", "1:A:2\nTitre un\t1\t1\tR1\nTitre deux\t2\t1\tR2\n");
     show("hit");
@@ -332,8 +333,8 @@ TEST_F(NetOptionsPane, AClickOnAResultAsksForItsDocument)
     drain();
     const std::vector<vqtest::ShownMessageBox> boxes = vqtest::shownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Attention");
-    EXPECT_NE(boxes[0].text.find("connexion r\xE9seau"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "Connection Internet");
+    EXPECT_NE(boxes[0].text.find("hors connexion"), std::string::npos) << boxes[0].text;
 }
 
 } // namespace
