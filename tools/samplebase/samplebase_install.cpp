@@ -51,8 +51,8 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
     if (ec || name.empty() || name.find_first_of("\\:") != std::string::npos)
         return "cannot name the installation folder " + outDir;
     // The 3D atlas program is installed with the sample, where the build puts it.
-    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + name + "\r\n" + "AtlasPath=" + name +
-                             "\\" + kAtlasProgram + "\r\n";
+    const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + name + "\r\n" +
+                             "AtlasPath=" + name + "\\" + kAtlasProgram + "\r\n";
     if (!vqindex::writeFileAtomically(outDir + "/vq.gen", templateText) ||
         !vqindex::writeFileAtomically(outDir + "/vqcd.gen", templateText) ||
         !vqindex::writeFileAtomically(outDir + "/vqv13.ini", keys))
