@@ -65,14 +65,15 @@ EOF
   echo "$run/reader.sh"
 }
 
-# A box of the reader: a window of its class but the frame, captioned "Vastoria", with the
-# reader's title or with none, smaller than the screen; its id in $box.
+# A box of the reader: a window of its class but the frame, captioned "Vastoria", "Erreur",
+# "Attention", "Avertissement", with the reader's title or with none, smaller than the
+# screen; its id in $box.
 box_shown() {
   local id X Y WIDTH HEIGHT SCREEN
   box=
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "${window:-}" ] && continue
-    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^(Vastoria|.*Vastoria\ Version\ 13|)$ ]] || continue
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^(Vastoria|Erreur|Attention|Avertissement|.*Vastoria\ Version\ 13|)$ ]] || continue
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     [ "${HEIGHT:-0}" -gt 40 ] && [ "${WIDTH:-0}" -lt 1000 ] || continue
     box=$id
@@ -193,8 +194,15 @@ started() {
   fi
   if ! reader_running; then
     wait "$pid"
-    echo "start: the reader ended (status $?) before its frame showed: $(tail -c 300 "$run/reader.log" | tr '\n' ' ')" >>"$run/faults"
+    local status=$?
     pid=
+    # A start refused for a full disk with a box that says so is sound, if it exits
+    # non-zero; a damaged base must not stop the start.
+    if [ "$mode" = writes ] && grep -q "^$step: " "$run/boxes" 2>/dev/null && ! grep "^$step: " "$run/boxes" | grep -q 'erreur interne'; then
+      [ "$status" != 0 ] || echo "$step: a refused start ended with status 0: $(grep "^$step: " "$run/boxes" | tail -1)" >>"$run/faults"
+      return 1
+    fi
+    echo "$step: the reader ended (status $status) before its frame showed: $(tail -c 300 "$run/reader.log" | tr '\n' ' ')" >>"$run/faults"
     return 1
   fi
   [ -n "$shown" ] || {
@@ -348,7 +356,7 @@ damaged_program() {
 # the reader must still be running after each.
 screens_open() {
   local g
-  for g in "search suez" "open_chrono" "az_index" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders"; do
+  for g in "search suez" "open_chrono" "az_index" "country_search France" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders"; do
     gesture "${g%%;*}" "$g" || {
       echo "$g: the reader had ended" >>"$run/faults"
       return 1
