@@ -18,6 +18,9 @@
 namespace {
 
 const char* const kJqMozillaViewUnit = "jqMozillaView";
+const char kPageNotPrinted[] = "La page n'a pas pu \xEAtre imprim\xE9"
+                               "e : le fichier de l'imprimante n'a pas pu \xEAtre \xE9"
+                               "crit.";
 
 AMozillaObserverServiceHook gObserverServiceHook = nullptr;
 AMozillaPagePolicy gPagePolicy = nullptr;
@@ -376,6 +379,11 @@ ACommand* AMozillaView::doPrint()
         }
     errorStream(5) << "EndPrint"
                    << "\n";
+    // A print that did not reach the printer's file is no print: the person is told.
+    if (viewFailed(started) || (listener->isFinished() && viewFailed(listener->endStatus()))) {
+        errorStream(5) << "Page not printed\n";
+        showMessageBox(kPageNotPrinted, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONHAND, nullptr);
+    }
     return gNoChangeCommand;
 }
 
@@ -417,10 +425,13 @@ uint32_t AMozillaWebProgressListener::Release()
     return VqReleaseCounted(this, fRefCount);
 }
 
-int32_t AMozillaWebProgressListener::OnStateChange(nsISupports*, nsISupports*, uint32_t stateFlags, int32_t)
+int32_t AMozillaWebProgressListener::OnStateChange(nsISupports*, nsISupports*, uint32_t stateFlags,
+                                                   int32_t status)
 {
-    if (stateFlags & kVqStateStop)
+    if (stateFlags & kVqStateStop) {
         fFinished = 1;
+        fEndStatus = status;
+    }
     return NS_OK;
 }
 

@@ -97,6 +97,8 @@ public:
         return NS_ERROR_NOT_IMPLEMENTED;
     }
     int16_t isFinished() const { return fFinished; }
+    // The status the job ended with.
+    int32_t endStatus() const { return fEndStatus; }
 
 protected:
     // Only the last release deletes it.
@@ -105,6 +107,7 @@ protected:
 private:
     uint32_t fRefCount = 0;
     int16_t fFinished = 0;
+    int32_t fEndStatus = 0;
 };
 
 // The engine objects of one view, released in the reverse order of their declaration.

@@ -322,7 +322,8 @@ void AVQPrefDlg::editProxySettings()
 ACommand* AVQPrefDlg::close()
 {
     if (fPrefs) {
-        fPrefs->save();
+        // A file that cannot be written is told; what was chosen holds for this run.
+        fPrefs->saveOrTell();
         fPrefs->notifyListeners();
     }
     if (gApp)

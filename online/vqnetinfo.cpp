@@ -44,10 +44,7 @@ void VqNetInfo::finishConstruction()
 
 VqNetInfo::~VqNetInfo()
 {
-    try {
-        save();
-    } catch (...) {
-    }
+    // Each file saves itself as it goes, and tells what it could not write.
     VqNetAccountFile* account = fAccountFile;
     fAccountFile = nullptr;
     delete account;
@@ -56,12 +53,10 @@ VqNetInfo::~VqNetInfo()
     delete user;
 }
 
-void VqNetInfo::save()
+bool VqNetInfo::save()
 {
-    if (fAccountFile)
-        fAccountFile->save();
-    if (fUserFile)
-        fUserFile->save();
+    const bool account = !fAccountFile || fAccountFile->saveOrTell();
+    return (!fUserFile || fUserFile->saveOrTell()) && account;
 }
 
 void VqNetInfo::saveAs(const APath& folder, const char* fileName, const APath& userFolder,

@@ -122,7 +122,9 @@ public:
     VqNetInfo(const VqNetInfo&) = delete;
     VqNetInfo& operator=(const VqNetInfo&) = delete;
 
-    void save();
+    // The account and user files, each told in a box when it cannot be written (the
+    // reader goes on, what was set stays for the next save); false when one was not.
+    bool save();
     void saveAs(const APath& folder, const char* fileName, const APath& userFolder, const char* userFileName);
 
     int16_t getConnectionMode();

@@ -80,11 +80,7 @@ AFolderStore::~AFolderStore()
 {
     // A destructor does not raise: a file that cannot be written keeps its last copy. The
     // store's own save, which sets a damaged file aside first.
-    try {
-        save();
-    } catch (const AError&) {
-        tracePrintf(1, "#Dossiers: not saved %s\n", fPath.path().text());
-    }
+    saveOrLog();
     for (Pix p = fFolders.first(); p; fFolders.next(p)) {
         auto* folder = static_cast<AFolder*>(fFolders.contents(p));
         if (!folder)

@@ -2,6 +2,7 @@
 
 #include "app/folders/dossier.h"
 #include "base/errors/berror.h"
+#include "framework/files/fextras.h"
 
 #include <memory>
 
@@ -23,6 +24,7 @@ std::unique_ptr<AFolderStore> storeOver(AFolderStore& store, const APath& path, 
 int32_t exportFolders(AFolderStore& store, const APath& path, int16_t scope)
 {
     try {
+        AFileErrorsToCaller fileErrors;
         const APath folder = path.parent(1, nullptr);
         if (scope == kExportAllFolders) {
             store.saveAs(folder, path.name().text());
@@ -49,6 +51,7 @@ int32_t exportFolders(AFolderStore& store, const APath& path, int16_t scope)
 int32_t importFolders(AFolderStore& store, const APath& path)
 {
     try {
+        AFileErrorsToCaller fileErrors;
         if (!path.exists())
             return kExchangeRefused;
         std::unique_ptr<AFolderStore> source = storeOver(store, path, "");
@@ -76,5 +79,11 @@ AString exchangeFailureText(int16_t exporting, int16_t scope, const APath& path)
                    : scope == kExportAllFolders ? "Impossible d'exporter les dossiers dans "
                                                 : "Impossible d'exporter le dossier dans ";
     text += path.path();
+    // An export fails on its write: the person is told why.
+    if (exporting) {
+        text += " : ";
+        text += AFileErrorsToCaller::cause();
+        text += ".";
+    }
     return text;
 }

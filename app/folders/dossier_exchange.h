@@ -28,5 +28,6 @@ int32_t importFolders(AFolderStore& store, const APath& path);
 // The first of base + extension, base + "1" + extension, ... that does not exist in the
 // folder: the name a save dialog suggests for an export.
 APath firstFreeExportPath(const APath& folder, const char* base, const char* extension);
-// The message of a failed export or import, ending with the file's path.
+// The message of a failed export or import naming the file; an export's says why its
+// last write failed.
 AString exchangeFailureText(int16_t exporting, int16_t scope, const APath& path);

@@ -1,6 +1,7 @@
 #include "app/install/download.h"
 
 #include "app/install/installsettings.h"
+#include "app/work/workfolders.h"
 #include "base/errors/apphooks.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
@@ -53,14 +54,6 @@ const TypeWord kTypeWords[] = {
 bool isDamage(const AError& error)
 {
     return dynamic_cast<const AAssertError*>(&error) != nullptr;
-}
-
-// A name that names one folder inside the download folder.
-bool isPlainDownloadFolderName(const char* name)
-{
-    if (!name || !*name || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return false;
-    return std::strpbrk(name, ":\\/") == nullptr;
 }
 
 } // namespace
@@ -368,7 +361,7 @@ void APackageVersions::downloadStarted() {}
 void APackageVersions::addDownloadedPackage(const char* name)
 {
     // Only ever a folder inside the download folder, never one the page chooses elsewhere.
-    if (!isPlainDownloadFolderName(name) || fDownloadFolder.isEmpty())
+    if (!isPlainFolderName(name) || fDownloadFolder.isEmpty())
         return;
     APath descriptor(APath(fDownloadFolder, name), name);
     descriptor.setExtension(".inf", 0);
@@ -379,8 +372,8 @@ void APackageVersions::addDownloadedPackage(const char* name)
 
 bool APackageVersions::saveDownloadedFile(const char* package, const char* file, const std::string& bytes)
 {
-    if (!isPlainDownloadFolderName(package) || !isPlainDownloadFolderName(file) ||
-        fDownloadFolder.isEmpty() || bytes.size() > kMostDownloadedFile)
+    if (!isPlainFolderName(package) || !isPlainFolderName(file) || fDownloadFolder.isEmpty() ||
+        bytes.size() > kMostDownloadedFile)
         return false;
     const APath folder(fDownloadFolder, package);
     std::string linuxFolder;

@@ -3,6 +3,7 @@
 
 #include "app/notes/Postit_lines.h"
 #include "base/errors/berror.h"
+#include "framework/files/fextras.h"
 
 namespace {
 
@@ -13,9 +14,10 @@ constexpr int16_t kAllNotes = 2;
 int32_t writeNotesExport(APostitStore& store, int16_t scope, int32_t docNumber, int16_t kind,
                          const APath& path)
 {
-    const APath folder = path.parent(0, nullptr);
-    const AString name = path.name();
     try {
+        AFileErrorsToCaller fileErrors;
+        const APath folder = path.parent(0, nullptr);
+        const AString name = path.name();
         if (scope == kAllNotes) {
             store.removeEmptyLists();
             store.saveAs(folder, name.text());
@@ -46,6 +48,7 @@ int32_t readNotesImport(APostitStore& store, const APath& path, AString* message
     int32_t result = 1;
     if (APostitStore::isNotesFile(path)) {
         try {
+            AFileErrorsToCaller fileErrors;
             APostitStore in(store.fOwner, path.parent(0, nullptr), path.name().text(), 1, "", 0);
             store.merge(in);
             result = 0;

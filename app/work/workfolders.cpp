@@ -42,6 +42,9 @@ bool isPlainFolderName(const char* name)
         return false;
     bool onlyDots = true;
     for (const char* p = name; *p; ++p) {
+        // Past the limit the file layer refuses the path, and the reader with it.
+        if (static_cast<size_t>(p - name) >= kLongestFolderName)
+            return false;
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':')
             return false;

@@ -7,9 +7,13 @@
 #include "base/files/bstream.h"
 #include "base/strings/bstring.h"
 
+#include <cstddef>
+
+// The most bytes one name in a path may have, on the reader's systems as on Windows.
+inline constexpr size_t kLongestFolderName = 255;
 // A name that can be one folder directly inside its parent: not empty, not made of blanks
-// and full stops alone (so neither "." nor ".."), and without a slash, a backslash, ":" or
-// a control byte.
+// and full stops alone (so neither "." nor ".."), no longer than kLongestFolderName, and
+// without a slash, a backslash, ":" or a control byte.
 bool isPlainFolderName(const char* name);
 // A work name as the work-name list can carry it: plain, and without the "#" that parts
 // a line's text from its link.

@@ -73,6 +73,9 @@ public:
     // --- start-up and shutdown ---
     void callAppMain(HINSTANCE instance, const char* cmdLine, int32_t showCommand);
     virtual int16_t canStart();
+    // The process's status when canStart refused: a failure, unless the refusal handed the
+    // start over to a reader already running.
+    int startRefusedStatus() const { return fHandedOver ? 0 : 1; }
     void attachToParent() override;
     void attachItems() override;
     virtual AString getTemplateName() { return AString("AApp"); }
@@ -394,6 +397,7 @@ private:
     AAnimatedCursor* fBusyCursor = nullptr;
     ALongMap fCursors{nullptr};
     int16_t fStarted = 0;
+    bool fHandedOver = false;
     int32_t fFrameWidth = 0;
     int32_t fFrameHeight = 0;
     uint16_t fAppFlags = 0;

@@ -94,6 +94,7 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
         releaseJQFileManager();
         AFixedAllocator::purgeUnused();
     } catch (const AError& error) {
+        exitCode = 1;
         setErrorStream(nullptr);
         releaseJQFileManager();
         error.print(errorStream(5));
@@ -126,7 +127,8 @@ void appInit()
 
 int appRun(HINSTANCE instance, const char* cmdLine, int showCommand)
 {
-    int exitCode = 0;
+    // No application, or a start that raised, is a failed start.
+    int exitCode = 1;
     bool started = false;
     guarded([&] {
         if (!gApp)
@@ -136,6 +138,8 @@ int appRun(HINSTANCE instance, const char* cmdLine, int showCommand)
             gApp->initialize();
             started = true;
             exitCode = gApp->run();
+        } else {
+            exitCode = gApp->startRefusedStatus();
         }
     });
     if (started && gApp) {

@@ -131,6 +131,7 @@ int16_t AApp::canStart()
 {
     AString title = fTitleOverride.length() > 0 ? fTitleOverride : getAppTitle();
     if (HWND other = FindWindowA(kFrameClass, title.text())) {
+        fHandedOver = true;
         SetForegroundWindow(other);
         if (IsIconic(other))
             ShowWindow(other, SW_RESTORE);

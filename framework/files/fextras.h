@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "base/containers/clongdic.h"
+#include "base/errors/apphooks.h"
 #include "base/files/bstream.h"
 #include "framework/drawing/fview.h"
 #include "framework/windows/fwindow.h"
@@ -97,6 +98,27 @@ private:
 // existing one keeps its mode.
 void replaceFileWith(const APath& target, unsigned newMode, const std::function<void(const APath&)>& writer);
 
+// While it lives, the file layer's errors are thrown to the code that writes (which catches
+// them and tells the person) rather than answered by the program's hook, which ends the
+// reader; every other error still goes to the hook.
+class AFileErrorsToCaller
+{
+public:
+    AFileErrorsToCaller();
+    ~AFileErrorsToCaller();
+    AFileErrorsToCaller(const AFileErrorsToCaller&) = delete;
+    AFileErrorsToCaller& operator=(const AFileErrorsToCaller&) = delete;
+
+    // In French, why the last file error thrown failed: the disk is full, the folder is not
+    // writable, or the write failed.
+    static const char* cause();
+
+private:
+    AErrorsThrough fThrough;
+    // What an enclosing guard had caught, kept when this one catches nothing.
+    unsigned long fOuterError;
+};
+
 class APersistentFile
 {
 public:
@@ -116,15 +138,15 @@ public:
     void load();
     void loadAlternate();
     virtual void save();
-    // For destructors and the quit: saves, and logs a file that cannot be written rather
-    // than raise (the old file stays whole). False when it was not written.
+    // For destructors and the quit: saves as saveOrTell does, and never raises (the old
+    // file stays whole). False when it was not written.
     bool saveOrLog() noexcept;
     // For the saves a person's action makes: a file that cannot be written is told in a
     // box (the disk is full, the folder is not writable) and logged, and the reader goes
     // on. False when it was not written.
     bool saveOrTell();
-    // During the quit those saves are told together: once the application is gone, one box
-    // names every file the quit could not write.
+    // During the quit (and once the application is gone) those saves are told together:
+    // one box names every file the quit could not write.
     static void tellUnsavedAtQuit();
     // A copy under another name (null: the object's own name) in the folder.
     void saveAs(const APath& folder, const char* fileName);

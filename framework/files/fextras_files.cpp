@@ -256,8 +256,7 @@ void APersistentFile::save()
 bool APersistentFile::saveOrLog() noexcept
 {
     try {
-        save();
-        return true;
+        return saveOrTell();
     } catch (...) {
     }
     try {
@@ -313,11 +312,26 @@ const char* causeOf(DWORD error)
 
 } // namespace
 
-bool APersistentFile::saveOrTell()
+AFileErrorsToCaller::AFileErrorsToCaller() : fThrough(&isFileError), fOuterError(gSaveSystemError)
 {
     gSaveSystemError = 0;
+}
+
+AFileErrorsToCaller::~AFileErrorsToCaller()
+{
+    if (gSaveSystemError == 0)
+        gSaveSystemError = static_cast<DWORD>(fOuterError);
+}
+
+const char* AFileErrorsToCaller::cause()
+{
+    return causeOf(gSaveSystemError);
+}
+
+bool APersistentFile::saveOrTell()
+{
     try {
-        AErrorsThrough fileErrors(&isFileError);
+        AFileErrorsToCaller fileErrors;
         save();
         fToldUnsaved = 0;
         return true;
@@ -331,11 +345,13 @@ bool APersistentFile::saveOrTell()
     if (fToldUnsaved)
         return false;
     fToldUnsaved = 1;
-    // The quit writes many files: those it cannot write are told together once it is over.
-    if (gApp && gApp->isQuitting()) {
+    // The quit writes many files, some from the destructors that run once the application
+    // is gone: those it cannot write are told together once it is over.
+    if (!gApp || gApp->isQuitting()) {
         UnsavedAtQuit& unsaved = unsavedAtQuit();
         unsaved.files += std::string("\n") + fPath.path().text() + " : " + causeOf(gSaveSystemError);
-        unsaved.caption = gApp->getAppTitle().text();
+        if (gApp)
+            unsaved.caption = gApp->getAppTitle().text();
         return false;
     }
     char text[600];

@@ -36,6 +36,9 @@ ACommand* NotePane::exportNotes()
         AString text(fExportScope == 2 ? "Impossible d'exporter les notes dans "
                                        : "Impossible d'exporter la note dans ");
         text += path.path();
+        text += " : ";
+        text += AFileErrorsToCaller::cause();
+        text += ".";
         warnExchangeFailed(this, text);
     }
     return gNoChangeCommand;

@@ -335,7 +335,7 @@ int32_t VqRecordingBrowserView::print(nsIPrintSettings* settings, nsIWebProgress
     listener->AddRef();
     fJob.turns = fPrintTurns;
     if (fJob.turns <= 0) {
-        endJob(kVqBrowserOk);
+        endJob(fPrintEndStatus);
         return kVqBrowserOk;
     }
     // The job goes on outside the call: it wakes the event loop's wait through a pipe that
@@ -355,7 +355,7 @@ void VqRecordingBrowserView::onJobTurn(void* context)
     // waits takes one event at a time.
     PostThreadMessageA(0, WM_NULL, 0, 0);
     if (--view->fJob.turns <= 0)
-        view->endJob(kVqBrowserOk);
+        view->endJob(view->fPrintEndStatus);
 }
 
 void VqRecordingBrowserView::endJob(int32_t status)

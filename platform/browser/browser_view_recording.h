@@ -41,6 +41,8 @@ public:
     std::vector<std::string> fCalls;
     // Print, page set-up and preview answer this code; a failing print starts no job.
     int32_t fPrintResult = 0;
+    // The status a started job ends with (a printer's file that could not be written).
+    int32_t fPrintEndStatus = 0;
     // A job's end reaches its listener in this many waits of the event loop for outside
     // events, each of which the job ends with a message; 0: within the print call.
     int32_t fPrintTurns = 1;

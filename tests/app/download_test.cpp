@@ -4,6 +4,7 @@
 #include "app/install/download.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
+#include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
@@ -519,10 +520,16 @@ TEST_F(RegistrationTest, ANameThatIsNoPlainFolderNameIsRefused)
     writeDescriptor("a/b/b.inf", kApplicationDescriptor);
     writeDescriptor("maj/maj.inf", kApplicationDescriptor);
     home.dir().write("state/maj/maj.inf", kApplicationDescriptor);
-    for (const char* name : {"", ".", "..", "a/b", "a\\b", "../maj", "..\\maj", "Z:maj", ":maj"}) {
-        SCOPED_TRACE(name);
-        state->addDownloadedPackage(name);
+    // A name past what one name of a path may have would end the reader in the file layer.
+    const std::string tooLong(300, 'm');
+    apptest::ProgramsEndWatched watched;
+    for (const std::string name :
+         {"", ".", "..", "a/b", "a\\b", "../maj", "..\\maj", "Z:maj", ":maj", tooLong.c_str()}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        state->addDownloadedPackage(name.c_str());
         EXPECT_TRUE(state->fPending->isEmpty());
+        EXPECT_FALSE(state->saveDownloadedFile(name.c_str(), "maj.inf", kApplicationDescriptor));
+        EXPECT_FALSE(state->saveDownloadedFile("maj", name.c_str(), kApplicationDescriptor));
     }
 }
 

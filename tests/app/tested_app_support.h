@@ -15,6 +15,7 @@
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,42 @@ class TestedApp : public TheApp
 public:
     int16_t handleError(const AError&) override { return 0; }
 };
+
+// While it lives, an end of the process is told as the test's failure: the program's own
+// error hook (see programsApp) ends the reader on an error that no caller catches, and a
+// test of a fault path must see that as the fault it is, not pass quietly before it.
+class ProgramsEndWatched
+{
+public:
+    ProgramsEndWatched()
+    {
+        static const bool registered = std::atexit(&tellEnd) == 0;
+        (void)registered;
+        watching() = true;
+    }
+    ~ProgramsEndWatched() { watching() = false; }
+    ProgramsEndWatched(const ProgramsEndWatched&) = delete;
+    ProgramsEndWatched& operator=(const ProgramsEndWatched&) = delete;
+
+private:
+    static bool& watching()
+    {
+        static bool on = false;
+        return on;
+    }
+    static void tellEnd()
+    {
+        if (watching())
+            std::fprintf(stderr, "FAILED: the reader ended through its error hook: %s\n", errorMessage);
+    }
+};
+
+// The application as main runs it, with the program's own answer to errors: a box, and the
+// end of the process for any error that no caller catches.
+inline TheApp* programsApp()
+{
+    return new TheApp();
+}
 
 inline std::string readText(const std::string& path)
 {
@@ -107,10 +144,10 @@ inline void installSample(const vqtest::IsolatedHome& home, const std::string& e
 
 // The application started on the installed sample as the process entry starts it: the
 // start-up check, the initialisation and the events it queued (none of them when the check
-// refuses).
-inline TheApp* startSample()
+// refuses). In the program's world its errors go to the program's own hook.
+inline TheApp* startSample(bool programsWorld = false)
 {
-    TheApp* app = new TestedApp();
+    TheApp* app = programsWorld ? programsApp() : new TestedApp();
     app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
     if (!app->canStart())
         return app;

@@ -8,6 +8,7 @@
 
 #include "base/errors/berror.h"
 #include "browser/jqMozillaView.h"
+#include "platform/testing/testing.h"
 #include "support/capture.h"
 #include "view_support.h"
 
@@ -79,8 +80,42 @@ TEST_F(BrowserViewPrint, AJobTheEngineRefusesIsNotWaitedFor)
     engine->fPrintResult = kVqBrowserFailed;
     basetest::ErrorStreamCapture log;
     EXPECT_EQ(view->doPrint(), gNoChangeCommand);
-    EXPECT_EQ(log.stream.text, "BeginPrint \n\nCouldn't print the page\nEndPrint\n");
+    EXPECT_EQ(log.stream.text, "BeginPrint \n\nCouldn't print the page\nEndPrint\nPage not printed\n");
     EXPECT_FALSE(engine->printing());
+}
+
+// A job the engine refuses, or one that ends failed (the printer's file not written, as on
+// a full disk), is told to the person in French; one that ends well is not.
+TEST_F(BrowserViewPrint, AFailedJobIsToldAndAWholeOneIsNot)
+{
+    struct Case
+    {
+        int32_t refused;
+        int32_t ended;
+        bool told;
+    };
+    const Case cases[] = {
+        {0, kVqBrowserOk, false},
+        {0, kVqBrowserFailed, true},
+        {kVqBrowserFailed, kVqBrowserOk, true},
+    };
+    const std::string url = pageUrl("page1.html");
+    AMozillaView* view = viewShowing(url);
+    VqRecordingBrowserView* engine = engineOf(view);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.refused) + " " + std::to_string(c.ended));
+        engine->fPrintResult = c.refused;
+        engine->fPrintEndStatus = c.ended;
+        vqtest::resetDisplayRecords();
+        view->doPrint();
+        std::string told;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text;
+        EXPECT_EQ(told.find("La page n'a pas pu \xEAtre imprim\xE9"
+                            "e") != std::string::npos,
+                  c.told)
+            << told;
+    }
 }
 
 TEST_F(BrowserViewPrint, ThePageSetUpChoicesReachTheLaterPrintsAndPreviews)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/application/navigation/app_nav.h"
@@ -34,7 +35,9 @@ protected:
     {
         installLayerHooks();
         apptest::installSample(home);
-        app = apptest::startSample();
+        if (fProgramsWorld)
+            fWatched = std::make_unique<apptest::ProgramsEndWatched>();
+        app = apptest::startSample(fProgramsWorld);
         ASSERT_NE(app->fFrame, nullptr) << "the reader started on the sample";
         ASSERT_NE(printtest::usePdfPrinter(pdf), nullptr);
     }
@@ -92,6 +95,10 @@ protected:
     vqtest::TempDir dir;
     const std::string pdf = dir.file("printed.pdf");
     TheApp* app = nullptr;
+    // Set by a fixture of fault paths before the start: the program's own answer to errors,
+    // and an end of the process told as the test's failure until the fixture goes.
+    bool fProgramsWorld = false;
+    std::unique_ptr<apptest::ProgramsEndWatched> fWatched;
 };
 
 } // namespace maintest

@@ -58,6 +58,26 @@ TEST(ProgramFaults, AFileSizeLimitEndsNoReaderBySignal)
     }
 }
 
+// A start that a full disk refuses (no byte can be written: the reader's description of
+// the installation cannot be made) tells the person so and ends with a failure status.
+TEST(ProgramFaults, AStartRefusedForAFullDiskIsToldAndFails)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    // What the headless display tells goes through a pipe: the limit holds for the reader's
+    // writes, not for the file that keeps them.
+    const std::string command =
+        "bash -o pipefail -c \"(ulimit -f 0; exec env -u DISPLAY -u WAYLAND_DISPLAY "
+        "VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" +
+        home.home() + "/shot.png' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' 2>&1 >/dev/null) | cat > '" +
+        errors + "'\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(WEXITSTATUS(status), 0) << readAll(errors);
+    EXPECT_NE(readAll(errors).find("le disque est plein"), std::string::npos) << readAll(errors);
+    EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the refused reader showed its frame";
+}
+
 // A reader that another session started on the same profile (its own runtime folder, so
 // that the window check cannot see it) holds the profile: a second one says so and ends
 // before it opens any of the reader's files.

@@ -19,6 +19,7 @@
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 #include "platform/browser/browser_prefs.h"
+#include "support/file_size_limit.h"
 
 #include "dialog_support.h"
 
@@ -59,7 +60,7 @@ protected:
         apptest::installSample(home);
         setOnlineService(onlineLayerService());
         installNetAccess();
-        app = new apptest::TestedApp();
+        app = programsWorld() ? apptest::programsApp() : new apptest::TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         ASSERT_TRUE(app->canStart());
         initObject(static_cast<AObject*>(app));
@@ -84,6 +85,8 @@ protected:
         setOnlineService(nullptr);
     }
 
+    // Whether the application answers its errors as the program does.
+    virtual bool programsWorld() const { return false; }
     void drain() { fwtest::drainApp(app); }
     // The tool bar's "Préférences" entry, as the reader chooses it.
     AVQPrefDlg* open()
@@ -467,6 +470,66 @@ TEST_F(Preferences, AConfirmedProxyDialogWritesTheAccountAndTheBrowsersThreePref
     // The proxy stays whatever button closes the window.
     click(dialog, 6210);
     EXPECT_STREQ(account->getProxyHost().text(), "p.lan");
+}
+
+// The window closed on a full disk (a file-size limit stands for it), with the program's
+// own answer to errors: the preferences file and the account files are told in French,
+// the reader runs on with what was chosen, and the files stay as they were.
+class PreferencesOnAFullDisk : public Preferences
+{
+protected:
+    bool programsWorld() const override { return true; }
+    apptest::ProgramsEndWatched watched;
+};
+
+TEST_F(PreferencesOnAFullDisk, OkAndAnnulerTellTheFileAndKeepTheReaderAndTheChoice)
+{
+    std::string prefsFile, accountFile;
+    ASSERT_TRUE(VqLinuxPathOf(prefs->path().text(), &prefsFile));
+    ASSERT_TRUE(VqLinuxPathOf(
+        APath(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text()).text(), &accountFile));
+    struct Case
+    {
+        int16_t button;
+        int32_t kept; // option 1002 once the window closed
+    };
+    for (const Case& c : {Case{6211, 0}, Case{6210, 1}}) {
+        SCOPED_TRACE(c.button);
+        prefs->set(1002, 1);
+        AVQPrefDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        click(dialog, 6022);
+        ASSERT_TRUE(account->save());
+        const std::string prefsBefore = apptest::readText(prefsFile);
+        const std::string accountBefore = apptest::readText(accountFile);
+        vqtest::resetDisplayRecords();
+        bool saved = true;
+        {
+            vqtest::FileSizeLimit full(0);
+            ASSERT_TRUE(full.set());
+            click(dialog, c.button);
+            saved = account->save();
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(shown(), nullptr) << "the window closed";
+        EXPECT_FALSE(app->isQuitting());
+        EXPECT_EQ(prefs->get(1002), c.kept);
+        std::string told;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+        EXPECT_NE(told.find(std::filesystem::path(prefsFile).filename().string()), std::string::npos) << told;
+        EXPECT_NE(told.find(std::filesystem::path(accountFile).filename().string()), std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(apptest::readText(prefsFile), prefsBefore);
+        EXPECT_EQ(apptest::readText(accountFile), accountBefore);
+        // Room again: the next save writes what the window left.
+        ASSERT_TRUE(prefs->saveOrTell());
+        EXPECT_EQ(reread()[1002], c.kept);
+        prefs->set(1002, 1);
+        ASSERT_TRUE(prefs->saveOrTell());
+    }
 }
 
 } // namespace

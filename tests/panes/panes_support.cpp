@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "app/application/shared/app_shared_panes.h"
@@ -24,6 +26,8 @@
 #include "platform/browser/browser_scheme.h"
 #include "platform/testing/testing.h"
 #include "support/command_output.h"
+#include "support/file_size_limit.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -42,13 +46,38 @@ void SampleAppTest::TearDown()
 
 bool SampleAppTest::start()
 {
-    app = new TestedApp();
+    if (fProgramsWorld)
+        fWatched = std::make_unique<apptest::ProgramsEndWatched>();
+    app = fProgramsWorld ? apptest::programsApp() : new TestedApp();
     app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
     if (!app->canStart())
         return false;
     initObject(static_cast<AObject*>(app));
     drain();
     return app->fFrame != nullptr;
+}
+
+void SampleAppTest::expectExportToldOnAFullDisk(const char* name, const std::string& told,
+                                                const std::function<void()>& exportCommand)
+{
+    vqtest::TempDir dir;
+    const std::string chosen = dir.path() + "/" + name;
+    dir.write(name, "ancien contenu\n");
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    vqtest::answerNextMessageBox(1);
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        exportCommand();
+    }
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text,
+              told + vqtest::windowsPath(chosen) + " : le disque est plein.");
+    std::ifstream in(chosen, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ancien contenu\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_FALSE(app->isQuitting());
 }
 
 void SampleAppTest::clickAt(ADisplayComponent* item, int32_t x, int32_t y)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +108,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the application and shows its main frame; false when it did not start.
+    // Starts the application and shows its main frame; false when it did not start. In the
+    // program's world its errors go to the program's own hook.
     bool start();
     void drain();
     Frame1* frame() const { return app ? app->fFrame : nullptr; }
@@ -142,6 +145,17 @@ protected:
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
     AComponent* fSpareField = nullptr; // the frame's
+    // An export onto a full disk (a file-size limit stands for it) into a file of that name
+    // that is already there, the file dialog answered with it and `exportCommand` run: one
+    // box, the text given then the file and the cause; the file as it was, nothing left
+    // beside it, the reader on.
+    void expectExportToldOnAFullDisk(const char* name, const std::string& told,
+                                     const std::function<void()>& exportCommand);
+
+    // Set by a fixture of fault paths before the start: the program's own answer to errors,
+    // and an end of the process told as the test's failure until the fixture goes.
+    bool fProgramsWorld = false;
+    std::unique_ptr<apptest::ProgramsEndWatched> fWatched;
 };
 
 // A pane loaded from its template over the sample's search screen, deleted after the test.

@@ -52,10 +52,7 @@ AVQSettingsFile::~AVQSettingsFile()
 {
     // A destructor may not pass the file layer's error on: the settings stay as the last
     // save left them.
-    try {
-        save();
-    } catch (...) {
-    }
+    saveOrLog();
     for (Pix p = fListeners.first(); p; fListeners.next(p)) {
         AVQSettingsListener* listener = static_cast<AVQSettingsListener*>(fListeners.contents(p));
         fListeners.contentsRef(p) = nullptr;

@@ -479,12 +479,19 @@ TEST_F(FolderStore, ExportsReplaceTheChosenFileOnlyWithACompleteOne)
     const APath nowhere(vqtest::windowsPath(folder() + "/absent/x.dos").c_str());
     EXPECT_EQ(exportFolders(*store, nowhere, kExportAllFolders), kExchangeFileError);
     EXPECT_FALSE(fs::exists(folder() + "/absent"));
+    // An export's text says why the last write failed: a folder that is not there is
+    // neither a full disk nor a refused write.
+    const std::string why = " : l'\xE9"
+                            "criture a \xE9"
+                            "chou\xE9.";
     EXPECT_STREQ(
         exchangeFailureText(1, kExportShownFolder, chosen).text(),
-        ("Impossible d'exporter le dossier dans " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
+        ("Impossible d'exporter le dossier dans " + vqtest::windowsPath(file("mes_dossiers.dos")) + why)
+            .c_str());
     EXPECT_STREQ(
         exchangeFailureText(1, kExportAllFolders, chosen).text(),
-        ("Impossible d'exporter les dossiers dans " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());
+        ("Impossible d'exporter les dossiers dans " + vqtest::windowsPath(file("mes_dossiers.dos")) + why)
+            .c_str());
     EXPECT_STREQ(
         exchangeFailureText(0, 0, chosen).text(),
         ("Impossible d'importer les dossiers " + vqtest::windowsPath(file("mes_dossiers.dos"))).c_str());

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         apptest::installSample(home);
-        app = new apptest::TestedApp();
+        app = programsWorld() ? apptest::programsApp() : new apptest::TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         ASSERT_TRUE(app->canStart());
         initObject(static_cast<AObject*>(app));
@@ -70,6 +70,8 @@ protected:
         apptest::uninstallSample(app);
     }
 
+    // Whether the application answers its errors as the program does.
+    virtual bool programsWorld() const { return false; }
     void drain() { fwtest::drainApp(app); }
     Frame1& frame() { return *app->fFrame; }
     // The user's folder made and the user identified, as the identification leaves them.
@@ -270,6 +272,61 @@ TEST_F(WorkDialogs, NamesThatNameNoSingleFolderAreRefusedByEveryDoor)
     }
     EXPECT_EQ(entries(userFolder), before);
     closeDialog(restore);
+}
+
+// In the program's world, where an error that no caller catches ends the test's process.
+class WorkDialogsInTheProgramsWorld : public WorkDialogs
+{
+protected:
+    bool programsWorld() const override { return true; }
+    apptest::ProgramsEndWatched watched;
+};
+
+// A name longer than one name of a path may be, typed as the user's name in
+// "Identification" (OK and "Nouveau") or as a work's name: refused in French like any name
+// that names no folder, the dialog open on what was typed, nothing made, the reader on.
+TEST_F(WorkDialogsInTheProgramsWorld, ANamePastThePathsLimitIsRefusedAndEndsNothing)
+{
+    identify("lecteur");
+    const std::set<std::string> before = entries(userFolder);
+    const std::string longest(kLongestFolderName, 'a');
+    const std::string tooLong(300, 'b');
+    struct Case
+    {
+        int16_t button;
+        std::string told;
+    };
+    const Case cases[] = {
+        {1, "64 Nom d'utilisateur incorrect: Ce nom d'utilisateur n'existe pas."},
+        {VQIdentificationDialog::kNewButton, "64 Nom d'utilisateur incorrect: Impossible de cr\xE9"
+                                             "er ce nom d'utilisateur."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        vqtest::resetDisplayRecords();
+        frame().showIdentificationDialog(1);
+        drain();
+        auto* ident = steps->open<VQIdentificationDialog>();
+        ASSERT_NE(ident, nullptr);
+        steps->typeInto(ident, VQIdentificationDialog::kNameBox, tooLong.c_str());
+        steps->click(ident, c.button);
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.told});
+        ASSERT_EQ(steps->open<VQIdentificationDialog>(), ident) << "a refused name keeps the dialog open";
+        EXPECT_STREQ(ident->getUserName().text(), tooLong.c_str());
+        EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+        closeDialog(ident);
+    }
+    EXPECT_EQ(entries(root), std::set<std::string>{"lecteur"});
+    // The longest name a path takes is still a name.
+    EXPECT_EQ(app->createWorkName(AString(longest.c_str())), 1);
+    EXPECT_TRUE(fs::is_directory(root + "/" + longest));
+    identify("lecteur");
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(saveAs(tooLong.c_str()), 0);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"64 Attention: Impossible de sauvegarder le travail sous ce nom."});
+    EXPECT_EQ(entries(userFolder), before);
+    EXPECT_FALSE(app->isQuitting());
 }
 
 TEST_F(WorkDialogs, TheListHoldsTheSavedWorksOnly)

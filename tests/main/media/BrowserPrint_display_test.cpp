@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/kernel/paths.h"
@@ -55,6 +57,51 @@ TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("oiseau-mouche"), std::string::npos) << text;
+}
+
+// The same print onto a full disk (the full-disk shim preloaded into the probe fails every
+// write under the printer's folder): the printer's file printed before stays whole and no
+// part of the new one is left, and the person is told (the box answered by a key).
+TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    vqtest::TempDir dir;
+    std::string pages;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string printer = dir.file("printer");
+    std::filesystem::create_directory(printer);
+    const std::string pdf = printer + "/page.pdf";
+    const std::string earlier = "%PDF-1.4 ancien\n%%EOF\n";
+    std::ofstream(pdf, std::ios::binary) << earlier;
+    // The box is answered by Return until the probe says the print is done (bounded).
+    {
+        std::ofstream script(dir.file("run.sh"));
+        script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
+            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
+            << ": >$out/commands\n"
+            << "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+               " VQ_ENOSPC_ROOT="
+            << printer << " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 "
+            << "\"$p\" 'file:///" << pages << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
+            << "pid=$!\n"
+            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
+               "done; return 1; }\n"
+            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
+            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
+               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
+            << "echo quit >>$out/commands\n"
+            << "wait $pid\n";
+    }
+    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+    const std::string events = vqtest::TempDir::read(dir.file("events"));
+    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
+    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
+    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
+    EXPECT_EQ(vqtest::TempDir::read(pdf), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(printer), {}), 1) << "no part left beside it";
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "print/ExpImpPane.h"
 #include "print/fpreview.h"
 #include "support/command_output.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -94,6 +97,41 @@ TEST_F(ArticlePrint, TheSelectionPrintsAloneWithItsTableUnderTheTitle)
 
 // With the notes asked for, the reader's notes print after the whole article, their page
 // numbered on from the article's.
+// Printing where the disk is full (a file-size limit stands for it), in the program's
+// world: the person is told the print failed, the PDF printed before stays as it was, no
+// part of the new one is left, and the reader goes on.
+class ArticlePrintOnAFullDisk : public ArticlePrint
+{
+protected:
+    ArticlePrintOnAFullDisk() { fProgramsWorld = true; }
+};
+
+TEST_F(ArticlePrintOnAFullDisk, AFailedPrintIsToldAndKeepsTheEarlierFile)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(printed().find("Mont-Saint-Michel"), std::string::npos);
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(before.empty());
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+        run([&] { return app->fFrame->print(0); });
+    }
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_NE(told.find("impression"), std::string::npos) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    std::ifstream again(pdf, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_FALSE(app->isQuitting());
+}
+
 TEST_F(ArticlePrint, TheNotesPrintAfterTheArticle)
 {
     ARendererView* view = showArticle(kTidesArticle);

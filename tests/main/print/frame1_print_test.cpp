@@ -12,6 +12,8 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
@@ -151,26 +153,40 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
 }
 
 // Profiles that cannot be written at the end (here a folder stands where each file goes)
-// are logged and left: the reader still ends normally and writes its notes afterwards.
+// are told together once the reader is gone: it still ends normally and writes its notes
+// afterwards.
 TEST(ProfilesAtTheEnd, AnUnwritableProfileKeepsTheUnsavedNote)
 {
+    // In the program's world: a profile that raised from its destructor would end the reader.
+    apptest::ProgramsEndWatched watched;
     installLayerHooks();
     vqtest::IsolatedHome home;
     apptest::installSample(home);
-    TheApp* app = apptest::startSample();
+    TheApp* app = apptest::startSample(true);
     ASSERT_NE(app->fFrame, nullptr);
     apptest::addNote(app, 2,
                      "Note jamais enregistr\xE9"
                      "e");
     std::string notes;
     ASSERT_TRUE(VqLinuxPathOf(app->fNotes->path().text(), &notes));
+    std::vector<std::string> profiles;
     for (APersistentFile* profile : std::initializer_list<APersistentFile*>{
              app->fFrame->getPrintProfile(), app->fFrame->getExportProfile()}) {
         std::string path;
         ASSERT_TRUE(VqLinuxPathOf(profile->path().text(), &path));
         std::filesystem::remove(path);
         ASSERT_TRUE(std::filesystem::create_directory(path)) << path;
+        profiles.push_back(std::filesystem::path(path).filename().string());
     }
+    vqtest::resetDisplayRecords();
+    fwtest::endApp(std::exchange(app, nullptr));
+    // What the program's end does once the application is gone.
+    APersistentFile::tellUnsavedAtQuit();
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    for (const std::string& name : profiles)
+        EXPECT_NE(told.find(name), std::string::npos) << told;
     apptest::uninstallSample(app);
     setNetAccess(nullptr);
     setOnlineService(nullptr);

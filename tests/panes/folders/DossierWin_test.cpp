@@ -322,11 +322,19 @@ TEST_F(FolderWindow, EachChangeOfTheFoldersIsInTheFileAtOnce)
     EXPECT_EQ(folderNames().back(), "Itin\xE9raires");
 }
 
-// A disk that is full while the folders are saved (a file-size limit stands for it, writes
-// past it failing with EFBIG) leaves the reader running: one box says in French what
-// failed and names no unit of the code, the old file stays whole, and the folders made
-// meanwhile are in the file once there is room again.
-TEST_F(FolderWindow, AFullDiskIsToldOnceAndWhatWasMadeIsSavedOnceThereIsRoom)
+// The folders window where the disk is full (a file-size limit stands for it, writes past
+// it failing with EFBIG), in the program's world: an error that no caller catches ends the
+// test's process.
+class FolderWindowOnAFullDisk : public FolderWindow
+{
+protected:
+    FolderWindowOnAFullDisk() { fProgramsWorld = true; }
+};
+
+// A full disk while the folders are saved leaves the reader running: one box says in
+// French what failed and names no unit of the code, the old file stays whole, and the
+// folders made meanwhile are in the file once there is room again.
+TEST_F(FolderWindowOnAFullDisk, AFullDiskIsToldOnceAndWhatWasMadeIsSavedOnceThereIsRoom)
 {
     DossierWin* window = open(-1, 0);
     ASSERT_NE(window, nullptr);
@@ -436,6 +444,30 @@ TEST_F(FolderWindow, ClosingByTheButtonOrTheSystemMenuForgetsTheWindow)
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(again->isShown());
         command(again, DossierWin::kCloseButton);
+    }
+}
+
+// An export of the shown folder or of all of them onto a full disk: the box says which
+// file and why, the chosen file keeps its old content, no temporary file is left beside
+// it, and the reader goes on.
+TEST_F(FolderWindowOnAFullDisk, AnExportIsToldAndLeavesTheChosenFileAsItWas)
+{
+    DossierWin* window = add(3, 0);
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        int16_t scope;
+        const char* told;
+    };
+    const Case cases[] = {
+        {DossierWin::kShownScope, "Impossible d'exporter le dossier dans "},
+        {DossierWin::kAllScope, "Impossible d'exporter les dossiers dans "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        command(window, c.scope);
+        expectExportToldOnAFullDisk("dossier.dos", c.told,
+                                    [&] { command(window, DossierWin::kExportButton); });
     }
 }
 

@@ -434,10 +434,17 @@ TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
     EXPECT_STREQ(notes->getNote(id)->getText().text(), "tap\xE9");
 }
 
-// A note typed while the disk is full (a file-size limit stands for it): FERMER closes the
-// window, one box says what failed, the reader goes on with the note in hand, and the next
-// save once there is room writes it.
-TEST_F(NotesWindow, ANoteTypedOnAFullDiskIsKeptAndWrittenOnceThereIsRoom)
+// The notes window where the disk is full (a file-size limit stands for it), in the
+// program's world: an error that no caller catches ends the test's process.
+class NotesWindowOnAFullDisk : public NotesWindow
+{
+protected:
+    NotesWindowOnAFullDisk() { fProgramsWorld = true; }
+};
+
+// A note typed while the disk is full: FERMER closes the window, one box says what failed,
+// the reader goes on with the note in hand, and the next save once there is room writes it.
+TEST_F(NotesWindowOnAFullDisk, ANoteTypedIsKeptAndWrittenOnceThereIsRoom)
 {
     const int32_t id = anchor(3, kPostitArticleKind, 40);
     NotePane* pane = last();
@@ -463,6 +470,31 @@ TEST_F(NotesWindow, ANoteTypedOnAFullDiskIsKeptAndWrittenOnceThereIsRoom)
     EXPECT_NE(readBytes(file()).find("\xE9"
                                      "crite sans place"),
               std::string::npos);
+}
+
+// An export of the document's note or of all notes onto a full disk: the box says which
+// file and why, the chosen file keeps its old content, no temporary file is left beside it,
+// and the reader goes on.
+TEST_F(NotesWindowOnAFullDisk, AnExportIsToldAndLeavesTheChosenFileAsItWas)
+{
+    const int32_t id = anchor(5, kPostitArticleKind, 120);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    pane->setDocument(5, kPostitArticleKind, id);
+    struct Case
+    {
+        int16_t scope;
+        const char* told;
+    };
+    const Case cases[] = {
+        {NotePane::kDocumentScope, "Impossible d'exporter la note dans "},
+        {NotePane::kAllScope, "Impossible d'exporter les notes dans "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        command(pane, c.scope);
+        expectExportToldOnAFullDisk("une.not", c.told, [&] { command(pane, NotePane::kExportButton); });
+    }
 }
 
 TEST_F(NotesWindow, ListsShowTheAnnotatedDocumentsAndTheirNotes)

@@ -91,12 +91,11 @@ public:
     std::string userFile(const char* name) const { return home.home() + "/data/VastoriaV13/" + name; }
     void writeKeys(const std::string& keys) const { writeText(windowsFolder() + "/vqv13.ini", keys); }
 
-    // The start-up check, then the initialisation; false when the check refused. With the
-    // program's own answer to errors, one the reader cannot go on from ends the test's
-    // process as it ends the reader.
-    bool start(bool programsOwnErrors = false)
+    // The start-up check, then the initialisation; false when the check refused. In the
+    // program's world the errors go to the program's own hook.
+    bool start(bool programsWorld = false)
     {
-        app = programsOwnErrors ? new TheApp() : new TestedApp();
+        app = programsWorld ? apptest::programsApp() : new TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         if (!app->canStart())
             return false;
@@ -1408,13 +1407,15 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
 } // namespace
 
 // A full disk at the quit (a file-size limit stands for it): the history, the preferences
-// and the online documents cannot be written. They are told in French in one box, each
-// once, with no code's file and line; the reader still quits, each file as last saved.
+// and the online documents cannot be written, the last from the data file's destructor. In
+// the program's world they are told in French in one box, each once, with no code's file
+// and line; the reader still quits, each file as last saved and no temporary file left.
 TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
 {
+    apptest::ProgramsEndWatched watched;
     fs::create_directories(home.home() + "/data/VastoriaV13");
     writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(start(true));
     app->fSettings->set(1003, 1);
     pushWebPageState("volcan", 42);
     app->fNetDocs->addEntry("http://www.vastoria.example/page.htm;Une page");
@@ -1469,4 +1470,6 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
         EXPECT_EQ(readText(files[n]), before[n]);
     }
     EXPECT_NE(unsaved.find("le disque est plein"), std::string::npos) << told;
+    for (const auto& entry : fs::directory_iterator(home.home() + "/data/VastoriaV13"))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
 }
