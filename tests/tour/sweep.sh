@@ -9,8 +9,12 @@
 # ended only when the person quit, and at a start with no fault every file the run saved
 # before the fault holds what it saved.
 #
+# A start that a full disk refuses with a box saying so, and a status other than 0, is sound.
+#
 # base: each chosen file of the sample base truncated to half, emptied and filled with
-# garbage in turn: the reader starts, a box names the file, and the screens open.
+# garbage in turn: the reader starts, every box it shows names the file, and the screens
+# open (the search, the chronology, the A-to-Z, the statistics by country, the preferences,
+# the folders). A run's folder is kept when it fails, for its logs.
 #
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
@@ -304,6 +308,8 @@ record() {
     sed 's/^/  /' "$run/faults" | tee -a "$report"
   else
     echo "sweep: $name passes" >>"$report"
+    # The reference run's folder stays: its log of writes is the one the picks came from.
+    [ "$run" = "$out/run.0" ] || rm -rf "$run"
   fi
 }
 
