@@ -51,6 +51,7 @@ new_profile() {
   export XDG_STATE_HOME=$run/state XDG_CACHE_HOME=$run/cache VQ_RUNTIME_DIR=$run/run
   export VQ_PRINTER_PDF=$run/disk/out/printed.pdf
   files=$XDG_DATA_HOME/VastoriaV13
+  last_box=
 }
 # The reader to start: the built one, under the shim when AT is given (0: counting alone).
 launcher() {
@@ -86,7 +87,7 @@ box_shown() {
   return 1
 }
 # Every box shown, its text copied (Ctrl+C in a box copies its caption and text) into
-# $run/boxes and answered with Return.
+# $run/boxes and answered with Return (Escape the second time the same box shows).
 boxes_answered() {
   local n text
   for n in 1 2 3 4 5 6; do
@@ -96,7 +97,14 @@ boxes_answered() {
     nap 0.3
     text=$(xclip -selection clipboard -o 2>/dev/null | tr '\r\n' '  ' | sed 's/-\{5,\}//g; s/  */ /g')
     echo "$step: ${text:-(a box whose text did not copy)}" >>"$run/boxes"
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    # A box that comes back as it was (its "Recommencer" failed again) is cancelled, as a
+    # person would.
+    if [ -n "$text" ] && [ "$text" = "${last_box:-}" ]; then
+      xdotool windowfocus --sync "$box" key Escape 2>/dev/null
+    else
+      xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    fi
+    last_box=$text
     nap 0.5
   done
 }
@@ -235,6 +243,9 @@ internal_boxes() {
 # One run of the session under the shim failing the Nth call (0: none).
 one_run() {
   local at=$1 readerPath
+  # Once a fault turned the session aside, its later gestures wait in vain: shorter waits
+  # keep such a run to a few minutes.
+  limit=$([ "$at" = 0 ] && echo 150 || echo 100)
   new_profile "$out/run.$at"
   : >"$run/faults"
   readerPath=$(launcher "$at")
