@@ -87,7 +87,7 @@ box_shown() {
   return 1
 }
 # Every box shown, its text copied (Ctrl+C in a box copies its caption and text) into
-# $run/boxes and answered with Return (Escape the second time the same box shows).
+# $run/boxes and answered with Return (Escape when the same box comes back after its retry).
 boxes_answered() {
   local n text
   for n in 1 2 3 4 5 6; do
@@ -97,9 +97,8 @@ boxes_answered() {
     nap 0.3
     text=$(xclip -selection clipboard -o 2>/dev/null | tr '\r\n' '  ' | sed 's/-\{5,\}//g; s/  */ /g')
     echo "$step: ${text:-(a box whose text did not copy)}" >>"$run/boxes"
-    # A box that comes back as it was (its "Recommencer" failed again) is cancelled, as a
-    # person would.
-    if [ -n "$text" ] && [ "$text" = "${last_box:-}" ]; then
+    # A box whose "Recommencer" brought it back as it was is cancelled, as a person would.
+    if [[ $text == *Recommencer* ]] && [ "$text" = "${last_box:-}" ]; then
       xdotool windowfocus --sync "$box" key Escape 2>/dev/null
     else
       xdotool windowfocus --sync "$box" key Return 2>/dev/null
