@@ -65,6 +65,9 @@ void Frame1::openPxrDocument(int32_t entryNo, int32_t position)
         showSearchScreen(0, kPxrSearchMode - 1, kScreenModeRech, -1, 1);
         return;
     }
+    // An entry kept in a folder or the history needs the screen's data set too.
+    if (!screenDataAvailable(kPxrSearchMode))
+        return;
     AppState* current = fCurrentState;
     ADocState* docState = current ? current->fDocState : nullptr;
     if (!current || entryNo != current->fDocNo || !docState || docState->fDocType != kPxrDocType) {

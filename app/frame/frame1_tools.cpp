@@ -1,6 +1,7 @@
 // The tool commands: every action of the tool bar, of its pop-ups and of the commands of
 // pages is a pair (group, item) that the frame carries out here; the switch between the
 // search screens; and what the tool pop-ups ask about their entries.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,14 @@ enum : int16_t {
 };
 
 // Search modes of the left pane state.
-enum : int16_t { kModeSimple = 1, kModeAdvanced = 2, kModeAtoZ = 3, kModeClassif = 4, kModeChrono = 5 };
+enum : int16_t {
+    kModeSimple = 1,
+    kModeAdvanced = 2,
+    kModeAtoZ = 3,
+    kModeClassif = 4,
+    kModeChrono = 5,
+    kModeCountry = 6
+};
 
 // The room of the classification screen, and its page entry.
 constexpr int16_t kSalleClassif = 12;
@@ -41,6 +49,7 @@ constexpr int16_t kWebDocType = 8;
 // The data sets of the advanced form's scopes and of the chronology.
 constexpr int16_t kAdvancedDataSet = 0;
 constexpr int16_t kChronoDataSet = 9;
+constexpr int16_t kCountryDataSet = 20;
 // An exclamation box with its OK button.
 constexpr int32_t kUnavailableBox = 0x30;
 // Expansion of the left pane state.
@@ -207,14 +216,27 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
     }
 }
 
-// The advanced form and the chronology read data sets no other screen needs: where theirs
-// cannot be opened, the person is told and the reader goes on without that screen.
+// The advanced form, the chronology and the statistics by country read data sets no other
+// screen needs: where theirs cannot be opened, the person is told and the reader goes on
+// without that screen.
 bool Frame1::screenDataAvailable(int16_t mode)
 {
-    if ((mode != kModeAdvanced && mode != kModeChrono) || !gAppDataManager)
+    static const struct
+    {
+        int16_t mode, dataSet;
+        const char* screen;
+    } kScreens[] = {
+        {kModeAdvanced, kAdvancedDataSet,
+         "La recherche avanc\xE9"
+         "e"},
+        {kModeChrono, kChronoDataSet, "La chronologie"},
+        {kModeCountry, kCountryDataSet, "Les statistiques par pays"},
+    };
+    const auto* screen = std::find_if(std::begin(kScreens), std::end(kScreens),
+                                      [mode](const auto& entry) { return entry.mode == mode; });
+    if (screen == std::end(kScreens) || !gAppDataManager)
         return true;
-    const char* missing =
-        gAppDataManager->missingDataFile(mode == kModeChrono ? kChronoDataSet : kAdvancedDataSet);
+    const char* missing = gAppDataManager->missingDataFile(screen->dataSet);
     if (!missing)
         return true;
     char text[400];
@@ -222,10 +244,7 @@ bool Frame1::screenDataAvailable(int16_t mode)
                   "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
                   "die est absent ou endommag\xE9.\n"
                   "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
-                  mode == kModeChrono ? "La chronologie"
-                                      : "La recherche avanc\xE9"
-                                        "e",
-                  missing);
+                  screen->screen, missing);
     if (gApp)
         gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
     return false;

@@ -54,10 +54,10 @@ AColumnFeeder::~AColumnFeeder()
     fColumns.clear();
 }
 
+// A column over a data set that cannot be opened (damaged, its disc away) formats as empty
+// text: the list shows its other rows.
 void AColumnFeeder::addColumn(int16_t column, JQAccessor* dataSet, int16_t field, const char* selection)
 {
-    if (!dataSet)
-        assertFailed(kAppclassVQUnit, __LINE__);
     storeColumn(column,
                 checkAlloc(new AColumnField(column, dataSet, field, selection), kAppclassVQUnit, __LINE__));
 }

@@ -48,9 +48,12 @@ ADibReader::~ADibReader()
         GlobalFree(packedDib);
 }
 
-void ADibReader::refuse(int32_t line)
+void ADibReader::refuse(int32_t line) const
 {
-    fdraw::refuse(kFbitmapUnit, line, "Unreadable picture");
+    if (fDataFile.empty())
+        fdraw::refuse(kFbitmapUnit, line, "Unreadable picture");
+    formatDataFileMessage(fDataFile.c_str());
+    fdraw::raiseLocal(kFbitmapUnit, line);
 }
 
 void ADibReader::setState(int32_t newState)
@@ -322,6 +325,8 @@ HBITMAP ADibReader::createBitmap(HDC dc, HPALETTE reference)
 ADibFileReader::ADibFileReader(const ADataFileSpec& spec, uint16_t flags)
     : fFlags(static_cast<uint16_t>(flags & ~kOwnFormat)) // set only when the file says so
 {
+    if (const char* path = spec.fFileSpec.fPath.fPath)
+        fDataFile = path;
     if (fFile.openDataFile(spec, "rb") != 0 || !fFile.file())
         refuse(__LINE__);
     fStart = spec.fBegin;

@@ -10,6 +10,7 @@
 #include "platform/kernel/kernel_memory.h"
 
 #include <cstdint>
+#include <string>
 
 // The unit its sources' errors name.
 inline constexpr char kFbitmapUnit[] = "fbitmap";
@@ -55,11 +56,14 @@ protected:
     virtual void rewind() = 0;
     virtual void beginPixels() = 0;
     void setState(int32_t newState);
-    // A stored picture that cannot be read: a throwable error for the caller.
-    [[noreturn]] static void refuse(int32_t line);
+    // A stored picture that cannot be read: a throwable error for the caller, whose text
+    // names the encyclopedia's file to the person when the picture comes from one.
+    [[noreturn]] void refuse(int32_t line) const;
 
     uint32_t fCompression = BI_RGB;
     int32_t fPixelBytes = 0;
+    // The data file the picture is read from; empty for a resource.
+    std::string fDataFile;
 
 private:
     void readHeader();

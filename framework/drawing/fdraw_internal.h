@@ -18,15 +18,21 @@ inline AGraphicContext* currentContext()
     return gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
 }
 
-// A stored picture that cannot be had: an error its caller can report and go on from.
-[[noreturn]] inline void refuse(const char* unit, int32_t line, const char* message)
+// An error its caller can report and go on from, with the error message already written.
+[[noreturn]] inline void raiseLocal(const char* unit, int32_t line)
 {
-    formatErrorMessage("%s", message);
     ALocalError error;
     error.fFile = unit;
     error.fLine = line;
     reportError(error);
     error.raise();
+}
+
+// A stored picture that cannot be had.
+[[noreturn]] inline void refuse(const char* unit, int32_t line, const char* message)
+{
+    formatErrorMessage("%s", message);
+    raiseLocal(unit, line);
 }
 
 } // namespace fdraw

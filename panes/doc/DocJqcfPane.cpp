@@ -95,9 +95,10 @@ void DocJqcfPane::attachItems()
     fPictureResolver = checkAlloc(new AVQMultiPictureResolver(0), kDocJqcfPaneUnit, __LINE__);
     ARefCounted::addRef(fPictureResolver);
     fPictureResolver->addSource(AString("M"), kHeadingDataSet, kHeadingPictureBase);
-    if (!manager->getDataSet(kTextDataSet))
-        assertFailed(kDocJqcfPaneUnit, __LINE__);
-    fPictureResolver->addSource(AString("F"), kTextDataSet, kFormulaBase);
+    // Where the texts' data set cannot be opened the articles show without their figures,
+    // which resolve to no picture, rather than the reader not starting.
+    if (manager->getDataSet(kTextDataSet))
+        fPictureResolver->addSource(AString("F"), kTextDataSet, kFormulaBase);
 
     AAppTextObject* text = app->createTextObject(fView, fPictureResolver, 0);
     // The text's hits reach the view, which the pane watches for clicks on links.

@@ -112,13 +112,20 @@ void DockLeftRechPXRPane::attachToParent()
     loadCountryNames();
 }
 
+// The statistics' data set, or null where it cannot be opened: the pane is then left empty,
+// and choosing its screen says which file is at fault (Frame1::screenDataAvailable).
+JQAccessor* DockLeftRechPXRPane::statisticsDataSet()
+{
+    TheApp* app = gTheAppObject;
+    return app && app->getDataManager() ? app->getDataManager()->getDataSet(kPxrDataSet) : nullptr;
+}
+
 void DockLeftRechPXRPane::loadPopupTexts()
 {
     clearPopupTexts();
-    TheApp* app = gTheAppObject;
-    JQAccessor* pxr = app && app->getDataManager() ? app->getDataManager()->getDataSet(kPxrDataSet) : nullptr;
+    JQAccessor* pxr = statisticsDataSet();
     if (!pxr)
-        assertFailed(kDockLeftRechPXRPaneUnit, __LINE__);
+        return;
     for (auto [button, doc] : {std::pair{kYearButton, 0}, std::pair{kMonthButton, 1}}) {
         AString text;
         pxr->getDocField(text, kPopupBase, doc, 1);
@@ -129,10 +136,9 @@ void DockLeftRechPXRPane::loadPopupTexts()
 void DockLeftRechPXRPane::loadCountryNames()
 {
     clearCountryNames();
-    TheApp* app = gTheAppObject;
-    JQAccessor* pxr = app && app->getDataManager() ? app->getDataManager()->getDataSet(kPxrDataSet) : nullptr;
+    JQAccessor* pxr = statisticsDataSet();
     if (!pxr)
-        assertFailed(kDockLeftRechPXRPaneUnit, __LINE__);
+        return;
     for (int16_t i = 0; i < pxr->getDocCount(kCountryBase); ++i) {
         AString line;
         pxr->getDocField(line, kCountryBase, i, 1);

@@ -113,6 +113,7 @@ public:
     // The name of the country of that number; empty for a number the names lack.
     AString countryName(const char* code);
     void loadPopupTexts();
+    static JQAccessor* statisticsDataSet();
     void loadCountryNames();
     void clearPopupTexts();
     void clearCountryNames();

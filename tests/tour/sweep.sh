@@ -9,8 +9,12 @@
 # ended only when the person quit, and at a start with no fault every file the run saved
 # before the fault holds what it saved.
 #
+# A start that a full disk refuses with a box saying so, and a status other than 0, is sound.
+#
 # base: each chosen file of the sample base truncated to half, emptied and filled with
-# garbage in turn: the reader starts, a box names the file, and the screens open.
+# garbage in turn: the reader starts, every box it shows names the file, and the screens
+# open (the search, the chronology, the A-to-Z, the statistics by country, the preferences,
+# the folders). A run's folder is kept when it fails, for its logs.
 #
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
@@ -47,6 +51,7 @@ new_profile() {
   export XDG_STATE_HOME=$run/state XDG_CACHE_HOME=$run/cache VQ_RUNTIME_DIR=$run/run
   export VQ_PRINTER_PDF=$run/disk/out/printed.pdf
   files=$XDG_DATA_HOME/VastoriaV13
+  last_box=
 }
 # The reader to start: the built one, under the shim when AT is given (0: counting alone).
 launcher() {
@@ -65,14 +70,15 @@ EOF
   echo "$run/reader.sh"
 }
 
-# A box of the reader: a window of its class but the frame, captioned "Vastoria", with the
-# reader's title or with none, smaller than the screen; its id in $box.
+# A box of the reader: a window of its class but the frame, captioned "Vastoria", "Erreur",
+# "Attention", "Avertissement", with the reader's title or with none, smaller than the
+# screen; its id in $box.
 box_shown() {
   local id X Y WIDTH HEIGHT SCREEN
   box=
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "${window:-}" ] && continue
-    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^(Vastoria|.*Vastoria\ Version\ 13|)$ ]] || continue
+    [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^(Vastoria|Erreur|Attention|Avertissement|.*Vastoria\ Version\ 13|)$ ]] || continue
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
     [ "${HEIGHT:-0}" -gt 40 ] && [ "${WIDTH:-0}" -lt 1000 ] || continue
     box=$id
@@ -81,7 +87,7 @@ box_shown() {
   return 1
 }
 # Every box shown, its text copied (Ctrl+C in a box copies its caption and text) into
-# $run/boxes and answered with Return.
+# $run/boxes and answered with Return (Escape when the same box comes back after its retry).
 boxes_answered() {
   local n text
   for n in 1 2 3 4 5 6; do
@@ -91,7 +97,13 @@ boxes_answered() {
     nap 0.3
     text=$(xclip -selection clipboard -o 2>/dev/null | tr '\r\n' '  ' | sed 's/-\{5,\}//g; s/  */ /g')
     echo "$step: ${text:-(a box whose text did not copy)}" >>"$run/boxes"
-    xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    # A box whose "Recommencer" brought it back as it was is cancelled, as a person would.
+    if [[ $text == *Recommencer* ]] && [ "$text" = "${last_box:-}" ]; then
+      xdotool windowfocus --sync "$box" key Escape 2>/dev/null
+    else
+      xdotool windowfocus --sync "$box" key Return 2>/dev/null
+    fi
+    last_box=$text
     nap 0.5
   done
 }
@@ -193,8 +205,15 @@ started() {
   fi
   if ! reader_running; then
     wait "$pid"
-    echo "start: the reader ended (status $?) before its frame showed: $(tail -c 300 "$run/reader.log" | tr '\n' ' ')" >>"$run/faults"
+    local status=$?
     pid=
+    # A start refused for a full disk with a box that says so is sound, if it exits
+    # non-zero; a damaged base must not stop the start.
+    if [ "$mode" = writes ] && grep -q "^$step: " "$run/boxes" 2>/dev/null && ! grep "^$step: " "$run/boxes" | grep -q 'erreur interne'; then
+      [ "$status" != 0 ] || echo "$step: a refused start ended with status 0: $(grep "^$step: " "$run/boxes" | tail -1)" >>"$run/faults"
+      return 1
+    fi
+    echo "$step: the reader ended (status $status) before its frame showed: $(tail -c 300 "$run/reader.log" | tr '\n' ' ')" >>"$run/faults"
     return 1
   fi
   [ -n "$shown" ] || {
@@ -223,6 +242,9 @@ internal_boxes() {
 # One run of the session under the shim failing the Nth call (0: none).
 one_run() {
   local at=$1 readerPath
+  # Once a fault turned the session aside, its later gestures wait in vain: shorter waits
+  # keep such a run to a few minutes.
+  limit=$([ "$at" = 0 ] && echo 150 || echo 100)
   new_profile "$out/run.$at"
   : >"$run/faults"
   readerPath=$(launcher "$at")
@@ -296,6 +318,8 @@ record() {
     sed 's/^/  /' "$run/faults" | tee -a "$report"
   else
     echo "sweep: $name passes" >>"$report"
+    # The reference run's folder stays: its log of writes is the one the picks came from.
+    [ "$run" = "$out/run.0" ] || rm -rf "$run"
   fi
 }
 
@@ -348,7 +372,7 @@ damaged_program() {
 # the reader must still be running after each.
 screens_open() {
   local g
-  for g in "search suez" "open_chrono" "az_index" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders"; do
+  for g in "search suez" "open_chrono" "az_index" "country_search France" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders"; do
     gesture "${g%%;*}" "$g" || {
       echo "$g: the reader had ended" >>"$run/faults"
       return 1

@@ -28,6 +28,14 @@ AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t 
     return out;
 }
 
+// The statistics' data set, or null where it cannot be opened: its items are then empty, and
+// choosing the statistics' screen says which file is at fault.
+JQAccessor* pxrDataSet()
+{
+    AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
+    return manager ? manager->getDataSet(kPxrTable) : nullptr;
+}
+
 } // namespace
 
 JQAccessor* AThemeListSource::dataSetOf(int16_t number, int32_t line)
@@ -53,7 +61,7 @@ AString& AThemeListSource::getText(AString& out, int32_t key)
 
 APxrItem2Source::APxrItem2Source()
 {
-    fDataSet = dataSetOf(kPxrTable, 46);
+    fDataSet = pxrDataSet();
 }
 
 AString& APxrItem2Source::getText(AString& out, int32_t key)
@@ -63,7 +71,7 @@ AString& APxrItem2Source::getText(AString& out, int32_t key)
 
 APxrItem1Source::APxrItem1Source()
 {
-    fDataSet = dataSetOf(kPxrTable, 56);
+    fDataSet = pxrDataSet();
 }
 
 AString& APxrItem1Source::getText(AString& out, int32_t key)

@@ -603,6 +603,7 @@ TEST_F(PictureFiles, EveryBmpFormReadsAsTheOutsideDecoderSeesIt)
     }
 }
 
+// A damaged picture file is refused, and the refusal names the file for the person.
 TEST_F(PictureFiles, DamagedBmpsAreRefused)
 {
     const std::string good = vqtest::TempDir::read(
@@ -638,8 +639,16 @@ TEST_F(PictureFiles, DamagedBmpsAreRefused)
     };
     int n = 0;
     for (const Case& c : cases) {
-        const std::string path = dir.write("d" + std::to_string(n++) + ".bmp", c.bytes);
+        const std::string name = "d" + std::to_string(n++) + ".bmp";
+        const std::string path = dir.write(name, c.bytes);
         EXPECT_TRUE(refused(path)) << c.what;
+        // The box the caller shows names the file to the person, in French.
+        EXPECT_EQ(gErrorMessageForPerson, 1) << c.what;
+        EXPECT_NE(std::string(errorMessage)
+                      .find(name + " \xBB de l'encyclop\xE9"
+                                   "die est absent ou endommag\xE9"),
+                  std::string::npos)
+            << c.what << ": " << errorMessage;
     }
 }
 

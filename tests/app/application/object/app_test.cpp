@@ -817,7 +817,7 @@ TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
 // which file is at fault, and the other screens work. The intact sample opens each screen.
 TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
 {
-    const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5;
+    const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5, kCountry = 6;
     struct Case
     {
         const char* emptied; // null: the intact sample
@@ -826,6 +826,8 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
     } cases[] = {
         {nullptr, kChrono, nullptr},
         {nullptr, kAdvanced, nullptr},
+        {nullptr, kCountry, nullptr},
+        {"pxr_grf", kCountry, "Les statistiques par pays"},
         {"chrbmp", kChrono, "La chronologie"},
         {"chrhdg", kChrono, "La chronologie"},
         {"chrthm", kChrono, "La chronologie"},
