@@ -306,7 +306,9 @@ void AFolderStore::deleteFolder(int32_t id)
     delete getFolder(id);
     fFolders.remove(id);
     recount();
-    save();
+    // A change is saved at once; a disk that refuses it is told, and the store keeps the
+    // change for the next save.
+    saveOrTell();
 }
 
 AFolder* AFolderStore::getCurrentFolder()
@@ -350,7 +352,7 @@ void AFolderStore::addEntry(AFolder* folder, AFolderElem* elem, int16_t noCount)
         void*& slot = fDocCounts[elem->docKey()];
         slot = reinterpret_cast<void*>(countOf(slot) + 1);
     }
-    save();
+    saveOrTell();
 }
 
 AFolderElem* AFolderStore::getEntryAt(AFolder* folder, int32_t position, int16_t mode)
@@ -375,7 +377,7 @@ void AFolderStore::removeEntry(AFolder* folder, AFolderElem* elem, int16_t noCou
         }
     }
     folder->removeElem(elem, 0);
-    save();
+    saveOrTell();
 }
 
 void AFolderStore::removeEntryAt(AFolder* folder, int32_t position, int16_t mode)
