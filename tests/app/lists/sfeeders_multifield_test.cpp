@@ -304,7 +304,10 @@ TEST_F(MultiFieldOnSample, ColumnsSelectItemsInTheSelectionsOrder)
     AColumnField* first = columns.getColumn(2);
     EXPECT_THROW(columns.addColumn(2, table, 0, ""), AError);
     EXPECT_EQ(columns.getColumn(2), first);
-    EXPECT_THROW(Columns(0, nullptr, 0, ""), AError);
+    // A column over a data set that could not be opened formats as empty text.
+    Columns missing(0, nullptr, 0, "");
+    AString out("avant");
+    EXPECT_STREQ(missing.getColumn(0)->format(out, 0, 1).text(), "");
 }
 
 } // namespace
