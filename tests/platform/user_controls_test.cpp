@@ -1,6 +1,6 @@
 // The focus frame the standard controls draw: a dotted outline where the keys are (a push
 // button's face, a check box's or radio button's caption, a list's caret row, a drop-down
-// list's field), gone again once the focus leaves.
+// list's field) and an edit's caret, gone again once the focus leaves.
 #include "control_support.h"
 
 #include <algorithm>
@@ -151,6 +151,27 @@ TEST_F(FocusFrameTest, AFocusedControlDrawsADottedFrameWhereItsKeysAct)
         EXPECT_EQ(pixels(h), before) << "the frame stays after the focus left";
         DestroyWindow(h);
     }
+}
+
+TEST_F(FocusFrameTest, AnEditShowsItsCaretOnlyWhileItHasTheFocus)
+{
+    HWND first = control("EDIT", "Paris", WS_TABSTOP | WS_BORDER, 20, RECT{10, 10, 150, 30});
+    HWND second = control("EDIT", "", WS_TABSTOP | WS_BORDER, 21, RECT{10, 40, 150, 60});
+    for (HWND now : {first, second, first}) {
+        SetFocus(now);
+        runUntilIdle();
+        CaretState c = caret();
+        EXPECT_EQ(c.hwnd, now);
+        EXPECT_TRUE(c.visible);
+        EXPECT_GT(c.height, 0);
+    }
+    // Focus elsewhere than an edit: no caret is left in either field.
+    HWND list = control("LISTBOX", "", LBS_NOTIFY, 22, RECT{160, 10, 260, 80});
+    SetFocus(list);
+    runUntilIdle();
+    CaretState gone = caret();
+    EXPECT_NE(gone.hwnd, first);
+    EXPECT_NE(gone.hwnd, second);
 }
 
 } // namespace
