@@ -3,6 +3,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
+#include "platform/kernel/volumes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -74,6 +75,8 @@ struct DriveState
     std::mutex lock;
     bool loaded = false;
     std::map<char, VqDriveMapping> drives;
+    // The letters given to mounted volumes, by mount point.
+    std::map<std::string, char> volumeLetters;
     bool haveCurrent = false;
     std::string current; // full Windows path of the current folder
 };
@@ -93,6 +96,43 @@ void addMapping(DriveState& s, char letter, const std::string& folder, const std
     if (!VqUtf8ToCp1252Exact(volume, &vol))
         vol.clear();
     s.drives[letter] = VqDriveMapping{letter, cleanLinuxFolder(folder), vol, type};
+}
+
+// The mounted volumes as drives: a volume keeps its letter while it stays mounted, and a
+// new one takes the first letter from D: that nothing holds. The list is read again at
+// each listing of the drives, which is how a disc put in is seen.
+void refreshVolumes(DriveState& s)
+{
+    const std::vector<VqMountedVolume> now = VqMountedVolumes();
+    const auto mounted = [&](const std::string& point) {
+        return std::any_of(now.begin(), now.end(),
+                           [&](const VqMountedVolume& v) { return v.mountPoint == point; });
+    };
+    for (auto it = s.volumeLetters.begin(); it != s.volumeLetters.end();) {
+        auto drive = s.drives.find(it->second);
+        // A mapping made since over the letter takes it from the volume.
+        const bool held = drive != s.drives.end() && drive->second.linuxRoot == it->first;
+        if (held && mounted(it->first)) {
+            ++it;
+            continue;
+        }
+        if (held)
+            s.drives.erase(drive);
+        it = s.volumeLetters.erase(it);
+    }
+    for (const VqMountedVolume& v : now) {
+        const bool mapped = std::any_of(s.drives.begin(), s.drives.end(),
+                                        [&](const auto& d) { return d.second.linuxRoot == v.mountPoint; });
+        if (mapped)
+            continue;
+        for (char letter = 'D'; letter <= 'Y'; ++letter) {
+            if (s.drives.count(letter))
+                continue;
+            s.drives[letter] = VqDriveMapping{letter, v.mountPoint, v.label, DRIVE_CDROM};
+            s.volumeLetters[v.mountPoint] = letter;
+            break;
+        }
+    }
 }
 
 void loadMappings(DriveState& s)
@@ -151,6 +191,7 @@ void loadMappings(DriveState& s)
                        driveTypeFromName(fields.size() > 2 ? fields[2] : "fixed"));
         }
     }
+    refreshVolumes(s);
 }
 
 bool isDriveLetter(char c)
@@ -334,6 +375,8 @@ std::vector<VqDriveMapping> VqMappedDrives()
 {
     DriveState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
+    if (s.loaded)
+        refreshVolumes(s);
     loadMappings(s);
     std::vector<VqDriveMapping> out;
     for (auto& [letter, d] : s.drives)

@@ -31,7 +31,8 @@ struct VqDriveMapping
 // The mapped drives in letter order, Z: included. The first call reads the mappings from
 // the environment variable VQ_DRIVES ("D=/folder,VOLUME,cdrom;E=...") and from the file
 // "drives.ini" of the configuration folder (sections [D] with Folder=, Volume=, Type=
-// fixed|cdrom|removable|remote).
+// fixed|cdrom|removable|remote). The removable volumes mounted for the user follow as
+// CD-ROM drives named by their labels (platform/kernel/volumes.h), read again at each call.
 std::vector<VqDriveMapping> VqMappedDrives();
 bool VqFindDrive(char letter, VqDriveMapping* out);
 // Maps a letter from A: to Y: to a folder (replacing an earlier mapping); an empty

@@ -41,6 +41,10 @@ if [ "$group" = network ]; then
   export TOUR_SHARE=$home/share
   cd "$prog" || exit 1
 fi
+# No volume is mounted for the reader but those a step mounts: the folder stands for the
+# user's mount points, and the third disc's files are the sample's (mount_volume).
+export VQ_VOLUMES=$home/volumes TOUR_DISC3=$(dirname "$reader")/samples/disc3
+mkdir -p "$VQ_VOLUMES"
 # The disc group's reader runs from the disc edition's installation ("InstallCD=1").
 if [ "$group" = disc ]; then
   . "$here/../../scripts/disc-install.sh"

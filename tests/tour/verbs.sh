@@ -2141,6 +2141,21 @@ page_press() {
 }
 # A box of that title up.
 box_up() { window_titled "$1"; }
+# mount_volume LABEL: the sample's third disc mounted as a volume of that label, as the
+# desktop mounts one (a folder of that name below the mount points, VQ_VOLUMES).
+mount_volume() {
+  [ -n "$failed" ] && return 1
+  # Copied beside the mount points first: the volume shows whole, at once.
+  local staged
+  staged=$(mktemp -d "${VQ_VOLUMES:?}.XXXXXX") && cp -r "${TOUR_DISC3:?}/." "$staged" &&
+    mv "$staged" "$VQ_VOLUMES/$1" || fail "the volume $1 could not be mounted"
+}
+unmount_volume() { rm -rf "${VQ_VOLUMES:?}/$1"; }
+# no_media_window: no media window is up (its title band is not drawn).
+no_media_window() {
+  [ -n "$failed" ] && return 1
+  poll colour_below 200 188 830 228 132D4D 1 || fail "a media window is shown"
+}
 # picture_copy: the picture shown has its copy in the reader's temporary folder (below its
 # state folder), a ".img" file that a picture reader (ImageMagick's identify, reading the
 # bytes whatever the name) reads as a picture.

@@ -1049,7 +1049,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         return "cannot write the description";
     if (!(error = writeDictionary(sourceDir, outDir)).empty())
         return error;
-    return writeInstallation(sourceDir, outDir, text);
+    return writeInstallation(sourceDir, outDir, text, dataSets.discPaths, dataSets.discBases);
 }
 
 namespace {

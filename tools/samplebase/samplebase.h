@@ -169,6 +169,8 @@ std::vector<int32_t> eventOrder(const std::vector<Article>& articles);
 struct DataSetDescription
 {
     std::string resources, bases, strings;
+    // The disc edition's own: its bases on the third disc and the paths that find it.
+    std::string discBases, discPaths;
     // The titles of the documents other than articles (pictures, map, sound, media), by
     // document number, which the advanced search finds through the index "medias".
     std::vector<std::pair<int32_t, std::string>> mediaTitles;
@@ -335,8 +337,10 @@ std::string writeDictionaryWords(const std::string& sourceDir, const std::string
 // (its paths below the installation's path block), the install key file naming outDir as
 // the data folder, the folder "MAJ" and the pictures beside it (samples/installation.lst,
 // the legend naming the file). "" or the reason it failed.
+// The disc edition's template "vqcd.gen" adds the disc's paths and bases given.
 std::string writeInstallation(const std::string& sourceDir, const std::string& outDir,
-                              const std::string& description);
+                              const std::string& description, const std::string& discPaths = "",
+                              const std::string& discBases = "");
 // The description with its paths below the path block of an installation ("%PATHINFO%"
 // and the entry "MAJ"); empty when it has no path block.
 std::string installationTemplate(const std::string& description);

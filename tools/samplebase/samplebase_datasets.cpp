@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -518,6 +519,47 @@ std::string withDataSets(std::string text, const DataSetDescription& d)
 const char* const kCopyrights[] = {"\xA9 Vastoria", "\xA9 Phototh\xE8que d'exemple",
                                    "\xA9 Atelier de cartographie"};
 
+namespace {
+
+// The letter base of the disc edition's picture set on its third disc.
+constexpr const char* kDiscPictureCode = "FIG3";
+
+// The third disc of the disc edition (outDir/disc3, its marker "vq3.sgn" at its root): the
+// picture set "MEDIABMP" holding the first picture, whose base only that edition's
+// description names.
+std::string writeDiscPictures(const std::string& outDir, const Docs& doc, const Docs& legend, const Docs& dim,
+                              const Docs& copyright, const Docs& par, std::map<std::string, int>* methods,
+                              DataSetDescription* description)
+{
+    const std::string disc = outDir + "/disc3";
+    const Base pictures{"MEDIABMP",
+                        {{"DOC", Docs{doc[0]}},
+                         {"EXT", Docs{"bmp"}},
+                         {"TITLE", Docs{legend[0]}},
+                         {"LEG", Docs{legend[0]}},
+                         {"DIM", Docs{dim[0]}},
+                         {"COPYRIGHT", Docs{copyright[0]}},
+                         {"PAR", Docs{par[0]}},
+                         {"SWFSTOP", Docs{""}}},
+                        ""};
+    std::error_code ec;
+    std::filesystem::create_directories(disc + "/data", ec);
+    std::string base;
+    if (ec || !vqindex::writeFileAtomically(disc + "/vq3.sgn", "CD3VQV13\r\n"))
+        return "cannot write the third disc's folder";
+    if (std::string error = writeBase(disc + "/data/", pictures, &base, methods); !error.empty())
+        return error;
+    const std::string data = "<data path=\"DATA\">";
+    if (const size_t at = base.find(data); at != std::string::npos)
+        base.replace(at, data.size(), "<data path=\"CD3DATA\">");
+    description->discBases = base;
+    description->discPaths = "<path id=\"CD3\" type=\"sgn\" mountable=\"Y\">CD3VQV13:vq3.sgn</path>\r\n"
+                             "<path id=\"CD3DATA\" type=\"rel\" root=\"CD3\">:data</path>\r\n";
+    return "";
+}
+
+} // namespace
+
 std::string writeDataSets(const std::vector<Article>& articles, const std::vector<Picture>& pictures,
                           const std::vector<std::string>& bitmaps, const std::string& outDir,
                           DataSetDescription* description)
@@ -664,8 +706,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         std::snprintf(label, sizeof label, "V%05ld", long(d) * 10 + 5);
         nref10.push_back(label);
         ref10Keys.emplace_back(label, int32_t(d));
-        // The disc edition reads a document's data set by this letter base code.
-        infoBase.push_back(doc.code);
+        // The disc edition reads a document's data set by this letter base code; there the
+        // first picture lies on the third disc, in a picture set of its own.
+        infoBase.push_back(doc.kind == 1 && doc.code == "FIG" && doc.entry == 0 ? kDiscPictureCode
+                                                                                : doc.code);
     }
 
     // The extent of a document's field is one more than its event in the chronology, 0 for
@@ -1251,11 +1295,17 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         "<str id=\"MAXSIREQ\">5</str><str id=\"LETTERBASE\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
     // The disc edition's letter bases name the same data sets: installed on the hard disk
     // with the rest, they ask for no disc.
-    description->strings += "<str id=\"LETTERBASECD\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS</str>";
+    description->strings += std::string("<str id=\"LETTERBASECD\">TEXT,FIG,CARTES,SONS,MEDIA,VIDEOS,") +
+                            kDiscPictureCode + "</str><str id=\"LETTERBASECD_" + kDiscPictureCode +
+                            "\">MEDIABMP</str>";
+    // The request for the third disc names it as its label does.
+    description->strings +=
+        "<str id=\"LIBELCD_3\"> : \xAB CD3VQV13 \xBB</str><str id=\"LIBELCD\">Ins\xE9rez "
+        "ce disque ou montez-le ; la demande se ferme d'elle-m\xEAme quand il est l\xE0.</str>";
     for (const char* code : {"TEXT", "FIG", "CARTES", "SONS", "MEDIA", "VIDEOS"})
         for (const char* key : {"LETTERBASE_", "LETTERBASECD_"})
             description->strings += std::string("<str id=\"") + key + code + "\">" + code + "</str>";
-    return "";
+    return writeDiscPictures(outDir, figDoc, figLeg, figDim, figCopy, figPar, &methods, description);
 }
 
 std::string writeKeyedBase(const std::string& outDir, const std::string& id,

@@ -1,6 +1,6 @@
 // The sample base as a hard-disk installation: the reader writes its description from
-// the template "vq.gen" at every start ("vqcd.gen" for the disc edition's, the same
-// description), with the path block of the installation that the install key file
+// the template "vq.gen" at every start ("vqcd.gen" for the disc edition's, which adds the
+// picture set of its third disc), with the path block of the installation that the install key file
 // describes.
 #include "tools/samplebase/samplebase.h"
 
@@ -31,10 +31,19 @@ std::string installationTemplate(const std::string& description)
 }
 
 std::string writeInstallation(const std::string& sourceDir, const std::string& outDir,
-                              const std::string& description)
+                              const std::string& description, const std::string& discPaths,
+                              const std::string& discBases)
 {
     std::string templateText = installationTemplate(description);
-    if (templateText.empty())
+    std::string discText = description;
+    const size_t paths = discText.find("</pathinfo>");
+    if (paths != std::string::npos)
+        discText.insert(paths, discPaths);
+    const size_t bases = discText.find("</common>");
+    if (bases != std::string::npos)
+        discText.insert(bases, discBases);
+    const std::string discTemplate = installationTemplate(discText);
+    if (templateText.empty() || discTemplate.empty())
         return "the description has no path block";
     std::error_code ec;
     // The path block names the folder "dest" below the data folder as the installation's
@@ -54,7 +63,7 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
     const std::string keys = "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + name + "\r\n" +
                              "AtlasPath=" + name + "\\" + kAtlasProgram + "\r\n";
     if (!vqindex::writeFileAtomically(outDir + "/vq.gen", templateText) ||
-        !vqindex::writeFileAtomically(outDir + "/vqcd.gen", templateText) ||
+        !vqindex::writeFileAtomically(outDir + "/vqcd.gen", discTemplate) ||
         !vqindex::writeFileAtomically(outDir + "/vqv13.ini", keys))
         return "cannot write the installation's template and key file";
     std::vector<Picture> pictures;

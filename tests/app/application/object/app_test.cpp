@@ -425,8 +425,12 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.keys);
         restart();
-        fs::copy_file(windowsFolder() + "/vq.gen", windowsFolder() + "/vqcd.gen");
+        fs::copy_file(installation() + "/vqcd.gen", windowsFolder() + "/vqcd.gen");
         writeKeys(std::string(k.keys) + "HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+        // The third disc, mounted as the desktop mounts a volume: a folder of its label.
+        vqtest::TempDir volumes;
+        fs::copy(installation() + "/disc3", volumes.path() + "/CD3VQV13", fs::copy_options::recursive);
+        setenv("VQ_VOLUMES", volumes.path().c_str(), 1);
         ASSERT_TRUE(start());
         EXPECT_TRUE(fs::exists(userFile(k.description)));
         EXPECT_EQ(gDataSetTable, k.table);
@@ -445,9 +449,10 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
         EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
         // Every picture of the sample names, in the document table, the letter base its
         // data set is read through: the same data set in either edition, which installed
-        // with the rest asks for no disc.
+        // with the rest asks for no disc; but the disc edition reads the first picture from
+        // the picture set of its third disc.
         AVQDataManager* manager = app->getDataManager();
-        int32_t pictures = 0;
+        int32_t pictures = 0, onDisc = 0;
         for (int32_t doc = 0; doc < 400; ++doc) {
             // The document table ends where its records do.
             ADocRecord record;
@@ -461,6 +466,16 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
             ++pictures;
             SCOPED_TRACE(doc);
             EXPECT_GE(record.fLetterBase, 0);
+            if (gInstallSettings->fInstallCD && app->mediaDisc(doc) == 3) {
+                ++onDisc;
+                EXPECT_STREQ(gDataSetTable[record.fLetterBaseCD].fName, "MEDIABMP");
+                EXPECT_EQ(app->mediaDataSet(doc), record.fLetterBaseCD);
+                // Present, the disc is not asked for (absent, the request would wait for it).
+                ASSERT_TRUE(app->hasDisc(3));
+                EXPECT_EQ(app->ensureMediaDisc(doc), 1);
+                EXPECT_NE(manager->getDataSet(record.fLetterBaseCD), nullptr) << "read from the volume";
+                continue;
+            }
             EXPECT_EQ(record.fLetterBaseCD, record.fLetterBase);
             EXPECT_NE(manager->getDataSet(record.fLetterBaseCD), nullptr);
             if (gInstallSettings->fInstallCD) {
@@ -470,6 +485,8 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
             }
         }
         EXPECT_GT(pictures, 1);
+        EXPECT_EQ(onDisc > 0, gInstallSettings->fInstallCD != 0);
+        unsetenv("VQ_VOLUMES");
     }
 }
 
