@@ -55,7 +55,7 @@ public:
     void refresh() override { ++refreshes; }
     void saveState(APaneState*) override {}
     void saveChildStates(APaneState*) override {}
-    void stateSaved() override {}
+    void redisplay() override {}
     ACommand* findInText(const char* text) override
     {
         searched = text;
