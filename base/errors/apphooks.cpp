@@ -58,7 +58,7 @@ void pollIdle()
     gHooks.pollIdle();
 }
 
-void assertFailedWithText(const char* text, const char* file, int32_t line)
+void appThrowAssert(const char* text, const char* file, int32_t line)
 {
     formatErrorMessage("%s", text);
     throwAssertError(AAssertError(file, line));

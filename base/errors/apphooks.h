@@ -31,7 +31,7 @@ int16_t appHandleError(const AError& error);
 void appWarningBox(const char* text);
 void pollIdle();
 // Raises the text (at most 255 characters) as an assertion error of that file and line.
-[[noreturn]] void assertFailedWithText(const char* text, const char* file, int32_t line);
+[[noreturn]] void appThrowAssert(const char* text, const char* file, int32_t line);
 
 // While it lives, the errors that `passes` picks are thrown to the caller, after their
 // report to the trace, rather than answered by the hooks in place (which may end the

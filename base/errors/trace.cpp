@@ -109,7 +109,7 @@ const char* traceErrorText()
 
 void traceThrowError(const char* file, int32_t line)
 {
-    assertFailedWithText(gPendingError, file, line);
+    appThrowAssert(gPendingError, file, line);
 }
 
 // Streams

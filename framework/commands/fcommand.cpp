@@ -242,7 +242,7 @@ void AActionTable::activateBinding(AActionBinding* binding, ALongMap* codes)
                  other->fComponent ? other->fComponent->getId() : 0, binding->fCode,
                  binding->fComponent ? binding->fComponent->classInfo()->fName : "",
                  binding->fComponent ? binding->fComponent->getId() : 0, command);
-        assertFailedWithText(text, kFcommandUnit, 489);
+        appThrowAssert(text, kFcommandUnit, 489);
     }
     binding->fActive = 1;
     binding->updateStatus(this, codes);
@@ -383,7 +383,7 @@ int32_t AActionTable::dispatchCommand(int16_t command, int32_t a, int32_t b)
         return 0;
     ACommand* answer = binding->invoke(this, command, a, b);
     if (!answer)
-        assertFailedWithText("", kFcommandUnit, 617);
+        appThrowAssert("", kFcommandUnit, 617);
     return answer->execute();
 }
 

@@ -58,7 +58,7 @@ void AClassInfo::buildNameIndex()
         if (gNameIndex->findEntry(info->fName)) {
             char text[256];
             snprintf(text, sizeof text, "Duplicate Class : %s", info->fName);
-            assertFailedWithText(text, "dobject", 120);
+            appThrowAssert(text, "dobject", 120);
         }
         gNameIndex->set(info->fName, const_cast<AClassInfo*>(info));
     }

@@ -116,12 +116,12 @@ void AClusterItem::setAttributes(const char* attributes)
         int32_t red = leadingNumber(p, &p);
         if (*p != ',') {
             delete font;
-            assertFailedWithText("", kFitemsUnit, 1302);
+            appThrowAssert("", kFitemsUnit, 1302);
         }
         int32_t green = leadingNumber(p + 1, &p);
         if (*p != ',') {
             delete font;
-            assertFailedWithText("", kFitemsUnit, 1305);
+            appThrowAssert("", kFitemsUnit, 1305);
         }
         int32_t blue = leadingNumber(p + 1, &p);
         background = 0x02000000u + (static_cast<COLORREF>(blue & 0xFF) << 16) +
@@ -523,7 +523,7 @@ void AItemCluster::adoptDescendant(AComponent* descendant)
         if (fItems.seek(id)) {
             char text[64];
             snprintf(text, sizeof text, "Duplicate ClusterItem ID : %d", id);
-            assertFailedWithText(text, kFitemsUnit, 1533);
+            appThrowAssert(text, kFitemsUnit, 1533);
         }
         fItems[id] = descendant;
         static_cast<AClusterItem*>(descendant)->setCluster(this);
@@ -581,7 +581,7 @@ AClusterItem* AItemCluster::getItem(int16_t id, int16_t mustExist)
     if (!item && mustExist) {
         char text[48];
         snprintf(text, sizeof text, "invalid id %d", id);
-        assertFailedWithText(text, kFitemsUnit, 1795);
+        appThrowAssert(text, kFitemsUnit, 1795);
     }
     return item;
 }

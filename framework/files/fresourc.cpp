@@ -229,7 +229,7 @@ int32_t AResource::getSize()
 {
     if (fSize == -1) {
         if (fOpenCount == 0)
-            assertFailedWithText("AResource::getSize() : Resource must be open", kFresourcUnit, 535);
+            appThrowAssert("AResource::getSize() : Resource must be open", kFresourcUnit, 535);
         int32_t size = static_cast<int32_t>(SizeofResource(fModule.getModule(), fFound));
         fSize = size > 0 ? size : static_cast<int32_t>(GlobalSize(fDataHandle));
     }

@@ -133,7 +133,7 @@ int32_t ANativeListBox::controlNotify(int32_t code)
     ACommandItem* item = checkedItem();
     switch (code) {
     case LBN_ERRSPACE:
-        assertFailedWithText("", kWxchildsUnit, 1640);
+        appThrowAssert("", kWxchildsUnit, 1640);
         return 0;
     case LBN_SELCHANGE:
         item->postChange(2);
@@ -160,7 +160,7 @@ int32_t ANativeComboBox::controlNotify(int32_t code)
     ACommandItem* item = checkedItem();
     switch (code) {
     case CBN_ERRSPACE:
-        assertFailedWithText("", kWxchildsUnit, 1650);
+        appThrowAssert("", kWxchildsUnit, 1650);
         return 0;
     case CBN_SELCHANGE:
         item->postChange(2);

@@ -235,7 +235,7 @@ TEST(ErrorTest, AssertionWithTextPutsTheTextInTheMessage)
 {
     TestHooks hooks(true);
     try {
-        assertFailedWithText("#JQ_NewString : Not enough room\n", "strlib", 74);
+        appThrowAssert("#JQ_NewString : Not enough room\n", "strlib", 74);
         FAIL() << "not thrown";
     } catch (const AAssertError& e) {
         EXPECT_STREQ(errorMessage, "#JQ_NewString : Not enough room\n");
@@ -244,7 +244,7 @@ TEST(ErrorTest, AssertionWithTextPutsTheTextInTheMessage)
     }
     // The text is taken as it stands, not as a format.
     try {
-        assertFailedWithText("100%d", "x", 1);
+        appThrowAssert("100%d", "x", 1);
     } catch (const AAssertError&) {
         EXPECT_STREQ(errorMessage, "100%d");
     }
