@@ -266,7 +266,7 @@ void APrinter::getPageNumberFormat(AString& text)
 int16_t APrinter::getPageCount()
 {
     requireTarget(300);
-    ADeviceDisplayLock lock(this);
+    APrinterMeasureDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
     fBodyPageCount = fPrintTarget->countPrintPages(moveOriginTo(body));
@@ -555,7 +555,7 @@ void APrinter::printPages(const APrintRange& range, APrintJob& job)
 
 void APrinter::preparePage(int16_t page)
 {
-    ADeviceDisplayLock lock(this);
+    APrinterMeasureDisplayLock lock(this);
     APrinterSettings* settings = getPrinterRecord();
     fPrintOK = settings && settings->requestOrientation(getPageOrientation(page)) ? 1 : 0;
     if (fPrintOK && fPageSink) {
@@ -587,7 +587,7 @@ void APrinter::printPage(int16_t page)
 
 void APrinter::skipPage(int16_t page)
 {
-    ADeviceDisplayLock lock(this);
+    APrinterMeasureDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
     printPage(moveOriginTo(body), page, 0);
@@ -595,7 +595,7 @@ void APrinter::skipPage(int16_t page)
 
 void APrinter::beginTargetPrinting()
 {
-    ADeviceDisplayLock lock(this);
+    APrinterMeasureDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
     beginPrinting(moveOriginTo(body));
@@ -603,13 +603,13 @@ void APrinter::beginTargetPrinting()
 
 void APrinter::endTargetPrinting()
 {
-    ADeviceDisplayLock lock(this);
+    APrinterMeasureDisplayLock lock(this);
     endPrinting();
 }
 
 void APrinter::notifyPrintCancelled()
 {
-    ADeviceDisplayLock lock(this);
+    APrinterMeasureDisplayLock lock(this);
     printingCancelled();
 }
 

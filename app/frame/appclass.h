@@ -26,9 +26,9 @@ enum : int16_t {
 
 // User-info keys of the state machinery.
 enum : int32_t {
-    kUserInfoCarried = 7,     // carried from the current document state into a new one
-    kUserInfoToSave = 900,    // the pane's contents are still to be stored into the state
-    kUserTextPageEntry = 1173 // name of the page entry shown
+    kUserInfoCarried = 7,  // carried from the current document state into a new one
+    kUserInfoToSave = 900, // the pane's contents are still to be stored into the state
+    FSVal = 1173           // name of the page entry shown
 };
 
 // The names the state trace prints; empty for a number without one.

@@ -197,7 +197,7 @@ void AFrameHistory::savePaneStates()
             continue;
         if (side.state)
             side.pane->saveState(side.state);
-        side.pane->stateSaved();
+        side.pane->redisplay();
     }
 }
 

@@ -100,8 +100,8 @@ void Frame1::showHistoryEntry(const char* rowValue)
         } else if (mode != kScreenModeSalleAccueil && mode != kScreenModeSalle) {
             go = chosen->fDocNo != current->fDocNo;
         } else {
-            const AString chosenPage = chosen->getUserText(kUserTextPageEntry);
-            const AString currentPage = current->getUserText(kUserTextPageEntry);
+            const AString chosenPage = chosen->getUserText(FSVal);
+            const AString currentPage = current->getUserText(FSVal);
             go = !(chosen->fScreenMode == mode && chosen->fSalle == current->fSalle &&
                    std::strcmp(chosenPage.text(), currentPage.text()) == 0 &&
                    chosen->fDocNo == current->fDocNo);

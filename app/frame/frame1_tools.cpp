@@ -305,7 +305,7 @@ void Frame1::showSearchScreen(int16_t keepSearch, int16_t searchIndex, int16_t s
         if (roomValue == kSalleClassif) {
             next->fSalle = kSalleClassif;
             next->setNew(1);
-            next->setUserText(kUserTextPageEntry, kClassifPage);
+            next->setUserText(FSVal, kClassifPage);
         } else {
             next->fSalle = 0;
         }

@@ -27,7 +27,7 @@ public:
     // A dock: each active child pane stores its contents into the state.
     virtual void saveChildStates(APaneState* state) = 0;
     // Runs after the frame had the pane store its contents.
-    virtual void stateSaved() = 0;
+    virtual void redisplay() = 0;
     // Looks the text up in the pane's document; a pane without one changes nothing.
     virtual ACommand* findInText(const char*) { return gNoChangeCommand; }
     // A dock lays its panes out again after the frame's size changed.

@@ -175,6 +175,9 @@ public:
     // 1 when the base of an entry has data on a mountable path (so must go before discs change).
     int16_t hasMountableBase();
     int16_t entryCount() const { return fEntryCount; }
+    // The character filter the base's words were indexed through: highlights and excerpts
+    // filter the query words the same way. A copy shares the compiled filter.
+    ATextFilter getTextFilter() const { return fHighlightFilter; }
 
     int16_t fKind = 0;
     JQSubBase* fEntries[kMaxEntries] = {};

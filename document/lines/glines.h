@@ -766,10 +766,10 @@ public:
     ACommand* contextClick(const ALocatedPoint& point) override;
     ACommand* handleArrowKey(int16_t key, int16_t modifiers) override;
     int16_t selectWordAt(const ALineHit& hit);
-    // The view's text-selection switch: on (the default), a drag from a link or a word
-    // selects text while a press and release without a drag still clicks it; off, only a
-    // drag from plain text selects.
-    bool fAllowsTextSelection = true;
+    // The owner's text-selection switch: on, a drag from a link or a word selects text
+    // while a press and release without a drag still clicks it; off, only a drag from plain
+    // text selects.
+    bool allowsTextSelection() const;
     // The caret in the component; 1 when the moving end of the selection is its start; the
     // x (component coordinates) that the up and down arrows keep.
     ARect fCaretRect;

@@ -7,6 +7,31 @@
 #include "document/lines/gsegment.h"
 #include "document/model/gstyles.h"
 
+namespace {
+
+// The holder is cleared before the old value goes, so that nothing the teardown reaches
+// sees a pointer to what is being destroyed; a null holder or value does nothing.
+template <class T> void deleteAndClear(T** holder)
+{
+    if (!holder || !*holder)
+        return;
+    T* old = *holder;
+    *holder = nullptr;
+    delete old;
+}
+
+void releaseTableAndClear(ATableFragment** table)
+{
+    if (!table || !*table)
+        return;
+    ASegment* segment = (*table)->fSegment;
+    *table = nullptr;
+    if (segment)
+        ASegment::release(segment);
+}
+
+} // namespace
+
 ADataRun* ATableFragment::makeRun()
 {
     return checkAlloc(new ("jqtab", 334) ATableRun(this, fStart, fEnd), "jqtab", 334);
@@ -79,15 +104,9 @@ ATableRun::~ATableRun()
     // segment may let the table and its cells go.
     for (int32_t r = 0; r < fSlots.fCount; ++r) {
         ATableSlotRow& row = fSlots.at(r);
-        for (int32_t c = 0; c < row.fCount; ++c) {
-            ATableSlot* slot = row.at(c);
-            row.at(c) = nullptr;
-            delete slot;
-        }
+        for (int32_t c = 0; c < row.fCount; ++c)
+            deleteAndClear(&row.at(c));
     }
     fSlotByModel.clear();
-    ASegment* segment = fTable->fSegment;
-    fTable = nullptr;
-    if (segment)
-        ASegment::release(segment);
+    releaseTableAndClear(&fTable);
 }

@@ -853,7 +853,7 @@ ARenderer* ARenderer::makeCopy(const ARect& frame, bool atDeviceScale, ARenderer
     AGraphicContext* current = gGraphicSystem ? gGraphicSystem->currentContext() : nullptr;
     if (atDeviceScale && fComponent && current && current->getKind() != 0 && current->isPrintingContext()) {
         // A copy for the printer lays its lines out in the printer's units.
-        ADeviceDisplayLock lock(fComponent);
+        APrinterMeasureDisplayLock lock(fComponent);
         int device = 1;
         int logical = 1;
         gGraphicSystem->currentContext()->getScaling(device, logical);

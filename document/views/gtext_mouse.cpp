@@ -30,7 +30,7 @@ bool selectionTracking(const ATextList& text, const ALineHit& press)
 {
     if (press.fPlace == 0)
         return true;
-    return text.fAllowsTextSelection && press.fPlace != 1 && press.fPlace != 2;
+    return text.allowsTextSelection() && press.fPlace != 1 && press.fPlace != 2;
 }
 
 // A press on a link becomes a selection once the pointer is dragged away from it; a word
@@ -38,7 +38,7 @@ bool selectionTracking(const ATextList& text, const ALineHit& press)
 bool dragsIntoSelection(const ATextList& text, const AHitTracker& tracker)
 {
     const ALineHit& press = tracker.fStartHit;
-    if (!text.fAllowsTextSelection || press.fPlace != 1)
+    if (!text.allowsTextSelection() || press.fPlace != 1)
         return false;
     const APoint& from = press.fPoint;
     return std::abs(tracker.fMouse.h - from.h) > kDragDistance ||
@@ -46,6 +46,11 @@ bool dragsIntoSelection(const ATextList& text, const AHitTracker& tracker)
 }
 
 } // namespace
+
+bool ATextList::allowsTextSelection() const
+{
+    return !fComponent || fComponent->allowsTextSelection();
+}
 
 int16_t ATextList::hitCode(AFragment* fragment, ADataRun* run, int32_t index)
 {

@@ -244,6 +244,12 @@ void ARendererLayer::mouseExited()
         fRenderer->mouseLeft();
 }
 
+bool ARendererLayer::allowsTextSelection()
+{
+    ADisplayComponent* view = getDisplayParent();
+    return view ? view->allowsTextSelection() : true;
+}
+
 ATracker* ARendererLayer::createTracker(ALocatedPoint& event)
 {
     if (!fRenderer)

@@ -68,6 +68,8 @@ public:
     ACommand* doMouseMove(ALocatedPoint& event) override;
     void mouseEntered() override;
     void mouseExited() override;
+    // The renderer's owner is the layer: the view's switch stands for it.
+    bool allowsTextSelection() override;
 
     // Printing, through the render item.
     virtual AComponent* printObjectFor(AComponent* component);
@@ -169,12 +171,17 @@ public:
     void writeText(AFile& file, int16_t whole);
 
     ARendererLayer* getRendererLayer() const { return fRendererLayer; }
+    // On from construction; off, a press on a link or a word follows it however far the
+    // pointer is dragged.
+    bool allowsTextSelection() override { return fAllowsTextSelection != 0; }
+    void setAllowsTextSelection(bool on) { fAllowsTextSelection = on ? 1 : 0; }
 
 protected:
     int16_t wholeFlag() const;
     int16_t saveAs(const APath& path, int16_t whole, const char* extension, bool rtf);
 
     ARendererLayer* fRendererLayer = nullptr;
+    int16_t fAllowsTextSelection = 1;
 };
 
 class AStandardView : public ARendererView

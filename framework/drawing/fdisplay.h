@@ -162,6 +162,9 @@ public:
     // supply (the clipboard note, empty by default).
     virtual void getPrintFooter(AString& text);
     virtual void findPrintFooter(AString& text, ADisplayComponent* asker);
+    // Whether a drag over the component's text selects it rather than following what it
+    // presses: true in general; a renderer view answers its own switch.
+    virtual bool allowsTextSelection() { return true; }
     // Inherited services.
     virtual bool clipsChildren();
     virtual bool hasOwnWindow();

@@ -308,10 +308,10 @@ public:
 
 // Draws and measures on the device of the component's printer (the reference device in
 // output mode 2): print measuring and renderer copies made at device scale.
-class ADeviceDisplayLock : public ADisplayLock
+class APrinterMeasureDisplayLock : public ADisplayLock
 {
 public:
-    explicit ADeviceDisplayLock(ADisplayComponent* component);
+    explicit APrinterMeasureDisplayLock(ADisplayComponent* component);
     static HDC printerDC(ADisplayComponent* component);
 };
 

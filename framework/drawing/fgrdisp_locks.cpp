@@ -230,7 +230,7 @@ AMeasureDisplayLock::AMeasureDisplayLock(ADisplayComponent* component)
     attach(checkAlloc(context, kFgrdispUnit, 580), nullptr, false);
 }
 
-HDC ADeviceDisplayLock::printerDC(ADisplayComponent* component)
+HDC APrinterMeasureDisplayLock::printerDC(ADisplayComponent* component)
 {
     fwCheck(component != nullptr, kFgrdispUnit, 585);
     if (gScaledOutputMode & 2)
@@ -240,7 +240,7 @@ HDC ADeviceDisplayLock::printerDC(ADisplayComponent* component)
     return printer->fDevice;
 }
 
-ADeviceDisplayLock::ADeviceDisplayLock(ADisplayComponent* component)
+APrinterMeasureDisplayLock::APrinterMeasureDisplayLock(ADisplayComponent* component)
     : ADisplayLock(component, nullptr, kContextMeasureOnly | kContextPrinter, printerDC(component), nullptr)
 {
 }

@@ -76,7 +76,7 @@ public:
 
     // --- what the main frame asks through AStatePane ---
     bool isShown() override { return ADisplayComponent::isShown(); }
-    void stateSaved() override { reapplySelection(); }
+    void redisplay() override { reapplySelection(); }
 
     Frame1* getFrame() const;
     // Keeps the pane centred in its parent at its present size.

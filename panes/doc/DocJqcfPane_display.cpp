@@ -79,7 +79,7 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
     AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
 
     JQAccessor* glb = checkAlloc(manager->getDataSet(kGlbDataSet), kDocJqcfPaneUnit, __LINE__);
-    AHiliteSet* hilites = doctext::searchHighlights(search, glb->fHighlightFilter, kDocJqcfPaneUnit);
+    AHiliteSet* hilites = doctext::searchHighlights(search, glb->getTextFilter(), kDocJqcfPaneUnit);
 
     ADataFileSpec spec;
     try {

@@ -34,7 +34,7 @@ AHiliteSet* searchHighlights(AppState* state, AVQDataManager* manager)
     JQAccessor* articles = manager->getDataSet(kArticles);
     if (queries.length() == 0 || !articles)
         return nullptr;
-    auto* words = checkAlloc(new AWordHilite(queries.text(), kWordSeparators, articles->fHighlightFilter),
+    auto* words = checkAlloc(new AWordHilite(queries.text(), kWordSeparators, articles->getTextFilter()),
                              kLRLegendeUnit, __LINE__);
     auto* hilites = new AHiliteSet(words);
     if (!hilites) {

@@ -179,7 +179,7 @@ bool DocPxrPane::loadEntry(AppState* state, int32_t entry)
     text->setPictureResolver(
         checkAlloc(new ABasePictureResolver(dataSet, kPictureBase), kDocPxrPaneUnit, __LINE__));
     AHiliteSet* hilites =
-        doctext::searchHighlights(state->getSearchState(), dataSet->fHighlightFilter, kDocPxrPaneUnit);
+        doctext::searchHighlights(state->getSearchState(), dataSet->getTextFilter(), kDocPxrPaneUnit);
     ADataFileSpec file;
     try {
         dataSet->getDocFile(file, kDocBase, dataSet->toDocRef(kDocBase, record.fNumber), 0);

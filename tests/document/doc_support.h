@@ -38,7 +38,10 @@ public:
             renderer->paint(rect);
         return true;
     }
+    // As a renderer view's switch would answer.
+    bool allowsTextSelection() override { return textSelection; }
     ARenderer* renderer = nullptr;
+    bool textSelection = true;
 };
 
 // A text object shown by an item in a headless test window of the given size.

@@ -180,7 +180,7 @@ AVQLoSearchState* SampleAppTest::savedSearch(std::initializer_list<const char*> 
     JQAccessor* glb = app->getDataManager()->getDataSet(1);
     for (const char* word : words) {
         AString filtered;
-        glb->fHighlightFilter.filterText(filtered, word, -1);
+        glb->getTextFilter().filterText(filtered, word, -1);
         list->fWords.addKey(filtered.text());
     }
     search->setFullList(list);

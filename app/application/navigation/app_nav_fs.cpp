@@ -35,7 +35,6 @@ constexpr int16_t kFlashRoomPane = 3006;
 constexpr int16_t kRoomRightPane = 1205;
 constexpr int16_t kRoomScreenPane = 2;
 // Texts and user info of a state.
-constexpr int16_t kFsName = kUserTextPageEntry;
 constexpr int16_t kCommandArgument = 1176;
 constexpr int32_t kPageByNumber = 1066;
 constexpr int32_t kFsHistoryMuseum = 1174;
@@ -229,7 +228,7 @@ AppState* TheApp::openFSCommand(ALink link, int16_t docType, int16_t room)
         state->fLeftState->setUserInfo(kLeftExpanded, 1);
         state->fLeftState->fSalleType = 0;
     }
-    state->setUserText(kFsName, key.text());
+    state->setUserText(FSVal, key.text());
     if (room >= 0)
         state->fSalle = room;
     return state;
@@ -311,7 +310,7 @@ AppState* TheApp::makeRoomPageState(ALink link)
     auto* state =
         new AppState(kScreenModeSalleAccueil, kRoomScreenPane, doc, nullptr, roomRightState(), nullptr, -1);
     state->fSalle = entry.fSalle;
-    state->setUserText(kFsName, key.text());
+    state->setUserText(FSVal, key.text());
     return state;
 }
 
@@ -327,7 +326,7 @@ AppState* TheApp::makeHtmlPageState(const char* key)
         new AppState(kScreenModeSalleAccueil, kRoomScreenPane, doc, left, roomRightState(), nullptr, -1);
     const AppState* current = fFrame ? fFrame->getAppState() : nullptr;
     state->fSalle = current ? current->fSalle : -1;
-    state->setUserText(kFsName, key ? key : "");
+    state->setUserText(FSVal, key ? key : "");
     return state;
 }
 
@@ -339,7 +338,7 @@ AppState* TheApp::makeFlashPageState(const char* key, const char* title)
         new AppState(kScreenModeSalleAccueil, kRoomScreenPane, doc, nullptr, roomRightState(), nullptr, -1);
     const AppState* current = fFrame ? fFrame->getAppState() : nullptr;
     state->fSalle = current ? current->fSalle : -1;
-    state->setUserText(kFsName, key ? key : "");
+    state->setUserText(FSVal, key ? key : "");
     state->setTitle(title ? title : "");
     return state;
 }
@@ -360,10 +359,10 @@ AppState* TheApp::makeClassifState(const char* node, int16_t docType)
     AppState* state = nullptr;
     if (argument.length() == 0) {
         state = fFrame->buildAppState(0, 1, 0, 1, kRechModeClassif, docType, kScreenModeRech);
-        state->setUserText(kFsName, current ? current->getUserText(kFsName).text() : "");
+        state->setUserText(FSVal, current ? current->getUserText(FSVal).text() : "");
     } else {
         state = fFrame->buildAppState(0, 0, 0, 1, kRechModeClassif, docType, kScreenModeRech);
-        state->setUserText(kFsName, "classif");
+        state->setUserText(FSVal, "classif");
         state->fSalle = kSalleThemes;
     }
     state->setDocNo(-1);

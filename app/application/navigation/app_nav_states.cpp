@@ -113,7 +113,7 @@ void TheApp::showClassification(int32_t doc)
     // glossary entry, which opens in the room screen, where the Flash pane would play the
     // entry's article as the movie.
     AppState* state = buildNavState(doc, 1, 1, kClassifType, kScreenModeRech);
-    state->setUserText(kUserTextPageEntry, "classif");
+    state->setUserText(FSVal, "classif");
     if (state->fRightState) {
         state->fRightState->fNew = 1;
         state->fRightState->setExpand(0);

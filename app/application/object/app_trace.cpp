@@ -55,7 +55,7 @@ void TheApp::traceState(const AppState* state, const char* text)
         out << "\tScreenMode :" << screenModeName(state->fScreenMode).text() << "\t";
         out << "\tSalle :" << salleName(state->fSalle, state->fScreenMode).text() << "\t";
         out << "\tDocno :" << static_cast<long>(state->fDocNo) << "\t";
-        out << "\tFSVal :" << state->getUserText(kUserTextPageEntry).text() << "\t";
+        out << "\tFSVal :" << state->getUserText(FSVal).text() << "\t";
         out << "\tNew :" << state->fNew << "\t";
         out << "\tHisto :" << state->fHisto << "\t";
         out << "\tPrevState :" << static_cast<const void*>(state->fPrevState) << "\t";

@@ -258,7 +258,7 @@ AString AVQDataManager::getStateTitle(AppState* state)
     AString title = state->getTitle();
     if (title.length() != 0)
         return title;
-    const AFSEntry entry(state->getUserText(kUserTextPageEntry).text());
+    const AFSEntry entry(state->getUserText(FSVal).text());
     return entry.getTitle(1);
 }
 

@@ -94,7 +94,7 @@ AString AExcerptLineFormatter::buildExcerpt(int32_t document)
         return AString();
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, document, 0);
-    return buildExcerpt(file, filterSet->fHighlightFilter);
+    return buildExcerpt(file, filterSet->getTextFilter());
 }
 
 AString AExcerptLineFormatter::buildExcerpt(const ADataFileSpec& file, const ATextFilter& filter)

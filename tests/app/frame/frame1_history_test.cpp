@@ -67,7 +67,7 @@ public:
     void refresh() override {}
     void saveState(APaneState* s) override { s->setUserInfo(fMark, ++saves); }
     void saveChildStates(APaneState* s) override { s->setUserInfo(fMark, ++childSaves); }
-    void stateSaved() override { ++afterSaves; }
+    void redisplay() override { ++afterSaves; }
 
     int32_t fMark;
     bool active = true;

@@ -55,7 +55,7 @@ public:
     void refresh() override { ++refreshes; }
     void saveState(APaneState*) override {}
     void saveChildStates(APaneState*) override {}
-    void stateSaved() override {}
+    void redisplay() override {}
     ACommand* findInText(const char* text) override
     {
         searched = text;
@@ -486,14 +486,14 @@ TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)
     AppState* room = push(30);
     room->fScreenMode = 4;
     room->fSalle = 2;
-    room->setUserText(kUserTextPageEntry, "page-b");
+    room->setUserText(FSVal, "page-b");
     AppState* otherPage = room->cloneFull();
-    otherPage->fUserTxtInfo.set(kUserTextPageEntry, "page-a");
+    otherPage->fUserTxtInfo.set(FSVal, "page-a");
     frame->appendFullHistory(otherPage, room);
     const int16_t before = frame->getHistoryCount();
     frame->showHistoryEntry("0");
     EXPECT_EQ(frame->getHistoryCount(), before + 1);
-    EXPECT_STREQ(frame->getAppState()->getUserText(kUserTextPageEntry).text(), "page-a");
+    EXPECT_STREQ(frame->getAppState()->getUserText(FSVal).text(), "page-a");
     // And the room page the reader is on is not.
     frame->showHistoryEntry("1");
     EXPECT_EQ(frame->getHistoryCount(), before + 1);

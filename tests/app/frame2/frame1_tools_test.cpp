@@ -78,7 +78,7 @@ TEST_F(ToolCommands, EachPairOfTheTableActsOnTheFrame)
             EXPECT_EQ(after->fDocState->fDocType, c.docType);
             EXPECT_EQ(after->fTemporaire, c.temporaire);
             EXPECT_EQ(after->fDocNo, -1);
-            EXPECT_STREQ(after->getUserText(kUserTextPageEntry).text(), c.page);
+            EXPECT_STREQ(after->getUserText(FSVal).text(), c.page);
         }
         if (*c.call) {
             ASSERT_EQ(services.calls.size(), 1u);

@@ -99,7 +99,7 @@ public:
     void refresh() override {}
     void saveState(APaneState*) override {}
     void saveChildStates(APaneState*) override {}
-    void stateSaved() override {}
+    void redisplay() override {}
     ACommand* findInText(const char* text) override
     {
         searched.push_back(text);

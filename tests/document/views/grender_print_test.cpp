@@ -105,7 +105,7 @@ TEST_F(RenderPrintTest, AnArticlePrintsPageByPageBetweenItsHeaderAndFooter)
     ARenderItem page;
     int32_t pages = 0;
     {
-        ADeviceDisplayLock measure(item);
+        APrinterMeasureDisplayLock measure(item);
         page.setText("Entete Vastoria\n", item, nullptr, nullptr);
         auto* footer = new ATextList(item, ARect(), nullptr);
         footer->setModelFromText("Pied final\n", nullptr);

@@ -126,12 +126,12 @@ TEST_F(TextMouseTest, ADoubleClickSelectsTheWordAndAReleaseOnALinkSelectsOnlyWhe
     renderer->clearCurrentHit(nullptr);
 
     // With the view's text selection on, a drag from the link selects and follows nothing.
-    renderer->fAllowsTextSelection = true;
+    item->textSelection = true;
     EXPECT_EQ(drag(pointAt(83), pointAt(87)), gNoChangeCommand);
     EXPECT_EQ(renderer->hitKind(), 0);
     EXPECT_EQ(selection().start, 83);
     // Off, the same press and release follows the link.
-    renderer->fAllowsTextSelection = false;
+    item->textSelection = false;
     drag(pointAt(83), pointAt(84));
     EXPECT_EQ(renderer->hitKind(), 1);
 }
@@ -162,7 +162,7 @@ TEST_F(TextMouseTest, ALinkCutIntoPiecesIsPressedWhole)
 // the press turns it into a selection, however the moves come.
 TEST_F(TextMouseTest, ALinkClickFollowsItAndADragFromItSelects)
 {
-    ASSERT_TRUE(renderer->fAllowsTextSelection) << "on by default";
+    ASSERT_TRUE(renderer->allowsTextSelection()) << "on by default";
     const APoint link = pointAt(83);
     const struct
     {
@@ -240,7 +240,7 @@ TEST_F(TextMouseTest, ReturnActivatesWhatIsSelected)
 {
     // A selection in the link follows it.
     drag(pointAt(83), pointAt(85));
-    renderer->fAllowsTextSelection = true;
+    item->textSelection = true;
     drag(pointAt(83), pointAt(85));
     EXPECT_EQ(key(13), gNoChangeCommand);
     EXPECT_EQ(renderer->hitKind(), 1);

@@ -629,6 +629,27 @@ TEST(RendererScrollView, TheBarsFollowARedrawThroughTheViewsScroller)
     ARefCounted::release(renderer);
 }
 
+// A text's owner is the layer, whose answer is the view's switch.
+TEST(RendererScrollView, TheTextSelectsAsTheViewsSwitchSays)
+{
+    fwtest::TestWindow window(gApp, 200, 120);
+    const ScrolledView shown = makeScrolledView(window, 200, 120);
+    auto* renderer = new ATextList(shown.layer, ARect(0, 0, 200, 120), nullptr);
+    ARefCounted::addRef(renderer);
+    EXPECT_TRUE(renderer->allowsTextSelection()) << "on from the view's construction";
+    shown.view->setAllowsTextSelection(false);
+    EXPECT_FALSE(shown.layer->allowsTextSelection());
+    EXPECT_FALSE(renderer->allowsTextSelection());
+    shown.view->setAllowsTextSelection(true);
+    EXPECT_TRUE(renderer->allowsTextSelection());
+    // Outside a renderer view a text selects.
+    auto* loose = new ATextList(window.view, ARect(0, 0, 200, 120), nullptr);
+    ARefCounted::addRef(loose);
+    EXPECT_TRUE(loose->allowsTextSelection());
+    ARefCounted::release(loose);
+    ARefCounted::release(renderer);
+}
+
 TEST(HotspotView, ThePictureLiesUnderTheTextAndIsWhatIsCopied)
 {
     vqtest::TempDir dir;

@@ -240,7 +240,7 @@ TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
 {
     gScaledOutputMode = 1;
     APrinterSettings* printer = installPrinter();
-    ADeviceDisplayLock lock(painted);
+    APrinterMeasureDisplayLock lock(painted);
     AGraphicContext* c = current();
     EXPECT_TRUE(c->isPrintingContext());
     EXPECT_EQ(c->getDefaultBackground(), 0xFFFFFFu);

@@ -138,7 +138,7 @@ public:
 AString highlightForm(const std::string& terms)
 {
     AString out;
-    gProductDataManager->getDataSet(1)->fHighlightFilter.filterText(out, terms.c_str(), -1);
+    gProductDataManager->getDataSet(1)->getTextFilter().filterText(out, terms.c_str(), -1);
     return out;
 }
 
