@@ -246,7 +246,11 @@ TEST_F(VideoTest, TheMediaKeysPlayPauseAndStopTheVideo)
         movie->goToTime(700);
         EXPECT_TRUE(press(VK_MEDIA_PLAY_PAUSE)) << fromFrame;
         EXPECT_FALSE(videoPane->isPlaying()) << "paused";
-        EXPECT_EQ(movie->getCurrentTime(), 700) << "where it was";
+        // The movie played on between the seek and the key: it stops there, not back at the start.
+        const auto pausedAt = movie->getCurrentTime();
+        EXPECT_GE(pausedAt, 700) << "where it was";
+        drain();
+        EXPECT_EQ(movie->getCurrentTime(), pausedAt) << "stays paused";
         EXPECT_TRUE(press(VK_MEDIA_PLAY_PAUSE));
         EXPECT_TRUE(videoPane->isPlaying()) << "playing on";
         EXPECT_TRUE(press(VK_MEDIA_STOP));
