@@ -11,6 +11,7 @@
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_windows.h"
 #include "app/frame/statepane.h"
+#include "base/files/shownpath.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
@@ -244,7 +245,7 @@ bool Frame1::screenDataAvailable(int16_t mode)
                   "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
                   "die est absent ou endommag\xE9.\n"
                   "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
-                  screen->screen, missing);
+                  screen->screen, shownPath(missing).text());
     if (gApp)
         gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
     return false;

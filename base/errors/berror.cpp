@@ -3,6 +3,7 @@
 #include "base/core/bfixed.h"
 #include "base/errors/apphooks.h"
 #include "base/errors/trace.h"
+#include "base/files/shownpath.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -211,7 +212,7 @@ void formatDataFileMessage(const char* dataFile)
                   "Le fichier \xAB %.120s \xBB de l'encyclop\xE9"
                   "die est absent ou endommag\xE9.\n"
                   "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
-                  dataFile ? dataFile : "");
+                  shownPath(dataFile).text());
     gErrorMessageForPerson = 1;
 }
 

@@ -337,8 +337,15 @@ int16_t ChronoPane::periodIndexAt(int32_t x) const
 void ChronoPane::gotoYear(int32_t year, int32_t eventMark, int16_t theme)
 {
     fTheme = theme;
-    if (AChronoHotspotList* events = renderer())
-        events->setProperty(AChronoHotspotList::kThemeProperty, fThemeFilterOff ? -1 : fTheme);
+    if (AChronoHotspotList* events = renderer()) {
+        const int32_t filtered = fThemeFilterOff ? -1 : fTheme;
+        const bool otherTheme = events->property(AChronoHotspotList::kThemeProperty) != filtered;
+        events->setProperty(AChronoHotspotList::kThemeProperty, filtered);
+        // The events keep the grey of the theme they were laid out under: laid out again,
+        // those of another theme grey out and the chosen theme's come back.
+        if (otherTheme)
+            events->redraw(6, true);
+    }
     const int32_t time = chronoClamp(static_cast<int64_t>(year) + (fScale ? fScale->fTimeOffset : 0));
     fPosition = 0;
     if (fScale && fScale->fCount > 0) {

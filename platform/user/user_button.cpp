@@ -87,10 +87,11 @@ void drawPush(HWND hwnd, HDC dc, RECT r, const ButtonData& b, UINT k)
 
 void drawCheckMark(HDC dc, const RECT& box, HBRUSH ink)
 {
-    // A tick: down from the left, then up to the right, three pixels thick.
-    int x0 = box.left + 3, y0 = box.top + 5;
+    // The system's tick, inside the well with a pixel to spare: seven columns three pixels
+    // high, down for three, then up for four.
+    int x0 = box.left + 1, y0 = box.top + 3;
     for (int i = 0; i < 7; ++i) {
-        int y = i < 3 ? y0 + i : y0 + 4 - (i - 2);
+        int y = i < 3 ? y0 + i : y0 + 4 - i;
         RECT stroke{x0 + i, y, x0 + i + 1, y + 3};
         FillRect(dc, &stroke, ink);
     }

@@ -537,6 +537,36 @@ TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
     ARefCounted::release(search);
 }
 
+// A service that goes away while the reader works online: a word only its documents hold
+// is told as a network failure, not as "no document answers", and the local words still
+// find their articles with no box.
+TEST_F(SampleOnlineBase, AServiceGoneIsToldAsANetworkFailureNotAsNoDocument)
+{
+    start();
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    ASSERT_GE(app->fNetInfo->getConnectionMode(), 2);
+    service.reset();
+    AVQLoSearchState* search = new AVQLoSearchState();
+    ARefCounted::addRef(search);
+    EXPECT_EQ(app->runOnlineSearch("Corinthe", search), TheApp::kOnlineSearchFailed);
+    EXPECT_STREQ(netResultsName(*search).text(), "");
+    ARefCounted::release(search);
+    const std::vector<std::string> network{
+        "Attention: Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous "
+        "vous invitons \xE0 recommencer l'op\xE9ration"};
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(app->runSimpleSearch(1, "Corinthe", 1), nullptr);
+    EXPECT_EQ(onlinetest::shownBoxes(), network);
+    vqtest::resetDisplayRecords();
+    AVQLoSearchState* local = app->runSimpleSearch(1, "canal", 1);
+    ASSERT_NE(local, nullptr);
+    ARefCounted::addRef(local);
+    EXPECT_NE(local->getFullList(), nullptr);
+    EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{});
+    ARefCounted::release(local);
+}
+
 // Offline nothing reaches the service, whatever asks: a click on an online result says the
 // reader works offline, and the base itself fetches no document; online again, it does.
 TEST_F(SampleOnlineBase, OfflineNoDocumentIsFetchedWhateverAsks)

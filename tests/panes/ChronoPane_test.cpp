@@ -14,6 +14,7 @@
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "document/lines/gsegment.h"
+#include "document/model/gstyles.h"
 #include "document/views/gviews.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/controls/fscroll.h"
@@ -210,6 +211,32 @@ TEST_F(ChronoTest, TheSamplesLabelsNeverOverlapAlongTheTimeline)
             }
     }
     EXPECT_GE(seen, 5u) << "the walk lays out several labels at once";
+}
+
+// A theme chosen over a timeline already laid out greys the events outside it, those in
+// view included; choosing none brings their colours back.
+TEST_F(ChronoTest, ChoosingAThemeGreysTheEventsAlreadyShownOutsideIt)
+{
+    openChronology();
+    AStyleSheet* sheet = events()->fStyleSheet;
+    ASSERT_NE(sheet, nullptr);
+    const uint32_t grey = sheet->getColor(6);
+    int greyed = 0;
+    for (const char* year : {"-52", "1450", "1790"}) {
+        enter(year);
+        for (const int16_t theme : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{4}, int16_t{-1}}) {
+            SCOPED_TRACE(std::string(year) + " theme " + std::to_string(theme));
+            pane->gotoYear(std::atoi(year), -1, theme);
+            drain();
+            for (AChronoLabelRun* label : labels()) {
+                const bool out = label->fFragment->isGreyed(events());
+                greyed += out;
+                EXPECT_EQ(label->fTextColor == grey, out)
+                    << std::string(label->fText, size_t(label->fLength));
+            }
+        }
+    }
+    EXPECT_GT(greyed, 0) << "some theme leaves an event in view out";
 }
 
 TEST_F(ChronoTest, ATypedYearMovesTheTimelineAndAStepAfterAColonRescalesIt)

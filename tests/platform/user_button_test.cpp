@@ -129,6 +129,15 @@ TEST_F(ButtonTest, PaintingShowsTheDefaultFrameAndTheCheck)
     SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
     runUntilIdle();
     EXPECT_GT(inkInBox(), 10);
+    // The tick as the system draws it in its 13-pixel box (here columns 0 to 12, rows 3 to
+    // 15, the well inside its 2-pixel edge): columns 3 to 9, each three pixels high from
+    // rows 8, 9, 10, 9, 8, 7 and 6; none of it over the box's lit bottom and right edges.
+    const int tops[] = {8, 9, 10, 9, 8, 7, 6};
+    for (int x = 2; x <= 12; ++x)
+        for (int y = 5; y <= 15; ++y) {
+            const bool tick = x >= 3 && x <= 9 && y >= tops[x - 3] && y < tops[x - 3] + 3;
+            EXPECT_EQ(clientPixel(box, x, y) == GetSysColor(COLOR_WINDOWTEXT), tick) << x << "," << y;
+        }
 }
 
 TEST_F(ButtonTest, OwnerDrawnButtonsAskTheirParent)

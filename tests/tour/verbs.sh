@@ -190,13 +190,14 @@ start() {
   [ -n "$failed" ] && return 1
   ensure_reader || fail "the reader's frame and home screen never appeared"
 }
-# copied_reader [without-player]: the reader ended and started again from a copy of its build
-# folder elsewhere (hard links, as cheap as a copy is to read), its Flash player's folder left
-# out with "without-player"; own_reader gives the group its reader back, even after a failure.
+# copied_reader [without-player] [without=FILE]: the reader ended and started again from a copy
+# of its build folder elsewhere (hard links, as cheap as a copy is to read), its Flash player's
+# folder left out with "without-player", the copy's FILE (a path inside it) with "without=FILE";
+# own_reader gives the group its reader back, even after a failure.
 copied_reader() {
   [ -n "$failed" ] && return 1
   stop_reader
-  local from copy=$out/copied entry
+  local from copy=$out/copied entry arg
   from=$(dirname "$reader")
   rm -rf "$copy"
   mkdir -p "$copy"
@@ -208,6 +209,11 @@ copied_reader() {
     ruffle) [ "${1:-}" = without-player ] && continue ;;
     esac
     cp -al "$entry" "$copy/" || fail "could not copy $entry"
+  done
+  for arg; do
+    case $arg in
+    without=*) rm -f "$copy/${arg#without=}" || fail "could not remove ${arg#without=}" ;;
+    esac
   done
   [ -n "$failed" ] && return 1
   own_reader=${own_reader:-$reader}

@@ -52,13 +52,15 @@ const AtlasPlace kPlaces[] = {
 };
 
 // The zones of the previews: a zone of a map leads to a document at a frame (the world
-// map's zone 6 to itself).
+// map's zone 6 to itself), and is named under its button for what it opens.
 struct AtlasZone
 {
     int32_t id, map, target, frame;
+    const char* label;
 };
 const AtlasZone kZones[] = {
-    {1, 0, 1, 1}, {2, 0, 2, 1}, {3, 1, kPlacePicture, 0}, {4, 1, 0, 1}, {5, 2, 0, 1}, {6, 0, 0, 2},
+    {1, 0, 1, 1, "Italie"}, {2, 0, 2, 1, "\xC9gypte"}, {3, 1, kPlacePicture, 0, "V\xE9suve"},
+    {4, 1, 0, 1, "Monde"},  {5, 2, 0, 1, "Monde"},     {6, 0, 0, 2, "Relief"},
 };
 
 std::string bytesOf(const std::vector<uint8_t>& bytes)
@@ -109,18 +111,21 @@ std::string mapMovie(int32_t mapIndex, const AtlasMap& map)
 }
 
 // A map's preview: the land, and a button a zone whose release sends the zone's atlas link,
-// resting on its only frame.
+// its name under it, resting on its only frame.
 std::string previewMovie(int32_t mapIndex)
 {
     swfwriter::Movie movie(200, 140, 12, swfwriter::Rgb{255, 255, 255});
     movie.addRectangle(swfwriter::Box{10, 10, 180, 120}, swfwriter::Rgb{150, 190, 120}, 1);
     uint16_t depth = 2;
+    int32_t slot = 0;
     for (const AtlasZone& z : kZones) {
         if (z.map != mapIndex)
             continue;
-        const int32_t slot = depth - 2;
-        movie.addFsCommandButton(swfwriter::Box{20 + 50 * slot, 40, 40, 40}, swfwriter::Rgb{40, 80, 160},
-                                 depth++, "atlas", "vq:atl?atl=" + std::to_string(z.id));
+        const int32_t left = 20 + 50 * slot++;
+        movie.addFsCommandButton(swfwriter::Box{left, 40, 40, 40}, swfwriter::Rgb{40, 80, 160}, depth++,
+                                 "atlas", "vq:atl?atl=" + std::to_string(z.id));
+        movie.addCentredText(z.label, swfwriter::Box{left - 5, 84, 50, 7}, 1, swfwriter::Rgb{20, 40, 80},
+                             depth++);
     }
     movie.stopHere();
     movie.showFrame();

@@ -459,15 +459,16 @@ const std::vector<std::string>& pxrHeadings()
 }
 
 // The statistics documents of the entries, in the article markup: a title, a running
-// text and a table of figures each (written for the project; the figures are rounded).
+// text and a table of figures each (written for the project; the figures are rounded). Their
+// table's rows and cells are parted by '#', as in the articles the reader stores.
 const Docs& pxrDocuments()
 {
     static const Docs docs = {
         "/CFrance : population en 2003/A\r\n"
         "La population de la France m\xE9tropolitaine et d'outre-mer atteint 59,6 millions "
         "d'habitants au 1er janvier 2003.\r\n"
-        "/&TABLE:100%:B2:[[0,0,2,0,0|Population]*[0,0,0,0,0|habitants*0,0,0,0,0|59,6 millions]*"
-        "[0,0,0,0,0|densit\xE9*0,0,0,0,0|108 hab./km\xB2]*[0,0,0,0,0|moins de 20 ans*0,0,0,0,0|25 %]]&/\r\n"
+        "/&TABLE:100%:B2:[[0,0,2,0,0|Population]#[0,0,0,0,0|habitants#0,0,0,0,0|59,6 millions]#"
+        "[0,0,0,0,0|densit\xE9#0,0,0,0,0|108 hab./km\xB2]#[0,0,0,0,0|moins de 20 ans#0,0,0,0,0|25 %]]&/\r\n"
         "La croissance tient surtout \xE0 l'exc\xE9"
         "dent des naissances sur les d\xE9"
         "c\xE8s.\r\n",
@@ -475,29 +476,29 @@ const Docs& pxrDocuments()
         "L'Allemagne compte 82,5 millions d'habitants en 2003, la plus forte population de "
         "l'Union europ\xE9"
         "enne.\r\n"
-        "/&TABLE:100%:B2:[[0,0,2,0,0|Population]*[0,0,0,0,0|habitants*0,0,0,0,0|82,5 millions]*"
-        "[0,0,0,0,0|densit\xE9*0,0,0,0,0|231 hab./km\xB2]]&/\r\n"
+        "/&TABLE:100%:B2:[[0,0,2,0,0|Population]#[0,0,0,0,0|habitants#0,0,0,0,0|82,5 millions]#"
+        "[0,0,0,0,0|densit\xE9#0,0,0,0,0|231 hab./km\xB2]]&/\r\n"
         "Le nombre des naissances reste inf\xE9rieur \xE0 celui des d\xE9"
         "c\xE8s.\r\n",
         "/C\xC9gypte : population en 2004/A\r\n"
         "Avec 71,9 millions d'habitants en 2004, l'\xC9gypte est le pays le plus peupl\xE9 du "
         "monde arabe ; la population se serre le long du Nil.\r\n"
-        "/&TABLE:100%:B2:[[0,0,2,0,0|Population]*[0,0,0,0,0|habitants*0,0,0,0,0|71,9 millions]*"
-        "[0,0,0,0,0|moins de 15 ans*0,0,0,0,0|33 %]]&/\r\n",
+        "/&TABLE:100%:B2:[[0,0,2,0,0|Population]#[0,0,0,0,0|habitants#0,0,0,0,0|71,9 millions]#"
+        "[0,0,0,0,0|moins de 15 ans#0,0,0,0,0|33 %]]&/\r\n",
         "/C\xC9"
         "changes franco-allemands en 2004/A\r\n"
         "La France et l'Allemagne sont l'une pour l'autre le premier partenaire commercial : "
         "leurs \xE9"
         "changes atteignent 150 milliards d'euros en 2004.\r\n"
         "/&TABLE:100%:B2:[[0,0,2,0,0|\xC9"
-        "changes]*[0,0,0,0,0|exportations fran\xE7"
-        "aises*0,0,0,0,0|"
-        "65 milliards]*[0,0,0,0,0|exportations allemandes*0,0,0,0,0|85 milliards]]&/\r\n",
+        "changes]#[0,0,0,0,0|exportations fran\xE7"
+        "aises#0,0,0,0,0|"
+        "65 milliards]#[0,0,0,0,0|exportations allemandes#0,0,0,0,0|85 milliards]]&/\r\n",
         "/CLe tourisme en \xC9gypte/A\r\n"
         "Les visiteurs \xE9trangers viennent voir les pyramides, les temples de Louxor et la "
         "mer Rouge : environ 6 millions en 2003, davantage en 2004.\r\n"
-        "/&TABLE:100%:B2:[[0,0,2,0,0|Tourisme]*[0,0,0,0,0|visiteurs*0,0,0,0,0|6 millions]*"
-        "[0,0,0,0,0|recettes*0,0,0,0,0|4,6 milliards de dollars]]&/\r\n"};
+        "/&TABLE:100%:B2:[[0,0,2,0,0|Tourisme]#[0,0,0,0,0|visiteurs#0,0,0,0,0|6 millions]#"
+        "[0,0,0,0,0|recettes#0,0,0,0,0|4,6 milliards de dollars]]&/\r\n"};
     return docs;
 }
 

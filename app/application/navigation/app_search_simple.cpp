@@ -4,6 +4,7 @@
 // handed over from outside the forms, shown on the search screen.
 #include "app/application/navigation/app_search_phonem.h"
 #include "app/application/object/app.h"
+#include "app/application/online/app_shared_online.h"
 #include "app/data/readerfiles/appdataVQ_requests.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
@@ -113,14 +114,19 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
     auto* state = checkAlloc(new AVQLoSearchState(), kAppUnit, __LINE__);
     if (found == 0) {
         // Words that only the online service holds still give its documents.
-        if (runOnlineSearch(query.text(), state) > 0) {
+        const int32_t online = runOnlineSearch(query.text(), state);
+        if (online > 0) {
             state->setQuery(query.text());
             storeSearchTexts(state, 0, shown.text(), query.text());
             return state;
         }
         ARefCounted::addRef(state);
         ARefCounted::release(state);
-        showMessage("DLG_NO_RES", kExclamationBox);
+        // A service that did not answer was not searched: "no document" would be untrue.
+        if (online == kOnlineSearchFailed)
+            messageBox(kNetworkErrorText, "Attention", 0);
+        else
+            showMessage("DLG_NO_RES", kExclamationBox);
         return nullptr;
     }
     state->setFullList(full.get());

@@ -448,7 +448,9 @@ public:
     // message that says why.
     AVQLoSearchState* runSimpleSearch(int16_t unused, const char* text, int16_t noSoundAlike);
     // The words also searched in the online base while the reader works online; the
-    // documents found there go to a ".net" file the search keeps. Their number.
+    // documents found there go to a ".net" file the search keeps. Their number, or
+    // kOnlineSearchFailed when the service could not be asked.
+    static constexpr int32_t kOnlineSearchFailed = -1;
     int32_t runOnlineSearch(const char* query, AVQLoSearchState* search);
     // Offers the sound-alike words of the last lookup for the word, when it has any, and
     // waits until the reader picks one or closes the offer.

@@ -114,7 +114,7 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
         q->setRequest(1, entry, 1);
         if (q->run(0, nullptr, 1) != 0) {
             tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);
-            return 0;
+            return kOnlineSearchFailed;
         }
         std::unique_ptr<JQAccessor> headings;
         for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {
@@ -139,7 +139,7 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
         }
     } catch (const AError&) {
         tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);
-        return 0;
+        return kOnlineSearchFailed;
     }
     if (results.empty())
         return 0;

@@ -29,11 +29,16 @@ TEST(ShownPath, NamesTheFileAsTheLinuxSystemDoes)
         {"D:\\export.rtf", disc.path() + "/export.rtf"},
         // No Linux name to give: the text stays as it was.
         {"\\\\serveur\\partage\\f.rtf", "\\\\serveur\\partage\\f.rtf"},
+        // Not absolute: a data file's bare name, a data set's, one under the current folder.
+        {"glb_docvig.of7", "glb_docvig.of7"},
+        {"SMALL:NOPE", "SMALL:NOPE"},
+        {"Dossier\\neuf.rtf", "Dossier\\neuf.rtf"},
+        {"C:", "C:"},
         {"", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shownPath(c.windows.c_str()).text(), c.shown) << c.windows;
-        if (!c.windows.empty() && c.windows[0] != '\\')
+        if (c.windows.find(":\\") == 1) // a path object holds a drive's path
             EXPECT_EQ(shownPath(APath(c.windows.c_str())).text(), c.shown) << c.windows;
     }
     EXPECT_STREQ(shownPath(static_cast<const char*>(nullptr)).text(), "");

@@ -823,7 +823,8 @@ TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
         for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
             told += box.text + "\n";
         EXPECT_NE(told.find("absent ou endommag\xE9"), std::string::npos) << told;
-        EXPECT_NE(told.find(c.named), std::string::npos) << told;
+        // Named as the person's system names it, not by a drive letter.
+        EXPECT_NE(told.find(installation() + "/data/" + c.named), std::string::npos) << told;
         EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
         EXPECT_EQ(told.find("line"), std::string::npos) << told;
     }
