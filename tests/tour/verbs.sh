@@ -1213,9 +1213,9 @@ room_row() {
 
 # silent_start: the reader started again while its service takes the connection and never
 # answers (a listener of the step's own on a free port of 127.0.0.1, logging each connection
-# opened and closed): its frame and home screen come up while the reader's connection test
-# still holds its connection open, not once it has given up on it. The group's reader then
-# starts again on the group's service.
+# opened and closed): its frame and home screen come up, and a click on the chronology's card
+# opens its screen, while the reader's connection test still holds its connection open, not
+# once it has given up on it. The group's reader then starts again on the group's service.
 silent_start() {
   [ -n "$failed" ] && return 1
   stop_reader
@@ -1249,6 +1249,11 @@ PY
     grep -qx open "$log" || fail "the reader never reached its service"
     grep -qx closed "$log" && fail "the reader's first screen came up only once its connection test had given up"
   fi
+  # The reader answers the person meanwhile: the chronology's card opens its screen.
+  mark
+  click 582 325
+  changed 0 80 1024 744 50000
+  [ -n "$failed" ] || ! grep -qx closed "$log" || fail "the reader answered the click only once its connection test had given up"
   kill "$silent" 2>/dev/null
   wait "$silent" 2>/dev/null
   stop_reader
