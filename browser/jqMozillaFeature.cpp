@@ -663,9 +663,9 @@ VqBrowserDecision viewPagePolicy(AMozillaView* view, const VqBrowserNavigation& 
 
 } // namespace
 
-// A page's call of the program's functions: answered for the reader's own pages and the
-// pages of the site the script listener trusts (its online service, over TLS); any other
-// page is refused and traced.
+// A frame's call of the program's functions, judged by the frame's own address: answered
+// for the reader's own pages and the pages of the site the script listener trusts (its
+// online service, over TLS); any other frame is refused and traced.
 static bool answerPageFunction(const std::string& page, const std::string& name, int16_t number,
                                const std::string& argument, std::string* answer)
 {

@@ -72,6 +72,19 @@ struct StreamLoad
     StreamLoad& operator=(const StreamLoad&) = delete;
 };
 
+// The address's channel with its callbacks; 0 or the failed step's code.
+int32_t newChannel(const char* url, nsIURI** uri, MyNotifications** notifications, nsIChannel** channel)
+{
+    int32_t rv = NS_NewURI(uri, url);
+    if (NS_FAILED(rv))
+        return failed("NS_NewURI", rv);
+    *notifications =
+        checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) MyNotifications, kJqMozillaFeatureUnit, __LINE__);
+    (*notifications)->AddRef();
+    rv = NS_NewChannel(channel, *uri, nullptr, nullptr, *notifications, 0);
+    return NS_FAILED(rv) ? failed("NS_NewChannel", rv) : NS_OK;
+}
+
 // The steps a load and an upload share, up to the channel; 0 or the failed step's code.
 int32_t openChannel(StreamLoad& load, const char* url)
 {
@@ -82,17 +95,58 @@ int32_t openChannel(StreamLoad& load, const char* url)
         if (NS_FAILED(queued))
             return failed("JqGetEventQueue", queued);
     }
-    int32_t rv = NS_NewURI(&load.uri, url);
-    if (NS_FAILED(rv))
-        return failed("NS_NewURI", rv);
-    load.notifications =
-        checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) MyNotifications, kJqMozillaFeatureUnit, __LINE__);
-    load.notifications->AddRef();
-    rv = NS_NewChannel(&load.channel, load.uri, nullptr, nullptr, load.notifications, 0);
-    if (NS_FAILED(rv))
-        return failed("NS_NewChannel", rv);
-    return NS_OK;
+    return newChannel(url, &load.uri, &load.notifications, &load.channel);
 }
+
+// A GET nobody waits for: it holds what the load needs until its end, which it tells.
+// Apart from the blocking loads, it neither waits for one nor ends one's wait.
+class BackgroundLoad : public nsIStreamLoaderObserver
+{
+public:
+    BackgroundLoad(LoadEndedCallback ended, void* closure) : fEnded(ended), fClosure(closure) {}
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_ISTREAMLOADEROBSERVER_IID);
+    }
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override { return VqReleaseCounted(this, fRefCount); }
+    int32_t start(const char* url)
+    {
+        int32_t rv = newChannel(url, &fUri, &fNotifications, &fChannel);
+        if (NS_FAILED(rv))
+            return rv;
+        rv = NS_NewStreamLoader(&fLoader, fChannel, this, nullptr);
+        return NS_FAILED(rv) ? failed("NS_NewStreamLoader", rv) : rv;
+    }
+    int32_t OnStreamComplete(nsIStreamLoader*, nsISupports*, int32_t status, uint32_t length,
+                             const char*) override
+    {
+        // As the blocking GET: a body come whole is an answer.
+        const int32_t result = !NS_FAILED(status) && length != 0 ? 0 : kStreamLoadNoBody;
+        if (logActive())
+            errorStream(0) << "JqMozillaGetUrlInBackground returns " << static_cast<long>(result) << "\n";
+        fEnded(result, fClosure);
+        return NS_OK;
+    }
+
+protected:
+    ~BackgroundLoad() override
+    {
+        releaseHeld(fLoader);
+        releaseHeld(fChannel);
+        releaseHeld(fNotifications);
+        delete fUri;
+    }
+
+private:
+    uint32_t fRefCount = 0;
+    LoadEndedCallback fEnded;
+    void* fClosure;
+    nsIURI* fUri = nullptr;
+    MyNotifications* fNotifications = nullptr;
+    nsIChannel* fChannel = nullptr;
+    nsIStreamLoader* fLoader = nullptr;
+};
 
 int32_t openLoader(StreamLoad& load, LoadDataCallback callback, void* closure, int16_t limit)
 {
@@ -425,6 +479,21 @@ int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closur
         errorStream(0) << "JqMozillaGetUrl :" << VqNetTraceUrl(url).c_str() << " returns "
                        << static_cast<long>(result) << "\n";
     return result;
+}
+
+bool JqMozillaGetUrlInBackground(const char* url, LoadEndedCallback ended, void* closure)
+{
+    if (!ended)
+        return false;
+    if (logActive())
+        errorStream(0) << "JqMozillaGetUrlInBackground Url=" << VqNetTraceUrl(url).c_str() << "\n";
+    auto* load = checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) BackgroundLoad(ended, closure),
+                            kJqMozillaFeatureUnit, __LINE__);
+    load->AddRef();
+    // The running request holds the load until its end; a load that could not start goes.
+    const bool started = !NS_FAILED(load->start(url));
+    load->Release();
+    return started;
 }
 
 int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,

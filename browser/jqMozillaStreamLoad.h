@@ -131,5 +131,11 @@ int32_t JqMozillaStreamUpLoad(const char* url, int16_t isFile, const char* data,
 
 // The front doors the online service calls: the loads above, and their trace line.
 int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
+// A GET that does not wait: `ended` hears its result (as JqMozillaStreamLoad's, the body
+// left out) on the UI thread's main context once the request has ended, which the message
+// loop sees to; a blocking load may run meanwhile. False when it could not start: `ended` is
+// then never called.
+using LoadEndedCallback = void (*)(int32_t result, void* closure);
+bool JqMozillaGetUrlInBackground(const char* url, LoadEndedCallback ended, void* closure);
 int32_t JqMozillaPostUrl(const char* url, int16_t isFile, const char* postData, LoadDataCallback callback,
                          void* closure);

@@ -142,6 +142,14 @@ int16_t AServerRequest::fetch(const char* path, const char* params, char* buffer
     return finish(rc);
 }
 
+bool AServerRequest::fetchInBackground(const char* path, const char* params, LoadEndedCallback ended,
+                                       void* closure)
+{
+    const AString url = buildUrl(path, params);
+    useProxy();
+    return JqMozillaGetUrlInBackground(url.text(), ended, closure);
+}
+
 int16_t AServerRequest::fetchToStream(const char* path, const char* params, JQF_File* stream)
 {
     const AString url = buildUrl(path, params);

@@ -3,6 +3,8 @@
 // code, or a message) followed by payload lines.
 #pragma once
 
+#include "browser/jqMozillaStreamLoad.h"
+
 #include "online/uconnect.h"
 
 #include <cstdint>
@@ -31,6 +33,10 @@ public:
     // At most size - 1 bytes of the reply, then a zero; a null buffer only loads.
     int16_t fetch(const char* path, const char* params, char* buffer, int32_t size) override;
     int16_t fetchToStream(const char* path, const char* params, JQF_File* stream) override;
+    // The address loaded as fetch loads it without a buffer, but without waiting: `ended`
+    // hears the load's result (0 when it loaded) once it has ended; false when it could not
+    // start (`ended` is then never called). The request object may go meanwhile.
+    bool fetchInBackground(const char* path, const char* params, LoadEndedCallback ended, void* closure);
     // The reply as for fetch, into a buffer of `capacity` bytes.
     virtual int16_t post(const char* path, const char* params, const char* body, char* buffer,
                          int32_t capacity = kServerReplyBuffer);

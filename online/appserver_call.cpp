@@ -3,6 +3,7 @@
 // update-check address.
 #include "online/appserver.h"
 
+#include "app/application/object/app.h"
 #include "app/data/records/texttools.h"
 #include "app/install/download.h"
 #include "app/install/platformcode.h"
@@ -149,7 +150,9 @@ void ANetServiceCall::runOperation(int16_t code, int16_t* openAccountDialog)
                 account->forgetTypedPasswords();
         }
     } forget{code == 2 || code == 4 ? fNetInfo : nullptr};
-    // Nothing goes to the service while the reader works offline (or has no connection).
+    // Nothing goes to the service while the reader works offline (or has no connection),
+    // which the reader's own test at start may still be finding out.
+    TheApp::awaitConnectionTest();
     if (fNetInfo && fNetInfo->getConnectionMode() == kOfflineMode) {
         errorStream(1) << "# appserver: operation " << static_cast<int>(code)
                        << " not sent: the reader works offline\n";

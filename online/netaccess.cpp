@@ -6,12 +6,44 @@
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 
+#include <new>
+
 namespace {
 
 VqNetInfo* account()
 {
     return gTheAppObject ? gTheAppObject->fNetInfo : nullptr;
 }
+
+// The connection test's request: the reader's user agent, no network error box.
+class QuietRequest : public AServerRequest
+{
+public:
+    explicit QuietRequest(const char* url) : AServerRequest(url ? url : "", "", "", agent().text(), "ACCESS")
+    {
+        fSilent = 1;
+    }
+
+private:
+    static AString agent()
+    {
+        return gTheAppObject && gTheAppObject->fHttpContext ? gTheAppObject->fHttpContext->getUserAgent()
+                                                            : AString();
+    }
+};
+
+// Who hears a load in the background, until its end.
+struct Waiting
+{
+    ANetAccess::FetchEnded ended;
+    void* closure;
+    static void tell(int32_t result, void* self)
+    {
+        const Waiting waiting = *static_cast<Waiting*>(self);
+        delete static_cast<Waiting*>(self);
+        waiting.ended(result == 0 ? 1 : 0, waiting.closure);
+    }
+};
 
 class AOnlineNetAccess : public ANetAccess
 {
@@ -41,12 +73,19 @@ public:
     }
     int16_t fetchQuietly(const char* url) override
     {
-        AString agent;
-        if (gTheAppObject && gTheAppObject->fHttpContext)
-            agent = gTheAppObject->fHttpContext->getUserAgent();
-        AServerRequest request(url ? url : "", "", "", agent.text(), "ACCESS");
-        request.fSilent = 1;
+        QuietRequest request(url);
         return request.fetch("", "", nullptr, 0) ? 1 : 0;
+    }
+    bool fetchQuietlyInBackground(const char* url, FetchEnded ended, void* closure) override
+    {
+        auto* waiting = new (std::nothrow) Waiting{ended, closure};
+        if (!waiting)
+            return false;
+        QuietRequest request(url);
+        if (request.fetchInBackground("", "", &Waiting::tell, waiting))
+            return true;
+        delete waiting;
+        return false;
     }
     AString getProxyHost() override { return account() ? account()->getProxyHost() : AString(); }
     AString getProxyPort() override { return account() ? account()->getProxyPort() : AString(); }

@@ -291,9 +291,10 @@ void VqSetBrowserContextHook(VqBrowserContextHook hook);
 void VqBrowserTrustCertificate(const std::string& host, GTlsCertificate* certificate);
 
 // What a page's script asks of the program by name, through the "JqService" object the
-// views offer to the reader's own pages and to pages over TLS: true with the answer, or
-// false when the page at that address may not ask. The views check the sender first (the
-// top frame's object, a certificate that holds); the handler judges the page's address.
+// views offer to the reader's own pages and to pages over TLS, in every frame: true with the
+// answer, or false when the frame at that address may not ask. The views check the sender
+// first (the frame's own address as their bridge reads it, a certificate that holds); the
+// handler judges that frame's address, never the page around it.
 // Texts in the system's code page. None installed: every call is refused.
 using VqPageFunctionHandler = bool (*)(const std::string& page, const std::string& name, int16_t number,
                                        const std::string& argument, std::string* answer);

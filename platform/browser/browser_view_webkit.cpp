@@ -32,11 +32,12 @@ const char* const kSelectionScript =
     "});";
 
 // The program's functions, offered to the reader's own pages (files, the page scheme) and
-// to pages over TLS, whose origin the program judges at each call: JqService.call(name,
-// number, argument) gives a promise of the answer. The message channel lives in a script
-// world of its own, which the page's scripts cannot reach nor wrap: the page's JqService
-// hands each call to that world's bridge as a DOM event of text, and the bridge, in the
-// top frame alone, posts it. A frame or script of the page never holds the channel.
+// to pages over TLS, in every frame, whose own origin the program judges at each call:
+// JqService.call(name, number, argument) gives a promise of the answer. The message channel
+// lives in a script world of its own, which the page's scripts cannot reach nor wrap: the
+// frame's JqService hands each call to that world's bridge in the same frame as a DOM event
+// of text, and the bridge posts it with its frame's address and whether it is the top frame,
+// read with its own world's objects. A frame or script of the page never holds the channel.
 const char kBridgeWorld[] = "vqbridge";
 
 std::string pageProtocolTest()
@@ -58,17 +59,19 @@ std::string serviceScript()
            "Number(k)|0,a===undefined?'':String(a)])}));});}});})();";
 }
 
-// The bridge, in its own world: it reads the call with that world's own objects, which
-// the page cannot replace.
+// The bridge, in its own world: it reads the call, and its frame's address, with that
+// world's own objects, which the page cannot replace. The address is read at each call, as
+// a frame's document may change under the same bridge.
 std::string bridgeScript()
 {
     return "(function(){" + pageProtocolTest() +
-           "var h=window.webkit.messageHandlers.vqService,d=document;"
+           "var h=window.webkit.messageHandlers.vqService,d=document,l=location,w=window;"
            "d.addEventListener('vqcall',function(e){var m;try{m=JSON.parse(e.detail);}catch(x){return;}"
            "if(!Array.isArray(m)||m.length!==4)return;var i=m[0];"
            "function back(ok,r){d.dispatchEvent(new "
            "CustomEvent('vqanswer',{detail:JSON.stringify([i,ok,r])}));}"
-           "h.postMessage([String(m[1]),Number(m[2])|0,String(m[3])]).then("
+           "var f='';try{f=String(l.href);}catch(x){}"
+           "h.postMessage([String(m[1]),Number(m[2])|0,String(m[3]),f,w.top===w?1:0]).then("
            "function(r){back(true,String(r));},function(){back(false,'');});});})();";
 }
 
@@ -193,11 +196,11 @@ public:
         g_signal_connect(fManager, "script-message-received::vqSelection", G_CALLBACK(onSelection), this);
         webkit_user_content_manager_register_script_message_handler(fManager, "vqSelection");
         webkit_user_content_manager_add_script(
-            fManager, webkit_user_script_new(serviceScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            fManager, webkit_user_script_new(serviceScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
         webkit_user_content_manager_add_script(
             fManager, webkit_user_script_new_for_world(
-                          bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                          bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-with-reply-received::vqService", G_CALLBACK(onService),
                          this);
@@ -1383,17 +1386,17 @@ private:
         g_free(text);
     }
 
-    // A page calls the program: the answer goes back once WebKit's signal is over, as the
-    // program may ask the reader first. Only the top frame's bridge posts on the channel, so
-    // the sender is the view's page; a page over TLS must have come with a certificate that
-    // holds for its host, and the program then judges the page's address.
+    // A frame calls the program: the answer goes back once WebKit's signal is over, as the
+    // program may ask the reader first. The frame's bridge names its frame's address; a frame
+    // over TLS must have come with a certificate that holds for its host, and the program
+    // then judges the frame's own address, whatever page holds it.
     static gboolean onService(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                               gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
         std::vector<std::string> parts;
         if (value && jsc_value_is_array(value))
-            for (guint i = 0; i < 3; ++i) {
+            for (guint i = 0; i < 5; ++i) {
                 JSCValue* part = jsc_value_object_get_property_at_index(value, i);
                 gchar* text = part && !jsc_value_is_undefined(part) ? jsc_value_to_string(part) : nullptr;
                 parts.push_back(text ? text : "");
@@ -1401,21 +1404,20 @@ private:
                 if (part)
                     g_object_unref(part);
             }
-        const char* uri = self->fView ? webkit_web_view_get_uri(self->fView) : nullptr;
-        const std::string page = uri ? uri : "";
-        if (parts.size() != 3 || page.empty() || !self->certificateHolds(page)) {
+        const std::string frame = parts.size() == 5 ? parts[3] : "";
+        if (frame.empty() || !self->certificateHolds(frame, parts[4] == "1")) {
             webkit_script_message_reply_return_error_message(reply, "refused");
             return TRUE;
         }
         webkit_script_message_reply_ref(reply);
         JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
         self->addRef();
-        VqGtkRunLater([self, reply, context, page, parts] {
+        VqGtkRunLater([self, reply, context, frame, parts] {
             VqPageFunctionHandler handler = VqPageFunctionHandlerOf();
             std::string answer;
             const int16_t number = static_cast<int16_t>(std::atoi(parts[1].c_str()));
             if (self->fView && handler &&
-                handler(page, VqUtf8ToCp1252(parts[0]), number, VqUtf8ToCp1252(parts[2]), &answer)) {
+                handler(frame, VqUtf8ToCp1252(parts[0]), number, VqUtf8ToCp1252(parts[2]), &answer)) {
                 JSCValue* result = jsc_value_new_string(context, VqCp1252ToUtf8(answer).c_str());
                 webkit_script_message_reply_return_value(reply, result);
                 g_object_unref(result);
@@ -1429,16 +1431,24 @@ private:
         return TRUE;
     }
 
-    // A page of the network but over TLS is never answered; over TLS, its certificate must
-    // hold for its host.
-    bool certificateHolds(const std::string& page) const
+    // A frame of the network but over TLS is never answered; over TLS, its certificate must
+    // hold for its host. The view knows the certificate of its page's origin alone: the top
+    // frame must be of that origin (else it is a page the view has left), and a frame of it is
+    // checked the same way. A frame of another origin over TLS loaded only with a certificate
+    // that held, as the engine fails any load whose certificate does not, and admits the
+    // extra authorities' only for the hosts the program checked itself.
+    bool certificateHolds(const std::string& frame, bool top) const
     {
-        if (page.rfind("https:", 0) != 0)
-            return page.rfind("http:", 0) != 0 && page.rfind("ftp:", 0) != 0;
+        if (frame.rfind("https:", 0) != 0)
+            return frame.rfind("http:", 0) != 0 && frame.rfind("ftp:", 0) != 0;
+        const char* uri = fView ? webkit_web_view_get_uri(fView) : nullptr;
+        const bool pagesOrigin = uri && VqBrowserOriginOf(uri) == VqBrowserOriginOf(frame);
+        if (!pagesOrigin)
+            return !top;
         GTlsCertificate* peer = nullptr;
         GTlsCertificateFlags errors = G_TLS_CERTIFICATE_VALIDATE_ALL;
         return webkit_web_view_get_tls_info(fView, &peer, &errors) &&
-               certificateHoldsFor(page.c_str(), peer, errors);
+               certificateHoldsFor(frame.c_str(), peer, errors);
     }
 
 public:

@@ -129,6 +129,8 @@ struct VqEventPump
     void (*dispatch)(pollfd* fds, size_t count);
 };
 void VqSetEventPump(const VqEventPump* events);
+// The pump installed, null for none.
+const VqEventPump* VqEventPumpOf();
 // How many of the program's waits for its queue (GetMessageA, WaitMessage) are running, one
 // inside another: a wait begun inside the pump's dispatch (a modal dialog's loop run from a
 // handler) is deeper than the one that dispatched.

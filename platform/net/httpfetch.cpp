@@ -1,9 +1,12 @@
 #include "platform/net/httpfetch.h"
 
 #include "platform/browser/browser_view.h"
+#include "platform/display/display.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/net_module.h"
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +14,82 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
+
+// A display with no loop of its own (the headless one) leaves GLib's context to the
+// requests' waits: while requests are open the message loop runs it too, so that a request
+// nobody waits for (one started in the background) still ends. It goes with the last one.
+struct ContextPump
+{
+    GMainContext* context = nullptr;
+    gint priority = 0;
+    std::vector<GPollFD> fds;
+    bool prepared = false;
+};
+
+ContextPump& contextPump()
+{
+    static ContextPump pump;
+    return pump;
+}
+
+void prepareContext(std::vector<pollfd>* fds, int* timeoutMs);
+void dispatchContext(pollfd* fds, size_t count);
+const VqEventPump kContextPump{prepareContext, dispatchContext};
+
+void prepareContext(std::vector<pollfd>* fds, int* timeoutMs)
+{
+    ContextPump& p = contextPump();
+    if (VqNetSettingsOf().openRequests <= 0) {
+        // The last request ended outside the loop: the wait comes back at once, without it.
+        if (VqEventPumpOf() == &kContextPump)
+            VqSetEventPump(nullptr);
+        *timeoutMs = 0;
+        return;
+    }
+    p.context = g_main_context_default();
+    if (!g_main_context_acquire(p.context))
+        return;
+    g_main_context_prepare(p.context, &p.priority);
+    gint timeout = -1;
+    p.fds.resize(8);
+    for (;;) {
+        const gint n = g_main_context_query(p.context, p.priority, &timeout, p.fds.data(),
+                                            static_cast<gint>(p.fds.size()));
+        const bool fits = static_cast<size_t>(n) <= p.fds.size();
+        p.fds.resize(static_cast<size_t>(n));
+        if (fits)
+            break;
+    }
+    for (const GPollFD& f : p.fds)
+        fds->push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
+    if (timeout >= 0 && (*timeoutMs < 0 || timeout < *timeoutMs))
+        *timeoutMs = timeout;
+    p.prepared = true;
+}
+
+void dispatchContext(pollfd* fds, size_t count)
+{
+    ContextPump& p = contextPump();
+    if (!p.prepared)
+        return;
+    p.prepared = false;
+    for (size_t i = 0; i < p.fds.size() && i < count; ++i)
+        p.fds[i].revents = static_cast<gushort>(fds[i].revents);
+    if (g_main_context_check(p.context, p.priority, p.fds.data(), static_cast<gint>(p.fds.size())))
+        g_main_context_dispatch(p.context);
+    g_main_context_release(p.context);
+    if (VqNetSettingsOf().openRequests <= 0 && VqEventPumpOf() == &kContextPump)
+        VqSetEventPump(nullptr);
+}
+
+void runContextWhileRequestsAreOpen()
+{
+    if (!VqEventPumpOf())
+        VqSetEventPump(&kContextPump);
+}
 
 void wipe(char* text, size_t size)
 {
@@ -299,6 +376,7 @@ int32_t NS_NewStreamLoader(nsIStreamLoader** result, nsIChannel* channel, nsIStr
 
     r->opened = true;
     ++settings().openRequests;
+    runContextWhileRequestsAreOpen();
     // The running request holds its loader, its channel and its observer until its end.
     r->loader = loader;
     loader->AddRef();

@@ -382,6 +382,11 @@ void VqSetEventPump(const VqEventPump* events)
     pump() = events;
 }
 
+const VqEventPump* VqEventPumpOf()
+{
+    return pump();
+}
+
 void VqRemoveInputSource(int id)
 {
     auto& list = sources();

@@ -7,7 +7,7 @@
 #       behind the proxy on 127.0.0.1:PORT shows URL in both views, then OTHER in B; the
 #       notification link at the top left of each page is clicked, B's first. Pages that
 #       act by themselves name what ends the run instead: TRACE in the probe's standard
-#       error and each EVENT among its events, with no click;
+#       error ("-": none awaited) and each EVENT among its events, with no click;
 #   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
 #       its link is clicked; each dialog is answered with real clicks, one with typed text;
 #   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
@@ -122,7 +122,7 @@ if [ "$mode" = engine ]; then
     wait_for "B Loaded" 2
     if [ -n "$awaited_trace" ]; then
         awaited() {
-            grep -qF -- "$awaited_trace" "$out/stderr" || return 1
+            [ "$awaited_trace" = - ] || grep -qF -- "$awaited_trace" "$out/stderr" || return 1
             local e
             for e in "${awaited_events[@]}"; do grep -qxF -- "$e" "$events" || return 1; done
         }

@@ -552,6 +552,105 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
     unsetenv("VQ_SERVICE_CA");
 }
 
+// Every frame is judged by its own origin, whatever page holds it: a frame of the trusted
+// site over TLS is answered inside one of the reader's pages and inside a foreign page; a
+// frame of another https origin gets nothing inside the reader's page or the site's; a frame
+// of the reader's own files inside a local file outside its folders is answered, and that
+// page can neither reach into the frame for its JqService nor pass for it; a frame outside the
+// reader's folders that gives itself the address of one of the reader's pages in its history
+// is still refused. The page (page9) and its frame (page10) each call the program's function;
+// the title reads what each got.
+TEST(BrowserViewDisplay, EachFrameIsJudgedByItsOwnOriginNotByThePageHoldingIt)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "openssl"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and openssl";
+    const std::string holder = vqtest::TempDir::read(std::string(VQ_TEST_DATA) + "/browser/page9.html");
+    const std::string inner = vqtest::TempDir::read(std::string(VQ_TEST_DATA) + "/browser/page10.html");
+    ASSERT_FALSE(holder.empty());
+    ASSERT_FALSE(inner.empty());
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    vqtest::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    const std::string html = "Content-Type: text/html\r\n";
+    // Three https origins: one holding pages, two serving frames.
+    vqtest::LoopbackHttpServer holding({vqtest::LoopbackHttpServer::reply(200, holder, html)},
+                                       certificates.identity("host"));
+    vqtest::LoopbackHttpServer framing({vqtest::LoopbackHttpServer::reply(200, inner, html)},
+                                       certificates.identity("host"));
+    vqtest::LoopbackHttpServer foreign({vqtest::LoopbackHttpServer::reply(200, inner, html)},
+                                       certificates.identity("host"));
+    // A page of the web: a local file outside the reader's folders.
+    vqtest::TempDir outside;
+    outside.write("page9.html", holder);
+    outside.write("page10.html", inner);
+    std::string other;
+    ASSERT_TRUE(VqWindowsPathOf(outside.file("page9.html"), &other));
+    std::replace(other.begin(), other.end(), '\\', '/');
+    // The frame's address after "#", escaped so that the holder's own address ends at its name.
+    auto holding9 = [](const std::string& page, const std::string& frame) {
+        std::string escaped;
+        for (char ch : frame)
+            escaped += ch == '/'   ? "%2F"
+                       : ch == ':' ? "%3A"
+                       : ch == '%' ? "%25"
+                       : ch == '#' ? "%23"
+                                   : std::string(1, ch);
+        return page + "#" + escaped;
+    };
+    const std::string own9 = "file:///" + pages + "/page9.html";
+    const std::string ownFrame = "file://" + std::string(VQ_TEST_DATA) + "/browser/page10.html";
+    setenv("VQ_SERVICE_CA", certificates.authority().c_str(), 1);
+    setenv("VQ_PROBE_OWN", pages.c_str(), 1);
+    // As the reader's own requests reach its service first, the engine takes the service's
+    // certificate for a frame of it as it does for a page.
+    setenv("VQ_PROBE_REACHED", (framing.url() + "/test.htm").c_str(), 1);
+    const std::string answer = "answer echo(-2:Zo\xE9)";
+    struct Case
+    {
+        std::string first, site, title; // A's page, the trusted site, A's title
+        std::string frameOrigin;        // the origin the answered frame is asked from, if any
+    };
+    const Case cases[] = {
+        {holding9(own9, framing.url() + "/page10.html"), framing.url(), answer + "|" + answer + "|none",
+         VqUrlOrigin(framing.url())},
+        {holding9(own9, foreign.url() + "/page10.html"), framing.url(), answer + "|refused|none", ""},
+        {holding9(holding.url() + "/page9.html", foreign.url() + "/page10.html"), holding.url(),
+         answer + "|refused|none", ""},
+        {holding9(holding.url() + "/page9.html", framing.url() + "/page10.html"), framing.url(),
+         "refused|" + answer + "|none", VqUrlOrigin(framing.url())},
+        // A frame outside the reader's folders that names itself one of the reader's pages.
+        {holding9(own9, holding9("file://" + outside.file("page10.html"), ownFrame)), framing.url(),
+         answer + "|refused|none", ""},
+    };
+    // B: the outside file holding a frame of the reader's own files, in every run.
+    const std::string bTitle = hex("refused|" + answer + "|none");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        vqtest::LoopbackHttpServer proxy({vqtest::LoopbackHttpServer::reply(200, inner, html)});
+        vqtest::TempDir dir;
+        setenv("VQ_PROBE_SITE", c.site.c_str(), 1);
+        drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe '" + c.first + "' '" +
+                       holding9("file:///" + other, ownFrame) + "' " + std::to_string(proxy.port()) + " " +
+                       dir.path() + " - 'A UpdateTitle " + hex(c.title) + "' 'B UpdateTitle " + bTitle + "'");
+        const auto [events, all] = printed(dir);
+        const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+        EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
+        EXPECT_TRUE(has(events, "A UpdateTitle " + hex(c.title))) << all << stderrText;
+        EXPECT_TRUE(has(events, "B UpdateTitle " + bTitle)) << all << stderrText;
+        // No page's reach into its frame ever got to the program.
+        for (const std::string& e : events)
+            EXPECT_EQ(e.find(" echo -2 " + hex("vol")), std::string::npos) << e;
+        if (!c.frameOrigin.empty())
+            EXPECT_TRUE(has(events, "appfun " + c.frameOrigin + " echo -2 " + hex("Zo\xE9"))) << all;
+        EXPECT_TRUE(has(events, "exit 0")) << all;
+    }
+    unsetenv("VQ_PROBE_REACHED");
+    unsetenv("VQ_PROBE_OWN");
+    unsetenv("VQ_PROBE_SITE");
+    unsetenv("VQ_SERVICE_CA");
+}
+
 // The print preview on the real display: the engine prints the page into a private file,
 // which a view of its own shows in the page's place; a second preview command brings the
 // page back and the file goes. The file is read by poppler's tools.

@@ -4,14 +4,23 @@
 #include "online/netaccess.h"
 
 #include "app/application/navigation/app_nav.h"
+#include "app/application/object/app.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
 #include "online_support.h"
+#include "platform/net/httpfetch.h"
+#include "platform/user/user.h"
 #include "support/http_server.h"
+#include "support/loopback.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace {
@@ -65,5 +74,80 @@ TEST_F(ConnectionStatus, TheAccountsIdentificationDecidesTheMode)
     }
     app->fSettings->set(1009, 0);
 }
+
+// The reader's own test at start never holds it: a service that takes the connection and
+// answers only when the test lets it, or never, leaves the start reaching its main frame
+// with the test still waiting and the mode of a failed test; the answer, or the request's
+// end without one, then sets the mode through the message loop. In the program's world: its
+// own error hook, the real online layer and the reader's start on the sample.
+struct OwnTest
+{
+    bool answers;
+    int16_t mode, result;
+};
+
+class OwnConnectionTest : public onlinetest::SampleAppTest, public ::testing::WithParamInterface<OwnTest>
+{
+};
+
+TEST_P(OwnConnectionTest, AtStartNeverHoldsItTheAnswerSetsTheModeLater)
+{
+    apptest::ProgramErrors programErrors;
+    const OwnTest c = GetParam();
+    uint16_t port = 0;
+    // Listening, accepting only when the test does: nothing can answer before.
+    const int service = vqtest::listenOnLoopback(&port);
+    // A request without an answer ends after this wait, bounding the silent case.
+    netSetTimeout(c.answers ? 0 : 300);
+    start("<str id=\"TEST_CONNECT_URL\">http://127.0.0.1:" + std::to_string(port) + "/test.htm</str>");
+    EXPECT_TRUE(TheApp::connectionTestRunning());
+    EXPECT_EQ(app->fNetInfo->getConnectionMode(), 1);
+    // A working connection then gives the plain connected mode.
+    app->fNetInfo->setIdentified(0);
+    // The program's message loop runs the request as it does between the person's
+    // actions; the deadline only keeps a fault from hanging the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto runUntil = [&](const std::function<bool()>& done) {
+        MSG msg;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            drain();
+            ::poll(nullptr, 0, 10);
+        }
+        return done();
+    };
+    if (c.answers) {
+        pollfd pending{service, POLLIN, 0};
+        ASSERT_TRUE(runUntil([&] { return ::poll(&pending, 1, 0) == 1; }));
+        const int client = ::accept(service, nullptr, nullptr);
+        ASSERT_GE(client, 0);
+        std::string request;
+        ASSERT_TRUE(runUntil([&] {
+            char buffer[512];
+            for (ssize_t n; (n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+                request.append(buffer, static_cast<size_t>(n));
+            return request.find("\r\n\r\n") != std::string::npos;
+        })) << request;
+        // Only now can the answer come: the start was over before.
+        EXPECT_TRUE(TheApp::connectionTestRunning());
+        EXPECT_EQ(request.rfind("GET /test.htm ", 0), 0u) << request;
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        EXPECT_TRUE(vqtest::sendAll(client, reply.data(), reply.size()));
+        ::close(client);
+    }
+    runUntil([] { return !TheApp::connectionTestRunning(); });
+    EXPECT_FALSE(TheApp::connectionTestRunning());
+    EXPECT_EQ(app->fNetInfo->getConnectionMode(), c.mode);
+    EXPECT_EQ(app->fNetInfo->fConnectionTestResult, c.result);
+    netSetTimeout(0);
+    ::close(service);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheReadersOwnTest, OwnConnectionTest,
+                         ::testing::Values(OwnTest{true, 2, 1}, OwnTest{false, 1, 0}),
+                         [](const ::testing::TestParamInfo<OwnTest>& info) {
+                             return std::string(info.param.answers ? "AServiceThatAnswers"
+                                                                   : "ASilentService");
+                         });
 
 } // namespace

@@ -24,7 +24,10 @@
 //       "field" with the first field's text in hexadecimal. A page's call of the program's functions is told
 //       as "appfun", the page's origin, the name, the number and the argument in hexadecimal; the answer is
 //       "name(number:argument)". The site whose pages may call beside the program's own is
-//       VQ_PROBE_SITE's origin.
+//       VQ_PROBE_SITE's origin. VQ_PROBE_OWN, when set, names a further folder (a Windows path) whose local
+//       files stand for the reader's installed pages, as the folder of a local first page does;
+//       VQ_PROBE_REACHED an address fetched (and told) before the first load, as the reader reaches its
+//       service at start.
 #include "app/application/online/app_browserprefs.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
@@ -420,6 +423,11 @@ int main(int argc, char** argv)
         first = first.substr(8, first.find_first_of("?#") - 8);
         VqPageSchemeAddInstalledFolder(first.substr(0, first.rfind('/')));
     }
+    if (const char* own = std::getenv("VQ_PROBE_OWN"))
+        VqPageSchemeAddInstalledFolder(own);
+    // The reader reaches its service itself before its pages do (the connection test).
+    if (const char* reached = std::getenv("VQ_PROBE_REACHED"))
+        fetch(reached);
     a->loadUrl(AString(argv[1]));
     b->loadUrl(AString(argv[1]));
     CommandReader reader(a, b, argv[2]);

@@ -1217,6 +1217,57 @@ room_row() {
 
 # --- the online service's verbs ------------------------------------------------------------
 
+# silent_start: the reader started again while its service takes the connection and never
+# answers (a listener of the step's own on a free port of 127.0.0.1, logging each connection
+# opened and closed): its frame and home screen come up, and a click on the chronology's card
+# opens its screen, while the reader's connection test still holds its connection open, not
+# once it has given up on it. The group's reader then starts again on the group's service.
+silent_start() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local log=$out/silent.log group_service=$VQ_SERVICE_URL silent port
+  : >"$log"
+  python3 - "$log" <<'PY' &
+import select, socket, sys
+log = open(sys.argv[1], "a", buffering=1)
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(8)
+log.write("port %d\n" % listener.getsockname()[1])
+held = []
+while True:
+    for s in select.select([listener] + held, [], [])[0]:
+        if s is listener:
+            held.append(listener.accept()[0])
+            log.write("open\n")
+        elif not s.recv(4096):
+            held.remove(s)
+            s.close()
+            log.write("closed\n")
+PY
+  silent=$!
+  local limit=100
+  poll grep -q '^port ' "$log" || fail "the silent service did not start"
+  port=$(sed -n 's/^port //p' "$log")
+  export VQ_SERVICE_URL=https://127.0.0.1:$port
+  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+  if [ -z "$failed" ]; then
+    grep -qx open "$log" || fail "the reader never reached its service"
+    grep -qx closed "$log" && fail "the reader's first screen came up only once its connection test had given up"
+  fi
+  # The reader answers the person meanwhile: the chronology's card opens its screen.
+  mark
+  click 582 325
+  changed 0 80 1024 744 50000
+  [ -n "$failed" ] || ! grep -qx closed "$log" || fail "the reader answered the click only once its connection test had given up"
+  kill "$silent" 2>/dev/null
+  wait "$silent" 2>/dev/null
+  stop_reader
+  export VQ_SERVICE_URL=$group_service
+  [ -n "$failed" ] && return 1
+  ensure_reader || fail "the reader's frame and home screen never appeared again"
+}
+
 # The sample's online service (run_group.sh starts it) answered a request for PATH with a
 # page: its log holds "METHOD PATH 200".
 service_answered() { grep -qE "^[A-Z]+ $1 200( |$)" "$out/service.log" 2>/dev/null; }

@@ -51,6 +51,15 @@ public:
     virtual void setHomeCopyName(const AString& name) = 0;
     // Loads the URL as it stands, showing no network error box: 1 when it loaded.
     virtual int16_t fetchQuietly(const char* url) = 0;
+    // The same load without waiting: `ended` hears 1 or 0 once it has ended, maybe before this
+    // returns; false when it could not start (`ended` is then never called). An access
+    // without a load of its own in the background loads here and tells at once.
+    using FetchEnded = void (*)(int16_t loaded, void* closure);
+    virtual bool fetchQuietlyInBackground(const char* url, FetchEnded ended, void* closure)
+    {
+        ended(fetchQuietly(url), closure);
+        return true;
+    }
     // The account's proxy host and port, and the HTTP context's proxy that the reader's
     // online requests go through.
     virtual AString getProxyHost() = 0;

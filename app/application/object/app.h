@@ -550,8 +550,14 @@ public:
     // The account's proxy into the HTTP context and the browser's manual proxy preferences.
     void applyNetworkProxy();
     // The connection mode of the account from the reader's setting and a connection test.
+    // The test the reader makes on its own (force 0) runs in the background: until its
+    // answer the mode is that of a failed test, then the answer sets it.
     void SetupConnectionStatus(int16_t force, const char* url);
     int16_t testConnection(const char* url);
+    // Whether the reader's own test started in the background still waits for its answer;
+    // what the person asks of the network waits for that answer (or the request's end).
+    static bool connectionTestRunning();
+    static void awaitConnectionTest();
     void showNetAccessRequired();
     void openExternalSearch(const char* text);
     void openComplementLinks(const char* text);

@@ -22,28 +22,6 @@
 
 namespace {
 
-// The test the reader makes on its own, at start or after a change of its settings, waits
-// this long at most: a service that takes the connection and never answers leaves the reader
-// offline, not behind the splash screen for a request's whole wait. A test the person asks
-// for waits the whole time.
-constexpr uint32_t kOwnTestMs = 3000;
-
-class OwnTestWait
-{
-public:
-    explicit OwnTestWait(bool own) : fOuter(netTimeout())
-    {
-        if (own)
-            netSetTimeout(std::min(fOuter, kOwnTestMs));
-    }
-    ~OwnTestWait() { netSetTimeout(fOuter); }
-    OwnTestWait(const OwnTestWait&) = delete;
-    OwnTestWait& operator=(const OwnTestWait&) = delete;
-
-private:
-    uint32_t fOuter;
-};
-
 // Letters, digits and "-._~" stay; every other byte is written "%XX".
 AString percentEncoded(const char* value)
 {
@@ -124,6 +102,60 @@ ANetAccess* netAccess()
     return gNetAccess;
 }
 
+namespace {
+
+// Each set-up of the connection is counted: the answer of a test in the background is taken
+// only while no later set-up came, and only by the application that asked.
+uint32_t gConnectionSetUps = 0;
+struct RunningTest
+{
+    TheApp* app = nullptr;
+    uint32_t setUp = 0;
+};
+RunningTest gRunningTest;
+
+// The account's mode from a test's result (1: the connection works).
+void takeConnectionTest(int16_t result)
+{
+    gNetAccess->setTestResult(result);
+    if (result != 1)
+        gNetAccess->setConnectionMode(kOnlineNoConnection);
+    else if (gNetAccess->getStatusFlag1() == 1)
+        gNetAccess->setConnectionMode(4);
+    else if (gNetAccess->getStatusFlag2() == 1)
+        gNetAccess->setConnectionMode(3);
+    else
+        gNetAccess->setConnectionMode(2);
+}
+
+void connectionTestEnded(int16_t loaded, void*)
+{
+    const RunningTest test = gRunningTest;
+    gRunningTest = RunningTest{};
+    if (!test.app || test.app != gTheAppObject || test.setUp != gConnectionSetUps || !gNetAccess)
+        return;
+    const bool logged = test.app->isLogOpen();
+    if (logged)
+        errorStream(0) << "return " << static_cast<int>(loaded) << "\n";
+    takeConnectionTest(loaded);
+    if (logged)
+        test.app->log(nullptr);
+}
+
+} // namespace
+
+bool TheApp::connectionTestRunning()
+{
+    return gRunningTest.app != nullptr;
+}
+
+void TheApp::awaitConnectionTest()
+{
+    // The request's own wait bounds this one.
+    while (connectionTestRunning())
+        VqNetWaitForEvent();
+}
+
 void TheApp::SetupConnectionStatus(int16_t force, const char* url)
 {
     if (!fSettings)
@@ -142,20 +174,21 @@ void TheApp::SetupConnectionStatus(int16_t force, const char* url)
                                    : static_cast<int16_t>(fSettings->get(kWorkOnline));
     if (logged)
         errorStream(0) << "Travailler hors connection = " << (workOnline == 0 ? 1 : 0) << "\n";
-    int16_t result = 0;
-    if (workOnline == 1) {
-        const OwnTestWait wait(force == 0);
-        result = testConnection(url);
+    const uint32_t setUp = ++gConnectionSetUps;
+    gRunningTest = RunningTest{};
+    if (workOnline == 1 && force == 0) {
+        // Nothing waits for the reader's own test (the start, a change of the settings): the
+        // reader goes on as after a failed test until the answer or the request's end.
+        takeConnectionTest(0);
+        if (logged)
+            errorStream(0) << "Testing connection in the background ..\n";
+        const AString address = url ? AString(url) : docBaseUserString("TEST_CONNECT_URL");
+        gRunningTest = RunningTest{this, setUp};
+        if (!gNetAccess->fetchQuietlyInBackground(address.text(), connectionTestEnded, nullptr))
+            gRunningTest = RunningTest{};
+    } else {
+        takeConnectionTest(workOnline == 1 ? testConnection(url) : 0);
     }
-    gNetAccess->setTestResult(result);
-    if (result != 1)
-        gNetAccess->setConnectionMode(kOnlineNoConnection);
-    else if (gNetAccess->getStatusFlag1() == 1)
-        gNetAccess->setConnectionMode(4);
-    else if (gNetAccess->getStatusFlag2() == 1)
-        gNetAccess->setConnectionMode(3);
-    else
-        gNetAccess->setConnectionMode(2);
     if (logged)
         log(nullptr);
 }
@@ -177,6 +210,7 @@ int16_t TheApp::testConnection(const char* url)
 
 int16_t TheApp::ensureConnection(const char* url)
 {
+    awaitConnectionTest();
     // Without the online layer the reader has no online access at all.
     const int16_t mode = gNetAccess ? gNetAccess->getConnectionMode() : kNoAccess;
     if (mode == kNoAccess) {

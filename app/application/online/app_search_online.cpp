@@ -100,7 +100,10 @@ uint32_t onlineDocumentRef(int32_t number)
 
 int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
 {
-    if (!query || !*query || !search || !gDocBase || appServices().getConnectionMode() < kFirstOnlineMode)
+    if (!query || !*query || !search || !gDocBase)
+        return 0;
+    awaitConnectionTest();
+    if (appServices().getConnectionMode() < kFirstOnlineMode)
         return 0;
     // The local searches turn the base's online requests off.
     JQ_OnlineAccess = 1;

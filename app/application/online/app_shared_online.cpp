@@ -185,6 +185,7 @@ bool TheApp::isOnlineAccessAvailable()
 
 bool TheApp::worksOffline()
 {
+    awaitConnectionTest();
     return gOnlineService && fNetInfo && !gOnlineService->onlineAccessAvailable(fNetInfo);
 }
 

@@ -39,6 +39,8 @@ protected:
         app = apptest::startSample();
         ASSERT_NE(app->fFrame, nullptr) << "the reader started on the sample";
         ASSERT_NE(app->fNetInfo, nullptr) << "the online layer loaded the account";
+        // The start's own connection test has its answer before a case sets the mode.
+        TheApp::awaitConnectionTest();
     }
     void TearDown() override
     {

@@ -799,7 +799,6 @@ public:
     int16_t fetchQuietly(const char* url) override
     {
         fetched.push_back(url);
-        waits.push_back(netTimeout());
         // Only the test's own loopback servers are asked; other hosts count as unreachable.
         if (std::string(url).rfind("http://127.0.0.1:", 0) != 0)
             return 0;
@@ -816,8 +815,6 @@ public:
     AString proxyHost, proxyPort;
     std::string contextProxy;
     std::vector<std::string> fetched;
-    // The requests' wait in effect at each test.
-    std::vector<uint32_t> waits;
 };
 
 class ConnectionOnSample : public NavOnSample
@@ -871,40 +868,6 @@ TEST_F(ConnectionOnSample, TheModeFollowsTheSettingAndTheTest)
     }
     EXPECT_GE(server.requests().size(), 1u);
     EXPECT_NE(server.requests().front().find("GET /test.htm"), std::string::npos);
-}
-
-// The test the reader makes on its own (at start: no forced connection) waits a short while
-// at most, so that a service that takes the connection and never answers leaves it offline
-// rather than holding the start; a test the person asks for waits the requests' whole time.
-TEST_F(ConnectionOnSample, ATestTheReaderMakesOnItsOwnWaitsAShortWhileOnly)
-{
-    apptest::ProgramErrors programErrors;
-    vqtest::LoopbackHttpServer server({vqtest::LoopbackHttpServer::reply(200, "ok")});
-    uint16_t port = 0;
-    // Listening, never accepting: the connection is taken and nothing comes back.
-    const int silent = vqtest::listenOnLoopback(&port);
-    const std::string quiet = "http://127.0.0.1:" + std::to_string(port) + "/test.htm";
-    const std::string up = server.url() + "/test.htm";
-    constexpr uint32_t kWhole = 10000;
-    netSetTimeout(kWhole);
-    app->fSettings->set(1009, 1);
-    struct Case
-    {
-        int16_t force;
-        const std::string* url;
-        uint32_t wait;
-        int16_t mode;
-    } cases[] = {{0, &quiet, 3000, 1}, {0, &up, 3000, 2}, {1, &up, kWhole, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(*c.url + " " + std::to_string(c.force));
-        access.waits.clear();
-        app->SetupConnectionStatus(c.force, c.url->c_str());
-        EXPECT_EQ(access.waits, std::vector<uint32_t>{c.wait});
-        EXPECT_EQ(access.mode, c.mode);
-        EXPECT_EQ(netTimeout(), kWhole);
-    }
-    netSetTimeout(0);
-    ::close(silent);
 }
 
 TEST_F(ConnectionOnSample, TheAccountsProxyReachesTheContextAndTheBrowser)

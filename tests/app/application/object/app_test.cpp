@@ -1115,9 +1115,11 @@ TEST_F(TheAppTest, OpeningTheDataSetsTheConnectionStateFromTheReadersPreference)
         std::vector<int16_t> results; // of the test
         size_t fetches;
     };
+    // Working online, the start goes on as after a failed test until the answer (this
+    // access answers at once) sets the mode.
     const Case cases[] = {
-        {"working online, the test fails", true, 0, {1}, {0}, 1},
-        {"working online, the test passes", true, 1, {2}, {1}, 1},
+        {"working online, the test fails", true, 0, {1, 1}, {0, 0}, 1},
+        {"working online, the test passes", true, 1, {1, 2}, {0, 1}, 1},
         {"working offline", false, 1, {1}, {0}, 0},
     };
     for (const Case& c : cases) {
