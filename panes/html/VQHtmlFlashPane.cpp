@@ -23,6 +23,7 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/popups/upopup_tree.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -277,6 +278,19 @@ AString scriptLiteral(const std::string& text)
     return out;
 }
 
+// The page's bytes as a second literal, one character a byte, for the running player to
+// read without asking the reader; "" (the page fetches it) for a page too long to hand over.
+AString pageBytesArgument(const std::string& page)
+{
+    constexpr size_t kLongestHanded = 64 * 1024;
+    VqPageSchemeFile file;
+    std::string bytes;
+    if (!VqPageSchemeResolve(page, &file) || !VqReadWholeFile(file.path, &bytes) ||
+        bytes.size() > kLongestHanded)
+        return AString("");
+    return AString(",") + scriptLiteral(bytes);
+}
+
 // The served address of a page shown from a served folder, as a local file or under the
 // page scheme (engines name it either way); "" for any other address.
 std::string servedPage(const std::string& url)
@@ -307,7 +321,7 @@ void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
     if (running) {
         const AString literal = scriptLiteral(page);
         fFlashView->loadUrl(AString("javascript:window.showPage?showPage(") + literal +
-                            "):location.replace(" + literal + ")");
+                            pageBytesArgument(page) + "):location.replace(" + literal + ")");
         return;
     }
     fLoadedPage = page;

@@ -164,6 +164,7 @@
     take(settings);
     window.addEventListener("resize", fit);
     player.onFSCommand = notify;
+    player.addEventListener("loadedmetadata", function () { readAt = performance.now(); });
     settings.embed.parentNode.replaceChild(player, settings.embed);
     api = player.ruffle();
     load(settings.stopped, settings.frame);
@@ -184,18 +185,23 @@
 
   // Another page of the reader's for another movie. Starting the player costs seconds
   // (its code is compiled anew for each page), so a page whose player runs takes the new
-  // page's movie and address instead of loading it; anything else loads it whole.
-  window.showPage = function (url) {
+  // page's movie and address instead of loading it; anything else loads it whole. The
+  // reader hands the page's bytes along (one character a byte): fetched, the page waits
+  // for the reader, busy laying out the screen that asked for it.
+  window.showPage = function (url, given) {
     var whole = function () { window.location.replace(url); };
-    if (!api || !player || !window.fetch || !window.DOMParser || !window.TextDecoder) {
+    if (!api || !player || !window.DOMParser || !window.TextDecoder ||
+        (typeof given !== "string" && !window.fetch)) {
       whole();
       return;
     }
-    window.fetch(url).then(function (response) {
-      if (!response.ok)
-        throw new Error("no page");
-      return response.arrayBuffer();
-    }).then(function (bytes) {
+    var read = typeof given === "string" ? Promise.resolve(bytesOf(given)) :
+      window.fetch(url).then(function (response) {
+        if (!response.ok)
+          throw new Error("no page");
+        return response.arrayBuffer();
+      });
+    read.then(function (bytes) {
       // The reader's pages are Windows-1252.
       var text = new TextDecoder("windows-1252").decode(bytes);
       var doc = new DOMParser().parseFromString(text, "text/html");
@@ -213,6 +219,13 @@
       load(settings.stopped, settings.frame);
     }).catch(whole);
   };
+
+  function bytesOf(text) {
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++)
+      bytes[i] = text.charCodeAt(i) & 0xFF;
+    return bytes;
+  }
 
   // The player offers no seek: the movie is read again with the frame in its variables,
   // and its first frame's actions go there.
@@ -252,6 +265,7 @@
     var ready = readied !== null && readied === JSON.stringify(options) && !stopped && frame < 0;
     readied = null;
     lastStopped = stopped || frame >= 0;
+    readAt = null;
     if (ready) {
       ++asked;
       onceDrawn(function () { return read === reads; }, shown);
@@ -263,7 +277,7 @@
       if (stopped)
         loading.then(function () { stillOnceDrawn(turn); });
       loading.then(function () {
-        onceDrawn(function () { return read === reads; }, shown);
+        onceDrawn(function () { return read === reads; }, shown, true);
       }, function () {
         if (read === reads) {
           heldClick = null;
@@ -271,7 +285,7 @@
         }
       });
     } else {
-      onceDrawn(function () { return read === reads; }, shown);
+      onceDrawn(function () { return read === reads; }, shown, true);
     }
   }
 
@@ -364,10 +378,16 @@
     canvas.dispatchEvent(pointer("pointerup", 0));
   }
 
+  // When the player last read a movie (its "loadedmetadata"), on the animation frames'
+  // clock; null once a movie is shown that was read before.
+  var readAt = null;
+
   // The movie's first frame is drawn: the player runs and draws a movie's frames as a
   // frame's time passes, once it has read the movie. Nothing is done for a wait that
-  // current() says was overtaken.
-  function onceDrawn(current, done) {
+  // current() says was overtaken. A movie read for this wait (fromRead) counts its frame's
+  // time from its reading rather than from the animation frame that sees it read, which
+  // on a busy machine comes tens of milliseconds later.
+  function onceDrawn(current, done, fromRead) {
     var due = null;
     function wait(now) {
       if (!current())
@@ -378,17 +398,20 @@
       }
       if (due === null) {
         var rate = api.metadata.frameRate > 0 ? api.metadata.frameRate : 12;
-        due = now + 1000 / rate;
+        due = (fromRead && readAt !== null && readAt < now ? readAt : now) + 1000 / rate;
       }
       if (now < due) {
         window.requestAnimationFrame(wait);
         return;
       }
-      window.requestAnimationFrame(function () {
-        window.requestAnimationFrame(function () {
-          if (current())
-            done();
-        });
+      // The player draws the frame in this animation frame, its time come: the next one
+      // shows it. A movie read before is drawn only once its ticks come back: two.
+      var drawn = function () {
+        if (current())
+          done();
+      };
+      window.requestAnimationFrame(fromRead && readAt !== null ? drawn : function () {
+        window.requestAnimationFrame(drawn);
       });
     }
     window.requestAnimationFrame(wait);

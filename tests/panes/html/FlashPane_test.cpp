@@ -368,6 +368,13 @@ TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
         return "load javascript:window.showPage?showPage('" + served + "'):location.replace('" + served +
                "')";
     };
+    // The view's calls, the page's bytes handed along checked against its file.
+    auto pageCalls = [this](const std::string& pagePath) {
+        std::vector<std::string> calls = takeCalls(view);
+        for (std::string& call : calls)
+            call = withPageBytesChecked(call, pagePath);
+        return calls;
+    };
     enum Leaving { kHome, kWholeDock, kParentHidden };
     for (Leaving leaving : {kHome, kWholeDock, kParentHidden}) {
         SCOPED_TRACE(leaving);
@@ -395,7 +402,7 @@ TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
             ASSERT_NE(left.length(), 0u);
             parent->show(false);
             pane->draw(ARect(0, 0, 10, 10));
-            EXPECT_EQ(takeCalls(view), std::vector<std::string>{byScript(left.text())});
+            EXPECT_EQ(pageCalls(left.text()), std::vector<std::string>{byScript(left.text())});
             EXPECT_EQ(pane->fPagePath, left);
             EXPECT_EQ(frame()->getFlashPrintSource(), nullptr) << "until a new page names its movie";
             pane->draw(ARect(0, 0, 10, 10));
@@ -411,7 +418,8 @@ TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
         }
         dock()->setVisible(1);
         pushRoomState(3, 3, -1, 1, "sfla=hist");
-        EXPECT_EQ(takeCalls(view), std::vector<std::string>{byScript(pane->fPagePath.text())});
+        EXPECT_EQ(pageCalls(pane->fPagePath.text()),
+                  std::vector<std::string>{byScript(pane->fPagePath.text())});
         EXPECT_EQ(pageAttribute("string(//embed/@src)"),
                   std::string("vqpage://local/") + FlashPane::kRoomsMount + "/hist.swf");
         EXPECT_EQ(frame()->getFlashPrintSource(), view);

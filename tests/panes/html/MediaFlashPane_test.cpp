@@ -169,25 +169,6 @@ TEST_F(MediaFlashPaneTest, TheSamplesMoviesOpenWithTheirButtons)
     EXPECT_EQ(media->commandStatus(MediaPane::kFrameToggle, nullptr), 1);
 }
 
-// The address a script call gives between quotes, its escapes read back.
-std::string quotedAddress(const std::string& call, size_t from)
-{
-    const size_t open = call.find('\'', from);
-    const size_t close = open == std::string::npos ? open : call.find('\'', open + 1);
-    if (close == std::string::npos)
-        return "";
-    std::string text;
-    for (size_t i = open + 1; i < close; ++i) {
-        if (call.compare(i, 2, "\\x") == 0 && i + 3 < close) {
-            text += static_cast<char>(std::stoi(call.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            text += call[i];
-        }
-    }
-    return text;
-}
-
 // The player starts once per view: the page the pane gave its view takes the next
 // movie's page by its script (or loads it whole when it runs no player); a view that has
 // gone to another page loads the next one whole.
@@ -232,13 +213,14 @@ TEST_F(MediaFlashPaneTest, TheNextMoviesPageIsGivenToTheRunningPlayer)
             view->updateUrl(loads[0].c_str());
             continue;
         }
-        const std::string& call = loads[0];
+        // The page's bytes handed along are the page's file, byte for byte.
+        const std::string call = withPageBytesChecked(loads[0], pane->fPagePath.text());
         EXPECT_EQ(call.rfind("javascript:window.showPage?showPage('", 0), 0u) << call;
-        EXPECT_EQ(call.find('%'), std::string::npos) << "the engine would decode it: " << call;
+        EXPECT_EQ(loads[0].find('%'), std::string::npos) << "the engine would decode it: " << loads[0];
         const size_t fallback = call.find("location.replace(");
         ASSERT_NE(fallback, std::string::npos) << call;
-        EXPECT_EQ(quotedAddress(call, 0), page);
-        EXPECT_EQ(quotedAddress(call, fallback), page);
+        EXPECT_EQ(htmltest::quotedLiteral(call, 0), page);
+        EXPECT_EQ(htmltest::quotedLiteral(call, fallback), page);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "panes/html/html_support.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaView.h"
@@ -96,6 +98,44 @@ std::string BrowserPaneTest::xpath(const std::string& file, const std::string& e
     if (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;
+}
+
+std::string quotedLiteral(const std::string& call, size_t from)
+{
+    const size_t open = call.find('\'', from);
+    const size_t close = open == std::string::npos ? open : call.find('\'', open + 1);
+    if (close == std::string::npos)
+        return "";
+    std::string text;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (call.compare(i, 2, "\\x") == 0 && i + 3 < close) {
+            text += static_cast<char>(std::stoi(call.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            text += call[i];
+        }
+    }
+    return text;
+}
+
+std::string BrowserPaneTest::withPageBytesChecked(const std::string& call, const std::string& pagePath)
+{
+    const size_t open = call.find("showPage('");
+    const size_t close = open == std::string::npos ? open : call.find('\'', open + 10);
+    if (close == std::string::npos || call.compare(close + 1, 2, ",'") != 0) {
+        ADD_FAILURE() << "no page bytes handed along: " << call;
+        return call;
+    }
+    const size_t end = call.find('\'', close + 3);
+    if (end == std::string::npos) {
+        ADD_FAILURE() << "page bytes not closed: " << call;
+        return call;
+    }
+    std::ifstream in(linuxPath(pagePath), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << pagePath;
+    EXPECT_EQ(quotedLiteral(call, close + 1), bytes);
+    return call.substr(0, close + 1) + call.substr(end + 1);
 }
 
 } // namespace htmltest

@@ -59,6 +59,13 @@ protected:
     static std::string linuxPath(const std::string& path);
     // The result of an XPath expression over a page read as HTML by xmllint.
     static std::string xpath(const std::string& file, const std::string& expression);
+    // The call that gives a running player a page, with the page's bytes it hands along
+    // checked against the page's file (a test failure when they differ) and left out.
+    static std::string withPageBytesChecked(const std::string& call, const std::string& pagePath);
 };
+
+// The first quoted literal of a script address from that offset, its "\xNN" escapes
+// decoded.
+std::string quotedLiteral(const std::string& call, size_t from);
 
 } // namespace htmltest
