@@ -110,6 +110,19 @@ bool EphemeridePane::isActive()
 
 // ---- showing the day's event ------------------------------------------------------------
 
+bool EphemeridePane::eventsReadable(bool tell)
+{
+    AVQDataManager* manager = theApp()->getDataManager();
+    if (!manager)
+        return false;
+    if (!tell)
+        return manager->missingDataFile(kDataSet) == nullptr;
+    return manager->availableOrTold(kDataSet,
+                                    "L'\xE9ph\xE9m\xE9"
+                                    "ride du jour",
+                                    true);
+}
+
 bool EphemeridePane::hasEvent(const AFieldList& list, int16_t event)
 {
     return event >= 0 && event < list.fCount && list.getSingleDocText(event).length() > 0;
@@ -128,6 +141,11 @@ void EphemeridePane::refresh()
     if (day < 1 || day > 31 || month < 1 || month > 12)
         return;
     const int16_t dayIndex = dayIndexOf(day, month);
+    if (!eventsReadable(true)) {
+        state->setUserInfo(kEphemerideCountInfo, 0);
+        showDateAlone(day, month);
+        return;
+    }
     const int16_t event = selectNextEvent(dayIndex);
 
     AFieldList list(kDataSet, 0, dayIndex, event);
@@ -136,12 +154,7 @@ void EphemeridePane::refresh()
 
     if (!hasEvent(list, event)) {
         // No event, or one of too few numbers: the date alone.
-        AString title(static_cast<long>(day), "%ld");
-        title.append(" ");
-        title.append(kMonths[month - 1]);
-        fDateText->setText(title);
-        clearEvent();
-        postChange(0);
+        showDateAlone(day, month);
         return;
     }
     fDateText->setText(
@@ -162,6 +175,16 @@ void EphemeridePane::refresh()
     showEventPicture(list.fItemPart3);
     if (ARenderer* caption = viewRenderer(fCaptionView))
         caption->setModelFromText(makeEventCaption().text(), nullptr);
+    postChange(0);
+}
+
+void EphemeridePane::showDateAlone(int16_t day, int16_t month)
+{
+    AString title(static_cast<long>(day), "%ld");
+    title.append(" ");
+    title.append(kMonths[month - 1]);
+    fDateText->setText(title);
+    clearEvent();
     postChange(0);
 }
 
@@ -263,7 +286,7 @@ int16_t EphemeridePane::commandStatus(int16_t command, AActionEvent* value)
     case kRelatedButton:
     case kPictureView:
     case kCaptionView:
-        return 1;
+        return eventsReadable() ? 1 : 2;
     case kPreviousButton:
         return canShowPrevious() ? 1 : 2;
     case kNextButton:
@@ -286,6 +309,9 @@ AppState* EphemeridePane::newEphemerideState(int16_t docKind)
 
 ACommand* EphemeridePane::doMenuCommand(int16_t command, AActionEvent* value)
 {
+    const bool event = command == kRelatedButton || command == kPictureView || command == kCaptionView;
+    if (event && !eventsReadable())
+        return gNoChangeCommand;
     switch (command) {
     case kPreviousButton:
         if (canShowPrevious()) {

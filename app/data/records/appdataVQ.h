@@ -191,6 +191,14 @@ public:
     // For a screen that can do without its data set: null when the set opens, else the
     // encyclopedia's file at fault (or the set's name).
     const char* missingDataFile(int16_t number);
+    // Whether the data set opens; where it does not, the person is told in French that what
+    // needs it is not available and which file is at fault (with once, a single time while
+    // the manager lives: for a part of a screen shown again and again).
+    bool availableOrTold(int16_t number, const char* what, bool once = false);
+
+private:
+    // The data sets whose absence was told once, by number.
+    uint64_t fToldMissing = 0;
 };
 
 // The data manager while it exists; the disc switching reads its current disc.

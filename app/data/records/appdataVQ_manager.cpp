@@ -14,7 +14,9 @@
 #include "base/text/textfilter.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +30,8 @@ constexpr int16_t kLinks = 4;
 constexpr int16_t kChrono = 9;
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kPxr = 20;
+// A warning with its OK alone.
+constexpr int32_t kUnavailableBox = 0x30;
 
 bool isVersion10(const char* version)
 {
@@ -112,6 +116,26 @@ const char* AVQDataManager::missingDataFile(int16_t number)
         if (n == number)
             name = gDataSetTable[n].fName;
     return name;
+}
+
+bool AVQDataManager::availableOrTold(int16_t number, const char* what, bool once)
+{
+    const char* missing = missingDataFile(number);
+    if (!missing)
+        return true;
+    const uint64_t bit = number >= 0 && number < 64 ? uint64_t{1} << number : 0;
+    if (once && (fToldMissing & bit))
+        return false;
+    fToldMissing |= bit;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
+                  "die est absent ou endommag\xE9.\n"
+                  "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
+                  what, missing);
+    if (gApp)
+        gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
+    return false;
 }
 
 AString AVQDataManager::getField(int16_t dataSet, int16_t column, int32_t entry)

@@ -883,6 +883,29 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
     }
 }
 
+// The screens' guide list damaged: the reader, answering errors as the program does, gives
+// the screens no guide page, says once which file is at fault, and goes on.
+TEST_F(TheAppTest, ADamagedGuideListLeavesTheScreensWithoutTheirGuide)
+{
+    using apptest::Damage;
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        restart();
+        apptest::damageFile(installation() + "/data/aide_guide.of7", how);
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        ASSERT_NE(gAppDataManager, nullptr);
+        for (int32_t guide : {0, 1, 0})
+            EXPECT_STREQ(gAppDataManager->getGuideUrl(guide).text(), "") << guide;
+        EXPECT_FALSE(app->isQuitting());
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << "told once, not at each screen";
+        EXPECT_NE(boxes[0].text.find("cran n'est pas disponible"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("aide_guide.of7"), std::string::npos) << boxes[0].text;
+    }
+}
+
 // A full disk at the start (a file-size limit stands for it) is told as such, not as a
 // description that cannot be found.
 TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
