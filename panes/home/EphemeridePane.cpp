@@ -227,7 +227,8 @@ void EphemeridePane::showEventPicture(int32_t pictureDocument)
     AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kEphemeridePaneUnit, __LINE__);
     JQAccessor* pictures = manager->getDataSet(kPictureDataSet);
     ABitmapLayer* layer = fPictureView ? fPictureView->getBitmapLayer() : nullptr;
-    if (!pictures || !layer || pictureDocument < 0) {
+    // A damaged pictures' file leaves the event without its picture.
+    if (!pictures || !layer || pictureDocument < 0 || pictures->brokenFile(kPictureField)) {
         if (layer)
             layer->clearPicture();
         return;

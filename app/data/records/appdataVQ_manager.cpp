@@ -102,13 +102,16 @@ JQAccessor* AVQDataManager::dataSet(int16_t number)
     JQAccessor* accessor = getDataSet(number);
     if (!accessor)
         dataFileFailed(missingDataFile(number), kAppdataVQUnit, __LINE__);
+    // One of its files damaged: the rest of the set serves, and the person hears of it once.
+    if (accessor->firstBrokenFile())
+        availableOrTold(number, "Une partie de Vastoria", true);
     return accessor;
 }
 
 const char* AVQDataManager::missingDataFile(int16_t number)
 {
-    if (getDataSet(number))
-        return nullptr;
+    if (const JQAccessor* accessor = getDataSet(number))
+        return accessor->firstBrokenFile();
     // The person is told which of the encyclopedia's files is missing: the engine's last
     // words name it, else the data set does.
     const char* name = JQ_LastErrorText[0] ? JQ_LastErrorText : "?";
