@@ -1,6 +1,7 @@
 #include "panes/home/EphemeridePane.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "app/application/object/app.h"
 #include "app/application/shared/app_textobj.h"
@@ -16,6 +17,7 @@
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
 #include "document/views/gviews.h"
+#include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fbmview.h"
 #include "framework/drawing/fdraw_picture.h"
@@ -30,6 +32,8 @@ constexpr int32_t kEventTextSheet = 12;
 // The pictures of the events: field 9 of data set 1.
 constexpr int16_t kPictureDataSet = 1;
 constexpr int16_t kPictureField = 9;
+// A warning with its OK alone.
+constexpr int32_t kPictureUnavailableBox = 0x30;
 // The text renderers' second flag word: the texts are laid out at once; the caption
 // has no text cursor.
 constexpr uint16_t kTextFlag = 0x0040;
@@ -238,7 +242,16 @@ void EphemeridePane::showEventPicture(int32_t pictureDocument)
     APictureSpec spec(file, 0, 1);
     spec.setJpeg(true);
     layer->setFitToView(true, true);
-    fPictureView->setPicture(spec);
+    try {
+        fPictureView->setPicture(spec);
+    } catch (const AError&) {
+        // A damaged pictures' file: the event without its picture, told once.
+        if (!ALocalError::sActive || !gErrorMessageForPerson)
+            throw;
+        layer->clearPicture();
+        if (!std::exchange(fPictureTold, true) && gApp)
+            gApp->messageBox(errorMessage, gApp->getAppTitle().text(), kPictureUnavailableBox);
+    }
 }
 
 AString EphemeridePane::makeEventCaption()

@@ -78,6 +78,8 @@ private:
     // Empties the text, picture and caption: the day shows its date alone.
     void clearEvent();
     void showDateAlone(int16_t day, int16_t month);
+    // A damaged pictures' file was told.
+    bool fPictureTold = false;
     // A new on-this-day state (screen mode 6) with the left dock shown, carrying the day.
     AppState* newEphemerideState(int16_t docKind);
 };

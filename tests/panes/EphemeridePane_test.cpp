@@ -353,6 +353,38 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedDaysEventsTest,
                                            DaysEventsDamage{"ephemeride_base.of7", apptest::Damage::kCut},
                                            DaysEventsDamage{"ephemeride_hdg.of7", apptest::Damage::kCut}));
 
+// The events' pictures damaged, the reader answering errors as the program does: the day's
+// event shows without its picture, the person told once which file is at fault.
+class DamagedEventPicturesTest : public HomeTest, public ::testing::WithParamInterface<apptest::Damage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+        apptest::damageFile(SampleAppTest::home.home() + "/installation/data/glb_docvig.fmt", GetParam());
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedEventPicturesTest, TheEventShowsWithoutItsPicture)
+{
+    startHome();
+    EXPECT_EQ(dateTitle(), "14 juillet 1789");
+    EXPECT_NE(plainText(box->fTextView).find("La prise de la Bastille"), std::string::npos);
+    EXPECT_FALSE(box->fPictureView->getBitmapLayer()->hasPicture());
+    for (int step = 0; step < 5; ++step)
+        refreshHome();
+    EXPECT_FALSE(app->isQuitting());
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "told once, not at each picture";
+    EXPECT_NE(boxes[0].text.find("glb_docvig.fmt"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find("line"), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedEventPicturesTest,
+                         ::testing::Values(apptest::Damage::kEmptied, apptest::Damage::kGarbage));
+
 // The on-this-day screen's left dock: the list of the event's documents in ascending
 // number, its related documents or its linked one, a click opening a row's document, the
 // list opening its first document by itself when the left dock follows lists, and a state
