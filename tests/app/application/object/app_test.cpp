@@ -915,6 +915,33 @@ TEST_F(TheAppTest, ADamagedGuideListLeavesTheScreensWithoutTheirGuide)
     }
 }
 
+// The user's style file damaged (cut where a copy stopped, or not XML at all): the
+// reader, answering errors as the program does, says which file and takes the
+// installation's styles, every sheet of which the screens find.
+TEST_F(TheAppTest, ADamagedUserStyleFileGivesWayToTheInstallations)
+{
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut at 4 KB" : "not XML");
+        restart();
+        const std::string styles = home.home() + "/data/Vastoria/vqstyles.xml";
+        std::string text = readText(styles);
+        ASSERT_GT(text.size(), 4096u);
+        writeText(styles, cut ? text.substr(0, 4096) : std::string(text.size(), '\x9C'));
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        ASSERT_NE(app->fStyleSheets, nullptr);
+        for (int32_t sheet : {0, 1, 10})
+            EXPECT_NE(app->fStyleSheets->getStyleSheet(sheet), nullptr) << sheet;
+        EXPECT_FALSE(app->isQuitting());
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("vqstyles.xml"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("reprend les styles de son installation"), std::string::npos)
+            << boxes[0].text;
+    }
+}
+
 // A full disk at the start (a file-size limit stands for it) is told as such, not as a
 // description that cannot be found.
 TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
