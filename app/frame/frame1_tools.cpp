@@ -52,7 +52,6 @@ constexpr int16_t kAdvancedDataSet = 0;
 constexpr int16_t kChronoDataSet = 9;
 constexpr int16_t kCountryDataSet = 20;
 // An exclamation box with its OK button.
-constexpr int32_t kUnavailableBox = 0x30;
 // Expansion of the left pane state.
 constexpr int16_t kExpandOpen = 1;
 constexpr int16_t kExpandWithDocument = 2;
@@ -237,18 +236,7 @@ bool Frame1::screenDataAvailable(int16_t mode)
                                       [mode](const auto& entry) { return entry.mode == mode; });
     if (screen == std::end(kScreens) || !gAppDataManager)
         return true;
-    const char* missing = gAppDataManager->missingDataFile(screen->dataSet);
-    if (!missing)
-        return true;
-    char text[400];
-    std::snprintf(text, sizeof text,
-                  "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
-                  "die est absent ou endommag\xE9.\n"
-                  "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
-                  screen->screen, shownPath(missing).text());
-    if (gApp)
-        gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
-    return false;
+    return gAppDataManager->availableOrTold(screen->dataSet, screen->screen);
 }
 
 void Frame1::showSearchScreen(int16_t keepSearch, int16_t searchIndex, int16_t screenMode, int16_t roomValue,

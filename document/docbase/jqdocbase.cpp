@@ -13,6 +13,7 @@
 #include "search/filters/rkfilter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -320,7 +321,33 @@ JQSubBase* JQAccessor::entry(int16_t nBase) const
 {
     if (nBase < 0 || nBase >= fEntryCount)
         assertFailed(kUcdnetUnit, __LINE__);
+    if (!fEntries[nBase])
+        dataFileFailed(fBroken[nBase].c_str(), kUcdnetUnit, __LINE__);
     return fEntries[nBase];
+}
+
+int16_t JQAccessor::addBrokenSubBase(const char* file)
+{
+    if (fEntryCount >= kMaxEntries)
+        return 0;
+    fBroken[fEntryCount] = file && *file ? file : "?";
+    fEntries[fEntryCount++] = nullptr;
+    return 1;
+}
+
+const char* JQAccessor::brokenFile(int16_t nBase) const
+{
+    if (nBase < 0 || nBase >= fEntryCount || fEntries[nBase])
+        return nullptr;
+    return fBroken[nBase].c_str();
+}
+
+const char* JQAccessor::firstBrokenFile() const
+{
+    for (int16_t n = 0; n < fEntryCount; ++n)
+        if (!fEntries[n])
+            return fBroken[n].c_str();
+    return nullptr;
 }
 
 int16_t JQAccessor::addSubBase(JQSubBase* e, const char*)
@@ -579,7 +606,7 @@ APath& JQAccessor::getBaseFileSpec(APath& out, int16_t nBase, int16_t support)
 
 int32_t JQAccessor::lookup(int16_t nBase, const char* text)
 {
-    JQSubBase* e = fEntries[nBase];
+    JQSubBase* e = entry(nBase);
     if (!e->fHasKeyedBase)
         assertFailed(kUcdnetUnit, __LINE__);
     return e->lookup(text);
@@ -588,7 +615,7 @@ int32_t JQAccessor::lookup(int16_t nBase, const char* text)
 int16_t JQAccessor::hasMountableBase()
 {
     for (int16_t i = 0; i < fEntryCount; ++i) {
-        JQBaseHandle* handle = fEntries[i]->fHandle;
+        JQBaseHandle* handle = fEntries[i] ? fEntries[i]->fHandle : nullptr;
         if (handle && handle->fBase && handle->fBase->mountableData)
             return 1;
     }
@@ -715,6 +742,8 @@ JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filter
         }
     }
     auto* accessor = new JQAccessor;
+    bool nothingReadable = true;
+    std::string told;
     try {
         for (size_t at = 0; at <= spec.size();) {
             size_t comma = spec.find(',', at);
@@ -727,16 +756,32 @@ JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filter
             openBase(id.c_str());
             JQBaseHandle* handle = findBase(id.c_str());
             JQSubBase* sub = nullptr;
+            // The engine's words after a failure name the file at fault, not an older one.
+            JQ_LastErrorText[0] = 0;
             try {
                 sub = new JQSubBase(handle, name.c_str());
             } catch (...) {
                 // The handle was made for this sub-base alone: it goes with it.
                 if (handle->fUseCount <= 0)
                     delete handle;
-                throw;
+                // A damaged file of one entry (the engine's or the file layer's error)
+                // leaves the others readable: what needs that entry is told which file is
+                // at fault when it reads it.
+                if (!AJQError::sActive)
+                    throw;
+                accessor->addBrokenSubBase(JQ_LastErrorText[0] ? JQ_LastErrorText : item.c_str());
+                told = errorMessage;
+                continue;
             }
             if (!accessor->addSubBase(sub, name.c_str()))
                 delete sub;
+            nothingReadable = false;
+        }
+        // An accessor of nothing readable is the data set's loss, told as its entry's.
+        if (nothingReadable && accessor->firstBrokenFile()) {
+            std::snprintf(errorMessage, sizeof errorMessage, "%s", told.c_str());
+            gErrorMessageForPerson = 1;
+            AJQError(kUcdnetUnit, __LINE__, 0).raise();
         }
         if (filterName && *filterName)
             getFilter(accessor->fHighlightFilter, filterName);

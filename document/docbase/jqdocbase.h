@@ -150,6 +150,13 @@ public:
     JQAccessor& operator=(const JQAccessor&) = delete;
 
     int16_t addSubBase(JQSubBase* entry, const char* name);
+    // An entry whose file could not be opened: the others stay readable, and a read of
+    // this one is the data error that names the file.
+    int16_t addBrokenSubBase(const char* file);
+    // The file of the entry that could not be opened, or null.
+    const char* brokenFile(int16_t nBase) const;
+    // The file of the first entry that could not be opened, or null when all opened.
+    const char* firstBrokenFile() const;
     ADataFileSpec& getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode);
     ARange& getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_t mode);
     // The lengths of many documents' field (mode 0), as getFieldBounds gives them one by
@@ -186,6 +193,8 @@ public:
 
 private:
     JQSubBase* entry(int16_t nBase) const;
+
+    std::string fBroken[kMaxEntries];
 };
 
 class JQDocBase

@@ -753,6 +753,7 @@ JqStyles::~JqStyles()
 void JqStyles::read(const APath& path, int16_t sizeAdjust)
 {
     fSizeAdjust = sizeAdjust;
+    fCutShort = false;
     releaseStyleSheets();
     if (!path.exists())
         assertFailed("gstyles", 900);
@@ -765,6 +766,8 @@ void JqStyles::read(const APath& path, int16_t sizeAdjust)
     } catch (const XML::ParseException& error) {
         std::fprintf(stderr, "ERROR: %s (line %d, column %d)\n", error.message(),
                      static_cast<int>(error.line()), static_cast<int>(error.column()));
+        // What was read stays; the caller may prefer another file to a part of this one.
+        fCutShort = true;
     }
 }
 
@@ -812,6 +815,11 @@ APath JqStyles::descriptionPath()
     } catch (const AError&) {
         // no configuration folder: the installation's file is the one
     }
+    return installationPath();
+}
+
+APath JqStyles::installationPath()
+{
     // The folder of the program itself: the base library's install folder is the current
     // one, which anybody can plant a file in.
     char program[MAX_PATH] = {};

@@ -140,9 +140,13 @@ public:
     // Where the application finds "vqstyles.xml": the user's configuration folder when it
     // holds one, else the program's installation; never the current folder.
     static APath descriptionPath();
+    // The installation's own "vqstyles.xml", beside the program.
+    static APath installationPath();
 
     APath fPath;
     APath fResourceFolder;
+    // The last reading stopped at a fault of the XML (a file cut short, or none at all).
+    bool fCutShort = false;
     int16_t fSizeAdjust = 0;
     // Readings done, for callers that check the re-reading rule.
     int32_t fReadCount = 0;

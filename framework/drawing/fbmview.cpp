@@ -103,14 +103,21 @@ void ABitmapLayer::loadPicture(const APictureSpec& spec, bool tiled)
     auto* picture = new APicture(spec);
     fwCheck(picture != nullptr, kFbmviewUnit, 180);
     APoint size;
+    bool paletteSet = false;
     try {
-        if (usesOwnPalette(picture))
+        if (usesOwnPalette(picture)) {
             gApp->getPaletteTable().setPalette(this, (*picture)->getPalette());
+            paletteSet = true;
+        }
         AWindowDisplayLock measuring(this, nullptr);
         size = (*picture)->getCellSize();
     } catch (...) {
-        // A picture that cannot be read leaves the layer empty.
-        releasePicture(picture);
+        // A picture that cannot be read leaves the layer empty (its palette, never read,
+        // is not read again to be given back).
+        if (paletteSet)
+            releasePicture(picture);
+        else
+            delete picture;
         throw;
     }
     fPicture = picture;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <strings.h>
 
@@ -128,6 +129,11 @@ AAtlasLink::AAtlasLink(const char* program, const char* windowName, const char* 
 
 void AAtlasLink::openServer()
 {
+    // The links' keyed bases first: a damaged one raises before a server listens.
+    std::unique_ptr<JQAbpBase> links(
+        checkAlloc(new JQAbpBase(gDocBase, "VQLINKABP"), kAtlad3dUnit, __LINE__));
+    std::unique_ptr<JQAbpBase> geoLinks(
+        checkAlloc(new JQAbpBase(gDocBase, "GEOLINKABP"), kAtlad3dUnit, __LINE__));
     fCallback = checkAlloc(new AAtlasServerCallback(this), kAtlad3dUnit, __LINE__);
     if (!gMozillaFeature)
         assertFailed(kAtlad3dUnit, __LINE__);
@@ -139,8 +145,8 @@ void AAtlasLink::openServer()
     for (int i = 0; i < 32; i += 8)
         std::snprintf(key + i, 9, "%08x", static_cast<unsigned>(random()));
     fKey = AString(key);
-    fLinkBase = checkAlloc(new JQAbpBase(gDocBase, "VQLINKABP"), kAtlad3dUnit, __LINE__);
-    fGeoLinkBase = checkAlloc(new JQAbpBase(gDocBase, "GEOLINKABP"), kAtlad3dUnit, __LINE__);
+    fLinkBase = links.release();
+    fGeoLinkBase = geoLinks.release();
 }
 
 AAtlasLink::~AAtlasLink()

@@ -1,6 +1,7 @@
 #include "panes/home/EphemeridePane.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "app/application/object/app.h"
 #include "app/application/shared/app_textobj.h"
@@ -16,6 +17,7 @@
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
 #include "document/views/gviews.h"
+#include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fbmview.h"
 #include "framework/drawing/fdraw_picture.h"
@@ -30,6 +32,8 @@ constexpr int32_t kEventTextSheet = 12;
 // The pictures of the events: field 9 of data set 1.
 constexpr int16_t kPictureDataSet = 1;
 constexpr int16_t kPictureField = 9;
+// A warning with its OK alone.
+constexpr int32_t kPictureUnavailableBox = 0x30;
 // The text renderers' second flag word: the texts are laid out at once; the caption
 // has no text cursor.
 constexpr uint16_t kTextFlag = 0x0040;
@@ -110,6 +114,19 @@ bool EphemeridePane::isActive()
 
 // ---- showing the day's event ------------------------------------------------------------
 
+bool EphemeridePane::eventsReadable(bool tell)
+{
+    AVQDataManager* manager = theApp()->getDataManager();
+    if (!manager)
+        return false;
+    if (!tell)
+        return manager->missingDataFile(kDataSet) == nullptr;
+    return manager->availableOrTold(kDataSet,
+                                    "L'\xE9ph\xE9m\xE9"
+                                    "ride du jour",
+                                    true);
+}
+
 bool EphemeridePane::hasEvent(const AFieldList& list, int16_t event)
 {
     return event >= 0 && event < list.fCount && list.getSingleDocText(event).length() > 0;
@@ -128,6 +145,11 @@ void EphemeridePane::refresh()
     if (day < 1 || day > 31 || month < 1 || month > 12)
         return;
     const int16_t dayIndex = dayIndexOf(day, month);
+    if (!eventsReadable(true)) {
+        state->setUserInfo(kEphemerideCountInfo, 0);
+        showDateAlone(day, month);
+        return;
+    }
     const int16_t event = selectNextEvent(dayIndex);
 
     AFieldList list(kDataSet, 0, dayIndex, event);
@@ -136,12 +158,7 @@ void EphemeridePane::refresh()
 
     if (!hasEvent(list, event)) {
         // No event, or one of too few numbers: the date alone.
-        AString title(static_cast<long>(day), "%ld");
-        title.append(" ");
-        title.append(kMonths[month - 1]);
-        fDateText->setText(title);
-        clearEvent();
-        postChange(0);
+        showDateAlone(day, month);
         return;
     }
     fDateText->setText(
@@ -162,6 +179,16 @@ void EphemeridePane::refresh()
     showEventPicture(list.fItemPart3);
     if (ARenderer* caption = viewRenderer(fCaptionView))
         caption->setModelFromText(makeEventCaption().text(), nullptr);
+    postChange(0);
+}
+
+void EphemeridePane::showDateAlone(int16_t day, int16_t month)
+{
+    AString title(static_cast<long>(day), "%ld");
+    title.append(" ");
+    title.append(kMonths[month - 1]);
+    fDateText->setText(title);
+    clearEvent();
     postChange(0);
 }
 
@@ -204,7 +231,8 @@ void EphemeridePane::showEventPicture(int32_t pictureDocument)
     AVQDataManager* manager = checkAlloc(theApp()->getDataManager(), kEphemeridePaneUnit, __LINE__);
     JQAccessor* pictures = manager->getDataSet(kPictureDataSet);
     ABitmapLayer* layer = fPictureView ? fPictureView->getBitmapLayer() : nullptr;
-    if (!pictures || !layer || pictureDocument < 0) {
+    // A damaged pictures' file leaves the event without its picture.
+    if (!pictures || !layer || pictureDocument < 0 || pictures->brokenFile(kPictureField)) {
         if (layer)
             layer->clearPicture();
         return;
@@ -214,7 +242,16 @@ void EphemeridePane::showEventPicture(int32_t pictureDocument)
     APictureSpec spec(file, 0, 1);
     spec.setJpeg(true);
     layer->setFitToView(true, true);
-    fPictureView->setPicture(spec);
+    try {
+        fPictureView->setPicture(spec);
+    } catch (const AError&) {
+        // A damaged pictures' file: the event without its picture, told once.
+        if (!ALocalError::sActive || !gErrorMessageForPerson)
+            throw;
+        layer->clearPicture();
+        if (!std::exchange(fPictureTold, true) && gApp)
+            gApp->messageBox(errorMessage, gApp->getAppTitle().text(), kPictureUnavailableBox);
+    }
 }
 
 AString EphemeridePane::makeEventCaption()
@@ -263,7 +300,7 @@ int16_t EphemeridePane::commandStatus(int16_t command, AActionEvent* value)
     case kRelatedButton:
     case kPictureView:
     case kCaptionView:
-        return 1;
+        return eventsReadable() ? 1 : 2;
     case kPreviousButton:
         return canShowPrevious() ? 1 : 2;
     case kNextButton:
@@ -286,6 +323,9 @@ AppState* EphemeridePane::newEphemerideState(int16_t docKind)
 
 ACommand* EphemeridePane::doMenuCommand(int16_t command, AActionEvent* value)
 {
+    const bool event = command == kRelatedButton || command == kPictureView || command == kCaptionView;
+    if (event && !eventsReadable())
+        return gNoChangeCommand;
     switch (command) {
     case kPreviousButton:
         if (canShowPrevious()) {

@@ -72,8 +72,14 @@ public:
 private:
     // Whether the loaded list holds the event asked for with its four numbers.
     static bool hasEvent(const AFieldList& list, int16_t event);
+    // Whether the day's events can be read: where their data set is damaged the home
+    // screen shows the date alone (told once) and the event's commands are off.
+    static bool eventsReadable(bool tell = false);
     // Empties the text, picture and caption: the day shows its date alone.
     void clearEvent();
+    void showDateAlone(int16_t day, int16_t month);
+    // A damaged pictures' file was told.
+    bool fPictureTold = false;
     // A new on-this-day state (screen mode 6) with the left dock shown, carrying the day.
     AppState* newEphemerideState(int16_t docKind);
 };

@@ -16,8 +16,13 @@ APath roomsBaseFile()
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* rooms = manager ? manager->getDataSet(kRoomsDataSet) : nullptr;
     APath file;
-    if (rooms)
-        rooms->getBaseFileSpec(file, 0, 0);
+    if (!rooms)
+        return file;
+    // The rooms' files lie in one folder: a damaged one is told once, and any other names it.
+    manager->availableOrTold(kRoomsDataSet, "Une partie des salles", true);
+    for (int16_t entry = 0; entry < rooms->entryCount() && file.isEmpty(); ++entry)
+        if (!rooms->brokenFile(entry))
+            rooms->getBaseFileSpec(file, entry, 0);
     return file;
 }
 

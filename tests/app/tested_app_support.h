@@ -111,6 +111,26 @@ inline void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// A file of the base damaged as a disk or a copy damages one: cut to half its size, emptied,
+// or overwritten with as many bytes of noise (the same noise each run).
+enum class Damage { kCut, kEmptied, kGarbage };
+inline const char* damageName(Damage how)
+{
+    return how == Damage::kCut ? "cut" : how == Damage::kEmptied ? "emptied" : "overwritten";
+}
+inline void damageFile(const std::string& path, Damage how)
+{
+    std::string text = readText(path);
+    if (how == Damage::kCut)
+        text.resize(text.size() / 2);
+    else if (how == Damage::kEmptied)
+        text.clear();
+    else
+        for (size_t i = 0, x = 0x9E3779B9u; i < text.size(); ++i, x = x * 1103515245u + 12345u)
+            text[i] = static_cast<char>(x >> 16);
+    writeText(path, text);
+}
+
 // The lines of a text without their LF, and lines joined each with its LF.
 inline std::vector<std::string> splitLines(const std::string& text)
 {

@@ -297,6 +297,94 @@ TEST_F(HomeTest, TheHomePaneFollowsTheScreenModeAndClearsTheNewMark)
     EXPECT_TRUE(strip->isActive()) << "the strip is active inside the home pane";
 }
 
+// The day's events' data set damaged, the reader answering errors as the program does: it
+// starts on its home screen with the date alone, says once which file is at fault, the
+// event's commands are off, and the other screens open.
+struct DaysEventsDamage
+{
+    const char* file;
+    apptest::Damage how;
+};
+
+class DamagedDaysEventsTest : public HomeTest, public ::testing::WithParamInterface<DaysEventsDamage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+        apptest::damageFile(SampleAppTest::home.home() + "/installation/data/" + GetParam().file,
+                            GetParam().how);
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedDaysEventsTest, TheHomeScreenShowsTheDateAloneAndTheRestWorks)
+{
+    startHome();
+    EXPECT_EQ(dateTitle(), "14 juillet");
+    EXPECT_EQ(frame()->getAppState()->getUserInfo(EphemeridePane::kEphemerideCountInfo), 0);
+    for (int16_t command : {EphemeridePane::kRelatedButton, EphemeridePane::kPictureView,
+                            EphemeridePane::kCaptionView, EphemeridePane::kNextButton})
+        EXPECT_EQ(box->commandStatus(command, nullptr), 2) << command;
+    AppState* before = frame()->getAppState();
+    box->doMenuCommand(EphemeridePane::kRelatedButton, nullptr);
+    drain();
+    EXPECT_EQ(frame()->getAppState(), before);
+    refreshHome();
+    push(kScreenModeRech, 0, 1, false);
+    frame()->doToolCommand(0, 0);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+    EXPECT_FALSE(app->isQuitting());
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "told once, not at each showing of the home screen";
+    EXPECT_NE(boxes[0].text.find("L'\xE9ph\xE9m\xE9ride du jour n'est pas disponible"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(GetParam().file), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find("line"), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedDaysEventsTest,
+                         ::testing::Values(DaysEventsDamage{"ephemeride_base.of7", apptest::Damage::kEmptied},
+                                           DaysEventsDamage{"ephemeride_hdg.of7", apptest::Damage::kEmptied},
+                                           DaysEventsDamage{"ephemeride_base.of7", apptest::Damage::kGarbage},
+                                           DaysEventsDamage{"ephemeride_hdg.of7", apptest::Damage::kGarbage},
+                                           DaysEventsDamage{"ephemeride_base.of7", apptest::Damage::kCut},
+                                           DaysEventsDamage{"ephemeride_hdg.of7", apptest::Damage::kCut}));
+
+// The events' pictures damaged, the reader answering errors as the program does: the day's
+// event shows without its picture, the person told once which file is at fault.
+class DamagedEventPicturesTest : public HomeTest, public ::testing::WithParamInterface<apptest::Damage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+        apptest::damageFile(SampleAppTest::home.home() + "/installation/data/glb_docvig.fmt", GetParam());
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedEventPicturesTest, TheEventShowsWithoutItsPicture)
+{
+    startHome();
+    EXPECT_EQ(dateTitle(), "14 juillet 1789");
+    EXPECT_NE(plainText(box->fTextView).find("La prise de la Bastille"), std::string::npos);
+    EXPECT_FALSE(box->fPictureView->getBitmapLayer()->hasPicture());
+    for (int step = 0; step < 5; ++step)
+        refreshHome();
+    EXPECT_FALSE(app->isQuitting());
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "told once, not at each picture";
+    EXPECT_NE(boxes[0].text.find("glb_docvig.fmt"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find("line"), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedEventPicturesTest,
+                         ::testing::Values(apptest::Damage::kEmptied, apptest::Damage::kGarbage));
+
 // The on-this-day screen's left dock: the list of the event's documents in ascending
 // number, its related documents or its linked one, a click opening a row's document, the
 // list opening its first document by itself when the left dock follows lists, and a state

@@ -12,6 +12,8 @@ namespace {
 // Data set 1 ("GLB"): its column of the theme titles.
 constexpr int16_t kThemes = 1;
 constexpr int16_t kThemeTitles = 4;
+// A warning with its OK alone.
+constexpr int32_t kAtlasUnavailableBox = 0x30;
 
 APanesService* gPanesService = nullptr;
 
@@ -65,7 +67,17 @@ void TheApp::createAtlasLink()
         gDocBase->lookupUserString(title, "ATLAS3D_WINDOWNAME");
         gDocBase->lookupUserString(windowClass, "ATLAS3D_WINDOWCLASS");
     }
-    fAtlasLink = checkAlloc(gPanesService->makeAtlasLink(program.path(), title, windowClass), kAppUnit, 1252);
+    try {
+        fAtlasLink =
+            checkAlloc(gPanesService->makeAtlasLink(program.path(), title, windowClass), kAppUnit, 1252);
+    } catch (const AError&) {
+        // A damaged file of the atlas's links sets the atlas aside, told; the rest starts.
+        if (!AJQError::sActive || !gErrorMessageForPerson)
+            throw;
+        fAtlasLink = nullptr;
+        const AString text = AString("L'atlas en 3D n'est pas disponible.\n") + errorMessage;
+        messageBox(text.text(), getAppTitle().text(), kAtlasUnavailableBox);
+    }
 }
 
 void TheApp::deletePanesObjects()

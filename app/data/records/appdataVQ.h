@@ -186,11 +186,20 @@ public:
     int16_t fCurrentDisc = -1;
 
     // The data set, for the code that cannot do without it: one that cannot be opened ends
-    // in the assertion whose message names the encyclopedia's file at fault.
+    // in the assertion whose message names the encyclopedia's file at fault; one with a
+    // damaged file is told once and serves the rest.
     JQAccessor* dataSet(int16_t number);
-    // For a screen that can do without its data set: null when the set opens, else the
-    // encyclopedia's file at fault (or the set's name).
+    // For a screen that can do without its data set: null when the set opens whole, else
+    // the encyclopedia's file at fault (or the set's name).
     const char* missingDataFile(int16_t number);
+    // Whether the data set opens; where it does not, the person is told in French that what
+    // needs it is not available and which file is at fault (with once, a single time while
+    // the manager lives: for a part of a screen shown again and again).
+    bool availableOrTold(int16_t number, const char* what, bool once = false);
+
+private:
+    // The data sets whose absence was told once, by number.
+    uint64_t fToldMissing = 0;
 };
 
 // The data manager while it exists; the disc switching reads its current disc.

@@ -61,7 +61,15 @@ AString AVQDataManager::getGuideUrl(int32_t guide)
 {
     // A state without a guide asks with -1, and an installation may hold fewer guides than
     // the left dock's modes: no entry, no page.
-    if (guide < 0 || guide >= dataSet(kHelpDataSet)->getDocCount(0))
+    if (guide < 0)
+        return AString();
+    // A damaged guide list leaves the screens without their guide, told once.
+    if (!availableOrTold(kHelpDataSet,
+                         "Le guide de l'\xE9"
+                         "cran",
+                         true))
+        return AString();
+    if (guide >= dataSet(kHelpDataSet)->getDocCount(0))
         return AString();
     const AString name = getField(kHelpDataSet, 0, guide);
     const APath folder(APath(getHelpFolder(), "guide"), "guides HTML");

@@ -14,7 +14,9 @@
 #include "base/text/textfilter.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +30,8 @@ constexpr int16_t kLinks = 4;
 constexpr int16_t kChrono = 9;
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kPxr = 20;
+// A warning with its OK alone.
+constexpr int32_t kUnavailableBox = 0x30;
 
 bool isVersion10(const char* version)
 {
@@ -98,13 +102,16 @@ JQAccessor* AVQDataManager::dataSet(int16_t number)
     JQAccessor* accessor = getDataSet(number);
     if (!accessor)
         dataFileFailed(missingDataFile(number), kAppdataVQUnit, __LINE__);
+    // One of its files damaged: the rest of the set serves, and the person hears of it once.
+    if (accessor->firstBrokenFile())
+        availableOrTold(number, "Une partie de Vastoria", true);
     return accessor;
 }
 
 const char* AVQDataManager::missingDataFile(int16_t number)
 {
-    if (getDataSet(number))
-        return nullptr;
+    if (const JQAccessor* accessor = getDataSet(number))
+        return accessor->firstBrokenFile();
     // The person is told which of the encyclopedia's files is missing: the engine's last
     // words name it, else the data set does.
     const char* name = JQ_LastErrorText[0] ? JQ_LastErrorText : "?";
@@ -112,6 +119,26 @@ const char* AVQDataManager::missingDataFile(int16_t number)
         if (n == number)
             name = gDataSetTable[n].fName;
     return name;
+}
+
+bool AVQDataManager::availableOrTold(int16_t number, const char* what, bool once)
+{
+    const char* missing = missingDataFile(number);
+    if (!missing)
+        return true;
+    const uint64_t bit = number >= 0 && number < 64 ? uint64_t{1} << number : 0;
+    if (once && (fToldMissing & bit))
+        return false;
+    fToldMissing |= bit;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
+                  "die est absent ou endommag\xE9.\n"
+                  "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
+                  what, shownPath(missing).text());
+    if (gApp)
+        gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
+    return false;
 }
 
 AString AVQDataManager::getField(int16_t dataSet, int16_t column, int32_t entry)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,26 @@ TEST_F(DocBaseObjects, FieldsOfEveryLengthReadWhole)
             EXPECT_EQ(texts, want);
         }
     }
+}
+
+// An entry whose catalogue is damaged leaves the accessor with the others readable: the
+// entry names its file, and a read of it is the data error that names the file for the
+// person, not the accessor's loss.
+TEST_F(DocBaseObjects, AnEntryWithADamagedFileLeavesTheOthersReadable)
+{
+    std::ofstream(fBase->file("HDG0.cat"), std::ios::binary | std::ios::trunc);
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT,SMALL:HDG", nullptr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->entryCount(), 2);
+    EXPECT_EQ(a->brokenFile(0), nullptr);
+    ASSERT_NE(a->brokenFile(1), nullptr);
+    EXPECT_NE(std::string(a->brokenFile(1)).find("HDG0.cat"), std::string::npos) << a->brokenFile(1);
+    EXPECT_STREQ(a->firstBrokenFile(), a->brokenFile(1));
+    EXPECT_EQ(field(a.get(), 0, 2), SmallDocBase::texts()[2]);
+    EXPECT_EQ(raisedClass([&] { field(a.get(), 1, 2); }), "AAssertError");
+    EXPECT_EQ(gErrorMessageForPerson, 1);
+    EXPECT_NE(std::string(errorMessage).find("HDG0.cat"), std::string::npos) << errorMessage;
+    EXPECT_EQ(a->hasMountableBase(), 0);
 }
 
 // A compressed document opened as a file is decoded into a temporary file that lives as

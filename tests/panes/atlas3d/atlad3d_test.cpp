@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 #include "panes/atlas3d/atlad3d.h"
 #include "panes/html/html_support.h"
@@ -478,5 +479,60 @@ TEST_F(AtlasLinkTest, StandInAnnouncesItselfTakesTheViewAndSendsAnObject)
     for (const char* v : {"VQ_ATLAS_REPORT", "VQ_ATLAS_COMMANDS", "VQ_ATLAS_PORTS", "VQ_ATLAS_SEND"})
         unsetenv(v);
 }
+
+// The atlas's links damaged, the reader answering errors as the program does: the atlas is
+// set aside with a box that names the file, and the reader starts on its home screen. The
+// intact sample makes the link, without a box.
+struct AtlasLinksDamage
+{
+    const char* file; // null: the intact sample
+    apptest::Damage how;
+};
+
+class DamagedAtlasLinksTest : public BrowserPaneTest, public ::testing::WithParamInterface<AtlasLinksDamage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        BrowserPaneTest::SetUp();
+        // The link's server on a port of the system's choosing.
+        AAtlasLink::setPorts(0, 0);
+        const std::string installation = home.home() + "/installation";
+        apptest::writeText(
+            home.configFolder() + "/vqv13.ini",
+            "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation) +
+                "\r\nAtlasPath=" + vqtest::windowsPath(installation + "/atlas3D/Atlas_App.exe") + "\r\n");
+        if (GetParam().file)
+            apptest::damageFile(installation + "/data/" + GetParam().file, GetParam().how);
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedAtlasLinksTest, TheAtlasIsSetAsideAndTheReaderStarts)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(frame()->getAppState(), nullptr);
+    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+    EXPECT_FALSE(app->isQuitting());
+    const auto& boxes = vqtest::shownMessageBoxes();
+    if (!GetParam().file) {
+        EXPECT_NE(app->fAtlasLink, nullptr);
+        EXPECT_TRUE(boxes.empty());
+        return;
+    }
+    EXPECT_EQ(app->fAtlasLink, nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("L'atlas en 3D n'est pas disponible"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(GetParam().file), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find("line"), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedAtlasLinksTest,
+                         ::testing::Values(AtlasLinksDamage{nullptr, apptest::Damage::kEmptied},
+                                           AtlasLinksDamage{"geolinkabp.hd7", apptest::Damage::kEmptied},
+                                           AtlasLinksDamage{"vqlinkabp.hd7", apptest::Damage::kEmptied},
+                                           AtlasLinksDamage{"geolinkabp.hd7", apptest::Damage::kCut},
+                                           AtlasLinksDamage{"vqlinkabp.hd7", apptest::Damage::kGarbage}));
 
 } // namespace

@@ -155,6 +155,44 @@ TEST_F(HomePanesTest, HomePageIsShownOnTheHomeScreenAndBlankedOnLeavingIt)
 // The history leads to and from the home screen: each return to it loads the home page
 // again, each step away from it leaves the blank page, and steps between other screens
 // load nothing.
+// The rooms' levels damaged, the reader answering errors as the program does: the home
+// page, found beside the rooms' other files, still shows, and the person is told once
+// which file is at fault.
+class DamagedRoomsTest : public BrowserPaneTest, public ::testing::WithParamInterface<apptest::Damage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        BrowserPaneTest::SetUp();
+        apptest::damageFile(home.home() + "/installation/data/salles_niv.of7", GetParam());
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedRoomsTest, TheHomePageStillShows)
+{
+    ASSERT_TRUE(start());
+    auto* html = panestest::findBelow<AccueilHtmlPane>(frame());
+    ASSERT_NE(html, nullptr);
+    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+    const APath page = AccueilHtmlPane::homePagePath("accueil.htm");
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_STREQ(html->fPageUrl.text(), TheApp::makeFileUrl(page.path().text()).text());
+    html->refresh();
+    drain();
+    EXPECT_FALSE(app->isQuitting());
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << "told once";
+    EXPECT_NE(boxes[0].text.find("Une partie des salles n'est pas disponible"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("salles_niv.of7"), std::string::npos) << boxes[0].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedRoomsTest,
+                         ::testing::Values(apptest::Damage::kCut, apptest::Damage::kEmptied,
+                                           apptest::Damage::kGarbage));
+
 TEST_F(HomePanesTest, BackAndForwardLoadTheHomePageOnlyOnTheHomeScreen)
 {
     const AString url = TheApp::makeFileUrl(AccueilHtmlPane::homePagePath("accueil.htm").path().text());

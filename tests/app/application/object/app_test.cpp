@@ -785,48 +785,57 @@ TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
     EXPECT_LE(GetTickCount() - asked, 500u);
 }
 
-// A data set the start cannot do without, missing or with its offsets emptied, stops the
-// start with a box that names the encyclopedia's file at fault and says what to do, in
-// French: no unit or line of the code.
-TEST_F(TheAppTest, AMissingOrEmptiedDataSetIsToldByItsFile)
+// A file of a data set the start needs, missing or damaged: the reader, answering errors as
+// the program does, starts and its screens open; the rest of the set serves, and the
+// person is told once which of the encyclopedia's files is at fault, in French, with no unit
+// or line of the code.
+TEST_F(TheAppTest, ADamagedFileOfADataSetIsToldOnceAndTheRestServes)
 {
+    const int16_t kSearchGroup = 1, kSimple = 1, kGlb = 1, kText = 5;
+    using apptest::Damage;
     struct Case
     {
-        const char* what;
-        std::vector<const char*> removed, emptied;
-        const char* named;
+        const char* file;
+        bool removed; // else damaged as how says
+        Damage how;
+        int16_t dataSet;
     } cases[] = {
-        {"the day's events' file is missing",
-         {"data/glb_docvig.of7", "data/glb_docvig.fmt"},
-         {},
-         "glb_docvig"},
-        {"the day's events' offsets are emptied", {}, {"data/glb_docvig.of7"}, "glb_docvig"},
+        {"glb_docvig", true, Damage::kEmptied, kGlb},
+        {"glb_docvig", false, Damage::kEmptied, kGlb},
+        {"glb_docvig", false, Damage::kGarbage, kGlb},
+        {"text_structpos", false, Damage::kEmptied, kText},
+        {"text_structpos", false, Damage::kGarbage, kText},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.file) + " " + (c.removed ? "missing" : apptest::damageName(c.how)));
         restart();
-        for (const char* file : c.removed)
-            ASSERT_TRUE(fs::remove(installation() + "/" + file)) << file;
-        for (const char* file : c.emptied)
-            std::ofstream(installation() + "/" + file, std::ios::binary | std::ios::trunc);
-        vqtest::resetDisplayRecords();
-        std::string told;
-        try {
-            if (start())
-                drain();
-        } catch (const AError&) {
-            // Raised through the tests' answer to errors: the reader's box shows the text
-            // written for the person.
-            EXPECT_EQ(gErrorMessageForPerson, 1);
-            told = std::string(errorMessage) + "\n";
+        const std::string offsets = installation() + "/data/" + c.file + ".of7";
+        if (c.removed) {
+            ASSERT_TRUE(fs::remove(offsets));
+            ASSERT_TRUE(fs::remove(installation() + "/data/" + c.file + ".fmt"));
+        } else {
+            apptest::damageFile(offsets, c.how);
         }
-        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
-            told += box.text + "\n";
-        EXPECT_NE(told.find("absent ou endommag\xE9"), std::string::npos) << told;
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        ASSERT_NE(app->fFrame, nullptr);
+        app->fFrame->doToolCommand(kSearchGroup, kSimple);
+        drain();
+        ASSERT_NE(app->fFrame->getAppState(), nullptr);
+        EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeRech);
+        // The code that needs the set has it, its other parts readable.
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_GT(gAppDataManager->dataSet(c.dataSet)->getDocCount(0), 0);
+        EXPECT_FALSE(app->isQuitting());
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << "told once";
+        EXPECT_NE(boxes[0].text.find("Une partie de Vastoria n'est pas disponible"), std::string::npos)
+            << boxes[0].text;
         // Named as the person's system names it, not by a drive letter.
-        EXPECT_NE(told.find(installation() + "/data/" + c.named), std::string::npos) << told;
-        EXPECT_NE(told.find("r\xE9installez Vastoria"), std::string::npos) << told;
-        EXPECT_EQ(told.find("line"), std::string::npos) << told;
+        EXPECT_NE(boxes[0].text.find(offsets), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("r\xE9installez Vastoria"), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].text.find("line"), std::string::npos) << boxes[0].text;
     }
 }
 
@@ -898,6 +907,56 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
             ADD_FAILURE() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine << " "
                           << errorMessage;
         }
+    }
+}
+
+// The screens' guide list damaged: the reader, answering errors as the program does, gives
+// the screens no guide page, says once which file is at fault, and goes on.
+TEST_F(TheAppTest, ADamagedGuideListLeavesTheScreensWithoutTheirGuide)
+{
+    using apptest::Damage;
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        restart();
+        apptest::damageFile(installation() + "/data/aide_guide.of7", how);
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        ASSERT_NE(gAppDataManager, nullptr);
+        for (int32_t guide : {0, 1, 0})
+            EXPECT_STREQ(gAppDataManager->getGuideUrl(guide).text(), "") << guide;
+        EXPECT_FALSE(app->isQuitting());
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << "told once, not at each screen";
+        EXPECT_NE(boxes[0].text.find("cran n'est pas disponible"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("aide_guide.of7"), std::string::npos) << boxes[0].text;
+    }
+}
+
+// The user's style file damaged (cut where a copy stopped, or not XML at all): the
+// reader, answering errors as the program does, says which file and takes the
+// installation's styles, every sheet of which the screens find.
+TEST_F(TheAppTest, ADamagedUserStyleFileGivesWayToTheInstallations)
+{
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut at 4 KB" : "not XML");
+        restart();
+        const std::string styles = home.home() + "/data/Vastoria/vqstyles.xml";
+        std::string text = readText(styles);
+        ASSERT_GT(text.size(), 4096u);
+        writeText(styles, cut ? text.substr(0, 4096) : std::string(text.size(), '\x9C'));
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        ASSERT_NE(app->fStyleSheets, nullptr);
+        for (int32_t sheet : {0, 1, 10})
+            EXPECT_NE(app->fStyleSheets->getStyleSheet(sheet), nullptr) << sheet;
+        EXPECT_FALSE(app->isQuitting());
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("vqstyles.xml"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("reprend les styles de son installation"), std::string::npos)
+            << boxes[0].text;
     }
 }
 
