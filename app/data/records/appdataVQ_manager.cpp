@@ -10,6 +10,7 @@
 #include "app/frame/frame1_history.h"
 #include "app/lists/lo_bits.h"
 #include "base/errors/berror.h"
+#include "base/files/shownpath.h"
 #include "base/strings/bstrutil.h"
 #include "base/text/textfilter.h"
 #include "document/description/mapping_desc.h"
