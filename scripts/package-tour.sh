@@ -26,15 +26,18 @@ for folder in /usr/lib/vastoria /usr/share/vastoria $(find /usr/lib/vastoria /us
 done
 mkdir -p "$out"
 chown "$user:" "$out"
+# The steps that start the reader from a copy of its build folder, which an installation is
+# not: every step whose script copies the reader, whatever its group.
+copied=$(awk -F'\t' 'NR > 1 && $6 ~ /(^|; )copied_reader( |;|$)/ { gsub(/\./, "\\.", $1); print $1 }' tests/tour/steps.tsv | paste -sd'|')
+[ -n "$copied" ] || fail "no step of the tour copies the reader: tests/tour/steps.tsv is not as this script reads it"
 # A group, the steps it keeps (all when empty) and those it leaves out: the rooms are the
-# screens' steps of the thematic rooms; the copied build's steps copy a build folder, which
-# an installation is not.
+# screens' steps of the thematic rooms.
 groups=(
-  "home||^home\.(copied\.rooms|noplayer)$"
-  "search||"
-  "article||"
-  "screens|^screens\.rooms(\..*)?$|"
-  "online||"
+  "home||^($copied)$"
+  "search||^($copied)$"
+  "article||^($copied)$"
+  "screens|^screens\.rooms(\..*)?$|^($copied)$"
+  "online||^($copied)$"
 )
 start=$SECONDS
 pids=()
