@@ -44,15 +44,11 @@ void markExiting()
     gExiting = true;
 }
 
-// Static initialisation: the default trace stream exists from the start, and an exit
-// requested while the exit handlers run ends the process at once.
+// Static initialisation: an exit requested while the exit handlers run ends the process
+// at once.
 struct ErrorUnitSetup
 {
-    ErrorUnitSetup()
-    {
-        ATraceStream::defaultStream();
-        std::atexit(markExiting);
-    }
+    ErrorUnitSetup() { std::atexit(markExiting); }
 } gErrorUnitSetup;
 
 template <class E> [[noreturn]] void raiseAs(E& instance, const AError& from)

@@ -6,9 +6,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <new>
+
+// A union, so that the stream's destructor never runs at exit.
+union DefaultTraceStorage {
+    constexpr DefaultTraceStorage() : stream(ATraceStream::DefaultTag{}) {}
+    ~DefaultTraceStorage() {}
+    ATraceStream stream;
+};
 
 namespace {
+
+constinit DefaultTraceStorage gDefaultStorage;
 
 int32_t gTraceLevel = 0;
 JQF_File* gTraceOutput = nullptr;
@@ -16,11 +24,12 @@ TraceFileWriter gTraceWriter = nullptr;
 char gPrintBuffer[kTraceBufferSize];
 char gPendingError[kTraceBufferSize];
 
-ATraceStream* gTraceStream = nullptr;
+constinit ATraceStream* gTraceStream = &gDefaultStorage.stream;
 ATraceStream* gErrorStream = nullptr;
 
 } // namespace
 
+constinit ATraceStream& gDefaultTraceStream = gDefaultStorage.stream;
 int32_t gRequestedLevel = 0;
 
 int32_t traceSetLevel(int32_t level)
@@ -120,41 +129,21 @@ AOutputStream::~AOutputStream()
         setErrorStream(nullptr);
 }
 
-ATraceStream& ATraceStream::defaultStream()
-{
-    // Built once in static storage and never destroyed, so that a trace stream exists
-    // until the very end of the program, static destructors included.
-    alignas(ATraceStream) static unsigned char storage[sizeof(ATraceStream)];
-    static ATraceStream* instance = new (storage) ATraceStream(DefaultTag{});
-    return *instance;
-}
-
-ATraceStream::ATraceStream(DefaultTag)
-{
-    if (!gTraceStream)
-        gTraceStream = this;
-}
-
 ATraceStream::ATraceStream()
 {
-    if (gTraceStream) {
-        ATraceStream* error = &errorStream(0);
-        if (error == gTraceStream)
-            setErrorStream(this);
-    }
+    if (&errorStream(0) == gTraceStream)
+        setErrorStream(this);
     gTraceStream = this;
 }
 
 ATraceStream::~ATraceStream()
 {
     if (gTraceStream == this)
-        gTraceStream = &defaultStream();
+        gTraceStream = &gDefaultTraceStream;
 }
 
 ATraceStream& traceStream(int32_t level)
 {
-    if (!gTraceStream)
-        ATraceStream::defaultStream();
     gRequestedLevel = level;
     return *gTraceStream;
 }

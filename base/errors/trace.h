@@ -66,8 +66,6 @@ public:
     virtual ATraceStream& operator<<(unsigned long) { return *this; }
     virtual ATraceStream& operator<<(const void*) { return *this; }
 
-    static ATraceStream& defaultStream();
-
 protected:
     // For streams that only ever serve as the error stream (the log file stream): no
     // trace-stream registration.
@@ -77,11 +75,16 @@ protected:
     explicit ATraceStream(NoRegistration) {}
 
 private:
+    friend union DefaultTraceStorage;
     struct DefaultTag
     {
     };
-    explicit ATraceStream(DefaultTag);
+    constexpr explicit ATraceStream(DefaultTag) {}
 };
+
+// The default trace stream: constant-initialised and never destroyed, so a trace stream
+// exists before the first static constructor runs and after the last static destructor.
+extern ATraceStream& gDefaultTraceStream;
 
 extern int32_t gRequestedLevel; // level of the last traceStream or errorStream call
 

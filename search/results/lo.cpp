@@ -248,6 +248,27 @@ template <class Put> bool putEntry(LoRecord* r, int32_t doc, int32_t pos, bool c
     return true;
 }
 
+// One field into the record's own word, most significant bit first; a full word is written
+// at the record's end when the next bit comes. Answers the bytes written (the caller moves
+// the end by them) or -1 when the file refuses the word.
+int32_t Lo_WriteBits(LoRecord* r, uint32_t value, int32_t width)
+{
+    int32_t bytes = 0;
+    for (int32_t left = width; left > 0;) {
+        if (r->bitMask == 0) {
+            uint8_t w[4];
+            storeWord(w, r->bitWord);
+            if (writeAt(r->file, r->offset + bytes, w, 4) != 4)
+                return -1;
+            r->bitMask = 0x80000000u;
+            r->bitWord = 0;
+            bytes += 4;
+        }
+        left -= placeBits(&r->bitWord, &r->bitMask, value, left);
+    }
+    return bytes;
+}
+
 int32_t Lo_FlushBits(LoRecord* r)
 {
     if (r->bitMask == 0x80000000u)
@@ -994,16 +1015,22 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
     }
     if (doc != -1 && (doc < 0 || (doc < r->doc && r->count > 0)))
         return LO_NOT_WRITABLE; // documents go in ascending order
-    RunBits bits(r);
-    auto put = [&](uint32_t v) { return bits.put(v); };
     if (doc != -1) {
-        const bool written = putEntry(r, doc, pos, counts, put);
+        RunBits bits(r);
+        const bool written = putEntry(r, doc, pos, counts, [&](uint32_t v) { return bits.put(v); });
         return bits.flush() && written ? 0 : LO_SEEK;
     }
+    // The last count, once a list: field by field.
+    auto field = [&](uint32_t v) {
+        const int32_t n = Lo_WriteBits(r, v & widthMask(), gWidth);
+        if (n < 0)
+            return false;
+        advanceEnd(r, n);
+        return true;
+    };
     if (counts && r->count > 0 && r->occCount > 0) {
-        const bool written =
-            put(uint32_t(r->occCount) * uint32_t(r->weight)) && (!firstPosMode || put(uint32_t(r->firstPos)));
-        if (!bits.flush() || !written)
+        if (!field(uint32_t(r->occCount) * uint32_t(r->weight)) ||
+            (firstPosMode && !field(uint32_t(r->firstPos))))
             return LO_SEEK;
         r->occCount = 0;
     }

@@ -170,7 +170,7 @@ TEST(ErrorTest, CodedErrorsPrintAThirdLineByFamily)
 TEST(ErrorTest, PrintingOnTheNullStreamWritesNothing)
 {
     TraceCapture trace(9);
-    ATraceStream& null = ATraceStream::defaultStream();
+    ATraceStream& null = gDefaultTraceStream;
     EXPECT_EQ(null.isNull(), 1);
     AError("a", 1).print(null);
     AJQError("b", 2, 0x10002).print(null);

@@ -155,7 +155,7 @@ TEST(TraceStreamTest, ErrorStreamFollowsNewTraceStreamsUntilAnotherIsInstalled)
         }
         // Destroying the current trace stream hands the place back to the default one.
     }
-    EXPECT_EQ(&traceStream(0), &ATraceStream::defaultStream());
+    EXPECT_EQ(&traceStream(0), &gDefaultTraceStream);
     EXPECT_EQ(traceStream(0).isNull(), 1);
 }
 
