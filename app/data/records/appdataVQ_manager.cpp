@@ -170,6 +170,9 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
 {
     if (doc < 0)
         return ADocRecord();
+    // Without the records no document is found: their damaged file is named, not read empty.
+    if (const char* broken = dataSet(kDocTable)->brokenFile(1))
+        dataFileFailed(broken, kAppdataVQUnit, __LINE__);
     const AString line = getField(kDocTable, 1, doc);
     ADocRecord record(doc, kDocTable, 1);
     record.parse(line.text());
