@@ -317,6 +317,16 @@ protected:
         apptest::damageFile(SampleAppTest::home.home() + "/installation/data/" + damage.file, damage.how);
         vqtest::resetDisplayRecords();
     }
+    // The home screen shown again, another screen, and home once more: the reader goes on.
+    void leaveAndComeHome()
+    {
+        refreshHome();
+        push(kScreenModeRech, 0, 1, false);
+        frame()->doToolCommand(0, 0);
+        drain();
+        EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+        EXPECT_FALSE(app->isQuitting());
+    }
 };
 
 class DamagedDaysEventsTest : public DamagedHomeTest, public ::testing::WithParamInterface<DaysEventsDamage>
@@ -337,12 +347,7 @@ TEST_P(DamagedDaysEventsTest, TheHomeScreenShowsTheDateAloneAndTheRestWorks)
     box->doMenuCommand(EphemeridePane::kRelatedButton, nullptr);
     drain();
     EXPECT_EQ(frame()->getAppState(), before);
-    refreshHome();
-    push(kScreenModeRech, 0, 1, false);
-    frame()->doToolCommand(0, 0);
-    drain();
-    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
-    EXPECT_FALSE(app->isQuitting());
+    leaveAndComeHome();
     const auto& boxes = vqtest::shownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << "told once, not at each showing of the home screen";
     EXPECT_NE(boxes[0].text.find("L'\xE9ph\xE9m\xE9ride du jour n'est pas disponible"), std::string::npos)
@@ -372,12 +377,7 @@ TEST_F(DamagedDaysEventsTextTest, TheHomeScreenShowsAndTheFileIsNamedOnce)
 {
     startHome();
     for (int pass = 0; pass < 2; ++pass)
-        refreshHome();
-    push(kScreenModeRech, 0, 1, false);
-    frame()->doToolCommand(0, 0);
-    drain();
-    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
-    EXPECT_FALSE(app->isQuitting());
+        leaveAndComeHome();
     size_t naming = 0;
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
         EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
