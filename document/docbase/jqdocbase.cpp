@@ -311,6 +311,23 @@ int16_t JQSubBase::docClass(int32_t n, int16_t mode)
 
 // Accessors.
 
+namespace {
+ABrokenEntryHook gBrokenEntryHook = nullptr;
+} // namespace
+
+void setBrokenEntryHook(ABrokenEntryHook hook)
+{
+    gBrokenEntryHook = hook;
+}
+
+bool JQAccessor::readsAsEmpty(int16_t nBase) const
+{
+    if (nBase < 0 || nBase >= fEntryCount || fEntries[nBase] || !gBrokenEntryHook)
+        return false;
+    gBrokenEntryHook(fBroken[nBase].c_str());
+    return true;
+}
+
 JQAccessor::~JQAccessor()
 {
     for (int16_t i = 0; i < fEntryCount; ++i)
@@ -433,6 +450,10 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
 
 ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_t mode)
 {
+    if (readsAsEmpty(nBase)) {
+        fKind = 0;
+        return out = ARange{0, 0};
+    }
     JQSubBase* e = entry(nBase);
     out = ARange{0, 0};
     OneAccess once;
@@ -458,6 +479,10 @@ ARange& JQAccessor::getFieldBounds(ARange& out, int16_t nBase, int32_t n, int16_
 
 void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths)
 {
+    if (readsAsEmpty(nBase)) {
+        std::fill(lengths, lengths + std::max(count, 0), 0);
+        return;
+    }
     JQSubBase* e = entry(nBase);
     // The offsets are not wanted: the lengths come from the catalogues' kept columns.
     inLocalParts(
@@ -477,6 +502,10 @@ void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int3
 
 AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode)
 {
+    if (readsAsEmpty(nBase)) {
+        out.assign("");
+        return out;
+    }
     ARange bounds{0, 0};
     getFieldBounds(bounds, nBase, n, mode);
     JQSubBase* e = entry(nBase);
@@ -502,6 +531,11 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
 void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,
                                 int32_t* ends)
 {
+    if (readsAsEmpty(nBase)) {
+        text.clear();
+        std::fill(ends, ends + std::max(count, 0), 0);
+        return;
+    }
     JQSubBase* e = entry(nBase);
     text.clear();
     int32_t offsets[kLocalPart], lengths[kLocalPart], read[kLocalPart];
@@ -550,6 +584,8 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
 
 int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)
 {
+    if (readsAsEmpty(nBase))
+        return fKind = 0;
     JQSubBase* e = entry(nBase);
     fKind = -1;
     if (e->fHasCorrespondence) {
@@ -565,6 +601,8 @@ int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)
 
 int32_t JQAccessor::getDocCount(int16_t nBase)
 {
+    if (readsAsEmpty(nBase))
+        return 0;
     JQSubBase* e = entry(nBase);
     if (e->fHasCorrespondence)
         return e->fMst ? e->fMst->count() : e->fCount0;
@@ -578,6 +616,8 @@ uint32_t JQAccessor::toDocRef(int16_t nBase, int32_t n)
 {
     if (static_cast<uint32_t>(n) & 0xFF000000u)
         return static_cast<uint32_t>(n);
+    if (readsAsEmpty(nBase))
+        return static_cast<uint32_t>(n);
     JQSubBase* e = entry(nBase);
     int32_t local = n, support = -1;
     JQ_FindSupport(e->fDb, n, &local, &support);
@@ -586,16 +626,22 @@ uint32_t JQAccessor::toDocRef(int16_t nBase, int32_t n)
 
 int16_t JQAccessor::isSubBase(int16_t nBase)
 {
+    if (readsAsEmpty(nBase))
+        return 0;
     return entry(nBase)->fHasCorrespondence;
 }
 
 int16_t JQAccessor::docClass(int16_t nBase, int32_t n, int16_t mode)
 {
+    if (readsAsEmpty(nBase))
+        return 0;
     return entry(nBase)->docClass(n, mode);
 }
 
 APath& JQAccessor::getBaseFileSpec(APath& out, int16_t nBase, int16_t support)
 {
+    if (readsAsEmpty(nBase))
+        return out = APath();
     JQSubBase* e = entry(nBase);
     char path[260] = {};
     // An unknown support answers an empty path, which callers test.
@@ -606,6 +652,8 @@ APath& JQAccessor::getBaseFileSpec(APath& out, int16_t nBase, int16_t support)
 
 int32_t JQAccessor::lookup(int16_t nBase, const char* text)
 {
+    if (readsAsEmpty(nBase))
+        return -1;
     JQSubBase* e = entry(nBase);
     if (!e->fHasKeyedBase)
         assertFailed(kUcdnetUnit, __LINE__);

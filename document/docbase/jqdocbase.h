@@ -139,6 +139,12 @@ private:
     void freeSecondKeyedBase();
 };
 
+// What the reader does when a screen reads an entry whose file could not be opened: the
+// person is told (once, the hook decides), and the read answers an empty entry, so the
+// screen shows without what the file held. Null: the read is the data error.
+using ABrokenEntryHook = void (*)(const char* file);
+void setBrokenEntryHook(ABrokenEntryHook hook);
+
 class JQAccessor
 {
 public:
@@ -151,7 +157,8 @@ public:
 
     int16_t addSubBase(JQSubBase* entry, const char* name);
     // An entry whose file could not be opened: the others stay readable, and a read of
-    // this one is the data error that names the file.
+    // this one is the data error that names the file, or, with the broken entry hook
+    // installed, told through it and answered as an empty entry.
     int16_t addBrokenSubBase(const char* file);
     // The file of the entry that could not be opened, or null.
     const char* brokenFile(int16_t nBase) const;
@@ -193,6 +200,8 @@ public:
 
 private:
     JQSubBase* entry(int16_t nBase) const;
+    // Whether the entry's file could not be opened and the hook is there: then it is told.
+    bool readsAsEmpty(int16_t nBase) const;
 
     std::string fBroken[kMaxEntries];
 };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
+#include "base/errors/apphooks.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/jqfile.h"
@@ -19,6 +22,27 @@ void AReader::checkRange(int32_t position, int32_t count, int32_t line) const
 }
 
 // ----------------------------------------------------------------------- AStreamReader
+
+namespace {
+
+// Once a file while the program runs: a screen reads its text again at each paint.
+void tellDamaged(const char* path)
+{
+    static std::set<std::string> told;
+    if (!path || !told.insert(path).second)
+        return;
+    // The error protocol's buffer is borrowed for the message, then given back as it was.
+    char kept[sizeof errorMessage];
+    std::memcpy(kept, errorMessage, sizeof kept);
+    const int16_t keptForPerson = gErrorMessageForPerson;
+    formatDataFileMessage(path);
+    errorStream(1) << "#Damaged data file " << path << "\n";
+    appWarningBox(errorMessage);
+    std::memcpy(errorMessage, kept, sizeof kept);
+    gErrorMessageForPerson = keptForPerson;
+}
+
+} // namespace
 
 AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec), fFile(fSpec, "rb")
 {
@@ -144,7 +168,16 @@ void AStreamReader::beginRead()
             const int32_t code = fFile.lastError();
             if (code == JQF_ERRCANTOPEN)
                 throwJQError(AFileError("greader", 160, static_cast<uint32_t>(code)));
-            assertFailed("greader", 160);
+            if (!fCut)
+                assertFailed("greader", 160);
+            // The text lies past the end of a data file cut short or emptied: it reads as
+            // nothing, and the person hears once which file is damaged.
+            tellDamaged(fSpec.fFileSpec.fPath.fPath);
+            fNextPos = -1;
+            fReading = true;
+            fBlockCount = 0;
+            fShortEnd = 0;
+            return;
         }
         fNextPos = 0;
     }

@@ -306,17 +306,33 @@ struct DaysEventsDamage
     apptest::Damage how;
 };
 
-class DamagedDaysEventsTest : public HomeTest, public ::testing::WithParamInterface<DaysEventsDamage>
+// The home screen's test in the program's world, with one of the sample's files damaged.
+class DamagedHomeTest : public HomeTest
 {
 protected:
-    void SetUp() override
+    void setUpDamaged(const DaysEventsDamage& damage)
     {
         fProgramsWorld = true;
         HomeTest::SetUp();
-        apptest::damageFile(SampleAppTest::home.home() + "/installation/data/" + GetParam().file,
-                            GetParam().how);
+        apptest::damageFile(SampleAppTest::home.home() + "/installation/data/" + damage.file, damage.how);
         vqtest::resetDisplayRecords();
     }
+    // The home screen shown again, another screen, and home once more: the reader goes on.
+    void leaveAndComeHome()
+    {
+        refreshHome();
+        push(kScreenModeRech, 0, 1, false);
+        frame()->doToolCommand(0, 0);
+        drain();
+        EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+        EXPECT_FALSE(app->isQuitting());
+    }
+};
+
+class DamagedDaysEventsTest : public DamagedHomeTest, public ::testing::WithParamInterface<DaysEventsDamage>
+{
+protected:
+    void SetUp() override { setUpDamaged(GetParam()); }
 };
 
 TEST_P(DamagedDaysEventsTest, TheHomeScreenShowsTheDateAloneAndTheRestWorks)
@@ -331,12 +347,7 @@ TEST_P(DamagedDaysEventsTest, TheHomeScreenShowsTheDateAloneAndTheRestWorks)
     box->doMenuCommand(EphemeridePane::kRelatedButton, nullptr);
     drain();
     EXPECT_EQ(frame()->getAppState(), before);
-    refreshHome();
-    push(kScreenModeRech, 0, 1, false);
-    frame()->doToolCommand(0, 0);
-    drain();
-    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
-    EXPECT_FALSE(app->isQuitting());
+    leaveAndComeHome();
     const auto& boxes = vqtest::shownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << "told once, not at each showing of the home screen";
     EXPECT_NE(boxes[0].text.find("L'\xE9ph\xE9m\xE9ride du jour n'est pas disponible"), std::string::npos)
@@ -352,6 +363,28 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedDaysEventsTest,
                                            DaysEventsDamage{"ephemeride_hdg.of7", apptest::Damage::kGarbage},
                                            DaysEventsDamage{"ephemeride_base.of7", apptest::Damage::kCut},
                                            DaysEventsDamage{"ephemeride_hdg.of7", apptest::Damage::kCut}));
+
+// The day's events' texts emptied, their offsets past the file's end, the reader answering
+// errors as the program does: the home screen shows, the event's text read as nothing, and
+// the person is told once which file is damaged, not of an internal error.
+class DamagedDaysEventsTextTest : public DamagedHomeTest
+{
+protected:
+    void SetUp() override { setUpDamaged({"ephemeride_base.fmt", apptest::Damage::kEmptied}); }
+};
+
+TEST_F(DamagedDaysEventsTextTest, TheHomeScreenShowsAndTheFileIsNamedOnce)
+{
+    startHome();
+    for (int pass = 0; pass < 2; ++pass)
+        leaveAndComeHome();
+    size_t naming = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+        naming += box.text.find("ephemeride_base.fmt") != std::string::npos;
+    }
+    EXPECT_EQ(naming, 1u) << "told once, not at each showing of the home screen";
+}
 
 // The events' pictures damaged, the reader answering errors as the program does: the day's
 // event shows without its picture, the person told once which file is at fault.

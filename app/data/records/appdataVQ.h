@@ -9,6 +9,8 @@
 #include "base/strings/bstring.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 // The unit its sources' errors name.
 inline constexpr char kAppdataVQUnit[] = "appdataVQ";
@@ -198,8 +200,13 @@ public:
     bool availableOrTold(int16_t number, const char* what, bool once = false);
 
 private:
-    // The data sets whose absence was told once, by number.
+    // A read of a data set's damaged file: told once a file, the read answers nothing.
+    static void tellBrokenEntry(const char* file);
+    void tellUnavailable(const char* what, const char* file);
+
+    // The data sets whose absence was told once, by number, and the files told.
     uint64_t fToldMissing = 0;
+    std::set<std::string> fToldFiles;
 };
 
 // The data manager while it exists; the disc switching reads its current disc.

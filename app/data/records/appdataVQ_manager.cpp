@@ -44,6 +44,7 @@ bool isVersion10(const char* version)
 AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
 {
     gProductDataManager = this;
+    setBrokenEntryHook(&AVQDataManager::tellBrokenEntry);
     try {
         fRefIndexV10 = checkAlloc(new JQAbpBase(base, "NREFABPV10"), kAppdataVQUnit, __LINE__);
         fRefIndex = checkAlloc(new JQAbpBase(base, "NREFABP"), kAppdataVQUnit, __LINE__);
@@ -51,6 +52,7 @@ AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
         delete fRefIndexV10;
         fRefIndexV10 = nullptr;
         gProductDataManager = nullptr;
+        setBrokenEntryHook(nullptr);
         throw;
     }
 }
@@ -68,8 +70,10 @@ AVQDataManager::~AVQDataManager()
     fRefIndexV10 = nullptr;
     delete fRefIndex;
     fRefIndex = nullptr;
-    if (gProductDataManager == this)
+    if (gProductDataManager == this) {
         gProductDataManager = nullptr;
+        setBrokenEntryHook(nullptr);
+    }
 }
 
 void AVQDataManager::init()
@@ -131,15 +135,28 @@ bool AVQDataManager::availableOrTold(int16_t number, const char* what, bool once
     if (once && (fToldMissing & bit))
         return false;
     fToldMissing |= bit;
+    tellUnavailable(what, missing);
+    return false;
+}
+
+void AVQDataManager::tellUnavailable(const char* what, const char* file)
+{
+    fToldFiles.insert(file);
     char text[400];
     std::snprintf(text, sizeof text,
                   "%s n'est pas disponible : le fichier \xAB %.120s \xBB de l'encyclop\xE9"
                   "die est absent ou endommag\xE9.\n"
                   "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
-                  what, shownPath(missing).text());
+                  what, shownPath(file).text());
     if (gApp)
         gApp->messageBox(text, gApp->getAppTitle().text(), kUnavailableBox);
-    return false;
+}
+
+void AVQDataManager::tellBrokenEntry(const char* file)
+{
+    AVQDataManager* manager = gProductDataManager;
+    if (manager && !manager->fToldFiles.count(file))
+        manager->tellUnavailable("Une partie de Vastoria", file);
 }
 
 AString AVQDataManager::getField(int16_t dataSet, int16_t column, int32_t entry)
@@ -153,6 +170,9 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
 {
     if (doc < 0)
         return ADocRecord();
+    // Without the records no document is found: their damaged file is named, not read empty.
+    if (const char* broken = dataSet(kDocTable)->brokenFile(1))
+        dataFileFailed(broken, kAppdataVQUnit, __LINE__);
     const AString line = getField(kDocTable, 1, doc);
     ADocRecord record(doc, kDocTable, 1);
     record.parse(line.text());

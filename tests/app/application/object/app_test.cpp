@@ -839,6 +839,51 @@ TEST_F(TheAppTest, ADamagedFileOfADataSetIsToldOnceAndTheRestServes)
     }
 }
 
+// A file that the start itself reads, damaged (the tool menus, the themes and their
+// titles, the headings' vectors): the reader, answering errors
+// as the program does, starts without what the file held, says once which file is at fault,
+// and its screens open.
+TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
+{
+    const int16_t kSearchGroup = 1, kSimple = 1, kChrono = 5;
+    using apptest::Damage;
+    const struct
+    {
+        const char* file;
+        Damage how;
+    } cases[] = {
+        {"com_pops", Damage::kEmptied}, {"com_pops", Damage::kGarbage},    {"glb_titthm", Damage::kEmptied},
+        {"glb_titthm", Damage::kCut},   {"glb_hdgvect", Damage::kEmptied}, {"glb_themes", Damage::kEmptied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + apptest::damageName(c.how));
+        restart();
+        const std::string offsets = installation() + "/data/" + c.file + ".of7";
+        apptest::damageFile(offsets, c.how);
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        ASSERT_NE(app->fFrame, nullptr);
+        for (int16_t screen : {kSimple, kChrono}) {
+            app->fFrame->doToolCommand(kSearchGroup, screen);
+            drain();
+        }
+        app->fFrame->doToolCommand(kSearchGroup, kSimple);
+        drain();
+        EXPECT_FALSE(app->isQuitting());
+        ASSERT_NE(app->fFrame->getAppState(), nullptr);
+        EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeRech);
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_GE(boxes.size(), 1u);
+        size_t naming = 0;
+        for (const vqtest::ShownMessageBox& box : boxes) {
+            EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+            naming += box.text.find(offsets) != std::string::npos;
+        }
+        EXPECT_EQ(naming, 1u) << "the file named once";
+    }
+}
+
 // A data set that only one screen reads, with its offsets emptied: the reader, answering
 // errors as the program does, starts, the screen's entry says in French that the screen is unavailable and
 // which file is at fault, and the other screens work. The intact sample opens each screen.
