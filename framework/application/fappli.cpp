@@ -709,7 +709,7 @@ AActionTable* AApp::getActionTable()
 
 AActionTable* AApp::getWindowActionTable()
 {
-    return fActiveWindow ? fActiveWindow->getActionHandler() : nullptr;
+    return fActiveWindow ? fActiveWindow->localTable() : nullptr;
 }
 
 bool AApp::isInsideModal(AComponent*)

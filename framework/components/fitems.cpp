@@ -804,12 +804,12 @@ AString AItemCluster::getItemHelpById(int16_t id)
     return getItemHelp(getItem(id));
 }
 
-// A table of either kind working on its cluster's items by id. It has the linkage of the
+// A table of either kind working on its owner's items by id. It has the linkage of the
 // clusters' handlers that derive from it.
 template <class Table> class AClusterTable : public Table
 {
 public:
-    explicit AClusterTable(AItemCluster* cluster) : fCluster(cluster) {}
+    explicit AClusterTable(AItemOwner* owner) : fCluster(owner) {}
 
     AString getItemText(int16_t command) override { return fCluster->getItemText(command); }
     void setItemText(int16_t command, const char* text) override { fCluster->setItemText(command, text); }
@@ -823,7 +823,7 @@ public:
     bool hasItem(int16_t command) override { return fCluster->hasItem(command); }
 
 private:
-    AItemCluster* fCluster;
+    AItemOwner* fCluster;
 };
 
 class ALocalCluster::Handler : public AClusterTable<ALocalActionTable>
@@ -861,6 +861,11 @@ void ALocalCluster::readFrom(ATemplateStream& stream)
 }
 
 AActionTable* ALocalCluster::getActionHandler()
+{
+    return fHandler;
+}
+
+ALocalActionTable* ALocalCluster::localTable()
 {
     return fHandler;
 }

@@ -204,7 +204,34 @@ public:
     int16_t fAcceptAny;
 };
 
-class AItemCluster : public ACommandItem
+// What an action table addresses: its holder's items by their command number.
+class AItemOwner
+{
+public:
+    virtual ~AItemOwner() = default;
+    virtual bool hasItem(int16_t id) = 0;
+    virtual AString getItemText(int16_t id) = 0;
+    virtual void setItemText(int16_t id, const char* text) = 0;
+    virtual void setItemState(int16_t id, int16_t state) = 0;
+    virtual int16_t getItemState(int16_t id) = 0;
+    virtual void enableItem(int16_t id) = 0;
+    virtual void disableItem(int16_t id) = 0;
+    virtual void setDefaultItem(int16_t id) = 0;
+    virtual void setItemChecked(int16_t id, bool checked) = 0;
+};
+
+class ALocalActionTable;
+
+// A cluster inside a window, as its window and the application reach it: the table of the
+// window kind it keeps for its items.
+class ALocalOwner
+{
+public:
+    virtual ~ALocalOwner() = default;
+    virtual ALocalActionTable* localTable() = 0;
+};
+
+class AItemCluster : public ACommandItem, public AItemOwner
 {
     VQ_DECLARE_CLASS(AItemCluster)
 public:
@@ -237,16 +264,16 @@ public:
     AClusterItem* getItem(int16_t id, int16_t mustExist = 0);
 
     // Item operations by id.
-    bool hasItem(int16_t id) { return getItem(id) != nullptr; }
-    AString getItemText(int16_t id);
-    void setItemText(int16_t id, const char* text);
-    void setItemState(int16_t id, int16_t state);
-    int16_t getItemState(int16_t id);
-    void enableItem(int16_t id);
-    void disableItem(int16_t id);
+    bool hasItem(int16_t id) override { return getItem(id) != nullptr; }
+    AString getItemText(int16_t id) override;
+    void setItemText(int16_t id, const char* text) override;
+    void setItemState(int16_t id, int16_t state) override;
+    int16_t getItemState(int16_t id) override;
+    void enableItem(int16_t id) override;
+    void disableItem(int16_t id) override;
     void flashItem(int16_t id);
-    void setDefaultItem(int16_t id);
-    void setItemChecked(int16_t id, bool checked);
+    void setDefaultItem(int16_t id) override;
+    void setItemChecked(int16_t id, bool checked) override;
     AClusterItem* getDefaultItem() const { return fDefaultItem; }
     // Performs the default item; an outer cluster tries when this one has none or it did
     // nothing. The answer of the cluster that acted, or 0.
@@ -289,7 +316,7 @@ private:
 
 // A cluster inside a window: its action table is the window kind, in force from the
 // moment its components are attached, and addresses the cluster's items by id.
-class ALocalCluster : public AItemCluster
+class ALocalCluster : public AItemCluster, public ALocalOwner
 {
     VQ_DECLARE_CLASS(ALocalCluster)
 public:
@@ -305,6 +332,7 @@ public:
     // Shown, it lets its window take the target again when that window is active.
     void setNativeVisible(bool show) override;
     AActionTable* getActionHandler() override;
+    ALocalActionTable* localTable() override;
 
 private:
     class Handler;

@@ -479,7 +479,7 @@ void AFrameHandler::onCommand(ANativeResult* result, ANativeMessage* message)
         return;
     }
     if (id == IDCANCEL) {
-        AActionTable* own = fWindow->getActionHandler();
+        AActionTable* own = fWindow->localTable();
         AMenuBar* menu = fWindow->getMenuBar();
         int32_t answer = 1;
         if (own && (own->getItemState(IDCANCEL) & 1))

@@ -2,6 +2,7 @@
 
 #include "platform/browser/browser_webkit.h"
 #include "platform/display/display_module.h"
+#include "platform/display/glib_wait.h"
 
 #include <poll.h>
 
@@ -20,9 +21,7 @@ namespace {
 // check and dispatch after it, so that nothing spins and nothing waits twice.
 struct Pump
 {
-    GMainContext* context = nullptr;
-    std::vector<GPollFD> fds;
-    gint priority = 0;
+    VqGlibWait wait;
     bool prepared = false;
     bool dispatching = false;
     int dispatchWaitDepth = 0; // the queue's wait depth when the running dispatch began
@@ -49,23 +48,7 @@ void prepare(std::vector<pollfd>* fds, int* timeoutMs)
     if (!mayPump(p))
         return;
     syncTopLevels();
-    g_main_context_prepare(p.context, &p.priority);
-    gint timeout = -1;
-    if (p.fds.empty())
-        p.fds.resize(8);
-    for (;;) {
-        gint n = g_main_context_query(p.context, p.priority, &timeout, p.fds.data(),
-                                      static_cast<gint>(p.fds.size()));
-        if (static_cast<size_t>(n) <= p.fds.size()) {
-            p.fds.resize(static_cast<size_t>(n));
-            break;
-        }
-        p.fds.resize(static_cast<size_t>(n));
-    }
-    for (const GPollFD& f : p.fds)
-        fds->push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
-    if (timeout >= 0 && (*timeoutMs < 0 || timeout < *timeoutMs))
-        *timeoutMs = timeout;
+    VqGlibWaitPrepare(p.wait, fds, timeoutMs);
     // Work left for after a dispatch that ran outside this pump (a wait of its own) runs now.
     if (deferredWaiting())
         *timeoutMs = 0;
@@ -78,16 +61,14 @@ void dispatch(pollfd* fds, size_t count)
     if (!p.prepared)
         return;
     p.prepared = false;
-    for (size_t i = 0; i < p.fds.size() && i < count; ++i)
-        p.fds[i].revents = static_cast<gushort>(fds[i].revents);
     // A nested pass (a wait begun inside an outer dispatch) leaves the outer one's mark as
     // it was.
     const bool outerDispatching = p.dispatching;
     const int outerDepth = p.dispatchWaitDepth;
     p.dispatching = true;
     p.dispatchWaitDepth = VqQueueWaitDepth();
-    if (g_main_context_check(p.context, p.priority, p.fds.data(), static_cast<gint>(p.fds.size())))
-        g_main_context_dispatch(p.context);
+    if (VqGlibWaitCheck(p.wait, fds, count))
+        g_main_context_dispatch(p.wait.context);
     p.dispatching = outerDispatching;
     p.dispatchWaitDepth = outerDepth;
     runDeferred();
@@ -131,9 +112,9 @@ VqDisplay* openDisplay()
         return nullptr;
     speakFrenchInDialogs();
     Pump& p = pump();
-    p.context = g_main_context_default();
+    p.wait.context = g_main_context_default();
     // The user-interface thread owns GLib's context for the life of the program.
-    g_main_context_acquire(p.context);
+    g_main_context_acquire(p.wait.context);
     VqSetEventPump(&kPump);
     static VqGtkDisplay display;
     return &display;

@@ -2,6 +2,7 @@
 
 #include "platform/browser/browser_view.h"
 #include "platform/display/display.h"
+#include "platform/display/glib_wait.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/net_module.h"
@@ -23,9 +24,7 @@ namespace {
 // nobody waits for (one started in the background) still ends. It goes with the last one.
 struct ContextPump
 {
-    GMainContext* context = nullptr;
-    gint priority = 0;
-    std::vector<GPollFD> fds;
+    VqGlibWait wait;
     bool prepared = false;
 };
 
@@ -49,24 +48,10 @@ void prepareContext(std::vector<pollfd>* fds, int* timeoutMs)
         *timeoutMs = 0;
         return;
     }
-    p.context = g_main_context_default();
-    if (!g_main_context_acquire(p.context))
+    p.wait.context = g_main_context_default();
+    if (!g_main_context_acquire(p.wait.context))
         return;
-    g_main_context_prepare(p.context, &p.priority);
-    gint timeout = -1;
-    p.fds.resize(8);
-    for (;;) {
-        const gint n = g_main_context_query(p.context, p.priority, &timeout, p.fds.data(),
-                                            static_cast<gint>(p.fds.size()));
-        const bool fits = static_cast<size_t>(n) <= p.fds.size();
-        p.fds.resize(static_cast<size_t>(n));
-        if (fits)
-            break;
-    }
-    for (const GPollFD& f : p.fds)
-        fds->push_back(pollfd{f.fd, static_cast<short>(f.events), 0});
-    if (timeout >= 0 && (*timeoutMs < 0 || timeout < *timeoutMs))
-        *timeoutMs = timeout;
+    VqGlibWaitPrepare(p.wait, fds, timeoutMs);
     p.prepared = true;
 }
 
@@ -76,11 +61,9 @@ void dispatchContext(pollfd* fds, size_t count)
     if (!p.prepared)
         return;
     p.prepared = false;
-    for (size_t i = 0; i < p.fds.size() && i < count; ++i)
-        p.fds[i].revents = static_cast<gushort>(fds[i].revents);
-    if (g_main_context_check(p.context, p.priority, p.fds.data(), static_cast<gint>(p.fds.size())))
-        g_main_context_dispatch(p.context);
-    g_main_context_release(p.context);
+    if (VqGlibWaitCheck(p.wait, fds, count))
+        g_main_context_dispatch(p.wait.context);
+    g_main_context_release(p.wait.context);
     if (VqNetSettingsOf().openRequests <= 0 && VqEventPumpOf() == &kContextPump)
         VqSetEventPump(nullptr);
 }

@@ -89,13 +89,20 @@ box_shown() {
 # Every box shown, its text copied (Ctrl+C in a box copies its caption and text) into
 # $run/boxes and answered with Return (Escape when the same box comes back after its retry).
 boxes_answered() {
-  local n text
+  local n text try
   for n in 1 2 3 4 5 6; do
     box_shown || return 0
     printf '' | xclip -selection clipboard 2>/dev/null
-    xdotool windowfocus --sync "$box" key ctrl+c 2>/dev/null
-    nap 0.3
-    text=$(xclip -selection clipboard -o 2>/dev/null | tr '\r\n' '  ' | sed 's/-\{5,\}//g; s/  */ /g')
+    # A loaded machine may take a while to focus the box and answer the copy: asked again
+    # until the text comes, for about 5 s.
+    text=
+    for try in 1 2 3 4 5 6 7 8; do
+      xdotool windowfocus --sync "$box" key ctrl+c 2>/dev/null
+      nap 0.3
+      text=$(xclip -selection clipboard -o 2>/dev/null | tr '\r\n' '  ' | sed 's/-\{5,\}//g; s/  */ /g')
+      [ -n "${text// /}" ] && break
+      nap 0.3
+    done
     echo "$step: ${text:-(a box whose text did not copy)}" >>"$run/boxes"
     # A box whose "Recommencer" brought it back as it was is cancelled, as a person would.
     if [[ $text == *Recommencer* ]] && [ "$text" = "${last_box:-}" ]; then

@@ -58,6 +58,7 @@ public:
     ACommand* back();
     ACommand* forward();
     // fLine of entry index.
+    using AWindow::getItemText;
     void getItemText(AString& out, int16_t index);
     // The entry of that index, null outside the map.
     APopupTreeEntry* entryAt(int32_t index) const;

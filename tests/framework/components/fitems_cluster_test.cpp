@@ -267,6 +267,38 @@ TEST_F(ItemTest, ItemsRegisterWithTheirNearestClusterUnderTheirId)
     deleteObject(zero);
 }
 
+// The window's table reaches the window's own items by id, and no nested cluster's.
+TEST_F(ItemTest, AWindowsTableActsOnItsOwnItemsById)
+{
+    AClusterItem* seven = item(window, 7);
+    auto* inner = initObject(new AItemCluster(window, 20, AResizeRect(ARect(0, 0, 100, 100))));
+    AClusterItem* nine = item(inner, 9);
+    ALocalActionTable* table = static_cast<ALocalOwner*>(window)->localTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(static_cast<AActionTable*>(table), window->getActionHandler());
+
+    auto* label =
+        initObject(new AStaticText(window, 8, AResizeRect(ARect(0, 0, 80, 20)), 0, 1, "", "Six", 0));
+    table->setItemText(8, "Sept");
+    EXPECT_STREQ(label->getText().text(), "Sept");
+    EXPECT_STREQ(table->getItemText(8).text(), "Sept");
+    table->disableItem(7);
+    EXPECT_EQ(table->getItemState(7) & AClusterItem::kEnabled, 0);
+    table->enableItem(7);
+    EXPECT_NE(seven->getState() & AClusterItem::kEnabled, 0);
+    table->checkItem(7, true);
+    EXPECT_NE(seven->getState() & AClusterItem::kChecked, 0);
+    table->setDefaultItem(7);
+    EXPECT_EQ(window->getDefaultItem(), seven);
+    EXPECT_TRUE(table->hasItem(7));
+    EXPECT_FALSE(table->hasItem(9)) << "an item of a nested cluster is that cluster's";
+    EXPECT_TRUE(static_cast<AItemOwner*>(inner)->hasItem(9));
+    deleteObject(label);
+    deleteObject(nine);
+    deleteObject(inner);
+    deleteObject(seven);
+}
+
 TEST_F(ItemTest, TheFocusOrderIsTheRegistrationOrderOfTabStops)
 {
     auto make = [&](AComponent* parent, int16_t id, uint16_t flags) {
