@@ -923,4 +923,26 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTextCatalogueTest,
                                            TextFileDamage{"text_doc.uf7", apptest::Damage::kEmptied},
                                            TextFileDamage{"text_doc.uf7", apptest::Damage::kGarbage}));
 
+// The texts' data file itself damaged: an article it cannot give leaves the pane empty,
+// and the box that says so names the file; the reader goes on.
+using DamagedTextDataTest = DamagedTextFileTest;
+
+TEST_P(DamagedTextDataTest, AnArticleItCannotGiveIsToldWithTheFile)
+{
+    show(kRailwayArticle);
+    EXPECT_TRUE(paneIsEmpty());
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_NE(told.find("illisible"), std::string::npos) << told;
+    EXPECT_GE(boxesNamingTheFile(), 1u) << told;
+    push(kScreenModeRech, 0, 1, false);
+    EXPECT_FALSE(app->isQuitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTextDataTest,
+                         ::testing::Values(TextFileDamage{"text_doc.fmt", apptest::Damage::kCut},
+                                           TextFileDamage{"text_doc.fmt", apptest::Damage::kEmptied},
+                                           TextFileDamage{"text_doc.fmt", apptest::Damage::kGarbage}));
+
 } // namespace
