@@ -410,6 +410,9 @@ template <class Part, class One> void inLocalParts(const JQSubBase* e, int32_t c
 
 ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode)
 {
+    // A spec that names no file: its readers read an empty text.
+    if (readsAsEmpty(nBase))
+        return out = ADataFileSpec();
     JQSubBase* e = entry(nBase);
     OneAccess once;
     e->mapDoc(&n, mode);

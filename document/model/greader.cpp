@@ -44,8 +44,13 @@ void tellDamaged(const char* path)
 
 } // namespace
 
-AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec), fFile(fSpec, "rb")
+AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec)
 {
+    // A spec that names no file (the entry of a damaged data set, told when it was asked
+    // for) is an empty text.
+    if (!fSpec.fOpenFile && !fSpec.fFileSpec.fPath.fPath)
+        return;
+    fFile.open(fSpec, "rb");
     // Asking the size also makes the file layer learn it, which its seeks are checked against.
     const int32_t size = JQF_GetSize(fFile.file());
     if (fSpec.fEnd - fSpec.fBegin != 0) {
@@ -63,6 +68,8 @@ AStreamReader::AStreamReader(const ADataFileSpec& spec) : AReader(0), fSpec(spec
 // and only the table opens them again where they stood.
 bool AStreamReader::seekTo(int32_t position)
 {
+    if (!fFile.file())
+        return false;
     ++fSeeks;
     return jqfSeek(fFile.file(), fSpec.fBegin + position, 0);
 }
@@ -160,6 +167,12 @@ AString AStreamReader::getText(int32_t position, int32_t count)
 void AStreamReader::beginRead()
 {
     fNextPos = filePosition();
+    if (fNextPos < 0 && !fFile.file()) {
+        fReading = true;
+        fBlockCount = 0;
+        fShortEnd = 0;
+        return;
+    }
     if (fNextPos < 0) {
         if (!seekTo(0)) {
             // A handle given back that cannot be opened again (the file went, the disc is

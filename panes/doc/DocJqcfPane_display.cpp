@@ -13,6 +13,7 @@
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "base/files/bstream.h"
+#include "base/files/shownpath.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/ghilite_nav.h"
@@ -26,6 +27,8 @@
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
+
+#include <string>
 
 namespace {
 
@@ -48,6 +51,19 @@ const char kUnreadableText[] =
     "endommag\xe9"
     "e. Le document ne peut pas \xeatre affich\xe9.";
 constexpr int32_t kWarningBox = 0x30; // OK button, exclamation icon
+
+// The box names the data file the text is read from, as the person's system names it.
+void tellUnreadable(TheApp* app, int16_t dataSetNumber, int16_t base)
+{
+    std::string text = kUnreadableText;
+    APath file;
+    AVQDataManager* manager = app->getDataManager();
+    if (JQAccessor* dataSet = manager && base >= 0 ? manager->getDataSet(dataSetNumber) : nullptr)
+        dataSet->getBaseFileSpec(file, base, 0);
+    if (!file.isEmpty())
+        text += std::string("\nLe fichier en cause : \xAB ") + shownPath(file).text() + " \xBB.";
+    app->messageBox(text.c_str(), app->getAppTitle().text(), kWarningBox);
+}
 
 } // namespace
 
@@ -212,7 +228,7 @@ void DocJqcfPane::refresh()
     docState->fNew = 0;
     // Last, once the pane is empty and the state settled: the box's own loop may repaint.
     if (unreadable)
-        app->messageBox(kUnreadableText, app->getAppTitle().text(), kWarningBox);
+        tellUnreadable(app, dataSet, base);
 }
 
 void DocJqcfPane::tellNeighbours()

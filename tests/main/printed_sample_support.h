@@ -35,6 +35,7 @@ protected:
     {
         installLayerHooks();
         apptest::installSample(home);
+        beforeStart();
         if (fProgramsWorld)
             fWatched = std::make_unique<apptest::ProgramsEndWatched>();
         app = apptest::startSample(fProgramsWorld);
@@ -48,6 +49,8 @@ protected:
         setNetAccess(nullptr);
         setOnlineService(nullptr);
     }
+    // What a test does to the installed sample before the reader starts on it.
+    virtual void beforeStart() {}
     void drain() { fwtest::drainApp(app); }
     // Runs a command as the dispatch does, reporting an error where it was raised.
     void run(const std::function<ACommand*()>& command)

@@ -19,6 +19,7 @@
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_rows_excerpt.h"
 #include "app/lists/lo_array.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
@@ -852,5 +853,96 @@ TEST_F(DamagedSampleTest, AnArticleTheBaseCannotGiveLeavesAnEmptyPaneAndAMessage
     EXPECT_FALSE(shownText().empty());
     EXPECT_EQ(vqtest::shownMessageBoxes().size(), before + 1);
 }
+
+// One of the articles' text files damaged, the reader answering errors as the program does.
+struct TextFileDamage
+{
+    const char* file;
+    apptest::Damage how;
+};
+void PrintTo(const TextFileDamage& damage, std::ostream* out)
+{
+    *out << damage.file << " " << apptest::damageName(damage.how);
+}
+
+class DamagedTextFileTest : public DocJqcfPaneTest, public ::testing::WithParamInterface<TextFileDamage>
+{
+protected:
+    void beforeStart() override
+    {
+        fProgramsWorld = true;
+        apptest::damageFile(damaged(), GetParam().how);
+    }
+    std::string damaged() const { return home.home() + "/installation/data/" + GetParam().file; }
+    // The boxes shown: none an internal error, and how many name the damaged file.
+    size_t boxesNamingTheFile() const
+    {
+        size_t naming = 0;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+            EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+            EXPECT_EQ(box.text.find("line"), std::string::npos) << box.text;
+            naming += box.text.find(damaged()) != std::string::npos;
+        }
+        return naming;
+    }
+    bool paneIsEmpty() const { return !text()->model() || text()->model()->modelLength() == 0; }
+};
+
+// The texts' catalogues damaged: the data set opens without its texts. Each article shows
+// as an empty pane (its notes with it), a search's excerpts are empty, the person is told once which file is
+// at fault, and the reader goes on to other screens.
+using DamagedTextCatalogueTest = DamagedTextFileTest;
+
+TEST_P(DamagedTextCatalogueTest, ArticlesShowEmptyAndTheFileIsToldOnce)
+{
+    // A note in a text that is no longer there.
+    apptest::addNote(app, kSuezArticle, "garder");
+    for (int32_t doc : {kSuezArticle, kEiffelArticle, kSuezArticle}) {
+        SCOPED_TRACE(doc);
+        show(doc, {"canal"});
+        EXPECT_TRUE(paneIsEmpty());
+    }
+    AVQLoSearchState* search = savedSearch({"canal"});
+    {
+        AExcerptLineFormatter excerpts(search);
+        ASSERT_GT(excerpts.fQueries.length(), 0u);
+        EXPECT_STREQ(excerpts.buildExcerpt(kSuezArticle).text(), "");
+    }
+    delete search;
+    push(kScreenModeRech, 0, 1, false);
+    EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeRech);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(boxesNamingTheFile(), 1u) << "told once, not at each article";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTextCatalogueTest,
+                         ::testing::Values(TextFileDamage{"text_doc.of7", apptest::Damage::kCut},
+                                           TextFileDamage{"text_doc.of7", apptest::Damage::kEmptied},
+                                           TextFileDamage{"text_doc.of7", apptest::Damage::kGarbage},
+                                           TextFileDamage{"text_doc.uf7", apptest::Damage::kCut},
+                                           TextFileDamage{"text_doc.uf7", apptest::Damage::kEmptied},
+                                           TextFileDamage{"text_doc.uf7", apptest::Damage::kGarbage}));
+
+// The texts' data file itself damaged: an article it cannot give leaves the pane empty,
+// and the box that says so names the file; the reader goes on.
+using DamagedTextDataTest = DamagedTextFileTest;
+
+TEST_P(DamagedTextDataTest, AnArticleItCannotGiveIsToldWithTheFile)
+{
+    show(kRailwayArticle);
+    EXPECT_TRUE(paneIsEmpty());
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told += box.text + "\n";
+    EXPECT_NE(told.find("illisible"), std::string::npos) << told;
+    EXPECT_GE(boxesNamingTheFile(), 1u) << told;
+    push(kScreenModeRech, 0, 1, false);
+    EXPECT_FALSE(app->isQuitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTextDataTest,
+                         ::testing::Values(TextFileDamage{"text_doc.fmt", apptest::Damage::kCut},
+                                           TextFileDamage{"text_doc.fmt", apptest::Damage::kEmptied},
+                                           TextFileDamage{"text_doc.fmt", apptest::Damage::kGarbage}));
 
 } // namespace

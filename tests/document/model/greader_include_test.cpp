@@ -165,9 +165,11 @@ TEST(IncludeExpansion, LongTextsAreReadInAndOutOfBrackets)
 TEST(IncludeExpansion, FileIncludesAskTheSourceForTheNumberedDocument)
 {
     TSource source;
-    // The default description cannot be opened: the error leaves the construction.
-    EXPECT_ANY_THROW(Presented p("a{{1|4567}}b", source));
+    // The default source gives a spec that names no file (a document it cannot give): the
+    // include reads as nothing, and the text around it stays.
+    Presented p("a{{1|4567}}b", source);
     EXPECT_EQ(source.asked, "4567;");
+    EXPECT_EQ(p.text(), "ab");
 }
 
 TEST(IncludeExpansion, ArbitraryTagsStayInsideTheText)

@@ -132,6 +132,31 @@ TEST_F(ArticlePrintOnAFullDisk, AFailedPrintIsToldAndKeepsTheEarlierFile)
     EXPECT_FALSE(app->isQuitting());
 }
 
+// The articles' texts' catalogue damaged, in the program's world: an article shows
+// without its text and the print asked of it ends nothing, the person told once at the
+// start which file is at fault.
+class ArticlePrintOfADamagedText : public ArticlePrint
+{
+protected:
+    ArticlePrintOfADamagedText() { fProgramsWorld = true; }
+    std::string damaged() const { return home.home() + "/installation/data/text_doc.of7"; }
+    void beforeStart() override { apptest::damageFile(damaged(), apptest::Damage::kEmptied); }
+};
+
+TEST_F(ArticlePrintOfADamagedText, ThePrintOfTheArticleEndsNothing)
+{
+    ARendererView* view = showArticle(kTidesArticle);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(printed().find("Dans la baie"), std::string::npos);
+    size_t naming = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+        naming += box.text.find(damaged()) != std::string::npos;
+    }
+    EXPECT_EQ(naming, 1u);
+    EXPECT_FALSE(app->isQuitting());
+}
+
 TEST_F(ArticlePrint, TheNotesPrintAfterTheArticle)
 {
     ARendererView* view = showArticle(kTidesArticle);
