@@ -25,7 +25,6 @@ constexpr int16_t kPxrSearchMode = 6;
 constexpr int16_t kPxrSalle = 6;
 // The left pane state's expansion once a document is opened.
 constexpr int16_t kExpandedWithDocument = 2;
-constexpr int32_t kInformationBox = 0x40;
 // The document views whose top and bottom docks follow the position opened.
 constexpr int16_t kArticleView = 0;
 constexpr int16_t kPxrView = 1;
@@ -140,7 +139,7 @@ void Frame1::launchAtlas3D()
     if (gDocBase)
         gDocBase->userString(text, "ATLAS3D_NOATLAS");
     if (gApp)
-        gApp->messageBox(text.text(), "Attention", kInformationBox);
+        gApp->messageBox(text.text(), "Attention", MB_ICONINFORMATION);
 }
 
 void Frame1::showNetDialog(int16_t page)

@@ -112,6 +112,8 @@ public:
     // In French, why the last file error thrown failed: the disk is full, the folder is not
     // writable, or the write failed.
     static const char* cause();
+    // The same for a system error code.
+    static const char* causeOf(unsigned long systemError);
 
 private:
     AErrorsThrough fThrough;

@@ -294,7 +294,7 @@ bool isFileError(const AError& error)
     return true;
 }
 
-const char* causeOf(DWORD error)
+const char* writeCause(DWORD error)
 {
     switch (error) {
     case ERROR_DISK_FULL:
@@ -326,7 +326,12 @@ AFileErrorsToCaller::~AFileErrorsToCaller()
 
 const char* AFileErrorsToCaller::cause()
 {
-    return causeOf(gSaveSystemError);
+    return writeCause(gSaveSystemError);
+}
+
+const char* AFileErrorsToCaller::causeOf(unsigned long systemError)
+{
+    return writeCause(static_cast<DWORD>(systemError));
 }
 
 bool APersistentFile::saveOrTell()
@@ -350,7 +355,7 @@ bool APersistentFile::saveOrTell()
     // is gone: those it cannot write are told together once it is over.
     if (!gApp || gApp->isQuitting()) {
         UnsavedAtQuit& unsaved = unsavedAtQuit();
-        unsaved.files += std::string("\n") + shownPath(fPath).text() + " : " + causeOf(gSaveSystemError);
+        unsaved.files += std::string("\n") + shownPath(fPath).text() + " : " + writeCause(gSaveSystemError);
         if (gApp)
             unsaved.caption = gApp->getAppTitle().text();
         return false;
@@ -361,7 +366,7 @@ bool APersistentFile::saveOrTell()
                   "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
                   "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
                   "s'il y a alors la place.",
-                  shownPath(fPath).text(), causeOf(gSaveSystemError));
+                  shownPath(fPath).text(), writeCause(gSaveSystemError));
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
 }

@@ -307,6 +307,11 @@ DWORD GetProcessId(HANDLE process)
     return static_cast<DWORD>(p->pid());
 }
 
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(getpid());
+}
+
 void VqReportInputIdle()
 {
     static bool done = false;

@@ -76,6 +76,8 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
 DWORD WaitForInputIdle(HANDLE process, DWORD milliseconds);
 
 DWORD GetProcessId(HANDLE process);
+// This process's number.
+DWORD GetCurrentProcessId();
 
 // The started side: called by the window layer when a top-level window of this process
 // is shown; the first call reports readiness to the starter, later ones do nothing.

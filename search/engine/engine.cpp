@@ -5,6 +5,7 @@
 #include "search/filters/stopword.h"
 #include "search/queries/oper.h"
 #include "search/results/lo.h"
+#include "search/results/lo_held.h"
 
 #include "base/errors/trace.h"
 #include "platform/kernel/kernel_file.h"
@@ -422,9 +423,14 @@ int32_t QStackPush(const QuestNode* node)
         return code;
     }
     if (it.kind == QK_LIST && std::strcmp(it.text, "@") != 0) {
-        HFILE f = _lopen(it.text, OF_READ | OF_SHARE_DENY_NONE);
-        if (f != HFILE_ERROR) {
-            uint8_t header[320];
+        uint8_t header[320];
+        HFILE held = LoHeldOpen(it.text, false);
+        HFILE f = held ? HFILE_ERROR : _lopen(it.text, OF_READ | OF_SHARE_DENY_NONE);
+        if (held) {
+            if (LoHeldRead(held, 0, header, 320) == 320)
+                it.unit = header[44];
+            LoHeldClose(held);
+        } else if (f != HFILE_ERROR) {
             if (_lread(f, header, 320) == 320)
                 it.unit = header[44];
             _lclose(f);

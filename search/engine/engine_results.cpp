@@ -3,6 +3,7 @@
 #include "search/engine/engine.h"
 #include "search/queries/oper.h"
 #include "search/results/lo.h"
+#include "search/results/lo_held.h"
 
 #include "base/errors/trace.h"
 #include "base/strings/bstrutil.h"
@@ -94,14 +95,17 @@ int32_t LoadResult(const char* name, int32_t* list)
 int32_t DeleteResult(const char* name)
 {
     LoForgetName(name);
-    if (!DeleteFileA(name))
+    // A held result not yet written touches no file; its words are held with it.
+    const int32_t list = LoHeldRemove(name);
+    if (list == -1 ? !DeleteFileA(name) : list == 0)
         setEngineError(name);
     char qsv[270];
     if (std::strlen(name) + 5 > sizeof qsv)
         return QS_DELETE_RESULT;
     std::strcpy(qsv, name);
     setFileExtension(qsv, "qsv", 0, sizeof qsv);
-    if (!DeleteFileA(qsv)) {
+    const int32_t words = LoHeldRemove(qsv);
+    if (words == -1 ? list != -1 || !DeleteFileA(qsv) : words == 0) {
         setEngineError(qsv);
         return QS_DELETE_RESULT;
     }

@@ -8,6 +8,7 @@
 #include "search/queries/oper.h"
 #include "search/queries/quest.h"
 #include "search/results/lo.h"
+#include "search/results/lo_held.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -220,21 +221,11 @@ void notify(MirSession* s, int32_t slot, int32_t value)
         s->notify(static_cast<int16_t>(slot), value);
 }
 
-// A unique result name in the work folder, or empty.
+// A unique result name in the work folder, held in memory until the reader is idle; or
+// empty.
 std::string uniqueResultPath(MirSession* s)
 {
-    JQF_PathSpec folder{nullptr, 0}, out{nullptr, 0};
-    if (JQF_MakePathSpec(s->workDir, &folder) != 0)
-        return "";
-    std::string path;
-    if (JQF_CreateTmpFileSpec("JQ", &folder, &out) == 0) {
-        char buffer[520] = "";
-        if (JQF_CopyPathText(&out, buffer))
-            path = buffer;
-        JQF_FreePathSpec(&out);
-    }
-    JQF_FreePathSpec(&folder);
-    return path;
+    return LoHeldNewName(s->workDir, "JQ");
 }
 
 void recordOutcome(MirSession* s, int32_t slot, int32_t count)

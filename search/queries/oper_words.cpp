@@ -4,6 +4,7 @@
 #include "search/filters/stopword.h"
 #include "search/queries/oper.h"
 #include "search/results/lo.h"
+#include "search/results/lo_held.h"
 
 #include "base/strings/bstrutil.h"
 #include "platform/kernel/kernel_file.h"
@@ -298,21 +299,36 @@ int32_t writeQsv(const char* name)
     char path[270];
     if (!qsvName(name, path, sizeof path))
         return 105;
-    HFILE f = loCreateEmpty(path);
-    if (f == HFILE_ERROR)
-        return 105;
-    _lclose(f);
-    f = _lopen(path, OF_READWRITE | OF_SHARE_DENY_NONE);
-    if (f == HFILE_ERROR)
-        return 105;
+    // A held result keeps its words beside it in memory.
+    HFILE held = LoIsHeldPath(name) && LoHeldAdd(path) ? LoHeldOpen(path, true) : 0;
+    HFILE f = held;
+    if (!held) {
+        f = loCreateEmpty(path);
+        if (f == HFILE_ERROR)
+            return 105;
+        _lclose(f);
+        f = _lopen(path, OF_READWRITE | OF_SHARE_DENY_NONE);
+        if (f == HFILE_ERROR)
+            return 105;
+    }
+    int32_t at = 0;
+    auto put = [&](const char* bytes, int32_t n) {
+        if (held)
+            at += LoHeldWrite(held, at, bytes, n);
+        else
+            _lwrite(f, bytes, UINT(n));
+    };
     for (int32_t i = 0; i < enteredCount && EnteredQueueWord[i].text; ++i) {
         const EnteredWord& w = EnteredQueueWord[i];
         char kind = char(w.kind);
-        _lwrite(f, &kind, 1);
-        _lwrite(f, w.text, UINT(std::strlen(w.text)));
-        _lwrite(f, "\n", 1);
+        put(&kind, 1);
+        put(w.text, int32_t(std::strlen(w.text)));
+        put("\n", 1);
     }
-    _lclose(f);
+    if (held)
+        LoHeldClose(held);
+    else
+        _lclose(f);
     FreeEnteredQueue();
     return 0;
 }
@@ -324,12 +340,20 @@ int32_t readQsv(const char* name)
     char path[270];
     if (!qsvName(name, path, sizeof path))
         return 0;
-    HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
+    HFILE held = LoHeldOpen(path, false);
+    HFILE f = held ? held : _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR)
         return 0;
+    int32_t offset = 0;
+    auto close = [&] {
+        if (held)
+            LoHeldClose(held);
+        else
+            _lclose(f);
+    };
     if (!EnteredQueueWord) {
         if (int32_t code = NewEnteredQueue(400)) {
-            _lclose(f);
+            close();
             return code;
         }
     }
@@ -338,7 +362,8 @@ int32_t readQsv(const char* name)
     int32_t have = 0, at = 0;
     auto next = [&]() -> int {
         if (at == have) {
-            UINT got = _lread(f, buf, sizeof buf);
+            UINT got = held ? UINT(LoHeldRead(held, offset, buf, sizeof buf)) : _lread(f, buf, sizeof buf);
+            offset += got == UINT(-1) ? 0 : int32_t(got);
             if (got == 0 || got == UINT(-1))
                 return -1;
             have = int32_t(got);
@@ -358,12 +383,12 @@ int32_t readQsv(const char* name)
                 text[n++] = char(c);
         text[n] = 0;
         if (int32_t code = EnterWord(text, uint8_t(kind), 0)) {
-            _lclose(f);
+            close();
             return code;
         }
         if (c < 0)
             break;
     }
-    _lclose(f);
+    close();
     return 0;
 }

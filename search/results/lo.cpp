@@ -3,6 +3,7 @@
 #include "search/results/lo.h"
 
 #include "search/engine/engine.h"
+#include "search/results/lo_held.h"
 #include "search/results/lo_internal.h"
 
 #include "platform/kernel/kernel_file.h"
@@ -86,6 +87,8 @@ int32_t readAt(int32_t f, int32_t offset, void* data, int32_t n)
             std::memcpy(data, gTempBytes.data() + offset, got);
         return int32_t(got);
     }
+    if (LoIsHeldHandle(f))
+        return LoHeldRead(f, offset, data, n);
     if (_llseek(f, offset, 0) != offset)
         return -1;
     UINT got = _lread(f, data, UINT(n));
@@ -112,8 +115,21 @@ bool ownsHandle(const LoRecord* r)
     return r->file != 0 && !(gTempOpen && r->file == gTemp);
 }
 
+// A held file closes into memory; any other, the file's handle.
+void closeFile(int32_t f)
+{
+    if (LoIsHeldHandle(f))
+        LoHeldClose(f);
+    else
+        _lclose(f);
+}
+
 int32_t createAndOpen(const char* path, HFILE* out)
 {
+    if (HFILE held = LoHeldOpen(path, true)) {
+        *out = held;
+        return 0;
+    }
     HFILE h = loCreateEmpty(path);
     if (h == HFILE_ERROR)
         return -1;
@@ -501,6 +517,8 @@ int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
         if (!spillTemp())
             return -1;
     }
+    if (LoIsHeldHandle(f))
+        return LoHeldWrite(f, offset, data, n);
     if (_llseek(f, offset, 0) != offset)
         return -1;
     return int32_t(_lwrite(f, static_cast<const char*>(data), UINT(n)));
@@ -575,7 +593,7 @@ static void freeRecord(int32_t i)
     if (!r)
         return;
     if (ownsHandle(r))
-        _lclose(r->file);
+        closeFile(r->file);
     std::free(r->readBuffer);
     std::free(r->blockBuffer);
     std::free(r);
@@ -784,7 +802,12 @@ int32_t Lo_Open(LoRecord* r)
         r->offset = r->start;
         if (r->file)
             return 0;
-        if ((r->flags & ~(LO_BITMAP | LO_COUNTS)) == 6) {
+        const bool saved = (r->flags & ~(LO_BITMAP | LO_COUNTS)) == 6;
+        if (HFILE held = LoHeldOpen(r->path, !saved)) {
+            r->file = held;
+            return 0;
+        }
+        if (saved) {
             HFILE h = _lopen(r->path, OF_READ | OF_SHARE_DENY_NONE);
             if (h == HFILE_ERROR) {
                 setEngineError(r->path);
@@ -820,13 +843,15 @@ int32_t Lo_Open(LoRecord* r)
     }
     int32_t base = r->flags & ~LO_BITMAP;
     if (base == LO_FILE) {
-        HFILE h = _lopen(r->path, OF_READ | OF_SHARE_DENY_NONE);
+        HFILE h = LoHeldOpen(r->path, false);
+        if (!h)
+            h = _lopen(r->path, OF_READ | OF_SHARE_DENY_NONE);
         if (h == HFILE_ERROR) {
             setEngineError(r->path);
             return LO_CANT_OPEN;
         }
         if (ownsHandle(r))
-            _lclose(r->file);
+            closeFile(r->file);
         r->file = h;
     }
     if (countsMode)
@@ -855,7 +880,7 @@ int32_t Lo_Close(LoRecord* r)
     if (r->file == 0)
         return LO_NOT_OPEN;
     if (ownsHandle(r))
-        _lclose(r->file);
+        closeFile(r->file);
     r->file = 0;
     return 0;
 }
@@ -1009,7 +1034,8 @@ int32_t Lo_WriteOcc(LoRecord* r, int32_t doc, int32_t pos)
         if (r->posMask == 0 || ((uint32_t(pos) ^ uint32_t(r->pos)) & r->posMask) == 0)
             return 0;
     }
-    if (!(isTemp(r->file) && gTempInMemory) && _llseek(r->file, r->offset, 0) != r->offset) {
+    if (!(isTemp(r->file) && gTempInMemory) && !LoIsHeldHandle(r->file) &&
+        _llseek(r->file, r->offset, 0) != r->offset) {
         setEngineError(r->path);
         return LO_SEEK;
     }

@@ -2,6 +2,7 @@
 // with their 320-byte header, and lists generated from ranges and number files.
 #include "search/engine/engine.h"
 #include "search/results/lo.h"
+#include "search/results/lo_held.h"
 #include "search/results/lo_internal.h"
 
 #include "platform/kernel/kernel_file.h"
@@ -115,6 +116,10 @@ int32_t saveByName(const char* name, LoRecord* r)
     if (isSavedCounts(r)) {
         e->flags |= 0x80;
         e->weight = int16_t(r->weight);
+    }
+    if (HFILE held = LoHeldOpen(name, true)) {
+        LoHeldClose(held);
+        return 0;
     }
     HFILE h = loCreateEmpty(name);
     if (h == HFILE_ERROR)
@@ -318,14 +323,20 @@ int32_t LoLoad(const char* name, int32_t* handle)
         r->doc = -1;
         return 0;
     }
-    HFILE h = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
-    if (h == HFILE_ERROR) {
-        setEngineError(name);
-        return LO_CANT_OPEN;
-    }
     uint8_t image[kLoHeaderSize];
-    UINT got = _lread(h, image, kLoHeaderSize);
-    _lclose(h);
+    UINT got = 0;
+    if (HFILE held = LoHeldOpen(name, false)) {
+        got = UINT(LoHeldRead(held, 0, image, kLoHeaderSize));
+        LoHeldClose(held);
+    } else {
+        HFILE h = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
+        if (h == HFILE_ERROR) {
+            setEngineError(name);
+            return LO_CANT_OPEN;
+        }
+        got = _lread(h, image, kLoHeaderSize);
+        _lclose(h);
+    }
     if (got != UINT(kLoHeaderSize))
         return LO_CANT_CREATE;
     // The header is outside input: only the forms this package writes are taken.

@@ -47,6 +47,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
         std::atoi(AProductIdentity::expandVersionVariables("%VQ_VERSION_MAJOR%").text());
     gTheAppObject = this;
     installServices(true);
+    installResultsWriter(true);
     setUserFolderFromIni(false);
     gScaledOutputMode = 1;
     // The default printer was read with the framework, before: its pages are measured in
@@ -62,6 +63,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
 TheApp::~TheApp()
 {
     installServices(false);
+    installResultsWriter(false);
     closeRefDb();
     gTheAppObject = nullptr;
     delete fRelevanceFilter;

@@ -252,6 +252,16 @@ public:
     // The application's answers to what the frame's states and records ask of it.
     static void installServices(bool on);
 
+    // --- the search results' files (app_results) ---
+    // The engine holds each result's files in memory; they are written when the reader is
+    // idle (its one-shot timer), or at once at the quit.
+    static void installResultsWriter(bool on);
+    void askResultsWrite();
+    // Writes them now; a file that cannot be written is told once in a box until a write
+    // succeeds again, and stays in memory for the next try. False when one was not written.
+    bool writeHeldResults();
+    int32_t doTimer(int16_t id, uint32_t now) override;
+
     // --- reader's history files: saved searches, history, full history (app_shared_histories) ---
     // Each makes its file object over its file in the user folder; with load set, reads it
     // between its guard setting's "0" and "1" (alternate: reads nothing).
@@ -634,6 +644,8 @@ public:
     AStyleSheetTable* fStyleSheets = nullptr;
     AString fUserFileVersion;
     int16_t fQuitConfirmed = 0;
+    int16_t fResultsTimer = 0;
+    int16_t fToldResultsUnwritten = 0;
     AStyledTreeLabels* fThemeLabels = nullptr;
     AThemeListSource* fThemeHeadingLabels = nullptr;
     ASelectionMenuHandler* fSelectionMenus[2] = {nullptr, nullptr};

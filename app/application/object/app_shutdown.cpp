@@ -17,6 +17,7 @@
 void TheApp::detachAll()
 {
     deleteNetDocs();
+    writeHeldResults();
     saveSearchesOnQuit();
     saveHistoryOnQuit();
     saveFullHistoryOnQuit();

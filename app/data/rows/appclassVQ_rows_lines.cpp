@@ -13,7 +13,7 @@ namespace {
 const char kLineMarkup[] = "#&/<>*[]|{}";
 const char kTableMarkup[] = "&<>*[]|";
 
-AString number(int32_t value)
+AString rowNumber(int32_t value)
 {
     return AString(static_cast<long>(value), "%ld");
 }
@@ -37,7 +37,7 @@ int16_t rowtext::typeCode(const char* text)
 
 AString rowtext::iconCode(int32_t value)
 {
-    return "/!" + number(value) + "!/";
+    return "/!" + rowNumber(value) + "!/";
 }
 
 AString rowtext::escape(const char* text, const char* set)
@@ -119,7 +119,7 @@ AString& ADisplayModeLineFormatter::format(AString& out, int32_t, const char* li
 
     if (!fTable)
         return out = icon + title + "#" + fields.item(0);
-    const AString picture = TheApp::isMediaType(type) ? "/!-1!" + number(document) + "/" : AString(" ");
+    const AString picture = TheApp::isMediaType(type) ? "/!-1!" + rowNumber(document) + "/" : AString(" ");
     AString row = "/&TABLE:" + fWidth + ":N0:[[-88:100,0,0,0,0:0|/|" + picture;
     row += "]*[-88,0,0,0,0:0|/|" + title;
     row += "]*[-88,0,0,0,0:0|/|" + icon;

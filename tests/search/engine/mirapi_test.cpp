@@ -7,6 +7,7 @@
 #include "search/queries/oper.h"
 #include "search/queries/quest.h"
 #include "search/results/lo.h"
+#include "search/results/lo_held.h"
 
 #include "search_support.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -210,6 +212,61 @@ TEST_F(MirTest, RequestOfSeveralCriteria)
     EXPECT_EQ(read(&r.session), both(either(docs(a), docs(b)), except(docs(c), docs(words[7]))));
     EXPECT_EQ(MirClose(&r.session), 0);
     EXPECT_EQ(MirClose(&r.session), MIR_CLOSED);
+}
+
+// With an idle writer, each criterion's result and the request's are held: the request
+// combines them (AND, OR, EXCEPT), counts and reads its documents with no file in the work
+// folder; the write-out then leaves the files that the session writes at once without a
+// writer, and a new evaluation or the close deletes them as it does those.
+TEST_F(MirTest, HeldResultsCombineAndCountWithoutAFile)
+{
+    static int asked = 0;
+    const auto files = [&] {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind("JQ", 0) == 0;
+        return n;
+    };
+    const std::set<int32_t> want =
+        except(both(either(docs(words[3]), docs(words[5])), docs(words[1])), docs(words[7]));
+    ASSERT_FALSE(want.empty());
+    std::vector<size_t> atOnce;
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "at once");
+        asked = 0;
+        LoSetHeldWriter(held ? +[] { ++asked; } : nullptr);
+        Request& r = requests[held ? 1 : 0];
+        describe(r, 3);
+        ASSERT_EQ(open(r), 0) << engineErrorText;
+        question(r, 1, words[3] + " OU " + words[5]);
+        question(r, 2, words[1]);
+        question(r, 3, words[7]);
+        MirSetOperator(&r.session, 3, 2); // EX
+        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+        EXPECT_EQ(MirResultCount(&r.session), int32_t(want.size()));
+        EXPECT_EQ(read(&r.session), want);
+        std::vector<size_t> seen;
+        if (held) {
+            EXPECT_GT(asked, 0);
+            EXPECT_EQ(files(), 0u);
+            ASSERT_EQ(LoWriteHeldFiles(nullptr, nullptr), 0);
+            EXPECT_EQ(read(&r.session), want);
+        }
+        seen.push_back(files());
+        question(r, 2, words[2]);
+        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+        LoWriteHeldFiles(nullptr, nullptr);
+        seen.push_back(files());
+        EXPECT_EQ(MirClose(&r.session), 0);
+        seen.push_back(files());
+        if (held)
+            EXPECT_EQ(seen, atOnce);
+        else
+            atOnce = seen;
+    }
+    EXPECT_GT(atOnce[0], 0u);
+    EXPECT_EQ(atOnce[2], 0u);
+    LoSetHeldWriter(nullptr);
 }
 
 TEST_F(MirTest, ParenthesisSlotsOrderAndOperators)

@@ -1,0 +1,287 @@
+// Saved results' files held in memory: a search's fixed cost was the creation and deletion
+// of its files, each a journal write, on the path to its first answer.
+#include "search/results/lo_held.h"
+
+#include "search/results/lo.h"
+
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/kernel_process.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct HeldFile
+{
+    std::string path;
+    std::vector<uint8_t> bytes;
+    bool made = false;    // a file of the path was written by us
+    bool current = false; // and it holds these bytes
+    bool removed = false;
+    int32_t opens = 0;
+};
+
+std::vector<std::unique_ptr<HeldFile>> gHeld;
+void (*gHeldWriter)() = nullptr;
+bool gHeldAsked = false;
+uint32_t gHeldSequence = 0;
+
+bool heldSamePath(const std::string& a, const char* b)
+{
+    size_t n = std::strlen(b);
+    if (a.size() != n)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == '/')
+            x = '\\';
+        if (y == '/')
+            y = '\\';
+        if (x >= 'a' && x <= 'z')
+            x = uint8_t(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = uint8_t(y - 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+int32_t heldIndexOf(const char* path)
+{
+    if (!path)
+        return -1;
+    for (size_t i = 0; i < gHeld.size(); ++i)
+        if (gHeld[i] && !gHeld[i]->removed && heldSamePath(gHeld[i]->path, path))
+            return int32_t(i);
+    return -1;
+}
+
+int32_t heldHandleOf(size_t index)
+{
+    return int32_t(index << 2) | 1;
+}
+
+HeldFile* heldFileOf(int32_t handle)
+{
+    if (handle <= 0 || (handle & 3) != 1)
+        return nullptr;
+    size_t index = size_t(handle) >> 2;
+    return index < gHeld.size() ? gHeld[index].get() : nullptr;
+}
+
+void heldDropIfDone(size_t index)
+{
+    if (gHeld[index] && gHeld[index]->removed && gHeld[index]->opens <= 0)
+        gHeld[index].reset();
+}
+
+size_t heldNewSlot()
+{
+    for (size_t i = 0; i < gHeld.size(); ++i)
+        if (!gHeld[i]) {
+            gHeld[i] = std::make_unique<HeldFile>();
+            return i;
+        }
+    gHeld.push_back(std::make_unique<HeldFile>());
+    return gHeld.size() - 1;
+}
+
+// A held file waits to be written: the writer is asked once until the next write-out.
+void heldWaiting()
+{
+    if (gHeldAsked)
+        return;
+    gHeldAsked = true;
+    if (gHeldWriter) {
+        gHeldWriter();
+        return;
+    }
+    LoWriteHeldFiles(nullptr, nullptr);
+}
+
+// The file as the package writes its own: made empty (replacing one), then its bytes.
+bool heldWriteOut(HeldFile& f, uint32_t* error)
+{
+    HFILE h = loCreateEmpty(f.path.c_str());
+    if (h == HFILE_ERROR) {
+        *error = GetLastError();
+        return false;
+    }
+    f.made = true;
+    bool ok = true;
+    for (size_t at = 0; ok && at < f.bytes.size();) {
+        const UINT n = UINT(std::min<size_t>(f.bytes.size() - at, size_t(1) << 20));
+        ok = _lwrite(h, reinterpret_cast<const char*>(f.bytes.data() + at), n) == n;
+        at += n;
+    }
+    if (!ok)
+        *error = GetLastError();
+    _lclose(h);
+    if (!ok) {
+        // A part of a file is read by nobody: the bytes stay here for the next write-out.
+        DeleteFileA(f.path.c_str());
+        f.made = false;
+        return false;
+    }
+    f.current = true;
+    return true;
+}
+
+} // namespace
+
+std::string LoHeldNewName(const char* folder, const char* prefix)
+{
+    std::string dir = folder ? folder : "";
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/')
+        dir += '\\';
+    // The process's number in the name keeps two readers of one folder apart without a file
+    // made to reserve it; the file layer's names have at most four digits.
+    const auto pid = static_cast<unsigned>(GetCurrentProcessId());
+    for (uint32_t tries = 0; tries < 0x10000; ++tries) {
+        char name[48];
+        std::snprintf(name, sizeof name, "%.2s%X%04X.TMP", prefix ? prefix : "JQ", pid,
+                      unsigned(++gHeldSequence & 0xFFFF));
+        std::string path = dir + name;
+        if (path.size() >= 260)
+            return "";
+        if (heldIndexOf(path.c_str()) >= 0)
+            continue;
+        HeldFile& f = *gHeld[heldNewSlot()];
+        f.path = path;
+        heldWaiting();
+        return path;
+    }
+    return "";
+}
+
+bool LoIsHeldPath(const char* path)
+{
+    return heldIndexOf(path) >= 0;
+}
+
+bool LoHeldAdd(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    int32_t at = heldIndexOf(path);
+    HeldFile& f = *gHeld[at >= 0 ? size_t(at) : heldNewSlot()];
+    f.path = path;
+    f.bytes.clear();
+    f.current = false;
+    return true;
+}
+
+bool LoIsHeldHandle(int32_t handle)
+{
+    return heldFileOf(handle) != nullptr;
+}
+
+int32_t LoHeldOpen(const char* path, bool truncate)
+{
+    int32_t at = heldIndexOf(path);
+    if (at < 0)
+        return 0;
+    HeldFile& f = *gHeld[size_t(at)];
+    ++f.opens;
+    if (truncate) {
+        f.bytes.clear();
+        f.current = false;
+    }
+    return heldHandleOf(size_t(at));
+}
+
+void LoHeldClose(int32_t handle)
+{
+    HeldFile* f = heldFileOf(handle);
+    if (!f)
+        return;
+    if (--f->opens <= 0) {
+        f->opens = 0;
+        if (!f->removed && !f->current)
+            heldWaiting();
+    }
+    heldDropIfDone(size_t(handle) >> 2);
+}
+
+int32_t LoHeldRead(int32_t handle, int32_t offset, void* data, int32_t n)
+{
+    HeldFile* f = heldFileOf(handle);
+    if (!f || offset < 0 || n < 0)
+        return -1;
+    size_t size = f->bytes.size();
+    size_t got = size_t(offset) >= size ? 0 : std::min(size - size_t(offset), size_t(n));
+    if (got)
+        std::memcpy(data, f->bytes.data() + offset, got);
+    return int32_t(got);
+}
+
+int32_t LoHeldWrite(int32_t handle, int32_t offset, const void* data, int32_t n)
+{
+    HeldFile* f = heldFileOf(handle);
+    if (!f || offset < 0 || n < 0)
+        return -1;
+    const size_t end = size_t(offset) + size_t(n);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (size_t(offset) == f->bytes.size()) {
+        f->bytes.insert(f->bytes.end(), bytes, bytes + n);
+    } else {
+        if (end > f->bytes.size())
+            f->bytes.resize(end);
+        std::memcpy(f->bytes.data() + offset, data, size_t(n));
+    }
+    f->current = false;
+    return n;
+}
+
+int32_t LoHeldRemove(const char* path)
+{
+    int32_t at = heldIndexOf(path);
+    if (at < 0)
+        return -1;
+    HeldFile& f = *gHeld[size_t(at)];
+    f.removed = true;
+    f.bytes.clear();
+    int32_t result = 1;
+    if (f.made && !DeleteFileA(f.path.c_str()))
+        result = 0;
+    heldDropIfDone(size_t(at));
+    return result;
+}
+
+int32_t LoWriteHeldFiles(std::string* failedPath, uint32_t* systemError)
+{
+    gHeldAsked = false;
+    int32_t failed = 0;
+    for (auto& held : gHeld) {
+        // An open file is written as it stands: at an idle turn it is open for reading.
+        if (!held || held->removed || held->current)
+            continue;
+        uint32_t error = 0;
+        if (heldWriteOut(*held, &error))
+            continue;
+        if (failed++ == 0) {
+            if (failedPath)
+                *failedPath = held->path;
+            if (systemError)
+                *systemError = error;
+        }
+    }
+    return failed;
+}
+
+bool LoHeldPending()
+{
+    return std::any_of(gHeld.begin(), gHeld.end(),
+                       [](const auto& f) { return f && !f->removed && !f->current; });
+}
+
+void LoSetHeldWriter(void (*whenPending)())
+{
+    gHeldWriter = whenPending;
+    gHeldAsked = false;
+}
