@@ -46,8 +46,9 @@ AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
     gProductDataManager = this;
     setBrokenEntryHook(&AVQDataManager::tellBrokenEntry);
     try {
-        fRefIndexV10 = checkAlloc(new JQAbpBase(base, "NREFABPV10"), kAppdataVQUnit, __LINE__);
-        fRefIndex = checkAlloc(new JQAbpBase(base, "NREFABP"), kAppdataVQUnit, __LINE__);
+        // A damaged index of the references is told; without it no reference is found.
+        fRefIndexV10 = JQAbpBase::openOrTold(base, "NREFABPV10");
+        fRefIndex = JQAbpBase::openOrTold(base, "NREFABP");
     } catch (...) {
         delete fRefIndexV10;
         fRefIndexV10 = nullptr;

@@ -840,7 +840,7 @@ TEST_F(TheAppTest, ADamagedFileOfADataSetIsToldOnceAndTheRestServes)
 }
 
 // A file that the start itself reads, damaged (the tool menus, the themes and their
-// titles, the headings' vectors): the reader, answering errors
+// titles, the headings' vectors, the references' indexes): the reader, answering errors
 // as the program does, starts without what the file held, says once which file is at fault,
 // and its screens open.
 TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
@@ -852,14 +852,17 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         const char* file;
         Damage how;
     } cases[] = {
-        {"com_pops", Damage::kEmptied}, {"com_pops", Damage::kGarbage},    {"glb_titthm", Damage::kEmptied},
-        {"glb_titthm", Damage::kCut},   {"glb_hdgvect", Damage::kEmptied}, {"glb_themes", Damage::kEmptied},
+        {"com_pops.of7", Damage::kEmptied},    {"com_pops.of7", Damage::kGarbage},
+        {"glb_titthm.of7", Damage::kEmptied},  {"glb_titthm.of7", Damage::kCut},
+        {"glb_hdgvect.of7", Damage::kEmptied}, {"glb_themes.of7", Damage::kEmptied},
+        {"nrefabp.hd7", Damage::kCut},         {"nrefabp.hd7", Damage::kEmptied},
+        {"nrefabp.hd7", Damage::kGarbage},     {"nrefabpv10.hd7", Damage::kCut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + apptest::damageName(c.how));
         restart();
-        const std::string offsets = installation() + "/data/" + c.file + ".of7";
-        apptest::damageFile(offsets, c.how);
+        const std::string damaged = installation() + "/data/" + c.file;
+        apptest::damageFile(damaged, c.how);
         vqtest::resetDisplayRecords();
         apptest::ProgramsEndWatched watched;
         ASSERT_TRUE(start(true));
@@ -878,7 +881,7 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         size_t naming = 0;
         for (const vqtest::ShownMessageBox& box : boxes) {
             EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
-            naming += box.text.find(offsets) != std::string::npos;
+            naming += box.text.find(damaged) != std::string::npos;
         }
         EXPECT_EQ(naming, 1u) << "the file named once";
     }
