@@ -197,6 +197,11 @@ AString AVQDataManager::getPxrTitle(int32_t entry)
 
 AString AVQDataManager::getListLine(int16_t, int32_t entry)
 {
+    // Without their file the stored lists read as empty: told once, the results show.
+    if (!getDataSet(kLinks)) {
+        availableOrTold(kLinks, "Une partie de Vastoria", true);
+        return AString();
+    }
     return getField(kLinks, 0, entry);
 }
 
