@@ -51,16 +51,8 @@ TEST_P(DamagedBaseScreensTest, TheScreensOpenAndTheFileIsNamedOnce)
     ASSERT_NE(frame()->getAppState(), nullptr);
     EXPECT_NE(frame()->getAppState()->getSearchState(), nullptr);
     EXPECT_FALSE(app->isQuitting());
-    size_t naming = 0;
-    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
-        EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
-        if (box.text.find(fDamaged) == std::string::npos)
-            continue;
-        ++naming;
-        EXPECT_NE(box.text.find("Une partie de Vastoria n'est pas disponible"), std::string::npos)
-            << box.text;
-    }
-    EXPECT_EQ(naming, 1u) << "the file named once, not at each paint of its list";
+    EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u)
+        << "the file named once, not at each paint of its list";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,
