@@ -202,9 +202,15 @@ int16_t TheApp::openDocBase()
         messageBox(text.text(), kErrorCaption, kExclamation, 0);
         return 0;
     }
-    if (!parsed || (code & 0xFFFF)) {
-        // A description cut short or damaged opens no base: the start is refused, its
-        // template named, for it is what the description was written from.
+    // The data folder holds pages of the reader's own that it loads as files (the home
+    // page): they count as its own, no other local file does.
+    APath maj;
+    if (parsed && !(code & 0xFFFF))
+        gDocBase->getPathFolder(maj, "MAJ");
+    if (maj.isEmpty()) {
+        // A description cut short, damaged or emptied names no data folder and opens no
+        // base: the start is refused, its template named, for it is what the description
+        // was written from.
         char text[400];
         std::snprintf(text, sizeof text,
                       "Vastoria ne peut pas d\xE9marrer : le fichier \xAB %.200s \xBB, qui d\xE9"
@@ -214,12 +220,7 @@ int16_t TheApp::openDocBase()
         messageBox(text, kErrorCaption, kExclamation, 0);
         return 0;
     }
-    // The data folder holds pages of the reader's own that it loads as files (the home
-    // page): they count as its own, no other local file does.
-    APath maj;
-    gDocBase->getPathFolder(maj, "MAJ");
-    if (!maj.isEmpty())
-        VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
+    VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
     return 1;
 }
 

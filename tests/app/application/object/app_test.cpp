@@ -785,13 +785,13 @@ TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
     EXPECT_LE(GetTickCount() - asked, 500u);
 }
 
-// The base's description damaged (cut where a copy stopped, overwritten): the
+// The base's description damaged (cut where a copy stopped, emptied, overwritten): the
 // reader, answering errors as the program does, cannot start without it and says so in
 // French, naming the file; the start is refused, which the process's status tells.
 TEST_F(TheAppTest, ADamagedDescriptionRefusesTheStartNamingTheFile)
 {
     using apptest::Damage;
-    for (Damage how : {Damage::kCut, Damage::kGarbage}) {
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
         SCOPED_TRACE(apptest::damageName(how));
         restart();
         const std::string description = windowsFolder() + "/vq.gen";
