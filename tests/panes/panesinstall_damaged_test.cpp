@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,
                                            ScreensDamage{"chrmots.hdg", apptest::Damage::kEmptied},
                                            ScreensDamage{"chrmots.hdg", apptest::Damage::kCut},
                                            ScreensDamage{"chrmots.hd7", apptest::Damage::kEmptied},
+                                           ScreensDamage{"topo.hd7", apptest::Damage::kEmptied},
+                                           ScreensDamage{"topo.hd7", apptest::Damage::kCut},
                                            ScreensDamage{"liens.of7", apptest::Damage::kEmptied},
                                            ScreensDamage{"liens.of7", apptest::Damage::kCut},
                                            ScreensDamage{"liens.of7", apptest::Damage::kGarbage}));
