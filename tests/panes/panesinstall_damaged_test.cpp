@@ -1,7 +1,8 @@
 // The screens the panes install, over a base with one of the files they read damaged (the
-// A-to-Z's titles, the chronology's words, the stored lists of a search's results), the
-// reader answering errors as the program does: it starts, the screens open and a search
-// shows without what the file held, and the person is told once which file is at fault.
+// A-to-Z's titles, the chronology's words, the atlas's places, the stored lists of a
+// search's results), the reader answering errors as the program does: it starts, the
+// screens open and a search shows without what the file held, and the person is told once
+// which file is at fault.
 #include <gtest/gtest.h>
 
 #include <string>
