@@ -320,12 +320,19 @@ void setBrokenEntryHook(ABrokenEntryHook hook)
     gBrokenEntryHook = hook;
 }
 
+bool tellBrokenFile(const char* file)
+{
+    if (!gBrokenEntryHook)
+        return false;
+    gBrokenEntryHook(file && *file ? file : "?");
+    return true;
+}
+
 bool JQAccessor::readsAsEmpty(int16_t nBase) const
 {
-    if (nBase < 0 || nBase >= fEntryCount || fEntries[nBase] || !gBrokenEntryHook)
+    if (nBase < 0 || nBase >= fEntryCount || fEntries[nBase])
         return false;
-    gBrokenEntryHook(fBroken[nBase].c_str());
-    return true;
+    return tellBrokenFile(fBroken[nBase].c_str());
 }
 
 JQAccessor::~JQAccessor()

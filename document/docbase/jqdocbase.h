@@ -72,12 +72,19 @@ class JQAbpBase
 public:
     JQAbpBase(JQDocBase* docBase, const char* name);
     explicit JQAbpBase(JQ_AbpRef* record);
+    // The keyed base of that name, or null when one of its files could not be opened and
+    // the broken entry hook told the person which: what lists it shows without it. Without
+    // the hook, the constructor's data error.
+    static JQAbpBase* openOrTold(JQDocBase* docBase, const char* name);
     virtual ~JQAbpBase();
     JQAbpBase(const JQAbpBase&) = delete;
     JQAbpBase& operator=(const JQAbpBase&) = delete;
 
     virtual int32_t find(const char* text, int16_t* matchLength);
     virtual int32_t findExact(const char* text, int16_t* matchLength);
+    // A document of a damaged catalogue or data file (cut short, emptied, overwritten)
+    // reads as empty bounds and no text once the broken entry hook told which file; without
+    // the hook, the data error.
     virtual ARange& getDocBounds(ARange& out, int32_t n);
     virtual AString& getDocText(AString& out, int32_t n);
     virtual int32_t getDocCount();
@@ -144,6 +151,8 @@ private:
 // screen shows without what the file held. Null: the read is the data error.
 using ABrokenEntryHook = void (*)(const char* file);
 void setBrokenEntryHook(ABrokenEntryHook hook);
+// The file told through the hook; false when none is installed.
+bool tellBrokenFile(const char* file);
 
 class JQAccessor
 {

@@ -30,6 +30,38 @@ JQAbpBase::JQAbpBase(JQ_AbpRef* record) : fAbp(record)
     JQ_CheckCode(__LINE__, JQ_OpenAbpBase(fAbp));
 }
 
+JQAbpBase* JQAbpBase::openOrTold(JQDocBase* docBase, const char* name)
+{
+    // The engine's words after a failure name the file at fault, not an older one.
+    JQ_LastErrorText[0] = 0;
+    try {
+        return new JQAbpBase(docBase, name);
+    } catch (const AError&) {
+        if (!AJQError::sActive || !tellBrokenFile(JQ_LastErrorText))
+            throw;
+        return nullptr;
+    }
+}
+
+namespace {
+
+// A read of a keyed base's document that failed on its damaged file: false once the person
+// was told which, the read then answering nothing; the data error where no hook tells.
+bool readOrTold(int32_t line, int32_t code, const JQF_FileSpec& file)
+{
+    if (code == 0)
+        return true;
+    if (code != kJqNoKeyedBase && tellBrokenFile(file.fPath.fPath))
+        return false;
+    JQ_LastErrorText[0] = 0;
+    if (file.fPath.fPath)
+        JQ_SetLastErrorText("%s", file.fPath.fPath);
+    JQ_CheckCode(line, code);
+    return false;
+}
+
+} // namespace
+
 // A destructor does not raise; closing a counted base cannot fail once it was opened.
 JQAbpBase::~JQAbpBase()
 {
@@ -66,8 +98,10 @@ int32_t JQAbpBase::lookup(const char* text, int16_t* matchLength)
 ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
 {
     int32_t offset = 0, length = 0;
-    JQ_CheckCode(__LINE__, JQ_GetAbpDocRange(fAbp, n, &offset, &length));
-    out = ARange{offset, offset + length};
+    out = ARange{0, 0};
+    const int32_t code = JQ_GetAbpDocRange(fAbp, n, &offset, &length);
+    if (readOrTold(__LINE__, code, fAbp && fAbp->hdg ? fAbp->hdg->catalog : JQF_FileSpec{}))
+        out = ARange{offset, offset + length};
     return out;
 }
 
@@ -79,8 +113,8 @@ AString& JQAbpBase::getDocText(AString& out, int32_t n)
     AString text;
     if (length > 0) {
         std::string bytes(static_cast<size_t>(length), '\0');
-        JQ_CheckCode(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length));
-        text = AString(bytes.data(), static_cast<uint32_t>(length));
+        if (readOrTold(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length), fAbp->hdg->data))
+            text = AString(bytes.data(), static_cast<uint32_t>(length));
     }
     out = text;
     return out;

@@ -205,6 +205,7 @@ void jqdescTagFun(void* u, int start, const char* const* v, int n)
 {
     if (start)
         treeOf(u)->connected = yes(arg(v, n, 1));
+    treeOf(u)->rootOpen = start ? 1 : 0;
 }
 
 void pathinfoTagFun(void* u, int start, const char* const*, int)
@@ -2313,6 +2314,10 @@ int32_t JqParse(JQF_File* file, JQ_DescTree** root)
     if (parseSgmlFile(file, &gParser, tree) != 0) {
         JQ_SetLastErrorText("JqParse");
         return 110;
+    }
+    if (gParser.fResult == 0 && tree->rootOpen) {
+        JQ_SetLastErrorText("JqParse");
+        return kJqDescriptionCutShort;
     }
     return gParser.fResult;
 }

@@ -306,6 +306,7 @@ enum : int32_t { kRecNone = 0, kRecPath, kRecSubpath, kRecLinkInfo, kRecBase };
 struct JQ_DescTree
 {
     int32_t connected;
+    int32_t rootOpen; // between the root's start and end: still so at the end of a text cut short
     int32_t target;
     JQ_DescPath* defaultPath;
     JQ_DescSubpath* defaultSubpath;
@@ -329,6 +330,10 @@ struct JQ_DescTree
     std::vector<Assoc*> tables;
     size_t bytes;
 };
+
+// What JqParse gives for a description whose text ends before its root does: a copy
+// stopped short, its last parts missing.
+constexpr int32_t kJqDescriptionCutShort = 1335;
 
 // Called for an ASK variable: its value, or null.
 using SgmVarCallbackFn = const char* (*)(const char* name);

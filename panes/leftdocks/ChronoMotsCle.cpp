@@ -74,7 +74,12 @@ void ChronoMotsCle::buildList(const char* name, AEditBox* field)
     if (!list)
         assertFailed(kChronoMotsCleUnit, __LINE__);
     if (name && *name) {
-        fKeywordBase = checkAlloc(new JQAbpBase(gDocBase, name), kChronoMotsCleUnit, __LINE__);
+        // A damaged list of words was told: the chronology opens without it.
+        fKeywordBase = JQAbpBase::openOrTold(gDocBase, name);
+        if (!fKeywordBase) {
+            postChange(0);
+            return;
+        }
         auto* feeder =
             checkAlloc(new AFormattedDataSetFeeder(fKeywordBase, nullptr), kChronoMotsCleUnit, __LINE__);
         setFeeder(feeder);

@@ -70,7 +70,12 @@ void LR_RechAZ::setIndex(const char* baseName, AEditBox*)
     if (baseName && *baseName) {
         if (fIndexBase || fSearchInList)
             assertFailed(kLRRechAZUnit, __LINE__);
-        fIndexBase = checkAlloc(new JQAbpBase(gDocBase, baseName), kLRRechAZUnit, __LINE__);
+        // A damaged index was told: the screen opens with an empty list.
+        fIndexBase = JQAbpBase::openOrTold(gDocBase, baseName);
+        if (!fIndexBase) {
+            postChange(0);
+            return;
+        }
         // Every entry, in the base's key order: row n is entry n.
         const ARange all{0, 0};
         setFeeder(checkAlloc(new ARechAZFeeder(fIndexBase, &all), kLRRechAZUnit, __LINE__));

@@ -92,14 +92,13 @@ void LR_Atlas::clearSearchText()
         fSearchField->setText(AString(""));
 }
 
-JQAbpBase* LR_Atlas::openBase(const char* name, const char* unit, int32_t baseLine, int32_t searchLine,
-                              int32_t openLine)
+JQAbpBase* LR_Atlas::openBase(const char* name, const char* unit, int32_t baseLine, int32_t searchLine)
 {
     if (fBase)
         assertFailed(unit, baseLine);
     if (fListSearch)
         assertFailed(unit, searchLine);
-    fBase = checkAlloc(new JQAbpBase(gDocBase, name), unit, openLine);
+    fBase = JQAbpBase::openOrTold(gDocBase, name);
     return fBase;
 }
 

@@ -67,9 +67,8 @@ protected:
     // The row's place under a link hit of the list; false when the hit is not a link.
     static bool hitPlace(ARenderer* list, Place& place);
     // The named base opened into fBase, which must be empty as fListSearch; the unit and
-    // lines name the assertions.
-    JQAbpBase* openBase(const char* name, const char* unit, int32_t baseLine, int32_t searchLine,
-                        int32_t openLine);
+    // lines name the assertions. Null when its damaged file was told: the list stays empty.
+    JQAbpBase* openBase(const char* name, const char* unit, int32_t baseLine, int32_t searchLine);
     // The field and the selection as the left pane state asks: emptied for a new state,
     // given back for one from the history, kept otherwise.
     void restoreSearch();

@@ -33,8 +33,7 @@ void LR_AtlasAllMap::setUpList(const char* baseName, AEditBox*)
 {
     if (!renderer())
         assertFailed(kLRAtlasAllMapUnit, 88);
-    if (baseName && *baseName) {
-        openBase(baseName, kLRAtlasAllMapUnit, 90, 91, 92);
+    if (baseName && *baseName && openBase(baseName, kLRAtlasAllMapUnit, 90, 91)) {
         showRows(checkAlloc(new AFormattedDataSetFeeder(fBase, &kWholeFileRange), kLRAtlasAllMapUnit, 94),
                  true);
         renderer()->invalidate();

@@ -33,8 +33,7 @@ void LR_AtlasCurrentMap::setUpList(const char* baseName, AEditBox*)
 {
     if (!renderer())
         assertFailed(kLRAtlasCurrentMapUnit, 102);
-    if (baseName && *baseName) {
-        openBase(baseName, kLRAtlasCurrentMapUnit, 104, 105, 106);
+    if (baseName && *baseName && openBase(baseName, kLRAtlasCurrentMapUnit, 104, 105)) {
         auto* feeder = checkAlloc(new AAtlasMapFeeder(fBase), kLRAtlasCurrentMapUnit, 108);
         showRows(feeder, true);
         // The type-ahead looks only among the rows shown.

@@ -131,6 +131,22 @@ inline void damageFile(const std::string& path, Damage how)
     writeText(path, text);
 }
 
+// How many of the boxes shown name the file, each of those saying `told` too when given;
+// none of them may be the internal error's.
+inline size_t boxesNaming(const std::string& file, const char* told = nullptr)
+{
+    size_t naming = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+        if (box.text.find(file) == std::string::npos)
+            continue;
+        ++naming;
+        if (told)
+            EXPECT_NE(box.text.find(told), std::string::npos) << box.text;
+    }
+    return naming;
+}
+
 // The lines of a text without their LF, and lines joined each with its LF.
 inline std::vector<std::string> splitLines(const std::string& text)
 {

@@ -16,6 +16,8 @@ constexpr uint32_t kCreditsTime = 250;
 constexpr DWORD kCreditsPoll = 10;
 constexpr int16_t kCreditsCursor = 120;
 constexpr UINT kNoMessage = WM_APP + 0x3FFF;
+// A warning with its OK alone.
+constexpr int32_t kCreditsUnreadableBox = 0x30;
 
 uint32_t gCreditsStart = 0;
 
@@ -44,7 +46,17 @@ ACommand* TheApp::quitRequest()
         if (credits.exists()) {
             AGoAwayBitmap* window = checkAlloc(initObject(new AGoAwayBitmap(true, false)), kAppUnit, 1631);
             hideMainWindow();
-            window->showFile(credits, 0);
+            try {
+                window->showFile(credits, 0);
+            } catch (const AError&) {
+                // A damaged picture is told once; the person asked to quit and does.
+                if (!gErrorMessageForPerson)
+                    throw;
+                deleteObject(window);
+                if (!tellBrokenFile(credits.text()))
+                    messageBox(errorMessage, getAppTitle().text(), kCreditsUnreadableBox);
+                return quit();
+            }
             gCreditsStart = tickCount();
             setCursor(kCreditsCursor);
             // No message is taken from the queue. Asking for a message that nobody sends

@@ -12,6 +12,7 @@
 #include "app/install/productidentity.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"
+#include "base/files/shownpath.h"
 #include "base/text/textfilter.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
@@ -49,6 +50,12 @@ AString templatePath(const char* name)
 const char* descriptionName()
 {
     return gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm";
+}
+
+// The description's template, which the start writes the description from.
+const char* templateName()
+{
+    return gInstallSettings->fInstallCD ? "vqcd.gen" : "vq.gen";
 }
 
 // Where the description's "%VQ_SERVICE_URL%" points: the environment's VQ_SERVICE_URL,
@@ -106,16 +113,14 @@ int16_t TheApp::canStart()
 
     const bool cd = gInstallSettings->fInstallCD != 0;
     gDataSetTable = cd ? kCDDataSetTable : kStandardDataSetTable;
-    const char* configuration = cd ? "vqcd.sgm" : "vq.sgm";
-    const char* templateName = cd ? "vqcd.gen" : "vq.gen";
-    APath configurationPath = gInstallSettings->getUserFile(configuration);
+    APath configurationPath = gInstallSettings->getUserFile(descriptionName());
 
     AString volume = gInstallSettings->readKey("HdVolume");
     AString dataPath = gInstallSettings->readPathKey("HdDataPath");
     int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
     APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
     AFileSpec output(configurationPath, 0, nullptr, 0);
-    if (!writer.write(templatePath(templateName).text(), output.fFileSpec)) {
+    if (!writer.write(templatePath(templateName()).text(), output.fFileSpec)) {
         // A description that cannot be written is no description that cannot be found:
         // the person is told which, once.
         const DWORD why = GetLastError();
@@ -180,7 +185,15 @@ int16_t TheApp::openDocBase()
     AString description = gInstallSettings->getUserFile(descriptionName()).path();
     gDocBase = checkAlloc(new JQDocBase(), kAppUnit, 675);
     AString userFolder = getUserFolder();
-    int32_t code = gDocBase->open(description.text(), nullptr, userFolder.text());
+    int32_t code = 0;
+    bool parsed = true;
+    try {
+        code = gDocBase->open(description.text(), nullptr, userFolder.text());
+    } catch (const AError&) {
+        // The parser's error, which the program's hook lets the caller answer: a text that
+        // is no description.
+        parsed = false;
+    }
     if (code == JQF_ERRNOTFOUND) {
         AString text("Impossible d'acc\xE9"
                      "der aux donn\xE9"
@@ -189,15 +202,25 @@ int16_t TheApp::openDocBase()
         messageBox(text.text(), kErrorCaption, kExclamation, 0);
         return 0;
     }
-    AJQError error(kAppUnit, 697, static_cast<uint32_t>(code));
-    if (code & 0xFFFF)
-        throwJQError(error);
     // The data folder holds pages of the reader's own that it loads as files (the home
     // page): they count as its own, no other local file does.
     APath maj;
-    gDocBase->getPathFolder(maj, "MAJ");
-    if (!maj.isEmpty())
-        VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
+    if (parsed && !(code & 0xFFFF))
+        gDocBase->getPathFolder(maj, "MAJ");
+    if (maj.isEmpty()) {
+        // A description cut short, damaged or emptied names no data folder and opens no
+        // base: the start is refused, its template named, for it is what the description
+        // was written from.
+        char text[400];
+        std::snprintf(text, sizeof text,
+                      "Vastoria ne peut pas d\xE9marrer : le fichier \xAB %.200s \xBB, qui d\xE9"
+                      "crit l'encyclop\xE9"
+                      "die, est endommag\xE9.\nR\xE9installez Vastoria.",
+                      shownPath(templatePath(templateName()).text()).text());
+        messageBox(text, kErrorCaption, kExclamation, 0);
+        return 0;
+    }
+    VqPageSchemeAddInstalledFolder(maj.parent(1, nullptr).path().text());
     return 1;
 }
 

@@ -46,8 +46,9 @@ AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
     gProductDataManager = this;
     setBrokenEntryHook(&AVQDataManager::tellBrokenEntry);
     try {
-        fRefIndexV10 = checkAlloc(new JQAbpBase(base, "NREFABPV10"), kAppdataVQUnit, __LINE__);
-        fRefIndex = checkAlloc(new JQAbpBase(base, "NREFABP"), kAppdataVQUnit, __LINE__);
+        // A damaged index of the references is told; without it no reference is found.
+        fRefIndexV10 = JQAbpBase::openOrTold(base, "NREFABPV10");
+        fRefIndex = JQAbpBase::openOrTold(base, "NREFABP");
     } catch (...) {
         delete fRefIndexV10;
         fRefIndexV10 = nullptr;
@@ -196,6 +197,11 @@ AString AVQDataManager::getPxrTitle(int32_t entry)
 
 AString AVQDataManager::getListLine(int16_t, int32_t entry)
 {
+    // Without their file the stored lists read as empty: told once, the results show.
+    if (!getDataSet(kLinks)) {
+        availableOrTold(kLinks, "Une partie de Vastoria", true);
+        return AString();
+    }
     return getField(kLinks, 0, entry);
 }
 

@@ -132,6 +132,9 @@ ALo* LRPane::storedList(int16_t k, int32_t n)
     if (!manager)
         return nullptr;
     AString text = manager->getListLine(k, n);
+    // No text: the lists' file could not give it (the person was told); nothing is loaded.
+    if (text.length() == 0)
+        return nullptr;
     return checkAlloc(new ALoArray(text.text()), kLayoutUnit, __LINE__);
 }
 

@@ -149,9 +149,9 @@ const JqHttpModule kCounting = {
 TEST_F(LoaderTest, OnlineConnectionsFollowTheSwitch)
 {
     JqHttpInstall(&kCounting);
-    std::string path =
-        writeDesc("on.sgm", "<JQDesc connect=\"Y\"><common><base id=\"B\" nbSupports=\"2\">"
-                            "<support num=\"1\"><connect serveur=\"s\" script=\"x\"></support>");
+    std::string path = writeDesc("on.sgm", "<JQDesc connect=\"Y\"><common><base id=\"B\" nbSupports=\"2\">"
+                                           "<support num=\"1\"><connect serveur=\"s\" script=\"x\"></support>"
+                                           "</base></common></JQDesc>");
     for (int32_t access : {0, 1}) {
         gCalls = {};
         JQ_OnlineAccess = access;
@@ -178,10 +178,11 @@ TEST_F(LoaderTest, AServerAddressReadsTheTextVariables)
 {
     JqHttpInstall(&kCounting);
     JQ_OnlineAccess = 1;
-    std::string path = writeDesc("var.sgm", "<JQDesc connect=\"Y\"><common><base id=\"B\" nbSupports=\"3\">"
-                                            "<support num=\"1\"><connect serveur=\"%SITE%/a%SITE%\" "
-                                            "script=\"%SITE%\"></support><support num=\"2\">"
-                                            "<connect serveur=\"%AUTRE%\" script=\"x\"></support>");
+    std::string path =
+        writeDesc("var.sgm", "<JQDesc connect=\"Y\"><common><base id=\"B\" nbSupports=\"3\">"
+                             "<support num=\"1\"><connect serveur=\"%SITE%/a%SITE%\" "
+                             "script=\"%SITE%\"></support><support num=\"2\">"
+                             "<connect serveur=\"%AUTRE%\" script=\"x\"></support></base></common></JQDesc>");
     JQ_SetTextVariable("SITE", "https://127.0.0.1:8443");
     ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
     JQ_SetTextVariable("SITE", nullptr);

@@ -785,6 +785,46 @@ TEST_F(TheAppTest, QuitIsPromptAndFindsTheReadersWorkAlreadyWritten)
     EXPECT_LE(GetTickCount() - asked, 500u);
 }
 
+// The base's description damaged (cut where a copy stopped, emptied, overwritten): the
+// reader, answering errors as the program does, cannot start without it and says so in
+// French, naming the file; the start is refused, which the process's status tells.
+TEST_F(TheAppTest, ADamagedDescriptionRefusesTheStartNamingTheFile)
+{
+    using apptest::Damage;
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        restart();
+        const std::string description = windowsFolder() + "/vq.gen";
+        apptest::damageFile(description, how);
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        EXPECT_FALSE(start(true));
+        EXPECT_EQ(app->startRefusedStatus(), 1);
+        EXPECT_EQ(apptest::boxesNaming(description), 1u) << "the file named once";
+    }
+}
+
+// The credits picture damaged: the reader, answering errors as the program does, quits at
+// the person's word all the same, and says once which file is at fault.
+TEST_F(TheAppTest, ADamagedCreditsPictureLetsTheQuitEndTheReader)
+{
+    using apptest::Damage;
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        restart();
+        const std::string credits = installation() + "/Credits.bmp";
+        apptest::damageFile(credits, how);
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        vqtest::answerNextMessageBox(IDOK);
+        PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+        drain();
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_EQ(apptest::boxesNaming(credits), 1u) << "the file named once";
+    }
+}
+
 // A file of a data set the start needs, missing or damaged: the reader, answering errors as
 // the program does, starts and its screens open; the rest of the set serves, and the
 // person is told once which of the encyclopedia's files is at fault, in French, with no unit
@@ -840,7 +880,7 @@ TEST_F(TheAppTest, ADamagedFileOfADataSetIsToldOnceAndTheRestServes)
 }
 
 // A file that the start itself reads, damaged (the tool menus, the themes and their
-// titles, the headings' vectors): the reader, answering errors
+// titles, the headings' vectors, the references' indexes): the reader, answering errors
 // as the program does, starts without what the file held, says once which file is at fault,
 // and its screens open.
 TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
@@ -852,14 +892,17 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         const char* file;
         Damage how;
     } cases[] = {
-        {"com_pops", Damage::kEmptied}, {"com_pops", Damage::kGarbage},    {"glb_titthm", Damage::kEmptied},
-        {"glb_titthm", Damage::kCut},   {"glb_hdgvect", Damage::kEmptied}, {"glb_themes", Damage::kEmptied},
+        {"com_pops.of7", Damage::kEmptied},    {"com_pops.of7", Damage::kGarbage},
+        {"glb_titthm.of7", Damage::kEmptied},  {"glb_titthm.of7", Damage::kCut},
+        {"glb_hdgvect.of7", Damage::kEmptied}, {"glb_themes.of7", Damage::kEmptied},
+        {"nrefabp.hd7", Damage::kCut},         {"nrefabp.hd7", Damage::kEmptied},
+        {"nrefabp.hd7", Damage::kGarbage},     {"nrefabpv10.hd7", Damage::kCut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + apptest::damageName(c.how));
         restart();
-        const std::string offsets = installation() + "/data/" + c.file + ".of7";
-        apptest::damageFile(offsets, c.how);
+        const std::string damaged = installation() + "/data/" + c.file;
+        apptest::damageFile(damaged, c.how);
         vqtest::resetDisplayRecords();
         apptest::ProgramsEndWatched watched;
         ASSERT_TRUE(start(true));
@@ -873,14 +916,7 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         EXPECT_FALSE(app->isQuitting());
         ASSERT_NE(app->fFrame->getAppState(), nullptr);
         EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeRech);
-        const auto& boxes = vqtest::shownMessageBoxes();
-        ASSERT_GE(boxes.size(), 1u);
-        size_t naming = 0;
-        for (const vqtest::ShownMessageBox& box : boxes) {
-            EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
-            naming += box.text.find(offsets) != std::string::npos;
-        }
-        EXPECT_EQ(naming, 1u) << "the file named once";
+        EXPECT_EQ(apptest::boxesNaming(damaged), 1u) << "the file named once";
     }
 }
 
