@@ -10,7 +10,7 @@
 // paging through them lays nothing out; the small base's lists page as the large one's do, and its ratio
 // shows what grows with the base's size. Last in each round comes a base of the size of a large encyclopedia
 // (VQ_BENCH_HUGE_ARTICLES, 200,000 by default, 0 for none): huge_<action>_ms and its ratio
-// to the small base's, huge_<action>_vs_small.
+// to the small base's and to the large one's, huge_<action>_vs_small and huge_<action>_vs_large.
 // VQ_BENCH_SHOTS=<folder> saves the screen after each action, to see that the actions do
 // what they say.
 #include "app/application/object/app.h"
@@ -468,7 +468,8 @@ void BM_ReaderActions(benchmark::State& state)
         // whose peak memory it would otherwise raise): an action's ratios are taken within
         // its round, so that a change of the machine's speed between rounds moves all of its
         // times; the counters give the median over the rounds.
-        std::map<std::string, std::vector<double>> largeTimes, ratios, smallRatios, hugeTimes, hugeRatios;
+        std::map<std::string, std::vector<double>> largeTimes, ratios, smallRatios, hugeTimes, hugeRatios,
+            hugeLargeRatios;
         double samplePeak = 0, smallPeak = 0, largePeak = 0, hugePeak = 0;
         int32_t largeResults = 0, smallResults = 0, hugeResults = 0, largeAZRows = 0, largeThemeRows = 0,
                 missedClicks = 0;
@@ -491,10 +492,14 @@ void BM_ReaderActions(benchmark::State& state)
                 hugeTimes[action].push_back(ms);
                 const double onSmall = small.times.count(action) ? small.times.at(action) : 0;
                 hugeRatios[action].push_back(onSmall > 0 ? ms / onSmall : 0);
+                const double onLarge = large.times.count(action) ? large.times.at(action) : 0;
+                hugeLargeRatios[action].push_back(onLarge > 0 ? ms / onLarge : 0);
                 // Each round's own figures: a ratio near a target moves between rounds.
                 std::fprintf(stderr,
-                             "reader_bench: round %d, huge, %s: %.2f ms, %.2f times the small base's\n",
-                             round + 1, action.c_str(), ms, hugeRatios[action].back());
+                             "reader_bench: round %d, huge, %s: %.2f ms, %.2f times the small base's, %.2f "
+                             "the large base's\n",
+                             round + 1, action.c_str(), ms, hugeRatios[action].back(),
+                             hugeLargeRatios[action].back());
             }
             hugePeak = std::max(hugePeak, hugeRun.peakMb);
             hugeResults = hugeRun.results;
@@ -524,6 +529,7 @@ void BM_ReaderActions(benchmark::State& state)
         for (const auto& [action, times] : hugeTimes) {
             state.counters["huge_" + action + "_ms"] = median(times);
             state.counters["huge_" + action + "_vs_small"] = median(hugeRatios[action]);
+            state.counters["huge_" + action + "_vs_large"] = median(hugeLargeRatios[action]);
         }
         if (huge > 0) {
             state.counters["huge_results"] = hugeResults;

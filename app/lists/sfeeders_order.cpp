@@ -488,10 +488,13 @@ void AFeederSortOrder::freeKeys()
 void AFeederSortOrder::allocateKeys()
 {
     // One block for all the rows: a list of 50,000 documents made 50,000 allocations at
-    // each sort and each step back or forward, and as many frees.
+    // each sort and each step back or forward, and as many frees. From the C allocator, as
+    // the row table: buildKeys writes every entry before one is read, and the program heap
+    // would zero the block first (3.3 MB at each opening of a list of 200,000 rows).
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
-    fKeyBlock.reset(
-        checkAlloc(new uint32_t[width * static_cast<size_t>(fRowCount)], kSfeedersUnit, __LINE__));
+    auto* block = static_cast<uint32_t*>(checkAlloc(
+        std::malloc(sizeof(uint32_t) * width * static_cast<size_t>(fRowCount)), kSfeedersUnit, __LINE__));
+    fKeyBlock.reset(block, [](uint32_t* p) { std::free(p); });
     fKeys = newRowTable(fRowCount);
 }
 

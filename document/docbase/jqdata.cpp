@@ -45,6 +45,34 @@ bool decoderIdle(const CodecContext& c)
     return !c.fLzss && !c.fLzw && !c.fArith;
 }
 
+// A compressed document decoded into an open file from its stored bytes, read at once and
+// decoded in memory a piece at a time: through the file the decoder reads a byte a call.
+// The decoded bytes' count goes to count; CODEC_DONE when all went well. A failed write
+// still decodes to the end, so that the decoder is left idle.
+int32_t decodeStoredToFile(CodecContext* codec, JQF_File* data, int32_t length, JQF_File* out, int32_t* count,
+                           int32_t size, int32_t offset)
+{
+    std::vector<uint8_t> stored(static_cast<size_t>(length));
+    if (length > 0 && jqfRead(data, stored.data(), length) != length)
+        return kJqReadFailed;
+    constexpr int32_t kPiece = 64 * 1024;
+    std::vector<uint8_t> piece(kPiece);
+    int32_t got = kPiece;
+    int32_t rc = codecDecodeMemory(codec, stored.data(), length, piece.data(), &got, size, offset);
+    bool written = true;
+    *count = 0;
+    for (;;) {
+        if (rc != CODEC_DONE && rc != CODEC_MORE)
+            return rc;
+        written = written && jqfWrite(out, piece.data(), got) == got;
+        *count += got;
+        if (rc == CODEC_DONE)
+            return written && JQF_Flush(out) == 0 ? CODEC_DONE : CODEC_CLOSEFAIL;
+        got = kPiece;
+        rc = codecContinueMemory(codec, piece.data(), &got);
+    }
+}
+
 } // namespace
 
 void JQ_SetForcedSupport(int32_t on, JQ_OpenDataBase* base, int32_t support)
@@ -461,8 +489,11 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
         } else {
             int32_t count = 0;
             codecSetMethod(&s->codec, static_cast<uint8_t>(method & 0xFF));
-            rc = JQ_DFileFile(&s->codec, s->data, nullptr, *length, out, nullptr, &count,
-                              plainLength + db->adjust, db->adjust);
+            // A decoder busy with a text read in pieces keeps the file's own way.
+            rc = decoderIdle(s->codec) ? decodeStoredToFile(&s->codec, s->data, *length, out, &count,
+                                                            plainLength + db->adjust, db->adjust)
+                                       : JQ_DFileFile(&s->codec, s->data, nullptr, *length, out, nullptr,
+                                                      &count, plainLength + db->adjust, db->adjust);
             if (rc == CODEC_DONE)
                 rc = 0;
             if (rc)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -229,6 +230,70 @@ TEST_F(DataAccess, CompressedDocumentsAreReadThroughBothCatalogues)
     int32_t offset = 0, length = 0;
     EXPECT_EQ(GetDataRange(hdg, 1, nullptr, nullptr, &offset, &length, 1), kJqNotCompressed);
     JQ_CloseBase(&hdg);
+}
+
+// Long compressed documents decoded into a temporary file, on both sides of the lengths where
+// the decoding hands its output over in pieces; a document whose stored bytes the data
+// file cuts short is refused and leaves the next one readable.
+TEST_F(DataAccess, CompressedDocumentsOfAnyLengthDecodeIntoAFile)
+{
+    const char* const words[] = {"le ", "phare ", "de ",        "la ",          "pointe, ",
+                                 "du ", "port ",  "\xe9t\xe9 ", "mar\xe9\x65. "};
+    std::vector<std::string> docs;
+    uint32_t seed = 7;
+    for (size_t size :
+         {size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(200001), size_t(5000)}) {
+        std::string d;
+        while (d.size() < size) {
+            seed = seed * 1103515245u + 12345u;
+            d += words[(seed >> 16) % 9];
+        }
+        d.resize(size);
+        docs.push_back(d);
+    }
+    const auto decoded = [this](int32_t ref, int32_t* rc) {
+        JQF_FileSpec spec{};
+        int32_t offset = -1, length = -1, temporary = -1;
+        *rc = JQ_GetDataFile(fText, ref, &spec, &offset, &length, &temporary, 0);
+        if (*rc != 0)
+            return std::string();
+        EXPECT_EQ(temporary, 1);
+        EXPECT_EQ(offset, 0);
+        std::string bytes(static_cast<size_t>(std::max(length, 0)), '\0');
+        JQF_File* file = JQF_Open(&spec, "rb");
+        EXPECT_NE(file, nullptr);
+        if (file) {
+            EXPECT_EQ(file->fOps->read(file, bytes.data(), length), length);
+            JQF_ReleaseFile(file);
+        }
+        JQF_Delete(&spec.fPath);
+        JQF_FreeFileSpec(&spec);
+        return bytes;
+    };
+    for (int32_t method : {1, 2, 3}) {
+        SCOPED_TRACE(method);
+        JQ_CloseBase(&fText);
+        fBase->compressTexts(method, 2, docs);
+        ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0) << JQ_LastErrorText;
+        for (int32_t k = 0; k < static_cast<int32_t>(docs.size()); ++k) {
+            int32_t rc = -1;
+            EXPECT_EQ(decoded(k, &rc), docs[static_cast<size_t>(k)]) << k;
+            EXPECT_EQ(rc, 0) << k;
+        }
+        // The last document's stored bytes cut in half.
+        JQ_CloseBase(&fText);
+        int32_t offset = 0, length = 0;
+        ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0);
+        ASSERT_EQ(GetDataRange(fText, 5, nullptr, nullptr, &offset, &length, 1), 0);
+        JQ_CloseBase(&fText);
+        std::filesystem::resize_file(fBase->file("TEXT0.dat"), static_cast<uintmax_t>(offset + length / 2));
+        ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "TEXT", &fText), 0);
+        int32_t rc = 0;
+        EXPECT_EQ(decoded(5, &rc), "");
+        EXPECT_NE(rc, 0) << "a cut document is refused";
+        EXPECT_EQ(decoded(4, &rc), docs[4]) << "the decoder is left idle";
+        EXPECT_EQ(rc, 0);
+    }
 }
 
 // What an open data base tells of its supports and data record, and a support's files
