@@ -691,6 +691,36 @@ int32_t loAtol(const char* text)
     return static_cast<int32_t>(value);
 }
 
+bool loTextSound(const char* text)
+{
+    if (!text)
+        return false;
+    const char* p = text;
+    // Digits, no more than a 32-bit number holds; false where there are none.
+    auto digits = [&p](int64_t* value) {
+        *value = 0;
+        const char* start = p;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((*value = *value * 10 + (*p - '0')) > INT32_MAX)
+                return false;
+        return p != start;
+    };
+    int64_t count = 0, maximum = 0, item = 0;
+    if (!digits(&count) || *p++ != ':' || !digits(&maximum) || *p++ != ':')
+        return false;
+    // The maximum as loTextFields reads it.
+    maximum = std::max<int64_t>(maximum, 1);
+    while (*p && *p != '\n') {
+        if (!digits(&item) || item > maximum)
+            return false;
+        if (*p == ',')
+            ++p;
+        else if (*p && *p != '\n')
+            return false;
+    }
+    return true;
+}
+
 const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int32_t firstColonLine,
                          int32_t secondColonLine)
 {

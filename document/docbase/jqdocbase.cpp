@@ -320,6 +320,29 @@ void setBrokenEntryHook(ABrokenEntryHook hook)
     gBrokenEntryHook = hook;
 }
 
+bool tellDamagedDataFile(const char* file)
+{
+    if (!gBrokenEntryHook || !file || !*file)
+        return false;
+    gBrokenEntryHook(file);
+    return true;
+}
+
+namespace {
+
+// A read of a document's bytes that failed: the damage of the data file the engine names is
+// told, and true answers an empty document; any other failure is raised as before.
+bool readDamaged(int32_t line, int32_t code)
+{
+    if (code == 0)
+        return false;
+    if ((code == kJqReadFailed || code == CODEC_DAMAGED) && tellDamagedDataFile(JQ_LastErrorText))
+        return true;
+    raiseCode(line, code);
+}
+
+} // namespace
+
 bool JQAccessor::readsAsEmpty(int16_t nBase) const
 {
     if (nBase < 0 || nBase >= fEntryCount || fEntries[nBase] || !gBrokenEntryHook)
@@ -522,8 +545,8 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     }
     // Cleared: what a read gives short of the length ends the text.
     std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
-    if (length > 0)
-        check(__LINE__, JQ_ReadDocData(e->fDb, n, text, length));
+    if (length > 0 && readDamaged(__LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
+        text[0] = '\0';
     out.assign(text);
     return out;
 }
@@ -580,6 +603,18 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
             text.append(one.text(), static_cast<size_t>(one.length()));
             ends[i] = static_cast<int32_t>(text.size());
         });
+}
+
+void JQAccessor::tellDamagedField(int16_t nBase, int32_t n, int16_t mode)
+{
+    if (readsAsEmpty(nBase))
+        return;
+    JQSubBase* e = entry(nBase);
+    OneAccess once;
+    e->mapDoc(&n, mode);
+    const char* path = JQ_GetDocDataPath(e->fDb, n);
+    if (!tellDamagedDataFile(path))
+        dataFileFailed(path ? path : "?", kUcdnetUnit, __LINE__);
 }
 
 int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)

@@ -144,6 +144,10 @@ private:
 // screen shows without what the file held. Null: the read is the data error.
 using ABrokenEntryHook = void (*)(const char* file);
 void setBrokenEntryHook(ABrokenEntryHook hook);
+// A data file that does not give a document its offsets promise (shorter than they say, or
+// bytes that do not decode) told through the same hook: true when it was, and the read then
+// answers an empty document; false without the hook, where the read is the data error.
+bool tellDamagedDataFile(const char* file);
 
 class JQAccessor
 {
@@ -177,6 +181,9 @@ public:
     // here are read together, each found twice rather than four times.
     void getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,
                         int32_t* ends);
+    // A field whose text the caller finds damaged (it does not parse): its data file is told
+    // as a failed read's is, or, without the hook, the data error that names it.
+    void tellDamagedField(int16_t nBase, int32_t n, int16_t mode);
     int16_t getDocKind(int16_t nBase, int32_t n);
     int32_t getDocCount(int16_t nBase);
     uint32_t toDocRef(int16_t nBase, int32_t n);

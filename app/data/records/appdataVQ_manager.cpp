@@ -8,6 +8,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_history.h"
+#include "app/lists/lo_base.h"
 #include "app/lists/lo_bits.h"
 #include "base/errors/berror.h"
 #include "base/files/shownpath.h"
@@ -88,7 +89,11 @@ void AVQDataManager::init()
         fGroupLists[n] = nullptr;
         const AString text = getField(kGlb, 2, n);
         // A group without members is stored as an empty text: an empty set, not a damaged one.
-        ALo* list = text.length() == 0 ? new ALoBitSet() : new ALoBitSet(text.text());
+        // A text that is not a list is its file's damage: told, and the group empty.
+        const bool sound = text.length() == 0 || loTextSound(text.text());
+        if (!sound)
+            dataSet(kGlb)->tellDamagedField(2, n, 0);
+        ALo* list = text.length() == 0 || !sound ? new ALoBitSet() : new ALoBitSet(text.text());
         fGroupLists[n] = checkAlloc(list, kAppdataVQUnit, __LINE__);
         ARefCounted::addRef(list);
     }
@@ -196,7 +201,13 @@ AString AVQDataManager::getPxrTitle(int32_t entry)
 
 AString AVQDataManager::getListLine(int16_t, int32_t entry)
 {
-    return getField(kLinks, 0, entry);
+    AString line = getField(kLinks, 0, entry);
+    // A line that is not a list is its file's damage: told, and read as no list.
+    if (line.length() != 0 && !loTextSound(line.text())) {
+        dataSet(kLinks)->tellDamagedField(0, entry, 0);
+        return AString();
+    }
+    return line;
 }
 
 AString AVQDataManager::getDocTitle(int32_t doc)

@@ -132,7 +132,8 @@ ALo* LRPane::storedList(int16_t k, int32_t n)
     if (!manager)
         return nullptr;
     AString text = manager->getListLine(k, n);
-    return checkAlloc(new ALoArray(text.text()), kLayoutUnit, __LINE__);
+    // No line (its file damaged, and told): the text of a list of no entries.
+    return checkAlloc(new ALoArray(text.length() == 0 ? "0:0:" : text.text()), kLayoutUnit, __LINE__);
 }
 
 int16_t LRPane::loadStoredList(const char* reference)
