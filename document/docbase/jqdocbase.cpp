@@ -328,20 +328,21 @@ bool tellDamagedDataFile(const char* file)
     return true;
 }
 
-namespace {
-
-// A read of a document's bytes that failed: the damage of the data file the engine names is
-// told, and true answers an empty document; any other failure is raised as before.
-bool readDamaged(int32_t line, int32_t code)
+bool JQAccessor::readDamaged(int16_t nBase, int32_t line, int32_t code)
 {
     if (code == 0)
         return false;
-    if ((code == kJqReadFailed || code == CODEC_DAMAGED) && tellDamagedDataFile(JQ_LastErrorText))
+    if ((code == kJqReadFailed || code == CODEC_DAMAGED) && tellDamagedDataFile(JQ_LastErrorText)) {
+        fDamaged[nBase] = JQ_LastErrorText;
         return true;
+    }
     raiseCode(line, code);
 }
 
-} // namespace
+const char* JQAccessor::damagedFile(int16_t nBase) const
+{
+    return nBase >= 0 && nBase < fEntryCount && !fDamaged[nBase].empty() ? fDamaged[nBase].c_str() : nullptr;
+}
 
 bool JQAccessor::readsAsEmpty(int16_t nBase) const
 {
@@ -545,7 +546,7 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     }
     // Cleared: what a read gives short of the length ends the text.
     std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
-    if (length > 0 && readDamaged(__LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
+    if (length > 0 && readDamaged(nBase, __LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
         text[0] = '\0';
     out.assign(text);
     return out;
@@ -615,6 +616,7 @@ void JQAccessor::tellDamagedField(int16_t nBase, int32_t n, int16_t mode)
     const char* path = JQ_GetDocDataPath(e->fDb, n);
     if (!tellDamagedDataFile(path))
         dataFileFailed(path ? path : "?", kUcdnetUnit, __LINE__);
+    fDamaged[nBase] = path;
 }
 
 int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)

@@ -166,6 +166,8 @@ public:
     int16_t addBrokenSubBase(const char* file);
     // The file of the entry that could not be opened, or null.
     const char* brokenFile(int16_t nBase) const;
+    // The data file of the entry that a read found damaged and told, or null.
+    const char* damagedFile(int16_t nBase) const;
     // The file of the first entry that could not be opened, or null when all opened.
     const char* firstBrokenFile() const;
     ADataFileSpec& getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode);
@@ -209,8 +211,12 @@ private:
     JQSubBase* entry(int16_t nBase) const;
     // Whether the entry's file could not be opened and the hook is there: then it is told.
     bool readsAsEmpty(int16_t nBase) const;
+    // A read of the entry's document that failed: the damage of the data file the engine
+    // names is told and kept, and true answers an empty document; any other failure raises.
+    bool readDamaged(int16_t nBase, int32_t line, int32_t code);
 
     std::string fBroken[kMaxEntries];
+    std::string fDamaged[kMaxEntries];
 };
 
 class JQDocBase

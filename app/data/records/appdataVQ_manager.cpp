@@ -179,9 +179,26 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
     if (const char* broken = dataSet(kDocTable)->brokenFile(1))
         dataFileFailed(broken, kAppdataVQUnit, __LINE__);
     const AString line = getField(kDocTable, 1, doc);
+    // A line that is no record (its file damaged, and told): the document has none, and what
+    // its record would give reads as nothing.
+    if (!ADocRecord::isRecordLine(line.text())) {
+        if (!dataSet(kDocTable)->damagedFile(1))
+            dataSet(kDocTable)->tellDamagedField(1, doc, 0);
+        return ADocRecord();
+    }
     ADocRecord record(doc, kDocTable, 1);
     record.parse(line.text());
     return record;
+}
+
+bool AVQDataManager::recordsAvailableOrTold(const char* what)
+{
+    JQAccessor* records = dataSet(kDocTable);
+    const char* damaged = records->damagedFile(1);
+    if (!damaged)
+        return true;
+    tellUnavailable(what, damaged);
+    return false;
 }
 
 APxrRecord AVQDataManager::getPxrRecord(int32_t entry)
@@ -221,6 +238,8 @@ AString AVQDataManager::getDocTitle(int32_t doc)
     if (state && state->getDocState() && state->getDocState()->fDocType == 9)
         return getPxrTitle(doc);
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     JQAccessor* content = dataSet(record.fLetterBase);
     const auto ref = static_cast<int32_t>(content->toDocRef(2, record.fNumber));
     AString text;
@@ -233,6 +252,8 @@ AString AVQDataManager::getDocAuthor(int32_t doc)
     if (doc < 0)
         return AString();
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     JQAccessor* glb = dataSet(kGlb);
     const auto ref = static_cast<int32_t>(glb->toDocRef(14, record.fNumber));
     AString text;
@@ -245,6 +266,8 @@ AString AVQDataManager::getDocLegend(int32_t doc)
     if (doc < 0)
         return AString();
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     if (record.fLetterBase < 0 || !gTheAppObject)
         assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "LEG");
@@ -258,6 +281,8 @@ AString AVQDataManager::getDocCopyright(int32_t doc)
     if (doc < 0)
         return AString();
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     if (record.fLetterBase < 0 || !gTheAppObject)
         assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "COPYRIGHT");

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
@@ -37,11 +38,15 @@ protected:
     }
     // The screens the person opens: a search from the home screen's box and its article,
     // the search forms, the A-to-Z, the chronology, the statistics by country, and the
-    // simple search again.
-    void openTheScreens()
+    // simple search again. The search modes shown after each, the reader still running.
+    std::vector<int16_t> openTheScreens()
     {
+        std::vector<int16_t> shown;
         auto* top = panestest::findBelow<DockTopAccueilPane>(frame());
-        ASSERT_NE(top, nullptr);
+        if (!top) {
+            ADD_FAILURE() << "no home screen";
+            return shown;
+        }
         top->fEditBox->setText(AString("suez"));
         top->doMenuCommand(DockTopLeftRechPane::kSearchButton, nullptr);
         drain();
@@ -49,20 +54,22 @@ protected:
         for (int16_t screen : {kSimple, kAdvanced, kAtoZ, kChrono, kCountry, kSimple}) {
             frame()->doToolCommand(kSearchGroup, screen);
             drain();
+            const AppState* state = frame()->getAppState();
+            shown.push_back(state && state->getLeftState() ? state->getLeftState()->fMode : int16_t(0));
         }
+        EXPECT_FALSE(app->isQuitting());
+        return shown;
     }
-    // The boxes shown: none but the one that names the damaged file as unavailable.
-    void expectToldOnceAtMost(bool mustTell)
+    // How many boxes named the damaged file, each saying that what it names is unavailable.
+    size_t boxesNamingTheFile(const char* unavailable = "Une partie de Vastoria")
     {
         size_t naming = 0;
         for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
-            EXPECT_NE(box.text.find("Une partie de Vastoria n'est pas disponible"), std::string::npos)
-                << box.text;
-            naming += box.text.find(fData) != std::string::npos;
+            EXPECT_NE(box.text.find(" n'est pas disponible : le fichier"), std::string::npos) << box.text;
+            naming += box.text.find(fData) != std::string::npos &&
+                      box.text.find(std::string(unavailable) + " n'est pas disponible") != std::string::npos;
         }
-        EXPECT_LE(naming, 1u) << "the file named once";
-        if (mustTell)
-            EXPECT_EQ(naming, 1u) << "the damage told";
+        return naming;
     }
     // The reader ended and its installation gone, for the next case's.
     void endReader()
@@ -83,21 +90,41 @@ protected:
 // half left, and an overwritten file of plain texts reads as noise: either may go untold.
 TEST_F(DamagedDataFileTest, EachScreenShowsWithoutWhatTheFileHeld)
 {
-    const char* files[] = {"liens.fmt",     "glb_titthm.fmt", "glb_themes.fmt", "glb_hdgvect.fmt",
-                           "com_avsrc.fmt", "pxr_ann.fmt",    "pxr_pays.fmt",   "pxr_pops.fmt"};
+    const char* files[] = {"glb_titthm.fmt", "glb_themes.fmt", "glb_hdgvect.fmt", "com_avsrc.fmt",
+                           "liens.fmt",      "pxr_ann.fmt",    "pxr_pays.fmt",    "pxr_pops.fmt"};
+    const std::vector<int16_t> everyScreen = {kSimple, kAdvanced, kAtoZ, kChrono, kCountry, kSimple};
     for (const char* file : files)
         for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
             SCOPED_TRACE(std::string(file) + " " + apptest::damageName(how));
             startDamaged(file, how);
             if (!HasFatalFailure()) {
-                openTheScreens();
-                EXPECT_FALSE(app->isQuitting());
-                ASSERT_NE(frame()->getAppState(), nullptr);
-                EXPECT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeRech);
-                expectToldOnceAtMost(how == Damage::kEmptied);
+                EXPECT_EQ(openTheScreens(), everyScreen);
+                const size_t naming = boxesNamingTheFile();
+                EXPECT_LE(naming, 1u) << "the file named once";
+                if (how == Damage::kEmptied)
+                    EXPECT_EQ(naming, 1u) << "the damage told";
             }
             endReader();
         }
+}
+
+// The documents' records damaged: the reader starts, its home screen without the day's
+// event's caption, a search and its article leave it running, and the A-to-Z, which lists
+// every document by its record, is set aside with a box naming the file; the other screens
+// open.
+TEST_F(DamagedDataFileTest, DamagedRecordsSetTheAToZAside)
+{
+    const std::vector<int16_t> withoutTheAToZ = {kSimple, kAdvanced, kAdvanced, kChrono, kCountry, kSimple};
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        startDamaged("hdfiles_hdginfo.fmt", how);
+        if (!HasFatalFailure()) {
+            EXPECT_EQ(openTheScreens(), withoutTheAToZ);
+            EXPECT_EQ(boxesNamingTheFile(), 1u) << "the damage told once";
+            EXPECT_EQ(boxesNamingTheFile("L'index de A \xE0 Z"), 1u);
+        }
+        endReader();
+    }
 }
 
 } // namespace
