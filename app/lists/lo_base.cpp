@@ -696,22 +696,27 @@ bool loTextSound(const char* text)
     if (!text)
         return false;
     const char* p = text;
-    // Digits, no more than a 32-bit number holds; false where there are none.
-    auto digits = [&p](int64_t* value) {
+    // One number as loAtol reads it (blanks, a sign, digits, none for 0): false where it is
+    // negative or beyond 32 bits.
+    auto number = [&p](int64_t* value) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\f' || *p == '\v')
+            ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
         *value = 0;
-        const char* start = p;
         for (; *p >= '0' && *p <= '9'; ++p)
             if ((*value = *value * 10 + (*p - '0')) > INT32_MAX)
                 return false;
-        return p != start;
+        return !negative || *value == 0;
     };
     int64_t count = 0, maximum = 0, item = 0;
-    if (!digits(&count) || *p++ != ':' || !digits(&maximum) || *p++ != ':')
+    if (!number(&count) || *p++ != ':' || !number(&maximum) || *p++ != ':')
         return false;
-    // The maximum as loTextFields reads it.
+    // The maximum as loTextFields reads it; no item may pass it.
     maximum = std::max<int64_t>(maximum, 1);
     while (*p && *p != '\n') {
-        if (!digits(&item) || item > maximum)
+        if (!number(&item) || item > maximum)
             return false;
         if (*p == ',')
             ++p;
