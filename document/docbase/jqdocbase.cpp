@@ -328,12 +328,16 @@ bool tellDamagedDataFile(const char* file)
     return true;
 }
 
-bool JQAccessor::readDamaged(int16_t nBase, int32_t line, int32_t code)
+bool JQAccessor::readDamaged(int16_t nBase, int32_t n, int32_t line, int32_t code)
 {
     if (code == 0)
         return false;
-    if ((code == kJqReadFailed || code == CODEC_DAMAGED) && tellDamagedDataFile(JQ_LastErrorText)) {
-        fDamaged[nBase] = JQ_LastErrorText;
+    // The data file's own damage only: the engine names it once it has found the document
+    // there (a correspondence table's failure names that table).
+    const char* data = JQ_GetDocDataPath(entry(nBase)->fDb, n);
+    const bool named = data && std::strcmp(data, JQ_LastErrorText) == 0;
+    if (named && (code == kJqReadFailed || code == CODEC_DAMAGED) && tellDamagedDataFile(data)) {
+        fDamaged[nBase] = data;
         return true;
     }
     raiseCode(line, code);
@@ -546,7 +550,7 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     }
     // Cleared: what a read gives short of the length ends the text.
     std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
-    if (length > 0 && readDamaged(nBase, __LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
+    if (length > 0 && readDamaged(nBase, n, __LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
         text[0] = '\0';
     out.assign(text);
     return out;

@@ -211,9 +211,10 @@ private:
     JQSubBase* entry(int16_t nBase) const;
     // Whether the entry's file could not be opened and the hook is there: then it is told.
     bool readsAsEmpty(int16_t nBase) const;
-    // A read of the entry's document that failed: the damage of the data file the engine
-    // names is told and kept, and true answers an empty document; any other failure raises.
-    bool readDamaged(int16_t nBase, int32_t line, int32_t code);
+    // A read of the entry's document n (on the support chosen) that failed: the damage of
+    // its data file is told and kept, and true answers an empty document; any other failure
+    // raises.
+    bool readDamaged(int16_t nBase, int32_t n, int32_t line, int32_t code);
 
     std::string fBroken[kMaxEntries];
     std::string fDamaged[kMaxEntries];
