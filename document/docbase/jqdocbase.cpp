@@ -444,7 +444,11 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
     tracePrintf(6, "JQAccessor::getDocFile(short nBase =%d doc = %ld\n", nBase, static_cast<long>(n));
     JQF_FileSpec temp{};
     int32_t offset = 0, length = 0, temporary = 0;
-    check(__LINE__, JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0));
+    // A document that does not decode is its data file's damage, told once; the caller, who
+    // has no document, still takes its error's way.
+    if (const int32_t rc = JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0);
+        readDamaged(nBase, n, __LINE__, rc))
+        raiseCode(__LINE__, rc);
     tracePrintf(6, "JQAccessor::getDocFile done\n");
     ATextFilter filter;
     CharFilter* baseFilter = nullptr;

@@ -90,8 +90,9 @@ protected:
 // half left, and an overwritten file of plain texts reads as noise: either may go untold.
 TEST_F(DamagedDataFileTest, EachScreenShowsWithoutWhatTheFileHeld)
 {
-    const char* files[] = {"glb_titthm.fmt", "glb_themes.fmt", "glb_hdgvect.fmt", "com_avsrc.fmt",
-                           "liens.fmt",      "pxr_ann.fmt",    "pxr_pays.fmt",    "pxr_pops.fmt"};
+    const char* files[] = {"glb_titthm.fmt", "glb_themes.fmt", "glb_hdgvect.fmt",
+                           "com_avsrc.fmt",  "liens.fmt",      "pxr_ann.fmt",
+                           "pxr_pays.fmt",   "pxr_pops.fmt",   "text_doc.fmt"};
     const std::vector<int16_t> everyScreen = {kSimple, kAdvanced, kAtoZ, kChrono, kCountry, kSimple};
     for (const char* file : files)
         for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
