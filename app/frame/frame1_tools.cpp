@@ -218,7 +218,7 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
 
 // The advanced form, the chronology and the statistics by country read data sets no other
 // screen needs: where theirs cannot be opened, the person is told and the reader goes on
-// without that screen.
+// without that screen; so does the A-to-Z where the documents' records are damaged.
 bool Frame1::screenDataAvailable(int16_t mode)
 {
     static const struct
@@ -232,6 +232,9 @@ bool Frame1::screenDataAvailable(int16_t mode)
         {kModeChrono, kChronoDataSet, "La chronologie"},
         {kModeCountry, kCountryDataSet, "Les statistiques par pays"},
     };
+    // The A-to-Z lists every document by its record: without them it is set aside.
+    if (mode == kModeAtoZ && gAppDataManager)
+        return gAppDataManager->recordsAvailableOrTold("L'index de A \xE0 Z");
     const auto* screen = std::find_if(std::begin(kScreens), std::end(kScreens),
                                       [mode](const auto& entry) { return entry.mode == mode; });
     if (screen == std::end(kScreens) || !gAppDataManager)

@@ -691,6 +691,41 @@ int32_t loAtol(const char* text)
     return static_cast<int32_t>(value);
 }
 
+bool loTextSound(const char* text)
+{
+    if (!text)
+        return false;
+    const char* p = text;
+    // One number as loAtol reads it (blanks, a sign, digits, none for 0): false where it is
+    // negative or beyond 32 bits.
+    auto number = [&p](int64_t* value) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\f' || *p == '\v')
+            ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        *value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((*value = *value * 10 + (*p - '0')) > INT32_MAX)
+                return false;
+        return !negative || *value == 0;
+    };
+    int64_t count = 0, maximum = 0, item = 0;
+    if (!number(&count) || *p++ != ':' || !number(&maximum) || *p++ != ':')
+        return false;
+    // The maximum as loTextFields reads it; no item may pass it.
+    maximum = std::max<int64_t>(maximum, 1);
+    while (*p && *p != '\n') {
+        if (!number(&item) || item > maximum)
+            return false;
+        if (*p == ',')
+            ++p;
+        else if (*p && *p != '\n')
+            return false;
+    }
+    return true;
+}
+
 const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int32_t firstColonLine,
                          int32_t secondColonLine)
 {

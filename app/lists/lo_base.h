@@ -203,6 +203,10 @@ int32_t loAtol(const char* text);
 // and where its numbers begin; a missing ':' fails the check of the given line.
 const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int32_t firstColonLine,
                          int32_t secondColonLine);
+// Whether a stored list's text has that form, each of its numbers read as loAtol reads it,
+// between 0 and the maximum, and ended by ',' (the last by the text's end or a line feed):
+// a damaged data file's bytes do not.
+bool loTextSound(const char* text);
 // Each number of the text's items in order: every item that a ',' ends, then the rest
 // unless it is empty or begins with a line feed.
 template <class F> void loForEachItem(const char* items, F&& take)

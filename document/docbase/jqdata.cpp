@@ -397,15 +397,15 @@ int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t
         return kJqNoDb;
     if (size < 0)
         return kJqReadFailed;
+    // The text a failed seek, read or decoding reports; formatted only when it changes,
+    // since a list reads thousands of documents of one file in a row.
+    const char* path = pathText(s->data->fSpec);
+    if (std::strcmp(JQ_LastErrorText, path) != 0)
+        JQ_SetLastErrorText("%s", path);
     if (!(method & 0xFF)) {
         if (!jqfSeek(s->data, offset, 0))
             return kJqReadFailed;
         int32_t n = length < size ? length : size;
-        // The text a failed read reports; formatted only when it changes, since a list
-        // reads thousands of documents of one file in a row.
-        const char* path = pathText(s->data->fSpec);
-        if (std::strcmp(JQ_LastErrorText, path) != 0)
-            JQ_SetLastErrorText("%s", path);
         return jqfRead(s->data, buffer, n) == n ? 0 : kJqReadFailed;
     }
     int32_t count = size;
@@ -433,6 +433,15 @@ int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t
         rc = codecContinueFileToMemory(&s->codec, buffer, &count);
     }
     return rc == CODEC_DONE ? 0 : rc;
+}
+
+const char* JQ_GetDocDataPath(JQ_OpenDataBase* base, int32_t ref)
+{
+    int32_t local = 0, index = 0;
+    if (JQ_LocateDoc(base, ref, &local, nullptr, &index) != 0 || !base->data || !base->data->files)
+        return nullptr;
+    const char* path = pathText(base->data->files[index].data);
+    return *path ? path : nullptr;
 }
 
 int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, int32_t* offset,
@@ -473,10 +482,8 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
     if (!(method & 0xFF)) {
         tracePrintf(4, "JQ_GetDataFile forceTmp\n");
         rc = jqfSeek(s->data, *offset, 0) ? copyFileData(out, s->data, *length) : kJqReadFailed;
-        if (rc) {
-            JQ_SetLastErrorText("%s", pathText(db->data));
+        if (rc)
             tracePrintf(1, "JQ_GetDataFile JQF_CopyFile failed\n");
-        }
     } else {
         tracePrintf(4, "JQ_GetDataFile IsComp\n");
         int32_t plainOffset = 0, plainLength = 0;
@@ -503,6 +510,8 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
     }
     JQF_ReleaseFile(out);
     if (rc) {
+        // The data file that did not give the document, for the error's text.
+        JQ_SetLastErrorText("%s", pathText(db->data));
         JQF_Delete(&spec->fPath);
         JQF_FreeFileSpec(spec);
         return rc;

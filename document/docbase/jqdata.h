@@ -99,6 +99,8 @@ int32_t JQ_ReadLocalDocsData(JQ_OpenDataBase* base, const int32_t* refs, int32_t
 int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method);
 int32_t JQ_GetDocFile(JQ_OpenDataBase* base, int32_t ref, JQF_File** file);
 int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size);
+// The path of the data file that holds the document; null where the document is not found.
+const char* JQ_GetDocDataPath(JQ_OpenDataBase* base, int32_t ref);
 int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, int32_t* offset,
                        int32_t* length, int32_t* temporary, int32_t forceTemporary);
 int32_t JQ_GetDocAvailability(JQ_OpenDataBase* base, int32_t ref, int32_t* kind, int32_t* present);

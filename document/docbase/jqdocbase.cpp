@@ -328,6 +328,31 @@ bool tellBrokenFile(const char* file)
     return true;
 }
 
+bool tellDamagedDataFile(const char* file)
+{
+    return file && *file && tellBrokenFile(file);
+}
+
+bool JQAccessor::readDamaged(int16_t nBase, int32_t n, int32_t line, int32_t code)
+{
+    if (code == 0)
+        return false;
+    // The data file's own damage only: the engine names it once it has found the document
+    // there (a correspondence table's failure names that table).
+    const char* data = JQ_GetDocDataPath(entry(nBase)->fDb, n);
+    const bool named = data && std::strcmp(data, JQ_LastErrorText) == 0;
+    if (named && (code == kJqReadFailed || code == CODEC_DAMAGED) && tellDamagedDataFile(data)) {
+        fDamaged[nBase] = data;
+        return true;
+    }
+    raiseCode(line, code);
+}
+
+const char* JQAccessor::damagedFile(int16_t nBase) const
+{
+    return nBase >= 0 && nBase < fEntryCount && !fDamaged[nBase].empty() ? fDamaged[nBase].c_str() : nullptr;
+}
+
 bool JQAccessor::readsAsEmpty(int16_t nBase) const
 {
     if (nBase < 0 || nBase >= fEntryCount || fEntries[nBase])
@@ -426,7 +451,11 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
     tracePrintf(6, "JQAccessor::getDocFile(short nBase =%d doc = %ld\n", nBase, static_cast<long>(n));
     JQF_FileSpec temp{};
     int32_t offset = 0, length = 0, temporary = 0;
-    check(__LINE__, JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0));
+    // A document that does not decode is its data file's damage, told once; the caller, who
+    // has no document, still takes its error's way.
+    if (const int32_t rc = JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0);
+        readDamaged(nBase, n, __LINE__, rc))
+        raiseCode(__LINE__, rc);
     tracePrintf(6, "JQAccessor::getDocFile done\n");
     ATextFilter filter;
     CharFilter* baseFilter = nullptr;
@@ -532,8 +561,8 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     }
     // Cleared: what a read gives short of the length ends the text.
     std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
-    if (length > 0)
-        check(__LINE__, JQ_ReadDocData(e->fDb, n, text, length));
+    if (length > 0 && readDamaged(nBase, n, __LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
+        text[0] = '\0';
     out.assign(text);
     return out;
 }
@@ -590,6 +619,19 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
             text.append(one.text(), static_cast<size_t>(one.length()));
             ends[i] = static_cast<int32_t>(text.size());
         });
+}
+
+void JQAccessor::tellDamagedField(int16_t nBase, int32_t n, int16_t mode)
+{
+    if (readsAsEmpty(nBase))
+        return;
+    JQSubBase* e = entry(nBase);
+    OneAccess once;
+    e->mapDoc(&n, mode);
+    const char* path = JQ_GetDocDataPath(e->fDb, n);
+    if (!tellDamagedDataFile(path))
+        dataFileFailed(path ? path : "?", kUcdnetUnit, __LINE__);
+    fDamaged[nBase] = path;
 }
 
 int16_t JQAccessor::getDocKind(int16_t nBase, int32_t n)

@@ -153,6 +153,10 @@ using ABrokenEntryHook = void (*)(const char* file);
 void setBrokenEntryHook(ABrokenEntryHook hook);
 // The file told through the hook; false when none is installed.
 bool tellBrokenFile(const char* file);
+// A data file that does not give a document its offsets promise (shorter than they say, or
+// bytes that do not decode) told through the same hook: true when it was, and the read then
+// answers an empty document; false without the hook, where the read is the data error.
+bool tellDamagedDataFile(const char* file);
 
 class JQAccessor
 {
@@ -171,6 +175,8 @@ public:
     int16_t addBrokenSubBase(const char* file);
     // The file of the entry that could not be opened, or null.
     const char* brokenFile(int16_t nBase) const;
+    // The data file of the entry that a read found damaged and told, or null.
+    const char* damagedFile(int16_t nBase) const;
     // The file of the first entry that could not be opened, or null when all opened.
     const char* firstBrokenFile() const;
     ADataFileSpec& getDocFile(ADataFileSpec& out, int16_t nBase, int32_t n, int16_t mode);
@@ -186,6 +192,9 @@ public:
     // here are read together, each found twice rather than four times.
     void getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,
                         int32_t* ends);
+    // A field whose text the caller finds damaged (it does not parse): its data file is told
+    // as a failed read's is, or, without the hook, the data error that names it.
+    void tellDamagedField(int16_t nBase, int32_t n, int16_t mode);
     int16_t getDocKind(int16_t nBase, int32_t n);
     int32_t getDocCount(int16_t nBase);
     uint32_t toDocRef(int16_t nBase, int32_t n);
@@ -211,8 +220,13 @@ private:
     JQSubBase* entry(int16_t nBase) const;
     // Whether the entry's file could not be opened and the hook is there: then it is told.
     bool readsAsEmpty(int16_t nBase) const;
+    // A read of the entry's document n (on the support chosen) that failed: the damage of
+    // its data file is told and kept, and true answers an empty document; any other failure
+    // raises.
+    bool readDamaged(int16_t nBase, int32_t n, int32_t line, int32_t code);
 
     std::string fBroken[kMaxEntries];
+    std::string fDamaged[kMaxEntries];
 };
 
 class JQDocBase

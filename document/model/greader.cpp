@@ -10,6 +10,7 @@
 #include "base/errors/trace.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace {
 constexpr int32_t kLongText = 32767;
@@ -25,9 +26,12 @@ void AReader::checkRange(int32_t position, int32_t count, int32_t line) const
 
 namespace {
 
-// Once a file while the program runs: a screen reads its text again at each paint.
+// Once a file while the program runs: a screen reads its text again at each paint. The
+// reader's hook for damaged data files tells it where it is installed.
 void tellDamaged(const char* path)
 {
+    if (tellDamagedDataFile(path))
+        return;
     static std::set<std::string> told;
     if (!path || !told.insert(path).second)
         return;

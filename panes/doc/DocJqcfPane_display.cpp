@@ -179,7 +179,9 @@ void DocJqcfPane::refresh()
             loadText(doc, dataSet, base, docInBase);
             loaded = true;
         } catch (const AError&) {
-            unreadable = true;
+            // Unless the person was just told which data file is damaged.
+            JQAccessor* texts = gTheAppObject->getDataManager()->getDataSet(dataSet);
+            unreadable = !texts || !texts->damagedFile(base);
         }
     }
     if (loaded) {

@@ -824,8 +824,8 @@ TEST_F(DocJqcfPaneTest, ATitleOfTheSubstituteTextsIsFollowedByThemInTheirColour)
 }
 
 // A damaged copy of the sample: the articles' text file cut short by a third. An article past the cut
-// leaves the pane empty and says why in a box; the reader goes on, and an article before
-// the cut still shows.
+// leaves the pane empty and a box names the damaged file; the reader goes on, and an
+// article before the cut still shows.
 class DamagedSampleTest : public DocJqcfPaneTest
 {
 protected:
@@ -846,7 +846,9 @@ TEST_F(DamagedSampleTest, AnArticleTheBaseCannotGiveLeavesAnEmptyPaneAndAMessage
     EXPECT_EQ(state->fTemporaire, 1);
     const auto& boxes = vqtest::shownMessageBoxes();
     ASSERT_EQ(boxes.size(), before + 1);
-    EXPECT_NE(boxes.back().text.find("illisible"), std::string::npos) << boxes.back().text;
+    EXPECT_NE(boxes.back().text.find("n'est pas disponible : le fichier"), std::string::npos)
+        << boxes.back().text;
+    EXPECT_NE(boxes.back().text.find("text_doc.fmt"), std::string::npos) << boxes.back().text;
 
     show(0);
     ASSERT_NE(text()->model(), nullptr);

@@ -205,6 +205,12 @@ int32_t ADocRoomFlags::firstRoomPaneId()
 
 // ---- document records -----------------------------------------------------------------
 
+bool ADocRecord::isRecordLine(const char* line)
+{
+    const ASplitString fields(line ? line : "", '\t');
+    return fields.count() >= 7 && std::strchr(fields.item(5), ':') != nullptr;
+}
+
 void ADocRecord::parse(const char* line)
 {
     const ASplitString fields(line ? line : "", '\t');

@@ -105,6 +105,9 @@ public:
     ~ADocRecord() override = default;
 
     void parse(const char* line) override;
+    // Whether a line of the documents' records has a record's fields, the document's data
+    // set named in the sixth: a damaged file's bytes do not.
+    static bool isRecordLine(const char* line);
     // The display code of the media panes, -1 for an unknown kind.
     int16_t displayKind() const;
 
@@ -198,6 +201,9 @@ public:
     // needs it is not available and which file is at fault (with once, a single time while
     // the manager lives: for a part of a screen shown again and again).
     bool availableOrTold(int16_t number, const char* what, bool once = false);
+    // The same for a screen that lists documents by their records: false, the person told,
+    // once a read of the records found their data file damaged.
+    bool recordsAvailableOrTold(const char* what);
 
 private:
     // A read of a data set's damaged file: told once a file, the read answers nothing.

@@ -8,6 +8,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/frame/frame1_history.h"
+#include "app/lists/lo_base.h"
 #include "app/lists/lo_bits.h"
 #include "base/errors/berror.h"
 #include "base/files/shownpath.h"
@@ -89,7 +90,11 @@ void AVQDataManager::init()
         fGroupLists[n] = nullptr;
         const AString text = getField(kGlb, 2, n);
         // A group without members is stored as an empty text: an empty set, not a damaged one.
-        ALo* list = text.length() == 0 ? new ALoBitSet() : new ALoBitSet(text.text());
+        // A text that is not a list is its file's damage: told, and the group empty.
+        const bool sound = text.length() == 0 || loTextSound(text.text());
+        if (!sound)
+            dataSet(kGlb)->tellDamagedField(2, n, 0);
+        ALo* list = text.length() == 0 || !sound ? new ALoBitSet() : new ALoBitSet(text.text());
         fGroupLists[n] = checkAlloc(list, kAppdataVQUnit, __LINE__);
         ARefCounted::addRef(list);
     }
@@ -175,9 +180,26 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
     if (const char* broken = dataSet(kDocTable)->brokenFile(1))
         dataFileFailed(broken, kAppdataVQUnit, __LINE__);
     const AString line = getField(kDocTable, 1, doc);
+    // A line that is no record (its file damaged, and told): the document has none, and what
+    // its record would give reads as nothing.
+    if (!ADocRecord::isRecordLine(line.text())) {
+        if (!dataSet(kDocTable)->damagedFile(1))
+            dataSet(kDocTable)->tellDamagedField(1, doc, 0);
+        return ADocRecord();
+    }
     ADocRecord record(doc, kDocTable, 1);
     record.parse(line.text());
     return record;
+}
+
+bool AVQDataManager::recordsAvailableOrTold(const char* what)
+{
+    JQAccessor* records = dataSet(kDocTable);
+    const char* damaged = records->damagedFile(1);
+    if (!damaged)
+        return true;
+    tellUnavailable(what, damaged);
+    return false;
 }
 
 APxrRecord AVQDataManager::getPxrRecord(int32_t entry)
@@ -202,7 +224,13 @@ AString AVQDataManager::getListLine(int16_t, int32_t entry)
         availableOrTold(kLinks, "Une partie de Vastoria", true);
         return AString();
     }
-    return getField(kLinks, 0, entry);
+    AString line = getField(kLinks, 0, entry);
+    // A line that is not a list is its file's damage: told, and read as no list.
+    if (line.length() != 0 && !loTextSound(line.text())) {
+        dataSet(kLinks)->tellDamagedField(0, entry, 0);
+        return AString();
+    }
+    return line;
 }
 
 AString AVQDataManager::getDocTitle(int32_t doc)
@@ -216,6 +244,8 @@ AString AVQDataManager::getDocTitle(int32_t doc)
     if (state && state->getDocState() && state->getDocState()->fDocType == 9)
         return getPxrTitle(doc);
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     JQAccessor* content = dataSet(record.fLetterBase);
     const auto ref = static_cast<int32_t>(content->toDocRef(2, record.fNumber));
     AString text;
@@ -228,6 +258,8 @@ AString AVQDataManager::getDocAuthor(int32_t doc)
     if (doc < 0)
         return AString();
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     JQAccessor* glb = dataSet(kGlb);
     const auto ref = static_cast<int32_t>(glb->toDocRef(14, record.fNumber));
     AString text;
@@ -240,6 +272,8 @@ AString AVQDataManager::getDocLegend(int32_t doc)
     if (doc < 0)
         return AString();
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     if (record.fLetterBase < 0 || !gTheAppObject)
         assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "LEG");
@@ -253,6 +287,8 @@ AString AVQDataManager::getDocCopyright(int32_t doc)
     if (doc < 0)
         return AString();
     const ADocRecord record = getDocRecord(doc);
+    if (record.fLine < 0)
+        return AString();
     if (record.fLetterBase < 0 || !gTheAppObject)
         assertFailed(kAppdataVQUnit, __LINE__);
     const int32_t column = gTheAppObject->indexOfListName(record.fLetterBase, "COPYRIGHT");

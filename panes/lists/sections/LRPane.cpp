@@ -132,10 +132,8 @@ ALo* LRPane::storedList(int16_t k, int32_t n)
     if (!manager)
         return nullptr;
     AString text = manager->getListLine(k, n);
-    // No text: the lists' file could not give it (the person was told); nothing is loaded.
-    if (text.length() == 0)
-        return nullptr;
-    return checkAlloc(new ALoArray(text.text()), kLayoutUnit, __LINE__);
+    // No line (its file damaged, and told): the text of a list of no entries.
+    return checkAlloc(new ALoArray(text.length() == 0 ? "0:0:" : text.text()), kLayoutUnit, __LINE__);
 }
 
 int16_t LRPane::loadStoredList(const char* reference)

@@ -84,17 +84,13 @@ ATreeLabels::~ATreeLabels()
 AString ATreeLabels::label(int32_t key, int16_t)
 {
     Pix p = fLabels.seek(key);
-    if (!p)
-        assertFailed(kTreelinerUnit, 78);
-    return AString(*static_cast<AString*>(fLabels.contents(p)));
+    return p ? AString(*static_cast<AString*>(fLabels.contents(p))) : AString();
 }
 
 AString ATreeLabels::countText(int32_t key)
 {
     Pix p = fCountTexts.seek(key);
-    if (!p)
-        assertFailed(kTreelinerUnit, 86);
-    return AString(*static_cast<AString*>(fCountTexts.contents(p)));
+    return p ? AString(*static_cast<AString*>(fCountTexts.contents(p))) : AString();
 }
 
 // ---------------------------------------------------------------- AGroupIndex

@@ -18,7 +18,8 @@ public:
     ATreeLabels(const ATreeLabels&) = delete;
     ATreeLabels& operator=(const ATreeLabels&) = delete;
 
-    // A key the table does not hold is an assertion failure.
+    // A key the table does not hold has an empty label: the keys come from one data file,
+    // the labels from another, which may be damaged.
     virtual AString label(int32_t key, int16_t flags);
     virtual AString countText(int32_t key);
 

@@ -330,6 +330,19 @@ TEST_F(LoBaseTest, TheTextFormOfAStoredList)
     EXPECT_THROW(ALoBitSet("3:100"), AAssertError);
     EXPECT_THROW(ALoBitSet("nothing"), AAssertError);
     EXPECT_THROW(ALoBitSet("1:0:8"), AAssertError);
+
+    // What a damaged data file gives in place of such a text is told from it before any list
+    // reads it: the readable forms above are sound; noise is not, nor a number past the
+    // maximum, which the bits' rounding to a byte lets by but the array refuses.
+    for (const Case& c : cases)
+        EXPECT_EQ(loTextSound(c.text), std::string(c.text) != "2:0:0,7") << c.text;
+    for (const char* text : {"51:50:0,1,50", "0:0:", "1:1:1\n\x9C\x01"})
+        EXPECT_TRUE(loTextSound(text)) << text;
+    for (const char* text :
+         {"", "3:100", "nothing", "1:0:8", "2:50:1,51", "1:50:-3", "1:50:9999999999", "\xC3\x17:\x02\x9F",
+          "5:50:1,2\x8A"
+          "3"})
+        EXPECT_FALSE(loTextSound(text)) << text;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,114 @@ TEST_F(DocBaseObjects, AnEntryWithADamagedFileLeavesTheOthersReadable)
     EXPECT_EQ(gErrorMessageForPerson, 1);
     EXPECT_NE(std::string(errorMessage).find("HDG0.cat"), std::string::npos) << errorMessage;
     EXPECT_EQ(a->hasMountableBase(), 0);
+}
+
+// The files the reader's hook for damaged data was told of, in order.
+std::vector<std::string> gToldFiles;
+void recordTold(const char* file)
+{
+    gToldFiles.push_back(file);
+}
+
+// A data file that does not give what its intact catalogue promises (cut short, emptied, or
+// on a compressed support overwritten so that its bytes do not decode): with the reader's
+// hook, each read of a document it no longer holds tells the file and answers an empty
+// text, read alone or with others; what it still holds reads whole, and the other entry is
+// untouched. Without the hook the read is the data error that names the file. A number the
+// code gets wrong is not the file's damage.
+TEST_F(DocBaseObjects, ADamagedDataFileIsToldAndItsLostDocumentsReadEmpty)
+{
+    enum class Damage { kCutAfterTheFirst, kEmptied, kOverwritten };
+    const struct
+    {
+        int32_t method; // 0: plain
+        Damage how;
+        bool firstKept;
+    } cases[] = {
+        {0, Damage::kCutAfterTheFirst, true}, {0, Damage::kEmptied, false},
+        {3, Damage::kCutAfterTheFirst, true}, {3, Damage::kEmptied, false},
+        {2, Damage::kOverwritten, false},
+    };
+    const std::vector<std::string>& texts = SmallDocBase::texts();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.method) + " " + std::to_string(static_cast<int>(c.how)));
+        const std::string data = fBase->file("TEXT0.dat");
+        // The first document's stored bytes are the file's first: its size written alone.
+        if (c.method)
+            fBase->compressTexts(c.method, 0, {texts[0]});
+        else
+            fBase->writeTexts({texts[0]});
+        const auto firstSize = static_cast<size_t>(std::filesystem::file_size(data));
+        if (c.method)
+            fBase->compressTexts(c.method, 0);
+        else
+            fBase->writeTexts(texts);
+        std::string bytes;
+        {
+            std::ifstream in(data, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        if (c.how == Damage::kCutAfterTheFirst)
+            bytes.resize(firstSize);
+        if (c.how == Damage::kEmptied)
+            bytes.clear();
+        for (size_t i = 0, x = 7; c.how == Damage::kOverwritten && i < bytes.size();
+             ++i, x = x * 1103515245u + 12345u)
+            bytes[i] = static_cast<char>(x >> 16);
+        std::ofstream(data, std::ios::binary | std::ios::trunc) << bytes;
+
+        std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT,SMALL:HDG", nullptr));
+        ASSERT_NE(a, nullptr);
+        // Without the hook: the data error, naming the file the person can replace.
+        EXPECT_EQ(raisedClass([&] { field(a.get(), 0, 1); }), "AJQError");
+        EXPECT_NE(std::string(errorMessage).find("TEXT0.dat"), std::string::npos) << errorMessage;
+        EXPECT_EQ(a->damagedFile(0), nullptr);
+
+        gToldFiles.clear();
+        setBrokenEntryHook(&recordTold);
+        if (c.firstKept)
+            EXPECT_EQ(field(a.get(), 0, 0), texts[0]);
+        for (int32_t n : {1, 3})
+            EXPECT_EQ(field(a.get(), 0, n), "") << n;
+        std::string together;
+        std::vector<int32_t> ends(4);
+        const int32_t documents[] = {0, 1, 2, 3};
+        a->getDocFieldsOf(0, documents, 4, together, ends.data());
+        EXPECT_EQ(together, c.firstKept ? texts[0] : "");
+        EXPECT_EQ(ends[3], static_cast<int32_t>(together.size()));
+        ASSERT_FALSE(gToldFiles.empty());
+        for (const std::string& file : gToldFiles)
+            EXPECT_NE(file.find("TEXT0.dat"), std::string::npos) << file;
+        ASSERT_NE(a->damagedFile(0), nullptr);
+        EXPECT_NE(std::string(a->damagedFile(0)).find("TEXT0.dat"), std::string::npos);
+        EXPECT_EQ(field(a.get(), 1, 3), SmallDocBase::headings()[3]) << "the other entry reads";
+        EXPECT_EQ(a->damagedFile(1), nullptr);
+        // Wrong numbers from the code still raise, and tell no damage.
+        const size_t toldBefore = gToldFiles.size();
+        EXPECT_EQ(raisedClass([&] { field(a.get(), 0, 50); }), "AJQError");
+        EXPECT_EQ(raisedClass([&] { field(a.get(), 2, 0); }), "AAssertError");
+        EXPECT_EQ(gToldFiles.size(), toldBefore);
+        setBrokenEntryHook(nullptr);
+    }
+}
+
+// A field whose text its caller cannot parse is its data file's damage: told through the
+// hook, which the entry then names; without the hook, the data error naming the file.
+TEST_F(DocBaseObjects, AFieldItsCallerCannotParseNamesItsDataFile)
+{
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT,SMALL:HDG", nullptr));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(raisedClass([&] { a->tellDamagedField(1, 2, 0); }), "AAssertError");
+    EXPECT_NE(std::string(errorMessage).find("HDG0.dat"), std::string::npos) << errorMessage;
+    gToldFiles.clear();
+    setBrokenEntryHook(&recordTold);
+    a->tellDamagedField(1, 2, 0);
+    setBrokenEntryHook(nullptr);
+    ASSERT_EQ(gToldFiles.size(), 1u);
+    EXPECT_NE(gToldFiles[0].find("HDG0.dat"), std::string::npos) << gToldFiles[0];
+    ASSERT_NE(a->damagedFile(1), nullptr);
+    EXPECT_EQ(a->damagedFile(0), nullptr);
+    EXPECT_EQ(field(a.get(), 1, 2), SmallDocBase::headings()[2]) << "the field itself still reads";
 }
 
 // A compressed document opened as a file is decoded into a temporary file that lives as

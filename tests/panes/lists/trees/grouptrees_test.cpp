@@ -98,8 +98,9 @@ TEST_F(GroupTrees, StyledLabels)
         EXPECT_STREQ(labels.label(4, c.flags).text(), c.expected) << c.expected;
         EXPECT_STREQ(labels.countText(4).text(), "second") << "the second label is the plain table's";
     }
+    // A key the text does not hold (the labels' file damaged) is styled with no label.
     AStyledTreeLabels labels("4\tArts\n");
-    EXPECT_NE(fwtest::assertionOf([&] { labels.label(5, 0); }), "") << "a key the text does not hold";
+    EXPECT_STREQ(labels.label(5, 0).text(), "/\"1/@X//@C13/");
 }
 
 TEST_F(GroupTrees, LineKeyGroupListReadsTheThirdField)

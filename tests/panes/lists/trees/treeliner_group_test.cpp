@@ -120,11 +120,11 @@ TEST_F(GroupLiner, EmptyIndexAndUnknownGroup)
     fLiner = nullptr;
     fPairs = nullptr;
 
+    // A group the labels do not name (their file damaged) heads its rows untitled.
     AGroupTreeLiner* unknown = liner({"3\t1"});
-    AString line;
-    EXPECT_NE(fwtest::assertionOf([&] { unknown->lineText(line, 0, 0); }), "");
+    EXPECT_EQ(lines(unknown), (std::vector<std::string>{" (1 )>-1", "row 1#1"}));
     unknown->setUseLabelCounts(1);
-    EXPECT_NE(fwtest::assertionOf([&] { unknown->lineText(line, 0, 0); }), "");
+    EXPECT_EQ(lines(unknown), (std::vector<std::string>{">-1", "row 1#1"}));
 }
 
 TEST_F(GroupLiner, LabelTextLines)
