@@ -71,18 +71,16 @@ ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
     return out;
 }
 
+// The bytes go straight from the kept headings into the caller's string, given room for
+// a heading and its line end at once: a string that takes the rows in turn grows once.
 AString& JQAbpBase::getDocText(AString& out, int32_t n)
 {
-    ARange bounds{};
-    getDocBounds(bounds, n);
-    const int32_t length = bounds.end - bounds.start;
-    AString text;
-    if (length > 0) {
-        std::string bytes(static_cast<size_t>(length), '\0');
-        JQ_CheckCode(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length));
-        text = AString(bytes.data(), static_cast<uint32_t>(length));
-    }
-    out = text;
+    constexpr uint32_t kHeadingRoom = 127;
+    const char* bytes = nullptr;
+    int32_t length = 0;
+    JQ_CheckCode(__LINE__, JQ_GetAbpDocBytes(fAbp, n, &bytes, &length));
+    out.reserve(std::max(static_cast<uint32_t>(length) + 1, kHeadingRoom));
+    out.assign(length > 0 ? bytes : "", static_cast<uint32_t>(length));
     return out;
 }
 
