@@ -13,24 +13,25 @@ int32_t JQHeadingCache::range(int32_t n, int32_t* start, int32_t* length)
     if (n < 0 || static_cast<uint32_t>(n) >= count || per == 0)
         return catGetEntry(fIndex, n, start, length); // which names the fault
     const auto k = static_cast<uint32_t>(n);
-    if (fLengths.empty()) {
-        fStarts.assign(count, 0);
-        fLengths.assign(count, -1);
-    }
-    if (fLengths[k] < 0) {
+    if (fSubBlocks.empty())
+        fSubBlocks.resize((count + per - 1) / per);
+    Ranges& sub = fSubBlocks[k / per];
+    const uint32_t first = k - k % per;
+    if (sub.lengths.empty()) {
         // The whole sub-block, decoded one entry from the other: the next rows are in it.
-        const uint32_t first = k - k % per;
         const auto wanted = static_cast<int32_t>(std::min(per, count - first));
+        sub.starts.resize(size_t(wanted));
+        sub.lengths.resize(size_t(wanted));
         const int32_t got =
-            catGetEntries(fIndex, static_cast<int32_t>(first), wanted, &fStarts[first], &fLengths[first]);
-        if (static_cast<uint32_t>(got) <= k - first) {
-            // Looked up alone, the entry reports why it cannot be read.
-            std::fill(fLengths.begin() + first, fLengths.begin() + first + wanted, -1);
+            catGetEntries(fIndex, static_cast<int32_t>(first), wanted, sub.starts.data(), sub.lengths.data());
+        if (got < wanted) {
+            // Looked up alone, an entry reports why it cannot be read.
+            sub = Ranges();
             return catGetEntry(fIndex, n, start, length);
         }
     }
-    *start = fStarts[k];
-    *length = fLengths[k];
+    *start = sub.starts[k - first];
+    *length = sub.lengths[k - first];
     return 0;
 }
 

@@ -37,10 +37,16 @@ private:
 
     Block* blockAt(int32_t first);
 
+    struct Ranges
+    {
+        std::vector<int32_t> starts, lengths;
+    };
+
     Catalogue* fIndex;
     JQF_File* fData;
-    std::vector<int32_t> fStarts;
-    std::vector<int32_t> fLengths; // -1 for a range not decoded yet
+    // The catalogue's sub-blocks as they are decoded (empty: not yet), so that a list
+    // walked a few rows keeps a few of them.
+    std::vector<Ranges> fSubBlocks;
     std::array<Block, kBlocksKept> fBlocks;
     std::vector<char> fLong; // a range across two blocks, read on its own
     uint32_t fClock = 0;
