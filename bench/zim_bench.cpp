@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -131,24 +132,29 @@ std::map<std::string, Kind> ourKinds(const fs::path& base, const std::string& pr
     vqbench::SampleReader reader(base.string());
     if (!reader.started || !gDocBase || !gDataManager)
         return out;
-    // The A-to-Z index: the nearest title at or after the prefix, then the titles in key
-    // order while they begin with it.
+    // The A-to-Z index as its pane reads it: the nearest title at or after the prefix, then
+    // the headings in key order while their titles begin with it (checked in place, so
+    // that the check adds no allocation of its own to each heading).
     JQAbpBase az(gDocBase, "IDXAZ");
     const std::string key = samplebase::capitals(prefix);
     const auto titles = [&](bool all) {
         Found found;
+        found.first.reserve(25);
         int16_t matched = 0;
         const int32_t count = az.getDocCount();
         AString heading;
         for (int32_t n = az.find(key.c_str(), &matched); n >= 0 && n < count; ++n) {
-            const std::string line = az.getDocText(heading, n).text();
-            const size_t tab = line.find('\t'), title = line.find('\t', tab + 1);
-            if (title == std::string::npos ||
-                samplebase::alphabeticalKey(line.substr(title + 1)).rfind(key, 0) != 0)
+            az.getDocText(heading, n);
+            const char* line = heading.text();
+            const char* end = line + heading.length();
+            const char* tab = static_cast<const char*>(std::memchr(line, '\t', size_t(end - line)));
+            const char* title =
+                tab ? static_cast<const char*>(std::memchr(tab + 1, '\t', size_t(end - tab - 1))) : nullptr;
+            if (!title || !samplebase::alphabeticalKeyBegins(title + 1, size_t(end - title - 1), key))
                 break;
             ++found.count;
             if (found.first.size() < 25 || all)
-                found.first.push_back(int32_t(std::strtol(line.c_str(), nullptr, 10)));
+                found.first.push_back(int32_t(std::strtol(line, nullptr, 10)));
             if (!all && found.count == 25)
                 break;
         }

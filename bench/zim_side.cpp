@@ -147,6 +147,7 @@ int main(int argc, char** argv)
         // (the archive's title order holds the pictures' captions too).
         const auto titles = [&](bool all) {
             Found out;
+            out.first.reserve(25);
             for (const zim::Entry& e : archive.findByTitle(prefix)) {
                 if (documentOf(e.getPath()) < 0)
                     continue;

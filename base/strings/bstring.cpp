@@ -234,6 +234,12 @@ void AString::unshare(int16_t keepText)
     fRecord = r;
 }
 
+void AString::reserve(uint32_t n)
+{
+    unshare(1);
+    fRecord->reserve(n);
+}
+
 void AString::wipe()
 {
     if (fRecord->fShareCount < 2) {

@@ -79,6 +79,9 @@ public:
     // Makes the record private: a copy of the text when keepText is 1, the empty string
     // when 0. A record of this handle alone stays as it is.
     void unshare(int16_t keepText);
+    // Room for n bytes in a record of this handle alone, the text kept: a buffer that takes
+    // texts of varying lengths in turn grows once.
+    void reserve(uint32_t n);
     // Empties the string. The bytes of a record held by this handle alone are zeroed first,
     // so that a secret does not stay in freed memory; a shared record is only let go.
     void wipe();

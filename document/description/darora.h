@@ -15,6 +15,7 @@ struct JQ_DescTree;
 struct JQ_DescPath;
 struct JQ_DescPathInfo;
 struct JQ_OpenSupport;
+class JQHeadingCache;
 
 struct JQ_PathInfo
 {
@@ -70,6 +71,7 @@ struct JQ_AbpRef
     JQF_FileSpec* fltkey;
     JQ_OpenSupport* files; // the data file and document index while open
     int32_t docCount;
+    JQHeadingCache* headings; // over files, made at the first heading read, owned
 };
 
 struct JQ_ResInfo

@@ -2,12 +2,11 @@
 // file of documents and its catalogue, opened once for all their users; and the lookups of
 // named filters, texts and keyed bases in the compiled description.
 #include "document/docbase/jqdata.h"
+#include "document/docbase/jqheadings.h"
 
 #include "base/containers/assoc.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
-#include "base/strings/bstring.h"
-#include "base/text/textfilter.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "search/engine/abpcore.h"
@@ -15,8 +14,11 @@
 #include "search/engine/mirapi.h"
 #include "search/filters/rkfilter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -38,25 +40,6 @@ CharFilter* JQ_LoadFilter(JQ_FilterRef* entry)
     if (!entry->filter && entry->spec.fPath.fPath)
         entry->filter = loadCompiledFilter(&entry->spec);
     return entry->filter;
-}
-
-int32_t JQ_FilterText(const char* text, char** out, JQ_FilterRef* entry)
-{
-    *out = nullptr;
-    if (!text || !*text)
-        return 0;
-    AString filtered;
-    if (CharFilter* filter = JQ_LoadFilter(entry))
-        ATextFilter(filter).filterText(filtered, text, -1);
-    else
-        filtered = AString(text);
-    const size_t n = static_cast<size_t>(filtered.length());
-    *out = static_cast<char*>(std::malloc(n + 1));
-    if (!*out)
-        return kJqNoMemory;
-    std::memcpy(*out, filtered.text(), n);
-    (*out)[n] = 0;
-    return 0;
 }
 
 namespace {
@@ -133,6 +116,8 @@ int32_t JQ_FindNamedText(JQ_CommonRef* record, const char* name, const char** ou
 
 void JQ_ReleaseAbpFiles(JQ_AbpRef* abp)
 {
+    delete abp->headings;
+    abp->headings = nullptr;
     if (auto* base = static_cast<AbpBase*>(abp->engineBase); base && base->headerPage)
         AbpCloseBase(base);
     if (abp->files) {
@@ -190,17 +175,24 @@ int32_t JQ_AbpLookup(JQ_AbpRef* abp, const char* key, int32_t* number, int32_t* 
     auto* base = static_cast<AbpBase*>(abp->engineBase);
     if (!abp->abp || !base || !base->headerPage)
         return 0;
-    char* filtered = nullptr;
-    if (int32_t rc = JQ_FilterText(key, &filtered, abp->filterkey))
-        return rc;
-    if (!filtered || !*filtered) {
-        std::free(filtered);
-        return 0;
+    // The key filtered in place, on the stack when it fits (a filter never lengthens a
+    // text): the look-up made at each letter typed allocates nothing.
+    const size_t n = std::strlen(key);
+    char local[4 * kMaxKey];
+    std::string longer;
+    char* filtered = local;
+    if (n < sizeof local) {
+        std::memcpy(local, key, n + 1);
+    } else {
+        longer.assign(key, n);
+        filtered = longer.data();
     }
+    if (CharFilter* filter = JQ_LoadFilter(abp->filterkey))
+        JQ_FilterTextInPlace(filtered, filter);
+    if (!*filtered)
+        return 0;
     AbpEntry entry{};
-    std::strncpy(entry.key, filtered, kMaxKey);
-    entry.key[kMaxKey] = 0;
-    std::free(filtered);
+    std::memcpy(entry.key, filtered, std::min(std::strlen(filtered), static_cast<size_t>(kMaxKey)));
     if (matchLength)
         *matchLength = 0;
     char kept[kMaxKey + 1];
@@ -220,11 +212,25 @@ int32_t JQ_AbpLookup(JQ_AbpRef* abp, const char* key, int32_t* number, int32_t* 
     return 0;
 }
 
+namespace {
+
+JQHeadingCache* headingsOf(JQ_AbpRef* abp)
+{
+    if (!abp->headings)
+        abp->headings = new (std::nothrow) JQHeadingCache(&abp->files->index, abp->files->data);
+    return abp->headings;
+}
+
+} // namespace
+
 int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* length)
 {
     if (!abp || !abp->hdg || !abp->files)
         return kNoKeyedBase;
-    if (int32_t rc = catGetEntry(&abp->files->index, n, offset, length))
+    JQHeadingCache* headings = headingsOf(abp);
+    if (!headings)
+        return kJqNoMemory;
+    if (int32_t rc = headings->range(n, offset, length))
         return rc;
     *length -= abp->hdg->adjust;
     if (*length < 0)
@@ -232,18 +238,25 @@ int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* l
     return 0;
 }
 
-int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size)
+int32_t JQ_GetAbpDocBytes(JQ_AbpRef* abp, int32_t n, const char** bytes, int32_t* length)
 {
-    int32_t offset = 0, length = 0;
-    if (int32_t rc = JQ_GetAbpDocRange(abp, n, &offset, &length))
+    *bytes = nullptr;
+    *length = 0;
+    int32_t offset = 0, stored = 0;
+    if (int32_t rc = JQ_GetAbpDocRange(abp, n, &offset, &stored))
         return rc;
+    if (stored == 0)
+        return 0;
     if (abp->hdg->nodb || !abp->files->data)
         return kJqNoDb;
-    if (size < 0 || !jqfSeek(abp->files->data, offset, 0))
+    *bytes = abp->headings->bytes(offset, stored);
+    if (!*bytes) {
+        JQ_SetLastErrorText("%s",
+                            abp->files->data->fSpec.fPath.fPath ? abp->files->data->fSpec.fPath.fPath : "");
         return kJqReadFailed;
-    const int32_t count = length < size ? length : size;
-    JQ_SetLastErrorText("%s", abp->files->data->fSpec.fPath.fPath ? abp->files->data->fSpec.fPath.fPath : "");
-    return jqfRead(abp->files->data, buffer, count) == count ? 0 : kJqReadFailed;
+    }
+    *length = stored;
+    return 0;
 }
 
 int32_t JQ_GetAbpDocCount(JQ_AbpRef* abp, int32_t* count)

@@ -230,6 +230,7 @@ void JQSubBase::openSecondKeyedBase(const char* name, const JQF_FileSpec& suppor
     fAbpCopy->engineBase = nullptr;
     fAbpCopy->openCount = 0;
     fAbpCopy->files = nullptr;
+    fAbpCopy->headings = nullptr;
     fAbpCopy->docCount = 0;
     fAbpCopy->abp = static_cast<JQ_FileInfo*>(std::calloc(1, sizeof(JQ_FileInfo)));
     if (!fAbpCopy->abp)

@@ -105,18 +105,26 @@ ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
     return out;
 }
 
+// The bytes go straight from the kept headings into the caller's string, given room for
+// a heading and its line end at once: a string that takes the rows in turn grows once.
 AString& JQAbpBase::getDocText(AString& out, int32_t n)
 {
-    ARange bounds{};
-    getDocBounds(bounds, n);
-    const int32_t length = bounds.end - bounds.start;
-    AString text;
-    if (length > 0) {
-        std::string bytes(static_cast<size_t>(length), '\0');
-        if (readOrTold(__LINE__, JQ_ReadAbpDoc(fAbp, n, bytes.data(), length), fAbp->hdg->data))
-            text = AString(bytes.data(), static_cast<uint32_t>(length));
+    constexpr uint32_t kHeadingRoom = 127;
+    const char* bytes = nullptr;
+    int32_t length = 0;
+    JQ_LastErrorText[0] = 0;
+    const int32_t code = JQ_GetAbpDocBytes(fAbp, n, &bytes, &length);
+    if (code != 0) {
+        // The heading's row lies in the catalogue, its bytes in the data file: the one the
+        // engine named is at fault.
+        const JQF_FileSpec& catalog = fAbp->hdg->catalog;
+        const bool inCatalog = catalog.fPath.fPath && std::strcmp(JQ_LastErrorText, catalog.fPath.fPath) == 0;
+        readOrTold(__LINE__, code, inCatalog ? catalog : fAbp->hdg->data);
+        out.assign("", 0);
+        return out;
     }
-    out = text;
+    out.reserve(std::max(static_cast<uint32_t>(length) + 1, kHeadingRoom));
+    out.assign(length > 0 ? bytes : "", static_cast<uint32_t>(length));
     return out;
 }
 

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Settings: the last line the frame cuts belongs to the next page.
-constexpr uint16_t kCutLastLine = 0x0002;
-
 // The context being drawn or measured with; the bottom of the stack (kind 0) is none.
 AGraphicContext* current()
 {

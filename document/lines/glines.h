@@ -225,6 +225,9 @@ struct ALineDrawContext : public ARunDrawContext
     ALineRef fLine;
 };
 
+// A layout's setting: the last line the frame cuts belongs to the next page.
+constexpr uint16_t kCutLastLine = 0x0002;
+
 // Lays the model's segments out in lines inside the frame, word by word, and draws them
 // with the fonts and colours of the style sheet. Only the lines that fill the frame are
 // laid out, from the scroll anchor: the start offset of the line at the frame top and how

@@ -10,12 +10,6 @@
 #include "document/lines/gsegment.h"
 #include "document/model/gmodel.h"
 
-namespace {
-
-constexpr uint16_t kCutLastLine = 0x0002;
-
-} // namespace
-
 void ALineLayout::emptyHit(ALineHit& out, const APoint& point)
 {
     out = ALineHit(this, point, nullptr, 0, nullptr, APoint(0, 0));

@@ -540,4 +540,49 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
+// The A-to-Z index of a few hundred generated titles, whose headings fill several blocks
+// of their file and sub-blocks of its catalogue: for every letter, the first letters of
+// titles throughout the list (those with accents and articles as they are written), nothing
+// and a text past the last title, the rows read through the kept headings are those read
+// straight from the heading file, and the titles the sources file under the text.
+TEST_F(GeneratedBase, TheAlphabeticalIndexListsTheTitlesFiledUnderTheTypedText)
+{
+    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 250, 5, dir.path(), &articles));
+    std::set<std::string> typed = {"", "ZZZZZ"};
+    for (char c = 'a'; c <= 'z'; ++c)
+        typed.insert(std::string(1, c));
+    size_t folded = 0;
+    for (size_t n = 0; n < articles.size(); n += 7) {
+        const std::string& title = articles[n].title;
+        typed.insert(title.substr(0, 3));
+        // Typed as written from where the title is filed: "Nil" for "Le Nil".
+        const std::string key = samplebase::alphabeticalKey(title);
+        if (key != samplebase::capitals(title) && folded++ < 20)
+            typed.insert(title.substr(title.size() - key.size(), 3));
+    }
+    EXPECT_GT(folded, 0u) << "no title with an accent or an article";
+    JQ_CommonRef* record = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        JQAbpBase az(&docBase, "IDXAZ");
+        for (const std::string& text : typed) {
+            SCOPED_TRACE(text);
+            sbtest::AzRows rows;
+            ASSERT_NO_FATAL_FAILURE(sbtest::azRows(az, built, text, &rows));
+            EXPECT_EQ(rows.kept, rows.direct);
+            std::vector<std::string> titles;
+            for (const std::string& h : rows.kept)
+                titles.push_back(sbtest::titleOf(h));
+            EXPECT_EQ(titles, sbtest::titlesFiledUnder(articles, text));
+            if (text.empty())
+                EXPECT_EQ(titles.size(), size_t(az.getDocCount()));
+            if (text == "ZZZZZ")
+                EXPECT_TRUE(titles.empty());
+        }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
 } // namespace

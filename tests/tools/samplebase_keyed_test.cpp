@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 using namespace sbtest;
 
@@ -102,6 +105,32 @@ TEST_F(SampleKeyedBase, TheBaseIsOpenWhileItHasUsersAndUnknownNamesAreRefused)
     EXPECT_EQ(JQ_FindAbpBaseByName(nullptr, "TITRESABP", &abp), 1303);
     int32_t number = 5;
     EXPECT_EQ(JQ_AbpLookup(nullptr, "X", &number, nullptr, 0), 1311);
+}
+
+// The A-to-Z index's rows for what a person types: the same headings through the kept
+// headings as read straight from the heading file, and the titles the sources file under
+// the text, accents folded and the leading article left out.
+TEST_F(SampleKeyedBase, TheAlphabeticalIndexListsTheTitlesFiledUnderTheTypedText)
+{
+    JQAbpBase az(&docBase, "IDXAZ");
+    std::map<std::string, std::vector<std::string>> shown;
+    for (const char* typed : {"", "emi", "\xC9MI", "leo", "canal", "Le canal", "l'imp", "n", "zzzz"}) {
+        SCOPED_TRACE(typed);
+        AzRows rows;
+        ASSERT_NO_FATAL_FAILURE(azRows(az, out(), typed, &rows));
+        EXPECT_EQ(rows.kept, rows.direct);
+        std::vector<std::string> titles;
+        for (const std::string& h : rows.kept)
+            titles.push_back(titleOf(h));
+        EXPECT_EQ(titles, titlesFiledUnder(articles, typed));
+        shown[typed] = titles;
+    }
+    EXPECT_EQ(shown[""].size(), size_t(az.getDocCount())) << "nothing typed: every title";
+    EXPECT_EQ(shown["emi"], shown["\xC9MI"]);
+    EXPECT_EQ(shown["emi"], std::vector<std::string>{"\xC9milie du Ch\xE2telet"});
+    EXPECT_EQ(shown["canal"], (std::vector<std::string>{"Le canal de Suez", "Le canal du Midi"}));
+    EXPECT_NE(std::find(shown["n"].begin(), shown["n"].end(), "Le Nil"), shown["n"].end());
+    EXPECT_TRUE(shown["zzzz"].empty()) << "past the last title";
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "tools/samplebase_support.h"
 
 #include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "platform/kernel/paths.h"
+#include "search/engine/cat.h"
 #include "support/capture.h"
 #include "support/command_output.h"
 
@@ -12,6 +15,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 namespace sbtest {
@@ -135,6 +139,58 @@ void SampleBaseTest::openDocBase()
     ASSERT_NO_FATAL_FAILURE(load("vastoria.sgm"));
     JQ_InstallDataAccess();
     docBase.attach(record);
+}
+
+std::string titleOf(const std::string& heading)
+{
+    const size_t tab = heading.find('\t');
+    const size_t title = tab == std::string::npos ? tab : heading.find('\t', tab + 1);
+    return title == std::string::npos ? std::string() : heading.substr(title + 1);
+}
+
+void azRows(JQAbpBase& az, const std::string& base, const std::string& typed, AzRows* out)
+{
+    JQF_PathSpec path{nullptr, 0};
+    JQF_FileSpec spec{};
+    ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(base + "/data/idxaz.hd7").c_str(), &path), 0);
+    ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &path, 3, false, 0, 0, &spec), 0);
+    JQF_FreePathSpec(&path);
+    Catalogue catalogue{};
+    ASSERT_EQ(catOpenRead(&catalogue, &spec, "rb"), 0);
+    std::ifstream data(base + "/data/idxaz.hdg", std::ios::binary);
+    const std::string key = samplebase::frenchFolded(typed);
+    const int32_t count = az.getDocCount();
+    EXPECT_EQ(count, int32_t(catalogue.docCount));
+    AString heading;
+    for (int32_t n = az.find(typed.c_str(), nullptr); n >= 0 && n < count; ++n) {
+        az.getDocText(heading, n);
+        const std::string kept(heading.text(), heading.length());
+        int32_t start = 0, length = 0;
+        ASSERT_EQ(catGetEntry(&catalogue, n, &start, &length), 0) << n;
+        std::string direct(size_t(length), '\0');
+        ASSERT_TRUE(data.seekg(start) && data.read(direct.data(), length)) << n;
+        const std::string title = titleOf(direct);
+        if (!samplebase::alphabeticalKeyBegins(title.data(), title.size(), key))
+            break;
+        out->kept.push_back(kept);
+        out->direct.push_back(direct);
+    }
+    catClose(&catalogue);
+    JQF_FreeFileSpec(&spec);
+}
+
+std::vector<std::string> titlesFiledUnder(const std::vector<samplebase::Article>& articles,
+                                          const std::string& typed)
+{
+    const std::string key = samplebase::frenchFolded(typed);
+    std::map<std::string, std::string> byKey;
+    for (const samplebase::Article& a : articles)
+        if (samplebase::alphabeticalKey(a.title).compare(0, key.size(), key) == 0)
+            byKey.emplace(samplebase::alphabeticalKey(a.title), a.title);
+    std::vector<std::string> titles;
+    for (const auto& [k, title] : byKey)
+        titles.push_back(title);
+    return titles;
 }
 
 } // namespace sbtest

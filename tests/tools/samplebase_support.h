@@ -42,6 +42,22 @@ std::string pixelsShown(const ADataFileSpec& spec, const vqtest::TempDir& dir);
 std::string pixelsOfFile(const std::string& bytes, const vqtest::TempDir& dir,
                          const std::string& name = "file.bmp");
 
+// The A-to-Z index's rows for a typed text, as its pane lists them: from the row the
+// look-up brings, while the row's title is filed under the text. Each row is read twice:
+// through the keyed base's kept headings, and straight from the heading file's catalogue
+// and data file (base/data/idxaz.hd7 and .hdg), as the reader read them before.
+struct AzRows
+{
+    std::vector<std::string> kept;
+    std::vector<std::string> direct;
+};
+void azRows(JQAbpBase& az, const std::string& base, const std::string& typed, AzRows* out);
+// The titles of the articles filed under the typed text, in the index's order.
+std::vector<std::string> titlesFiledUnder(const std::vector<samplebase::Article>& articles,
+                                          const std::string& typed);
+// A title of the heading "document TAB type TAB title".
+std::string titleOf(const std::string& heading);
+
 // The sample base built into a temporary folder, its description loaded on demand. The
 // base is built once for the suite and each test gets its own copy, which it may change.
 class SampleBaseTest : public ::testing::Test

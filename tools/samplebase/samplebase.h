@@ -225,6 +225,8 @@ std::string frenchFolded(const std::string& text);
 // Where a title is filed in alphabetical order: its capitals without accents and without
 // the leading article ("L'IMPRIMERIE" under I, "LE NIL" under N, "ÉMILIE" under E).
 std::string alphabeticalKey(const std::string& title);
+// Whether alphabeticalKey of the title's n bytes begins with the key, folded in place.
+bool alphabeticalKeyBegins(const char* title, size_t n, const std::string& key);
 // A keyed base whose keys are in capitals, in key order, heading n the n-th of the
 // headings; its lookups go through the filter named (the capitals filter by default).
 std::string writeCapitalsKeyedBase(const std::string& outDir, const std::string& id,

@@ -57,18 +57,41 @@ std::string frenchFolded(const std::string& text)
     return out;
 }
 
+namespace {
+
+// The bytes of the title's leading article ("L'", "LES ", "LE ", "LA "), folded as the
+// index folds them; 0 when it has none or is nothing more.
+size_t articleBytes(const char* title, size_t n)
+{
+    for (const char* article : {"L'", "LES ", "LE ", "LA "}) {
+        size_t i = 0;
+        while (article[i] && i < n && frenchFold(static_cast<unsigned char>(title[i])) == article[i])
+            ++i;
+        if (!article[i] && n > i)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
 // A title's place in the index: its capitals without accents and without the leading
 // article ("L'IMPRIMERIE" under I, "LE NIL" under N, "ÉMILIE" among the E), as a French
 // index of titles files them.
 std::string alphabeticalKey(const std::string& title)
 {
-    std::string key = frenchFolded(title);
-    for (const char* article : {"L'", "LES ", "LE ", "LA "}) {
-        const std::string a = article;
-        if (key.size() > a.size() && key.compare(0, a.size(), a) == 0)
-            return key.substr(a.size());
-    }
-    return key;
+    return frenchFolded(title.substr(articleBytes(title.data(), title.size())));
+}
+
+bool alphabeticalKeyBegins(const char* title, size_t n, const std::string& key)
+{
+    const size_t skip = articleBytes(title, n);
+    if (n - skip < key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i)
+        if (frenchFold(static_cast<unsigned char>(title[skip + i])) != static_cast<unsigned char>(key[i]))
+            return false;
+    return true;
 }
 
 std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
