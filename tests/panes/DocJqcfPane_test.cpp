@@ -926,7 +926,7 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTextCatalogueTest,
                                            TextFileDamage{"text_doc.uf7", apptest::Damage::kGarbage}));
 
 // The texts' data file itself damaged: an article it cannot give leaves the pane empty,
-// and the box that says so names the file; the reader goes on.
+// the file is named once, and the reader goes on.
 using DamagedTextDataTest = DamagedTextFileTest;
 
 TEST_P(DamagedTextDataTest, AnArticleItCannotGiveIsToldWithTheFile)
@@ -936,8 +936,10 @@ TEST_P(DamagedTextDataTest, AnArticleItCannotGiveIsToldWithTheFile)
     std::string told;
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         told += box.text + "\n";
-    EXPECT_NE(told.find("illisible"), std::string::npos) << told;
-    EXPECT_GE(boxesNamingTheFile(), 1u) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    EXPECT_EQ(boxesNamingTheFile(), 1u) << told;
+    show(kSuezArticle);
+    EXPECT_EQ(boxesNamingTheFile(), 1u) << "told once, not at each article";
     push(kScreenModeRech, 0, 1, false);
     EXPECT_FALSE(app->isQuitting());
 }
