@@ -167,10 +167,12 @@ std::vector<TrustedCertificate>& trustedCertificates()
     static std::vector<TrustedCertificate> trusted;
     return trusted;
 }
+// Never destroyed: a context another static still holds is freed after the statics, and its
+// weak reference then reaches this list.
 std::vector<WebKitWebContext*>& preparedContexts()
 {
-    static std::vector<WebKitWebContext*> contexts;
-    return contexts;
+    static auto* contexts = new std::vector<WebKitWebContext*>;
+    return *contexts;
 }
 void forgetContext(gpointer, GObject* gone)
 {
