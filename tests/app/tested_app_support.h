@@ -141,8 +141,9 @@ inline size_t boxesNaming(const std::string& file, const char* told = nullptr)
         if (box.text.find(file) == std::string::npos)
             continue;
         ++naming;
-        if (told)
+        if (told) {
             EXPECT_NE(box.text.find(told), std::string::npos) << box.text;
+        }
     }
     return naming;
 }
