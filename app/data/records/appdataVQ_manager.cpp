@@ -176,9 +176,13 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
 {
     if (doc < 0)
         return ADocRecord();
-    // Without the records no document is found: their damaged file is named, not read empty.
-    if (const char* broken = dataSet(kDocTable)->brokenFile(1))
-        dataFileFailed(broken, kAppdataVQUnit, __LINE__);
+    // Records whose offsets could not be opened read as none, told once, as a damaged data
+    // file's do; without the reader's hook, the data error.
+    if (const char* broken = dataSet(kDocTable)->brokenFile(1)) {
+        if (!tellBrokenFile(broken))
+            dataFileFailed(broken, kAppdataVQUnit, __LINE__);
+        return ADocRecord();
+    }
     const AString line = getField(kDocTable, 1, doc);
     // A line that is no record (its file damaged, and told): the document has none, and what
     // its record would give reads as nothing.
@@ -195,7 +199,7 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
 bool AVQDataManager::recordsAvailableOrTold(const char* what)
 {
     JQAccessor* records = dataSet(kDocTable);
-    const char* damaged = records->damagedFile(1);
+    const char* damaged = records->damagedFile(1) ? records->damagedFile(1) : records->brokenFile(1);
     if (!damaged)
         return true;
     tellUnavailable(what, damaged);

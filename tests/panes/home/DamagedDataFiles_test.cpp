@@ -109,23 +109,24 @@ TEST_F(DamagedDataFileTest, EachScreenShowsWithoutWhatTheFileHeld)
         }
 }
 
-// The documents' records damaged: the reader starts, its home screen without the day's
-// event's caption, a search and its article leave it running, and the A-to-Z, which lists
+// The documents' records damaged, their data file or their offsets: the reader starts, its home screen
+// without the day's event's caption, a search and its article leave it running, and the A-to-Z, which lists
 // every document by its record, is set aside with a box naming the file; the other screens
 // open.
 TEST_F(DamagedDataFileTest, DamagedRecordsSetTheAToZAside)
 {
     const std::vector<int16_t> withoutTheAToZ = {kSimple, kAdvanced, kAdvanced, kChrono, kCountry, kSimple};
-    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
-        SCOPED_TRACE(apptest::damageName(how));
-        startDamaged("hdfiles_hdginfo.fmt", how);
-        if (!HasFatalFailure()) {
-            EXPECT_EQ(openTheScreens(), withoutTheAToZ);
-            EXPECT_EQ(boxesNamingTheFile(), 1u) << "the damage told once";
-            EXPECT_EQ(boxesNamingTheFile("L'index de A \xE0 Z"), 1u);
+    for (const char* file : {"hdfiles_hdginfo.fmt", "hdfiles_hdginfo.of7"})
+        for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+            SCOPED_TRACE(std::string(file) + " " + apptest::damageName(how));
+            startDamaged(file, how);
+            if (!HasFatalFailure()) {
+                EXPECT_EQ(openTheScreens(), withoutTheAToZ);
+                EXPECT_EQ(boxesNamingTheFile(), 1u) << "the damage told once";
+                EXPECT_EQ(boxesNamingTheFile("L'index de A \xE0 Z"), 1u);
+            }
+            endReader();
         }
-        endReader();
-    }
 }
 
 } // namespace
