@@ -1349,15 +1349,20 @@ service_not_asked() {
     fail "the local service was asked for $1 while the reader works offline"
   return 0
 }
-# updates_answer: the update check went to the local service, which answered it, and its
-# page fills the web page screen (the left dock folded): the line of the answer, selected
-# with the pointer where the page draws it, is the service's (X's primary selection).
+# selected_line X1 Y X2 TEXT: the line at height Y, selected with the pointer from X1 to X2,
+# holds TEXT (X's primary selection).
+# A press on text already selected would drag the selection away instead, and a drag that
+# synthetic events start may never see its release and hold the pointer: a plain click first
+# lets any selection go, and the pause keeps the press that follows from being a double click.
 selected_line() {
-  xdotool mousemove "$1" "$2" mousedown 1 mousemove $((($1 + $3) / 2)) "$2" mousemove "$3" "$2" \
-    mouseup 1 2>/dev/null
+  xdotool mousemove "$1" "$2" click 1 sleep 0.5 mousedown 1 mousemove $((($1 + $3) / 2)) "$2" \
+    mousemove "$3" "$2" mouseup 1 2>/dev/null
   seen=$(xclip -o -selection primary 2>/dev/null)
   [[ "$seen" == *"$4"* ]]
 }
+# updates_answer: the update check went to the local service, which answered it, and its
+# page fills the web page screen (the left dock folded): the line of its answer is the
+# service's.
 updates_answer() {
   [ -n "$failed" ] && return 1
   poll service_answered '/synchro' || fail "the local service was never asked for the update check"
