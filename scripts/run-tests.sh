@@ -138,7 +138,7 @@ case $half in
   *) tour_groups="(${half_a}|${half_b})|optimised\..*" ;;
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
-step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-damaged|probe|table)\$"
+step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-damaged|sweep-damaged-2|probe|table)\$"
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh
