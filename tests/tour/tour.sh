@@ -43,6 +43,8 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   eval "$script"
   [ -s "$out/missing-verbs" ] && fail "the tour has no verb '$(head -1 "$out/missing-verbs")' yet"
   keep_area_shot "$area"
+  # A later step of the same area keeps its own picture: a failed step's screen is kept apart.
+  [ -n "$failed" ] && [ "$state" = pass ] && import -window root "$out/failed-${id//[^a-zA-Z0-9.]/-}.png" 2>/dev/null
   if [ -z "$failed" ]; then
     outcome=pass
   else

@@ -1333,11 +1333,10 @@ service_away() {
   kill "$TOUR_SERVICE_PID" 2>/dev/null
   poll service_gone || fail "the online service did not end"
 }
-# page_line X1 Y X2 TEXT: the web page's line at height Y, selected with the pointer from X1
-# to X2, holds TEXT.
+# page_line X Y TEXT: the web page's text at X,Y, selected with the pointer, holds TEXT.
 page_line() {
   [ -n "$failed" ] && return 1
-  poll selected_line "$1" "$2" "$3" "$4" || fail "the page's line never held '$4' (selected '${seen:0:60}')"
+  poll selected_line "$1" "$2" "$3" || fail "the page's line never held '$3' (selected '${seen:0:60}')"
 }
 # service_mark: what the local service has logged so far, for service_not_asked.
 service_mark() { service_lines=$(wc -l < "$out/service.log" 2>/dev/null || echo 0); }
@@ -1349,16 +1348,15 @@ service_not_asked() {
     fail "the local service was asked for $1 while the reader works offline"
   return 0
 }
-# selected_line X1 Y X2 TEXT: the line at height Y, selected with the pointer from X1 to X2,
-# holds TEXT (X's primary selection).
-# A press on text already selected would drag the selection away instead, and a drag that
-# synthetic events start may never see its release and hold the pointer: a plain click first
-# lets any selection go, and the pause keeps the press that follows from being a double click.
+# selected_line X Y TEXT: the text at X,Y (its paragraph, or the block it stands alone in),
+# selected by a triple click there, holds TEXT (X's primary selection). No button is held
+# while the pointer moves: a press on text already selected, then moved, drags that text
+# away, and a drag that synthetic events start may never see its release, holding the
+# pointer and swallowing the next steps' clicks.
 selected_line() {
-  xdotool mousemove "$1" "$2" click 1 sleep 0.5 mousedown 1 mousemove $((($1 + $3) / 2)) "$2" \
-    mousemove "$3" "$2" mouseup 1 2>/dev/null
+  xdotool mousemove "$1" "$2" click --repeat 3 --delay 80 1 2>/dev/null
   seen=$(xclip -o -selection primary 2>/dev/null)
-  [[ "$seen" == *"$4"* ]]
+  [[ "$seen" == *"$3"* ]]
 }
 # updates_answer: the update check went to the local service, which answered it, and its
 # page fills the web page screen (the left dock folded): the line of its answer is the
@@ -1366,7 +1364,7 @@ selected_line() {
 updates_answer() {
   [ -n "$failed" ] && return 1
   poll service_answered '/synchro' || fail "the local service was never asked for the update check"
-  poll selected_line 36 220 600 'Votre édition est à jour' ||
+  poll selected_line 40 220 'Votre édition est à jour' ||
     fail "the update page's answer never showed where the page draws it (selected '${seen:0:60}')"
 }
 # page_title_band: the strip above the web page shows the page's title, dark on its band
@@ -2164,11 +2162,10 @@ service_got() {
   [ -n "$failed" ] && return 1
   poll service_got_line "$1" "$2" || fail "the local service never answered $1 with the fields $2"
 }
-# page_says X Y TEXT: the line the page draws from X,Y on (selected with the pointer) holds
-# TEXT.
+# page_says X Y TEXT: the text the page draws at X,Y (selected with the pointer) holds TEXT.
 page_says() {
   [ -n "$failed" ] && return 1
-  poll selected_line "$1" "$2" $(($1 + 400)) "$3" ||
+  poll selected_line "$1" "$2" "$3" ||
     fail "the page never said '$3' at $1,$2 (selected '${seen:0:60}')"
 }
 # downloaded_file PACKAGE/FILE [TEXT]: the download left that file, owner-only, in the
