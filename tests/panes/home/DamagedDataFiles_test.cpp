@@ -31,6 +31,10 @@ protected:
     void startDamaged(const std::string& file, Damage how)
     {
         SampleAppTest::SetUp();
+        // A fixed day: the home screen's event of 31 December reads a record from the half of
+        // the documents' records that a cut file loses, so that the cut is met at the home screen
+        // whatever the day the test runs.
+        setenv("VQ_TODAY", "31-12-26", 1);
         fData = home.home() + "/installation/data/" + file;
         apptest::damageFile(fData, how);
         vqtest::resetDisplayRecords();
@@ -75,6 +79,7 @@ protected:
     void endReader()
     {
         SampleAppTest::TearDown();
+        unsetenv("VQ_TODAY");
         fWatched.reset();
         for (const std::string& folder :
              {home.home() + "/installation", home.configFolder(), home.home() + "/data"})
