@@ -14,6 +14,9 @@ out=$3/$group
 service=${4:-}
 # The program that takes and counts the screen's pixels (screen_probe.cpp).
 export TOUR_PROBE=${5:?the screen probe program}
+# The reader's day (its date stamp): the steps' checks of the home screen's event of the day
+# and of what it opens were made on 31 December's; another day shows another event.
+export VQ_TODAY=${VQ_TODAY:-31-12-26}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ ! -x "$reader" ]; then
   echo "tour: no reader at $reader: build it first (the optimised one: cmake --build build/release --target vastoria sample_base)"
