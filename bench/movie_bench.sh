@@ -69,7 +69,7 @@ until_seen() {
   while [ "$(now_ms)" -lt "$end" ]; do
     if "$@"; then
       now_ms
-      [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$out/now.ppm" "$VQ_BENCH_SHOTS/$1-$(now_ms).ppm"
+      [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$shots/now.ppm" "$VQ_BENCH_SHOTS/$1-$(now_ms).ppm"
       return 0
     fi
   done
@@ -99,7 +99,7 @@ waiting() {
   # shellcheck disable=SC2086
   if [ "$(colour_count ${left_area% *})" -ge "${left_area##* }" ] 2>/dev/null; then
     echo "$(now_ms)" >>"$out/stale"
-    [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$out/now.ppm" "$VQ_BENCH_SHOTS/stale-$(now_ms).ppm"
+    [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$shots/now.ppm" "$VQ_BENCH_SHOTS/stale-$(now_ms).ppm"
     return 1
   fi
   [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -lt "$6" ] 2>/dev/null &&

@@ -132,13 +132,14 @@ for group in $(python3 ../../tests/tour/tour_table.py groups); do
   turn=$((turn + 1))
 done
 half=${TOUR_HALF:-$(($(git rev-list --count HEAD 2>/dev/null || echo 0) % 2))}
+# The damaged base's two halves of the sweep take their readers the same way.
 case $half in
-  0) tour_groups="(${half_a})|optimised\.(${half_b})" ;;
-  1) tour_groups="(${half_b})|optimised\.(${half_a})" ;;
-  *) tour_groups="(${half_a}|${half_b})|optimised\..*" ;;
+  0) tour_groups="(${half_a}|sweep-damaged)|optimised\.(${half_b}|sweep-damaged-2)" ;;
+  1) tour_groups="(${half_b}|sweep-damaged-2)|optimised\.(${half_a}|sweep-damaged)" ;;
+  *) tour_groups="(${half_a}|${half_b}|sweep-damaged|sweep-damaged-2)|optimised\..*" ;;
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
-step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-damaged|sweep-damaged-2|probe|table)\$"
+step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|probe|table)\$"
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

@@ -194,8 +194,9 @@ void ABasePictureResolver::resolve(intptr_t reference, APictureSpec& spec)
     const char* text = reinterpret_cast<const char*>(reference);
     const auto doc = static_cast<int32_t>(std::atol(text ? text : ""));
     JQAccessor* dataSet = currentDataSet();
-    // A reference that names no document shows no picture.
-    if (!dataSet || doc < 0) {
+    // A reference that names no document shows no picture, nor does a base whose file is
+    // damaged (the start told the person which).
+    if (!dataSet || doc < 0 || dataSet->brokenFile(fBase)) {
         spec = APictureSpec();
         return;
     }

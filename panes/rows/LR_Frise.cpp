@@ -207,6 +207,12 @@ void LR_Frise::showCurrentPicture()
     const AString reference(static_cast<long>(fPictureDoc), "%ld");
     APictureSpec spec;
     fPictureResolver->resolve(reinterpret_cast<intptr_t>(reference.text()), spec);
+    // No picture to show: its base's file is damaged.
+    if (spec.flags == kPictureEmpty) {
+        if (ABitmapLayer* layer = view->getBitmapLayer())
+            layer->clearPicture();
+        return;
+    }
     // The picture keeps its own palette.
     spec.setJpeg(true);
     if (ABitmapLayer* layer = view->getBitmapLayer()) {

@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
 # The tour's screen probe counts as ImageMagick does: the pixels of a colour, those darker
 # than 40 % grey, and those that differ between two pictures, over regions partly outside
-# the picture; on 8-bit and 16-bit PPM files; and it refuses a cut or foreign file.
+# the picture; on 8-bit and 16-bit PPM files; and it refuses a cut or foreign file. The
+# screen it takes is the one ImageMagick takes.
 # Usage: probe_check.sh PROBE
 set -u
 probe=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# On a display of its own (below): a picture shown in a window, the screen read by the probe
+# and by ImageMagick; the number of pixels that differ, or why there is none.
+if [ "${2:-}" = --grab ]; then
+  display -geometry +40+30 "$3" &
+  shown=$!
+  trap 'kill $shown 2>/dev/null' EXIT
+  timeout 60 xdotool search --sync --onlyvisible --class display >/dev/null || { echo "no picture shown"; exit 0; }
+  # The window is mapped before it is drawn.
+  for _ in $(seq 50); do
+    "$probe" grab "$4/probe.ppm" || { echo "grab failed"; exit 0; }
+    [ "$("$probe" colour "$4/probe.ppm" 40 30 360 230 132D4D)" -gt 0 ] && break
+    sleep 0.2
+  done
+  [ "$("$probe" colour "$4/probe.ppm" 40 30 360 230 132D4D)" -gt 0 ] || { echo "the picture never showed"; exit 0; }
+  import -window root "$4/import.ppm" || { echo "import failed"; exit 0; }
+  compare -metric AE "$4/probe.ppm" "$4/import.ppm" null: 2>&1 | cut -d' ' -f1
+  exit 0
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vq-probe.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -45,5 +65,11 @@ for bad in cut.ppm a.png missing.ppm; do
   status=$?
   check "status for $bad" "$status:$out" "2:"
 done
+# The screen as ImageMagick reads it.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xauth >/dev/null; then
+  check "the screen grabbed" "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --grab "$work/a.ppm" "$work")" 0
+else
+  echo "probe_check: no Xvfb: the screen's grab not checked"
+fi
 [ "$failures" -eq 0 ] && echo "probe_check: every count agrees"
 [ "$failures" -eq 0 ]

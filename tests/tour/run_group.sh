@@ -30,7 +30,13 @@ stop_service() {
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
   service_pid=
 }
-trap 'stop_service; rm -rf "$home"' EXIT
+# The screens the steps take and compare, several a second, in memory where the machine
+# has a memory file system: a disk's file system pays for each rewrite. A failed group's
+# are kept beside its notes.
+shots=$(mktemp -d /dev/shm/vq-shots.XXXXXX 2>/dev/null) || shots=$home/shots
+mkdir -p "$shots"
+export TOUR_SHOTS=$shots
+trap 'stop_service; rm -rf "$home" "$shots"' EXIT
 . "$here/../../scripts/local-service.sh"
 start_local_service "$service" "$home/service" "$out/service.log" || echo "tour: the online service did not start"
 # A step may end the service, as a service that goes away does (service_away).
@@ -75,6 +81,7 @@ env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HO
 status=$?
 # The reader's log, for a failure's reading.
 cp "$home/state/vastoria/vq.log" "$out/" 2>/dev/null
+[ "$status" = 0 ] || cp "$shots"/*.p?m "$out/" 2>/dev/null
 cpu_mark after
 # What the group cost, the reader and the X server included (docs/ci.md).
 echo "tour: group $group took $((SECONDS - start)) s, CPU $(cpu_between "$before" "$after")"

@@ -356,14 +356,16 @@ sweep_writes() {
 # --- the damaged base ---------------------------------------------------------------------
 
 # A program folder beside the built one whose install keys name a copy of the sample base
-# made of links to the built files, but for the one damaged, a file of its own.
+# made of hard links to the built files, but for the one damaged, a file of its own. Not
+# symbolic links: the reader serves its pages only from files that lie in their folder,
+# and its pages' links would do nothing.
 damaged_program() {
   local file=$1 how=$2 build prog original
   build=$(cd "$(dirname "$reader")" && pwd)
   prog=$run/prog
   . "$here/../../scripts/network-install.sh"
   program_folder "$build" "$prog" >/dev/null || return 1
-  cp -rs "$build/samples" "$run/samples"
+  cp -rl "$build/samples" "$run/samples" 2>/dev/null || cp -r "$build/samples" "$run/samples"
   original=$build/samples/$file
   rm "$run/samples/$file"
   case $how in

@@ -77,6 +77,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
 done 3< <(tail -n +2 "$here/steps.tsv")
 # The quit itself is a step of its own: the group ends by stopping the reader.
 stop_reader
+write_area_shots
 echo "tour: group $group: $(grep -c ' pass' "$results") steps passed, $(grep -c ' fail' "$results") failed," \
   "$mismatches not as the table says"
 [ "$mismatches" -eq 0 ]

@@ -14,18 +14,21 @@ fail() {
   echo "$step failed: $*" >>"$out/events"
   return 1
 }
-# The screen into $out/now.ppm (screen_probe.cpp: the tour polls it several times a second).
-grab() { "$TOUR_PROBE" grab "$out/now.ppm"; }
+# The screens the verbs take and compare, rewritten several times a second: in the folder
+# run_group.sh gives them in memory (TOUR_SHOTS), or beside the notes.
+shots=${TOUR_SHOTS:-$out}
+# The screen into $shots/now.ppm (screen_probe.cpp: the tour polls it several times a second).
+grab() { "$TOUR_PROBE" grab "$shots/now.ppm"; }
 geometry_of() { echo "$(($3 - $1))x$(($4 - $2))+$1+$2"; }
 # Pixels of the region that differ between the marked screen (or the one marked NAME) and now.
 region_diff() {
-  "$TOUR_PROBE" diff "$out/${5:-mark}.ppm" "$out/now.ppm" "$1" "$2" "$3" "$4"
+  "$TOUR_PROBE" diff "$shots/${5:-mark}.ppm" "$shots/now.ppm" "$1" "$2" "$3" "$4"
 }
 # Pixels of the region that have the colour RRGGBB now.
-colour_count() { "$TOUR_PROBE" colour "$out/now.ppm" "$1" "$2" "$3" "$4" "$5"; }
+colour_count() { "$TOUR_PROBE" colour "$shots/now.ppm" "$1" "$2" "$3" "$4" "$5"; }
 # Pixels of the region (of the screen now, or of the file) darker than 40 % grey: text drawn
 # on a light box.
-dark_count() { "$TOUR_PROBE" dark "${5:-$out/now.ppm}" "$1" "$2" "$3" "$4"; }
+dark_count() { "$TOUR_PROBE" dark "${5:-$shots/now.ppm}" "$1" "$2" "$3" "$4"; }
 dark_at_least() {
   grab
   seen=$(dark_count "$1" "$2" "$3" "$4")
@@ -109,10 +112,10 @@ file_holds() { [ -s "$1" ] && { [ -z "${2:-}" ] || grep -qaF "$2" "$1"; }; }
 pdf_holds() { [ -s "$1" ] && pdftotext "$1" - 2>/dev/null | grep -qiF "$2"; }
 pdf_picture_holds() {
   [ -s "$1" ] || return 1
-  rm -f "$out"/pdf-picture-*.ppm
-  pdfimages "$1" "$out/pdf-picture" 2>/dev/null || return 1
+  rm -f "$shots"/pdf-picture-*.ppm
+  pdfimages "$1" "$shots/pdf-picture" 2>/dev/null || return 1
   local picture n
-  for picture in "$out"/pdf-picture-*.ppm; do
+  for picture in "$shots"/pdf-picture-*.ppm; do
     [ -e "$picture" ] || continue
     n=$("$TOUR_PROBE" colour "$picture" 0 0 99999 99999 "$2")
     [ "${n:-0}" -gt 0 ] 2>/dev/null && return 0
@@ -121,7 +124,7 @@ pdf_picture_holds() {
 }
 colour_pixel() {
   grab
-  seen=$(convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -fill black +opaque "#$5" \
+  seen=$(convert "$shots/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -fill black +opaque "#$5" \
     -fill white -opaque "#$5" txt:- 2>/dev/null | grep -m1 "#FFFFFF" | cut -d: -f1)
   [ -n "$seen" ]
 }
@@ -181,7 +184,17 @@ stop_reader() {
   pid=
 }
 # The screen of the area, kept as the tour's picture of it.
-keep_area_shot() { import -window root "$out/../${1//[^a-zA-Z0-9]/-}.png" 2>/dev/null; }
+keep_area_shot() { "$TOUR_PROBE" grab "$shots/area-${1//[^a-zA-Z0-9]/-}.ppm" 2>/dev/null; }
+# Each area's last screen written out as its picture, once the group has ended.
+write_area_shots() {
+  local shot name
+  for shot in "$shots"/area-*.ppm; do
+    [ -f "$shot" ] || continue
+    name=${shot##*/area-}
+    pnmtopng "$shot" >"$out/../${name%.ppm}.png" 2>/dev/null
+    rm -f "$shot"
+  done
+}
 
 # --- verbs of the steps ----------------------------------------------------------------
 
@@ -254,7 +267,7 @@ restart() {
 mark() {
   [ -n "$failed" ] && return 1
   settle
-  cp "$out/now.ppm" "$out/${1:-mark}.ppm"
+  cp "$shots/now.ppm" "$shots/${1:-mark}.ppm"
 }
 # A tool-bar button's pop-up menu (the button's middle X Y) and its item at ITEM_Y.
 menu() {
@@ -399,10 +412,10 @@ settle() {
   local n end=$((SECONDS + (limit + 9) / 10))
   grab
   while [ "$SECONDS" -lt "$end" ]; do
-    cp "$out/now.ppm" "$out/settle.ppm"
+    cp "$shots/now.ppm" "$shots/settle.ppm"
     nap 0.3
     grab
-    n=$("$TOUR_PROBE" diff "$out/settle.ppm" "$out/now.ppm" 0 0 99999 99999)
+    n=$("$TOUR_PROBE" diff "$shots/settle.ppm" "$shots/now.ppm" 0 0 99999 99999)
     [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
   done
 }
@@ -871,16 +884,16 @@ text_of() {
 }
 text_moved() {
   grab
-  text_of "$out/$1.ppm" $2 "$out/was.pbm"
-  text_of "$out/now.ppm" $3 "$out/is.pbm"
+  text_of "$shots/$1.ppm" $2 "$shots/was.pbm"
+  text_of "$shots/now.ppm" $3 "$shots/is.pbm"
   # A row with no text (a list drawn otherwise) proves nothing.
-  [ "$(dark_count $2 "$out/$1.ppm")" -ge 50 ] 2>/dev/null || {
+  [ "$(dark_count $2 "$shots/$1.ppm")" -ge 50 ] 2>/dev/null || {
     seen="no text"
     return 1
   }
   # The selected row's text is drawn a little bolder: up to 60 pixels of the strokes may
   # differ (two titles of the same length differ by over a hundred).
-  seen=$(compare -metric AE "$out/was.pbm" "$out/is.pbm" null: 2>&1 | cut -d' ' -f1)
+  seen=$(compare -metric AE "$shots/was.pbm" "$shots/is.pbm" null: 2>&1 | cut -d' ' -f1)
   [ "${seen:-999}" -lt 60 ] 2>/dev/null
 }
 # sort_alpha: the full-text results sorted by "Classer: alphabétique"; for "canal" the
@@ -940,14 +953,14 @@ media_window() {
 region_still() {
   local end=$((SECONDS + (limit + 9) / 10)) since
   grab
-  cp "$out/now.ppm" "$out/still.ppm"
+  cp "$shots/now.ppm" "$shots/still.ppm"
   since=$SECONDS
   while [ "$SECONDS" -lt "$end" ]; do
     nap 0.3
     grab
     seen=$(region_diff "$1" "$2" "$3" "$4" still)
     if [ "${seen:-1}" != 0 ]; then
-      cp "$out/now.ppm" "$out/still.ppm"
+      cp "$shots/now.ppm" "$shots/still.ppm"
       since=$SECONDS
     elif [ $((SECONDS - since)) -ge 2 ]; then
       return 0
@@ -1372,7 +1385,7 @@ updates_answer() {
 page_title_band() {
   [ -n "$failed" ] && return 1
   poll dark_at_least 258 82 820 101 20 || fail "the title band above the page stayed blank ($seen dark pixels)"
-  cp "$out/now.ppm" "$out/title.ppm" 2>/dev/null
+  cp "$shots/now.ppm" "$shots/title.ppm" 2>/dev/null
   return 0
 }
 
@@ -1420,7 +1433,7 @@ while r < h:
 words_on_page() {
   local ink gaps
   grab
-  read -r ink gaps < <(convert "$out/now.ppm[$(geometry_of 335 125 690 640)]" -colorspace gray \
+  read -r ink gaps < <(convert "$shots/now.ppm[$(geometry_of 335 125 690 640)]" -colorspace gray \
     -threshold 60% -compress none pbm:- 2>/dev/null | python3 -c "$first_line_spread")
   seen="marks ${ink:-none} wide, gaps ${gaps:-none} wide"
   [ -n "$ink" ] && [ "$ink" -gt "$gaps" ]
@@ -1457,7 +1470,7 @@ print(gaps)
 words_as_pdf() {
   [ -n "$failed" ] && return 1
   local shown words
-  shown=$(convert "$out/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
+  shown=$(convert "$shots/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
     -compress none pbm:- 2>/dev/null | python3 -c "$band_word_gaps")
   words=$(pdftotext -layout "$6" - 2>/dev/null | grep -m1 "$7" | wc -w)
   seen="$shown gaps on the screen, $words words in the PDF's line"
@@ -1470,7 +1483,7 @@ words_as_pdf() {
 words_apart() {
   [ -n "$failed" ] && return 1
   local shown
-  shown=$(convert "$out/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
+  shown=$(convert "$shots/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
     -compress none pbm:- 2>/dev/null | python3 -c "$band_word_gaps" 4)
   seen="$shown gaps"
   [ "${shown:-0}" -eq "$6" ] || fail "the band shows $seen between its words, not $6: words drawn against each other"
@@ -1481,7 +1494,7 @@ rule_across() {
   [ -n "$failed" ] && return 1
   settle
   local widest
-  widest=$(convert "$out/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace gray -threshold 50% \
+  widest=$(convert "$shots/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace gray -threshold 50% \
     -compress none pbm:- 2>/dev/null | python3 -c '
 import sys
 d = sys.stdin.read().split()
@@ -1619,7 +1632,7 @@ plays() {
   local limit=$((limit > 900 ? limit : 900))
   for turn in 1 2; do
     grab
-    cp "$out/now.ppm" "$out/playing.ppm"
+    cp "$shots/now.ppm" "$shots/playing.ppm"
     poll differs_by "$1" "$2" "$3" "$4" "${5:-200}" playing ||
       fail "region $1,$2-$3,$4 stood still (${seen:-?} pixels differ)"
     [ -n "$failed" ] && return 1
@@ -2075,7 +2088,7 @@ arrow_inside() {
 }
 # heading_without_rule: the glossary window shown ($shown_window) heads its definition with
 # the word, and no rule runs under it (the underline of a style the style file lacks).
-rule_length() { "$TOUR_PROBE" rule "$out/now.ppm" "$1" "$2" "$3" "$4"; }
+rule_length() { "$TOUR_PROBE" rule "$shots/now.ppm" "$1" "$2" "$3" "$4"; }
 heading_without_rule() {
   [ -n "$failed" ] && return 1
   local X Y WIDTH HEIGHT SCREEN

@@ -21,6 +21,11 @@ void setPictureOf(APictureSpec& spec, int16_t dataSet, int16_t base, int32_t doc
     JQAccessor* accessor = gProductDataManager ? gProductDataManager->getDataSet(dataSet) : nullptr;
     if (!accessor)
         assertFailed(kAppclassVQUnit, __LINE__);
+    // A base whose file is damaged has no picture to give (the start told the person which).
+    if (accessor->brokenFile(base)) {
+        spec = APictureSpec();
+        return;
+    }
     ADataFileSpec file;
     accessor->getDocFile(file, base, doc, 0);
     spec = APictureSpec(file, 4, 1);

@@ -19,7 +19,7 @@ namespace {
 using apptest::Damage;
 
 constexpr int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kAtoZ = 3, kChrono = 5, kCountry = 6;
-constexpr int32_t kSuezArticle = 3;
+constexpr int32_t kAlesiaArticle = 0, kSuezArticle = 3;
 
 class DamagedDataFileTest : public panestest::SampleAppTest
 {
@@ -132,6 +132,25 @@ TEST_F(DamagedDataFileTest, DamagedRecordsSetTheAToZAside)
             }
             endReader();
         }
+}
+
+// The pictures' offsets damaged: the data set opens without its pictures, an article whose
+// strip shows pictures opens without them, and the statistics of a country with them.
+TEST_F(DamagedDataFileTest, AnArticleOfADamagedPictureSetShowsWithoutItsPictures)
+{
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        startDamaged("glb_docvig.of7", how);
+        if (!HasFatalFailure()) {
+            push(kScreenModeRech, 0, 1, true, kAlesiaArticle);
+            const AppState* state = frame()->getAppState();
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(state->getDocNo(), kAlesiaArticle);
+            EXPECT_FALSE(app->isQuitting());
+            EXPECT_LE(boxesNamingTheFile(), 1u) << "the file named once";
+        }
+        endReader();
+    }
 }
 
 } // namespace
