@@ -13,26 +13,25 @@
 set -u
 . "$(dirname "$0")/probe_session.sh"
 probe=$1 url=$2 out=$3 next=$4 first=$5 then=$6 click=${7:-}
-# shows X:Y:R:G:B: the last screenshot has about that colour at that point of the view.
-shows() {
+# shows_fx X:Y:R:G:B: the fx expression of the screen having about that colour at that point
+# of the view; message_fx X:Y[:...]: of the point gone red-orange.
+shows_fx() {
     local x y r g b
     IFS=: read -r x y r g b <<<"$1"
-    [ "$(convert "$out/shown.png" -format "%[fx:abs(p{$((left + x)),$((top + y))}.r*255-$r)<25 && \
-abs(p{$((left + x)),$((top + y))}.g*255-$g)<25 && abs(p{$((left + x)),$((top + y))}.b*255-$b)<25]" \
-        info: 2>/dev/null)" = 1 ]
+    x=$((left + x)) y=$((top + y))
+    echo "abs(p{$x,$y}.r*255-$r)<25 && abs(p{$x,$y}.g*255-$g)<25 && abs(p{$x,$y}.b*255-$b)<25"
 }
-message() {
+message_fx() {
     local x y
     IFS=: read -r x y _ <<<"$1"
-    [ "$(convert "$out/shown.png" -format "%[fx:p{$((left + x)),$((top + y))}.r>0.9 && \
-p{$((left + x)),$((top + y))}.g<0.67 && p{$((left + x)),$((top + y))}.b<0.43]" info: 2>/dev/null)" = 1 ]
+    x=$((left + x)) y=$((top + y))
+    echo "p{$x,$y}.r>0.9 && p{$x,$y}.g<0.67 && p{$x,$y}.b<0.43"
 }
 # shown_within X:Y:R:G:B: the view comes to show that colour at that point (300 s at most).
 shown_within() {
     local bound=$((SECONDS + 300))
     while [ $SECONDS -lt $bound ]; do
-        import -window root "png:$out/shown.png" 2>/dev/null
-        shows "$1" && return 0
+        [ "$(screen_fx "$(shows_fx "$1")")" = 1 ] && return 0
         kill -0 $pid 2>/dev/null || return 1
         nap 0.1
     done
@@ -59,15 +58,22 @@ if [ $drawn = 1 ]; then
     reached=0
     bound=$((SECONDS + 300))
     [ -s "$out/failures" ] && bound=0
+    # Each point's message and colour, read in one look at the screen.
+    expressions=()
+    for point in ${then//,/ }; do
+        expressions+=("$(message_fx "$point")" "$(shows_fx "$point")")
+    done
     while [ $SECONDS -lt $bound ] && [ $reached = 0 ]; do
-        import -window root "png:$out/shown.png" 2>/dev/null
+        read -ra values <<<"$(screen_fx "${expressions[@]}")"
         reached=1
+        i=0
         for point in ${then//,/ }; do
-            if message "$point"; then
+            if [ "${values[i]:-0}" = 1 ]; then
                 fail "the player's message over the movie at $point"
                 break 2
             fi
-            shows "$point" || reached=0
+            [ "${values[i + 1]:-0}" = 1 ] || reached=0
+            i=$((i + 2))
         done
         kill -0 $pid 2>/dev/null || break
         [ $reached = 1 ] || nap 0.1
@@ -94,5 +100,6 @@ else
     fail "never drawn: $first"
 fi
 stage answered
+import -window root "png:$out/shown.png" 2>/dev/null
 probe_end
 exit 0

@@ -37,13 +37,26 @@ movie_button_shown() {
             stage reloaded
             url=
         fi
-        import -window root "png:$probe_out/movie.png" 2>/dev/null
-        blue=$(convert "$probe_out/movie.png" -format "%[fx:p{$1,$2}.b>0.6 && p{$1,$2}.r<0.2 && p{$1,$2}.g<0.35]" info: 2>/dev/null)
-        [ "$blue" = 1 ] && return 0
-        kill -0 $pid 2>/dev/null || return 1
+        blue=$(screen_fx "p{$1,$2}.b>0.6 && p{$1,$2}.r<0.2 && p{$1,$2}.g<0.35")
+        if [ "$blue" = 1 ]; then
+            import -window root "png:$probe_out/movie.png" 2>/dev/null
+            return 0
+        fi
+        kill -0 $pid 2>/dev/null || break
         nap 0.1
     done
+    import -window root "png:$probe_out/movie.png" 2>/dev/null
     return 1
+}
+# screen_fx EXPRESSION...: each ImageMagick fx expression's value over the screen as it is
+# now, on one line. One process reads the screen and writes no picture: a wait looks ten
+# times a second, and a screenshot written and read again at each look took twice the CPU.
+screen_fx() {
+    local format=
+    for e in "$@"; do
+        format+="%[fx:$e] "
+    done
+    import -window root -format "${format% }" info: 2>/dev/null
 }
 stage() {
     echo "$1 ${SECONDS}s" >>"$probe_out/timings"

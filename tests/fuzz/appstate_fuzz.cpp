@@ -37,37 +37,22 @@ std::string windowsPathOf(const std::string& name)
     return vqfuzz::writeScratchFile(name.c_str(), nullptr, 0);
 }
 
-std::unique_ptr<AFile> openText(const std::string& path, const char* mode)
-{
-    return std::make_unique<AFile>(AFileSpec(APath(path.c_str()), 1, &kDefaultCache, 0), mode);
-}
-
-std::string bytesOf(const std::string& path)
-{
-    auto in = openText(path, "rb");
-    std::string out;
-    short end = 0;
-    for (AString line = in->readLine(&end); !end; line = in->readLine(&end))
-        out += std::string(line.text(), line.length()) + "\n";
-    return out;
-}
-
 // Reads the input, writes what was read, reads that and writes it again.
 template <class Read, class Write> void roundTrip(const std::string& input, Read&& read, Write&& write)
 {
     const std::string first = windowsPathOf("first.txt");
     const std::string second = windowsPathOf("second.txt");
     {
-        auto in = openText(input, "rb");
-        auto out = openText(first, "w+");
+        auto in = vqfuzz::openText(input, "rb");
+        auto out = vqfuzz::openText(first, "w+");
         write(*read(*in), *out);
     }
     {
-        auto in = openText(first, "rb");
-        auto out = openText(second, "w+");
+        auto in = vqfuzz::openText(first, "rb");
+        auto out = vqfuzz::openText(second, "w+");
         write(*read(*in), *out);
     }
-    if (bytesOf(first) != bytesOf(second))
+    if (vqfuzz::linesOf(first) != vqfuzz::linesOf(second))
         std::abort(); // what was read does not write back the same
 }
 
@@ -88,7 +73,7 @@ struct SearchRelease
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(appstate)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     static ScratchApp app;

@@ -5,7 +5,7 @@
 #include "base/codecs/aarith.h"
 #include "decoder_common.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(arith)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(atlasmessage)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     const std::string bytes(reinterpret_cast<const char*>(data), size < 256 ? size : 256);

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(browserprefs)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     VqBrowserPrefs prefs;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(catalogue)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 65536)

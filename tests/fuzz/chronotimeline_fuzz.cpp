@@ -26,7 +26,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(chronotimeline)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 4096)

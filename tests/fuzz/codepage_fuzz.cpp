@@ -130,7 +130,7 @@ void folding(const std::string& ansi)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(codepage)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     const std::string text(reinterpret_cast<const char*>(data), size);

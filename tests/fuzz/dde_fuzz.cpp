@@ -20,7 +20,7 @@ DWORD gInstance = 0;
 std::string gService;
 
 // Names longer than the buffer are cut, as the application's server cuts them.
-std::string textOf(HSZ hsz)
+std::string stringHandleText(HSZ hsz)
 {
     char text[256] = {};
     if (hsz)
@@ -31,8 +31,8 @@ std::string textOf(HSZ hsz)
 // Answers as the application's server does: a topic it refuses, an item it has, pokes.
 HDDEDATA callback(UINT type, UINT format, HCONV, HSZ hsz1, HSZ hsz2, HDDEDATA data, ULONG_PTR, ULONG_PTR)
 {
-    std::string topic = textOf(hsz1);
-    std::string item = type == XTYP_CONNECT ? "" : textOf(hsz2);
+    std::string topic = stringHandleText(hsz1);
+    std::string item = type == XTYP_CONNECT ? "" : stringHandleText(hsz2);
     if (data) {
         std::string bytes(DdeGetData(data, nullptr, 0, 0), '\0');
         DdeGetData(data, reinterpret_cast<LPBYTE>(bytes.data()), static_cast<DWORD>(bytes.size()), 0);
@@ -85,7 +85,7 @@ void onAnswer(void* context)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(dde)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     startService();

@@ -15,7 +15,7 @@
 
 namespace {
 
-void walk(ALo& list)
+void walkDocuments(ALo& list)
 {
     list.ensureOpen();
     int steps = 0;
@@ -34,13 +34,13 @@ template <class Make> void readAndWalk(Make make)
     vqfuzz::guarded([&] {
         std::unique_ptr<ALo> list(make());
         if (list)
-            walk(*list);
+            walkDocuments(*list);
     });
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(doclist)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOwnResource);
     if (size == 0 || size > 0x10000)

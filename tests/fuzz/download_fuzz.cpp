@@ -34,7 +34,7 @@ std::vector<std::string> stateOf(const APackageVersions& state)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(download)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0x10000)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(filter)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 400000)

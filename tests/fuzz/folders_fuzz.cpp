@@ -58,7 +58,7 @@ std::vector<std::string> contentsOf(AFolderStore& store)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(folders)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0x10000)

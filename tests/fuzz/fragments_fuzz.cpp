@@ -6,13 +6,7 @@
 #include "document/lines/gsegment.h"
 #include "document/model/gparser.h"
 
-namespace {
-
-int64_t gSink = 0;
-
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(fragments)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -23,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vqfuzz::guarded([&] {
         segment->fFragment = parser->makeFragments(segment);
         for (AFragment* f = segment->fFragment; f; f = f->fNext)
-            gSink += f->fStart + f->fEnd + f->fLinkKind;
+            vqfuzz::gSink += f->fStart + f->fEnd + f->fLinkKind;
     });
     delete segment;
     ARefCounted::release(parser);

@@ -1,5 +1,6 @@
 #include "fuzz_support.h"
 
+#include "base/files/bstream.h"
 #include "framework/application/fappli.h"
 #include "framework/components/dobject.h"
 #include "platform/kernel/paths.h"
@@ -12,6 +13,8 @@
 #include <filesystem>
 
 namespace vqfuzz {
+
+int64_t gSink = 0;
 
 namespace {
 
@@ -84,6 +87,21 @@ std::string writeScratchFile(const char* name, const uint8_t* data, size_t size)
     if (!VqWindowsPathOf(path, &windows))
         std::abort();
     return windows;
+}
+
+std::unique_ptr<AFile> openText(const std::string& path, const char* mode)
+{
+    return std::make_unique<AFile>(AFileSpec(APath(path.c_str()), 1, &kDefaultCache, 0), mode);
+}
+
+std::string linesOf(const std::string& path)
+{
+    auto in = openText(path, "rb");
+    std::string out;
+    short end = 0;
+    for (AString line = in->readLine(&end); !end; line = in->readLine(&end))
+        out += std::string(line.text(), line.length()) + "\n";
+    return out;
 }
 
 std::vector<std::string> splitAtNul(const uint8_t* data, size_t size, size_t from)

@@ -5,10 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/errors/berror.h"
+
+class AFile;
+
+// A harness's entry point, named after its file (<name>_fuzz.cpp): fuzz_all holds every
+// harness in one program and starts the one it is asked for (fuzz_main.cpp); a name that
+// is not the file's fails the link.
+#define VQ_FUZZ_HARNESS(name) extern "C" int vqFuzz_##name(const uint8_t* data, size_t size)
 
 namespace vqfuzz {
 
@@ -21,12 +29,20 @@ enum class Policy {
     kOwnResource,
 };
 
+// What a harness adds the values it reads to, so that no read is dropped as unused.
+extern int64_t gSink;
+
 // Once per process; later calls do nothing.
 void setUp(Policy policy);
 
 // The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
 const std::string& scratchFolder();
 std::string writeScratchFile(const char* name, const uint8_t* data, size_t size);
+
+// The system's text file at a Windows path, opened in `mode`; and its lines as the system
+// reads them, each ended by "\n".
+std::unique_ptr<AFile> openText(const std::string& path, const char* mode);
+std::string linesOf(const std::string& path);
 
 // The input's bytes from `from` on, cut at each NUL: at least one part, empty ones kept.
 std::vector<std::string> splitAtNul(const uint8_t* data, size_t size, size_t from);

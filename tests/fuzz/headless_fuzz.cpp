@@ -6,7 +6,7 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(headless)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 4096)

@@ -19,8 +19,6 @@
 
 namespace {
 
-int64_t gSink = 0;
-
 void queryOverArticle(const std::string& query, const std::string& article, bool folded)
 {
     ATextFilter filter;
@@ -39,17 +37,17 @@ void queryOverArticle(const std::string& query, const std::string& article, bool
         AHiliteSet* set = model->hiliteSet();
         int32_t steps = 0;
         for (int32_t h = set->firstHit(model); h != -1 && steps < 10000; h = set->hitAfter(model, h), ++steps)
-            gSink += h;
+            vqfuzz::gSink += h;
         for (int32_t h = set->lastHit(model); h != -1 && steps < 20000; h = set->hitBefore(model, h), ++steps)
-            gSink += h;
+            vqfuzz::gSink += h;
         set->findAllHits(model);
-        gSink += set->hitCount();
+        vqfuzz::gSink += set->hitCount();
         // The article's bytes asked directly, as the parser would with a growing phrase.
         int16_t partial = 0;
         const uint32_t n = static_cast<uint32_t>(std::min<size_t>(article.size(), 4096));
-        gSink += words->matchWord(article.data(), n, &partial) + partial;
+        vqfuzz::gSink += words->matchWord(article.data(), n, &partial) + partial;
         for (int c = 0; c < 256; ++c)
-            gSink += words->mayStartWith(c);
+            vqfuzz::gSink += words->mayStartWith(c);
     });
     ARefCounted::release(model);
     ARefCounted::release(words);
@@ -70,10 +68,10 @@ void zoneMap(const std::string& map)
             const int16_t x = static_cast<int16_t>(map[i] | (map[i + 1] << 8));
             const int16_t y = static_cast<int16_t>(map[i + 2] | (map[i + 3] << 8));
             ALineHit hit = list->hitTest(APoint(x, y));
-            gSink += list->cursorKind(hit) + hit.fPlace;
+            vqfuzz::gSink += list->cursorKind(hit) + hit.fPlace;
         }
         for (AZoneRun* z = list->zones(); z; z = z->next())
-            gSink += z->zoneRect().right + z->zoneKind();
+            vqfuzz::gSink += z->zoneRect().right + z->zoneKind();
         list->fSettings |= AHotspotList::kDetached; // no pointer moves
         list->showItem(0, static_cast<int32_t>(map.size() % 7));
     });
@@ -82,7 +80,7 @@ void zoneMap(const std::string& map)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(hilite)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0)

@@ -25,7 +25,7 @@ int32_t collect(const char* bytes, int32_t length, void* context)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(httpreply)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     static const bool started = httpStartupEx(nullptr) == 0;

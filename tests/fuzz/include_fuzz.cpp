@@ -14,10 +14,10 @@
 
 namespace {
 
-class Source : public AIncludeSource
+class PartsSource : public AIncludeSource
 {
 public:
-    Source(std::vector<std::string> texts, std::string file)
+    PartsSource(std::vector<std::string> texts, std::string file)
         : fTexts(std::move(texts)), fFile(std::move(file))
     {
     }
@@ -45,7 +45,7 @@ private:
     std::string fFile;
 };
 
-std::string textOf(const AString& text)
+std::string stdStringOf(const AString& text)
 {
     return std::string(text.text(), text.length());
 }
@@ -53,7 +53,7 @@ std::string textOf(const AString& text)
 void check(AInclusionReader* reader, const std::string& main, vqfuzz::Bytes& bytes)
 {
     const int32_t length = reader->fLength;
-    const std::string whole = textOf(reader->getText(0, length));
+    const std::string whole = stdStringOf(reader->getText(0, length));
     if (length < 0 || static_cast<int32_t>(whole.size()) != length)
         std::abort();
     for (int32_t i = -1; i <= length && i < 600; ++i) {
@@ -65,7 +65,7 @@ void check(AInclusionReader* reader, const std::string& main, vqfuzz::Bytes& byt
     for (int n = 0; n < 8; ++n) {
         const int32_t at = static_cast<int32_t>(bytes.u16() % (length + 3)) - 1;
         const int32_t count = bytes.u16() % (length + 2);
-        const std::string part = textOf(reader->getText(at, count));
+        const std::string part = stdStringOf(reader->getText(at, count));
         const std::string expected = at < 0 || at >= length
                                          ? std::string()
                                          : whole.substr(static_cast<size_t>(at), static_cast<size_t>(count));
@@ -84,7 +84,7 @@ void check(AInclusionReader* reader, const std::string& main, vqfuzz::Bytes& byt
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(include)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0x8000)
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         parts.erase(parts.begin());
     }
     std::string file = parts.empty() ? std::string("le document") : parts.back();
-    Source source(parts, file);
+    PartsSource source(parts, file);
     if (choice & 1)
         source.setIncludes(list.c_str());
     // Where the reads begin: the choice of ranges comes from the input's own bytes.

@@ -71,7 +71,7 @@ void compareRuns(AbpBase* base, AbpEntry* e, int32_t capacity)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(index)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 65536)

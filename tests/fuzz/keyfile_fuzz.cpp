@@ -4,7 +4,7 @@
 
 #include "base/files/jqfadd.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(keyfile)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0)

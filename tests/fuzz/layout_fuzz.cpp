@@ -16,11 +16,9 @@ fwtest::TestWindow* window()
     return shown;
 }
 
-int64_t gSink = 0;
-
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(layout)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size < 4 || size > 1 << 16)
@@ -48,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             state = state * 1103515245u + 12345u;
             const int16_t code = kCodes[(state >> 16) & 7];
             const auto value = static_cast<int32_t>((state >> 8) % 4096) - (code == 2000 ? 2048 : 0);
-            gSink += renderer->scroll(code, value);
+            vqfuzz::gSink += renderer->scroll(code, value);
             const APoint at(static_cast<int32_t>(state % 320), static_cast<int32_t>((state >> 4) % 240));
-            gSink += renderer->hitTest(at).fIndex;
+            vqfuzz::gSink += renderer->hitTest(at).fIndex;
             const int32_t offset = renderer->offsetAtPoint(at);
-            gSink += renderer->moveOffset(offset, (state & 1) ? 1 : -1);
-            gSink += renderer->visibleRange().end + renderer->scrollBar().max;
+            vqfuzz::gSink += renderer->moveOffset(offset, (state & 1) ? 1 : -1);
+            vqfuzz::gSink += renderer->visibleRange().end + renderer->scrollBar().max;
             if ((state & 6) == 6)
                 renderer->revealRange(ARange{offset, offset + 3}, static_cast<int16_t>(state & 0x80F0));
             if ((state & 0x18) == 0x18)
@@ -64,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             renderer->paint(ARect(0, 0, width, height));
         }
         for (const auto& line : vqtest::wholeLines(renderer))
-            gSink += line->fTop + line->fEndIndex;
+            vqfuzz::gSink += line->fTop + line->fEndIndex;
     });
     ARefCounted::release(renderer);
     return 0;

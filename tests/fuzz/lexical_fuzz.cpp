@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(lexical)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     const uint8_t* cut = static_cast<const uint8_t*>(std::memchr(data, 0, size));

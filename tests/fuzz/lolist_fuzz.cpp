@@ -19,7 +19,7 @@ using Entries = std::vector<std::array<int32_t, 3>>;
 
 // The list walked to its end one entry at a time, then a run at a time: both give the same
 // entries and stop with the same code, whatever the data.
-void walk(int32_t h, int32_t capacity)
+void walkHandles(int32_t h, int32_t capacity)
 {
     auto first = [h](Entries& out) {
         int32_t count = 0, doc = -1, pos = 0, fourth = 0;
@@ -56,7 +56,7 @@ void walk(int32_t h, int32_t capacity)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(lolist)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0 || size > 0x10000)
@@ -80,15 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         else
             code = LoLoad(path.c_str(), &h);
         if (code == 0 && h >= 0) {
-            walk(h, capacity);
+            walkHandles(h, capacity);
             int32_t range = -1, both = -1, either = -1;
             if (LoMakeRange(&range, nullptr, 3, 4000) == 0) {
                 if (LoAnd(h, range, &both, 0) == 0) {
-                    walk(both, capacity);
+                    walkHandles(both, capacity);
                     LoFree(&both);
                 }
                 if (LoOr(h, range, &either) == 0) {
-                    walk(either, capacity);
+                    walkHandles(either, capacity);
                     LoFree(&either);
                 }
                 LoFree(&range);

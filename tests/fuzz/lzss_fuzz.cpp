@@ -1,7 +1,7 @@
 // The picture decoder (LZSS), through the decoder driver from memory in pieces.
 #include "decoder_common.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(lzss)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::decodeInPieces(CODEC_LZSS, data, size);

@@ -1,7 +1,7 @@
 // The text decoder (LZW), through the decoder driver from memory in pieces.
 #include "decoder_common.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(lzw)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::decodeInPieces(CODEC_LZW, data, size);

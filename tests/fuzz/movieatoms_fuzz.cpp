@@ -4,7 +4,7 @@
 #include "fuzz_support.h"
 #include "platform/movie/movie_atoms.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(movieatoms)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     for (const AMovieTrackInfo& track : readMovieTracks(data, size)) {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(navurl)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 4096)

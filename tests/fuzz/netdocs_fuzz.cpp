@@ -16,21 +16,6 @@
 
 namespace {
 
-std::unique_ptr<AFile> openText(const std::string& path, const char* mode)
-{
-    return std::make_unique<AFile>(AFileSpec(APath(path.c_str()), 1, &kDefaultCache, 0), mode);
-}
-
-std::string bytesOf(const std::string& path)
-{
-    auto in = openText(path, "rb");
-    std::string out;
-    short end = 0;
-    for (AString line = in->readLine(&end); !end; line = in->readLine(&end))
-        out += std::string(line.text(), line.length()) + "\n";
-    return out;
-}
-
 std::string folderOf(const std::string& path)
 {
     return path.substr(0, path.rfind('\\'));
@@ -55,20 +40,20 @@ void tableRoundTrip(const std::string& input)
         ALongStringTable* table = new ALongStringTable;
         ARefCounted::addRef(table);
         {
-            auto in = openText(from, "rb");
+            auto in = vqfuzz::openText(from, "rb");
             table->readFrom(*in);
-            auto out = openText(to, "w+");
+            auto out = vqfuzz::openText(to, "w+");
             table->writeTo(*out);
         }
         ARefCounted::release(table);
     }
-    if (bytesOf(first) != bytesOf(second))
+    if (vqfuzz::linesOf(first) != vqfuzz::linesOf(second))
         std::abort();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(netdocs)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0 || size > 0x10000)
@@ -83,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             vqfuzz::writeScratchFile("first.txt", nullptr, 0);
             vqfuzz::writeScratchFile("second.txt", nullptr, 0);
             netDocsRoundTrip();
-            if (bytesOf(first) != bytesOf(second))
+            if (vqfuzz::linesOf(first) != vqfuzz::linesOf(second))
                 std::abort(); // what was read does not write back the same
             break;
         }

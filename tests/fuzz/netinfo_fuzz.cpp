@@ -30,7 +30,7 @@ std::vector<std::string> valuesOf(VqNetInfo& info)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(netinfo)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0x4000)

@@ -25,8 +25,6 @@ const char kArticle[] = "/BUn titre\n"
                         "\n"
                         "La fin.\n";
 
-int64_t gSink = 0;
-
 // The note marks of the article as its parser places them.
 void placeMarks(AAnnotationList* list)
 {
@@ -39,7 +37,7 @@ void placeMarks(AAnnotationList* list)
         if (!segment.get())
             break;
         for (AFragment* f = segment.get()->fragment(); f; f = f->fNext)
-            gSink += f->fStart + f->fEnd;
+            vqfuzz::gSink += f->fStart + f->fEnd;
         key = segment.get()->fEnd > key ? segment.get()->fEnd : key + 1;
     }
     model->setAnnotations(nullptr);
@@ -60,12 +58,12 @@ void rewrite(const APath& folder, const char* from, const char* to)
         const AString key = store.documentKeyAt(i);
         const int32_t doc = APostitListMap::keyNumber(key.text());
         const int16_t kind = APostitListMap::keyKind(key.text());
-        gSink += store.notesText(doc, kind).length() + store.hasNote(doc, kind);
+        vqfuzz::gSink += store.notesText(doc, kind).length() + store.hasNote(doc, kind);
         APostitNoteFeeder feeder(&store, doc, kind);
         for (int32_t row = 0; row < feeder.count() && row < 64; ++row) {
             AString out;
             feeder.getLineText(out, row, static_cast<int16_t>(row & 1));
-            gSink += out.length();
+            vqfuzz::gSink += out.length();
         }
     }
     store.saveAs(folder, to);
@@ -77,7 +75,7 @@ void notesFile(const std::string& bytes)
         vqfuzz::writeScratchFile("notes.in", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())
             .c_str());
     const APath folder = file.parent(0, nullptr);
-    gSink += APostitStore::isNotesFile(file);
+    vqfuzz::gSink += APostitStore::isNotesFile(file);
     rewrite(folder, "notes.in", "notes.1");
     rewrite(folder, "notes.1", "notes.2");
     rewrite(folder, "notes.2", "notes.3");
@@ -87,7 +85,7 @@ void notesFile(const std::string& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(notes)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::Bytes bytes(data, size);

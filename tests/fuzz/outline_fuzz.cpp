@@ -54,7 +54,7 @@ void walkParagraphs(AOutlineModel* model, bool wholeText)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(outline)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0x3000)

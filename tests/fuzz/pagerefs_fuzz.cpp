@@ -7,7 +7,7 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(pagerefs)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     const std::string html(reinterpret_cast<const char*>(data), size);

@@ -21,7 +21,7 @@ ADisplayComponent* owner()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(pages)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::Bytes in(data, size);

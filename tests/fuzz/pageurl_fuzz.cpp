@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(pageurl)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     const std::string url(reinterpret_cast<const char*>(data),

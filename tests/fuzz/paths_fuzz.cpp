@@ -8,7 +8,7 @@
 
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(paths)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 1024)

@@ -35,7 +35,7 @@ std::set<std::string> transcriptions(const std::string& word)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(phonetic)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 512)

@@ -7,7 +7,7 @@
 #include "framework/drawing/fbitmap.h"
 #include "platform/gdi/gdi.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(picture)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0)

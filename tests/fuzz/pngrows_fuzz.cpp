@@ -1,7 +1,7 @@
 // PNG rows as stored, through the decoder driver from memory in pieces.
 #include "decoder_common.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(pngrows)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::decodeInPieces(CODEC_PNG, data, size);

@@ -24,7 +24,7 @@ std::vector<std::string> names(const char* buffer, DWORD length)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(profile)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     std::string file = vqfuzz::writeScratchFile("settings.ini", data, size);

@@ -32,7 +32,7 @@ void checkStack()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(query)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     static const bool stackReady = QStackInit(nullptr, 0, nullptr, nullptr, nullptr, 64) == 0;

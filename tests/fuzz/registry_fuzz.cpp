@@ -17,7 +17,7 @@ namespace {
 // Keys opened in one run: a walk that comes back to a key it is in would not end.
 int gVisits = 0;
 
-void walk(HKEY key, int depth)
+void walkKeys(HKEY key, int depth)
 {
     if (++gVisits > 4096)
         __builtin_trap();
@@ -42,7 +42,7 @@ void walk(HKEY key, int depth)
             continue;
         HKEY sub = nullptr;
         if (RegOpenKeyExA(key, name, 0, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &sub) == ERROR_SUCCESS) {
-            walk(sub, depth + 1);
+            walkKeys(sub, depth + 1);
             RegCloseKey(sub);
         }
     }
@@ -50,7 +50,7 @@ void walk(HKEY key, int depth)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(registry)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     static const std::string folder = VqConfigFolder() + "/registry";
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(f);
     std::rename((file + ".new").c_str(), file.c_str());
     gVisits = 0;
-    walk(HKEY_CURRENT_USER, 0);
+    walkKeys(HKEY_CURRENT_USER, 0);
     HKEY key = nullptr;
     if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Fuzz", &key) == ERROR_SUCCESS) {
         const char value[] = "1";

@@ -83,7 +83,7 @@ void readEntry(HMODULE module, const std::string& path, const VqResourceEntry& e
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(reslib)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     VqResourceTable table;

@@ -34,7 +34,7 @@ std::string field(const char* line, int16_t n)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(rows)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0 || size > 0x4000)

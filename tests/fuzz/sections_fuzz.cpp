@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(sections)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0x4000)

@@ -44,7 +44,7 @@ std::map<int32_t, std::string> settingsOf(ASettingsFile& file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(settings)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0 || size > 0x10000)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(stopword)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 70000)

@@ -32,7 +32,7 @@ std::string libraryOf(const uint8_t* body, size_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(strings)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 0xFFFF)

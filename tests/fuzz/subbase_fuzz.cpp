@@ -64,7 +64,7 @@ JQ_CommonRef* description()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(subbase)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOwnResource);
     JQ_CommonRef* record = description();

@@ -89,7 +89,7 @@ void layOut(const std::string& text, char separator)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(tables)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0 || size > 1 << 16)

@@ -10,25 +10,23 @@
 
 namespace {
 
-int gSink = 0;
-
 void onText(void*, const char* text)
 {
-    gSink += static_cast<int>(std::strlen(text));
+    vqfuzz::gSink += static_cast<int>(std::strlen(text));
 }
 void onTag(void*, int isStart, const char* name, const char* attributes)
 {
-    gSink += isStart + static_cast<int>(std::strlen(name)) + (attributes ? 1 : 0);
+    vqfuzz::gSink += isStart + static_cast<int>(std::strlen(name)) + (attributes ? 1 : 0);
 }
 void onUnknown(void*, const char* name)
 {
-    gSink += static_cast<int>(std::strlen(name));
+    vqfuzz::gSink += static_cast<int>(std::strlen(name));
 }
 void onHandler(void*, int isStart, const char* const* values, int count)
 {
     for (int i = 0; isStart && i < count; ++i)
         if (values[i])
-            gSink += static_cast<int>(std::strlen(values[i]));
+            vqfuzz::gSink += static_cast<int>(std::strlen(values[i]));
 }
 void onMissingEntity(void*, const char* name, char* buffer, int32_t size)
 {
@@ -38,7 +36,7 @@ void onMissingEntity(void*, const char* name, char* buffer, int32_t size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(tags)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::Bytes in(data, size);

@@ -30,7 +30,7 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(template)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOwnResource);
     if (size > 0x7FFF)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(thesaurus)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size > 65536)

@@ -13,10 +13,10 @@
 namespace {
 
 // Every line's key names a sub-list: the same text again, one level down.
-class Source : public APopupTreeSource
+class TreeTextSource : public APopupTreeSource
 {
 public:
-    explicit Source(std::string text) : APopupTreeSource(nullptr), fText(std::move(text)) {}
+    explicit TreeTextSource(std::string text) : APopupTreeSource(nullptr), fText(std::move(text)) {}
     AString getText(const char*, int16_t) override { return AString(fText.c_str()); }
     APopupTreeEntry* makeEntry(const char* line, int16_t level, int16_t index) override
     {
@@ -29,7 +29,7 @@ public:
 
 void popupLists(const std::string& text)
 {
-    Source source(text);
+    TreeTextSource source(text);
     std::unique_ptr<APopupTreeEntryMap> map(source.load("", 0));
     if (!map)
         return;
@@ -82,7 +82,7 @@ void rowLine(const std::string& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(treetext)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0 || size > 0x10000)

@@ -99,7 +99,7 @@ void walkElement(XmlElement* e, void* value)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+VQ_FUZZ_HARNESS(xml)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0)

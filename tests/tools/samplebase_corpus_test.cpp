@@ -36,48 +36,18 @@ std::vector<std::string> wordsOf(const std::string& text)
     return out;
 }
 
-// A generated corpus's sources in dir/src, read back, and built into dir/base.
-void buildCorpus(const std::string& list, int count, uint32_t seed, const std::string& dir,
-                 std::vector<samplebase::Article>* articles)
+// A generated corpus's sources written in dir/src and read back, and built into dir/base;
+// "" or the first step's reason it failed.
+std::string buildCorpus(const std::vector<vqindex::Document>& docs, const std::string& dir,
+                        std::vector<samplebase::Article>* articles)
 {
     const std::string sources = dir + "/src";
-    ASSERT_EQ(
-        samplebase::writeCorpusSources(sbtest::kSources, sources, vqindex::articleCorpus(list, count, seed)),
-        "");
-    ASSERT_EQ(samplebase::readArticles(sources, articles), "");
-    ASSERT_EQ(samplebase::buildSampleBase(sources, dir + "/base"), "");
-}
-
-TEST(SampleBaseCorpus, GeneratedArticlesRoundTripAndBuild)
-{
-    std::string list = vqtest::frenchCorpus(1 << 20);
-    if (list.empty())
-        GTEST_SKIP() << "the wfrench word list is not installed";
-    auto docs = vqindex::articleCorpus(list, 120, 7);
-    vqtest::TempDir dir;
-    const std::string sources = dir.path() + "/src";
-    ASSERT_EQ(samplebase::writeCorpusSources(sbtest::kSources, sources, docs), "");
-
-    std::vector<samplebase::Article> articles;
-    ASSERT_EQ(samplebase::readArticles(sources, &articles), "");
-    ASSERT_EQ(articles.size(), docs.size());
-    for (size_t i = 0; i < docs.size(); ++i) {
-        const samplebase::Article& a = articles[i];
-        EXPECT_EQ(a.number, docs[i].number + 1);
-        std::vector<std::string> text = wordsOf(docs[i].fields[0].text);
-        std::vector<std::string> title = wordsOf(a.title), place = wordsOf(a.place);
-        ASSERT_EQ(title.size(), 3u) << a.title;
-        EXPECT_TRUE(std::equal(title.begin(), title.end(), text.begin()));
-        ASSERT_EQ(place.size(), 1u) << a.place;
-        EXPECT_EQ(place[0], text.back());
-        // The markup's words are the title's then the text's, in order.
-        std::vector<std::string> expected = title;
-        expected.insert(expected.end(), text.begin(), text.end());
-        EXPECT_EQ(wordsOf(samplebase::plainText(a.text)), expected) << a.number;
-    }
-    ASSERT_EQ(samplebase::buildSampleBase(sources, dir.path() + "/base"), "");
-    for (const char* f : {"/vastoria.sgm", "/data/articles.fmt", "/index/texte.abp", "/index/titresabp.abp"})
-        EXPECT_TRUE(std::filesystem::exists(dir.path() + "/base" + f)) << f;
+    std::string error = samplebase::writeCorpusSources(sbtest::kSources, sources, docs);
+    if (error.empty())
+        error = samplebase::readArticles(sources, articles);
+    if (error.empty())
+        error = samplebase::buildSampleBase(sources, dir + "/base");
+    return error;
 }
 
 // Generated titles repeat in a large corpus: two biographies with one title must still
@@ -104,15 +74,44 @@ TEST(SampleBaseCorpus, BiographiesSharingATitleStillBuild)
     EXPECT_TRUE(std::filesystem::exists(dir.path() + "/base/data/fiches.abp"));
 }
 
-// A generated base built in a home of its own, with the reader's objects.
+// A generated corpus the suite built, its sources in dir/src and its base in dir/base.
+struct BuiltCorpus
+{
+    vqtest::TempDir dir;
+    std::vector<vqindex::Document> docs;
+    std::vector<samplebase::Article> articles;
+    std::string error;
+};
+
+// Generated bases read in a home of their own, with the reader's objects. Building a corpus
+// is most of what a case costs under the sanitizers: each is built once for the suite, the
+// first time a case asks for it, and each case reads its own copy.
 class GeneratedBase : public ::testing::Test
 {
 protected:
+    static void TearDownTestSuite() { sCorpora.clear(); }
     void SetUp() override
     {
         list = vqtest::frenchCorpus(1 << 20);
         if (list.empty())
             GTEST_SKIP() << "the wfrench word list is not installed";
+    }
+    // The corpus of count articles drawn from seed, in the case's own folder: its sources in
+    // dir/src, its base in built, its documents in docs and their articles in articles.
+    void useCorpus(int count, uint32_t seed)
+    {
+        std::unique_ptr<BuiltCorpus>& corpus = sCorpora[{count, seed}];
+        if (!corpus) {
+            corpus = std::make_unique<BuiltCorpus>();
+            corpus->docs = vqindex::articleCorpus(list, count, seed);
+            corpus->error = buildCorpus(corpus->docs, corpus->dir.path(), &corpus->articles);
+        }
+        ASSERT_EQ(corpus->error, "");
+        for (const char* part : {"/src", "/base"})
+            std::filesystem::copy(corpus->dir.path() + part, dir.path() + part,
+                                  std::filesystem::copy_options::recursive);
+        docs = corpus->docs;
+        articles = corpus->articles;
     }
     // The built base's description, opened with the engine's data access.
     void openBuilt(JQ_CommonRef** record) const
@@ -148,15 +147,42 @@ protected:
     vqtest::TempDir dir;
     fwtest::TestApp app;
     const std::string built = dir.path() + "/base";
+    std::vector<vqindex::Document> docs;
     std::vector<samplebase::Article> articles;
+
+private:
+    static inline std::map<std::pair<int, uint32_t>, std::unique_ptr<BuiltCorpus>> sCorpora;
 };
+
+// The generated articles read back from their sources, and the base built from them.
+TEST_F(GeneratedBase, GeneratedArticlesRoundTripAndBuild)
+{
+    ASSERT_NO_FATAL_FAILURE(useCorpus(500, 3));
+    ASSERT_EQ(articles.size(), docs.size());
+    for (size_t i = 0; i < docs.size(); ++i) {
+        const samplebase::Article& a = articles[i];
+        EXPECT_EQ(a.number, docs[i].number + 1);
+        std::vector<std::string> text = wordsOf(docs[i].fields[0].text);
+        std::vector<std::string> title = wordsOf(a.title), place = wordsOf(a.place);
+        ASSERT_EQ(title.size(), 3u) << a.title;
+        EXPECT_TRUE(std::equal(title.begin(), title.end(), text.begin()));
+        ASSERT_EQ(place.size(), 1u) << a.place;
+        EXPECT_EQ(place[0], text.back());
+        // The markup's words are the title's then the text's, in order.
+        std::vector<std::string> expected = title;
+        expected.insert(expected.end(), text.begin(), text.end());
+        EXPECT_EQ(wordsOf(samplebase::plainText(a.text)), expected) << a.number;
+    }
+    for (const char* f : {"/vastoria.sgm", "/data/articles.fmt", "/index/texte.abp", "/index/titresabp.abp"})
+        EXPECT_TRUE(std::filesystem::exists(built + f)) << f;
+}
 
 // Every word of the generated texts is found by the base's text forms in exactly the
 // articles that hold it: the simple form widens a word through the thesaurus, and the
 // widened word must still be looked up in the texts, not in the titles alone.
 TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
 {
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 7, dir.path(), &articles));
+    ASSERT_NO_FATAL_FAILURE(useCorpus(40, 7));
 
     // The thesaurus's headwords widen to other words: the oracle below is the word alone.
     const std::set<std::string> headwords = thesaurusHeadwords();
@@ -225,7 +251,7 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
 // as the reader's accessor reads it; the searched bases' headings are heading files alone.
 TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
 {
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 40, 9, dir.path(), &articles));
+    ASSERT_NO_FATAL_FAILURE(useCorpus(40, 7));
     const std::string data = built + "/data/";
     for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc", "hdfiles_nref"})
         for (const char* extension : {".fmt", ".of7", ".hdg", ".hd7"})
@@ -293,7 +319,7 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
 // many at once.
 TEST_F(GeneratedBase, CompressedDataSetsReadBackThroughTheReader)
 {
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 500, 3, dir.path(), &articles));
+    ASSERT_NO_FATAL_FAILURE(useCorpus(500, 3));
     std::ifstream in(built + "/vastoria.sgm", std::ios::binary);
     const std::string description((std::istreambuf_iterator<char>(in)), {});
     ASSERT_NE(description.find("<db id=\"HDGINFO\" compression=\"SON\">hdfiles_hdginfo</db>"),
@@ -332,7 +358,7 @@ TEST_F(GeneratedBase, CompressedDataSetsReadBackThroughTheReader)
 // that the theme grows with the base.
 TEST_F(GeneratedBase, HistoryThemeListsEveryHistoryArticle)
 {
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 120, 5, dir.path(), &articles));
+    ASSERT_NO_FATAL_FAILURE(useCorpus(500, 3));
     const int32_t a = int32_t(articles.size());
     std::vector<int32_t> want;
     for (int32_t n = 0; n < a; ++n)
@@ -369,7 +395,7 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
 {
     // More articles than a catalogue's sub-block holds (193): the thumbnails can then be
     // ranges of the pictures' file.
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 200, 5, dir.path(), &articles));
+    ASSERT_NO_FATAL_FAILURE(useCorpus(500, 3));
     const size_t a = articles.size();
     std::vector<samplebase::Picture> pictures, drawn;
     ASSERT_EQ(samplebase::readPictures(sbtest::kSources, &drawn), "");
@@ -547,7 +573,7 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
 // straight from the heading file, and the titles the sources file under the text.
 TEST_F(GeneratedBase, TheAlphabeticalIndexListsTheTitlesFiledUnderTheTypedText)
 {
-    ASSERT_NO_FATAL_FAILURE(buildCorpus(list, 250, 5, dir.path(), &articles));
+    ASSERT_NO_FATAL_FAILURE(useCorpus(500, 3));
     std::set<std::string> typed = {"", "ZZZZZ"};
     for (char c = 'a'; c <= 'z'; ++c)
         typed.insert(std::string(1, c));

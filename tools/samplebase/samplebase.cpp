@@ -485,33 +485,62 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     return "";
 }
 
-int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc)
+std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
+                                  const std::string& storedCatalogue, size_t count,
+                                  const std::function<const std::string&(size_t)>& doc, int* method)
 {
     constexpr int64_t kLeastSaving = 8;
-    int64_t plain = 0;
+    // Each method's trial goes to a file of its own as it is made: the one kept is not
+    // encoded a second time, and no document is held twice.
+    VqFileReplacement lzw(path, 0644), arith(path, 0644);
+    VqFileReplacement* const candidate[3] = {nullptr, &lzw, &arith};
+    if (!lzw.ready() || !arith.ready())
+        return "cannot write " + path;
+    int64_t plainSize = 0;
     int64_t size[3] = {0, 0, 0};
-    std::vector<int32_t> stored[3];
+    std::vector<int32_t> plain, stored[3];
+    plain.reserve(count);
     for (size_t n = 0; n < count; ++n) {
         const std::string& d = doc(n);
-        plain += int64_t(d.size());
+        if (d.size() > size_t(INT32_MAX))
+            return "a document does not fit the catalogue of " + path;
+        plainSize += int64_t(d.size());
+        plain.push_back(int32_t(d.size()));
         const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
-        for (int method : {1, 2}) {
-            const size_t packed = method == 1 ? vqenc::encodeLzw(bytes, d.size()).size()
-                                              : vqenc::encodeArith(bytes, d.size()).size();
-            size[method] += int64_t(packed);
-            stored[method].push_back(int32_t(std::min<size_t>(packed, INT32_MAX)));
+        for (int m : {1, 2}) {
+            const std::vector<uint8_t> packed =
+                m == 1 ? vqenc::encodeLzw(bytes, d.size()) : vqenc::encodeArith(bytes, d.size());
+            if (!candidate[m]->write(std::string(packed.begin(), packed.end())))
+                return "cannot write " + path;
+            size[m] += int64_t(packed.size());
+            stored[m].push_back(int32_t(std::min<size_t>(packed.size(), INT32_MAX)));
         }
     }
     int best = 0;
-    int64_t smallest = plain - plain / kLeastSaving;
-    for (int method : {1, 2}) {
-        const std::string second = vqindex::smallestCatalogueBytes(stored[method]);
-        if (!second.empty() && size[method] + int64_t(second.size()) < smallest) {
-            smallest = size[method] + int64_t(second.size());
-            best = method;
+    int64_t smallest = plainSize - plainSize / kLeastSaving;
+    std::string second[3];
+    for (int m : {1, 2}) {
+        second[m] = vqindex::smallestCatalogueBytes(stored[m]);
+        if (!second[m].empty() && size[m] + int64_t(second[m].size()) < smallest) {
+            smallest = size[m] + int64_t(second[m].size());
+            best = m;
         }
     }
-    return best;
+    *method = best;
+    if (!best) {
+        lzw.abandon();
+        arith.abandon();
+        return writeDataFile(path, catalogue, count, doc);
+    }
+    const std::string cat = vqindex::smallestCatalogueBytes(plain);
+    if (cat.empty())
+        return "a document does not fit the catalogue of " + path;
+    if (!candidate[best]->commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, cat) ||
+        !vqindex::writeFileAtomically(storedCatalogue, second[best]))
+        return "cannot write " + catalogue;
+    return "";
 }
 
 std::string writeNumberCatalogue(const std::string& catalogue, const std::vector<int32_t>& numbers)

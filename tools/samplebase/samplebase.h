@@ -95,13 +95,16 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 std::string writeCompressedDataFile(const std::string& path, const std::string& catalogue,
                                     const std::string& storedCatalogue, size_t count,
                                     const std::function<const std::string&(size_t)>& doc, int method);
-// The method that stores these documents smallest, each compressed alone as the reader
-// decodes it, with the second catalogue a compressed file adds: 0 (stored plain), 1 (LZW) or
-// 2 (the arithmetic coder). A title or a line of a table comes out longer than it went in.
-// A method that saves less than an eighth of the plain size is not taken: every reading of
-// a document would pay its decoding for little room (a theme's list of 20,000 documents read
-// whole, say), at every size of base alike.
-int smallestCompression(size_t count, const std::function<const std::string&(size_t)>& doc);
+// The documents stored by the method that makes them smallest, each compressed alone as the
+// reader decodes it, with the second catalogue a compressed file adds: *method is 0 (stored
+// plain, as writeDataFile writes them), 1 (LZW) or 2 (the arithmetic coder, as
+// writeCompressedDataFile writes them). A title or a line of a table comes out longer than
+// it went in. A method that saves less than an eighth of the plain size is not taken: every
+// reading of a document would pay its decoding for little room (a theme's list of 20,000
+// documents read whole, say), at every size of base alike. "" or the reason it failed.
+std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
+                                  const std::string& storedCatalogue, size_t count,
+                                  const std::function<const std::string&(size_t)>& doc, int* method);
 // The catalogue of numbers each held as its document's extent, as the document table's
 // sort keys and word counts are, with no data file (the description says "nodb"): the
 // ranges overlap, each sub-block starting again at 0, so that it grows with the documents

@@ -112,11 +112,11 @@ std::string writeBase(const std::string& folder,
     for (const auto& [file, texts] : dbs) {
         const std::vector<std::string>& docs = texts;
         const auto doc = [&docs](size_t n) -> const std::string& { return docs[n]; };
-        const int method = compressed ? smallestCompression(docs.size(), doc) : 0;
         const std::string stem = folder + file;
-        std::string error = method ? writeCompressedDataFile(stem + ".fmt", stem + ".of7", stem + ".uf7",
-                                                             docs.size(), doc, method)
-                                   : writeDataFile(stem + ".fmt", stem + ".of7", docs);
+        int method = 0;
+        std::string error = compressed ? writeSmallestDataFile(stem + ".fmt", stem + ".of7", stem + ".uf7",
+                                                               docs.size(), doc, &method)
+                                       : writeDataFile(stem + ".fmt", stem + ".of7", docs);
         if (!error.empty())
             return error;
         if (method)

@@ -378,16 +378,14 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         const auto named = reused ? methods->find(file) : methods->end();
         if (reused && named == methods->end())
             return "the data base " + base.id + ":" + f.id + " names a file not written: " + file;
-        const int method = reused          ? named->second
-                           : f.realFile    ? 0
-                           : f.compression ? (std::string(f.compression) == "TEXT" ? 1 : 2)
-                           // A searched base's headings are read one for every document
-                           // a search finds: compressed, each decoded alone, the search of
-                           // a frequent word took 22 times as long.
-                           : f.numeric || heading || f.picture ? 0
-                                                               : smallestCompression(docs, doc);
-        if (!reused)
-            (*methods)[file] = method;
+        // A searched base's headings are read one for every document a search finds:
+        // compressed, each decoded alone, the search of a frequent word took 22 times as long.
+        const bool smallest =
+            !reused && !f.realFile && !f.compression && !f.numeric && !heading && !f.picture;
+        int method = reused          ? named->second
+                     : f.realFile    ? 0
+                     : f.compression ? (std::string(f.compression) == "TEXT" ? 1 : 2)
+                                     : 0;
         const std::string stem = folder + file;
         const std::string data = stem + (heading ? ".hdg" : ".fmt"),
                           catalogue = stem + (heading ? ".hd7" : ".of7");
@@ -397,11 +395,15 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
                 ? (vqindex::writeFileAtomically(stem + ".of7", f.catalogue) ? ""
                                                                             : "cannot write " + stem + ".of7")
             : f.numeric ? writeNumberCatalogue(stem + ".of7", extents)
+            : smallest ? writeSmallestDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"), docs, doc,
+                                               &method)
             : method ? writeCompressedDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"), docs, doc,
                                                method)
                      : writeDataFile(data, catalogue, docs, doc);
         if (!error.empty())
             return error;
+        if (!reused)
+            (*methods)[file] = method;
         // A number's field is its catalogue alone: nothing reads its data.
         const std::string attributes =
             f.numeric    ? "\" nodb=\"Y\">"
