@@ -12,7 +12,8 @@
 # asked the same way: the classification after the room, the history room (by the tool
 # bar's rooms pop-up) after the dossiers' room. The figures are wall times (what a person
 # waits), each round's as ratios to its own still page; each movie's medians are printed,
-# with the screens of a movie shown again that still showed the movie left.
+# with the click's own answer (from the movie's frame) and the screens of a movie shown
+# again that still showed the movie left.
 # Usage: movie_bench.sh READER PROBE OUTDIR   (scripts/run-bench.sh movies)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -150,6 +151,9 @@ click_history() {
 movie_times() {
   home
   [ -n "$failed" ] && return 1
+  # VQ_BENCH_LINGER=S: the person stays S seconds on the home screen before asking the
+  # movie, as the benchmark's pointer otherwise never does.
+  [ -n "${VQ_BENCH_LINGER:-}" ] && nap "$VQ_BENCH_LINGER"
   local asked frame answered drawn=classif_drawn answer=theme_listed area=$classif_area
   [ "$1" = room ] && drawn=movie_drawn answer=tab_page area=$room_area
   [ "$1" = history ] && drawn=history_drawn answer=history_listed area=$history_area
@@ -233,6 +237,8 @@ done
 # Each column's median over the rounds: the times, then each ratio to its round's still page.
 column() { awk -v c="$1" '{ printf "%s ", $c }' "$out/rounds-$kind" | median; }
 column_vs_still() { awk -v c="$1" '{ printf "%.3f ", ($6 > 0 ? $c / $6 : 0) }' "$out/rounds-$kind" | median; }
+answer() { awk -v f="$1" -v t="$2" '{ printf "%s ", $t - $f }' "$out/rounds-$kind" | median; }
+answer_vs_still() { awk -v f="$1" -v t="$2" '{ printf "%.3f ", ($6 > 0 ? ($t - $f) / $6 : 0) }' "$out/rounds-$kind" | median; }
 echo "rounds=$rounds"
 # The rooms' counters keep their names; the classification's carry its prefix.
 for kind in room classif; do
@@ -243,6 +249,15 @@ for kind in room classif; do
     i=${pair%%:*}
     name=${pair#*:}
     echo "${prefix}${name}_ms=$(column $i) ${prefix}${name}_vs_still=$(column_vs_still $i)"
+  done
+  # The click's own answer, from the movie's first frame seen to the answer seen: what a
+  # click on a movie's page costs beside the still page's click.
+  for pair in 4:5:second_answer 7:8:other_answer; do
+    from=${pair%%:*}
+    rest=${pair#*:}
+    to=${rest%%:*}
+    name=${rest#*:}
+    echo "${prefix}${name}_ms=$(answer "$from" "$to") ${prefix}${name}_vs_still=$(answer_vs_still "$from" "$to")"
   done
   echo "${prefix}left_movie_screens=$(awk '{ n += $9 } END { print n + 0 }' "$out/rounds-$kind")"
 done

@@ -163,11 +163,18 @@
     player = window.RufflePlayer.newest().createPlayer();
     take(settings);
     window.addEventListener("resize", fit);
-    player.onFSCommand = notify;
-    player.addEventListener("loadedmetadata", function () { readAt = performance.now(); });
+    heard(player);
     settings.embed.parentNode.replaceChild(player, settings.embed);
     api = player.ruffle();
     load(settings.stopped, settings.frame);
+  }
+
+  function heard(element) {
+    element.onFSCommand = notify;
+    element.addEventListener("loadedmetadata", function () {
+      if (element === player)
+        readAt = performance.now();
+    });
   }
 
   // The scripts and styles a page is made of: a new page takes this one's place only
@@ -215,8 +222,12 @@
       var legend = document.getElementById("legend");
       if (legend)
         legend.textContent = settings.legend;
+      var spared = takeSpare(settings);
       take(settings);
-      load(settings.stopped, settings.frame);
+      if (spared)
+        loadIntoSpare(spared);
+      else
+        load(settings.stopped, settings.frame);
     }).catch(whole);
   };
 
@@ -243,10 +254,14 @@
 
   // What the player reads the page's movie with, from the frame given.
   function optionsOf(frame) {
-    var parameters = variables;
+    return optionsFor(movieUrl, variables, background, frame);
+  }
+
+  function optionsFor(url, given, colour, frame) {
+    var parameters = given;
     if (frame >= 0)
       parameters += (parameters ? "&" : "") + "gotoframe=" + frame;
-    var options = { url: movieUrl, parameters: parameters, backgroundColor: background };
+    var options = { url: url, parameters: parameters, backgroundColor: colour };
     // The frame kept for the paper is read back from the player's canvas, which only its
     // canvas renderer lets a page do.
     if (printed)
@@ -324,12 +339,143 @@
     }
     var options = optionsOf(-1);
     var loading = api.load(options);
-    if (loading && loading.then)
-      loading.then(function () {
+    leftLoading = loading && loading.then ? loading : null;
+    if (!loading || !loading.then) {
+      makeSpare();
+      return;
+    }
+    // The spare's instance is made once the movie left is read again and the page has been
+    // idle a while: the same movie is often asked again at once, and the instance made
+    // meanwhile would take its time (and the view's, shown again).
+    loading.then(function () {
+      if (read !== reads)
+        return;
+      readied = JSON.stringify(options);
+      window.setTimeout(function () {
         if (read === reads)
-          readied = JSON.stringify(options);
-      });
+          makeSpare();
+      }, kSpareAfter);
+    });
   };
+  var kSpareAfter = 1000;
+
+  // The player's interface makes a new instance for every movie it is given (about 100
+  // ms), and only then asks for the movie. A pane at rest makes a second, unseen player
+  // whose instance is made meanwhile and whose movie's request waits: another movie than
+  // the one left, of the same variables and colour, is its answer. The instance takes its
+  // variables and colour when made, so a movie of others loads in the shown player.
+  var spare = null;
+  var spareFor = null;
+  var spareAnswer = null;
+  var spareAddress = "";
+  var ownFetch = window.fetch ? window.fetch.bind(window) : null;
+  function makeSpare() {
+    if (!ownFetch || !window.Promise || printed)
+      return;
+    // A spare still waiting for a movie of the same colour stays as it is.
+    if (spare && spareAnswer && spareFor && spareFor.backgroundColor === background)
+      return;
+    if (!spare) {
+      spare = window.RufflePlayer.newest().createPlayer();
+      heard(spare);
+      hideSpare(spare);
+      player.parentNode.appendChild(spare);
+    }
+    spare.style.width = player.style.width;
+    spare.style.height = player.style.height;
+    spareAddress = new URL("vq-next-movie-" + ++spareRequests + ".swf", document.baseURI).href;
+    var answer = null;
+    var request = new Promise(function (done) { answer = done; });
+    spareAnswer = answer;
+    spareAsked = request;
+    spareFor = { parameters: "", backgroundColor: background };
+    var made = spare.ruffle().load(optionsFor(spareAddress, "", background, -1));
+    spareMade = made && made.then ? made : Promise.resolve();
+    var waiting = spare;
+    // Stilled until given its movie, the spare neither ticks nor draws beside the player.
+    spareMade.then(function () {
+      if (spareAsked === request && waiting !== player)
+        waiting.ruffle().suspend();
+    }, function () {
+      if (spareAsked === request)
+        spareFor = null;
+    });
+  }
+  var spareMade = null;
+  var leftLoading = null;
+  var spareRequests = 0;
+  var spareAsked = null;
+  if (ownFetch)
+    window.fetch = function (what) {
+      var address = typeof what === "string" ? what : what && what.url;
+      if (spareAsked && address === spareAddress)
+        return spareAsked;
+      return ownFetch.apply(null, arguments);
+    };
+
+  function hideSpare(element) {
+    element.style.position = "absolute";
+    element.style.left = "0";
+    element.style.top = "0";
+    element.style.visibility = "hidden";
+  }
+
+  // The spare takes the page's movie when it was made for the movie's variables and colour
+  // and the movie plays from its start; the shown player becomes the next spare. Returns the
+  // movie's address for loadIntoSpare, or null.
+  function takeSpare(settings) {
+    if (!spare || !spareFor || !spareAnswer || settings.stopped || settings.frame >= 0 || printed)
+      return null;
+    var colour = /^#[0-9A-Fa-f]{6}$/.test(settings.colour) ? settings.colour : null;
+    if (settings.variables !== spareFor.parameters || colour !== spareFor.backgroundColor)
+      return null;
+    // The movie left, read again at rest, shows sooner in its own player.
+    if (readied !== null && readied === JSON.stringify(optionsFor(settings.url, settings.variables, colour, -1)))
+      return null;
+    var left = player;
+    left.ruffle().suspend();
+    // A movie left still being read again plays once read: stilled then too.
+    if (leftLoading)
+      leftLoading.then(function () {
+        if (left !== player)
+          left.ruffle().suspend();
+      });
+    hideSpare(left);
+    spare.style.position = "";
+    spare.style.left = "";
+    spare.style.top = "";
+    spare.style.visibility = "";
+    spare.style.opacity = left.style.opacity;
+    // Out of sight twice over: the engine, shown again, may draw a layer's last frame once
+    // before it hides it.
+    left.style.opacity = "0";
+    player = spare;
+    api = spare.ruffle();
+    spare = left;
+    spareFor = null;
+    return new URL(settings.url, document.baseURI).href;
+  }
+
+  function loadIntoSpare(address) {
+    var read = ++reads;
+    heldClick = null;
+    showLoading();
+    readied = null;
+    lastStopped = false;
+    readAt = null;
+    ++asked;
+    var answer = spareAnswer;
+    spareAnswer = null;
+    answer(ownFetch(address));
+    // A spare whose instance failed reads the movie anew, as any other player would.
+    spareMade.then(function () {
+      api.resume();
+      onceDrawn(function () { return read === reads; }, shown, true);
+    }, function () {
+      if (read === reads)
+        load(false, -1);
+    });
+  }
 
   // The player hears nothing before its movie's first frame has run (read is not enough:
   // the movie's buttons come with its first frame): a click made on it until then is kept

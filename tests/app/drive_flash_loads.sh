@@ -5,7 +5,7 @@
 # its colour), then hands the probe the commands of the file NEXT all at once, as a pane
 # hands the view its scripts in one go, and waits until the view shows what they lead to
 # (THEN, such points apart by ","); a line of NEXT "until X:Y:R:G:B" first waits for that
-# point's colour. A point gone red-orange is the player's message of a movie it could not
+# point's colour, a line "nap S" S seconds. A point gone red-orange is the player's message of a movie it could not
 # read over the player. Given CLICK ("X:Y"), the point is then clicked
 # (again while unanswered) until the page sends a notification. OUT receives "events",
 # "stderr", "failures", "timings" and the last screenshot, "shown.png". The waits are
@@ -52,6 +52,8 @@ if [ $drawn = 1 ]; then
                 break
             }
             ;;
+        # "nap S": the page left to itself S seconds, as a person lingers elsewhere.
+        nap\ *) nap "${line#nap }" ;;
         *) echo "$line" >>"$out/commands" ;;
         esac
     done <"$next"

@@ -82,6 +82,47 @@ protected:
     {
         return xpath(linuxPath(pane->fPagePath.text()), expression);
     }
+    // The dossiers' and the history's rooms' movies, named as the rooms' pages name them.
+    void copyTwoRooms()
+    {
+        for (const char* name : {"dossier", "hist"})
+            fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
+                          fs::path(roomsFolder()) / (std::string(name) + ".swf"),
+                          fs::copy_options::overwrite_existing);
+    }
+    // The dossiers' room shown, its page loaded by the view: the page's address.
+    std::string showDossiersRoom()
+    {
+        pushRoomState(3, 3, -1, 1, "sfla=dossier");
+        EXPECT_NE(pane->fPagePath.length(), 0u);
+        const std::string firstPage = TheApp::makeFileUrl(pane->fPagePath.text()).text();
+        view->updateUrl(firstPage.c_str());
+        drain();
+        takeCalls(view);
+        return firstPage;
+    }
+    // The home screen, then the room NEXT: the view's calls, the page rested, then the
+    // next page given to its player (empty when the pane asked otherwise).
+    std::vector<std::string> askRoomFromHome(const char* next)
+    {
+        pushRoomState(0, 0, -1, 0, nullptr);
+        dock()->setVisible(1);
+        pushRoomState(3, 3, -1, 1, (std::string("sfla=") + next).c_str());
+        std::vector<std::string> calls = takeCalls(view);
+        if (calls.size() != 2 || calls[0].rfind("load javascript:window.rest", 0) != 0 ||
+            calls[1].rfind("load javascript:window.showPage", 0) != 0) {
+            ADD_FAILURE() << "rested, then the next page given: " << ::testing::PrintToString(calls);
+            return {};
+        }
+        return calls;
+    }
+    // The page folders the reader serves, as the probe's mounts.
+    std::string servedMounts(const std::string& player)
+    {
+        return "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
+               "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
+               roomsBaseFile().parent(1, nullptr).path().text();
+    }
 
     FlashPane* pane = nullptr;
     AMozillaView* view = nullptr;
@@ -359,10 +400,7 @@ TEST_F(FlashPaneTest, LeavingTheRoomLetsItsMovieGo)
 // pane gives the player the page it left.
 TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
 {
-    for (const char* name : {"dossier", "hist"})
-        fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
-                      fs::path(roomsFolder()) / (std::string(name) + ".swf"),
-                      fs::copy_options::overwrite_existing);
+    copyTwoRooms();
     auto byScript = [](const std::string& pagePath) {
         const std::string served = VqPageSchemeUrlOf(TheApp::makeFileUrl(pagePath.c_str()).text());
         return "load javascript:window.showPage?showPage('" + served + "'):location.replace('" + served +
@@ -471,10 +509,7 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
     const std::string player = VqFlashPlayerFolder();
     if (const std::string missing = realDisplayMissing(player); !missing.empty())
         GTEST_SKIP() << missing;
-    for (const char* name : {"dossier", "hist"})
-        fs::copy_file(fs::path(roomsFolder()) / "salles" / (std::string("salle_") + name + ".swf"),
-                      fs::path(roomsFolder()) / (std::string(name) + ".swf"),
-                      fs::copy_options::overwrite_existing);
+    copyTwoRooms();
     struct Case
     {
         const char* next;   // the room asked after the dossiers'
@@ -485,28 +520,15 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
                           {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
-        pushRoomState(3, 3, -1, 1, "sfla=dossier");
-        ASSERT_NE(pane->fPagePath.length(), 0u);
-        const std::string firstPage = TheApp::makeFileUrl(pane->fPagePath.text()).text();
-        view->updateUrl(firstPage.c_str());
-        drain();
-        takeCalls(view);
-        pushRoomState(0, 0, -1, 0, nullptr);
-        dock()->setVisible(1);
-        pushRoomState(3, 3, -1, 1, (std::string("sfla=") + c.next).c_str());
-        const std::vector<std::string> calls = takeCalls(view);
+        const std::string firstPage = showDossiersRoom();
+        const std::vector<std::string> calls = askRoomFromHome(c.next);
         ASSERT_EQ(calls.size(), 2u);
-        ASSERT_EQ(calls[0].rfind("load javascript:window.rest", 0), 0u) << calls[0];
-        ASSERT_EQ(calls[1].rfind("load javascript:window.showPage", 0), 0u) << calls[1];
 
         // The movies are 480 by 320, fitted to the probe's 400 by 300 view: the first tab's
         // button, 40,110 to 230,180, takes 50,133; the rested page is white there.
         vqtest::TempDir out;
         std::ofstream(out.file("next")) << calls[0] << "\nuntil 50:133:255:255:255\n" << calls[1] << "\n";
-        const std::string mounts =
-            "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
-            "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
-            roomsBaseFile().parent(1, nullptr).path().text();
+        const std::string mounts = servedMounts(player);
         vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
                            VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR
                                          "/tests/browser_probe '" +
@@ -521,6 +543,43 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
         EXPECT_EQ(events.find(" Observe ", events.find(" Observe ") + 1), std::string::npos)
             << "one answer, the movie's shown: " << events;
     }
+}
+
+// On a real display, rooms asked in turn while the pane rests long enough for its page to
+// make an unseen second player: the history's room after the dossiers' takes that player,
+// and the dossiers' after the history's takes the first one back; each shows its own movie,
+// never the one left, and the last one's button sends its own link, once.
+TEST_F(FlashPaneTest, RoomsAskedInTurnAfterARestShowAndAnswerTheirOwnMovie)
+{
+    const std::string player = VqFlashPlayerFolder();
+    if (const std::string missing = realDisplayMissing(player); !missing.empty())
+        GTEST_SKIP() << missing;
+    copyTwoRooms();
+    const std::string firstPage = showDossiersRoom();
+    // The first tab's button of each room at 50,133 (see above), the rested page white.
+    std::string script;
+    for (const char* next : {"hist", "dossier"}) {
+        const std::vector<std::string> calls = askRoomFromHome(next);
+        ASSERT_EQ(calls.size(), 2u) << next;
+        script += calls[0] + "\nuntil 50:133:255:255:255\nnap 4\n" + calls[1] + "\n";
+        if (std::strcmp(next, "hist") == 0)
+            script += "until 50:133:150:100:30\n";
+    }
+    vqtest::TempDir out;
+    std::ofstream(out.file("next")) << script;
+    const std::string mounts = servedMounts(player);
+    vqtest::xvfbScript(
+        out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
+        VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR "/tests/browser_probe '" + firstPage +
+            "' " + out.path() + " " + out.file("next") + " 50:133:60:90:130 50:133:60:90:130 50:133");
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    EXPECT_NE(events.find("A Observe vqjq:appl?appl=salle_dossier_1 from A vqpage://local\n"),
+              std::string::npos)
+        << events;
+    EXPECT_EQ(events.find(" Observe ", events.find(" Observe ") + 1), std::string::npos)
+        << "one answer, the movie's shown: " << events;
 }
 
 // A room's movie shown in its page by the Flash player on a real display, with the page
@@ -546,10 +605,7 @@ TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
     ASSERT_LT(y, 300) << "inside the probe's view";
 
     // The probe serves what the reader serves.
-    const std::string mounts =
-        "res=" + vqtest::windowsPath(home.home() + "/installation/res") + "\nres/ruffle=" + player +
-        "\ntmp=" + appServices().getTempFolder().path().text() + "\n" + FlashPane::kRoomsMount + "=" +
-        roomsBaseFile().parent(1, nullptr).path().text();
+    const std::string mounts = servedMounts(player);
     vqtest::TempDir out;
     vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
                        VQ_SOURCE_DIR "/tests/app/drive_flash.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
