@@ -447,6 +447,37 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
     return "";
 }
 
+namespace {
+
+// A document alone, as the reader decodes it from its own start; an empty one too, as its
+// method's end: no bytes is no stream (the arithmetic decoder starts by reading 16 bits).
+std::string encodedAlone(int method, const std::string& d)
+{
+    const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
+    const std::vector<uint8_t> packed =
+        method == 1 ? vqenc::encodeLzw(bytes, d.size()) : vqenc::encodeArith(bytes, d.size());
+    return std::string(packed.begin(), packed.end());
+}
+
+// The compressed documents' file put in place with its catalogues: the documents' own
+// lengths, then their stored ones.
+std::string commitCompressed(VqFileReplacement& data, const std::string& path, const std::string& catalogue,
+                             const std::string& storedCatalogue, const std::vector<int32_t>& plain,
+                             const std::vector<int32_t>& stored)
+{
+    const std::string cat = vqindex::smallestCatalogueBytes(plain),
+                      cat2 = vqindex::smallestCatalogueBytes(stored);
+    if (cat.empty() || cat2.empty())
+        return "a document does not fit the catalogue of " + path;
+    if (!data.commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, cat) || !vqindex::writeFileAtomically(storedCatalogue, cat2))
+        return "cannot write " + catalogue;
+    return "";
+}
+
+} // namespace
+
 std::string writeCompressedDataFile(const std::string& path, const std::string& catalogue,
                                     const std::string& storedCatalogue, size_t count,
                                     const std::function<const std::string&(size_t)>& doc, int method)
@@ -463,26 +494,13 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
         const std::string& d = doc(n);
         if (d.size() > size_t(INT32_MAX))
             return "a document does not fit the catalogue of " + path;
-        // Each document alone, as the reader decodes it from its own start; an empty one
-        // too, as its method's end: no bytes is no stream (the arithmetic decoder starts by
-        // reading 16 bits).
-        const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
-        const std::vector<uint8_t> packed =
-            method == 1 ? vqenc::encodeLzw(bytes, d.size()) : vqenc::encodeArith(bytes, d.size());
-        if (!data.write(std::string(packed.begin(), packed.end())))
+        const std::string packed = encodedAlone(method, d);
+        if (!data.write(packed))
             return "cannot write " + path;
         plain.push_back(int32_t(d.size()));
         stored.push_back(int32_t(packed.size()));
     }
-    const std::string cat = vqindex::smallestCatalogueBytes(plain),
-                      cat2 = vqindex::smallestCatalogueBytes(stored);
-    if (cat.empty() || cat2.empty())
-        return "a document does not fit the catalogue of " + path;
-    if (!data.commit())
-        return "cannot write " + path;
-    if (!vqindex::writeFileAtomically(catalogue, cat) || !vqindex::writeFileAtomically(storedCatalogue, cat2))
-        return "cannot write " + catalogue;
-    return "";
+    return commitCompressed(data, path, catalogue, storedCatalogue, plain, stored);
 }
 
 std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
@@ -506,11 +524,9 @@ std::string writeSmallestDataFile(const std::string& path, const std::string& ca
             return "a document does not fit the catalogue of " + path;
         plainSize += int64_t(d.size());
         plain.push_back(int32_t(d.size()));
-        const auto bytes = reinterpret_cast<const uint8_t*>(d.data());
         for (int m : {1, 2}) {
-            const std::vector<uint8_t> packed =
-                m == 1 ? vqenc::encodeLzw(bytes, d.size()) : vqenc::encodeArith(bytes, d.size());
-            if (!candidate[m]->write(std::string(packed.begin(), packed.end())))
+            const std::string packed = encodedAlone(m, d);
+            if (!candidate[m]->write(packed))
                 return "cannot write " + path;
             size[m] += int64_t(packed.size());
             stored[m].push_back(int32_t(std::min<size_t>(packed.size(), INT32_MAX)));
@@ -518,11 +534,10 @@ std::string writeSmallestDataFile(const std::string& path, const std::string& ca
     }
     int best = 0;
     int64_t smallest = plainSize - plainSize / kLeastSaving;
-    std::string second[3];
     for (int m : {1, 2}) {
-        second[m] = vqindex::smallestCatalogueBytes(stored[m]);
-        if (!second[m].empty() && size[m] + int64_t(second[m].size()) < smallest) {
-            smallest = size[m] + int64_t(second[m].size());
+        const std::string second = vqindex::smallestCatalogueBytes(stored[m]);
+        if (!second.empty() && size[m] + int64_t(second.size()) < smallest) {
+            smallest = size[m] + int64_t(second.size());
             best = m;
         }
     }
@@ -532,15 +547,7 @@ std::string writeSmallestDataFile(const std::string& path, const std::string& ca
         arith.abandon();
         return writeDataFile(path, catalogue, count, doc);
     }
-    const std::string cat = vqindex::smallestCatalogueBytes(plain);
-    if (cat.empty())
-        return "a document does not fit the catalogue of " + path;
-    if (!candidate[best]->commit())
-        return "cannot write " + path;
-    if (!vqindex::writeFileAtomically(catalogue, cat) ||
-        !vqindex::writeFileAtomically(storedCatalogue, second[best]))
-        return "cannot write " + catalogue;
-    return "";
+    return commitCompressed(*candidate[best], path, catalogue, storedCatalogue, plain, stored[best]);
 }
 
 std::string writeNumberCatalogue(const std::string& catalogue, const std::vector<int32_t>& numbers)
