@@ -49,6 +49,8 @@ constexpr int16_t kChronoDocType = 7;
 constexpr int16_t kWebDocType = 8;
 // The data sets of the advanced form's scopes and of the chronology.
 constexpr int16_t kAdvancedDataSet = 0;
+// Its entry of the sources the form searches within.
+constexpr int16_t kAdvancedEntry = 2;
 constexpr int16_t kChronoDataSet = 9;
 constexpr int16_t kCountryDataSet = 20;
 // An exclamation box with its OK button.
@@ -216,21 +218,22 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
     }
 }
 
-// The advanced form, the chronology and the statistics by country read data sets no other
-// screen needs: where theirs cannot be opened, the person is told and the reader goes on
-// without that screen; so does the A-to-Z where the documents' records are damaged.
+// The chronology and the statistics by country read data sets no other screen needs, the
+// advanced form one entry of a set it shares with the tool pop-ups and the help: where
+// theirs cannot be opened, the person is told and the reader goes on without that screen;
+// so does the A-to-Z where the documents' records are damaged.
 bool Frame1::screenDataAvailable(int16_t mode)
 {
     static const struct
     {
-        int16_t mode, dataSet;
+        int16_t mode, dataSet, entry; // entry -1: the whole set
         const char* screen;
     } kScreens[] = {
-        {kModeAdvanced, kAdvancedDataSet,
+        {kModeAdvanced, kAdvancedDataSet, kAdvancedEntry,
          "La recherche avanc\xE9"
          "e"},
-        {kModeChrono, kChronoDataSet, "La chronologie"},
-        {kModeCountry, kCountryDataSet, "Les statistiques par pays"},
+        {kModeChrono, kChronoDataSet, -1, "La chronologie"},
+        {kModeCountry, kCountryDataSet, -1, "Les statistiques par pays"},
     };
     // The A-to-Z lists every document by its record: without them it is set aside.
     if (mode == kModeAtoZ && gAppDataManager)
@@ -239,6 +242,8 @@ bool Frame1::screenDataAvailable(int16_t mode)
                                       [mode](const auto& entry) { return entry.mode == mode; });
     if (screen == std::end(kScreens) || !gAppDataManager)
         return true;
+    if (screen->entry >= 0)
+        return gAppDataManager->entryAvailableOrTold(screen->dataSet, screen->entry, screen->screen);
     return gAppDataManager->availableOrTold(screen->dataSet, screen->screen);
 }
 

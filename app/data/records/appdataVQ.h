@@ -201,6 +201,9 @@ public:
     // needs it is not available and which file is at fault (with once, a single time while
     // the manager lives: for a part of a screen shown again and again).
     bool availableOrTold(int16_t number, const char* what, bool once = false);
+    // The same for a screen that reads one entry of a data set that others share: a damaged
+    // file of another entry leaves it available.
+    bool entryAvailableOrTold(int16_t number, int16_t base, const char* what);
     // The same for a screen that lists documents by their records: false, the person told,
     // once a read of the records found their data file damaged.
     bool recordsAvailableOrTold(const char* what);

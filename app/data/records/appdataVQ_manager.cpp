@@ -138,10 +138,24 @@ bool AVQDataManager::availableOrTold(int16_t number, const char* what, bool once
     if (!missing)
         return true;
     const uint64_t bit = number >= 0 && number < 64 ? uint64_t{1} << number : 0;
-    if (once && (fToldMissing & bit))
-        return false;
+    // Once also when a read of one of its entries already named the file.
+    const bool told = (fToldMissing & bit) || fToldFiles.count(missing);
     fToldMissing |= bit;
+    if (once && told)
+        return false;
     tellUnavailable(what, missing);
+    return false;
+}
+
+bool AVQDataManager::entryAvailableOrTold(int16_t number, int16_t base, const char* what)
+{
+    const JQAccessor* accessor = getDataSet(number);
+    if (!accessor)
+        return availableOrTold(number, what);
+    const char* broken = accessor->brokenFile(base);
+    if (!broken)
+        return true;
+    tellUnavailable(what, broken);
     return false;
 }
 

@@ -885,7 +885,7 @@ TEST_F(TheAppTest, ADamagedFileOfADataSetIsToldOnceAndTheRestServes)
 // and its screens open.
 TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
 {
-    const int16_t kSearchGroup = 1, kSimple = 1, kChrono = 5;
+    const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5;
     using apptest::Damage;
     const struct
     {
@@ -907,7 +907,9 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         apptest::ProgramsEndWatched watched;
         ASSERT_TRUE(start(true));
         ASSERT_NE(app->fFrame, nullptr);
-        for (int16_t screen : {kSimple, kChrono}) {
+        // The search form's scopes read the tool menus' data set again, beside the frame's
+        // reads of its entries: the file still named once.
+        for (int16_t screen : {kSimple, kAdvanced, kChrono}) {
             app->fFrame->doToolCommand(kSearchGroup, screen);
             drain();
         }
@@ -922,7 +924,8 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
 
 // A data set that only one screen reads, with its offsets emptied: the reader, answering
 // errors as the program does, starts, the screen's entry says in French that the screen is unavailable and
-// which file is at fault, and the other screens work. The intact sample opens each screen.
+// which file is at fault, and the other screens work. The intact sample opens each screen, and
+// the advanced form opens beside a damaged file of its set that it does not read.
 TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
 {
     const int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kChrono = 5, kCountry = 6;
@@ -930,7 +933,7 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
     {
         const char* emptied; // null: the intact sample
         int16_t screen;      // the search mode chosen
-        const char* told;    // the screen named in the box
+        const char* told;    // the screen named in the box; null: the screen opens
     } cases[] = {
         {nullptr, kChrono, nullptr},
         {nullptr, kAdvanced, nullptr},
@@ -943,12 +946,10 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
         {"com_avsrc", kAdvanced,
          "La recherche avanc\xE9"
          "e"},
-        {"com_typesearch", kAdvanced,
-         "La recherche avanc\xE9"
-         "e"},
-        {"com_aide", kAdvanced,
-         "La recherche avanc\xE9"
-         "e"},
+        // The form reads one entry of its data set: the others' files damaged leave it.
+        {"com_typesearch", kAdvanced, nullptr},
+        {"com_aide", kAdvanced, nullptr},
+        {"com_pops", kAdvanced, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.emptied ? c.emptied : "the intact sample");
@@ -967,8 +968,14 @@ TEST_F(TheAppTest, AScreenWhoseDataSetIsDamagedIsToldUnavailableAndTheRestWorks)
             EXPECT_FALSE(app->isQuitting());
             AppState* shown = app->fFrame->getAppState();
             ASSERT_NE(shown, nullptr);
-            if (!c.emptied) {
-                EXPECT_EQ(told, "");
+            if (!c.told) {
+                if (c.emptied)
+                    EXPECT_EQ(told.find(" recherche avanc\xE9"
+                                        "e n'est pas disponible"),
+                              std::string::npos)
+                        << told;
+                else
+                    EXPECT_EQ(told, "");
                 EXPECT_EQ(shown->getScreenMode(), kScreenModeRech);
                 ASSERT_NE(shown->getLeftState(), nullptr);
                 EXPECT_EQ(shown->getLeftState()->fMode, c.screen);
