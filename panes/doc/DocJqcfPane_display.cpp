@@ -112,7 +112,6 @@ void DocJqcfPane::loadText(int32_t doc, int16_t dataSetNumber, int16_t base, int
         model = doctext::readOutline(spec, hilites, includes, kDocJqcfPaneUnit);
     } catch (...) {
         delete includes;
-        delete hilites;
         throw;
     }
     text->setModel(model);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "app/application/object/app.h"
 #include "app/application/shared/app_textobj.h"
@@ -107,10 +108,16 @@ AHiliteSet* searchHighlights(AVQLoSearchState* search, const ATextFilter& filter
 AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncludeReader* includes,
                            const char* unit)
 {
+    // Until the model holds them, a failure drops the highlights here: the model's own
+    // destructor frees them when its parse refuses the text, so no caller may.
+    std::unique_ptr<AHiliteSet> held(hilites);
     auto* stream = checkAlloc(new AStreamReader(file), unit, __LINE__);
-    // A text cut short by a damaged file would show as if whole: the caller says it cannot.
+    // A text cut short by a damaged file would show as if whole: told once as that file's
+    // damage, it reads as an empty text; with no one to tell, the caller says it cannot.
     if (stream->isCut()) {
         delete stream;
+        if (!file.fTemporary && tellDamagedDataFile(file.fFileSpec.fPath.fPath))
+            return readOutline(ADataFileSpec(), held.release(), includes, unit);
         throwFileError(__LINE__, kCutText);
     }
     AReader* reader = stream;
@@ -119,7 +126,7 @@ AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncl
     auto* parser = checkAlloc(new AOutlineParser(reader), unit, __LINE__);
     auto* fragments = checkAlloc(new AFragParser('/'), unit, __LINE__);
     fragments->setFragmentMaker(checkAlloc(new ATableFragMaker('#'), unit, __LINE__));
-    auto* model = checkAlloc(new AOutlineModel(parser, fragments, hilites), unit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(parser, fragments, held.release()), unit, __LINE__);
     model->setTextResolver(substituteTexts());
     return model;
 }

@@ -40,9 +40,11 @@ void setUpDocumentText(AAppTextObject* text, int32_t margin);
 // The highlight set of a saved search's words in a text read through that filter; null
 // without a search or words. The unit names a failed allocation.
 AHiliteSet* searchHighlights(AVQLoSearchState* search, const ATextFilter& filter, const char* unit);
-// A document read as an outline with its inline tables ('#'); the model takes the
-// highlight set, and the include reader (may be null) must outlive it. A file that ends
-// before the document's text raises a file error, and the caller keeps the highlight set.
+// A document read as an outline with its inline tables ('#'); the include reader (may be
+// null) must outlive the model. The highlight set is taken in every case: the model's once
+// made, dropped when the read fails. A file that ends before the document's text is told
+// as its data file's damage and reads as an empty text, or, with no one to tell, raises a
+// file error.
 AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncludeReader* includes,
                            const char* unit);
 

@@ -1,11 +1,13 @@
 #include "panes/rows/DockRightArtPane.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/application/object/app.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/lists/lo_base.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
@@ -202,6 +204,15 @@ AString DockRightArtPane::extensionText(const ADocRecord& record)
     return text;
 }
 
+void DockRightArtPane::tellDamagedExtension(const ADocRecord& record)
+{
+    AVQDataManager* manager = dataManager();
+    JQAccessor* dataSet = manager ? manager->getDataSet(record.fLetterBase) : nullptr;
+    const int32_t field = TheApp::indexOfListName(record.fLetterBase, "EXT");
+    if (dataSet && field >= 0 && !dataSet->damagedFile(static_cast<int16_t>(field)))
+        dataSet->tellDamagedField(static_cast<int16_t>(field), record.fNumber, 0);
+}
+
 AString DockRightArtPane::extensionItem(const AString& extension, int32_t index)
 {
     const ASplitString items(extension.text(), '#');
@@ -216,18 +227,29 @@ void DockRightArtPane::feedListRows(const ADocRecord& source)
     const AString extension = extensionText(record);
     ADocRoomFlags& flags = record.fRoomFlags;
     const int16_t room = flags.firstRoom();
+    // The linked documents and the room's are stored lists; the online links, links.
     const struct
     {
         LRExtPane* row;
         bool shown;
         int32_t item;
-    } lists[] = {{fDocLinkRow, flags.has(1) != 0, kDocLinksItem},
-                 {fLinkNetRow, flags.has(3) != 0, kLinkNetItem},
-                 {fRoomRow, room >= 0, room}};
+        bool storedList;
+    } lists[] = {{fDocLinkRow, flags.has(1) != 0, kDocLinksItem, true},
+                 {fLinkNetRow, flags.has(3) != 0, kLinkNetItem, false},
+                 {fRoomRow, room >= 0, room, true}};
+    bool damageTold = false;
     for (const auto& list : lists) {
         if (!list.row)
             continue;
-        const AString text = list.shown ? extensionItem(extension, list.item) : AString();
+        AString text = list.shown ? extensionItem(extension, list.item) : AString();
+        // A list that its file's damage made unreadable: told once, and shown as none.
+        if (list.storedList && text.length() && std::strcmp(text.text(), " ") != 0 &&
+            !loTextSound(text.text())) {
+            if (!damageTold)
+                tellDamagedExtension(record);
+            damageTold = true;
+            text = AString();
+        }
         list.row->setQuery(text.text());
     }
 }

@@ -67,6 +67,8 @@ public:
     static AString extensionItem(const AString& extension, int32_t index);
     // The "EXT" text of the record's entry.
     static AString extensionText(const ADocRecord& record);
+    // The extension's data file named as damaged, once.
+    static void tellDamagedExtension(const ADocRecord& record);
 
     Frame1* fOwnerFrame = nullptr; // not owned
     LR_Sommaire* fSummaryRow = nullptr;

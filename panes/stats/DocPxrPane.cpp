@@ -192,7 +192,6 @@ bool DocPxrPane::loadEntry(AppState* state, int32_t entry)
     try {
         model = doctext::readOutline(file, hilites, nullptr, kDocPxrPaneUnit);
     } catch (const AError&) {
-        delete hilites;
         return false;
     }
     text->setModel(model);

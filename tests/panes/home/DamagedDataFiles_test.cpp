@@ -4,13 +4,17 @@
 // named once, and the reader runs on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
 #include "panes/home/DockTopAccueilPane.h"
+#include "panes/stats/DockLeftRechPXRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -151,6 +155,72 @@ TEST_F(DamagedDataFileTest, AnArticleOfADamagedPictureSetShowsWithoutItsPictures
         }
         endReader();
     }
+}
+
+// The country statistics' texts damaged beside their intact offsets: a search by a country's
+// name opens its first entry, shown without the text the file lost, the file named once; the
+// reader runs on to the other screens.
+TEST_F(DamagedDataFileTest, ACountrysEntryOfADamagedTextFileShowsWithoutItsText)
+{
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        startDamaged("pxr_doc.fmt", how);
+        if (!HasFatalFailure()) {
+            frame()->doToolCommand(kSearchGroup, kCountry);
+            drain();
+            auto* form = panestest::findBelow<DockLeftRechPXRPane>(frame());
+            ASSERT_NE(form, nullptr);
+            form->fSearchEdit->setText(AString("France"));
+            const AppState* before = frame()->getAppState();
+            form->search(1);
+            drain();
+            EXPECT_NE(frame()->getAppState(), before) << "the search shows its entries";
+            EXPECT_FALSE(app->isQuitting());
+            const size_t naming = boxesNamingTheFile();
+            EXPECT_LE(naming, 1u) << "the file named once";
+            if (how == Damage::kEmptied)
+                EXPECT_EQ(naming, 1u) << "the damage told";
+            frame()->doToolCommand(kSearchGroup, kSimple);
+            drain();
+            EXPECT_FALSE(app->isQuitting());
+        }
+        endReader();
+    }
+}
+
+// The articles' extensions (their lists of linked documents, of online links, of rooms)
+// damaged so that no list reads as one, each ':' of the file made a ';': an article and a
+// country's entry show without those lists, the file named once, and the reader runs on.
+TEST_F(DamagedDataFileTest, ListsOfADamagedExtensionFileShowAsNone)
+{
+    SampleAppTest::SetUp();
+    setenv("VQ_TODAY", "31-12-26", 1);
+    fData = home.home() + "/installation/data/text_ext.fmt";
+    std::string bytes;
+    {
+        std::ifstream in(fData, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_NE(bytes.find(':'), std::string::npos);
+    std::replace(bytes.begin(), bytes.end(), ':', ';');
+    std::ofstream(fData, std::ios::binary | std::ios::trunc) << bytes;
+    vqtest::resetDisplayRecords();
+    ASSERT_TRUE(start());
+    for (int32_t doc : {kSuezArticle, kAlesiaArticle}) {
+        push(kScreenModeRech, 0, 1, true, doc);
+        ASSERT_NE(frame()->getAppState(), nullptr);
+        EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
+    }
+    frame()->doToolCommand(kSearchGroup, kCountry);
+    drain();
+    auto* form = panestest::findBelow<DockLeftRechPXRPane>(frame());
+    ASSERT_NE(form, nullptr);
+    form->fSearchEdit->setText(AString("France"));
+    form->search(1);
+    drain();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(boxesNamingTheFile(), 1u) << "the damage told once";
+    endReader();
 }
 
 } // namespace
