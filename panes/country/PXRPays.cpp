@@ -13,6 +13,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
+#include "panes/html/roompaths.h"
 #include "panes/rows/rowlinks.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/user/user.h"
@@ -138,8 +139,10 @@ void PXRPaysDlg::loadPage()
     // Without the rooms' data set there is no map: the view stays empty until closed.
     if (!rooms)
         return;
-    APath baseFile;
-    rooms->getBaseFileSpec(baseFile, 0, 0);
+    // The rooms' files lie in one folder, which a damaged one does not hide.
+    const APath baseFile = roomsBaseFile();
+    if (baseFile.isEmpty())
+        return;
     const APath folder(baseFile.parent(0, nullptr), "PXR");
     AString dataName;
     if (gDocBase)

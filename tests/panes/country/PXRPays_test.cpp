@@ -510,3 +510,37 @@ TEST_F(CountryChooser, FrameDeletesTheDialogOnceTheWaitEnds)
 }
 
 } // namespace
+
+namespace {
+
+// The rooms' first file damaged before the start: the chooser still shows the map of the
+// rooms' folder, which the other files of the rooms' data name, and the reader runs on.
+class CountryChooserBesideDamagedRooms : public htmltest::BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        fProgramsWorld = true;
+        apptest::damageFile(home.home() + "/installation/data/salles_niv.of7", apptest::Damage::kEmptied);
+        ASSERT_TRUE(start());
+    }
+};
+
+TEST_F(CountryChooserBesideDamagedRooms, TheMapIsTheOneOfTheRoomsFolder)
+{
+    auto* dialog = objectCast<PXRPaysDlg>(loadComponent(frame(), "PXRPays", 0));
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDeleteOnClose(false);
+    dialog->loadPage();
+    drain();
+    std::string movie;
+    ASSERT_TRUE(VqLinuxPathOf(dialog->fSwfPath.text(), &movie)) << dialog->fSwfPath.text();
+    EXPECT_EQ(std::filesystem::weakly_canonical(movie),
+              std::filesystem::weakly_canonical(home.home() + "/installation/data/PXR/pxr.swf"));
+    EXPECT_TRUE(dialog->fPagePath.length() > 0 && APath(dialog->fPagePath.text()).exists());
+    EXPECT_FALSE(app->isQuitting());
+    deleteObject(dialog);
+}
+
+} // namespace
