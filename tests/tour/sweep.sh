@@ -14,7 +14,8 @@
 # base: each chosen file of the sample base truncated to half, emptied and filled with
 # garbage in turn: the reader starts, every box it shows names the file, and the screens
 # open (the search, the chronology, the A-to-Z, the statistics by country, the preferences,
-# the folders). A run's folder is kept when it fails, for its logs.
+# the folders), or, where one needs the file, a box named it. A run's folder is kept when
+# it fails, for its logs; the report names the screens a passing run could not open.
 #
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
@@ -324,9 +325,16 @@ record() {
     echo "sweep: $name fails:" | tee -a "$report"
     sed 's/^/  /' "$run/faults" | tee -a "$report"
   else
-    echo "sweep: $name passes" >>"$report"
-    # The reference run's folder stays: its log of writes is the one the picks came from.
-    [ "$run" = "$out/run.0" ] || rm -rf "$run"
+    # A screen a gesture could not open: sound when the damaged file is what it shows.
+    if [ -s "$run/gestures" ]; then
+      echo "sweep: $name passes, turned aside: $(cut -d: -f1 "$run/gestures" | sort -u | tr '\n' ' ')${told:+(told)}" >>"$report"
+      sed 's/^/  /' "$run/gestures" >>"$report"
+    else
+      echo "sweep: $name passes" >>"$report"
+    fi
+    # The reference run's folder stays: its log of writes is the one the picks came from;
+    # SWEEP_KEEP=1 keeps every run's, for a look at one that passed.
+    [ "$run" = "$out/run.0" ] || [ "${SWEEP_KEEP:-}" = 1 ] || rm -rf "$run"
   fi
 }
 
@@ -417,7 +425,13 @@ sweep_base() {
       # Each box but the quit's says which file is at fault; a damage no screen opened
       # here reads may go untold.
       grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | sed 's/^/a box names no file: /' >>"$run/faults"
-      grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1))
+      told=
+      grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1)) told=1
+      # A screen may be set aside for the file it needs, but the person must hear which: an
+      # emptied file is always found out, where what is left of a cut one or random bytes
+      # may read as the file's own (the report names its screens all the same).
+      [ "$how" = empty ] && [ -s "$run/gestures" ] && [ -z "$told" ] &&
+        sed 's/^/a screen did not open and no box named the file: /' "$run/gestures" >>"$run/faults"
       internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
       faults=$((faults + 1))
       record "$file $how"
