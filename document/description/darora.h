@@ -224,6 +224,21 @@ int32_t mountBase(JQ_CommonRef* record, const char* baseId);
 int32_t JQ_DiscardBase(JQ_BaseRef* base);
 void JQ_DiscardMountableBases(JQ_CommonRef* record);
 
+// While one lives, a compile asks the disk once whether each folder it resolves is there:
+// a folder's many files are compiled against one answer. A folder the compile makes
+// drops the answers; the next compile (a disc put in) asks again.
+class JQ_CompileFolders
+{
+public:
+    JQ_CompileFolders();
+    ~JQ_CompileFolders();
+    JQ_CompileFolders(const JQ_CompileFolders&) = delete;
+    JQ_CompileFolders& operator=(const JQ_CompileFolders&) = delete;
+
+private:
+    bool fOutermost;
+};
+
 // Path resolution.
 int32_t CpPathInfo(JQ_CommonRef* record, JQ_DescPathInfo* info, JQ_PathInfo* out);
 int32_t cpPath(JQ_CommonRef* record, JQ_DescPath* entry, JQF_PathSpec* out);
