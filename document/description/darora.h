@@ -6,6 +6,7 @@
 #include "base/files/jqfile.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct Assoc;
@@ -226,7 +227,8 @@ void JQ_DiscardMountableBases(JQ_CommonRef* record);
 
 // While one lives, a compile asks the disk once whether each folder it resolves is there:
 // a folder's many files are compiled against one answer. A folder the compile makes
-// drops the answers; the next compile (a disc put in) asks again.
+// drops the answers; the next compile (a disc put in), or one started while a box of this
+// one is up, asks again.
 class JQ_CompileFolders
 {
 public:
@@ -236,7 +238,8 @@ public:
     JQ_CompileFolders& operator=(const JQ_CompileFolders&) = delete;
 
 private:
-    bool fOutermost;
+    std::map<std::string, bool> fFolders;
+    std::map<std::string, bool>* fOuter;
 };
 
 // Path resolution.

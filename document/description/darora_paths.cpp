@@ -338,18 +338,14 @@ int32_t cpPath(JQ_CommonRef* record, JQ_DescPath* entry, JQF_PathSpec* out)
     return JQF_ERRNOTFOUND;
 }
 
-JQ_CompileFolders::JQ_CompileFolders() : fOutermost(!gCompileFolders)
+JQ_CompileFolders::JQ_CompileFolders() : fOuter(gCompileFolders)
 {
-    if (fOutermost)
-        gCompileFolders = new std::map<std::string, bool>();
+    gCompileFolders = &fFolders;
 }
 
 JQ_CompileFolders::~JQ_CompileFolders()
 {
-    if (!fOutermost)
-        return;
-    delete gCompileFolders;
-    gCompileFolders = nullptr;
+    gCompileFolders = fOuter;
 }
 
 int32_t isMountableChain(JQ_CommonRef* record, JQ_DescPath* entry)
