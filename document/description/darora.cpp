@@ -588,6 +588,7 @@ int32_t CpCommon(JQ_DescTree* tree, JQ_CommonRef* record)
 {
     if (!tree || !record)
         daroraError(1301, "CpCommon");
+    JQ_CompileFolders folders;
     if (!record->tree)
         record->tree = tree;
     record->compiledTree = tree;
@@ -649,6 +650,7 @@ int32_t mountBase(JQ_CommonRef* record, const char* baseId)
     // The content of a base compiled before goes first: the compile below remakes it.
     if (base)
         JQ_FreeBaseContent(base);
+    JQ_CompileFolders folders;
     int32_t rc = CpBases(record, baseId, desc);
     base = static_cast<JQ_BaseRef*>(lookup(record->bases, baseId));
     if (!base)

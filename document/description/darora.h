@@ -6,6 +6,7 @@
 #include "base/files/jqfile.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct Assoc;
@@ -223,6 +224,23 @@ int32_t CpCommon(JQ_DescTree* tree, JQ_CommonRef* record);
 int32_t mountBase(JQ_CommonRef* record, const char* baseId);
 int32_t JQ_DiscardBase(JQ_BaseRef* base);
 void JQ_DiscardMountableBases(JQ_CommonRef* record);
+
+// While one lives, a compile asks the disk once whether each folder it resolves is there:
+// a folder's many files are compiled against one answer. A folder the compile makes
+// drops the answers; the next compile (a disc put in), or one started while a box of this
+// one is up, asks again.
+class JQ_CompileFolders
+{
+public:
+    JQ_CompileFolders();
+    ~JQ_CompileFolders();
+    JQ_CompileFolders(const JQ_CompileFolders&) = delete;
+    JQ_CompileFolders& operator=(const JQ_CompileFolders&) = delete;
+
+private:
+    std::map<std::string, bool> fFolders;
+    std::map<std::string, bool>* fOuter;
+};
 
 // Path resolution.
 int32_t CpPathInfo(JQ_CommonRef* record, JQ_DescPathInfo* info, JQ_PathInfo* out);

@@ -13,11 +13,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
 
 constexpr int kMaxChain = 10;
+
+// The folders the compile under way found there or not, by their path; none outside one.
+std::map<std::string, bool>* gCompileFolders = nullptr;
+
+bool folderExists(const JQF_PathSpec* spec)
+{
+    if (!gCompileFolders || !spec->fPath)
+        return JQF_Exists(spec);
+    const auto [known, added] = gCompileFolders->try_emplace(spec->fPath, false);
+    if (added)
+        known->second = JQF_Exists(spec);
+    return known->second;
+}
 
 void copyText(char* buffer, const char* text)
 {
@@ -299,13 +313,16 @@ int32_t cpPath(JQ_CommonRef* record, JQ_DescPath* entry, JQF_PathSpec* out)
     default:
         break;
     }
+    // A folder made here, or a system folder made on demand, may be one asked about before.
+    if (gCompileFolders && (create || entry->type == kPathSystem))
+        gCompileFolders->clear();
     trace(entry);
     if (entry->mountable || unresolved) {
-        entry->valid = out->fPath && JQF_Exists(out);
+        entry->valid = out->fPath && folderExists(out);
         tracePrintf(5, " mountable valid = %d=> MR_OK\n", entry->valid);
         return 0;
     }
-    if (rc == 0 && out->fPath && JQF_Exists(out)) {
+    if (rc == 0 && out->fPath && folderExists(out)) {
         entry->valid = 1;
         tracePrintf(5, "%s valid = 1=> MR_OK\n", out->fPath);
         return 0;
@@ -319,6 +336,16 @@ int32_t cpPath(JQ_CommonRef* record, JQ_DescPath* entry, JQF_PathSpec* out)
     entry->valid = 0;
     tracePrintf(1, "%s valid = 0=> JQF_ERRNOTFOUND\n", JQ_LastErrorText);
     return JQF_ERRNOTFOUND;
+}
+
+JQ_CompileFolders::JQ_CompileFolders() : fOuter(gCompileFolders)
+{
+    gCompileFolders = &fFolders;
+}
+
+JQ_CompileFolders::~JQ_CompileFolders()
+{
+    gCompileFolders = fOuter;
 }
 
 int32_t isMountableChain(JQ_CommonRef* record, JQ_DescPath* entry)

@@ -1,6 +1,7 @@
 #include "framework/commands/fcmdutil.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "framework/application/fcheck.h"
@@ -754,12 +755,14 @@ AActionIndex::~AActionIndex()
 void AActionIndex::add(int16_t command, AActionBinding* binding)
 {
     ALongSetMap::add(command, keyOf(binding));
+    fByComponent.emplace(command, binding->fComponent, keyOf(binding));
 }
 
 void AActionIndex::remove(int16_t command, AActionBinding* binding)
 {
     fwCheck(setOf(command) != nullptr, kFcmdutilUnit, 659);
     ALongSetMap::remove(command, keyOf(binding));
+    fByComponent.erase({command, binding->fComponent, keyOf(binding)});
 }
 
 template <class Predicate>
@@ -782,8 +785,18 @@ AActionBinding* AActionIndex::firstWhere(int16_t command, int32_t absentLine, in
 
 AActionBinding* AActionIndex::findByComponent(int16_t command, AComponent* component)
 {
-    return firstWhere(command, 667, 672,
-                      [component](AActionBinding* b) { return b->fComponent == component; });
+    if (!setOf(command)) {
+        fwCheck(!requirePresent(), kFcmdutilUnit, 667);
+        return nullptr;
+    }
+    // The first of the component's bindings in key order, as a walk of the command's set
+    // would meet it.
+    const auto found = fByComponent.lower_bound({command, component, INT32_MIN});
+    if (found == fByComponent.end() || std::get<0>(*found) != command || std::get<1>(*found) != component)
+        return nullptr;
+    AActionBinding* binding = AActionBinding::fromMapKey(std::get<2>(*found));
+    fwCheck(binding != nullptr, kFcmdutilUnit, 672);
+    return binding;
 }
 
 AActionBinding* AActionIndex::findActive(int16_t command)

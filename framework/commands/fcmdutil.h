@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <tuple>
 
 #include "base/containers/clist.h"
 #include "base/containers/clongdic.h"
@@ -251,6 +253,11 @@ protected:
 private:
     template <class Predicate>
     AActionBinding* firstWhere(int16_t command, int32_t absentLine, int32_t nullLine, Predicate matches);
+
+    // The same bindings by command and component, each with its key: a component's binding
+    // of a command is found without walking every binding of that command, which many
+    // components share.
+    std::set<std::tuple<int16_t, const AComponent*, int32_t>> fByComponent;
 };
 
 // First command number of a range -> its bindings; nothing here adds to it.

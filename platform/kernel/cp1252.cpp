@@ -1,5 +1,6 @@
 #include "platform/kernel/cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -39,6 +40,9 @@ char toCp1252(uint32_t cp)
 
 std::string VqCp1252ToUtf8(std::string_view text)
 {
+    // Most texts met here are file names in ASCII, the same in both.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {

@@ -173,11 +173,11 @@ HANDLE makeFileHandle(int fd, const std::string& linuxPath, bool deleteOnClose)
     return h;
 }
 
-bool mapped(LPCSTR name, std::string* linuxPath)
+bool mapped(LPCSTR name, std::string* linuxPath, std::string* fullWindowsPath = nullptr)
 {
     if (!name || !*name)
         return fail(ERROR_PATH_NOT_FOUND);
-    return VqLinuxPathOf(name, linuxPath);
+    return VqLinuxPathOf(name, linuxPath, fullWindowsPath);
 }
 
 void toFileTime(const struct timespec& ts, FILETIME* ft)
@@ -704,16 +704,14 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* filePart)
 
 DWORD GetFileAttributesA(LPCSTR name)
 {
-    std::string lp;
-    if (!mapped(name, &lp))
+    std::string lp, full;
+    if (!mapped(name, &lp, &full))
         return INVALID_FILE_ATTRIBUTES;
     struct stat st;
     if (stat(lp.c_str(), &st) != 0) {
         SetLastError(openError(errno));
         return INVALID_FILE_ATTRIBUTES;
     }
-    std::string full;
-    VqFullWindowsPath(name, &full);
     size_t slash = full.find_last_of('\\');
     return attributesOf(lp, st, slash == std::string::npos ? "" : full.substr(slash + 1));
 }

@@ -252,7 +252,6 @@ std::string ensureCurrentLocked(DriveState& s)
 }
 
 // Splits the part of a path after its root into components, resolving "." and "..".
-// Every path the program opens passes here: no copy of the parts is made first.
 void pushComponents(std::vector<std::string>& comps, const std::string& rest)
 {
     for (size_t start = 0; start <= rest.size();) {
@@ -272,6 +271,28 @@ void pushComponents(std::vector<std::string>& comps, const std::string& rest)
     }
 }
 
+// The same resolution written straight into a path, each component after a backslash,
+// ".." never going back into its first rootLength characters: no list of parts is made.
+void appendComponents(std::string& out, size_t rootLength, std::string_view rest)
+{
+    for (size_t start = 0; start <= rest.size();) {
+        size_t end = rest.find('\\', start);
+        if (end == std::string_view::npos)
+            end = rest.size();
+        const std::string_view c = rest.substr(start, end - start);
+        start = end + 1;
+        if (c.empty() || c == ".")
+            continue;
+        if (c == "..") {
+            if (out.size() > rootLength)
+                out.resize(out.rfind('\\'));
+            continue;
+        }
+        out += '\\';
+        out += c;
+    }
+}
+
 // Finds the on-disk name of one component in a folder, regardless of case.
 bool findNoCase(const std::string& folder, const std::string& ansiName, std::string* found)
 {
@@ -282,6 +303,11 @@ bool findNoCase(const std::string& folder, const std::string& ansiName, std::str
     // folder's order.
     bool any = false;
     while (dirent* e = readdir(dir)) {
+        // Each character of the name takes one to three bytes on disk: a name of another
+        // length is not worth converting.
+        const size_t length = std::strlen(e->d_name);
+        if (length < ansiName.size() || length > 3 * ansiName.size())
+            continue;
         std::string ansi;
         if (VqUtf8ToCp1252Exact(e->d_name, &ansi) && VqAnsiEqualNoCase(ansi, ansiName) &&
             (!any || *found > e->d_name)) {
@@ -424,26 +450,30 @@ bool VqFullWindowsPath(const char* path, std::string* full)
     std::string s = path;
     std::replace(s.begin(), s.end(), '/', '\\');
     bool trailing = s.size() > 1 && s.back() == '\\';
+    const bool unc = s.size() >= 2 && s[0] == '\\' && s[1] == '\\';
+    const bool onDrive = s.size() >= 2 && isDriveLetter(s[0]) && s[1] == ':';
+    // Most paths the program opens are absolute: they need no current folder.
+    const bool needCurrent = !unc && !(onDrive && s.size() > 2 && s[2] == '\\');
 
     std::string current;
     {
         DriveState& st = state();
         std::lock_guard<std::mutex> guard(st.lock);
         loadMappings(st);
-        current = ensureCurrentLocked(st);
+        if (needCurrent)
+            current = ensureCurrentLocked(st);
     }
 
-    std::string root;
-    std::vector<std::string> comps;
-    if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') {
+    if (unc) {
         // UNC: \\server\share is the root.
         std::vector<std::string> parts = splitOn(s.substr(2), '\\');
-        root = "\\\\" + parts[0];
+        std::string root = "\\\\" + parts[0];
         size_t consumed = 2 + parts[0].size();
         if (parts.size() > 1) {
             root += "\\" + parts[1];
             consumed += 1 + parts[1].size();
         }
+        std::vector<std::string> comps;
         pushComponents(comps, consumed < s.size() ? s.substr(consumed) : "");
         std::string out = root;
         for (const std::string& c : comps)
@@ -454,39 +484,26 @@ bool VqFullWindowsPath(const char* path, std::string* full)
         return true;
     }
 
-    char drive;
-    std::string rest;
-    if (s.size() >= 2 && isDriveLetter(s[0]) && s[1] == ':') {
-        drive = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
-        rest = s.substr(2);
-        if (rest.empty() || rest[0] != '\\') {
-            // Drive-relative: against the current folder when it is on that drive.
-            if (current[0] == drive)
-                pushComponents(comps, current.substr(2));
-        }
-    } else if (!s.empty() && s[0] == '\\') {
-        drive = current[0];
-        rest = s;
-    } else {
-        drive = current[0];
-        pushComponents(comps, current.substr(2));
-        rest = s;
-    }
-    pushComponents(comps, rest);
-    std::string out = std::string(1, drive) + ":";
-    if (comps.empty()) {
-        out += "\\";
-    } else {
-        for (const std::string& c : comps)
-            out += "\\" + c;
-        if (trailing)
-            out += "\\";
-    }
-    *full = out;
+    const std::string_view text(s);
+    const char drive =
+        onDrive ? static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))) : current[0];
+    const std::string_view rest = onDrive ? text.substr(2) : text;
+    // Drive-relative ones against the current folder when it is on that drive.
+    const bool relative = onDrive ? (rest.empty() || rest[0] != '\\') && current[0] == drive : s[0] != '\\';
+    std::string out;
+    out.reserve(current.size() + s.size() + 3);
+    out += drive;
+    out += ':';
+    if (relative)
+        appendComponents(out, 2, std::string_view(current).substr(2));
+    appendComponents(out, 2, rest);
+    if (out.size() == 2 || trailing)
+        out += '\\';
+    *full = std::move(out);
     return true;
 }
 
-bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath)
+bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath, std::string* fullWindowsPath)
 {
     std::string full;
     if (!VqFullWindowsPath(windowsPath, &full))
@@ -500,29 +517,46 @@ bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    std::vector<std::string> comps;
-    pushComponents(comps, full.substr(2));
     // Most paths are written as they stand on disk, or name a new entry of a folder that
     // is: then the folder, or the whole path, is found in one look-up, not one a component.
-    std::vector<std::string> utf8s;
-    std::string exact = drive.linuxRoot, exactParent = drive.linuxRoot;
-    for (const std::string& comp : comps) {
-        utf8s.push_back(VqCp1252ToUtf8(comp));
-        exactParent = exact;
-        exact = (exact == "/" ? "" : exact) + "/" + utf8s.back();
-    }
+    // A full path is "X:\\" and its resolved components, so it maps as a whole: its
+    // separators are ASCII, which the conversion keeps.
+    std::string exact = VqCp1252ToUtf8(std::string_view(full).substr(2));
+    std::replace(exact.begin(), exact.end(), '\\', '/');
+    if (exact.size() > 1 && exact.back() == '/')
+        exact.pop_back();
+    if (exact == "/")
+        exact = drive.linuxRoot;
+    else if (drive.linuxRoot != "/")
+        exact.insert(0, drive.linuxRoot);
+    if (fullWindowsPath)
+        *fullWindowsPath = full;
     if (existsNoFollow(exact)) {
-        *linuxPath = exact;
+        *linuxPath = std::move(exact);
         return true;
     }
+    std::vector<std::string> comps;
+    pushComponents(comps, full.substr(2));
+    std::vector<std::string> utf8s;
+    utf8s.reserve(comps.size());
+    for (const std::string& comp : comps)
+        utf8s.push_back(VqCp1252ToUtf8(comp));
     std::string out = drive.linuxRoot;
     size_t first = 0;
-    if (comps.size() > 1 && existsNoFollow(exactParent)) {
-        out = exactParent;
-        first = comps.size() - 1;
+    if (comps.size() > 1) {
+        const std::string exactParent = exact.substr(0, exact.size() - utf8s.back().size() - 1);
+        if (existsNoFollow(exactParent)) {
+            out = exactParent;
+            first = comps.size() - 1;
+        }
     }
     *linuxPath = findComponents(out, comps, utf8s, first);
     return true;
+}
+
+bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath)
+{
+    return VqLinuxPathOf(windowsPath, linuxPath, nullptr);
 }
 
 bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath)

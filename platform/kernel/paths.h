@@ -48,6 +48,8 @@ bool VqFullWindowsPath(const char* path, std::string* full);
 // the first missing one and those after it keep the spelling given. False, with the last
 // error set, for a UNC name, an unmapped drive or an empty text.
 bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath);
+// The same, giving the full Windows path it mapped as well (VqFullWindowsPath's).
+bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath, std::string* fullWindowsPath);
 
 // The Windows path of a Linux path (relative ones against the process's folder), under
 // the mapped drive with the longest matching folder, else under Z:. False when a name

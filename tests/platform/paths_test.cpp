@@ -67,6 +67,10 @@ TEST(PathsFullWindowsPath, ResolvesAgainstTheCurrentFolder)
         {"C:\\..\\..", "C:\\"},
         {"c:\\", "C:\\"},
         {"\\\\srv\\share\\a\\..\\b", "\\\\srv\\share\\b"},
+        {"Z:sub\\..\\x\\", "<cur>\\x\\"},
+        {"\\", "Z:\\"},
+        {"C:\\a\\..\\", "C:\\"},
+        {"..\\..\\..\\..\\..\\..\\..\\..", "Z:\\"},
     };
     for (const FullPathCase& c : cases) {
         std::string expected = c.expected;
