@@ -21,7 +21,6 @@
 namespace {
 
 const char kPXRPaysUnit[] = "PXRPays";
-constexpr int16_t kRooms = 8;
 const char kTitle[] = "Choix du pays";
 const char kMovie[] = "pxr.swf";
 const char kDataFile[] = "pxr.xml";
@@ -133,13 +132,8 @@ ACommand* PXRPaysDlg::handleKeyEvent(AKeyEvent& event)
 
 void PXRPaysDlg::loadPage()
 {
-    TheApp* app = gTheAppObject;
-    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    JQAccessor* rooms = manager ? manager->getDataSet(kRooms) : nullptr;
-    // Without the rooms' data set there is no map: the view stays empty until closed.
-    if (!rooms)
-        return;
-    // The rooms' files lie in one folder, which a damaged one does not hide.
+    // The map lies in the rooms' folder, which a damaged file of theirs does not hide;
+    // without the rooms' data set there is no map: the view stays empty until closed.
     const APath baseFile = roomsBaseFile();
     if (baseFile.isEmpty())
         return;
