@@ -79,6 +79,10 @@ struct DriveState
     std::map<std::string, char> volumeLetters;
     bool haveCurrent = false;
     std::string current; // full Windows path of the current folder
+    // The private folder last looked at for a drive of its own, and the letter given.
+    std::string examinedPrivate;
+    std::string aliasedPrivate;
+    char privateLetter = 0;
 };
 
 DriveState& state()
@@ -395,6 +399,48 @@ std::string privateFolderBelow(const std::string& base)
     return dir;
 }
 
+// Windows gave a program's temporary folder in short names of plain letters, and the search
+// engine writes its result lists' paths into a query text that keeps 127 characters and
+// reads "(", "@", "=" and the like as its own. A private folder whose Windows form is
+// longer, holds such a character or has none gets a drive of its own, the highest letter
+// nothing holds, as SUBST gives one; it keeps its Linux folder and all its safeguards.
+const size_t kPlainFolderLength = 100;
+
+bool plainFolder(const std::string& windows)
+{
+    if (windows.size() + 1 > kPlainFolderLength)
+        return false;
+    for (unsigned char c : windows)
+        if (c < 0x20 || std::strchr("()@=*!?,#", c))
+            return false;
+    return true;
+}
+
+void aliasPrivateFolder(DriveState& s)
+{
+    std::string priv = xdgFolder("XDG_STATE_HOME", ".local/state") + "/vastoria";
+    auto held = s.privateLetter ? s.drives.find(s.privateLetter) : s.drives.end();
+    const bool ours = held != s.drives.end() && held->second.linuxRoot == s.aliasedPrivate;
+    // Looked at once for each private folder, and again when a mapping took its letter.
+    if (priv == s.examinedPrivate && (!s.privateLetter || ours))
+        return;
+    s.examinedPrivate = priv;
+    if (ours)
+        s.drives.erase(held);
+    s.privateLetter = 0;
+    std::string windows;
+    if (mapLinuxToWindows(s.drives, priv, &windows) && plainFolder(windows))
+        return;
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        if (s.drives.count(letter))
+            continue;
+        s.drives[letter] = VqDriveMapping{letter, priv, "", DRIVE_FIXED};
+        s.privateLetter = letter;
+        s.aliasedPrivate = std::move(priv);
+        return;
+    }
+}
+
 } // namespace
 
 std::vector<VqDriveMapping> VqMappedDrives()
@@ -404,6 +450,7 @@ std::vector<VqDriveMapping> VqMappedDrives()
     if (s.loaded)
         refreshVolumes(s);
     loadMappings(s);
+    aliasPrivateFolder(s);
     std::vector<VqDriveMapping> out;
     for (auto& [letter, d] : s.drives)
         out.push_back(d);
@@ -415,7 +462,13 @@ bool VqFindDrive(char letter, VqDriveMapping* out)
     DriveState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     loadMappings(s);
-    auto it = s.drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    auto it = s.drives.find(upper);
+    if (it == s.drives.end()) {
+        // A path of the private folder's own drive may come before any was mapped here.
+        aliasPrivateFolder(s);
+        it = s.drives.find(upper);
+    }
     if (it == s.drives.end())
         return false;
     if (out)
@@ -573,6 +626,7 @@ bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath)
     DriveState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
     loadMappings(s);
+    aliasPrivateFolder(s);
     return mapLinuxToWindows(s.drives, abs, windowsPath);
 }
 

@@ -33,6 +33,9 @@ struct VqDriveMapping
 // "drives.ini" of the configuration folder (sections [D] with Folder=, Volume=, Type=
 // fixed|cdrom|removable|remote). The removable volumes mounted for the user follow as
 // CD-ROM drives named by their labels (platform/kernel/volumes.h), read again at each call.
+// A private folder whose Windows form under the others would be long (over 100 characters
+// with its last "\") or hold one of "()@=*!?,#" gets a fixed drive of its own, the highest
+// free letter from Y: down: the temporary folder has the short, plain form Windows gave it.
 std::vector<VqDriveMapping> VqMappedDrives();
 bool VqFindDrive(char letter, VqDriveMapping* out);
 // Maps a letter from A: to Y: to a folder (replacing an earlier mapping); an empty

@@ -256,6 +256,83 @@ TEST(PathsPrivateFolder, IsMadePrivateAndRefusedWhenNotOurs)
     EXPECT_EQ(GetTempPathA(sizeof buf, buf), 0u);
 }
 
+// The search engine names its result lists inside a query text of 127 characters that reads
+// "(", "@" or "=" as its own: the temporary folder must have a short, plain Windows form.
+TEST(PathsPrivateFolder, AFolderTheEngineCannotNameGetsADriveOfItsOwn)
+{
+    vqtest::IsolatedHome home;
+    const DWORD drivesBefore = GetLogicalDrives();
+    const struct
+    {
+        std::string below; // the folder holding the state folder, under the home
+        bool ownDrive;
+    } cases[] = {
+        {"plain", false},
+        {"jean@corp", true},
+        {"Disque (2)", true},
+        {"a=b", true},
+        {std::string(110, 'p'), true},
+        {"\xD0\x96", true}, // no Windows-1252 form at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        const std::string state = home.home() + "/" + c.below + "/state";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        const std::string priv = VqPrivateFolder();
+        ASSERT_EQ(priv, state + "/vastoria");
+        char tmp[MAX_PATH];
+        const DWORD n = GetTempPathA(sizeof tmp, tmp);
+        ASSERT_GT(n, 0u);
+        const std::string folder(tmp, n);
+        if (c.ownDrive) {
+            ASSERT_EQ(folder.size(), 3u);
+            EXPECT_TRUE(folder[0] >= 'D' && folder[0] <= 'Y' && folder.substr(1) == ":\\");
+            EXPECT_EQ(GetDriveTypeA(folder.c_str()), static_cast<UINT>(DRIVE_FIXED));
+        } else {
+            EXPECT_EQ(folder.substr(0, 3), "Z:\\");
+            EXPECT_EQ(folder, vqtest::windowsPath(priv) + "\\");
+        }
+        // Every path of the folder takes that form, and each maps back to the folder.
+        EXPECT_EQ(vqtest::windowsPath(priv + "/vq.log"), folder + "vq.log");
+        std::string lp;
+        ASSERT_TRUE(VqLinuxPathOf((folder + "JQ1.TMP").c_str(), &lp));
+        EXPECT_EQ(lp, priv + "/JQ1.TMP");
+        // A temporary file made there is the private folder's own.
+        char name[MAX_PATH];
+        ASSERT_NE(GetTempFileNameA(tmp, "JQ", 0, name), 0u);
+        ASSERT_TRUE(VqLinuxPathOf(name, &lp));
+        EXPECT_EQ(lp.compare(0, priv.size() + 1, priv + "/"), 0) << lp;
+        struct stat st;
+        ASSERT_EQ(lstat(lp.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_TRUE(VqDeletePrivateFileA(name));
+    }
+    // A plain folder again: the drive has gone, and no letter was used up on the way.
+    setenv("XDG_STATE_HOME", (home.home() + "/state").c_str(), 1);
+    char tmp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof tmp, tmp), 0u);
+    EXPECT_EQ(std::string(tmp), vqtest::windowsPath(home.privateFolder()) + "\\");
+    EXPECT_EQ(GetLogicalDrives(), drivesBefore);
+
+    // The highest free letter: a disc mapped on Y: keeps it, and one mapped later over the
+    // folder's letter takes it from the folder, which gets another.
+    vqtest::TempDir disc;
+    ASSERT_TRUE(VqMapDrive('Y', disc.path(), "DISC", DRIVE_CDROM));
+    const std::string odd = home.home() + "/jean@corp/state";
+    setenv("XDG_STATE_HOME", odd.c_str(), 1);
+    ASSERT_EQ(VqPrivateFolder(), odd + "/vastoria");
+    ASSERT_GT(GetTempPathA(sizeof tmp, tmp), 0u);
+    EXPECT_EQ(std::string(tmp), "X:\\");
+    ASSERT_TRUE(VqMapDrive('X', disc.path(), "DISC2", DRIVE_CDROM));
+    ASSERT_GT(GetTempPathA(sizeof tmp, tmp), 0u);
+    EXPECT_EQ(std::string(tmp), "W:\\");
+    VqMapDrive('X', "", "", 0);
+    VqMapDrive('Y', "", "", 0);
+    setenv("XDG_STATE_HOME", (home.home() + "/state").c_str(), 1);
+    ASSERT_GT(GetTempPathA(sizeof tmp, tmp), 0u);
+    EXPECT_EQ(GetLogicalDrives(), drivesBefore);
+}
+
 TEST(PathsAtomicReplace, LeavesTheOldFileWhenTheFolderRefuses)
 {
     vqtest::TempDir dir;

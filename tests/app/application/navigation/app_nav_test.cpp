@@ -1278,6 +1278,52 @@ TEST_F(SearchOnSample, WordsCombineByTheFormsOperators)
     }
 }
 
+// A domain user's "@", a second disc's "(2)" and a deep folder in the private folder's path,
+// which the engine's query text could not hold as they stand: the searches find the same
+// articles, and the person sees no box.
+class SearchFromAnOddPrivateFolder : public SearchOnSample
+{
+public:
+    void SetUp() override
+    {
+        const std::string state = home.home() + "/jean@corp/Disque (2)/" + std::string(80, 'p') + "/state";
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        SearchOnSample::SetUp();
+    }
+};
+
+TEST_F(SearchFromAnOddPrivateFolder, TheSearchesFindTheirArticles)
+{
+    apptest::ProgramErrors programs;
+    apptest::ProgramsEndWatched watched;
+    const size_t mark = vqtest::shownMessageBoxes().size();
+    const std::set<int32_t> canal = articlesWithWord("canal");
+    const std::set<int32_t> suez = articlesWithWord("suez");
+    std::set<int32_t> both;
+    std::set_intersection(canal.begin(), canal.end(), suez.begin(), suez.end(),
+                          std::inserter(both, both.end()));
+    ASSERT_FALSE(both.empty());
+    const struct
+    {
+        const char* query;
+        const std::set<int32_t>& expected;
+    } cases[] = {{"suez", suez}, {"canal ET suez", both}};
+    for (const auto& [query, expected] : cases) {
+        SCOPED_TRACE(query);
+        ALoResult* list = app->runFullTextSearch(query, 1, "");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(documentsOf(list), expected);
+        delete list;
+    }
+    // As the home screen's search box runs it.
+    app->searchAndShow(1, "suez", 0);
+    AVQLoSearchState* shown = current()->getSearchState();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->getFullList(), nullptr);
+    EXPECT_EQ(shown->getFullList()->fCount, static_cast<int32_t>(suez.size()));
+    EXPECT_EQ(boxesSince(mark), std::vector<std::string>{});
+}
+
 TEST_F(SearchOnSample, TheCurrentQueriesAreThoseOfTheShownSearch)
 {
     AString text;
