@@ -264,15 +264,12 @@ TEST(PathsPrivateFolder, AFolderTheEngineCannotNameGetsADriveOfItsOwn)
     const DWORD drivesBefore = GetLogicalDrives();
     const struct
     {
-        std::string below; // the folder holding the state folder, under the home
+        std::string below; // the folder holding the state folder, under the home (the last
+                           // has no Windows-1252 form at all)
         bool ownDrive;
     } cases[] = {
-        {"plain", false},
-        {"jean@corp", true},
-        {"Disque (2)", true},
-        {"a=b", true},
-        {std::string(110, 'p'), true},
-        {"\xD0\x96", true}, // no Windows-1252 form at all
+        {"plain", false}, {"jean@corp", true},           {"Disque (2)", true},
+        {"a=b", true},    {std::string(110, 'p'), true}, {"\xD0\x96", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.below);
