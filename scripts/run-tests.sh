@@ -111,6 +111,12 @@ tour_named_retry() {
     notes=tour/${group/optimised./optimised/}/failed-steps
     echo "run-tests: RETRY $entry, which failed at:"
     if [ -s "$notes" ]; then sed 's/^/run-tests:   /' "$notes"; else echo "run-tests:   (no step: see its output above)"; fi
+    # The second run writes its notes afresh: the first one's stay beside them, to be read.
+    if [ -d "${notes%/failed-steps}" ]; then
+      rm -rf "${notes%/failed-steps}.first"
+      cp -a "${notes%/failed-steps}" "${notes%/failed-steps}.first" &&
+        echo "run-tests:   its first run's notes: build/test/${notes%/failed-steps}.first"
+    fi
     again+=("$entry")
     retried+=("$entry ($(cut -d: -f1 "$notes" 2>/dev/null | tr '\n' ' ')) ")
   done <Testing/Temporary/LastTestsFailed.log
