@@ -79,9 +79,8 @@ struct DriveState
     std::map<std::string, char> volumeLetters;
     bool haveCurrent = false;
     std::string current; // full Windows path of the current folder
-    // The private folder last looked at for a drive of its own, and the letter given.
+    // The private folder last looked at for a drive of its own, and the letter it was given.
     std::string examinedPrivate;
-    std::string aliasedPrivate;
     char privateLetter = 0;
 };
 
@@ -380,9 +379,20 @@ std::string xdgFolder(const char* var, const char* fallbackBelowHome)
 }
 
 // Makes a private folder: created 0700, a real folder of ours, narrowed to 0700.
+std::string programFolderBelow(const std::string& base)
+{
+    return base + "/vastoria";
+}
+
+// Where the private folder lies, made or not.
+std::string privateFolderPath()
+{
+    return programFolderBelow(xdgFolder("XDG_STATE_HOME", ".local/state"));
+}
+
 std::string privateFolderBelow(const std::string& base)
 {
-    std::string dir = base + "/vastoria";
+    std::string dir = programFolderBelow(base);
     // Asked at every file opened: when the folder is already as it must be, one look at
     // it is enough.
     struct stat known;
@@ -418,9 +428,9 @@ bool plainFolder(const std::string& windows)
 
 void aliasPrivateFolder(DriveState& s)
 {
-    std::string priv = xdgFolder("XDG_STATE_HOME", ".local/state") + "/vastoria";
+    std::string priv = privateFolderPath();
     auto held = s.privateLetter ? s.drives.find(s.privateLetter) : s.drives.end();
-    const bool ours = held != s.drives.end() && held->second.linuxRoot == s.aliasedPrivate;
+    const bool ours = held != s.drives.end() && held->second.linuxRoot == s.examinedPrivate;
     // Looked at once for each private folder, and again when a mapping took its letter.
     if (priv == s.examinedPrivate && (!s.privateLetter || ours))
         return;
@@ -436,7 +446,6 @@ void aliasPrivateFolder(DriveState& s)
             continue;
         s.drives[letter] = VqDriveMapping{letter, priv, "", DRIVE_FIXED};
         s.privateLetter = letter;
-        s.aliasedPrivate = std::move(priv);
         return;
     }
 }
