@@ -266,7 +266,8 @@ public:
         fCoverOnMap = true;
         g_object_set_data(G_OBJECT(fView), "vq-cover-turn", GUINT_TO_POINTER(++fCoverTurn));
     }
-    // A hidden page draws nothing: once shown, it has drawn anew after two of its frames.
+    // A hidden page draws nothing: once shown, it has drawn anew after two of its frames, and
+    // the view has that drawing once the page begins a third, which waits for the view's word.
     // The wait is bounded, for a page that never answers; an older wait uncovers nothing.
     struct CoverWait
     {
@@ -308,7 +309,7 @@ public:
         webkit_web_view_call_async_javascript_function(
             WEBKIT_WEB_VIEW(widget),
             "await new Promise(function (done) { requestAnimationFrame(function () { "
-            "requestAnimationFrame(done); }); }); return true;",
+            "requestAnimationFrame(function () { requestAnimationFrame(done); }); }); }); return true;",
             -1, nullptr, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
