@@ -962,6 +962,10 @@ private:
                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
             g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD))
             return FALSE;
+        // What failed, for whoever reads the reader's output: the page shown says only that
+        // the page could not be shown. The address is left out, as it may carry a key.
+        std::fprintf(stderr, "browser: a page's load failed: %s (%s %d)\n", error ? error->message : "?",
+                     error ? g_quark_to_string(error->domain) : "?", error ? error->code : 0);
         // In place of WebKit's own page, which gives the network library's English message,
         // the reader's French one; the address stays the failed one, as WebKit's page keeps it.
         webkit_web_view_load_alternate_html(view, failurePage(uri), uri, nullptr);

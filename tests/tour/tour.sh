@@ -47,6 +47,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   [ -n "$failed" ] && [ "$state" = pass ] && import -window root "$out/failed-${id//[^a-zA-Z0-9.]/-}.png" 2>/dev/null
   if [ -z "$failed" ]; then
     outcome=pass
+    kept_after_failure=
   else
     outcome=fail
   fi

@@ -158,6 +158,8 @@ report_ended_reader() {
 # After a failed step: Escape twice and the home button, so that the next step starts on the
 # home screen with no window of the reader but its frame; when that does not do it, the
 # reader is ended and the next step starts it again (a sanitized start costs far more).
+# A reader kept so that fails the next step too is ended: one whose pages no longer show
+# would fail every step after it, each at its full wait. Its error output so far is kept.
 no_other_window() {
   local id
   for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -165,14 +167,23 @@ no_other_window() {
   done
   return 0
 }
+kept_after_failure=
 recover() {
   if reader_running; then
-    local failed= limit=200
-    xdotool key Escape Escape 2>/dev/null
-    home
-    [ -z "$failed" ] && no_other_window && return 0
+    if [ -z "$kept_after_failure" ]; then
+      local failed= limit=200
+      xdotool key Escape Escape 2>/dev/null
+      home
+      if [ -z "$failed" ] && no_other_window; then
+        kept_after_failure=1
+        return 0
+      fi
+    fi
+    cp "$out/stderr" "$out/stderr.ended-after-$step" 2>/dev/null
+    echo "tour: the reader is ended after step $step and started again for the next one"
     stop_reader
   fi
+  kept_after_failure=
   report_ended_reader
 }
 # At the end of a group, or when it cannot be brought back, the reader is ended.
