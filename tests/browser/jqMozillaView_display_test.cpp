@@ -437,10 +437,8 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
     EXPECT_GE(count("GET http://ads.adserver.example/display/other.js "), 1) << asked;
     EXPECT_EQ(count("show_ads.js"), 0) << asked;
     EXPECT_EQ(count("/observe?"), 0) << asked;
-    // (A connection the engine opened ahead and left unused brings no request.)
     for (const auto& r : requests) {
-        if (r.empty())
-            continue;
+        EXPECT_FALSE(r.empty()) << "a connection left unused is not a request";
         EXPECT_NE(r.find(" - VastoriaProbe\r\n"), std::string::npos) << r.substr(0, r.find("\r\n\r\n"));
     }
 

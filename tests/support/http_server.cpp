@@ -170,7 +170,9 @@ void LoopbackHttpServer::serve(int client)
     if (fTls) {
         timeval wait{5, 0};
         ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        gnutls_init(&session, GNUTLS_SERVER);
+        // A client that leaves before the answer must give a failed send, not SIGPIPE,
+        // which would end the whole test program without a word.
+        gnutls_init(&session, GNUTLS_SERVER | GNUTLS_NO_SIGNAL);
         gnutls_set_default_priority(session);
         gnutls_credentials_set(session, GNUTLS_CRD_CERTIFICATE, fTls->credentials);
         gnutls_transport_set_int(session, client);
@@ -208,6 +210,13 @@ void LoopbackHttpServer::serve(int client)
     };
     std::string request = readRequest(
         client, session == nullptr, [this] { return stopping(); }, receive);
+    // A connection opened ahead and left unused, as a browser's, asks nothing: it takes no
+    // answer of the script, which the next request is owed.
+    if (request.empty()) {
+        if (session)
+            gnutls_deinit(session);
+        return;
+    }
     std::string answer;
     {
         std::lock_guard<std::mutex> hold(fLock);

@@ -1,7 +1,8 @@
 // HTTP servers on 127.0.0.1 for the clients' tests. The scripted server reads one request
 // per connection (its header and any body of Content-Length bytes), records it, sends the
 // next scripted reply as it stands and closes; when the script runs out the last reply is
-// sent again. Given a certificate it speaks TLS (GnuTLS) first. The proxy asks for Basic
+// sent again. A connection that asks nothing (opened ahead by a browser and left) is closed
+// unanswered and unrecorded. Given a certificate it speaks TLS (GnuTLS) first. The proxy asks for Basic
 // credentials, then relays a request, or tunnels a CONNECT, to a port on 127.0.0.1.
 #pragma once
 
