@@ -36,6 +36,8 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev file strace
   # the real display's tests: an X server of their own, input, screenshots, the clipboard; the tour reads the screen through Xlib
   xvfb xauth xdotool xclip x11-utils libx11-dev
+  # the tour's notes of a failed step: the reader's threads' stacks
+  gdb
 )
 
 # The benchmarks' own references ("setup.sh bench", as scripts/run-bench.sh runs it): Kiwix's

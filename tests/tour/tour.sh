@@ -74,7 +74,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
       ;;
   esac
   # A failed step may leave a window open or the reader gone: the next one starts clean.
-  [ -n "$failed" ] && recover
+  [ -n "$failed" ] && keep_reader_stacks && recover
 done 3< <(tail -n +2 "$here/steps.tsv")
 # The quit itself is a step of its own: the group ends by stopping the reader.
 stop_reader

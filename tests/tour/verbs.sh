@@ -167,6 +167,13 @@ no_other_window() {
   done
   return 0
 }
+# The reader's threads' stacks at a failed step, beside the group's notes: a reader that is
+# stuck shows where. Only where gdb may attach to it (not under a strict ptrace scope).
+keep_reader_stacks() {
+  reader_running && command -v gdb >/dev/null || return 0
+  timeout 90 gdb -p "$pid" -batch -nx -ex "thread apply all bt 40" \
+    >"$out/stacks-${step//[^a-zA-Z0-9.]/-}.txt" 2>&1 </dev/null || true
+}
 kept_after_failure=
 recover() {
   if reader_running; then
