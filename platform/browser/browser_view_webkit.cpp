@@ -268,7 +268,9 @@ public:
     }
     // A hidden page draws nothing: once shown, it has drawn anew after two of its frames, and
     // the view has that drawing once the page begins a third, which waits for the view's word.
-    // The wait is bounded, for a page that never answers; an older wait uncovers nothing.
+    // A busy page on a loaded machine can take seconds to get there, so the bound is only for
+    // a page that never answers; an older wait uncovers nothing.
+    static constexpr guint kCoverBoundMs = 10000;
     struct CoverWait
     {
         GtkWidget* view; // one reference held
@@ -300,7 +302,7 @@ public:
         g_object_set_data(G_OBJECT(widget), "vq-cover-turn", GUINT_TO_POINTER(turn));
         VqGtkCoverChild(widget, true);
         g_timeout_add_full(
-            G_PRIORITY_DEFAULT, 2000,
+            G_PRIORITY_DEFAULT, kCoverBoundMs,
             [](gpointer wait) -> gboolean {
                 uncover(static_cast<CoverWait*>(wait));
                 return G_SOURCE_REMOVE;

@@ -208,7 +208,12 @@ if [ "$mode" = cover ]; then
 abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.g*255-$3)<40 && \
 abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/dev/null)" = 1 ]
     }
-    paint() { send "load javascript:document.documentElement.style.background='$1';document.body.style.visibility='hidden'"; }
+    # A page's script runs in the page's own time: the colour is also the page's title,
+    # whose change the probe tells.
+    paint() {
+        send "load javascript:document.documentElement.style.background='$1';document.body.style.visibility='hidden';document.title='$1';void(0)"
+        wait_for "A UpdateTitle $(printf %s "$1" | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
+    }
     paint red
     for _ in $(seq 1 100); do
         shot painted
@@ -223,13 +228,11 @@ abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/d
         colour_is hidden 255 0 0 || break
         nap 0.1
     done
-    # Shown again, the page is busy for most of a second before it can draw, as a movie's
-    # player may be.
-    send "load javascript:document.addEventListener('visibilitychange',function(){if(!document.hidden)for(t=Date.now();Date.now()-t<500;);})"
+    # Shown again, the page is busy for seconds before it can draw, as a movie's player on a
+    # loaded machine may be.
+    send "load javascript:document.addEventListener('visibilitychange',function(){if(!document.hidden)for(t=Date.now();Date.now()-t<3000;);});document.title='busy';void(0)"
+    wait_for "A UpdateTitle $(printf busy | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
     paint lime
-    # The page's script has run when its answer to a second one comes back.
-    send "load javascript:void(0)"
-    nap 0.3
     send show
     seen=0
     for n in $(seq 1 100); do
