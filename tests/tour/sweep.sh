@@ -124,6 +124,12 @@ gesture() {
   why=
   eval "$*"
   local why_gesture=$why
+  # What was on the screen when a gesture turned aside, and the windows' stack, before its
+  # boxes are answered: a late map or a window left in front shows there.
+  if [ -n "$why_gesture" ]; then
+    import -window root "$run/aside-${step//[^a-zA-Z0-9.]/-}.png" 2>/dev/null
+    xwininfo -root -children >"$run/aside-${step//[^a-zA-Z0-9.]/-}.windows" 2>&1
+  fi
   boxes_answered
   failed=
   if [ -n "$why_gesture" ]; then
