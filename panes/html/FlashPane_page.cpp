@@ -108,7 +108,7 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
             if (*items.item(i))
                 TheApp::copyFileToTemp(folder, items.item(i));
     }
-    showMoviePage(fPagePath);
+    showMoviePage(fPagePath, true, movie.path());
     if (fFrame)
         fFrame->setFlashPrintSource(fFlashView, movieUrl.text(), -1);
 }

@@ -278,17 +278,34 @@ AString scriptLiteral(const std::string& text)
     return out;
 }
 
-// The page's bytes as a second literal, one character a byte, for the running player to
-// read without asking the reader; "" (the page fetches it) for a page too long to hand over.
-AString pageBytesArgument(const std::string& page)
+// A served file's bytes as a literal, one character a byte, for the running player to read
+// without asking the reader; "" (the page fetches it) for a file too long to hand over.
+AString servedBytesLiteral(const std::string& address)
 {
     constexpr size_t kLongestHanded = 64 * 1024;
     VqPageSchemeFile file;
     std::string bytes;
-    if (!VqPageSchemeResolve(page, &file) || !VqReadWholeFile(file.path, &bytes) ||
+    if (address.empty() || !VqPageSchemeResolve(address, &file) || !VqReadWholeFile(file.path, &bytes) ||
         bytes.size() > kLongestHanded)
         return AString("");
-    return AString(",") + scriptLiteral(bytes);
+    return scriptLiteral(bytes);
+}
+
+// The arguments after the page's address: its bytes, then the movie's address and bytes,
+// which the player would otherwise fetch from the reader, busy laying out the new screen.
+AString handedArguments(const std::string& page, const AString& movieFile)
+{
+    const AString pageBytes = servedBytesLiteral(page);
+    const std::string movie = movieFile.length() == 0
+                                  ? std::string()
+                                  : VqPageSchemeUrlOf(TheApp::makeFileUrl(movieFile.text()).text());
+    const AString movieBytes = servedBytesLiteral(movie);
+    AString out(pageBytes.length() != 0 ? (AString(",") + pageBytes).text() : "");
+    if (movieBytes.length() == 0)
+        return out;
+    if (pageBytes.length() == 0)
+        out += ",null";
+    return out + "," + scriptLiteral(movie) + "," + movieBytes;
 }
 
 // The served address of a page shown from a served folder, as a local file or under the
@@ -309,7 +326,7 @@ bool VQFlashPane::holdsPlayerPage()
     return !current.empty() && (current == fLoadedPage || current == fPlayerPage) && !fFlashView->isLoading();
 }
 
-void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
+void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript, const AString& movieFile)
 {
     const AString fileUrl = TheApp::makeFileUrl(pagePath.text());
     const std::string page = VqPageSchemeUrlOf(fileUrl.text());
@@ -321,7 +338,7 @@ void VQFlashPane::showMoviePage(const AString& pagePath, bool byScript)
     if (running) {
         const AString literal = scriptLiteral(page);
         fFlashView->loadUrl(AString("javascript:window.showPage?showPage(") + literal +
-                            pageBytesArgument(page) + "):location.replace(" + literal + ")");
+                            handedArguments(page, movieFile) + "):location.replace(" + literal + ")");
         return;
     }
     fLoadedPage = page;

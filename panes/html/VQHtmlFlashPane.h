@@ -61,8 +61,9 @@ public:
     void* self() override { return this; }
     ADisplayComponent* getFlashView() override;
     // Shows a movie's page written from the player's template (a Windows path); a page
-    // that may not replace the shown one by script is loaded whole.
-    void showMoviePage(const AString& pagePath, bool byScript = true);
+    // that may not replace the shown one by script is loaded whole. The movie's file, when
+    // given, goes along with a page given by script.
+    void showMoviePage(const AString& pagePath, bool byScript = true, const AString& movieFile = AString(""));
     // The pane is left: a movie page it gave keeps its player, stilled and unseen, for the
     // next movie; any other page gives way to the empty page (a Windows path).
     void restMoviePage(const AString& emptyPage);

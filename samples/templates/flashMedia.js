@@ -194,9 +194,12 @@
   // (its code is compiled anew for each page), so a page whose player runs takes the new
   // page's movie and address instead of loading it; anything else loads it whole. The
   // reader hands the page's bytes along (one character a byte): fetched, the page waits
-  // for the reader, busy laying out the screen that asked for it.
-  window.showPage = function (url, given) {
+  // for the reader, busy laying out the screen that asked for it. So does the movie's,
+  // by its address, when the reader hands them too.
+  window.showPage = function (url, given, movieAt, movieGiven) {
     var whole = function () { window.location.replace(url); };
+    handed = typeof movieAt === "string" && typeof movieGiven === "string" ?
+      { address: movieAt, bytes: movieGiven } : null;
     if (!api || !player || !window.DOMParser || !window.TextDecoder ||
         (typeof given !== "string" && !window.fetch)) {
       whole();
@@ -230,6 +233,20 @@
         load(settings.stopped, settings.frame);
     }).catch(whole);
   };
+
+  // The movie's bytes the reader handed along with the page, until the player asks for them.
+  var handed = null;
+  // The answer to the player's request for the movie handed along (its own address kept:
+  // the player reads the movie's other files from it), or null.
+  function takeHanded(address, method) {
+    if (!handed || address !== handed.address || String(method || "GET").toUpperCase() !== "GET")
+      return null;
+    var bytes = bytesOf(handed.bytes);
+    handed = null;
+    var response = new Response(bytes, { status: 200, headers: { "Content-Type": "application/x-shockwave-flash" } });
+    Object.defineProperty(response, "url", { value: address });
+    return response;
+  }
 
   function bytesOf(text) {
     var bytes = new Uint8Array(text.length);
@@ -321,6 +338,7 @@
   var readied = null;
   var lastStopped = false;
   window.rest = function () {
+    handed = null;
     if (!api || !player)
       return;
     resting = true;
@@ -406,10 +424,14 @@
   var spareRequests = 0;
   var spareAsked = null;
   if (ownFetch)
-    window.fetch = function (what) {
+    window.fetch = function (what, init) {
       var address = typeof what === "string" ? what : what && what.url;
       if (spareAsked && address === spareAddress)
         return spareAsked;
+      var method = init && init.method ? init.method : typeof what === "string" ? "GET" : what && what.method;
+      var given = takeHanded(address, method);
+      if (given)
+        return Promise.resolve(given);
       return ownFetch.apply(null, arguments);
     };
 
@@ -466,7 +488,7 @@
     ++asked;
     var answer = spareAnswer;
     spareAnswer = null;
-    answer(ownFetch(address));
+    answer(takeHanded(address, "GET") || ownFetch(address));
     // A spare whose instance failed reads the movie anew, as any other player would.
     spareMade.then(function () {
       api.resume();

@@ -456,8 +456,13 @@ TEST_F(FlashPaneTest, ALeftRoomsPlayerTakesTheNextMovie)
         }
         dock()->setVisible(1);
         pushRoomState(3, 3, -1, 1, "sfla=hist");
-        EXPECT_EQ(pageCalls(pane->fPagePath.text()),
-                  std::vector<std::string>{byScript(pane->fPagePath.text())});
+        // The next movie's bytes go along too, under the address its page names.
+        std::vector<std::string> calls = pageCalls(pane->fPagePath.text());
+        for (std::string& call : calls)
+            call = withMovieBytesChecked(
+                call, std::string("vqpage://local/") + FlashPane::kRoomsMount + "/hist.swf",
+                roomsFolder() + "/hist.swf");
+        EXPECT_EQ(calls, std::vector<std::string>{byScript(pane->fPagePath.text())});
         EXPECT_EQ(pageAttribute("string(//embed/@src)"),
                   std::string("vqpage://local/") + FlashPane::kRoomsMount + "/hist.swf");
         EXPECT_EQ(frame()->getFlashPrintSource(), view);
@@ -502,8 +507,9 @@ std::string realDisplayMissing(const std::string& player)
 
 // On a real display, the player kept by a room left hides the movie left, then shows the
 // room asked next, not the movie left, and answers its button: the history's room after the
-// dossiers', their first tab's button at the same place in two colours; and the dossiers'
-// room again, read anew while the pane rested.
+// dossiers', their first tab's button at the same place in two colours, from the movie's
+// bytes handed along with its page; and the dossiers' room again, read anew while the pane
+// rested.
 TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
 {
     const std::string player = VqFlashPlayerFolder();
@@ -520,9 +526,14 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
                           {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.next);
+        copyTwoRooms();
         const std::string firstPage = showDossiersRoom();
         const std::vector<std::string> calls = askRoomFromHome(c.next);
         ASSERT_EQ(calls.size(), 2u);
+        // Another movie than the one left is read from the bytes handed along: its file is
+        // gone by the time the player asks for it.
+        if (std::strcmp(c.next, "dossier") != 0)
+            fs::remove(fs::path(roomsFolder()) / (std::string(c.next) + ".swf"));
 
         // The movies are 480 by 320, fitted to the probe's 400 by 300 view: the first tab's
         // button, 40,110 to 230,180, takes 50,133; the rested page is white there.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "browser/jqMozillaFeature.h"
 #include "browser/jqMozillaView.h"
@@ -118,24 +119,49 @@ std::string quotedLiteral(const std::string& call, size_t from)
     return text;
 }
 
-std::string BrowserPaneTest::withPageBytesChecked(const std::string& call, const std::string& pagePath)
+namespace {
+
+std::string fileBytes(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The call without the literals that follow the page's address in it, each checked against
+// the one expected; the call as it is, and a failure, when they are not there.
+std::string withLiteralsChecked(const std::string& call, const std::vector<std::string>& expected,
+                                const char* what)
 {
     const size_t open = call.find("showPage('");
-    const size_t close = open == std::string::npos ? open : call.find('\'', open + 10);
-    if (close == std::string::npos || call.compare(close + 1, 2, ",'") != 0) {
-        ADD_FAILURE() << "no page bytes handed along: " << call;
-        return call;
+    const size_t page = open == std::string::npos ? open : call.find('\'', open + 10);
+    size_t end = page;
+    for (const std::string& literal : expected) {
+        const size_t from = end;
+        if (end == std::string::npos || call.compare(end + 1, 2, ",'") != 0 ||
+            (end = call.find('\'', end + 3)) == std::string::npos) {
+            ADD_FAILURE() << "no " << what << " handed along: " << call;
+            return call;
+        }
+        EXPECT_EQ(quotedLiteral(call, from + 1), literal) << what;
     }
-    const size_t end = call.find('\'', close + 3);
-    if (end == std::string::npos) {
-        ADD_FAILURE() << "page bytes not closed: " << call;
-        return call;
-    }
-    std::ifstream in(linuxPath(pagePath), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return call.substr(0, page + 1) + call.substr(end + 1);
+}
+
+} // namespace
+
+std::string BrowserPaneTest::withPageBytesChecked(const std::string& call, const std::string& pagePath)
+{
+    const std::string bytes = fileBytes(linuxPath(pagePath));
     EXPECT_FALSE(bytes.empty()) << pagePath;
-    EXPECT_EQ(quotedLiteral(call, close + 1), bytes);
-    return call.substr(0, close + 1) + call.substr(end + 1);
+    return withLiteralsChecked(call, {bytes}, "page bytes");
+}
+
+std::string BrowserPaneTest::withMovieBytesChecked(const std::string& call, const std::string& address,
+                                                   const std::string& movieFile)
+{
+    const std::string bytes = fileBytes(movieFile);
+    EXPECT_FALSE(bytes.empty()) << movieFile;
+    return withLiteralsChecked(call, {address, bytes}, "movie");
 }
 
 } // namespace htmltest

@@ -62,6 +62,10 @@ protected:
     // The call that gives a running player a page, with the page's bytes it hands along
     // checked against the page's file (a test failure when they differ) and left out.
     static std::string withPageBytesChecked(const std::string& call, const std::string& pagePath);
+    // The same call after that, with the movie's address and bytes it hands along checked
+    // against the address given and the movie's file (a Linux path), and left out.
+    static std::string withMovieBytesChecked(const std::string& call, const std::string& address,
+                                             const std::string& movieFile);
 };
 
 // The first quoted literal of a script address from that offset, its "\xNN" escapes
