@@ -190,6 +190,9 @@
     return parts.join("\n");
   }
 
+  // The movie's bytes the reader handed along with the page, until the player asks for them.
+  var handed = null;
+
   // Another page of the reader's for another movie. Starting the player costs seconds
   // (its code is compiled anew for each page), so a page whose player runs takes the new
   // page's movie and address instead of loading it; anything else loads it whole. The
@@ -234,8 +237,6 @@
     }).catch(whole);
   };
 
-  // The movie's bytes the reader handed along with the page, until the player asks for them.
-  var handed = null;
   // The answer to the player's request for the movie handed along (its own address kept:
   // the player reads the movie's other files from it), or null.
   function takeHanded(address, method) {

@@ -75,6 +75,8 @@ send() {
     echo "$1" >>"$commands"
     wait_for "done $1" "${2:-1}"
 }
+# The probe's hexadecimal of a text, in the program's Windows-1252.
+hex() { printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F; }
 shot() {
     import -window root "png:$out/$1.png" 2>/dev/null
 }
@@ -156,10 +158,9 @@ fi
 nbsp=$'\xc2\xa0'
 # The probe's line for the dialog asking that message, once it is up.
 asked() {
-    local hex line
-    hex=$(printf '%s' "$1" | iconv -f UTF-8 -t CP1252 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)
+    local line
     for _ in $(seq 1 400); do
-        line=$(grep "^dialog $hex\( \|$\)" "$events" | tail -n 1)
+        line=$(grep "^dialog $(hex "$1")\( \|$\)" "$events" | tail -n 1)
         [ -n "$line" ] && { echo "$line"; return 0; }
         nap 0.05
     done
@@ -212,7 +213,7 @@ abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/d
     # whose change the probe tells.
     paint() {
         send "load javascript:document.documentElement.style.background='$1';document.body.style.visibility='hidden';document.title='$1';void(0)"
-        wait_for "A UpdateTitle $(printf %s "$1" | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
+        wait_for "A UpdateTitle $(hex "$1")"
     }
     paint red
     for _ in $(seq 1 100); do
@@ -231,7 +232,7 @@ abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/d
     # Shown again, the page is busy for seconds before it can draw, as a movie's player on a
     # loaded machine may be.
     send "load javascript:document.addEventListener('visibilitychange',function(){if(!document.hidden)for(t=Date.now();Date.now()-t<3000;);});document.title='busy';void(0)"
-    wait_for "A UpdateTitle $(printf busy | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
+    wait_for "A UpdateTitle $(hex busy)"
     paint lime
     send show
     seen=0
