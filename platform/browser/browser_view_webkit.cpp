@@ -188,6 +188,10 @@ public:
         // Pages that name no character set are the system's own code page.
         webkit_settings_set_default_charset(settings, "windows-1252");
         webkit_settings_set_user_agent(settings, VqBrowserEffectiveUserAgent().c_str());
+        // The pages' own messages (a stalled player's state) on the program's output, asked
+        // by the environment: what a failed run of the screens is read with.
+        if (const char* console = std::getenv("VQ_PAGE_CONSOLE"); console && *console)
+            webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
         fFilterReady = VqEngineAddContentFilter(fManager, &WebKitView::filterReady, this);
         liveViews().push_back(this);
         webkit_user_content_manager_add_script(

@@ -293,6 +293,8 @@
     // A click kept for the movie read before is not this one's.
     heldClick = null;
     showLoading();
+    if (!printed)
+      watchStall(read);
     // The movie left, read again from its start while the pane rested, is the one asked:
     // it shows as soon as the player draws it.
     var ready = readied !== null && readied === JSON.stringify(options) && !stopped && frame < 0;
@@ -301,6 +303,7 @@
     readAt = null;
     if (ready) {
       ++asked;
+      loadAnswer = "while the pane rested";
       onceDrawn(function () { return read === reads; }, shown);
       return;
     }
@@ -310,6 +313,8 @@
       if (stopped)
         loading.then(function () { stillOnceDrawn(turn); });
       loading.then(function () {
+        if (read === reads)
+          loadAnswer = "yes";
         onceDrawn(function () { return read === reads; }, shown, true);
       }, function () {
         if (read === reads) {
@@ -323,6 +328,8 @@
   }
 
   function shown() {
+    if (window.name.indexOf(kRestartedMark) === 0)
+      window.name = "";
     if (resting) {
       resting = false;
       player.style.opacity = "";
@@ -483,6 +490,7 @@
     var read = ++reads;
     heldClick = null;
     showLoading();
+    watchStall(read);
     readied = null;
     lastStopped = false;
     readAt = null;
@@ -492,6 +500,8 @@
     answer(takeHanded(address, "GET") || ownFetch(address));
     // A spare whose instance failed reads the movie anew, as any other player would.
     spareMade.then(function () {
+      if (read === reads)
+        loadAnswer = "yes";
       api.resume();
       onceDrawn(function () { return read === reads; }, shown, true);
     }, function () {
@@ -561,6 +571,7 @@
     function wait(now) {
       if (!current())
         return;
+      ++framesSeen;
       if (!api.metadata) {
         window.requestAnimationFrame(wait);
         return;
@@ -613,10 +624,55 @@
   }
 
   function hideLoading() {
+    window.clearTimeout(stallWatch);
+    stallWatch = null;
     var note = document.getElementById("loading");
     if (note)
       note.style.display = "none";
     document.documentElement.classList.remove("loading");
+  }
+
+  // Now and then, on a loaded machine, the player's start never answers: the page would say
+  // "Chargement\u2026" for good, whatever it is given next. A movie still not drawn long after
+  // it was asked has the whole page read again, once for an address until a movie shows;
+  // what the page saw goes to the console first.
+  var kStalledAfter = 20000;
+  var stallWatch = null;
+  var loadAnswer = "";
+  var framesSeen = 0;
+  var kRestartedMark = "vq-restarted ";
+  function watchStall(read) {
+    window.clearTimeout(stallWatch);
+    loadAnswer = "none";
+    framesSeen = 0;
+    stallWatch = window.setTimeout(function () { stalled(read); }, kStalledAfter);
+  }
+  function stalled(read) {
+    stallWatch = null;
+    if (read !== reads || !document.documentElement.classList.contains("loading"))
+      return;
+    // A page out of sight draws no frame: it is judged once seen again.
+    if (document.visibilityState === "hidden") {
+      stallWatch = window.setTimeout(function () { stalled(read); }, kStalledAfter);
+      return;
+    }
+    var address = window.location.href;
+    var again = window.name === kRestartedMark + address;
+    // Whether the view still draws the page's frames tells the engine's stall from the player's.
+    var ticked = false;
+    window.requestAnimationFrame(function () { ticked = true; });
+    window.setTimeout(function () {
+      if (read !== reads || !document.documentElement.classList.contains("loading"))
+        return;
+      console.warn("Vastoria: the movie's player stalled at " + address + ": its load answered " + loadAnswer +
+                   ", movie read " + (api && api.metadata ? "yes" : "no") + ", frames waited " + framesSeen +
+                   ", the view drawing " + (ticked ? "yes" : "no") +
+                   (again ? "; already read again once" : "; the page is read again"));
+      if (again)
+        return;
+      window.name = kRestartedMark + address;
+      window.location.replace(address);
+    }, 1000);
   }
 
   // Black or white, whichever reads better on "#RRGGBB" (white on no colour: the

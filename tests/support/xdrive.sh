@@ -51,9 +51,10 @@ wait_reader_window() {
 }
 
 # Starts the reader given, stopped when the script ends, and waits for its frame window,
-# focused with the pointer at its middle.
+# focused with the pointer at its middle. Its error output (the pages' messages with it)
+# follows what the readers started before it wrote.
 start_reader() {
-  "$1" >"$out/stdout" 2>"$out/stderr" &
+  "$1" >"$out/stdout" 2>>"$out/stderr" &
   pid=$!
   trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
   wait_reader_window || return 1

@@ -78,12 +78,14 @@ cpu_mark before
 state="$home/jean@corp/state"
 env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HOME="$home/config" \
   XDG_STATE_HOME="$state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
-  VQ_RUNTIME_DIR="$home/run" VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" VQ_PROJECTOR_REPORT="$out/projector.txt" NO_AT_BRIDGE=1 \
+  VQ_RUNTIME_DIR="$home/run" VQ_PAGE_CONSOLE=1 VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" VQ_PROJECTOR_REPORT="$out/projector.txt" NO_AT_BRIDGE=1 \
   GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG="$out/xvfb.log" \
   bash "$here/../support/xvfb_session.sh" "${run[@]}"
 status=$?
-# The reader's log, for a failure's reading.
+# The reader's log, for a failure's reading, and any movie's player that stalled (the pages'
+# messages are on the reader's error output).
 cp "$state/vastoria/vq.log" "$out/" 2>/dev/null
+grep -h "player stalled" "$out"/stderr* 2>/dev/null | sort -u | sed 's/^/tour: a page says: /'
 [ "$status" = 0 ] || cp "$shots"/*.p?m "$out/" 2>/dev/null
 cpu_mark after
 # What the group cost, the reader and the X server included (docs/ci.md).

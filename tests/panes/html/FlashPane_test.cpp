@@ -644,6 +644,75 @@ TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
     EXPECT_EQ(gToolCommands.size(), 1u) << origin;
 }
 
+// A player whose start never answers (seen now and then on a loaded machine) has the page
+// read again once, and only once: a stand-in for the player whose every start titles the
+// page "started-N" (N its starts in that view) and never reads the movie.
+// A suite of its own: it mostly waits, beside the others.
+class StalledPlayerTest : public FlashPaneTest
+{
+};
+
+TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
+{
+    if (const std::string missing = realDisplayMissing("stand-in"); !missing.empty())
+        GTEST_SKIP() << missing;
+    vqtest::TempDir player;
+    std::ofstream(player.file("ruffle.js")) << R"(
+(function () {
+  var starts = -1;
+  try {
+    starts = Number(window.sessionStorage.getItem("starts") || "0") + 1;
+    window.sessionStorage.setItem("starts", String(starts));
+  } catch (e) {}
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.newest = function () {
+    return { createPlayer: function () {
+      var element = document.createElement("div");
+      var api = {
+        metadata: null,
+        load: function () {
+          document.title = "started-" + starts;
+          return new Promise(function () {});
+        },
+        suspend: function () {},
+        resume: function () {}
+      };
+      element.ruffle = function () { return api; };
+      return element;
+    } };
+  };
+})();
+)";
+    fs::copy_file(home.home() + "/installation/flash/visite.swf", fs::path(roomsFolder()) / "visite.swf",
+                  fs::copy_options::overwrite_existing);
+    pushRoomState(3, 3, -1, 1, "sfla=visite");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+
+    // The page waits 20 s for the movie, then reads itself again; the second wait ends the
+    // same way, with no third start.
+    vqtest::TempDir out;
+    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + servedMounts(vqtest::windowsPath(player.path())) + "'",
+                       VQ_SOURCE_DIR "/tests/app/drive_page_for.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                           std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " +
+                           out.path() + " 52");
+    // The probe writes a title as the hexadecimal of its bytes.
+    const auto titled = [](const char* title) {
+        std::string line = "A UpdateTitle ";
+        for (const char* c = title; *c; ++c) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(*c));
+            line += two;
+        }
+        return line + "\n";
+    };
+    const std::string events = vqtest::TempDir::read(out.file("events"));
+    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+        << events << vqtest::TempDir::read(out.file("stderr"));
+    EXPECT_NE(events.find(titled("started-1")), std::string::npos) << events << vqtest::TempDir::read(out.file("stderr"));
+    EXPECT_NE(events.find(titled("started-2")), std::string::npos) << "the page read again: " << events;
+    EXPECT_EQ(events.find(titled("started-3")), std::string::npos) << "read again once: " << events;
+}
+
 // The room page's own notifications command the reader through the headless engine, which
 // serves the page under the scheme's origin as a desktop does.
 TEST_F(FlashPaneTest, TheRoomPagesCommandsAreObeyedThroughTheHeadlessEngine)
