@@ -691,10 +691,10 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
     // The page waits 20 s for the movie, then reads itself again; the second wait ends the
     // same way, with no third start.
     vqtest::TempDir out;
-    vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + servedMounts(vqtest::windowsPath(player.path())) + "'",
-                       VQ_SOURCE_DIR "/tests/app/drive_page_for.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
-                           std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " +
-                           out.path() + " 52");
+    vqtest::xvfbScript(
+        out.path(), "VQ_PROBE_MOUNTS='" + servedMounts(vqtest::windowsPath(player.path())) + "'",
+        VQ_SOURCE_DIR "/tests/app/drive_page_for.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+            std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " + out.path() + " 52");
     // The probe writes a title as the hexadecimal of its bytes.
     const auto titled = [](const char* title) {
         std::string line = "A UpdateTitle ";
@@ -708,7 +708,8 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
     const std::string events = vqtest::TempDir::read(out.file("events"));
     EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
         << events << vqtest::TempDir::read(out.file("stderr"));
-    EXPECT_NE(events.find(titled("started-1")), std::string::npos) << events << vqtest::TempDir::read(out.file("stderr"));
+    EXPECT_NE(events.find(titled("started-1")), std::string::npos)
+        << events << vqtest::TempDir::read(out.file("stderr"));
     EXPECT_NE(events.find(titled("started-2")), std::string::npos) << "the page read again: " << events;
     EXPECT_EQ(events.find(titled("started-3")), std::string::npos) << "read again once: " << events;
 }
