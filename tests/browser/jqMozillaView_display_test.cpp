@@ -17,21 +17,11 @@
 #include "platform/kernel/paths.h"
 #include "support/certificates.h"
 #include "support/command_output.h"
+#include "support/hex_text.h"
 #include "support/http_server.h"
 #include "support/tempdir.h"
 
 namespace {
-
-std::string hex(const std::string& bytes)
-{
-    std::string out;
-    char two[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(two, sizeof two, "%02X", c);
-        out += two;
-    }
-    return out;
-}
 
 std::vector<std::string> lines(const std::string& path)
 {
@@ -125,8 +115,8 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
             ofA.push_back(e);
     ASSERT_GE(ofA.size(), 3u) << all;
     EXPECT_EQ(ofA[0], "A UpdateUrl file:///" + pages + "/page1.html 1");
-    EXPECT_EQ(ofA[1], "A UpdateTitle " + hex("L\x9Cil de l\x92"
-                                             "aigle"));
+    EXPECT_EQ(ofA[1], "A UpdateTitle " + vqtest::hexOf("L\x9Cil de l\x92"
+                                                       "aigle"));
     EXPECT_EQ(ofA[2], "A Loaded");
 
     // The page at the view's rectangle, within it once resized, gone once hidden.
@@ -146,7 +136,7 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
     EXPECT_TRUE(has(events, "history 1")) << all;
     EXPECT_TRUE(has(events, "find autre 1")) << all;
     EXPECT_TRUE(has(events, "find zebre 0")) << all;
-    EXPECT_TRUE(has(events, "selection " + hex("autre"))) << all;
+    EXPECT_TRUE(has(events, "selection " + vqtest::hexOf("autre"))) << all;
 
     std::string menu, clipboard;
     for (const auto& e : events) {
@@ -155,8 +145,8 @@ TEST(BrowserViewDisplay, PagesShowLoadNavigateFindCopyAndNotifyOnARealDisplay)
         if (e.rfind("clipboard ", 0) == 0)
             clipboard = e.substr(10);
     }
-    EXPECT_NE(menu.find(hex("sans \x9Cuvre")), std::string::npos) << all;
-    EXPECT_NE(clipboard.find(hex("sans \x9Cuvre")), std::string::npos) << all;
+    EXPECT_NE(menu.find(vqtest::hexOf("sans \x9Cuvre")), std::string::npos) << all;
+    EXPECT_NE(clipboard.find(vqtest::hexOf("sans \x9Cuvre")), std::string::npos) << all;
 
     // The notification reaches the view under the pointer, naming the page that sent it.
     // The page that sent it is named by its address, one of the test's pages.
@@ -202,7 +192,7 @@ TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
     for (const Question& q : questions) {
         SCOPED_TRACE(q.message);
         auto line = std::find_if(events.begin(), events.end(), [&](const std::string& e) {
-            return e.rfind("dialog " + hex(q.message) + " ", 0) == 0;
+            return e.rfind("dialog " + vqtest::hexOf(q.message) + " ", 0) == 0;
         });
         ASSERT_NE(line, events.end()) << all;
         std::istringstream words(line->substr(7 + 2 * q.message.size()));
@@ -215,9 +205,9 @@ TEST(BrowserViewDisplay, APagesQuestionsAreAnsweredInTheProgramsDialog)
                 items.push_back(word.substr(0, word.find(':')));
         }
         EXPECT_EQ(items, q.items);
-        EXPECT_EQ(field, q.field ? hex(q.field) : "-");
+        EXPECT_EQ(field, q.field ? vqtest::hexOf(q.field) : "-");
     }
-    EXPECT_TRUE(has(events, "A UpdateTitle " + hex("answers true false Zo\xE9! null"))) << all;
+    EXPECT_TRUE(has(events, "A UpdateTitle " + vqtest::hexOf("answers true false Zo\xE9! null"))) << all;
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
@@ -283,7 +273,8 @@ TEST(BrowserViewDisplay, APagesWindowIsShapedByItsFeaturesAndClosesItself)
         EXPECT_EQ(described(window, "Height"), 400 + 2 * cases[i].frame + 19) << window;
         EXPECT_EQ(vqtest::TempDir::read(dir.file("left" + std::to_string(i + 1))), "");
     }
-    EXPECT_EQ(std::count(events.begin(), events.end(), "C UpdateTitle " + hex("Ouverte")), 4) << all;
+    EXPECT_EQ(std::count(events.begin(), events.end(), "C UpdateTitle " + vqtest::hexOf("Ouverte")), 4)
+        << all;
     EXPECT_EQ(std::count(events.begin(), events.end(), "C closed"), 4) << all;
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
@@ -306,8 +297,8 @@ void answerTheServersQuestion(const char* mode)
     const auto [events, all] = printed(dir);
     EXPECT_TRUE(lines(dir.file("failures")).empty())
         << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
-    EXPECT_TRUE(has(events, std::string(mode) == "login" ? "A UpdateTitle " + hex("ouvert")
-                                                         : "fetched 0 " + hex(page)))
+    EXPECT_TRUE(has(events, std::string(mode) == "login" ? "A UpdateTitle " + vqtest::hexOf("ouvert")
+                                                         : "fetched 0 " + vqtest::hexOf(page)))
         << all;
     const auto requests = server.requests();
     ASSERT_GE(requests.size(), 2u);
@@ -418,9 +409,9 @@ TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifica
 
     // The pages see the engine's user agent with the program's suffix, and so does the
     // server.
-    const std::string suffix = hex(" - VastoriaProbe");
+    const std::string suffix = vqtest::hexOf(" - VastoriaProbe");
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const std::string& e) {
-        return e.rfind("A UpdateTitle " + hex("Mozilla/5.0"), 0) == 0 && e.size() > suffix.size() &&
+        return e.rfind("A UpdateTitle " + vqtest::hexOf("Mozilla/5.0"), 0) == 0 && e.size() > suffix.size() &&
                e.compare(e.size() - suffix.size(), suffix.size(), suffix) == 0;
     })) << all;
     const auto requests = proxy.requests();
@@ -497,9 +488,9 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
     std::replace(other.begin(), other.end(), '\\', '/');
     other = "file:///" + other;
     setenv("VQ_SERVICE_CA", certificates.authority().c_str(), 1);
-    const std::string answer = hex("answer echo(-2:Zo\xE9)");
-    const std::string refused = hex("refused");
-    const std::string absent = hex("absent");
+    const std::string answer = vqtest::hexOf("answer echo(-2:Zo\xE9)");
+    const std::string refused = vqtest::hexOf("refused");
+    const std::string absent = vqtest::hexOf("absent");
     struct Case
     {
         std::string first, site;
@@ -530,7 +521,7 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
         // An answered page was asked from (by A at least: B may leave it before its answer),
         // the site's with its origin; a refused one never reached the program, nor did the
         // outside file.
-        const std::string called = " echo -2 " + hex("Zo\xE9");
+        const std::string called = " echo -2 " + vqtest::hexOf("Zo\xE9");
         const auto asked = std::count_if(events.begin(), events.end(), [&](const std::string& e) {
             return e.rfind("appfun ", 0) == 0 && e.size() > called.size() &&
                    e.compare(e.size() - called.size(), called.size(), called) == 0;
@@ -622,7 +613,7 @@ TEST(BrowserViewDisplay, EachFrameIsJudgedByItsOwnOriginNotByThePageHoldingIt)
          answer + "|refused|none", ""},
     };
     // B: the outside file holding a frame of the reader's own files, in every run.
-    const std::string bTitle = hex("refused|" + answer + "|none");
+    const std::string bTitle = vqtest::hexOf("refused|" + answer + "|none");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         vqtest::LoopbackHttpServer proxy({vqtest::LoopbackHttpServer::reply(200, inner, html)});
@@ -630,17 +621,19 @@ TEST(BrowserViewDisplay, EachFrameIsJudgedByItsOwnOriginNotByThePageHoldingIt)
         setenv("VQ_PROBE_SITE", c.site.c_str(), 1);
         drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe '" + c.first + "' '" +
                        holding9("file:///" + other, ownFrame) + "' " + std::to_string(proxy.port()) + " " +
-                       dir.path() + " - 'A UpdateTitle " + hex(c.title) + "' 'B UpdateTitle " + bTitle + "'");
+                       dir.path() + " - 'A UpdateTitle " + vqtest::hexOf(c.title) + "' 'B UpdateTitle " +
+                       bTitle + "'");
         const auto [events, all] = printed(dir);
         const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
         EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
-        EXPECT_TRUE(has(events, "A UpdateTitle " + hex(c.title))) << all << stderrText;
+        EXPECT_TRUE(has(events, "A UpdateTitle " + vqtest::hexOf(c.title))) << all << stderrText;
         EXPECT_TRUE(has(events, "B UpdateTitle " + bTitle)) << all << stderrText;
         // No page's reach into its frame ever got to the program.
         for (const std::string& e : events)
-            EXPECT_EQ(e.find(" echo -2 " + hex("vol")), std::string::npos) << e;
+            EXPECT_EQ(e.find(" echo -2 " + vqtest::hexOf("vol")), std::string::npos) << e;
         if (!c.frameOrigin.empty())
-            EXPECT_TRUE(has(events, "appfun " + c.frameOrigin + " echo -2 " + hex("Zo\xE9"))) << all;
+            EXPECT_TRUE(has(events, "appfun " + c.frameOrigin + " echo -2 " + vqtest::hexOf("Zo\xE9")))
+                << all;
         EXPECT_TRUE(has(events, "exit 0")) << all;
     }
     unsetenv("VQ_PROBE_REACHED");

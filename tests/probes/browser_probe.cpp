@@ -28,6 +28,7 @@
 //       files stand for the reader's installed pages, as the folder of a local first page does;
 //       VQ_PROBE_REACHED an address fetched (and told) before the first load, as the reader reaches its
 //       service at start.
+#include "../support/hex_text.h"
 #include "app/application/online/app_browserprefs.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
@@ -68,17 +69,6 @@ std::string letterOf(AMozillaView* view)
     return view == gA ? "A" : view == gB ? "B" : "nobody";
 }
 
-std::string hex(const std::string& bytes)
-{
-    std::string out;
-    char two[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(two, sizeof two, "%02X", c);
-        out += two;
-    }
-    return out;
-}
-
 void say(const std::string& line)
 {
     std::printf("%s\n", line.c_str());
@@ -96,7 +86,7 @@ void fetch(const std::string& url)
             return int32_t{0};
         },
         &body, 0);
-    say("fetched " + std::to_string(result) + " " + hex(body));
+    say("fetched " + std::to_string(result) + " " + vqtest::hexOf(body));
 }
 // The address loaded when the next notification is heard, inside the engine's signal.
 std::string gFetchOnObserve;
@@ -115,7 +105,7 @@ public:
         if (auto* e = objectCast<AMozillaUpdateUrlEvent>(event))
             line += " " + std::string(e->fUrl.text()) + " " + std::to_string(e->fFromLoad);
         else if (auto* e = objectCast<AMozillaUpdateTitleEvent>(event)) {
-            say(line + " " + hex(e->fTitle.text()));
+            say(line + " " + vqtest::hexOf(e->fTitle.text()));
             return fTitleToWindow ? 0 : 1;
         } else if (auto* e = objectCast<AMozillaObserveEvent>(event)) {
             line += " " + std::string(e->fData.text()) + " from " + letterOf(e->fSender) + " " +
@@ -179,7 +169,7 @@ public:
     AString callFrom(const char* origin, const char* name, int16_t number, const char* argument) override
     {
         say(std::string("appfun ") + origin + " " + name + " " + std::to_string(number) + " " +
-            hex(argument));
+            vqtest::hexOf(argument));
         return AString((std::string(name) + "(" + std::to_string(number) + ":" + argument + ")").c_str());
     }
     // The test's service, as the reader trusts its own: VQ_PROBE_SITE's origin.
@@ -240,7 +230,7 @@ public:
         } else if (verb == "copy") {
             fView->copy();
         } else if (verb == "selection") {
-            say("selection " + hex(fView->getSelectedText().text()));
+            say("selection " + vqtest::hexOf(fView->getSelectedText().text()));
         } else if (verb == "clipboard") {
             std::string text;
             if (OpenClipboard(nullptr)) {
@@ -251,7 +241,7 @@ public:
                     }
                 CloseClipboard();
             }
-            say("clipboard " + hex(text));
+            say("clipboard " + vqtest::hexOf(text));
         } else if (verb == "print") {
             fView->doPrint();
         } else if (verb == "preview") {
@@ -302,7 +292,7 @@ private:
 class MenuPrinter : public AMozillaPopupHandler
 {
 public:
-    void fillMenu(APopupMenu*, const char* selected) override { say("menu " + hex(selected)); }
+    void fillMenu(APopupMenu*, const char* selected) override { say("menu " + vqtest::hexOf(selected)); }
 };
 
 // Looks for the prompt dialog on a timer of its own, which the dialog's wait runs too.
@@ -335,7 +325,8 @@ private:
             fLast.clear();
             return;
         }
-        std::string line = "dialog " + hex(dialog->getItemText(AMozillaPromptDialog::kMessageItem).text());
+        std::string line =
+            "dialog " + vqtest::hexOf(dialog->getItemText(AMozillaPromptDialog::kMessageItem).text());
         if (line == fLast)
             return;
         fLast = line;
@@ -351,7 +342,7 @@ private:
                     std::to_string((r.top + r.bottom) / 2);
         }
         if (dialog->fField1 && dialog->fField1->isShown())
-            line += " field " + hex(dialog->getItemText(AMozillaPromptDialog::kField1Item).text());
+            line += " field " + vqtest::hexOf(dialog->getItemText(AMozillaPromptDialog::kField1Item).text());
         say(line);
     }
 

@@ -19,6 +19,7 @@
 //   display_probe menus       shows a window titled "Menus" with the bar "Un", "Deux",
 //                             "Trois", whose menus take their time to be prepared, as a large
 //                             program's do; prints the command chosen in them, then ends.
+#include "../support/hex_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
@@ -40,17 +41,6 @@ bool gMenus = false;
 // The time each menu of the bar takes to be prepared.
 const DWORD kMenuPreparation = 400;
 const char kNoteFormat[] = "Vastoria Note";
-
-std::string hex(const std::string& bytes)
-{
-    std::string out;
-    char two[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(two, sizeof two, "%02X", c);
-        out += two;
-    }
-    return out;
-}
 
 std::string clipboardText()
 {
@@ -164,11 +154,12 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 picture = clipboardBytes(CF_DIB);
                 CloseClipboard();
             }
-            std::printf("%s\n%s\n", note.empty() ? "-" : hex(note).c_str(), pictureSummary(picture).c_str());
+            std::printf("%s\n%s\n", note.empty() ? "-" : vqtest::hexOf(note).c_str(),
+                        pictureSummary(picture).c_str());
             std::fflush(stdout);
             PostQuitMessage(0);
         } else if (wParam == VK_ESCAPE && gClip) {
-            std::printf("%s\n", hex(clipboardText()).c_str());
+            std::printf("%s\n", vqtest::hexOf(clipboardText()).c_str());
             std::fflush(stdout);
             PostQuitMessage(0);
         } else if (wParam == VK_ESCAPE) {

@@ -25,6 +25,7 @@
 #include "panes/html/roompaths.h"
 #include "platform/browser/browser_scheme.h"
 #include "support/command_output.h"
+#include "support/hex_text.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -695,16 +696,7 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
         out.path(), "VQ_PROBE_MOUNTS='" + servedMounts(vqtest::windowsPath(player.path())) + "'",
         VQ_SOURCE_DIR "/tests/app/drive_page_for.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
             std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " + out.path() + " 52");
-    // The probe writes a title as the hexadecimal of its bytes.
-    const auto titled = [](const char* title) {
-        std::string line = "A UpdateTitle ";
-        for (const char* c = title; *c; ++c) {
-            char two[3];
-            std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(*c));
-            line += two;
-        }
-        return line + "\n";
-    };
+    const auto titled = [](const char* title) { return "A UpdateTitle " + vqtest::hexOf(title) + "\n"; };
     const std::string events = vqtest::TempDir::read(out.file("events"));
     EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
         << events << vqtest::TempDir::read(out.file("stderr"));
