@@ -170,6 +170,7 @@
   }
 
   function heard(element) {
+    watchFailure(element);
     element.onFSCommand = notify;
     element.addEventListener("loadedmetadata", function () {
       if (element === player)
@@ -203,7 +204,7 @@
     var whole = function () { window.location.replace(url); };
     handed = typeof movieAt === "string" && typeof movieGiven === "string" ?
       { address: movieAt, bytes: movieGiven } : null;
-    if (!api || !player || !window.DOMParser || !window.TextDecoder ||
+    if (broken || !api || !player || !window.DOMParser || !window.TextDecoder ||
         (typeof given !== "string" && !window.fetch)) {
       whole();
       return;
@@ -656,23 +657,52 @@
       stallWatch = window.setTimeout(function () { stalled(read); }, kStalledAfter);
       return;
     }
-    var address = window.location.href;
-    var again = window.name === kRestartedMark + address;
     // Whether the view still draws the page's frames tells the engine's stall from the player's.
     var ticked = false;
     window.requestAnimationFrame(function () { ticked = true; });
     window.setTimeout(function () {
       if (read !== reads || !document.documentElement.classList.contains("loading"))
         return;
-      console.warn("Vastoria: the movie's player stalled at " + address + ": its load answered " + loadAnswer +
-                   ", movie read " + (api && api.metadata ? "yes" : "no") + ", frames waited " + framesSeen +
-                   ", the view drawing " + (ticked ? "yes" : "no") +
-                   (again ? "; already read again once" : "; the page is read again"));
-      if (again)
-        return;
-      window.name = kRestartedMark + address;
-      window.location.replace(address);
+      readAgain("stalled", "its load answered " + loadAnswer + ", movie read " +
+                (api && api.metadata ? "yes" : "no") + ", frames waited " + framesSeen +
+                ", the view drawing " + (ticked ? "yes" : "no"));
     }, 1000);
+  }
+
+  // The page read again, once for an address until a movie shows, saying why first.
+  function readAgain(what, seen) {
+    var address = window.location.href;
+    var again = window.name === kRestartedMark + address;
+    console.warn("Vastoria: the movie's player " + what + " at " + address + ": " + seen +
+                 (again ? "; already read again once" : "; the page is read again"));
+    if (again)
+      return;
+    window.name = kRestartedMark + address;
+    window.location.replace(address);
+  }
+
+  // Now and then, on a loaded machine, the player's code fails (a panic, in its own memory
+  // allocator): it shows its own error screen, and every player of the page shares its
+  // memory, so none can play again. The page is read again; a page resting behind another
+  // screen is read whole with its next movie.
+  var broken = false;
+  function watchFailure(element) {
+    if (!element.shadowRoot || !window.MutationObserver)
+      return;
+    var observer = new MutationObserver(function () {
+      if (!element.shadowRoot.getElementById("panic"))
+        return;
+      observer.disconnect();
+      if (broken)
+        return;
+      broken = true;
+      if (resting)
+        console.warn("Vastoria: the movie's player failed at " + window.location.href +
+                     ": its page is read whole with its next movie");
+      else
+        readAgain("failed", element === player ? "the movie's" : "the spare's");
+    });
+    observer.observe(element.shadowRoot, { childList: true, subtree: true });
   }
 
   // Black or white, whichever reads better on "#RRGGBB" (white on no colour: the

@@ -645,20 +645,37 @@ TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
     EXPECT_EQ(gToolCommands.size(), 1u) << origin;
 }
 
-// A player whose start never answers (seen now and then on a loaded machine) has the page
-// read again once, and only once: a stand-in for the player whose every start titles the
-// page "started-N" (N its starts in that view) and never reads the movie.
+// A player whose start never answers, or whose code fails (both seen now and then on a
+// loaded machine), has the page read again once, and only once: a stand-in for the player
+// whose every start titles the page "started-N" (N its starts in that view) and never reads
+// the movie, or shows the player's own error screen at once.
 // A suite of its own: it mostly waits, beside the others.
 class StalledPlayerTest : public FlashPaneTest
 {
 };
 
-TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
+TEST_F(StalledPlayerTest, APlayerThatNeverStartsOrFailsHasItsPageReadAgainOnce)
 {
     if (const std::string missing = realDisplayMissing("stand-in"); !missing.empty())
         GTEST_SKIP() << missing;
-    vqtest::TempDir player;
-    std::ofstream(player.file("ruffle.js")) << R"(
+    fs::copy_file(home.home() + "/installation/flash/visite.swf", fs::path(roomsFolder()) / "visite.swf",
+                  fs::copy_options::overwrite_existing);
+    pushRoomState(3, 3, -1, 1, "sfla=visite");
+    ASSERT_NE(pane->fPagePath.length(), 0u);
+    struct Case
+    {
+        const char* what;
+        bool fails;
+        int seconds; // long enough for a third start, were there one
+    };
+    // The page waits 20 s for a movie that never comes, then reads itself again, and the
+    // second wait ends the same way; a failure is seen at once.
+    const Case cases[] = {{"never answers", false, 52}, {"fails", true, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::TempDir player;
+        std::ofstream(player.file("ruffle.js")) << "var fails = " << (c.fails ? "true" : "false") << ";\n"
+                                                << R"(
 (function () {
   var starts = -1;
   try {
@@ -669,10 +686,17 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
   window.RufflePlayer.newest = function () {
     return { createPlayer: function () {
       var element = document.createElement("div");
+      element.attachShadow({ mode: "open" });
       var api = {
         metadata: null,
         load: function () {
           document.title = "started-" + starts;
+          if (fails)
+            window.setTimeout(function () {
+              var screen = document.createElement("div");
+              screen.id = "panic";
+              element.shadowRoot.appendChild(screen);
+            }, 500);
           return new Promise(function () {});
         },
         suspend: function () {},
@@ -684,26 +708,21 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsHasItsPageReadAgainOnce)
   };
 })();
 )";
-    fs::copy_file(home.home() + "/installation/flash/visite.swf", fs::path(roomsFolder()) / "visite.swf",
-                  fs::copy_options::overwrite_existing);
-    pushRoomState(3, 3, -1, 1, "sfla=visite");
-    ASSERT_NE(pane->fPagePath.length(), 0u);
-
-    // The page waits 20 s for the movie, then reads itself again; the second wait ends the
-    // same way, with no third start.
-    vqtest::TempDir out;
-    vqtest::xvfbScript(
-        out.path(), "VQ_PROBE_MOUNTS='" + servedMounts(vqtest::windowsPath(player.path())) + "'",
-        VQ_SOURCE_DIR "/tests/app/drive_page_for.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
-            std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " + out.path() + " 52");
-    const auto titled = [](const char* title) { return "A UpdateTitle " + vqtest::hexOf(title) + "\n"; };
-    const std::string events = vqtest::TempDir::read(out.file("events"));
-    EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
-        << events << vqtest::TempDir::read(out.file("stderr"));
-    EXPECT_NE(events.find(titled("started-1")), std::string::npos)
-        << events << vqtest::TempDir::read(out.file("stderr"));
-    EXPECT_NE(events.find(titled("started-2")), std::string::npos) << "the page read again: " << events;
-    EXPECT_EQ(events.find(titled("started-3")), std::string::npos) << "read again once: " << events;
+        vqtest::TempDir out;
+        vqtest::xvfbScript(
+            out.path(), "VQ_PROBE_MOUNTS='" + servedMounts(vqtest::windowsPath(player.path())) + "'",
+            VQ_SOURCE_DIR "/tests/app/drive_page_for.sh " VQ_BUILD_DIR "/tests/browser_probe '" +
+                std::string(TheApp::makeFileUrl(pane->fPagePath.text()).text()) + "' " + out.path() + " " +
+                std::to_string(c.seconds));
+        const auto titled = [](const char* title) { return "A UpdateTitle " + vqtest::hexOf(title) + "\n"; };
+        const std::string events = vqtest::TempDir::read(out.file("events"));
+        EXPECT_EQ(vqtest::TempDir::read(out.file("failures")), "")
+            << events << vqtest::TempDir::read(out.file("stderr"));
+        EXPECT_NE(events.find(titled("started-1")), std::string::npos)
+            << events << vqtest::TempDir::read(out.file("stderr"));
+        EXPECT_NE(events.find(titled("started-2")), std::string::npos) << "the page read again: " << events;
+        EXPECT_EQ(events.find(titled("started-3")), std::string::npos) << "read again once: " << events;
+    }
 }
 
 // The room page's own notifications command the reader through the headless engine, which
