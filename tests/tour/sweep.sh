@@ -326,6 +326,8 @@ picks() {
 record() {
   local name=$1
   runs=$((runs + 1))
+  # What a movie's page said of its player (a stall, a failure), kept when the run's folder goes.
+  grep -h "Vastoria: the movie's player" "$run/reader.log" 2>/dev/null | sed "s|^|sweep: $name: a page says: |" >>"$report"
   if [ -s "$run/faults" ]; then
     failures=$((failures + 1))
     echo "sweep: $name fails:" | tee -a "$report"
