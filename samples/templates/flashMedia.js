@@ -696,9 +696,10 @@
       if (broken)
         return;
       broken = true;
-      if (resting)
-        console.warn("Vastoria: the movie's player failed at " + window.location.href +
-                     ": its page is read whole with its next movie");
+      // A printed page is being printed: it is left as it is.
+      if (resting || printed)
+        console.warn("Vastoria: the movie's player failed at " + window.location.href + ": " +
+                     (printed ? "the page is printed as it is" : "its page is read whole with its next movie"));
       else
         readAgain("failed", element === player ? "the movie's" : "the spare's");
     });
