@@ -326,8 +326,12 @@ picks() {
 record() {
   local name=$1
   runs=$((runs + 1))
-  # What a movie's page said of its player (a stall, a failure), kept when the run's folder goes.
-  grep -h "Vastoria: the movie's player" "$run/reader.log" 2>/dev/null | sed "s|^|sweep: $name: a page says: |" >>"$report"
+  # What a movie's page said of its player (a stall, a failure), kept with the reader's output
+  # when the run's folder goes.
+  if grep -q "Vastoria: the movie's player" "$run/reader.log" 2>/dev/null; then
+    grep -h "Vastoria: the movie's player" "$run/reader.log" | sed "s|^|sweep: $name: a page says: |" >>"$report"
+    cp "$run/reader.log" "$out/said-${name//[^a-zA-Z0-9._-]/-}.log"
+  fi
   if [ -s "$run/faults" ]; then
     failures=$((failures + 1))
     echo "sweep: $name fails:" | tee -a "$report"
