@@ -293,9 +293,7 @@
     var read = ++reads;
     // A click kept for the movie read before is not this one's.
     heldClick = null;
-    showLoading();
-    if (!printed)
-      watchStall(read);
+    showLoading(read);
     // The movie left, read again from its start while the pane rested, is the one asked:
     // it shows as soon as the player draws it.
     var ready = readied !== null && readied === JSON.stringify(options) && !stopped && frame < 0;
@@ -490,8 +488,7 @@
   function loadIntoSpare(address) {
     var read = ++reads;
     heldClick = null;
-    showLoading();
-    watchStall(read);
+    showLoading(read);
     readied = null;
     lastStopped = false;
     readAt = null;
@@ -607,11 +604,13 @@
 
   // Until the movie's first frame shows, the page says it is coming, in a colour that
   // stands out of the movie's background, under the busy pointer: the player takes
-  // seconds to start, and a page left black looks dead.
+  // seconds to start, and a page left black looks dead. The wait for the movie of that
+  // read is watched until the note goes.
   var reads = 0;
-  function showLoading() {
+  function showLoading(read) {
     if (printed)
       return;
+    watchStall(read);
     var note = document.getElementById("loading");
     if (!note) {
       note = document.createElement("div");

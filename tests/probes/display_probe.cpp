@@ -163,8 +163,7 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             std::fflush(stdout);
             PostQuitMessage(0);
         } else if (wParam == VK_ESCAPE) {
-            for (unsigned char c : gTyped)
-                std::printf("%02X", c);
+            std::printf("%s", vqtest::hexOf(gTyped).c_str());
             RECT r{};
             GetWindowRect(hwnd, &r);
             std::printf("\n%d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
