@@ -24,10 +24,13 @@
   window.RufflePlayer.config = {
     polyfills: false,
     autoplay: "on",
-    // The player's first choice, its wgpu renderer, now and then fails to build its shaders
-    // in this engine (a validation panic): the movie then never draws nor hears the pointer.
-    // Its WebGL renderer draws the same movies.
-    preferredRenderer: "webgl",
+    // The player's canvas renderer: its first choice, the wgpu renderer, now and then fails
+    // to build its shaders in this engine (a validation panic), and the movie then never
+    // draws nor hears the pointer. Its WebGL renderer makes a context for every movie's
+    // instance, which takes a good part of a movie's start, and the engine keeps only so
+    // many of them, dropping the oldest. The canvas draws the same movies, and lets the
+    // page read a printed movie's frame back.
+    preferredRenderer: "canvas",
     unmuteOverlay: "hidden",
     splashScreen: false,
     contextMenu: "off",
@@ -280,12 +283,7 @@
     var parameters = given;
     if (frame >= 0)
       parameters += (parameters ? "&" : "") + "gotoframe=" + frame;
-    var options = { url: url, parameters: parameters, backgroundColor: colour };
-    // The frame kept for the paper is read back from the player's canvas, which only its
-    // canvas renderer lets a page do.
-    if (printed)
-      options.preferredRenderer = "canvas";
-    return options;
+    return { url: url, parameters: parameters, backgroundColor: colour };
   }
 
   function load(stopped, frame) {
@@ -369,20 +367,15 @@
       makeSpare();
       return;
     }
-    // The spare's instance is made once the movie left is read again and the page has been
-    // idle a while: the same movie is often asked again at once, and the instance made
-    // meanwhile would take its time (and the view's, shown again).
+    // The spare's instance is made once the movie left is read again: the same movie is
+    // often asked again at once, and shows sooner read already.
     loading.then(function () {
       if (read !== reads)
         return;
       readied = JSON.stringify(options);
-      window.setTimeout(function () {
-        if (read === reads)
-          makeSpare();
-      }, kSpareAfter);
+      makeSpare();
     });
   };
-  var kSpareAfter = 1000;
 
   // The player's interface makes a new instance for every movie it is given (about 100
   // ms), and only then asks for the movie. A pane at rest makes a second, unseen player
