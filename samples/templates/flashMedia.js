@@ -24,12 +24,12 @@
   window.RufflePlayer.config = {
     polyfills: false,
     autoplay: "on",
-    // The player's canvas renderer: its first choice, the wgpu renderer, now and then fails
-    // to build its shaders in this engine (a validation panic), and the movie then never
-    // draws nor hears the pointer. Its WebGL renderer makes a context for every movie's
-    // instance, which takes a good part of a movie's start, and the engine keeps only so
-    // many of them, dropping the oldest. The canvas draws the same movies, and lets the
-    // page read a printed movie's frame back.
+    // The canvas: the player's first choice, its wgpu renderer, now and then fails to build
+    // its shaders in this engine (a validation panic), and the movie then never draws nor
+    // hears the pointer. Its WebGL renderer makes a context for every movie's instance,
+    // which takes a good part of a movie's start, and the engine keeps only so many of
+    // them, dropping the oldest. The canvas draws the same movies, and lets the page read a
+    // printed movie's frame back.
     preferredRenderer: "canvas",
     unmuteOverlay: "hidden",
     splashScreen: false,
@@ -368,7 +368,7 @@
       return;
     }
     // The spare's instance is made once the movie left is read again: the same movie is
-    // often asked again at once, and shows sooner read already.
+    // often asked again at once, and its read comes first.
     loading.then(function () {
       if (read !== reads)
         return;
