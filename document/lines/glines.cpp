@@ -522,12 +522,12 @@ void ALineLayout::trackFeedback(AHitTracker& tracker, bool inside)
 
 // The size of what is laid out in the frame: a text that must be measured whole is given
 // a frame it fits in.
-int32_t ALineLayout::contentWidth()
+int32_t ALineLayout::getContentWidth()
 {
     return (fFrame.right - fFrame.left) + laidOutLines().maxContentWidth() - ARenderer::layoutWidth();
 }
 
-int32_t ALineLayout::contentHeight()
+int32_t ALineLayout::getContentHeight()
 {
     return laidOutLines().height();
 }

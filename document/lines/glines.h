@@ -251,8 +251,11 @@ public:
     ARenderer* clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing) override;
     void paint(const ARect& rect) override;
     ALineHit hitTest(const APoint& point) override;
-    int32_t contentWidth() override;
-    int32_t contentHeight() override;
+    // The content size, also asked through the renderer.
+    int32_t getContentWidth();
+    int32_t getContentHeight();
+    int32_t contentWidth() override { return getContentWidth(); }
+    int32_t contentHeight() override { return getContentHeight(); }
     void layoutRange(ARange& out, const ARange& range, int32_t argument) override;
     // The pages printing gives (selection only with pageValue set): counted on a copy, and
     // a page drawn after those before it have been laid out.

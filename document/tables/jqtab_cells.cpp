@@ -179,10 +179,10 @@ void ATableSlot::measure(ARunContext& context)
     } else {
         // A cell without text, or one that could not be measured, takes no width of its
         // own: never the whole unlimited frame.
-        int32_t natural = fCell->fModel ? text->contentWidth() : 0;
+        int32_t natural = fCell->fModel ? text->getContentWidth() : 0;
         if (natural >= kUnlimitedCell || natural < 0)
             natural = 0;
-        int32_t laid = fCell->fModel ? text->contentHeight() : 0;
+        int32_t laid = fCell->fModel ? text->getContentHeight() : 0;
         if (laid >= kUnlimitedCell || laid < 0)
             laid = 0;
         fWidth = width == kUnlimitedCell ? natural : width;
@@ -217,7 +217,7 @@ void ATableSlot::repositionText(ARunContext& context)
         return;
     ARect rect = textRect(context);
     if (fCell->fVAlign == 1 || fCell->fVAlign == 2) {
-        const int32_t free = (rect.bottom - rect.top) - (fCell->fModel ? fText->contentHeight() : 0);
+        const int32_t free = (rect.bottom - rect.top) - (fCell->fModel ? fText->getContentHeight() : 0);
         if (free > 0)
             rect.top += fCell->fVAlign == 2 ? free : free / 2;
     }

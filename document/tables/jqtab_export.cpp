@@ -116,10 +116,10 @@ int32_t ATableFragment::naturalWidth(ATableCellSpec* cell, const AExportContext&
         measure->fTextStyle.fFlags |= 0x200;
         measure->fState |= 0x40;
         if (active) {
-            widest = measure->contentWidth();
+            widest = measure->getContentWidth();
         } else {
             AMeasureDisplayLock lock(component);
-            widest = measure->contentWidth();
+            widest = measure->getContentWidth();
         }
     } catch (...) {
         release();

@@ -274,8 +274,8 @@ void PopupTree::fill(int16_t level, int32_t index)
 void PopupTree::contentSize(int32_t* w, int32_t* h, bool withMinimum) const
 {
     ALineList* list = lineList();
-    *w = list->contentWidth();
-    *h = list->contentHeight();
+    *w = list->getContentWidth();
+    *h = list->getContentHeight();
     if (withMinimum && fMinWidth > 0 && fMinWidth > *w)
         *w = fMinWidth;
 }
