@@ -75,7 +75,7 @@ AString AAppUrlObserver::askControlService(const char* url)
         assertFailed(kAppmozUnit, __LINE__);
     const int16_t level = fApp->getParentalLevel();
     AString params("url=");
-    params += gTextTools ? gTextTools->escapeToString(url, 1) : AString();
+    params += gWebHelper ? gWebHelper->escapeToString(url, 1) : AString();
     params += "&fLevel=";
     params += AString(static_cast<long>(level + 1), "%ld");
 

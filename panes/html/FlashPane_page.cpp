@@ -36,7 +36,7 @@ constexpr int32_t kRoomDocKey = 1310;
 AString urlValue(const char* value)
 {
     ATextTools local;
-    return (gTextTools ? gTextTools : &local)->escapeToString(value, 1);
+    return (gWebHelper ? gWebHelper : &local)->escapeToString(value, 1);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
     if (APrinterSettings* printer = gGraphicSystem ? gGraphicSystem->getDefaultPrinter() : nullptr)
         printer->updateResolution();
     setTooltipDelay(500);
-    gTextTools = checkAlloc(new ATextTools(), kAppUnit, 306);
+    gWebHelper = checkAlloc(new ATextTools(), kAppUnit, 306);
 }
 
 TheApp::~TheApp()
@@ -70,8 +70,8 @@ TheApp::~TheApp()
     fRelevanceFilter = nullptr;
     delete gDocBase;
     gDocBase = nullptr;
-    delete gTextTools;
-    gTextTools = nullptr;
+    delete gWebHelper;
+    gWebHelper = nullptr;
 }
 
 HBRUSH TheApp::getFrameBackgroundBrush()

@@ -51,5 +51,5 @@ void TheApp::deleteDataManager()
 
 AString TheApp::getDateText()
 {
-    return gTextTools->dateStamp();
+    return gWebHelper->dateStamp();
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-ATextTools* gTextTools = nullptr;
+ATextTools* gWebHelper = nullptr;
 
 AString ATextTools::escapeToString(const char* text, uint8_t mask)
 {

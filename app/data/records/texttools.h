@@ -20,4 +20,4 @@ public:
 };
 
 // The one instance, made by the application object's constructor.
-extern ATextTools* gTextTools;
+extern ATextTools* gWebHelper;

@@ -23,6 +23,7 @@
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/data/records/texttools.h"
 #include "app/data/records/udataman.h"
 #include "app/folders/dossier.h"
 #include "app/folders/dossier_window.h"
@@ -180,6 +181,7 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
     ASSERT_TRUE(start());
     EXPECT_EQ(gTheAppObject, app);
+    ASSERT_NE(gWebHelper, nullptr);
 
     // The description comes from the template, with the installation's path block.
     std::string description = readText(userFile("vq.sgm"));
@@ -1172,6 +1174,7 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     EXPECT_EQ(gInstallSettings, nullptr);
     EXPECT_EQ(gPathLog, nullptr);
     EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_EQ(gWebHelper, nullptr);
     EXPECT_FALSE(fs::exists(description));
     EXPECT_TRUE(APath(prefs.c_str()).exists()) << prefs;
     // The first tear-down step wrote the online documents, keeping the one a folder holds.
