@@ -7,6 +7,7 @@
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
 #include "base/strings/htescape.h"
+#include "base/strings/htparse.h"
 #include "framework/application/fwsock.h"
 
 #include <cerrno>
@@ -137,10 +138,13 @@ int32_t httpConnect(HttpConnection* c)
     address.sin_family = vqws::kAfInet;
     const bool tls = httpIsTls(c->fServerUrl);
     address.sin_port = winsockHtons(tls && !c->fProxyUrl ? 443 : 80);
-    std::string host = httpSplitUrl(c->fAddress).host;
-    int32_t rc = host.empty() ? -1 : resolveSocketAddress(&address, host.c_str());
-    tracePrintf(5, "JQHTTP: Parsing returns %s, status is %d\n", host.c_str(), rc);
-    tracePrintf(5, "JQHTTP: %s information follows\n", host.c_str());
+    char* host = HTParse(c->fAddress, "", PARSE_HOST);
+    if (!host)
+        return kHttpNoMemory;
+    int32_t rc = *host ? resolveSocketAddress(&address, host) : -1;
+    tracePrintf(5, "JQHTTP: Parsing returns %s, status is %d\n", host, rc);
+    tracePrintf(5, "JQHTTP: %s information follows\n", host);
+    memFree(host);
     if (rc != 0)
         return kHttpHostUnresolved;
     const auto* ip = reinterpret_cast<const uint8_t*>(&address.sin_addr.s_addr);

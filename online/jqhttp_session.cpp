@@ -5,6 +5,7 @@
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/strings/bstrutil.h"
+#include "base/strings/htparse.h"
 #include "framework/application/fwsock.h"
 #include "framework/xml/fbase64.h"
 #include "platform/kernel/module.h"
@@ -41,15 +42,17 @@ void freeConnection(HttpConnection* c)
     memFree(c);
 }
 
-// "scheme://X:N/S/P" for a server address scheme://S/P and a proxy scheme://X:N.
-std::string proxyAddress(const char* server, const char* proxy)
+// "scheme://X:N/S/P" for a server address scheme://S/P and a proxy scheme://X:N: the
+// server's "//S/P" with its first slash dropped, resolved against the proxy. Null without
+// memory.
+char* proxyAddress(const char* server, const char* proxy)
 {
-    httpUrl s = httpSplitUrl(server);
-    httpUrl p = httpSplitUrl(proxy);
-    std::string out = p.scheme.empty() ? std::string() : p.scheme + "://";
-    out += p.host;
-    out += "/" + s.host + "/" + s.path;
-    return out;
+    char* hostAndPath = HTParse(server, "", PARSE_HOST | PARSE_PATH | PARSE_PUNCTUATION);
+    if (!hostAndPath)
+        return nullptr;
+    char* address = HTParse(hostAndPath + 1, proxy, PARSE_ALL);
+    memFree(hostAndPath);
+    return address;
 }
 
 } // namespace
@@ -209,7 +212,7 @@ int32_t httpInitSession(HttpSession* session)
             return kHttpNoMemory;
         }
         tracePrintf(5, "JQHTTP: Should use proxy: %s\n", c->fProxyUrl);
-        char* address = httpHeapText(proxyAddress(c->fAddress, c->fProxyUrl));
+        char* address = proxyAddress(c->fAddress, c->fProxyUrl);
         if (!address) {
             freeConnection(c);
             return kHttpNoMemory;
