@@ -1,18 +1,14 @@
 // Helpers shared by the units of the HTTP client.
 #pragma once
 
+#include "base/strings/htparse.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
-struct httpUrl
-{
-    std::string scheme;
-    std::string host; // with its port, without any user part
-    std::string path; // without its leading slash
-};
-
-// scheme://host[:port]/path; a text without "//" has only a path.
-httpUrl httpSplitUrl(const char* url);
+// One part of an address (PARSE_HOST, PARSE_ACCESS...), as a string; empty without it.
+std::string httpUrlPart(const char* url, int32_t part);
 // A copy on the program heap (memFree); null without memory.
 char* httpHeapText(const std::string& text);
 // The address without any "user:password@" part: credentials never travel or show in

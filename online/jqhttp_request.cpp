@@ -47,7 +47,7 @@ std::string requestStart(const HttpConnection* c)
 // The server's host without its port, as its certificate names it.
 std::string serverHost(const HttpConnection* c)
 {
-    std::string host = httpSplitUrl(c->fServerUrl).host;
+    std::string host = httpUrlPart(c->fServerUrl, PARSE_HOST);
     return host.substr(0, host.find(':'));
 }
 
@@ -56,7 +56,7 @@ std::string serverHost(const HttpConnection* c)
 // clear; the server's credentials travel inside the tunnel.
 int32_t openTunnel(HttpConnection* c, SOCKET s)
 {
-    std::string target = httpSplitUrl(c->fServerUrl).host;
+    std::string target = httpUrlPart(c->fServerUrl, PARSE_HOST);
     if (target.find(':') == std::string::npos)
         target += ":443";
     std::string request = "CONNECT " + target + " HTTP/1.0\r\nHost: " + target + "\r\n";

@@ -57,38 +57,17 @@ char* proxyAddress(const char* server, const char* proxy)
 
 } // namespace
 
-httpUrl httpSplitUrl(const char* url)
+std::string httpUrlPart(const char* url, int32_t part)
 {
-    httpUrl out;
-    if (!url)
-        return out;
-    std::string text(url);
-    size_t at = text.find("://");
-    size_t start = 0;
-    if (at != std::string::npos) {
-        out.scheme = text.substr(0, at);
-        start = at + 3;
-    } else if (text.compare(0, 2, "//") == 0) {
-        start = 2;
-    } else {
-        out.path = text[0] == '/' ? text.substr(1) : text;
-        return out;
-    }
-    size_t end = text.find_first_of("/?#", start);
-    std::string host = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    // A user part is never contacted nor shown.
-    size_t userEnd = host.rfind('@');
-    if (userEnd != std::string::npos)
-        host = host.substr(userEnd + 1);
-    out.host = host;
-    if (end != std::string::npos)
-        out.path = text[end] == '/' ? text.substr(end + 1) : text.substr(end);
+    char* text = HTParse(url, "", part);
+    std::string out = text ? text : "";
+    memFree(text);
     return out;
 }
 
 bool httpIsTls(const char* serverUrl)
 {
-    return strcasecmp(httpSplitUrl(serverUrl).scheme.c_str(), "https") == 0;
+    return strcasecmp(httpUrlPart(serverUrl, PARSE_ACCESS).c_str(), "https") == 0;
 }
 
 std::string httpWithoutUser(const char* url)
