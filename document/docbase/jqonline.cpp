@@ -4,7 +4,6 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
-#include "base/strings/bstring.h"
 #include "document/description/darora.h"
 #include "document/description/mapping.h"
 #include "document/description/mapping_desc.h"
