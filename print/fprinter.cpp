@@ -219,10 +219,10 @@ int16_t APrinter::getFirstPrintPage()
     return fPrintTarget->getFirstPrintPage();
 }
 
-void APrinter::beginPrinting(const ARect& body)
+void APrinter::beginPrintDocument(const ARect& body)
 {
     if (fPrintTarget)
-        fPrintTarget->beginPrinting(body);
+        fPrintTarget->beginPrintDocument(body);
 }
 
 void APrinter::endPrinting()
@@ -598,7 +598,7 @@ void APrinter::beginTargetPrinting()
     APrinterMeasureDisplayLock lock(this);
     ARect body;
     getBodyRect(body);
-    beginPrinting(moveOriginTo(body));
+    beginPrintDocument(moveOriginTo(body));
 }
 
 void APrinter::endTargetPrinting()

@@ -47,7 +47,7 @@ public:
     void getPrintTitle(AString& text) override;
     APrinterSettings* getPrinterRecord() override;
     int16_t getFirstPrintPage() override;
-    void beginPrinting(const ARect& body) override;
+    void beginPrintDocument(const ARect& body) override;
     void endPrinting() override;
     void printingCancelled() override;
     int16_t getPageOrientation(int16_t page) override;

@@ -173,6 +173,9 @@ void JQ_InstallDataAccess();
 
 // Filters and lookups in the description.
 CharFilter* JQ_LoadFilter(JQ_FilterRef* entry);
+// The text through the entry's filter (a plain copy without one, or when it cannot be
+// loaded) in a new block the caller frees with std::free; an empty text gives null.
+int32_t JQ_FilterText(const char* text, char** out, JQ_FilterRef* entry);
 // A copy of the named path entry's file spec; the caller frees it.
 int32_t JQ_FindPathByName(JQ_CommonRef* record, const char* name, JQF_FileSpec* spec);
 // The compiled filter of the named path entry, loaded on first use and kept in the entry.
@@ -191,7 +194,7 @@ void JQ_ReleaseAbpFiles(JQ_AbpRef* abp);
 // the two share.
 int32_t JQ_AbpLookup(JQ_AbpRef* abp, const char* key, int32_t* number, int32_t* matchLength, int32_t exact);
 int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* length);
-// Document n's bytes as the keyed base keeps them, valid until its next read (null and 0
-// for an empty one).
-int32_t JQ_GetAbpDocBytes(JQ_AbpRef* abp, int32_t n, const char** bytes, int32_t* length);
+// Reads at most size bytes of document n into the buffer, from the blocks the keyed base
+// keeps.
+int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size);
 int32_t JQ_GetAbpDocCount(JQ_AbpRef* abp, int32_t* count);

@@ -7,6 +7,8 @@
 #include "base/containers/assoc.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
+#include "base/strings/bstring.h"
+#include "base/text/textfilter.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "search/engine/abpcore.h"
@@ -40,6 +42,25 @@ CharFilter* JQ_LoadFilter(JQ_FilterRef* entry)
     if (!entry->filter && entry->spec.fPath.fPath)
         entry->filter = loadCompiledFilter(&entry->spec);
     return entry->filter;
+}
+
+int32_t JQ_FilterText(const char* text, char** out, JQ_FilterRef* entry)
+{
+    *out = nullptr;
+    if (!text || !*text)
+        return 0;
+    AString filtered;
+    if (CharFilter* filter = JQ_LoadFilter(entry))
+        ATextFilter(filter).filterText(filtered, text, -1);
+    else
+        filtered.assign(text);
+    const size_t n = filtered.length();
+    *out = static_cast<char*>(std::malloc(n + 1));
+    if (!*out)
+        return kJqNoMemory;
+    std::memcpy(*out, filtered.text(), n);
+    (*out)[n] = 0;
+    return 0;
 }
 
 namespace {
@@ -238,24 +259,23 @@ int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* l
     return 0;
 }
 
-int32_t JQ_GetAbpDocBytes(JQ_AbpRef* abp, int32_t n, const char** bytes, int32_t* length)
+int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size)
 {
-    *bytes = nullptr;
-    *length = 0;
     int32_t offset = 0, stored = 0;
     if (int32_t rc = JQ_GetAbpDocRange(abp, n, &offset, &stored))
         return rc;
-    if (stored == 0)
-        return 0;
     if (abp->hdg->nodb || !abp->files->data)
         return kJqNoDb;
-    *bytes = abp->headings->bytes(offset, stored);
-    if (!*bytes) {
+    const int32_t count = std::min(stored, size);
+    if (count <= 0)
+        return 0;
+    const char* bytes = abp->headings->bytes(offset, count);
+    if (!bytes) {
         JQ_SetLastErrorText("%s",
                             abp->files->data->fSpec.fPath.fPath ? abp->files->data->fSpec.fPath.fPath : "");
         return kJqReadFailed;
     }
-    *length = stored;
+    std::memcpy(buffer, bytes, static_cast<size_t>(count));
     return 0;
 }
 

@@ -110,10 +110,19 @@ ARange& JQAbpBase::getDocBounds(ARange& out, int32_t n)
 AString& JQAbpBase::getDocText(AString& out, int32_t n)
 {
     constexpr uint32_t kHeadingRoom = 127;
-    const char* bytes = nullptr;
-    int32_t length = 0;
+    int32_t offset = 0, length = 0;
     JQ_LastErrorText[0] = 0;
-    const int32_t code = JQ_GetAbpDocBytes(fAbp, n, &bytes, &length);
+    int32_t code = JQ_GetAbpDocRange(fAbp, n, &offset, &length);
+    if (code == 0 && length > 0) {
+        out.reserve(std::max(static_cast<uint32_t>(length) + 1, kHeadingRoom));
+        // The record is this handle's alone after reserve: the read fills it in place.
+        _AString* record = out.fRecord;
+        code = JQ_ReadAbpDoc(fAbp, n, record->fText, length);
+        record->fLength = code == 0 ? static_cast<uint32_t>(length) : 0;
+        record->fText[record->fLength] = 0;
+    } else if (code == 0) {
+        out.assign("", 0);
+    }
     if (code != 0) {
         // The heading's row lies in the catalogue, its bytes in the data file: the one the
         // engine named is at fault.
@@ -121,10 +130,7 @@ AString& JQAbpBase::getDocText(AString& out, int32_t n)
         const bool inCatalog = catalog.fPath.fPath && std::strcmp(JQ_LastErrorText, catalog.fPath.fPath) == 0;
         readOrTold(__LINE__, code, inCatalog ? catalog : fAbp->hdg->data);
         out.assign("", 0);
-        return out;
     }
-    out.reserve(std::max(static_cast<uint32_t>(length) + 1, kHeadingRoom));
-    out.assign(length > 0 ? bytes : "", static_cast<uint32_t>(length));
     return out;
 }
 

@@ -4,7 +4,6 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
-#include "base/strings/bstring.h"
 #include "document/description/darora.h"
 #include "document/description/mapping.h"
 #include "document/description/mapping_desc.h"
@@ -254,12 +253,11 @@ int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ
             if (!firstItem.back())
                 text += std::string(" ") + op + " ";
             firstItem.back() = false;
-            AString filtered;
-            if (filter && filter->filter)
-                ATextFilter(filter->filter).filterText(filtered, r.text, -1);
-            else
-                filtered.assign(r.text);
-            text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=" + filtered.text() + "]";
+            char* filtered = nullptr;
+            if (int32_t rc = JQ_FilterText(r.text, &filtered, filter))
+                return rc;
+            text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=" + filtered + "]";
+            std::free(filtered);
         }
     }
     if (firstItem.size() != 1)

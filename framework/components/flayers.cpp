@@ -173,7 +173,7 @@ bool ALayerView::hasMorePrintPages()
     return firstAnswer<bool>(fLayers, down, false, [](AViewLayer* l) { return l->hasMorePrintPages(); });
 }
 
-void ALayerView::beginPrinting(const ARect& body)
+void ALayerView::beginPrintDocument(const ARect& body)
 {
     bottomUp(fLayers, [&body](AViewLayer* l) {
         l->beginPrint(body);

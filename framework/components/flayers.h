@@ -35,7 +35,7 @@ public:
 
     int16_t getFirstPrintPage() override;
     bool hasMorePrintPages() override;
-    void beginPrinting(const ARect& body) override;
+    void beginPrintDocument(const ARect& body) override;
     void printPage(const ARect& rect, int16_t page, int16_t draw) override;
     int16_t countPrintPages(const ARect& body) override { return layerPrintPageCount(body); }
     void endPrinting() override { endPrint(); }

@@ -1850,7 +1850,7 @@ bool ADisplayComponent::hasMorePrintPages()
 {
     return false;
 }
-void ADisplayComponent::beginPrinting(const ARect&) {}
+void ADisplayComponent::beginPrintDocument(const ARect&) {}
 void ADisplayComponent::endPrinting() {}
 void ADisplayComponent::printingCancelled() {}
 int16_t ADisplayComponent::getPageOrientation(int16_t)

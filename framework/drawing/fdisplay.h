@@ -145,7 +145,7 @@ public:
     virtual bool hasMorePrintPages();
     // Around the pages of one copy: the body in local coordinates first, then the end or,
     // when the print dialog was cancelled, the cancel.
-    virtual void beginPrinting(const ARect& body);
+    virtual void beginPrintDocument(const ARect& body);
     virtual void endPrinting();
     virtual void printingCancelled();
     // Before each page: 0 keeps the orientation, 1 portrait, 2 landscape.

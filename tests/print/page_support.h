@@ -21,7 +21,7 @@ public:
     }
     int16_t countPrintPages(const ARect&) override { return fCountKnown ? fPages : 0; }
     bool hasMorePrintPages() override { return fNext < fPages; }
-    void beginPrinting(const ARect& body) override
+    void beginPrintDocument(const ARect& body) override
     {
         fNext = 0;
         fBody = body;

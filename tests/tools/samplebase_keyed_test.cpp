@@ -1,16 +1,23 @@
 // The sample's keyed base of titles read through the document base: whole titles found
-// exactly, prefixes found at their nearest title, and each title's bytes read back.
+// exactly, prefixes found at their nearest title, each title's bytes read back, and a
+// request's text filtered for the server.
 #include "tools/samplebase_support.h"
 
 #include "base/errors/berror.h"
+#include "base/files/jqfadd.h"
+#include "base/files/jqfile.h"
+#include "base/text/charfilter.h"
 #include "document/description/darora.h"
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/docbase/jqonline.h"
 #include "search/filters/stopword.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +68,63 @@ TEST_F(SampleKeyedBase, EveryTitleLeadsToItsArticleAndReadsBack)
         titles.getDocBounds(bounds, int32_t(n));
         EXPECT_EQ(bounds.end - bounds.start, int32_t(articles[n].title.size()));
     }
+}
+
+// A buffer shorter than the title takes its first bytes and nothing past them; a base
+// without a data file or a missing base is told.
+TEST_F(SampleKeyedBase, ATitleIsReadIntoABufferUpToItsSize)
+{
+    JQAbpBase titles(&docBase, "TITRESABP");
+    JQ_AbpRef* abp = nullptr;
+    ASSERT_EQ(JQ_FindAbpBaseByName(record, "TITRESABP", &abp), 0);
+    const auto it =
+        std::find_if(articles.begin(), articles.end(), [](const auto& a) { return a.title.size() > 4; });
+    ASSERT_NE(it, articles.end());
+    const int32_t n = int32_t(it - articles.begin());
+    struct Case
+    {
+        int32_t size;
+        size_t taken;
+    } cases[] = {{4, 4}, {int32_t(it->title.size()) + 3, it->title.size()}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        char buffer[256];
+        std::memset(buffer, '~', sizeof buffer);
+        ASSERT_EQ(JQ_ReadAbpDoc(abp, n, buffer, c.size), 0);
+        EXPECT_EQ(std::string(buffer, c.taken), it->title.substr(0, c.taken));
+        EXPECT_EQ(buffer[c.taken], '~') << "nothing written past what was asked";
+    }
+    char buffer[8];
+    EXPECT_EQ(JQ_ReadAbpDoc(nullptr, n, buffer, 8), 1311);
+    abp->hdg->nodb = 1;
+    EXPECT_EQ(JQ_ReadAbpDoc(abp, n, buffer, 8), 1318);
+    abp->hdg->nodb = 0;
+}
+
+// A request's text goes to the server through the support's request filter, loaded on
+// first use: the sample's text filter makes a no-break space a plain one.
+TEST_F(SampleKeyedBase, AnOnlineQueryTextIsFilteredByAFilterNotYetLoaded)
+{
+    JQF_PathSpec path{nullptr, 0};
+    ASSERT_EQ(JQF_MakePathSpec(vqtest::windowsPath(out() + "/res/texte.rck").c_str(), &path), 0);
+    JQ_FilterRef entry{};
+    ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &path, 3, false, 0, 0, &entry.spec), 0);
+    JQF_FreePathSpec(&path);
+    const JQ_OnlineRequest requests[] = {{"La\xA0Seine", 0, 0, 0, 0}, {"", 1, 0, 0, 0}};
+    char* text = nullptr;
+    ASSERT_EQ(buildOnlineQueryText(requests, 2, &entry, &text), 0);
+    EXPECT_STREQ(text, "[0,0=La Seine]");
+    EXPECT_NE(entry.filter, nullptr) << "kept in the entry";
+    std::free(text);
+    releaseFilter(entry.filter);
+    JQF_FreeFileSpec(&entry.spec);
+
+    char* copy = nullptr;
+    EXPECT_EQ(JQ_FilterText("La\xA0Seine", &copy, nullptr), 0);
+    EXPECT_STREQ(copy, "La\xA0Seine") << "without a filter, a plain copy";
+    std::free(copy);
+    EXPECT_EQ(JQ_FilterText("", &copy, nullptr), 0);
+    EXPECT_EQ(copy, nullptr);
 }
 
 TEST_F(SampleKeyedBase, ATextThatIsNoKeyFindsTheNearestTitle)
