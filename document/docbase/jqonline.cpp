@@ -256,7 +256,8 @@ int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ
             char* filtered = nullptr;
             if (int32_t rc = JQ_FilterText(r.text, &filtered, filter))
                 return rc;
-            text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=" + filtered + "]";
+            text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=" +
+                    (filtered ? filtered : "") + "]";
             std::free(filtered);
         }
     }
