@@ -40,10 +40,12 @@ inline bool NS_FAILED(int32_t code)
 #define NS_ICONTENTPOLICY_IID "nsIContentPolicy"
 #define NS_IPROMPTSERVICE_IID "nsIPromptService"
 #define NS_ISERVERSOCKETLISTENER_IID "nsIServerSocketListener"
+#define NS_IPROPERTIES_IID "nsIProperties"
 
 // The engine's own contract ids.
 #define NS_PROMPTSERVICE_CONTRACTID "@mozilla.org/embedcomp/prompt-service;1"
 #define NS_CONTENTPOLICY_CONTRACTID "@mozilla.org/layout/content-policy;1"
+#define NS_DIRECTORY_SERVICE_CONTRACTID "@mozilla.org/file/directory_service;1"
 
 bool NS_IidEquals(const char* a, const char* b);
 
@@ -121,10 +123,16 @@ public:
     virtual int32_t GetFile(const char* key, bool* persistent, nsIFile** result) = 0;
 };
 
-// The directory service: the runtime's folder ("XCurProcD", "CurProcD"), the user's data
-// folder ("AppData": the XDG data folder), the Windows folder ("WinD"); any other key is
-// asked of the registered provider.
-int32_t VqDirectoryGet(const char* key, const char* iid, void** result);
+// Values by key, as the face asked for.
+class nsIProperties : public nsISupports
+{
+public:
+    virtual int32_t Get(const char* key, const char* iid, void** result) = 0;
+};
+// The engine's directory service, by its contract id, is the nsIProperties of the
+// runtime's folder ("XCurProcD", "CurProcD"), the user's data folder ("AppData": the XDG
+// data folder) and the Windows folder ("WinD"); any other key is asked of the registered
+// provider. Its keys answer while the runtime is initialised.
 // The runtime (GRE) folder as the glue finds it: the built-in module's folder.
 int32_t VqGlueGreDirectory(nsILocalFile** result);
 
