@@ -299,13 +299,7 @@ int32_t nsIFile::Create(uint32_t type, uint32_t permissions)
 
 int32_t nsIFile::Clone(nsIFile** result)
 {
-    if (!result)
-        return NS_ERROR_NULL_POINTER;
-    *result = new (std::nothrow) nsIFile(fPath);
-    if (!*result)
-        return NS_ERROR_OUT_OF_MEMORY;
-    (*result)->AddRef();
-    return NS_OK;
+    return VqNewCounted<nsIFile, nsIFile>(result, fPath);
 }
 
 int32_t nsIFile::GetNativePath(std::string* path) const

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Result codes of the engine: 0 is success, a failure has bit 31 set.
@@ -80,6 +82,20 @@ template <class T> uint32_t VqReleaseCounted(T* object, uint32_t& count)
     else
         delete object;
     return 0;
+}
+
+// A new counted object for the caller, with one reference: NS_ERROR_NULL_POINTER without a
+// place for it, NS_ERROR_OUT_OF_MEMORY when none could be made.
+template <class T, class Made, class... Args> int32_t VqNewCounted(T** result, Args&&... args)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    Made* made = new (std::nothrow) Made(std::forward<Args>(args)...);
+    *result = made;
+    if (!made)
+        return NS_ERROR_OUT_OF_MEMORY;
+    made->AddRef();
+    return NS_OK;
 }
 
 // The usual answer of an object that is its own interfaces: itself, one reference added,

@@ -107,13 +107,7 @@ private:
 
 int32_t nsISocketTransport::OpenOutputStream(uint32_t, uint32_t, uint32_t, nsIOutputStream** result)
 {
-    if (!result)
-        return NS_ERROR_NULL_POINTER;
-    *result = new (std::nothrow) SocketOutputStream(this);
-    if (!*result)
-        return NS_ERROR_OUT_OF_MEMORY;
-    (*result)->AddRef();
-    return NS_OK;
+    return VqNewCounted<nsIOutputStream, SocketOutputStream>(result, this);
 }
 
 bool nsISocketTransport::connect()

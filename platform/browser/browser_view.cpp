@@ -126,11 +126,7 @@ int32_t VqBrowserView::GetEntryAtIndex(int32_t index, bool, nsIHistoryEntry** en
     *entry = nullptr;
     if (index < 0 || index >= historyCount())
         return kVqBrowserInvalidArg;
-    *entry = new (std::nothrow) HistoryEntry(historyTitle(index));
-    if (!*entry)
-        return NS_ERROR_OUT_OF_MEMORY;
-    (*entry)->AddRef();
-    return kVqBrowserOk;
+    return VqNewCounted<nsIHistoryEntry, HistoryEntry>(entry, historyTitle(index));
 }
 
 int32_t VqBrowserView::SetProperty(uint32_t id, uint32_t value)
@@ -149,13 +145,7 @@ int32_t VqBrowserView::SetProperty(uint32_t id, uint32_t value)
 
 int32_t VqBrowserView::GetGlobalPrintSettings(nsIPrintSettings** result)
 {
-    if (!result)
-        return kVqBrowserNullPointer;
-    *result = new (std::nothrow) nsIPrintSettings;
-    if (!*result)
-        return NS_ERROR_OUT_OF_MEMORY;
-    (*result)->AddRef();
-    return kVqBrowserOk;
+    return VqNewCounted<nsIPrintSettings, nsIPrintSettings>(result);
 }
 
 int32_t VqBrowserView::GetDoingPrintPreview(bool* doing)
