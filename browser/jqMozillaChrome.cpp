@@ -11,6 +11,7 @@
 #include "framework/application/fappli.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/fwinmgr.h"
+#include "platform/browser/browser_windows.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int32_t jqMozillaBrowserChrome::SizeBrowserTo(int32_t width, int32_t height)
     if (!fView)
         return kVqBrowserOk;
     fView->sizeBrowserTo(width, height + 26);
-    if (fChromeFlags & nsIWebBrowserChrome::CHROME_OPENAS_DIALOG)
+    if (fChromeFlags & kVqChromeOpenAsDialog)
         if (AWindow* w = window()) {
             const AString title = w->getTitle();
             const char* text = title.text() ? title.text() : "";
@@ -230,7 +231,7 @@ int32_t jqMozillaBrowserChrome::OnStateChange(VqBrowserFrame frame, const VqBrow
             view->updateProgress(0, 100);
             view->updateStatus("");
             view->pageLoaded();
-            if ((fChromeFlags & nsIWebBrowserChrome::CHROME_OPENAS_CHROME) && frame != VqBrowserFrame::None) {
+            if ((fChromeFlags & kVqChromeOpenAsChrome) && frame != VqBrowserFrame::None) {
                 nsIDOMWindow* content = nullptr;
                 if (nsIWebBrowser* browser = view->getBrowser())
                     browser->GetContentDOMWindow(&content);

@@ -119,15 +119,9 @@ int32_t AMozillaView::createBrowser()
     // what is shown, blank, taking its clicks.
     if (baseWindow)
         baseWindow->SetVisibility(isVisible());
-    AMozillaRef<nsIDOMWindow> content;
-    {
-        nsIDOMWindow* window = nullptr;
-        fInterfaces->fWebBrowser->GetContentDOMWindow(&window);
-        content = window;
-        if (window)
-            window->Release();
-    }
-    if (!content)
+    if (nsIDOMWindow* content = contentWindow())
+        content->Release();
+    else
         return kVqBrowserFailed;
     AMozillaRef<nsIDOMEventReceiver> receiver;
     receiver = AMozillaGetInterface<nsIDOMEventReceiver>(web, NS_IDOMEVENTRECEIVER_IID);
@@ -431,10 +425,17 @@ ACommand* AMozillaView::doPrintSetup()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    checkAlloc(fInterfaces->fEventReceiver.get(), kJqMozillaViewUnit, __LINE__);
+    AMozillaRef<nsIDOMWindow> content;
+    content = checkAlloc(contentWindow(), kJqMozillaViewUnit, __LINE__);
+    content->Release();
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
-    fInterfaces->fEventQueue->showPageSetup(settings.get());
+    nsIPrintingPromptService* prompts = nullptr;
+    VqGetServiceByContractID(NS_PRINTINGPROMPTSERVICE_CONTRACTID, NS_IPRINTINGPROMPTSERVICE_IID,
+                             reinterpret_cast<void**>(&prompts));
+    checkAlloc(prompts, kJqMozillaViewUnit, __LINE__);
+    prompts->ShowPageSetup(content.get(), settings.get(), nullptr);
+    prompts->Release();
     return gNoChangeCommand;
 }
 
@@ -445,7 +446,8 @@ ACommand* AMozillaView::doPrintPreview()
     nsIWebBrowserPrint* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
-    checkAlloc(fInterfaces->fEventReceiver.get(), kJqMozillaViewUnit, __LINE__);
+    // The page's window is only asked for.
+    checkAlloc(contentWindow(), kJqMozillaViewUnit, __LINE__)->Release();
     bool previewing = false;
     print->GetDoingPrintPreview(&previewing);
     if (previewing)
@@ -662,9 +664,8 @@ int16_t AMozillaView::find(const AString& text, int16_t matchCase, int16_t entir
 
 AString AMozillaView::getSelectedText()
 {
-    nsIWebBrowser* browser = getBrowser();
-    nsIDOMWindow* window = nullptr;
-    if (!browser || NS_FAILED(browser->GetContentDOMWindow(&window)) || !window)
+    nsIDOMWindow* window = contentWindow();
+    if (!window)
         return JqMozillaEmptyString;
     nsAString text;
     const int32_t rc = window->GetSelection(&text);
@@ -761,6 +762,15 @@ int32_t AMozillaView::getClipboardCommands(nsIWebBrowser* browser, nsIClipboardC
         return kVqBrowserNullPointer;
     *result = AMozillaGetInterface<nsIClipboardCommands>(browser, NS_ICLIPBOARDCOMMANDS_IID);
     return *result ? kVqBrowserOk : kVqBrowserFailed;
+}
+
+nsIDOMWindow* AMozillaView::contentWindow() const
+{
+    nsIWebBrowser* browser = getBrowser();
+    nsIDOMWindow* window = nullptr;
+    if (!browser || NS_FAILED(browser->GetContentDOMWindow(&window)))
+        return nullptr;
+    return window;
 }
 
 bool AMozillaView::hasPage() const

@@ -289,6 +289,8 @@ private:
     void runClipboard(int32_t (nsIClipboardCommands::*action)());
     // The page's address; false without one.
     bool hasPage() const;
+    // The page's window, with one reference for the caller; null without one.
+    nsIDOMWindow* contentWindow() const;
     // The engine's keyboard focus, given or taken, when the browser has that face.
     void focusBrowser(bool focused);
     // The view's print settings into `settings`; none raises the allocation error.

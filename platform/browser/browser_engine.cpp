@@ -469,6 +469,8 @@ int32_t VqGetServiceByContractID(const char* contractId, const char* iid, void**
     Registered* c = byContract(contractId);
     if (!c && contractId && std::strcmp(contractId, NS_DIRECTORY_SERVICE_CONTRACTID) == 0)
         return directoryService().QueryInterface(iid, result);
+    if (!c && contractId && std::strcmp(contractId, NS_PRINTINGPROMPTSERVICE_CONTRACTID) == 0)
+        return VqPrintingPromptService()->QueryInterface(iid, result);
     if (!c && contractId && std::strcmp(contractId, NS_WINDOWWATCHER_CONTRACTID) == 0) {
         // The engine's own watcher answers its contract id unless a module replaced it.
         nsIWindowWatcher* watcher = VqGetWindowWatcher();

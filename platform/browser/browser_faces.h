@@ -288,9 +288,7 @@ private:
 class nsIWebBrowserChrome : public nsISupports
 {
 public:
-    static constexpr uint32_t CHROME_OPENAS_DIALOG = 0x40000000u;
-    static constexpr uint32_t CHROME_OPENAS_CHROME = 0x80000000u;
-
+    // The chrome flags are those of a window request (kVqChrome...).
     virtual int32_t SetStatus(uint32_t statusType, const char16_t* text) = 0;
     virtual int32_t GetWebBrowser(nsIWebBrowser** browser) = 0;
     virtual int32_t SetWebBrowser(nsIWebBrowser* browser) = 0;

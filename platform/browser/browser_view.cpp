@@ -207,6 +207,36 @@ int32_t VqBrowserView::RemoveEventListenerByIID(nsIDOMEventListener* listener, c
     return kVqBrowserOk;
 }
 
+namespace {
+
+class PrintingPromptService : public nsIPrintingPromptService
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_IPRINTINGPROMPTSERVICE_IID);
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    int32_t ShowPageSetup(nsIDOMWindow* parent, nsIPrintSettings* settings, nsIObserver*) override
+    {
+        // Only the engine's own browsers have page windows.
+        auto* view = dynamic_cast<VqBrowserView*>(parent);
+        if (!view || !settings)
+            return kVqBrowserInvalidArg;
+        return view->showPageSetup(settings);
+    }
+};
+
+} // namespace
+
+nsIPrintingPromptService* VqPrintingPromptService()
+{
+    // One for the process, never freed.
+    static PrintingPromptService service;
+    return &service;
+}
+
 int32_t nsIPrintSettings::QueryInterface(const char* iid, void** result)
 {
     return NS_AnswerInterface(this, iid, result, NS_IPRINTSETTINGS_IID);

@@ -80,6 +80,8 @@ public:
 
 #define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"
 #define NS_IPRINTSETTINGS_IID "nsIPrintSettings"
+#define NS_IPRINTINGPROMPTSERVICE_IID "nsIPrintingPromptService"
+#define NS_PRINTINGPROMPTSERVICE_CONTRACTID "@mozilla.org/embedcomp/printingprompt-service;1"
 
 // The progress of a job the engine runs for its caller (a print), in the terms of a load's:
 // its end is a state change with the stop bit.
@@ -121,6 +123,17 @@ private:
     int32_t fOrientation = kPortraitOrientation;
     std::string fPaperName;
 };
+
+// The engine's printing dialogs, by its contract id. The page set-up dialog stands over the
+// page's window (one of the engine's browsers): what the reader chooses lands in the
+// settings; the observer is not told.
+class nsIPrintingPromptService : public nsISupports
+{
+public:
+    virtual int32_t ShowPageSetup(nsIDOMWindow* parent, nsIPrintSettings* settings,
+                                  nsIObserver* observer) = 0;
+};
+nsIPrintingPromptService* VqPrintingPromptService();
 
 // A page's request to load an address, offered to the view's policy before it goes out.
 struct VqBrowserNavigation
@@ -257,7 +270,8 @@ public:
     virtual bool canCutSelection() = 0;
     virtual bool canPaste() = 0;
 
-    // The page set-up dialog over the view: what the reader chooses lands in the settings.
+    // The page set-up dialog over the view, for the printing prompt service: what the
+    // reader chooses lands in the settings.
     virtual int32_t showPageSetup(nsIPrintSettings*) { return kVqBrowserNotImplemented; }
     // The shown page's document as the engine received it; false when there is none.
     virtual bool documentData(std::string* data)

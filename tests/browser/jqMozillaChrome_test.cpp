@@ -9,6 +9,7 @@
 #include "framework/application/fappli.h"
 #include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_windows.h"
 #include "platform/kernel/paths.h"
 #include "view_support.h"
 
@@ -74,11 +75,10 @@ TEST_F(BrowserChrome, FlagsAreKeptThoughTheSetterAnswersNotImplemented)
 {
     AMozillaView* view = makeView(ARect(0, 0, 200, 200));
     jqMozillaBrowserChrome* chrome = view->getChrome();
-    EXPECT_EQ(chrome->SetChromeFlags(nsIWebBrowserChrome::CHROME_OPENAS_DIALOG | 5),
-              kVqBrowserNotImplemented);
+    EXPECT_EQ(chrome->SetChromeFlags(kVqChromeOpenAsDialog | 5), kVqBrowserNotImplemented);
     uint32_t flags = 0;
     EXPECT_EQ(chrome->GetChromeFlags(&flags), kVqBrowserOk);
-    EXPECT_EQ(flags, nsIWebBrowserChrome::CHROME_OPENAS_DIALOG | 5);
+    EXPECT_EQ(flags, kVqChromeOpenAsDialog | 5);
     EXPECT_EQ(chrome->GetChromeFlags(nullptr), kVqBrowserNullPointer);
     EXPECT_EQ(chrome->OnSecurityChange(), kVqBrowserNotImplemented);
     VqDomKeyEvent key;
@@ -103,9 +103,9 @@ TEST_F(BrowserChrome, APageSizesItsWindowAndRenamesInstallDialogs)
         const char* after;
     };
     const Case cases[] = {
-        {nsIWebBrowserChrome::CHROME_OPENAS_DIALOG, "xpistatus", "Installation"},
-        {nsIWebBrowserChrome::CHROME_OPENAS_DIALOG, "institems et xpistatus", "Confirmation"},
-        {nsIWebBrowserChrome::CHROME_OPENAS_DIALOG, "Autre", "Autre"},
+        {kVqChromeOpenAsDialog, "xpistatus", "Installation"},
+        {kVqChromeOpenAsDialog, "institems et xpistatus", "Confirmation"},
+        {kVqChromeOpenAsDialog, "Autre", "Autre"},
         {0, "xpistatus", "xpistatus"},
     };
     for (const Case& c : cases) {
@@ -145,7 +145,7 @@ TEST_F(BrowserChrome, AChromeWindowIsShownWhenItsDocumentEnds)
     for (bool asChrome : {false, true}) {
         window->hide();
         drain();
-        chrome->storeChromeFlags(asChrome ? nsIWebBrowserChrome::CHROME_OPENAS_CHROME : 0);
+        chrome->storeChromeFlags(asChrome ? kVqChromeOpenAsChrome : 0);
         chrome->OnStateChange(VqBrowserFrame::Top, nullptr, end, 0);
         drain();
         EXPECT_EQ(window->isVisible(), asChrome);
