@@ -126,15 +126,13 @@ private:
 };
 
 // The engine's directory service: one for the process, never freed.
-class DirectoryService : public nsIProperties
+class DirectoryService : public VqUncounted<nsIProperties>
 {
 public:
     int32_t QueryInterface(const char* iid, void** result) override
     {
         return NS_AnswerInterface(this, iid, result, NS_IPROPERTIES_IID);
     }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
     int32_t Get(const char* key, const char* iid, void** result) override;
 };
 

@@ -84,6 +84,15 @@ template <class T> uint32_t VqReleaseCounted(T* object, uint32_t& count)
     return 0;
 }
 
+// An object whose life is not its references' (one report's, on its maker's stack, or the
+// process's): its count means nothing.
+template <class Face> class VqUncounted : public Face
+{
+public:
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+};
+
 // A new counted object for the caller, with one reference: NS_ERROR_NULL_POINTER without a
 // place for it, NS_ERROR_OUT_OF_MEMORY when none could be made.
 template <class T, class Made, class... Args> int32_t VqNewCounted(T** result, Args&&... args)

@@ -59,15 +59,6 @@ struct VqFace
 };
 int32_t VqAnswerFace(const char* iid, void** result, std::initializer_list<VqFace> faces);
 
-// An object of one report's time, on its maker's stack: nothing keeps it, so its count
-// means nothing.
-template <class Face> class VqReportObject : public Face
-{
-public:
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-};
-
 class nsIPrintSettings;
 class nsIWebProgressListener;
 
@@ -247,7 +238,7 @@ public:
 
 // A page's mouse and key events as the engine gives them, for the time of one report:
 // listeners keep no reference to them.
-class VqDomMouseEvent : public VqReportObject<nsIDOMMouseEvent>
+class VqDomMouseEvent : public VqUncounted<nsIDOMMouseEvent>
 {
 public:
     VqDomMouseEvent(int32_t x = 0, int32_t y = 0, bool ctrl = false, bool shift = false)
@@ -268,7 +259,7 @@ private:
     bool fShift;
 };
 
-class VqDomKeyEvent : public VqReportObject<nsIDOMKeyEvent>
+class VqDomKeyEvent : public VqUncounted<nsIDOMKeyEvent>
 {
 public:
     VqDomKeyEvent(uint32_t keyCode = 0, uint32_t charCode = 0) : fKeyCode(keyCode), fCharCode(charCode) {}
@@ -333,7 +324,7 @@ public:
 };
 
 // A right click's information for the time of its report.
-class VqContextMenuInfo : public VqReportObject<nsIContextMenuInfo>
+class VqContextMenuInfo : public VqUncounted<nsIContextMenuInfo>
 {
 public:
     explicit VqContextMenuInfo(nsIDOMEvent* event) : fEvent(event) {}

@@ -209,15 +209,13 @@ int32_t VqBrowserView::RemoveEventListenerByIID(nsIDOMEventListener* listener, c
 
 namespace {
 
-class PrintingPromptService : public nsIPrintingPromptService
+class PrintingPromptService : public VqUncounted<nsIPrintingPromptService>
 {
 public:
     int32_t QueryInterface(const char* iid, void** result) override
     {
         return NS_AnswerInterface(this, iid, result, NS_IPRINTINGPROMPTSERVICE_IID);
     }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
     int32_t ShowPageSetup(nsIDOMWindow* parent, nsIPrintSettings* settings, nsIObserver*) override
     {
         // Only the engine's own browsers have page windows.
