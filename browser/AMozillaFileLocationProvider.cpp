@@ -4,6 +4,17 @@
 
 namespace {
 
+// The engine's directory service, with one reference; null and the lookup's code without it.
+nsIProperties* directoryService(int32_t* rc)
+{
+    nsIProperties* service = nullptr;
+    *rc = VqGetServiceByContractID(NS_DIRECTORY_SERVICE_CONTRACTID, NS_IPROPERTIES_IID,
+                                   reinterpret_cast<void**>(&service));
+    if (!NS_FAILED(*rc) && !service)
+        *rc = NS_ERROR_FAILURE;
+    return NS_FAILED(*rc) ? nullptr : service;
+}
+
 // Appends one folder and makes it when it is missing; the first failing call's code.
 int32_t appendFolder(nsILocalFile* folder, const char* name, bool relative)
 {
@@ -105,8 +116,12 @@ int32_t AMozillaFileLocationProvider::getUserDataDir(nsILocalFile** result)
     *result = nullptr;
     if (fAppDirName.empty())
         return NS_ERROR_NOT_INITIALIZED;
+    int32_t rc = NS_OK;
+    nsIProperties* directory = directoryService(&rc);
+    if (!directory)
+        return rc;
     nsILocalFile* folder = nullptr;
-    int32_t rc = VqDirectoryGet("AppData", NS_ILOCALFILE_IID, reinterpret_cast<void**>(&folder));
+    rc = directory->Get("AppData", NS_ILOCALFILE_IID, reinterpret_cast<void**>(&folder));
     bool exists = false;
     if (!NS_FAILED(rc))
         rc = folder->Exists(&exists);
@@ -114,10 +129,11 @@ int32_t AMozillaFileLocationProvider::getUserDataDir(nsILocalFile** result)
         if (folder)
             folder->Release();
         folder = nullptr;
-        rc = VqDirectoryGet("WinD", NS_ILOCALFILE_IID, reinterpret_cast<void**>(&folder));
-        if (NS_FAILED(rc))
-            return rc;
+        rc = directory->Get("WinD", NS_ILOCALFILE_IID, reinterpret_cast<void**>(&folder));
     }
+    directory->Release();
+    if (NS_FAILED(rc))
+        return rc;
     rc = appendFolder(folder, fAppDirName.c_str(), false);
     if (!NS_FAILED(rc) && !fBrowserDirName.empty())
         rc = appendFolder(folder, fBrowserDirName.c_str(), false);
@@ -152,9 +168,14 @@ int32_t AMozillaFileLocationProvider::cloneRuntimeDir(nsILocalFile** result)
         return NS_ERROR_NULL_POINTER;
     *result = nullptr;
     if (!fRuntimeDir) {
-        int32_t rc = VqDirectoryGet("XCurProcD", NS_IFILE_IID, reinterpret_cast<void**>(&fRuntimeDir));
+        int32_t rc = NS_OK;
+        nsIProperties* directory = directoryService(&rc);
+        if (!directory)
+            return rc;
+        rc = directory->Get("XCurProcD", NS_IFILE_IID, reinterpret_cast<void**>(&fRuntimeDir));
         if (NS_FAILED(rc))
-            rc = VqDirectoryGet("CurProcD", NS_IFILE_IID, reinterpret_cast<void**>(&fRuntimeDir));
+            rc = directory->Get("CurProcD", NS_IFILE_IID, reinterpret_cast<void**>(&fRuntimeDir));
+        directory->Release();
         if (NS_FAILED(rc))
             return rc;
     }

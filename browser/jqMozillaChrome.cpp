@@ -11,6 +11,7 @@
 #include "framework/application/fappli.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/fwinmgr.h"
+#include "platform/browser/browser_windows.h"
 
 namespace {
 
@@ -46,7 +47,20 @@ jqMozillaBrowserChrome::~jqMozillaBrowserChrome()
     fInModalLoop = 0;
 }
 
-int32_t jqMozillaBrowserChrome::Release()
+int32_t jqMozillaBrowserChrome::QueryInterface(const char* iid, void** result)
+{
+    // nsIDOMEventListener alone names neither listener.
+    return VqAnswerFace(iid, result,
+                        {{NS_IWEBBROWSERCHROME_IID, static_cast<nsIWebBrowserChrome*>(this)},
+                         {NS_IWEBBROWSERCHROMEFOCUS_IID, static_cast<nsIWebBrowserChromeFocus*>(this)},
+                         {NS_IEMBEDDINGSITEWINDOW_IID, static_cast<nsIEmbeddingSiteWindow*>(this)},
+                         {NS_ISUPPORTSWEAKREFERENCE_IID, static_cast<nsISupportsWeakReference*>(this)},
+                         {NS_ICONTEXTMENULISTENER2_IID, static_cast<nsIContextMenuListener2*>(this)},
+                         {NS_IDOMMOUSELISTENER_IID, static_cast<nsIDOMMouseListener*>(this)},
+                         {NS_IDOMKEYLISTENER_IID, static_cast<nsIDOMKeyListener*>(this)}});
+}
+
+uint32_t jqMozillaBrowserChrome::Release()
 {
     if (--fRefCount == 0) {
         fRefCount = 1;
@@ -77,19 +91,19 @@ int32_t jqMozillaBrowserChrome::SetStatus(uint32_t, const char16_t* text)
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::GetWebBrowser(VqBrowserView** out)
+int32_t jqMozillaBrowserChrome::GetWebBrowser(nsIWebBrowser** out)
 {
     if (!out)
         return kVqBrowserNullPointer;
-    VqBrowserView* browser = fView ? fView->getBrowser() : nullptr;
+    nsIWebBrowser* browser = fView ? fView->getBrowser() : nullptr;
     if (!browser)
         return kVqBrowserNotInitialized;
-    browser->addRef();
+    browser->AddRef();
     *out = browser;
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::SetWebBrowser(VqBrowserView* browser)
+int32_t jqMozillaBrowserChrome::SetWebBrowser(nsIWebBrowser* browser)
 {
     if (!browser)
         return kVqBrowserInvalidArg;
@@ -123,7 +137,7 @@ int32_t jqMozillaBrowserChrome::SizeBrowserTo(int32_t width, int32_t height)
     if (!fView)
         return kVqBrowserOk;
     fView->sizeBrowserTo(width, height + 26);
-    if (fChromeFlags & kChromeOpenAsDialog)
+    if (fChromeFlags & kVqChromeOpenAsDialog)
         if (AWindow* w = window()) {
             const AString title = w->getTitle();
             const char* text = title.text() ? title.text() : "";
@@ -217,9 +231,14 @@ int32_t jqMozillaBrowserChrome::OnStateChange(VqBrowserFrame frame, const VqBrow
             view->updateProgress(0, 100);
             view->updateStatus("");
             view->pageLoaded();
-            if ((fChromeFlags & kChromeOpenAsChrome) && frame != VqBrowserFrame::None) {
-                if (VqBrowserView* browser = view->getBrowser())
-                    browser->sizeToContent();
+            if ((fChromeFlags & kVqChromeOpenAsChrome) && frame != VqBrowserFrame::None) {
+                nsIDOMWindow* content = nullptr;
+                if (nsIWebBrowser* browser = view->getBrowser())
+                    browser->GetContentDOMWindow(&content);
+                if (content) {
+                    content->SizeToContent();
+                    content->Release();
+                }
                 SetVisibility(true);
             }
         }
@@ -278,7 +297,7 @@ int32_t jqMozillaBrowserChrome::GetDimensions(uint32_t flags, int32_t* x, int32_
     AWindow* w = window();
     if (!fView || !w)
         return kVqBrowserFailed;
-    ARect r = (flags & kDimFlagsSizeOuter) ? w->getFrame() : w->getBoundsInWindow();
+    ARect r = (flags & nsIEmbeddingSiteWindow::DIM_FLAGS_SIZE_OUTER) ? w->getFrame() : w->getBoundsInWindow();
     if (gApp && gApp->getWindowManager()) {
         const APoint origin = gApp->getWindowManager()->desktopOrigin();
         r = ARect(r.left + origin.h, r.top + origin.v, r.right + origin.h, r.bottom + origin.v);
@@ -369,18 +388,29 @@ int32_t jqMozillaBrowserChrome::GetSiteWindow(HWND* out)
 // ---------------------------------------------------------------------------
 // The page's input
 
-int32_t jqMozillaBrowserChrome::MouseDown(const VqDomMouseEvent& event)
+bool jqMozillaBrowserChrome::mousePoint(nsIDOMEvent* event, ALocatedPoint* point)
 {
-    ALocatedPoint point = JqMozillaMouseEvent(event);
-    if (fView)
+    nsIDOMMouseEvent* mouse = nullptr;
+    if (!event || NS_FAILED(event->QueryInterface(NS_IDOMMOUSEEVENT_IID, reinterpret_cast<void**>(&mouse))) ||
+        !mouse)
+        return false;
+    *point = JqMozillaMouseEvent(mouse);
+    mouse->Release();
+    return true;
+}
+
+int32_t jqMozillaBrowserChrome::MouseDown(nsIDOMEvent* event)
+{
+    ALocatedPoint point;
+    if (fView && mousePoint(event, &point))
         perform(fView->handleMouseDown(point));
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::MouseUp(const VqDomMouseEvent& event)
+int32_t jqMozillaBrowserChrome::MouseUp(nsIDOMEvent* event)
 {
-    ALocatedPoint point = JqMozillaMouseEvent(event);
-    if (fView) {
+    ALocatedPoint point;
+    if (fView && mousePoint(event, &point)) {
         perform(fView->handleMouseUp(point));
         if (fView)
             fView->postChange(2);
@@ -388,54 +418,64 @@ int32_t jqMozillaBrowserChrome::MouseUp(const VqDomMouseEvent& event)
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::MouseClick(const VqDomMouseEvent& event)
+int32_t jqMozillaBrowserChrome::MouseClick(nsIDOMEvent* event)
 {
     return MouseDown(event);
 }
 
-int32_t jqMozillaBrowserChrome::MouseDblClick(const VqDomMouseEvent& event)
+int32_t jqMozillaBrowserChrome::MouseDblClick(nsIDOMEvent* event)
 {
-    ALocatedPoint point = JqMozillaMouseEvent(event);
-    if (fView)
+    ALocatedPoint point;
+    if (fView && mousePoint(event, &point))
         perform(fView->handleMouseClicks(point, 2));
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::MouseOver(const VqDomMouseEvent& event)
+int32_t jqMozillaBrowserChrome::MouseOver(nsIDOMEvent* event)
 {
-    ALocatedPoint point = JqMozillaMouseEvent(event);
-    if (fView)
+    ALocatedPoint point;
+    if (fView && mousePoint(event, &point))
         fView->dispatchMouseMove(point);
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::MouseOut(const VqDomMouseEvent&)
+int32_t jqMozillaBrowserChrome::MouseOut(nsIDOMEvent*)
 {
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::OnShowContextMenu(uint32_t, const VqDomMouseEvent& event)
+int32_t jqMozillaBrowserChrome::OnShowContextMenu(uint32_t, nsIContextMenuInfo* info)
 {
-    ALocatedPoint point = JqMozillaMouseEvent(event);
-    if (fView && fView->getParent())
+    nsIDOMEvent* event = nullptr;
+    if (info)
+        info->GetMouseEvent(&event);
+    ALocatedPoint point;
+    if (fView && fView->getParent() && mousePoint(event, &point))
         perform(fView->handleContextClick(point));
+    if (event)
+        event->Release();
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::KeyDown(const VqDomKeyEvent&)
+int32_t jqMozillaBrowserChrome::KeyDown(nsIDOMEvent*)
 {
     return kVqBrowserNotImplemented;
 }
 
-int32_t jqMozillaBrowserChrome::KeyUp(const VqDomKeyEvent& event)
+int32_t jqMozillaBrowserChrome::KeyUp(nsIDOMEvent* event)
 {
-    AKeyEvent key = JqMozillaKeyEvent(event);
+    nsIDOMKeyEvent* key = nullptr;
+    if (!event || NS_FAILED(event->QueryInterface(NS_IDOMKEYEVENT_IID, reinterpret_cast<void**>(&key))) ||
+        !key)
+        return kVqBrowserOk;
+    AKeyEvent keyEvent = JqMozillaKeyEvent(key);
+    key->Release();
     if (fView)
-        perform(fView->handleKeyEvent(key));
+        perform(fView->handleKeyEvent(keyEvent));
     return kVqBrowserOk;
 }
 
-int32_t jqMozillaBrowserChrome::KeyPress(const VqDomKeyEvent&)
+int32_t jqMozillaBrowserChrome::KeyPress(nsIDOMEvent*)
 {
     return kVqBrowserOk;
 }

@@ -14,11 +14,15 @@
 
 class AWindow;
 
-constexpr uint32_t kChromeOpenAsDialog = 0x40000000u;
-constexpr uint32_t kChromeOpenAsChrome = 0x80000000u;
-constexpr uint32_t kDimFlagsSizeOuter = 4;
-
-class jqMozillaBrowserChrome : public VqBrowserClient, public AMozillaObserver
+// The chrome is the engine's container window and embedding window (VqBrowserClient), its
+// focus mover, the page's context menu, mouse and key listener, and a weak-reference source.
+class jqMozillaBrowserChrome : public VqBrowserClient,
+                               public nsIWebBrowserChromeFocus,
+                               public nsSupportsWeakReference,
+                               public nsIContextMenuListener2,
+                               public nsIDOMMouseListener,
+                               public nsIDOMKeyListener,
+                               public AMozillaObserver
 {
 public:
     // The script dialogs one page may open; past them its questions are answered unseen.
@@ -29,24 +33,25 @@ public:
     jqMozillaBrowserChrome(const jqMozillaBrowserChrome&) = delete;
     jqMozillaBrowserChrome& operator=(const jqMozillaBrowserChrome&) = delete;
 
-    int32_t AddRef() { return ++fRefCount; }
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return ++fRefCount; }
     // At 0 the count goes to 1 before the chrome deletes itself, so that what the
     // destructor does with its references cannot delete it twice.
-    int32_t Release();
+    uint32_t Release() override;
 
     // The container window.
     int32_t SetStatus(uint32_t statusType, const char16_t* text) override;
-    int32_t GetWebBrowser(VqBrowserView** out);
-    int32_t SetWebBrowser(VqBrowserView* browser);
-    int32_t GetChromeFlags(uint32_t* out);
-    int32_t SetChromeFlags(uint32_t flags);
+    int32_t GetWebBrowser(nsIWebBrowser** out) override;
+    int32_t SetWebBrowser(nsIWebBrowser* browser) override;
+    int32_t GetChromeFlags(uint32_t* out) override;
+    int32_t SetChromeFlags(uint32_t flags) override;
     int32_t DestroyBrowserWindow() override;
     int32_t SizeBrowserTo(int32_t width, int32_t height) override;
     int32_t ShowAsModal() override;
-    int32_t IsWindowModal(bool* out);
+    int32_t IsWindowModal(bool* out) override;
     int32_t ExitModalEventLoop(int32_t status) override;
-    int32_t FocusNextElement();
-    int32_t FocusPrevElement();
+    int32_t FocusNextElement() override;
+    int32_t FocusPrevElement() override;
 
     // Progress.
     int32_t OnStateChange(VqBrowserFrame frame, const VqBrowserRequest* request, uint32_t flags,
@@ -58,28 +63,28 @@ public:
     int32_t OnSecurityChange() { return kVqBrowserNotImplemented; }
 
     // The embedding window.
-    int32_t SetDimensions(uint32_t flags, int32_t x, int32_t y, int32_t width, int32_t height);
-    int32_t GetDimensions(uint32_t flags, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
-    int32_t SetFocus();
-    int32_t GetVisibility(bool* out);
+    int32_t SetDimensions(uint32_t flags, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    int32_t GetDimensions(uint32_t flags, int32_t* x, int32_t* y, int32_t* width, int32_t* height) override;
+    int32_t SetFocus() override;
+    int32_t GetVisibility(bool* out) override;
     int32_t SetVisibility(bool visible) override;
     // A new UTF-16 copy of the view's title for the caller to free with delete[].
-    int32_t GetTitle(char16_t** out);
+    int32_t GetTitle(char16_t** out) override;
     int32_t SetTitle(const char16_t* title) override;
-    int32_t GetSiteWindow(HWND* out);
+    int32_t GetSiteWindow(HWND* out) override;
 
-    // The page's input.
-    int32_t MouseDown(const VqDomMouseEvent& event) override;
-    int32_t MouseUp(const VqDomMouseEvent& event) override;
-    int32_t MouseClick(const VqDomMouseEvent& event) override;
-    int32_t MouseDblClick(const VqDomMouseEvent& event) override;
-    int32_t MouseOver(const VqDomMouseEvent& event) override;
-    int32_t MouseOut(const VqDomMouseEvent& event) override;
-    int32_t OnShowContextMenu(uint32_t contextFlags, const VqDomMouseEvent& event) override;
-    int32_t KeyDown(const VqDomKeyEvent& event) override;
-    int32_t KeyUp(const VqDomKeyEvent& event) override;
-    int32_t KeyPress(const VqDomKeyEvent& event) override;
-    int32_t HandleEvent() { return kVqBrowserNotImplemented; }
+    // The page's input: an event that is not of the listener's kind does nothing.
+    int32_t MouseDown(nsIDOMEvent* event) override;
+    int32_t MouseUp(nsIDOMEvent* event) override;
+    int32_t MouseClick(nsIDOMEvent* event) override;
+    int32_t MouseDblClick(nsIDOMEvent* event) override;
+    int32_t MouseOver(nsIDOMEvent* event) override;
+    int32_t MouseOut(nsIDOMEvent* event) override;
+    int32_t OnShowContextMenu(uint32_t contextFlags, nsIContextMenuInfo* info) override;
+    int32_t KeyDown(nsIDOMEvent* event) override;
+    int32_t KeyUp(nsIDOMEvent* event) override;
+    int32_t KeyPress(nsIDOMEvent* event) override;
+    int32_t HandleEvent(nsIDOMEvent*) override { return kVqBrowserNotImplemented; }
     // A page script's question goes to the engine's prompt service, the program's dialog;
     // leaving the page is a choice between "OK" and "Annuler".
     bool ScriptDialog(VqScriptDialog kind, const char16_t* message, std::u16string* text,
@@ -104,6 +109,8 @@ private:
     AWindow* window() const;
     // Runs a command that a handler of the view answered.
     void perform(ACommand* command);
+    // The page's mouse event as the framework's point; false when it is no mouse event.
+    static bool mousePoint(nsIDOMEvent* event, ALocatedPoint* point);
 
     int32_t fRefCount = 0;
     // False once the chrome is gone, for a modal loop that outlives it.

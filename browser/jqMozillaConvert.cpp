@@ -4,9 +4,9 @@
 
 AString JqMozillaEmptyString("");
 
-std::u16string JqMozillaToUnicode(const AString& text)
+nsAString JqMozillaToUnicode(const AString& text)
 {
-    std::u16string out;
+    nsAString out;
     for (const char* p = text.text(); p && *p; ++p)
         out += static_cast<char16_t>(VqCp1252ToUnicode(static_cast<unsigned char>(*p)));
     return out;
@@ -27,20 +27,32 @@ AString JqMozillaFromUnichars(const char16_t* text)
     return AString(bytes.c_str(), static_cast<uint32_t>(bytes.size()));
 }
 
-AString JqMozillaFromUnicode(const std::u16string& text)
+AString JqMozillaFromUnicode(const nsAString& text)
 {
     return JqMozillaFromUnichars(text.c_str());
 }
 
-AKeyEvent JqMozillaKeyEvent(const VqDomKeyEvent& event)
+AKeyEvent JqMozillaKeyEvent(nsIDOMKeyEvent* event)
 {
-    AKeyEvent key(static_cast<int16_t>(event.keyCode),
-                  static_cast<int16_t>(static_cast<uint16_t>(event.charCode)));
+    // What the event does not answer counts as 0.
+    uint32_t keyCode = 0;
+    uint32_t charCode = 0;
+    event->GetKeyCode(&keyCode);
+    event->GetCharCode(&charCode);
+    AKeyEvent key(static_cast<int16_t>(keyCode), static_cast<int16_t>(static_cast<uint16_t>(charCode)));
     return key;
 }
 
-ALocatedPoint JqMozillaMouseEvent(const VqDomMouseEvent& event)
+ALocatedPoint JqMozillaMouseEvent(nsIDOMMouseEvent* event)
 {
-    int16_t keys = static_cast<int16_t>((event.ctrl ? 8 : 0) | (event.shift ? 4 : 0));
-    return ALocatedPoint(event.clientX, event.clientY, keys);
+    int32_t x = 0;
+    int32_t y = 0;
+    bool ctrl = false;
+    bool shift = false;
+    event->GetClientX(&x);
+    event->GetClientY(&y);
+    event->GetCtrlKey(&ctrl);
+    event->GetShiftKey(&shift);
+    const int16_t keys = static_cast<int16_t>((ctrl ? 8 : 0) | (shift ? 4 : 0));
+    return ALocatedPoint(x, y, keys);
 }

@@ -12,13 +12,14 @@
 
 extern AString JqMozillaEmptyString;
 
-std::u16string JqMozillaToUnicode(const AString& text);
+nsAString JqMozillaToUnicode(const AString& text);
 // Up to the first zero unit.
-AString JqMozillaFromUnicode(const std::u16string& text);
+AString JqMozillaFromUnicode(const nsAString& text);
 // Null gives an empty text.
 AString JqMozillaFromUnichars(const char16_t* text);
 
-// Modifier bits are left unread, so a handler reads the keyboard when it asks.
-AKeyEvent JqMozillaKeyEvent(const VqDomKeyEvent& event);
+// The events are valid and kept by no one. Modifier bits are left unread, so a handler
+// reads the keyboard when it asks.
+AKeyEvent JqMozillaKeyEvent(nsIDOMKeyEvent* event);
 // Client coordinates, with the key-state word: 8 for Control, 4 for Shift.
-ALocatedPoint JqMozillaMouseEvent(const VqDomMouseEvent& event);
+ALocatedPoint JqMozillaMouseEvent(nsIDOMMouseEvent* event);

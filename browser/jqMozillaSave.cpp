@@ -197,7 +197,8 @@ std::string savedResourceName(int32_t number, const std::string& url)
 
 int16_t AMozillaView::saveDocument(const APath& target, int16_t withResources)
 {
-    VqBrowserView* browser = getBrowser();
+    // The document as the engine received it is its view's.
+    auto* browser = dynamic_cast<VqBrowserView*>(getBrowser());
     std::string document;
     if (!browser || target.isEmpty() || !browser->documentData(&document))
         return 0;
@@ -210,7 +211,7 @@ int16_t AMozillaView::saveDocument(const APath& target, int16_t withResources)
         if (!companion.isDirectory() && companion.makeDirectory() != 0)
             return 0;
         std::string page;
-        browser->currentUri(&page);
+        browser->GetCurrentURI(&page);
         std::vector<APageReference> references = findPageReferences(document);
         std::map<std::string, std::string> saved; // address -> its file's name
         for (const APageReference& reference : references) {

@@ -23,6 +23,8 @@ bool socketServiceRunning()
 
 AMozillaTransportRefs::~AMozillaTransportRefs()
 {
+    if (fOutputStream)
+        fOutputStream->Release();
     delete fServerSocket;
     delete fTransport;
 }
@@ -37,13 +39,13 @@ AMozillaTransport::AMozillaTransport(const char* host, int32_t port)
         errorStream(5) << "failed to create: socket transport!\n";
         return;
     }
-    fRefs->fTransport = checkAlloc(new VqSocketClient(host, port), kJqMozillaTransportUnit, __LINE__);
+    fRefs->fTransport = checkAlloc(new nsISocketTransport(host, port), kJqMozillaTransportUnit, __LINE__);
 }
 
 AMozillaTransport::~AMozillaTransport()
 {
     if (fRefs->fTransport)
-        fRefs->fTransport->close();
+        fRefs->fTransport->Close(NS_OK);
     delete fRefs;
 }
 
@@ -51,7 +53,16 @@ void AMozillaTransport::send(const char* text)
 {
     if (!fRefs->fTransport || !text)
         return;
-    fRefs->fTransport->send(text, std::strlen(text));
+    nsIOutputStream* stream = nullptr;
+    if (NS_FAILED(fRefs->fTransport->OpenOutputStream(0, 0, 0, &stream)) || !stream)
+        return;
+    if (fRefs->fOutputStream)
+        fRefs->fOutputStream->Release();
+    fRefs->fOutputStream = stream;
+    uint32_t written = 0;
+    // A failed write leaves the stream open.
+    if (!NS_FAILED(stream->Write(text, static_cast<uint32_t>(std::strlen(text)), &written)))
+        stream->Close();
 }
 
 AString AMozillaTransport::receive()
@@ -84,7 +95,7 @@ AString AMozillaServerCallback::onReceive(const char* text)
 
 int32_t ASocketListener::QueryInterface(const char* iid, void** result)
 {
-    return NS_AnswerInterface(static_cast<nsISupports*>(this), iid, result, NS_ISERVERSOCKETLISTENER_IID);
+    return NS_AnswerInterface(this, iid, result, NS_ISERVERSOCKETLISTENER_IID);
 }
 
 uint32_t ASocketListener::AddRef()
@@ -108,21 +119,22 @@ void ASocketListener::setIgnoreCount(int16_t count)
     fReadWhenEmpty = 0;
 }
 
-void ASocketListener::OnSocketAccepted(VqSocketConnection* connection)
+int32_t ASocketListener::OnSocketAccepted(nsIServerSocket*, VqSocketConnection* connection)
 {
     if (fIgnoreCount > 0) {
         if (--fIgnoreCount == 0)
             fReadWhenEmpty = 1;
         connection->close();
-        return;
+        return NS_OK;
     }
     if (connection->available() == 0 && !fReadWhenEmpty) {
         connection->close();
-        return;
+        return NS_OK;
     }
     // Held until the read ends: the server may go meanwhile.
     AddRef();
     connection->readOnce(kReadSize, kSilenceMs, onRead, this);
+    return NS_OK;
 }
 
 void ASocketListener::onRead(void* self, const char* bytes, size_t count, bool timedOut)
@@ -138,7 +150,7 @@ void ASocketListener::onRead(void* self, const char* bytes, size_t count, bool t
     listener->Release();
 }
 
-int32_t ASocketListener::OnStopListening(int32_t)
+int32_t ASocketListener::OnStopListening(nsIServerSocket*, int32_t)
 {
     return NS_OK;
 }
@@ -156,7 +168,8 @@ AMozillaServer::AMozillaServer(const char*, int32_t port, AMozillaServerCallback
     fListener = checkAlloc(new ASocketListener, kJqMozillaTransportUnit, __LINE__);
     fListener->AddRef();
     fListener->setHandler(handler);
-    fRefs->fServerSocket = checkAlloc(new VqSocketServer(port, fListener), kJqMozillaTransportUnit, __LINE__);
+    fRefs->fServerSocket =
+        checkAlloc(new nsIServerSocket(port, fListener), kJqMozillaTransportUnit, __LINE__);
     if (!fRefs->fServerSocket->listening())
         errorStream(5) << "Failed to init socket server... " << fRefs->fServerSocket->failure().c_str()
                        << "\n";
@@ -169,7 +182,7 @@ AMozillaServer::~AMozillaServer()
     delete fRefs;
     if (fListener) {
         if (listened)
-            fListener->OnStopListening(NS_OK);
+            fListener->OnStopListening(nullptr, NS_OK); // its socket gone already
         fListener->setHandler(nullptr);
         fListener->Release();
     }

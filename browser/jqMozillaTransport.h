@@ -19,8 +19,10 @@ struct AMozillaTransportRefs
     AMozillaTransportRefs(const AMozillaTransportRefs&) = delete;
     AMozillaTransportRefs& operator=(const AMozillaTransportRefs&) = delete;
 
-    VqSocketClient* fTransport = nullptr;
-    VqSocketServer* fServerSocket = nullptr;
+    nsISocketTransport* fTransport = nullptr;
+    nsIServerSocket* fServerSocket = nullptr;
+    // The stream of the last send, held until the next.
+    nsIOutputStream* fOutputStream = nullptr;
 };
 
 class AMozillaTransport
@@ -54,7 +56,7 @@ public:
 };
 
 // Decides, for each accepted connection, whether it is read, and hands the text on.
-class ASocketListener : public nsISupports, public VqSocketServer::Handler
+class ASocketListener : public nsIServerSocketListener
 {
 public:
     // A message of 255 bytes and the link's key before it.
@@ -70,10 +72,10 @@ public:
     // connection is read only when bytes are already there.
     void setIgnoreCount(int16_t count);
 
-    void OnSocketAccepted(VqSocketConnection* connection) override;
+    int32_t OnSocketAccepted(nsIServerSocket* server, VqSocketConnection* connection) override;
     void refused(int64_t peerUid) override;
     // The server stopped listening: nothing to do.
-    int32_t OnStopListening(int32_t status);
+    int32_t OnStopListening(nsIServerSocket* server, int32_t status) override;
 
     int32_t fRefCount = 0;
     AMozillaServerCallback* fHandler = nullptr;

@@ -104,25 +104,52 @@ int32_t AMozillaView::createBrowser()
         errorStream(5) << "Failed to create web browser. Exiting...\n";
         return kVqBrowserFailed;
     }
-    fInterfaces->fWebBrowser = browser;
+    fInterfaces->fWebBrowser = static_cast<nsIWebBrowser*>(browser);
+    nsIWebBrowser* web = fInterfaces->fWebBrowser.get();
     fInterfaces->fEventQueue = browser;
-    fInterfaces->fBaseWindow = browser;
+    browser->Release();
+    browser->setPolicy(&AMozillaView::pagePolicy, this);
+    AMozillaRef<nsIBaseWindow> baseWindow;
+    baseWindow = AMozillaGetInterface<nsIBaseWindow>(web, NS_IBASEWINDOW_IID);
+    if (baseWindow)
+        baseWindow->Release();
+    fInterfaces->fBaseWindow = baseWindow.get();
     // The engine's window starts as the view is: a view made inside a hidden screen (the
     // dock behind the home screen while the frame is not yet up) would otherwise lie over
     // what is shown, blank, taking its clicks.
-    browser->setVisibility(isVisible());
-    browser->release();
-    browser->setPolicy(&AMozillaView::pagePolicy, this);
-    if (!browser->hasFace(VqBrowserFace::ContentWindow))
+    if (baseWindow)
+        baseWindow->SetVisibility(isVisible());
+    if (nsIDOMWindow* content = contentWindow())
+        content->Release();
+    else
         return kVqBrowserFailed;
-    fInterfaces->fEventReceiver = browser;
-    fInterfaces->fWebNavigation = browser;
-    if (browser->hasFace(VqBrowserFace::Focus))
-        browser->activate();
-    if (browser->hasFace(VqBrowserFace::Setup))
-        browser->setAllowPlugins(true);
-    if (browser->hasFace(VqBrowserFace::Print))
-        fInterfaces->fPrint = browser;
+    AMozillaRef<nsIDOMEventReceiver> receiver;
+    receiver = AMozillaGetInterface<nsIDOMEventReceiver>(web, NS_IDOMEVENTRECEIVER_IID);
+    if (receiver) {
+        receiver->Release();
+        receiver->AddEventListenerByIID(static_cast<nsIDOMKeyListener*>(fChrome), NS_IDOMKEYLISTENER_IID);
+        receiver->AddEventListenerByIID(static_cast<nsIDOMMouseListener*>(fChrome), NS_IDOMMOUSELISTENER_IID);
+    }
+    fInterfaces->fEventReceiver = receiver.get();
+    {
+        AMozillaRef<nsIWebNavigation> navigation;
+        navigation = AMozillaGetInterface<nsIWebNavigation>(web, NS_IWEBNAVIGATION_IID);
+        if (navigation)
+            navigation->Release();
+        fInterfaces->fWebNavigation = navigation.get();
+    }
+    if (nsIWebBrowserFocus* focus = AMozillaGetInterface<nsIWebBrowserFocus>(web, NS_IWEBBROWSERFOCUS_IID)) {
+        focus->Activate();
+        focus->Release();
+    }
+    if (nsIWebBrowserSetup* setup = AMozillaGetInterface<nsIWebBrowserSetup>(web, NS_IWEBBROWSERSETUP_IID)) {
+        setup->SetProperty(nsIWebBrowserSetup::SETUP_ALLOW_PLUGINS, 1);
+        setup->Release();
+    }
+    if (nsIWebBrowserPrint* print = AMozillaGetInterface<nsIWebBrowserPrint>(web, NS_IWEBBROWSERPRINT_IID)) {
+        fInterfaces->fPrint = print;
+        print->Release();
+    }
     fTitle = "jqMozillaBrowser";
     return kVqBrowserOk;
 }
@@ -136,21 +163,26 @@ VqBrowserDecision AMozillaView::pagePolicy(void* view, const VqBrowserNavigation
 
 void AMozillaView::detachFromParent()
 {
-    // The page's input no longer reaches the chrome.
-    if (fInterfaces && fInterfaces->fWebBrowser)
-        fInterfaces->fWebBrowser->setClient(nullptr);
-    if (fInterfaces)
-        fInterfaces->fEventReceiver = nullptr;
+    // The page's input no longer reaches the chrome, nor its reports.
+    if (fInterfaces && fInterfaces->fEventReceiver) {
+        fInterfaces->fEventReceiver->RemoveEventListenerByIID(static_cast<nsIDOMKeyListener*>(fChrome),
+                                                              NS_IDOMKEYLISTENER_IID);
+        fInterfaces->fEventReceiver->RemoveEventListenerByIID(static_cast<nsIDOMMouseListener*>(fChrome),
+                                                              NS_IDOMMOUSELISTENER_IID);
+    }
+    if (fInterfaces && fInterfaces->fEventQueue)
+        fInterfaces->fEventQueue->setClient(nullptr);
     setObserving(0);
     if (fInterfaces) {
         fInterfaces->fWebNavigation = nullptr;
         if (fInterfaces->fBaseWindow) {
-            fInterfaces->fBaseWindow->destroy();
+            fInterfaces->fBaseWindow->Destroy();
             fInterfaces->fBaseWindow = nullptr;
         }
-        if (fInterfaces->fWebBrowser)
-            fInterfaces->fWebBrowser->setPolicy(nullptr, nullptr);
+        if (fInterfaces->fEventQueue)
+            fInterfaces->fEventQueue->setPolicy(nullptr, nullptr);
         fInterfaces->fWebBrowser = nullptr;
+        fInterfaces->fEventReceiver = nullptr;
     }
     if (jqMozillaBrowserChrome* chrome = fChrome) {
         fChrome = nullptr;
@@ -163,7 +195,7 @@ void AMozillaView::detachFromParent()
     AView::detachFromParent();
 }
 
-void AMozillaView::setBrowser(VqBrowserView* browser)
+void AMozillaView::setBrowser(nsIWebBrowser* browser)
 {
     if (fInterfaces)
         fInterfaces->fWebBrowser = browser;
@@ -184,14 +216,15 @@ void AMozillaView::syncNativeWindow()
     // The engine's window takes the place of the view's own.
     const ARect r = getBoundsInWindow();
     if (fInterfaces && fInterfaces->fBaseWindow)
-        fInterfaces->fBaseWindow->setPositionAndSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        fInterfaces->fBaseWindow->SetPositionAndSize(r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                                     false);
 }
 
 void AMozillaView::setNativeVisible(bool show)
 {
     AView::setNativeVisible(show);
     if (fInterfaces && fInterfaces->fBaseWindow)
-        fInterfaces->fBaseWindow->setVisibility(show);
+        fInterfaces->fBaseWindow->SetVisibility(show);
     // A page's modal dialog cannot outlive its view's showing.
     if (!show && fChrome)
         fChrome->endModalLoop();
@@ -199,8 +232,8 @@ void AMozillaView::setNativeVisible(bool show)
 
 void AMozillaView::coverUntilRedrawn()
 {
-    if (VqBrowserView* browser = getBrowser())
-        browser->coverUntilRedrawn();
+    if (fInterfaces && fInterfaces->fEventQueue)
+        fInterfaces->fEventQueue->coverUntilRedrawn();
 }
 
 int16_t AMozillaView::closeWindow()
@@ -288,7 +321,8 @@ int16_t AMozillaView::loadUrl(const AString& url)
     if (!isScriptAddress(url.text()))
         stop();
     // The address goes whole, however long.
-    const int32_t result = fInterfaces->fWebNavigation->loadUri(JqMozillaToUnicode(url));
+    const int32_t result = fInterfaces->fWebNavigation->LoadURI(JqMozillaToUnicode(url).c_str(),
+                                                                nsIWebNavigation::LOAD_FLAGS_NONE);
     fLoadRequested = 1;
     if (viewFailed(result)) {
         errorStream(5) << "Couldn't load URL:";
@@ -305,11 +339,11 @@ int32_t AMozillaView::getPrintSettings(nsIPrintSettings** result)
     if (!fInterfaces)
         return NS_ERROR_FAILURE;
     if (!fInterfaces->fPrintSettings) {
-        VqBrowserView* print = fInterfaces->fPrint.get();
+        nsIWebBrowserPrint* print = fInterfaces->fPrint.get();
         if (!print)
             return NS_NOINTERFACE;
         nsIPrintSettings* made = nullptr;
-        print->getGlobalPrintSettings(&made);
+        print->GetGlobalPrintSettings(&made);
         fInterfaces->fPrintSettings = made;
         if (made)
             made->Release();
@@ -339,7 +373,7 @@ ACommand* AMozillaView::doPrint()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
+    nsIWebBrowserPrint* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
     AMozillaRef<AMozillaWebProgressListener> listener;
@@ -366,7 +400,7 @@ ACommand* AMozillaView::doPrint()
             flag = 0;
         }
     } printing(fPrinting);
-    const int32_t started = print->print(settings.get(), progress.get());
+    const int32_t started = print->Print(settings.get(), progress.get());
     errorStream(5) << "BeginPrint \n"
                    << "\n";
     // A job the engine refused never ends: there is nothing to wait for.
@@ -391,10 +425,17 @@ ACommand* AMozillaView::doPrintSetup()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    checkAlloc(fInterfaces->fEventReceiver.get(), kJqMozillaViewUnit, __LINE__);
+    AMozillaRef<nsIDOMWindow> content;
+    content = checkAlloc(contentWindow(), kJqMozillaViewUnit, __LINE__);
+    content->Release();
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
-    fInterfaces->fWebBrowser->showPageSetup(settings.get());
+    nsIPrintingPromptService* prompts = nullptr;
+    VqGetServiceByContractID(NS_PRINTINGPROMPTSERVICE_CONTRACTID, NS_IPRINTINGPROMPTSERVICE_IID,
+                             reinterpret_cast<void**>(&prompts));
+    checkAlloc(prompts, kJqMozillaViewUnit, __LINE__);
+    prompts->ShowPageSetup(content.get(), settings.get(), nullptr);
+    prompts->Release();
     return gNoChangeCommand;
 }
 
@@ -402,16 +443,17 @@ ACommand* AMozillaView::doPrintPreview()
 {
     if (!mayPrint())
         return gNoChangeCommand;
-    VqBrowserView* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
+    nsIWebBrowserPrint* print = checkAlloc(fInterfaces->fPrint.get(), kJqMozillaViewUnit, __LINE__);
     AMozillaRef<nsIPrintSettings> settings;
     holdPrintSettings(settings);
-    checkAlloc(fInterfaces->fEventReceiver.get(), kJqMozillaViewUnit, __LINE__);
+    // The page's window is only asked for.
+    checkAlloc(contentWindow(), kJqMozillaViewUnit, __LINE__)->Release();
     bool previewing = false;
-    print->getDoingPrintPreview(&previewing);
+    print->GetDoingPrintPreview(&previewing);
     if (previewing)
-        print->exitPrintPreview();
+        print->ExitPrintPreview();
     else
-        print->printPreview(settings.get());
+        print->PrintPreview(settings.get());
     return gNoChangeCommand;
 }
 
@@ -438,14 +480,14 @@ int32_t AMozillaWebProgressListener::OnStateChange(nsISupports*, nsISupports*, u
 int16_t AMozillaView::stop()
 {
     if (fInterfaces && fInterfaces->fWebNavigation)
-        fInterfaces->fWebNavigation->stop();
+        fInterfaces->fWebNavigation->Stop(nsIWebNavigation::STOP_ALL);
     return 1;
 }
 
 int16_t AMozillaView::reload()
 {
     if (fInterfaces && fInterfaces->fWebNavigation)
-        fInterfaces->fWebNavigation->reload();
+        fInterfaces->fWebNavigation->Reload(nsIWebNavigation::LOAD_FLAGS_NONE);
     return 1;
 }
 
@@ -535,43 +577,61 @@ void AMozillaView::setObserving(int16_t observing)
 int16_t AMozillaView::goBack()
 {
     if (fInterfaces && fInterfaces->fWebNavigation)
-        fInterfaces->fWebNavigation->goBack();
+        fInterfaces->fWebNavigation->GoBack();
     return 1;
 }
 
 int16_t AMozillaView::goForward()
 {
     if (fInterfaces && fInterfaces->fWebNavigation)
-        fInterfaces->fWebNavigation->goForward();
+        fInterfaces->fWebNavigation->GoForward();
     return 1;
 }
 
 int16_t AMozillaView::canGoBack()
 {
+    bool can = false;
     if (!fInterfaces || !fInterfaces->fWebNavigation)
         return 0;
-    return fInterfaces->fWebNavigation->canGoBack() ? 1 : 0;
+    fInterfaces->fWebNavigation->GetCanGoBack(&can);
+    return can ? 1 : 0;
 }
 
 int16_t AMozillaView::canGoForward()
 {
+    bool can = false;
     if (!fInterfaces || !fInterfaces->fWebNavigation)
         return 1;
-    return fInterfaces->fWebNavigation->canGoForward() ? 1 : 0;
+    fInterfaces->fWebNavigation->GetCanGoForward(&can);
+    return can ? 1 : 0;
 }
 
 int16_t AMozillaView::showHistoryMenu()
 {
     if (!fInterfaces || !fInterfaces->fWebNavigation)
         return 1;
-    VqBrowserView* navigation = fInterfaces->fWebNavigation.get();
-    const int32_t count = navigation->historyCount();
-    if (count <= 0)
+    AMozillaRef<nsISHistory> history;
+    {
+        nsISHistory* given = nullptr;
+        fInterfaces->fWebNavigation->GetSessionHistory(&given);
+        history = given;
+        if (given)
+            given->Release();
+    }
+    int32_t count = 0;
+    if (!history || NS_FAILED(history->GetCount(&count)) || count <= 0)
         return 1;
     auto* menu = checkAlloc(initObject(new APopupMenu(this, 0, 0, 0)), kJqMozillaViewUnit, 1007);
-    const int32_t current = navigation->historyIndex();
+    int32_t current = -1;
+    history->GetIndex(&current);
     for (int32_t i = 0; i < count; ++i) {
-        menu->appendItem(JqMozillaFromUnicode(navigation->historyTitle(i)).text());
+        nsAString title;
+        nsIHistoryEntry* entry = nullptr;
+        if (!NS_FAILED(history->GetEntryAtIndex(i, false, &entry)) && entry) {
+            entry->GetTitle(&title);
+            entry->Release();
+        }
+        menu->appendItem(JqMozillaFromUnicode(title).text());
         menu->enableItem(static_cast<int16_t>(i), true);
         menu->checkItem(static_cast<int16_t>(i), i == current);
     }
@@ -581,27 +641,36 @@ int16_t AMozillaView::showHistoryMenu()
     if (chosen < 0)
         return 0;
     if (fInterfaces && fInterfaces->fWebNavigation)
-        fInterfaces->fWebNavigation->gotoIndex(chosen);
+        fInterfaces->fWebNavigation->GotoIndex(chosen);
     return 1;
 }
 
 int16_t AMozillaView::find(const AString& text, int16_t matchCase, int16_t entireWord, int16_t wrap,
                            int16_t backwards)
 {
-    VqBrowserView* browser = getBrowser();
-    if (!browser || !browser->hasFace(VqBrowserFace::Find))
+    nsIWebBrowserFind* finder = AMozillaGetInterface<nsIWebBrowserFind>(getBrowser(), NS_IWEBBROWSERFIND_IID);
+    if (!finder)
         return 0;
-    return browser->findNext(JqMozillaToUnicode(text), matchCase != 0, entireWord != 0, wrap != 0,
-                             backwards != 0)
-               ? 1
-               : 0;
+    finder->SetSearchString(JqMozillaToUnicode(text).c_str());
+    finder->SetMatchCase(matchCase != 0);
+    finder->SetEntireWord(entireWord != 0);
+    finder->SetWrapFind(wrap != 0);
+    finder->SetFindBackwards(backwards != 0);
+    bool found = false;
+    finder->FindNext(&found);
+    finder->Release();
+    return found ? 1 : 0;
 }
 
 AString AMozillaView::getSelectedText()
 {
-    VqBrowserView* browser = getBrowser();
-    std::u16string text;
-    if (!browser || !browser->hasFace(VqBrowserFace::ContentWindow) || !browser->selection(&text))
+    nsIDOMWindow* window = contentWindow();
+    if (!window)
+        return JqMozillaEmptyString;
+    nsAString text;
+    const int32_t rc = window->GetSelection(&text);
+    window->Release();
+    if (NS_FAILED(rc))
         return JqMozillaEmptyString;
     return JqMozillaFromUnicode(text);
 }
@@ -622,9 +691,7 @@ ACommand* AMozillaView::handleMouseWheel(ALocatedPoint&, AWheelEvent&)
         return gPassThroughCommand;
     fActive = 1;
     becomeTarget(false);
-    if (VqBrowserView* browser = getBrowser())
-        if (browser->hasFace(VqBrowserFace::Focus))
-            browser->activate();
+    focusBrowser(true);
     return gPassThroughCommand;
 }
 
@@ -646,9 +713,7 @@ void AMozillaView::activate()
     if (!fActive)
         return;
     becomeTarget(false);
-    if (VqBrowserView* browser = getBrowser())
-        if (browser->hasFace(VqBrowserFace::Focus))
-            browser->activate();
+    focusBrowser(true);
 }
 
 void AMozillaView::deactivate()
@@ -657,9 +722,7 @@ void AMozillaView::deactivate()
         return;
     resignTarget();
     if (fInterfaces)
-        if (VqBrowserView* browser = getBrowser())
-            if (browser->hasFace(VqBrowserFace::Focus))
-                browser->deactivate();
+        focusBrowser(false);
     fActive = 0;
 }
 
@@ -679,7 +742,7 @@ ACommand* AMozillaView::doMenuCommand(int16_t command, AActionEvent* value)
     case 12:
         return saveAs();
     case 35:
-        runClipboard(&VqBrowserView::selectAll);
+        runClipboard(&nsIClipboardCommands::SelectAll);
         return gNoChangeCommand;
     default:
         return AView::doMenuCommand(command, value);
@@ -688,79 +751,100 @@ ACommand* AMozillaView::doMenuCommand(int16_t command, AActionEvent* value)
 
 int16_t AMozillaView::commandStatus(int16_t command, AActionEvent* value)
 {
-    if (command == 12 || command == 35) {
-        std::string uri;
-        return fInterfaces && fInterfaces->fWebNavigation && fInterfaces->fWebNavigation->currentUri(&uri)
-                   ? 1
-                   : 2;
-    }
+    if (command == 12 || command == 35)
+        return hasPage() ? 1 : 2;
     return AView::commandStatus(command, value);
 }
 
-int32_t AMozillaView::getClipboardCommands(VqBrowserView* browser, VqBrowserView** result)
+int32_t AMozillaView::getClipboardCommands(nsIWebBrowser* browser, nsIClipboardCommands** result)
 {
     if (!result)
         return kVqBrowserNullPointer;
-    *result = nullptr;
-    if (!browser || !browser->hasFace(VqBrowserFace::ClipboardCommands))
-        return kVqBrowserFailed;
-    browser->addRef();
-    *result = browser;
-    return kVqBrowserOk;
+    *result = AMozillaGetInterface<nsIClipboardCommands>(browser, NS_ICLIPBOARDCOMMANDS_IID);
+    return *result ? kVqBrowserOk : kVqBrowserFailed;
 }
 
-bool AMozillaView::askClipboard(bool (VqBrowserView::*question)())
+nsIDOMWindow* AMozillaView::contentWindow() const
+{
+    nsIWebBrowser* browser = getBrowser();
+    nsIDOMWindow* window = nullptr;
+    if (!browser || NS_FAILED(browser->GetContentDOMWindow(&window)))
+        return nullptr;
+    return window;
+}
+
+bool AMozillaView::hasPage() const
+{
+    std::string uri;
+    return fInterfaces && fInterfaces->fWebNavigation &&
+           !NS_FAILED(fInterfaces->fWebNavigation->GetCurrentURI(&uri)) && !uri.empty();
+}
+
+void AMozillaView::focusBrowser(bool focused)
+{
+    nsIWebBrowserFocus* focus =
+        AMozillaGetInterface<nsIWebBrowserFocus>(getBrowser(), NS_IWEBBROWSERFOCUS_IID);
+    if (!focus)
+        return;
+    if (focused)
+        focus->Activate();
+    else
+        focus->Deactivate();
+    focus->Release();
+}
+
+bool AMozillaView::askClipboard(int32_t (nsIClipboardCommands::*question)(bool*))
 {
     // A view without a page has nothing to copy, cut or paste into.
-    std::string uri;
-    if (!fInterfaces || !fInterfaces->fWebNavigation || !fInterfaces->fWebNavigation->currentUri(&uri))
+    if (!hasPage())
         return false;
-    VqBrowserView* commands = nullptr;
+    nsIClipboardCommands* commands = nullptr;
     if (getClipboardCommands(getBrowser(), &commands) != kVqBrowserOk)
         return false;
-    const bool answer = (commands->*question)();
-    commands->release();
-    return answer;
+    bool answer = false;
+    const int32_t rc = (commands->*question)(&answer);
+    commands->Release();
+    return !NS_FAILED(rc) && answer;
 }
 
-void AMozillaView::runClipboard(void (VqBrowserView::*action)())
+void AMozillaView::runClipboard(int32_t (nsIClipboardCommands::*action)())
 {
-    VqBrowserView* commands = nullptr;
+    nsIClipboardCommands* commands = nullptr;
     if (getClipboardCommands(getBrowser(), &commands) != kVqBrowserOk)
         return;
     (commands->*action)();
-    commands->release();
+    commands->Release();
 }
 
 bool AMozillaView::canCopy()
 {
-    return askClipboard(&VqBrowserView::canCopySelection);
+    return askClipboard(&nsIClipboardCommands::CanCopySelection);
 }
 
 bool AMozillaView::canPaste()
 {
-    return askClipboard(&VqBrowserView::canPaste);
+    return askClipboard(&nsIClipboardCommands::CanPaste);
 }
 
 bool AMozillaView::canCut()
 {
-    return askClipboard(&VqBrowserView::canCutSelection);
+    return askClipboard(&nsIClipboardCommands::CanCutSelection);
 }
 
 ACommand* AMozillaView::copy()
 {
-    runClipboard(&VqBrowserView::copySelection);
+    runClipboard(&nsIClipboardCommands::CopySelection);
     return gNoChangeCommand;
 }
 
 ACommand* AMozillaView::paste()
 {
-    runClipboard(&VqBrowserView::paste);
+    runClipboard(&nsIClipboardCommands::Paste);
     return gNoChangeCommand;
 }
 
 ACommand* AMozillaView::cut()
 {
-    runClipboard(&VqBrowserView::cutSelection);
+    runClipboard(&nsIClipboardCommands::CutSelection);
     return gNoChangeCommand;
 }

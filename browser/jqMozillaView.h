@@ -20,25 +20,6 @@ class APopupMenu;
 class jqMozillaBrowserChrome;
 struct AMozillaObserveSubject;
 
-// Counts of the engine's objects: its views count in lower case, its components as
-// components do.
-inline void AMozillaAddRef(VqBrowserView* object)
-{
-    object->addRef();
-}
-inline void AMozillaRelease(VqBrowserView* object)
-{
-    object->release();
-}
-inline void AMozillaAddRef(nsISupports* object)
-{
-    object->AddRef();
-}
-inline void AMozillaRelease(nsISupports* object)
-{
-    object->Release();
-}
-
 // A reference to an engine object: it holds one count and lets it go when it changes or
 // goes.
 template <class T> class AMozillaRef
@@ -61,11 +42,11 @@ private:
     void assign(T* object)
     {
         if (object)
-            AMozillaAddRef(object);
+            object->AddRef();
         T* old = fObject;
         fObject = object;
         if (old)
-            AMozillaRelease(old);
+            old->Release();
     }
     T* fObject = nullptr;
 };
@@ -110,18 +91,27 @@ private:
     int32_t fEndStatus = 0;
 };
 
-// The engine objects of one view, released in the reverse order of their declaration.
-// The engine's browser plays every part here, each held apart as the engine hands them.
+// The engine objects of one view, released in the reverse order of their declaration, each
+// held by the face it is used through. The browser's pending events are its own queue.
 struct AMozillaViewInterfaces
 {
-    AMozillaRef<VqBrowserView> fBaseWindow;
-    AMozillaRef<VqBrowserView> fWebBrowser;
-    AMozillaRef<VqBrowserView> fWebNavigation;
+    AMozillaRef<nsIBaseWindow> fBaseWindow;
+    AMozillaRef<nsIWebBrowser> fWebBrowser;
+    AMozillaRef<nsIWebNavigation> fWebNavigation;
     AMozillaRef<VqBrowserView> fEventQueue;
-    AMozillaRef<VqBrowserView> fEventReceiver;
-    AMozillaRef<VqBrowserView> fPrint;
+    AMozillaRef<nsIDOMEventReceiver> fEventReceiver;
+    AMozillaRef<nsIWebBrowserPrint> fPrint;
     AMozillaRef<nsIPrintSettings> fPrintSettings;
 };
+
+// A face of an engine object, with one reference for the caller; null when it has none.
+template <class Face> Face* AMozillaGetInterface(nsISupports* object, const char* iid)
+{
+    void* face = nullptr;
+    if (!object || NS_FAILED(object->QueryInterface(iid, &face)))
+        return nullptr;
+    return static_cast<Face*>(face);
+}
 
 // The right-click menu of a pane: it fills the menu for the page's selected text.
 class AMozillaPopupHandler
@@ -193,7 +183,7 @@ public:
     ACommand* cut() override;
     // The browser's clipboard commands, with one reference for the caller: a failure code
     // without an out-pointer or without them.
-    static int32_t getClipboardCommands(VqBrowserView* browser, VqBrowserView** result);
+    static int32_t getClipboardCommands(nsIWebBrowser* browser, nsIClipboardCommands** result);
     ACommand* handleMouseDown(ALocatedPoint& event) override;
     ACommand* handleMouseWheel(ALocatedPoint& event, AWheelEvent& wheel) override;
     ACommand* handleRightMouseDown(ALocatedPoint& event) override { return handleContextClick(event); }
@@ -262,8 +252,8 @@ public:
     void setPopupHandler(AMozillaPopupHandler* handler) { fPopupHandler = handler; }
 
     // The engine's browser, null until made.
-    VqBrowserView* getBrowser() const { return fInterfaces ? fInterfaces->fWebBrowser.get() : nullptr; }
-    void setBrowser(VqBrowserView* browser);
+    nsIWebBrowser* getBrowser() const { return fInterfaces ? fInterfaces->fWebBrowser.get() : nullptr; }
+    void setBrowser(nsIWebBrowser* browser);
     jqMozillaBrowserChrome* getChrome() const { return fChrome; }
     int16_t isActive() const { return fActive; }
     int16_t isObserving() const { return fObserving; }
@@ -295,8 +285,14 @@ private:
     void init();
     bool mayPrint() const;
     // A clipboard question asked of the page (none without a page), and an action.
-    bool askClipboard(bool (VqBrowserView::*question)());
-    void runClipboard(void (VqBrowserView::*action)());
+    bool askClipboard(int32_t (nsIClipboardCommands::*question)(bool*));
+    void runClipboard(int32_t (nsIClipboardCommands::*action)());
+    // The page's address; false without one.
+    bool hasPage() const;
+    // The page's window, with one reference for the caller; null without one.
+    nsIDOMWindow* contentWindow() const;
+    // The engine's keyboard focus, given or taken, when the browser has that face.
+    void focusBrowser(bool focused);
     // The view's print settings into `settings`; none raises the allocation error.
     void holdPrintSettings(AMozillaRef<nsIPrintSettings>& settings);
 };

@@ -193,13 +193,16 @@ AMozillaView* AMozillaWindowCreator::createDefaultWindow(AMozillaView*, uint32_t
     window->layoutNow();
 
     if (asChrome) {
-        VqBrowserView* browser = nullptr;
+        nsIWebBrowser* browser = nullptr;
         if (jqMozillaBrowserChrome* chrome = view->getChrome()) {
             chrome->GetWebBrowser(&browser);
-            if (browser && browser->hasFace(VqBrowserFace::Setup))
-                browser->setChromeWrapper(true);
+            if (nsIWebBrowserSetup* setup =
+                    AMozillaGetInterface<nsIWebBrowserSetup>(browser, NS_IWEBBROWSERSETUP_IID)) {
+                setup->SetProperty(nsIWebBrowserSetup::SETUP_IS_CHROME_WRAPPER, 1);
+                setup->Release();
+            }
             if (browser)
-                browser->release();
+                browser->Release();
             chrome->SetChromeFlags(flags);
         }
     }

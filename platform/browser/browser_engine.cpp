@@ -125,6 +125,23 @@ private:
     const nsModuleComponentInfo* fInfo;
 };
 
+// The engine's directory service: one for the process, never freed.
+class DirectoryService : public VqUncounted<nsIProperties>
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_IPROPERTIES_IID);
+    }
+    int32_t Get(const char* key, const char* iid, void** result) override;
+};
+
+DirectoryService& directoryService()
+{
+    static DirectoryService service;
+    return service;
+}
+
 // The profile list: "current=<name>" then one name a line, in the profiles' root.
 struct ProfileList
 {
@@ -135,7 +152,8 @@ struct ProfileList
 bool profilesRoot(std::string* windowsPath)
 {
     nsIFile* root = nullptr;
-    if (NS_FAILED(VqDirectoryGet("DefProfRt", NS_IFILE_IID, reinterpret_cast<void**>(&root))) || !root)
+    if (NS_FAILED(directoryService().Get("DefProfRt", NS_IFILE_IID, reinterpret_cast<void**>(&root))) ||
+        !root)
         return false;
     *windowsPath = root->path();
     root->Release();
@@ -279,13 +297,7 @@ int32_t nsIFile::Create(uint32_t type, uint32_t permissions)
 
 int32_t nsIFile::Clone(nsIFile** result)
 {
-    if (!result)
-        return NS_ERROR_NULL_POINTER;
-    *result = new (std::nothrow) nsIFile(fPath);
-    if (!*result)
-        return NS_ERROR_OUT_OF_MEMORY;
-    (*result)->AddRef();
-    return NS_OK;
+    return VqNewCounted<nsIFile, nsIFile>(result, fPath);
 }
 
 int32_t nsIFile::GetNativePath(std::string* path) const
@@ -311,7 +323,7 @@ int32_t NS_NewNativeLocalFile(const char* path, bool, nsILocalFile** result)
     return NS_OK;
 }
 
-int32_t VqDirectoryGet(const char* key, const char* iid, void** result)
+int32_t DirectoryService::Get(const char* key, const char* iid, void** result)
 {
     if (!result)
         return NS_ERROR_NULL_POINTER;
@@ -453,6 +465,10 @@ int32_t VqGetServiceByContractID(const char* contractId, const char* iid, void**
         return NS_ERROR_NULL_POINTER;
     *result = nullptr;
     Registered* c = byContract(contractId);
+    if (!c && contractId && std::strcmp(contractId, NS_DIRECTORY_SERVICE_CONTRACTID) == 0)
+        return directoryService().QueryInterface(iid, result);
+    if (!c && contractId && std::strcmp(contractId, NS_PRINTINGPROMPTSERVICE_CONTRACTID) == 0)
+        return VqPrintingPromptService()->QueryInterface(iid, result);
     if (!c && contractId && std::strcmp(contractId, NS_WINDOWWATCHER_CONTRACTID) == 0) {
         // The engine's own watcher answers its contract id unless a module replaced it.
         nsIWindowWatcher* watcher = VqGetWindowWatcher();

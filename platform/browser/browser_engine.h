@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Result codes of the engine: 0 is success, a failure has bit 31 set.
@@ -40,10 +42,12 @@ inline bool NS_FAILED(int32_t code)
 #define NS_ICONTENTPOLICY_IID "nsIContentPolicy"
 #define NS_IPROMPTSERVICE_IID "nsIPromptService"
 #define NS_ISERVERSOCKETLISTENER_IID "nsIServerSocketListener"
+#define NS_IPROPERTIES_IID "nsIProperties"
 
 // The engine's own contract ids.
 #define NS_PROMPTSERVICE_CONTRACTID "@mozilla.org/embedcomp/prompt-service;1"
 #define NS_CONTENTPOLICY_CONTRACTID "@mozilla.org/layout/content-policy;1"
+#define NS_DIRECTORY_SERVICE_CONTRACTID "@mozilla.org/file/directory_service;1"
 
 bool NS_IidEquals(const char* a, const char* b);
 
@@ -78,6 +82,29 @@ template <class T> uint32_t VqReleaseCounted(T* object, uint32_t& count)
     else
         delete object;
     return 0;
+}
+
+// An object whose life is not its references' (one report's, on its maker's stack, or the
+// process's): its count means nothing.
+template <class Face> class VqUncounted : public Face
+{
+public:
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+};
+
+// A new counted object for the caller, with one reference: NS_ERROR_NULL_POINTER without a
+// place for it, NS_ERROR_OUT_OF_MEMORY when none could be made.
+template <class T, class Made, class... Args> int32_t VqNewCounted(T** result, Args&&... args)
+{
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    Made* made = new (std::nothrow) Made(std::forward<Args>(args)...);
+    *result = made;
+    if (!made)
+        return NS_ERROR_OUT_OF_MEMORY;
+    made->AddRef();
+    return NS_OK;
 }
 
 // The usual answer of an object that is its own interfaces: itself, one reference added,
@@ -121,10 +148,16 @@ public:
     virtual int32_t GetFile(const char* key, bool* persistent, nsIFile** result) = 0;
 };
 
-// The directory service: the runtime's folder ("XCurProcD", "CurProcD"), the user's data
-// folder ("AppData": the XDG data folder), the Windows folder ("WinD"); any other key is
-// asked of the registered provider.
-int32_t VqDirectoryGet(const char* key, const char* iid, void** result);
+// Values by key, as the face asked for.
+class nsIProperties : public nsISupports
+{
+public:
+    virtual int32_t Get(const char* key, const char* iid, void** result) = 0;
+};
+// The engine's directory service, by its contract id, is the nsIProperties of the
+// runtime's folder ("XCurProcD", "CurProcD"), the user's data folder ("AppData": the XDG
+// data folder) and the Windows folder ("WinD"); any other key is asked of the registered
+// provider. Its keys answer while the runtime is initialised.
 // The runtime (GRE) folder as the glue finds it: the built-in module's folder.
 int32_t VqGlueGreDirectory(nsILocalFile** result);
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::unique_ptr<VqBrowserPrefs> gPrefs;
+std::unique_ptr<nsIPref> gPrefs;
 
 std::string escape(const std::string& text)
 {
@@ -58,7 +58,7 @@ bool readNumber(const std::string& text, int32_t* value)
 }
 
 // The engine's own preferences take effect at once in the running pages.
-void applied(const VqBrowserPrefs* prefs)
+void applied(const nsIPref* prefs)
 {
     if (prefs != gPrefs.get())
         return;
@@ -68,7 +68,7 @@ void applied(const VqBrowserPrefs* prefs)
 
 } // namespace
 
-int32_t VqBrowserPrefs::setChar(const char* name, const char* value)
+int32_t nsIPref::SetCharPref(const char* name, const char* value)
 {
     if (!name || !*name || !value)
         return kBrowserUnexpected;
@@ -77,7 +77,7 @@ int32_t VqBrowserPrefs::setChar(const char* name, const char* value)
     return kBrowserOk;
 }
 
-int32_t VqBrowserPrefs::setInt(const char* name, int32_t value)
+int32_t nsIPref::SetIntPref(const char* name, int32_t value)
 {
     if (!name || !*name)
         return kBrowserUnexpected;
@@ -86,7 +86,7 @@ int32_t VqBrowserPrefs::setInt(const char* name, int32_t value)
     return kBrowserOk;
 }
 
-int32_t VqBrowserPrefs::setBool(const char* name, int16_t value)
+int32_t nsIPref::SetBoolPref(const char* name, int16_t value)
 {
     if (!name || !*name)
         return kBrowserUnexpected;
@@ -95,7 +95,7 @@ int32_t VqBrowserPrefs::setBool(const char* name, int16_t value)
     return kBrowserOk;
 }
 
-int32_t VqBrowserPrefs::getChar(const char* name, std::string* value) const
+int32_t nsIPref::GetCharPref(const char* name, std::string* value) const
 {
     auto it = name ? fValues.find(name) : fValues.end();
     if (it == fValues.end() || it->second.kind != Kind::Char)
@@ -104,7 +104,7 @@ int32_t VqBrowserPrefs::getChar(const char* name, std::string* value) const
     return kBrowserOk;
 }
 
-int32_t VqBrowserPrefs::getInt(const char* name, int32_t* value) const
+int32_t nsIPref::GetIntPref(const char* name, int32_t* value) const
 {
     auto it = name ? fValues.find(name) : fValues.end();
     if (it == fValues.end() || it->second.kind != Kind::Int)
@@ -113,7 +113,7 @@ int32_t VqBrowserPrefs::getInt(const char* name, int32_t* value) const
     return kBrowserOk;
 }
 
-int32_t VqBrowserPrefs::getBool(const char* name, int16_t* value) const
+int32_t nsIPref::GetBoolPref(const char* name, int16_t* value) const
 {
     auto it = name ? fValues.find(name) : fValues.end();
     if (it == fValues.end() || it->second.kind != Kind::Bool)
@@ -122,7 +122,7 @@ int32_t VqBrowserPrefs::getBool(const char* name, int16_t* value) const
     return kBrowserOk;
 }
 
-std::string VqBrowserPrefs::serialize() const
+std::string nsIPref::serialize() const
 {
     std::string out;
     for (const auto& [name, value] : fValues) {
@@ -141,7 +141,7 @@ std::string VqBrowserPrefs::serialize() const
     return out;
 }
 
-void VqBrowserPrefs::parse(const std::string& text)
+void nsIPref::parse(const std::string& text)
 {
     size_t start = 0;
     while (start < text.size()) {
@@ -166,7 +166,7 @@ void VqBrowserPrefs::parse(const std::string& text)
     }
 }
 
-int32_t VqBrowserPrefs::save()
+int32_t nsIPref::SavePrefFile()
 {
     const std::string path = VqBrowserPrefsPath();
     if (path.empty() || !VqMakeFolders(path.substr(0, path.find_last_of('/')), 0700) ||
@@ -186,7 +186,7 @@ bool VqBrowserStart()
 {
     if (gPrefs)
         return true;
-    gPrefs = std::make_unique<VqBrowserPrefs>();
+    gPrefs = std::make_unique<nsIPref>();
     std::string text;
     const std::string path = VqBrowserPrefsPath();
     if (!path.empty() && VqReadWholeFile(path, &text))
@@ -199,7 +199,7 @@ void VqBrowserStop()
     gPrefs.reset();
 }
 
-VqBrowserPrefs* VqBrowserPrefService()
+nsIPref* VqBrowserPrefService()
 {
     return gPrefs.get();
 }
@@ -212,7 +212,7 @@ std::string VqBrowserUserAgent()
 std::string VqBrowserEffectiveUserAgent()
 {
     std::string agent;
-    if (gPrefs && gPrefs->getChar("general.useragent.override", &agent) == kBrowserOk && !agent.empty())
+    if (gPrefs && gPrefs->GetCharPref("general.useragent.override", &agent) == kBrowserOk && !agent.empty())
         return agent;
     return VqBrowserUserAgent();
 }
@@ -222,10 +222,10 @@ bool VqBrowserHttpProxy(std::string* host, int32_t* port)
     int32_t type = 0;
     std::string name;
     int32_t number = 0;
-    if (!gPrefs || gPrefs->getInt("network.proxy.type", &type) != kBrowserOk || type != 1 ||
-        gPrefs->getChar("network.proxy.http", &name) != kBrowserOk || name.empty())
+    if (!gPrefs || gPrefs->GetIntPref("network.proxy.type", &type) != kBrowserOk || type != 1 ||
+        gPrefs->GetCharPref("network.proxy.http", &name) != kBrowserOk || name.empty())
         return false;
-    gPrefs->getInt("network.proxy.http_port", &number);
+    gPrefs->GetIntPref("network.proxy.http_port", &number);
     *host = name;
     *port = number;
     return true;

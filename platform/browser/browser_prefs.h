@@ -14,7 +14,8 @@ constexpr int32_t kBrowserFailure = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kBrowserNotAvailable = static_cast<int32_t>(0x80040111u);
 constexpr int32_t kBrowserUnexpected = static_cast<int32_t>(0x8000FFFFu);
 
-class VqBrowserPrefs
+// The engine's preferences service, by name and kind.
+class nsIPref
 {
 public:
     enum class Kind : uint8_t { Char, Int, Bool };
@@ -25,16 +26,17 @@ public:
         int32_t number = 0;
     };
 
-    int32_t setChar(const char* name, const char* value);
-    int32_t setInt(const char* name, int32_t value);
-    int32_t setBool(const char* name, int16_t value);
+    int32_t SetCharPref(const char* name, const char* value);
+    int32_t SetIntPref(const char* name, int32_t value);
+    int32_t SetBoolPref(const char* name, int16_t value);
     // A missing preference, or one of another kind, is a failure; the output is then left
     // to the caller.
-    int32_t getChar(const char* name, std::string* value) const;
-    int32_t getInt(const char* name, int32_t* value) const;
-    int32_t getBool(const char* name, int16_t* value) const;
-    // Writes every preference to the file, atomically; how many saves were made.
-    int32_t save();
+    int32_t GetCharPref(const char* name, std::string* value) const;
+    int32_t GetIntPref(const char* name, int32_t* value) const;
+    int32_t GetBoolPref(const char* name, int16_t* value) const;
+    // Writes every preference to the engine's own user file, atomically; how many saves
+    // were made.
+    int32_t SavePrefFile();
     int32_t saveCount() const { return fSaves; }
 
     // The file's text and its reading back: one preference a line, its kind ("c", "i" or
@@ -54,7 +56,7 @@ private:
 bool VqBrowserStart();
 void VqBrowserStop();
 // The preference service while the engine runs, else null.
-VqBrowserPrefs* VqBrowserPrefService();
+nsIPref* VqBrowserPrefService();
 // The engine's own user agent.
 std::string VqBrowserUserAgent();
 // The Linux path of the preference file ("" without a configuration folder).

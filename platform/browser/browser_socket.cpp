@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 
 namespace {
@@ -61,14 +62,55 @@ int64_t VqLoopbackPeerUid(int32_t localPort, int32_t remotePort)
     return uid >= 0 ? uid : uidInTable("/proc/net/tcp6", localPort, remotePort);
 }
 
-VqSocketClient::VqSocketClient(const std::string& host, int32_t port) : fHost(host), fPort(port) {}
+nsISocketTransport::nsISocketTransport(const std::string& host, int32_t port) : fHost(host), fPort(port) {}
 
-VqSocketClient::~VqSocketClient()
+nsISocketTransport::~nsISocketTransport()
 {
-    close();
+    Close(NS_OK);
 }
 
-bool VqSocketClient::connect()
+namespace {
+
+// The output stream of one transport: it writes through the transport's connection.
+class SocketOutputStream : public nsIOutputStream
+{
+public:
+    explicit SocketOutputStream(nsISocketTransport* transport) : fTransport(transport) {}
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_IOUTPUTSTREAM_IID);
+    }
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override { return VqReleaseCounted(this, fRefCount); }
+    int32_t Write(const char* bytes, uint32_t count, uint32_t* written) override
+    {
+        if (!written || (!bytes && count))
+            return NS_ERROR_NULL_POINTER;
+        *written = 0;
+        if (!fTransport || !fTransport->send(bytes, count))
+            return NS_ERROR_FAILURE;
+        *written = count;
+        return NS_OK;
+    }
+    int32_t Close() override
+    {
+        fTransport = nullptr;
+        return NS_OK;
+    }
+
+private:
+    uint32_t fRefCount = 0;
+    nsISocketTransport* fTransport;
+};
+
+} // namespace
+
+int32_t nsISocketTransport::OpenOutputStream(uint32_t, uint32_t, uint32_t, nsIOutputStream** result)
+{
+    return VqNewCounted<nsIOutputStream, SocketOutputStream>(result, this);
+}
+
+bool nsISocketTransport::connect()
 {
     if (fConnection)
         return true;
@@ -88,7 +130,7 @@ bool VqSocketClient::connect()
     return true;
 }
 
-bool VqSocketClient::send(const char* bytes, size_t count)
+bool nsISocketTransport::send(const char* bytes, size_t count)
 {
     if (!connect())
         return false;
@@ -107,7 +149,7 @@ bool VqSocketClient::send(const char* bytes, size_t count)
     return true;
 }
 
-std::string VqSocketClient::receive()
+std::string nsISocketTransport::receive()
 {
     std::string out;
     if (!connect())
@@ -126,7 +168,7 @@ std::string VqSocketClient::receive()
     return out;
 }
 
-std::string VqSocketClient::receiveUntilClosed(int boundMs, bool* closed)
+std::string nsISocketTransport::receiveUntilClosed(int boundMs, bool* closed)
 {
     std::string out;
     if (closed)
@@ -169,13 +211,14 @@ std::string VqSocketClient::receiveUntilClosed(int boundMs, bool* closed)
     return out;
 }
 
-void VqSocketClient::close()
+int32_t nsISocketTransport::Close(int32_t)
 {
     if (!fConnection)
-        return;
+        return NS_OK;
     g_io_stream_close(G_IO_STREAM(fConnection), nullptr, nullptr);
     g_object_unref(fConnection);
     fConnection = nullptr;
+    return NS_OK;
 }
 
 VqSocketConnection::~VqSocketConnection()
@@ -247,7 +290,7 @@ void VqSocketConnection::readOnce(size_t max, int timeoutMs, Done done, void* co
         waiting()[fTimer] = this;
 }
 
-VqSocketServer::VqSocketServer(int32_t port, Handler* handler) : fHandler(handler)
+nsIServerSocket::nsIServerSocket(int32_t port, nsIServerSocketListener* listener) : fHandler(listener)
 {
     if (port < 0 || port > 0xFFFF) {
         fFailure = "port out of range";
@@ -280,7 +323,7 @@ VqSocketServer::VqSocketServer(int32_t port, Handler* handler) : fHandler(handle
     fSource = VqAddInputSource(g_socket_get_fd(socket), onAcceptable, this);
 }
 
-VqSocketServer::~VqSocketServer()
+nsIServerSocket::~nsIServerSocket()
 {
     if (fSource)
         VqRemoveInputSource(fSource);
@@ -290,9 +333,9 @@ VqSocketServer::~VqSocketServer()
     }
 }
 
-void VqSocketServer::onAcceptable(void* self)
+void nsIServerSocket::onAcceptable(void* self)
 {
-    auto* server = static_cast<VqSocketServer*>(self);
+    auto* server = static_cast<nsIServerSocket*>(self);
     for (;;) {
         GError* error = nullptr;
         GSocket* accepted = g_socket_accept(static_cast<GSocket*>(server->fSocket), nullptr, &error);
@@ -317,7 +360,7 @@ void VqSocketServer::onAcceptable(void* self)
         auto* connection = new VqSocketConnection;
         connection->fSocket = accepted;
         if (server->fHandler)
-            server->fHandler->OnSocketAccepted(connection);
+            server->fHandler->OnSocketAccepted(server, connection);
         else
             connection->close();
     }

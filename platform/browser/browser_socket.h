@@ -9,14 +9,34 @@
 #include <cstdint>
 #include <string>
 
-class VqSocketClient
+#include "platform/browser/browser_engine.h"
+
+#define NS_IOUTPUTSTREAM_IID "nsIOutputStream"
+
+// A stream written to a connection; it writes nothing once closed.
+class nsIOutputStream : public nsISupports
 {
 public:
-    VqSocketClient(const std::string& host, int32_t port);
-    ~VqSocketClient();
-    VqSocketClient(const VqSocketClient&) = delete;
-    VqSocketClient& operator=(const VqSocketClient&) = delete;
+    // written gets the bytes written; a failure code when the peer cannot be reached or
+    // the write fails.
+    virtual int32_t Write(const char* bytes, uint32_t count, uint32_t* written) = 0;
+    virtual int32_t Close() = 0;
+};
 
+// A client connection to a host and port, made on its first use.
+class nsISocketTransport
+{
+public:
+    nsISocketTransport(const std::string& host, int32_t port);
+    ~nsISocketTransport();
+    nsISocketTransport(const nsISocketTransport&) = delete;
+    nsISocketTransport& operator=(const nsISocketTransport&) = delete;
+
+    // A stream on the connection (one reference for the caller); the flags, segment size
+    // and count are the engine's defaults at 0 and are not looked at. The stream must not
+    // outlive the transport.
+    int32_t OpenOutputStream(uint32_t flags, uint32_t segmentSize, uint32_t segmentCount,
+                             nsIOutputStream** result);
     // Connects on first use; false when the peer cannot be reached or the write fails.
     bool send(const char* bytes, size_t count);
     // What the peer has sent so far, without waiting; "" when nothing came.
@@ -24,7 +44,8 @@ public:
     // Reads, in pieces of up to 2048 bytes, until the peer closes the connection or
     // boundMs have passed; closed tells which ended it.
     std::string receiveUntilClosed(int boundMs, bool* closed);
-    void close();
+    // Ends the connection; the status is not looked at.
+    int32_t Close(int32_t status);
 
 private:
     bool connect();
@@ -33,7 +54,7 @@ private:
     void* fConnection = nullptr; // GSocketConnection
 };
 
-class VqSocketServer;
+class nsIServerSocket;
 
 // One accepted connection, from a peer of the reader's own user.
 class VqSocketConnection
@@ -50,7 +71,7 @@ public:
     void close();
 
 private:
-    friend class VqSocketServer;
+    friend class nsIServerSocket;
     VqSocketConnection() = default;
     ~VqSocketConnection();
     static void onReadable(void* self);
@@ -63,23 +84,26 @@ private:
     void* fContext = nullptr;
 };
 
-class VqSocketServer
+// What a server's listener hears. OnSocketAccepted: a connection of the reader's own user,
+// the callee reads or closes it; refused: the peer's user id (-1 when it cannot be found)
+// of a connection closed unread.
+class nsIServerSocketListener : public nsISupports
 {
 public:
-    // OnSocketAccepted: a connection of the reader's own user, the callee reads or closes it;
-    // refused: the peer's user id (-1 when it cannot be found) of a connection closed unread.
-    struct Handler
-    {
-        virtual ~Handler() = default;
-        virtual void OnSocketAccepted(VqSocketConnection* connection) = 0;
-        virtual void refused(int64_t peerUid) = 0;
-    };
+    virtual int32_t OnSocketAccepted(nsIServerSocket* server, VqSocketConnection* connection) = 0;
+    virtual int32_t OnStopListening(nsIServerSocket* server, int32_t status) = 0;
+    virtual void refused(int64_t peerUid) = 0;
+};
 
-    // Binds the IPv4 loopback address and the port (0: one the system picks) and listens.
-    VqSocketServer(int32_t port, Handler* handler);
-    ~VqSocketServer();
-    VqSocketServer(const VqSocketServer&) = delete;
-    VqSocketServer& operator=(const VqSocketServer&) = delete;
+class nsIServerSocket
+{
+public:
+    // Binds the IPv4 loopback address and the port (0: one the system picks) and listens,
+    // telling the listener (not held: it outlives the server).
+    nsIServerSocket(int32_t port, nsIServerSocketListener* listener);
+    ~nsIServerSocket();
+    nsIServerSocket(const nsIServerSocket&) = delete;
+    nsIServerSocket& operator=(const nsIServerSocket&) = delete;
 
     bool listening() const { return fSocket != nullptr; }
     // The port bound, 0 when not listening.
@@ -92,7 +116,7 @@ private:
     void* fSocket = nullptr; // GSocket
     int fSource = 0;
     int32_t fPort = 0;
-    Handler* fHandler;
+    nsIServerSocketListener* fHandler;
     std::string fFailure;
 };
 

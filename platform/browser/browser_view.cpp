@@ -6,6 +6,7 @@
 #include <glib.h>
 
 #include <new>
+#include <utility>
 
 #include "platform/browser/browser_view_recording.h"
 #include "platform/display/display_module.h"
@@ -45,23 +46,193 @@ bool VqBrowserView::hasFace(VqBrowserFace) const
     return true;
 }
 
-int32_t VqBrowserView::getGlobalPrintSettings(nsIPrintSettings** result)
+namespace {
+
+// One entry of a view's history, read when it is asked for.
+class HistoryEntry : public nsIHistoryEntry
 {
-    if (!result)
+public:
+    explicit HistoryEntry(std::u16string title) : fTitle(std::move(title)) {}
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, "nsIHistoryEntry");
+    }
+    uint32_t AddRef() override { return ++fRefCount; }
+    uint32_t Release() override { return VqReleaseCounted(this, fRefCount); }
+    int32_t GetTitle(nsAString* title) override { return VqAnswerOut(title, fTitle); }
+
+private:
+    uint32_t fRefCount = 0;
+    std::u16string fTitle;
+};
+
+} // namespace
+
+int32_t VqBrowserView::QueryInterface(const char* iid, void** result)
+{
+    // A face whose service the back end lacks is not answered.
+    auto when = [this](VqBrowserFace face, nsISupports* given) { return hasFace(face) ? given : nullptr; };
+    return VqAnswerFace(
+        iid, result,
+        {{NS_IWEBBROWSER_IID, static_cast<nsIWebBrowser*>(this)},
+         {NS_IBASEWINDOW_IID, static_cast<nsIBaseWindow*>(this)},
+         {NS_IWEBNAVIGATION_IID, static_cast<nsIWebNavigation*>(this)},
+         {NS_ISHISTORY_IID, static_cast<nsISHistory*>(this)},
+         {NS_IWEBBROWSERFOCUS_IID, when(VqBrowserFace::Focus, static_cast<nsIWebBrowserFocus*>(this))},
+         {NS_IWEBBROWSERSETUP_IID, when(VqBrowserFace::Setup, static_cast<nsIWebBrowserSetup*>(this))},
+         {NS_ICLIPBOARDCOMMANDS_IID,
+          when(VqBrowserFace::ClipboardCommands, static_cast<nsIClipboardCommands*>(this))},
+         {NS_IWEBBROWSERFIND_IID, when(VqBrowserFace::Find, static_cast<nsIWebBrowserFind*>(this))},
+         {NS_IWEBBROWSERPRINT_IID, when(VqBrowserFace::Print, static_cast<nsIWebBrowserPrint*>(this))},
+         {NS_IDOMWINDOW_IID, when(VqBrowserFace::ContentWindow, static_cast<nsIDOMWindow*>(this))},
+         {NS_IDOMEVENTRECEIVER_IID,
+          when(VqBrowserFace::ContentWindow, static_cast<nsIDOMEventReceiver*>(this))}});
+}
+
+int32_t VqBrowserView::GetContentDOMWindow(nsIDOMWindow** window)
+{
+    if (!window)
         return kVqBrowserNullPointer;
-    *result = new (std::nothrow) nsIPrintSettings;
-    if (!*result)
-        return NS_ERROR_OUT_OF_MEMORY;
-    (*result)->AddRef();
+    return QueryInterface(NS_IDOMWINDOW_IID, reinterpret_cast<void**>(window));
+}
+
+int32_t VqBrowserView::LoadURI(const char16_t* uri, uint32_t)
+{
+    if (!uri)
+        return kVqBrowserNullPointer;
+    return loadUri(uri);
+}
+
+int32_t VqBrowserView::GetCurrentURI(std::string* uri)
+{
+    if (!uri)
+        return kVqBrowserNullPointer;
+    if (!currentUri(uri))
+        uri->clear();
     return kVqBrowserOk;
 }
 
-int32_t VqBrowserView::getDoingPrintPreview(bool* doing)
+int32_t VqBrowserView::GetSessionHistory(nsISHistory** history)
+{
+    if (!history)
+        return kVqBrowserNullPointer;
+    return QueryInterface(NS_ISHISTORY_IID, reinterpret_cast<void**>(history));
+}
+
+int32_t VqBrowserView::GetEntryAtIndex(int32_t index, bool, nsIHistoryEntry** entry)
+{
+    if (!entry)
+        return kVqBrowserNullPointer;
+    *entry = nullptr;
+    if (index < 0 || index >= historyCount())
+        return kVqBrowserInvalidArg;
+    return VqNewCounted<nsIHistoryEntry, HistoryEntry>(entry, historyTitle(index));
+}
+
+int32_t VqBrowserView::SetProperty(uint32_t id, uint32_t value)
+{
+    switch (id) {
+    case SETUP_ALLOW_PLUGINS:
+        fAllowPlugins = value != 0;
+        return kVqBrowserOk;
+    case SETUP_IS_CHROME_WRAPPER:
+        fChromeWrapper = value != 0;
+        return kVqBrowserOk;
+    default:
+        return kVqBrowserInvalidArg;
+    }
+}
+
+int32_t VqBrowserView::GetGlobalPrintSettings(nsIPrintSettings** result)
+{
+    return VqNewCounted<nsIPrintSettings, nsIPrintSettings>(result);
+}
+
+int32_t VqBrowserView::GetDoingPrintPreview(bool* doing)
 {
     if (!doing)
         return kVqBrowserNullPointer;
     *doing = false;
     return kVqBrowserNotImplemented;
+}
+
+int32_t VqBrowserView::GetSelection(nsAString* text)
+{
+    if (!text)
+        return kVqBrowserNullPointer;
+    return selection(text) ? kVqBrowserOk : kVqBrowserFailed;
+}
+
+namespace {
+
+// A listener's own face of that name (a listener of both kinds has two), held without a
+// reference; null when it has none.
+void* listenerFace(nsIDOMEventListener* listener, const char* iid)
+{
+    void* face = nullptr;
+    if (!listener || NS_FAILED(listener->QueryInterface(iid, &face)) || !face)
+        return nullptr;
+    listener->Release();
+    return face;
+}
+
+} // namespace
+
+int32_t VqBrowserView::AddEventListenerByIID(nsIDOMEventListener* listener, const char* iid)
+{
+    if (!listener)
+        return kVqBrowserNullPointer;
+    const bool mouse = NS_IidEquals(iid, NS_IDOMMOUSELISTENER_IID);
+    if (!mouse && !NS_IidEquals(iid, NS_IDOMKEYLISTENER_IID))
+        return NS_NOINTERFACE;
+    void* face = listenerFace(listener, iid);
+    if (!face)
+        return NS_NOINTERFACE;
+    if (mouse)
+        fMouseListener = static_cast<nsIDOMMouseListener*>(face);
+    else
+        fKeyListener = static_cast<nsIDOMKeyListener*>(face);
+    return kVqBrowserOk;
+}
+
+int32_t VqBrowserView::RemoveEventListenerByIID(nsIDOMEventListener* listener, const char* iid)
+{
+    void* face = listenerFace(listener, iid);
+    if (!face)
+        return NS_NOINTERFACE;
+    if (NS_IidEquals(iid, NS_IDOMMOUSELISTENER_IID) && face == fMouseListener)
+        fMouseListener = nullptr;
+    else if (NS_IidEquals(iid, NS_IDOMKEYLISTENER_IID) && face == fKeyListener)
+        fKeyListener = nullptr;
+    return kVqBrowserOk;
+}
+
+namespace {
+
+class PrintingPromptService : public VqUncounted<nsIPrintingPromptService>
+{
+public:
+    int32_t QueryInterface(const char* iid, void** result) override
+    {
+        return NS_AnswerInterface(this, iid, result, NS_IPRINTINGPROMPTSERVICE_IID);
+    }
+    int32_t ShowPageSetup(nsIDOMWindow* parent, nsIPrintSettings* settings, nsIObserver*) override
+    {
+        // Only the engine's own browsers have page windows.
+        auto* view = dynamic_cast<VqBrowserView*>(parent);
+        if (!view || !settings)
+            return kVqBrowserInvalidArg;
+        return view->showPageSetup(settings);
+    }
+};
+
+} // namespace
+
+nsIPrintingPromptService* VqPrintingPromptService()
+{
+    // One for the process, never freed.
+    static PrintingPromptService service;
+    return &service;
 }
 
 int32_t nsIPrintSettings::QueryInterface(const char* iid, void** result)

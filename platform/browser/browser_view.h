@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/browser/browser_engine.h"
+#include "platform/browser/browser_faces.h"
 #include "platform/win32/windef.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -45,27 +46,17 @@ struct VqBrowserRequest
     std::string contentType;
 };
 
-// A page's mouse and key input, as the page saw it (client coordinates of the page).
-struct VqDomMouseEvent
-{
-    int32_t clientX = 0;
-    int32_t clientY = 0;
-    bool ctrl = false;
-    bool shift = false;
-};
-struct VqDomKeyEvent
-{
-    uint32_t keyCode = 0;
-    uint32_t charCode = 0;
-};
-
 // The questions a page's script puts to the reader.
 enum class VqScriptDialog : uint8_t { Alert, Confirm, Prompt, BeforeUnload };
 
-class VqBrowserClient
+// The view's client: the chrome it reports to. Its container-window and embedding-window
+// faces take the page's requests about its window; the progress comes in the view's own
+// terms (the frame it concerns, the request's type); the page's input reaches the
+// listeners registered on the view's event receiver, a right click the chrome's context
+// menu listener when it has one.
+class VqBrowserClient : public nsIWebBrowserChrome, public nsIEmbeddingSiteWindow
 {
 public:
-    virtual ~VqBrowserClient() = default;
     // Progress and page state; texts from the engine are UTF-16.
     virtual int32_t OnStateChange(VqBrowserFrame frame, const VqBrowserRequest* request, uint32_t flags,
                                   int32_t status) = 0;
@@ -73,25 +64,6 @@ public:
                                      int32_t maxTotal) = 0;
     virtual int32_t OnLocationChange(VqBrowserFrame frame, const char* location) = 0;
     virtual int32_t OnStatusChange(int32_t status, const char16_t* message) = 0;
-    virtual int32_t SetStatus(uint32_t statusType, const char16_t* text) = 0;
-    virtual int32_t SetTitle(const char16_t* title) = 0;
-    // The page's requests about its window.
-    virtual int32_t SizeBrowserTo(int32_t width, int32_t height) = 0;
-    virtual int32_t SetVisibility(bool visible) = 0;
-    virtual int32_t DestroyBrowserWindow() = 0;
-    virtual int32_t ShowAsModal() = 0;
-    virtual int32_t ExitModalEventLoop(int32_t status) = 0;
-    // The page's input.
-    virtual int32_t MouseDown(const VqDomMouseEvent& event) = 0;
-    virtual int32_t MouseUp(const VqDomMouseEvent& event) = 0;
-    virtual int32_t MouseClick(const VqDomMouseEvent& event) = 0;
-    virtual int32_t MouseDblClick(const VqDomMouseEvent& event) = 0;
-    virtual int32_t MouseOver(const VqDomMouseEvent& event) = 0;
-    virtual int32_t MouseOut(const VqDomMouseEvent& event) = 0;
-    virtual int32_t OnShowContextMenu(uint32_t contextFlags, const VqDomMouseEvent& event) = 0;
-    virtual int32_t KeyDown(const VqDomKeyEvent& event) = 0;
-    virtual int32_t KeyUp(const VqDomKeyEvent& event) = 0;
-    virtual int32_t KeyPress(const VqDomKeyEvent& event) = 0;
     // A script's question: false when the client cannot ask the reader (the page then has
     // the cancelling answer). Otherwise accepted tells whether the reader agreed (always
     // for an alert) and, for a prompt, text holds the default going in and what was typed
@@ -108,6 +80,8 @@ public:
 
 #define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"
 #define NS_IPRINTSETTINGS_IID "nsIPrintSettings"
+#define NS_IPRINTINGPROMPTSERVICE_IID "nsIPrintingPromptService"
+#define NS_PRINTINGPROMPTSERVICE_CONTRACTID "@mozilla.org/embedcomp/printingprompt-service;1"
 
 // The progress of a job the engine runs for its caller (a print), in the terms of a load's:
 // its end is a state change with the stop bit.
@@ -150,6 +124,17 @@ private:
     std::string fPaperName;
 };
 
+// The engine's printing dialogs, by its contract id. The page set-up dialog stands over the
+// page's window (one of the engine's browsers): what the reader chooses lands in the
+// settings; the observer is not told.
+class nsIPrintingPromptService : public nsISupports
+{
+public:
+    virtual int32_t ShowPageSetup(nsIDOMWindow* parent, nsIPrintSettings* settings,
+                                  nsIObserver* observer) = 0;
+};
+nsIPrintingPromptService* VqPrintingPromptService();
+
 // A page's request to load an address, offered to the view's policy before it goes out.
 struct VqBrowserNavigation
 {
@@ -165,20 +150,86 @@ using VqBrowserPolicy = VqBrowserDecision (*)(void* context, const VqBrowserNavi
 // The services a browser may lack (a browser whose creation stopped short, or a test's).
 enum class VqBrowserFace : uint8_t { Find, ClipboardCommands, Focus, ContentWindow, Setup, Print };
 
-class VqBrowserView
+// The engine's browser object: its faces are answered by QueryInterface, over what the back
+// end below them does, each only where the back end has that service.
+class VqBrowserView : public nsIWebBrowser,
+                      public nsIBaseWindow,
+                      public nsIWebNavigation,
+                      public nsISHistory,
+                      public nsIWebBrowserFocus,
+                      public nsIWebBrowserSetup,
+                      public nsIClipboardCommands,
+                      public nsIWebBrowserFind,
+                      public nsIWebBrowserPrint,
+                      public nsIDOMWindow,
+                      public nsIDOMEventReceiver
 {
 public:
     // A new view in that window at that rectangle of its client area, reporting to the
     // client; null when none could be made. The caller holds one reference.
     static VqBrowserView* create(HWND parent, const RECT& rect, VqBrowserClient* client);
 
-    void addRef() { ++fRefCount; }
-    void release()
+    int32_t QueryInterface(const char* iid, void** result) override;
+    uint32_t AddRef() override { return static_cast<uint32_t>(++fRefCount); }
+    uint32_t Release() override
     {
-        if (--fRefCount < 1)
-            delete this;
+        if (--fRefCount >= 1)
+            return static_cast<uint32_t>(fRefCount);
+        delete this;
+        return 0;
     }
     int32_t refCount() const { return fRefCount; }
+
+    // The back ends answer the window's placement, visibility and end, the navigation's
+    // moves, the clipboard commands, the focus and the page window's sizing themselves; the
+    // rest of the faces stand here over the questions below.
+    // nsIWebBrowser
+    int32_t GetContentDOMWindow(nsIDOMWindow** window) override;
+    // nsIBaseWindow
+    int32_t GetVisibility(bool* visible) override { return VqAnswerOut(visible, visibility()); }
+    // nsIWebNavigation
+    int32_t LoadURI(const char16_t* uri, uint32_t loadFlags) override;
+    int32_t GetCanGoBack(bool* can) override { return VqAnswerOut(can, canGoBack()); }
+    int32_t GetCanGoForward(bool* can) override { return VqAnswerOut(can, canGoForward()); }
+    int32_t GetCurrentURI(std::string* uri) override;
+    int32_t GetSessionHistory(nsISHistory** history) override;
+    // nsISHistory
+    int32_t GetCount(int32_t* count) override { return VqAnswerOut(count, historyCount()); }
+    int32_t GetIndex(int32_t* index) override { return VqAnswerOut(index, historyIndex()); }
+    int32_t GetEntryAtIndex(int32_t index, bool modifyIndex, nsIHistoryEntry** entry) override;
+    // nsIWebBrowserSetup
+    int32_t SetProperty(uint32_t id, uint32_t value) override;
+    // nsIClipboardCommands
+    int32_t CanCopySelection(bool* can) override { return VqAnswerOut(can, canCopySelection()); }
+    int32_t CanCutSelection(bool* can) override { return VqAnswerOut(can, canCutSelection()); }
+    int32_t CanPaste(bool* can) override { return VqAnswerOut(can, canPaste()); }
+    // nsIWebBrowserFind
+    int32_t SetSearchString(const char16_t* text) override
+    {
+        fSearchString = text ? text : u"";
+        return kVqBrowserOk;
+    }
+    int32_t SetMatchCase(bool matchCase) override { return setFind(&fMatchCase, matchCase); }
+    int32_t SetEntireWord(bool entireWord) override { return setFind(&fEntireWord, entireWord); }
+    int32_t SetWrapFind(bool wrap) override { return setFind(&fWrapFind, wrap); }
+    int32_t SetFindBackwards(bool backwards) override { return setFind(&fFindBackwards, backwards); }
+    int32_t FindNext(bool* found) override
+    {
+        return VqAnswerOut(found,
+                           findNext(fSearchString, fMatchCase, fEntireWord, fWrapFind, fFindBackwards));
+    }
+    // nsIWebBrowserPrint
+    int32_t GetGlobalPrintSettings(nsIPrintSettings** result) override;
+    int32_t Print(nsIPrintSettings*, nsIWebProgressListener*) override { return kVqBrowserNotImplemented; }
+    int32_t PrintPreview(nsIPrintSettings*) override { return kVqBrowserNotImplemented; }
+    int32_t ExitPrintPreview() override { return kVqBrowserNotImplemented; }
+    int32_t GetDoingPrintPreview(bool* doing) override;
+    // nsIDOMWindow
+    int32_t GetSelection(nsAString* text) override;
+    // nsIDOMEventReceiver: one mouse and one key listener, held without a reference (their
+    // owner removes them before it goes).
+    int32_t AddEventListenerByIID(nsIDOMEventListener* listener, const char* iid) override;
+    int32_t RemoveEventListenerByIID(nsIDOMEventListener* listener, const char* iid) override;
 
     // The client goes (null) before the view's owner lets it go.
     void setClient(VqBrowserClient* client) { fClient = client; }
@@ -190,31 +241,23 @@ public:
     virtual bool hasFace(VqBrowserFace face) const;
 
     // The window.
-    virtual void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
-    virtual void setVisibility(bool visible) = 0;
     virtual bool visibility() const = 0;
     // The next time the view is shown, what it drew before it was hidden stays out of sight
     // until its page has drawn again: a page changed unseen would come back as it was.
     virtual void coverUntilRedrawn() {}
-    virtual void destroy() = 0;
     // Runs what the engine has waiting for the client.
     virtual void processPendingEvents() {}
 
     // Navigation: a failure code when the address is refused.
     virtual int32_t loadUri(const std::u16string& uri) = 0;
-    virtual void stop() = 0;
-    virtual void reload() = 0;
     // The page's address; false when none is shown.
     virtual bool currentUri(std::string* uri) const = 0;
     virtual bool canGoBack() const = 0;
     virtual bool canGoForward() const = 0;
-    virtual void goBack() = 0;
-    virtual void goForward() = 0;
     // The page history: its entries' titles, oldest first, and the current one.
     virtual int32_t historyCount() const = 0;
     virtual int32_t historyIndex() const = 0;
     virtual std::u16string historyTitle(int32_t index) const = 0;
-    virtual void gotoIndex(int32_t index) = 0;
 
     // Find: true when the text was found (and selected).
     virtual bool findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
@@ -226,46 +269,26 @@ public:
     virtual bool canCopySelection() = 0;
     virtual bool canCutSelection() = 0;
     virtual bool canPaste() = 0;
-    virtual void copySelection() = 0;
-    virtual void cutSelection() = 0;
-    virtual void paste() = 0;
-    virtual void selectAll() = 0;
 
-    // Keyboard focus.
-    virtual void activate() = 0;
-    virtual void deactivate() = 0;
-    // The page's window fits its content.
-    virtual void sizeToContent() = 0;
-    // Printing. New settings for a view's prints (one reference for the caller).
-    virtual int32_t getGlobalPrintSettings(nsIPrintSettings** result);
-    // Starts printing the shown page on those settings; the listener hears the job's end as
-    // a stop, from the event loop or already within the call. A failure code when no job
-    // started (the listener hears nothing then).
-    virtual int32_t print(nsIPrintSettings*, nsIWebProgressListener*) { return kVqBrowserNotImplemented; }
-    // The page set-up dialog over the view: what the reader chooses lands in the settings.
+    // The page set-up dialog over the view, for the printing prompt service: what the
+    // reader chooses lands in the settings.
     virtual int32_t showPageSetup(nsIPrintSettings*) { return kVqBrowserNotImplemented; }
-    // The print preview of the shown page on those settings, in place of the page, and its
-    // end; whether it is shown (false when the engine cannot tell).
-    virtual int32_t printPreview(nsIPrintSettings*) { return kVqBrowserNotImplemented; }
-    virtual int32_t exitPrintPreview() { return kVqBrowserNotImplemented; }
-    virtual int32_t getDoingPrintPreview(bool* doing);
     // The shown page's document as the engine received it; false when there is none.
     virtual bool documentData(std::string* data)
     {
         (void)data;
         return false;
     }
-    // Plug-ins: nothing here plays them, so the setting is only kept.
-    void setAllowPlugins(bool allow) { fAllowPlugins = allow; }
+    // Plug-ins (set up through nsIWebBrowserSetup): nothing here plays them, so the setting
+    // is only kept.
     bool allowPlugins() const { return fAllowPlugins; }
-    // A browser of a window opened as chrome wraps the engine's own chrome documents; the
-    // setting is only kept.
-    void setChromeWrapper(bool wrapper) { fChromeWrapper = wrapper; }
+    // A browser of a window opened as chrome wraps the engine's own chrome documents (set
+    // up through nsIWebBrowserSetup); the setting is only kept.
     bool chromeWrapper() const { return fChromeWrapper; }
 
 protected:
     VqBrowserView() = default;
-    virtual ~VqBrowserView() = default;
+    ~VqBrowserView() override = default;
     VqBrowserView(const VqBrowserView&) = delete;
     VqBrowserView& operator=(const VqBrowserView&) = delete;
 
@@ -276,8 +299,23 @@ protected:
     VqBrowserPolicy fPolicy = nullptr;
     void* fPolicyContext = nullptr;
     int32_t fRefCount = 1;
+    nsIDOMMouseListener* fMouseListener = nullptr;
+    nsIDOMKeyListener* fKeyListener = nullptr;
     bool fAllowPlugins = false;
     bool fChromeWrapper = false;
+
+private:
+    static int32_t setFind(bool* setting, bool value)
+    {
+        *setting = value;
+        return kVqBrowserOk;
+    }
+    // What nsIWebBrowserFind searches for, and how.
+    std::u16string fSearchString;
+    bool fMatchCase = false;
+    bool fEntireWord = false;
+    bool fWrapFind = false;
+    bool fFindBackwards = false;
 };
 
 // The web context the real display's views are made in: the engine's, through the hook it

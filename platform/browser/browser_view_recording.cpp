@@ -271,29 +271,31 @@ void VqRecordingBrowserView::deliver(const std::function<void(VqBrowserClient&)>
 void VqRecordingBrowserView::processPendingEvents()
 {
     // A report may end the view's owner, and the owner lets the view go.
-    addRef();
+    AddRef();
     while (!fPending.empty() && fClient) {
         auto report = std::move(fPending.front());
         fPending.pop_front();
         report(*fClient);
     }
-    release();
+    Release();
 }
 
-void VqRecordingBrowserView::setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height)
+int32_t VqRecordingBrowserView::SetPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height, bool)
 {
     fRect = RECT{x, y, x + width, y + height};
     fCalls.push_back("place " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
                      "," + std::to_string(height));
+    return kVqBrowserOk;
 }
 
-void VqRecordingBrowserView::setVisibility(bool visible)
+int32_t VqRecordingBrowserView::SetVisibility(bool visible)
 {
     fVisible = visible;
     fCalls.push_back(visible ? "show" : "hide");
+    return kVqBrowserOk;
 }
 
-void VqRecordingBrowserView::destroy()
+int32_t VqRecordingBrowserView::Destroy()
 {
     // A job does not outlive its page: it ends, failed.
     if (fJob.listener)
@@ -302,6 +304,7 @@ void VqRecordingBrowserView::destroy()
     fDestroyed = true;
     fPending.clear();
     fCalls.push_back("destroy");
+    return kVqBrowserOk;
 }
 
 std::string VqRecordingBrowserView::printLine(const char* verb, nsIPrintSettings* settings)
@@ -321,7 +324,7 @@ std::string VqRecordingBrowserView::printLine(const char* verb, nsIPrintSettings
     return line;
 }
 
-int32_t VqRecordingBrowserView::print(nsIPrintSettings* settings, nsIWebProgressListener* listener)
+int32_t VqRecordingBrowserView::Print(nsIPrintSettings* settings, nsIWebProgressListener* listener)
 {
     fCalls.push_back(printLine("print", settings));
     if (fPrintResult != 0)
@@ -390,7 +393,7 @@ int32_t VqRecordingBrowserView::showPageSetup(nsIPrintSettings* settings)
     return kVqBrowserOk;
 }
 
-int32_t VqRecordingBrowserView::printPreview(nsIPrintSettings* settings)
+int32_t VqRecordingBrowserView::PrintPreview(nsIPrintSettings* settings)
 {
     fCalls.push_back(printLine("preview", settings));
     if (fPrintResult != 0)
@@ -399,14 +402,14 @@ int32_t VqRecordingBrowserView::printPreview(nsIPrintSettings* settings)
     return kVqBrowserOk;
 }
 
-int32_t VqRecordingBrowserView::exitPrintPreview()
+int32_t VqRecordingBrowserView::ExitPrintPreview()
 {
     fCalls.push_back("preview end");
     fPreview = false;
     return kVqBrowserOk;
 }
 
-int32_t VqRecordingBrowserView::getDoingPrintPreview(bool* doing)
+int32_t VqRecordingBrowserView::GetDoingPrintPreview(bool* doing)
 {
     if (!doing)
         return kVqBrowserNullPointer;
@@ -512,16 +515,18 @@ bool VqRecordingBrowserView::documentData(std::string* data)
     return true;
 }
 
-void VqRecordingBrowserView::stop()
+int32_t VqRecordingBrowserView::Stop(uint32_t)
 {
     fCalls.push_back("stop");
+    return kVqBrowserOk;
 }
 
-void VqRecordingBrowserView::reload()
+int32_t VqRecordingBrowserView::Reload(uint32_t)
 {
     fCalls.push_back("reload");
     if (fIndex >= 0)
         startLoad(fHistory[fIndex].url, false);
+    return kVqBrowserOk;
 }
 
 bool VqRecordingBrowserView::currentUri(std::string* uri) const
@@ -532,18 +537,20 @@ bool VqRecordingBrowserView::currentUri(std::string* uri) const
     return true;
 }
 
-void VqRecordingBrowserView::goBack()
+int32_t VqRecordingBrowserView::GoBack()
 {
     fCalls.push_back("back");
     if (canGoBack())
-        gotoIndex(fIndex - 1);
+        GotoIndex(fIndex - 1);
+    return kVqBrowserOk;
 }
 
-void VqRecordingBrowserView::goForward()
+int32_t VqRecordingBrowserView::GoForward()
 {
     fCalls.push_back("forward");
     if (canGoForward())
-        gotoIndex(fIndex + 1);
+        GotoIndex(fIndex + 1);
+    return kVqBrowserOk;
 }
 
 std::u16string VqRecordingBrowserView::historyTitle(int32_t index) const
@@ -551,13 +558,14 @@ std::u16string VqRecordingBrowserView::historyTitle(int32_t index) const
     return index >= 0 && index < historyCount() ? fHistory[index].title : std::u16string();
 }
 
-void VqRecordingBrowserView::gotoIndex(int32_t index)
+int32_t VqRecordingBrowserView::GotoIndex(int32_t index)
 {
     fCalls.push_back("goto " + std::to_string(index));
     if (index < 0 || index >= historyCount())
-        return;
+        return kVqBrowserOk;
     fIndex = index;
     startLoad(fHistory[index].url, false);
+    return kVqBrowserOk;
 }
 
 bool VqRecordingBrowserView::findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
@@ -607,6 +615,39 @@ bool VqRecordingBrowserView::findNext(const std::u16string& text, bool matchCase
     return true;
 }
 
+bool VqRecordingBrowserView::pageMouseDown(int32_t x, int32_t y)
+{
+    if (!fMouseListener)
+        return false;
+    VqDomMouseEvent event(x, y);
+    fMouseListener->MouseDown(&event);
+    return true;
+}
+
+bool VqRecordingBrowserView::pageKeyUp(uint32_t keyCode, uint32_t charCode)
+{
+    if (!fKeyListener)
+        return false;
+    VqDomKeyEvent event(keyCode, charCode);
+    fKeyListener->KeyUp(&event);
+    return true;
+}
+
+bool VqRecordingBrowserView::pageContextMenu(int32_t x, int32_t y)
+{
+    nsIContextMenuListener2* listener = nullptr;
+    if (!fClient ||
+        NS_FAILED(static_cast<nsIWebBrowserChrome*>(fClient)->QueryInterface(
+            NS_ICONTEXTMENULISTENER2_IID, reinterpret_cast<void**>(&listener))) ||
+        !listener)
+        return false;
+    VqDomMouseEvent event(x, y);
+    VqContextMenuInfo info(&event);
+    listener->OnShowContextMenu(0, &info);
+    listener->Release();
+    return true;
+}
+
 bool VqRecordingBrowserView::selection(std::u16string* text)
 {
     if (!fHasContentWindow)
@@ -615,17 +656,17 @@ bool VqRecordingBrowserView::selection(std::u16string* text)
     return true;
 }
 
-void VqRecordingBrowserView::copySelection()
+int32_t VqRecordingBrowserView::CopySelection()
 {
     fCalls.push_back("copy");
     if (fSelEnd <= fSelStart)
-        return;
+        return kVqBrowserOk;
     std::string bytes;
     for (size_t i = fSelStart; i < fSelEnd; ++i)
         bytes += VqUnicodeToCp1252(fText[i]);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
     if (!block)
-        return;
+        return kVqBrowserOk;
     if (char* p = static_cast<char*>(GlobalLock(block))) {
         std::memcpy(p, bytes.c_str(), bytes.size() + 1);
         GlobalUnlock(block);
@@ -637,11 +678,13 @@ void VqRecordingBrowserView::copySelection()
     } else {
         GlobalFree(block);
     }
+    return kVqBrowserOk;
 }
 
-void VqRecordingBrowserView::selectAll()
+int32_t VqRecordingBrowserView::SelectAll()
 {
     fCalls.push_back("selectall");
     fSelStart = 0;
     fSelEnd = fText.size();
+    return kVqBrowserOk;
 }

@@ -31,6 +31,12 @@ public:
     // the shown page's.
     VqBrowserDecision pageNavigates(const std::string& url, bool mainFrame = true,
                                     const std::string& frameAddress = "");
+    // The page's input, as the engine hands it on: a press and a key to the listeners
+    // registered on the view's event receiver, a right click to the client's context menu
+    // listener; false when no listener heard it.
+    bool pageMouseDown(int32_t x, int32_t y);
+    bool pageKeyUp(uint32_t keyCode, uint32_t charCode);
+    bool pageContextMenu(int32_t x, int32_t y);
     size_t pendingCount() const { return fPending.size(); }
     VqBrowserClient* client() const { return fClient; }
     HWND parent() const { return fParent; }
@@ -63,31 +69,31 @@ public:
     bool fHasContentWindow = true;
 
     bool hasFace(VqBrowserFace face) const override { return fFaces.count(face) != 0; }
-    void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) override;
-    void setVisibility(bool visible) override;
+    int32_t SetPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height, bool) override;
+    int32_t SetVisibility(bool visible) override;
     bool visibility() const override { return fVisible; }
     void coverUntilRedrawn() override { fCalls.push_back("cover"); }
-    void destroy() override;
+    int32_t Destroy() override;
     void processPendingEvents() override;
 
     int32_t loadUri(const std::u16string& uri) override;
-    int32_t print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override;
+    int32_t Print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override;
     int32_t showPageSetup(nsIPrintSettings* settings) override;
-    int32_t printPreview(nsIPrintSettings* settings) override;
-    int32_t exitPrintPreview() override;
-    int32_t getDoingPrintPreview(bool* doing) override;
+    int32_t PrintPreview(nsIPrintSettings* settings) override;
+    int32_t ExitPrintPreview() override;
+    int32_t GetDoingPrintPreview(bool* doing) override;
     bool documentData(std::string* data) override;
-    void stop() override;
-    void reload() override;
+    int32_t Stop(uint32_t) override;
+    int32_t Reload(uint32_t) override;
     bool currentUri(std::string* uri) const override;
     bool canGoBack() const override { return fIndex > 0; }
     bool canGoForward() const override { return fIndex + 1 < static_cast<int32_t>(fHistory.size()); }
-    void goBack() override;
-    void goForward() override;
+    int32_t GoBack() override;
+    int32_t GoForward() override;
     int32_t historyCount() const override { return static_cast<int32_t>(fHistory.size()); }
     int32_t historyIndex() const override { return fIndex; }
     std::u16string historyTitle(int32_t index) const override;
-    void gotoIndex(int32_t index) override;
+    int32_t GotoIndex(int32_t index) override;
 
     bool findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
                   bool backwards) override;
@@ -95,13 +101,13 @@ public:
     bool canCopySelection() override { return fSelEnd > fSelStart; }
     bool canCutSelection() override { return false; } // a shown page is not edited
     bool canPaste() override { return false; }
-    void copySelection() override;
-    void cutSelection() override { fCalls.push_back("cut"); }
-    void paste() override { fCalls.push_back("paste"); }
-    void selectAll() override;
-    void activate() override { fCalls.push_back("activate"); }
-    void deactivate() override { fCalls.push_back("deactivate"); }
-    void sizeToContent() override { fCalls.push_back("sizetocontent"); }
+    int32_t CopySelection() override;
+    int32_t CutSelection() override { return record("cut"); }
+    int32_t Paste() override { return record("paste"); }
+    int32_t SelectAll() override;
+    int32_t Activate() override { return record("activate"); }
+    int32_t Deactivate() override { return record("deactivate"); }
+    int32_t SizeToContent() override { return record("sizetocontent"); }
 
 protected:
     ~VqRecordingBrowserView() override;
@@ -127,6 +133,12 @@ private:
     // Ends the job: fWhilePrinting runs, then the listener hears the stop.
     void endJob(int32_t status);
     std::string printLine(const char* verb, nsIPrintSettings* settings);
+    // A call that is only recorded.
+    int32_t record(const char* call)
+    {
+        fCalls.push_back(call);
+        return kVqBrowserOk;
+    }
 
     HWND fParent;
     RECT fRect;

@@ -145,12 +145,8 @@ std::string engineUrl(const std::string& url)
 
 VqDomMouseEvent mouseOf(double x, double y, guint state)
 {
-    VqDomMouseEvent e;
-    e.clientX = static_cast<int32_t>(x);
-    e.clientY = static_cast<int32_t>(y);
-    e.ctrl = (state & GDK_CONTROL_MASK) != 0;
-    e.shift = (state & GDK_SHIFT_MASK) != 0;
-    return e;
+    return VqDomMouseEvent(static_cast<int32_t>(x), static_cast<int32_t>(y), (state & GDK_CONTROL_MASK) != 0,
+                           (state & GDK_SHIFT_MASK) != 0);
 }
 
 class WebKitView;
@@ -247,18 +243,20 @@ public:
         gtk_widget_show(GTK_WIDGET(fView));
     }
 
-    void setPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height) override
+    int32_t SetPositionAndSize(int32_t x, int32_t y, int32_t width, int32_t height, bool) override
     {
         fRect = RECT{x, y, x + width, y + height};
         if (fView)
             VqGtkPlaceChild(fParent, GTK_WIDGET(fView), fRect);
         if (fPreview.view)
             VqGtkPlaceChild(fParent, GTK_WIDGET(fPreview.view), fRect);
+        return kVqBrowserOk;
     }
-    void setVisibility(bool visible) override
+    int32_t SetVisibility(bool visible) override
     {
         fVisible = visible;
         showPreviewOrPage();
+        return kVqBrowserOk;
     }
     bool visibility() const override { return fVisible; }
     void coverUntilRedrawn() override
@@ -332,13 +330,13 @@ public:
             webkit_settings_set_user_agent(webkit_web_view_get_settings(fView),
                                            VqBrowserEffectiveUserAgent().c_str());
     }
-    void destroy() override
+    int32_t Destroy() override
     {
         // Windows the page opened that never got theirs go with it.
         for (WebKitView* opened : std::exchange(fOpened, {})) {
             opened->fOpener = nullptr;
-            opened->destroy();
-            opened->release();
+            opened->Destroy();
+            opened->Release();
         }
         if (fOpener) {
             auto& siblings = fOpener->fOpened;
@@ -346,12 +344,12 @@ public:
             fOpener = nullptr;
         }
         if (fPreview.active)
-            exitPrintPreview();
+            ExitPrintPreview();
         auto& live = liveViews();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
         VqEngineForgetContent(fManager);
         if (!fView)
-            return;
+            return kVqBrowserOk;
         g_signal_handlers_disconnect_by_data(fView, this);
         g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(fView), this);
         g_signal_handlers_disconnect_by_data(fManager, this);
@@ -360,6 +358,7 @@ public:
         gtk_widget_destroy(GTK_WIDGET(fView));
         g_object_unref(fView);
         fView = nullptr;
+        return kVqBrowserOk;
     }
 
     int32_t loadUri(const std::u16string& uri) override
@@ -395,17 +394,19 @@ public:
         if (!pending.empty())
             self->loadUri(pending);
     }
-    void stop() override
+    int32_t Stop(uint32_t) override
     {
         fPendingLoad.clear();
         if (fView)
             webkit_web_view_stop_loading(fView);
+        return kVqBrowserOk;
     }
-    void reload() override
+    int32_t Reload(uint32_t) override
     {
         fReloadedAfterEnd = false;
         if (fView)
             webkit_web_view_reload(fView);
+        return kVqBrowserOk;
     }
     bool currentUri(std::string* uri) const override
     {
@@ -417,17 +418,19 @@ public:
     }
     bool canGoBack() const override { return fView && webkit_web_view_can_go_back(fView); }
     bool canGoForward() const override { return fView && webkit_web_view_can_go_forward(fView); }
-    void goBack() override
+    int32_t GoBack() override
     {
         fReloadedAfterEnd = false;
         if (fView)
             webkit_web_view_go_back(fView);
+        return kVqBrowserOk;
     }
-    void goForward() override
+    int32_t GoForward() override
     {
         fReloadedAfterEnd = false;
         if (fView)
             webkit_web_view_go_forward(fView);
+        return kVqBrowserOk;
     }
     int32_t historyCount() const override { return static_cast<int32_t>(history().size()); }
     int32_t historyIndex() const override
@@ -448,12 +451,13 @@ public:
         return VqBrowserUtf8ToUtf16(title && *title ? title
                                                     : webkit_back_forward_list_item_get_uri(items[index]));
     }
-    void gotoIndex(int32_t index) override
+    int32_t GotoIndex(int32_t index) override
     {
         auto items = history();
         fReloadedAfterEnd = false;
         if (fView && index >= 0 && index < static_cast<int32_t>(items.size()))
             webkit_web_view_go_to_back_forward_list_item(fView, items[index]);
+        return kVqBrowserOk;
     }
 
     bool findNext(const std::u16string& text, bool matchCase, bool entireWord, bool wrap,
@@ -497,7 +501,7 @@ public:
         if (!fView)
             return false;
         auto* pending = new PendingAnswer{this, false, true, {}};
-        addRef();
+        AddRef();
         webkit_web_view_evaluate_javascript(
             fView, script.c_str(), -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -512,7 +516,7 @@ public:
                 }
                 if (value)
                     g_object_unref(value);
-                p->view->release();
+                p->view->Release();
                 answerCame(p);
             },
             pending);
@@ -532,28 +536,30 @@ public:
     bool canCopySelection() override { return fCanCopy; }
     bool canCutSelection() override { return fCanCut; }
     bool canPaste() override { return fCanPaste; }
-    void copySelection() override { edit(WEBKIT_EDITING_COMMAND_COPY); }
-    void cutSelection() override { edit(WEBKIT_EDITING_COMMAND_CUT); }
-    void paste() override { edit(WEBKIT_EDITING_COMMAND_PASTE); }
-    void selectAll() override { edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); }
-    void activate() override
+    int32_t CopySelection() override { return edit(WEBKIT_EDITING_COMMAND_COPY); }
+    int32_t CutSelection() override { return edit(WEBKIT_EDITING_COMMAND_CUT); }
+    int32_t Paste() override { return edit(WEBKIT_EDITING_COMMAND_PASTE); }
+    int32_t SelectAll() override { return edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); }
+    int32_t Activate() override
     {
         if (fView)
             gtk_widget_grab_focus(GTK_WIDGET(fView));
+        return kVqBrowserOk;
     }
-    void deactivate() override
+    int32_t Deactivate() override
     {
         if (!fView)
-            return;
+            return kVqBrowserOk;
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
         if (GTK_IS_WINDOW(top) && gtk_window_get_focus(GTK_WINDOW(top)) == GTK_WIDGET(fView))
             gtk_window_set_focus(GTK_WINDOW(top), nullptr);
+        return kVqBrowserOk;
     }
     // WebKit sizes its windows itself.
-    void sizeToContent() override {}
+    int32_t SizeToContent() override { return kVqBrowserOk; }
     // The page goes to the printer's file (the PDF printer's) on the view's settings; the
     // job runs on in the display's events and tells its listener when it has ended.
-    int32_t print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override
+    int32_t Print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override
     {
         const char* file = std::getenv("VQ_PRINTER_PDF");
         if (!fView || !file || !*file || !settings || !listener)
@@ -570,7 +576,7 @@ public:
     }
     // The preview is the engine's print of the page, shown in place of the page by a view
     // of its own; the file lives in a private folder until the preview ends.
-    int32_t printPreview(nsIPrintSettings* settings) override
+    int32_t PrintPreview(nsIPrintSettings* settings) override
     {
         if (!fView || !settings || fPreview.active)
             return kVqBrowserFailed;
@@ -582,7 +588,7 @@ public:
         fPreview.file = fPreview.folder + "/preview.pdf";
         fPreview.operation = printInto(fPreview.file, *settings);
         if (!fPreview.operation) {
-            exitPrintPreview();
+            ExitPrintPreview();
             return kVqBrowserFailed;
         }
         fPreview.active = true;
@@ -591,7 +597,7 @@ public:
         printWhenReady(fPreview.operation);
         return kVqBrowserOk;
     }
-    int32_t exitPrintPreview() override
+    int32_t ExitPrintPreview() override
     {
         if (fPreview.operation) {
             g_signal_handlers_disconnect_by_data(fPreview.operation, this);
@@ -611,7 +617,7 @@ public:
             VqGtkShowChild(GTK_WIDGET(fView), fVisible);
         return kVqBrowserOk;
     }
-    int32_t getDoingPrintPreview(bool* doing) override
+    int32_t GetDoingPrintPreview(bool* doing) override
     {
         if (!doing)
             return kVqBrowserNullPointer;
@@ -698,7 +704,7 @@ public:
 protected:
     ~WebKitView() override
     {
-        destroy();
+        Destroy();
         g_object_unref(fManager);
     }
 
@@ -745,7 +751,7 @@ private:
         g_object_unref(operation);
         preview.operation = nullptr;
         if (preview.failed) {
-            self->exitPrintPreview();
+            self->ExitPrintPreview();
             return;
         }
         preview.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(self->fView));
@@ -849,10 +855,11 @@ private:
         return items;
     }
 
-    void edit(const char* command)
+    int32_t edit(const char* command)
     {
         if (fView)
             webkit_web_view_execute_editing_command(fView, command);
+        return kVqBrowserOk;
     }
 
     // The clipboard questions are answered from the last page input.
@@ -868,7 +875,7 @@ private:
         for (Ask a : {Ask{WEBKIT_EDITING_COMMAND_COPY, &WebKitView::fCanCopy},
                       Ask{WEBKIT_EDITING_COMMAND_CUT, &WebKitView::fCanCut},
                       Ask{WEBKIT_EDITING_COMMAND_PASTE, &WebKitView::fCanPaste}}) {
-            addRef();
+            AddRef();
             auto* pending = new std::pair<WebKitView*, bool WebKitView::*>(this, a.answer);
             webkit_web_view_can_execute_editing_command(
                 fView, a.command, nullptr,
@@ -877,7 +884,7 @@ private:
                     gboolean can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source),
                                                                                       result, nullptr);
                     p->first->*(p->second) = can != FALSE;
-                    p->first->release();
+                    p->first->Release();
                     delete p;
                 },
                 pending);
@@ -1016,7 +1023,7 @@ private:
     void finishLoad()
     {
         fEndStatus = fFailed ? kVqBrowserFailed : kVqBrowserOk;
-        addRef();
+        AddRef();
         webkit_web_view_evaluate_javascript(
             fView, "document.title", -1, nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -1034,7 +1041,7 @@ private:
                 }
                 if (value)
                     g_object_unref(value);
-                self->release();
+                self->Release();
             },
             this);
     }
@@ -1140,39 +1147,50 @@ private:
             gdk_event_get_coords(event, &x, &y);
             gdk_event_get_state(event, &state);
         }
-        if (self->fClient)
-            self->fClient->OnShowContextMenu(0, mouseOf(x, y, state));
+        // The chrome's context menu listener, when it has one, hears of the click.
+        nsIContextMenuListener2* listener = nullptr;
+        if (self->fClient &&
+            !NS_FAILED(
+                static_cast<nsIWebBrowserChrome*>(self->fClient)
+                    ->QueryInterface(NS_ICONTEXTMENULISTENER2_IID, reinterpret_cast<void**>(&listener))) &&
+            listener) {
+            VqDomMouseEvent mouse = mouseOf(x, y, state);
+            VqContextMenuInfo info(&mouse);
+            listener->OnShowContextMenu(0, &info);
+            listener->Release();
+        }
         // The program's menu stands in for WebKit's own.
         return TRUE;
     }
     static gboolean onButtonPress(GtkWidget*, GdkEventButton* e, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
-        if (self->fClient && e->button == 1) {
+        if (self->fClient && self->fMouseListener && e->button == 1) {
+            VqDomMouseEvent mouse = mouseOf(e->x, e->y, e->state);
             if (e->type == GDK_2BUTTON_PRESS)
-                self->fClient->MouseDblClick(mouseOf(e->x, e->y, e->state));
+                self->fMouseListener->MouseDblClick(&mouse);
             else if (e->type == GDK_BUTTON_PRESS)
-                self->fClient->MouseDown(mouseOf(e->x, e->y, e->state));
+                self->fMouseListener->MouseDown(&mouse);
         }
         return FALSE;
     }
     static gboolean onButtonRelease(GtkWidget*, GdkEventButton* e, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
-        if (self->fClient && e->button == 1)
-            self->fClient->MouseUp(mouseOf(e->x, e->y, e->state));
+        if (self->fClient && self->fMouseListener && e->button == 1) {
+            VqDomMouseEvent mouse = mouseOf(e->x, e->y, e->state);
+            self->fMouseListener->MouseUp(&mouse);
+        }
         self->refreshEditState();
         return FALSE;
     }
     static gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
-        VqDomKeyEvent key;
-        key.charCode = gdk_keyval_to_unicode(e->keyval);
-        guint upper = gdk_keyval_to_upper(e->keyval);
-        key.keyCode = upper < 0x80 ? upper : e->hardware_keycode;
-        if (self->fClient)
-            self->fClient->KeyUp(key);
+        const guint upper = gdk_keyval_to_upper(e->keyval);
+        VqDomKeyEvent key(upper < 0x80 ? upper : e->hardware_keycode, gdk_keyval_to_unicode(e->keyval));
+        if (self->fClient && self->fKeyListener)
+            self->fKeyListener->KeyUp(&key);
         self->refreshEditState();
         return FALSE;
     }
@@ -1239,8 +1257,8 @@ private:
         adopting() = nullptr;
         if (made != kVqBrowserOk || !adopted || !fClient) {
             if (!adopted) {
-                destroy();
-                release();
+                Destroy();
+                Release();
             }
             return false;
         }
@@ -1262,11 +1280,11 @@ private:
     // go, and the view with it.
     void later(void (*request)(VqBrowserClient*))
     {
-        addRef();
+        AddRef();
         VqGtkRunLater([this, request] {
             if (fView && fClient)
                 request(fClient);
-            release();
+            Release();
         });
     }
     static void onClose(WebKitWebView*, gpointer data)
@@ -1292,11 +1310,11 @@ private:
     // is over.
     template <class T> void askLater(T* question, void (WebKitView::*ask)(T*), void (*unref)(T*))
     {
-        addRef();
+        AddRef();
         VqGtkRunLater([this, question, ask, unref] {
             (this->*ask)(question);
             unref(question);
-            release();
+            Release();
         });
     }
     // A page's question is put to the reader in the program's own dialog.
@@ -1422,7 +1440,7 @@ private:
         }
         webkit_script_message_reply_ref(reply);
         JSCContext* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-        self->addRef();
+        self->AddRef();
         VqGtkRunLater([self, reply, context, frame, parts] {
             VqPageFunctionHandler handler = VqPageFunctionHandlerOf();
             std::string answer;
@@ -1437,7 +1455,7 @@ private:
             }
             webkit_script_message_reply_unref(reply);
             g_object_unref(context);
-            self->release();
+            self->Release();
         });
         return TRUE;
     }

@@ -156,3 +156,30 @@ TEST_F(EngineTest, ProviderNamesAndTheMissingDataFolder)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     }
 }
+
+TEST_F(EngineTest, TheDirectoryServiceIsTheEnginesPropertiesWhileTheRuntimeRuns)
+{
+    nsIProperties* directory = nullptr;
+    ASSERT_EQ(VqGetServiceByContractID(NS_DIRECTORY_SERVICE_CONTRACTID, NS_IPROPERTIES_IID,
+                                       reinterpret_cast<void**>(&directory)),
+              NS_OK);
+    ASSERT_NE(directory, nullptr);
+    nsIFile* file = reinterpret_cast<nsIFile*>(1);
+    // Before the runtime, no key answers.
+    EXPECT_EQ(directory->Get("XCurProcD", NS_IFILE_IID, reinterpret_cast<void**>(&file)),
+              NS_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(file, nullptr);
+    ASSERT_EQ(start(), 1);
+    ASSERT_EQ(directory->Get("XCurProcD", NS_IFILE_IID, reinterpret_cast<void**>(&file)), NS_OK);
+    std::string runtime;
+    ASSERT_TRUE(VqLinuxPathOf(VqCurrentFolder().c_str(), &runtime));
+    std::string answered;
+    VqLinuxPathOf(file->path().c_str(), &answered);
+    EXPECT_EQ(fs::path(answered).lexically_normal(), fs::path(runtime).lexically_normal());
+    file->Release();
+    // The service is no file.
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(directory->QueryInterface(NS_IFILE_IID, &other), NS_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+    directory->Release();
+}

@@ -9,6 +9,7 @@
 #include "framework/application/fappli.h"
 #include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_windows.h"
 #include "platform/kernel/paths.h"
 #include "view_support.h"
 
@@ -74,14 +75,15 @@ TEST_F(BrowserChrome, FlagsAreKeptThoughTheSetterAnswersNotImplemented)
 {
     AMozillaView* view = makeView(ARect(0, 0, 200, 200));
     jqMozillaBrowserChrome* chrome = view->getChrome();
-    EXPECT_EQ(chrome->SetChromeFlags(kChromeOpenAsDialog | 5), kVqBrowserNotImplemented);
+    EXPECT_EQ(chrome->SetChromeFlags(kVqChromeOpenAsDialog | 5), kVqBrowserNotImplemented);
     uint32_t flags = 0;
     EXPECT_EQ(chrome->GetChromeFlags(&flags), kVqBrowserOk);
-    EXPECT_EQ(flags, kChromeOpenAsDialog | 5);
+    EXPECT_EQ(flags, kVqChromeOpenAsDialog | 5);
     EXPECT_EQ(chrome->GetChromeFlags(nullptr), kVqBrowserNullPointer);
     EXPECT_EQ(chrome->OnSecurityChange(), kVqBrowserNotImplemented);
-    EXPECT_EQ(chrome->HandleEvent(), kVqBrowserNotImplemented);
-    EXPECT_EQ(chrome->KeyDown(VqDomKeyEvent{}), kVqBrowserNotImplemented);
+    VqDomKeyEvent key;
+    EXPECT_EQ(chrome->HandleEvent(&key), kVqBrowserNotImplemented);
+    EXPECT_EQ(chrome->KeyDown(&key), kVqBrowserNotImplemented);
 }
 
 TEST_F(BrowserChrome, APageSizesItsWindowAndRenamesInstallDialogs)
@@ -101,9 +103,9 @@ TEST_F(BrowserChrome, APageSizesItsWindowAndRenamesInstallDialogs)
         const char* after;
     };
     const Case cases[] = {
-        {kChromeOpenAsDialog, "xpistatus", "Installation"},
-        {kChromeOpenAsDialog, "institems et xpistatus", "Confirmation"},
-        {kChromeOpenAsDialog, "Autre", "Autre"},
+        {kVqChromeOpenAsDialog, "xpistatus", "Installation"},
+        {kVqChromeOpenAsDialog, "institems et xpistatus", "Confirmation"},
+        {kVqChromeOpenAsDialog, "Autre", "Autre"},
         {0, "xpistatus", "xpistatus"},
     };
     for (const Case& c : cases) {
@@ -143,7 +145,7 @@ TEST_F(BrowserChrome, AChromeWindowIsShownWhenItsDocumentEnds)
     for (bool asChrome : {false, true}) {
         window->hide();
         drain();
-        chrome->storeChromeFlags(asChrome ? kChromeOpenAsChrome : 0);
+        chrome->storeChromeFlags(asChrome ? kVqChromeOpenAsChrome : 0);
         chrome->OnStateChange(VqBrowserFrame::Top, nullptr, end, 0);
         drain();
         EXPECT_EQ(window->isVisible(), asChrome);
@@ -176,10 +178,10 @@ TEST_F(BrowserChrome, APageClosesItsWindowOnlyWhenTheWindowAgrees)
     EXPECT_FALSE(other->isVisible());
     // The window goes after the engine's call, with the view and its browser.
     VqRecordingBrowserView* engine = engineOf(view);
-    engine->addRef();
+    engine->AddRef();
     drain();
     EXPECT_TRUE(engine->destroyed());
-    engine->release();
+    engine->Release();
 }
 
 TEST_F(BrowserChrome, DimensionsTitleAndBrowserAnswerEvenWithMissingPointers)
@@ -187,7 +189,8 @@ TEST_F(BrowserChrome, DimensionsTitleAndBrowserAnswerEvenWithMissingPointers)
     AMozillaView* view = makeView(ARect(10, 20, 210, 220));
     jqMozillaBrowserChrome* chrome = view->getChrome();
     int32_t x = -1, y = -1, w = -1, h = -1;
-    EXPECT_EQ(chrome->GetDimensions(kDimFlagsSizeOuter, &x, nullptr, &w, nullptr), kVqBrowserOk);
+    EXPECT_EQ(chrome->GetDimensions(nsIEmbeddingSiteWindow::DIM_FLAGS_SIZE_OUTER, &x, nullptr, &w, nullptr),
+              kVqBrowserOk);
     EXPECT_EQ(w, window->getFrame().right - window->getFrame().left);
     EXPECT_NE(x, -1);
     EXPECT_EQ(chrome->GetDimensions(0, nullptr, &y, nullptr, &h), kVqBrowserOk);
@@ -200,11 +203,11 @@ TEST_F(BrowserChrome, DimensionsTitleAndBrowserAnswerEvenWithMissingPointers)
     EXPECT_EQ(chrome->GetTitle(nullptr), kVqBrowserNullPointer);
     EXPECT_EQ(chrome->SetTitle(nullptr), kVqBrowserNullPointer);
 
-    VqBrowserView* browser = nullptr;
+    nsIWebBrowser* browser = nullptr;
     EXPECT_EQ(chrome->GetWebBrowser(nullptr), kVqBrowserNullPointer);
     EXPECT_EQ(chrome->GetWebBrowser(&browser), kVqBrowserOk);
     EXPECT_EQ(browser, view->getBrowser());
-    browser->release();
+    browser->Release();
     EXPECT_EQ(chrome->SetWebBrowser(nullptr), kVqBrowserInvalidArg);
     HWND site = nullptr;
     EXPECT_EQ(chrome->GetSiteWindow(&site), kVqBrowserOk);
@@ -232,22 +235,94 @@ TEST_F(BrowserChrome, PageInputReachesTheView)
 {
     AMozillaView* view = makeView(ARect(0, 0, 200, 200));
     jqMozillaBrowserChrome* chrome = view->getChrome();
-    VqDomMouseEvent press;
-    press.clientX = 20;
-    press.clientY = 30;
+    VqDomMouseEvent press(20, 30);
+    VqDomKeyEvent key(65, 97);
     EXPECT_EQ(view->isActive(), 0);
-    EXPECT_EQ(chrome->MouseOver(press), kVqBrowserOk);
-    EXPECT_EQ(chrome->MouseOut(press), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseOver(&press), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseOut(&press), kVqBrowserOk);
+    // A key event is no mouse event: the press is not seen.
+    EXPECT_EQ(chrome->MouseDown(&key), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseDown(nullptr), kVqBrowserOk);
     EXPECT_EQ(view->isActive(), 0);
-    EXPECT_EQ(chrome->MouseDown(press), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseDown(&press), kVqBrowserOk);
     EXPECT_EQ(view->isActive(), 1);
-    EXPECT_EQ(chrome->MouseUp(press), kVqBrowserOk);
-    EXPECT_EQ(chrome->MouseDblClick(press), kVqBrowserOk);
-    EXPECT_EQ(chrome->KeyUp(VqDomKeyEvent{65, 97}), kVqBrowserOk);
-    EXPECT_EQ(chrome->KeyPress(VqDomKeyEvent{65, 97}), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseUp(&press), kVqBrowserOk);
+    EXPECT_EQ(chrome->MouseDblClick(&press), kVqBrowserOk);
+    EXPECT_EQ(chrome->KeyUp(&key), kVqBrowserOk);
+    EXPECT_EQ(chrome->KeyUp(&press), kVqBrowserOk);
+    EXPECT_EQ(chrome->KeyPress(&key), kVqBrowserOk);
     EXPECT_EQ(chrome->FocusNextElement(), kVqBrowserOk);
     EXPECT_EQ(chrome->FocusPrevElement(), kVqBrowserOk);
     EXPECT_EQ(chrome->SetFocus(), kVqBrowserOk);
+}
+
+TEST_F(BrowserChrome, TheChromeAnswersItsFacesAndTheEngineReachesItsListeners)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    struct Face
+    {
+        const char* iid;
+        void* expected;
+    };
+    const Face faces[] = {
+        {NS_ISUPPORTS_IID, static_cast<nsIWebBrowserChrome*>(chrome)},
+        {NS_IWEBBROWSERCHROME_IID, static_cast<nsIWebBrowserChrome*>(chrome)},
+        {NS_IEMBEDDINGSITEWINDOW_IID, static_cast<nsIEmbeddingSiteWindow*>(chrome)},
+        {NS_IWEBBROWSERCHROMEFOCUS_IID, static_cast<nsIWebBrowserChromeFocus*>(chrome)},
+        {NS_ISUPPORTSWEAKREFERENCE_IID, static_cast<nsISupportsWeakReference*>(chrome)},
+        {NS_ICONTEXTMENULISTENER2_IID, static_cast<nsIContextMenuListener2*>(chrome)},
+        {NS_IDOMMOUSELISTENER_IID, static_cast<nsIDOMMouseListener*>(chrome)},
+        {NS_IDOMKEYLISTENER_IID, static_cast<nsIDOMKeyListener*>(chrome)},
+        // Neither listener is named by their shared base alone.
+        {NS_IDOMEVENTLISTENER_IID, nullptr},
+        {NS_IWEBBROWSER_IID, nullptr},
+    };
+    const uint32_t count = chrome->AddRef() - 1;
+    chrome->Release();
+    for (const Face& f : faces) {
+        SCOPED_TRACE(f.iid);
+        void* got = reinterpret_cast<void*>(1);
+        EXPECT_EQ(chrome->QueryInterface(f.iid, &got), f.expected ? kVqBrowserOk : NS_NOINTERFACE);
+        EXPECT_EQ(got, f.expected);
+        if (got)
+            static_cast<nsIWebBrowserChrome*>(chrome)->Release();
+    }
+    EXPECT_EQ(chrome->AddRef() - 1, count);
+    chrome->Release();
+
+    // The view registered the chrome's listeners on its browser: the page's press activates
+    // the view, its key goes through the view's key handling.
+    VqRecordingBrowserView* engine = engineOf(view);
+    EXPECT_EQ(view->isActive(), 0);
+    EXPECT_TRUE(engine->pageMouseDown(5, 5));
+    EXPECT_EQ(view->isActive(), 1);
+    EXPECT_TRUE(engine->pageKeyUp(65, 97));
+}
+
+TEST_F(BrowserChrome, AWeakReferenceAnswersWhileTheChromeLivesAndNothingAfter)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 50, 50));
+    auto* chrome = new jqMozillaBrowserChrome(view);
+    chrome->AddRef();
+    nsIWeakReference* weak = nullptr;
+    ASSERT_EQ(chrome->GetWeakReference(&weak), kVqBrowserOk);
+    nsIWeakReference* again = nullptr;
+    ASSERT_EQ(chrome->GetWeakReference(&again), kVqBrowserOk);
+    EXPECT_EQ(weak, again);
+    again->Release();
+    // The reference keeps no count on the chrome.
+    EXPECT_EQ(chrome->refCount(), 1);
+    nsIWebBrowserChrome* face = nullptr;
+    EXPECT_EQ(weak->QueryReferent(NS_IWEBBROWSERCHROME_IID, reinterpret_cast<void**>(&face)), kVqBrowserOk);
+    EXPECT_EQ(face, static_cast<nsIWebBrowserChrome*>(chrome));
+    face->Release();
+    chrome->Release();
+    face = reinterpret_cast<nsIWebBrowserChrome*>(1);
+    EXPECT_EQ(weak->QueryReferent(NS_IWEBBROWSERCHROME_IID, reinterpret_cast<void**>(&face)),
+              kVqBrowserNullPointer);
+    EXPECT_EQ(face, nullptr);
+    weak->Release();
 }
 
 TEST(BrowserViewFace, WindowsFileAddressesAndOrigins)

@@ -96,27 +96,20 @@ TEST(JqMozillaConvert, PageInputBecomesFrameworkInput)
     };
     for (const Case& c :
          {Case{false, true, 4}, Case{false, false, 0}, Case{true, false, 8}, Case{true, true, 12}}) {
-        VqDomMouseEvent e;
-        e.clientX = 12;
-        e.clientY = -3;
-        e.ctrl = c.ctrl;
-        e.shift = c.shift;
-        const ALocatedPoint p = JqMozillaMouseEvent(e);
+        VqDomMouseEvent e(12, -3, c.ctrl, c.shift);
+        const ALocatedPoint p = JqMozillaMouseEvent(&e);
         EXPECT_EQ(p.value, c.keys);
         EXPECT_EQ(p.x, 12);
         EXPECT_EQ(p.y, -3);
     }
-    VqDomKeyEvent k;
-    k.keyCode = 65;
-    k.charCode = 97;
-    const AKeyEvent key = JqMozillaKeyEvent(k);
+    VqDomKeyEvent k(65, 97);
+    const AKeyEvent key = JqMozillaKeyEvent(&k);
     EXPECT_EQ(key.fKey, 65);
     EXPECT_EQ(key.fChar, 97);
     EXPECT_EQ(key.fModifiers, -1);
-    k.keyCode = 0x12345;
-    k.charCode = 0xFFFF;
-    EXPECT_EQ(JqMozillaKeyEvent(k).fKey, 0x2345);
-    EXPECT_EQ(static_cast<uint16_t>(JqMozillaKeyEvent(k).fChar), 0xFFFF);
+    VqDomKeyEvent wide(0x12345, 0xFFFF);
+    EXPECT_EQ(JqMozillaKeyEvent(&wide).fKey, 0x2345);
+    EXPECT_EQ(static_cast<uint16_t>(JqMozillaKeyEvent(&wide).fChar), 0xFFFF);
 }
 
 } // namespace

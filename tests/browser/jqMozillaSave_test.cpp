@@ -162,11 +162,11 @@ TEST_F(PageSaving, APageSavedWithItsFilesKeepsThemBesideItUnderTheSaversNames)
     // Reopened from its copy, the page finds its picture beside it.
     AMozillaView* again = showPage("out/copie.html");
     std::string document;
-    ASSERT_TRUE(again->getBrowser()->documentData(&document));
+    ASSERT_TRUE(engineOf(again)->documentData(&document));
     const std::vector<APageReference> references = findPageReferences(document);
     ASSERT_FALSE(references.empty());
     std::string url;
-    ASSERT_TRUE(again->getBrowser()->currentUri(&url));
+    ASSERT_TRUE(engineOf(again)->currentUri(&url));
     std::string picture;
     ASSERT_TRUE(VqNetFileOf(VqNetResolveUrl(url, references[1].url), &picture));
     EXPECT_EQ(vqtest::TempDir::read(picture), kPicture);

@@ -195,6 +195,14 @@ TEST_F(Transport, ATransportSendsAndReadsWhatCameBack)
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
     AMozillaTransport answered("127.0.0.1", ntohs(address.sin_port));
     answered.send("PING");
+    // Each send writes through a stream of its own, closed once written.
+    nsIOutputStream* first = answered.fRefs->fOutputStream;
+    ASSERT_NE(first, nullptr);
+    uint32_t written = 7;
+    EXPECT_EQ(first->Write("late", 4, &written), NS_ERROR_FAILURE);
+    EXPECT_EQ(written, 0u);
+    answered.send("");
+    EXPECT_NE(answered.fRefs->fOutputStream, nullptr);
     const int peer = accept(listener, nullptr, nullptr);
     char buffer[8] = {};
     ASSERT_EQ(recv(peer, buffer, 4, MSG_WAITALL), 4);

@@ -147,6 +147,34 @@ TEST_F(BrowserViewPrint, ThePageSetUpChoicesReachTheLaterPrintsAndPreviews)
                                         "preview " + url + " landscape paper iso_a5"}));
 }
 
+TEST_F(BrowserViewPrint, ThePrintingPromptServiceSetsUpOnlyOverABrowsersPageWindow)
+{
+    AMozillaView* view = viewShowing(pageUrl("page1.html"));
+    VqRecordingBrowserView* engine = engineOf(view);
+    nsIPrintingPromptService* prompts = nullptr;
+    ASSERT_EQ(VqGetServiceByContractID(NS_PRINTINGPROMPTSERVICE_CONTRACTID, NS_IPRINTINGPROMPTSERVICE_IID,
+                                       reinterpret_cast<void**>(&prompts)),
+              NS_OK);
+    ASSERT_NE(prompts, nullptr);
+    nsIPrintSettings* settings = nullptr;
+    ASSERT_EQ(view->getPrintSettings(&settings), NS_OK);
+    engine->fPageSetupChoice = [](nsIPrintSettings& chosen) { chosen.SetPaperName("iso_a5"); };
+    takeCalls(engine);
+    EXPECT_EQ(prompts->ShowPageSetup(nullptr, settings, nullptr), kVqBrowserInvalidArg);
+    EXPECT_TRUE(takeCalls(engine).empty());
+    nsIDOMWindow* window = nullptr;
+    ASSERT_EQ(view->getBrowser()->GetContentDOMWindow(&window), NS_OK);
+    EXPECT_EQ(prompts->ShowPageSetup(window, nullptr, nullptr), kVqBrowserInvalidArg);
+    EXPECT_EQ(prompts->ShowPageSetup(window, settings, nullptr), NS_OK);
+    std::string paper;
+    settings->GetPaperName(&paper);
+    EXPECT_EQ(paper, "iso_a5");
+    EXPECT_EQ(takeCalls(engine), Lines{"page setup"});
+    window->Release();
+    settings->Release();
+    prompts->Release();
+}
+
 TEST_F(BrowserViewPrint, ThePreviewTogglesOnWhatTheEngineReports)
 {
     const std::string url = pageUrl("page1.html");

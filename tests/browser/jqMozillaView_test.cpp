@@ -326,12 +326,15 @@ TEST_F(BrowserView, DetachingDeletesTheEntriesLastFirstAndTheListenersOnce)
     view->addEventListener(shared, "Loaded");
     view->addEventListener(new LineListener(nullptr, 0, "", &deletions), "Observe");
     VqRecordingBrowserView* engine = engineOf(view);
-    engine->addRef();
+    engine->AddRef();
     deleteObject(view);
     EXPECT_EQ(deletions, 2);
     EXPECT_TRUE(engine->destroyed());
     EXPECT_EQ(engine->client(), nullptr);
-    engine->release();
+    // The page's input has no listener left to reach.
+    EXPECT_FALSE(engine->pageMouseDown(1, 1));
+    EXPECT_FALSE(engine->pageKeyUp(65, 97));
+    engine->Release();
 }
 
 // An observer service as the engine keeps one: every observer of a topic is told.
@@ -514,7 +517,7 @@ TEST_F(BrowserView, ARightClickOffersTheSelectionToThePaneMenu)
     EXPECT_EQ(menu.texts.size(), 1u);
     // The page's own right click reaches the same path through the chrome.
     view->setPopupHandler(&menu);
-    engineOf(view)->deliver([](VqBrowserClient& c) { c.OnShowContextMenu(0, VqDomMouseEvent{}); });
+    EXPECT_TRUE(engineOf(view)->pageContextMenu(0, 0));
     EXPECT_EQ(menu.texts.size(), 2u);
 }
 
@@ -600,35 +603,37 @@ TEST_F(BrowserView, ClipboardCommandsAreHandedWithAReferenceOrAFailureCode)
     struct Case
     {
         const char* name;
-        VqBrowserView* browser;
+        VqRecordingBrowserView* engine;
         bool withOut;
         int32_t result;
     };
     const Case cases[] = {
-        {"no out-pointer", view->getBrowser(), false, kVqBrowserNullPointer},
+        {"no out-pointer", engineOf(view), false, kVqBrowserNullPointer},
         {"no browser", nullptr, true, kVqBrowserFailed},
-        {"a browser without them", bare->getBrowser(), true, kVqBrowserFailed},
-        {"the browser's", view->getBrowser(), true, kVqBrowserOk},
+        {"a browser without them", engineOf(bare), true, kVqBrowserFailed},
+        {"the browser's", engineOf(view), true, kVqBrowserOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int32_t before = c.browser ? c.browser->refCount() : 0;
-        VqBrowserView* commands = bare->getBrowser(); // each case writes it
-        EXPECT_EQ(AMozillaView::getClipboardCommands(c.browser, c.withOut ? &commands : nullptr), c.result);
+        nsIWebBrowser* browser = c.engine;
+        const int32_t before = c.engine ? c.engine->refCount() : 0;
+        nsIClipboardCommands* commands = engineOf(bare); // each case writes it
+        EXPECT_EQ(AMozillaView::getClipboardCommands(browser, c.withOut ? &commands : nullptr), c.result);
         if (!c.withOut)
             continue;
         if (c.result != kVqBrowserOk) {
             EXPECT_EQ(commands, nullptr);
-            if (c.browser)
-                EXPECT_EQ(c.browser->refCount(), before);
+            if (c.engine)
+                EXPECT_EQ(c.engine->refCount(), before);
             continue;
         }
-        EXPECT_EQ(commands, c.browser);
-        EXPECT_EQ(c.browser->refCount(), before + 1);
-        commands->release();
+        // The browser's own clipboard face, one reference more.
+        EXPECT_EQ(commands, static_cast<nsIClipboardCommands*>(c.engine));
+        EXPECT_EQ(c.engine->refCount(), before + 1);
+        commands->Release();
     }
     // The questions and actions give back what they took.
-    const int32_t held = view->getBrowser()->refCount();
+    const int32_t held = engineOf(view)->refCount();
     view->loadUrl(AString(pageUrl("page2.html").c_str()));
     pump(view);
     view->canCopy();
@@ -636,7 +641,7 @@ TEST_F(BrowserView, ClipboardCommandsAreHandedWithAReferenceOrAFailureCode)
     view->doMenuCommand(35, nullptr);
     view->cut();
     EXPECT_EQ(engineOf(view)->fCalls.back(), "cut");
-    EXPECT_EQ(view->getBrowser()->refCount(), held);
+    EXPECT_EQ(engineOf(view)->refCount(), held);
 }
 
 TEST_F(BrowserView, HistoryMovesBackForwardAndThroughItsMenu)

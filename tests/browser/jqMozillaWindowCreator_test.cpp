@@ -208,13 +208,13 @@ TEST_F(WindowCreator, AWindowOpenedAsChromeIsSmallAndItsBrowserWrapsTheChrome)
     AMozillaView* view = make(flags);
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->getBrowser(), nullptr);
-    EXPECT_TRUE(view->getBrowser()->chromeWrapper());
+    EXPECT_TRUE(engineOf(view)->chromeWrapper());
     uint32_t stored = 0;
     view->getChrome()->GetChromeFlags(&stored);
     EXPECT_EQ(stored, flags);
     // An ordinary window's browser is left alone.
     AMozillaView* plain = make(0x1);
-    EXPECT_FALSE(plain->getBrowser()->chromeWrapper());
+    EXPECT_FALSE(engineOf(plain)->chromeWrapper());
 }
 
 TEST_F(WindowCreator, TheApplicationsCallbackComesFirstAndIsToldOfTheViewEitherWay)

@@ -10,10 +10,10 @@
 VQ_FUZZ_HARNESS(browserprefs)
 {
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
-    VqBrowserPrefs prefs;
+    nsIPref prefs;
     prefs.parse(std::string(reinterpret_cast<const char*>(data), size));
     const std::string written = prefs.serialize();
-    VqBrowserPrefs back;
+    nsIPref back;
     back.parse(written);
     if (back.serialize() != written || back.fValues.size() != prefs.fValues.size())
         std::abort();

@@ -11,42 +11,42 @@ namespace {
 
 TEST(BrowserPrefs, TypedValuesAndFailures)
 {
-    VqBrowserPrefs prefs;
-    EXPECT_EQ(prefs.setChar("network.proxy.http", "proxy.example\twith tab"), kBrowserOk);
-    EXPECT_EQ(prefs.setInt("network.proxy.http_port", 8080), kBrowserOk);
-    EXPECT_EQ(prefs.setBool("privacy.popups.firstTime", 2), kBrowserOk);
+    nsIPref prefs;
+    EXPECT_EQ(prefs.SetCharPref("network.proxy.http", "proxy.example\twith tab"), kBrowserOk);
+    EXPECT_EQ(prefs.SetIntPref("network.proxy.http_port", 8080), kBrowserOk);
+    EXPECT_EQ(prefs.SetBoolPref("privacy.popups.firstTime", 2), kBrowserOk);
     std::string text = "kept";
     int32_t number = 7;
     int16_t flag = 0;
-    EXPECT_EQ(prefs.getChar("network.proxy.http", &text), kBrowserOk);
+    EXPECT_EQ(prefs.GetCharPref("network.proxy.http", &text), kBrowserOk);
     EXPECT_EQ(text, "proxy.example\twith tab");
-    EXPECT_EQ(prefs.getInt("network.proxy.http_port", &number), kBrowserOk);
+    EXPECT_EQ(prefs.GetIntPref("network.proxy.http_port", &number), kBrowserOk);
     EXPECT_EQ(number, 8080);
-    EXPECT_EQ(prefs.getBool("privacy.popups.firstTime", &flag), kBrowserOk);
+    EXPECT_EQ(prefs.GetBoolPref("privacy.popups.firstTime", &flag), kBrowserOk);
     EXPECT_EQ(flag, 1) << "any non-zero value is true";
     // Missing, or of another kind: a failure, and the output untouched.
     number = 7;
-    EXPECT_LT(prefs.getInt("network.proxy.type", &number), 0);
-    EXPECT_LT(prefs.getInt("network.proxy.http", &number), 0);
+    EXPECT_LT(prefs.GetIntPref("network.proxy.type", &number), 0);
+    EXPECT_LT(prefs.GetIntPref("network.proxy.http", &number), 0);
     EXPECT_EQ(number, 7);
-    EXPECT_LT(prefs.setChar("", "x"), 0);
-    EXPECT_LT(prefs.setChar(nullptr, "x"), 0);
+    EXPECT_LT(prefs.SetCharPref("", "x"), 0);
+    EXPECT_LT(prefs.SetCharPref(nullptr, "x"), 0);
 }
 
 TEST(BrowserPrefs, FileRoundTripsAndSkipsDamagedLines)
 {
-    VqBrowserPrefs prefs;
-    prefs.setChar("a.text", "line\nwith \\ backslash\r");
-    prefs.setInt("b.number", -2147483647 - 1);
-    prefs.setBool("c.flag", 0);
-    VqBrowserPrefs back;
+    nsIPref prefs;
+    prefs.SetCharPref("a.text", "line\nwith \\ backslash\r");
+    prefs.SetIntPref("b.number", -2147483647 - 1);
+    prefs.SetBoolPref("c.flag", 0);
+    nsIPref back;
     back.parse(prefs.serialize());
     EXPECT_EQ(back.serialize(), prefs.serialize());
     std::string text;
-    ASSERT_EQ(back.getChar("a.text", &text), kBrowserOk);
+    ASSERT_EQ(back.GetCharPref("a.text", &text), kBrowserOk);
     EXPECT_EQ(text, "line\nwith \\ backslash\r");
 
-    VqBrowserPrefs damaged;
+    nsIPref damaged;
     damaged.parse("i\tbig\t99999999999\n"
                   "i\tword\tnine\n"
                   "b\tmaybe\t2\n"
@@ -57,7 +57,7 @@ TEST(BrowserPrefs, FileRoundTripsAndSkipsDamagedLines)
                   "c\tgood\tvalue\\"
                   "\n\n\t\t\n");
     ASSERT_EQ(damaged.fValues.size(), 1u);
-    ASSERT_EQ(damaged.getChar("good", &text), kBrowserOk);
+    ASSERT_EQ(damaged.GetCharPref("good", &text), kBrowserOk);
     EXPECT_EQ(text, "value\\");
 }
 
@@ -66,11 +66,11 @@ TEST(BrowserPrefs, TheEngineKeepsItsPreferencesInTheUsersConfiguration)
     vqtest::IsolatedHome home;
     EXPECT_EQ(VqBrowserPrefService(), nullptr);
     ASSERT_TRUE(VqBrowserStart());
-    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    nsIPref* prefs = VqBrowserPrefService();
     ASSERT_NE(prefs, nullptr);
     EXPECT_TRUE(prefs->fValues.empty());
-    prefs->setInt("network.proxy.type", 1);
-    ASSERT_EQ(prefs->save(), kBrowserOk);
+    prefs->SetIntPref("network.proxy.type", 1);
+    ASSERT_EQ(prefs->SavePrefFile(), kBrowserOk);
     EXPECT_EQ(prefs->saveCount(), 1);
     EXPECT_EQ(VqBrowserPrefsPath(), home.configFolder() + "/browser/prefs");
     VqBrowserStop();
@@ -78,7 +78,7 @@ TEST(BrowserPrefs, TheEngineKeepsItsPreferencesInTheUsersConfiguration)
 
     ASSERT_TRUE(VqBrowserStart());
     int32_t type = 0;
-    EXPECT_EQ(VqBrowserPrefService()->getInt("network.proxy.type", &type), kBrowserOk);
+    EXPECT_EQ(VqBrowserPrefService()->GetIntPref("network.proxy.type", &type), kBrowserOk);
     EXPECT_EQ(type, 1);
     EXPECT_FALSE(VqBrowserUserAgent().empty());
     VqBrowserStop();
@@ -88,7 +88,7 @@ TEST(BrowserPrefs, TheViewsApplyTheAgentOverrideAndTheProxy)
 {
     vqtest::IsolatedHome home;
     ASSERT_TRUE(VqBrowserStart());
-    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    nsIPref* prefs = VqBrowserPrefService();
     struct Case
     {
         const char* agent;
@@ -104,10 +104,10 @@ TEST(BrowserPrefs, TheViewsApplyTheAgentOverrideAndTheProxy)
     for (const Case& c : cases) {
         prefs->fValues.clear();
         if (c.agent)
-            prefs->setChar("general.useragent.override", c.agent);
-        prefs->setInt("network.proxy.type", c.type);
-        prefs->setChar("network.proxy.http", c.host);
-        prefs->setInt("network.proxy.http_port", 8080);
+            prefs->SetCharPref("general.useragent.override", c.agent);
+        prefs->SetIntPref("network.proxy.type", c.type);
+        prefs->SetCharPref("network.proxy.http", c.host);
+        prefs->SetIntPref("network.proxy.http_port", 8080);
         EXPECT_EQ(VqBrowserEffectiveUserAgent(), c.agent && *c.agent ? c.agent : VqBrowserUserAgent());
         std::string host = "untouched";
         int32_t port = -1;

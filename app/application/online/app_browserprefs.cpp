@@ -19,9 +19,9 @@ const char kMarkerName[] = "vastoriamk";
 const char kMarkerValue[] = "vastoria.13a";
 
 // The service, or the failure code of a missing one.
-VqBrowserPrefs* service(int32_t* code)
+nsIPref* service(int32_t* code)
 {
-    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    nsIPref* prefs = VqBrowserPrefService();
     *code = prefs ? kBrowserOk : kBrowserNotAvailable;
     return prefs;
 }
@@ -29,24 +29,23 @@ VqBrowserPrefs* service(int32_t* code)
 int32_t gSavesHeld = 0;
 bool gSaveWaiting = false;
 
-int32_t saved(VqBrowserPrefs* prefs, int32_t code)
+int32_t saved(nsIPref* prefs, int32_t code)
 {
     if (code & 0x80000000)
         return code;
     if (gSavesHeld > 0)
         gSaveWaiting = true;
     else
-        prefs->save();
+        prefs->SavePrefFile();
     return code;
 }
 
 // A value already set needs no save: the file holds it.
-bool sameValue(const VqBrowserPrefs* prefs, const char* name, VqBrowserPrefs::Kind kind, const char* text,
-               int32_t number)
+bool sameValue(const nsIPref* prefs, const char* name, nsIPref::Kind kind, const char* text, int32_t number)
 {
     const auto it = name ? prefs->fValues.find(name) : prefs->fValues.end();
     return it != prefs->fValues.end() && it->second.kind == kind &&
-           (kind == VqBrowserPrefs::Kind::Char ? it->second.text == text : it->second.number == number);
+           (kind == nsIPref::Kind::Char ? it->second.text == text : it->second.number == number);
 }
 
 } // namespace
@@ -61,8 +60,8 @@ APrefSavesHeld::~APrefSavesHeld()
     if (--gSavesHeld > 0 || !gSaveWaiting)
         return;
     gSaveWaiting = false;
-    if (VqBrowserPrefs* prefs = VqBrowserPrefService())
-        prefs->save();
+    if (nsIPref* prefs = VqBrowserPrefService())
+        prefs->SavePrefFile();
 }
 
 ABrowserService* browserService()
@@ -78,38 +77,38 @@ void setBrowserService(ABrowserService* service)
 int32_t JqMozillaSetCharPref(const char* name, const char* value)
 {
     int32_t code = 0;
-    VqBrowserPrefs* prefs = service(&code);
-    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Char, value ? value : "", 0))
+    nsIPref* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, nsIPref::Kind::Char, value ? value : "", 0))
         return kBrowserOk;
-    return prefs ? saved(prefs, prefs->setChar(name, value ? value : "")) : code;
+    return prefs ? saved(prefs, prefs->SetCharPref(name, value ? value : "")) : code;
 }
 
 int32_t JqMozillaSetBoolPref(const char* name, int16_t value)
 {
     int32_t code = 0;
-    VqBrowserPrefs* prefs = service(&code);
-    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Bool, "", value ? 1 : 0))
+    nsIPref* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, nsIPref::Kind::Bool, "", value ? 1 : 0))
         return kBrowserOk;
-    return prefs ? saved(prefs, prefs->setBool(name, value)) : code;
+    return prefs ? saved(prefs, prefs->SetBoolPref(name, value)) : code;
 }
 
 int32_t JqMozillaSetIntPref(const char* name, int32_t value)
 {
     int32_t code = 0;
-    VqBrowserPrefs* prefs = service(&code);
-    if (prefs && sameValue(prefs, name, VqBrowserPrefs::Kind::Int, "", value))
+    nsIPref* prefs = service(&code);
+    if (prefs && sameValue(prefs, name, nsIPref::Kind::Int, "", value))
         return kBrowserOk;
-    return prefs ? saved(prefs, prefs->setInt(name, value)) : code;
+    return prefs ? saved(prefs, prefs->SetIntPref(name, value)) : code;
 }
 
 int32_t JqMozillaGetCharPref(const char* name, AString& value)
 {
     int32_t code = 0;
-    VqBrowserPrefs* prefs = service(&code);
+    nsIPref* prefs = service(&code);
     if (!prefs)
         return code;
     std::string text;
-    code = prefs->getChar(name, &text);
+    code = prefs->GetCharPref(name, &text);
     value = code & 0x80000000 ? "" : text.c_str();
     return code;
 }
@@ -117,11 +116,11 @@ int32_t JqMozillaGetCharPref(const char* name, AString& value)
 int32_t JqMozillaGetIntPref(const char* name, int32_t& value)
 {
     int32_t code = 0;
-    VqBrowserPrefs* prefs = service(&code);
+    nsIPref* prefs = service(&code);
     if (!prefs)
         return code;
     int32_t number = 0;
-    code = prefs->getInt(name, &number);
+    code = prefs->GetIntPref(name, &number);
     value = code & 0x80000000 ? 0 : number;
     return code;
 }

@@ -496,7 +496,7 @@ TEST_F(AppObjects, BrowserStartWritesTheProductsPreferences)
     EXPECT_EQ(JqMozillaGetCharPref("general.useragent.override", agent), 0);
     EXPECT_EQ(std::string(agent.text()), VqBrowserUserAgent() + " - Vastoria/13");
     int16_t firstTime = 1;
-    ASSERT_EQ(VqBrowserPrefService()->getBool("privacy.popups.firstTime", &firstTime), 0);
+    ASSERT_EQ(VqBrowserPrefService()->GetBoolPref("privacy.popups.firstTime", &firstTime), 0);
     EXPECT_EQ(firstTime, 0);
     // Every preference written is in the file at once, and nothing else is written.
     const std::string file = readText(home.configFolder() + "/browser/prefs");
@@ -521,7 +521,7 @@ TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
         EXPECT_LT(JqMozillaGetCharPref("general.useragent.override", override), 0) << agent;
         EXPECT_STREQ(override.text(), "") << agent;
         int16_t firstTime = 1;
-        EXPECT_EQ(VqBrowserPrefService()->getBool("privacy.popups.firstTime", &firstTime), 0);
+        EXPECT_EQ(VqBrowserPrefService()->GetBoolPref("privacy.popups.firstTime", &firstTime), 0);
         EXPECT_EQ(firstTime, 0);
         TearDown();
         fs::remove_all(installation());
@@ -540,7 +540,7 @@ TEST(BrowserPreferences, OnlyChangesAreSavedAndHeldSavesAreOne)
 {
     vqtest::IsolatedHome home;
     ASSERT_TRUE(VqBrowserStart());
-    VqBrowserPrefs* prefs = VqBrowserPrefService();
+    nsIPref* prefs = VqBrowserPrefService();
     ASSERT_NE(prefs, nullptr);
     struct Step
     {
@@ -586,10 +586,10 @@ TEST(BrowserPreferences, OnlyChangesAreSavedAndHeldSavesAreOne)
     ASSERT_TRUE(VqBrowserStart());
     EXPECT_EQ(VqBrowserPrefService()->serialize(), written);
     std::string text;
-    EXPECT_EQ(VqBrowserPrefService()->getChar("b.text", &text), kBrowserOk);
+    EXPECT_EQ(VqBrowserPrefService()->GetCharPref("b.text", &text), kBrowserOk);
     EXPECT_EQ(text, "x");
     int32_t number = 0;
-    EXPECT_EQ(VqBrowserPrefService()->getInt("b.number", &number), kBrowserOk);
+    EXPECT_EQ(VqBrowserPrefService()->GetIntPref("b.number", &number), kBrowserOk);
     EXPECT_EQ(number, 3);
     VqBrowserStop();
 }
