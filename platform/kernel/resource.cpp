@@ -23,7 +23,7 @@ struct Library
     int refs = 0;
 };
 
-struct Registry
+struct Libraries
 {
     std::mutex mutex;
     VqResourceTable program;
@@ -32,13 +32,13 @@ struct Registry
     std::set<const Library*> live;
 };
 
-Registry& registry()
+Libraries& libraries()
 {
-    static Registry* r = new Registry; // used from static initialisers and to the very end
+    static Libraries* r = new Libraries; // used from static initialisers and to the very end
     return *r;
 }
 
-const VqResourceTable& programTable(Registry& r)
+const VqResourceTable& programTable(Libraries& r)
 {
     if (!r.programParsed) {
         r.programParsed = true;
@@ -50,7 +50,7 @@ const VqResourceTable& programTable(Registry& r)
 
 // The table a module handle stands for, or null for a handle that is neither the program
 // nor a live resource library.
-const VqResourceTable* tableOf(Registry& r, HMODULE module)
+const VqResourceTable* tableOf(Libraries& r, HMODULE module)
 {
     if (!module || module == GetModuleHandleA(nullptr))
         return &programTable(r);
@@ -59,7 +59,7 @@ const VqResourceTable* tableOf(Registry& r, HMODULE module)
 }
 
 // The table that holds an entry, whatever module it was asked through.
-const VqResourceTable* ownerOf(Registry& r, const VqResourceEntry* e)
+const VqResourceTable* ownerOf(Libraries& r, const VqResourceEntry* e)
 {
     if (programTable(r).owns(e))
         return &r.program;
@@ -70,7 +70,7 @@ const VqResourceTable* ownerOf(Registry& r, const VqResourceEntry* e)
 }
 
 // The entry behind a resource handle, when the module asked through holds it.
-const VqResourceEntry* entryFor(Registry& r, HMODULE module, HRSRC resource)
+const VqResourceEntry* entryFor(Libraries& r, HMODULE module, HRSRC resource)
 {
     auto* e = reinterpret_cast<const VqResourceEntry*>(resource);
     const VqResourceTable* owner = ownerOf(r, e);
@@ -86,7 +86,7 @@ HMODULE loadLibrary(const char* linuxPath)
     if (!in.read(magic, 4) ||
         !VqLooksLikeResourceFile(reinterpret_cast<const uint8_t*>(magic), kVqResHeaderSize))
         return nullptr;
-    Registry& r = registry();
+    Libraries& r = libraries();
     std::lock_guard lock(r.mutex);
     auto it = r.byPath.find(linuxPath);
     if (it != r.byPath.end()) {
@@ -108,7 +108,7 @@ HMODULE loadLibrary(const char* linuxPath)
 
 bool releaseLibrary(HMODULE module)
 {
-    Registry& r = registry();
+    Libraries& r = libraries();
     std::lock_guard lock(r.mutex);
     auto* lib = reinterpret_cast<const Library*>(module);
     if (!r.live.count(lib))
@@ -132,7 +132,7 @@ const bool kRegistered = [] {
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
 {
-    Registry& r = registry();
+    Libraries& r = libraries();
     std::lock_guard lock(r.mutex);
     const VqResourceTable* t = tableOf(r, module);
     if (!t)
@@ -142,7 +142,7 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
 {
-    Registry& r = registry();
+    Libraries& r = libraries();
     std::lock_guard lock(r.mutex);
     const VqResourceEntry* e = entryFor(r, module, resource);
     return e ? const_cast<uint8_t*>(e->data) : nullptr;
@@ -152,7 +152,7 @@ LPVOID LockResource(HGLOBAL data)
 {
     if (!data)
         return nullptr;
-    Registry& r = registry();
+    Libraries& r = libraries();
     std::lock_guard lock(r.mutex);
     auto isData = [data](const VqResourceTable& t) {
         for (const VqResourceEntry& e : t.entries())
@@ -170,7 +170,7 @@ LPVOID LockResource(HGLOBAL data)
 
 DWORD SizeofResource(HMODULE module, HRSRC resource)
 {
-    Registry& r = registry();
+    Libraries& r = libraries();
     std::lock_guard lock(r.mutex);
     const VqResourceEntry* e = entryFor(r, module, resource);
     return e ? e->size : 0;
