@@ -7,10 +7,12 @@
 #include "browser/AMozillaFileLocationProvider.h"
 #include "browser/appmoz_observer.h"
 #include "browser/jqMozillaPrompt.h"
+#include "browser/jqMozillaSave.h"
 #include "browser/jqMozillaTransport.h"
 #include "browser/jqMozillaWindowCreator.h"
 #include "framework/application/fappli.h"
 #include "framework/application/fappmain.h"
+#include "platform/browser/browser_persist.h"
 #include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/net/httpfetch.h"
@@ -696,6 +698,7 @@ void installMozillaViewHooks()
     setMozillaObserverServiceHook(viewObserverService);
     setMozillaPagePolicy(viewPagePolicy);
     VqSetPageFunctionHandler(answerPageFunction);
+    VqSetPersistFetchHook(fetchPageResource);
     VqEngineBlockScripts({AMozillaContentPolicy::kAdScriptUrl});
 }
 
@@ -704,5 +707,6 @@ void removeMozillaViewHooks()
     setMozillaObserverServiceHook(nullptr);
     setMozillaPagePolicy(nullptr);
     VqSetPageFunctionHandler(nullptr);
+    VqSetPersistFetchHook(nullptr);
     engineObservers().clear();
 }

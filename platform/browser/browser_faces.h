@@ -22,6 +22,7 @@
 #define NS_ICLIPBOARDCOMMANDS_IID "nsIClipboardCommands"
 #define NS_IWEBBROWSERFIND_IID "nsIWebBrowserFind"
 #define NS_IWEBBROWSERPRINT_IID "nsIWebBrowserPrint"
+#define NS_IWEBBROWSERPERSIST_IID "nsIWebBrowserPersist"
 #define NS_IDOMWINDOW_IID "nsIDOMWindow"
 #define NS_IDOMEVENTRECEIVER_IID "nsIDOMEventReceiver"
 #define NS_IWEBBROWSERCHROME_IID "nsIWebBrowserChrome"
@@ -162,6 +163,22 @@ public:
     virtual int32_t ExitPrintPreview() = 0;
     // Whether the preview is shown (false when the engine cannot tell).
     virtual int32_t GetDoingPrintPreview(bool* doing) = 0;
+};
+
+// Writing the shown page to disk.
+class nsIWebBrowserPersist : public nsISupports
+{
+public:
+    static constexpr uint32_t PERSIST_FLAGS_REPLACE_EXISTING_FILES = 0x20;
+
+    virtual int32_t GetPersistFlags(uint32_t* flags) = 0;
+    virtual int32_t SetPersistFlags(uint32_t flags) = 0;
+    // A null document is the browser's current one; with a data path the files it shows go
+    // to that folder, the document's references rewritten to them. The content type,
+    // encoding flags and wrap column choose a conversion (none: null, 0 and 0). Done when
+    // it answers: a failure code when the document or any of its files was not written.
+    virtual int32_t SaveDocument(nsISupports* document, nsIFile* file, nsIFile* dataPath,
+                                 const char* contentType, uint32_t encodingFlags, uint32_t wrapColumn) = 0;
 };
 
 // The page's window.

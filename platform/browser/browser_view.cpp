@@ -8,6 +8,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/browser/browser_persist.h"
 #include "platform/browser/browser_view_recording.h"
 #include "platform/display/display_module.h"
 #include "platform/display/headless.h"
@@ -84,9 +85,26 @@ int32_t VqBrowserView::QueryInterface(const char* iid, void** result)
           when(VqBrowserFace::ClipboardCommands, static_cast<nsIClipboardCommands*>(this))},
          {NS_IWEBBROWSERFIND_IID, when(VqBrowserFace::Find, static_cast<nsIWebBrowserFind*>(this))},
          {NS_IWEBBROWSERPRINT_IID, when(VqBrowserFace::Print, static_cast<nsIWebBrowserPrint*>(this))},
+         {NS_IWEBBROWSERPERSIST_IID, when(VqBrowserFace::Persist, static_cast<nsIWebBrowserPersist*>(this))},
          {NS_IDOMWINDOW_IID, when(VqBrowserFace::ContentWindow, static_cast<nsIDOMWindow*>(this))},
          {NS_IDOMEVENTRECEIVER_IID,
           when(VqBrowserFace::ContentWindow, static_cast<nsIDOMEventReceiver*>(this))}});
+}
+
+int32_t VqBrowserView::SaveDocument(nsISupports* document, nsIFile* file, nsIFile* dataPath,
+                                    const char* contentType, uint32_t encodingFlags, uint32_t wrapColumn)
+{
+    if (!file)
+        return kVqBrowserNullPointer;
+    // Only the current document, as it came: no conversion is made.
+    if (document || (contentType && *contentType) || encodingFlags || wrapColumn)
+        return kVqBrowserNotImplemented;
+    std::string data, page;
+    if (!documentData(&data))
+        return NS_ERROR_FAILURE;
+    GetCurrentURI(&page);
+    return VqPersistDocument(std::move(data), page, file->path(), dataPath ? dataPath->path() : std::string(),
+                             (fPersistFlags & PERSIST_FLAGS_REPLACE_EXISTING_FILES) != 0);
 }
 
 int32_t VqBrowserView::GetContentDOMWindow(nsIDOMWindow** window)

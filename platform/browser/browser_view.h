@@ -148,7 +148,7 @@ using VqBrowserPolicy = VqBrowserDecision (*)(void* context, const VqBrowserNavi
                                               std::string* newUrl);
 
 // The services a browser may lack (a browser whose creation stopped short, or a test's).
-enum class VqBrowserFace : uint8_t { Find, ClipboardCommands, Focus, ContentWindow, Setup, Print };
+enum class VqBrowserFace : uint8_t { Find, ClipboardCommands, Focus, ContentWindow, Setup, Print, Persist };
 
 // The engine's browser object: its faces are answered by QueryInterface, over what the back
 // end below them does, each only where the back end has that service.
@@ -161,6 +161,7 @@ class VqBrowserView : public nsIWebBrowser,
                       public nsIClipboardCommands,
                       public nsIWebBrowserFind,
                       public nsIWebBrowserPrint,
+                      public nsIWebBrowserPersist,
                       public nsIDOMWindow,
                       public nsIDOMEventReceiver
 {
@@ -224,6 +225,15 @@ public:
     int32_t PrintPreview(nsIPrintSettings*) override { return kVqBrowserNotImplemented; }
     int32_t ExitPrintPreview() override { return kVqBrowserNotImplemented; }
     int32_t GetDoingPrintPreview(bool* doing) override;
+    // nsIWebBrowserPersist: over documentData.
+    int32_t GetPersistFlags(uint32_t* flags) override { return VqAnswerOut(flags, fPersistFlags); }
+    int32_t SetPersistFlags(uint32_t flags) override
+    {
+        fPersistFlags = flags;
+        return kVqBrowserOk;
+    }
+    int32_t SaveDocument(nsISupports* document, nsIFile* file, nsIFile* dataPath, const char* contentType,
+                         uint32_t encodingFlags, uint32_t wrapColumn) override;
     // nsIDOMWindow
     int32_t GetSelection(nsAString* text) override;
     // nsIDOMEventReceiver: one mouse and one key listener, held without a reference (their
@@ -316,6 +326,7 @@ private:
     bool fEntireWord = false;
     bool fWrapFind = false;
     bool fFindBackwards = false;
+    uint32_t fPersistFlags = 0;
 };
 
 // The web context the real display's views are made in: the engine's, through the hook it

@@ -226,9 +226,10 @@ VqRecordingBrowserView::VqRecordingBrowserView(HWND parent, const RECT& rect, Vq
 {
     vq::user::setForeignAreasHook(shownAreas);
     fClient = client;
-    fFaces = {VqBrowserFace::Find,  VqBrowserFace::ClipboardCommands,
-              VqBrowserFace::Focus, VqBrowserFace::ContentWindow,
-              VqBrowserFace::Setup, VqBrowserFace::Print};
+    fFaces = {VqBrowserFace::Find,   VqBrowserFace::ClipboardCommands,
+              VqBrowserFace::Focus,  VqBrowserFace::ContentWindow,
+              VqBrowserFace::Setup,  VqBrowserFace::Print,
+              VqBrowserFace::Persist};
     for (VqBrowserFace f : missingFaces())
         fFaces.erase(f);
     liveViews().push_back(this);
@@ -504,6 +505,18 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     int32_t size = static_cast<int32_t>(bytes.size());
     post([size](VqBrowserClient& c) { c.OnProgressChange(VqBrowserFrame::Top, size, size, size, size); });
     post([](VqBrowserClient& c) { c.OnStateChange(VqBrowserFrame::Top, nullptr, kEnd, 0); });
+}
+
+int32_t VqRecordingBrowserView::SaveDocument(nsISupports* document, nsIFile* file, nsIFile* dataPath,
+                                             const char* contentType, uint32_t encodingFlags,
+                                             uint32_t wrapColumn)
+{
+    // "save <file> <data path or -> <flags>", the flags as the save found them.
+    uint32_t flags = 0;
+    GetPersistFlags(&flags);
+    fCalls.push_back("save " + (file ? file->path() : std::string("-")) + " " +
+                     (dataPath ? dataPath->path() : std::string("-")) + " " + std::to_string(flags));
+    return VqBrowserView::SaveDocument(document, file, dataPath, contentType, encodingFlags, wrapColumn);
 }
 
 bool VqRecordingBrowserView::documentData(std::string* data)

@@ -83,6 +83,8 @@ public:
     int32_t ExitPrintPreview() override;
     int32_t GetDoingPrintPreview(bool* doing) override;
     bool documentData(std::string* data) override;
+    int32_t SaveDocument(nsISupports* document, nsIFile* file, nsIFile* dataPath, const char* contentType,
+                         uint32_t encodingFlags, uint32_t wrapColumn) override;
     int32_t Stop(uint32_t) override;
     int32_t Reload(uint32_t) override;
     bool currentUri(std::string* uri) const override;

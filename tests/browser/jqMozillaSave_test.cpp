@@ -1,6 +1,6 @@
-// Saving a view's page: the references the saver finds in a page's text, the names it
-// gives the files, and pages saved with their files (the reader's own and a loopback
-// server's) and alone, as the disk then holds them.
+// Saving a view's page through its browser's persistence: pages saved with their files
+// (the reader's own and a loopback server's) and alone, as the disk then holds them; the
+// flags and paths the view hands the engine; a browser that cannot save.
 #include "browser/jqMozillaSave.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 
 #include "base/files/bstream.h"
 #include "browser/jqMozillaView.h"
+#include "platform/browser/browser_persist.h"
+#include "platform/browser/browser_view_recording.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
@@ -22,75 +24,6 @@
 namespace {
 
 using vqtest::LoopbackHttpServer;
-
-std::vector<std::string> urlsOf(const std::string& html)
-{
-    std::vector<std::string> urls;
-    for (const APageReference& reference : findPageReferences(html)) {
-        urls.push_back(reference.url);
-        // The place given is where the address stands (before "&amp;" is read).
-        EXPECT_LE(reference.offset + reference.length, html.size());
-    }
-    return urls;
-}
-
-TEST(PageReferences, TheFilesAPageShowsAreFoundAndNothingElse)
-{
-    struct Case
-    {
-        const char* what;
-        std::string html;
-        std::vector<std::string> urls;
-    };
-    const Case cases[] = {
-        {"pictures, quoted both ways and bare",
-         "<img src=\"a.png\"><IMG SRC='b.gif'><img src=c.jpg alt=x>",
-         {"a.png", "b.gif", "c.jpg"}},
-        {"style sheets and icons, not links",
-         "<link rel=stylesheet href=\"s.css\"><a href=\"p.html\">p</a>",
-         {"s.css"}},
-        {"backgrounds, frames and scripts",
-         "<body background=\"fond.jpg\"><iframe src=\"f.html\"></iframe><script src=\"j.js\"></script>",
-         {"fond.jpg", "f.html", "j.js"}},
-        {"comments and scripts' text are no markup",
-         "<!-- <img src=\"no1.png\"> --><script>var s = '<img src=\"no2.png\">';</script><img "
-         "src=\"yes.png\">",
-         {"yes.png"}},
-        {"places, data, scripts and internal pages are left",
-         "<img src=\"#top\"><img src=\"data:image/png;base64,AA\"><img src=\"javascript:x()\"><img "
-         "src=\"about:blank\"><img src=\"\">",
-         {}},
-        {"blanks around and an escaped ampersand",
-         "<img src=\"  pic.php?a=1&amp;b=2 \">",
-         {"pic.php?a=1&b=2"}},
-        {"an unclosed quote ends the text", "<img src=\"cut.png", {"cut.png"}},
-        {"no tags at all", "texte < 3 et > 2", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(urlsOf(c.html), c.urls);
-    }
-}
-
-TEST(PageReferences, SavedFilesAreNamedByNumberAndAShortExtensionOnly)
-{
-    struct Case
-    {
-        int32_t number;
-        const char* url;
-        const char* name;
-    };
-    const Case cases[] = {
-        {1, "http://h/images/photo.PNG", "1.png"},
-        {2, "http://h/cgi/image.php?f=../../etc/passwd.png", "2.php"},
-        {3, "http://h/a/..%2F..%2Fx", "3"},
-        {4, "file:///C:/dir/style.css#x", "4.css"},
-        {5, "http://h/archive.tar.gzipped", "5"},
-        {6, "http://h/", "6"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(savedResourceName(c.number, c.url), c.name) << c.url;
-}
 
 class PageSaving : public brtest::BrowserViewTest
 {
@@ -139,8 +72,9 @@ TEST_F(PageSaving, APageSavedWithItsFilesKeepsThemBesideItUnderTheSaversNames)
     write("site/page.html", page);
     write("site/style.css", "body { color: red }");
     write("site/pics/photo.png", kPicture);
-    // A file already at the target is replaced.
+    // A file already at the target, and one in its companion folder, are replaced.
     write("out/copie.html", "ancienne");
+    write("out/copie_files/1.css", "ancienne feuille");
     AMozillaView* view = showPage("site/page.html");
 
     EXPECT_EQ(view->saveDocument(APath(windowsPath("out/copie.html").c_str()), 1), 1);
@@ -223,6 +157,71 @@ TEST_F(PageSaving, SaveAsOffersBothKindsAndTellsTheReaderOfAPartialSave)
     EXPECT_TRUE(exists("partielle.html"));
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
     EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("pas pu"), std::string::npos);
+}
+
+TEST_F(PageSaving, TheEngineIsGivenBothPathsAndLeaveToReplaceKeepingFlagsThatHoldIt)
+{
+    write("site/page.html", "<img src=\"pics/photo.png\">");
+    write("site/pics/photo.png", kPicture);
+    AMozillaView* view = showPage("site/page.html");
+    VqRecordingBrowserView* engine = engineOf(view);
+    const std::string target = windowsPath("report.html");
+    const std::string companion = windowsPath("report_files");
+    struct Case
+    {
+        uint32_t before;
+        uint32_t after;
+    };
+    const Case cases[] = {{0, 0x20}, {0x4, 0x20}, {0x20 | 0x4 | 0x2, 0x20 | 0x4 | 0x2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        engine->SetPersistFlags(c.before);
+        engine->fCalls.clear();
+        EXPECT_EQ(view->saveDocument(APath(target.c_str()), 1), 1);
+        const std::string save = "save " + target + " " + companion + " " + std::to_string(c.after);
+        EXPECT_EQ(engine->fCalls, (std::vector<std::string>{save, "document"}));
+        uint32_t flags = 0;
+        EXPECT_EQ(engine->GetPersistFlags(&flags), 0);
+        EXPECT_EQ(flags, c.after);
+    }
+    EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/report.html"), "<img src=\"report_files/1.png\">");
+    EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/report_files/1.png"), kPicture);
+
+    // Alone: no data path reaches the engine; the flags that held leave to replace stay.
+    engine->fCalls.clear();
+    EXPECT_EQ(view->saveDocument(APath(windowsPath("alone.html").c_str()), 0), 1);
+    EXPECT_EQ(engine->fCalls,
+              (std::vector<std::string>{"save " + windowsPath("alone.html") + " - 38", "document"}));
+    EXPECT_FALSE(exists("alone_files"));
+}
+
+TEST_F(PageSaving, ABrowserThatCannotSaveWritesNothingAndTellsNothing)
+{
+    write("site/page.html", "<img src=\"pics/photo.png\">");
+    write("site/pics/photo.png", kPicture);
+    VqRecordingBrowserView::withoutFaces({VqBrowserFace::Persist});
+    AMozillaView* view = showPage("site/page.html");
+    VqRecordingBrowserView::withoutFaces({});
+    EXPECT_EQ(view->saveDocument(APath(windowsPath("report.html").c_str()), 1), 1);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextFileDialog(windowsPath("choisie.html"));
+    view->doMenuCommand(12, nullptr);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    EXPECT_EQ(vqtest::namesIn(dir.path()), std::vector<std::string>{"site"});
+}
+
+TEST_F(PageSaving, TheBrowsersOwnLoadFetchesADistantFileOnceInstalled)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "GIF89a-distant")});
+    write("site/page.html", "<img src=\"" + server.url() + "/loin.gif\">");
+    AMozillaView* view = showPage("site/page.html");
+    VqSetPersistFetchHook(fetchPageResource);
+    const int16_t saved = view->saveDocument(APath(windowsPath("copie.html").c_str()), 1);
+    VqSetPersistFetchHook(nullptr);
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/copie.html"), "<img src=\"copie_files/1.gif\">");
+    EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/copie_files/1.gif"), "GIF89a-distant");
+    ASSERT_EQ(server.requests().size(), 1u);
 }
 
 } // namespace

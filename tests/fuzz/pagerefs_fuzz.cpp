@@ -3,7 +3,7 @@
 // hold a number and at most a short extension, never a path.
 #include "fuzz_support.h"
 
-#include "browser/jqMozillaSave.h"
+#include "platform/browser/browser_persist.h"
 
 #include <string>
 
