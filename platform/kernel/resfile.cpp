@@ -25,14 +25,14 @@ bool readName(const uint8_t* bytes, size_t size, uint32_t offset, std::string& o
 }
 
 // A lookup key: a number (a MAKEINTRESOURCE value or "#123") or a name.
-struct Key
+struct ResourceKey
 {
     bool byNumber = false;
     uint16_t number = 0;
     std::string name;
 };
 
-bool makeKey(LPCSTR s, Key& k)
+bool makeKey(LPCSTR s, ResourceKey& k)
 {
     if (IS_INTRESOURCE(s)) {
         k.byNumber = true;
@@ -70,7 +70,7 @@ void appendKeyPart(std::string& key, bool byNumber, uint16_t number, const std::
     key += '\0';
 }
 
-std::string indexKey(const Key& type, const Key& name)
+std::string indexKey(const ResourceKey& type, const ResourceKey& name)
 {
     std::string key;
     appendKeyPart(key, type.byNumber, type.number, type.name);
@@ -136,7 +136,7 @@ bool VqResourceTable::parse(const uint8_t* bytes, size_t size, std::string* erro
 
 const VqResourceEntry* VqResourceTable::find(LPCSTR type, LPCSTR name) const
 {
-    Key t, n;
+    ResourceKey t, n;
     if (!makeKey(type, t) || !makeKey(name, n) || (t.byNumber && t.number == 0))
         return nullptr;
     const auto found = fIndex.find(indexKey(t, n));
