@@ -80,7 +80,7 @@ public:
 };
 
 // The dialog procedure of the box the line layout shows while it prints (dialog 204, made
-// modeless with no owner): any command, the Cancel button's among them, ends it with the
+// modeless with no owner): any command, Escape's among them, ends it with the
 // command's value.
 INT_PTR printProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 constexpr int kPrintProgressDialog = 204;

@@ -173,53 +173,63 @@ TEST_F(PrinterSettingsTest, NoPrinterGivesNoSettings)
 namespace {
 
 // The box shown while printing: made modeless with no owner as the printing code makes
-// it, shown, drawn, and ended by its Cancel button.
+// it, hidden until shown, drawn, and ended by Escape.
 class PrintProgressTest : public FrameworkTest
 {
 };
 
-TEST_F(PrintProgressTest, TheBoxShowsItsTextAndEndsByItsButton)
+TEST_F(PrintProgressTest, TheBoxShowsItsTwoLinesAndEndsByEscape)
 {
     HWND box = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kPrintProgressDialog), nullptr,
                                   printProgressDialogProc, 0);
     ASSERT_TRUE(box);
+    EXPECT_FALSE(IsWindowVisible(box));
+    const uint32_t style = static_cast<uint32_t>(GetWindowLongA(box, GWL_STYLE));
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION), uint32_t(WS_POPUP | WS_CAPTION));
+    EXPECT_EQ(style & WS_SYSMENU, 0u);
     ShowWindow(box, SW_SHOW);
     UpdateWindow(box);
     vqtest::runUntilIdle();
     EXPECT_EQ(GetParent(box), nullptr);
     EXPECT_TRUE(IsWindowVisible(box));
-    char text[64];
+    char text[96];
     GetWindowTextA(box, text, sizeof text);
     EXPECT_STREQ(text, "Impression");
     EXPECT_GT(GetDlgItemTextA(box, 101, text, sizeof text), 0u);
-    EXPECT_STREQ(text, "Impression en cours...");
-    HWND cancel = GetDlgItem(box, IDCANCEL);
-    ASSERT_TRUE(cancel);
-    GetWindowTextA(cancel, text, sizeof text);
-    EXPECT_STREQ(text, "Annuler");
-    // The procedure's TRUE answer to WM_INITDIALOG put the focus on the button.
-    EXPECT_EQ(GetFocus(), cancel);
+    EXPECT_STREQ(text, "Impression en cours...\nTapez Pause pour l'interrompre");
+    // The one text is all the box holds: no button to press.
+    EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+    EXPECT_EQ(GetDlgItem(box, IDOK), nullptr);
 
-    // Drawn: the dialog's grey, dark letters in the text's place.
+    // Drawn: the dialog's grey, dark letters in the text's place, on more than one line.
     vqtest::TempDir dir;
     EXPECT_TRUE(vqtest::saveWindowPng(box, dir.file("box.png")));
     EXPECT_EQ(vqtest::clientPixel(box, 1, 1), GetSysColor(COLOR_3DFACE));
     HWND label = GetDlgItem(box, 101);
     RECT area;
     GetClientRect(label, &area);
-    int ink = 0;
-    for (int y = 0; y < area.bottom; ++y)
+    int ink = 0, inkedRows = 0;
+    for (int y = 0; y < area.bottom; ++y) {
+        int row = 0;
         for (int x = 0; x < area.right; ++x) {
             COLORREF c = vqtest::clientPixel(label, x, y);
-            ink += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+            row += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
         }
+        ink += row;
+        inkedRows += row > 0;
+    }
     EXPECT_GT(ink, 20);
+    EXPECT_GT(inkedRows, 14);
 
     // Other messages are left to the dialog's defaults.
     EXPECT_EQ(printProgressDialogProc(box, WM_MOUSEMOVE, 0, 0), FALSE);
-    RECT r;
-    GetWindowRect(cancel, &r);
-    vqtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    // Escape, read by the dialog's own key handling, is the cancel command.
+    MSG escape{};
+    escape.hwnd = box;
+    escape.message = WM_KEYDOWN;
+    escape.wParam = VK_ESCAPE;
+    EXPECT_TRUE(IsDialogMessageA(box, &escape));
+    EXPECT_EQ(VqDialogResult(box), IDCANCEL);
     vqtest::runUntilIdle();
     EXPECT_FALSE(IsWindow(box));
 }
