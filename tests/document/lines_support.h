@@ -16,4 +16,15 @@ inline const ALineArray& wholeLines(ALineLayout* layout)
     return layout->laidOutLines();
 }
 
+// The last run of that class in the lines.
+template <class T> T* lastRunIn(const ALineArray& lines)
+{
+    T* found = nullptr;
+    for (const auto& line : lines)
+        for (ADataRun* run = line->fFirstRun; run; run = run->fNext)
+            if (auto* r = dynamic_cast<T*>(run))
+                found = r;
+    return found;
+}
+
 } // namespace vqtest

@@ -118,6 +118,25 @@ protected:
     // The width of a text in the default font, measured here apart from the layout,
     // blank by blank and word by word as the runs are.
     int32_t measure(const std::string& text) { return measureWords(item, renderer->styleSheet(), text); }
+    // Shows the text with picture 4 read from that picture file (cells side by side),
+    // measured again; the last picture run and its line.
+    APictureRun* showPicture(const char* text, const std::string& path, int16_t cells = 0,
+                             int32_t width = kLinesWidth, int32_t height = kHeight,
+                             const ALine** on = nullptr)
+    {
+        show(text, width, height);
+        renderer->styleSheet()->setBitmap(
+            4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, cells));
+        renderer->relayout(6);
+        APictureRun* picture = nullptr;
+        for (const auto& line : lines())
+            if (APictureRun* found = findRun<APictureRun>(*line)) {
+                picture = found;
+                if (on)
+                    *on = line.get();
+            }
+        return picture;
+    }
     // The first offset a line shows.
     static int32_t firstShown(const ALine& line)
     {
@@ -344,15 +363,8 @@ TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         const std::string path = dir.write("p" + std::to_string(n++) + ".bmp", bmp24(c.width, c.height));
-        show("Avant /!4!/ apres\n", c.frameWidth, c.frameHeight);
-        renderer->styleSheet()->setBitmap(
-            4, APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
         renderer->fFitPictures = c.fit;
-        renderer->relayout(6);
-        APictureRun* picture = nullptr;
-        for (const auto& line : lines())
-            if (APictureRun* found = findRun<APictureRun>(*line))
-                picture = found;
+        APictureRun* picture = showPicture("Avant /!4!/ apres\n", path, 0, c.frameWidth, c.frameHeight);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->width(), c.wantWidth);
         EXPECT_EQ(picture->fMetrics.height, c.wantHeight);
@@ -376,6 +388,98 @@ TEST_F(LineLayoutTest, PicturesAreReducedToTheFrameOnlyWhenTheRendererFitsThem)
             EXPECT_GT(picture->width(), 0);
         }
     EXPECT_TRUE(boxed);
+}
+
+// The picture's flags place it on the baseline: centred, hanging below it, standing on it,
+// or three quarters above it.
+TEST_F(LineLayoutTest, PictureFlagsSetHowFarThePictureStandsAboveTheBaseline)
+{
+    vqtest::TempDir dir;
+    struct Case
+    {
+        const char* markup;
+        int32_t height;
+        int32_t ascent;
+    } cases[] = {
+        {"Avant /!4!/ apres\n", 40, 30},    {"Avant /!4,+!/ apres\n", 41, 20},
+        {"Avant /!4,_!/ apres\n", 40, 0},   {"Avant /!4,^!/ apres\n", 8, 8},
+        {"Avant /!4,+^!/ apres\n", 40, 20}, {"Avant /!4,_^!/ apres\n", 40, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        const std::string path = dir.write("f" + std::to_string(n++) + ".bmp", bmp24(20, c.height));
+        APictureRun* picture = showPicture(c.markup, path);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->fMetrics.height, c.height);
+        EXPECT_EQ(picture->fMetrics.ascent, c.ascent);
+    }
+}
+
+// A 24-bit picture of cells side by side, each of one colour (0xRRGGBB).
+std::string cellsBmp(int32_t cellWidth, int32_t height, const std::vector<uint32_t>& colours)
+{
+    const int32_t width = cellWidth * static_cast<int32_t>(colours.size());
+    std::string bmp = bmp24(width, height);
+    const int32_t stride = (width * 3 + 3) & ~3;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t colour = colours[static_cast<size_t>(x / cellWidth)];
+            char* p = &bmp[static_cast<size_t>(54 + y * stride + x * 3)];
+            p[0] = static_cast<char>(colour & 0xFF);
+            p[1] = static_cast<char>((colour >> 8) & 0xFF);
+            p[2] = static_cast<char>((colour >> 16) & 0xFF);
+        }
+    return bmp;
+}
+
+// The cell drawn follows the highlighting of the segment and of the fragment; a picture
+// standing on the baseline moves down to two pixels below the line's top.
+TEST_F(LineLayoutTest, PictureCellsFollowTheHighlightingAndRaisedPicturesStayInTheLine)
+{
+    vqtest::TempDir dir;
+    const std::vector<uint32_t> four = {0x0000C8, 0x00C800, 0xC80000, 0xC8C800};
+    struct Case
+    {
+        size_t cells;
+        bool segment, fragment;
+        uint32_t colour;
+    } cases[] = {
+        {4, false, false, four[0]}, {4, false, true, four[1]},  {4, true, false, four[2]},
+        {4, true, true, four[3]},   {2, false, false, four[0]}, {2, false, true, four[1]},
+        {2, true, false, four[0]},  {1, true, true, four[0]},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::vector<uint32_t> colours(four.begin(), four.begin() + static_cast<long>(c.cells));
+        const std::string path = dir.write("c" + std::to_string(n++) + ".bmp", cellsBmp(10, 10, colours));
+        const ALine* at = nullptr;
+        APictureRun* picture = showPicture("Avant /!4!/ apres\n", path, static_cast<int16_t>(c.cells),
+                                           kLinesWidth, kHeight, &at);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->width(), 10);
+        picture->fFragment->fSegment->fFlags = c.segment ? 0x0002 : 0;
+        picture->fFragment->fFlags = c.fragment ? 0x0002 : 0;
+        window->view->invalidate();
+        window->update();
+        EXPECT_EQ(window->pixel(runLeft(*at, picture) + 5, at->fTop + at->fAscent - 3) & 0xFFFFFF, c.colour);
+    }
+
+    const std::string path = dir.write("raised.bmp", cellsBmp(10, 8, {0x0000C8}));
+    const ALine* on = nullptr;
+    APictureRun* raised = showPicture("Avant /!4,^!/ apres\n", path, 0, kLinesWidth, kHeight, &on);
+    ASSERT_NE(on, nullptr);
+    const ALine& line = *on;
+    ASSERT_NE(raised, nullptr);
+    ASSERT_GT(line.fAscent, 10);
+    window->view->invalidate();
+    window->update();
+    const int32_t x = runLeft(line, raised) + 5;
+    EXPECT_NE(window->pixel(x, line.fTop + 1) & 0xFFFFFF, 0x0000C8u);
+    EXPECT_EQ(window->pixel(x, line.fTop + 2) & 0xFFFFFF, 0x0000C8u);
+    EXPECT_EQ(window->pixel(x, line.fTop + 9) & 0xFFFFFF, 0x0000C8u);
+    EXPECT_NE(window->pixel(x, line.fTop + 10) & 0xFFFFFF, 0x0000C8u);
 }
 
 // Finds every picture by the file its reference names.

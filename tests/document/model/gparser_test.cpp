@@ -8,6 +8,7 @@
 
 #include "base/text/charfilter.h"
 #include "doc_support.h"
+#include "document/model/goutline.h"
 #include "document/views/gtext.h"
 
 using namespace doctest;
@@ -199,6 +200,29 @@ TEST(FragParser, FolderCodeFollowsTheSelectedItemBit)
     model->setItemSelected(0, false, 0);
     ASegmentRef row(model->segmentAt(0, true));
     EXPECT_EQ(describe(row->fragment()), "P@0 I8[11,12) T[14,15)s0.0");
+}
+
+// A button's name may hold two pictures: the first while its item is open, the one after
+// the delimiter while it is closed.
+TEST(FragParser, AButtonShowsThePictureOfItsItemsState)
+{
+    const std::string text = "{@X0!1!+/!2!-/@Lab#body\n}z\n";
+    auto* model = new AOutlineModel(
+        new AOutlineParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size()))),
+        new AFragParser('/'), nullptr);
+    ARefCounted::addRef(model);
+    model->expandAll(0);
+    {
+        ASegmentRef row(model->segmentAt(0, true));
+        EXPECT_EQ(describe(row->fragment()), "P@0 I1[7,8)k8002[19,19) T[15,18)s0.0k8002[19,19) T[19,23)s0.0");
+    }
+    model->collapseAll(0);
+    {
+        ASegmentRef row(model->segmentAt(0, true));
+        EXPECT_EQ(describe(row->fragment()),
+                  "P@0 I2[12,13)k8001[19,19) T[15,18)s0.0k8001[19,19) T[19,20)s0.0");
+    }
+    ARefCounted::release(model);
 }
 
 class TTagMaker : public AFragMaker

@@ -111,6 +111,27 @@ TEST(IncludeExpansion, AListGivenInAdvanceIsUsedAsItStands)
     source.setIncludes(nullptr);
 }
 
+TEST(IncludeExpansion, ListLinesGiveStartNameKindAndLength)
+{
+    AIncludeList list("120\t4567\t1\t10\r\n\r\n7\tx\n\t\t2");
+    ASSERT_EQ(list.count(), 3u);
+    struct Want
+    {
+        int32_t start;
+        const char* name;
+        int16_t kind;
+        int32_t length;
+    } want[] = {{120, "4567", 1, 10}, {7, "x", 0, 0}, {0, "", 2, 0}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const AIncludeRecord& r = list.at(i);
+        EXPECT_EQ(r.fStart, want[i].start) << i;
+        EXPECT_STREQ(r.fName.text(), want[i].name) << i;
+        EXPECT_EQ(r.fKind, want[i].kind) << i;
+        EXPECT_EQ(r.fLength, want[i].length) << i;
+    }
+    EXPECT_EQ(AIncludeList("").count(), 0u);
+}
+
 TEST(IncludeExpansion, PlacesMapInOrderWhateverTheListSays)
 {
     struct Case

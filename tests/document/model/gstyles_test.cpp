@@ -247,6 +247,63 @@ TEST(StyleFile, ReadsEverySheetElement)
                  extra->getSpec().getPath().path().text());
 }
 
+// A sheet without "Id" and a style given only its prefix take the defaults; a bound of 0
+// is the adjusted size, then moved by the adjustment like the other bound.
+TEST(StyleFile, ABareSheetAndStyleTakeTheDefaults)
+{
+    vqtest::TempDir dir;
+    const std::string file = dir.write("bare.xml", "<Document><StyleSheets><StyleSheet><Style Prefix=\"A\"/>"
+                                                   "<Style Prefix=\"B\" Size=\"10\" Min=\"8\" Max=\"20\"/>"
+                                                   "<Style Prefix=\"C\" Size=\"10\" Min=\"0\" Max=\"20\"/>"
+                                                   "</StyleSheet></StyleSheets></Document>");
+    JqStyles plain(windows(file), 0);
+    AStyleSheet* sheet = plain.getStyleSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_STREQ(sheet->fName.text(), "Style 0");
+    const AFontObject* bare = sheet->getFont(0, 0);
+    EXPECT_STREQ(bare->fFont.getSpec().face.text(), "Arial");
+    EXPECT_EQ(bare->fFont.getSpec().size, 0);
+    EXPECT_EQ(bare->fFont.getSpec().style, 0);
+    EXPECT_EQ(bare->fFont.getSpec().charSet, 0);
+    EXPECT_EQ(bare->fRange.minSize, 2);
+    EXPECT_EQ(bare->fRange.maxSize, 64);
+
+    struct Case
+    {
+        int32_t style;
+        int16_t adjust, size, minSize, maxSize;
+    } cases[] = {{1, 0, 10, 8, 20}, {1, 2, 12, 10, 22}, {2, 0, 10, 10, 20}, {2, 2, 12, 14, 22}};
+    for (const Case& c : cases) {
+        JqStyles table(windows(file), c.adjust);
+        const AFontObject* font = table.getStyleSheet(0)->getFont(c.style, 0);
+        EXPECT_EQ(font->fFont.getSpec().size, c.size) << c.style << " by " << c.adjust;
+        EXPECT_EQ(font->fRange.minSize, c.minSize) << c.style << " by " << c.adjust;
+        EXPECT_EQ(font->fRange.maxSize, c.maxSize) << c.style << " by " << c.adjust;
+        EXPECT_EQ(font->fRange.baseSize, c.size) << c.style << " by " << c.adjust;
+    }
+}
+
+// A bitmap's name is looked up when its element is read: a picture that an image
+// registers later in the file is not the one the bitmap gets.
+TEST(StyleFile, BitmapsNameOnlyPicturesRegisteredBeforeThem)
+{
+    vqtest::TempDir dir;
+    const std::string file = dir.write(
+        "order.xml",
+        "<Document><StyleSheets><StyleSheet Id=\"1\"><Bitmap Id=\"8\" AppId=\"laterpic\"/>"
+        "</StyleSheet></StyleSheets><Resources Path=\".\"><Image Id=\"laterpic\" Filename=\"late\"/>"
+        "<Image Id=\"jpegpic\" Filename=\"p\" Type=\"JPG\"/></Resources></Document>");
+    JqStyles table(windows(file), 0);
+    APicture* later = gApp->findPicture("laterpic");
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->getSpec().flags & kPictureFile);
+    EXPECT_FALSE(table.getStyleSheet(1)->getBitmap(8)->fPicture.getSpec().flags & kPictureFile)
+        << "the bitmap resource of that name";
+    APicture* jpeg = gApp->findPicture("jpegpic");
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->getSpec().flags & 0xC, 0xC);
+}
+
 TEST(StyleFile, BadValuesStopTheReading)
 {
     const char* bodies[] = {

@@ -229,11 +229,7 @@ TEST_F(TableMeasureTest, ACellOfAGivenHeightFitsThePicturesOfItsText)
         ASSERT_NE(run, nullptr);
         ATableCell* text = slot(run, 0, 0)->fText;
         ASSERT_NE(text, nullptr);
-        APictureRun* picture = nullptr;
-        for (const auto& line : vqtest::wholeLines(text))
-            for (ADataRun* r = line->fFirstRun; r; r = r->fNext)
-                if (auto* found = dynamic_cast<APictureRun*>(r))
-                    picture = found;
+        APictureRun* picture = vqtest::lastRunIn<APictureRun>(vqtest::wholeLines(text));
         ASSERT_NE(picture, nullptr);
         const int32_t frameWidth = text->fFrame.right - text->fFrame.left;
         const int32_t frameHeight = text->fFrame.bottom - text->fFrame.top;

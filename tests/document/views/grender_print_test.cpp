@@ -14,6 +14,7 @@
 #include "framework/drawing/fgrdisp.h"
 #include "framework/printing/fprinting.h"
 #include "fw_window_support.h"
+#include "lines_support.h"
 #include "platform/gdi/gdi_printer.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
@@ -209,6 +210,31 @@ TEST_F(RenderPrintTest, DeviceScaleCopiesTakeThePrintersResolution)
         EXPECT_EQ(c.copy->layoutMargin(), c.margin) << c.name;
         ARefCounted::release(c.copy);
     }
+}
+
+// Printed, a picture larger than the page's room takes the side that limits it most, its
+// shape kept: 400 x 300 in 200 x 600 becomes 200 x 150.
+TEST_F(RenderPrintTest, PrintedPicturesShrinkToTheRoomOnThePage)
+{
+    vqtest::TempDir dir;
+    const std::string bmp = dir.write("large.bmp", bmp24(400, 300));
+    auto* probe = new ATextList(item, ARect(0, 0, 360, 160), nullptr);
+    ARefCounted::addRef(probe);
+    const int32_t margin = probe->layoutMargin();
+    ARefCounted::release(probe);
+    view = new ATextList(item, ARect(0, 0, 200 + 2 * margin, 600), nullptr);
+    ARefCounted::addRef(view);
+    view->styleSheet()->setBitmap(4,
+                                  APictureSpec(APath(vqtest::windowsPath(bmp).c_str()), ARange{0, 0}, 0, 0));
+    ADisplayLock lock;
+    lock.attach(new AGraphicContext(item, printer->fDevice, kContextPrinter, printer->fDevice), nullptr,
+                false);
+    view->setModelFromText("/!4!/\n", nullptr);
+    ASSERT_EQ(view->layoutWidth(), 200);
+    APictureRun* picture = vqtest::lastRunIn<APictureRun>(vqtest::wholeLines(view));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 200);
+    EXPECT_EQ(picture->fMetrics.height, 150);
 }
 
 } // namespace

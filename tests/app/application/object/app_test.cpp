@@ -539,6 +539,11 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     app->setUserFileVersion("");
     EXPECT_STREQ(app->getUserFileVersion().text(), "13");
     EXPECT_STREQ(app->getIniFileName().text(), "vqv13.ini");
+    // The installed record's numbers, the minor without a leading zero.
+    ASSERT_NE(app->fVersion, nullptr);
+    app->fVersion->fAppMinor = 5;
+    EXPECT_STREQ(app->getVersionString().text(), "13.5");
+    app->fVersion->fAppMinor = 0;
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
