@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <sstream>
@@ -245,6 +246,29 @@ TEST_F(NetInfoTest, AMissingFileGivesANewAccountWrittenOwnerOnly)
     EXPECT_EQ(empty->getConnectionMode(), 0);
     EXPECT_EQ(empty->isIdentified(), 0);
     EXPECT_STREQ(empty->getLogin().text(), "");
+}
+
+// A new account's record, saved right after the reset of a missing file.
+TEST_F(NetInfoTest, ANewAccountsRecordLineByLine)
+{
+    const int32_t before = static_cast<int32_t>(std::time(nullptr));
+    {
+        VqNetAccountFile account(folder, "neuf.v13", 0, 0, "", 0);
+        account.save();
+    }
+    const std::vector<std::string> written = lines(text("neuf.v13"));
+    ASSERT_EQ(written.size(), 32u);
+    const int32_t created = static_cast<int32_t>(std::strtol(written[21].c_str(), nullptr, 10));
+    EXPECT_GE(created, before);
+    EXPECT_LE(created, static_cast<int32_t>(std::time(nullptr)));
+    std::vector<std::string> expected = {"NETINFOADM:13.0:13", "0", "0", "4", "2", "", "", "DVDVQV13"};
+    expected.resize(18);
+    for (const char* line : {"1", "0", ""})
+        expected.push_back(line);
+    expected.push_back(written[21]);
+    for (const char* line : {"0", "", "0", "0", "0", "50", "", "0", "11", "0"})
+        expected.push_back(line);
+    EXPECT_EQ(written, expected);
 }
 
 TEST_F(NetInfoTest, PasswordsAreStoredAsSaltedHashes)

@@ -76,6 +76,10 @@ const Case kCases[] = {
     {"labels and ids escaped like text", "<DL LABEL=\"a#b}\">x</DL><DT ID=\"1/2\">y</DT>", "",
      "\n/Ba\\#b\\}:/A\n/Ax\n1\\/2 - /Ay\n"},
     {"a declaration is skipped", "<!DOCTYPE x <y>>a", "", "/Aa"},
+    // Entities are replaced before the tag is cut: a ">" from one ends the tag there.
+    {"the entity sup ends a tag inside a value", "<DL LABEL=\"a&sup;b\" ID=\"2\">x</DL>", "",
+     "\n/Ba:/A\n/Ax\n"},
+    {"a run of entities inf and sup is a tag", "&inf;GRAM&sup;<I>x</I>", "", "\n/Cx"},
 };
 
 TEST_F(DicoEntry, EntriesGiveTheirTitleAndBody)

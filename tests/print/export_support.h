@@ -1,5 +1,5 @@
 // Export helpers of the print tests: a source that hands a given context over a model,
-// and the export of a model range into a string through it.
+// the export of a model range into a string through it, and a sink's text.
 #pragma once
 
 #include <string>
@@ -35,6 +35,17 @@ inline std::string exported(ADocModel* model, uint32_t format, const AExportCont
         ARefCounted::release(source);
     }
     return std::string(out.text(), out.length());
+}
+
+// What the function writes into a string sink, the sink held while it runs.
+template <class Write> std::string sinkText(Write&& write)
+{
+    auto* sink = new AStringSink();
+    ARefCounted::addRef(sink);
+    write(sink);
+    const std::string text(sink->fText.text(), sink->fText.length());
+    ARefCounted::release(sink);
+    return text;
 }
 
 } // namespace exporttest

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -264,6 +265,114 @@ TEST_F(TableExportWritersTest, RtfBordersTakeTheCellsColourAndWidth)
                        "\\clbrdrr\\brdrs\\brdrw30\\brdrcf1\r\n\\cellx1400"),
               std::string::npos)
         << rtf;
+}
+
+// One row of a table of frame value 2 written by the writer as the table layout drives it,
+// each cell holding its text: grey is colour 1 of the style sheet, black the first colour.
+std::string rtfRow(const std::vector<AExportCell>& cells)
+{
+    AStyleSheet* sheet = new AStyleSheet;
+    ARefCounted::addRef(sheet);
+    sheet->setColor(1, 0x808080);
+    const std::string rtf = exporttest::sinkText([&](ATextSink* sink) {
+        ARtfWriter writer(sink, nullptr);
+        AExportContext context;
+        context.setStyleSheet(sheet);
+        writer.beginDocument(context);
+        writer.beginTable(cells.front(), context);
+        writer.beginRow(cells.front(), context);
+        for (size_t n = 0; n < cells.size(); ++n) {
+            writer.beginCell(cells[n], context);
+            const std::string text = "c" + std::to_string(n);
+            writer.writeText(text.data(), static_cast<int32_t>(text.size()));
+            writer.endParagraph();
+            writer.endCell(context);
+        }
+        writer.endRow(context);
+        writer.endTable(context);
+        writer.endDocument(context);
+    });
+    ARefCounted::release(sheet);
+    return rtf;
+}
+
+AExportCell rtfCell(int32_t right, uint16_t borders, int16_t rowSpan = 1, int16_t rowInSpan = 0)
+{
+    AExportTable table(1, 2);
+    table.frameValue = 2;
+    AExportCell cell(AExportRow(table, 1), rowSpan, 1, right, 1);
+    cell.borders = borders;
+    cell.rowInSpan = rowInSpan;
+    return cell;
+}
+
+// A framed row of two cells, 100 and 150 points wide, the second shaded grey.
+TEST_F(TableExportWritersTest, RtfRowOfTwoFramedCellsWithAShadedOne)
+{
+    AExportCell second = rtfCell(250, 1 | 4 | 8);
+    second.background = 1;
+    const std::string rtf = rtfRow({rtfCell(100, 1 | 2 | 4), second});
+    EXPECT_NE(rtf.find("\\red0\\green0\\blue0;\r\n\\red128\\green128\\blue128;\r\n"), std::string::npos)
+        << rtf;
+    // Every cell's definition before the row's text, as readers of the format want them.
+    EXPECT_NE(rtf.find("\\pard\\plain\\intbl\r\n"
+                       "\\trowd\\trgaph20\\trleft-20\r\n"
+                       "\\clbrdrt\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\clbrdrb\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\cellx2000\r\n"
+                       "\\clbrdrt\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\clbrdrb\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\clbrdrr\\brdrs\\brdrw15\\brdrcf0\r\n"
+                       "\\clcbpat1\r\n"
+                       "\\cellx5000\r\n"
+                       "c0"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("c1\\cell\r\n\\row\r\n\\pard\\plain\r\n"), std::string::npos) << rtf;
+}
+
+TEST_F(TableExportWritersTest, RtfCellDefinitionsOfSpansAlignmentsAndShading)
+{
+    const std::string t = "\\clbrdrt\\brdrs\\brdrw15\\brdrcf0\r\n";
+    const std::string l = "\\clbrdrl\\brdrs\\brdrw15\\brdrcf0\r\n";
+    const std::string b = "\\clbrdrb\\brdrs\\brdrw15\\brdrcf0\r\n";
+    const std::string r = "\\clbrdrr\\brdrs\\brdrw15\\brdrcf0\r\n";
+    auto aligned = [](int32_t align) {
+        AExportCell cell = rtfCell(100, 0);
+        cell.verticalAlign = align;
+        return cell;
+    };
+    auto shaded = [](int32_t background) {
+        AExportCell cell = rtfCell(100, 0);
+        cell.background = background;
+        return cell;
+    };
+    const struct
+    {
+        const char* what;
+        AExportCell cell;
+        std::string definition;
+    } cases[] = {
+        // A cell spanning three rows: no inner edge between its parts.
+        {"first row of a span", rtfCell(100, 15, 3, 0), "\\clvmgf\r\n" + t + l + r},
+        {"middle row of a span", rtfCell(100, 15, 3, 1), "\\clvmrg\r\n" + l + r},
+        {"last row of a span", rtfCell(100, 15, 3, 2), "\\clvmrg\r\n" + l + b + r},
+        {"no span whatever the row", rtfCell(100, 15, 1, 2), t + l + b + r},
+        {"centred", aligned(1), "\\clvertalc\r\n"},
+        {"at the bottom", aligned(2), "\\clvertalb\r\n"},
+        {"at the top", aligned(0), ""},
+        {"an alignment of no meaning", aligned(3), ""},
+        {"no background", shaded(0), ""},
+        {"a white background", shaded(4), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string rtf = rtfRow({c.cell});
+        EXPECT_NE(rtf.find("\\trowd\\trgaph20\\trleft-20\r\n" + c.definition + "\\cellx2000\r\nc0"),
+                  std::string::npos)
+            << c.what << "\n"
+            << rtf;
+    }
 }
 
 TEST_F(TableExportWritersTest, RtfTableInsideACellIsWrittenAsItsLines)

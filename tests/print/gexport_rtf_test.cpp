@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/export/gexport.h"
+#include "document/lines/gfrag.h"
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
 #include "document/model/greader.h"
@@ -132,6 +133,58 @@ TEST_F(RtfWriterTest, TabStopsAndAlignments)
         const std::string rtf = article.rtf();
         EXPECT_EQ(rtf.find(c.paragraph, sizeof kHeader - 1), sizeof kHeader - 1) << c.text << "\n" << rtf;
     }
+}
+
+// The writer as the layout drives it: one paragraph of a style and one run.
+std::string paragraphAndRun(AStyleSheet* sheet, const ATextStyle& paragraph, int32_t tabCount,
+                            const AExportRun& run, int16_t percent = 0)
+{
+    auto* style = new AFragmentStyle(paragraph, nullptr);
+    ARefCounted::addRef(style);
+    const std::string rtf = exporttest::sinkText([&](ATextSink* sink) {
+        ARtfWriter writer(sink, nullptr);
+        AExportContext context;
+        context.setStyleSheet(sheet);
+        context.fTabsInPercent = percent;
+        context.fTextWidth = 0;
+        writer.beginDocument(context);
+        writer.beginParagraphStyle(style, tabCount, context);
+        writer.beginRun(run, context);
+        writer.writeText("a", 1);
+        writer.endRun(context);
+        writer.endDocument(context);
+    });
+    ARefCounted::release(style);
+    return rtf;
+}
+
+TEST_F(RtfWriterTest, TabStopsInPercentOfTheTextWidthAndRunBackgrounds)
+{
+    AStyleSheet* sheet = new AStyleSheet;
+    ARefCounted::addRef(sheet);
+    // Stops at 10 and 50 per cent of 451 points: 45 and 226 (225.5 rounded).
+    sheet->setTabStops(5, "10 50", 0, 0, 0);
+    const std::string tabs = paragraphAndRun(sheet, ATextStyle(2, 5), 2, AExportRun{}, 1);
+    EXPECT_EQ(tabs.find("\\pard\\plain\\ql\r\n\\tx900\\tx4520\r\n{", sizeof kHeader - 1), sizeof kHeader - 1)
+        << tabs;
+
+    const struct
+    {
+        int16_t background;
+        const char* run;
+    } cases[] = {
+        {2, "\\pard\\plain\r\n\\cbpat2 {\\f0\\fs24 \\cf0 a}"}, // red, the third colour of the table
+        {0, "\\pard\\plain\r\n{\\f0\\fs24 \\cf0 a}"},
+        {-1, "\\pard\\plain\r\n{\\f0\\fs24 \\cf0 a}"},
+    };
+    for (const auto& c : cases) {
+        AExportRun run;
+        run.background = c.background;
+        const std::string rtf = paragraphAndRun(sheet, ATextStyle(0, 0), 0, run);
+        EXPECT_NE(rtf.find(c.run), std::string::npos) << c.background << "\n" << rtf;
+        EXPECT_EQ(rtf.find("\\cbpat") != std::string::npos, c.background > 0) << rtf;
+    }
+    ARefCounted::release(sheet);
 }
 
 // A source whose links carry their target's text as a footnote.

@@ -157,6 +157,18 @@ TEST_F(Notes, FilesOfEveryVersionRead)
     }
 }
 
+TEST_F(Notes, ALaterEntryOfTheSameDocumentReplacesTheEarlier)
+{
+    dir.write("twice", joinLines({"NOTES:13.0:13", "0", "2", "2", "9", "4,11,", "2", "9", "8,12+13,", "0"}));
+    APostitStore store(nullptr, folder(), "twice", 1, "", 0);
+    EXPECT_EQ(store.documentCount(), 1);
+    AAnnotationList* list = store.findNote(9, kPxr);
+    EXPECT_EQ(list->noteCount(), 2);
+    EXPECT_FALSE(list->gotoNote(11));
+    ASSERT_TRUE(list->gotoNote(13));
+    EXPECT_EQ(list->currentOffset(), 8);
+}
+
 TEST_F(Notes, TheNoteCountIsReadWholeAndEndsWithTheFile)
 {
     // 65537 notes would be one in 16 bits; a count beyond the lines invents nothing.
