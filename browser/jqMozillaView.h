@@ -250,6 +250,7 @@ public:
 
     // --- focus and the right-click menu ---
     void setPopupHandler(AMozillaPopupHandler* handler) { fPopupHandler = handler; }
+    AMozillaPopupHandler* popupHandler() const { return fPopupHandler; }
 
     // The engine's browser, null until made.
     nsIWebBrowser* getBrowser() const { return fInterfaces ? fInterfaces->fWebBrowser.get() : nullptr; }

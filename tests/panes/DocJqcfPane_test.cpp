@@ -18,6 +18,7 @@
 #include "app/application/shared/app_textobj.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appclassVQ.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/data/rows/appclassVQ_rows_excerpt.h"
 #include "app/lists/lo_array.h"
@@ -28,6 +29,8 @@
 #include "document/lines/grun_text.h"
 #include "document/model/gmodel.h"
 #include "document/model/goutline.h"
+#include "document/model/greader.h"
+#include "document/model/greader_include.h"
 #include "document/model/gstyles.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
@@ -573,6 +576,29 @@ TEST_F(DocJqcfPaneTest, SectionPositionsAndTheSectionOfAPlace)
                            Place{9000, 1}, Place{12000, 1}}) {
         SCOPED_TRACE(p.position);
         EXPECT_EQ(pane->sectionOf(p.position), p.section);
+    }
+
+    // An include at stored position 1000 that adds 300 characters moves the places after it.
+    class LongIncludes : public AIncludeReader
+    {
+    public:
+        AString includedText(const AString&) override { return AString(std::string(307, 'i').c_str()); }
+    };
+    LongIncludes includes;
+    std::string stored(9000, 'a');
+    stored.replace(1000, 7, "{{0|x}}");
+    auto* reader = new ATextInclusionReader(new AStringReader(stored.c_str(), 9000), &includes);
+    ARefCounted::addRef(reader);
+    AIncludeReader* own = pane->fIncludeReader;
+    pane->fIncludeReader = &includes;
+    pane->setSectionPositions("2,0:0,1500:40", 120, 9000);
+    pane->fIncludeReader = own;
+    ARefCounted::release(reader);
+    ASSERT_EQ(pane->fSectionPositions.fCount, 3);
+    const int32_t shifted[] = {0, 1800, 9300};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pane->fSummaryPositions.at(i), summary[i]);
+        EXPECT_EQ(pane->fSectionPositions.at(i), shifted[i]);
     }
 
     // Three sections announced, two given: no summary, and no section for any place.

@@ -111,6 +111,34 @@ TEST_F(DockLCRPaneTest, ANewScreenModeRestoresTheDecorations)
     dock()->setVisible(true);
 }
 
+// The top dock's corner piece shows while its right edge lies beyond x = 10; a move of
+// another node leaves it as it is.
+TEST_F(DockLCRPaneTest, TheCornerPieceShowsOnlyBeyondTenPixels)
+{
+    auto* top = objectCast<DockTopPane>(dock()->fDockTopPane);
+    ADisplayComponent* corner = top->fCornerItem;
+    const AResizeRect saved = corner->getResizeFrame();
+    ASizerNode node;
+    node.component = corner;
+    const struct
+    {
+        int32_t right;
+        bool shown;
+    } cases[] = {{10, false}, {11, true}, {-3, false}, {200, true}};
+    for (const auto& c : cases) {
+        corner->setResizeFrame(AResizeRect(ARect(0, 0, c.right, 8)), false);
+        corner->setVisible(!c.shown);
+        dock()->fCornerWatcher->nodeMoved(&node);
+        EXPECT_EQ(corner->isShown(), c.shown) << c.right;
+    }
+    ASizerNode other;
+    other.component = dock()->fSizer;
+    corner->setVisible(false);
+    dock()->fCornerWatcher->nodeMoved(&other);
+    EXPECT_FALSE(corner->isShown());
+    corner->setResizeFrame(saved, false);
+}
+
 // Each width mode of the left dock, with and without the right dock, one after the
 // other as the reader would meet them: where the sizer and the regions stand, and what
 // the decorations show.

@@ -874,12 +874,21 @@ TEST_F(SampleDataSets, IncludesPullThemeTextsAndPictureTexts)
     const std::string theme1 = bytesOf(reader.includedFile(AString("T_1")));
     EXPECT_NE(theme1.find("Th\xE8me : "), std::string::npos);
     EXPECT_EQ(bytesOf(reader.includedFile(AString("Tx0"))).find(articles[0].theme), 10u);
+    // The number starts at the third character even when the second is a digit.
+    EXPECT_EQ(bytesOf(reader.includedFile(AString("T10"))), bytesOf(reader.includedFile(AString("Tx0"))));
+    EXPECT_NE(bytesOf(reader.includedFile(AString("T21"))), bytesOf(reader.includedFile(AString("T10"))));
     // "T" alone names nothing.
     EXPECT_EQ(bytesOf(reader.includedFile(AString("T"))), "(none)");
     // A picture document includes its "PAR" text; an article has none.
     EXPECT_EQ(bytesOf(reader.includedFile(AString(std::to_string(figure(1)).c_str()))),
               "/I" + pictures[1].legend + "/A\r\n");
     EXPECT_EQ(bytesOf(reader.includedFile(AString("0"))), "(none)");
+    // Document numbers read as atol reads them: blanks and a sign first, digits up to the
+    // first other character, none at all for document 0.
+    const std::string picture = std::to_string(figure(1));
+    EXPECT_EQ(bytesOf(reader.includedFile(AString((" +" + picture + "x").c_str()))),
+              "/I" + pictures[1].legend + "/A\r\n");
+    EXPECT_EQ(bytesOf(reader.includedFile(AString(("x" + picture).c_str()))), "(none)");
     EXPECT_EQ(bytesOf(reader.includedFile(AString("-3"))), "(none)");
 }
 

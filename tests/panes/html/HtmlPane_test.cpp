@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "app/data/records/appdataVQ.h"
 #include "browser/jqMozillaView.h"
@@ -160,6 +161,23 @@ TEST_F(HtmlPaneTest, RoomPagesBringTheRightDockBackToItsFirstPage)
         pane->refresh();
         EXPECT_EQ(right->fExpand, c.collapses ? 1 : 2);
         EXPECT_EQ(dockRight->fPage, c.collapses ? 1 : 2);
+    }
+}
+
+// A page whose address holds the online site's address anywhere, its query included,
+// counts as online and gets no menu on its selected text.
+TEST_F(HtmlPaneTest, OnlyPagesOutsideTheSiteGetTheSelectionMenu)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"file:///C:/vq/salles/intro/intro.html", true},
+        {"file:///C:/vq/salles/intro/intro.html?from=http://www.vastoria.example", false},
+        {"http://www.vastoria.example/page.html", false},
+        {"http://WWW.VASTORIA.EXAMPLE/page.html", true},
+    };
+    for (const auto& [url, menu] : cases) {
+        pane->fUrl = AString(url);
+        pane->updateSelectionMenu();
+        EXPECT_EQ(view->popupHandler() != nullptr, menu) << url;
     }
 }
 

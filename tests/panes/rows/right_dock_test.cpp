@@ -188,6 +188,37 @@ TEST_F(ArticleDock, TheArticlesRowsAreFedAndStackedInTheirOrder)
     snapshot("right_dock_first_article");
 }
 
+// Each theme line's group number is followed by the documents of its stored list, the
+// numbers after the list line's count and maximum.
+TEST_F(ArticleDock, TheOutlineListsEachThemesStoredDocuments)
+{
+    AVQDataManager* manager = app->getDataManager();
+    std::vector<int32_t> entries;
+    std::vector<std::string> documents;
+    for (int32_t entry = 0; entry < 400 && entries.size() < 3; ++entry) {
+        const std::string line = manager->getListLine(LRPane::kStoredLists, entry).text();
+        const size_t second = line.find(':', line.find(':') + 1);
+        if (second != std::string::npos && second + 1 < line.size()) {
+            entries.push_back(entry);
+            documents.push_back(line.substr(second + 1));
+        }
+    }
+    ASSERT_EQ(entries.size(), 3u);
+    const std::string themes = "Arts#5:" + std::to_string(entries[0]) +
+                               "\nSciences#0:" + std::to_string(entries[1]) +
+                               "\nHistoire#2:" + std::to_string(entries[2]);
+    ALongMap labels;
+    EXPECT_EQ(std::string(LR_Theme::outlineText(themes.c_str(), labels).text()),
+              "-1," + documents[0] + ",-2," + documents[1] + ",-3," + documents[2]);
+    const char* expected[] = {"Arts#-1", "Sciences#-1", "Histoire#-1"};
+    for (int32_t k = 1; k <= 3; ++k) {
+        auto* label = static_cast<AString*>(labels[k]);
+        ASSERT_NE(label, nullptr) << k;
+        EXPECT_STREQ(label->text(), expected[k - 1]);
+        delete label;
+    }
+}
+
 TEST_F(ArticleDock, AThemesDocumentOpensAndTheOtherRowsForgetTheirSelection)
 {
     showFirstArticle();

@@ -1,12 +1,15 @@
-// The search-form texts with line breaks kept through their written form, the index views
-// stepped with and without wrapping, the URL escaping of the text tools, and the recent
-// search requests and the day-event field lists of the product data.
+// The fields and discs of the data-set table, the search-form texts with line breaks kept
+// through their written form, the index views stepped with and without wrapping, the URL
+// escaping of the text tools, and the recent search requests and the day-event field lists
+// of the product data.
 #include "app/data/readerfiles/appdataVQ_requests.h"
 #include "app/data/records/appdataVQ_fields.h"
 #include "app/data/records/texttools.h"
+#include "app/data/records/udataman.h"
 #include "app/data/records/udataman_table.h"
 #include "app/state_text_support.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "support/capture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,26 @@
 namespace {
 
 using apptest::StateText;
+
+// Field k of a data set is the k-th pair of its entry's list; each entry's disc is its own,
+// whatever its name says.
+TEST(DataSetTable, FieldsAndDiscsOfTheEntries)
+{
+    for (const ADataSetEntry* table : {kStandardDataSetTable, kCDDataSetTable}) {
+        EXPECT_STREQ(ASplitString(table[4].fFields, ',').item(0), "LINKS:HDG");
+        EXPECT_STREQ(ASplitString(table[1].fFields, ',').item(7), "GLB:THMEXT");
+    }
+    ASSERT_EQ(dataSetCount(kStandardDataSetTable), 21);
+    ASSERT_EQ(dataSetCount(kCDDataSetTable), 27);
+    for (int16_t n = 0; n < 21; ++n)
+        EXPECT_EQ(kStandardDataSetTable[n].fDisc, n == 19 ? -1 : 0) << n;
+    const int32_t cdDiscs[27] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, 0,  -1, 0,  3,  3,  4,  4,  5,  6};
+    for (int16_t n = 0; n < 27; ++n)
+        EXPECT_EQ(kCDDataSetTable[n].fDisc, cdDiscs[n]) << n;
+    EXPECT_STREQ(kCDDataSetTable[24].fName, "VIDEOS4");
+    EXPECT_STREQ(kCDDataSetTable[26].fName, "VIDEOS3");
+}
 
 TEST(LongStringTable, EveryTextReadsBackAsWrittenLineBreaksIncluded)
 {
