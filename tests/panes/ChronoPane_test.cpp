@@ -685,6 +685,8 @@ TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignm
     ASSERT_EQ(layer->fEntryCount, 2);
     EXPECT_EQ(layer->fEntryTimes[0], 3250);
     EXPECT_EQ(layer->fEntryPictures[0], 0);
+    EXPECT_EQ(layer->fEntryLevels[0], 0);
+    EXPECT_EQ(layer->fEntryAlignments[0], 0);
     EXPECT_EQ(layer->fEntryPictures[1], 1);
     {
         AMeasureDisplayLock lock(pane->fView);
