@@ -685,6 +685,8 @@ TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignm
     ASSERT_EQ(layer->fEntryCount, 2);
     EXPECT_EQ(layer->fEntryTimes[0], 3250);
     EXPECT_EQ(layer->fEntryPictures[0], 0);
+    EXPECT_EQ(layer->fEntryLevels[0], 0);
+    EXPECT_EQ(layer->fEntryAlignments[0], 0);
     EXPECT_EQ(layer->fEntryPictures[1], 1);
     {
         AMeasureDisplayLock lock(pane->fView);
@@ -722,6 +724,153 @@ TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignm
         EXPECT_EQ(run(0).top, 120);
         EXPECT_EQ(run(1).top, 0);
     }
+}
+
+// The scale layer alone on the worked scale, read back from the pixels drawn: the strip as
+// wide as the scale, the graduations more than 70 pixels apart from the axis to the top,
+// each date label centred under its graduation and 10 pixels below the axis, the last one
+// ending at the strip's end, and the marker standing on the axis at its position.
+TEST_F(ChronoTest, TheScaleLayerDrawsItsGraduationsLabelsAndMarkerWhereTheyBelong)
+{
+    openChronology();
+    vqtest::TempDir dir;
+    AChronoScale scale;
+    scale.fUnitWidth = 200;
+    scale.parse("-3000\t1000\n0\t100\n1500\t10");
+    AChronoScaleLayer* layer = pane->fView->fScaleLayer;
+    ARendererLayer* events = pane->fView->getRendererLayer();
+    ASSERT_NE(events, nullptr);
+    struct Restore
+    {
+        ~Restore()
+        {
+            events->setVisible(true);
+            layer->fSlices.clear();
+            layer->setScale(scale);
+            layer->fMarkerShown = marker;
+        }
+        AChronoScaleLayer* layer;
+        ARendererLayer* events;
+        AChronoScale* scale;
+        int16_t marker;
+    } restore{layer, events, layer->fScale, layer->fMarkerShown};
+
+    layer->setScale(nullptr);
+    EXPECT_EQ(layer->getContentSize(), APoint(0, 0));
+    EXPECT_TRUE(layer->draw(ARect(0, 0, 800, 300))) << "nothing to draw without a scale";
+    layer->setScale(&scale);
+    EXPECT_EQ(layer->getContentSize(), APoint(3600, 300));
+    EXPECT_EQ(layer->printPageCount(ARect(0, 0, 800, 300)), 1);
+    layer->readBackground("");
+    layer->computePositions();
+    layer->fSlices.clear();
+    layer->fMarkerShown = 0;
+    // The layer alone: the events are drawn above it.
+    events->setVisible(false);
+
+    AStyleSheet* sheet = pane->fView->fStyleSheet;
+    ASSERT_NE(sheet, nullptr);
+    // The sheet's colours name palette entries (0x02 in the top byte); the pixels are RGB.
+    const uint32_t line = sheet->getColor(1) & 0xFFFFFF, background = sheet->getColor(2) & 0xFFFFFF,
+                   band = sheet->getColor(5) & 0xFFFFFF;
+    ASSERT_NE(line, background);
+    ASSERT_NE(line, band);
+    const HWND hwnd = pane->fView->findNativeHwnd();
+    const APoint size = pane->fView->getVisibleSize();
+    ASSERT_GE(size.h, 700);
+    ASSERT_GT(size.v, 60);
+    const int32_t axis = size.v - 30;
+    int32_t left = 0;
+    const auto showFrom = [&](int32_t at) {
+        pane->fView->scrollTo(APoint(at, 0));
+        layer->invalidate();
+        drain();
+        ASSERT_EQ(pane->fView->getOrigin(), APoint(at, 0));
+        left = at;
+    };
+    // A pixel of the strip; the view's offset in its window follows its scroll.
+    const auto pixel = [&](int32_t x, int32_t y) {
+        const APoint offset = pane->fView->getWindowOffset();
+        return static_cast<uint32_t>(vqtest::clientPixel(hwnd, offset.h + x, offset.v + y));
+    };
+    // The first and last columns of the band's ink within [from, to), and its top row.
+    struct Ink
+    {
+        int32_t first = INT32_MAX, last = -1, top = INT32_MAX;
+    };
+    const auto inkIn = [&](int32_t from, int32_t to) {
+        Ink ink;
+        // The band is filled from the second column of the view.
+        for (int32_t x = std::max(from, left + 1); x < std::min(to, left + size.h); ++x)
+            for (int32_t y = axis + 1; y < size.v; ++y)
+                if (pixel(x, y) != band) {
+                    ink.first = std::min(ink.first, x);
+                    ink.last = std::max(ink.last, x);
+                    ink.top = std::min(ink.top, y);
+                }
+        return ink;
+    };
+    AFontObject* font = sheet->getFont(1, 0);
+    ASSERT_NE(font, nullptr);
+    const auto width = [&](const char* text) {
+        AMeasureDisplayLock lock(layer);
+        return font->fFont->measureText(text, static_cast<int32_t>(std::strlen(text))).width;
+    };
+
+    showFrom(0);
+    // The axis across the view; the graduation at 0, the first of the paint, is not drawn.
+    EXPECT_NE(pixel(500, axis), background);
+    EXPECT_NE(pixel(500, axis), band);
+    EXPECT_EQ(pixel(0, axis / 2), background);
+    EXPECT_LT(inkIn(0, 99).last, 0) << "nor its label";
+    const struct
+    {
+        int32_t x;
+        const char* label;
+    } graduations[] = {{200, "-2000"}, {400, "-1000"}, {600, "0"}};
+    for (const auto& g : graduations) {
+        SCOPED_TRACE(g.x);
+        for (int32_t y : {1, axis / 2, axis - 1})
+            EXPECT_EQ(pixel(g.x, y), line) << y;
+        EXPECT_EQ(pixel(g.x + 1, axis / 2), background);
+        EXPECT_EQ(pixel(g.x - 1, axis / 2), background);
+        // The label centred on its graduation, as wide as its date's text, its top 10 below
+        // the axis.
+        const int32_t tw = width(g.label);
+        const Ink ink = inkIn(g.x - 99, g.x + 99);
+        ASSERT_GE(ink.last, ink.first) << "no label";
+        EXPECT_GE(ink.first, g.x - tw / 2);
+        EXPECT_LE(ink.last, g.x - tw / 2 + tw);
+        EXPECT_GE(ink.last - ink.first + 1, tw - 4) << "a label of another width than " << g.label;
+        EXPECT_GE(ink.top, axis + 10);
+        EXPECT_LE(ink.top, axis + 16);
+    }
+
+    // The strip's last graduation, at its end: its label ends there.
+    showFrom(3600 - size.h);
+    const Ink last = inkIn(3600 - 99, 3600);
+    ASSERT_GE(last.last, last.first);
+    EXPECT_GE(last.first, 3600 - width("1500"));
+    EXPECT_LE(last.first, 3600 - width("1500") + 3) << "the label is not cut at the strip's end";
+    EXPECT_GE(last.last, 3600 - 4);
+
+    // The marker, 16 x 20, stands on the axis centred on its position.
+    sheet->setBitmap(8, APictureSpec(APath(writeBmp(dir, 16, 20).c_str()), ARange{0, 0}, 0, 1));
+    layer->fMarkerPosition = 1000;
+    layer->showMarker();
+    showFrom(900);
+    EXPECT_EQ(layer->markerRect(), ARect(992, axis - 20, 1008, axis));
+
+    // At 50 pixels a graduation only every second one is drawn, from the third of the paint.
+    scale.fUnitWidth = 50;
+    scale.refresh(50);
+    layer->resetLayout();
+    layer->computePositions();
+    showFrom(0);
+    for (int32_t x : {50, 150, 250})
+        EXPECT_EQ(pixel(x, axis / 2), background) << x;
+    for (int32_t x : {100, 200, 300})
+        EXPECT_EQ(pixel(x, axis / 2), line) << x;
 }
 
 // The timeline on a real X display, the reader driven by xdotool

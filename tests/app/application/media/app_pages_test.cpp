@@ -212,6 +212,38 @@ TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
     EXPECT_THROW(TheApp::buildDcrMediaPage("NO_SUCH_KEY", "PAGE_LAUNCHER", "", "", ""), AAssertError);
 }
 
+// Both builders put their title into every title element written exactly in small letters
+// with no tag inside, and the Director page its launcher at each place that asks for it.
+TEST_F(MediaPages, EveryTitleElementAndLauncherPlaceIsFilled)
+{
+    apptest::writeText(folder + "/launch.exe", "");
+    const std::string launcher = folderUrl() + "/launch.exe";
+    struct Case
+    {
+        const char* page;
+        std::string flash;    // the Flash page made of it
+        std::string director; // the Director page made of it
+    };
+    const std::vector<Case> cases = {
+        {"<title>a</title>x<title>b</title>", "<title>T</title>x<title>T</title>",
+         "<title>T</title>x<title>T</title>"},
+        {"<title></title>", "<title>T</title>", "<title>T</title>"},
+        {"no title", "no title", "no title"},
+        {"<TITLE>a</TITLE>", "<TITLE>a</TITLE>", "<TITLE>a</TITLE>"},
+        {"<title>a<b</title>", "<title>a<b</title>", "<title>a<b</title>"},
+        {"<LAUNCHER_FILENAME_TO_REPLACE>|<LAUNCHER_FILENAME_TO_REPLACE>",
+         "<LAUNCHER_FILENAME_TO_REPLACE>|<LAUNCHER_FILENAME_TO_REPLACE>", launcher + "|" + launcher},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        apptest::writeText(folder + "/tokens.html", c.page);
+        apptest::writeText(folder + "/dcr.html", c.page);
+        EXPECT_EQ(page(TheApp::buildFlashMediaPage("tokens.html", "", "", "", "", 0, 0, -1, "", "T", "", "")),
+                  c.flash);
+        EXPECT_EQ(page(TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_LAUNCHER", "", "", "T")), c.director);
+    }
+}
+
 TEST_F(MediaPages, ByteRangesAreCopiedWholeOrRaise)
 {
     std::string data;
