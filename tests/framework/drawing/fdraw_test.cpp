@@ -6,6 +6,7 @@
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fgrdisp.h"
 #include "platform/gdi/gdi.h"
+#include "support/tempdir.h"
 
 #include <cstring>
 #include <string>
@@ -127,6 +128,43 @@ TEST(FontBodies, SystemFontsFollowSizeAndStyle)
     LOGFONTA lf{};
     GetObjectA(cut.getHFont(), sizeof lf, &lf);
     EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'F'));
+}
+
+TEST(FontBodies, PrinterFontsFollowThePrinterAndTheScaledMode)
+{
+    // A 600-dpi printer beside the 96-dpi screen.
+    vqtest::TempDir dir;
+    setenv("VQ_PRINTER_PDF", dir.file("x.pdf").c_str(), 1);
+    setenv("VQ_PRINTER_DPI", "600", 1);
+    HDC printer = CreateDCA("WINSPOOL", nullptr, nullptr, nullptr);
+    ASSERT_NE(printer, nullptr);
+    struct Case
+    {
+        AFontSpec spec;
+        int16_t scaled;
+        LONG height;
+    } cases[] = {
+        {AFontSpec("Arial", 12, 0, 0), 0, -100},
+        {AFontSpec("Arial", 12, 0, 0), 1, -133}, // 12 x 600 x 96 / 5184
+        {AFontSpec("Arial", 11, kFontPixelSize, 0), 0, -92},
+        {AFontSpec("Arial", 11, kFontPixelSize, 0), 1, -92}, // pixel sizes stay the printer's
+    };
+    const int16_t saved = gScaledOutputMode;
+    for (const Case& c : cases) {
+        gScaledOutputMode = c.scaled;
+        AFont font(c.spec);
+        _AFontDevice& part = font.body()->printer;
+        part.reset();
+        LOGFONTA lf{};
+        ASSERT_EQ(GetObjectA(part.create(printer, c.spec), sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_EQ(lf.lfHeight, c.height)
+            << c.spec.size << " style " << c.spec.style << " scaled " << c.scaled;
+        part.reset();
+    }
+    gScaledOutputMode = saved;
+    DeleteDC(printer);
+    unsetenv("VQ_PRINTER_PDF");
+    unsetenv("VQ_PRINTER_DPI");
 }
 
 class FontDrawing : public FrameworkTest
