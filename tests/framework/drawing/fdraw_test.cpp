@@ -219,6 +219,26 @@ TEST_F(FontDrawing, SuperscriptAndSubscriptMoveTheBaseline)
     EXPECT_EQ(mb.ascent, s.tmAscent / 2);
     EXPECT_EQ(mb.descent, s.tmDescent + (s.tmAscent - s.tmAscent / 2));
     EXPECT_GT(sub->screen.baselineShift, 0);
+
+    // A system font of ascent 9 and descent 3: Courier New of 11 pixels, two thirds of 15 plus one.
+    struct Case
+    {
+        uint16_t style;
+        int16_t ascent, descent, shift;
+    } cases[] = {
+        {kFontSuperscript, 13, 3, -4},
+        {kFontSubscript, 4, 8, 5},
+    };
+    for (const Case& c : cases) {
+        AFont font(AFontSpec("Courier New", 15, static_cast<uint16_t>(kFontPixelSize | c.style), 0));
+        const TEXTMETRICA tm = systemMetrics(font);
+        ASSERT_EQ(tm.tmAscent, 9);
+        ASSERT_EQ(tm.tmDescent, 3);
+        AFontMetrics m = font->getMetrics();
+        EXPECT_EQ(m.ascent, c.ascent) << c.style;
+        EXPECT_EQ(m.descent, c.descent) << c.style;
+        EXPECT_EQ(font->screen.baselineShift, c.shift) << c.style;
+    }
 }
 
 struct IndexCase
