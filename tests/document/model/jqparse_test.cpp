@@ -388,8 +388,8 @@ TEST_F(JqParseTest, PathElementsTagsAttributesAndText)
     {
         const char* name;
         const char* text;
-        int32_t type;
-        const char* value;
+        int32_t type;      // of the path named A
+        const char* value; // its converted text
     } cases[] = {
         {"tags in any case", "<PATHINFO><PATH id=\"A\" type=\"s\">x</PATH></PATHINFO>", kPathSgn, "x"},
         {"an abbreviated code", "<pathinfo><path id=\"A\" type=\"d\">x</path></pathinfo>", kPathDbg, "x"},
