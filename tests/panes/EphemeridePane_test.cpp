@@ -19,6 +19,7 @@
 #include "document/views/gviews.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fbmview.h"
+#include "framework/drawing/fdraw_env.h"
 #include "lines_support.h"
 #include "panes/home/AccueilPane.h"
 #include "panes/home/DockLeftEphemeridePane.h"
@@ -282,6 +283,15 @@ TEST_F(HomeTest, TheHomePaneFollowsTheScreenModeAndClearsTheNewMark)
     TopAccueilPane* strip = objectCast<TopAccueilPane>(home->findChild(1208, false));
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isShown());
+    // Its template: the pane answers its item setting, and holds the coloured band 90 high.
+    EXPECT_EQ(strip->getHelpId(), 3019);
+    auto* band = objectCast<AStaticItem>(strip->findChild(1258, false));
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(band->getOwnEnv(), nullptr);
+    EXPECT_EQ(band->getOwnEnv()->backColor, 0x02CCCC99u);
+    EXPECT_EQ(band->getFrame().bottom, 90);
+    const ARect& place = static_cast<ADisplayComponent*>(strip)->getFrame();
+    EXPECT_EQ(band->getFrame().right - band->getFrame().left, place.right - place.left);
     AppState* state = frame()->getAppState();
     state->setNew(1);
     refreshHome();

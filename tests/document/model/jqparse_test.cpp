@@ -381,6 +381,42 @@ TEST_F(JqParseTest, PathTextConversion)
     EXPECT_FALSE(parsConvertPathText(tooLong.c_str(), buffer, sizeof buffer));
 }
 
+// How a path element's tags, attributes and text are read.
+TEST_F(JqParseTest, PathElementsTagsAttributesAndText)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        int32_t type;      // of the path named A
+        const char* value; // its converted text
+    } cases[] = {
+        {"tags in any case", "<PATHINFO><PATH id=\"A\" type=\"s\">x</PATH></PATHINFO>", kPathSgn, "x"},
+        {"an abbreviated code", "<pathinfo><path id=\"A\" type=\"d\">x</path></pathinfo>", kPathDbg, "x"},
+        {"single quotes are not read", "<pathinfo><path id=\"A\" type='s'>x</path></pathinfo>", kPathRel,
+         "x"},
+        {"attribute names as spelled", "<pathinfo><path id=\"A\" TYPE=\"s\">x</path></pathinfo>", kPathRel,
+         "x"},
+        {"text on lines of its own", "<pathinfo><path id=\"A\" type=\"dbg\">\n a:b \n</path></pathinfo>",
+         kPathDbg, " a\\b "},
+        {"text after the end tag", "<pathinfo><path id=\"A\" type=\"dbg\">x</path>y</pathinfo>", kPathDbg,
+         "y"},
+        {"a nameless end tag", "<pathinfo><path id=\"A\" type=\"dbg\">x</>y</pathinfo>", kPathDbg, "y"},
+    };
+    for (const Case& c : cases) {
+        int32_t rc = -1;
+        JQ_DescTree* t = nullptr;
+        EXPECT_EQ(raised([&] { t = parse(c.text, &rc); }), "(none)") << c.name;
+        ASSERT_NE(t, nullptr) << c.name;
+        EXPECT_EQ(rc, 0) << c.name;
+        ASSERT_NE(t->pathInfo, nullptr) << c.name;
+        auto* path = find<JQ_DescPath>(t->pathInfo->paths, "A");
+        ASSERT_NE(path, nullptr) << c.name;
+        EXPECT_EQ(path->type, c.type) << c.name;
+        EXPECT_STREQ(text(path->value), c.value) << c.name;
+    }
+}
+
 // Every numbered error of the parser, each from a small damaged description.
 TEST_F(JqParseTest, NumberedErrors)
 {

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "base/errors/trace.h"
+#include "base/files/jqfadd.h"
 #include "framework/application/fappli.h"
 #include "framework/application/fappmain.h"
 #include "framework/components/dobject.h"
 #include "platform/kernel/module.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -97,6 +99,28 @@ TEST_F(AppMainTest, TheExitCodeIsTheLoopsAndTheLogIsWrittenPrivately)
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         traceSetLevel(1);
+    }
+}
+
+TEST_F(AppMainTest, TheCommandLineIsTracedOnlyWhenThereIsOne)
+{
+    for (const char* cmdLine : {"", "-x 1"}) {
+        SCOPED_TRACE(cmdLine);
+        initJQFileManager();
+        std::string text;
+        {
+            basetest::ErrorStreamCapture capture;
+            traceSetLevel(5);
+            EXPECT_EQ(appMain(GetModuleHandleA(nullptr), cmdLine, SW_SHOWNORMAL), 0);
+            text = capture.stream.text;
+        }
+        traceSetLevel(1);
+        releaseJQFileManager();
+        const std::string expected =
+            *cmdLine ? "#Starting...\nCmdLine:\n" + std::string(cmdLine) + "\n#" : "#Starting...\n#";
+        EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+        EXPECT_EQ(text.find("CmdLine:") != std::string::npos, *cmdLine != 0) << text;
+        EXPECT_NE(text.find("#Done...\n"), std::string::npos) << text;
     }
 }
 

@@ -58,6 +58,8 @@ public:
     ACommand* handleKeyEvent(AKeyEvent& event) override
     {
         callLog().add("key " + fLabel);
+        if (event.fKey == fMoveKey && fMoveTo)
+            fMoveTo->becomeTarget(false);
         return event.fKey == fHandledKey ? gNoChangeCommand : gPassThroughCommand;
     }
     void changed(AChangeSet& codes) override
@@ -84,6 +86,8 @@ public:
     std::string fLabel;
     int fNested = 0;
     int16_t fHandledKey = -1;
+    int16_t fMoveKey = -1; // the key on which the target moves to fMoveTo
+    TNode* fMoveTo = nullptr;
     bool fTargetable = false;
     int32_t fEndTimers = 0;
     std::function<void()> fOnChanged;
@@ -324,6 +328,14 @@ TEST_F(ComponentTreeTest, KeyEventsClimbFromTheTargetThroughBehavioursAndParents
         EXPECT_EQ(app->postKeyEvent(event), c.handled) << c.key;
         EXPECT_EQ(callLog().entries, c.asked) << c.key;
     }
+    // A handler that moves the target (as Tab does) counts as handled, whatever it answered.
+    TNode* next = node(window, 3, "next");
+    next->fTargetable = true;
+    leaf->fMoveKey = 9;
+    leaf->fMoveTo = next;
+    AKeyEvent tab(9, 0, 1);
+    EXPECT_EQ(app->postKeyEvent(tab), 1);
+    EXPECT_EQ(app->getTarget(), next);
     deleteObject(window);
 }
 

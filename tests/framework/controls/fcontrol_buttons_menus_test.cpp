@@ -172,6 +172,23 @@ TEST_F(IconButtonTest, EachLookHasItsCell)
     EXPECT_EQ(button->cellIndex(0x1A, 1, false, false), 0);
     button->setEnabled(true);
     EXPECT_EQ(button->cellIndex(0x1A, 1, false, false), 1);
+    // On the target's chain a strip with an active cell shows it, unless a livelier look wins.
+    button->setTargetChainFlag(true);
+    struct Active
+    {
+        uint16_t style;
+        bool pressed, rollover;
+        int16_t cell;
+    } actives[] = {{0x0E, false, false, 4},
+                   {0x0C, false, false, 3},
+                   {0x0A, false, false, 1},
+                   {0x0E, true, false, 3},
+                   {0x0E, false, true, 2}};
+    for (const Active& k : actives)
+        EXPECT_EQ(button->cellIndex(k.style, 1, k.pressed, k.rollover), k.cell)
+            << std::hex << k.style << " pressed " << k.pressed << " rollover " << k.rollover;
+    button->setTargetChainFlag(false);
+    EXPECT_EQ(button->cellIndex(0x0E, 1, false, false), 1);
 }
 
 TEST_F(IconButtonTest, HoverPressAndReleaseShowTheirCellsAndClickOnceInside)

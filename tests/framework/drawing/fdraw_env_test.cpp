@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace fwtest;
 
@@ -82,6 +83,22 @@ TEST_F(EnvironmentTest, ProgramRecordsLoadAsWritten)
     EXPECT_EQ(pale.textColor, ADisplayEnv::kInherit);
     EXPECT_EQ(pale.backColor, 0x02CCFFFFu);
     EXPECT_EQ(pale.unsetParts(), ADisplayEnv::kTextColorPart);
+    // The two records as the program stores them.
+    struct Stored
+    {
+        int16_t number;
+        std::vector<uint8_t> bytes;
+    } stored[] = {
+        {0, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0x00, 0x00,
+             0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00}},
+        {101, {0xFF, 0xFF, 'A',  'r',  'i',  'a',  'l',  0x00, 0x0A, 0x00, 0x00, 0x00, 0x08, 0x00, 0xFE,
+               0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xCC, 0x00}},
+    };
+    for (const Stored& k : stored) {
+        AResource raw(RT_ENVIRONMENT, k.number);
+        AResourceStream stream(raw);
+        EXPECT_EQ(std::vector<uint8_t>(stream.data(), stream.data() + stream.size()), k.bytes) << k.number;
+    }
     // A number without a record leaves every part inherited.
     ADisplayEnv none{AResourceName(int16_t{4321})};
     EXPECT_EQ(none.font, nullptr);

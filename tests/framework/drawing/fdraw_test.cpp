@@ -6,6 +6,7 @@
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fgrdisp.h"
 #include "platform/gdi/gdi.h"
+#include "support/tempdir.h"
 
 #include <cstring>
 #include <string>
@@ -129,6 +130,43 @@ TEST(FontBodies, SystemFontsFollowSizeAndStyle)
     EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'F'));
 }
 
+TEST(FontBodies, PrinterFontsFollowThePrinterAndTheScaledMode)
+{
+    // A 600-dpi printer beside the 96-dpi screen.
+    vqtest::TempDir dir;
+    setenv("VQ_PRINTER_PDF", dir.file("x.pdf").c_str(), 1);
+    setenv("VQ_PRINTER_DPI", "600", 1);
+    HDC printer = CreateDCA("WINSPOOL", nullptr, nullptr, nullptr);
+    ASSERT_NE(printer, nullptr);
+    struct Case
+    {
+        AFontSpec spec;
+        int16_t scaled;
+        LONG height;
+    } cases[] = {
+        {AFontSpec("Arial", 12, 0, 0), 0, -100},
+        {AFontSpec("Arial", 12, 0, 0), 1, -133}, // 12 x 600 x 96 / 5184
+        {AFontSpec("Arial", 11, kFontPixelSize, 0), 0, -92},
+        {AFontSpec("Arial", 11, kFontPixelSize, 0), 1, -92}, // pixel sizes stay the printer's
+    };
+    const int16_t saved = gScaledOutputMode;
+    for (const Case& c : cases) {
+        gScaledOutputMode = c.scaled;
+        AFont font(c.spec);
+        _AFontDevice& part = font.body()->printer;
+        part.reset();
+        LOGFONTA lf{};
+        ASSERT_EQ(GetObjectA(part.create(printer, c.spec), sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_EQ(lf.lfHeight, c.height)
+            << c.spec.size << " style " << c.spec.style << " scaled " << c.scaled;
+        part.reset();
+    }
+    gScaledOutputMode = saved;
+    DeleteDC(printer);
+    unsetenv("VQ_PRINTER_PDF");
+    unsetenv("VQ_PRINTER_DPI");
+}
+
 class FontDrawing : public FrameworkTest
 {
 protected:
@@ -181,6 +219,26 @@ TEST_F(FontDrawing, SuperscriptAndSubscriptMoveTheBaseline)
     EXPECT_EQ(mb.ascent, s.tmAscent / 2);
     EXPECT_EQ(mb.descent, s.tmDescent + (s.tmAscent - s.tmAscent / 2));
     EXPECT_GT(sub->screen.baselineShift, 0);
+
+    // A system font of ascent 9 and descent 3: Courier New of 11 pixels, two thirds of 15 plus one.
+    struct Case
+    {
+        uint16_t style;
+        int16_t ascent, descent, shift;
+    } cases[] = {
+        {kFontSuperscript, 13, 3, -4},
+        {kFontSubscript, 4, 8, 5},
+    };
+    for (const Case& c : cases) {
+        AFont font(AFontSpec("Courier New", 15, static_cast<uint16_t>(kFontPixelSize | c.style), 0));
+        const TEXTMETRICA tm = systemMetrics(font);
+        ASSERT_EQ(tm.tmAscent, 9);
+        ASSERT_EQ(tm.tmDescent, 3);
+        AFontMetrics m = font->getMetrics();
+        EXPECT_EQ(m.ascent, c.ascent) << c.style;
+        EXPECT_EQ(m.descent, c.descent) << c.style;
+        EXPECT_EQ(font->screen.baselineShift, c.shift) << c.style;
+    }
 }
 
 struct IndexCase

@@ -119,6 +119,19 @@ TEST_F(FileBoxTest, FilterTablesAndTheDefaultFilter)
     ASaveFileBox none(APath(), empty, 0, "t");
     EXPECT_EQ(lastDialog().filter, "Tous les fichiers|*.*|");
     EXPECT_STREQ(none.fFileName.text(), "tout") << "no extension for *.*";
+
+    // The preselected filter is the one the dialog reports back; one past the table is the first.
+    struct Preselection
+    {
+        int16_t index;
+        int16_t chosen;
+    } preselections[] = {{1, 1}, {2, 0}, {-1, 0}};
+    for (const Preselection& k : preselections) {
+        vqtest::answerNextFileDialog(folder + "\\lettre");
+        ASaveFileBox save(APath(), table, k.index, "t");
+        ASSERT_TRUE(save.isConfirmed()) << k.index;
+        EXPECT_EQ(save.getFilterIndex(), k.chosen) << k.index;
+    }
 }
 
 } // namespace
