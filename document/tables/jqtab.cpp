@@ -197,13 +197,19 @@ void ATableFragment::placeCell(ATableCellSpec* cell, int16_t row, int16_t& colum
 {
     if (!cell)
         assertFailed("jqtab", 862);
-    // Step over the placeholders of spans from above. Landing on an empty slot after them
-    // is the normal result of a row span, not a hole.
+    // Step over the placeholders of spans from above. The slot landed on after them is
+    // checked as a hole is: when it is empty its line is written, even though the cell
+    // takes it at once (a row span's next row is traced so, well-formed or not).
     int16_t c = column;
+    bool stepped = false;
     while (true) {
         ATableCellSpec* node = fGrid.slot(row, c);
-        if (!node || !node->fJoined)
+        if (!node || !node->fJoined) {
+            if (stepped && !node)
+                spanError("Span ", row, c);
             break;
+        }
+        stepped = true;
         if (c + 1 >= kMaxTableColumns) {
             // No slot is left for the cell; it stays unreferenced and is freed with the rows.
             spanError("Size ", row, c);

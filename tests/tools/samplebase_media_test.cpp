@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -129,6 +130,22 @@ TEST_F(SampleMediaTest, TablesReadWithTheirSpansAndIndexTheirCells)
                 if (auto* table = dynamic_cast<ATableFragment*>(f)) {
                     found[a.number] =
                         std::to_string(table->fRowCount) + "x" + std::to_string(table->fColCount);
+                    // The only lines a whole table writes: a cell a row span pushed along,
+                    // named where it landed, just right of the span's placeholder.
+                    const std::string& trace = capture.stream.text;
+                    int lines = 0, pushed = 0;
+                    for (size_t at = trace.find("#Error"); at != std::string::npos;
+                         at = trace.find("#Error", at + 1)) {
+                        ++lines;
+                        int r = -1, c = -1;
+                        if (std::sscanf(trace.c_str() + at, "#Error :JqTab error:Span Row:%d Col:%d", &r,
+                                        &c) == 2 &&
+                            c > 0 && r < table->fRowCount && table->fGrid.slot(int16_t(r), int16_t(c - 1)) &&
+                            table->fGrid.slot(int16_t(r), int16_t(c - 1))->fJoined)
+                            ++pushed;
+                    }
+                    EXPECT_EQ(pushed, lines) << a.number << ": " << trace;
+                    capture.stream.text.clear();
                     for (int16_t r = 0; r < table->fRowCount; ++r)
                         for (int16_t c = 0; c < table->fColCount; ++c) {
                             ATableCellSpec* cell = table->fGrid.slot(r, c);

@@ -130,8 +130,11 @@ TEST_F(TableMeasureTest, RowSpansSplitTheirHeightInFixedTablesAndCoverTheirRows)
         EXPECT_EQ(slot(run, r, 0)->fHeight, 0);
         EXPECT_EQ(slot(run, r, 1)->fY - run->fBounds.top, 33 * r);
     }
-    // The well-formed span reports no error on the cells it shifts.
-    EXPECT_EQ(capture.stream.text.find("#Error"), std::string::npos) << capture.stream.text;
+    // Each cell the span shifts is traced where it lands, and nothing else is.
+    const std::string& trace = capture.stream.text;
+    EXPECT_EQ(trace.find("#Error :JqTab error:Span Row:1 Col:1 Of7:6\n"), 0u) << trace;
+    EXPECT_NE(trace.find("#Error :JqTab error:Span Row:2 Col:1 Of7:6\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("#Error", trace.find("Row:2 Col:1")), std::string::npos) << trace;
 }
 
 TEST_F(TableMeasureTest, AColumnSpanWidensItsFirstColumnAndCoversTheNext)

@@ -107,10 +107,11 @@ TEST_F(TableFixture, SpansAndHolesAssembleAsExpected)
     const std::vector<Case> cases = {
         {"plain", {{{'A', 1, 1}, {'B', 1, 1}}, {{'C', 1, 1}, {'D', 1, 1}}}, "AB/CD/", 0},
         {"col span then row span", {{{'A', 1, 2}, {'B', 2, 1}}, {{'C', 1, 1}, {'D', 1, 1}}}, "A+B/CD+/", 0},
-        // A well-formed row span shifts the next row's cell: no hole, no error.
-        {"row span first", {{{'A', 2, 1}, {'B', 1, 2}}, {{'C', 1, 1}, {'D', 1, 1}}}, "AB+/+CD/", 0},
-        {"two side by side", {{{'A', 2, 1}, {'B', 2, 1}, {'C', 1, 1}}, {{'D', 1, 1}}}, "ABC/++D/", 0},
-        {"block", {{{'A', 2, 2}, {'B', 1, 1}}, {{'C', 1, 1}}}, "A+B/++C/", 0},
+        // A cell the placeholders above push onto an empty slot traces that slot once,
+        // however many it stepped over, though the table is whole.
+        {"row span first", {{{'A', 2, 1}, {'B', 1, 2}}, {{'C', 1, 1}, {'D', 1, 1}}}, "AB+/+CD/", 1},
+        {"two side by side", {{{'A', 2, 1}, {'B', 2, 1}, {'C', 1, 1}}, {{'D', 1, 1}}}, "ABC/++D/", 1},
+        {"block", {{{'A', 2, 2}, {'B', 1, 1}}, {{'C', 1, 1}}}, "A+B/++C/", 1},
         {"short row", {{{'A', 1, 1}, {'B', 1, 1}, {'C', 1, 1}}, {{'D', 1, 1}}}, "ABC/D../", 2},
         {"empty row", {{{'A', 1, 1}, {'B', 1, 1}}, {}}, "AB/../", 2},
         {"span past last column", {{{'A', 1, 1}, {'B', 1, 2}}, {{'C', 1, 1}, {'D', 1, 1}}}, "AB+/CD./", 1},
@@ -142,6 +143,14 @@ TEST_F(TableFixture, HoleLineNamesRowColumnAndOffset)
     capture.stream.text.clear();
     fTable->fillHoles();
     EXPECT_EQ(capture.stream.text, "");
+    delete fTable;
+    fTable = nullptr;
+
+    // The row span in the first column: C steps onto the empty slot beside it, traced.
+    build({{{'A', 2, 1}, {'B', 1, 2}}, {{'C', 1, 1}, {'D', 1, 1}}});
+    EXPECT_EQ(capture.stream.text.find("#Error :JqTab error:Span Row:1 Col:1 Of7:0\n"), 0u)
+        << capture.stream.text;
+    EXPECT_EQ(errorLines(capture.stream.text), 1);
 }
 
 TEST_F(TableFixture, ADamagedTableWritesABoundedNumberOfErrorLines)
