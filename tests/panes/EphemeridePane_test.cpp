@@ -283,8 +283,13 @@ TEST_F(HomeTest, TheHomePaneFollowsTheScreenModeAndClearsTheNewMark)
     TopAccueilPane* strip = objectCast<TopAccueilPane>(home->findChild(1208, false));
     ASSERT_NE(strip, nullptr);
     EXPECT_TRUE(strip->isShown());
-    // Its template: the pane answers its item setting, and holds the coloured band 90 high.
+    // Its template: the home panes answer their item setting, and the strip holds the
+    // coloured band 90 high.
+    EXPECT_EQ(home->getHelpId(), 3019);
     EXPECT_EQ(strip->getHelpId(), 3019);
+    AComponent* dock = strip->findChild(3108, false);
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(objectCast<AClusterItem>(dock)->getHelpId(), 3019);
     auto* band = objectCast<AStaticItem>(strip->findChild(1258, false));
     ASSERT_NE(band, nullptr);
     ASSERT_NE(band->getOwnEnv(), nullptr);
