@@ -478,6 +478,9 @@ TEST_F(RowsOnSample, IndexBaseRowsAndTheEntriesOfAMap)
     auto* az = new ARechAZFeeder(&titles, &some);
     ARefCounted::addRef(az);
     EXPECT_EQ(rawLines(*az), (std::vector<std::string>{title(3) + "\n", title(4) + "\n", title(5) + "\n"}));
+    // The rows count from the range's start: row 0 is record 0, entry 3.
+    EXPECT_EQ(az->count(), 3);
+    EXPECT_EQ(az->recordOfRow(0), 0);
     EXPECT_EQ(az->fFormatter->fTable, 1);
     ARefCounted::release(az);
 
