@@ -555,6 +555,8 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     // Long copied texts carry the copyright text: every component asks the application.
     app->setCopyrightText(AString("\xA9 Vastoria"));
     EXPECT_STREQ(app->getClipboardNote().text(), "\xA9 Vastoria");
+    ASSERT_NE(app->fFrame, nullptr);
+    EXPECT_STREQ(static_cast<AComponent*>(app->fFrame)->getCopyrightText().text(), "\xA9 Vastoria");
 }
 
 TEST_F(TheAppTest, DdeAnswersThatTheReaderRunsAndKeepsAHandedSearch)
