@@ -533,6 +533,7 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     EXPECT_EQ(app->getMinorVersion(), 0);
     EXPECT_STREQ(app->getVersionString().text(), "13.0");
     EXPECT_STREQ(app->getAppTitle().text(), kAppTitle);
+    EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
     EXPECT_STREQ(app->getUserFileVersion().text(), "13");
     app->setUserFileVersion("13.05");
     EXPECT_STREQ(app->getUserFileVersion().text(), "13.05");
@@ -544,6 +545,11 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     app->fVersion->fAppMinor = 5;
     EXPECT_STREQ(app->getVersionString().text(), "13.5");
     app->fVersion->fAppMinor = 0;
+    // The name was made before any record: another installed major leaves it.
+    app->fVersion->fAppMajor = 14;
+    EXPECT_EQ(app->getMajorVersion(), 14);
+    EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
+    app->fVersion->fAppMajor = 13;
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
