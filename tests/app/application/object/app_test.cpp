@@ -274,6 +274,26 @@ TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
     EXPECT_EQ(pictureAt(240, 256), kGround);
 }
 
+// Without a splash picture the painter is made but not installed: the client area is its
+// ground colour alone, and the painter draws nothing when asked.
+TEST_F(TheAppTest, WithoutASplashPictureTheClientAreaIsItsGround)
+{
+    ASSERT_TRUE(fs::remove(installation() + "/splash.bmp"));
+    ASSERT_TRUE(start());
+    hideMainFrame();
+    EXPECT_EQ(app->getMdiClientWindow()->getBackgroundComponent(), nullptr);
+    AComponentList found;
+    app->collectChildrenOfClass(AMdiClientPainter::staticClassInfo(), found);
+    ASSERT_EQ(found.count(), 1);
+    auto* painter = objectCast<AMdiClientPainter>(AComponentListIterator(found).first());
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->fPicture, nullptr);
+    EXPECT_EQ(pictureAt(240, 256), kGround);
+    EXPECT_EQ(pictureAt(20, 20), kGround);
+    ARegion region(ARect(0, 0, 100, 100));
+    EXPECT_TRUE(painter->drawRegion(region));
+}
+
 TEST_F(TheAppTest, StartUpRefusals)
 {
     struct Case
