@@ -294,6 +294,37 @@ TEST_F(TheAppTest, WithoutASplashPictureTheClientAreaIsItsGround)
     EXPECT_TRUE(painter->drawRegion(region));
 }
 
+// The recent requests keep as many as "MAXSIREQ" says, in 16 bits; nothing usable as a
+// positive count keeps them all.
+TEST_F(TheAppTest, TheRecentRequestsKeepTheDescriptionsCount)
+{
+    const struct
+    {
+        const char* value;
+        int16_t capacity;
+    } cases[] = {{"20", 20},   {"0", 0},      {"-3", -3},      {"", 0},
+                 {"douze", 0}, {" 7 req", 7}, {"70000", 4464}, {"40000", -25536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        restart();
+        std::string text = readText(windowsFolder() + "/vq.gen");
+        const std::string old = "<str id=\"MAXSIREQ\">5</str>";
+        ASSERT_NE(text.find(old), std::string::npos);
+        text.replace(text.find(old), old.size(), std::string("<str id=\"MAXSIREQ\">") + c.value + "</str>");
+        writeText(windowsFolder() + "/vq.gen", text);
+        ASSERT_TRUE(start());
+        ASearchRequestList* requests = app->fSearchRequests;
+        ASSERT_NE(requests, nullptr);
+        EXPECT_EQ(requests->fCapacity, c.capacity);
+        for (int i = 0; i < 21; ++i)
+            requests->add(("requete " + std::to_string(i)).c_str());
+        const int32_t kept = c.capacity > 0 && c.capacity < 21 ? c.capacity : 21;
+        EXPECT_EQ(requests->count(), kept);
+        EXPECT_STREQ(requests->get(int16_t(kept - 1)).text(), "requete 20");
+        EXPECT_STREQ(requests->get(0).text(), ("requete " + std::to_string(21 - kept)).c_str());
+    }
+}
+
 TEST_F(TheAppTest, StartUpRefusals)
 {
     struct Case
