@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -41,6 +42,7 @@
 #include "base/errors/pathlog.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/commands/fcommand.h"
+#include "framework/windows/fwindow.h"
 #include "framework/windows/wxframes.h"
 #include "fw_loop_support.h"
 #include "lists/lo_support.h"
@@ -573,6 +575,14 @@ TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
         EXPECT_EQ(fs::exists(program + "/vq.sgm"), k.network);
         for (int16_t item : {10, 11})
             EXPECT_EQ(app->fFrame->isToolItemEnabled(Frame1::kToolsButton, item), k.network ? 1 : 0) << item;
+        // The About box says when the reader runs from the network.
+        app->showAbout();
+        auto* about = objectCast<AboutDlg>(app->findChildById(100, false));
+        ASSERT_NE(about, nullptr);
+        const std::string info = about->getInfoText().text();
+        EXPECT_EQ(info.size() > 9 && info.compare(info.size() - 9, 9, " (R\xE9seau)") == 0, k.network)
+            << info;
+        deleteObject(about);
         fs::remove(program + "/vq.sgm");
     }
 }
@@ -751,6 +761,19 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
     // The start-up loaded the version record: its application version, minor in two digits.
     EXPECT_STREQ(about->getInfoText().text(), "DVD Encyclop\xE6"
                                               "dia Vastoria Version 13.00");
+
+    // A box without its information text: the allocation error, of the line of each way.
+    AboutDlg bare;
+    for (const auto& [line, use] : std::vector<std::pair<int32_t, std::function<void()>>>{
+             {129, [&] { bare.getInfoText(); }}, {123, [&] { bare.setInfoText(AString("x")); }}}) {
+        try {
+            use();
+            ADD_FAILURE() << "no error for line " << line;
+        } catch (const AMemError& error) {
+            EXPECT_STREQ(error.fFile, "appclass");
+            EXPECT_EQ(error.fLine, line);
+        }
+    }
 }
 
 // The About box has OK and a close box but no cancel item: Escape closes it as they do.
@@ -802,6 +825,46 @@ TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
     GetClientRect(credits, &r);
     EXPECT_EQ(r.right - r.left, 480);
     EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+}
+
+// A window that will not close.
+class RefusingWindow : public AWindow
+{
+public:
+    explicit RefusingWindow(AComponent* parent)
+        : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), "Refus", "", 0x810, 0, 0, 0, 0, 0)
+    {
+    }
+    bool canClose(int16_t) override { return false; }
+};
+
+// A quit already decided asks nothing, not even the windows, and still shows the credits;
+// a window that refuses after OK keeps the program, the run still marked as ended well.
+TEST_F(TheAppTest, ADecidedQuitAsksNothingAndARefusingWindowKeepsTheProgram)
+{
+    ASSERT_TRUE(start());
+    const std::string settings = userFile("infov13.ini");
+    auto* refusing = initObject(new RefusingWindow(app));
+    refusing->show();
+    drain();
+
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_FALSE(app->canQuit());
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_EQ(app->quitRequest(), gNoChangeCommand);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+
+    app->fQuitConfirmed = 1;
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    app->quitRequest();
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "no question";
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_TRUE(refusing->isShown()) << "the windows were not asked";
+    EXPECT_FALSE(IsWindowVisible(app->getFrameWindow())) << "the credits came";
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
 }
 
