@@ -423,10 +423,13 @@ TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
     // the code.
     std::string text = readText(windowsFolder() + "/vq.gen");
     const std::string keys = "<userstr><str id=\"LETTERBASE_T\">text</str><str id=\"LETTERBASE_ G\">Glb</str>"
-                             "<str id=\"LETTERBASE_N\">NOWHERE</str>";
+                             "<str id=\"LETTERBASE_N\">NOWHERE</str>"
+                             "<str id=\"LETTERBASECD\">T</str><str id=\"LETTERBASECD_T\">text</str>";
     text.replace(text.find("<userstr>"), 9, keys);
     writeText(windowsFolder() + "/vq.gen", text);
     ASSERT_TRUE(start());
+    // Not an installation from the CD set: its codes are not read.
+    EXPECT_EQ(app->fLetterBasesCD.count(), 0);
     app->loadLetterBases("T, G,N,X");
     EXPECT_EQ(app->fLetterBases[AString("T")], 5);
     EXPECT_EQ(app->fLetterBases[AString(" G")], 1);
