@@ -1,5 +1,6 @@
 #include "app/frame/aboutdlg.h"
 
+#include "base/errors/berror.h"
 #include "framework/components/fitems.h"
 #include "platform/user/user.h"
 
@@ -16,14 +17,12 @@ AStaticText* infoItem(AComponent* dialog)
 
 AString AboutDlg::getInfoText()
 {
-    AStaticText* item = infoItem(this);
-    return item ? item->getText() : AString("");
+    return checkAlloc(infoItem(this), "appclass", 129)->getText();
 }
 
 void AboutDlg::setInfoText(const AString& text)
 {
-    if (AStaticText* item = infoItem(this))
-        item->setText(text);
+    checkAlloc(infoItem(this), "appclass", 123)->setText(text);
 }
 
 ACommand* AboutDlg::handleKeyEvent(AKeyEvent& event)

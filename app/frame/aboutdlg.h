@@ -10,6 +10,7 @@ class AboutDlg : public AWindow
 public:
     static constexpr int16_t kInfoItem = 2011;
 
+    // A box without the static text 2011 raises the allocation error.
     AString getInfoText();
     void setInfoText(const AString& text);
 

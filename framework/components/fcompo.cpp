@@ -982,6 +982,11 @@ AString AComponent::getClipboardNote()
     return fParent ? fParent->getClipboardNote() : AString();
 }
 
+AString AComponent::getCopyrightText() const
+{
+    return fParent ? fParent->getCopyrightText() : AString();
+}
+
 // ---------------------------------------------------------------------------
 // Behaviours
 

@@ -138,6 +138,8 @@ public:
     // The note that text copied from this component carries: its parent's, and at the top
     // the application's.
     virtual AString getClipboardNote();
+    // The application's copyright text, asked up the parent chain; empty without a parent.
+    virtual AString getCopyrightText() const;
     virtual bool canPaste();
     virtual ACommand* copy();
     virtual HGLOBAL renderFormat(uint32_t& format);

@@ -10,6 +10,7 @@
 #include "app/data/records/appdataVQ.h"
 #include "app/data/records/appdataVQ_fields.h"
 #include "app/data/records/appdataVQ_fs.h"
+#include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_base.h"
@@ -611,6 +612,35 @@ TEST_F(SampleDataSets, RoomPagesFoundByKeyAndByRoomAndTab)
     EXPECT_EQ(AFSEntry::fromRoomTab(-1, 0).isEmpty(), 1);
     EXPECT_EQ(errors.stream.text,
               "SALLE_NULLE_PART non presente dans fs.abp\n9_9 non presente dans sal_ong.abp\n");
+}
+
+// A state's title is its own, else the title its room page inherits; a state of no page
+// has none, with no message line for the empty key.
+TEST_F(SampleDataSets, StateTitlesComeFromTheStateElseFromItsRoomPage)
+{
+    EXPECT_STREQ(manager->getStateTitle(nullptr).text(), "");
+    struct Case
+    {
+        const char* title;
+        std::string page;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Mon titre", pageKey(3, 1), "Mon titre"},
+        {"", pageKey(3, 1), "Salle 1, onglet 1"},
+        {"", pageKey(1, 1), "Salle 1, onglet 1"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page + "/" + c.title);
+        AppState state(4, 0, nullptr, nullptr, nullptr, nullptr, -1);
+        state.setTitle(c.title);
+        if (!c.page.empty())
+            state.setUserText(FSVal, c.page.c_str());
+        basetest::ErrorStreamCapture errors;
+        EXPECT_STREQ(manager->getStateTitle(&state).text(), c.expected);
+        EXPECT_EQ(errors.stream.text, "");
+    }
 }
 
 // The links that a movie's buttons send, in the movie's order: each the target that

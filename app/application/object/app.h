@@ -149,7 +149,7 @@ public:
     // --- title, copyright text, About box, background picture ---
     AString getAppTitle() override;
     AString getClipboardNote() override { return getCopyrightText(); }
-    AString getCopyrightText() const { return fCopyrightText; }
+    AString getCopyrightText() const override { return fCopyrightText; }
     virtual void setCopyrightText(const AString& text);
     AString getSplashSetting() override;
     uint32_t getSplashMinimumTime() override { return 3000; }

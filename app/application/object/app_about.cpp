@@ -3,6 +3,7 @@
 #include "app/application/object/app.h"
 #include "app/frame/aboutdlg.h"
 #include "app/install/download.h"
+#include "app/install/installsettings.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
 
@@ -44,6 +45,8 @@ void TheApp::showAbout()
     AString info = box->getInfoText();
     info += " ";
     info += fVersion ? fVersion->getAppVersionText(0) : getVersionString();
+    if (gInstallSettings && gInstallSettings->fIsNetwork)
+        info += " (R\xE9seau)";
     box->setInfoText(info);
     box->show();
 }

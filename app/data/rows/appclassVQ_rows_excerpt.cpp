@@ -31,27 +31,22 @@ const char kWordSeparators[] = " \xA0.;,:'![]()-";
 const char kAllMarkup[] = "#&/<>*[]|{}";
 constexpr int32_t kContext = 50;
 
-// Each proximity operator with its distance and the blanks around it becomes a line break,
-// so that every word of the expression is a term of its own.
-AString splitProximityTerms(const AString& queries)
+// The words of a proximity expression: the text is cut at every "," and each item at
+// every "<" and blank; the last piece of three bytes or more is what the highlighter
+// looks for. A piece may run across the line feed between two terms: the highlighter
+// then takes it as two terms.
+AString lastLongPiece(const AString& queries)
 {
-    AString out;
-    const char* p = queries.text();
-    const size_t opLength = std::strlen(kProximity);
-    while (const char* op = std::strstr(p, kProximity)) {
-        const char* before = op;
-        if (before > p && before[-1] == ' ')
-            --before;
-        out.append(p, static_cast<uint32_t>(before - p));
-        out += "\n";
-        p = op + opLength;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-        if (*p == ' ')
-            ++p;
+    AString words;
+    // Read through the 32-bit count: a long queries text is no reason to fail a row.
+    const ASplitString items(queries.text(), ",", ASplitString::Wide{});
+    for (int32_t i = 0; i < items.wideCount(); ++i) {
+        const ASplitString pieces(items.wideItem(i), "< ", ASplitString::Wide{});
+        for (int32_t k = 0; k < pieces.wideCount(); ++k)
+            if (std::strlen(pieces.wideItem(k)) > 2)
+                words = pieces.wideItem(k);
     }
-    out += p;
-    return out;
+    return words;
 }
 
 // The plain text of a range of the model; nothing for an empty range (whose export would
@@ -78,7 +73,7 @@ void AExcerptLineFormatter::setUpQuery()
     if (!fSearchState)
         assertFailed(kAppclassVQUnit, 1390);
     fQueries = fSearchState->getQueriesText();
-    fHiliteWords = std::strstr(fQueries.text(), kProximity) ? splitProximityTerms(fQueries) : fQueries;
+    fHiliteWords = std::strstr(fQueries.text(), kProximity) ? lastLongPiece(fQueries) : fQueries;
 }
 
 AString AExcerptLineFormatter::buildExcerpt(int32_t document)

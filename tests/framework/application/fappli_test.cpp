@@ -405,6 +405,28 @@ TEST_F(AppTest, TheApplicationsTitleIsTheOneItsClassGives)
     deleteObject(child);
 }
 
+// An application that gives its copyright text; its components find it through their
+// parents, a component without a parent has none.
+class CopyrightedApp : public StartedApp
+{
+public:
+    CopyrightedApp() : StartedApp("VqCopyrighted", 0, 0, 0) {}
+    AString getCopyrightText() const override { return AString("\xA9 Vastoria"); }
+};
+
+TEST_F(AppTest, TheCopyrightTextIsTheApplicationsThroughTheParents)
+{
+    CopyrightedApp copyrighted;
+    AComponent* child = initObject(new AComponent(&copyrighted, 1));
+    AComponent* grandChild = initObject(new AComponent(child, 2));
+    AComponent* alone = initObject(new AComponent(nullptr, 3));
+    EXPECT_STREQ(grandChild->getCopyrightText().text(), "\xA9 Vastoria");
+    EXPECT_STREQ(child->getCopyrightText().text(), "\xA9 Vastoria");
+    EXPECT_STREQ(alone->getCopyrightText().text(), "");
+    deleteObject(alone);
+    deleteObject(child);
+}
+
 TEST_F(AppTest, KeysButtonsScreenAndTheMainWindow)
 {
     ASSERT_TRUE(start());

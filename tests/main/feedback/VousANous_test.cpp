@@ -456,4 +456,79 @@ TEST_F(Feedback, TheBrowsersRemarkCommandOpensTheWindowOnThePageShown)
     setBrowserService(nullptr);
 }
 
+// The remark command of the browser window: the site's own pages always take a remark,
+// another page only when it was opened for free navigation; a site text that is empty is
+// in every address. Nothing is offered for a hidden view or an empty address.
+class RemarkCommand : public onlinetest::SampleAppTest
+{
+protected:
+    void TearDown() override
+    {
+        if (app && app->fBrowserEngine)
+            app->shutdownBrowser();
+        SampleAppTest::TearDown();
+        setBrowserService(nullptr);
+    }
+    void startWithSite(const std::string& site)
+    {
+        start("<str id=\"VQSITE\">" + site + "</str>");
+        setBrowserService(mozillaBrowserService());
+        app->startBrowser();
+    }
+    // The answers for a shown view on each address with no mark, mark 3004, mark 3005.
+    void expectAnswers(const char* url, std::vector<int16_t> expected)
+    {
+        auto* view = initObject(
+            new AMozillaView(static_cast<AComponent*>(app->fFrame), 0, AResizeRect(ARect(0, 0, 150, 150))));
+        view->show();
+        view->updateUrl(url);
+        AppState* state = app->fFrame->getAppState();
+        ASSERT_NE(state, nullptr);
+        std::vector<int16_t> answers;
+        for (int32_t mark : {0, 3004, 3005}) {
+            state->setUserInfo(3004, mark == 3004);
+            state->setUserInfo(3005, mark == 3005);
+            answers.push_back(AAppRemarkHandler().canAlert(view));
+        }
+        state->setUserInfo(3004, 0);
+        state->setUserInfo(3005, 0);
+        EXPECT_EQ(answers, expected) << url;
+        view->hide();
+        EXPECT_EQ(AAppRemarkHandler().canAlert(view), 0) << "a hidden view";
+        deleteObject(view);
+    }
+};
+
+TEST_F(RemarkCommand, TheSitesPagesAndFreelyReachedPagesTakeARemark)
+{
+    startWithSite("http://www.vastoria.example");
+    expectAnswers("http://www.vastoria.example/annuaire?id=3", {1, 1, 1});
+    expectAnswers("http://volcans.example/index.htm", {1, 0, 0});
+    expectAnswers("http://WWW.VASTORIA.EXAMPLE/annuaire", {1, 0, 0});
+    expectAnswers("", {0, 0, 0});
+}
+
+TEST_F(RemarkCommand, AnEmptySiteTextIsInEveryAddress)
+{
+    startWithSite("");
+    expectAnswers("http://volcans.example/index.htm", {1, 1, 1});
+    expectAnswers("", {0, 0, 0});
+}
+
+// A remark on a view with no address stops its loading and opens no window.
+TEST_F(RemarkCommand, AViewWithoutAnAddressOpensNoWindow)
+{
+    startWithSite("http://www.vastoria.example");
+    auto* view = initObject(
+        new AMozillaView(static_cast<AComponent*>(app->fFrame), 0, AResizeRect(ARect(0, 0, 150, 150))));
+    view->show();
+    AAppRemarkHandler().alert(view);
+    drain();
+    EXPECT_EQ(view->isLoading(), 0);
+    AComponentList found;
+    app->collectChildrenOfClass(VousANousDlg::staticClassInfo(), found);
+    EXPECT_EQ(found.count(), 0);
+    deleteObject(view);
+}
+
 } // namespace

@@ -14,12 +14,14 @@
 
 #include "app/application/disc/app_disc.h"
 #include "app/application/media/app_media.h"
+#include "app/application/media/dictionarydll.h"
 #include "app/application/object/app.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
+#include "base/errors/pathlog.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/commands/fcommand.h"
 #include "fw_loop_support.h"
@@ -305,6 +307,15 @@ TEST_F(Discs, StartUpPromptOkWithoutTheDiscBeepsAndCancelEndsWithoutData)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(app->fDiscRequest, nullptr);
     EXPECT_EQ(app->fDataManager, nullptr);
+    // Nothing after the data manager was made: no store, no dictionary, no list of
+    // files; only the online log is open.
+    EXPECT_EQ(app->fSettings, nullptr);
+    EXPECT_EQ(app->fNetDocs, nullptr);
+    EXPECT_EQ(app->fSearchRequests, nullptr);
+    EXPECT_EQ(app->fPhoneticSearch, nullptr);
+    EXPECT_EQ(gDictionaryDll, nullptr);
+    EXPECT_EQ(gPathLog, nullptr);
+    EXPECT_TRUE(app->isLogOpen());
     EXPECT_EQ(app->fFrame, nullptr);
     EXPECT_TRUE(app->isQuitting());
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "no quit question";

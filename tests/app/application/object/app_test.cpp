@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -41,6 +42,7 @@
 #include "base/errors/pathlog.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/commands/fcommand.h"
+#include "framework/windows/fwindow.h"
 #include "framework/windows/wxframes.h"
 #include "fw_loop_support.h"
 #include "lists/lo_support.h"
@@ -274,6 +276,57 @@ TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
     EXPECT_EQ(pictureAt(240, 256), kGround);
 }
 
+// Without a splash picture the painter is made but not installed: the client area is its
+// ground colour alone, and the painter draws nothing when asked.
+TEST_F(TheAppTest, WithoutASplashPictureTheClientAreaIsItsGround)
+{
+    ASSERT_TRUE(fs::remove(installation() + "/splash.bmp"));
+    ASSERT_TRUE(start());
+    hideMainFrame();
+    EXPECT_EQ(app->getMdiClientWindow()->getBackgroundComponent(), nullptr);
+    AComponentList found;
+    app->collectChildrenOfClass(AMdiClientPainter::staticClassInfo(), found);
+    ASSERT_EQ(found.count(), 1);
+    auto* painter = objectCast<AMdiClientPainter>(AComponentListIterator(found).first());
+    ASSERT_NE(painter, nullptr);
+    EXPECT_EQ(painter->fPicture, nullptr);
+    EXPECT_EQ(pictureAt(240, 256), kGround);
+    EXPECT_EQ(pictureAt(20, 20), kGround);
+    ARegion region(ARect(0, 0, 100, 100));
+    EXPECT_TRUE(painter->drawRegion(region));
+}
+
+// The recent requests keep as many as "MAXSIREQ" says, in 16 bits; nothing usable as a
+// positive count keeps them all.
+TEST_F(TheAppTest, TheRecentRequestsKeepTheDescriptionsCount)
+{
+    const struct
+    {
+        const char* value;
+        int16_t capacity;
+    } cases[] = {{"20", 20},   {"0", 0},      {"-3", -3},      {"", 0},
+                 {"douze", 0}, {" 7 req", 7}, {"70000", 4464}, {"40000", -25536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        restart();
+        std::string text = readText(windowsFolder() + "/vq.gen");
+        const std::string old = "<str id=\"MAXSIREQ\">5</str>";
+        ASSERT_NE(text.find(old), std::string::npos);
+        text.replace(text.find(old), old.size(), std::string("<str id=\"MAXSIREQ\">") + c.value + "</str>");
+        writeText(windowsFolder() + "/vq.gen", text);
+        ASSERT_TRUE(start());
+        ASearchRequestList* requests = app->fSearchRequests;
+        ASSERT_NE(requests, nullptr);
+        EXPECT_EQ(requests->fCapacity, c.capacity);
+        for (int i = 0; i < 21; ++i)
+            requests->add(("requete " + std::to_string(i)).c_str());
+        const int32_t kept = c.capacity > 0 && c.capacity < 21 ? c.capacity : 21;
+        EXPECT_EQ(requests->count(), kept);
+        EXPECT_STREQ(requests->get(int16_t(kept - 1)).text(), "requete 20");
+        EXPECT_STREQ(requests->get(0).text(), ("requete " + std::to_string(21 - kept)).c_str());
+    }
+}
+
 TEST_F(TheAppTest, StartUpRefusals)
 {
     struct Case
@@ -370,10 +423,13 @@ TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
     // the code.
     std::string text = readText(windowsFolder() + "/vq.gen");
     const std::string keys = "<userstr><str id=\"LETTERBASE_T\">text</str><str id=\"LETTERBASE_ G\">Glb</str>"
-                             "<str id=\"LETTERBASE_N\">NOWHERE</str>";
+                             "<str id=\"LETTERBASE_N\">NOWHERE</str>"
+                             "<str id=\"LETTERBASECD\">T</str><str id=\"LETTERBASECD_T\">text</str>";
     text.replace(text.find("<userstr>"), 9, keys);
     writeText(windowsFolder() + "/vq.gen", text);
     ASSERT_TRUE(start());
+    // Not an installation from the CD set: its codes are not read.
+    EXPECT_EQ(app->fLetterBasesCD.count(), 0);
     app->loadLetterBases("T, G,N,X");
     EXPECT_EQ(app->fLetterBases[AString("T")], 5);
     EXPECT_EQ(app->fLetterBases[AString(" G")], 1);
@@ -522,6 +578,14 @@ TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
         EXPECT_EQ(fs::exists(program + "/vq.sgm"), k.network);
         for (int16_t item : {10, 11})
             EXPECT_EQ(app->fFrame->isToolItemEnabled(Frame1::kToolsButton, item), k.network ? 1 : 0) << item;
+        // The About box says when the reader runs from the network.
+        app->showAbout();
+        auto* about = objectCast<AboutDlg>(app->findChildById(100, false));
+        ASSERT_NE(about, nullptr);
+        const std::string info = about->getInfoText().text();
+        EXPECT_EQ(info.size() > 9 && info.compare(info.size() - 9, 9, " (R\xE9seau)") == 0, k.network)
+            << info;
+        deleteObject(about);
         fs::remove(program + "/vq.sgm");
     }
 }
@@ -533,6 +597,7 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     EXPECT_EQ(app->getMinorVersion(), 0);
     EXPECT_STREQ(app->getVersionString().text(), "13.0");
     EXPECT_STREQ(app->getAppTitle().text(), kAppTitle);
+    EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
     EXPECT_STREQ(app->getUserFileVersion().text(), "13");
     app->setUserFileVersion("13.05");
     EXPECT_STREQ(app->getUserFileVersion().text(), "13.05");
@@ -544,6 +609,11 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     app->fVersion->fAppMinor = 5;
     EXPECT_STREQ(app->getVersionString().text(), "13.5");
     app->fVersion->fAppMinor = 0;
+    // The name was made before any record: another installed major leaves it.
+    app->fVersion->fAppMajor = 14;
+    EXPECT_EQ(app->getMajorVersion(), 14);
+    EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
+    app->fVersion->fAppMajor = 13;
 
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -555,6 +625,8 @@ TEST_F(TheAppTest, VersionsTitleAndDate)
     // Long copied texts carry the copyright text: every component asks the application.
     app->setCopyrightText(AString("\xA9 Vastoria"));
     EXPECT_STREQ(app->getClipboardNote().text(), "\xA9 Vastoria");
+    ASSERT_NE(app->fFrame, nullptr);
+    EXPECT_STREQ(static_cast<AComponent*>(app->fFrame)->getCopyrightText().text(), "\xA9 Vastoria");
 }
 
 TEST_F(TheAppTest, DdeAnswersThatTheReaderRunsAndKeepsAHandedSearch)
@@ -692,6 +764,19 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
     // The start-up loaded the version record: its application version, minor in two digits.
     EXPECT_STREQ(about->getInfoText().text(), "DVD Encyclop\xE6"
                                               "dia Vastoria Version 13.00");
+
+    // A box without its information text: the allocation error, of the line of each way.
+    AboutDlg bare;
+    for (const auto& [line, use] : std::vector<std::pair<int32_t, std::function<void()>>>{
+             {129, [&] { bare.getInfoText(); }}, {123, [&] { bare.setInfoText(AString("x")); }}}) {
+        try {
+            use();
+            ADD_FAILURE() << "no error for line " << line;
+        } catch (const AMemError& error) {
+            EXPECT_STREQ(error.fFile, "appclass");
+            EXPECT_EQ(error.fLine, line);
+        }
+    }
 }
 
 // The About box has OK and a close box but no cancel item: Escape closes it as they do.
@@ -743,6 +828,46 @@ TEST_F(TheAppTest, QuitAsksThenShowsTheCreditsUntilAClick)
     GetClientRect(credits, &r);
     EXPECT_EQ(r.right - r.left, 480);
     EXPECT_EQ(r.bottom - r.top, 300);
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+}
+
+// A window that will not close.
+class RefusingWindow : public AWindow
+{
+public:
+    explicit RefusingWindow(AComponent* parent)
+        : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), "Refus", "", 0x810, 0, 0, 0, 0, 0)
+    {
+    }
+    bool canClose(int16_t) override { return false; }
+};
+
+// A quit already decided asks nothing, not even the windows, and still shows the credits;
+// a window that refuses after OK keeps the program, the run still marked as ended well.
+TEST_F(TheAppTest, ADecidedQuitAsksNothingAndARefusingWindowKeepsTheProgram)
+{
+    ASSERT_TRUE(start());
+    const std::string settings = userFile("infov13.ini");
+    auto* refusing = initObject(new RefusingWindow(app));
+    refusing->show();
+    drain();
+
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_FALSE(app->canQuit());
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_EQ(app->quitRequest(), gNoChangeCommand);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+
+    app->fQuitConfirmed = 1;
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    app->quitRequest();
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "no question";
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_TRUE(refusing->isShown()) << "the windows were not asked";
+    EXPECT_FALSE(IsWindowVisible(app->getFrameWindow())) << "the credits came";
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
 }
 

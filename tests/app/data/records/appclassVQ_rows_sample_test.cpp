@@ -379,6 +379,31 @@ TEST_F(RowsOnSample, ExcerptsAroundTheFirstHit)
     }
 }
 
+// The words looked for: every term of plain queries; of queries holding a proximity
+// expression, the last piece of three bytes or more, cut at commas, "<" and blanks only,
+// so that it may run across the line feed to the next term.
+TEST_F(RowsOnSample, ExcerptWordsOfPlainAndProximityQueries)
+{
+    const struct
+    {
+        const char* queries;
+        const char* words;
+    } cases[] = {
+        {"REINE\nROI", "REINE\nROI"},
+        {"MAISON <EXPR>3 BLANCHE", "BLANCHE"},
+        {"MAISON <EXPR>3 BLANCHE\nROI", "BLANCHE\nROI"},
+        {"MAISON <EXPR>3 BLANCHE,LE", "BLANCHE"},
+        {"ROI <EXPR>3 LE", "EXPR>3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queries);
+        AVQLoSearchState state;
+        holdTerms(state, c.queries);
+        ASSERT_STREQ(state.getQueriesText().text(), c.queries) << "the terms in their highlight form";
+        EXPECT_STREQ(AExcerptLineFormatter(&state).fHiliteWords.text(), c.words);
+    }
+}
+
 // A base that cannot be opened (its disc out, its files gone) has no data set: its articles
 // have no excerpt, and the list goes on.
 TEST_F(RowsOnSample, AnArticleOfABaseThatCannotBeOpenedHasNoExcerpt)
@@ -478,6 +503,9 @@ TEST_F(RowsOnSample, IndexBaseRowsAndTheEntriesOfAMap)
     auto* az = new ARechAZFeeder(&titles, &some);
     ARefCounted::addRef(az);
     EXPECT_EQ(rawLines(*az), (std::vector<std::string>{title(3) + "\n", title(4) + "\n", title(5) + "\n"}));
+    // The rows count from the range's start: row 0 is record 0, entry 3.
+    EXPECT_EQ(az->count(), 3);
+    EXPECT_EQ(az->recordOfRow(0), 0);
     EXPECT_EQ(az->fFormatter->fTable, 1);
     ARefCounted::release(az);
 
