@@ -101,6 +101,9 @@ TEST_F(HistoryFeederOnSample, TheWindowHoldsTheNonTemporaryStatesAroundTheCurren
         // Eight newer ones: the four nearest newer, then the current one and six older.
         {5, 10, "9 8 7 6 5 4 2 1 0", 4},
         {5, 0, "5", 0},
+        // A temporary current state is not shown: the first one newer stands alone.
+        {3, 0, "4", 0},
+        {3, 10, "8 7 6 5 4 2 1 0", 0},
         {5, 1, "5 4", 0},
         {0, 7, "2 1 0", 2},
     };
