@@ -398,6 +398,39 @@ TEST_F(PxrSearch, BackOnTheToolBarRestoresTheEarlierSearchsForm)
     }
 }
 
+// A fresh search opens nothing and lights no row when the reader keeps the dock's panes;
+// else the searching state gives way to its first entry, row 1 under the first header.
+TEST_F(PxrSearch, AFreshSearchOpensItsFirstEntryOnlyWithTheDocksPreference)
+{
+    for (int16_t dockMode : {0, 1}) {
+        SCOPED_TRACE(dockMode);
+        frame()->setLeftDockMode(dockMode);
+        frame()->pushState(new AppState(kScreenModeRech, 2, new ADocState(0), freshLeft(),
+                                        new ARightPaneState(0, -1), nullptr, -1),
+                           1, 1);
+        drain();
+        AppState* before = current();
+        fForm->resetForm();
+        fForm->fSearchEdit->setText(AString("tourisme"));
+        runSearch();
+        ASSERT_NE(current(), before);
+        EXPECT_EQ(count(), "1 Document");
+        EXPECT_EQ(listedEntries(), (std::set<int32_t>{4}));
+        if (dockMode == 0) {
+            EXPECT_LT(current()->getDocNo(), 0);
+            EXPECT_EQ(current()->fTemporaire, 1);
+            EXPECT_LT(fList->fSelection, 0);
+        } else {
+            EXPECT_EQ(current()->getDocNo(), 4);
+            ASSERT_NE(current()->fDocState, nullptr);
+            EXPECT_EQ(current()->fDocState->fDocType, 9);
+            // The searching state was marked temporary: the entry's state took its place.
+            EXPECT_EQ(current()->getPrevState(), before);
+            EXPECT_EQ(fList->fSelection, 1);
+        }
+    }
+}
+
 TEST_F(PxrSearch, AClickedEntryOpensAsANewStateOnce)
 {
     ALineList* lines = dynamic_cast<ALineList*>(fList->renderer());
