@@ -131,6 +131,10 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     const APoint view = image->fView->getSize();
     EXPECT_TRUE(fillsOneSide(placed, view));
     EXPECT_EQ(placed.left, (view.h - (placed.right - placed.left)) / 2);
+    // The view's own command is enabled and does nothing.
+    EXPECT_EQ(image->commandStatus(MediaImagePane::kView, nullptr), 1);
+    EXPECT_EQ(image->doMenuCommand(MediaImagePane::kView, nullptr), gNoChangeCommand);
+    EXPECT_TRUE(layer->hasPicture());
     snapshot("media_picture");
 }
 
