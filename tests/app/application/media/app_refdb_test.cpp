@@ -68,6 +68,19 @@ TEST_F(ReferenceBase, RecordsReadTheirTextWithoutLeadingBlanks)
     EXPECT_THROW(app->readRefDbEntry(1), AError) << "used but not open";
 }
 
+// A sound has no SWFSTOP field: its movie stops and rewinds.
+TEST_F(ReferenceBase, ASoundHasNoStopField)
+{
+    int32_t sound = -1;
+    for (int32_t doc = 0; doc < 400 && sound < 0; ++doc)
+        if (std::string(app->getDataManager()->getDocTitle(doc).text()) == "Le chant du merle")
+            sound = doc;
+    ASSERT_GE(sound, 0);
+    ASSERT_EQ(app->getDataManager()->getDocRecord(sound).fLetterBaseCD, 15);
+    EXPECT_EQ(app->swfStopLength(sound), 0);
+    EXPECT_EQ(app->swfStopLength(-1), 0);
+}
+
 // The "PAR" column of each media data set of the compact-disc edition's table.
 TEST(MediaFields, ParameterFieldOfEachMediaDataSet)
 {
