@@ -606,4 +606,25 @@ TEST_F(MediaTest, APictureFromADiscIsReadFromATemporaryCopy)
     image->discardTempImage();
     EXPECT_EQ(image->fTempImagePath.length(), 0u);
 }
+TEST(MediaTitles, TheTypesIconThenTheTitleOrItsNumberAndText)
+{
+    const struct
+    {
+        int16_t type;
+        const char* title;
+        bool numbers;
+        const char* markup;
+    } cases[] = {
+        {5, "Le vol des grues", false, "/!9!/ Le vol des grues"},
+        {0, "Paris : la ville", false, "/!4!/ Paris : la ville"},
+        {5, "A123:Le vol des grues", true, "/!9!/ /3A123 : /0Le vol des grues"},
+        // Parts after a second ':' are dropped.
+        {5, "A123:Les grues:en migration", true, "/!9!/ /3A123 : /0Les grues"},
+        {5, "Sans num\xE9ro", true, "/!9!/ Sans num\xE9ro"},
+        {5, "", true, "/!9!/ "},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(MediaPane::titleMarkup(c.type, c.title, c.numbers).text(), c.markup) << c.title;
+}
+
 } // namespace
