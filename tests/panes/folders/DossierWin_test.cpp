@@ -241,6 +241,10 @@ TEST_F(FolderWindow, FolderCommandsActOnTheSelectedRowAndTheFileFollows)
                                                        "Voyage (Copie )", "Voyage (Copie 2)"}));
     EXPECT_EQ(store->getCurrentFolder()->fElems.count(), 1) << "the copy holds the documents";
 
+    // An empty name is a name like another.
+    window->fNameEdit->setText(AString(""));
+    command(window, DossierWin::kRenameButton);
+    EXPECT_EQ(folderNames().back(), "");
     // A name with "#" and markup is renamed, then found again by its row.
     window->fNameEdit->setText(AString("A#1 /B{x}"));
     command(window, DossierWin::kRenameButton);
