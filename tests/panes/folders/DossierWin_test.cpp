@@ -566,6 +566,15 @@ TEST_F(FolderWindow, ExportsAndImportsGoThroughTheFileDialogs)
     EXPECT_EQ(window->selectedFolderRow(), 3);
     EXPECT_EQ(readBytes(all), before);
 
+    // An empty file adds nothing; the last folder is displayed all the same.
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    dir.write("vide.dos", "");
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.path() + "/vide.dos"));
+    command(window, DossierWin::kImportButton);
+    EXPECT_EQ(store->getCount(-1), 4);
+    EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(3)->fId);
+    EXPECT_EQ(window->selectedFolderRow(), 3);
+
     // A file that is not a folders file: the message with its path, nothing added.
     const std::string damaged = dir.path() + "/abime.dos";
     dir.write("abime.dos", "DOSSIERS:13.0:13\n2\n");
