@@ -184,6 +184,24 @@ TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
     EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
 }
 
+// With no current folder the window shows the first folder's documents under an empty
+// name, and the buttons of the current folder wait for a choice.
+TEST_F(FolderWindow, WithoutACurrentFolderTheFirstIsShownAndItsButtonsWait)
+{
+    add(3, 0);
+    store->setCurrentFolderId(-1);
+    DossierWin* window = open(3, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->fElementCount, 1);
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "");
+    for (int16_t button : {DossierWin::kCopyButton, DossierWin::kDeleteButton, DossierWin::kRemoveButton})
+        EXPECT_EQ(window->commandStatus(button, nullptr), 2) << button;
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    for (int16_t button : {DossierWin::kCopyButton, DossierWin::kDeleteButton})
+        EXPECT_EQ(window->commandStatus(button, nullptr), 1) << button;
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "Voyage");
+}
+
 TEST_F(FolderWindow, OnlineDocumentsShowTheirTitleAndKeepTheirLink)
 {
     ASSERT_NE(app->fNetDocs, nullptr);
