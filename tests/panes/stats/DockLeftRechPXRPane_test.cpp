@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application/object/app.h"
@@ -160,6 +161,25 @@ TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
     EXPECT_STREQ(fForm->countryName("3").text(), "\xC9gypte");
     EXPECT_STREQ(fForm->countryName("99").text(), "");
     snapshot("pxr_search_fresh_form");
+}
+
+// The edit box taken or left as the command target selects its whole text.
+TEST_F(PxrSearch, TheEditBoxSelectsItsWholeTextWhenTakenOrLeft)
+{
+    fForm->fSearchEdit->setText(AString("population"));
+    for (int pass = 0; pass < 2; ++pass) {
+        fForm->fSearchEdit->setSelection(3, 3);
+        AChangeSet targetChange;
+        targetChange[1] = nullptr;
+        fForm->update(fForm->fSearchEdit, targetChange);
+        EXPECT_EQ(fForm->fSearchEdit->getSelection(), std::make_pair(0, 10)) << pass;
+    }
+    // Another notice leaves the selection alone.
+    fForm->fSearchEdit->setSelection(3, 3);
+    AChangeSet textChange;
+    textChange[2] = nullptr;
+    fForm->update(fForm->fSearchEdit, textChange);
+    EXPECT_EQ(fForm->fSearchEdit->getSelection(), std::make_pair(3, 3));
 }
 
 TEST_F(PxrSearch, TheCountryButtonRegroupsTheSameEntries)
