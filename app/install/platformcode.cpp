@@ -13,13 +13,17 @@ void setPlatformVersionQuery(PlatformVersionQuery query)
     gVersionQuery = query;
 }
 
+PlatformVersionQuery platformVersionQuery()
+{
+    return gVersionQuery ? gVersionQuery : GetVersionExA;
+}
+
 AString getPlatformCode()
 {
     AString code("W");
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
-    const PlatformVersionQuery query = gVersionQuery ? gVersionQuery : GetVersionExA;
-    if (!query(&info))
+    if (!platformVersionQuery()(&info))
         return code;
     char number[24];
     std::snprintf(number, sizeof number, "%ld", static_cast<long>(info.dwPlatformId));

@@ -11,3 +11,5 @@ AString getPlatformCode();
 // The version query getPlatformCode asks; null puts the system's own back. For tests.
 using PlatformVersionQuery = BOOL (*)(LPOSVERSIONINFOA info);
 void setPlatformVersionQuery(PlatformVersionQuery query);
+// The query in use: the one set, else the system's.
+PlatformVersionQuery platformVersionQuery();

@@ -66,8 +66,11 @@ public:
     AChronoSliceCache() : AArray<AChronoSliceRef>(AChronoSliceRef()) {}
 
     int32_t count() const { return fCount; }
-    // A past-the-end index reads a null reference.
-    AChronoSlice* sliceAt(int32_t index) const { return index < fCount ? fSlots[index]->get() : nullptr; }
+    // An index out of the cache (past the end, or negative) reads a null reference.
+    AChronoSlice* sliceAt(int32_t index) const
+    {
+        return index >= 0 && index < fCount ? fSlots[index]->get() : nullptr;
+    }
     void append(AChronoSlice* slice) { at(fCount) = slice; }
 
     // False when the area is the window already (and nothing is forced); a change of size,

@@ -19,23 +19,6 @@ constexpr int16_t kFlashKind = 3;
 constexpr int16_t kLockedType = 70;
 constexpr int16_t kFrameToggleType = 16;
 
-// The length of the document's SWFSTOP field: how its movie stops.
-int32_t swfStopMode(int32_t doc)
-{
-    TheApp* app = gTheAppObject;
-    AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-    if (!manager || doc < 0)
-        return 0;
-    const ADocRecord record = manager->getDocRecord(doc);
-    const int32_t field = app->indexOfListName(record.fLetterBase, "SWFSTOP");
-    JQAccessor* dataSet = field >= 0 ? manager->getDataSet(record.fLetterBase) : nullptr;
-    if (!dataSet)
-        return 0;
-    AString text;
-    dataSet->getDocField(text, static_cast<int16_t>(field), record.fNumber, 0);
-    return static_cast<int32_t>(text.length());
-}
-
 } // namespace
 
 VQ_IMPLEMENT_CLASS(MediaFlashPane, VQFlashPane, "MediaFlashPane", 0)
@@ -155,7 +138,9 @@ void MediaFlashPane::stop()
     const int32_t doc = state ? state->fDocNo : -1;
     if (!hasPage())
         return;
-    const int32_t mode = doc >= 0 ? swfStopMode(doc) : 0;
+    // How the movie stops is the length of its SWFSTOP field, read in the media's own data
+    // set (the disc's on the CD edition).
+    const int32_t mode = doc >= 0 && gTheAppObject ? gTheAppObject->swfStopLength(doc) : 0;
     sendScript(mode == 2   ? "javascript:stopPlay()"
                : mode == 3 ? "javascript:play()"
                            : "javascript:stopAndRewind()");

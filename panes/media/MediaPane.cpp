@@ -2,6 +2,7 @@
 #include "panes/media/MediaFlashPane.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/application/object/app.h"
 #include "app/application/shared/app_textobj.h"
@@ -10,6 +11,7 @@
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/views/gviews.h"
 #include "framework/commands/fcommand.h"
@@ -250,6 +252,25 @@ void MediaPane::setLine(ARendererView* view, const char* markup)
     view->invalidate();
 }
 
+AString MediaPane::titleMarkup(int16_t docType, const char* title, bool referenceNumbers)
+{
+    char icon[32];
+    std::snprintf(icon, sizeof icon, "/!%ld!/ ", static_cast<long>(docType + 4));
+    AString markup(icon);
+    const char* text = title ? title : "";
+    // A title without ':' carries no number: it shows whole.
+    if (!referenceNumbers || !std::strchr(text, ':')) {
+        markup += text;
+        return markup;
+    }
+    const ASplitString parts(text, ':');
+    markup += "/3";
+    markup += parts.item(0);
+    markup += " : /0";
+    markup += parts.item(1);
+    return markup;
+}
+
 void MediaPane::refresh()
 {
     VQPane::refresh();
@@ -263,11 +284,10 @@ void MediaPane::refresh()
         return;
     }
     AVQDataManager* manager = gTheAppObject->getDataManager();
-    char icon[32];
-    std::snprintf(icon, sizeof icon, "/!%ld!/ ", static_cast<long>(gTheAppObject->getDocType(doc) + 4));
-    AString markup(icon);
-    markup += manager->getDocTitle(doc);
-    setLine(fTitleView, markup.text());
+    const bool referenceNumbers = gInstallSettings && gInstallSettings->fHasNetworkMarker;
+    setLine(fTitleView,
+            titleMarkup(gTheAppObject->getDocType(doc), manager->getDocTitle(doc).text(), referenceNumbers)
+                .text());
     const AString copyright = manager->getDocCopyright(doc);
     setLine(fCopyrightView, copyright.text());
     fCopyrightButton->setHelp(copyright.text(), 0);

@@ -105,6 +105,10 @@ public:
     // Writes the hand-off file of the Director and video files and starts the
     // installation's projector; 1 when it started.
     static int16_t launchProjector(const APath& dcrFile, const APath& videoFile, const APath* folder);
+    // The title line of a document of that type: its type's icon, then the title; with
+    // reference numbers, the number before the first ':' in style 3 and the text up to the
+    // next ':' in style 0.
+    static AString titleMarkup(int16_t docType, const char* title, bool referenceNumbers);
 
     void setAppState(AppState* state);
     void updateZoomText();

@@ -1,6 +1,7 @@
 // The online service's calls against a scripted service on 127.0.0.1: the account
 // operations (their form bodies, the replies they apply to the account), the test switch,
 // the reader's remark and the update-check address, read back by GLib's URL parser.
+#include "app/application/object/app.h"
 #include "app/install/download.h"
 #include "app/install/platformcode.h"
 #include "base/errors/berror.h"
@@ -615,22 +616,32 @@ BOOL scriptedQuery(LPOSVERSIONINFOA info)
     return gVersion.answers;
 }
 
+// The update check's code and the online service's platform text name the same version:
+// the code with the minor version in two digits, the text with it as it stands; either is
+// its prefix alone when the query fails.
 TEST(PlatformCode, NamesThePlatformAndVersionOrWAloneWhenTheQueryFails)
 {
     EXPECT_STREQ(getPlatformCode().text(), "W2501");
+    EXPECT_STREQ(TheApp::getPlatformString().text(), "WIN251");
     struct Case
     {
         Version version;
         const char* code;
+        const char* text;
     } cases[] = {
-        {{TRUE, 2, 5, 1}, "W2501"},  {{TRUE, 2, 4, 0}, "W2400"},    {{TRUE, 1, 4, 10}, "W1410"},
-        {{TRUE, 1, 4, 90}, "W1490"}, {{TRUE, 2, 5, 123}, "W25123"}, {{TRUE, 0, 3, 1}, "W0301"},
-        {{FALSE, 2, 5, 1}, "W"},
+        {{TRUE, 2, 5, 1}, "W2501", "WIN251"},
+        {{TRUE, 2, 4, 0}, "W2400", "WIN240"},
+        {{TRUE, 1, 4, 10}, "W1410", "WIN1410"},
+        {{TRUE, 1, 4, 90}, "W1490", "WIN1490"},
+        {{TRUE, 2, 5, 123}, "W25123", "WIN25123"},
+        {{TRUE, 0, 3, 1}, "W0301", "WIN031"},
+        {{FALSE, 2, 5, 1}, "W", "WIN"},
     };
     setPlatformVersionQuery(scriptedQuery);
     for (const Case& c : cases) {
         gVersion = c.version;
         EXPECT_STREQ(getPlatformCode().text(), c.code);
+        EXPECT_STREQ(TheApp::getPlatformString().text(), c.text);
     }
     setPlatformVersionQuery(nullptr);
     EXPECT_STREQ(getPlatformCode().text(), "W2501");

@@ -207,6 +207,68 @@ TEST_F(DockLCRPaneTest, RegionsFollowTheLeftDockModeAndTheRightDock)
     }
 }
 
+// The width buttons step the mode one way or the other, the enlarge step from the normal
+// width going through the dragged width only when the reader dragged the sizer in this
+// state; each is refused at its end, and a locked width hides both.
+TEST_F(DockLCRPaneTest, TheWidthButtonsStepTheModeBetweenTheStripAndTheWidest)
+{
+    DockLeftPane* leftDock = dock()->fDockLeftPane;
+    const struct
+    {
+        int16_t from;
+        int32_t dragged; // key 9
+        int16_t enlarged, shrunk;
+    } cases[] = {
+        {1, 0, 2, 1}, {2, 0, 4, 1}, {2, 210, 3, 1}, {3, 210, 4, 2}, {4, 0, 4, 2}, {4, 210, 4, 3},
+    };
+    for (const auto& c : cases) {
+        for (int16_t button : {DockLeftPane::kEnlargeButton, DockLeftPane::kShrinkButton}) {
+            SCOPED_TRACE(testing::Message() << c.from << " " << c.dragged << " " << button);
+            AppState* state = push(1, 0, c.from, true, related);
+            if (c.dragged > 0) {
+                state->fLeftState->setUserInfo(DockLeftPane::kKeySizerPosition, c.dragged);
+                leftDock->fExpandMode = -1;
+                frame()->showCurrentState();
+                drain();
+            }
+            ASSERT_EQ(leftDock->fExpandMode, c.from);
+            EXPECT_EQ(leftDock->commandStatus(DockLeftPane::kEnlargeButton, nullptr), c.from == 4 ? 2 : 1);
+            EXPECT_EQ(leftDock->commandStatus(DockLeftPane::kShrinkButton, nullptr), c.from == 1 ? 2 : 1);
+            EXPECT_EQ(leftDock->commandStatus(DockLeftPane::kStrip, nullptr), c.from == 1 ? 2 : 1);
+            EXPECT_EQ(leftDock->doMenuCommand(button, nullptr), gNoChangeCommand);
+            drain();
+            const int16_t want = button == DockLeftPane::kEnlargeButton ? c.enlarged : c.shrunk;
+            EXPECT_EQ(leftDock->fExpandMode, want);
+            EXPECT_EQ(state->fLeftState->fExpand, want);
+            EXPECT_EQ(sizer()->isShown(), want != 1);
+        }
+    }
+
+    // Folded, the centre and the bottom move left by the dock's width less its strip, and
+    // come back when the dock is unfolded.
+    push(1, 0, 2, true, related);
+    const int32_t normal = left(DockLCRPane::kCentre);
+    const int32_t dockWidth = width(DockLCRPane::kLeftRegion);
+    leftDock->doMenuCommand(DockLeftPane::kShrinkButton, nullptr);
+    drain();
+    EXPECT_EQ(left(DockLCRPane::kCentre), normal - (dockWidth - leftDock->fStripWidth));
+    EXPECT_EQ(left(DockLCRPane::kBottomRegion), left(DockLCRPane::kCentre));
+    leftDock->doMenuCommand(DockLeftPane::kEnlargeButton, nullptr);
+    drain();
+    EXPECT_EQ(left(DockLCRPane::kCentre), normal);
+
+    // A locked width shows neither button and refuses both.
+    AppState* locked = push(1, 0, 2, true, related);
+    locked->fLeftState->setUserInfo(DockLeftPane::kKeyLocked, 1);
+    for (int16_t button : {DockLeftPane::kEnlargeButton, DockLeftPane::kShrinkButton})
+        EXPECT_EQ(leftDock->commandStatus(button, nullptr), 2) << button;
+    EXPECT_FALSE(leftDock->fEnlargeButton->isShown());
+    EXPECT_FALSE(leftDock->fShrinkButton->isShown());
+    locked->fLeftState->setUserInfo(DockLeftPane::kKeyLocked, 0);
+    leftDock->commandStatus(DockLeftPane::kEnlargeButton, nullptr);
+    EXPECT_TRUE(leftDock->fEnlargeButton->isShown());
+}
+
 // A frame made too small for the left dock and the centre's 340 pixels pushes the sizer
 // aside, never past the dock's least width, and the reader's width mode holds: once the
 // frame is as large as before, the dock is as wide as before.

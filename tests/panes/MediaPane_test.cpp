@@ -131,6 +131,10 @@ TEST_F(MediaTest, APictureOpensInTheImagePaneOfANewMediaWindow)
     const APoint view = image->fView->getSize();
     EXPECT_TRUE(fillsOneSide(placed, view));
     EXPECT_EQ(placed.left, (view.h - (placed.right - placed.left)) / 2);
+    // The view's own command is enabled and does nothing.
+    EXPECT_EQ(image->commandStatus(MediaImagePane::kView, nullptr), 1);
+    EXPECT_EQ(image->doMenuCommand(MediaImagePane::kView, nullptr), gNoChangeCommand);
+    EXPECT_TRUE(layer->hasPicture());
     snapshot("media_picture");
 }
 
@@ -602,4 +606,25 @@ TEST_F(MediaTest, APictureFromADiscIsReadFromATemporaryCopy)
     image->discardTempImage();
     EXPECT_EQ(image->fTempImagePath.length(), 0u);
 }
+TEST(MediaTitles, TheTypesIconThenTheTitleOrItsNumberAndText)
+{
+    const struct
+    {
+        int16_t type;
+        const char* title;
+        bool numbers;
+        const char* markup;
+    } cases[] = {
+        {5, "Le vol des grues", false, "/!9!/ Le vol des grues"},
+        {0, "Paris : la ville", false, "/!4!/ Paris : la ville"},
+        {5, "A123:Le vol des grues", true, "/!9!/ /3A123 : /0Le vol des grues"},
+        // Parts after a second ':' are dropped.
+        {5, "A123:Les grues:en migration", true, "/!9!/ /3A123 : /0Les grues"},
+        {5, "Sans num\xE9ro", true, "/!9!/ Sans num\xE9ro"},
+        {5, "", true, "/!9!/ "},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(MediaPane::titleMarkup(c.type, c.title, c.numbers).text(), c.markup) << c.title;
+}
+
 } // namespace

@@ -83,6 +83,23 @@ TEST(ChronoSlices, TheWindowKeepsSlicesOnAMoveAndDropsThemOnAResizeOrWhenForced)
     }
 }
 
+// Out of the cache a read gives no slice; a write far past the end grows the table to the
+// next ten and fills the slots before it with null references.
+TEST(ChronoSlices, ReadsOutOfTheCacheGiveNoSliceAndAFarWriteFillsWithNull)
+{
+    AChronoSliceCache cache;
+    EXPECT_EQ(cache.sliceAt(0), nullptr);
+    EXPECT_EQ(cache.sliceAt(-1), nullptr);
+    cache.at(25) = slice(0, 600);
+    EXPECT_EQ(cache.count(), 26);
+    EXPECT_EQ(cache.fCapacity, 30);
+    for (int32_t i = 0; i < 25; ++i)
+        EXPECT_EQ(cache.sliceAt(i), nullptr) << i;
+    ASSERT_NE(cache.sliceAt(25), nullptr);
+    EXPECT_EQ(cache.sliceAt(26), nullptr);
+    EXPECT_EQ(cache.sliceAt(-1), nullptr);
+}
+
 TEST(ChronoSlices, TrimKeepsTheOverlappingRunAndAnswersTheGapOnOneSide)
 {
     struct Case

@@ -11,6 +11,7 @@
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
 #include "app/install/installsettings.h"
+#include "app/install/platformcode.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "document/docbase/jqdocbase.h"
@@ -305,7 +306,7 @@ AString TheApp::getPlatformString()
     AString text("WIN");
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
-    if (!GetVersionExA(&info))
+    if (!platformVersionQuery()(&info))
         return text;
     text += AString(static_cast<long>(info.dwPlatformId), "%ld");
     text += AString(static_cast<long>(info.dwMajorVersion), "%ld");

@@ -192,7 +192,8 @@ void ListPane::forgetSelection(APaneState* state)
 
 AString ListPane::rowLink(int32_t row)
 {
-    if (!fFeeder || fFeeder->count() <= 0)
+    // A row the list does not hold has no link: the feeder would refuse it.
+    if (!fFeeder || row < 0 || row >= fFeeder->count())
         return AString("");
     AString line;
     fFeeder->getLineText(line, row, 0);

@@ -101,6 +101,9 @@ TEST_F(HistoryFeederOnSample, TheWindowHoldsTheNonTemporaryStatesAroundTheCurren
         // Eight newer ones: the four nearest newer, then the current one and six older.
         {5, 10, "9 8 7 6 5 4 2 1 0", 4},
         {5, 0, "5", 0},
+        // A temporary current state is not shown: the first one newer stands alone.
+        {3, 0, "4", 0},
+        {3, 10, "8 7 6 5 4 2 1 0", 0},
         {5, 1, "5 4", 0},
         {0, 7, "2 1 0", 2},
     };
@@ -183,6 +186,25 @@ TEST_F(HistoryFeederOnSample, TitlesAndPicturesFollowTheKindOfState)
         AString line;
         f.rawLine(line, 0, 0, 0);
         EXPECT_EQ(std::string(line.text()), "0\t" + std::to_string(c.picture) + "\t" + c.title);
+        delete s;
+    }
+
+    // A PXR entry always shows item 7 of its record, its own title or not, with picture 17.
+    AString record;
+    data->getDataSet(kPxrTable)->getDocField(record, 0, 0, 1);
+    const ASplitString items(record.text(), '\t', 0, "\n");
+    ASSERT_GE(items.count(), 8) << record.text();
+    for (const char* ownTitle : {"", "Titre"}) {
+        SCOPED_TRACE(ownTitle);
+        auto* docState = new ADocState();
+        docState->fDocType = 9;
+        auto* s = new AppState(kScreenModeRech, 1, docState, nullptr, nullptr, nullptr, 0);
+        s->setTitle(ownTitle);
+        AHistoryFeeder f(0, data->getDataSet(kDocTable), 0, "", s, s, 10);
+        f.addColumn(2, data->getDataSet(kPxrTable), 0, "7");
+        AString line;
+        f.rawLine(line, 0, 0, 0);
+        EXPECT_EQ(std::string(line.text()), std::string("0\t17\t") + items.item(7));
         delete s;
     }
 }

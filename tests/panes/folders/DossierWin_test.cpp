@@ -184,6 +184,24 @@ TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
     EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
 }
 
+// With no current folder the window shows the first folder's documents under an empty
+// name, and the buttons of the current folder wait for a choice.
+TEST_F(FolderWindow, WithoutACurrentFolderTheFirstIsShownAndItsButtonsWait)
+{
+    add(3, 0);
+    store->setCurrentFolderId(-1);
+    DossierWin* window = open(3, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->fElementCount, 1);
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "");
+    for (int16_t button : {DossierWin::kCopyButton, DossierWin::kDeleteButton, DossierWin::kRemoveButton})
+        EXPECT_EQ(window->commandStatus(button, nullptr), 2) << button;
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    for (int16_t button : {DossierWin::kCopyButton, DossierWin::kDeleteButton})
+        EXPECT_EQ(window->commandStatus(button, nullptr), 1) << button;
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "Voyage");
+}
+
 TEST_F(FolderWindow, OnlineDocumentsShowTheirTitleAndKeepTheirLink)
 {
     ASSERT_NE(app->fNetDocs, nullptr);
@@ -241,6 +259,10 @@ TEST_F(FolderWindow, FolderCommandsActOnTheSelectedRowAndTheFileFollows)
                                                        "Voyage (Copie )", "Voyage (Copie 2)"}));
     EXPECT_EQ(store->getCurrentFolder()->fElems.count(), 1) << "the copy holds the documents";
 
+    // An empty name is a name like another.
+    window->fNameEdit->setText(AString(""));
+    command(window, DossierWin::kRenameButton);
+    EXPECT_EQ(folderNames().back(), "");
     // A name with "#" and markup is renamed, then found again by its row.
     window->fNameEdit->setText(AString("A#1 /B{x}"));
     command(window, DossierWin::kRenameButton);
@@ -561,6 +583,15 @@ TEST_F(FolderWindow, ExportsAndImportsGoThroughTheFileDialogs)
     EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(3)->fId);
     EXPECT_EQ(window->selectedFolderRow(), 3);
     EXPECT_EQ(readBytes(all), before);
+
+    // An empty file adds nothing; the last folder is displayed all the same.
+    window->selectFolder(store->getFolderAt(0)->fId, 1);
+    dir.write("vide.dos", "");
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.path() + "/vide.dos"));
+    command(window, DossierWin::kImportButton);
+    EXPECT_EQ(store->getCount(-1), 4);
+    EXPECT_EQ(store->getCurrentFolderId(), store->getFolderAt(3)->fId);
+    EXPECT_EQ(window->selectedFolderRow(), 3);
 
     // A file that is not a folders file: the message with its path, nothing added.
     const std::string damaged = dir.path() + "/abime.dos";

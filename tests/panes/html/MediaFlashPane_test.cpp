@@ -95,8 +95,9 @@ TEST_F(MediaFlashPaneTest, ToolBarScriptsReachTheMovie)
     EXPECT_EQ(media->fMovieFrame, 2);
     pane->play();
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:play()"});
+    // The sample's movie has an empty SWFSTOP field.
     pane->stop();
-    EXPECT_EQ(takeCalls(view).size(), 1u);
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:stopAndRewind()"});
 
     // Without a page nothing is sent.
     pane->discardTempFiles();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/application/object/app.h"
@@ -173,6 +174,13 @@ TEST_F(RoomDock, RowOpensItsDocumentOnce)
     panestest::clickListRow(list(), 0);
     drain();
     EXPECT_EQ(frame()->getHistoryCount(), before + 1) << "the document shown already";
+    // A row's link is the document's number; there is none at or past the last row.
+    ASSERT_NE(list()->fFeeder, nullptr);
+    const int32_t rows = list()->fFeeder->count();
+    ASSERT_GT(rows, 0);
+    EXPECT_EQ(std::atol(list()->rowLink(0).text()), doc);
+    EXPECT_STREQ(list()->rowLink(rows).text(), "");
+    EXPECT_STREQ(list()->rowLink(rows + 5).text(), "");
 }
 
 TEST_F(RoomDock, BackBringsTheChoiceAndSearchTextAgain)

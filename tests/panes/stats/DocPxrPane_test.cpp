@@ -215,6 +215,25 @@ TEST_F(PxrDocument, TheTextSizeStopsAtItsLimits)
     EXPECT_EQ(fPane->fSizeStep, 0);
 }
 
+// The media preference reaches the pane at once, shown or hidden: without media the
+// entry's outline is to be shown closed.
+TEST_F(PxrDocument, TheMediaPreferenceReachesThePaneShownOrHidden)
+{
+    showEntry(0);
+    AVQSettingsFile* settings = app->fSettings;
+    ASSERT_NE(settings, nullptr);
+    for (int16_t visible : {1, 0}) {
+        SCOPED_TRACE(visible);
+        fPane->setVisible(visible);
+        settings->set(1005, 0);
+        settings->notifyListeners();
+        EXPECT_EQ(fPane->fWithoutMedia, 1);
+        settings->set(1005, 1);
+        settings->notifyListeners();
+        EXPECT_EQ(fPane->fWithoutMedia, 0);
+    }
+}
+
 // The pane takes its preferences listener out of the settings file when it is detached:
 // the file outlives the pane.
 TEST_F(PxrDocument, ADetachedPaneHearsNoMorePreferences)

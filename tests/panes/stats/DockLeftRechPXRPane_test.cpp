@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application/object/app.h"
@@ -160,6 +161,25 @@ TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
     EXPECT_STREQ(fForm->countryName("3").text(), "\xC9gypte");
     EXPECT_STREQ(fForm->countryName("99").text(), "");
     snapshot("pxr_search_fresh_form");
+}
+
+// The edit box taken or left as the command target selects its whole text.
+TEST_F(PxrSearch, TheEditBoxSelectsItsWholeTextWhenTakenOrLeft)
+{
+    fForm->fSearchEdit->setText(AString("population"));
+    for (int pass = 0; pass < 2; ++pass) {
+        fForm->fSearchEdit->setSelection(3, 3);
+        AChangeSet targetChange;
+        targetChange[1] = nullptr;
+        fForm->update(fForm->fSearchEdit, targetChange);
+        EXPECT_EQ(fForm->fSearchEdit->getSelection(), std::make_pair(0, 10)) << pass;
+    }
+    // Another notice leaves the selection alone.
+    fForm->fSearchEdit->setSelection(3, 3);
+    AChangeSet textChange;
+    textChange[2] = nullptr;
+    fForm->update(fForm->fSearchEdit, textChange);
+    EXPECT_EQ(fForm->fSearchEdit->getSelection(), std::make_pair(3, 3));
 }
 
 TEST_F(PxrSearch, TheCountryButtonRegroupsTheSameEntries)
@@ -395,6 +415,39 @@ TEST_F(PxrSearch, BackOnTheToolBarRestoresTheEarlierSearchsForm)
         EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "tourisme");
         EXPECT_STREQ(fForm->fYearText->getText().text(), "Toutes");
         EXPECT_EQ(listedEntries(), (std::set<int32_t>{4}));
+    }
+}
+
+// A fresh search opens nothing and lights no row when the reader keeps the dock's panes;
+// else the searching state gives way to its first entry, row 1 under the first header.
+TEST_F(PxrSearch, AFreshSearchOpensItsFirstEntryOnlyWithTheDocksPreference)
+{
+    for (int16_t dockMode : {0, 1}) {
+        SCOPED_TRACE(dockMode);
+        frame()->setLeftDockMode(dockMode);
+        frame()->pushState(new AppState(kScreenModeRech, 2, new ADocState(0), freshLeft(),
+                                        new ARightPaneState(0, -1), nullptr, -1),
+                           1, 1);
+        drain();
+        AppState* before = current();
+        fForm->resetForm();
+        fForm->fSearchEdit->setText(AString("tourisme"));
+        runSearch();
+        ASSERT_NE(current(), before);
+        EXPECT_EQ(count(), "1 Document");
+        EXPECT_EQ(listedEntries(), (std::set<int32_t>{4}));
+        if (dockMode == 0) {
+            EXPECT_LT(current()->getDocNo(), 0);
+            EXPECT_EQ(current()->fTemporaire, 1);
+            EXPECT_LT(fList->fSelection, 0);
+        } else {
+            EXPECT_EQ(current()->getDocNo(), 4);
+            ASSERT_NE(current()->fDocState, nullptr);
+            EXPECT_EQ(current()->fDocState->fDocType, 9);
+            // The searching state was marked temporary: the entry's state took its place.
+            EXPECT_EQ(current()->getPrevState(), before);
+            EXPECT_EQ(fList->fSelection, 1);
+        }
     }
 }
 

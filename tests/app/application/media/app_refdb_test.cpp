@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/application/object/app.h"
 #include "app/data/records/appdataVQ.h"
@@ -12,6 +13,7 @@
 #include "app/data/rows/appclassVQ_lines.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
+#include "document/docbase/jqdocbase.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +68,22 @@ TEST_F(ReferenceBase, RecordsReadTheirTextWithoutLeadingBlanks)
     app->closeRefDb();
     EXPECT_EQ(app->fRefDb, nullptr);
     EXPECT_THROW(app->readRefDbEntry(1), AError) << "used but not open";
+}
+
+// A sound (data set 15, SONS) has no SWFSTOP field: its movie stops and rewinds.
+TEST_F(ReferenceBase, ASoundHasNoStopField)
+{
+    AVQDataManager* data = app->getDataManager();
+    JQAccessor* table = data->getDataSet(13);
+    ASSERT_NE(table, nullptr);
+    std::vector<int32_t> sounds;
+    for (int32_t doc = 0; doc < table->getDocCount(0); ++doc)
+        if (data->getDocRecord(doc).fLetterBaseCD == 15)
+            sounds.push_back(doc);
+    ASSERT_FALSE(sounds.empty());
+    for (int32_t sound : sounds)
+        EXPECT_EQ(app->swfStopLength(sound), 0) << sound;
+    EXPECT_EQ(app->swfStopLength(-1), 0);
 }
 
 // The "PAR" column of each media data set of the compact-disc edition's table.

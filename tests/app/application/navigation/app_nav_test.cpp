@@ -370,10 +370,20 @@ TEST_F(NavOnSample, TheToolsMenuOpensTheHelpAndAssistancePages)
 
 TEST_F(NavOnSample, AtlasAndHotspotKeysLeadToTheirLines)
 {
-    // An absent key gives nothing; a present one gives its line, whatever it holds.
-    EXPECT_STREQ(app->getFSAtlasInfo("NULLE PART").text(), "");
-    EXPECT_STREQ(app->getFSHotspotInfo("NULLE PART").text(), "");
+    // An absent key gives nothing; a present one gives its line, whatever it holds. Only the
+    // atlas says so, in one line that names the key.
+    {
+        basetest::ErrorStreamCapture trace;
+        EXPECT_STREQ(app->getFSAtlasInfo("NULLE PART").text(), "");
+        EXPECT_EQ(trace.stream.text, "getFSAtlasInfo docno = -1 for NULLE PART\n");
+        trace.stream.text.clear();
+        EXPECT_STREQ(app->getFSHotspotInfo("NULLE PART").text(), "");
+        EXPECT_EQ(trace.stream.text, "");
+    }
     AString line;
+    // An empty key is not searched: the base answers its first document, whose line comes back.
+    app->getDataManager()->getDataSet(6)->getDocField(line, 6, 0, 0);
+    EXPECT_STREQ(app->getFSAtlasInfo("").text(), line.text());
 
     // A museum's hotspots are named with its prefix: the plain name is then not found.
     const char* hotspot = "UN CADRAN SOLAIRE HORIZONTAL";

@@ -637,6 +637,8 @@ TEST(TextConversions, EscapingAndStripping)
     EXPECT_STREQ(TheApp::escapeChars("", "&<>*[]|").text(), "");
     EXPECT_STREQ(TheApp::escapeChars("plain", "&<>").text(), "plain");
     EXPECT_STREQ(TheApp::escapeChars("a/b//", "/").text(), "a\\/b\\/\\/");
+    // A bar and an asterisk get a backslash each; a backslash already there is left alone.
+    EXPECT_STREQ(TheApp::escapeChars("a|b*c\\d", "&<>*[]|").text(), "a\\|b\\*c\\d");
 
     struct Case
     {

@@ -713,6 +713,27 @@ TEST_F(TheAppTest, RowsShowThePostitAndFolderIconsOfTheReadersStores)
         EXPECT_STREQ(cases[i].got.text(), cases[i].want) << "case " << i;
 }
 
+// Post-its of a country-statistics entry are of their own kind; every other document's, and
+// those asked for with no document state, are of kind 0.
+TEST_F(TheAppTest, TheNotesKindFollowsTheShownDocumentsType)
+{
+    ASSERT_TRUE(start());
+    AppState* state = app->fFrame->getAppState();
+    ASSERT_NE(state, nullptr);
+    ADocState* kept = state->fDocState;
+    state->fDocState = nullptr;
+    EXPECT_EQ(app->currentDocNoteKind(), 0);
+    const std::pair<int16_t, int16_t> cases[] = {{9, 2}, {0, 0}, {1, 0}, {2, 0}, {8, 0}};
+    for (const auto& [docType, kind] : cases) {
+        ADocState doc;
+        doc.fDocType = docType;
+        state->fDocState = &doc;
+        EXPECT_EQ(app->currentDocNoteKind(), kind) << docType;
+        state->fDocState = nullptr;
+    }
+    state->fDocState = kept;
+}
+
 // The main frame files the current document in the current folder and opens the folders
 // window on it; a document filed already is told, not filed twice.
 TEST_F(TheAppTest, TheFrameFilesADocumentAndOpensTheFoldersWindow)
@@ -1350,6 +1371,21 @@ TEST_F(TheAppTest, ReadersFilesAreNotWrittenOverByAStoreWhoseReadingStoppedHalfW
     app->saveUserFiles();
     EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/a.htm;A"), std::string::npos);
     EXPECT_NE(readText(history).find("<!--AppState-->"), std::string::npos);
+
+    // The online documents alone: not while the full history is being read, nor while a
+    // history is missing.
+    fs::remove(netDocs);
+    app->fFullHistory->fLoading = 1;
+    app->saveNetDocs();
+    EXPECT_FALSE(fs::exists(netDocs));
+    app->fFullHistory->fLoading = 0;
+    auto* kept = app->fHistory;
+    app->fHistory = nullptr;
+    app->saveNetDocs();
+    EXPECT_FALSE(fs::exists(netDocs));
+    app->fHistory = kept;
+    app->saveNetDocs();
+    EXPECT_NE(readText(netDocs).find("http://www.vastoria.example/a.htm;A"), std::string::npos);
 }
 
 // The online layer's account and connection test, recorded.
