@@ -393,7 +393,11 @@ bool APackageVersions::saveDownloadedFile(const char* package, const char* file,
         return false;
     if (made)
         fDownloadedFolders.push_back(package);
-    if (!VqReplaceFileAtomically(linuxFolder + "/" + file, bytes))
+    // The file's name is the system's text, mapped as the folder's is: its bytes appended
+    // as they stand would name a file that no listing of the folder reads back, and the
+    // end of the update could not remove it.
+    std::string linuxFile;
+    if (!VqLinuxPathOf(APath(folder, file).text(), &linuxFile) || !VqReplaceFileAtomically(linuxFile, bytes))
         return false;
     fDownloadedBytes += bytes.size();
     return true;
