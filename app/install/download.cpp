@@ -374,6 +374,10 @@ bool APackageVersions::takesDownloadedFile(const char* package, const char* file
 {
     if (!isPlainFolderName(package) || !isPlainFolderName(file) || fDownloadFolder.isEmpty())
         return false;
+    // No listing of a folder shows a name that begins with a dot: the end of the update could
+    // not remove such a file, nor its package's folder with it.
+    if (file[0] == '.')
+        return false;
     // The file's path (folder, package, file) must be one the file layer can name.
     const size_t length = std::strlen(fDownloadFolder.text()) + std::strlen(package) + std::strlen(file) + 2;
     return length < MAX_PATH;

@@ -592,6 +592,7 @@ TEST_F(RegistrationTest, ADownloadedFileOfNoPlainNameOrTooLongIsRefused)
         {"Z:maj", "maj.inf", 10}, {"maj", "", 10},           {"maj", ".", 10},
         {"maj", "..", 10},        {"maj", "../maj.inf", 10}, {"maj", "a/maj.inf", 10},
         {"maj", "..\\x.inf", 10}, {"maj", "C:x.inf", 10},    {"maj", "maj.inf", kMostDownloadedFile + 1},
+        {"maj", ".inf", 10}, // hidden from the listing that removes the package's folder
     };
     const std::vector<std::string> before = filesBelow(home.home());
     for (const Case& c : cases) {
