@@ -21,14 +21,14 @@
 
 namespace {
 
-std::string contents(const std::string& path)
+std::string replyFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Every document the online support of the data base now holds, read whole.
-void readBack(JQ_BaseRef* base, const char* name)
+void readStoredDocuments(JQ_BaseRef* base, const char* name)
 {
     JQ_OpenDataBase* open = nullptr;
     if (JQ_GetOpenBase(base, name, &open) != 0)
@@ -51,7 +51,7 @@ void readBack(JQ_BaseRef* base, const char* name)
 // to a document of the support's index, no two numbers to one document.
 void checkMapping(vqtest::SmallDocBase& small, const char* name)
 {
-    const std::string table = contents(small.file(std::string(name) + "1.cor"));
+    const std::string table = replyFileBytes(small.file(std::string(name) + "1.cor"));
     JQ_OpenDataBase* open = nullptr;
     int32_t count = 0;
     if (JQ_GetOpenBase(&small.base, name, &open) != 0)
@@ -111,8 +111,11 @@ VQ_FUZZ_HARNESS(onlinereply)
             JQ_OnlineState state{};
             rc = readOnlineReply(file, &small->base, 1, number, (mode & 2) ? 1 : 0, &state);
             int32_t value = 0;
-            for (int32_t rank = 1; rank < 300 && onlineDocumentAt(&state, rank, &value) == 0; ++rank)
-                vqfuzz::gSink += value + (onlineScoreAt(&state, rank, &value) == 0 ? value : 0);
+            for (int32_t rank = 1; rank < 300 && onlineDocumentAt(&state, rank, &value) == 0; ++rank) {
+                vqfuzz::gSink += value;
+                if (onlineScoreAt(&state, rank, &value) == 0)
+                    vqfuzz::gSink += value;
+            }
             for (char** word = state.highlight; word && *word; ++word)
                 vqfuzz::gSink += static_cast<int64_t>(std::strlen(*word));
             resetOnlineState(&state);
@@ -122,7 +125,7 @@ VQ_FUZZ_HARNESS(onlinereply)
     vqfuzz::gSink += rc;
     for (const char* name : {"TEXT", "HDG"}) {
         checkMapping(*small, name);
-        readBack(&small->base, name);
+        readStoredDocuments(&small->base, name);
     }
     return 0;
 }

@@ -35,7 +35,7 @@ std::set<std::string> entriesOutside(const fs::path& root, const fs::path& downl
     return out;
 }
 
-void put(const fs::path& path, const char* text)
+void putBesideDownloads(const fs::path& path, const char* text)
 {
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
@@ -66,8 +66,8 @@ VQ_FUZZ_HARNESS(pagedownload)
     fs::remove_all(root, error);
     fs::create_directories(downloads, error);
     // Beside the download folder: a package of the same name and the user's own files.
-    put(root / "user" / "vqnote.v13", "NOTES");
-    put(root / "pkg" / "pkg.inf", "[x]\nPkgStatus=0\n");
+    putBesideDownloads(root / "user" / "vqnote.v13", "NOTES");
+    putBesideDownloads(root / "pkg" / "pkg.inf", "[x]\nPkgStatus=0\n");
     const std::set<std::string> before = entriesOutside(root, downloads);
 
     const std::vector<std::string> parts = vqfuzz::splitAtNul(data, size, 0);

@@ -23,7 +23,7 @@ struct Tree
     std::string flash;
 };
 
-void put(const std::string& path, const char* text)
+void putSchemeFile(const std::string& path, const char* text)
 {
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fputs(text, f);
@@ -41,10 +41,10 @@ const Tree& tree()
         mkdir((root + "/pages").c_str(), 0700);
         mkdir((root + "/pages/sub").c_str(), 0700);
         mkdir((root + "/flash").c_str(), 0700);
-        put(root + "/pages/a.html", "<p>a</p>");
-        put(root + "/pages/sub/b.js", "b();");
-        put(root + "/flash/player.swf", "FWS");
-        put(root + "/secret.txt", "secret");
+        putSchemeFile(root + "/pages/a.html", "<p>a</p>");
+        putSchemeFile(root + "/pages/sub/b.js", "b();");
+        putSchemeFile(root + "/flash/player.swf", "FWS");
+        putSchemeFile(root + "/secret.txt", "secret");
         vqfuzz::gSink += symlink("../secret.txt", (root + "/pages/out.txt").c_str());
         vqfuzz::gSink += symlink("sub/b.js", (root + "/pages/in.js").c_str());
         vqfuzz::gSink += symlink("loop", (root + "/pages/loop").c_str());
