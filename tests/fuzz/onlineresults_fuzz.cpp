@@ -6,23 +6,12 @@
 
 #include "app/application/online/app_search_online.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::vector<std::string> cut(const std::string& text, char separator)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
-        out.push_back(text.substr(start, at - start));
-    out.push_back(text.substr(start));
-    return out;
-}
-
-} // namespace
 
 VQ_FUZZ_HARNESS(onlineresults)
 {
@@ -44,14 +33,17 @@ VQ_FUZZ_HARNESS(onlineresults)
             __builtin_trap();
     }
     const std::string text = netResultsText("Documents du service en ligne", results);
-    std::vector<std::string> lines = cut(text, '\n');
-    if (lines.back().empty())
-        lines.pop_back();
-    if (lines.size() != results.size() + 1 || cut(lines[0], ':').size() != 3 ||
-        cut(lines[0], ':')[2] != std::to_string(results.size()))
+    if (text.empty() || text.back() != '\n' ||
+        std::count(text.begin(), text.end(), '\n') != static_cast<std::ptrdiff_t>(results.size()) + 1)
         __builtin_trap();
-    for (size_t i = 1; i < lines.size(); ++i)
-        if (cut(lines[i], '\t').size() != 4 || lines[i].find('\r') != std::string::npos)
+    std::istringstream lines(text);
+    std::string header;
+    std::getline(lines, header);
+    if (std::count(header.begin(), header.end(), ':') != 2 ||
+        header.substr(header.rfind(':') + 1) != std::to_string(results.size()))
+        __builtin_trap();
+    for (std::string line; std::getline(lines, line);)
+        if (std::count(line.begin(), line.end(), '\t') != 3 || line.find('\r') != std::string::npos)
             __builtin_trap();
     return 0;
 }
