@@ -374,6 +374,10 @@ bool APackageVersions::takesDownloadedFile(const char* package, const char* file
 {
     if (!isPlainFolderName(package) || !isPlainFolderName(file) || fDownloadFolder.isEmpty())
         return false;
+    // No listing of a folder shows a name that begins with a dot: the end of the update could
+    // not remove such a file, nor its package's folder with it.
+    if (file[0] == '.')
+        return false;
     // The file's path (folder, package, file) must be one the file layer can name.
     const size_t length = std::strlen(fDownloadFolder.text()) + std::strlen(package) + std::strlen(file) + 2;
     return length < MAX_PATH;
@@ -393,7 +397,11 @@ bool APackageVersions::saveDownloadedFile(const char* package, const char* file,
         return false;
     if (made)
         fDownloadedFolders.push_back(package);
-    if (!VqReplaceFileAtomically(linuxFolder + "/" + file, bytes))
+    // The file's name is the system's text, mapped as the folder's is: its bytes appended
+    // as they stand would name a file that no listing of the folder reads back, and the
+    // end of the update could not remove it.
+    std::string linuxFile;
+    if (!VqLinuxPathOf(APath(folder, file).text(), &linuxFile) || !VqReplaceFileAtomically(linuxFile, bytes))
         return false;
     fDownloadedBytes += bytes.size();
     return true;

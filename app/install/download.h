@@ -101,8 +101,9 @@ public:
     // Registers the package as pending when its descriptor lies in its folder inside the
     // download folder; a name that is not one plain folder name is refused.
     void addDownloadedPackage(const char* name);
-    // Whether a file of the package could be saved: both are one plain name, and the file's
-    // path inside the download folder fits a path. Asked before anything is fetched.
+    // Whether a file of the package could be saved: both are one plain name, the file's not
+    // beginning with a dot, and the file's path inside the download folder fits a path.
+    // Asked before anything is fetched.
     bool takesDownloadedFile(const char* package, const char* file) const;
     // Writes a downloaded file of the package into its folder inside the download folder,
     // whole under a temporary name and renamed; false (nothing written) when the file is

@@ -78,7 +78,7 @@ struct Part
 
 // Reads every header of the reply and checks it against the file and the base before
 // anything is stored. 0, or the code of the first fault.
-int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
+int32_t readParts(JQ_BaseRef* base, JQF_File* reply, int32_t support, std::vector<Part>* parts)
 {
     int32_t size = JQF_GetSize(reply);
     if (size < 0 || !jqfSeek(reply, 0, 0))
@@ -123,6 +123,16 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, std::vector<Part>* parts)
                 rc = kJqBadNumField;
                 break;
             }
+            // A compressed support's index records the plain length: a part that names
+            // none, here or in an earlier header, could not be entered once its bytes were
+            // stored.
+            JQ_DbFile* db = nullptr;
+            if (part.length2 < 0 && JQ_FindDbEntry(base, base->dbIds[part.data], support, &db) == 0 && db &&
+                db->tabcor && (db->compression & 0xFF) != 0) {
+                rc = kJqReadFailed;
+                JQ_SetLastErrorText("Bad header");
+                break;
+            }
             part.offset = JQF_Tell(reply);
             // The carried bytes must all be in the reply: a cut reply stores nothing.
             if (part.offset < 0 || static_cast<int64_t>(part.offset) + part.length > size ||
@@ -155,23 +165,26 @@ int32_t storePart(JQ_BaseRef* base, JQF_File* reply, const Part& part, int32_t l
         int32_t entry = 0;
         if ((rc = JQ_GetCorrespondence(s->tabcor, local, &entry)) != 0)
             JQ_SetLastErrorText("%s : table corr", db->catalog.fPath.fPath ? db->catalog.fPath.fPath : "");
-        if (rc == 0 && !db->nodb) {
-            if (!s->data && (rc = JQ_OpenPathFile(&db->data, &s->data, 8, nullptr)) != 0)
-                JQ_SetLastErrorText("%s", db->data.fPath.fPath ? db->data.fPath.fPath : "");
-            if (rc == 0 && (!jqfSeek(reply, part.offset, 0) || !jqfSeek(s->data, 0, 2) ||
-                            copyFileData(s->data, reply, part.length) != 0)) {
-                JQ_SetLastErrorText("%s", reply->fSpec.fPath.fPath ? reply->fSpec.fPath.fPath : "");
-                rc = kJqReadFailed;
-            }
-        }
+        if (rc == 0 && !db->nodb && !s->data && (rc = JQ_OpenPathFile(&db->data, &s->data, 8, nullptr)) != 0)
+            JQ_SetLastErrorText("%s", db->data.fPath.fPath ? db->data.fPath.fPath : "");
         bool compressed = (db->compression & 0xFF) != 0;
         if (rc == 0 && (rc = JQ_ReopenIndexes(db, s, 8)) == 0) {
-            if (JQ_SetCorrespondence(s->tabcor, local, static_cast<int32_t>(s->index.docCount)) != 0)
-                rc = kJqReadFailed;
-            if (rc == 0 && (rc = catAppend(&s->index, compressed ? part.length2 : part.length)) != 0)
+            // The index takes the part first: one it refuses (a length it cannot hold) is
+            // neither written nor mapped, or the next document would be read from its
+            // bytes and the number would name the next document's place.
+            const auto next = static_cast<int32_t>(s->index.docCount);
+            if ((rc = catAppend(&s->index, compressed ? part.length2 : part.length)) != 0)
                 JQ_SetLastErrorText("%s", db->catalog.fPath.fPath ? db->catalog.fPath.fPath : "");
             if (rc == 0 && compressed && (rc = catAppend(&s->index2, part.length)) != 0)
                 JQ_SetLastErrorText("%s", db->catalog2.fPath.fPath ? db->catalog2.fPath.fPath : "");
+            if (rc == 0 && JQ_SetCorrespondence(s->tabcor, local, next) != 0)
+                rc = kJqReadFailed;
+            if (rc == 0 && !db->nodb &&
+                (!jqfSeek(reply, part.offset, 0) || !jqfSeek(s->data, 0, 2) ||
+                 copyFileData(s->data, reply, part.length) != 0)) {
+                JQ_SetLastErrorText("%s", reply->fSpec.fPath.fPath ? reply->fSpec.fPath.fPath : "");
+                rc = kJqReadFailed;
+            }
             int32_t back = JQ_ReopenIndexes(db, s, 0);
             if (rc == 0)
                 rc = back;
@@ -205,7 +218,7 @@ int32_t JQ_StoreReply(JQ_BaseRef* base, JQF_File* reply, int32_t local, int32_t 
         return kJqSupportIndex;
     JQ_SetServerMessage(base, nullptr);
     std::vector<Part> parts;
-    int32_t rc = readParts(base, reply, &parts);
+    int32_t rc = readParts(base, reply, support, &parts);
     if (rc)
         return rc;
     for (const Part& part : parts) {

@@ -152,20 +152,23 @@ int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::
         }
         if (local >= 0)
             continue;
-        if ((rc = JQ_SetCorrespondence(s->tabcor, r.number, static_cast<int32_t>(s->index.docCount))) != 0) {
+        // The index takes the record first: one it refuses (a length it cannot hold) is
+        // neither mapped nor written, or its number would name the next record's place.
+        const auto next = static_cast<int32_t>(s->index.docCount);
+        int32_t length = static_cast<int32_t>(r.bytes.size());
+        if ((rc = catAppend(&s->index, binary ? r.plainLength : length)) != 0 ||
+            (binary && (rc = catAppend(&s->index2, length)) != 0)) {
+            JQ_SetLastErrorText("%s", pathOf(db->catalog));
+            break;
+        }
+        if ((rc = JQ_SetCorrespondence(s->tabcor, r.number, next)) != 0) {
             JQ_SetLastErrorText("%s : table corr.", pathOf(db->catalog));
             break;
         }
-        int32_t length = static_cast<int32_t>(r.bytes.size());
         if (!db->nodb && length > 0 &&
             (!jqfSeek(s->data, 0, 2) || jqfWrite(s->data, r.bytes.data(), length) != length)) {
             JQ_SetLastErrorText("%s", pathOf(db->data));
             rc = 107;
-            break;
-        }
-        if ((rc = catAppend(&s->index, binary ? r.plainLength : length)) != 0 ||
-            (binary && (rc = catAppend(&s->index2, length)) != 0)) {
-            JQ_SetLastErrorText("%s", pathOf(db->catalog));
             break;
         }
     }

@@ -72,6 +72,10 @@ std::vector<VqMountedVolume> VqVolumesOfMountTable(const std::string& table,
         if (!(fields >> device >> mountPoint))
             continue;
         mountPoint = withoutTrailingSlash(unescapeMountField(mountPoint));
+        // The kernel writes no NUL, raw or escaped: a path holding one names no folder, and
+        // its label would be cut short in the drive list.
+        if (mountPoint.find('\0') != std::string::npos)
+            continue;
         for (const std::string& folder : folders) {
             const std::string name = labelBelow(mountPoint, folder);
             std::string label;

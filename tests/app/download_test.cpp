@@ -566,6 +566,18 @@ TEST_F(RegistrationTest, ADownloadedFileIsSavedInItsPackagesFolderAndRegisters)
     EXPECT_EQ(pendingIds(), std::vector<int32_t>{1300});
 }
 
+// A name outside ASCII is the system's text: the file is saved under the name the folder's
+// listing gives back, and the end of the update removes the folder of a package that was
+// never registered.
+TEST_F(RegistrationTest, AFileNamedInWindows1252IsSavedUnderItsNameAndGoesAtTheEnd)
+{
+    const std::string folder = home.privateFolder();
+    ASSERT_TRUE(state->saveDownloadedFile("maj", "lisez-moi \xE9t\xE9.txt", "texte"));
+    EXPECT_EQ(filesBelow(folder + "/maj"), std::vector<std::string>{"lisez-moi \xC3\xA9t\xC3\xA9.txt"});
+    state->endDownloads();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/maj"));
+}
+
 TEST_F(RegistrationTest, ADownloadedFileOfNoPlainNameOrTooLongIsRefused)
 {
     struct Case
@@ -580,6 +592,7 @@ TEST_F(RegistrationTest, ADownloadedFileOfNoPlainNameOrTooLongIsRefused)
         {"Z:maj", "maj.inf", 10}, {"maj", "", 10},           {"maj", ".", 10},
         {"maj", "..", 10},        {"maj", "../maj.inf", 10}, {"maj", "a/maj.inf", 10},
         {"maj", "..\\x.inf", 10}, {"maj", "C:x.inf", 10},    {"maj", "maj.inf", kMostDownloadedFile + 1},
+        {"maj", ".inf", 10}, // hidden from the listing that removes the package's folder
     };
     const std::vector<std::string> before = filesBelow(home.home());
     for (const Case& c : cases) {

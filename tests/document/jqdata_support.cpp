@@ -148,6 +148,15 @@ void SmallDocBase::compressTexts(int32_t method, int16_t adjust, const std::vect
     f.adjust = adjust;
 }
 
+void SmallDocBase::compressOnline(int d)
+{
+    const char* names[2] = {"TEXT", "HDG"};
+    JQ_DbFile& f = fFiles[d][1];
+    JQF_FreeFileSpec(&f.catalog2);
+    f.catalog2 = specFor(fFolder + "/" + names[d] + "1.ca2");
+    f.compression = 1;
+}
+
 SmallDocBase::~SmallDocBase()
 {
     JQ_CloseAllBases(&base);

@@ -33,6 +33,9 @@ public:
     // alone: the catalogue gives the plain lengths (plus the adjust count), the second
     // catalogue the coded ones. Call before the data base is opened.
     void compressTexts(int32_t method, int16_t adjust, const std::vector<std::string>& docs = texts());
+    // Makes the online support of data base d hold compressed documents, with the second
+    // catalogue of their coded lengths. Call before the data base is opened.
+    void compressOnline(int d);
     // Rewrites the fixed support of "TEXT" plain, with these documents.
     void writeTexts(const std::vector<std::string>& docs);
 

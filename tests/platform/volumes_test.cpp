@@ -45,6 +45,8 @@ TEST(MountedVolumes, TheMountTableGivesTheUserVolumesByTheirLabels)
         {"/dev/sda1 /mnt/CD3VQV13 ext4 rw 0 0", "", ""},
         {"/dev/sde1 /media/claire/\xE2\x98\x83 vfat rw 0 0", "", ""}, // no Windows-1252 name
         {"garbage", "", ""},
+        // A NUL, escaped or raw, is in no path the kernel writes: it would cut the name.
+        {"/dev/sdf1 /media/claire/CD3\\000VQV13 vfat rw 0 0", "", ""},
     };
     for (const MountCase& c : cases) {
         const std::vector<VqMountedVolume> volumes = VqVolumesOfMountTable(c.line, folders);
@@ -59,6 +61,9 @@ TEST(MountedVolumes, TheMountTableGivesTheUserVolumesByTheirLabels)
     const std::string twice = "/dev/sr0 /media/claire/CD3VQV13 iso9660 ro 0 0\n"
                               "/dev/sr0 /media/claire/CD3VQV13 iso9660 ro 0 0\n";
     EXPECT_EQ(VqVolumesOfMountTable(twice, folders).size(), 1u) << "one volume mounted twice at one place";
+    const char rawLine[] = "/dev/sdf1 /media/claire/CD3\0VQV13 vfat rw 0 0";
+    const std::string raw(rawLine, sizeof rawLine - 1);
+    EXPECT_TRUE(VqVolumesOfMountTable(raw, folders).empty()) << "a raw NUL in the mount point";
 }
 
 // The letter of the drive whose volume has that name, 0 when none has.

@@ -1,9 +1,6 @@
 #include "support/isolated_home.h"
 
-#include "platform/kernel/paths.h"
-
 #include <cstdlib>
-#include <stdexcept>
 
 namespace vqtest {
 
@@ -34,14 +31,6 @@ IsolatedHome::~IsolatedHome()
         else
             unsetenv(v);
     }
-}
-
-std::string windowsPath(const std::string& linuxPath)
-{
-    std::string w;
-    if (!VqWindowsPathOf(linuxPath, &w))
-        throw std::runtime_error("no Windows path for " + linuxPath);
-    return w;
 }
 
 } // namespace vqtest

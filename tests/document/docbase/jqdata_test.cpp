@@ -432,6 +432,42 @@ TEST_F(DataAccess, DamagedRepliesStoreNothing)
     EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")), "") << "no entry was written";
 }
 
+// A compressed online support's index records each part's plain length: a reply whose
+// part gives none (nor an earlier header), or one the index cannot hold, stores nothing of
+// any part, and the next document fetched is read from its own bytes.
+TEST(CompressedFetches, APartTheIndexCannotEnterStoresNothing)
+{
+    vqtest::IsolatedHome home;
+    SmallDocBase small(home.dir().path());
+    small.compressOnline(0);
+    JQ_OpenDataBase* text = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&small.base, "TEXT", &text), 0);
+    auto store = [&](const std::string& bytes, int32_t local) {
+        JQF_File* f = vqtest::openFile(home.dir().write("reply.txt", bytes), "rb");
+        const int32_t rc = JQ_StoreReply(&small.base, f, local, 1);
+        JQF_ReleaseFile(f);
+        return rc;
+    };
+    const char* refused[] = {
+        "<field>0#4\nabcd",
+        "<field>1#5\nTitle<field>0#4\nabcd", // the heading is stored on a support of its own
+        "<field>0#4,999999999\nabcd",
+    };
+    for (const char* reply : refused) {
+        EXPECT_NE(store(reply, 1), 0) << reply;
+        EXPECT_EQ(vqtest::TempDir::read(small.file("TEXT1.dat")), "") << reply;
+        EXPECT_EQ(vqtest::TempDir::read(small.file("HDG1.dat")), "") << reply;
+        int32_t count = -1;
+        EXPECT_EQ(JQ_GetDocCount(text, 1, &count), 0);
+        EXPECT_EQ(count, 0) << reply;
+    }
+    int32_t offset = -1, length = -1;
+    EXPECT_NE(JQ_GetDocRange(text, (2 << 24) | 1, &offset, &length), 0) << "the refused number";
+    ASSERT_EQ(store("<field>0#4,6\nwxyz", 7), 0);
+    EXPECT_EQ(vqtest::TempDir::read(small.file("TEXT1.dat")), "wxyz");
+    JQ_CloseBase(&text);
+}
+
 TEST_F(DataAccess, CorrespondenceTablesGrowByBlocksWithinTheirBound)
 {
     JQF_File* table = fText->supports[1].tabcor;

@@ -177,4 +177,29 @@ TEST_F(OnlineReplies, DamagedRepliesChangeNothing)
     }
 }
 
+// A binary record whose plain length the compressed cache's index cannot hold is refused
+// whole: its number maps to nothing and its bytes stay out of the cache, so that the next
+// record is read from its own bytes and not from the refused one's.
+TEST_F(OnlineReplies, ARecordTheIndexRefusesLeavesNoMappingBehind)
+{
+    fBase->compressOnline(1);
+    auto record = [](int32_t number, const std::string& bytes, int32_t plain) {
+        std::string out;
+        for (int32_t v : {number, static_cast<int32_t>(bytes.size()), plain})
+            for (int shift = 0; shift < 32; shift += 8)
+                out += static_cast<char>((static_cast<uint32_t>(v) >> shift) & 0xFF);
+        return out + bytes;
+    };
+    EXPECT_NE(read("COUNT:1\nMAXNODOC:9\nDATACOMP:\n" + record(3, "abcd", 0x44444444)), 0);
+    ASSERT_EQ(read("COUNT:1\nMAXNODOC:9\nDATACOMP:\n" + record(5, "efgh", 40)), 0);
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+    int32_t offset = -1, length = -1, count = -1;
+    EXPECT_NE(JQ_GetDocRange(hdg, (2 << 24) | 3, &offset, &length), 0) << "the refused number";
+    EXPECT_EQ(JQ_GetDocCount(hdg, 1, &count), 0);
+    EXPECT_EQ(count, 1);
+    JQ_CloseBase(&hdg);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "efgh");
+}
+
 } // namespace
