@@ -77,6 +77,51 @@ TEST(PostitNote, TitleIsTheTextUpToTheFirstLineEnd)
         EXPECT_STREQ(APostitNote(1, c.text).getTitle().text(), c.title) << c.text;
 }
 
+TEST_F(Notes, ANoteTableReadsEitherLayoutAndWritesInSignedNumberOrder)
+{
+    // A bare "POSTIT" is no header but the note's text; the bytes 1 and 2 stand for LF and CR.
+    dir.write("table", joinLines({"3", "POSTIT", "5", "POSTIT:13.0:13",
+                                  "b\x01"
+                                  "c\x02",
+                                  "-7", "x", "0"}));
+    APostitNoteTable table;
+    table.put(new APostitNote(99, "before"), 99);
+    {
+        AFile in(AFileSpec(GetJQFileManager(), path("table"), 1, nullptr, 0), "rb");
+        table.read(in);
+    }
+    EXPECT_EQ(table.find(99), nullptr) << "reading first drops every note held";
+    EXPECT_EQ(table.find(-1), nullptr);
+    ASSERT_NE(table.find(5), nullptr);
+    EXPECT_STREQ(table.find(5)->getText().text(), "POSTIT");
+    EXPECT_STREQ(table.find(5)->fReadVersion.text(), "10");
+    ASSERT_NE(table.find(-7), nullptr);
+    EXPECT_STREQ(table.find(-7)->getText().text(), "b\nc\r");
+    EXPECT_STREQ(table.find(-7)->fReadVersion.text(), "13");
+    ASSERT_NE(table.find(0), nullptr);
+    EXPECT_STREQ(table.find(0)->getText().text(), "x");
+    table.remove(1234);
+    EXPECT_EQ(table.count(), 3);
+
+    table.fWriteVersion = "13.0";
+    {
+        AFile out(AFileSpec(GetJQFileManager(), path("written"), 1, nullptr, 0), "w+");
+        table.write(out);
+    }
+    EXPECT_EQ(lines(read("written")),
+              (std::vector<std::string>{"3", "POSTIT:13.0:13",
+                                        "b\x01"
+                                        "c\x02",
+                                        "-7", "POSTIT:13.0:13", "x", "0", "POSTIT:13.0:13", "POSTIT", "5"}));
+
+    dir.write("none", joinLines({"0", "POSTIT:13.0:13", "y", "8"}));
+    {
+        AFile in(AFileSpec(GetJQFileManager(), path("none"), 1, nullptr, 0), "rb");
+        table.read(in);
+    }
+    EXPECT_EQ(table.count(), 0);
+}
+
 TEST_F(Notes, AStoreWritesTheCurrentLayoutLineByLine)
 {
     const int32_t doc = 7;
