@@ -143,6 +143,49 @@ TEST_F(PrinterTest, CopiesComeInTheirOrderWithTheirPageNumbers)
     }
 }
 
+TEST_F(PrinterTest, PagesBeforeTheRangeAreLaidOutWithoutBeingPrinted)
+{
+    // The job dialog offers no page range: a range from page 3 comes from the caller.
+    pages->fPages = 5;
+    APrinter* printer = pages->getPrinter();
+    printer->printRange(pages, APrintRange{3, 4, 1, 1, 1});
+    EXPECT_EQ(summaryOf(pagesOf(pdf)), (std::vector<std::string>{"Contenu-4 4/5", "Contenu-5 5/5"}));
+    EXPECT_EQ(pages->fSkipped, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_TRUE(shownBoxes().empty());
+    deleteObject(printer);
+}
+
+// Two sections of two pages each: the second starts when the first has no more.
+class TSections : public printtest::TPages
+{
+public:
+    explicit TSections(AComponent* parent) : TPages(parent, 4) {}
+    bool hasPrintSection(int16_t section) override
+    {
+        fSections.push_back(section);
+        fLeft = section < 2 ? 2 : 0;
+        return section < 2;
+    }
+    bool hasMorePrintPages() override { return fLeft > 0; }
+    void printPage(const ARect& rect, int16_t page, int16_t draw) override
+    {
+        --fLeft;
+        TPages::printPage(rect, page, draw);
+    }
+    int16_t fLeft = 0;
+    std::vector<int16_t> fSections;
+};
+
+TEST_F(PrinterTest, ASectionStartsWhereThePreviousEndedAndNumbersRunOn)
+{
+    auto* sections = initObject(new TSections(window->view));
+    printPages(app, sections, vqtest::PrintAnswer{});
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-1 1/4", "Contenu-2 2/4", "Contenu-3 3/4", "Contenu-4 4/4"}));
+    // The range ends with the fourth page: no third section is asked for.
+    EXPECT_EQ(sections->fSections, (std::vector<int16_t>{0, 1}));
+}
+
 TEST_F(PrinterTest, ALandscapePageTurnsTheSheetWithinOneDocument)
 {
     pages->fLandscapeAt = 1;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/components/fitems.h"
 #include "framework/drawing/fdraw.h"
@@ -24,6 +25,7 @@ public:
     void beginPrintDocument(const ARect& body) override
     {
         fNext = 0;
+        fSkipped.clear();
         fBody = body;
         ++fBegun;
     }
@@ -32,8 +34,10 @@ public:
     void printPage(const ARect& rect, int16_t page, int16_t draw) override
     {
         fNext = static_cast<int16_t>(page + 1);
-        if (!draw)
+        if (!draw) {
+            fSkipped.push_back(page);
             return;
+        }
         if (fOnPage)
             fOnPage(page);
         AFont font(AFontSpec("Times", 12, 0, 0));
@@ -53,6 +57,8 @@ public:
     ARect fBody;
     std::string fHeader = "Histoire de la Nouvelle-France";
     std::function<void(int16_t)> fOnPage;
+    // The pages laid out without being drawn, in their order.
+    std::vector<int16_t> fSkipped;
 };
 
 } // namespace printtest

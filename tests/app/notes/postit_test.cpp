@@ -148,6 +148,33 @@ TEST_F(Notes, AStoreWritesTheCurrentLayoutLineByLine)
     delete again;
 }
 
+TEST_F(Notes, AWritableStoreRewritesItsFileWhenDestroyedAndAReadOnlyOneNever)
+{
+    const std::string crlf = "NOTES:13.0:13\r\n0\r\n0\r\n1\r\n";
+    const struct
+    {
+        int16_t readOnly;
+        std::string after;
+    } cases[] = {
+        {1, crlf},
+        {0, "NOTES:13.0:13\n0\n0\n1\n"},
+    };
+    for (const auto& c : cases) {
+        dir.write("crlf", crlf);
+        {
+            APostitStore store(nullptr, folder(), "crlf", c.readOnly, "", 0);
+            EXPECT_EQ(store.fPrevNotesImported, 1);
+        }
+        EXPECT_EQ(read("crlf"), c.after) << c.readOnly;
+    }
+    // An empty store: the header, no note, no entry and the import mark.
+    dir.write("zero", "NOTES:13.0:13\n0\n0\n0\n");
+    delete new APostitStore(nullptr, folder(), "zero", 0, "", 1);
+    EXPECT_EQ(read("zero"), "NOTES:13.0:13\n0\n0\n1\n") << "the flag given wins over the file's";
+    delete open("new");
+    EXPECT_EQ(read("new"), "NOTES:13.0:13\n0\n0\n0\n");
+}
+
 TEST_F(Notes, AStoreGivenAnOldWriteVersionStillWritesTheCurrentLayout)
 {
     {
@@ -299,6 +326,28 @@ TEST_F(Notes, DocumentKeysAreOrderedAsTexts)
     EXPECT_EQ(store->hasNote(123, 0), 1);
     store->removeEmptyLists();
     EXPECT_EQ(store->documentCount(), 1);
+    delete store;
+}
+
+TEST_F(Notes, TheStoreHoldsOneReferenceOnEveryListItKeeps)
+{
+    APostitStore* store = open("refs", 1);
+    auto* first = new AAnnotationList("", ",;:/ .-", "+");
+    auto* second = new AAnnotationList("", ",;:/ .-", "+");
+    ARefCounted::addRef(first);
+    ARefCounted::addRef(second);
+    store->setList(7, kPxr, first);
+    EXPECT_EQ(first->fRefCount, 2);
+    store->setList(7, kPxr, second);
+    EXPECT_EQ(first->fRefCount, 1) << "the list replaced is released";
+    EXPECT_EQ(second->fRefCount, 2);
+    EXPECT_EQ(store->findNote(7, kPxr), second);
+    store->findNote(8, kPxr);
+    store->removeEmptyLists();
+    EXPECT_EQ(store->documentCount(), 0);
+    EXPECT_EQ(second->fRefCount, 1) << "released once";
+    ARefCounted::release(first);
+    ARefCounted::release(second);
     delete store;
 }
 
