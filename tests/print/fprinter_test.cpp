@@ -155,6 +155,59 @@ TEST_F(PrinterTest, PagesBeforeTheRangeAreLaidOutWithoutBeingPrinted)
     deleteObject(printer);
 }
 
+TEST_F(PrinterTest, TheSpoolersDocumentIsNamedByTheFirstCharactersOfTheTitle)
+{
+    pages->fTitle = "Histoire de la Nouvelle-France en images";
+    ASSERT_EQ(pages->fTitle.size(), 40u);
+    print(vqtest::PrintAnswer{});
+    const std::string info = vqtest::commandOutput("pdfinfo '" + pdf + "'");
+    std::smatch title;
+    ASSERT_TRUE(std::regex_search(info, title, std::regex("Title: +([^\n]*)\n"))) << info;
+    EXPECT_EQ(title.str(1), pages->fTitle.substr(0, 31));
+}
+
+// A preview's sink: the pages it takes go to its own context, and it may refuse one.
+class TSink : public APrintPageSink
+{
+public:
+    HDC beginPage(int16_t page, const ARect&, const ARect&, int16_t& offscreen) override
+    {
+        fAsked.push_back(page);
+        offscreen = 0;
+        return page == fRefuseAt ? nullptr : fDC;
+    }
+    HDC fDC = CreateCompatibleDC(nullptr);
+    int16_t fRefuseAt = -1;
+    std::vector<int16_t> fAsked;
+};
+
+TEST_F(PrinterTest, APageSinkTakesEveryPageAndOneItRefusesEndsTheJob)
+{
+    struct Case
+    {
+        int16_t refuseAt;
+        std::vector<int16_t> asked;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {-1, {0, 1, 2}, {}},
+        {1, {0, 1}, {"Probl\xE8me lors de l'impression"}},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        TSink sink;
+        sink.fRefuseAt = c.refuseAt;
+        APrinter* printer = pages->getPrinter();
+        printer->fPageSink = &sink;
+        printer->printRange(pages, APrintRange{0, 2, 1, 1, 1});
+        printer->fPageSink = nullptr;
+        EXPECT_EQ(sink.fAsked, c.asked) << c.refuseAt;
+        EXPECT_EQ(shownBoxes(), c.boxes) << c.refuseAt;
+        EXPECT_FALSE(fileExists(pdf)) << "nothing reaches the spooler";
+        deleteObject(printer);
+        DeleteDC(sink.fDC);
+    }
+}
+
 // Two sections of two pages each: the second starts when the first has no more.
 class TSections : public printtest::TPages
 {

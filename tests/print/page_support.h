@@ -46,7 +46,7 @@ public:
                        static_cast<int32_t>(text.size()));
     }
     void getPrintHeader(AString& text) override { text = fHeader.c_str(); }
-    void getPrintTitle(AString& text) override { text = "Essai"; }
+    void getPrintTitle(AString& text) override { text = fTitle.c_str(); }
 
     int16_t fPages;
     int16_t fNext = 0;
@@ -56,6 +56,7 @@ public:
     int16_t fCancelledCalls = 0;
     ARect fBody;
     std::string fHeader = "Histoire de la Nouvelle-France";
+    std::string fTitle = "Essai";
     std::function<void(int16_t)> fOnPage;
     // The pages laid out without being drawn, in their order.
     std::vector<int16_t> fSkipped;
