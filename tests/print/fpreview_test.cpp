@@ -115,6 +115,34 @@ TEST_F(PreviewTest, ALongDocumentIsCountedToItsEnd)
     deleteObject(longer);
 }
 
+TEST_F(PreviewTest, APageIsRenderedAgainOnlyWhenForcedAndNoPageBeeps)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setSource(pages);
+    ASSERT_EQ(view->countPages(), 3);
+    view->showPage(1, 1);
+    const int16_t layouts = pages->fBegun;
+    view->showPage(1, 0);
+    EXPECT_EQ(pages->fBegun, layouts) << "the page shown is not rendered again";
+    view->showPage(1, 1);
+    EXPECT_GT(pages->fBegun, layouts) << "unless forced";
+    EXPECT_EQ(view->fCurrentPage, 1);
+    deleteObject(view);
+
+    // A source without pages: none is current, and asking for the first beeps.
+    auto* none = initObject(new printtest::TPages(window->view, 0));
+    view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setSource(none);
+    EXPECT_EQ(view->countPages(), 0);
+    EXPECT_EQ(view->fCurrentPage, -1);
+    vqtest::resetDisplayRecords();
+    view->showPage(0, 0);
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
+    EXPECT_EQ(view->fCurrentPage, -1);
+    deleteObject(view);
+    deleteObject(none);
+}
+
 TEST_F(PreviewTest, ZoomsAndMarginsOnlyMoveTheSheet)
 {
     auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
