@@ -281,6 +281,7 @@ TEST(CaptionControlTest, PastedTextBecomesOneLineCutAtTheCopyrightSign)
                  {"un\t\r\ndeux", "un deux"},
                  {"fin\r\n", "fin "},
                  {"\tdebut", " debut"},
+                 {"a \tb", "a  b"},
                  {"lion \xA9 1999\r\nsuite", "lion "}};
     AEditBox box;
     ACaptionControl filter(&box);
