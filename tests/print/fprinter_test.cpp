@@ -22,6 +22,7 @@
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fdraw.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_app_support.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
@@ -293,6 +294,54 @@ TEST_F(PrinterTest, TheHeaderIsCentredOverItsRuleAndTheBodyBetween)
     ASSERT_GE(ruleRow, 0);
     EXPECT_GT(ruleRow, headerBottom - 2);
     EXPECT_LT(ruleRow, headerBottom + 12);
+}
+
+// The header's lines, counted by the height they take: cut at line breaks, and at a space
+// or a comma only once the line has grown past nine tenths of the page's width.
+TEST_F(PrinterTest, TheHeaderIsCutOnlyPastNineTenthsOfTheWidth)
+{
+    APrinter* printer = pages->getPrinter();
+    ASSERT_NE(printer, nullptr);
+    printer->fPrintTarget = pages;
+    {
+        APrinterMeasureDisplayLock lock(printer);
+        ASSERT_NE(printer->fFooterFont, nullptr);
+        _AFont* font = printer->fFooterFont->body();
+        ARect page;
+        printer->getPageRect(page);
+        const int32_t limit = (page.right - page.left) - (page.right - page.left) / 10;
+        // The shortest run of x wider than the limit, and one that stays within it.
+        std::string wide = "x";
+        while (font->measureText(wide.c_str(), static_cast<int32_t>(wide.size())).width <= limit)
+            wide += "x";
+        const std::string narrow = wide.substr(0, wide.size() / 2);
+        const int32_t line = font->measureText("Titre", 5).height;
+        const struct
+        {
+            std::string header;
+            int32_t lines; // -1: no header at all
+        } cases[] = {
+            {"", -1},
+            {"Titre", 1},
+            // A blank or a comma that starts a line belongs to it.
+            {" ", 1},
+            {wide + ", suite", 2},
+            {"Un\r\n\r\nDeux", 2},
+            {"Un\rDeux\nTrois", 3},
+            {wide + ",suite", 2},
+            {narrow + ",suite", 1},
+            {wide + " suite", 2},
+            {"court " + wide, 1},
+            {wide, 1},
+        };
+        for (const auto& c : cases) {
+            pages->fHeader = c.header;
+            EXPECT_EQ(printer->getHeaderHeight(), c.lines < 0 ? 0 : c.lines * line + 5)
+                << c.header.substr(0, 12) << " (" << c.header.size() << ")";
+        }
+    }
+    printer->fPrintTarget = nullptr;
+    deleteObject(printer);
 }
 
 TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)
