@@ -217,6 +217,62 @@ TEST_F(PreviewTest, TheDialogStepsThroughThePagesAndFitsTheSheet)
     EXPECT_EQ(APreviewDlg::current(), nullptr);
 }
 
+TEST_F(PreviewTest, TheStandardPreviewsPageFieldAndZoomMenu)
+{
+    useTemplates();
+    auto* dialog = objectCast<AStandardPreviewDlg>(loadComponent(pages, "TestStandardPreview", 0));
+    ASSERT_NE(dialog, nullptr);
+    APreviewView* view = dialog->fPreviewView;
+    ASSERT_NE(view, nullptr);
+    dialog->recountPages();
+    ASSERT_EQ(dialog->getPageCount(), 3);
+    auto typed = [&](const char* text) {
+        dialog->fPageField->setText(AString(text));
+        AChangeSet codes;
+        codes[6] = nullptr;
+        dialog->update(dialog->fPageField, codes);
+    };
+    typed("2");
+    EXPECT_EQ(view->fCurrentPage, 1);
+    EXPECT_STREQ(dialog->fPageField->getText().text(), "2");
+    // No page 0 nor -1: the page shown stays, and the field shows its number again.
+    for (const char* text : {"0", "-3"}) {
+        const int16_t layouts = pages->fBegun;
+        typed(text);
+        EXPECT_EQ(view->fCurrentPage, 1) << text;
+        EXPECT_EQ(pages->fBegun, layouts) << "nothing rendered for " << text;
+        EXPECT_STREQ(dialog->fPageField->getText().text(), "2") << text;
+    }
+
+    // The fits show the zoom computed, a percentage the entry's own text.
+    AClusterItem* shown = dialog->getItem(1018, 1);
+    ASSERT_NE(shown, nullptr);
+    const struct
+    {
+        int16_t index;
+        int16_t kind; // 0: the entry's percentage
+    } cases[] = {{1, -1}, {2, -2}, {3, 0}};
+    for (const auto& c : cases) {
+        dialog->fZoomMenu->select(c.index);
+        dialog->selectZoom(c.index);
+        if (c.kind < 0) {
+            const int16_t fit = dialog->fitZoom(c.kind);
+            EXPECT_EQ(view->fZoom, fit) << c.index;
+            EXPECT_EQ(std::string(shown->getText().text()), std::to_string(fit) + " %") << c.index;
+        } else {
+            EXPECT_EQ(view->fZoom, 50);
+            EXPECT_STREQ(shown->getText().text(), "50 %");
+        }
+    }
+    // An index outside the menu is zoom 0, which the view ignores; the text is the
+    // selected entry's.
+    dialog->selectZoom(9);
+    EXPECT_EQ(view->fZoom, 50);
+    EXPECT_STREQ(shown->getText().text(), "50 %");
+    AComponent::doCommand(dialog->close());
+    app->processPending();
+}
+
 TEST_F(PreviewTest, PrinterSetUpAndTheOptionsDialogRenewTheOpenPreview)
 {
     useTemplates();
