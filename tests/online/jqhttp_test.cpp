@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -483,21 +484,17 @@ TEST_F(HttpClient, ADeclineAfterARetryKeepsTheCountForTheNextDemandOfItsKind)
 
 TEST_F(HttpClient, FailedRequestsTraceWhatTheServerRefused)
 {
-    struct Case
-    {
-        int status;
-        int32_t code;
-        const char* trace;
-    } cases[] = {
+    // The status the server answers, the code it gives and the trace it leaves.
+    const std::tuple<int, int32_t, const char*> cases[] = {
         {404, kHttpClientError, "JQHTTP: Authentication failed : NOT SUPPORTED.\n"},
         {500, kHttpServerError, "JQHTTP: Error 1014.\n"},
     };
-    for (const Case& c : cases) {
-        LoopbackHttpServer server({LoopbackHttpServer::reply(c.status, "no")});
+    for (const auto& [status, code, traced] : cases) {
+        LoopbackHttpServer server({LoopbackHttpServer::reply(status, "no")});
         basetest::TraceCapture trace(5);
         std::string body;
-        EXPECT_EQ(search(server, &body), c.code) << c.status;
-        EXPECT_NE(trace.lines.find(c.trace), std::string::npos) << c.status;
+        EXPECT_EQ(search(server, &body), code) << status;
+        EXPECT_NE(trace.lines.find(traced), std::string::npos) << status;
         EXPECT_EQ(server.requests().size(), 1u) << "no retry";
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "base/core/bhandle.h"
 #include "base/files/bstream.h"
@@ -158,20 +159,16 @@ TEST(TaggedTextWriter, TablesRowsCellsAndLinksWriteTheirMarkup)
 TEST(TaggedTextWriter, PicturesCarryTheirNumberMarksAndName)
 {
     AExportWritersInstall();
-    const struct
-    {
-        const char* markup;
-        const char* written;
-    } cases[] = {
+    // The markup read, and what the writer gives back of it.
+    const std::pair<const char*, const char*> cases[] = {
         {"/!-1!carte/", "/!-1!carte/"},
         {"/!-1,<=!carte/", "/!-1,<=!carte/"},
         {"/!-1,<|!carte/", "/!-1,<!carte/"},
     };
-    for (const auto& c : cases) {
-        const std::string text = std::string("Avant ") + c.markup + " apres.\n";
-        ADocModel* model = writersModelOver(text);
+    for (const auto& [markup, written] : cases) {
+        ADocModel* model = writersModelOver(std::string("Avant ") + markup + " apres.\n");
         const std::string out = exported(model, ARange{0, 0}, kExportTagged);
-        EXPECT_NE(out.find(c.written), std::string::npos) << c.markup << " gave " << out;
+        EXPECT_NE(out.find(written), std::string::npos) << markup << " gave " << out;
         ARefCounted::release(model);
     }
 }

@@ -24,6 +24,7 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "print/gexport_writers.h"
+#include "support/bmp_file.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -274,45 +275,12 @@ TEST_F(ViewExportTest, APictureThatDoesNotExistIsLeftOutOfTheExport)
     renderer->setPictureResolver(nullptr);
 }
 
-namespace {
-
-// A 24-bit BMP file of the size given, every pixel grey.
-std::string greyBmp(int32_t width, int32_t height)
-{
-    const int32_t row = (width * 3 + 3) / 4 * 4;
-    const int32_t size = 54 + row * height;
-    std::string bytes(static_cast<size_t>(size), '\x80');
-    auto put = [&](size_t at, uint32_t value, int n) {
-        for (int i = 0; i < n; ++i)
-            bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put(2, static_cast<uint32_t>(size), 4);
-    put(6, 0, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(height), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    put(30, 0, 4);
-    put(34, static_cast<uint32_t>(row * height), 4);
-    put(38, 2835, 4);
-    put(42, 2835, 4);
-    put(46, 0, 4);
-    put(50, 0, 4);
-    return bytes;
-}
-
-} // namespace
-
 // A picture of the article goes into the RTF file as a metafile of its own, sized in
 // twentieths of a point, its window the picture's size.
 TEST_F(ViewExportTest, APictureIsEmbeddedAsAMetafileOfItsSize)
 {
     vqtest::TempDir dir;
-    dir.write("carte.bmp", greyBmp(100, 50));
+    dir.write("carte.bmp", vqtest::bmp24(100, 50, [](int32_t, int32_t) { return 0x808080u; }));
     layer->setWholeText(1);
     renderer->setPictureResolver(new AbsentPictures(dir.file("carte.bmp")));
     renderer->setModelFromText("Avant /!-1!carte/ apres la carte.\n", nullptr);
