@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/export/gexport.h"
@@ -296,31 +297,40 @@ TEST_F(PrinterTest, TheHeaderIsCentredOverItsRuleAndTheBodyBetween)
     EXPECT_LT(ruleRow, headerBottom + 12);
 }
 
-// The header's lines, counted by the height they take: cut at line breaks, and at a space
-// or a comma only once the line has grown past nine tenths of the page's width.
-TEST_F(PrinterTest, TheHeaderIsCutOnlyPastNineTenthsOfTheWidth)
+// Runs the check with the printer of the pages measuring on its device, and the height of
+// one line of its header and footer font.
+void measuring(printtest::TPages* pages, const std::function<void(APrinter&, _AFont&, int32_t)>& check)
 {
     APrinter* printer = pages->getPrinter();
     ASSERT_NE(printer, nullptr);
     printer->fPrintTarget = pages;
     {
         APrinterMeasureDisplayLock lock(printer);
-        ASSERT_NE(printer->fFooterFont, nullptr);
-        _AFont* font = printer->fFooterFont->body();
+        if (printer->fFooterFont) {
+            _AFont* font = printer->fFooterFont->body();
+            check(*printer, *font, font->measureText("Page", 4).height);
+        }
+        EXPECT_NE(printer->fFooterFont, nullptr);
+    }
+    printer->fPrintTarget = nullptr;
+    deleteObject(printer);
+}
+
+// The header's lines, counted by the height they take: cut at line breaks, and at a space
+// or a comma only once the line has grown past nine tenths of the page's width.
+TEST_F(PrinterTest, TheHeaderIsCutOnlyPastNineTenthsOfTheWidth)
+{
+    measuring(pages, [&](APrinter& printer, _AFont& font, int32_t line) {
         ARect page;
-        printer->getPageRect(page);
+        printer.getPageRect(page);
         const int32_t limit = (page.right - page.left) - (page.right - page.left) / 10;
         // The shortest run of x wider than the limit, and one that stays within it.
         std::string wide = "x";
-        while (font->measureText(wide.c_str(), static_cast<int32_t>(wide.size())).width <= limit)
+        while (font.measureText(wide.c_str(), static_cast<int32_t>(wide.size())).width <= limit)
             wide += "x";
         const std::string narrow = wide.substr(0, wide.size() / 2);
-        const int32_t line = font->measureText("Titre", 5).height;
-        const struct
-        {
-            std::string header;
-            int32_t lines; // -1: no header at all
-        } cases[] = {
+        // The header, and the lines it takes (-1: no header at all).
+        const std::pair<std::string, int32_t> cases[] = {
             {"", -1},
             {"Titre", 1},
             // A blank or a comma that starts a line belongs to it.
@@ -334,14 +344,35 @@ TEST_F(PrinterTest, TheHeaderIsCutOnlyPastNineTenthsOfTheWidth)
             {"court " + wide, 1},
             {wide, 1},
         };
-        for (const auto& c : cases) {
-            pages->fHeader = c.header;
-            EXPECT_EQ(printer->getHeaderHeight(), c.lines < 0 ? 0 : c.lines * line + 5)
-                << c.header.substr(0, 12) << " (" << c.header.size() << ")";
+        for (const auto& [header, lines] : cases) {
+            pages->fHeader = header;
+            EXPECT_EQ(printer.getHeaderHeight(), lines < 0 ? 0 : lines * line + 5)
+                << header.substr(0, 12) << " (" << header.size() << ")";
         }
-    }
-    printer->fPrintTarget = nullptr;
-    deleteObject(printer);
+    });
+}
+
+// The footer's height: its text's non-empty lines and the page number's line.
+TEST_F(PrinterTest, TheFooterTakesItsNonEmptyLinesAndThePageNumber)
+{
+    measuring(pages, [&](APrinter& printer, _AFont&, int32_t line) {
+        // The lines a footer text and a page-number format take (-1: no footer).
+        const std::tuple<int32_t, const char*, const char*> cases[] = {
+            {-1, "", ""},
+            {1, "", "Page %d"},
+            {1, "un", ""},
+            {3, "un\r\ndeux", "Page %d"},
+            {3, "un\r\n\r\ndeux", "Page %d"},
+            {3, "un\rdeux\ntrois", ""},
+        };
+        for (const auto& [lines, footer, format] : cases) {
+            pages->fFooter = footer;
+            pages->fFormat = format;
+            const int32_t height = printer.getFooterHeight();
+            EXPECT_EQ(height, lines < 0 ? 0 : lines * line + 5) << footer << "|" << format;
+        }
+        pages->fFormat = nullptr;
+    });
 }
 
 TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)

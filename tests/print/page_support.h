@@ -47,6 +47,14 @@ public:
     }
     void getPrintHeader(AString& text) override { text = fHeader.c_str(); }
     void getPrintTitle(AString& text) override { text = fTitle.c_str(); }
+    void getPrintFooter(AString& text) override { text = fFooter.c_str(); }
+    void getPageNumberFormat(AString& text) override
+    {
+        if (fFormat)
+            text = fFormat;
+        else
+            AClusterItem::getPageNumberFormat(text);
+    }
 
     int16_t fPages;
     int16_t fNext = 0;
@@ -57,6 +65,9 @@ public:
     ARect fBody;
     std::string fHeader = "Histoire de la Nouvelle-France";
     std::string fTitle = "Essai";
+    std::string fFooter;
+    // Null: the page-number format the component would give.
+    const char* fFormat = nullptr;
     std::function<void(int16_t)> fOnPage;
     // The pages laid out without being drawn, in their order.
     std::vector<int16_t> fSkipped;
