@@ -44,11 +44,9 @@ template <class Emit> void breakHeader(const AString& text, int32_t limit, _AFon
                 ++i;
             start = i + 1;
             n = 0;
-        } else if (c == ' ' || c == ',') {
-            if (n == 0) {
-                // Nothing to break yet: the character is dropped.
-                start = i + 1;
-            } else if (font->measureText(s + start, n).width <= limit) {
+        } else if ((c == ' ' || c == ',') && n > 0) {
+            // At the start of a line the character is text like any other.
+            if (font->measureText(s + start, n).width <= limit) {
                 ++n;
             } else {
                 emit(s + start, n);

@@ -92,7 +92,7 @@ struct AExportTable
     // 8 right) and the border colour. Colours are whole values: a style-sheet number, or
     // 0xFF000000 and a red-green-blue triple, red lowest.
     int32_t paddingY = 0;
-    int32_t defaultColour = 0;
+    int32_t defaultColour = -1;
     int16_t frameSides = 0;
     int32_t borderColour = 0;
 };

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -433,6 +434,69 @@ TEST_F(HttpClient, DeclinedOrMissingCredentialsEndWith1018)
     longText.resize(kHttpMaxCredentials);
     EXPECT_EQ(httpAskProxyAuth(s, 0), 0);
     EXPECT_EQ(std::strlen(s->fHttpConnection->fProxyAuthorization), 27u + 496u);
+}
+
+// Credentials given at the first demand and declined at the second: the search counter
+// keeps its retry, so the next demand of a search says so; documents count apart.
+int32_t gScript[4];
+int32_t gScriptAttempts[4];
+int32_t gScriptCalls = 0;
+
+int32_t scriptedProxyAnswer(int32_t, char* buffer, int32_t attempt)
+{
+    const int32_t call = gScriptCalls++;
+    if (call >= 4)
+        return 0;
+    gScriptAttempts[call] = attempt;
+    if (!gScript[call])
+        return 0;
+    std::strcpy(buffer, "u:p");
+    return 1;
+}
+
+TEST_F(HttpClient, ADeclineAfterARetryKeepsTheCountForTheNextDemandOfItsKind)
+{
+    const std::string demand = LoopbackHttpServer::reply(407, "");
+    LoopbackHttpServer proxy({demand, demand, demand, demand});
+    HttpSession* s = session("http://srv.example");
+    std::string proxyUrl = proxy.url();
+    s->fProxyUrl = proxyUrl.c_str();
+    ASSERT_EQ(httpInitSession(s), 0);
+    httpProxyAuthCallback = scriptedProxyAnswer;
+    gScriptCalls = 0;
+    gScript[0] = 1; // the first search demand is answered
+    gScript[1] = 0; // the second declined
+    gScript[2] = 0; // the next search's demand
+    gScript[3] = 0; // the document's demand
+    std::string body;
+    EXPECT_EQ(httpSearch(s, "q", 1, collect, &body), kHttpProxyAuthentication);
+    EXPECT_EQ(httpSearchAuthAttempts, 1);
+    EXPECT_EQ(httpSearch(s, "q", 1, collect, &body), kHttpProxyAuthentication);
+    EXPECT_EQ(httpGetDocument(s, 4, nullptr, collect, &body), kHttpProxyAuthentication);
+    ASSERT_EQ(gScriptCalls, 4);
+    EXPECT_EQ(gScriptAttempts[0], 0);
+    EXPECT_EQ(gScriptAttempts[1], 1);
+    EXPECT_EQ(gScriptAttempts[2], 1) << "the search's count was kept";
+    EXPECT_EQ(gScriptAttempts[3], 0) << "documents have their own";
+    EXPECT_EQ(httpSearchAuthAttempts, 1);
+    EXPECT_EQ(httpDocumentAuthAttempts, 0);
+}
+
+TEST_F(HttpClient, FailedRequestsTraceWhatTheServerRefused)
+{
+    // The status the server answers, the code it gives and the trace it leaves.
+    const std::tuple<int, int32_t, const char*> cases[] = {
+        {404, kHttpClientError, "JQHTTP: Authentication failed : NOT SUPPORTED.\n"},
+        {500, kHttpServerError, "JQHTTP: Error 1014.\n"},
+    };
+    for (const auto& [status, code, traced] : cases) {
+        LoopbackHttpServer server({LoopbackHttpServer::reply(status, "no")});
+        basetest::TraceCapture trace(5);
+        std::string body;
+        EXPECT_EQ(search(server, &body), code) << status;
+        EXPECT_NE(trace.lines.find(traced), std::string::npos) << status;
+        EXPECT_EQ(server.requests().size(), 1u) << "no retry";
+    }
 }
 
 TEST_F(HttpClient, DocumentBaseReachesTheClientThroughItsTable)

@@ -274,14 +274,10 @@ TEST(CaptionControlTest, PastedTextBecomesOneLineCutAtTheCopyrightSign)
     {
         const char* pasted;
         const char* kept;
-    } cases[] = {{"lion", "lion"},
-                 {"\xA9 Vastoria", ""},
-                 {"", ""},
-                 {"un\r\ndeux", "un deux"},
-                 {"un\t\r\ndeux", "un deux"},
-                 {"fin\r\n", "fin "},
-                 {"\tdebut", " debut"},
-                 {"lion \xA9 1999\r\nsuite", "lion "}};
+    } cases[] = {
+        {"lion", "lion"},          {"\xA9 Vastoria", ""},       {"", ""},
+        {"un\r\ndeux", "un deux"}, {"un\t\r\ndeux", "un deux"}, {"fin\r\n", "fin "},
+        {"\tdebut", " debut"},     {"a \tb", "a  b"},           {"lion \xA9 1999\r\nsuite", "lion "}};
     AEditBox box;
     ACaptionControl filter(&box);
     for (const auto& c : cases)

@@ -143,4 +143,17 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     EXPECT_EQ(std::string(again.getLastFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
 }
 
+TEST_F(ExportDialogTest, AnExportIntoTheDocumentsFolderStoresNoFolder)
+{
+    const std::string profilePath = dir.file("prefs");
+    ASSERT_EQ(::mkdir(profilePath.c_str(), 0700), 0);
+    AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+    const APath documents = APersonalFolder();
+    vqtest::answerNextFileDialog(std::string(APath(documents, "fleuve.rtf").text()));
+    press(open(profile), 1010);
+    EXPECT_TRUE(exists(home.home() + "/fleuve.rtf"));
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    EXPECT_TRUE(profile.getLastFolder().isEmpty()) << profile.getLastFolder().text();
+}
+
 } // namespace

@@ -115,6 +115,34 @@ TEST_F(PreviewTest, ALongDocumentIsCountedToItsEnd)
     deleteObject(longer);
 }
 
+TEST_F(PreviewTest, APageIsRenderedAgainOnlyWhenForcedAndNoPageBeeps)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setSource(pages);
+    ASSERT_EQ(view->countPages(), 3);
+    view->showPage(1, 1);
+    const int16_t layouts = pages->fBegun;
+    view->showPage(1, 0);
+    EXPECT_EQ(pages->fBegun, layouts) << "the page shown is not rendered again";
+    view->showPage(1, 1);
+    EXPECT_GT(pages->fBegun, layouts) << "unless forced";
+    EXPECT_EQ(view->fCurrentPage, 1);
+    deleteObject(view);
+
+    // A source without pages: none is current, and asking for the first beeps.
+    auto* none = initObject(new printtest::TPages(window->view, 0));
+    view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setSource(none);
+    EXPECT_EQ(view->countPages(), 0);
+    EXPECT_EQ(view->fCurrentPage, -1);
+    vqtest::resetDisplayRecords();
+    view->showPage(0, 0);
+    EXPECT_EQ(vqtest::beeps().size(), 1u);
+    EXPECT_EQ(view->fCurrentPage, -1);
+    deleteObject(view);
+    deleteObject(none);
+}
+
 TEST_F(PreviewTest, ZoomsAndMarginsOnlyMoveTheSheet)
 {
     auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
@@ -187,6 +215,62 @@ TEST_F(PreviewTest, TheDialogStepsThroughThePagesAndFitsTheSheet)
     AComponent::doCommand(dialog->close());
     app->processPending();
     EXPECT_EQ(APreviewDlg::current(), nullptr);
+}
+
+TEST_F(PreviewTest, TheStandardPreviewsPageFieldAndZoomMenu)
+{
+    useTemplates();
+    auto* dialog = objectCast<AStandardPreviewDlg>(loadComponent(pages, "TestStandardPreview", 0));
+    ASSERT_NE(dialog, nullptr);
+    APreviewView* view = dialog->fPreviewView;
+    ASSERT_NE(view, nullptr);
+    dialog->recountPages();
+    ASSERT_EQ(dialog->getPageCount(), 3);
+    auto typed = [&](const char* text) {
+        dialog->fPageField->setText(AString(text));
+        AChangeSet codes;
+        codes[6] = nullptr;
+        dialog->update(dialog->fPageField, codes);
+    };
+    typed("2");
+    EXPECT_EQ(view->fCurrentPage, 1);
+    EXPECT_STREQ(dialog->fPageField->getText().text(), "2");
+    // No page 0 nor -1: the page shown stays, and the field shows its number again.
+    for (const char* text : {"0", "-3"}) {
+        const int16_t layouts = pages->fBegun;
+        typed(text);
+        EXPECT_EQ(view->fCurrentPage, 1) << text;
+        EXPECT_EQ(pages->fBegun, layouts) << "nothing rendered for " << text;
+        EXPECT_STREQ(dialog->fPageField->getText().text(), "2") << text;
+    }
+
+    // The fits show the zoom computed, a percentage the entry's own text.
+    AClusterItem* shown = dialog->getItem(1018, 1);
+    ASSERT_NE(shown, nullptr);
+    const struct
+    {
+        int16_t index;
+        int16_t kind; // 0: the entry's percentage
+    } cases[] = {{1, -1}, {2, -2}, {3, 0}};
+    for (const auto& c : cases) {
+        dialog->fZoomMenu->select(c.index);
+        dialog->selectZoom(c.index);
+        if (c.kind < 0) {
+            const int16_t fit = dialog->fitZoom(c.kind);
+            EXPECT_EQ(view->fZoom, fit) << c.index;
+            EXPECT_EQ(std::string(shown->getText().text()), std::to_string(fit) + " %") << c.index;
+        } else {
+            EXPECT_EQ(view->fZoom, 50);
+            EXPECT_STREQ(shown->getText().text(), "50 %");
+        }
+    }
+    // An index outside the menu is zoom 0, which the view ignores; the text is the
+    // selected entry's.
+    dialog->selectZoom(9);
+    EXPECT_EQ(view->fZoom, 50);
+    EXPECT_STREQ(shown->getText().text(), "50 %");
+    AComponent::doCommand(dialog->close());
+    app->processPending();
 }
 
 TEST_F(PreviewTest, PrinterSetUpAndTheOptionsDialogRenewTheOpenPreview)

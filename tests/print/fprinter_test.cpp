@@ -10,6 +10,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/export/gexport.h"
@@ -22,6 +23,7 @@
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fdraw.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_app_support.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
@@ -143,6 +145,102 @@ TEST_F(PrinterTest, CopiesComeInTheirOrderWithTheirPageNumbers)
     }
 }
 
+TEST_F(PrinterTest, PagesBeforeTheRangeAreLaidOutWithoutBeingPrinted)
+{
+    // The job dialog offers no page range: a range from page 3 comes from the caller.
+    pages->fPages = 5;
+    APrinter* printer = pages->getPrinter();
+    printer->printRange(pages, APrintRange{3, 4, 1, 1, 1});
+    EXPECT_EQ(summaryOf(pagesOf(pdf)), (std::vector<std::string>{"Contenu-4 4/5", "Contenu-5 5/5"}));
+    EXPECT_EQ(pages->fSkipped, (std::vector<int16_t>{0, 1, 2}));
+    EXPECT_TRUE(shownBoxes().empty());
+    deleteObject(printer);
+}
+
+TEST_F(PrinterTest, TheSpoolersDocumentIsNamedByTheFirstCharactersOfTheTitle)
+{
+    pages->fTitle = "Histoire de la Nouvelle-France en images";
+    ASSERT_EQ(pages->fTitle.size(), 40u);
+    print(vqtest::PrintAnswer{});
+    const std::string info = vqtest::commandOutput("pdfinfo '" + pdf + "'");
+    std::smatch title;
+    ASSERT_TRUE(std::regex_search(info, title, std::regex("Title: +([^\n]*)\n"))) << info;
+    EXPECT_EQ(title.str(1), pages->fTitle.substr(0, 31));
+}
+
+// A preview's sink: the pages it takes go to its own context, and it may refuse one.
+class TSink : public APrintPageSink
+{
+public:
+    HDC beginPage(int16_t page, const ARect&, const ARect&, int16_t& offscreen) override
+    {
+        fAsked.push_back(page);
+        offscreen = 0;
+        return page == fRefuseAt ? nullptr : fDC;
+    }
+    HDC fDC = CreateCompatibleDC(nullptr);
+    int16_t fRefuseAt = -1;
+    std::vector<int16_t> fAsked;
+};
+
+TEST_F(PrinterTest, APageSinkTakesEveryPageAndOneItRefusesEndsTheJob)
+{
+    struct Case
+    {
+        int16_t refuseAt;
+        std::vector<int16_t> asked;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {-1, {0, 1, 2}, {}},
+        {1, {0, 1}, {"Probl\xE8me lors de l'impression"}},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        TSink sink;
+        sink.fRefuseAt = c.refuseAt;
+        APrinter* printer = pages->getPrinter();
+        printer->fPageSink = &sink;
+        printer->printRange(pages, APrintRange{0, 2, 1, 1, 1});
+        printer->fPageSink = nullptr;
+        EXPECT_EQ(sink.fAsked, c.asked) << c.refuseAt;
+        EXPECT_EQ(shownBoxes(), c.boxes) << c.refuseAt;
+        EXPECT_FALSE(fileExists(pdf)) << "nothing reaches the spooler";
+        deleteObject(printer);
+        DeleteDC(sink.fDC);
+    }
+}
+
+// Two sections of two pages each: the second starts when the first has no more.
+class TSections : public printtest::TPages
+{
+public:
+    explicit TSections(AComponent* parent) : TPages(parent, 4) {}
+    bool hasPrintSection(int16_t section) override
+    {
+        fSections.push_back(section);
+        fLeft = section < 2 ? 2 : 0;
+        return section < 2;
+    }
+    bool hasMorePrintPages() override { return fLeft > 0; }
+    void printPage(const ARect& rect, int16_t page, int16_t draw) override
+    {
+        --fLeft;
+        TPages::printPage(rect, page, draw);
+    }
+    int16_t fLeft = 0;
+    std::vector<int16_t> fSections;
+};
+
+TEST_F(PrinterTest, ASectionStartsWhereThePreviousEndedAndNumbersRunOn)
+{
+    auto* sections = initObject(new TSections(window->view));
+    printPages(app, sections, vqtest::PrintAnswer{});
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-1 1/4", "Contenu-2 2/4", "Contenu-3 3/4", "Contenu-4 4/4"}));
+    // The range ends with the fourth page: no third section is asked for.
+    EXPECT_EQ(sections->fSections, (std::vector<int16_t>{0, 1}));
+}
+
 TEST_F(PrinterTest, ALandscapePageTurnsTheSheetWithinOneDocument)
 {
     pages->fLandscapeAt = 1;
@@ -197,6 +295,84 @@ TEST_F(PrinterTest, TheHeaderIsCentredOverItsRuleAndTheBodyBetween)
     ASSERT_GE(ruleRow, 0);
     EXPECT_GT(ruleRow, headerBottom - 2);
     EXPECT_LT(ruleRow, headerBottom + 12);
+}
+
+// Runs the check with the printer of the pages measuring on its device, and the height of
+// one line of its header and footer font.
+void measuring(printtest::TPages* pages, const std::function<void(APrinter&, _AFont&, int32_t)>& check)
+{
+    APrinter* printer = pages->getPrinter();
+    ASSERT_NE(printer, nullptr);
+    printer->fPrintTarget = pages;
+    {
+        APrinterMeasureDisplayLock lock(printer);
+        if (printer->fFooterFont) {
+            _AFont* font = printer->fFooterFont->body();
+            check(*printer, *font, font->measureText("Page", 4).height);
+        }
+        EXPECT_NE(printer->fFooterFont, nullptr);
+    }
+    printer->fPrintTarget = nullptr;
+    deleteObject(printer);
+}
+
+// The header's lines, counted by the height they take: cut at line breaks, and at a space
+// or a comma only once the line has grown past nine tenths of the page's width.
+TEST_F(PrinterTest, TheHeaderIsCutOnlyPastNineTenthsOfTheWidth)
+{
+    measuring(pages, [&](APrinter& printer, _AFont& font, int32_t line) {
+        ARect page;
+        printer.getPageRect(page);
+        const int32_t limit = (page.right - page.left) - (page.right - page.left) / 10;
+        // The shortest run of x wider than the limit, and one that stays within it.
+        std::string wide = "x";
+        while (font.measureText(wide.c_str(), static_cast<int32_t>(wide.size())).width <= limit)
+            wide += "x";
+        const std::string narrow = wide.substr(0, wide.size() / 2);
+        // The header, and the lines it takes (-1: no header at all).
+        const std::pair<std::string, int32_t> cases[] = {
+            {"", -1},
+            {"Titre", 1},
+            // A blank or a comma that starts a line belongs to it.
+            {" ", 1},
+            {wide + ", suite", 2},
+            {"Un\r\n\r\nDeux", 2},
+            {"Un\rDeux\nTrois", 3},
+            {wide + ",suite", 2},
+            {narrow + ",suite", 1},
+            {wide + " suite", 2},
+            {"court " + wide, 1},
+            {wide, 1},
+        };
+        for (const auto& [header, lines] : cases) {
+            pages->fHeader = header;
+            EXPECT_EQ(printer.getHeaderHeight(), lines < 0 ? 0 : lines * line + 5)
+                << header.substr(0, 12) << " (" << header.size() << ")";
+        }
+    });
+}
+
+// The footer's height: its text's non-empty lines and the page number's line.
+TEST_F(PrinterTest, TheFooterTakesItsNonEmptyLinesAndThePageNumber)
+{
+    measuring(pages, [&](APrinter& printer, _AFont&, int32_t line) {
+        // The lines a footer text and a page-number format take (-1: no footer).
+        const std::tuple<int32_t, const char*, const char*> cases[] = {
+            {-1, "", ""},
+            {1, "", "Page %d"},
+            {1, "un", ""},
+            {3, "un\r\ndeux", "Page %d"},
+            {3, "un\r\n\r\ndeux", "Page %d"},
+            {3, "un\rdeux\ntrois", ""},
+        };
+        for (const auto& [lines, footer, format] : cases) {
+            pages->fFooter = footer;
+            pages->fFormat = format;
+            const int32_t height = printer.getFooterHeight();
+            EXPECT_EQ(height, lines < 0 ? 0 : lines * line + 5) << footer << "|" << format;
+        }
+        pages->fFormat = nullptr;
+    });
 }
 
 TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iconv.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "base/core/bhandle.h"
 #include "base/files/bstream.h"
@@ -16,6 +18,8 @@
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
 #include "document/model/greader.h"
+#include "export_support.h"
+#include "print/gexport_tagged.h"
 #include "print/gexport_writers.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -86,6 +90,88 @@ protected:
     std::string text;
     ADocModel* model = nullptr;
 };
+
+// What the tagged-text writer makes of the walk's calls, one call at a time.
+std::string tagged(const std::function<void(ATaggedTextWriter&, const AExportContext&)>& calls)
+{
+    return exporttest::sinkText([&](AStringSink* sink) {
+        ATaggedTextWriter writer(sink, nullptr, 0);
+        const AExportContext context;
+        calls(writer, context);
+    });
+}
+
+TEST(TaggedTextWriter, RunsTakeTheirStyleColourAndBackgroundCodes)
+{
+    const struct
+    {
+        AExportRun run;
+        const char* text;
+    } cases[] = {
+        {{0, 12, 3, 0}, "/@S12//@C3/"},
+        {{0, 12, 3, 2}, "/@S12//@C3//@H2/"},
+        {{0, 12, 3, -1}, "/@S12//@C3/"},
+        {{17, 12, 3, 2}, "\x11"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) { w.beginRun(c.run, x); }),
+                  c.text)
+            << c.run.code << " " << c.run.background;
+}
+
+TEST(TaggedTextWriter, TablesRowsCellsAndLinksWriteTheirMarkup)
+{
+    AExportTable table(2, 1);
+    table.widthMode = 3;
+    table.width = 100;
+    table.frameKind = -1;
+    table.frameValue = 0;
+    EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) { w.beginTable(table, x); }),
+              "/&TABLE:100%:N 0:[");
+    // The first row opens alone, the next after the separator.
+    EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) {
+                  w.beginRow(AExportRow(table, 1), x);
+                  w.endRow(x);
+                  w.beginRow(AExportRow(table, 0), x);
+              }),
+              "[]#[");
+    // A cell that goes on with a span from above writes nothing.
+    AExportCell continued(AExportRow(table, 0), 2, 1, 100, 0);
+    continued.rowInSpan = 1;
+    EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) { w.beginCell(continued, x); }), "");
+    // A link without a target is its text alone.
+    AExportLink link;
+    EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) {
+                  w.beginLink(link, x);
+                  w.write("texte", 5, false);
+                  w.endLink(link, x);
+              }),
+              "texte");
+    link.fTarget = "cible";
+    EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) {
+                  w.beginLink(link, x);
+                  w.write("texte", 5, false);
+                  w.endLink(link, x);
+              }),
+              "{rtexte#cible}");
+}
+
+TEST(TaggedTextWriter, PicturesCarryTheirNumberMarksAndName)
+{
+    AExportWritersInstall();
+    // The markup read, and what the writer gives back of it.
+    const std::pair<const char*, const char*> cases[] = {
+        {"/!-1!carte/", "/!-1!carte/"},
+        {"/!-1,<=!carte/", "/!-1,<=!carte/"},
+        {"/!-1,<|!carte/", "/!-1,<!carte/"},
+    };
+    for (const auto& [markup, written] : cases) {
+        ADocModel* model = writersModelOver(std::string("Avant ") + markup + " apres.\n");
+        const std::string out = exported(model, ARange{0, 0}, kExportTagged);
+        EXPECT_NE(out.find(written), std::string::npos) << markup << " gave " << out;
+        ARefCounted::release(model);
+    }
+}
 
 TEST_F(ExportTest, PlainTextIsTheShownTextOfTheRange)
 {

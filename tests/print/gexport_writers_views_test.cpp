@@ -24,6 +24,7 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "print/gexport_writers.h"
+#include "support/bmp_file.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -271,5 +272,25 @@ TEST_F(ViewExportTest, APictureThatDoesNotExistIsLeftOutOfTheExport)
     EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
     EXPECT_NE(rtf.find("apres la carte."), std::string::npos) << rtf;
     EXPECT_EQ(rtf.find("\\pict"), std::string::npos) << rtf;
+    renderer->setPictureResolver(nullptr);
+}
+
+// A picture of the article goes into the RTF file as a metafile of its own, sized in
+// twentieths of a point, its window the picture's size.
+TEST_F(ViewExportTest, APictureIsEmbeddedAsAMetafileOfItsSize)
+{
+    vqtest::TempDir dir;
+    dir.write("carte.bmp", vqtest::bmp24(100, 50, [](int32_t, int32_t) { return 0x808080u; }));
+    layer->setWholeText(1);
+    renderer->setPictureResolver(new AbsentPictures(dir.file("carte.bmp")));
+    renderer->setModelFromText("Avant /!-1!carte/ apres la carte.\n", nullptr);
+    const APath path(dir.file("article").c_str());
+    ASSERT_EQ(view->saveRtf(path), ARendererView::kSaveWritten);
+    const std::string rtf = vqtest::TempDir::read(dir.file("article.rtf"));
+    EXPECT_NE(rtf.find("{\\pict\\picwgoal2000\\pichgoal1000\\piccropr0\\piccropb0\\wmetafile8\r\n"),
+              std::string::npos)
+        << rtf.substr(0, 600);
+    // META_SETWINDOWEXT: five words, the function, then the height and the width.
+    EXPECT_NE(rtf.find("05000000\r\n0c02\r\n3200\r\n6400\r\n"), std::string::npos) << rtf.substr(0, 900);
     renderer->setPictureResolver(nullptr);
 }

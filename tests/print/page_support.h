@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/components/fitems.h"
 #include "framework/drawing/fdraw.h"
@@ -24,6 +25,7 @@ public:
     void beginPrintDocument(const ARect& body) override
     {
         fNext = 0;
+        fSkipped.clear();
         fBody = body;
         ++fBegun;
     }
@@ -32,8 +34,10 @@ public:
     void printPage(const ARect& rect, int16_t page, int16_t draw) override
     {
         fNext = static_cast<int16_t>(page + 1);
-        if (!draw)
+        if (!draw) {
+            fSkipped.push_back(page);
             return;
+        }
         if (fOnPage)
             fOnPage(page);
         AFont font(AFontSpec("Times", 12, 0, 0));
@@ -42,7 +46,15 @@ public:
                        static_cast<int32_t>(text.size()));
     }
     void getPrintHeader(AString& text) override { text = fHeader.c_str(); }
-    void getPrintTitle(AString& text) override { text = "Essai"; }
+    void getPrintTitle(AString& text) override { text = fTitle.c_str(); }
+    void getPrintFooter(AString& text) override { text = fFooter.c_str(); }
+    void getPageNumberFormat(AString& text) override
+    {
+        if (fFormat)
+            text = fFormat;
+        else
+            AClusterItem::getPageNumberFormat(text);
+    }
 
     int16_t fPages;
     int16_t fNext = 0;
@@ -52,7 +64,13 @@ public:
     int16_t fCancelledCalls = 0;
     ARect fBody;
     std::string fHeader = "Histoire de la Nouvelle-France";
+    std::string fTitle = "Essai";
+    std::string fFooter;
+    // Null: the page-number format the component would give.
+    const char* fFormat = nullptr;
     std::function<void(int16_t)> fOnPage;
+    // The pages laid out without being drawn, in their order.
+    std::vector<int16_t> fSkipped;
 };
 
 } // namespace printtest

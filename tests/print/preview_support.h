@@ -25,6 +25,28 @@ template TestPreview {
         }
     }
 }
+// The standard preview: a page field, a zoom pop-up over string list 9001 and the zoom
+// shown in force.
+strings 9001 {
+    "100 %"
+    "-1 Page enti\xE8re"
+    "-2 Pleine largeur"
+    "50 %"
+}
+template TestStandardPreview {
+    AStandardPreviewDlg {
+        id 0
+        frame 0 0 400 340
+        item 0 1 "#background:255,255,255#font:MS Sans Serif,8,0" end end end
+        window "Apercu standard" "" 0x080D 0 0 0 0 0
+        children {
+            AStaticText { id 1018 frame 100 310 200 328 item 0 1 "" end string "" short 0 end }
+            AEditBox { id 1016 frame 4 310 60 328 item 0 1 "" end short 0 end end short 0 string "" end }
+            APopupButton { id 1017 frame 70 310 90 328 item 0 1017 "" end short 0 end end end short 0 end short 0x08 string "" end short 9001 short 0 end }
+            APreviewView { id 1002 frame 0 0 400 300 item 0 1 "" end short 0 end end }
+        }
+    }
+}
 template TestOptions {
     APrintOptionsDlg {
         id 0

@@ -7,6 +7,7 @@
 #include "app/folders/dossier_exchange.h"
 #include "app/install/installsettings.h"
 #include "app/tested_app_support.h"
+#include "base/containers/clongdic.h"
 #include "base/errors/berror.h"
 #include "fw_support.h"
 #include "platform/testing/testing.h"
@@ -342,6 +343,34 @@ TEST_F(FolderStore, DamagedFilesAreReadUpToTheDamageAndKeptAsideBeforeTheFirstSa
     EXPECT_EQ(store->getFolderAt(0), nullptr);
     EXPECT_EQ(store->getCurrentFolder(), nullptr);
     delete store;
+}
+
+TEST(FolderElemList, PositionsOutsideTheListAndForeignPointersChangeNothing)
+{
+    AFolderElemList list;
+    EXPECT_EQ(list.elemAt(0), nullptr);
+    EXPECT_EQ(list.elemAt(-1), nullptr);
+    auto* first = new AFolderElem();
+    first->fDocNo = 12;
+    auto* twice = new AFolderElem();
+    twice->fDocNo = 12;
+    list.append(first);
+    list.append(twice);
+    list.append(nullptr);
+    list.remove(nullptr);
+    AFolderElem stranger;
+    list.remove(&stranger);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.elemAt(0), first);
+    EXPECT_EQ(list.elemAt(-1), nullptr);
+    EXPECT_EQ(list.elemAt(2), nullptr);
+
+    // One document twice counts twice under its key.
+    ALongMap counts;
+    list.countDocs(counts);
+    const Pix p = counts.seek(first->docKey());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(counts.contents(p)), 2);
 }
 
 TEST_F(FolderStore, MergeAppendsSuffixedCopiesAndLeavesTheSourceAlone)

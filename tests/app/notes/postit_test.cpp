@@ -77,6 +77,51 @@ TEST(PostitNote, TitleIsTheTextUpToTheFirstLineEnd)
         EXPECT_STREQ(APostitNote(1, c.text).getTitle().text(), c.title) << c.text;
 }
 
+TEST_F(Notes, ANoteTableReadsEitherLayoutAndWritesInSignedNumberOrder)
+{
+    // A bare "POSTIT" is no header but the note's text; the bytes 1 and 2 stand for LF and CR.
+    dir.write("table", joinLines({"3", "POSTIT", "5", "POSTIT:13.0:13",
+                                  "b\x01"
+                                  "c\x02",
+                                  "-7", "x", "0"}));
+    APostitNoteTable table;
+    table.put(new APostitNote(99, "before"), 99);
+    {
+        AFile in(AFileSpec(GetJQFileManager(), path("table"), 1, nullptr, 0), "rb");
+        table.read(in);
+    }
+    EXPECT_EQ(table.find(99), nullptr) << "reading first drops every note held";
+    EXPECT_EQ(table.find(-1), nullptr);
+    ASSERT_NE(table.find(5), nullptr);
+    EXPECT_STREQ(table.find(5)->getText().text(), "POSTIT");
+    EXPECT_STREQ(table.find(5)->fReadVersion.text(), "10");
+    ASSERT_NE(table.find(-7), nullptr);
+    EXPECT_STREQ(table.find(-7)->getText().text(), "b\nc\r");
+    EXPECT_STREQ(table.find(-7)->fReadVersion.text(), "13");
+    ASSERT_NE(table.find(0), nullptr);
+    EXPECT_STREQ(table.find(0)->getText().text(), "x");
+    table.remove(1234);
+    EXPECT_EQ(table.count(), 3);
+
+    table.fWriteVersion = "13.0";
+    {
+        AFile out(AFileSpec(GetJQFileManager(), path("written"), 1, nullptr, 0), "w+");
+        table.write(out);
+    }
+    EXPECT_EQ(lines(read("written")),
+              (std::vector<std::string>{"3", "POSTIT:13.0:13",
+                                        "b\x01"
+                                        "c\x02",
+                                        "-7", "POSTIT:13.0:13", "x", "0", "POSTIT:13.0:13", "POSTIT", "5"}));
+
+    dir.write("none", joinLines({"0", "POSTIT:13.0:13", "y", "8"}));
+    {
+        AFile in(AFileSpec(GetJQFileManager(), path("none"), 1, nullptr, 0), "rb");
+        table.read(in);
+    }
+    EXPECT_EQ(table.count(), 0);
+}
+
 TEST_F(Notes, AStoreWritesTheCurrentLayoutLineByLine)
 {
     const int32_t doc = 7;
@@ -101,6 +146,33 @@ TEST_F(Notes, AStoreWritesTheCurrentLayoutLineByLine)
     EXPECT_EQ(again->noteIndex(doc, kPxr, number(doc, 1)), 0);
     EXPECT_EQ(again->documentCount(), 1);
     delete again;
+}
+
+TEST_F(Notes, AWritableStoreRewritesItsFileWhenDestroyedAndAReadOnlyOneNever)
+{
+    const std::string crlf = "NOTES:13.0:13\r\n0\r\n0\r\n1\r\n";
+    const struct
+    {
+        int16_t readOnly;
+        std::string after;
+    } cases[] = {
+        {1, crlf},
+        {0, "NOTES:13.0:13\n0\n0\n1\n"},
+    };
+    for (const auto& c : cases) {
+        dir.write("crlf", crlf);
+        {
+            APostitStore store(nullptr, folder(), "crlf", c.readOnly, "", 0);
+            EXPECT_EQ(store.fPrevNotesImported, 1);
+        }
+        EXPECT_EQ(read("crlf"), c.after) << c.readOnly;
+    }
+    // An empty store: the header, no note, no entry and the import mark.
+    dir.write("zero", "NOTES:13.0:13\n0\n0\n0\n");
+    delete new APostitStore(nullptr, folder(), "zero", 0, "", 1);
+    EXPECT_EQ(read("zero"), "NOTES:13.0:13\n0\n0\n1\n") << "the flag given wins over the file's";
+    delete open("new");
+    EXPECT_EQ(read("new"), "NOTES:13.0:13\n0\n0\n0\n");
 }
 
 TEST_F(Notes, AStoreGivenAnOldWriteVersionStillWritesTheCurrentLayout)
@@ -254,6 +326,28 @@ TEST_F(Notes, DocumentKeysAreOrderedAsTexts)
     EXPECT_EQ(store->hasNote(123, 0), 1);
     store->removeEmptyLists();
     EXPECT_EQ(store->documentCount(), 1);
+    delete store;
+}
+
+TEST_F(Notes, TheStoreHoldsOneReferenceOnEveryListItKeeps)
+{
+    APostitStore* store = open("refs", 1);
+    auto* first = new AAnnotationList("", ",;:/ .-", "+");
+    auto* second = new AAnnotationList("", ",;:/ .-", "+");
+    ARefCounted::addRef(first);
+    ARefCounted::addRef(second);
+    store->setList(7, kPxr, first);
+    EXPECT_EQ(first->fRefCount, 2);
+    store->setList(7, kPxr, second);
+    EXPECT_EQ(first->fRefCount, 1) << "the list replaced is released";
+    EXPECT_EQ(second->fRefCount, 2);
+    EXPECT_EQ(store->findNote(7, kPxr), second);
+    store->findNote(8, kPxr);
+    store->removeEmptyLists();
+    EXPECT_EQ(store->documentCount(), 0);
+    EXPECT_EQ(second->fRefCount, 1) << "released once";
+    ARefCounted::release(first);
+    ARefCounted::release(second);
     delete store;
 }
 

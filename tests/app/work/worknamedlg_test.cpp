@@ -277,6 +277,49 @@ TEST_F(WorkDialogs, NamesThatNameNoSingleFolderAreRefusedByEveryDoor)
     closeDialog(restore);
 }
 
+TEST_F(WorkDialogs, ThePasswordBoxesCountOnlyWhenTickedAndBothOrNeitherFilled)
+{
+    identify("lecteur");
+    struct Case
+    {
+        const char* name;
+        bool ticked;
+        const char* password;
+        const char* confirmation;
+        int16_t saved;
+        const char* box; // null: the save's own message
+        bool protectedWork;
+    } cases[] = {
+        {"Libre", false, "Secret", "autre", 1, nullptr, false},
+        {"Vide", true, "", "", 1, nullptr, false},
+        {"Moitie", true, "", "Secret", 0, "64 Attention: Tapez le mot de passe dans les deux cases.", false},
+        {"Casse", true, "Secret", "secret", 0, "64 Attention: Les deux mots de passe sont diff\xE9rents.",
+         false},
+        {"Garde", true, "Secret", "Secret", 1, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame().showWorkNameDialog(1, AString());
+        drain();
+        auto* save = steps->open<VQWorkNameSaveDialog>();
+        ASSERT_NE(save, nullptr);
+        vqtest::resetDisplayRecords();
+        save->setWorkName(c.name);
+        if (c.ticked)
+            save->doMenuCommand(VQWorkNameSaveDialog::kPasswordCheck, nullptr);
+        save->fPasswordBox->setText(AString(c.password));
+        save->fConfirmBox->setText(AString(c.confirmation));
+        EXPECT_EQ(save->saveWork(AString(c.name)), c.saved);
+        EXPECT_EQ(boxes(),
+                  std::vector<std::string>{c.box ? c.box : "64 Attention: Votre travail est sauvegard\xE9."});
+        EXPECT_EQ(fs::exists(userFolder + "/" + c.name), c.saved == 1);
+        EXPECT_EQ(fs::exists(userFolder + "/" + c.name + "/passewd.db") &&
+                      fs::file_size(userFolder + "/" + c.name + "/passewd.db") > 0,
+                  c.protectedWork);
+        closeDialog(save);
+    }
+}
+
 // In the program's world, where an error that no caller catches ends the test's process.
 class WorkDialogsInTheProgramsWorld : public WorkDialogs
 {

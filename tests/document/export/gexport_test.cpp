@@ -152,6 +152,17 @@ TEST(ExportWalk, DocumentPartsTrailerAndRanges)
         EXPECT_EQ(writer.log.back(), 'E');
         EXPECT_EQ(writer.log.find("Fin>E"), std::string::npos) << "no trailer";
     }
+    // The trailer comes with the 81st character, not before.
+    for (const int32_t end : {80, 81}) {
+        Shared<PartsSource> source(new PartsSource(model.model, "/BFin", 0));
+        Recorder writer(source.object);
+        writer.exportRange(ARange{0, end});
+        const std::string trailer = "P<0Fin>PE";
+        const bool trailed =
+            writer.log.size() > trailer.size() &&
+            writer.log.compare(writer.log.size() - trailer.size(), trailer.size(), trailer) == 0;
+        EXPECT_EQ(trailed, end > 80) << writer.log;
+    }
     // An empty or inverted range is the whole model.
     Shared<PartsSource> plain(new PartsSource(model.model, "", 0));
     Recorder all(plain.object);

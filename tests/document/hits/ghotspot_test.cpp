@@ -18,6 +18,7 @@
 #include "fw_window_support.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
+#include "support/bmp_file.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -41,26 +42,9 @@ const char kMap[] = "0,0,200,150#Image\n"
 // A BMP of cells side by side, each of one colour (0xRRGGBB), 24 bits a pixel.
 void writeCells(const std::string& path, int32_t cell, const std::vector<uint32_t>& colours)
 {
-    const int32_t width = cell * static_cast<int32_t>(colours.size());
-    const int32_t row = (width * 3 + 3) & ~3;
-    const int32_t size = 54 + row * cell;
-    std::vector<unsigned char> b(static_cast<size_t>(size), 0);
-    auto put = [&](int32_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            b[static_cast<size_t>(at + i)] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put(2, static_cast<uint32_t>(size), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, static_cast<uint32_t>(width), 4);
-    put(22, static_cast<uint32_t>(cell), 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int32_t y = 0; y < cell; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            put(54 + y * row + x * 3, colours[static_cast<size_t>(x / cell)], 3);
+    const std::string b =
+        vqtest::bmp24(cell * static_cast<int32_t>(colours.size()), cell,
+                      [&](int32_t x, int32_t) { return colours[static_cast<size_t>(x / cell)]; });
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite(b.data(), 1, b.size(), f);

@@ -760,4 +760,13 @@ TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)
     EXPECT_EQ(notes->documentCount(), 2);
 }
 
+TEST(NoteExportName, TheFirstFreeNameAfterTheNumberedOnes)
+{
+    vqtest::TempDir dir;
+    dir.write("mes_notes.not", "");
+    dir.write("mes_notes1.not", "");
+    const APath folder(vqtest::windowsPath(dir.path()).c_str());
+    EXPECT_STREQ(NotePane::suggestedExportPath(folder).name().text(), "mes_notes2.not");
+}
+
 } // namespace
