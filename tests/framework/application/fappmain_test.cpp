@@ -198,3 +198,35 @@ TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
 }
 
 } // namespace
+
+// Only a line that begins with "-d" sets the level, read like atol; the line it writes names
+// the new level.
+TEST(LogLevelTest, OnlyALeadingMinusDSetsTheTraceLevel)
+{
+    struct Case
+    {
+        const char* cmdLine;
+        int32_t level;
+        const char* written;
+    } cases[] = {
+        {"-d4", 4, "setLogLevel to 4\n"},
+        {"-d12 -x", 12, "setLogLevel to 12\n"},
+        {"-dx", 0, "setLogLevel to 0\n"},
+        {"d4", 1, ""},
+        {"-D4", 1, ""},
+        {"x -d4", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmdLine);
+        const int32_t before = traceSetLevel(1);
+        std::string written;
+        {
+            basetest::ErrorStreamCapture capture;
+            setLogLevel(c.cmdLine);
+            written = capture.stream.text;
+        }
+        EXPECT_EQ(traceGetLevel(), c.level);
+        EXPECT_EQ(written, c.written);
+        traceSetLevel(before);
+    }
+}

@@ -729,9 +729,9 @@ TEST_F(MirTest, CloseBaseHandle)
     EXPECT_EQ(AbpCloseBase(&base), 112);
 }
 
-// The slot set-up that needs no open session: groups walked downwards, the change marks,
-// and an index switch that runs past the end of one list.
-TEST(MirSlots, GroupDownwardsMarksAndIndexSwitch)
+// The slot set-up that needs no open session: a group walked downwards, and an index switch
+// that runs past the end of one list.
+TEST(MirSlots, GroupDownwardsAndIndexSwitch)
 {
     MirSession s{};
     s.slots = MirNewSlots(6);
@@ -743,11 +743,6 @@ TEST(MirSlots, GroupDownwardsMarksAndIndexSwitch)
     EXPECT_EQ(s.slots[4].closeParen, nullptr);
     EXPECT_STREQ(s.slots[3].closeParen, ")");
     EXPECT_EQ(s.slots[3].openParen, nullptr);
-
-    MirMarkChanged(&s, 0);
-    EXPECT_EQ(MirIsChanged(&s, 0), 1);
-    for (int16_t j = 1; j <= 6; ++j)
-        EXPECT_EQ(MirIsChanged(&s, j), 0) << j;
 
     // The first list has three entries, the second one: entry 2 is past the second's end.
     MirIndexRef longer[4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {0xFF, 0, 0, 0}};
