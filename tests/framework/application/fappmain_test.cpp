@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
@@ -203,12 +204,8 @@ TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
 // the new level.
 TEST(LogLevelTest, OnlyALeadingMinusDSetsTheTraceLevel)
 {
-    struct Case
-    {
-        const char* cmdLine;
-        int32_t level;
-        const char* written;
-    } cases[] = {
+    // Command line, the level it leaves, the line it writes.
+    const std::tuple<const char*, int32_t, const char*> cases[] = {
         {"-d4", 4, "setLogLevel to 4\n"},
         {"-d12 -x", 12, "setLogLevel to 12\n"},
         {"-dx", 0, "setLogLevel to 0\n"},
@@ -216,17 +213,13 @@ TEST(LogLevelTest, OnlyALeadingMinusDSetsTheTraceLevel)
         {"-D4", 1, ""},
         {"x -d4", 1, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cmdLine);
+    for (const auto& [cmdLine, level, line] : cases) {
+        SCOPED_TRACE(cmdLine);
         const int32_t before = traceSetLevel(1);
-        std::string written;
-        {
-            basetest::ErrorStreamCapture capture;
-            setLogLevel(c.cmdLine);
-            written = capture.stream.text;
-        }
-        EXPECT_EQ(traceGetLevel(), c.level);
-        EXPECT_EQ(written, c.written);
+        basetest::ErrorStreamCapture capture;
+        setLogLevel(cmdLine);
+        EXPECT_EQ(traceGetLevel(), level);
+        EXPECT_EQ(capture.stream.text, line);
         traceSetLevel(before);
     }
 }
