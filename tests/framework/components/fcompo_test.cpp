@@ -478,6 +478,44 @@ TEST_F(ComponentTreeTest, TimersFireOnTheirComponentAndGoWithIt)
     EXPECT_EQ(app->timers().timeToNext(1600), 0xFFFFFFFFu);
 }
 
+// A handler's nonzero answer ends its timer and frees its id; killing the next-due timer
+// moves the next time on, killing a later one does not; killAll leaves no timer behind.
+TEST_F(ComponentTreeTest, EndedAndKilledTimersLeaveTheTableAndTheirIds)
+{
+    app->setTick(0);
+    ATimerTable& timers = app->timers();
+    EXPECT_EQ(timers.dispatch(0), 0xFFFFFFFFu) << "no timer at all";
+    TNode* once = node(app, 1, "once");
+    TNode* other = node(app, 2, "other");
+    once->fEndTimers = 1;
+    int16_t first = once->startTimer(100);
+    int16_t soon = other->startTimer(200);
+    int16_t late = other->startTimer(500);
+    EXPECT_EQ(timers.timeToNext(0), 100u);
+    callLog().clear();
+    EXPECT_EQ(timers.dispatch(100), 100u);
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"timer once " + std::to_string(first) + " at 100"});
+    EXPECT_FALSE(once->getFlags() & AComponent::kHasTimers);
+    app->setTick(100);
+    EXPECT_EQ(once->startTimer(300), first) << "the ended timer's id is taken again";
+    once->cancelTimer(first);
+
+    other->cancelTimer(late);
+    EXPECT_EQ(timers.timeToNext(100), 100u) << "a later timer killed: the next stays";
+    late = other->startTimer(500);
+    other->cancelTimer(soon);
+    EXPECT_EQ(timers.timeToNext(100), 500u) << "the next-due timer killed";
+    other->startTimer(50);
+    timers.killAll(other, 100);
+    EXPECT_FALSE(other->getFlags() & AComponent::kHasTimers);
+    EXPECT_EQ(timers.timeToNext(100), 0xFFFFFFFFu);
+    callLog().clear();
+    EXPECT_EQ(timers.dispatch(1000), 0xFFFFFFFFu);
+    EXPECT_TRUE(callLog().entries.empty());
+    deleteObject(once);
+    deleteObject(other);
+}
+
 TEST_F(ComponentTreeTest, TimersSurviveTheWrapOfTheTickCount)
 {
     const uint32_t start = 0xFFFFFF00u;
