@@ -80,6 +80,8 @@ public:
     int32_t doTimer(int16_t id, uint32_t now) override
     {
         callLog().add("timer " + fLabel + " " + std::to_string(id) + " at " + std::to_string(now));
+        if (fOnTimer)
+            fOnTimer();
         return fEndTimers;
     }
 
@@ -91,6 +93,7 @@ public:
     bool fTargetable = false;
     int32_t fEndTimers = 0;
     std::function<void()> fOnChanged;
+    std::function<void()> fOnTimer;
 };
 VQ_IMPLEMENT_CLASS(TNode, AComponent, "TestNode", 0)
 
@@ -514,6 +517,34 @@ TEST_F(ComponentTreeTest, EndedAndKilledTimersLeaveTheTableAndTheirIds)
     EXPECT_TRUE(callLog().entries.empty());
     deleteObject(once);
     deleteObject(other);
+}
+
+// What a handler does to the table takes effect for the pass it runs in: a timer it adds
+// waits for the next pass, even with no delay; a timer it kills that the pass has not
+// reached yet does not fire.
+TEST_F(ComponentTreeTest, AHandlersAddsAndKillsCountFromItsOwnPass)
+{
+    app->setTick(0);
+    TNode* first = node(app, 1, "first");
+    TNode* second = node(app, 2, "second");
+    TNode* added = node(app, 3, "added");
+    first->startTimer(10);
+    int16_t killed = second->startTimer(10);
+    int16_t late = 0;
+    first->fOnTimer = [&] {
+        second->cancelTimer(killed);
+        late = added->startTimer(0);
+        first->fOnTimer = nullptr;
+    };
+    callLog().clear();
+    app->setTick(10);
+    EXPECT_EQ(app->timers().dispatch(10), 0u) << "the added timer is due at once";
+    EXPECT_EQ(callLog().entries.size(), 1u) << "only the first fired";
+    callLog().clear();
+    app->timers().dispatch(10);
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"timer added " + std::to_string(late) + " at 10"});
+    for (TNode* n : {first, second, added})
+        deleteObject(n);
 }
 
 TEST_F(ComponentTreeTest, TimersSurviveTheWrapOfTheTickCount)
