@@ -492,11 +492,19 @@ void HeapPool::splitFree(char* b, size_t wanted)
 
 void* HeapPool::allocate(size_t n)
 {
+    return allocateRounded(n, n);
+}
+
+// `counted` is what the chunk rule sees: the request, rounded up to 8 when zero-filled. The
+// rule counts a four-byte header in eight-byte units, so that this heap's wider header and
+// alignment move no request into or out of a chunk of its own.
+void* HeapPool::allocateRounded(size_t n, size_t counted)
+{
     if (n == 0 || n > kMaxRequest)
         return nullptr;
     size_t b = blockFor(n);
     char* blk = nullptr;
-    if (b >= fMinChunk && fSysAlloc && fAlwaysSearch == 0) {
+    if (((counted + 11) & ~size_t(7)) >= fMinChunk && fSysAlloc && fAlwaysSearch == 0) {
         blk = newChunk(b);
         if (!blk)
             return nullptr;
@@ -521,9 +529,9 @@ void* HeapPool::allocate(size_t n)
 void* HeapPool::allocateZeroed(size_t count, size_t size)
 {
     size_t n;
-    if (__builtin_mul_overflow(count, size, &n))
+    if (__builtin_mul_overflow(count, size, &n) || n > kMaxRequest)
         return nullptr;
-    void* p = allocate(n);
+    void* p = allocateRounded(n, (n + 7) & ~size_t(7));
     if (p) {
         char* b = blockOf(p);
         unpoison(p, sizeOf(b) - W);

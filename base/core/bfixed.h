@@ -90,6 +90,7 @@ private:
     void splitFree(char* block, size_t wanted);
     void listRest(char* block, size_t wanted, size_t rest);
     char* newChunk(size_t blockBytes);
+    void* allocateRounded(size_t n, size_t counted);
     char* walkFit(size_t bytes);
     char* indexedFit(size_t bytes) const;
     void buildIndex();

@@ -76,8 +76,7 @@ AString AMenuItem::getText() const
     if (!fMenu)
         return AString("");
     char buffer[256] = {};
-    GetMenuStringA(fMenu, static_cast<UINT>(fKey), buffer, 255, fMode);
-    buffer[255] = 0;
+    GetMenuStringA(fMenu, static_cast<UINT>(fKey), buffer, sizeof buffer, fMode);
     return AString(buffer);
 }
 

@@ -15,8 +15,6 @@
 
 namespace vqtest {
 
-namespace {
-
 JQF_FileSpec specFor(const std::string& linuxPath)
 {
     JQF_PathSpec path{nullptr, 0};
@@ -27,6 +25,8 @@ JQF_FileSpec specFor(const std::string& linuxPath)
     JQF_FreePathSpec(&path);
     return spec;
 }
+
+namespace {
 
 // The data file and its catalogue, written with the catalogue writer.
 void writeDocuments(const std::string& data, const std::string& catalogue,

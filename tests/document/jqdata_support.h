@@ -10,6 +10,8 @@
 
 namespace vqtest {
 
+// The file layer's spec of a file (a Linux path); the caller frees it.
+JQF_FileSpec specFor(const std::string& linuxPath);
 // Opens a file (a Linux path) through the file layer; null when it cannot.
 JQF_File* openFile(const std::string& linuxPath, const char* mode);
 

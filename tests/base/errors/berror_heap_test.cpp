@@ -172,15 +172,23 @@ TEST_F(HeapTest, LargeRequestsTakeAChunkOfTheirOwn)
     big = heap.reallocate(big, 100);
     ASSERT_EQ(sChunks.size(), 1u);
 
-    // The largest request whose block stays below the minimum chunk size.
-    size_t belowLimit = HeapPool::kDefaultMinChunk - HeapPool::kGranule - HeapPool::kWord;
-    void* shared = heap.allocateZeroed(1, belowLimit);
+    // A zero-filled request counts rounded up to 8 bytes, with a four-byte header: 32752
+    // bytes are still served from free room, 32753 (32760 rounded) take a chunk of their own.
+    // A plain request is not rounded first: 32756 bytes are served, 32757 are not.
+    void* shared = heap.allocateZeroed(1, 32752);
     EXPECT_EQ(sChunks.size(), 1u) << "served from the free room";
-    void* own = heap.allocateZeroed(1, belowLimit + 1);
+    void* own = heap.allocateZeroed(1, 32753);
     EXPECT_EQ(sChunks.size(), 2u);
     EXPECT_EQ(HeapPool::blockSize(own), HeapPool::kDefaultMinChunk);
     heap.release(own);
     EXPECT_EQ(sChunks.size(), 1u) << "given back at once";
+    heap.release(shared);
+    shared = heap.allocate(32756);
+    EXPECT_EQ(sChunks.size(), 1u) << "served from the free room";
+    own = heap.allocate(32757);
+    EXPECT_EQ(sChunks.size(), 2u);
+    heap.release(own);
+    EXPECT_EQ(sChunks.size(), 1u);
     heap.release(shared);
     heap.release(big);
     EXPECT_TRUE(sChunks.empty());

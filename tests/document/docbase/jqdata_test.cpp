@@ -491,6 +491,39 @@ TEST_F(DataAccess, CorrespondenceTablesGrowByBlocksWithinTheirBound)
 
 // Opening a base completes the open range of its fixed support; only a base in inverse
 // order records its highest fixed document, which its queries number the supports from.
+// Support files by access kind: kind 14 makes a missing file and keeps an existing one; an
+// extension names a sibling file and leaves the entry as it was.
+TEST_F(DataAccess, PathFilesOpenByTheirAccessKind)
+{
+    const std::string made = fHome.dir().file("made.cor");
+    JQF_FileSpec entry = vqtest::specFor(made);
+    JQF_File* f = nullptr;
+    ASSERT_EQ(JQ_OpenPathFile(&entry, &f, 14, nullptr), 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(made));
+    EXPECT_EQ(JQF_GetSize(f), 0);
+    EXPECT_EQ(JQF_Write(f, "abc", 3), 3);
+    JQF_ReleaseFile(f);
+    ASSERT_EQ(JQ_OpenPathFile(&entry, &f, 14, nullptr), 0);
+    char got[4] = {};
+    EXPECT_EQ(f->fOps->read(f, got, 3), 3);
+    EXPECT_STREQ(got, "abc");
+    JQF_ReleaseFile(f);
+    JQF_FreeFileSpec(&entry);
+
+    fHome.dir().write("other.idx", "zz");
+    entry = vqtest::specFor(fHome.dir().file("other.dat"));
+    const std::string before = entry.fPath.fPath;
+    ASSERT_EQ(JQ_OpenPathFile(&entry, &f, 0, "idx"), 0);
+    char two[3] = {};
+    EXPECT_EQ(f->fOps->read(f, two, 2), 2);
+    EXPECT_STREQ(two, "zz");
+    EXPECT_EQ(std::string(entry.fPath.fPath), before);
+    JQF_ReleaseFile(f);
+    EXPECT_FALSE(std::filesystem::exists(fHome.dir().file("other.dat")));
+    JQF_FreeFileSpec(&entry);
+}
+
 TEST(BaseOpening, OnlyAnInverseBaseRecordsItsHighestDocument)
 {
     JQ_InstallDataAccess();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
@@ -198,3 +199,27 @@ TEST_F(AppMainTest, TheApplicationLogKeepsEveryLineCompleteAndStaysPrivate)
 }
 
 } // namespace
+
+// Only a line that begins with "-d" sets the level, read like atol; the line it writes names
+// the new level.
+TEST(LogLevelTest, OnlyALeadingMinusDSetsTheTraceLevel)
+{
+    // Command line, the level it leaves, the line it writes.
+    const std::tuple<const char*, int32_t, const char*> cases[] = {
+        {"-d4", 4, "setLogLevel to 4\n"},
+        {"-d12 -x", 12, "setLogLevel to 12\n"},
+        {"-dx", 0, "setLogLevel to 0\n"},
+        {"d4", 1, ""},
+        {"-D4", 1, ""},
+        {"x -d4", 1, ""},
+    };
+    for (const auto& [cmdLine, level, line] : cases) {
+        SCOPED_TRACE(cmdLine);
+        const int32_t before = traceSetLevel(1);
+        basetest::ErrorStreamCapture capture;
+        setLogLevel(cmdLine);
+        EXPECT_EQ(traceGetLevel(), level);
+        EXPECT_EQ(capture.stream.text, line);
+        traceSetLevel(before);
+    }
+}

@@ -80,6 +80,8 @@ public:
     int32_t doTimer(int16_t id, uint32_t now) override
     {
         callLog().add("timer " + fLabel + " " + std::to_string(id) + " at " + std::to_string(now));
+        if (fOnTimer)
+            fOnTimer();
         return fEndTimers;
     }
 
@@ -91,6 +93,7 @@ public:
     bool fTargetable = false;
     int32_t fEndTimers = 0;
     std::function<void()> fOnChanged;
+    std::function<void()> fOnTimer;
 };
 VQ_IMPLEMENT_CLASS(TNode, AComponent, "TestNode", 0)
 
@@ -476,6 +479,72 @@ TEST_F(ComponentTreeTest, TimersFireOnTheirComponentAndGoWithIt)
     app->setTick(1600);
     deleteObject(ticking);
     EXPECT_EQ(app->timers().timeToNext(1600), 0xFFFFFFFFu);
+}
+
+// A handler's nonzero answer ends its timer and frees its id; killing the next-due timer
+// moves the next time on, killing a later one does not; killAll leaves no timer behind.
+TEST_F(ComponentTreeTest, EndedAndKilledTimersLeaveTheTableAndTheirIds)
+{
+    app->setTick(0);
+    ATimerTable& timers = app->timers();
+    EXPECT_EQ(timers.dispatch(0), 0xFFFFFFFFu) << "no timer at all";
+    TNode* once = node(app, 1, "once");
+    TNode* other = node(app, 2, "other");
+    once->fEndTimers = 1;
+    int16_t first = once->startTimer(100);
+    int16_t soon = other->startTimer(200);
+    int16_t late = other->startTimer(500);
+    EXPECT_EQ(timers.timeToNext(0), 100u);
+    callLog().clear();
+    EXPECT_EQ(timers.dispatch(100), 100u);
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"timer once " + std::to_string(first) + " at 100"});
+    EXPECT_FALSE(once->getFlags() & AComponent::kHasTimers);
+    app->setTick(100);
+    EXPECT_EQ(once->startTimer(300), first) << "the ended timer's id is taken again";
+    once->cancelTimer(first);
+
+    other->cancelTimer(late);
+    EXPECT_EQ(timers.timeToNext(100), 100u) << "a later timer killed: the next stays";
+    late = other->startTimer(500);
+    other->cancelTimer(soon);
+    EXPECT_EQ(timers.timeToNext(100), 500u) << "the next-due timer killed";
+    other->startTimer(50);
+    timers.killAll(other, 100);
+    EXPECT_FALSE(other->getFlags() & AComponent::kHasTimers);
+    EXPECT_EQ(timers.timeToNext(100), 0xFFFFFFFFu);
+    callLog().clear();
+    EXPECT_EQ(timers.dispatch(1000), 0xFFFFFFFFu);
+    EXPECT_TRUE(callLog().entries.empty());
+    deleteObject(once);
+    deleteObject(other);
+}
+
+// What a handler does to the table takes effect for the pass it runs in: a timer it adds
+// waits for the next pass, even with no delay; a timer it kills that the pass has not
+// reached yet does not fire.
+TEST_F(ComponentTreeTest, AHandlersAddsAndKillsCountFromItsOwnPass)
+{
+    app->setTick(0);
+    TNode* first = node(app, 1, "first");
+    TNode* second = node(app, 2, "second");
+    TNode* added = node(app, 3, "added");
+    first->startTimer(10);
+    int16_t killed = second->startTimer(10);
+    int16_t late = 0;
+    first->fOnTimer = [&] {
+        second->cancelTimer(killed);
+        late = added->startTimer(0);
+        first->fOnTimer = nullptr;
+    };
+    callLog().clear();
+    app->setTick(10);
+    EXPECT_EQ(app->timers().dispatch(10), 0u) << "the added timer is due at once";
+    EXPECT_EQ(callLog().entries.size(), 1u) << "only the first fired";
+    callLog().clear();
+    app->timers().dispatch(10);
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"timer added " + std::to_string(late) + " at 10"});
+    for (TNode* n : {first, second, added})
+        deleteObject(n);
 }
 
 TEST_F(ComponentTreeTest, TimersSurviveTheWrapOfTheTickCount)

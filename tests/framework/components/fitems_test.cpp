@@ -251,6 +251,93 @@ TEST_F(ActionTableTest, RangesAreCheckedOneOfAndEnabledTogether)
         EXPECT_EQ(table.getItemState(c) & 4, 0) << "a choice outside the range unchecks all";
 }
 
+// Answers the status of a whole range with a chosen member, and records the member a pick
+// names.
+class TGroupActor : public AComponent
+{
+    VQ_DECLARE_CLASS(TGroupActor)
+public:
+    TGroupActor() = default;
+    explicit TGroupActor(AComponent* parent) : AComponent(parent, 0) {}
+    ACommand* doMenuCommand(int16_t, AActionEvent* event) override
+    {
+        fPicked = event->fIndex;
+        return gNoChangeCommand;
+    }
+    int16_t commandStatus(int16_t, AActionEvent* event) override
+    {
+        event->fIndex = fIndex;
+        return fStatus;
+    }
+    int16_t fStatus = 1;
+    int16_t fIndex = -1;
+    int16_t fPicked = -100;
+};
+VQ_IMPLEMENT_CLASS(TGroupActor, AComponent, "TestGroupActor", 0)
+
+TEST_F(ActionTableTest, BindingsNameTheirMemberAndGroupTheirStatus)
+{
+    TTable table({100, 101, 102, 40, 41, 42, 43, 44});
+    auto* asker = initObject(new TGroupActor(app));
+
+    // A range of three: a pick of its middle command names member 1.
+    ARangeBinding range(asker, 7, 0, 100, 102);
+    EXPECT_EQ(range.fRangeFirst, 100);
+    EXPECT_EQ(range.fRangeCount, 3);
+    range.fActive = 1;
+    EXPECT_EQ(range.invoke(&table, 101, 0, 0), gNoChangeCommand);
+    EXPECT_EQ(asker->fPicked, 1);
+
+    // A grouped range asks once; the answer's member is the one checked.
+    ARangeBinding group(asker, 7, 0x4, 40, 44);
+    group.fActive = 1;
+    EXPECT_EQ(group.fStale, 1);
+    asker->fIndex = 2;
+    group.updateStatus(&table, nullptr);
+    EXPECT_EQ(group.fStale, 0);
+    for (int16_t c = 40; c <= 44; ++c)
+        EXPECT_EQ(table.getItemState(c), c == 42 ? 1 | 4 : 1) << c;
+    asker->fStatus = 2;
+    asker->fIndex = -1;
+    group.updateStatus(&table, nullptr);
+    for (int16_t c = 40; c <= 44; ++c)
+        EXPECT_EQ(table.getItemState(c), 2) << c;
+    asker->fStatus = 1;
+    group.updateStatus(&table, nullptr);
+    group.disableCommands(&table);
+    EXPECT_EQ(group.fStale, 1);
+    for (int16_t c = 40; c <= 44; ++c)
+        EXPECT_EQ(table.getItemState(c) & 3, 2) << c;
+
+    // A hidden display component is not asked.
+    auto* hidden = initObject(new ADisplayComponent(nullptr, 0, AResizeRect(ARect(0, 0, 10, 10))));
+    ASSERT_FALSE(hidden->getDisplayFlags() & ADisplayComponent::kVisible);
+    ARangeBinding unseen(hidden, 7, 0, 100, 102);
+    unseen.fActive = 1;
+    EXPECT_EQ(unseen.invoke(&table, 100, 0, 0), gNoChangeCommand);
+    deleteObject(hidden);
+    deleteObject(asker);
+}
+
+TEST_F(ActionTableTest, IndexLookupsAndNumberedRanges)
+{
+    TActor* a = actor(app, 1, 10);
+    AActionIndex index;
+    EXPECT_EQ(index.findByComponent(5, a), nullptr);
+    AActionFirstIndex firsts;
+    EXPECT_EQ(assertionOf([&] { firsts.findByComponent(5, a); }), "fcmdutil:667");
+
+    ACommandRangeList ranges;
+    ranges.append(new ACommandRangeList::Item{40, 20000, 10});
+    int16_t base = 0;
+    EXPECT_TRUE(ranges.findRange(20005, base));
+    EXPECT_EQ(base, 40);
+    base = 0;
+    EXPECT_FALSE(ranges.findRange(20010, base));
+    EXPECT_EQ(base, 0);
+    deleteObject(a);
+}
+
 TEST_F(ActionTableTest, ANotifyCommandTellsTheItemsTargetOnlyWhileItsTargetIsTheItem)
 {
     TCluster* cluster = initObject(new TCluster());

@@ -91,6 +91,9 @@ TEST_F(MenuTest, ItemEditsMarkTheBarAndARedrawClearsTheMark)
     EXPECT_STREQ(bar->getItemText(33).text(), "Copier &tout");
     bar->redraw();
     EXPECT_FALSE(bar->isChanged());
+    // A text comes back cut to 255 characters, the buffer's room before its end.
+    bar->setItemText(33, std::string(300, 'x').c_str());
+    EXPECT_EQ(std::string(bar->getItemText(33).text()), std::string(255, 'x'));
     // Only the plain menu bar: no accelerators.
     EXPECT_TRUE(app->accelerators().empty());
 }

@@ -405,6 +405,22 @@ TEST_F(MirTest, MissingIndexClosesTheSession)
     EXPECT_EQ(MirClose(&r.session), 0);
 }
 
+// A list that names one base twice opens it once; the second open is not a failure.
+TEST_F(MirTest, ListNamingOneBaseTwice)
+{
+    MirIndexRef twice[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0xFF, 0, 0, 0}};
+    lists[0] = twice;
+    Request& r = requests[0];
+    describe(r, 1);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    EXPECT_EQ(OpenIndexBase(&indexes[0]), QS_INDEX_OPEN);
+    question(r, 1, words[4]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), docs(words[4]));
+    EXPECT_EQ(MirClose(&r.session), 0);
+    lists[0] = list0;
+}
+
 TEST(AddQuest, Errors)
 {
     struct Case
@@ -711,4 +727,33 @@ TEST_F(MirTest, CloseBaseHandle)
     EXPECT_EQ(AbpCloseBase(&base), 0);
     EXPECT_EQ(base.headerPage, nullptr);
     EXPECT_EQ(AbpCloseBase(&base), 112);
+}
+
+// The slot set-up that needs no open session: a group walked downwards, and an index switch
+// that runs past the end of one list.
+TEST(MirSlots, GroupDownwardsAndIndexSwitch)
+{
+    MirSession s{};
+    s.slots = MirNewSlots(6);
+    ASSERT_NE(s.slots, nullptr);
+    ASSERT_EQ(MirGroup(&s, 5, 3, 1), 0);
+    EXPECT_STREQ(s.slots[5].openParen, "(");
+    EXPECT_EQ(s.slots[5].closeParen, nullptr);
+    EXPECT_EQ(s.slots[4].openParen, nullptr);
+    EXPECT_EQ(s.slots[4].closeParen, nullptr);
+    EXPECT_STREQ(s.slots[3].closeParen, ")");
+    EXPECT_EQ(s.slots[3].openParen, nullptr);
+
+    // The first list has three entries, the second one: entry 2 is past the second's end.
+    MirIndexRef longer[4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {0xFF, 0, 0, 0}};
+    MirIndexRef shorter[2] = {{0, 0, 0, 0}, {0xFF, 0, 0, 0}};
+    MirIndexRef* lists[3] = {longer, shorter, nullptr};
+    s.indexLists = lists;
+    EXPECT_EQ(MirDisableIndex(&s, 2), MIR_NO_ENTRY);
+    EXPECT_EQ(longer[2].disabled, 1);
+    EXPECT_EQ(MirEnableIndex(&s, 0), 0);
+    ASSERT_EQ(MirDisableIndex(&s, 0), 0);
+    EXPECT_EQ(longer[0].disabled, 1);
+    EXPECT_EQ(shorter[0].disabled, 1);
+    std::free(s.slots);
 }
