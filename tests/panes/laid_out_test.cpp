@@ -20,13 +20,14 @@ struct BarCase
 
 // The on-this-day event text and its linked document's title line; the lists of two left
 // docks (on this day, the chronology's themes); the sound-alike candidates and the word
-// line; the folders and the folder's documents; the glossary's words, its entry and the
-// entry's one-line title.
+// line; the folders and the folder's documents; the glossary's and the dictionary's words,
+// their entries and the entries' one-line titles.
 const BarCase kBarCases[] = {
     {nullptr, 1207, 1275, true},  {nullptr, 1207, 1277, false},   {nullptr, 2016, 2551, true},
     {nullptr, 2632, 2551, true},  {"Phonetiseur", 0, 6902, true}, {"Phonetiseur", 0, 6901, false},
     {"Dossier", 0, 6506, true},   {"Dossier", 0, 6507, true},     {"GLOSSAIRE", 0, 6802, true},
-    {"GLOSSAIRE", 0, 6804, true}, {"GLOSSAIRE", 0, 6803, false},
+    {"GLOSSAIRE", 0, 6804, true}, {"GLOSSAIRE", 0, 6803, false},  {"Dico", 0, 6802, true},
+    {"Dico", 0, 6804, true},      {"Dico", 0, 6803, false},
 };
 
 AScroller* enclosingScroller(AComponent* view)
@@ -65,14 +66,15 @@ TEST_F(LaidOutTest, TheViewsLaidOutWithABarScrollByIt)
         AScrollBarLink* bar = scroller ? scroller->getLink(1) : nullptr;
         EXPECT_EQ(bar != nullptr, c.barred);
         if (bar && c.barred) {
-            // The bar has a window of its own: its place is that of the group that holds it.
+            // The bar has a window of its own; the group that holds it takes its place: the 19
+            // pixels right of the view, all along it.
             auto* shown = dynamic_cast<ADisplayComponent*>(bar);
             ASSERT_NE(shown, nullptr);
             auto* group = objectCast<ADisplayComponent>(shown->getParent());
             ASSERT_NE(group, nullptr);
             const ARect barPlace = group->getBoundsInWindow();
             const ARect viewPlace = scroller->getBoundsInWindow();
-            EXPECT_EQ(barPlace.left, viewPlace.right) << "the bar follows the view";
+            EXPECT_EQ(barPlace.right, viewPlace.right + 19) << "the bar follows the view";
             EXPECT_EQ(barPlace.top, viewPlace.top);
             EXPECT_EQ(barPlace.bottom, viewPlace.bottom);
         }
