@@ -21,13 +21,14 @@ struct BarCase
 // The on-this-day event text and its linked document's title line; the lists of two left
 // docks (on this day, the chronology's themes); the sound-alike candidates and the word
 // line; the folders and the folder's documents; the glossary's and the dictionary's words,
-// their entries and the entries' one-line titles.
+// their entries and the entries' one-line titles; the notes and the note's text.
 const BarCase kBarCases[] = {
     {nullptr, 1207, 1275, true},  {nullptr, 1207, 1277, false},   {nullptr, 2016, 2551, true},
     {nullptr, 2632, 2551, true},  {"Phonetiseur", 0, 6902, true}, {"Phonetiseur", 0, 6901, false},
     {"Dossier", 0, 6506, true},   {"Dossier", 0, 6507, true},     {"GLOSSAIRE", 0, 6802, true},
     {"GLOSSAIRE", 0, 6804, true}, {"GLOSSAIRE", 0, 6803, false},  {"Dico", 0, 6802, true},
-    {"Dico", 0, 6804, true},      {"Dico", 0, 6803, false},
+    {"Dico", 0, 6804, true},      {"Dico", 0, 6803, false},       {"Note", 0, 6622, true},
+    {"Note", 0, 6644, true},
 };
 
 AScroller* enclosingScroller(AComponent* view)
