@@ -138,4 +138,16 @@ TEST_F(LaidOutTest, TheRecordsSitInTheirHolders)
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(place(dock, 2536), place(dock, 2537));
     EXPECT_EQ(place(dock, 2536).bottom - place(dock, 2536).top, 5);
+    // The left docks' titles are pictures without a number: the frame's items 1203 and 1204
+    // are the article pane and the browser container, whichever dock is built first.
+    const struct
+    {
+        int16_t id;
+        const char* className;
+    } panes[] = {{1203, "DocJqcfPane"}, {1204, "DocMozillaPane"}};
+    for (const auto& p : panes) {
+        AComponent* pane = frame()->findChild(p.id, false);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_STREQ(pane->classInfo()->fName, p.className);
+    }
 }
