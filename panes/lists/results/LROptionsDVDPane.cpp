@@ -37,8 +37,6 @@ constexpr int16_t kCommandOff = 2;
 constexpr int16_t kCommandChecked = 5;
 // The pointer entered or left a button.
 constexpr int32_t kHoverChange = 3;
-// The sort buttons' help: alphabetical, relevance, theme.
-constexpr int16_t kSortLabelOf[3] = {2, 0, 1};
 
 JQAccessor* docTable()
 {
@@ -90,7 +88,7 @@ void LROptionsDVDPane::attachItems()
     }
     for (int16_t id = kFirstSortButton; id <= kLastSortButton; ++id) {
         auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__);
-        button->setHelp(resourceString(kSortLabels, kSortLabelOf[id - kFirstSortButton]).text(), 0);
+        button->setHelp(resourceString(kSortLabels, id - kFirstSortButton).text(), 0);
     }
     setWordFilter(nullptr);
 }
@@ -560,7 +558,7 @@ AString LROptionsDVDPane::getOptionsLabel()
     AString label = displayModeLabel(" Afficher par");
     label += "\n Classer par";
     if (fSortMode >= 0 && fSortMode < kSortCount)
-        label += resourceString(kSortLabels, kSortLabelOf[fSortMode]);
+        label += resourceString(kSortLabels, fSortMode);
     label += "\n Filtrer par";
     if (fTypeFilter >= 0 && fTypeFilter < kTypeCount)
         label += resourceString(kTypeLabels, fTypeFilter);

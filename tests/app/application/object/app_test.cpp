@@ -785,6 +785,26 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
     // The start-up loaded the version record: its application version, minor in two digits.
     EXPECT_STREQ(about->getInfoText().text(), "DVD Encyclop\xE6"
                                               "dia Vastoria Version 13.00");
+    // Its items: the information text, OK, then the credit lines, which carry no number.
+    struct Record
+    {
+        const char* className;
+        int16_t id;
+    };
+    const Record records[] = {{"AStaticText", 2011},
+                              {"ATextButton", 1},
+                              {"AStaticText", 0},
+                              {"AStaticText", 0},
+                              {"AStaticText", 0}};
+    AComponentListIterator it(about->children());
+    AComponent* child = it.first();
+    for (const Record& r : records) {
+        ASSERT_NE(child, nullptr);
+        EXPECT_STREQ(child->classInfo()->fName, r.className);
+        EXPECT_EQ(child->getId(), r.id);
+        child = it.next();
+    }
+    EXPECT_EQ(child, nullptr);
 
     // A box without its information text: the allocation error, of the line of each way.
     AboutDlg bare;
