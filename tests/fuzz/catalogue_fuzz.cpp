@@ -2,7 +2,6 @@
 // announces (a bounded number) is decoded, first in order, then a few out of order.
 #include "fuzz_support.h"
 
-#include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "search/engine/cat.h"
 
@@ -14,15 +13,9 @@ VQ_FUZZ_HARNESS(catalogue)
     if (size > 65536)
         return 0;
     std::string path = vqfuzz::writeScratchFile("docs.cat", data, size);
-    JQF_PathSpec p{nullptr, 0};
-    if (JQF_MakePathSpec(path.c_str(), &p) != 0)
-        return 0;
     JQF_FileSpec spec{};
-    if (JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, &spec) != 0) {
-        JQF_FreePathSpec(&p);
+    if (!vqfuzz::fileSpecOf(path, &spec))
         return 0;
-    }
-    JQF_FreePathSpec(&p);
     vqfuzz::guarded([&] {
         Catalogue cat{};
         if (catOpenRead(&cat, &spec, "rb") != 0)

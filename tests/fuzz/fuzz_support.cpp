@@ -1,6 +1,7 @@
 #include "fuzz_support.h"
 
 #include "base/files/bstream.h"
+#include "base/files/jqfadd.h"
 #include "framework/application/fappli.h"
 #include "framework/components/dobject.h"
 #include "platform/kernel/paths.h"
@@ -87,6 +88,16 @@ std::string writeScratchFile(const char* name, const uint8_t* data, size_t size)
     if (!VqWindowsPathOf(path, &windows))
         std::abort();
     return windows;
+}
+
+bool fileSpecOf(const std::string& path, JQF_FileSpec* spec)
+{
+    JQF_PathSpec p{nullptr, 0};
+    if (JQF_MakePathSpec(path.c_str(), &p) != 0)
+        return false;
+    const bool made = JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, spec) == 0;
+    JQF_FreePathSpec(&p);
+    return made;
 }
 
 std::unique_ptr<AFile> openText(const std::string& path, const char* mode)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 
 class AFile;
 
@@ -38,6 +39,9 @@ void setUp(Policy policy);
 // The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
 const std::string& scratchFolder();
 std::string writeScratchFile(const char* name, const uint8_t* data, size_t size);
+// The file layer's spec of a Windows path, as the base's readers open it; false when the
+// layer refuses the path.
+bool fileSpecOf(const std::string& path, JQF_FileSpec* spec);
 
 // The system's text file at a Windows path, opened in `mode`; and its lines as the system
 // reads them, each ended by "\n".

@@ -4,7 +4,6 @@
 // the data file holds there, read in order, backwards and by jumps.
 #include "fuzz_support.h"
 
-#include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "document/docbase/jqheadings.h"
 #include "search/engine/cat.h"
@@ -13,20 +12,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool headingFileSpec(const std::string& path, JQF_FileSpec* spec)
-{
-    JQF_PathSpec p{nullptr, 0};
-    if (JQF_MakePathSpec(path.c_str(), &p) != 0)
-        return false;
-    const bool made = JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, spec) == 0;
-    JQF_FreePathSpec(&p);
-    return made;
-}
-
-} // namespace
 
 VQ_FUZZ_HARNESS(headings)
 {
@@ -39,11 +24,13 @@ VQ_FUZZ_HARNESS(headings)
     const std::string dataBytes(reinterpret_cast<const char*>(in.rest() + catalogueSize),
                                 in.restSize() - catalogueSize);
     JQF_FileSpec catalogueSpec{}, dataSpec{};
-    if (!headingFileSpec(vqfuzz::writeScratchFile("hdg.cat", catalogueBytes, catalogueSize), &catalogueSpec))
+    if (!vqfuzz::fileSpecOf(vqfuzz::writeScratchFile("hdg.cat", catalogueBytes, catalogueSize),
+                            &catalogueSpec))
         return 0;
-    if (!headingFileSpec(vqfuzz::writeScratchFile(
-                             "hdg.dat", reinterpret_cast<const uint8_t*>(dataBytes.data()), dataBytes.size()),
-                         &dataSpec)) {
+    if (!vqfuzz::fileSpecOf(vqfuzz::writeScratchFile("hdg.dat",
+                                                     reinterpret_cast<const uint8_t*>(dataBytes.data()),
+                                                     dataBytes.size()),
+                            &dataSpec)) {
         JQF_FreeFileSpec(&catalogueSpec);
         return 0;
     }
