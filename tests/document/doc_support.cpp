@@ -13,6 +13,7 @@
 #include "framework/drawing/fgrdisp.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
+#include "support/bmp_file.h"
 #include "support/isolated_home.h"
 
 namespace doctest {
@@ -88,27 +89,7 @@ ADocModel* makeFileModel(const std::string& dataName)
 
 std::string bmp24(int32_t width, int32_t height)
 {
-    const int32_t stride = (width * 3 + 3) & ~3;
-    std::string bmp(static_cast<size_t>(54 + stride * height), '\0');
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&bmp[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&bmp[at], &v, 2); };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, static_cast<uint32_t>(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    put16(26, 1);
-    put16(28, 24);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            char* p = &bmp[static_cast<size_t>(54 + y * stride + x * 3)];
-            p[0] = static_cast<char>(200); // blue
-            p[1] = 0;
-            p[2] = 0;
-        }
-    return bmp;
+    return vqtest::bmp24(width, height, [](int32_t, int32_t) { return 0x0000C8u; });
 }
 
 std::string describe(AFragment* chain)
