@@ -49,14 +49,17 @@ public:
     const T* end() const { return fItems + fCount; }
 
     // Stores value at index, moving the later elements up; index == count appends.
+    // value may be one of this array's own elements, which the resize can move: it is
+    // copied first.
     void insertAt(int32_t index, const T& value)
     {
         if (index < 0 || index > fCount)
             assertFailed("cbinary", 202);
+        const T kept = value;
         resize(fCount + 1);
         std::memmove(fItems + index + 1, fItems + index, sizeof(T) * static_cast<size_t>(fCount - 1 - index));
         std::memset(static_cast<void*>(fItems + index), 0, sizeof(T));
-        fItems[index] = value;
+        fItems[index] = kept;
     }
     void append(const T& value) { insertAt(fCount, value); }
 

@@ -205,6 +205,23 @@ TEST(SortedArray, CapacityIsTheNextHundredAboveTheCount)
 }
 
 // The first value not below the one sought, signed, as the C++ library finds it.
+TEST(SortedArray, InsertingItsOwnElementSurvivesTheGrowth)
+{
+    // The timeline inserts the larger of a position and the element before it: a reference
+    // into the array, which the growth past each hundred moves.
+    for (const int32_t count : {99, 100, 199, 1000}) {
+        ASortedArray<int32_t> a;
+        for (int32_t i = 0; i < count; ++i)
+            a.append(i * 7);
+        a.insertAt(count, a[count - 1]);
+        a.insertAt(0, a[count]);
+        ASSERT_EQ(a.count(), count + 2) << count;
+        EXPECT_EQ(a[0], (count - 1) * 7) << count;
+        EXPECT_EQ(a[count + 1], (count - 1) * 7) << count;
+        EXPECT_EQ(a[1], 0) << count;
+    }
+}
+
 TEST(SortedArray, LowerBoundOfSignedValuesAgreesWithTheLibrarys)
 {
     ASortedArray<int32_t> empty;
