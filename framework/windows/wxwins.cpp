@@ -211,8 +211,7 @@ void AWindowClassRecord::registerFor(HINSTANCE instance, WNDPROC procedure)
             if (!fLibrary) {
                 AString caption;
                 getResourceString(caption, 128, 8);
-                showMessageBox(fLibraryName, caption.length() ? caption.text() : "Librairie introuvable",
-                               MB_OK, nullptr);
+                showMessageBox(fLibraryName, caption.text(), MB_OK, nullptr);
                 fwCheck(false, kWxwinsUnit, 186);
             }
         }

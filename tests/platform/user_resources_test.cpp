@@ -22,52 +22,83 @@ TEST_F(ResourceTest, TheProgramsMenuBarAndShortcuts)
     HINSTANCE program = GetModuleHandleA(nullptr);
     HMENU bar = LoadMenuA(program, "AAPPMENU");
     ASSERT_TRUE(bar);
+    // Each title and its items by position; a null text is a separator.
     struct Item
     {
-        int popup;
         UINT id;
         const char* text;
     };
-    const Item items[] = {
-        {0, 22, "&Quitter\tCtrl+Q"},
-        {1, 32, "&Couper\tCtrl+X"},
-        {1, 33, "Co&pier\tCtrl+C"},
-        {1, 34, "C&oller\tCtrl+V"},
-        {1, 36, "&S\xe9lectionner tout\tCtrl+A"},
-        {2, 933, "A &propos de ce DVD-ROM ..."},
+    struct Popup
+    {
+        const char* title;
+        std::vector<Item> items;
+    };
+    const Popup popups[] = {
+        {"&Fichier", {{22, "&Quitter\tCtrl+Q"}}},
+        {"&Edition",
+         {{32, "&Couper\tCtrl+X"},
+          {33, "Co&pier\tCtrl+C"},
+          {34, "C&oller\tCtrl+V"},
+          {0, nullptr},
+          {36, "&S\xe9lectionner tout\tCtrl+A"}}},
+        {"&?", {{933, "A &propos de ce DVD-ROM ..."}}},
     };
     ASSERT_EQ(GetMenuItemCount(bar), 3);
-    const char* titles[] = {"&Fichier", "&Edition", "&?"};
     char text[80];
     for (int i = 0; i < 3; ++i) {
+        const Popup& p = popups[i];
+        SCOPED_TRACE(p.title);
         GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, titles[i]);
+        EXPECT_STREQ(text, p.title);
+        HMENU popup = GetSubMenu(bar, i);
+        ASSERT_TRUE(popup);
+        ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(p.items.size()));
+        for (size_t k = 0; k < p.items.size(); ++k) {
+            const Item& it = p.items[k];
+            const UINT state = GetMenuState(popup, static_cast<UINT>(k), MF_BYPOSITION);
+            if (!it.text) {
+                EXPECT_EQ(state & MF_SEPARATOR, MF_SEPARATOR) << k;
+                continue;
+            }
+            EXPECT_EQ(state & MF_SEPARATOR, 0u) << k;
+            EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(k)), it.id) << k;
+            GetMenuStringA(bar, it.id, text, sizeof text, MF_BYCOMMAND);
+            EXPECT_STREQ(text, it.text);
+        }
     }
-    for (const Item& it : items) {
-        HMENU popup = GetSubMenu(bar, it.popup);
-        EXPECT_NE(GetMenuState(popup, it.id, MF_BYCOMMAND), 0xFFFFFFFFu) << it.id;
-        GetMenuStringA(bar, it.id, text, sizeof text, MF_BYCOMMAND);
-        EXPECT_STREQ(text, it.text);
-    }
-    EXPECT_EQ(GetMenuState(GetSubMenu(bar, 1), 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
     DestroyMenu(bar);
 
+    // Every shortcut, by virtual key.
     HACCEL accel = LoadAcceleratorsA(program, "AAPPACCEL");
     ASSERT_TRUE(accel);
     ACCEL entries[32];
     ASSERT_EQ(CopyAcceleratorTableA(accel, entries, 32), 16);
-    auto find = [&](BYTE virt, WORD key) -> int {
-        for (const ACCEL& a : entries)
-            if (a.fVirt == virt && a.key == key)
-                return a.cmd;
-        return -1;
+    struct Key
+    {
+        BYTE virt;
+        WORD key;
+        WORD command;
     };
-    EXPECT_EQ(find(FVIRTKEY | FCONTROL, '1'), 3000);
-    EXPECT_EQ(find(FVIRTKEY | FCONTROL, '9'), 3008);
-    EXPECT_EQ(find(FVIRTKEY | FCONTROL, 'Q'), 22);
-    EXPECT_EQ(find(FVIRTKEY | FCONTROL, 'A'), 36);
-    EXPECT_EQ(find(FVIRTKEY | FSHIFT, VK_F5), 911);
-    EXPECT_EQ(find(FVIRTKEY | FSHIFT, VK_F4), 912);
+    std::vector<Key> keys;
+    for (WORD digit = 0; digit < 9; ++digit)
+        keys.push_back(
+            {FVIRTKEY | FCONTROL, static_cast<WORD>('1' + digit), static_cast<WORD>(3000 + digit)});
+    keys.insert(keys.end(), {{FVIRTKEY | FCONTROL, 'Q', 22},
+                             {FVIRTKEY | FCONTROL, 'X', 32},
+                             {FVIRTKEY | FCONTROL, 'C', 33},
+                             {FVIRTKEY | FCONTROL, 'V', 34},
+                             {FVIRTKEY | FCONTROL, 'A', 36},
+                             {FVIRTKEY | FSHIFT, VK_F5, 911},
+                             {FVIRTKEY | FSHIFT, VK_F4, 912}});
+    for (const Key& k : keys) {
+        int found = 0;
+        for (const ACCEL& a : entries)
+            if (a.fVirt == k.virt && a.key == k.key) {
+                EXPECT_EQ(a.cmd, k.command) << k.key;
+                ++found;
+            }
+        EXPECT_EQ(found, 1) << k.key;
+    }
     DestroyAcceleratorTable(accel);
 
     EXPECT_EQ(LoadMenuA(program, "NO SUCH MENU"), nullptr);

@@ -32,6 +32,9 @@ namespace {
 constexpr int16_t kDocTable = 13;
 constexpr int16_t kTypeLabels = 1208;
 constexpr int16_t kSortLabels = 1209;
+// The sort labels list relevance, theme, then alphabetical order; the modes count from
+// alphabetical order.
+constexpr int16_t kSortLabelEntry[LROptionsDVDPane::kSortCount] = {2, 0, 1};
 constexpr int16_t kCommandOn = 1;
 constexpr int16_t kCommandOff = 2;
 constexpr int16_t kCommandChecked = 5;
@@ -88,7 +91,7 @@ void LROptionsDVDPane::attachItems()
     }
     for (int16_t id = kFirstSortButton; id <= kLastSortButton; ++id) {
         auto* button = checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__);
-        button->setHelp(resourceString(kSortLabels, id - kFirstSortButton).text(), 0);
+        button->setHelp(resourceString(kSortLabels, kSortLabelEntry[id - kFirstSortButton]).text(), 0);
     }
     setWordFilter(nullptr);
 }
@@ -558,7 +561,7 @@ AString LROptionsDVDPane::getOptionsLabel()
     AString label = displayModeLabel(" Afficher par");
     label += "\n Classer par";
     if (fSortMode >= 0 && fSortMode < kSortCount)
-        label += resourceString(kSortLabels, fSortMode);
+        label += resourceString(kSortLabels, kSortLabelEntry[fSortMode]);
     label += "\n Filtrer par";
     if (fTypeFilter >= 0 && fTypeFilter < kTypeCount)
         label += resourceString(kTypeLabels, fTypeFilter);

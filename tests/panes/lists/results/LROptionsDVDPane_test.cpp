@@ -197,6 +197,7 @@ TEST_F(SearchOptionsPane, FreshListShowsEveryDocumentWithTheDefaultOptions)
     EXPECT_EQ(help(Pane::kOptionsButton),
               " Afficher par liste\n Classer par pertinence\n Filtrer par tous les articles");
     EXPECT_EQ(help(2511), " ordre alphab\xE9tique");
+    EXPECT_EQ(help(2512), " pertinence");
     EXPECT_EQ(help(2513), " th\xE8me");
     EXPECT_EQ(help(2527), " extraits musicaux");
     EXPECT_EQ(status(Pane::kTypeCommand, 0), 5);
