@@ -1,7 +1,8 @@
 // The main frame opened from its template "Frame1Fixed" in a started application on the
 // headless display: its items, help texts and tool pop-up texts, the online-status
 // pictures, the back and forward buttons clicked through the history, the screen
-// holders switched by the state shown, the targets it follows, and its snapshot.
+// holders switched by the state shown, the targets it follows, its snapshot, and the
+// off-screen root its items are drawn through.
 #include "fw_app_support.h"
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdisplay.h"
+#include "framework/drawing/foffscrn.h"
 #include "platform/testing/testing.h"
 
 namespace {
@@ -272,6 +274,38 @@ TEST_F(Frame1Test, TheSnapshotShowsTheToolBarAndTheOnlineStatus)
     for (int x = 4; x < 28 && !glyph; ++x)
         glyph = pixelOfItem(1040, x, 20) == kToolBarBlue;
     EXPECT_TRUE(glyph);
+}
+
+// Both frames draw their items through one buffering off-screen root that fills the frame:
+// once shown, the tool bar, the screen holders and the message area are drawn into it.
+TEST_F(Frame1Test, TheItemsAreDrawnThroughOneOffscreenRoot)
+{
+    for (const char* name : {"Frame1Fixed", "Frame1"}) {
+        SCOPED_TRACE(name);
+        Frame1* opened = nullptr;
+        ASSERT_NO_THROW(opened = objectCast<Frame1>(loadComponent(app, name, 0)));
+        ASSERT_NE(opened, nullptr);
+        opened->show();
+        drain();
+        auto* tools = objectCast<ADisplayComponent>(opened->getItem(1015, 1));
+        AOffscreenRoot* root = tools->getOffscreenRoot();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getRootFlags(), 0);
+        EXPECT_TRUE(root->isBuffering());
+        EXPECT_TRUE(root->hasPainted());
+        // The root fills the display component that holds the included contents.
+        ASSERT_NE(root->getDisplayParent(), nullptr);
+        EXPECT_EQ(root->getDisplayParent()->getDisplayParent(), opened);
+        EXPECT_EQ(root->getFrame(), root->getDisplayParent()->getLocalBounds());
+        for (int16_t id : {1015, 1040, 1048, 1050, 1200, 1201, 1295}) {
+            auto* item = objectCast<ADisplayComponent>(opened->getItem(id, 1));
+            EXPECT_EQ(item->getOffscreenRoot(), root) << id;
+            EXPECT_TRUE(item->hasFlag(ADisplayComponent::kOffscreenDrawn)) << id;
+        }
+        AWindow* window = opened;
+        deleteObject(window);
+        drain();
+    }
 }
 
 TEST_F(Frame1Test, BackAndForwardButtonsMoveThroughTheHistory)

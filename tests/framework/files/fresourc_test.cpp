@@ -1,6 +1,7 @@
 // Templates and string lists read from compiled resources: the resource compiler's
 // form of the example template, trees that include other templates, string lists, and
-// the printing commands and inherited services that read them.
+// the printing commands and inherited services that read them; the program's own
+// browser-view template.
 #include "framework/components/fitems.h"
 #include "fw_support.h"
 #include "fw_template_support.h"
@@ -167,6 +168,11 @@ protected:
     HMODULE library = nullptr;
 };
 
+// The program's own resources, as the application reads them.
+class ProgramTemplatesTest : public FrameworkTest
+{
+};
+
 } // namespace
 
 TEST_F(ResourceTest, TheCompilerWritesTheExampleTemplateAsDocumented)
@@ -177,6 +183,20 @@ TEST_F(ResourceTest, TheCompilerWritesTheExampleTemplateAsDocumented)
     // The builder's own writer gives the same bytes.
     EXPECT_EQ(std::vector<uint8_t>(stream.data(), stream.data() + stream.size()),
               mozillaTemplate("AMozillaView"));
+}
+
+// The program's own browser-view template is the documented example; the view's levels
+// are its item part, the command item's end, its flag word 0 and two end markers.
+TEST_F(ProgramTemplatesTest, TheBrowserViewTemplateIsTheExample)
+{
+    AResource resource(RT_TEMPLATE, "AAppMozillaView");
+    ASSERT_TRUE(resource.exists());
+    AResourceStream stream(resource);
+    const std::vector<uint8_t> bytes(stream.data(), stream.data() + stream.size());
+    expectTheExampleBytes(bytes);
+    ASSERT_EQ(bytes.size(), 144u);
+    const std::vector<uint8_t> levels = {0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 123, bytes.begin() + 138), levels);
 }
 
 TEST_F(ResourceTest, AnIncluderWithAStarBuildsTheIncludedRootsChildrenInItsPlace)

@@ -1,5 +1,6 @@
 // The printer settings record: taking over the print dialog's handles (and giving back those
 // it held), giving them back, and turning the page, which remakes the device.
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/application/fappli.h"
@@ -173,7 +174,7 @@ TEST_F(PrinterSettingsTest, NoPrinterGivesNoSettings)
 namespace {
 
 // The box shown while printing: made modeless with no owner as the printing code makes
-// it, hidden until shown, drawn, and ended by Escape.
+// it, hidden until shown, drawn with its text centred, and ended by Escape.
 class PrintProgressTest : public FrameworkTest
 {
 };
@@ -208,18 +209,27 @@ TEST_F(PrintProgressTest, TheBoxShowsItsTwoLinesAndEndsByEscape)
     HWND label = GetDlgItem(box, 101);
     RECT area;
     GetClientRect(label, &area);
-    int ink = 0, inkedRows = 0;
+    int ink = 0, inkedRows = 0, left = area.right, right = -1;
     for (int y = 0; y < area.bottom; ++y) {
         int row = 0;
         for (int x = 0; x < area.right; ++x) {
             COLORREF c = vqtest::clientPixel(label, x, y);
-            row += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+            const bool dark = GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+            row += dark;
+            if (dark) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
         }
         ink += row;
         inkedRows += row > 0;
     }
     EXPECT_GT(ink, 20);
     EXPECT_GT(inkedRows, 14);
+    // The text is centred in its place: as much room on its left as on its right.
+    EXPECT_EQ(static_cast<uint32_t>(GetWindowLongA(label, GWL_STYLE)) & SS_TYPEMASK, SS_CENTER);
+    ASSERT_GE(right, left);
+    EXPECT_NEAR(left, area.right - 1 - right, 2);
 
     // Other messages are left to the dialog's defaults.
     EXPECT_EQ(printProgressDialogProc(box, WM_MOUSEMOVE, 0, 0), FALSE);
