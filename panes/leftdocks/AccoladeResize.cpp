@@ -28,3 +28,10 @@ bool AccoladeResize::sizeChanged(const APoint& size)
     centreComponent(fPoint, 0, 0);
     return answer;
 }
+
+void AccoladeResize::setNativeVisible(bool show)
+{
+    VQPane::setNativeVisible(show);
+    if (show && fPoint && fPoint->getDisplayParent())
+        centreComponent(fPoint, 0, 0);
+}

@@ -22,6 +22,8 @@ public:
     void attachItems() override;
     // Hidden: nothing moves. Shown: the point is centred at its own size.
     bool sizeChanged(const APoint& size) override;
+    // A strip laid out while hidden kept its template's point: it is centred once shown.
+    void setNativeVisible(bool show) override;
 
     AStaticImage* fPoint = nullptr; // the template's
 };

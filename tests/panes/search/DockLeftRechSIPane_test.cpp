@@ -36,6 +36,7 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
+#include "panes/leftdocks/AccoladeResize.h"
 #include "panes/lists/popups/upopup_tree.h"
 #include "panes/lists/popups/upopup_view.h"
 #include "panes/lists/results/LROptionsNetPane.h"
@@ -1140,3 +1141,97 @@ TEST_F(FullTextOptions, TheTypedWordTravelsWithBackAndForward)
         EXPECT_EQ(shown(), step.rows);
     }
 }
+
+namespace {
+
+// The frame's states for a round trip: the one the search is first shown in, and the one
+// the frame passes through before it comes back.
+struct FrameTrip
+{
+    const char* name;
+    int first;
+    int through;
+};
+void PrintTo(const FrameTrip& trip, std::ostream* os)
+{
+    *os << trip.name;
+}
+
+// The search shown for the first time, from the home screen, in that frame state, in the
+// program's world: the left dock is laid out while it is still hidden.
+class FirstSearch : public SampleAppTest, public ::testing::WithParamInterface<FrameTrip>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        showFrame(GetParam().first);
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = 1;
+        auto* state = new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1),
+                                   searchState("2:40:3,6", "2:40:3,36", "canal"), -1);
+        state->setDocNo(3);
+        frame()->pushState(state, 1, 1);
+        drain();
+    }
+    void showFrame(int command)
+    {
+        ShowWindow(app->getFrameWindow(), command);
+        drain();
+        vqtest::runUntilIdle();
+    }
+    DockLeftRechSIPane* pane() { return objectCast<DockLeftRechSIPane>(dock()->fDockLeftRechSIPane); }
+    // Every shown component of the left dock and of the search box, with its frame in the
+    // frame's window.
+    std::vector<std::string> laidOut()
+    {
+        std::vector<std::string> out;
+        for (ADisplayComponent* root : {static_cast<ADisplayComponent*>(dock()->fDockLeftPane),
+                                        dynamic_cast<ADisplayComponent*>(frame()->fDockTopLeftRechPane)}) {
+            ADisplayChildList all(root, true);
+            AComponentIterator it(all);
+            for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
+                if (!c->isVisible())
+                    continue;
+                const ARect r = windowFrame(c);
+                out.push_back(std::string(c->classInfo()->fName) + " " + std::to_string(c->getId()) + " at " +
+                              std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+                              std::to_string(r.right) + "," + std::to_string(r.bottom));
+            }
+        }
+        return out;
+    }
+};
+
+TEST_P(FirstSearch, TheDockIsLaidOutAsBeforeOnceTheFrameComesBackToItsSize)
+{
+    ASSERT_NE(pane(), nullptr);
+    auto* brace = objectCast<AccoladeResize>(pane()->fIndexBlock->getItem(2120));
+    ASSERT_NE(brace, nullptr);
+    ASSERT_TRUE(brace->isVisible());
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    // The brace's point in the middle of its strip from the start, not where the template
+    // put it for a narrower dock.
+    const ARect point = windowFrame(brace->fPoint), strip = windowFrame(brace->fPoint->getDisplayParent());
+    EXPECT_LE(std::abs(point.left + point.right - strip.left - strip.right), 1);
+    const std::vector<std::string> before = laidOut();
+    showFrame(GetParam().through);
+    showFrame(GetParam().first);
+    const std::vector<std::string> after = laidOut();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], before[i]);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes);
+    EXPECT_FALSE(app->isQuitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachTrip, FirstSearch,
+    ::testing::Values(FrameTrip{"MaximisedRestoredAndMaximisedAgain", SW_MAXIMIZE, SW_RESTORE},
+                      FrameTrip{"RestoredMaximisedAndRestoredAgain", SW_RESTORE, SW_MAXIMIZE}),
+    [](const ::testing::TestParamInfo<FrameTrip>& info) { return info.param.name; });
+
+} // namespace
