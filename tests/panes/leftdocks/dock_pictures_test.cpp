@@ -27,7 +27,8 @@ struct PictureCase
 
 // The room list (2811) with its options; the statistics form (2008) with its list's grouping; the
 // article's media strip (1427); the chronology (2005) and classification (2004) docks' tab
-// bars; the atlas's preview (2705).
+// bars; the atlas's preview (2705); the left dock (1202), its frame, its folded strip and its
+// fold and widen buttons.
 const PictureCase kCases[] = {
     {2811, 2530, 1313, 16, 16}, {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
     {2811, 0, 1568, 4, 5},      {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
@@ -40,6 +41,10 @@ const PictureCase kCases[] = {
     {2005, 0, 1465, 4, 24},     {2005, 0, 1467, 4, 24},     {2005, 0, 1466, 4, 24},
     {2004, 0, 1465, 4, 24},     {2004, 0, 1467, 4, 24},     {2004, 0, 1466, 4, 24},
     {2705, 0, 1460, 7, 189},    {2705, 0, 1462, 4, 189},    {2705, 0, 1461, 7, 189},
+    {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},      {1202, 0, 1183, 4, 4},
+    {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},      {1202, 0, 1004, 4, 4},
+    {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},     {1202, 0, 1012, 24, 8},
+    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16},
 };
 
 // The picture a place shows, whichever kind of place it is.
