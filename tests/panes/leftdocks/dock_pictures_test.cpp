@@ -16,6 +16,17 @@ namespace {
 
 using panestest::SampleAppTest;
 
+// The frame started in the program's world, its errors going to the program's own hook.
+class DockPictures : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+    }
+};
+
 struct PictureCase
 {
     int16_t within;  // the pane or item holding the place, found first in the frame
@@ -73,15 +84,10 @@ APicture* findPicture(AComponent* root, int16_t item, int16_t number)
     return nullptr;
 }
 
-class DockPictures : public SampleAppTest
-{
-};
-
 } // namespace
 
 TEST_F(DockPictures, EachPlaceShowsItsOwnPictureAtItsSize)
 {
-    ASSERT_TRUE(start());
     // A picture's size is read for a display.
     AWindowDisplayLock lock(frame(), nullptr);
     for (const PictureCase& c : kCases) {
@@ -100,7 +106,6 @@ TEST_F(DockPictures, EachPlaceShowsItsOwnPictureAtItsSize)
 // pictures of their own, apart from every number the docks draw from.
 TEST_F(DockPictures, TheTimelineIconsAreNoneOfTheDocksPictures)
 {
-    ASSERT_TRUE(start());
     ASSERT_NE(app->fStyleSheets, nullptr);
     AStyleSheet* sheet = app->fStyleSheets->getStyleSheet(10);
     AWindowDisplayLock lock(frame(), nullptr);
