@@ -240,3 +240,46 @@ find_frame() {
     -type TrueColor "PNG24:$out/find_caption.png"
 }
 find_frame
+
+# The left docks' list options. The filter's apply button (17 x 15), framed and coloured as
+# the clear button beside it: disabled, normal, under the pointer, pressed.
+ok=()
+i=0
+for face in "225,233,245 170,170,170" "225,233,245 60,90,140" "255,255,255 60,90,140" "190,205,228 60,90,140"; do
+  read -r ground ink <<<"$face"
+  convert -size 15x13 "xc:rgb($ground)" -font "$bold" -pointsize 7 -fill "rgb($ink)" -gravity center \
+    -annotate +0+0 "OK" -bordercolor "rgb(120,150,190)" -border 1 "$tmp/k$i.png"
+  ok+=("$tmp/k$i.png")
+  i=$((i + 1))
+done
+convert "${ok[@]}" +append -type TrueColor "PNG24:$out/lists_filter_ok.png"
+# The headings drawn before their buttons: the display buttons' (on the row's ground, over
+# its rule) and the statistics' grouping (on the heading's ground, over its rule).
+heading() { # <file> <width> <height> <ground> <rule> <text>
+  convert -size "$2x$3" "xc:$4" -fill "$5" -draw "line 0,$(($3 - 1)) $(($2 - 1)),$(($3 - 1))" \
+    -font "$narrow" -pointsize 8 -fill "rgb(19,45,77)" -gravity West -annotate +6+0 "$6" \
+    -type TrueColor "PNG24:$out/$1"
+}
+heading lists_display_heading.png 60 23 "rgb(241,241,241)" "rgb(205,218,236)" "Afficher par"
+heading stats_heading.png 80 26 "rgb(164,180,204)" "rgb(96,120,160)" "Classer par"
+# The grouping check boxes: a box and its word, disabled, normal, under the pointer and
+# pressed; below, the same faces ticked.
+check_word() { # <file> <word>
+  local grounds=("164,180,204" "164,180,204" "184,198,218" "144,160,184")
+  local inks=("120,130,150" "19,45,77" "19,45,77" "19,45,77")
+  local off=() on=() i
+  for i in 0 1 2 3; do
+    convert -size 56x16 "xc:rgb(${grounds[$i]})" -fill "rgb(255,255,255)" -stroke "rgb(${inks[$i]})" \
+      -draw "rectangle 2,3 12,13" -stroke none -fill "rgb(${inks[$i]})" -font "$narrow" \
+      -pointsize 8 -gravity West -annotate +17+0 "$2" "$tmp/u$i.png"
+    convert "$tmp/u$i.png" -fill none -stroke "rgb(${inks[$i]})" -strokewidth 1.5 \
+      -draw "polyline 4,8 7,11 11,5" "$tmp/v$i.png"
+    off+=("$tmp/u$i.png")
+    on+=("$tmp/v$i.png")
+  done
+  convert "${off[@]}" +append "$tmp/off.png"
+  convert "${on[@]}" +append "$tmp/on.png"
+  convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
+}
+check_word stats_by_date.png "DATE"
+check_word stats_by_country.png "PAYS"

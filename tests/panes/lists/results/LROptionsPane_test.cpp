@@ -122,7 +122,7 @@ TEST_F(OptionsPane, OptionsButtonOpensTheAreaAboveTheList)
     run(RoomOptionsPane::kOptionsButton);
     EXPECT_EQ(status(RoomOptionsPane::kOptionsButton), 5);
     EXPECT_TRUE(pane->fOptionsArea->isShown());
-    EXPECT_EQ(listTop(), 98 + 1);
+    EXPECT_EQ(listTop(), 52 + 1);
 
     run(RoomOptionsPane::kOptionsButton);
     EXPECT_FALSE(pane->fOptionsArea->isShown());

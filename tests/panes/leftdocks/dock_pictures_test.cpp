@@ -1,0 +1,123 @@
+// The docks' drawn parts, as the started frame holds them: each framing picture, pattern and
+// button face a list's options, the statistics' grouping, the media strip, the tab bars and
+// the atlas preview name is the picture meant for it, loads from the program's resources
+// and has the size its place was laid out for.
+#include <gtest/gtest.h>
+
+#include "document/model/gstyles.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fbmview.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
+#include "panes/panes_support.h"
+
+namespace {
+
+using panestest::SampleAppTest;
+
+// The frame started in the program's world, its errors going to the program's own hook.
+class DockPictures : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+    }
+};
+
+struct PictureCase
+{
+    int16_t within;  // the pane or item holding the place, found first in the frame
+    int16_t item;    // the place's own id (0 for the decorations)
+    int16_t picture; // the bitmap resource it names
+    int16_t width;   // one cell of it
+    int16_t height;
+};
+
+// The room list (2811) with its options; the statistics form (2008) with its list's grouping; the
+// article's media strip (1427); the chronology (2005) and classification (2004) docks' tab
+// bars; the atlas's preview (2705); the left dock (1202), its frame, its folded strip and its
+// fold and widen buttons.
+const PictureCase kCases[] = {
+    {2811, 2530, 1313, 16, 16}, {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
+    {2811, 0, 1568, 4, 5},      {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
+    {2811, 0, 1562, 4, 5},      {2811, 0, 1561, 6, 5},      {2811, 0, 1471, 10, 27},
+    {2811, 0, 1473, 4, 27},     {2811, 0, 1472, 45, 27},    {2811, 2553, 1428, 17, 15},
+    {2811, 2556, 1432, 18, 18}, {2811, 0, 1052, 60, 23},    {2811, 0, 1021, 4, 23},
+    {2008, 0, 1023, 4, 26},     {2008, 0, 1022, 80, 26},    {2008, 2530, 1026, 56, 16},
+    {2008, 2531, 1027, 56, 16}, {1427, 0, 1500, 4, 24},     {1427, 2554, 1437, 17, 15},
+    {1427, 2555, 1438, 17, 15}, {1427, 0, 1156, 5, 6},      {1427, 2540, 1501, 150, 19},
+    {2005, 0, 1465, 4, 24},     {2005, 0, 1467, 4, 24},     {2005, 0, 1466, 4, 24},
+    {2004, 0, 1465, 4, 24},     {2004, 0, 1467, 4, 24},     {2004, 0, 1466, 4, 24},
+    {2705, 0, 1460, 7, 189},    {2705, 0, 1462, 4, 189},    {2705, 0, 1461, 7, 189},
+    {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},      {1202, 0, 1183, 4, 4},
+    {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},      {1202, 0, 1004, 4, 4},
+    {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},     {1202, 0, 1012, 24, 8},
+    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16},
+};
+
+// The picture a place shows, whichever kind of place it is.
+APicture* pictureOf(AComponent* place)
+{
+    if (auto* image = objectCast<AStaticImage>(place))
+        return image->getPicture();
+    if (auto* button = objectCast<AIconButton>(place))
+        return button->getPicture();
+    if (auto* pattern = objectCast<APatternView>(place))
+        return pattern->getLayer() ? pattern->getLayer()->getPicture() : nullptr;
+    return nullptr;
+}
+
+// The place of that id below the root that shows that picture.
+APicture* findPicture(AComponent* root, int16_t item, int16_t number)
+{
+    AComponentListIterator it(root->children());
+    for (AComponent* child = it.first(); child; child = it.next()) {
+        APicture* picture = child->getId() == item ? pictureOf(child) : nullptr;
+        if (picture && (*picture)->getSpec().getResourceName().number() == number)
+            return picture;
+        if (APicture* deeper = findPicture(child, item, number))
+            return deeper;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(DockPictures, EachPlaceShowsItsOwnPictureAtItsSize)
+{
+    // A picture's size is read for a display.
+    AWindowDisplayLock lock(frame(), nullptr);
+    for (const PictureCase& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << "in " << c.within << ", item " << c.item << ", picture " << c.picture);
+        AComponent* within = frame()->findChild(c.within, false);
+        ASSERT_NE(within, nullptr);
+        APicture* picture = findPicture(within, c.item, c.picture);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->getBitmap(false), nullptr);
+        EXPECT_EQ((*picture)->getCellSize(), APoint(c.width, c.height));
+    }
+}
+
+// The timeline's event icons and date marker, as the sample's style sheet names them, are
+// pictures of their own, apart from every number the docks draw from.
+TEST_F(DockPictures, TheTimelineIconsAreNoneOfTheDocksPictures)
+{
+    ASSERT_NE(app->fStyleSheets, nullptr);
+    AStyleSheet* sheet = app->fStyleSheets->getStyleSheet(10);
+    AWindowDisplayLock lock(frame(), nullptr);
+    ASSERT_NE(sheet, nullptr);
+    for (int32_t icon = 0; icon <= 10; ++icon) {
+        SCOPED_TRACE(testing::Message() << "icon " << icon);
+        APictureObject* object = sheet->getBitmap(icon);
+        ASSERT_NE(object, nullptr);
+        const int16_t number = object->fPicture->getSpec().getResourceName().number();
+        for (const PictureCase& c : kCases)
+            EXPECT_NE(number, c.picture);
+        EXPECT_NE(object->fPicture.getBitmap(false), nullptr);
+        EXPECT_GT(object->fPicture->getCellSize().v, 0);
+    }
+}
