@@ -817,11 +817,12 @@ TEST_F(SummaryRowInTheReader, TheRowIsLaidOutWithItsOwnBar)
 // above it and the up arrow; each moves the thumb and changes the row at the list's top.
 TEST_F(SummaryRowInTheReader, TheBarScrollsALongSummary)
 {
-    // Forty headings of equal length: the rows' keys are where their lines start.
+    // Headings of equal length, several pages of them: the rows' keys are where their lines
+    // start.
+    const int32_t count = 120, lineLength = 12;
     std::string text;
-    for (int i = 0; i < 40; ++i)
-        text += "Section " + std::to_string(10 + i) + "\n";
-    const int32_t lineLength = 11;
+    for (int32_t i = 0; i < count; ++i)
+        text += "Section " + std::to_string(100 + i) + "\n";
     auto* rows = dynamic_cast<ALineList*>(summary->renderer());
     ASSERT_NE(rows, nullptr);
     rows->setModelFromLineText(text.c_str(), nullptr);
@@ -832,7 +833,7 @@ TEST_F(SummaryRowInTheReader, TheBarScrollsALongSummary)
     ASSERT_NE(thumb, nullptr);
     ASSERT_TRUE(thumb->isShown());
     auto firstRow = [&] {
-        for (int32_t i = 0; i < 40; ++i)
+        for (int32_t i = 0; i < count; ++i)
             if (rows->itemRect(i * lineLength).bottom > 0)
                 return i;
         return -1;
@@ -860,6 +861,8 @@ TEST_F(SummaryRowInTheReader, TheBarScrollsALongSummary)
     EXPECT_GT(bar->fValue, afterArrow);
     EXPECT_GT(firstRow(), rowBeforePage);
     EXPECT_GT(thumb->getFrame().top, thumbAfterArrow);
+    EXPECT_LT(bar->fValue, bar->fMax);
+    snapshot("right_dock_summary_paged");
 
     // The thumb dragged past the end of the track: the list's last row shows.
     const POINT grab = panestest::onScreen(thumb, middleOf(thumb));
@@ -873,7 +876,7 @@ TEST_F(SummaryRowInTheReader, TheBarScrollsALongSummary)
     EXPECT_EQ(bar->fValue, bar->fMax);
     EXPECT_EQ(scroller->getPosition().v, bar->fMax);
     const int32_t share = summary->fListView->getSize().v;
-    EXPECT_LE(rows->itemRect(39 * lineLength).bottom, share) << "the last row shows";
+    EXPECT_LE(rows->itemRect((count - 1) * lineLength).bottom, share) << "the last row shows";
     EXPECT_EQ(thumb->getFrame().bottom, thumb->getDisplayParent()->getSize().v) << "the thumb at the end";
 
     // Up again: a page from the area above the thumb, then a line.
