@@ -1,7 +1,8 @@
 // The right dock's article pane on the sample: the rows the first article's relations
 // allow, fed and stacked in their order, a click on a theme's document opening it while
 // the other rows forget their selection, a document without relations leaving the pane
-// inactive; the themes' outline and the legend of a picture with the search's words lit.
+// inactive; the themes' outline and the legend of a picture with the search's words lit;
+// the summary row laid out with its own bar, which scrolls a long summary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
