@@ -330,6 +330,7 @@ protected:
     // The page areas end at the thumb.
     void arrange();
     void fitThumb();
+    bool partsPlaced() const;
     int32_t thumbValue();
     ARect thumbRect();
     APoint axisPair(int32_t value) const;

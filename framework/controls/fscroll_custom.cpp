@@ -306,8 +306,19 @@ APoint ACustomScrollBar::axisPair(int32_t value) const
     return fOrientation ? APoint(0, value) : APoint(value, 0);
 }
 
+bool ACustomScrollBar::partsPlaced() const
+{
+    // A scroller binds the bar and sets its range while a template is still being built:
+    // until its track is laid out, its parts have nowhere to go. The bar's first frame
+    // places them.
+    const ADisplayComponent* track = fSlider ? fSlider->getDisplayParent() : nullptr;
+    return track && track->hasFlag(kFramePlaced);
+}
+
 void ACustomScrollBar::fitThumb()
 {
+    if (!partsPlaced())
+        return;
     const int32_t r = spanOf(fMin, fMax);
     fSlider->sizeFor(axisPair(fPage), axisPair(r));
     fSlider->placeAt(axisPair(spanOf(fMin, fValue)), axisPair(r));
@@ -340,7 +351,7 @@ bool ACustomScrollBar::setValue(int32_t value, bool redraw)
 {
     if (!AScrollRange::setValue(value, redraw))
         return false;
-    if (fSlider) {
+    if (fSlider && partsPlaced()) {
         fSlider->placeAt(axisPair(spanOf(fMin, fValue)), axisPair(spanOf(fMin, fMax)));
         arrange();
         if (redraw)
@@ -362,7 +373,7 @@ bool ACustomScrollBar::frameChanged(const ARect& newFrame)
 
 void ACustomScrollBar::arrange()
 {
-    if (!fSlider || !fPageBack || !fPageForward)
+    if (!fSlider || !fPageBack || !fPageForward || !partsPlaced())
         return;
     // The page areas run from the ends of the thumb's track to the thumb; on a bar that
     // is its own track, the arrows bound it.

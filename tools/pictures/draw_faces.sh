@@ -62,12 +62,12 @@ faces find_next.png 48 15 "$narrow" 8 "SUIVANT" "${warm[@]}"
 faces find_cancel.png 50 15 "$narrow" 8 "ANNULER" "${warm[@]}"
 # The media strip's previous and next buttons (17 x 15): a filled triangle on the faces
 # disabled, normal, under the pointer and pressed, as the home screen's arrows draw it.
-strip_arrow() { # <file> <polygon>
+strip_arrow() { # <file> <polygon> [<width>x<height>, 17x15 unless given]
   local grounds=("rgb(19,45,77)" "rgb(19,45,77)" "rgb(60,90,130)" "rgb(200,215,235)")
   local inks=("rgb(90,110,140)" "rgb(255,255,255)" "rgb(255,255,255)" "rgb(19,45,77)")
   local parts=() i
   for i in 0 1 2 3; do
-    convert -size 17x15 "xc:${grounds[$i]}" -fill "${inks[$i]}" -stroke none -draw "polygon $2" \
+    convert -size "${3:-17x15}" "xc:${grounds[$i]}" -fill "${inks[$i]}" -stroke none -draw "polygon $2" \
       "$tmp/a$i.png"
     parts+=("$tmp/a$i.png")
   done
@@ -75,6 +75,36 @@ strip_arrow() { # <file> <polygon>
 }
 strip_arrow strip_previous.png "5,7 11,2 11,12"
 strip_arrow strip_next.png "11,7 5,2 5,12"
+# The summary row of the right dock: the ground of its header band (tiled), the corner of its
+# frame, and its scroll bar's parts, each with the four looks disabled, normal, under the
+# pointer, pressed, side by side: the arrows (19 x 16, drawn as the strip's), the track of
+# the page areas and the thumb's top, middle and bottom, tiled down the track and the thumb.
+convert -size 4x23 "xc:rgb(19,48,77)" -size 4x1 "xc:rgb(164,180,204)" -append +repage -type TrueColor \
+  "PNG24:$out/summary_header_ground.png"
+convert -size 5x6 "xc:rgb(164,180,204)" -fill "rgb(19,48,77)" -stroke none -draw "polygon 4,0 4,5 0,5" \
+  -type TrueColor "PNG24:$out/summary_corner.png"
+strip_arrow summary_bar_up.png "9,4 14,10 4,10" 19x16
+strip_arrow summary_bar_down.png "9,11 14,5 4,5" 19x16
+track_grounds=("rgb(235,235,235)" "rgb(221,228,238)" "rgb(204,217,235)" "rgb(164,180,204)")
+thumb_inks=("rgb(154,167,180)" "rgb(90,122,166)" "rgb(110,142,186)" "rgb(62,95,140)")
+bar_tile() { # <file> <height> <drawing of the thumb's part, or none>
+  local parts=() i
+  for i in 0 1 2 3; do
+    if [ "$3" = none ]; then
+      convert -size "19x$2" "xc:${track_grounds[$i]}" -fill "rgb(164,180,204)" \
+        -draw "line 0,0 0,$(($2 - 1)) line 18,0 18,$(($2 - 1))" "$tmp/t$i.png"
+    else
+      convert -size "19x$2" "xc:${track_grounds[$i]}" -fill "${thumb_inks[$i]}" -stroke none -draw "$3" \
+        "$tmp/t$i.png"
+    fi
+    parts+=("$tmp/t$i.png")
+  done
+  convert "${parts[@]}" +append +repage -type TrueColor "PNG24:$out/$1"
+}
+bar_tile summary_bar_track.png 4 none
+bar_tile summary_thumb_top.png 4 "rectangle 4,0 14,3 rectangle 3,1 15,3"
+bar_tile summary_thumb_middle.png 2 "rectangle 3,0 15,1"
+bar_tile summary_thumb_bottom.png 4 "rectangle 4,0 14,3 rectangle 3,0 15,2"
 # The article header's authors button: a down arrow in the button's 23 pixels.
 ink="rgb(19,45,77)" faces popdown_button.png 23 12 "$bold" 9 "▼" \
   "rgb(199,199,200)" "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"

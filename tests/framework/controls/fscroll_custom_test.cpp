@@ -1,6 +1,7 @@
 // The custom scroll bar: a thumb sized and placed from the range, arrows and page areas
 // that scroll their view, a thumb dragged with and without live tracking, paging while
-// the track is held, and an empty range that hides the thumb.
+// the track is held, an empty range that hides the thumb, and a bar built from templates
+// that its scroller binds before either is laid out.
 #include "fw_appwindow_support.h"
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include "framework/drawing/fview.h"
 #include "framework/windows/fwindow.h"
 #include "platform/testing/testing.h"
+#include "support/resource_script.h"
+#include "support/tempdir.h"
 
 using fwtest::WindowAppTest;
 
@@ -246,6 +249,137 @@ TEST_F(CustomBarTest, PageAreasEndAtTheThumbAndPage)
     drain();
     EXPECT_EQ(view->getOrigin().v, 500);
     check("back");
+}
+
+// A bar in a template of its own, included beside the scroller that binds it: arrows at
+// both ends of the track, the page areas and the thumb (drawn from an image) inside it.
+const char kBarScript[] = R"(
+template TESTCUSTOMBAR {
+    ADisplayComponent {
+        id 0
+        frame 0 0 16 100
+        children {
+            ACustomScrollBar {
+                id 40 frame -16:0x1020 0:0x1030 0:0x1030 0:0x1030 item 0 1 "" end end end
+                long 0 long 0 long 0 short 0 short 0 end
+                children {
+                    AIconButton { id 890 frame 0 0 16 16 item 0 890 "" end short 0 end end end short 0 end short 0 string "" end }
+                    AIconButton { id 891 frame 0 -16:0x1020 16 0:0x1030 item 0 891 "" end short 0 end end end short 0 end short 0 string "" end }
+                    ASizerGroup {
+                        id 41
+                        frame 0 16 16 -16:0x1030
+                        end
+                        children {
+                            AIconButton { id 893 frame 0 0 16 0 item 0 893 "" end short 0 end end end short 0 end short 0 string "" end }
+                            AIconButton { id 894 frame 0 10 16 10 item 0 894 "" end short 0 end end end short 0 end short 0 string "" end }
+                            ASliderButton {
+                                id 892 frame 0 0 16 10 item 0 892 "" end short 0 end end end short 0 end short 0 string "" end short 0 end
+                                children { AStaticImage { id 0 frame fill item 0 1 "" end short 0 string "" end } }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+template TESTCUSTOMBARHOST {
+    ADisplayComponent {
+        id 1
+        frame 0 0 116 232
+        children {
+            ASizerBox {
+                id 2
+                frame fill
+                end
+                short 0
+                end
+                children {
+                    ASizerGroup {
+                        id 5
+                        frame -16:0x1020 0:0x1030 0:0x1030 0:0x1030
+                        end
+                        children { ATreeIncluder { id 0 string "*TestCustomBar" end } }
+                    }
+                    AScroller {
+                        id 3
+                        frame 0:0x1030 0:0x1030 -16:0x1030 0:0x1030
+                        end
+                        short 0 short 40 end
+                        children { AView { id 4 frame fill item 0 4 "" end short 0 end end } }
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+class TemplateBarTest : public CustomBarTest
+{
+protected:
+    void SetUp() override
+    {
+        CustomBarTest::SetUp();
+        built = vqtest::compileResourceScript(dir, "bar.vqr", kBarScript);
+        ASSERT_EQ(built.exitCode, 0) << built.errors;
+        library = LoadLibraryA(("Z:" + built.container).c_str());
+        ASSERT_NE(library, nullptr);
+        app->setInstanceHandle(library);
+    }
+    void TearDown() override
+    {
+        app->setInstanceHandle(nullptr);
+        if (library)
+            FreeLibrary(library);
+        CustomBarTest::TearDown();
+    }
+    vqtest::TempDir dir;
+    vqtest::CompileResult built;
+    HMODULE library = nullptr;
+};
+
+TEST_F(TemplateBarTest, ABarBoundWhileItsTemplateIsBuiltPlacesItsPartsWhenLaidOut)
+{
+    AComponent* host = nullptr;
+    ASSERT_NO_THROW(host = loadComponent(window, "TestCustomBarHost", 0));
+    ASSERT_NE(host, nullptr);
+    drain();
+    auto* custom = objectCast<ACustomScrollBar>(host->findChild(40, false));
+    auto* scroller = objectCast<AScroller>(host->findChild(3, false));
+    auto* content = objectCast<AView>(host->findChild(4, false));
+    ASSERT_TRUE(custom && scroller && content);
+    EXPECT_EQ(scroller->getLink(1), static_cast<AScrollBarLink*>(custom));
+    ASSERT_NE(custom->getSlider(), nullptr);
+    auto* track = objectCast<ADisplayComponent>(host->findChild(41, false));
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->getSize().v, 200);
+
+    // Content of 1250 in a view of 232: the thumb fills its share of the 200-pixel track, the
+    // page areas end at it, and each follows the scroll.
+    content->setContentSize(APoint(100, 1250));
+    content->updateScroller();
+    drain();
+    ASSERT_EQ(custom->fMax, 1250 - 232);
+    ADisplayComponent* thumb = custom->getSlider();
+    auto* pageBack = objectCast<ADisplayComponent>(host->findChild(893, false));
+    auto* pageOn = objectCast<ADisplayComponent>(host->findChild(894, false));
+    ASSERT_TRUE(pageBack && pageOn);
+    const int32_t length = 232 * 200 / 1250;
+    for (const int32_t value : {0, 509, 1250 - 232}) {
+        SCOPED_TRACE(value);
+        scroller->scrollTo(0, value);
+        drain();
+        const int32_t top = value * (200 - length) / (1250 - 232);
+        EXPECT_EQ(thumb->getFrame().top, top);
+        EXPECT_EQ(thumb->getSize().v, length);
+        EXPECT_EQ(pageBack->getFrame().top, 0);
+        EXPECT_EQ(pageBack->getFrame().bottom, top);
+        EXPECT_EQ(pageOn->getFrame().top, top + length);
+        EXPECT_EQ(pageOn->getFrame().bottom, 200);
+    }
+    deleteObject(host);
 }
 
 } // namespace

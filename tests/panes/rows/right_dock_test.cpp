@@ -1,7 +1,8 @@
 // The right dock's article pane on the sample: the rows the first article's relations
 // allow, fed and stacked in their order, a click on a theme's document opening it while
 // the other rows forget their selection, a document without relations leaving the pane
-// inactive; the themes' outline and the legend of a picture with the search's words lit.
+// inactive; the themes' outline and the legend of a picture with the search's words lit;
+// the summary row laid out with its own bar, which scrolls a long summary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,12 @@
 #include "document/views/glist.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
+#include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
 #include "framework/controls/fscroll.h"
+#include "framework/drawing/fbmview.h"
+#include "framework/drawing/fdraw_env.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fview.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
@@ -662,6 +668,231 @@ TEST_F(ArticleDock, BackBringsTheSummaryAndItsSectionAgain)
     ASSERT_NE(rows, nullptr);
     EXPECT_TRUE(rows->model()->isItemSelected(articlePane->fSummaryPositions.at(2)));
     snapshot("right_dock_summary_back");
+}
+
+} // namespace
+
+namespace {
+
+// The railway article's summary row in the reader itself: errors go to the program's own
+// hook, which would tell them in a box or end the reader.
+class SummaryRowInTheReader : public ArticleDock
+{
+protected:
+    SummaryRowInTheReader() { fProgramsWorld = true; }
+    void SetUp() override
+    {
+        ArticleDock::SetUp();
+        const int32_t doc = firstArticleWithSummary();
+        ASSERT_GE(doc, 0);
+        vqtest::resetDisplayRecords();
+        dock()->openTextDocument(doc);
+        drain();
+        summary = pane->fSummaryRow;
+        ASSERT_TRUE(summary && summary->isShown());
+        bar = objectCast<ACustomScrollBar>(summary->findChild(kBar, false));
+        ASSERT_NE(bar, nullptr);
+        scroller = summary->fListView->getScroller();
+        ASSERT_NE(scroller, nullptr);
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << vqtest::shownMessageBoxes()[0].text;
+        EXPECT_FALSE(app && app->isQuitting());
+        ArticleDock::TearDown();
+    }
+    ADisplayComponent* part(int16_t id) { return objectCast<ADisplayComponent>(bar->findChild(id, false)); }
+    // The resource numbers of the pictures a button's own images show, in their order.
+    static std::vector<int32_t> linkedPictures(AComponent* button)
+    {
+        std::vector<int32_t> numbers;
+        AComponentListIterator it(button->children());
+        for (AComponent* c = it.first(); c; c = it.next())
+            if (auto* image = objectCast<AStaticImage>(c))
+                numbers.push_back(image->getPicture() ? image->getPicture()->getSpec().resourceName.number()
+                                                      : -1);
+        return numbers;
+    }
+    // The width of a picture's bitmap, 0 when it did not load.
+    static int32_t bitmapWidth(APicture* picture)
+    {
+        BITMAP bits{};
+        return picture && GetObjectA(picture->getBitmap(false), sizeof bits, &bits) ? bits.bmWidth : 0;
+    }
+
+    static constexpr int16_t kBar = 806;
+    LR_Sommaire* summary = nullptr;
+    ACustomScrollBar* bar = nullptr;
+    AScroller* scroller = nullptr;
+};
+
+// The row as its template builds it: the cream ground of its item, the header button over
+// its band, the framed list with its view, and beside the view the row's own bar, bound to
+// the view's scroller, 19 pixels wide along its right edge, every part with its picture.
+TEST_F(SummaryRowInTheReader, TheRowIsLaidOutWithItsOwnBar)
+{
+    auto* ground = objectCast<AStaticItem>(summary->findChild(DockRightArtPane::kSummaryRow, false));
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->getParent(), summary);
+    ASSERT_NE(ground->getDisplayEnv(), nullptr);
+    EXPECT_EQ(ground->getDisplayEnv()->backColor, PALETTERGB(254, 249, 218));
+
+    const struct
+    {
+        AComponent* within;
+        int16_t id;
+        const char* className;
+    } items[] = {
+        {summary, 2540, "AIconButton"},      {summary, 2550, "AStaticItem"}, {summary, 2551, "AStandardView"},
+        {summary, kBar, "ACustomScrollBar"}, {bar, 890, "AIconButton"},      {bar, 891, "AIconButton"},
+        {bar, 892, "ASliderButton"},         {bar, 893, "AIconButton"},      {bar, 894, "AIconButton"}};
+    for (const auto& item : items) {
+        AComponent* found = item.within->findChild(item.id, false);
+        ASSERT_NE(found, nullptr) << item.id;
+        EXPECT_STREQ(found->classInfo()->fName, item.className) << item.id;
+    }
+    EXPECT_EQ(summary->fListView, summary->findChild(2551, false));
+    EXPECT_TRUE(summary->fListView->hasAncestor(summary->findChild(2550, false)));
+
+    EXPECT_EQ(scroller->getLink(1), static_cast<AScrollBarLink*>(bar)) << "the scroller moves by this bar";
+    EXPECT_EQ(bar->fOrientation, 1);
+    const ARect barPlace = bar->getBoundsInWindow(), viewPlace = scroller->getBoundsInWindow();
+    EXPECT_EQ(barPlace.right - barPlace.left, 19);
+    EXPECT_EQ(barPlace.left, viewPlace.right);
+    EXPECT_EQ(barPlace.top, viewPlace.top);
+    EXPECT_EQ(barPlace.bottom, viewPlace.bottom);
+    const ARect frameOfList =
+        objectCast<ADisplayComponent>(summary->findChild(2550, false))->getBoundsInWindow();
+    EXPECT_EQ(barPlace.right, frameOfList.right) << "the bar ends the list's frame";
+
+    // The buttons' pictures load and split into whole faces.
+    const struct
+    {
+        AComponent* within;
+        int16_t id;
+        int32_t picture;
+    } buttons[] = {{summary, 2540, 1556}, {bar, 890, 8004}, {bar, 891, 8005}};
+    for (const auto& b : buttons) {
+        auto* button = objectCast<AIconButton>(b.within->findChild(b.id, false));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->getPicture(), nullptr) << b.id;
+        EXPECT_EQ(button->getPicture()->getSpec().resourceName.number(), b.picture);
+        EXPECT_GT(bitmapWidth(button->getPicture()), 0) << b.id;
+        EXPECT_EQ(panestest::faceMisfit(button), "") << b.id;
+    }
+    // The page areas and the thumb are drawn from their images, four faces of 19 pixels.
+    const struct
+    {
+        int16_t id;
+        std::vector<int32_t> pictures;
+    } drawn[] = {{893, {8023}}, {894, {8023}}, {892, {8020, 8021, 8022}}};
+    for (const auto& d : drawn) {
+        auto* button = objectCast<AIconButton>(part(d.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->usesLinkedImages()) << d.id;
+        EXPECT_EQ(linkedPictures(button), d.pictures) << d.id;
+        AComponentListIterator it(button->children());
+        for (AComponent* c = it.first(); c; c = it.next())
+            EXPECT_EQ(bitmapWidth(objectCast<AStaticImage>(c)->getPicture()), 4 * 19) << d.id;
+    }
+    // The header band's ground and the frame's corner.
+    auto* band = findBelow<APatternView>(summary);
+    ASSERT_NE(band, nullptr);
+    EXPECT_STREQ(band->getPatternName().text(), "#1557");
+    EXPECT_TRUE(band->hasPicture());
+    AStaticImage* corner = nullptr;
+    AComponentListIterator it(ground->children());
+    for (AComponent* c = it.first(); c && !corner; c = it.next())
+        corner = objectCast<AStaticImage>(c);
+    ASSERT_NE(corner, nullptr);
+    ASSERT_NE(corner->getPicture(), nullptr);
+    EXPECT_EQ(corner->getPicture()->getSpec().resourceName.number(), 1155);
+    EXPECT_EQ(bitmapWidth(corner->getPicture()), 5);
+    const ARect cornerPlace = corner->getBoundsInWindow(), rowPlace = ground->getBoundsInWindow();
+    EXPECT_EQ(cornerPlace.right, rowPlace.right);
+    EXPECT_EQ(cornerPlace.bottom, rowPlace.bottom);
+}
+
+// A summary longer than its list, scrolled with the bar as the reader uses it: the down
+// arrow, the page area under the thumb, the thumb dragged to the track's end, the page area
+// above it and the up arrow; each moves the thumb and changes the row at the list's top.
+TEST_F(SummaryRowInTheReader, TheBarScrollsALongSummary)
+{
+    // Headings of equal length, several pages of them: the rows' keys are where their lines
+    // start.
+    const int32_t count = 120, lineLength = 12;
+    std::string text;
+    for (int32_t i = 0; i < count; ++i)
+        text += "Section " + std::to_string(100 + i) + "\n";
+    auto* rows = dynamic_cast<ALineList*>(summary->renderer());
+    ASSERT_NE(rows, nullptr);
+    rows->setModelFromLineText(text.c_str(), nullptr);
+    drain();
+    ASSERT_GT(scroller->bar(1).max, 0) << "the list is longer than its view";
+    EXPECT_EQ(bar->fMax, scroller->bar(1).max);
+    auto* thumb = part(892);
+    ASSERT_NE(thumb, nullptr);
+    ASSERT_TRUE(thumb->isShown());
+    auto firstRow = [&] {
+        for (int32_t i = 0; i < count; ++i)
+            if (rows->itemRect(i * lineLength).bottom > 0)
+                return i;
+        return -1;
+    };
+    auto middleOf = [](ADisplayComponent* c) {
+        const APoint size = c->getSize();
+        return APoint(size.h / 2, size.v / 2);
+    };
+    ASSERT_EQ(firstRow(), 0);
+    ASSERT_EQ(thumb->getFrame().top, 0);
+
+    // Down, one line; then a page down from the area under the thumb.
+    clickAt(part(891), 9, 8);
+    const int32_t afterArrow = bar->fValue;
+    EXPECT_GT(afterArrow, 0);
+    EXPECT_EQ(scroller->getPosition().v, afterArrow);
+    EXPECT_GE(firstRow(), 1);
+    const int32_t thumbAfterArrow = thumb->getFrame().top;
+    EXPECT_GE(thumbAfterArrow, 0);
+    auto* pageOn = part(894);
+    ASSERT_GT(pageOn->getSize().v, 0) << "the page area lies under the thumb";
+    EXPECT_EQ(pageOn->getFrame().top, thumb->getFrame().bottom);
+    const int32_t rowBeforePage = firstRow();
+    clickAt(pageOn, middleOf(pageOn).h, middleOf(pageOn).v);
+    EXPECT_GT(bar->fValue, afterArrow);
+    EXPECT_GT(firstRow(), rowBeforePage);
+    EXPECT_GT(thumb->getFrame().top, thumbAfterArrow);
+    EXPECT_LT(bar->fValue, bar->fMax);
+    snapshot("right_dock_summary_paged");
+
+    // The thumb dragged past the end of the track: the list's last row shows.
+    const POINT grab = panestest::onScreen(thumb, middleOf(thumb));
+    vqtest::moveMouse(grab.x, grab.y);
+    vqtest::mouseDown();
+    drain();
+    const POINT past = panestest::onScreen(bar, APoint(9, bar->getSize().v + 40));
+    vqtest::moveMouse(past.x, past.y);
+    vqtest::mouseUp();
+    drain();
+    EXPECT_EQ(bar->fValue, bar->fMax);
+    EXPECT_EQ(scroller->getPosition().v, bar->fMax);
+    const int32_t share = summary->fListView->getSize().v;
+    EXPECT_LE(rows->itemRect((count - 1) * lineLength).bottom, share) << "the last row shows";
+    EXPECT_EQ(thumb->getFrame().bottom, thumb->getDisplayParent()->getSize().v) << "the thumb at the end";
+
+    // Up again: a page from the area above the thumb, then a line.
+    auto* pageBack = part(893);
+    ASSERT_GT(pageBack->getSize().v, 0);
+    EXPECT_EQ(pageBack->getFrame().bottom, thumb->getFrame().top);
+    const int32_t rowAtEnd = firstRow(), thumbAtEnd = thumb->getFrame().top;
+    clickAt(pageBack, middleOf(pageBack).h, middleOf(pageBack).v);
+    EXPECT_LT(bar->fValue, bar->fMax);
+    EXPECT_LT(firstRow(), rowAtEnd);
+    EXPECT_LT(thumb->getFrame().top, thumbAtEnd);
+    const int32_t beforeUp = bar->fValue;
+    clickAt(part(890), 9, 8);
+    EXPECT_LT(bar->fValue, beforeUp);
+    EXPECT_EQ(scroller->getPosition().v, bar->fValue);
 }
 
 } // namespace
