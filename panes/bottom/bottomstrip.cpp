@@ -41,7 +41,8 @@ bool ABottomStrip::isActive()
     return state && state->fDocType == displayKind();
 }
 
+// Shown over the whole button, as the panes' other buttons' tooltips are.
 void ABottomStrip::setTooltip(int16_t button, int16_t entry)
 {
-    setItemHelp(button, kTooltips, entry, 1);
+    setItemHelp(button, kTooltips, entry, 0);
 }

@@ -11,6 +11,8 @@
 #include "app/application/shared/app_textobj.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
+#include "framework/components/fhelpinfo.h"
+#include "framework/components/fitems.h"
 #include "framework/components/fresize.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/controls/fscroll.h"
@@ -395,6 +397,54 @@ TEST_F(BottomDockTest, TheArticleStripsOtherButtons)
     strip->doMenuCommand(kDictionary, nullptr);
     drain();
     EXPECT_NE(frame()->fDictionaryWindow, nullptr);
+}
+
+// Each strip button's tooltip is its entry of the panes' tooltip list, shown over the whole
+// button wherever the pointer rests on it.
+TEST_F(BottomDockTest, TheButtonsTooltipsCoverTheirButtons)
+{
+    showArticle(kArticle);
+    struct Case
+    {
+        VQPane* strip;
+        int16_t item;
+        const char* help;
+    };
+    const Case cases[] = {
+        {atlas(), 3146,
+         " r\xE9tr\xE9"
+         "cir l'image"},
+        {atlas(), 3147, " agrandir l'image"},
+        {chrono(), 3709, "Afficher / Masquer le contexte historique"},
+        {chrono(), 2605, " masquer le contexte historique"},
+        {article(), 3122,
+         " occurrence pr\xE9"
+         "c\xE9"
+         "dente"},
+        {article(), 3123, " activer / d\xE9sactiver la surbrillance"},
+        {article(), 3124, " occurrence suivante"},
+        {article(), 3127,
+         " r\xE9"
+         "duire la taille de la police"},
+        {article(), 3129, " agrandir la taille de la police"},
+        {article(), 1048, " ajouter \xE0 un dossier"},
+        {article(), 3125, " ajouter une note"},
+        {article(), 3126, " imprimer"},
+        {article(), 3130, "Rechercher dans le texte"},
+        {article(), 2606, " voir le contexte historique"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.strip, nullptr);
+        auto* button = objectCast<AClusterItem>(c.strip->getItem(c.item));
+        ASSERT_NE(button, nullptr) << c.item;
+        EXPECT_STREQ(button->getHelp().text(), c.help) << c.item;
+        ASSERT_NE(button->getCluster(), nullptr) << c.item;
+        const ARect bounds = button->getLocalBounds();
+        const APoint corner(static_cast<int16_t>(bounds.left + 2), static_cast<int16_t>(bounds.top + 2));
+        const AHelpInfo info = button->getCluster()->getItemHelpInfo(corner, button);
+        EXPECT_STREQ(info.fText.text(), c.help) << c.item;
+        EXPECT_EQ(info.fArea, bounds) << c.item;
+    }
 }
 
 // The chronology context: shown for a dated article outside the chronology search form;
