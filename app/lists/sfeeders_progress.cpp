@@ -17,6 +17,8 @@
 namespace {
 constexpr int16_t kStyle = 100;
 constexpr uint16_t kTextFlags = 8;
+// The bar and the button are tab stops (and so take the focus).
+constexpr uint16_t kTabStopFlags = AClusterItem::kTabStop;
 constexpr COLORREF kGround = 0xC0C0C0;
 
 AResizeRect plain(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -52,14 +54,17 @@ void AProgressDialog::postAttach()
     fBarBox = initObject(
         checkAlloc(new ASizerBox(this, kBarBox, plain(10, 40, w - 10, 50)), kSfeedersUnit, __LINE__));
     fBarBox->show();
-    fBar = initObject(
-        checkAlloc(new AProgressBar(fBarBox, kBar, plain(0, 0, w - 20, 10)), kSfeedersUnit, __LINE__));
+    auto* bar = checkAlloc(new AProgressBar(fBarBox, kBar, plain(0, 0, w - 20, 10)), kSfeedersUnit, __LINE__);
+    bar->setItemFlags(kTabStopFlags);
+    fBar = initObject(bar);
     fCounter = initObject(
         checkAlloc(new AStaticText(this, kCounter, plain(10, 60, 100, 80), 0, 1, "", "", kTextFlags),
                    kSfeedersUnit, __LINE__));
     fCounter->show();
-    fCancelButton = initObject(checkAlloc(
-        new ATextButton(this, kCancel, plain(w - 100, 60, w - 10, 80), false, ""), kSfeedersUnit, __LINE__));
+    auto* cancel = checkAlloc(new ATextButton(this, kCancel, plain(w - 100, 60, w - 10, 80), false, ""),
+                              kSfeedersUnit, __LINE__);
+    cancel->setItemFlags(kTabStopFlags);
+    fCancelButton = initObject(cancel);
     fCancelButton->setText(AString("Annuler"));
     fCancelButton->show();
 }

@@ -89,6 +89,30 @@ TEST_F(ProgressMonitor, ALargePhaseShowsTheDialog)
     delete made;
 }
 
+TEST_F(ProgressMonitor, TheBarIsTheDialogsTabStop)
+{
+    monitor.begin(1, 5000);
+    ASSERT_NE(monitor.fDialog, nullptr);
+    AProgressDialog* dialog = monitor.fDialog;
+    const uint16_t focus = AClusterItem::kTabStop | AClusterItem::kTakesFocus;
+    // The bar keeps the tab stop it was made with; a button gives its own up when attached.
+    const struct
+    {
+        const char* item;
+        AClusterItem* component;
+        uint16_t flags;
+    } cases[] = {
+        {"bar", dialog->fBar, focus},
+        {"cancel", dialog->fCancelButton, 0},
+        {"message", dialog->fMessage, 0},
+        {"counter", dialog->fCounter, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.component->getItemFlags() & focus, c.flags) << c.item;
+    ASSERT_NE(dialog->fBar->getCluster(), nullptr);
+    EXPECT_EQ(dialog->fBar->getCluster()->countTabStops(), 1);
+}
+
 TEST_F(ProgressMonitor, AClickOnCancelStopsTheOperationAfterItsStep)
 {
     monitor.begin(1, 500);
