@@ -5,8 +5,6 @@
 #include "base/errors/berror.h"
 #include "panes/docks/DockLCRPane.h"
 
-VQ_IMPLEMENT_CLASS(ABottomStrip, VQPane, "ABottomStrip", 0)
-
 void ABottomStrip::attachToParent()
 {
     VQPane::attachToParent();

@@ -9,9 +9,9 @@
 
 class DockLCRPane;
 
+// Not a registered class: every strip keeps VQPane as its registered parent.
 class ABottomStrip : public VQPane
 {
-    VQ_DECLARE_CLASS(ABottomStrip)
 public:
     // The dictionary button of every strip, and the string list of the buttons' tooltips.
     enum : int16_t { kDictionary = 8028, kTooltips = 6007 };

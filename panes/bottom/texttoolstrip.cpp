@@ -5,8 +5,6 @@
 #include "base/errors/berror.h"
 #include "framework/controls/fcontrol.h"
 
-VQ_IMPLEMENT_CLASS(ATextToolStrip, ABottomStrip, "ATextToolStrip", 0)
-
 void ATextToolStrip::attachHitButtons()
 {
     auto button = [this](int16_t id, int32_t line) {

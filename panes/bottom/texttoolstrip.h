@@ -8,9 +8,9 @@
 class AIconButton;
 class AStaticItem;
 
+// Not a registered class, like ABottomStrip: its strips are recorded as VQPane's children.
 class ATextToolStrip : public ABottomStrip
 {
-    VQ_DECLARE_CLASS(ATextToolStrip)
 public:
     enum : int16_t {
         kAddToFolder = 1048,

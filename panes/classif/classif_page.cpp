@@ -7,7 +7,6 @@
 #include "panes/classif/LR_ClassifDVD.h"
 #include "panes/lists/sections/ListPane.h"
 
-VQ_IMPLEMENT_CLASS(AClassifPage, ALayoutPane, "AClassifPage", 0)
 VQ_IMPLEMENT_CLASS(DockLeftClassifTheme, AClassifPage, "DockLeftClassifTheme", 0)
 VQ_IMPLEMENT_CLASS(DockLeftClassifMotsCle, AClassifPage, "DockLeftClassifMotsCle", 0)
 

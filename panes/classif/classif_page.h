@@ -10,9 +10,9 @@
 class LR_ClassifDVD;
 class ListPane;
 
+// Not a registered class: the two pages keep ALayoutPane as their registered parent.
 class AClassifPage : public ALayoutPane
 {
-    VQ_DECLARE_CLASS(AClassifPage)
 public:
     AClassifPage() = default;
 

@@ -27,6 +27,7 @@
 #include "panes/chrono/ChronoPane.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/stats/DockBottomPxrPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "recording_map_support.h"
@@ -167,6 +168,33 @@ TEST_F(BottomDockTest, TheStripOfTheDisplayKindOnScreenShowsAlone)
 
 // The frames of the layers and the looks of the layer and linked-document buttons, for
 // each type of map, with and without the page-command flag.
+// The templates and the registry's kind checks see every strip as a direct child of VQPane:
+// the bases the strips share in code are no classes of the registry.
+TEST(BottomStripRecords, EveryStripIsRegisteredUnderItsNameAsAChildOfVQPane)
+{
+    const struct
+    {
+        const AClassInfo* record;
+        const char* name;
+    } cases[] = {
+        {DockBottomPane::staticClassInfo(), "DockBottomPane"},
+        {DockBottomJqcfPane::staticClassInfo(), "DockBottomJqcfPane"},
+        {DockBottomHtmlPane::staticClassInfo(), "DockBottomHtmlPane"},
+        {DockBottomAtlasPane::staticClassInfo(), "DockBottomAtlasPane"},
+        {DockBottomFlashPane::staticClassInfo(), "DockBottomFlashPane"},
+        {DockBottomChronoPane::staticClassInfo(), "DockBottomChronoPane"},
+        {DockBottomHtmlNetPane::staticClassInfo(), "DockBottomHtmlNetPane"},
+        {DockBottomPxrPane::staticClassInfo(), "DockBottomPxrPane"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.record->fName, c.name);
+        EXPECT_EQ(c.record->fClassId, 0) << c.name;
+        ASSERT_NE(c.record->fParents[0], nullptr) << c.name;
+        EXPECT_STREQ(c.record->fParents[0]->fName, "VQPane") << c.name;
+        EXPECT_EQ(c.record->fParents[1], nullptr) << c.name;
+    }
+}
+
 TEST(AtlasStripRules, LayerFramesAndButtonLooksFollowTheMapTypeAndThePageFlag)
 {
     struct FrameCase

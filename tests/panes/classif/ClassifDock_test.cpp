@@ -47,6 +47,20 @@ constexpr int16_t kSearchModeClassif = 3; // the search screen's index of the cl
 constexpr int16_t kSearchTool = 1;
 constexpr int16_t kClassifItem = 4;
 
+// The two tab pages are laid-out panes to the registry; their shared base is not registered.
+TEST(ClassifPageRecords, BothPagesAreRegisteredAsChildrenOfALayoutPane)
+{
+    for (const AClassInfo* record :
+         {DockLeftClassifTheme::staticClassInfo(), DockLeftClassifMotsCle::staticClassInfo()}) {
+        EXPECT_EQ(record->fClassId, 0) << record->fName;
+        ASSERT_NE(record->fParents[0], nullptr) << record->fName;
+        EXPECT_STREQ(record->fParents[0]->fName, "ALayoutPane") << record->fName;
+        EXPECT_EQ(record->fParents[1], nullptr) << record->fName;
+    }
+    EXPECT_STREQ(DockLeftClassifTheme::staticClassInfo()->fName, "DockLeftClassifTheme");
+    EXPECT_STREQ(DockLeftClassifMotsCle::staticClassInfo()->fName, "DockLeftClassifMotsCle");
+}
+
 TEST(ClassifListNumber, SelectionTexts)
 {
     const struct
