@@ -196,7 +196,7 @@ void reportObjectCounts(ATraceStream& stream)
 void AApp::postAttach()
 {
     AComponent::postAttach();
-    makeSharedCommands(this);
+    makeSharedCommands(this, kFappliUnit, 492);
     if (!fStarted)
         return;
     if (showSplash())
@@ -417,7 +417,7 @@ void AApp::processRelayouts()
 
 AResizeContext* AApp::createResizeContext()
 {
-    return checkAlloc(new AResizeContext, kFappliUnit, 296);
+    return checkAlloc(new AResizeContext, kFappliUnit, 1692);
 }
 
 // ---------------------------------------------------------------------------
@@ -752,12 +752,12 @@ AWindow* loadPrintingWindow(ADisplayComponent* target, const char* name, const c
 
 AWindow* AApp::createPreviewDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPreviewDlg", kFappliUnit, 2210);
+    return loadPrintingWindow(target, "AStandardPreviewDlg", kFappliUnit, 1677);
 }
 
 AWindow* AApp::createPrintOptionDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kFappliUnit, 2220);
+    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kFappliUnit, 1686);
 }
 
 HMODULE AApp::getInstanceHandle() const

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include <string>
 #include <sys/stat.h>
@@ -864,3 +865,34 @@ TEST_F(RendererTest, BlockCachesAskTheirSourceOnlyOutsideTheLastBlock)
 }
 
 } // namespace
+
+// A renderer without a component or without a model is a broken call: each check names the
+// line of its operation, which is what a report of it shows.
+TEST_F(RendererTest, ChecksWithoutAComponentOrAModelNameTheirLine)
+{
+    renderer->setModelFromText(kArticle, nullptr);
+    ASegmentRef first(renderer->segmentAt(0, true));
+    ASSERT_NE(first.get(), nullptr);
+    auto* bare = new ATextList(item, ARect(0, 0, 360, 160), nullptr);
+    ARefCounted::addRef(bare);
+    const struct
+    {
+        const char* what;
+        int32_t line;
+        std::function<void()> call;
+    } cases[] = {
+        {"no component", 695, [] { delete new ATextList(nullptr, ARect(0, 0, 10, 10), nullptr); }},
+        {"next segment without a model", 913, [&] { bare->nextSegment(first.get()); }},
+        {"segment at without a model", 919, [&] { bare->segmentAt(0, true); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": nothing raised";
+        } catch (const AAssertError& error) {
+            EXPECT_STREQ(error.fFile, "grender") << c.what;
+            EXPECT_EQ(error.fLine, c.line) << c.what;
+        }
+    }
+    ARefCounted::release(bare);
+}
