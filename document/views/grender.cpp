@@ -32,7 +32,7 @@ ALineHit::ALineHit(ARenderer* renderer, const APoint& point, AFragment* fragment
     : fPoint(point), fSecond(second), fRenderer(renderer), fFragment(fragment), fRun(run), fIndex(index)
 {
     if (!renderer)
-        assertFailed("grender", 2210);
+        assertFailed("grender", 81);
     hold();
     fCode = renderer->hitCode(fragment, run, index);
     fPlace = renderer->hitPlace(fragment, fCode);

@@ -732,7 +732,9 @@ void AApp::lockWindowUpdate(ADisplayComponent* component)
         return;
     }
     fLockedComponent = component;
-    LockWindowUpdate(component->findNativeHwnd());
+    HWND window = component->findNativeHwnd();
+    fwCheck(window && IsWindow(window), kFappliUnit, 2733);
+    LockWindowUpdate(window);
 }
 
 // ---------------------------------------------------------------------------
@@ -795,7 +797,8 @@ HGLOBAL AApp::amendClipboardData(AComponent* source, uint32_t format, HGLOBAL da
 void AApp::hideMainWindow()
 {
     HWND frame = getFrameWindow();
-    fwCheck(frame && IsWindow(frame), "fappli", 1650);
+    // The window layer's check: the native frame window must be live.
+    fwCheck(frame && IsWindow(frame), "wxwins", 491);
     ShowWindow(frame, SW_HIDE);
 }
 

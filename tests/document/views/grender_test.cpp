@@ -18,6 +18,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fgrdisp.h"
+#include "fw_support.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 #include "platform/testing/testing.h"
@@ -878,21 +879,14 @@ TEST_F(RendererTest, ChecksWithoutAComponentOrAModelNameTheirLine)
     const struct
     {
         const char* what;
-        int32_t line;
+        const char* raised;
         std::function<void()> call;
     } cases[] = {
-        {"no component", 695, [] { delete new ATextList(nullptr, ARect(0, 0, 10, 10), nullptr); }},
-        {"next segment without a model", 913, [&] { bare->nextSegment(first.get()); }},
-        {"segment at without a model", 919, [&] { bare->segmentAt(0, true); }},
+        {"no component", "grender:695", [] { delete new ATextList(nullptr, ARect(0, 0, 10, 10), nullptr); }},
+        {"next segment without a model", "grender:913", [&] { bare->nextSegment(first.get()); }},
+        {"segment at without a model", "grender:919", [&] { bare->segmentAt(0, true); }},
     };
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.what << ": nothing raised";
-        } catch (const AAssertError& error) {
-            EXPECT_STREQ(error.fFile, "grender") << c.what;
-            EXPECT_EQ(error.fLine, c.line) << c.what;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(fwtest::assertionOf(c.call), c.raised) << c.what;
     ARefCounted::release(bare);
 }

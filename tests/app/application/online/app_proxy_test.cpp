@@ -5,6 +5,7 @@
 #include "app/application/online/app_shared_online.h"
 #include "app/frame/appservices.h"
 #include "app/tested_app_support.h"
+#include "fw_support.h"
 
 #include "support/isolated_home.h"
 
@@ -114,27 +115,19 @@ TEST(TheAppChecks, MissingObjectsNameTheirUnitAndLine)
     const struct
     {
         const char* what;
-        const char* unit;
-        int32_t line;
+        const char* raised;
         std::function<void()> call;
     } cases[] = {
-        {"no data manager", "app", 2069, [&] { app.getDataManager(); }},
-        {"preferences without an account", "frame1", 3080, [&] { app.setUpPreferences(nullptr); }},
-        {"preferences without settings", "frame1", 3083,
+        {"no data manager", "app:2069", [&] { app.getDataManager(); }},
+        {"preferences without an account", "frame1:3080", [&] { app.setUpPreferences(nullptr); }},
+        {"preferences without settings", "frame1:3083",
          [&] {
              app.fNetInfo = reinterpret_cast<VqNetInfo*>(&account);
              app.setUpPreferences(nullptr);
          }},
     };
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.what << ": nothing raised";
-        } catch (const AAssertError& error) {
-            EXPECT_STREQ(error.fFile, c.unit) << c.what;
-            EXPECT_EQ(error.fLine, c.line) << c.what;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(fwtest::assertionOf(c.call), c.raised) << c.what;
     app.fNetInfo = nullptr;
 }
 
