@@ -102,8 +102,8 @@ class APrintingServices : public APrintServices
 public:
     APrinter* makePrinter(ADisplayComponent* target) override
     {
-        auto* printer =
-            checkAlloc(new APrinter(target, 0, AResizeRect(ARect(0, 0, 0, 0))), kFprinterUnit, 60);
+        // Made for the application's printer factory: its check is the application's.
+        auto* printer = checkAlloc(new APrinter(target, 0, AResizeRect(ARect(0, 0, 0, 0))), "fappli", 1670);
         return initObject(printer);
     }
     AComponent* asComponent(APrinter* printer) override { return printer; }

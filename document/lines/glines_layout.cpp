@@ -227,6 +227,8 @@ int32_t ALineLayout::layoutFrom(ALineArray& lines, int32_t position, int32_t y, 
     }
     int32_t result = 0;
     const int32_t found = lines.indexOfPosition(position, 0);
+    if (found < lines.count() && !lines[static_cast<size_t>(found)])
+        assertFailed("glines", 567);
     if (found < lines.count() && position >= lineAt(lines, found).fStartPos) {
         // The position is laid out: its segment's lines stay together, the band moves.
         ASegment* segment = lineAt(lines, found).segment();

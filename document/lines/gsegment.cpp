@@ -116,7 +116,7 @@ AFragment* ASegment::fragment()
     if (fFlags & kFragmentsMade)
         return fFragment;
     if (!fModel || !fModel->fFragmentParser)
-        assertFailed("gsegment", 210);
+        assertFailed("gsegment", 88);
     fFragment = fModel->fFragmentParser->makeFragments(this);
     fFlags |= kFragmentsMade;
     markScanned();
@@ -133,7 +133,7 @@ AFragment* ASegment::nextFragment(AFragment* fragment)
 AString ASegment::sourceText(const ARange& range) const
 {
     if (range.end > textLength() || range.start < 0 || range.start > range.end)
-        assertFailed("gsegment", 227);
+        assertFailed("gsegment", 205);
     return AString(fText.text() + range.start, static_cast<uint32_t>(range.end - range.start));
 }
 

@@ -19,14 +19,14 @@
 bool AFragmentKindTest::test(AFragment* fragment)
 {
     if (!fragment)
-        assertFailed("gmodel", 2410);
+        assertFailed("gmodel", 234);
     return fragment->linkKind() == fKind;
 }
 
 bool ALinkFragmentTest::test(AFragment* fragment)
 {
     if (!fragment)
-        assertFailed("gmodel", 2420);
+        assertFailed("gmodel", 248);
     return fragment->linkKind() == 1 || fragment->linkKind() == 2;
 }
 

@@ -556,8 +556,11 @@ void AFragParser::prepareRun(AFragContext& c, const char* from, const char* to)
     c.fBetweenWords = 1;
     c.fMatchStart = c.fMatchEnd = nullptr;
     c.fMatchFragment = nullptr;
-    c.fPending.clear();
-    c.fCompleted.clear();
+    // Every run hands its match records on before the next one starts.
+    if (!c.fPending.empty())
+        assertFailed("gparser", 480);
+    if (!c.fCompleted.empty())
+        assertFailed("gparser", 481);
 }
 
 bool AFragParser::matchWord(AFragContext& c, const char* from, const char* to, bool final)

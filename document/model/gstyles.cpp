@@ -756,7 +756,7 @@ void JqStyles::read(const APath& path, int16_t sizeAdjust)
     fCutShort = false;
     releaseStyleSheets();
     if (!path.exists())
-        assertFailed("gstyles", 900);
+        assertFailed("gparser", 2372);
     ++fReadCount;
     XML::FileInputStream stream(path.path().text());
     XML::Input input(stream);

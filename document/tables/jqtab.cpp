@@ -184,9 +184,9 @@ void ATableFragment::placeRow(ATableCellSpec* row, int16_t index)
         fColCount = static_cast<int16_t>(counter + 1);
 }
 
-bool ATableFragment::placeJoined(int16_t row, int16_t column)
+bool ATableFragment::placeJoined(int16_t row, int16_t column, int32_t line)
 {
-    ATableCellSpec* joined = checkAlloc(new ("jqtab", 876) ATableCellSpec(this), "jqtab", 876);
+    ATableCellSpec* joined = checkAlloc(new ("jqtab", line) ATableCellSpec(this), "jqtab", line);
     joined->fJoined = 1;
     ++fJoinedCount;
     setCell(joined, row, column);
@@ -247,14 +247,14 @@ void ATableFragment::placeCell(ATableCellSpec* cell, int16_t row, int16_t& colum
     }
 
     for (int32_t k = 1; k < rows; ++k)
-        placeJoined(static_cast<int16_t>(row + k), c0);
+        placeJoined(static_cast<int16_t>(row + k), c0, 876);
     for (int32_t j = 1; j < cols; ++j) {
         ++column;
-        placeJoined(row, column);
+        placeJoined(row, column, 884);
     }
     for (int32_t k = 1; k < rows; ++k)
         for (int32_t j = 1; j < cols; ++j)
-            placeJoined(static_cast<int16_t>(row + k), static_cast<int16_t>(c0 + j));
+            placeJoined(static_cast<int16_t>(row + k), static_cast<int16_t>(c0 + j), 895);
 }
 
 void ATableFragment::fillHoles()

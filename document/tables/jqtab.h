@@ -201,7 +201,8 @@ private:
     void readCellSpec(ATableCellSpec* node, const char* start, const char* bar);
 
     void spanError(const char* what, int16_t row, int16_t column);
-    bool placeJoined(int16_t row, int16_t column);
+    // line: the allocation site the memory error names (row span, column span, the block).
+    bool placeJoined(int16_t row, int16_t column, int32_t line);
 };
 
 // Tables inside the text of a cell, and so on: deeper ones are not made.

@@ -401,14 +401,15 @@ void ATableCellSpec::setText(const char* begin, const char* end)
     } else {
         fStart = fEnd = 0;
     }
-    auto* reader = new AStringReader(copy.text(), static_cast<int32_t>(copy.length()));
-    auto* parser = new ATextParser(reader);
-    auto* fragments = new AFragParser('/');
+    auto* reader = checkAlloc(
+        new ("jqtab", 1225) AStringReader(copy.text(), static_cast<int32_t>(copy.length())), "jqtab", 1225);
+    auto* parser = checkAlloc(new ("jqtab", 1226) ATextParser(reader), "jqtab", 1226);
+    auto* fragments = checkAlloc(new ("jqtab", 1227) AFragParser('/'), "jqtab", 1227);
     if (fTable->fNesting + 1 < kMaxTableNesting) {
         auto* maker = new ATableFragMaker(static_cast<char>(fTable->fSeparator), fTable->fNesting + 1);
         fragments->setFragmentMaker(maker);
     }
-    auto* model = new ADocModel(parser, fragments, nullptr);
+    auto* model = checkAlloc(new ("jqtab", 1228) ADocModel(parser, fragments, nullptr), "jqtab", 1228);
     ASegment* segment = fTable->fSegment;
     ADocModelBase* enclosing = segment ? segment->fModel : nullptr;
     if (enclosing)

@@ -61,7 +61,7 @@ void ALineList::initList()
 
 ARenderer* ALineList::clone(const ARect& frame, int32_t device, int32_t logical, ARenderer* enclosing)
 {
-    return new ALineList(*this, frame, device, logical, enclosing);
+    return checkAlloc(new ALineList(*this, frame, device, logical, enclosing), "glist", 855);
 }
 
 void ALineList::setRowLink(ARowLink* link)

@@ -61,6 +61,7 @@ public:
 
     // Notes on rows and tips.
     bool isLineList() const override { return true; }
+    void addNoteAt(int32_t offset) override;
     void refreshNoteMark(int32_t position) override;
     int32_t getNoteDropOffset(ADocPosition position) override;
     // Where a note released on the hit goes; -1 refuses the drop.

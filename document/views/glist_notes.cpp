@@ -22,6 +22,20 @@ int32_t offsetOf(const ALineHit& hit)
 
 } // namespace
 
+// A note goes to the start of the row that holds the offset. A list without a model has
+// no row to note; one whose model keeps no notes is a broken model.
+void ALineList::addNoteAt(int32_t offset)
+{
+    if (fNoteMode == 0 || !fModel)
+        return;
+    AAnnotationList* list = fModel->annotations();
+    ASegmentRef segment(fModel->segmentAt(offset, true));
+    const int32_t key = segment.get() ? segment.get()->start() : -1;
+    if (key >= 0 && fNoteHandler && !list)
+        assertFailed("glist", 790);
+    addNoteAtPosition(list, key);
+}
+
 // A row's notes show over the whole row.
 void ALineList::refreshNoteMark(int32_t key)
 {

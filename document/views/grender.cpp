@@ -32,7 +32,7 @@ ALineHit::ALineHit(ARenderer* renderer, const APoint& point, AFragment* fragment
     : fPoint(point), fSecond(second), fRenderer(renderer), fFragment(fragment), fRun(run), fIndex(index)
 {
     if (!renderer)
-        assertFailed("grender", 2210);
+        assertFailed("grender", 81);
     hold();
     fCode = renderer->hitCode(fragment, run, index);
     fPlace = renderer->hitPlace(fragment, fCode);
@@ -162,7 +162,7 @@ ARenderer::ARenderer(ADisplayComponent* component, const ARect& frame, ARenderer
     : fFrame(frame), fEnclosing(enclosing), fComponent(component)
 {
     if (!component)
-        assertFailed("grender", 210);
+        assertFailed("grender", 695);
     fStyleSheet = new AStyleSheet;
     ARefCounted::addRef(fStyleSheet);
     // Hits and changes go to the item a pane listens to: a layer's is its view. The scroll
@@ -255,14 +255,14 @@ ASegment* ARenderer::nextSegment(ASegment* segment)
     if (!segment)
         return nullptr;
     if (!fModel)
-        assertFailed("grender", 330);
+        assertFailed("grender", 913);
     return fModel->nextSegment(segment);
 }
 
 ASegment* ARenderer::segmentAt(int32_t key, bool containing)
 {
     if (!fModel)
-        assertFailed("grender", 337);
+        assertFailed("grender", 919);
     return fModel->segmentAt(key, containing);
 }
 

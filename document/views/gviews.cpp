@@ -484,8 +484,8 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
     if (!fRenderer || !fRenderer->model() || !file.file())
         return;
     if (!fExportSource)
-        setExportSource(checkAlloc(new ARendererExportSource(this, 0), kGviewsUnit, line));
-    auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kGviewsUnit, line + 1);
+        setExportSource(checkAlloc(new ARendererExportSource(this, 0), kGviewsUnit, line + 1));
+    auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kGviewsUnit, line);
     ARefCounted::addRef(sink);
     AExportWriter* writer = nullptr;
     try {
@@ -509,17 +509,17 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
     ARefCounted::release(sink);
     // A short write (a full disk) is a failure the saver reports, not a cut file.
     if (!written)
-        AFileError(kGviewsUnit, line + 2, JQF_ERRSYSTEM).raise();
+        AFileError(kGviewsUnit, line + 3, JQF_ERRSYSTEM).raise();
 }
 
 void ARendererLayer::exportRtf(AFile& file, int16_t whole)
 {
-    exportWith(file, whole, richTextFormat(), 499);
+    exportWith(file, whole, richTextFormat(), 498);
 }
 
 void ARendererLayer::exportText(AFile& file, int16_t whole)
 {
-    exportWith(file, whole, kExportPlain, 512);
+    exportWith(file, whole, kExportPlain, 511);
 }
 
 // --- printing ---

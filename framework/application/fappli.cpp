@@ -196,7 +196,7 @@ void reportObjectCounts(ATraceStream& stream)
 void AApp::postAttach()
 {
     AComponent::postAttach();
-    makeSharedCommands(this);
+    makeSharedCommands(this, kFappliUnit, 492);
     if (!fStarted)
         return;
     if (showSplash())
@@ -417,7 +417,7 @@ void AApp::processRelayouts()
 
 AResizeContext* AApp::createResizeContext()
 {
-    return checkAlloc(new AResizeContext, kFappliUnit, 296);
+    return checkAlloc(new AResizeContext, kFappliUnit, 1692);
 }
 
 // ---------------------------------------------------------------------------
@@ -732,7 +732,9 @@ void AApp::lockWindowUpdate(ADisplayComponent* component)
         return;
     }
     fLockedComponent = component;
-    LockWindowUpdate(component->findNativeHwnd());
+    HWND window = component->findNativeHwnd();
+    fwCheck(window && IsWindow(window), kFappliUnit, 2733);
+    LockWindowUpdate(window);
 }
 
 // ---------------------------------------------------------------------------
@@ -752,12 +754,12 @@ AWindow* loadPrintingWindow(ADisplayComponent* target, const char* name, const c
 
 AWindow* AApp::createPreviewDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPreviewDlg", kFappliUnit, 2210);
+    return loadPrintingWindow(target, "AStandardPreviewDlg", kFappliUnit, 1677);
 }
 
 AWindow* AApp::createPrintOptionDialog(ADisplayComponent* target)
 {
-    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kFappliUnit, 2220);
+    return loadPrintingWindow(target, "AStandardPrintOptionDlg", kFappliUnit, 1686);
 }
 
 HMODULE AApp::getInstanceHandle() const
@@ -795,7 +797,8 @@ HGLOBAL AApp::amendClipboardData(AComponent* source, uint32_t format, HGLOBAL da
 void AApp::hideMainWindow()
 {
     HWND frame = getFrameWindow();
-    fwCheck(frame && IsWindow(frame), "fappli", 1650);
+    // The window layer's check: the native frame window must be live.
+    fwCheck(frame && IsWindow(frame), "wxwins", 491);
     ShowWindow(frame, SW_HIDE);
 }
 

@@ -124,11 +124,11 @@ void ASetTargetCmd::doIt()
         fResult = fTarget->becomeTarget(fActivate != 0);
 }
 
-void makeSharedCommands(AComponent* app)
+void makeSharedCommands(AComponent* app, const char* unit, int32_t firstLine)
 {
-    gNoChangeCommand = initObject(checkAlloc(new ANoChangeCommand(app), kFcommandUnit, 160));
-    gPassThroughCommand = initObject(checkAlloc(new APassThroughCommand(app), kFcommandUnit, 161));
-    gPassThroughCommand2 = initObject(checkAlloc(new APassThroughCommand(app), kFcommandUnit, 162));
+    gNoChangeCommand = initObject(checkAlloc(new ANoChangeCommand(app), unit, firstLine));
+    gPassThroughCommand = initObject(checkAlloc(new APassThroughCommand(app), unit, firstLine + 1));
+    gPassThroughCommand2 = initObject(checkAlloc(new APassThroughCommand(app), unit, firstLine + 2));
 }
 
 void deleteSharedCommands()

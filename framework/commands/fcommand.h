@@ -112,7 +112,8 @@ extern ACommand* gNoChangeCommand;
 extern ACommand* gPassThroughCommand;
 extern ACommand* gPassThroughCommand2;
 
-void makeSharedCommands(AComponent* app);
+// The allocation checks name the caller's unit and the lines from firstLine on, one per command.
+void makeSharedCommands(AComponent* app, const char* unit, int32_t firstLine);
 void deleteSharedCommands();
 
 // What a binding hands to its component: the picked member of its range and the

@@ -159,11 +159,12 @@ bool AOnlineService::setUpSiteRemarks(AWindow*, const char*, const char*)
 
 bool TheApp::setUpPreferences(AWindow* window)
 {
-    // The window needs both the account and the preferences.
+    // The window needs both the account and the preferences; the checks are the frame's
+    // preferences command's, which is what asks.
     if (!fNetInfo)
-        assertFailed(kAppUnit, 1580);
+        assertFailed("frame1", 3080);
     if (!fSettings)
-        assertFailed(kAppUnit, 1581);
+        assertFailed("frame1", 3083);
     return gOnlineService && gOnlineService->setUpPreferences(window, fNetInfo, fSettings);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "doc_support.h"
 #include "document/views/gtext.h"
 #include "document/views/gtextres.h"
+#include "fw_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -38,6 +40,49 @@ TEST(DocModel, SegmentsAreMadeOnDemandAndFoundAgainByKey)
     ASegmentRef first(model->previousSegment(a.get()));
     EXPECT_EQ(first->fStart, 0);
     EXPECT_EQ(model->nextSegment(a.get()), nullptr);
+}
+
+// Broken calls on a model and its segments: each check names the unit and the line of its
+// operation, which is what a report of it shows.
+TEST(DocModel, BrokenCallsNameTheUnitAndLineOfTheirCheck)
+{
+    ModelRef model(makeModel("first line\nsecond\n"));
+    ASegmentRef segment(model->segmentAt(0, true));
+    ASSERT_NE(segment.get(), nullptr);
+    AFragmentKindTest kinds;
+    ALinkFragmentTest links;
+    const struct
+    {
+        const char* what;
+        const char* raised;
+        std::function<void()> call;
+    } cases[] = {
+        {"a kind test of no fragment", "gmodel:234", [&] { kinds.test(nullptr); }},
+        {"a link test of no fragment", "gmodel:248", [&] { links.test(nullptr); }},
+        {"a length without a parser", "gmodel:442",
+         [] {
+             ModelRef bare(new ADocModel(nullptr, nullptr, nullptr));
+             bare->sourceLength();
+         }},
+        {"fragments without a maker", "gsegment:88",
+         [&] {
+             AFragBuilder* maker = model->fFragmentParser;
+             model->fFragmentParser = nullptr;
+             try {
+                 segment->fragment();
+             } catch (...) {
+                 model->fFragmentParser = maker;
+                 throw;
+             }
+             model->fFragmentParser = maker;
+         }},
+        {"source text past the segment", "gsegment:205",
+         [&] {
+             segment->sourceText(ARange{0, 100});
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fwtest::assertionOf(c.call), c.raised) << c.what;
 }
 
 TEST(DocModel, KeepsTheHundredMostRecentlyReleasedSegments)

@@ -360,6 +360,19 @@ TEST(StyleFile, BadFilesKeepWhatWasRead)
     EXPECT_TRUE(other.fSheets.empty());
 }
 
+// A style file that is not there is a broken installation, not a damaged file: the check
+// names the parser's unit and line, as the report of it shows.
+TEST(StyleFile, AMissingFileFailsTheParsersCheck)
+{
+    try {
+        JqStyles table(windows(dataPath("missing.xml")), 0);
+        ADD_FAILURE() << "a missing file was read";
+    } catch (const AAssertError& error) {
+        EXPECT_STREQ(error.fFile, "gparser");
+        EXPECT_EQ(error.fLine, 2372);
+    }
+}
+
 // The file may be the user's own: every damaged value is an error the caller handles,
 // never an assertion, and the reading keeps nothing of it.
 TEST(StyleFile, DamagedValuesAreRefusedAsErrorsTheCallerHandles)

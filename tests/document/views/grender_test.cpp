@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fgrdisp.h"
+#include "fw_support.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 #include "platform/testing/testing.h"
@@ -864,3 +866,27 @@ TEST_F(RendererTest, BlockCachesAskTheirSourceOnlyOutsideTheLastBlock)
 }
 
 } // namespace
+
+// A renderer without a component or without a model is a broken call: each check names the
+// line of its operation, which is what a report of it shows.
+TEST_F(RendererTest, ChecksWithoutAComponentOrAModelNameTheirLine)
+{
+    renderer->setModelFromText(kArticle, nullptr);
+    ASegmentRef first(renderer->segmentAt(0, true));
+    ASSERT_NE(first.get(), nullptr);
+    auto* bare = new ATextList(item, ARect(0, 0, 360, 160), nullptr);
+    ARefCounted::addRef(bare);
+    const struct
+    {
+        const char* what;
+        const char* raised;
+        std::function<void()> call;
+    } cases[] = {
+        {"no component", "grender:695", [] { delete new ATextList(nullptr, ARect(0, 0, 10, 10), nullptr); }},
+        {"next segment without a model", "grender:913", [&] { bare->nextSegment(first.get()); }},
+        {"segment at without a model", "grender:919", [&] { bare->segmentAt(0, true); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fwtest::assertionOf(c.call), c.raised) << c.what;
+    ARefCounted::release(bare);
+}

@@ -4,11 +4,14 @@
 #include "app/application/object/app.h"
 #include "app/application/online/app_shared_online.h"
 #include "app/frame/appservices.h"
+#include "app/tested_app_support.h"
+#include "fw_support.h"
 
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -100,6 +103,32 @@ TEST(TheAppAccount, TheFrameAsksTheApplicationForTheAccountsAnswers)
 
     app.fNetInfo = nullptr;
     setOnlineService(installed);
+}
+
+// The application's objects that the frame's commands need: asked for before they exist,
+// each check names the unit and the line of its caller's operation.
+TEST(TheAppChecks, MissingObjectsNameTheirUnitAndLine)
+{
+    vqtest::IsolatedHome home;
+    apptest::TestedApp app; // the caller answers the errors
+    int account = 0;        // only passed on, never used
+    const struct
+    {
+        const char* what;
+        const char* raised;
+        std::function<void()> call;
+    } cases[] = {
+        {"no data manager", "app:2069", [&] { app.getDataManager(); }},
+        {"preferences without an account", "frame1:3080", [&] { app.setUpPreferences(nullptr); }},
+        {"preferences without settings", "frame1:3083",
+         [&] {
+             app.fNetInfo = reinterpret_cast<VqNetInfo*>(&account);
+             app.setUpPreferences(nullptr);
+         }},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fwtest::assertionOf(c.call), c.raised) << c.what;
+    app.fNetInfo = nullptr;
 }
 
 } // namespace
