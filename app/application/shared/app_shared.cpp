@@ -38,7 +38,7 @@ AVQDataManager* TheApp::makeDataManager(JQDocBase* base)
 AVQDataManager* TheApp::getDataManager()
 {
     if (!fDataManager)
-        assertFailed(kAppUnit, 1500);
+        assertFailed(kAppUnit, 2069);
     return fDataManager;
 }
 
