@@ -139,7 +139,7 @@ ASegment* ADocModelBase::segmentAt(int32_t key, bool containing)
 int32_t ADocModelBase::sourceLength()
 {
     if (!fParser)
-        assertFailed("gmodel", 147);
+        assertFailed("gmodel", 442);
     return fParser->textLength();
 }
 
