@@ -254,7 +254,7 @@ int16_t AServerExchange::perform()
 {
     AAnimatedCursor busy(gApp, 257, 7);
     if (!fConnection)
-        assertFailed("uconnect", __LINE__);
+        assertFailed("uconnect", 978);
     int16_t result = fConnection->open(fProxyUrl.text(), nullptr, nullptr) ? 1 : 0;
     if (tracing())
         errorStream(0) << "fConnection->open() returns " << static_cast<long>(result) << "\n";

@@ -69,8 +69,13 @@ void VqNetInfo::saveAs(const APath& folder, const char* fileName, const APath& u
 
 VqNetAccountFile& VqNetInfo::account()
 {
+    return account(__LINE__);
+}
+
+VqNetAccountFile& VqNetInfo::account(int32_t line)
+{
     if (!fAccountFile)
-        assertFailed("VqNetInfo", __LINE__);
+        assertFailed("VqNetInfo", line);
     return *fAccountFile;
 }
 
@@ -85,7 +90,7 @@ int16_t low16(int32_t value)
 
 int16_t VqNetInfo::getConnectionMode()
 {
-    return account().fConnectionMode;
+    return account(178).fConnectionMode;
 }
 void VqNetInfo::setConnectionMode(int32_t mode)
 {
@@ -204,7 +209,7 @@ void VqNetInfo::setIdentified(int32_t flag)
 }
 int16_t VqNetInfo::getAdminWorkOnline()
 {
-    return account().fAdminWorkOnline;
+    return account(423).fAdminWorkOnline;
 }
 int16_t VqNetInfo::getAdminOnlineHome()
 {

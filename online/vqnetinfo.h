@@ -187,6 +187,8 @@ public:
 
 private:
     VqNetAccountFile& account();
+    // The record, its absence reported at the caller's line.
+    VqNetAccountFile& account(int32_t line);
     void finishConstruction();
 
     VqNetAccountFile* fAccountFile = nullptr;

@@ -75,7 +75,7 @@ ADataSetFeeder::ADataSetFeeder(JQAbpBase* entries, const ARange* range)
     : fEntries(entries), fBegin(range ? range->start : 0), fEnd(range ? range->end : 0)
 {
     if (!fEntries)
-        assertFailed(kSfeedersUnit, __LINE__);
+        assertFailed(kSfeedersUnit, 2039);
 }
 
 int32_t ADataSetFeeder::count()

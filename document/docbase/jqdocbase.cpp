@@ -369,8 +369,13 @@ JQAccessor::~JQAccessor()
 
 JQSubBase* JQAccessor::entry(int16_t nBase) const
 {
+    return entry(nBase, __LINE__);
+}
+
+JQSubBase* JQAccessor::entry(int16_t nBase, int32_t line) const
+{
     if (nBase < 0 || nBase >= fEntryCount)
-        assertFailed(kUcdnetUnit, __LINE__);
+        assertFailed(kUcdnetUnit, line);
     if (!fEntries[nBase])
         dataFileFailed(fBroken[nBase].c_str(), kUcdnetUnit, __LINE__);
     return fEntries[nBase];
@@ -446,7 +451,7 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
     // A spec that names no file: its readers read an empty text.
     if (readsAsEmpty(nBase))
         return out = ADataFileSpec();
-    JQSubBase* e = entry(nBase);
+    JQSubBase* e = entry(nBase, 1000);
     OneAccess once;
     e->mapDoc(&n, mode);
     tracePrintf(6, "JQAccessor::getDocFile(short nBase =%d doc = %ld\n", nBase, static_cast<long>(n));
@@ -542,6 +547,8 @@ void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int3
 
 AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode)
 {
+    if (nBase < 0 || nBase >= fEntryCount)
+        assertFailed(kUcdnetUnit, 1169);
     if (readsAsEmpty(nBase)) {
         out.assign("");
         return out;
@@ -562,7 +569,7 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     }
     // Cleared: what a read gives short of the length ends the text.
     std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
-    if (length > 0 && readDamaged(nBase, n, __LINE__, JQ_ReadDocData(e->fDb, n, text, length)))
+    if (length > 0 && readDamaged(nBase, n, 1185, JQ_ReadDocData(e->fDb, n, text, length)))
         text[0] = '\0';
     out.assign(text);
     return out;
@@ -671,7 +678,7 @@ uint32_t JQAccessor::toDocRef(int16_t nBase, int32_t n)
         return static_cast<uint32_t>(n);
     if (readsAsEmpty(nBase))
         return static_cast<uint32_t>(n);
-    JQSubBase* e = entry(nBase);
+    JQSubBase* e = entry(nBase, 965);
     int32_t local = n, support = -1;
     JQ_FindSupport(e->fDb, n, &local, &support);
     return makeDocRef(static_cast<uint32_t>(local), support, nullptr);
@@ -695,7 +702,7 @@ APath& JQAccessor::getBaseFileSpec(APath& out, int16_t nBase, int16_t support)
 {
     if (readsAsEmpty(nBase))
         return out = APath();
-    JQSubBase* e = entry(nBase);
+    JQSubBase* e = entry(nBase, 946);
     char path[260] = {};
     // An unknown support answers an empty path, which callers test.
     JQ_GetDataFilePath(e->fDb, support, path);
@@ -926,11 +933,11 @@ AFileSpec& JQDocBase::getBaseFile(AFileSpec& out, const char* baseId, const char
     JQBaseHandle* handle = findBase(baseId);
     out = AFileSpec();
     int32_t index = support, kind = 0;
-    check(__LINE__, JQ_GetSupportKind(handle->fBase, index, &kind));
+    check(472, JQ_GetSupportKind(handle->fBase, index, &kind));
     while (kind != 0)
-        check(__LINE__, JQ_GetSupportKind(handle->fBase, ++index, &kind));
+        check(476, JQ_GetSupportKind(handle->fBase, ++index, &kind));
     JQF_FileSpec spec{};
-    check(__LINE__, JQ_GetDbFileSpec(handle->fBase, dbName, index, &spec));
+    check(479, JQ_GetDbFileSpec(handle->fBase, dbName, index, &spec));
     out = AFileSpec(&spec);
     JQF_FreeFileSpec(&spec);
     return out;

@@ -218,6 +218,8 @@ public:
 
 private:
     JQSubBase* entry(int16_t nBase) const;
+    // The same, a base index outside the list asserting at the caller's line.
+    JQSubBase* entry(int16_t nBase, int32_t line) const;
     // Whether the entry's file could not be opened and the hook is there: then it is told.
     bool readsAsEmpty(int16_t nBase) const;
     // A read of the entry's document n (on the support chosen) that failed: the damage of

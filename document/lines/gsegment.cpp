@@ -93,7 +93,7 @@ void ASegment::retain(ASegment* segment)
 void ASegment::release(ASegment* segment)
 {
     if (segment->isIdle())
-        assertFailed("gsegment", 160);
+        assertFailed("gsegment", 344);
     if (segment->fRefCount == 1)
         segment->detach();
     ARefCounted::release(segment);

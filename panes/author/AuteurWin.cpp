@@ -152,7 +152,7 @@ void AuteurWin::setWorks(const char* text)
     JQAccessor* table =
         checkAlloc(gTheAppObject, kAuteurWinUnit, __LINE__)->getDataManager()->getDataSet(kDocTable);
     // Each row links its document by number, before the table's fields 0, 2 and 4.
-    fWorksFeeder = LRPane::makeDocumentRows(table, fWorksList);
+    fWorksFeeder = LRPane::makeDocumentRows(table, fWorksList, __LINE__);
     ARefCounted::addRef(fWorksFeeder);
     auto* order =
         checkAlloc(new AFeederSortOrder(fWorksFeeder, "NORM", -1, nullptr), kAuteurWinUnit, __LINE__);

@@ -186,6 +186,8 @@ ARightPaneState* VQPane::getRightState()
 
 void VQPane::centreInParent()
 {
+    if (!getDisplayParent())
+        assertFailed(kVQPaneUnit, 306);
     const APoint size = getSize();
     const int32_t w = size.h, h = size.v;
     // From the parent's centre, kept inside the parent.

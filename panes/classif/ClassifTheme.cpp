@@ -85,7 +85,8 @@ void ClassifTheme::loadTree(int32_t record)
     dropTree();
     if (record <= -1)
         return;
-    Tree tree = makeTree(record, false);
+    static constexpr TreeChecks kChecks{kClassifThemeUnit, 100, 102, 105, 106, 108};
+    Tree tree = makeTree(record, false, false, &kChecks);
     ARefCounted::addRef(tree.model);
     keepTree(tree);
 }

@@ -111,11 +111,11 @@ void LR_ClassifDVD::loadList(const char* text)
     }
     const ASplitString numbers(text, ':');
     setList(nullptr);
-    setList(storedList(static_cast<int16_t>(std::atoi(numbers.item(0))), list));
+    setList(storedList(static_cast<int16_t>(std::atoi(numbers.item(0))), list, __LINE__));
     setResultCount(documentCount(), 0);
     JQAccessor* table = manager ? manager->getDataSet(LRExtPane::kDocTable) : nullptr;
     if (table && fList)
-        showDocumentRows(table);
+        showDocumentRows(table, __LINE__, __LINE__);
 }
 
 void LR_ClassifDVD::refresh()

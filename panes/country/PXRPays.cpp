@@ -224,8 +224,7 @@ void PXRPaysDlg::choose(Frame1* frame, AString& result)
 {
     if (!gApp || !frame)
         return;
-    auto* dialog =
-        checkAlloc(objectCast<PXRPaysDlg>(loadComponent(frame, "PXRPays", 0)), kPXRPaysUnit, __LINE__);
+    auto* dialog = checkAlloc(objectCast<PXRPaysDlg>(loadComponent(frame, "PXRPays", 0)), kFrame1Unit, 3703);
     // The wait below deletes the dialog whichever way it closes.
     dialog->setDeleteOnClose(false);
     dialog->center(true, nullptr);

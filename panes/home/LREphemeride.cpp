@@ -121,7 +121,7 @@ void LREphemeride::refresh()
     list->fMinAscent = 15;
     list->fMinDescent = 5;
     // One row a document, its number the row's link.
-    showRows(makeDocumentRows(table, fList), true);
+    showRows(makeDocumentRows(table, fList, __LINE__), true);
     if (!list->model())
         return;
 

@@ -9,6 +9,9 @@
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghotspot.h"
+#include "document/model/gmodel.h"
+#include "document/model/gparser.h"
+#include "document/model/greader.h"
 #include "document/views/gviews.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
@@ -58,7 +61,11 @@ void LR_Frise::showZones()
     auto* zones = dynamic_cast<AHotspotList*>(renderer());
     if (!zones)
         return;
-    zones->setZoneText(kZoneText);
+    // Built here rather than by the list, so that each allocation reports this pane's line.
+    auto* reader = checkAlloc(new AStringReader(kZoneText, -1), kLRFriseUnit, 77);
+    auto* text = checkAlloc(new ATextParser(reader), kLRFriseUnit, 78);
+    auto* fragments = checkAlloc(new AZoneFragParser('/'), kLRFriseUnit, 79);
+    zones->setModel(checkAlloc(new ADocModel(text, fragments, nullptr), kLRFriseUnit, 81));
     zones->invalidate();
     fZonesDropped = false;
 }

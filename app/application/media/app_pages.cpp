@@ -183,7 +183,7 @@ AString decimal(int32_t value)
 AString TheApp::getMajFile(const char* key)
 {
     const AString name = keyedName(key);
-    return templateFile(templateFolder(), name.text(), 3250).path();
+    return templateFile(templateFolder(), name.text(), 3244).path();
 }
 
 namespace {

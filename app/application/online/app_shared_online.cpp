@@ -42,7 +42,7 @@ AHttpContext* TheApp::makeHttpContext()
 AHttpContext* TheApp::getHttpContext()
 {
     if (!fHttpContext)
-        assertFailed(kAppUnit, 1550);
+        assertFailed(kAppUnit, 2087);
     return fHttpContext;
 }
 

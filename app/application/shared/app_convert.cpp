@@ -32,10 +32,10 @@ AString TheApp::escapeChars(const char* text, const char* set)
 AString TheApp::stripInlineCodes(const char* text)
 {
     if (!text)
-        assertFailed(kAppUnit, 2310);
+        assertFailed(kAppUnit, 2557);
     const size_t length = std::strlen(text);
     if (length >= kWorkSize)
-        assertFailed(kAppUnit, 2311);
+        assertFailed(kAppUnit, 2557);
     char work[kWorkSize];
     size_t n = 0;
     for (size_t i = 0; i < length; ++i) {

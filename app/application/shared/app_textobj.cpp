@@ -135,7 +135,7 @@ AAppTextObject* TheApp::makeTextObject(ARendererView* view, APictureResolver* re
 
 AHotspotList* TheApp::createHotspotObject(ARendererView* view)
 {
-    ARendererLayer* layer = layerOf(view, 2070);
+    ARendererLayer* layer = layerOf(view, 2207);
     AHotspotList* hotspots = checkAlloc(new AHotspotList(layer), kAppUnit, 2071);
     layer->setRenderer(hotspots);
     for (int32_t kind : {1, 3, 2})

@@ -50,7 +50,7 @@ int32_t AFriseDataView::secondAt(int32_t index)
 {
     const Pix p = fSecondList.seek(index);
     if (!p)
-        assertFailed(kAppclassVQUnit, __LINE__);
+        assertFailed(kAppclassVQUnit, 831);
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(fSecondList.contents(p)));
 }
 

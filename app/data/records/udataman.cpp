@@ -233,7 +233,7 @@ void ADataManager::checkNumber(int16_t number, int32_t line) const
 
 JQAccessor* ADataManager::getDataSet(int16_t number)
 {
-    checkNumber(number, __LINE__);
+    checkNumber(number, 905);
     if (!fDataSets[number] && fDocBase) {
         const ADataSetEntry& entry = gDataSetTable[number];
         if (!entry.fFields)

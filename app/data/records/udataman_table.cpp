@@ -87,7 +87,7 @@ int16_t ADataView::hasPrevious(int16_t wrap)
 void ADataView::setCurrent(int32_t index)
 {
     if (index < 0 || index > count() - 1)
-        assertFailed(kUdatamanUnit, __LINE__);
+        assertFailed(kUdatamanUnit, 445);
     fCurrent = index;
     currentChanged();
 }
@@ -135,7 +135,7 @@ int32_t AListDataView::valueAt(int32_t index)
 {
     const Pix p = fValues.seek(index);
     if (!p)
-        assertFailed(kUdatamanUnit, __LINE__);
+        assertFailed(kUdatamanUnit, 660);
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(fValues.contents(p)));
 }
 

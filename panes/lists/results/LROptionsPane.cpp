@@ -66,7 +66,7 @@ VQ_IMPLEMENT_CLASS(LROptionsAfficherFilterEditDVDPane, LROptionsAfficherDVDPane,
 void LROptionsPane::attachItems()
 {
     LRNbResPane::attachItems();
-    fOptionsArea = checkAlloc(objectCast<AStaticItem>(getItem(kOptionsArea)), kLayoutUnit, __LINE__);
+    fOptionsArea = checkAlloc(objectCast<AStaticItem>(getItem(kOptionsArea)), kLayoutUnit, 1274);
 }
 
 void LROptionsPane::installActions()
@@ -115,9 +115,9 @@ int16_t LROptionsPane::canShowOptions()
 void LROptionsPane::updateOptionsLayout()
 {
     if (!fOptionsArea)
-        assertFailed(kLayoutUnit, __LINE__);
+        assertFailed(kLayoutUnit, 1398);
     if (!fListArea)
-        assertFailed(kLayoutUnit, __LINE__);
+        assertFailed(kLayoutUnit, 1399);
     const bool open = canShowOptions() && fOptionsShown;
     fOptionsArea->setVisible(isUnfolded() && open);
     AResizeRect frame = fListArea->getResizeFrame();
@@ -134,8 +134,9 @@ void LROptionsPane::updateOptionsLayout()
 void LROptionsPane::updateOptionsLabel()
 {
     const AString label = getOptionsLabel();
-    for (int16_t id : {kOptionsButton, kDetailedOptionsButton})
-        checkAlloc(objectCast<AIconButton>(getItem(id)), kLayoutUnit, __LINE__)->setHelp(label.text(), 0);
+    checkAlloc(objectCast<AIconButton>(getItem(kOptionsButton)), kLayoutUnit, 1434)->setHelp(label.text(), 0);
+    checkAlloc(objectCast<AIconButton>(getItem(kDetailedOptionsButton)), kLayoutUnit, 1436)
+        ->setHelp(label.text(), 0);
 }
 
 void LROptionsPane::refresh()
@@ -157,13 +158,13 @@ void LROptionsAfficherDVDPane::attachItems()
             continue;
         AString help;
         getResourceString(help, kDisplayLabels, id - kFirstDisplayButton);
-        checkAlloc(objectCast<AIconButton>(item), kLayoutUnit, __LINE__)->setHelp(help.text(), 0);
+        checkAlloc(objectCast<AIconButton>(item), kLayoutUnit, 1497)->setHelp(help.text(), 0);
     }
     if (!dataSet(kArticles))
-        assertFailed(kLayoutUnit, __LINE__);
+        assertFailed(kLayoutUnit, 1505);
     if (fPictureResolver)
         ARefCounted::release(fPictureResolver);
-    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureBase), kLayoutUnit, __LINE__);
+    fPictureResolver = checkAlloc(new AVQPictureResolver(kArticles, kPictureBase), kLayoutUnit, 1508);
     ARefCounted::addRef(fPictureResolver);
 }
 
@@ -300,48 +301,47 @@ void LROptionsAfficherDVDPane::createListView()
     }
 }
 
-AFeeder* LROptionsAfficherDVDPane::makeModeFeeder()
+AFeeder* LROptionsAfficherDVDPane::makeModeFeeder(const RowLines& lines)
 {
     JQAccessor* table = dataSet(kOptionsDocTable);
     switch (fDisplayMode) {
     case kListMode:
         return checkAlloc(new AMultiFieldLoFeeder(table, 0, fList, 0, table, 2, table, 4, nullptr, -1),
-                          kLayoutUnit, __LINE__);
+                          kLayoutUnit, lines.modes[kListMode]);
     case kSummaryMode:
         return checkAlloc(new AExcerptLoFeeder(table, 0, fList, 0, table, 2, table, 4), kLayoutUnit,
-                          __LINE__);
+                          lines.modes[kSummaryMode]);
     case kThumbnailMode:
         return checkAlloc(new ADisplayModeFeeder(table, 0, fList, 0, table, 2, table, 4), kLayoutUnit,
-                          __LINE__);
+                          lines.modes[kThumbnailMode]);
     default:
         return nullptr;
     }
 }
 
-AFeeder* LROptionsAfficherDVDPane::startRows()
+AFeeder* LROptionsAfficherDVDPane::startRows(const RowLines& lines)
 {
     ARenderer* list = renderer();
     if (list)
         list->setModel(nullptr);
     if (!fList)
-        assertFailed(kLayoutUnit, __LINE__);
-    AFeeder* feeder = makeModeFeeder();
+        assertFailed(kLayoutUnit, lines.list);
+    // Thumbnails without pictures fail before their rows are made: none is left over.
+    if (fDisplayMode == kThumbnailMode && !fPictureResolver)
+        assertFailed(kLayoutUnit, lines.resolver);
+    AFeeder* feeder = makeModeFeeder(lines);
     if (!feeder) {
         clearList();
         return nullptr;
     }
-    if (fDisplayMode == kThumbnailMode) {
-        if (!fPictureResolver)
-            assertFailed(kLayoutUnit, __LINE__);
-        if (list)
-            list->setPictureResolver(fPictureResolver);
-    }
+    if (fDisplayMode == kThumbnailMode && list)
+        list->setPictureResolver(fPictureResolver);
     return feeder;
 }
 
 void LROptionsAfficherDVDPane::fillList()
 {
-    if (AFeeder* feeder = startRows())
+    if (AFeeder* feeder = startRows({1622, {1633, 1640, 1648}, 1650}))
         showRows(feeder, true);
 }
 
@@ -389,21 +389,21 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
     // The rows and their groups are held until the tree takes them: a base error while the
     // themes are read lets go of what was built.
     ARef<AMultiFieldLoFeeder> feeder(checkAlloc(
-        new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kLayoutUnit, __LINE__));
+        new AMultiFieldLoFeeder(table, 0, list, 0, table, 2, table, 4, table, 3), kLayoutUnit, 1676));
     // Each document under each of its themes: the theme in the high bits, the row below.
-    std::unique_ptr<AMultiGroupList> groups(checkAlloc(
-        new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, __LINE__));
+    std::unique_ptr<AMultiGroupList> groups(
+        checkAlloc(new AMultiGroupList(fList, app->fThemeHeadingLabels, 0xFFFFFF, 24), kLayoutUnit, 1686));
     ARef<ALayoutTreeLiner> tree(checkAlloc(
-        new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, __LINE__));
+        new ALayoutTreeLiner(feeder.get(), app->fThemeLabels, groups.release()), kLayoutUnit, 1689));
     // Each theme heading shows its number of documents.
     tree->setUseLabelCounts(0);
-    auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, __LINE__);
+    auto* lineSource = checkAlloc(new AFeederLiner(tree.get()), kLayoutUnit, 1696);
     // Each line one position, as in the theme trees: a theme's button then names its line.
     lineSource->fLineIsPosition = true;
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, 1697);
     // The documents' lines are the rows' tables.
     marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
-    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, __LINE__);
+    auto* model = checkAlloc(new AOutlineModel(lineSource, marks, nullptr), kLayoutUnit, 1699);
     model->collapseAll(0);
     lines->setModel(model);
     // The tree carries the rows: the new model reads it, and the pane keeps it alive; the
@@ -419,8 +419,8 @@ void LROptionsAfficherDVDPane::buildThemeModel(ALineList* lines, ALo* list)
 void LROptionsAfficherFilterEditDVDPane::attachItems()
 {
     LROptionsAfficherDVDPane::attachItems();
-    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kLayoutUnit, __LINE__);
-    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kLayoutUnit, __LINE__));
+    fFilterEdit = checkAlloc(objectCast<AEditBox>(getItem(kFilterField)), kLayoutUnit, 1810);
+    fFilterEdit->setFilter(checkAlloc(new ACaptionControl(fFilterEdit), kLayoutUnit, 1811));
     fFilterEdit->addDependent(this);
     clearFilterText();
 }
@@ -489,13 +489,12 @@ int32_t LROptionsAfficherFilterEditDVDPane::getResultCount()
 
 void LROptionsAfficherFilterEditDVDPane::fillList()
 {
-    AFeeder* rows = startRows();
+    AFeeder* rows = startRows({1899, {1910, 1916, 1923}, 1936});
     if (!rows)
         return;
     setFeeder(nullptr);
     const AString text = fFilterEdit ? fFilterEdit->getText() : AString("");
-    showRows(checkAlloc(new AFilterEditFeeder(rows, rows->fFormatter, text.text()), kLayoutUnit, __LINE__),
-             true);
+    showRows(checkAlloc(new AFilterEditFeeder(rows, rows->fFormatter, text.text()), kLayoutUnit, 1929), true);
 }
 
 void LROptionsAfficherFilterEditDVDPane::clearFilterText()

@@ -107,11 +107,18 @@ protected:
     // The heading followed directly by the display mode's label (which has its own blank).
     AString displayModeLabel(const char* heading) const;
     void releaseGroupTree();
+    // The lines the row checks report: the plain and the filtered list each name their own.
+    struct RowLines
+    {
+        int32_t list;
+        int32_t modes[3];
+        int32_t resolver;
+    };
     // The rows of the display mode over fList, or null for a mode outside 0 to 2.
-    AFeeder* makeModeFeeder();
+    AFeeder* makeModeFeeder(const RowLines& lines);
     // The list emptied and the mode's feeder made, the thumbnails given their pictures;
     // null, with the list cleared, for a mode without rows.
-    AFeeder* startRows();
+    AFeeder* startRows(const RowLines& lines);
 };
 
 class LROptionsAfficherFilterEditDVDPane : public LROptionsAfficherDVDPane

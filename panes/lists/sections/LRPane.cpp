@@ -54,9 +54,9 @@ public:
 
 } // namespace
 
-AFeeder* LRPane::makeDocumentRows(JQAccessor* table, ALo* list)
+AFeeder* LRPane::makeDocumentRows(JQAccessor* table, ALo* list, int32_t line)
 {
-    auto* feeder = checkAlloc(new ADocumentRows(table, list), kLayoutUnit, __LINE__);
+    auto* feeder = checkAlloc(new ADocumentRows(table, list), kLayoutUnit, line);
     if (auto* formatter = dynamic_cast<ATableLineFormatter*>(feeder->fFormatter))
         formatter->fLabelStyleB = 0;
     return feeder;
@@ -72,8 +72,8 @@ void LRPane::attachItems()
 {
     ListPane::attachItems();
     if (AComponent* button = getItem(kToggleButton))
-        fToggleButton = checkAlloc(objectCast<AIconButton>(button), kLayoutUnit, __LINE__);
-    fListArea = checkAlloc(objectCast<AStaticItem>(getItem(kListArea)), kLayoutUnit, __LINE__);
+        fToggleButton = checkAlloc(objectCast<AIconButton>(button), kLayoutUnit, 1020);
+    fListArea = checkAlloc(objectCast<AStaticItem>(getItem(kListArea)), kLayoutUnit, 1022);
 }
 
 void LRPane::detachFromParent()
@@ -125,7 +125,7 @@ void LRPane::readReference(const char* reference, int16_t& k, int32_t& n)
     n = std::atol(parts.item(1));
 }
 
-ALo* LRPane::storedList(int16_t k, int32_t n)
+ALo* LRPane::storedList(int16_t k, int32_t n, int32_t line)
 {
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
@@ -133,7 +133,7 @@ ALo* LRPane::storedList(int16_t k, int32_t n)
         return nullptr;
     AString text = manager->getListLine(k, n);
     // No line (its file damaged, and told): the text of a list of no entries.
-    return checkAlloc(new ALoArray(text.length() == 0 ? "0:0:" : text.text()), kLayoutUnit, __LINE__);
+    return checkAlloc(new ALoArray(text.length() == 0 ? "0:0:" : text.text()), kLayoutUnit, line);
 }
 
 int16_t LRPane::loadStoredList(const char* reference)
@@ -145,7 +145,7 @@ int16_t LRPane::loadStoredList(const char* reference)
     if (n < 0)
         return 0;
     setList(nullptr);
-    ALo* list = storedList(k, n);
+    ALo* list = storedList(k, n, 1113);
     setList(list);
     return list ? 1 : 0;
 }
@@ -160,16 +160,16 @@ int32_t LRPane::getResultCount()
     return documentCount();
 }
 
-void LRPane::showDocumentRows(JQAccessor* table)
+void LRPane::showDocumentRows(JQAccessor* table, int32_t rowsLine, int32_t orderLine)
 {
     ARenderer* list = renderer();
     if (!list || !fList)
         return;
-    AFeeder* feeder = makeDocumentRows(table, fList);
+    AFeeder* feeder = makeDocumentRows(table, fList, rowsLine);
     setFeeder(feeder);
     // The sort order needs rows; an empty list shows as such.
     if (fList->fCount > 0) {
-        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kLayoutUnit, __LINE__);
+        auto* order = checkAlloc(new AFeederSortOrder(feeder, "NORM", -1, nullptr), kLayoutUnit, orderLine);
         feeder->setOrder(order);
         order->sortBy(0, 0);
     }
@@ -208,7 +208,7 @@ void LRExtPane::attachItems()
     LRPane::attachItems();
     for (AComponent* c = getParent(); c && !fArtPane; c = c->getParent())
         fArtPane = dynamic_cast<AArticleListsOwner*>(c);
-    checkAlloc(fArtPane, kLayoutUnit, __LINE__);
+    checkAlloc(fArtPane, kLayoutUnit, 879);
 }
 
 void LRExtPane::readSavedPlace(APaneState* state)
@@ -242,13 +242,13 @@ void LRExtPane::setQuery(const char* text)
         beep(0);
         return;
     }
-    setList(checkAlloc(new ALoArray(text), kLayoutUnit, __LINE__));
+    setList(checkAlloc(new ALoArray(text), kLayoutUnit, 897));
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;
     if (!table)
         return;
-    showDocumentRows(table);
+    showDocumentRows(table, 905, 917);
     placeFromRightState();
 }
 
@@ -313,7 +313,7 @@ void LRExtPane::rowClicked(ARenderer* list)
 void LRNbResPane::attachItems()
 {
     LRPane::attachItems();
-    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kLayoutUnit, __LINE__);
+    fCountText = checkAlloc(objectCast<AStaticText>(getItem(kCountText)), kLayoutUnit, 1136);
     fCountText->setTransparent(true);
     ADisplayEnv* env = fCountText->getDisplayEnv();
     fCountColor = env ? env->textColor : 0;
@@ -321,7 +321,7 @@ void LRNbResPane::attachItems()
     AStyleSheet* sheet =
         app && app->fStyleSheets ? app->fStyleSheets->getStyleSheet(kCountStyleSheet) : nullptr;
     if (!sheet)
-        assertFailed(kLayoutUnit, __LINE__);
+        assertFailed(kLayoutUnit, 1143);
     fHighlightColor = sheet->getColor(kHighlightColour);
     setResultCount(-1, 0);
 }
@@ -366,7 +366,7 @@ int16_t LRNbResPane::loadStoredList(const char* reference)
         AVQDataManager* manager = app ? app->getDataManager() : nullptr;
         JQAccessor* entries = manager ? manager->getDataSet(kPxrEntries) : nullptr;
         const int32_t count = entries ? entries->getDocCount(0) : 0;
-        setList(checkAlloc(new ALoBitSet(count, count, 0), kLayoutUnit, __LINE__));
+        setList(checkAlloc(new ALoBitSet(count, count, 0), kLayoutUnit, 1225));
         return 1;
     }
     if (n == -2) {
@@ -375,11 +375,11 @@ int16_t LRNbResPane::loadStoredList(const char* reference)
         ALo* full = currentFullList();
         if (!full)
             return 0;
-        setList(checkAlloc(new ALoResult(*full, 1), kLayoutUnit, __LINE__));
+        setList(checkAlloc(new ALoResult(*full, 1), kLayoutUnit, 1242));
         return 1;
     }
     fFromSearch = 0;
-    ALo* list = storedList(k, n);
+    ALo* list = storedList(k, n, 1250);
     setList(list);
     return list ? 1 : 0;
 }

@@ -49,10 +49,11 @@ public:
     // Replaces the list; the pane takes its own reference.
     void setList(ALo* list);
     // The rows of a document list: the number, then the document's fields 0, 2 and 4 of
-    // the table, the number being the row's link.
-    static AFeeder* makeDocumentRows(JQAccessor* table, ALo* list);
-    // The list's documents shown as rows of that table, in their order.
-    void showDocumentRows(JQAccessor* table);
+    // the table, the number being the row's link. The line names the caller's check.
+    static AFeeder* makeDocumentRows(JQAccessor* table, ALo* list, int32_t line);
+    // The list's documents shown as rows of that table, in their order; the lines of the
+    // rows' and the order's checks.
+    void showDocumentRows(JQAccessor* table, int32_t rowsLine, int32_t orderLine);
 
     AIconButton* fToggleButton = nullptr; // the template's, optional
     AStaticItem* fListArea = nullptr;     // the template's
@@ -62,7 +63,7 @@ protected:
     // The two numbers of a reference; a missing one reads as 0.
     static void readReference(const char* reference, int16_t& k, int32_t& n);
     // The stored list N as a new list; null when there is no data manager.
-    static ALo* storedList(int16_t k, int32_t n);
+    static ALo* storedList(int16_t k, int32_t n, int32_t line);
 };
 
 class LRExtPane;

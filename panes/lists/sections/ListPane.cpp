@@ -46,7 +46,7 @@ ListPane::ListPane(AComponent* parent, int16_t id, const AResizeRect& frame) : A
 void ListPane::attachItems()
 {
     AClientPane::attachItems();
-    fListView = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kLayoutUnit, __LINE__);
+    fListView = checkAlloc(objectCast<ARendererView>(getItem(kListView)), kLayoutUnit, 601);
     fListView->addDependent(this);
     // A list treats the hit under the pointer as a row, whatever the application's setting.
     fListView->setViewSetting(0);
@@ -221,8 +221,8 @@ bool ListPane::isEmpty()
 void ListEditPane::attachItems()
 {
     ListPane::attachItems();
-    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kLayoutUnit, __LINE__);
-    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kLayoutUnit, __LINE__));
+    fEditBox = checkAlloc(objectCast<AEditBox>(getItem(kEditField)), kLayoutUnit, 740);
+    fEditBox->setFilter(checkAlloc(new ACaptionControl(fEditBox), kLayoutUnit, 741));
 }
 
 void ListEditPane::installActions()

@@ -67,7 +67,7 @@ void ALayoutItem::hideLinked()
 void ALayoutItem::showFirstLinked()
 {
     if (!fBox)
-        assertFailed(__FILE__, __LINE__);
+        assertFailed(kLayoutUnit, 98);
     if (ALayoutItem* linked = firstLinkedExcept(this))
         linked->setVisible(1);
 }
@@ -86,7 +86,7 @@ void ALayoutItem::toggleInBox()
 int16_t ALayoutItem::notifyOwner()
 {
     if (!fBox)
-        assertFailed(__FILE__, __LINE__);
+        assertFailed(kLayoutUnit, 134);
     if (!fBox->fOwner)
         return 1;
     return fBox->fOwner->sectionToggled(fComponent ? fComponent->getId() : 0, fVisible ? 1 : 2);
@@ -106,7 +106,7 @@ int32_t ALayoutItem::baseLength() const
 void ALayoutItem::place(int32_t top, int32_t bottom)
 {
     if (!fComponent)
-        assertFailed(__FILE__, __LINE__);
+        assertFailed(kLayoutUnit, 139);
     AResizeRect frame = fComponent->getResizeFrame();
     frame[1].fValue = top;
     frame[3].fValue = bottom;
@@ -224,7 +224,7 @@ void ALayoutPane::attachItems()
 {
     VQPane::attachItems();
     if (fLayoutFlag)
-        fBox = checkAlloc(new ALayoutBox(this), "layout", __LINE__);
+        fBox = checkAlloc(new ALayoutBox(this), kLayoutUnit, 420);
 }
 
 void ALayoutPane::detachFromParent()
@@ -276,7 +276,7 @@ VQ_IMPLEMENT_CLASS(AClientPane, VQPane, "AClientPane", 0)
 void AClientPane::attachItems()
 {
     VQPane::attachItems();
-    fLayoutItem = checkAlloc(new ALayoutItem(this), "layout", __LINE__);
+    fLayoutItem = checkAlloc(new ALayoutItem(this), kLayoutUnit, 528);
     fLayoutItem->fHeaderLength = kHeaderLength;
 }
 

@@ -72,8 +72,10 @@ void TreeListePane::detachFromParent()
     dropTree();
 }
 
-TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables, bool searchable)
+TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables, bool searchable,
+                                            const TreeChecks* checks)
 {
+    const char* unit = checks ? checks->unit : kLayoutUnit;
     if (fDataSet == -1)
         assertFailed(kLayoutUnit, __LINE__);
     if (fField == -1)
@@ -86,17 +88,18 @@ TreeListePane::Tree TreeListePane::makeTree(int32_t document, bool tables, bool 
     Tree tree;
     tree.feeder =
         searchable ? new AEditSearchTreeFeeder(text.text(), "\n\r") : new ATextFeeder(text.text(), "\n\r");
-    checkAlloc(tree.feeder, kLayoutUnit, __LINE__);
+    checkAlloc(tree.feeder, unit, checks ? checks->feeder : __LINE__);
     ARefCounted::addRef(tree.feeder);
-    tree.liner = checkAlloc(new AThemeTreeLiner(tree.feeder), kLayoutUnit, __LINE__);
+    tree.liner = checkAlloc(new AThemeTreeLiner(tree.feeder), unit, checks ? checks->liner : __LINE__);
     ARefCounted::addRef(tree.liner);
     tree.liner->setLabelStyle(1);
-    auto* lines = checkAlloc(new AFeederLiner(tree.liner), kLayoutUnit, __LINE__);
+    auto* lines = checkAlloc(new AFeederLiner(tree.liner), unit, checks ? checks->lines : __LINE__);
     lines->fLineIsPosition = true;
-    auto* marks = checkAlloc(new AMarkFragParser('/'), kLayoutUnit, __LINE__);
+    auto* marks = checkAlloc(new AMarkFragParser('/'), unit, checks ? checks->marks : __LINE__);
     if (tables)
         marks->setFragmentMaker(checkAlloc(new ATableFragMaker('*'), kLayoutUnit, __LINE__));
-    tree.model = checkAlloc(new AOutlineModel(lines, marks, nullptr), kLayoutUnit, __LINE__);
+    tree.model =
+        checkAlloc(new AOutlineModel(lines, marks, nullptr), unit, checks ? checks->model : __LINE__);
     tree.model->collapseAll(0);
     return tree;
 }

@@ -70,7 +70,13 @@ protected:
         AThemeTreeLiner* liner = nullptr;
         AOutlineModel* model = nullptr;
     };
-    Tree makeTree(int32_t document, bool tables, bool searchable = false);
+    // Where a subclass reports the allocations of its tree under its own unit and lines.
+    struct TreeChecks
+    {
+        const char* unit;
+        int32_t feeder, liner, lines, marks, model;
+    };
+    Tree makeTree(int32_t document, bool tables, bool searchable = false, const TreeChecks* checks = nullptr);
     // The new tree under the list's renderer, then kept.
     void showTree(const Tree& tree);
     // The new tree's feeder and liner kept; the previous ones dropped, which is safe only once

@@ -17,6 +17,7 @@
 #include "base/errors/berror.h"
 #include "base/errors/pathlog.h"
 #include "base/files/jqfadd.h"
+#include "fw_support.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
@@ -194,6 +195,25 @@ TEST_F(MediaPages, KeyedFilesMustBePlainNamesThatExist)
     const AString path =
         TheApp::makeFlashMediaPage("PAGE_TOKENS", "m.swf", "", "", "", 0, 0, 3, "", "", "", "");
     EXPECT_NE(page(path).find("\nm.swf\n"), std::string::npos);
+}
+
+// Each refusal names the line of its own check, which the reader's report of it shows.
+TEST_F(MediaPages, RefusalsNameTheirLine)
+{
+    apptest::writeText(folder + "/dcr.html", "<title>x</title>");
+    const std::string tooLong(32000, 'a');
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"app:3244", [] { TheApp::getMajFile("NO_SUCH_KEY"); }},
+        {"app:3292", [] { TheApp::buildFlashMediaPage("flash", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
+        {"app:3467", [] { TheApp::buildDcrMediaPage("NO_SUCH_KEY", "PAGE_LAUNCHER", "", "", ""); }},
+        {"app:3473", [] { TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_NOLAUNCHER", "", "", ""); }},
+        {"app:2557", [] { TheApp::stripInlineCodes(nullptr); }},
+        {"app:2557", [&] { TheApp::stripInlineCodes(tooLong.c_str()); }},
+    };
+    for (const auto& [raised, call] : cases)
+        EXPECT_EQ(fwtest::assertionOf(call), raised);
+    // One byte shorter passes.
+    EXPECT_EQ(fwtest::assertionOf([&] { TheApp::stripInlineCodes(tooLong.c_str() + 1); }), "");
 }
 
 TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)

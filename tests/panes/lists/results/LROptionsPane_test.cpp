@@ -5,7 +5,9 @@
 #include "panes/lists/results/LROptionsPane.h"
 
 #include <cctype>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/application/object/app.h"
 #include "app/data/records/appdataVQ.h"
@@ -18,6 +20,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
+#include "fw_support.h"
 #include "panes/panes_support.h"
 
 namespace {
@@ -216,6 +219,52 @@ TEST_F(OptionsPane, FilterKeepsMatchingRowsAndTheOptions)
     EXPECT_STREQ(pane->fFilterEdit->getText().text(), "");
     pane->fillList();
     EXPECT_EQ(rows(), n);
+}
+
+// Each check of the pane names its own line: the plain and the filtered rows share their
+// making but not their report, which is what a reader's report of a failure shows.
+TEST_F(OptionsPane, FailedChecksNameTheirUnitAndLine)
+{
+    showStoredList();
+    ASSERT_NE(pane->fList, nullptr);
+    ASSERT_NE(pane->fPictureResolver, nullptr);
+    // The member the check needs taken away for the call, then put back.
+    auto without = [](auto& member, const std::function<void()>& call) {
+        auto kept = std::exchange(member, nullptr);
+        std::string raised = fwtest::assertionOf(call);
+        member = kept;
+        return raised;
+    };
+    // The rows of the thumbnail mode made without the pictures, the mode put back.
+    auto thumbnailsWithout = [&](const std::function<void()>& rows) {
+        const int16_t kept = std::exchange(pane->fDisplayMode, RoomOptionsPane::kThumbnailMode);
+        std::string raised = without(pane->fPictureResolver, rows);
+        pane->fDisplayMode = kept;
+        return raised;
+    };
+    auto plainRows = [&] { pane->LROptionsAfficherDVDPane::fillList(); };
+    auto filteredRows = [&] { pane->fillList(); };
+    auto layout = [&] { pane->updateOptionsLayout(); };
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> run;
+        const char* raised;
+    };
+    const Case cases[] = {
+        {"no options area", [&] { return without(pane->fOptionsArea, layout); }, "layout:1398"},
+        {"no list area", [&] { return without(pane->fListArea, layout); }, "layout:1399"},
+        {"plain rows without a list", [&] { return without(pane->fList, plainRows); }, "layout:1622"},
+        {"filtered rows without a list", [&] { return without(pane->fList, filteredRows); }, "layout:1899"},
+        {"plain thumbnails without pictures", [&] { return thumbnailsWithout(plainRows); }, "layout:1650"},
+        {"filtered thumbnails without pictures", [&] { return thumbnailsWithout(filteredRows); },
+         "layout:1936"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.run(), c.raised) << c.what;
+    // Everything back: the rows build again without a failure.
+    EXPECT_EQ(fwtest::assertionOf(filteredRows), "");
+    EXPECT_GT(rows(), 0);
 }
 
 } // namespace

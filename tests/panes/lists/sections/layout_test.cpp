@@ -7,6 +7,7 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +304,21 @@ TEST_F(LayoutBox, ThePaneKeepsItsOpenSectionsInItsState)
     fOwner->fSavedVisibility = 0;
     fOwner->applySavedVisibility();
     EXPECT_EQ(box.visibilityMask(), 6u) << "a saved mask of 0 keeps the open sections";
+}
+
+// A section used outside a box, or without its component, fails the check of each use
+// with that use's line.
+TEST_F(LayoutBox, SectionChecksNameTheirLine)
+{
+    ALayoutItem* loose = section();
+    ALayoutItem bare(nullptr);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"layout:98", [&] { loose->showFirstLinked(); }},
+        {"layout:134", [&] { loose->notifyOwner(); }},
+        {"layout:139", [&] { bare.place(0, 10); }},
+    };
+    for (const auto& [raised, use] : cases)
+        EXPECT_EQ(fwtest::assertionOf(use), raised);
 }
 
 } // namespace
