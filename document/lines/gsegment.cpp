@@ -126,7 +126,7 @@ AFragment* ASegment::fragment()
 AFragment* ASegment::nextFragment(AFragment* fragment)
 {
     if (!fragment)
-        assertFailed("gsegment", 220);
+        assertFailed("gsegment", 97);
     return fragment->fNext;
 }
 

@@ -76,6 +76,7 @@ TEST(DocModel, BrokenCallsNameTheUnitAndLineOfTheirCheck)
              }
              model->fFragmentParser = maker;
          }},
+        {"the fragment after no fragment", "gsegment:97", [&] { segment->nextFragment(nullptr); }},
         {"source text past the segment", "gsegment:205",
          [&] {
              segment->sourceText(ARange{0, 100});
