@@ -129,13 +129,6 @@ void ChronoMotsCle::refresh()
     postChange(0);
 }
 
-void ChronoMotsCle::saveState(APaneState* state)
-{
-    ListEditPane::saveState(state);
-    if (state && fEditBox)
-        state->setUserText(fEditTextKey, fEditBox->getText().text());
-}
-
 void ChronoMotsCle::rowClicked(ARenderer* list)
 {
     if (!list || list->hitKind() != 3 || !fDock)

@@ -30,8 +30,6 @@ public:
     // The field's own action does nothing: only its text's changes move the list.
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     void refresh() override;
-    // The field's text goes with the list's place.
-    void saveState(APaneState* state) override;
     void rowClicked(ARenderer* list) override;
 
     // The list of the named keyword base, and the type-ahead that ties the field to it; an
@@ -43,5 +41,7 @@ public:
     DockLeftChronoMotsCle* fDock = nullptr;   // not owned
     AVQSearchInList* fSearchInList = nullptr; // a child component
     JQAbpBase* fKeywordBase = nullptr;        // owned
+    // A state from the history gives the field its text under this key; the pane itself
+    // keeps none there, so going back empties the field and keeps the list's place.
     int16_t fEditTextKey = 1074;
 };

@@ -227,7 +227,8 @@ TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
     for (const std::string& doc : documents(paris))
         EXPECT_NE(app->getDataManager()->getDocTitle(std::atoi(doc.c_str())), AString(""));
 
-    // Elsewhere, then back: the tab, the keyword chosen, the list's place and the field.
+    // Elsewhere, then back: the tab, the keyword chosen and the list's place come back; the
+    // field, whose text no state keeps, comes back empty.
     frame()->showSearchScreen(0, 0, kScreenModeRech, 0, 1);
     drain();
     ASSERT_FALSE(pane()->isShown());
@@ -238,7 +239,8 @@ TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
     ASSERT_EQ(left()->getUserInfo(3, 0), 2);
     EXPECT_TRUE(keywords()->isShown());
     EXPECT_EQ(keywords()->getStateText().text(), chosen);
-    EXPECT_EQ(std::string(list->fEditBox->getText().text()), "paris");
+    EXPECT_EQ(std::string(list->fEditBox->getText().text()), "");
+    EXPECT_EQ(left()->getUserText(list->fEditTextKey), AString(""));
     EXPECT_EQ(list->fSelection, found);
     EXPECT_EQ(documents(links(keywords()->fEvents)), documents(paris));
     snapshot("chrono_dock_keyword_back");
