@@ -338,8 +338,11 @@ void DockLCRPane::openDocumentAs(int32_t doc, bool fromText)
         return;
     TheApp* app = gTheAppObject;
     if (app && app->isMediaDoc(doc)) {
-        // A media document opens in a media window; the current state stays as it is.
-        app->openMediaDoc(doc, 0, 0);
+        // From a row a media document opens in a media window; a text link names only
+        // documents that show in the centre, and one to a media document opens nothing.
+        // The current state stays as it is either way.
+        if (!fromText)
+            app->openMediaDoc(doc, 0, 0);
         return;
     }
     if (current && doc == current->fDocNo)

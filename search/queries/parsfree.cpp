@@ -17,7 +17,8 @@ int32_t ParsGetCompCharInt(const ParsCodeName* table, const char* value)
     for (const ParsCodeName* e = table; e->name; ++e)
         if (std::strncmp(e->name, upper.c_str(), upper.size()) == 0)
             return e->code;
-    std::string text = "ParsGetCompCharInt " + std::string(value).substr(0, 200) + " <>";
+    // The message names the value as it was compared, upper-cased.
+    std::string text = "ParsGetCompCharInt " + upper.substr(0, 200) + " <>";
     for (const ParsCodeName* e = table; e->name; ++e)
         text += std::string(e->name) + ",";
     // The value comes from a description file: an error the caller handles.

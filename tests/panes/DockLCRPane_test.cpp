@@ -426,9 +426,9 @@ TEST_F(DockLCRPaneTest, ATextLinkFromTheHomeScreenOpensTheDocumentScreen)
     EXPECT_EQ(opened->fLeftState->fExpand, 2);
 }
 
-// A media document asked for from a row (a picture of the sample) opens in a media window;
-// the history stays as it was.
-TEST_F(DockLCRPaneTest, AMediaDocumentOpensInAMediaWindow)
+// A media document (a picture of the sample) asked for from a row opens in a media window;
+// asked for from a text link it opens nothing. The history stays as it was either way.
+TEST_F(DockLCRPaneTest, AMediaDocumentOpensInAMediaWindowFromARowOnly)
 {
     const int32_t picture = firstPicture();
     ASSERT_GE(picture, 0);
@@ -436,14 +436,20 @@ TEST_F(DockLCRPaneTest, AMediaDocumentOpensInAMediaWindow)
     AppState* shown = push(1, 0, 3, true, 3);
     const int16_t count = frame()->getHistoryCount();
     ASSERT_EQ(app->fMediaWindows.count(), 0);
-    for (bool fromText : {false, true}) {
-        SCOPED_TRACE(fromText);
-        if (fromText)
+    struct Case
+    {
+        bool fromText;
+        int32_t windows;
+    };
+    // The text link first: a window the row opened would hide that it opens none.
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(c.fromText);
+        if (c.fromText)
             dock()->openTextDocument(picture);
         else
             dock()->openDocument(picture);
         drain();
-        EXPECT_EQ(app->fMediaWindows.count(), 1);
+        EXPECT_EQ(app->fMediaWindows.count(), c.windows);
         EXPECT_EQ(frame()->getHistoryCount(), count);
         EXPECT_EQ(frame()->getAppState(), shown);
     }

@@ -74,6 +74,8 @@ TEST(ParsFree, UnknownValueRaisesWithEveryKeyword)
     basetest::TestHooks hooks(true);
     EXPECT_EQ(raised([] { ParsProximity("XYZ"); }), "ParsGetCompCharInt XYZ <>NOPROX,PROXW,PROXP,PROXS,");
     EXPECT_EQ(raised([] { ParsDefaultOperator("X"); }), "ParsGetCompCharInt X <>AND,ET,OR,OU,NOT,SAUF,");
+    // The value is named as it was compared: upper-cased.
+    EXPECT_EQ(raised([] { ParsBloc("mid"); }), "ParsGetCompCharInt MID <>NORM,BEG,END,");
     EXPECT_EQ(ParsGetCompCharInt(nullptr, "x"), -1);
 }
 
