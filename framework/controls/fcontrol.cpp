@@ -470,13 +470,11 @@ ACommand* AEditBox::handleKeyEvent(AKeyEvent& event)
     if (event.fKey == VK_RETURN || event.fKey == 0) {
         if (!event.fDown)
             return gNoChangeCommand;
-        // The dialog's default item, else the field's own command, else the next field.
-        if (fCluster) {
-            if (AClusterItem* item = fCluster->getDefaultItem()) {
-                fCluster->performItem(item->getId(), 1, item);
-                return gNoChangeCommand;
-            }
-        }
+        // The dialog's default item (an enabled one, looked for outward), else the field's
+        // own command, else the next field.
+        AItemCluster* cluster = getItemClusterChecked();
+        if (cluster && cluster->activateDefaultItem(1))
+            return gNoChangeCommand;
         if (fCluster && (fState & kEnabled) && notifyTarget(2))
             return gNoChangeCommand;
         if (AWindow* window = getWindow())
@@ -896,11 +894,9 @@ ANativeHandler* AListBox::nativeWindowRecord()
 ACommand* AListBox::handleKeyEvent(AKeyEvent& event)
 {
     if (event.fDown && (event.fKey == VK_RETURN || event.fKey == 0)) {
-        AClusterItem* item = fCluster ? fCluster->getDefaultItem() : nullptr;
-        if (!item)
-            return gPassThroughCommand;
-        fCluster->performItem(item->getId(), 1, item);
-        return gNoChangeCommand;
+        // Consumed only when an enabled default item, here or further out, took it.
+        AItemCluster* cluster = getItemClusterChecked();
+        return cluster && cluster->activateDefaultItem(1) ? gNoChangeCommand : gPassThroughCommand;
     }
     return AListControl::handleKeyEvent(event);
 }

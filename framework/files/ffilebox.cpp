@@ -103,7 +103,8 @@ void AFileBox::run(const char* title, const APath* initial, const AFileFilterLis
 
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = gApp ? gApp->getFrameWindow() : nullptr;
+    // A box opened from a modal dialog belongs to that dialog, not to the frame below it.
+    ofn.hwndOwner = getDialogOwnerWindow();
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(index + 1);
     ofn.lpstrFile = file;

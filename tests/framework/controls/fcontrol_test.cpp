@@ -291,22 +291,70 @@ TEST_F(AppTest, APasswordFieldNeverGivesItsTextToTheClipboard)
     closeWindow(window);
 }
 
-TEST_F(AppTest, ReturnInASingleLineFieldPressesTheDefaultButton)
+// Return in a single-line field: the enabled default button, else the field's own command,
+// else the focus moves on.
+TEST_F(AppTest, ReturnInASingleLineFieldPressesTheDefaultButtonOrTheFieldsCommand)
 {
     ASSERT_TRUE(start());
-    AWindow* window = makeWindow(app);
-    auto* ok = initObject(new ATextButton(window, 10, AResizeRect(ARect(220, 10, 300, 34)), true, "OK"));
-    auto* box = initObject(new AEditBox(window, 42, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
-    auto* actor = initObject(new CommandActor(window, 52));
-    window->addAction(52, actor, 10, nullptr);
-    drain();
-    window->setDefaultItem(10);
-    AKeyEvent press(VK_RETURN, 0, 1), release(VK_RETURN, 0, 0);
-    EXPECT_EQ(box->handleKeyEvent(press), gNoChangeCommand);
-    EXPECT_EQ(box->handleKeyEvent(release), gNoChangeCommand);
-    EXPECT_EQ(actor->fCalls, 1);
-    (void)ok;
-    closeWindow(window);
+    struct Case
+    {
+        const char* name;
+        bool hasDefault;
+        bool defaultEnabled;
+        bool fieldBound;
+        int defaultCalls, fieldCalls;
+        bool focusMoves;
+    } cases[] = {
+        {"enabled default", true, true, true, 1, 0, false},
+        {"disabled default", true, false, true, 0, 1, false},
+        {"no default", false, false, true, 0, 1, false},
+        {"nothing bound", false, false, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AWindow* window = makeWindow(app);
+        auto* ok = initObject(new ATextButton(window, 10, AResizeRect(ARect(220, 10, 300, 34)), true, "OK"));
+        auto* box = initObject(new AEditBox(window, 42, AResizeRect(ARect(10, 10, 200, 32)), 0, ""));
+        auto* pressed = initObject(new CommandActor(window, 52));
+        auto* field = initObject(new CommandActor(window, 53));
+        window->addAction(52, pressed, 10, nullptr);
+        if (c.fieldBound)
+            window->addAction(53, field, 42, nullptr);
+        drain();
+        if (c.hasDefault)
+            window->setDefaultItem(10);
+        ok->setState(c.defaultEnabled ? AClusterItem::kEnabled : AClusterItem::kDisabled);
+        window->setCurrentItem(box);
+        AKeyEvent press(VK_RETURN, 0, 1), release(VK_RETURN, 0, 0);
+        EXPECT_EQ(box->handleKeyEvent(press), gNoChangeCommand);
+        EXPECT_EQ(box->handleKeyEvent(release), gNoChangeCommand);
+        drain();
+        EXPECT_EQ(pressed->fCalls, c.defaultCalls);
+        EXPECT_EQ(field->fCalls, c.fieldCalls);
+        EXPECT_EQ(window->getCurrentItem() != box, c.focusMoves);
+        closeWindow(window);
+    }
+}
+
+// Return in a list box is taken only when an enabled default button takes it.
+TEST_F(AppTest, ReturnInAListBoxIsTakenOnlyByAnEnabledDefaultButton)
+{
+    ASSERT_TRUE(start());
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled default" : "disabled default");
+        AWindow* window = makeWindow(app);
+        auto* ok = initObject(new ATextButton(window, 10, AResizeRect(ARect(220, 10, 300, 34)), true, "OK"));
+        auto* list = initObject(new AListBox(window, 44, AResizeRect(ARect(10, 10, 150, 150)), 0, 0));
+        auto* pressed = initObject(new CommandActor(window, 52));
+        window->addAction(52, pressed, 10, nullptr);
+        drain();
+        window->setDefaultItem(10);
+        ok->setState(enabled ? AClusterItem::kEnabled : AClusterItem::kDisabled);
+        AKeyEvent press(VK_RETURN, 0, 1);
+        EXPECT_EQ(list->handleKeyEvent(press), enabled ? gNoChangeCommand : gPassThroughCommand);
+        EXPECT_EQ(pressed->fCalls, enabled ? 1 : 0);
+        closeWindow(window);
+    }
 }
 
 // List controls that record the selection changes they post.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/application/fappli.h"
+#include "framework/files/ffilebox.h"
 #include "framework/windows/fwinmgr.h"
 #include "platform/testing/testing.h"
 
@@ -428,6 +429,25 @@ TEST_F(ModalInputTest, NestedDialogsEachAnswerTheirOwnWait)
         EXPECT_EQ(app->getWindowManager()->getTopModalWindow(), nullptr);
         deleteObject(opener);
     }
+}
+
+// A file box belongs to the modal dialog it was opened from, else to the main frame.
+TEST_F(ModalTest, AFileBoxBelongsToTheModalDialogInFront)
+{
+    ASSERT_TRUE(start("VqModal", 800, 580, 0));
+    drain();
+    TFramedWindow* exporting = dialog("Exporter");
+    vqtest::resetDisplayRecords();
+    vqtest::cancelNextFileDialog();
+    AOpenFileBox(AFileFilter::allFiles(), 0, "Ouvrir", nullptr);
+    frames[0]->showFrame(true);
+    vqtest::cancelNextFileDialog();
+    ASaveFileBox(APath(), AFileFilter::allFiles(), "Enregistrer");
+    frames[0]->hideFrame();
+    const std::vector<vqtest::ShownFileDialog>& shown = vqtest::shownFileDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].owner, app->getFrameWindow());
+    EXPECT_EQ(shown[1].owner, exporting->frameHandle());
 }
 
 } // namespace
