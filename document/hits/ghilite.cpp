@@ -223,8 +223,7 @@ AHiliteSet::AHiliteSet(AWordHilite* wordHilite) : fWordHilite(wordHilite)
     listenTo(fWordHilite);
 }
 
-AHiliteSet::AHiliteSet(const AHiliteSet& other)
-    : ANotifier(), AListener(), fWordHilite(other.fWordHilite)
+AHiliteSet::AHiliteSet(const AHiliteSet& other) : ANotifier(), AListener(), fWordHilite(other.fWordHilite)
 {
     // The hits are the other model's: the copy finds its own as its model parses.
     ARefCounted::addRef(fWordHilite);
