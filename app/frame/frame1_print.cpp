@@ -220,13 +220,11 @@ ACommand* Frame1::exportResultList()
     const AResultListExportFlag exporting;
     const AString caption = gApp ? gApp->getAppTitle() : AString();
     ADocModel* rows = list->getRendererLayer()->getRenderer()->model();
-    // The reader is told of the limit only when the list passes it.
-    if (rows->modelLength() > fMaxExportList) {
-        char limit[96];
-        std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
-                      static_cast<long>(fMaxExportList));
-        messageBox(limit, caption.text(), MB_ICONINFORMATION | MB_OK);
-    }
+    // Every export tells the reader how far it goes, whatever the length of the list.
+    char limit[96];
+    std::snprintf(limit, sizeof limit, "L'export sera limit\xE9 aux %ld premi\xE8res lignes.",
+                  static_cast<long>(fMaxExportList));
+    messageBox(limit, caption.text(), MB_ICONINFORMATION | MB_OK);
     rows->setSelectionRange(ARange{0, fMaxExportList}, 0);
     const int16_t saved = list->saveRtf(chosen, 0);
     if (saved != ARendererView::kSaveWritten) {

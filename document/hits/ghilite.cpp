@@ -223,9 +223,9 @@ AHiliteSet::AHiliteSet(AWordHilite* wordHilite) : fWordHilite(wordHilite)
     listenTo(fWordHilite);
 }
 
-AHiliteSet::AHiliteSet(const AHiliteSet& other)
-    : ANotifier(), AListener(), fWordHilite(other.fWordHilite), fHits(other.fHits)
+AHiliteSet::AHiliteSet(const AHiliteSet& other) : ANotifier(), AListener(), fWordHilite(other.fWordHilite)
 {
+    // The hits are the other model's: the copy finds its own as its model parses.
     ARefCounted::addRef(fWordHilite);
     listenTo(fWordHilite);
     setRangeHilite(other.fRangeHilite);

@@ -185,10 +185,16 @@ int16_t AHitNavigator::showHit(int32_t pos, int16_t revealFlags)
         return 0;
     if (fFlags & kFromSelection)
         revealFlags = kRevealCentred;
-    // A private copy has its own outline state; its keys are the renderer's model's.
-    const ARange shown = fModel == m ? fRenderer->showHitAt(pos, revealFlags)
-                                     : fRenderer->showPositions(fModel->fragmentRangeAt(pos), revealFlags);
-    fCurrent = shown;
+    // A private copy has its own outline state; its keys are the renderer's model's. The
+    // hit shown is kept in keys, which stay put when a part above it opens or closes.
+    ARange shown;
+    if (fModel == m) {
+        shown = fRenderer->showHitAt(pos, revealFlags);
+        fCurrent = ARange{m->positionToKey(shown.start), m->positionToKey(shown.end)};
+    } else {
+        fCurrent = fModel->fragmentRangeAt(pos);
+        shown = fRenderer->showPositions(fCurrent, revealFlags);
+    }
     // Told as from another party, so that every view of the model, the renderer's own
     // included, draws the hit selected.
     if (fFlags & kSelectHit)
@@ -240,7 +246,7 @@ int32_t AHitNavigator::currentPosition()
 {
     ADocModel* m = fRenderer->model();
     if ((fFlags & kFromSelection) && fModel && m && getHiliteSet())
-        return m->getSelectionEnd().fPosition;
+        return m->positionToKey(m->getSelectionEnd().fPosition);
     return -1;
 }
 

@@ -529,6 +529,9 @@ public:
     virtual int16_t endNoteDrag(const ALineHit& hit);
     // A note mark's id: its link text in decimal; -1 without a fragment.
     static int32_t noteMarkId(AFragment* fragment);
+    // The model position where a note at a document position is kept: a click's position
+    // is where the text shows it, which moves when a part above it opens or closes.
+    int32_t notePositionOf(const ADocPosition& position) const;
     // Tells the model that the whole segment at an offset changed, and redraws.
     void refreshSegmentOf(int32_t offset);
 

@@ -93,7 +93,7 @@ ACommand* ALineLayout::noteMenuAt(const ALocatedPoint& point)
 {
     const ALineHit hit = hitTest(point.point());
     fNoteDragPos = hit.docPosition();
-    const int32_t position = fNoteDragPos.fPosition;
+    const int32_t position = notePositionOf(fNoteDragPos);
     if (!hit.fFragment)
         return gPassThroughCommand;
     const bool onNote = isNoteMark(hit.fFragment);
@@ -246,15 +246,20 @@ void ALineLayout::refreshNoteMark(int32_t position)
     redraw(6, true);
 }
 
+int32_t ALineLayout::notePositionOf(const ADocPosition& position) const
+{
+    return fModel && position.fPosition >= 0 ? fModel->positionToKey(position.fPosition) : position.fPosition;
+}
+
 int32_t ALineLayout::getNoteDropOffset(ADocPosition position)
 {
-    return position.fPosition;
+    return notePositionOf(position);
 }
 
 void ALineLayout::beginNoteDrag(const ALineHit& hit, int32_t)
 {
     fNoteDragPos = hit.docPosition();
-    fNoteDragOffset = fNoteDragPos.fPosition;
+    fNoteDragOffset = notePositionOf(fNoteDragPos);
     fNoteDragId = hit.fFragment ? noteMarkId(hit.fFragment) : -1;
 }
 
@@ -267,10 +272,10 @@ void ALineLayout::showNoteDragCursor(int32_t)
 int16_t ALineLayout::endNoteDrag(const ALineHit& hit)
 {
     const ADocPosition at = hit.docPosition();
-    if (at.fPosition == fNoteDragOffset) {
+    if (notePositionOf(at) == fNoteDragOffset) {
         // Pressed and released on the same mark: the note opens.
         if (isNoteMark(hit.fFragment))
-            editNoteAt(at.fPosition, noteMarkId(hit.fFragment));
+            editNoteAt(fNoteDragOffset, noteMarkId(hit.fFragment));
         return 0;
     }
     const int32_t target = getNoteDropOffset(at);

@@ -57,26 +57,26 @@ int32_t ALineList::notePosition(const ALineHit& hit)
     if (f->isObject() || f->linkKind() != 0) {
         // A note dropped on another note mark joins it; links and objects take none.
         if (isListNoteMark(f))
-            return offsetOf(hit);
+            return notePositionOf(hit.docPosition());
         MessageBeep(0);
         return -1;
     }
     ASegment* s = f->fSegment;
     switch (fNoteMode) {
     case 3:
-        return offsetOf(hit);
+        return notePositionOf(hit.docPosition());
     case 2:
-        return ADocPosition(s, 0, true).fPosition;
+        return notePositionOf(ADocPosition(s, 0, true));
     case 1:
         if (hit.fCode & 0x1) {
             ARange word;
             f->wordRange(word, hit.fIndex, fModel);
             if (word.start != word.end)
-                return ADocPosition(s, word.start, true).fPosition;
+                return notePositionOf(ADocPosition(s, word.start, true));
         }
         // Text whose code says neither word nor character keeps the hit's place rather
         // than jumping to the start of the document.
-        return offsetOf(hit);
+        return notePositionOf(hit.docPosition());
     default:
         return -1;
     }

@@ -19,21 +19,21 @@ int32_t ATextList::getNoteDropOffset(ADocPosition position)
     if (fragment->isObject() || fragment->linkKind() != 0) {
         // A note dropped on another note mark joins it; links and pictures take none.
         if (fragment->isObject() && (fragment->fLinkKind & 0x7000) && fragment->linkKind() == 3)
-            return position.fPosition;
+            return notePositionOf(position);
         MessageBeep(0);
         return -1;
     }
-    const int32_t here = hit.docPosition().fPosition;
+    const int32_t here = notePositionOf(hit.docPosition());
     switch (fNoteMode) {
     case 3:
         return here;
     case 2:
-        return ADocPosition(fragment->fSegment, 0, true).fPosition;
+        return notePositionOf(ADocPosition(fragment->fSegment, 0, true));
     case 1:
         if (hit.fCode & 0x1) {
             ARange word{0, 0};
             fragment->wordRange(word, hit.fIndex, fModel);
-            return word.start < word.end ? ADocPosition(fragment->fSegment, word.start, true).fPosition
+            return word.start < word.end ? notePositionOf(ADocPosition(fragment->fSegment, word.start, true))
                                          : here;
         }
         // A hit that is neither inside a word nor at its edge keeps its own place rather

@@ -180,9 +180,12 @@ int32_t recupPrevImportPrefs(const APath& previousFolder, const APath&)
 {
     if (!importable(previousFolder, kPrefsTemplate))
         return 0;
-    AVQSettingsFile previous(previousFolder, recupPrevFileName(kPrefsTemplate).text(), 0, "", 1);
+    // The previous version scrambled its preferences; one written plain is read plain.
+    AVQSettingsFile previous(previousFolder, recupPrevFileName(kPrefsTemplate).text(), 1, "", 1);
     // Its own file is never written, also not when it goes.
     previous.fReadOnly = 1;
+    // This version reads its preferences plain: the file taken over is written so.
+    previous.fCoding = 0;
     saveUnderCurrentName(previous, kReaderPrefs);
     return 0;
 }

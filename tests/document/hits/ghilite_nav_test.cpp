@@ -298,6 +298,10 @@ TEST_F(HitNavigatorTest, AHitInAClosedPartOpensIt)
     EXPECT_EQ(model->positionToKey(sel.start), lion);
     EXPECT_EQ(model->positionToKey(sel.end), lion + 4);
     EXPECT_EQ(renderer->model()->getText(sel).text(), std::string("lion"));
+    // The hit shown and the place it leaves are told in keys, not in shown positions.
+    EXPECT_EQ(nav->fCurrent.start, lion);
+    EXPECT_EQ(nav->fCurrent.end, lion + 4);
+    EXPECT_EQ(nav->currentPosition(), lion + 4);
 }
 
 // Shown at a key, a hit's word is opened when a closed part hides it and answered in the

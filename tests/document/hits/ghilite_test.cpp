@@ -181,8 +181,12 @@ TEST(HiliteSet, AHighlighterChangeIsPassedOnWithoutArgument)
     EXPECT_EQ(set.fHits.fScanned.count(), 0);
     EXPECT_EQ(listener.codes(), (std::vector<int32_t>{77}));
     EXPECT_EQ(listener.arguments(), (std::vector<intptr_t>{0}));
-    // A clone shares the highlighter and listens to it too.
+    // A clone shares the highlighter and listens to it too, but none of the hits found.
+    set.fHits.addScanned(ARange{0, 10});
+    set.fHits.addPosition(3);
     AHiliteSet* copy = set.clone();
+    EXPECT_TRUE(copy->fHits.empty());
+    EXPECT_EQ(copy->fHits.fScanned.count(), 0);
     EXPECT_EQ(copy->fWordHilite, words);
     EXPECT_EQ(words->fRefCount, 2);
     copy->fHits.addPosition(1);

@@ -10,6 +10,8 @@
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/model/gnotes.h"
+#include "document/model/goutline.h"
+#include "document/model/greader.h"
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
@@ -390,3 +392,47 @@ TEST_F(LineNotesTest, SnapshotsOfNoteMarks)
 }
 
 } // namespace
+
+// Under a closed part the text shows its words before where the model holds them: a note
+// is kept at the model's place of its word, drawn there, dragged and deleted from there.
+TEST_F(LineNotesTest, NotesUnderAClosedPartKeepTheModelsPlace)
+{
+    const std::string text = "Intro\n{XTitre#corps\n{cSous#cache ici\n}fin\n}dernier mot ici\n";
+    auto* reader = new AStringReader(text.c_str(), static_cast<int32_t>(text.size()));
+    auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+    renderer->setModel(model);
+    model->setAnnotations(new AAnnotationList);
+    renderer->prepare();
+    show();
+    const auto mot = static_cast<int32_t>(text.find("mot"));
+    const auto ici = static_cast<int32_t>(text.rfind("ici"));
+    ASSERT_LT(model->keyToPosition(mot), mot) << "the closed part hides text before the word";
+    struct Case
+    {
+        int16_t mode;
+        int32_t click; // in the model
+        int32_t want;
+    } cases[] = {
+        {1, mot + 1, mot},     // the word's start
+        {3, mot + 1, mot + 1}, // exactly there
+    };
+    for (const Case& c : cases) {
+        model->annotations()->parse("");
+        renderer->fNoteMode = c.mode;
+        menuAt(pointAt(model->keyToPosition(c.click)), 0);
+        EXPECT_EQ(entries(), std::to_string(c.want) + ":0 ") << c.mode;
+        EXPECT_EQ(marks().size(), 1u) << c.mode;
+    }
+    renderer->fNoteMode = 1;
+    model->annotations()->parse("");
+    menuAt(pointAt(model->keyToPosition(mot + 1)), 0);
+    ASSERT_EQ(entries(), std::to_string(mot) + ":0 ");
+    notes.log.clear();
+    drag(markPoint(), pointAt(model->keyToPosition(ici + 1)));
+    EXPECT_EQ(entries(), std::to_string(ici) + ":0 ");
+    EXPECT_EQ(notes.log, "moved 0 to " + std::to_string(ici) + ";");
+    ASSERT_EQ(marks().size(), 1u);
+    menuAt(markPoint(), 0);
+    EXPECT_EQ(entries(), "");
+    EXPECT_EQ(marks().size(), 0u);
+}

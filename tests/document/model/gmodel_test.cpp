@@ -434,7 +434,9 @@ TEST(DocModel, ACloneSharesItsParserAndCopiesItsSettings)
     EXPECT_EQ(copy->selectedItemCount(), 0);
     ASSERT_NE(copy->hiliteSet(), nullptr);
     EXPECT_NE(copy->hiliteSet(), set);
-    EXPECT_TRUE(copy->hiliteSet()->fHits.contains(3));
+    // The hits found are the original's, in its positions: the copy finds its own.
+    EXPECT_TRUE(copy->hiliteSet()->fHits.empty());
+    EXPECT_TRUE(model->hiliteSet()->fHits.contains(3));
     ASegmentRef s(copy->segmentAt(4, true));
     EXPECT_STREQ(s->fText.text(), "def\n");
 }

@@ -74,7 +74,8 @@ protected:
             docs.addEntry("http://volcans.example/;Volcans");
         }
         {
-            AVQSettingsFile prefs(folder, "vqprf.v12", 0, kPreviousVersion, 0);
+            // The previous version kept its preferences scrambled.
+            AVQSettingsFile prefs(folder, "vqprf.v12", 1, kPreviousVersion, 0);
             prefs.set(1004, 12);
             prefs.set(1001, 2003);
         }

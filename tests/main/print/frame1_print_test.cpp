@@ -99,20 +99,24 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
     EXPECT_NE(text.find("CamargueMont-Saint-Michel"), std::string::npos) << text;
 }
 
-// A list within the limit is written whole without the limit's message; a file that cannot
+// A list within the limit is written whole, the limit told all the same; a file that cannot
 // be written whole (a full disk) is said so and the earlier one is kept.
-TEST_F(ResultListExport, AShortListHasNoLimitMessageAndAFailedWriteKeepsTheEarlierFile)
+TEST_F(ResultListExport, AShortListIsToldTheLimitAndAFailedWriteKeepsTheEarlierFile)
 {
     app->fFrame->fMaxExportList = 100;
     const std::string chosen = dir.file("resultats.rtf");
     vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    vqtest::answerNextMessageBox(IDOK);
     run([&] { return app->fFrame->exportResultList(); });
-    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "L'export sera limit\xE9 aux 100 premi\xE8res lignes.");
     const std::string before = read(chosen);
     EXPECT_NE(before.find("Vercors"), std::string::npos) << before;
 
     // The next export into a disk that fills up after a few bytes.
+    vqtest::resetDisplayRecords();
     vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    vqtest::answerNextMessageBox(IDOK);
     vqtest::answerNextMessageBox(IDOK);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -123,12 +127,12 @@ TEST_F(ResultListExport, AShortListHasNoLimitMessageAndAFailedWriteKeepsTheEarli
     run([&] { return app->fFrame->exportResultList(); });
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
-    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text.rfind("Impossible d'\xE9"
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 2u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[1].text.rfind("Impossible d'\xE9"
                                                         "crire ",
                                                         0),
               0u)
-        << vqtest::shownMessageBoxes()[0].text;
+        << vqtest::shownMessageBoxes()[1].text;
     EXPECT_EQ(read(chosen), before);
 }
 
