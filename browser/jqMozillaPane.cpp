@@ -105,8 +105,7 @@ ACommand* ABrowserPane::doMenuCommand(int16_t command, AActionEvent* value)
             pageAction->alert(fView);
         return gNoChangeCommand;
     case kPrintCommand:
-        // The view prints once its printing comes; until then the command does nothing.
-        return gNoChangeCommand;
+        return fView->doPrint();
     case kHistoryButton:
         fView->showHistoryMenu();
         return gNoChangeCommand;

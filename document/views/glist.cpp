@@ -302,8 +302,20 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     if (ACommand* answer = arrowKeyStart(current))
         return answer;
     const int32_t position = fModel->keyToPosition(current);
-    if (itemRect(current).left == itemRect(current).right)
+    // The current row is brought into view first: at the first or last row the key moves
+    // nothing, and a row cut by the frame's edge is then shown whole.
+    const ARect shownRow = itemRect(current);
+    if (shownRow.left == shownRow.right) {
         revealRange(ARange{position, position + 1}, 0x80);
+    } else {
+        ARect wide = shownRow;
+        if (fComponent) {
+            const ARect bounds = fComponent->getLocalBounds();
+            wide.left = bounds.left;
+            wide.right = bounds.right;
+        }
+        revealRect(wide, 0x80);
+    }
     if (key == kUp || key == kDown) {
         // From the row's start, line by line: a row of several lines is left from its
         // first or last line.

@@ -158,6 +158,18 @@ TEST_F(BrowserPane, TheButtonsFollowTheViewsStateAndDriveIt)
     EXPECT_EQ(engineOf(view)->fCalls.back(), "reload");
 }
 
+// The print command prints the shown page through the engine, as the view's own print does.
+TEST_F(BrowserPane, ThePrintCommandPrintsTheShownPage)
+{
+    load("page1.html");
+    VqRecordingBrowserView* engine = engineOf(view);
+    engine->fCalls.clear();
+    EXPECT_EQ(pane->commandStatus(ABrowserPane::kPrintCommand, nullptr), 1);
+    EXPECT_EQ(pane->doMenuCommand(ABrowserPane::kPrintCommand, nullptr), gNoChangeCommand);
+    EXPECT_FALSE(engine->printing());
+    EXPECT_EQ(engine->fCalls, std::vector<std::string>{"print " + pageUrl("page1.html")});
+}
+
 TEST_F(BrowserPane, ThePageActionIsTheApplicationsWhenItHasOne)
 {
     feature = new AMozillaFeature;

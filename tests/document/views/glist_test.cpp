@@ -927,6 +927,39 @@ TEST(LongListInAScroller, TheCurrentRowStaysShownPastTheFramesEdges)
     ARefCounted::release(rows);
 }
 
+// An arrow key brings the current row into view before it acts: Left and Right, which move
+// no row (these rows have no outline marker), show a row that the frame's top cuts whole.
+TEST(LongListInAScroller, LeftAndRightShowTheCurrentRowWholeWhenTheFrameCutsIt)
+{
+    fwtest::TestWindow window(gApp, 200, 120);
+    const ScrolledView shown = makeScrolledView(window, 200, 120);
+    ALineList* list = listInScroller(shown, 200, 120);
+    auto* rows = new TCountedRows;
+    ARefCounted::addRef(rows);
+    list->setModelFromParser(rows, nullptr);
+    paintOnce(list, window);
+    ASSERT_EQ(list->firstSelectedItem(), 0);
+    const ARect whole = list->itemRect(0);
+    ASSERT_GT(whole.bottom - whole.top, 4);
+    const int32_t cut = (whole.bottom - whole.top) / 2;
+    for (const int16_t key : {int16_t{0x25}, int16_t{0x27}}) {
+        list->scroll(2000, cut);
+        window.update();
+        gApp->processPending();
+        ASSERT_LT(list->itemRect(0).top, shown.view->getLocalBounds().top) << "the frame cuts the first row";
+        EXPECT_EQ(list->keyDown(key, 0, 1), gNoChangeCommand);
+        window.update();
+        gApp->processPending();
+        EXPECT_EQ(list->firstSelectedItem(), 0);
+        const ARect r = list->itemRect(0);
+        EXPECT_GE(r.top, shown.view->getLocalBounds().top) << std::hex << key;
+        EXPECT_EQ(r.bottom - r.top, whole.bottom - whole.top);
+    }
+    shown.layer->setRenderer(nullptr);
+    ARefCounted::release(list);
+    ARefCounted::release(rows);
+}
+
 } // namespace
 
 namespace {

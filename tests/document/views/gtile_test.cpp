@@ -176,6 +176,55 @@ TEST_F(TileListTest, TheFourArrowKeysMoveThroughTheGrid)
     EXPECT_EQ(item->drawn.bottom - item->drawn.top, 200);
 }
 
+// Items whose text wraps over several lines of a tile.
+class TTallItems : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        out = ("item " + std::to_string(index) + " has words enough for lines#" + std::to_string(index))
+                  .c_str();
+    }
+    int32_t lineCount() override { return 200; }
+};
+
+// An arrow key shows the whole tile it reaches, and the current tile before it acts: a
+// tile of several lines that the frame's edge cuts is scrolled into view whole.
+TEST_F(TileListTest, ArrowKeysShowTheTileTheyReachWhole)
+{
+    // Texts broken to the tile's width rather than run past it.
+    setFlagBits(tiles->fTextStyle.fFlags, 0x200, 0);
+    tiles->setTileGeometry(200, 92);
+    tiles->setModelFromParser(new TTallItems, nullptr);
+    tiles->prepare();
+    window->update();
+    ASSERT_EQ(tiles->fColumns, 4);
+    const ARect first = tiles->itemRect(0);
+    ASSERT_GT(first.bottom - first.top, 2 * tiles->laidOutLines()[0]->fHeight) << "tiles of several lines";
+    auto whole = [&](int32_t key) {
+        const ARect r = tiles->itemRect(key);
+        return r.top < r.bottom && r.top >= 0 && r.bottom <= 200;
+    };
+    // Down through rows that pass the frame's bottom, then Up back past its top.
+    for (const auto& [key, by] : {std::pair{int16_t{0x28}, 4}, std::pair{int16_t{0x26}, -4}}) {
+        for (int32_t step = 0; step < 8; ++step) {
+            const int32_t want = current() + by;
+            EXPECT_EQ(tiles->keyDown(key, 0, 1), gNoChangeCommand);
+            window->update();
+            ASSERT_EQ(current(), want);
+            EXPECT_TRUE(whole(want)) << std::hex << key << std::dec << " to " << want << ": "
+                                     << tiles->itemRect(want).top << " " << tiles->itemRect(want).bottom;
+        }
+    }
+    // A key that moves nothing, Left on the first tile, shows it whole when the top cuts it.
+    tiles->scroll(2000, (first.bottom - first.top) / 2);
+    window->update();
+    ASSERT_FALSE(whole(0));
+    EXPECT_EQ(tiles->keyDown(0x25, 0, 1), gNoChangeCommand);
+    EXPECT_EQ(current(), 0);
+    EXPECT_TRUE(whole(0));
+}
+
 TEST_F(TileListTest, TilesOfARowStandSideBySide)
 {
     tiles->setTileGeometry(10, 92);
