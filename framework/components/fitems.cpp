@@ -561,11 +561,12 @@ AComponent* AItemCluster::findChild(int16_t id, bool local)
 
 ACommand* AItemCluster::handleKeyEvent(AKeyEvent& event)
 {
-    // Return that no cluster acted on goes on, to whoever else may want it.
-    if (event.fDown && (event.fKey == VK_RETURN || event.fKey == 0) && activateDefaultItem(1) != 0)
+    // Return is the cluster's: its default item, or one further out, takes it, and it goes
+    // no further even when none is enabled.
+    if (event.fDown && (event.fKey == VK_RETURN || event.fKey == 0)) {
+        activateDefaultItem(1);
         return gNoChangeCommand;
-    if (event.fDown && (event.fKey == VK_RETURN || event.fKey == 0))
-        return AClusterItem::handleKeyEvent(event);
+    }
     return ACommandItem::handleKeyEvent(event);
 }
 

@@ -333,10 +333,13 @@ TEST_F(AppTest, EscapeAndControlWithKey46PickTheCancelItemOnlyWhenItIsThere)
         int16_t modifiers;
         bool withCancelItem;
         bool closes;
+        bool taken;
     };
+    // Return is the dialog's even with no default item to press: it closes nothing.
     const Case cases[] = {
-        {VK_ESCAPE, 0, true, true}, {46, 0x8, true, true},       {VK_ESCAPE, 0, false, false},
-        {46, 0, true, false},       {VK_RETURN, 0, true, false},
+        {VK_ESCAPE, 0, true, true, true},    {46, 0x8, true, true, true},
+        {VK_ESCAPE, 0, false, false, false}, {46, 0, true, false, false},
+        {VK_RETURN, 0, true, false, true},
     };
     for (const Case& c : cases) {
         auto* window = initObject(
@@ -354,7 +357,7 @@ TEST_F(AppTest, EscapeAndControlWithKey46PickTheCancelItemOnlyWhenItIsThere)
         event.fModifiers = c.modifiers;
         ACommand* answer = window->handleKeyEvent(event);
         app->processPending();
-        EXPECT_EQ(answer == gNoChangeCommand, c.closes) << c.key << " " << c.modifiers;
+        EXPECT_EQ(answer == gNoChangeCommand, c.taken) << c.key << " " << c.modifiers;
         EXPECT_EQ(window->isShown(), !c.closes) << c.key << " " << c.modifiers;
         window->activateWindow(false);
         deleteObject(window);
