@@ -22,6 +22,7 @@
 #include "framework/controls/fcontrol.h"
 #include "framework/controls/fcursors.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -313,9 +314,12 @@ AString DossierWin::makeCopyName(const char* name)
     const char* after = at + std::strlen(kCopyMarker);
     if (!*after)
         return copy;
-    const long n = *after == ')' ? 1 : std::atol(after);
+    // Only digits count (a copy of "X (Copie -3)" is no "-2"), held where one more still fits.
+    int64_t n = *after == ')' ? 1 : 0;
+    for (const char* d = after; *d >= '0' && *d <= '9' && n < INT64_MAX / 10 - 1; ++d)
+        n = n * 10 + (*d - '0');
     copy += kCopyMarker;
-    copy += AString(n + 1, "%ld");
+    copy += AString(static_cast<long>(n + 1), "%ld");
     copy += ")";
     return copy;
 }

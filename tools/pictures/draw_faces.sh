@@ -313,3 +313,41 @@ check_word() { # <file> <word>
 }
 check_word stats_by_date.png "DATE"
 check_word stats_by_country.png "PAYS"
+# The options filter's clear button (17 x 15, as the apply button beside it): a cross on the
+# same faces, disabled, normal, under the pointer, pressed.
+clear=()
+i=0
+for face in "225,233,245 170,170,170" "225,233,245 60,90,140" "255,255,255 60,90,140" "190,205,228 60,90,140"; do
+  read -r ground ink <<<"$face"
+  convert -size 15x13 "xc:rgb($ground)" -fill none -stroke "rgb($ink)" -strokewidth 2 \
+    -draw "line 4,3 10,9 line 10,3 4,9" -bordercolor "rgb(120,150,190)" -border 1 "$tmp/x$i.png"
+  clear+=("$tmp/x$i.png")
+  i=$((i + 1))
+done
+convert "${clear[@]}" +append -type TrueColor "PNG24:$out/lists_filter_clear.png"
+
+# The top dock's band: its ground (4 x 58, tiled), lighter at the top; the frame round it,
+# a rule in the frame's blue with a lighter inner line, its top corners rounded inwards
+# (7 x 13) and its edges tiled from 4 x 4 pieces; and the corner piece at its bottom left
+# (4 wide), a navy cap, middle and foot that join the left dock's frame.
+band_top="rgb(226,233,244)" band="rgb(205,218,236)" rule="rgb(164,180,204)" inner="rgb(186,200,221)"
+convert -size 4x58 "gradient:$band_top-$band" -type TrueColor "PNG24:$out/docktop_ground.png"
+# The top left corner over the ground's first rows: the rules, then the fillet between them.
+convert -size 4x58 "gradient:$band_top-$band" -crop 1x13+0+0 +repage -scale 7x13! \
+  -fill "$rule" -draw "rectangle 0,0 6,2 rectangle 0,0 2,12" \
+  -fill "$inner" -draw "line 3,3 6,3 line 3,3 3,12" \
+  +antialias -fill "$inner" -draw "polygon 4,4 6,4 4,10" \
+  -type TrueColor "PNG24:$out/docktop_corner_left.png"
+convert "$out/docktop_corner_left.png" -flop -type TrueColor "PNG24:$out/docktop_corner_right.png"
+convert -size 4x3 "xc:$rule" -size 4x1 "xc:$inner" -append +repage -type TrueColor "PNG24:$out/docktop_edge_top.png"
+convert -size 3x4 "xc:$rule" -size 1x4 "xc:$inner" +append +repage -type TrueColor "PNG24:$out/docktop_edge_left.png"
+convert "$out/docktop_edge_left.png" -flop -type TrueColor "PNG24:$out/docktop_edge_right.png"
+convert -size 4x1 "xc:$inner" -size 4x3 "xc:$rule" -append +repage -fill "rgb(150,167,193)" \
+  -draw "point 0,3 point 2,3" -type TrueColor "PNG24:$out/docktop_edge_bottom.png"
+navy="rgb(19,48,77)"
+convert -size 4x3 "xc:$rule" -fill "$navy" -draw "rectangle 0,1 3,2 point 1,0 point 2,0" \
+  -type TrueColor "PNG24:$out/docktop_piece_head.png"
+convert -size 4x4 "xc:$navy" -fill "rgb(36,66,98)" -draw "line 3,0 3,3" -type TrueColor \
+  "PNG24:$out/docktop_piece_middle.png"
+convert -size 4x3 "xc:$navy" -fill "rgb(36,66,98)" -draw "line 3,0 3,2" -type TrueColor \
+  "PNG24:$out/docktop_piece_foot.png"

@@ -230,6 +230,12 @@ TEST_F(FolderWindow, CopyNamesCountTheirCopies)
         {"X (Copie 7) bis", "X (Copie 8)"},
         {"X (Copie ", "X"},
         {"X (Copie abc)", "X (Copie 1)"},
+        // A sign or a blank is no digit.
+        {"X (Copie -3)", "X (Copie 1)"},
+        {"X (Copie +4)", "X (Copie 1)"},
+        {"X (Copie  5)", "X (Copie 1)"},
+        // A number too long for the count stops growing instead of wrapping.
+        {"X (Copie 99999999999999999999)", "X (Copie 1000000000000000000)"},
         {"", " (Copie )"},
     };
     for (const auto& c : cases)

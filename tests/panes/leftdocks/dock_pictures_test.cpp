@@ -1,7 +1,8 @@
 // The docks' drawn parts, as the started frame holds them: each framing picture, pattern and
-// button face a list's options, the statistics' grouping, the media strip, the tab bars and
-// the atlas preview name is the picture meant for it, loads from the program's resources
-// and has the size its place was laid out for.
+// button face a list's options, the statistics' grouping, the media strip, the tab bars, the
+// atlas preview and the top dock's band name is the picture meant for it, loads from the
+// program's resources and has the size its place was laid out for, and no face is cut by a
+// button or image smaller than it.
 #include <gtest/gtest.h>
 
 #include "document/model/gstyles.h"
@@ -38,14 +39,15 @@ struct PictureCase
 
 // The room list (2811) with its options; the statistics form (2008) with its list's grouping; the
 // article's media strip (1427); the chronology (2005) and classification (2004) docks' tab
-// bars; the atlas's preview (2705); the left dock (1202), its frame, its folded strip and its
-// fold and widen buttons.
+// bars, and the classification's keyword filter; the atlas's preview (2705); the left dock
+// (1202), its frame, its folded strip and its fold and widen buttons; the top dock (1206), its
+// band's ground and frame, and its corner piece (1260).
 const PictureCase kCases[] = {
     {2811, 2530, 1313, 16, 16}, {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
     {2811, 0, 1568, 4, 5},      {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
     {2811, 0, 1562, 4, 5},      {2811, 0, 1561, 6, 5},      {2811, 0, 1471, 10, 27},
     {2811, 0, 1473, 4, 27},     {2811, 0, 1472, 45, 27},    {2811, 2553, 1428, 17, 15},
-    {2811, 2556, 1432, 18, 18}, {2811, 0, 1052, 60, 23},    {2811, 0, 1021, 4, 23},
+    {2811, 2556, 1432, 17, 15}, {2811, 0, 1052, 60, 23},    {2811, 0, 1021, 4, 23},
     {2008, 0, 1023, 4, 26},     {2008, 0, 1022, 80, 26},    {2008, 2530, 1026, 56, 16},
     {2008, 2531, 1027, 56, 16}, {1427, 0, 1500, 4, 24},     {1427, 2554, 1437, 17, 15},
     {1427, 2555, 1438, 17, 15}, {1427, 0, 1156, 5, 6},      {1427, 2540, 1501, 150, 19},
@@ -55,7 +57,11 @@ const PictureCase kCases[] = {
     {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},      {1202, 0, 1183, 4, 4},
     {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},      {1202, 0, 1004, 4, 4},
     {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},     {1202, 0, 1012, 24, 8},
-    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16},
+    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16}, {2004, 2556, 1432, 17, 15},
+    {1206, 0, 1015, 4, 58},     {1206, 0, 1172, 7, 13},     {1206, 0, 1176, 4, 4},
+    {1206, 0, 1174, 7, 13},     {1206, 0, 1173, 4, 4},      {1206, 0, 1175, 4, 4},
+    {1206, 0, 1171, 4, 4},      {1260, 0, 1178, 4, 3},      {1260, 0, 1179, 4, 4},
+    {1260, 0, 1180, 4, 3},
 };
 
 // The picture a place shows, whichever kind of place it is.
@@ -71,14 +77,14 @@ APicture* pictureOf(AComponent* place)
 }
 
 // The place of that id below the root that shows that picture.
-APicture* findPicture(AComponent* root, int16_t item, int16_t number)
+AComponent* findPlace(AComponent* root, int16_t item, int16_t number)
 {
     AComponentListIterator it(root->children());
     for (AComponent* child = it.first(); child; child = it.next()) {
         APicture* picture = child->getId() == item ? pictureOf(child) : nullptr;
         if (picture && (*picture)->getSpec().getResourceName().number() == number)
-            return picture;
-        if (APicture* deeper = findPicture(child, item, number))
+            return child;
+        if (AComponent* deeper = findPlace(child, item, number))
             return deeper;
     }
     return nullptr;
@@ -95,10 +101,19 @@ TEST_F(DockPictures, EachPlaceShowsItsOwnPictureAtItsSize)
                      << "in " << c.within << ", item " << c.item << ", picture " << c.picture);
         AComponent* within = frame()->findChild(c.within, false);
         ASSERT_NE(within, nullptr);
-        APicture* picture = findPicture(within, c.item, c.picture);
-        ASSERT_NE(picture, nullptr);
+        AComponent* place = findPlace(within, c.item, c.picture);
+        ASSERT_NE(place, nullptr);
+        APicture* picture = pictureOf(place);
         EXPECT_NE(picture->getBitmap(false), nullptr);
         EXPECT_EQ((*picture)->getCellSize(), APoint(c.width, c.height));
+        // A pattern tiles; a button or an image shows one cell, whole only if it fits.
+        if (objectCast<APatternView>(place))
+            continue;
+        auto* shown = objectCast<ADisplayComponent>(place);
+        ASSERT_NE(shown, nullptr);
+        const ARect& frame = shown->getFrame();
+        EXPECT_LE(c.width, frame.right - frame.left);
+        EXPECT_LE(c.height, frame.bottom - frame.top);
     }
 }
 
