@@ -732,8 +732,9 @@ void AMozillaView::deactivate()
 void AMozillaView::installActions()
 {
     AView::installActions();
-    addAction(36, this, 35, nullptr);
-    addAction(15, this, 12, nullptr);
+    // The command first, then the action code the menus and keys send.
+    addAction(35, this, 36, nullptr);
+    addAction(12, this, 15, nullptr);
 }
 
 ACommand* AMozillaView::doMenuCommand(int16_t command, AActionEvent* value)

@@ -28,12 +28,15 @@ AFile* openBeside(const APath& movie, const char* extension)
 
 } // namespace
 
-bool AMoviePositionWatcher::handleAction(AMovie* movie, int16_t action, void*)
+bool AMoviePositionWatcher::handleAction(AMovie* movie, int16_t action, void* parameter)
 {
     if (!movie)
         return false;
     if (action == kActionPlay) {
-        fLastPosition = movie->isPlaying() ? movie->getPosition(AMovie::kCurrent) : 0;
+        // The action is seen before the player takes it: the rate asked says whether the
+        // movie is about to play, not the rate it plays at now.
+        const int32_t rate = static_cast<int32_t>(reinterpret_cast<intptr_t>(parameter));
+        fLastPosition = rate != 0 ? movie->getPosition(AMovie::kCurrent) : 0;
     } else if (action == kActionIdle && fLastPosition != 0 && fTarget) {
         const int32_t position = movie->getPosition(AMovie::kCurrent);
         if (position != fLastPosition) {

@@ -11,6 +11,7 @@
 #include "browser/jqMozillaConvert.h"
 #include "framework/application/fappli.h"
 #include "framework/controls/fcontrol.h"
+#include "framework/controls/fmenu.h"
 #include "framework/drawing/fview.h"
 #include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
@@ -590,6 +591,27 @@ TEST_F(BrowserView, SelectAllAndCopyPutThePageTextOnTheClipboard)
     EXPECT_EQ(bare->paste(), gNoChangeCommand);
     EXPECT_FALSE(bare->canCopy());
     EXPECT_EQ(engineOf(bare)->fCalls.back(), "load " + pageUrl("page2.html"));
+}
+
+// The application's "select all" (its menu item and Ctrl+A) reaches the view's own
+// command while the view is the target: the item is enabled with a page and selects it.
+TEST_F(BrowserView, TheMenusSelectAllReachesTheViewItTargets)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 400, 300));
+    // A view that takes the focus, as an item whose template asks for it.
+    view->setItemFlags(AClusterItem::kTakesFocus);
+    view->loadUrl(AString(pageUrl("page2.html").c_str()));
+    pump(view);
+    ALocatedPoint click(10, 10);
+    view->handleMouseDown(click);
+    drain();
+    ASSERT_NE(app->getMenuBar(), nullptr);
+    EXPECT_EQ(app->getMenuBar()->getItemState(36) & 1, 1);
+    ASSERT_FALSE(view->canCopy());
+    vqtest::pressKey('A', false, true);
+    drain();
+    EXPECT_TRUE(view->canCopy());
+    EXPECT_STREQ(view->getSelectedText().text(), "Une autre page, sans \x9Cuvre.");
 }
 
 // The clipboard commands are the browser's, handed with a reference of their own, or a

@@ -304,5 +304,7 @@ int16_t TheApp::fitScalePercent(const APoint& area, const APoint& media)
     const double aspect = double(media.h) / double(media.v);
     const double percent = aspect > 1.0 ? (double(area.h) / double(media.h)) * 100.0
                                         : (double(area.v) / double(media.v)) * 100.0;
-    return static_cast<int16_t>(std::fabs(std::trunc(percent)));
+    const double whole = std::fabs(std::trunc(percent));
+    // A recorded size of a few pixels would give more than the answer holds.
+    return whole >= 32767.0 ? int16_t{32767} : static_cast<int16_t>(whole);
 }

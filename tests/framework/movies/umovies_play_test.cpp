@@ -383,4 +383,19 @@ TEST_F(HotspotViewerTest, AClickRecordsTheZoneHitAndAViewerWithoutMapIsPlain)
     EXPECT_EQ(viewer->hitTest(APoint(40, 45), 0), -1);
 }
 
+// The watcher sees each action before the player takes it: a play asked from a stopped
+// movie starts it following, a stop ends it, whatever the movie did just before.
+TEST_F(HotspotViewerTest, TheWatcherFollowsFromThePlayAskedToTheStop)
+{
+    AMovie* shown = viewer->getMovie();
+    ASSERT_NE(viewer->fWatcher, nullptr);
+    shown->goToTime(440);
+    ASSERT_FALSE(shown->isPlaying());
+    shown->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+    EXPECT_EQ(viewer->fWatcher->fLastPosition, 11) << "the frame at 440 ms, taken as the play was asked";
+    shown->stop();
+    EXPECT_EQ(viewer->fWatcher->fLastPosition, 0);
+    EXPECT_FALSE(shown->isPlaying());
+}
+
 } // namespace

@@ -242,7 +242,7 @@ TEST_F(MediaWindows, TheApplicationsCloseForgetsTheWindowsWithoutClosingThem)
 }
 
 // The zoom at which the media's longer side fills the same side of the area: the quotient
-// first, truncated; a square uses the height; no size gives 100.
+// first, truncated; a square uses the height; no size gives 100; no more than a short holds.
 TEST(FitScalePercent, FitsTheLongerSide)
 {
     struct Case
@@ -251,9 +251,17 @@ TEST(FitScalePercent, FitsTheLongerSide)
         int16_t percent;
     };
     const Case cases[] = {
-        {{400, 300}, {400, 300}, 100}, {{400, 300}, {800, 600}, 50},  {{400, 300}, {300, 600}, 50},
-        {{500, 500}, {300, 300}, 166}, {{640, 480}, {0, 480}, 100},   {{0, 0}, {320, 240}, 0},
-        {{800, 200}, {400, 300}, 200}, {{-400, 300}, {800, 600}, 50},
+        {{400, 300}, {400, 300}, 100},
+        {{400, 300}, {800, 600}, 50},
+        {{400, 300}, {300, 600}, 50},
+        {{500, 500}, {300, 300}, 166},
+        {{640, 480}, {0, 480}, 100},
+        {{0, 0}, {320, 240}, 0},
+        {{800, 200}, {400, 300}, 200},
+        {{-400, 300}, {800, 600}, 50},
+        // A one-pixel record in a large area keeps to the answer's range.
+        {{500, 400}, {1, 1}, 32767},
+        {{300, 327}, {1, 1}, 32700},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TheApp::fitScalePercent(c.area, c.media), c.percent)
