@@ -117,8 +117,9 @@ int32_t JQ_LocateDoc(JQ_OpenDataBase* base, int32_t ref, int32_t* local, JQ_Open
         *local = ref;
     } else {
         int32_t number = ref & 0xFFFFFF;
+        // A negative high byte names a base index below 0: no support holds it.
         int32_t named = static_cast<int8_t>(static_cast<uint32_t>(ref) >> 24);
-        if (named > 0) {
+        if (named != 0) {
             index = named - 1;
             *local = number;
         } else {

@@ -122,7 +122,8 @@ void TheApp::deletePrefs()
 
 void TheApp::loadPackageVersions()
 {
-    APath folder = gInstallSettings->getUserFilesFolder();
+    APath folder = gInstallSettings->fIsNetwork ? gInstallSettings->getNetworkUserFolder()
+                                                : gInstallSettings->getUserFilesFolder();
     fVersion = checkAlloc(new APackageVersions(folder, gPackageStateFileName.text(), 0, 0), kAppUnit, 1430);
     // The update folder is the person's own, beside the reader's files: an installation is
     // not theirs to write. A failure to make it is no reason to stop.

@@ -100,6 +100,8 @@ TEST_F(DataAccess, NumbersAreLocatedOnTheirSupport)
         {(2 << 24) | 7, 0, 1, 7}, // naming its support
         {(1 << 24) | 120, 0, 0, 120},
         {(9 << 24) | 1, kJqSupportIndex, -1, -1}, // a support the base lacks
+        {-1, kJqNoSupportForDoc, -1, -1},         // a negative high byte names no support
+        {static_cast<int32_t>(0x80000005u), kJqNoSupportForDoc, -1, -1},
     };
     for (const Case& c : cases) {
         int32_t local = -1, support = -1;
