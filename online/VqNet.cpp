@@ -27,6 +27,8 @@ namespace {
 const char* const kCaption = "Service Vastoria DISCNET";
 // Removed from a typed password before it is compared or stored.
 const char* const kPasswordBlanks = " \r\n";
+// The renderer setting that keeps its insertion caret hidden.
+constexpr uint16_t kNoCaret = 0x4000;
 
 enum : int16_t {
     kCancelCommand = 9,
@@ -112,6 +114,8 @@ void AVQNetDlg::attachItems()
         ARenderer* renderer = gTheAppObject->createTextObject(view, nullptr, 14);
         renderer->setModelFromText(text.text(), nullptr);
         renderer->redraw(7, false);
+        // Read-only text: no insertion caret, even when the renderer becomes active.
+        renderer->fSettings = static_cast<uint16_t>(renderer->fSettings | kNoCaret);
         renderer->setActive(false);
         // The keys stay on the boxes and buttons.
         view->setItemFlags(static_cast<uint16_t>(view->getItemFlags() & ~AClusterItem::kCommandTargetFlag));

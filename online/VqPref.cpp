@@ -315,6 +315,7 @@ void AVQPrefDlg::editProxySettings()
         errorStream(0) << "network.proxy.http \t\t<= " << host.text() << "\n";
         errorStream(0) << "network.proxy.http_port <= " << static_cast<long>(port) << "\n";
         errorStream(0) << "network.proxy.type \t\t<= " << 1 << "\n";
+        gTheAppObject->log(nullptr);
     }
     fNetInfo->save();
 }

@@ -15,6 +15,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/components/fresize.h"
+#include "framework/controls/fmenu.h"
 #include "framework/controls/ftrack.h"
 #include "framework/drawing/fdisplay.h"
 #include "framework/drawing/fdraw.h"
@@ -366,6 +367,9 @@ void AApp::processPending()
 {
     fNeedsUpdate = 0;
     processChanges();
+    // The item edits of the whole pass cost one redraw of the bar, before the commands run.
+    if (fMenuBar && fMenuBar->isChanged() && fMenuBar->getWindow())
+        fMenuBar->redraw();
     processCommands();
 }
 

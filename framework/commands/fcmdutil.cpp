@@ -257,7 +257,6 @@ void ACommandQueue::post(ACommand* command)
 
 void ACommandQueue::process()
 {
-    int16_t outerProcessing = fProcessing;
     ACommand* outerCurrent = fCurrent;
     int16_t* outerMark = gCurrentForgottenMark;
     fProcessing = 1;
@@ -290,16 +289,16 @@ void ACommandQueue::process()
             if (forgotten || release(taken))
                 destroyCommand(taken);
         }
+        endProcessing();
         fCurrent = outerCurrent;
         gCurrentForgottenMark = outerMark;
-        if (!outerProcessing)
-            endProcessing();
         throw;
     }
+    // A run inside a command (a modal loop) ends the outer run's processing too: what was
+    // deferred, and what is posted from now on, is performed before the outer run returns.
+    endProcessing();
     fCurrent = outerCurrent;
     gCurrentForgottenMark = outerMark;
-    if (!outerProcessing)
-        endProcessing();
 }
 
 void ACommandQueue::endProcessing()

@@ -11,6 +11,8 @@
 #include "base/files/bstream.h"
 #include "base/strings/bstrutil.h"
 #include "browser/appmoz_listeners.h"
+#include "document/views/grender.h"
+#include "document/views/gviews.h"
 #include "framework/controls/fcontrol.h"
 #include "online/VqNet.h"
 #include "online/onlinelayer.h"
@@ -394,6 +396,34 @@ TEST_F(NetDialog, APageTheDialogDoesNotHaveOpensNothing)
     }
     for (int16_t page : {0, 1, 2, 3, 4, 5, 7})
         EXPECT_TRUE(AVQNetDlg::hasPage(page));
+}
+
+TEST_F(NetDialog, TheMessageViewsShowTheirTextWithoutACaretAndTakeNoKeys)
+{
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr); // no dialog: nothing to close either
+        // The message views of every page, shown or not.
+        for (int16_t id : {1005, 1006, 1007, 1008, 1009, 1010}) {
+            SCOPED_TRACE(id);
+            auto* item = objectCast<ARendererView>(shown->getItem(id));
+            ARendererLayer* layer = item ? item->getRendererLayer() : nullptr;
+            ARenderer* text = layer ? layer->getRenderer() : nullptr;
+            EXPECT_NE(text, nullptr);
+            if (!text)
+                continue;
+            EXPECT_FALSE(item->mayBecomeTarget()) << "the keys stay on the boxes and buttons";
+            EXPECT_NE(text->model(), nullptr);
+            // Even made active, a read-only message shows no insertion caret.
+            text->setActive(true);
+            EXPECT_FALSE(text->state() & ARenderer::kSelectionWanted);
+            text->setActive(false);
+        }
+        steps->click(shown, 6212);
+    }});
+    runNetDialog(account, 7);
+    drain();
+    EXPECT_EQ(dialog(), nullptr);
 }
 
 TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)

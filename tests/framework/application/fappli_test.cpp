@@ -209,6 +209,7 @@ TEST_F(AppTest, AcceleratorsReachTheBoundComponentThroughTheMenuBar)
     drain();
     // Bound and on the target chain: the item is enabled, and Ctrl+C reaches the action.
     EXPECT_EQ(app->getMenuBar()->getItemState(33), 1);
+    EXPECT_FALSE(app->getMenuBar()->isChanged()) << "the pass that enabled it redrew the bar";
     vqtest::pressKey('C', false, true);
     drain();
     EXPECT_EQ(copier->fCalls, 1);
