@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/data/windows/appclassVQ_print.h"
 #include "document/export/gexport.h"
 #include "document/lines/gfrag.h"
 #include "document/lines/glines.h"
@@ -24,6 +25,7 @@
 #include "framework/components/fitems.h"
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fgrdisp.h"
+#include "framework/files/fextras.h"
 #include "fw_app_support.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
@@ -719,6 +721,61 @@ TEST_F(ArticlePrintTest, APictureTakingTheRestOfItsPageFollowsPagesOfText)
     EXPECT_EQ(next, 1001 + kLines);
     EXPECT_GE(picturePage, 3u);
     EXPECT_EQ(printed.back().empty(), false);
+}
+
+// The reader's selection printed alone keeps its table: the part is made inside the job,
+// where the exports the reader starts are refused, and its two cells share the line, the
+// second half way across, not one tab stop after the first.
+TEST_F(ArticlePrintTest, ASelectionPrintedAloneKeepsItsTable)
+{
+    AExportWritersInstall();
+    AStandardView* view = articleView(0);
+    ARendererLayer* layer = view->getRendererLayer();
+    ARenderer* text = layer->getRenderer();
+    text->setModelFromText("Ligne1001 du texte\nLigne1002 du texte\n"
+                           "/&TABLE:100%:N0:[[0,0,0,0,0:0|Gauche#0,0,0,0,0:0|Droite]]&/\n"
+                           "Derniere ligne\n",
+                           nullptr);
+    text->setFragmentMaker('#');
+    app->processPending();
+    ADocModel* model = text->model();
+    ASSERT_NE(model, nullptr);
+    const ARange selection{19, model->modelLength()};
+    model->setSelectionRange(selection, 0);
+    ASSERT_EQ(std::string(model->getText(selection).text()).rfind("Ligne1002", 0), 0u);
+
+    // The choices the main frame and the print options dialog leave: a selection, printed
+    // alone.
+    ALongSettings choices;
+    choices.set(1, 1);
+    choices.set(5, 1);
+    auto* parts = new AHistoryListRenderer();
+    parts->setSettings(&choices);
+    layer->setRenderItem(parts);
+    vqtest::answerNextPrintDialog(vqtest::PrintAnswer{});
+    EXPECT_EQ(view->dispatchMenuCommand(18, nullptr), gNoChangeCommand);
+    app->processPending();
+    layer->setRenderItem(nullptr);
+    EXPECT_TRUE(shownBoxes().empty());
+
+    const auto printed = pagesOf(pdf);
+    ASSERT_EQ(printed.size(), 1u);
+    const Word* left = nullptr;
+    const Word* right = nullptr;
+    bool first = false, second = false;
+    for (const Word& word : printed[0]) {
+        left = word.text == "Gauche" ? &word : left;
+        right = word.text == "Droite" ? &word : right;
+        first = first || word.text == "Ligne1001";
+        second = second || word.text == "Ligne1002";
+    }
+    EXPECT_FALSE(first) << "outside the selection";
+    EXPECT_TRUE(second);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const double pageWidth = std::stod(sizesOf(pdf).at(0));
+    EXPECT_LT(std::abs(left->yMin - right->yMin), 1.0);
+    EXPECT_GT(right->xMin, pageWidth / 2 - 10) << "from " << left->xMin;
 }
 
 } // namespace
