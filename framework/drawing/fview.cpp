@@ -200,11 +200,11 @@ void AView::scrollContents(int16_t dx, int16_t dy)
 
 int32_t AView::dialogCode()
 {
-    // Inside a window that moves a current item around, the view leaves Tab and the
-    // other dialog keys to it.
+    // Where Tab has somewhere to go (a current item, or another tab stop), the view
+    // leaves it and the other dialog keys to its cluster.
     AItemCluster* cluster = getItemClusterChecked();
     AWindow* window = cluster ? objectCast<AWindow>(cluster) : nullptr;
-    if (window && window->getCurrentItem())
+    if ((window && window->getCurrentItem()) || (cluster && cluster->countTabStops() > 1))
         return DLGC_WANTARROWS;
     return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
 }
