@@ -383,6 +383,14 @@ ACommand* AView::doMouseUp(ALocatedPoint& event)
     return AAtomicItem::doMouseUp(event);
 }
 
+void AView::mouseExited()
+{
+    // The pointer has left: nothing scrolls toward it any more.
+    if (fAutoScrollZone)
+        fAutoScrollZone->stop();
+    AAtomicItem::mouseExited();
+}
+
 int32_t AView::doTimer(int16_t id, uint32_t now)
 {
     if (fAutoScrollZone && fAutoScrollZone->isOwnTimer(id))
