@@ -75,8 +75,12 @@ bool AView::scrollAxis(bool vertical, int16_t part, int32_t amount, int16_t& bli
     int32_t max = vertical ? verticalScrollMax() : horizontalScrollMax();
     int32_t pos = vertical ? verticalScrollPos() : horizontalScrollPos();
     int32_t asked = 0;
-    // Wheel notches move several lines, but never more than a page less a line.
+    // Wheel notches move several lines, but never more than a page less a line; a view
+    // no taller than a line has no such page, and a notch moves it one line, as the arrows
+    // do (not backwards).
     int32_t lines = vertical && amount != 0 ? std::min(amount * step, page - step) : step;
+    if (lines <= 0)
+        lines = step;
     switch (part) {
     case 0:
         asked = -lines;
