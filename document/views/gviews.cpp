@@ -483,14 +483,18 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
 {
     if (!fRenderer || !fRenderer->model() || !file.file())
         return;
-    if (!fExportSource)
-        setExportSource(checkAlloc(new ARendererExportSource(this, 0), kGviewsUnit, line + 1));
+    // Without a source of the layer's own, one serves this export only: kept on the layer,
+    // it would change how the view copies and writes from then on.
+    ARendererExportSource* source = fExportSource;
+    if (!source)
+        source = checkAlloc(new ARendererExportSource(this, 0), kGviewsUnit, line + 1);
+    ARefCounted::addRef(source);
     auto* sink = checkAlloc(new AStreamSink(&file, ATextFilter()), kGviewsUnit, line);
     ARefCounted::addRef(sink);
     AExportWriter* writer = nullptr;
     try {
-        writer = format == kExportPlain ? new APlainTextWriter(sink, fExportSource)
-                 : gExportWriterMaker   ? gExportWriterMaker(format, sink, fExportSource)
+        writer = format == kExportPlain ? new APlainTextWriter(sink, source)
+                 : gExportWriterMaker   ? gExportWriterMaker(format, sink, source)
                                         : nullptr;
         if (writer) {
             if (whole)
@@ -502,11 +506,13 @@ void ARendererLayer::exportWith(AFile& file, int16_t whole, uint32_t format, int
         // A writer that cannot be made or fails leaves no sink behind.
         delete writer;
         ARefCounted::release(sink);
+        ARefCounted::release(source);
         throw;
     }
     delete writer;
     const bool written = sink->succeeded();
     ARefCounted::release(sink);
+    ARefCounted::release(source);
     // A short write (a full disk) is a failure the saver reports, not a cut file.
     if (!written)
         AFileError(kGviewsUnit, line + 3, JQF_ERRSYSTEM).raise();
@@ -751,7 +757,8 @@ AHelpInfo ARendererView::getHelpInfo(const APoint& point)
         if (info.fValid)
             return info;
     }
-    return AHelpInfo();
+    // Where the text has no tip of its own, the view's item help shows.
+    return ALayerView::getHelpInfo(point);
 }
 
 void ARendererView::writeContent(AFile& file, uint32_t format)

@@ -380,6 +380,22 @@ bool AViewLayer::scrollHorizontally(int16_t part, int32_t amount, int16_t& blit,
     return fView->scrollViewHorizontally(this, part, amount, blit, distance);
 }
 
+ACommand* AViewLayer::handleMouseMove(ALocatedPoint& event)
+{
+    // The layer covers the view and shares its origin: the point is the view's too.
+    AAutoScrollZone* zone = fView ? fView->getAutoScrollZone() : nullptr;
+    if (zone && zone->mouseMoved(event))
+        return gNoChangeCommand;
+    return ADisplayComponent::handleMouseMove(event);
+}
+
+void AViewLayer::mouseExited()
+{
+    if (AAutoScrollZone* zone = fView ? fView->getAutoScrollZone() : nullptr)
+        zone->stop();
+    ADisplayComponent::mouseExited();
+}
+
 ACommand* AViewLayer::trackEnd(ATracker*)
 {
     return gPassThroughCommand;

@@ -96,6 +96,10 @@ public:
     APoint getContentSize() override;
     void setContentSize(const APoint& size) override;
     AResizeRecord* makeResizeRecord(const AResizeRect& rect) override;
+    // The view's automatic-scroll zone sees the moves over its layers first, and stops
+    // when the pointer leaves them.
+    ACommand* handleMouseMove(ALocatedPoint& event) override;
+    void mouseExited() override;
 
     // -1 is no answer: the view asks the next layer up, then itself.
     virtual int16_t horizontalLineStep() { return -1; }

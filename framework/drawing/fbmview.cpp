@@ -364,8 +364,10 @@ void APatternView::readFrom(ATemplateStream& stream)
 void APatternView::attachToParent()
 {
     ABitmapView::attachToParent();
+    // The tiles cover the view: no background erased under them.
+    setOpaque(false);
     if (fItemFlags & 0x40)
-        setOpaque(true);
+        setTransparent(true);
 }
 
 void APatternView::postAttach()

@@ -75,8 +75,12 @@ bool AView::scrollAxis(bool vertical, int16_t part, int32_t amount, int16_t& bli
     int32_t max = vertical ? verticalScrollMax() : horizontalScrollMax();
     int32_t pos = vertical ? verticalScrollPos() : horizontalScrollPos();
     int32_t asked = 0;
-    // Wheel notches move several lines, but never more than a page less a line.
+    // Wheel notches move several lines, but never more than a page less a line; a view
+    // no taller than a line has no such page, and a notch moves it one line, as the arrows
+    // do (not backwards).
     int32_t lines = vertical && amount != 0 ? std::min(amount * step, page - step) : step;
+    if (lines <= 0)
+        lines = step;
     switch (part) {
     case 0:
         asked = -lines;
@@ -200,11 +204,11 @@ void AView::scrollContents(int16_t dx, int16_t dy)
 
 int32_t AView::dialogCode()
 {
-    // Inside a window that moves a current item around, the view leaves Tab and the
-    // other dialog keys to it.
+    // Where Tab has somewhere to go (a current item, or another tab stop), the view
+    // leaves it and the other dialog keys to its cluster.
     AItemCluster* cluster = getItemClusterChecked();
     AWindow* window = cluster ? objectCast<AWindow>(cluster) : nullptr;
-    if (window && window->getCurrentItem())
+    if ((window && window->getCurrentItem()) || (cluster && cluster->countTabStops() > 1))
         return DLGC_WANTARROWS;
     return DLGC_WANTARROWS | DLGC_WANTALLKEYS;
 }
@@ -381,6 +385,14 @@ ACommand* AView::doMouseUp(ALocatedPoint& event)
     if (fAutoScrollZone)
         fAutoScrollZone->released(event);
     return AAtomicItem::doMouseUp(event);
+}
+
+void AView::mouseExited()
+{
+    // The pointer has left: nothing scrolls toward it any more.
+    if (fAutoScrollZone)
+        fAutoScrollZone->stop();
+    AAtomicItem::mouseExited();
 }
 
 int32_t AView::doTimer(int16_t id, uint32_t now)

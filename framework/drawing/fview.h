@@ -68,6 +68,7 @@ public:
     ACommand* doMouseDown(ALocatedPoint& event) override;
     ACommand* doMouseMove(ALocatedPoint& event) override;
     ACommand* doMouseUp(ALocatedPoint& event) override;
+    void mouseExited() override;
     int32_t doTimer(int16_t id, uint32_t now) override;
 
     // The automatic-scroll zone: a border of the step's size in which the view scrolls

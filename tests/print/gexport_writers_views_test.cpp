@@ -169,6 +169,52 @@ TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
     layer->setExportSource(nullptr);
 }
 
+// A view whose copies carry the encyclopedia's note.
+class TNotedView : public AStandardView
+{
+public:
+    using AStandardView::AStandardView;
+    AString getClipboardNote() override
+    {
+        return AString("Extrait de l'encyclop\xE9"
+                       "die");
+    }
+};
+
+// A save made without a source of the layer's own leaves the layer as it was: the text the
+// view copies afterwards still carries the note, and written content still its title.
+TEST_F(ViewExportTest, ASaveLeavesTheViewCopyingAsBefore)
+{
+    vqtest::TempDir dir;
+    auto* noted = initObject(new TNotedView(window->view, 3, AResizeRect(ARect(0, 0, 300, 120))));
+    ARendererLayer* notedLayer = noted->getRendererLayer();
+    ASSERT_NE(notedLayer, nullptr);
+    auto* text = new ATextList(notedLayer, ARect(0, 0, 300, 120), nullptr);
+    notedLayer->setRenderer(text);
+    text->setModelFromText(kViewsArticle, nullptr);
+    notedLayer->setWholeText(1);
+    auto copied = [&] {
+        uint32_t format = CF_TEXT;
+        HGLOBAL data = noted->renderFormat(format);
+        EXPECT_NE(data, nullptr);
+        if (!data)
+            return std::string();
+        std::string out(static_cast<const char*>(GlobalLock(data)));
+        GlobalUnlock(data);
+        GlobalFree(data);
+        return out;
+    };
+    const std::string before = copied();
+    ASSERT_NE(before.find("Extrait de l'encyclop"), std::string::npos) << before;
+    for (bool rtf : {true, false}) {
+        const APath path(dir.file(rtf ? "noted" : "noted-text").c_str());
+        ASSERT_EQ(rtf ? noted->saveRtf(path) : noted->saveText(path), ARendererView::kSaveWritten);
+        EXPECT_EQ(notedLayer->getExportSource(), nullptr) << rtf;
+        EXPECT_EQ(copied(), before) << rtf;
+    }
+    deleteObject(noted);
+}
+
 } // namespace
 
 TEST_F(ViewExportTest, ASaveDuringAPrintJobIsRefusedAndKeepsTheEarlierFile)

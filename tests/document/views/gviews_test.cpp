@@ -353,6 +353,32 @@ TEST_F(RendererViewTest, TipsAndTheAreaAScrollUncoversAreTheRenderers)
     EXPECT_EQ(layer->helpInfo(onText).fValid, 0);
 }
 
+// A tip comes from the text under the point first, else from the view's own item help.
+TEST_F(RendererViewTest, WhereTheTextHasNoTipTheViewsHelpShows)
+{
+    auto* cluster = initObject(new AItemCluster(window->view, 30, AResizeRect(ARect(0, 0, kWidth, kHeight))));
+    auto* helped = initObject(new AStandardView(cluster, 31, AResizeRect(ARect(0, 0, kWidth, kHeight))));
+    ARendererLayer* helpedLayer = helped->getRendererLayer();
+    ASSERT_NE(helpedLayer, nullptr);
+    auto* text = new ATextList(helpedLayer, ARect(0, 0, kWidth, kHeight), nullptr);
+    helpedLayer->setRenderer(text);
+    text->setModelFromText(kViewArticle, nullptr);
+    cluster->show();
+    helped->show();
+    gApp->processPending();
+    const APoint onText(20, 8);
+    EXPECT_EQ(helped->getHelpInfo(onText).fValid, 0);
+    helped->setHelp("Aide de la vue", 0);
+    AHelpInfo info = helped->getHelpInfo(onText);
+    EXPECT_EQ(info.fValid, 1);
+    EXPECT_STREQ(info.fText.text(), "Aide de la vue");
+    text->setHelpProvider(new TTip);
+    info = helped->getHelpInfo(onText);
+    EXPECT_STREQ(info.fText.text(), "tip");
+    text->setHelpProvider(nullptr);
+    deleteObject(cluster);
+}
+
 // What the print job does between pages when the next page asks for another orientation:
 // the printer's mode turns and the device takes it from the next page on.
 void turnPage(APrinterSettings* settings, int16_t orientation)

@@ -554,6 +554,40 @@ TEST_F(ItemTest, AViewsOwnWindowHandsFocusAndClicksToTheView)
     deleteObject(panel);
 }
 
+// A view in a cluster keeps every key while it has no other tab stop beside it; with more
+// than one, Tab and the dialog keys are the cluster's. A window always has a current item.
+TEST_F(ItemTest, AViewLeavesTheDialogKeysWhereTabHasSomewhereToGo)
+{
+    auto* cluster = initObject(new AItemCluster(window, 20, AResizeRect(ARect(0, 0, 400, 260))));
+    auto* panel = initObject(new APanelView(cluster, 70, AResizeRect(ARect(200, 100, 300, 200))));
+    cluster->show();
+    panel->show();
+    drain();
+    HWND hwnd = panel->getHwnd();
+    ASSERT_NE(hwnd, nullptr);
+    auto tabStop = [&](AComponent* parent, int16_t id) {
+        return initObject(
+            new AAtomicItem(parent, id, AResizeRect(ARect(0, 0, 20, 20)), 0, 1, "", AClusterItem::kTabStop));
+    };
+    const LRESULT all = DLGC_WANTARROWS | DLGC_WANTALLKEYS;
+    EXPECT_EQ(SendMessageA(hwnd, WM_GETDLGCODE, 0, 0), all);
+    AAtomicItem* first = tabStop(cluster, 71);
+    EXPECT_EQ(SendMessageA(hwnd, WM_GETDLGCODE, 0, 0), all);
+    AAtomicItem* second = tabStop(cluster, 72);
+    EXPECT_EQ(SendMessageA(hwnd, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    deleteObject(second);
+    EXPECT_EQ(SendMessageA(hwnd, WM_GETDLGCODE, 0, 0), all);
+    deleteObject(first);
+    deleteObject(cluster);
+    // Straight in the window, which has a current item.
+    auto* alone = initObject(new APanelView(window, 70, AResizeRect(ARect(200, 100, 300, 200))));
+    alone->show();
+    drain();
+    ASSERT_NE(window->getCurrentItem(), nullptr);
+    EXPECT_EQ(SendMessageA(alone->getHwnd(), WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+    deleteObject(alone);
+}
+
 TEST_F(ItemTest, ToolBarsChooseTheirWindowFromTheirFlags)
 {
     auto* both = initObject(new AToolBar(nullptr, 0, AResizeRect(ARect(20, 20, 220, 50)), "Outils", 0x3));

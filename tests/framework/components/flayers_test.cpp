@@ -53,6 +53,11 @@ public:
         callLog().add("search " + fName);
         return fStops;
     }
+    // A layer that takes every move, as a text shows its pointer.
+    ACommand* doMouseMove(ALocatedPoint&) override
+    {
+        return fTakesMoves ? gNoChangeCommand : gPassThroughCommand;
+    }
     void willScroll(AScrollState*) override { callLog().add("will " + fName); }
     void didScroll(AScrollState*) override { callLog().add("did " + fName); }
 
@@ -62,6 +67,7 @@ public:
     bool fTracks = true;
     int16_t fFirstPage = 0;
     bool fStops = false;
+    bool fTakesMoves = false;
 };
 
 class LayersTest : public FrameworkTest
@@ -119,6 +125,29 @@ TEST_F(LayersTest, LayersRegisterInOrderAndOnlyTheBottomOneErases)
     EXPECT_EQ(bottom->getOrigin(), APoint(0, 100));
     EXPECT_EQ(bottom->getContentSize(), APoint(400, 1000));
     EXPECT_EQ(assertionOf([&] { top->getOrigin(); }), "flayers:330");
+}
+
+// The view's automatic-scroll zone scrolls toward the edge the pointer hovers over a
+// layer that takes the moves itself, and stops once the pointer has left.
+TEST_F(LayersTest, TheViewsZoneSeesThePointerOverItsLayers)
+{
+    TLayer* layer = addLayer("text");
+    layer->fTakesMoves = true;
+    scroller->show();
+    view->show();
+    layer->show();
+    app->processPending();
+    view->setAutoScrollZone(APoint(10, 10), 600, false);
+    AAutoScrollZone* zone = view->getAutoScrollZone();
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 50));
+    EXPECT_EQ(zone->timerId(), 0);
+    // The bottom edge: the content goes on below.
+    SendMessageA(window->hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(100, 95));
+    EXPECT_NE(zone->timerId(), 0);
+    EXPECT_NE(zone->direction(), 0);
+    app->setHoverComponent(nullptr);
+    EXPECT_EQ(zone->timerId(), 0);
+    EXPECT_EQ(zone->direction(), 0);
 }
 
 TEST_F(LayersTest, MetricsComeFromTheLowestLayerThatAnswers)

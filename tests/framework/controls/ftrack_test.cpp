@@ -323,6 +323,22 @@ TEST_F(TrackTest, AViewLeavingWhileItsZoneScrollsTakesTheTimerAlong)
     app->timers().dispatch(kStart + 100); // nothing left to fire
 }
 
+TEST_F(TrackTest, AHoveredBorderScrollsUntilThePointerLeavesTheView)
+{
+    TTrackedView* v = makeView(APoint(1000, 1000));
+    v->setAutoScrollZone(APoint(10, 10), 600, false);
+    AAutoScrollZone* zone = v->getAutoScrollZone();
+    send(WM_MOUSEMOVE, 195, 50, 0);
+    ASSERT_NE(zone->timerId(), 0);
+    app->timers().dispatch(kStart + 100);
+    EXPECT_EQ(v->getOrigin(), APoint(16, 0));
+    app->setHoverComponent(nullptr);
+    EXPECT_EQ(zone->timerId(), 0);
+    EXPECT_EQ(zone->direction(), 0);
+    app->timers().dispatch(kStart + 200);
+    EXPECT_EQ(v->getOrigin(), APoint(16, 0));
+}
+
 TEST_F(TrackTest, MisuseIsAnAssertionOfTheUnit)
 {
     EXPECT_NE(assertionOf([] { ATracker t(nullptr, ALocatedPoint(0, 0)); }).find("ftrack"),

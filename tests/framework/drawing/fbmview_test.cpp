@@ -1,6 +1,7 @@
 // The bitmap layer: the content size and the place of the picture for zoom, fit-to-view
 // and centring, and the pixels of a fitted and of a tiled picture.
 #include "fw_app_support.h"
+#include "fw_template_support.h"
 #include "popup_support.h"
 #include "support/command_output.h"
 
@@ -393,6 +394,31 @@ TEST_F(BitmapViewTest, APatternViewTilesThePictureItsTemplateNames)
     EXPECT_FALSE(empty->hasPicture());
     EXPECT_EQ(empty->getItemFlags() & 0x200, 0);
     EXPECT_EQ(view->getItemFlags() & 0x200, 0x200);
+}
+
+// From its template a pattern erases no background under its tiles; style 0x40 makes it
+// transparent, so that its parent paints first.
+TEST_F(BitmapViewTest, APatternViewFromItsTemplateErasesNoBackground)
+{
+    build();
+    struct Case
+    {
+        uint16_t style;
+        bool transparent;
+    };
+    for (const Case& c : {Case{0, false}, Case{0x40, true}}) {
+        fwtest::TemplateWriter w;
+        w.header().list(1).display("APatternView", 3, 100, 0, 150, 20);
+        w.item().end().s16(0).end().end(); // item, command item, atomic item, view levels
+        w.s16(c.style).text("").end().list(0);
+        ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
+        auto* pattern = objectCast<APatternView>(loadComponentFrom(window, stream, 0));
+        ASSERT_NE(pattern, nullptr) << c.style;
+        EXPECT_FALSE(pattern->hasFlag(ADisplayComponent::kOpaque)) << c.style;
+        EXPECT_EQ(pattern->hasFlag(ADisplayComponent::kTransparent), c.transparent) << c.style;
+        EXPECT_EQ(pattern->getLayer()->hasFlag(ADisplayComponent::kTransparent), c.transparent) << c.style;
+        deleteObject(pattern);
+    }
 }
 
 // Printed, the picture is scaled to the page less 3 points on each side, centred and

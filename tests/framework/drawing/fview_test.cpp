@@ -80,12 +80,13 @@ TEST_F(ViewTest, ScrollPartsMoveByStepsAndPagesWithinRange)
         int32_t moved;
         bool blit;
     } cases[] = {
-        {300, 2000, 0, 3, 0, 284, true},      // a page less one step
-        {20, 2000, 0, 3, 0, 16, true},        // at least one step
-        {300, 2000, 0, 1, 3, 48, true},       // three wheel lines
-        {300, 2000, 0, 1, 30, 284, true},     // never more than a page less a step
-        {300, 2000, 100, 0, 0, -16, true},    // a line back
-        {300, 2000, 500, 2, 0, -284, true},   // a page back
+        {300, 2000, 0, 3, 0, 284, true},   // a page less one step
+        {20, 2000, 0, 3, 0, 16, true},     // at least one step
+        {300, 2000, 0, 1, 3, 48, true},    // three wheel lines
+        {300, 2000, 0, 1, 30, 284, true},  // never more than a page less a step
+        {10, 2000, 100, 0, 3, -16, false}, // a view shorter than a step: a notch is a line
+        {10, 2000, 100, 1, 3, 16, false},     {300, 2000, 100, 0, 0, -16, true}, // a line back
+        {300, 2000, 500, 2, 0, -284, true},                                      // a page back
         {300, 2000, 0, 4, 5000, 1700, false}, // beyond the end: stops there, too far to blit
         {300, 2000, 1700, 1, 0, 0, true},     // at the end already
         {300, 250, 0, 3, 0, 0, true},         // content inside the frame: nothing scrolls
