@@ -780,12 +780,15 @@ const char* AFragParser::parseAtCode(AFragContext& c, const char* p, const char*
     return close ? close + 1 : to;
 }
 
-int16_t AFragParser::itemState(AFragContext& c, const char* content)
+int16_t AFragParser::itemState(AFragContext& c, const char* content, bool enclosing)
 {
     ADocModelBase* model = c.fSegment->fModel;
     AExpandItem* item = nullptr;
     if (model) {
-        if (ADocModelBase* parent = model->parentModel())
+        // The X code of a nested text shows the item that holds the whole text; a group
+        // button names the item at its own place, in the segment's model.
+        ADocModelBase* parent = enclosing ? model->parentModel() : nullptr;
+        if (parent)
             item = parent->itemAt(model->baseOffset() + 1);
         else
             item = model->itemAt(c.fSegment->sourceOffset(c.offset(content) - 1) + 1);
@@ -798,7 +801,7 @@ const char* AFragParser::parseButtonCode(AFragContext& c, const char* p, const c
 {
     if (p >= to)
         return to;
-    emitPicture(c, p, p + 1, itemState(c, p) == 2 ? 1 : 2, 0);
+    emitPicture(c, p, p + 1, itemState(c, p, true) == 2 ? 1 : 2, 0);
     const char* close = c.find(p, to, fDelimiter, false);
     return close ? close + 1 : to;
 }
@@ -993,7 +996,7 @@ const char* AFragParser::parseGroup(AFragContext& c, const char* p, const char* 
 
 void AFragParser::beginButton(AFragContext& c, const char* content, const char* nameEnd, const char* name)
 {
-    const int16_t state = itemState(c, content);
+    const int16_t state = itemState(c, content, false);
     if (!name || (*name != '0' && *name != '1')) {
         c.fStyle = 1;
         c.fSubStyle = 0;

@@ -207,7 +207,7 @@ public:
     void finishMatch(AFragContext& c);
 
 private:
-    int16_t itemState(AFragContext& c, const char* content);
+    int16_t itemState(AFragContext& c, const char* content, bool enclosing);
     void setParagraphFlags(AFragContext& c, uint16_t flags);
 };
 

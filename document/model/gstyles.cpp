@@ -610,7 +610,8 @@ void readTabStops(XML::Element& e, AStyleSheet* sheet)
         int32_t last = 0;
         parsePrefixRange(prefix, 'a', first, last);
         const int32_t width = number(e.getAttribute("TabWidth", "30"));
-        if (width < 0)
+        // Without a list text the width is not used, so only a list that takes it is refused.
+        if (width < 0 && reader->fText[0])
             refuseDamagedStyles(60);
         const int16_t alignment = alignmentOf(e.getAttribute("Justif", ""));
         const int16_t truncate = number16(e.getAttribute("Truncate", "0"));

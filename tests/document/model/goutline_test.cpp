@@ -104,6 +104,35 @@ TEST(OutlineParser, MalformedButtonsAreRefused)
     }
 }
 
+// The message of a '#' outside a button quotes up to a hundred bytes either side of it,
+// cut at both ends of the text.
+TEST(OutlineParser, AnUnopenedHashQuotesTheTextAroundIt)
+{
+    const std::string before(50, 'a');
+    const std::string after(200, 'b');
+    const std::string tail = std::string(280, 'c') + "#" + std::string(19, 'd');
+    struct Case
+    {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {before + "#" + after, (before + "#" + after).substr(0, 150)},
+        {tail, tail.substr(180)},
+        {"#", "#"},
+    };
+    for (const Case& c : cases) {
+        try {
+            delete scan(c.text);
+            ADD_FAILURE() << "accepted " << c.text.substr(0, 20);
+        } catch (const AError&) {
+            auto* error = dynamic_cast<AParserError*>(gCurrentError);
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(std::string(error->fMessage.text()), "No opened button for # at :" + c.quoted)
+                << c.text.substr(0, 20);
+        }
+    }
+}
+
 TEST(OutlineParser, AModelOverRefusedMarkupKeepsNoReferenceToItsParser)
 {
     std::string deep;

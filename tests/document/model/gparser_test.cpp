@@ -202,16 +202,22 @@ TEST(FragParser, FolderCodeFollowsTheSelectedItemBit)
     EXPECT_EQ(describe(row->fragment()), "P@0 I8[11,12) T[14,15)s0.0");
 }
 
-// A button's name may hold two pictures: the first while its item is open, the one after
-// the delimiter while it is closed.
-TEST(FragParser, AButtonShowsThePictureOfItsItemsState)
+// An outline over the text, its items open, with the one reference the caller releases.
+AOutlineModel* openOutline(const std::string& text)
 {
-    const std::string text = "{@X0!1!+/!2!-/@Lab#body\n}z\n";
     auto* model = new AOutlineModel(
         new AOutlineParser(new AStringReader(text.c_str(), static_cast<int32_t>(text.size()))),
         new AFragParser('/'), nullptr);
     ARefCounted::addRef(model);
     model->expandAll(0);
+    return model;
+}
+
+// A button's name may hold two pictures: the first while its item is open, the one after
+// the delimiter while it is closed.
+TEST(FragParser, AButtonShowsThePictureOfItsItemsState)
+{
+    AOutlineModel* model = openOutline("{@X0!1!+/!2!-/@Lab#body\n}z\n");
     {
         ASegmentRef row(model->segmentAt(0, true));
         EXPECT_EQ(describe(row->fragment()), "P@0 I1[7,8)k8002[19,19) T[15,18)s0.0k8002[19,19) T[19,23)s0.0");
@@ -223,6 +229,25 @@ TEST(FragParser, AButtonShowsThePictureOfItsItemsState)
                   "P@0 I2[12,13)k8001[19,19) T[15,18)s0.0k8001[19,19) T[19,20)s0.0");
     }
     ARefCounted::release(model);
+}
+
+// In a text nested in an outline (a table cell), the X code shows the item that holds
+// the text, but a group button is looked up where it stands, in the text's own model: a
+// plain text has no item there, so the button shows closed.
+TEST(FragParser, ANestedTextsButtonsNameTheirOwnItems)
+{
+    AOutlineModel* parent = openOutline("{XA#bcdefgh}");
+    ModelRef child(makeModel("{xLab#body}\n/@X/\n"));
+    parent->addChild(child.model, ARange{3, 8});
+    {
+        ASegmentRef button(child->segmentAt(0, true));
+        EXPECT_EQ(describe(button->fragment()), "P@0 T[2,5)s1.0k1[6,6) T[6,10)s0.0");
+        ASegmentRef code(child->segmentAt(12, true));
+        EXPECT_EQ(describe(code->fragment()), "P@0 I1[3,4)");
+    }
+    parent->removeChild(child.model);
+    child->setParent(nullptr, 0);
+    ARefCounted::release(parent);
 }
 
 class TTagMaker : public AFragMaker

@@ -325,6 +325,18 @@ TEST(StyleFile, BadValuesStopTheReading)
                               "Rgb=\"0,0\"/><Style Font=\"x\"/></StyleSheet></StyleSheets></Document>");
     JqStyles table(windows(good), 0);
     EXPECT_EQ(table.getStyleSheet(1)->getColor(1), 0x02000000u);
+
+    // A tab list without text never uses its width: a negative one is no bad value there,
+    // and the list keeps the width it had while its stops are emptied.
+    const std::string emptyList = dir.write(
+        "empty.xml", "<Document><StyleSheets><StyleSheet Id=\"1\"><TabStops Prefix=\"a\" TabWidth=\"40\">50 "
+                     "90</TabStops><TabStops Prefix=\"a\" TabWidth=\"-4\" RefWidth=\"7\"></TabStops>"
+                     "</StyleSheet></StyleSheets></Document>");
+    JqStyles emptied(windows(emptyList), 0);
+    ATabStops* stops = emptied.getStyleSheet(1)->getTabStops(0);
+    EXPECT_EQ(stops->count(), 0);
+    EXPECT_EQ(stops->fDefaultStop.fPosition, 40);
+    EXPECT_EQ(stops->fRefWidth, 7);
 }
 
 TEST(StyleFile, AMissingNumberReadsAgainWithTheFirstAdjustment)
