@@ -205,6 +205,16 @@ AFragment* ASegment::firstPiece(AFragment* fragment)
     return f;
 }
 
+AFragment* ASegment::lastPiece(AFragment* fragment)
+{
+    if (!fragment || fragment->fLinkEnd <= 0)
+        return nullptr;
+    AFragment* f = fragment;
+    while (f->fNext && sameLink(f->fNext, fragment))
+        f = f->fNext;
+    return f;
+}
+
 ARange ASegment::modelRange(const ARange& range) const
 {
     return ARange{modelOffset(range.start), modelOffset(range.end - 1) + 1};

@@ -49,6 +49,8 @@ public:
     ARange wordRange(AFragment* fragment, int32_t position);
     ARange pieceExtent(AFragment* fragment);
     AFragment* firstPiece(AFragment* fragment);
+    // The last piece of the link a fragment belongs to; none outside a link.
+    AFragment* lastPiece(AFragment* fragment);
 
     int32_t modelOffset(int32_t index) const { return fModelStart + indexToOffset(index); }
     ARange modelRange(const ARange& range) const;

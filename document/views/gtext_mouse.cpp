@@ -205,8 +205,17 @@ void ATextList::trackEnter(AHitTracker& tracker)
     bool selects = true;
     if (press.fPlace == 1) {
         // A link is pressed as a whole, over every piece its text was cut into (a
-        // highlighted word, a change of style).
-        range = fragment->fSegment->pieceExtent(fragment);
+        // highlighted word, a change of style). A picture that ends it shows the press in
+        // its own look; alone in its link it is not selected, unless links come first.
+        AFragment* last = fragment->fSegment->lastPiece(fragment);
+        AFragment* tracked = last && last->isObject() ? last : nullptr;
+        tracker.setFragment(tracked);
+        if (tracked != fragment || (fTrackFlags & 0x10)) {
+            range = fragment->fSegment->pieceExtent(fragment);
+        } else {
+            range = ARange{fragment->fStart, fragment->fEnd};
+            selects = false;
+        }
     } else if (press.fPlace == 2) {
         fragment->wordRange(range, press.fIndex, fModel);
     }
@@ -214,8 +223,9 @@ void ATextList::trackEnter(AHitTracker& tracker)
     const ADocPosition end(fragment->fSegment, range.end, true);
     tracker.fHotRegion = rangeRegion(start, end, 0);
     if (selects) {
+        // The press drops a selection made before it, as a click does.
         if (!(fSettings & kItemFeedback))
-            tracker.fPositions[0] = press.docPosition();
+            tracker.fPositions[0] = positionForClick(press, 0);
         tracker.fPositions[1] = start;
         tracker.fPositions[2] = end;
         // No caret while the press is tracked.

@@ -66,7 +66,8 @@ public:
 
     // --- the pane interface ---
     void refresh() override;
-    void goToPosition(int32_t position) override { scrollToPosition(position); }
+    // The frame's position is the model's (a post-it's anchor), not where it shows.
+    void goToPosition(int32_t position) override;
     bool isActive() override;
     void setVisible(int16_t visible) override;
     void saveState(APaneState* state) override;

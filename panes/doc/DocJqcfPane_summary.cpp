@@ -19,6 +19,7 @@
 #include "document/model/goutline.h"
 #include "document/model/gstyles.h"
 #include "document/views/gviews.h"
+#include "panes/doc/doctext.h"
 
 namespace {
 
@@ -217,6 +218,11 @@ void DocJqcfPane::scrollToPosition(int32_t position)
 {
     if (AAppTextObject* text = textObject())
         text->scrollToOffset(position);
+}
+
+void DocJqcfPane::goToPosition(int32_t position)
+{
+    doctext::scrollToKey(textObject(), position);
 }
 
 void DocJqcfPane::scrollToStoredPosition(int32_t position)

@@ -240,6 +240,14 @@ ACommand* stepHit(int16_t hasHits, AHitNavigator* navigator, bool forward, AComp
     return gNoChangeCommand;
 }
 
+void scrollToKey(AAppTextObject* text, int32_t key)
+{
+    if (!text)
+        return;
+    ADocModel* model = text->model();
+    text->scrollToOffset(model ? model->keyToPosition(key) : key);
+}
+
 void showNotes(AAppTextObject* text, int32_t docNo, int16_t kind, SearchPane* pane)
 {
     // The store's callback follows the document shown last, and the text works on the

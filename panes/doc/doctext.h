@@ -71,6 +71,10 @@ bool hasHit(int16_t hasHits, AHitNavigator* navigator, bool forward);
 ACommand* stepHit(int16_t hasHits, AHitNavigator* navigator, bool forward, AComponent* pane,
                   AComponent* frame);
 
+// Scrolls the text to a place the model keeps (a post-it's anchor): a closed part above
+// moves where it shows, and a place inside one shows at the part's title.
+void scrollToKey(AAppTextObject* text, int32_t key);
+
 // Binds the reader's post-its of a document of that kind to the text.
 void showNotes(AAppTextObject* text, int32_t docNo, int16_t kind, SearchPane* pane);
 // Cuts the notes' binding loose from a pane that goes.

@@ -289,6 +289,11 @@ void DocPxrPane::saveState(APaneState* state)
     state->setUserInfo(kZoneKey, -1);
 }
 
+void DocPxrPane::goToPosition(int32_t position)
+{
+    doctext::scrollToKey(textObject(), position);
+}
+
 void DocPxrPane::scrollToPosition(int32_t position)
 {
     if (AAppTextObject* text = textObject())

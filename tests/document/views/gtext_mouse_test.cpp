@@ -158,6 +158,69 @@ TEST_F(TextMouseTest, ALinkCutIntoPiecesIsPressedWhole)
     ARefCounted::release(words);
 }
 
+// A press on a link drops a selection made before it, as a click does: the link shows
+// selected while pressed, and its click leaves the caret where it was pressed. A picture
+// alone in its link is not selected but shows pressed in its own look, and is selected
+// too when links come first (first flag 0x10).
+TEST_F(TextMouseTest, APressOnALinkDropsTheSelectionOrMarksItsPicture)
+{
+    renderer->setModelFromText("Voir {xle lien#cible} ici.\n"
+                               "Puis {x/!1!/#image} seule.\n",
+                               nullptr);
+    renderer->prepare();
+    const std::string text = renderer->model()->getText(ARange{0, renderer->model()->modelLength()}).text();
+    auto at = [&](const char* word) { return static_cast<int32_t>(text.find(word)); };
+    // The picture fragment of a link, found among the pieces of the line it stands on.
+    auto pictureOf = [&](const ALineHit& hit) -> AFragment* {
+        for (AFragment* f = hit.fFragment ? hit.fFragment->fSegment->fragment() : nullptr; f; f = f->fNext)
+            if (f->isObject() && f->fLinkEnd > 0)
+                return f;
+        return nullptr;
+    };
+    const struct
+    {
+        const char* what;
+        int32_t press;
+        uint16_t flags; // 0x10: links come first
+        bool selects;   // the link's text is selected while pressed
+        bool onPicture;
+    } cases[] = {
+        {"text link", at("lien"), 0, true, false},
+        {"picture alone", at(" seule") - 1, 0, false, true},
+        {"picture alone, links first", at(" seule") - 1, 0x10, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer->fTrackFlags = static_cast<uint16_t>((renderer->fTrackFlags & ~0x10) | c.flags);
+        renderer->clearCurrentHit(nullptr);
+        renderer->model()->setSelectionRange(ARange{0, 4}, 0);
+        const APoint point = pointAt(c.press);
+        std::unique_ptr<AHitTracker> tracker(renderer->trackClick(ALocatedPoint(point)));
+        ASSERT_NE(tracker, nullptr);
+        ASSERT_EQ(tracker->fStartHit.fPlace, 1);
+        AFragment* picture = pictureOf(tracker->fStartHit);
+        ASSERT_EQ(picture != nullptr, c.onPicture);
+        tracker->begin();
+        if (c.selects) {
+            EXPECT_GT(selection().start, 4) << "the earlier selection is gone";
+            EXPECT_NE(selection().start, selection().end);
+        } else {
+            EXPECT_EQ(selection().start, 0) << "a picture alone leaves the selection";
+            EXPECT_EQ(selection().end, 4);
+        }
+        if (picture)
+            EXPECT_NE(picture->fFlags & 0x2, 0) << "pressed look";
+        EXPECT_EQ(tracker->end(point), gNoChangeCommand);
+        EXPECT_EQ(renderer->hitKind(), 1) << "the link is followed";
+        if (picture)
+            EXPECT_EQ(picture->fFlags & 0x2, 0) << "back to its plain look";
+        if (c.selects) {
+            EXPECT_EQ(selection().start, selection().end) << "the click leaves a caret";
+            EXPECT_GT(selection().start, 4);
+        }
+    }
+}
+
 // Text selection is on by default, and a link still opens on a click: only a drag away from
 // the press turns it into a selection, however the moves come.
 TEST_F(TextMouseTest, ALinkClickFollowsItAndADragFromItSelects)

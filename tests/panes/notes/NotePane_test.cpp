@@ -12,6 +12,8 @@
 #include "document/lines/grun.h"
 #include "document/model/gmodel.h"
 #include "document/model/gnotes.h"
+#include "document/model/goutline.h"
+#include "document/model/greader.h"
 #include "document/views/glist.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
@@ -115,6 +117,17 @@ protected:
         std::string path;
         VqLinuxPathOf(notes->path().text(), &path);
         return path;
+    }
+    // The two document panes that take post-its: the article's and the statistics entry's.
+    DocJqcfPane* articlePane()
+    {
+        DockLCRPane* lcr = dock();
+        return lcr ? objectCast<DocJqcfPane>(lcr->fDocJqcfPane) : nullptr;
+    }
+    DocPxrPane* entryPane()
+    {
+        DockLCRPane* lcr = dock();
+        return lcr ? objectCast<DocPxrPane>(lcr->fDocPxrPane) : nullptr;
     }
     std::string text(NotePane* pane) { return pane->fNoteTextBox->getText().text(); }
     // A point of a component on the screen.
@@ -221,10 +234,8 @@ TEST_F(NotesWindow, ANewPostitOpensTheWindowAndFermerWritesItsText)
 // note's first line for its tip.
 TEST_F(NotesWindow, TheTextsMenuAnchorsAPostitThatTheWindowWritesAndTheTextShowsAgain)
 {
-    DockLCRPane* lcr = dock();
-    ASSERT_NE(lcr, nullptr);
-    auto* article = objectCast<DocJqcfPane>(lcr->fDocJqcfPane);
-    auto* entry = objectCast<DocPxrPane>(lcr->fDocPxrPane);
+    DocJqcfPane* article = articlePane();
+    DocPxrPane* entry = entryPane();
     ASSERT_NE(article, nullptr);
     ASSERT_NE(entry, nullptr);
     struct Case
@@ -714,6 +725,67 @@ TEST_F(NotesWindow, AtteindreScrollsTheArticleToThePostit)
         EXPECT_LE(shown.start, at);
         EXPECT_GE(shown.end, at);
         notes->deleteNote(doc, doc, kPostitArticleKind, id);
+    }
+}
+
+// A post-it is kept where the model holds its word; a closed part above it shows the word
+// earlier in the text. ATTEINDRE brings the word itself into view, in an article and in a
+// country-statistics entry, and a post-it inside the closed part goes to the part's title.
+TEST_F(NotesWindow, AtteindreFindsThePostitBelowAClosedPart)
+{
+    DocJqcfPane* article = articlePane();
+    DocPxrPane* entry = entryPane();
+    ASSERT_NE(article, nullptr);
+    ASSERT_NE(entry, nullptr);
+    std::string source = "Intro\n{XMedias#";
+    for (int i = 0; i < 150; ++i)
+        source += "ligne cachee " + std::to_string(i) + "\n";
+    source += "}\n";
+    for (int i = 0; i < 60; ++i)
+        source += "ligne " + std::to_string(i) + "\n";
+    source += "le mot vise\n";
+    for (int i = 0; i < 60; ++i)
+        source += "suite " + std::to_string(i) + "\n";
+    const auto word = static_cast<int32_t>(source.find("mot vise"));
+    const auto hidden = static_cast<int32_t>(source.find("cachee 120"));
+    struct Case
+    {
+        const char* name;
+        int16_t kind;
+        int32_t doc;
+        int32_t key;
+    };
+    const Case cases[] = {{"article", kPostitArticleKind, 5, word},
+                          {"entry", kPostitPxrKind, 0, word},
+                          {"inside the closed part", kPostitArticleKind, 5, hidden}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pxr = c.kind == kPostitPxrKind;
+        if (pxr)
+            frame()->openPxrDocument(c.doc, 0);
+        else
+            frame()->openDocument(c.doc, 0);
+        drain();
+        AAppTextObject* shown = pxr ? entry->textObject() : article->textObject();
+        ASSERT_NE(shown, nullptr);
+        auto* reader = new AStringReader(source.c_str(), static_cast<int32_t>(source.size()));
+        auto* model = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+        shown->setModel(model);
+        model->collapseAll(0);
+        (pxr ? static_cast<SearchPane*>(entry) : article)->showNotes(c.doc);
+        const int32_t place = model->keyToPosition(c.key);
+        ASSERT_LT(place + shown->visibleRange().end, c.key) << "the key is far below where it shows";
+        const int32_t id = anchor(c.doc, c.kind, c.key);
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        command(pane, NotePane::kGotoButton);
+        EXPECT_TRUE(windows().empty());
+        ASSERT_EQ(shown->model(), model) << "the same text, not read again";
+        const ARange seen = shown->visibleRange();
+        EXPECT_LE(seen.start, place);
+        EXPECT_GT(seen.end, place);
+        notes->deleteNote(-1, c.doc, c.kind, id);
+        notes->removeEmptyLists();
     }
 }
 
