@@ -593,6 +593,44 @@ TEST_F(EngineTest, HighlightWordsOfAQuery)
     EXPECT_EQ(highlighted, want); // the EXCEPT side is not highlighted
 }
 
+// The words a query enters for highlighting: a proximity writes its partner and distance
+// after each word of its operands; an OR or an EXCEPT beneath it adds no partner of its own.
+TEST_F(EngineTest, ProximitiesChainTheWordsOfTheirOperands)
+{
+    const auto words = vocabulary();
+    const std::string a = words[0], b = words[1], c = words[2];
+    const std::string lone = "\xFE"; // the partner is an operator, which has no text
+    struct Case
+    {
+        const char* what;
+        QP query;
+        std::set<std::string> entered;
+    };
+    const Case cases[] = {
+        {"(a OR b) within 2 sentences of c",
+         op(op(word(a), "OR", word(b)), "AND", word(c), 2, 2),
+         {a + " <EXPR>2 " + c, b + " <EXPR>2 " + c, lone}},
+        {"(a EXCEPT b) within 2 words of c",
+         op(op(word(a), "EXCEPT", word(b)), "AND", word(c), 1, 2),
+         {a + " <EXPR>2 " + c, lone}},
+        {"(a within 2 words of b) within 5 words of c",
+         op(op(word(a), "AND", word(b), 1, 2), "AND", word(c), 1, 5),
+         {a + " <EXPR>2 " + b + " <EXPR>5 " + c, b + " <EXPR>2 " + a + " <EXPR>5 " + c, lone}},
+        {"(a within 3 words of b) OR c",
+         op(op(word(a), "AND", word(b), 1, 3), "OR", word(c)),
+         {a + " <EXPR>3 " + b, b + " <EXPR>3 " + a, c}},
+        {"a within the paragraph of b", op(word(a), "AND", word(b), 4, 1), {a, b}},
+    };
+    for (const Case& t : cases) {
+        std::set<int32_t> got;
+        ASSERT_EQ(evaluate(t.query, &got), 0) << t.what << ": " << engineErrorText;
+        std::set<std::string> entered;
+        for (int32_t i = 0; i < enteredCount; ++i)
+            entered.insert(EnteredQueueWord[i].text);
+        EXPECT_EQ(entered, t.entered) << t.what;
+    }
+}
+
 TEST_F(EngineTest, SavedResultsComeBackAsOperands)
 {
     auto words = vocabulary();
