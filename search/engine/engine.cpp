@@ -573,7 +573,7 @@ int32_t EvalQuest(int32_t* out, int32_t mode, const char* separators)
                     s = 0;
                 } else {
                     RemoveItemWords(&gItems[ri]);
-                    t = LoExcept(lList, rList, &L, c);
+                    t = LoExcept(lList, rList, &L, c | it.unit);
                     s = 0;
                 }
                 QStackItem& left = gItems[li];

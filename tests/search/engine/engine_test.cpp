@@ -436,6 +436,48 @@ TEST_F(EngineTest, ProximityWindowsMatchTheModel)
     check(q, "proximity then OR");
 }
 
+// An EXCEPT under a proximity keeps the places of its first operand, which the proximity
+// compares: its documents are those where the first word lies near the partner, less those
+// holding the excluded word, on either side of the proximity and in counts mode too.
+TEST_F(EngineTest, AnExceptUnderAProximityKeepsItsPlaces)
+{
+    const auto words = vocabulary();
+    struct Unit
+    {
+        uint8_t unit;
+        int distance;
+    };
+    int narrowed = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string a = words[i], b = words[i + 40], c = words[i + 13];
+        const std::set<int32_t> excluded = expected(word(b));
+        for (Unit u : {Unit{1, 3}, Unit{2, 1}, Unit{4, 1}}) {
+            std::set<int32_t> want;
+            for (int32_t doc : expected(op(word(a), "AND", word(c), u.unit, u.distance)))
+                if (!excluded.count(doc))
+                    want.insert(doc);
+            const std::set<int32_t> byDocument = expected(op(op(word(a), "EXCEPT", word(b)), "AND", word(c)));
+            narrowed += want.size() < byDocument.size();
+            const QP sides[] = {op(op(word(a), "EXCEPT", word(b)), "AND", word(c), u.unit, u.distance),
+                                op(word(c), "AND", op(word(a), "EXCEPT", word(b)), u.unit, u.distance)};
+            for (const QP& q : sides)
+                for (int32_t counts : {0, 1}) {
+                    countsMode = counts;
+                    std::set<int32_t> got;
+                    const int32_t code = evaluate(q, &got, nullptr, counts ? 0x80 : 0);
+                    countsMode = 0;
+                    SCOPED_TRACE(a + " except " + b + " near " + c + ", unit " + std::to_string(u.unit) +
+                                 (counts ? ", counts" : ""));
+                    if (want.empty() && code == QS_NO_DOCUMENT)
+                        continue;
+                    ASSERT_EQ(code, 0) << engineErrorText;
+                    EXPECT_EQ(got, want);
+                }
+        }
+    }
+    EXPECT_GT(narrowed, 10); // the places matter in most of these queries
+}
+
 TEST_F(EngineTest, PatternsWithWildcards)
 {
     auto words = vocabulary();
