@@ -573,15 +573,19 @@ int32_t EvalQuest(int32_t* out, int32_t mode, const char* separators)
                     s = 0;
                 } else {
                     RemoveItemWords(&gItems[ri]);
-                    t = LoExcept(lList, rList, &L, c);
+                    t = LoExcept(lList, rList, &L, c | it.unit);
                     s = 0;
                 }
                 QStackItem& left = gItems[li];
                 QStackItem& right = gItems[ri];
-                if (left.unit != 0 && left.unit != 4)
+                // Only an AND joins its operands by a distance. An OR or an EXCEPT under a
+                // proximity takes its unit but names no partner: its words wait for the
+                // proximity's, else the highlighter would look for its operands side by side.
+                const bool near = kind == QK_AND;
+                if (near && left.unit != 0 && left.unit != 4)
                     AnnotateProximity(&left, it.depth, right.text);
                 RelinkItemWords(&left, &it);
-                if (right.unit != 0 && right.unit != 4)
+                if (near && right.unit != 0 && right.unit != 4)
                     AnnotateProximity(&right, it.depth, left.text);
                 RelinkItemWords(&right, &it);
                 left.consumed = right.consumed = 1;

@@ -150,6 +150,7 @@ int32_t LoNextRun(int32_t handle, int32_t* docs, int32_t* thirds, int32_t* fourt
 // Set operations: each consumes both operands and leaves the result in *result.
 int32_t LoAnd(int32_t a, int32_t b, int32_t* result, int32_t flags);
 int32_t LoOr(int32_t a, int32_t b, int32_t* result);
+// LoExcept reads 0x80 of its flags (a counts result) and their unit (keep the places).
 int32_t LoExcept(int32_t a, int32_t b, int32_t* result, int32_t flags);
 int32_t LoSetProximity(int32_t unit, int32_t distance);
 void LoSetMasks(const uint32_t masks[4]); // field, paragraph, sentence, word

@@ -463,6 +463,10 @@ int32_t LoExcept(int32_t ha, int32_t hb, int32_t* result, int32_t flags)
         *result = ha;
         return 0;
     }
+    // Under a proximity (a unit in the flags) the difference keeps the first list's places:
+    // the proximity above compares them, and a list of documents only would pass any pair.
+    if ((flags & 0x0F) && a->levels)
+        kind = a->levels & -a->levels;
     LoRecord out;
     if (int32_t code = Lo_BeginOp(a, b, &out, kind))
         return code;

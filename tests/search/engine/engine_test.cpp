@@ -436,6 +436,48 @@ TEST_F(EngineTest, ProximityWindowsMatchTheModel)
     check(q, "proximity then OR");
 }
 
+// An EXCEPT under a proximity keeps the places of its first operand, which the proximity
+// compares: its documents are those where the first word lies near the partner, less those
+// holding the excluded word, on either side of the proximity and in counts mode too.
+TEST_F(EngineTest, AnExceptUnderAProximityKeepsItsPlaces)
+{
+    const auto words = vocabulary();
+    struct Unit
+    {
+        uint8_t unit;
+        int distance;
+    };
+    int narrowed = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string a = words[i], b = words[i + 40], c = words[i + 13];
+        const std::set<int32_t> excluded = expected(word(b));
+        for (Unit u : {Unit{1, 3}, Unit{2, 1}, Unit{4, 1}}) {
+            std::set<int32_t> want;
+            for (int32_t doc : expected(op(word(a), "AND", word(c), u.unit, u.distance)))
+                if (!excluded.count(doc))
+                    want.insert(doc);
+            const std::set<int32_t> byDocument = expected(op(op(word(a), "EXCEPT", word(b)), "AND", word(c)));
+            narrowed += want.size() < byDocument.size();
+            const QP sides[] = {op(op(word(a), "EXCEPT", word(b)), "AND", word(c), u.unit, u.distance),
+                                op(word(c), "AND", op(word(a), "EXCEPT", word(b)), u.unit, u.distance)};
+            for (const QP& q : sides)
+                for (int32_t counts : {0, 1}) {
+                    countsMode = counts;
+                    std::set<int32_t> got;
+                    const int32_t code = evaluate(q, &got, nullptr, counts ? 0x80 : 0);
+                    countsMode = 0;
+                    SCOPED_TRACE(a + " except " + b + " near " + c + ", unit " + std::to_string(u.unit) +
+                                 (counts ? ", counts" : ""));
+                    if (want.empty() && code == QS_NO_DOCUMENT)
+                        continue;
+                    ASSERT_EQ(code, 0) << engineErrorText;
+                    EXPECT_EQ(got, want);
+                }
+        }
+    }
+    EXPECT_GT(narrowed, 10); // the places matter in most of these queries
+}
+
 TEST_F(EngineTest, PatternsWithWildcards)
 {
     auto words = vocabulary();
@@ -591,6 +633,44 @@ TEST_F(EngineTest, HighlightWordsOfAQuery)
         if (k.compare(0, p.size(), p) == 0)
             want.insert(k);
     EXPECT_EQ(highlighted, want); // the EXCEPT side is not highlighted
+}
+
+// The words a query enters for highlighting: a proximity writes its partner and distance
+// after each word of its operands; an OR or an EXCEPT beneath it adds no partner of its own.
+TEST_F(EngineTest, ProximitiesChainTheWordsOfTheirOperands)
+{
+    const auto words = vocabulary();
+    const std::string a = words[0], b = words[1], c = words[2];
+    const std::string lone = "\xFE"; // the partner is an operator, which has no text
+    struct Case
+    {
+        const char* what;
+        QP query;
+        std::set<std::string> entered;
+    };
+    const Case cases[] = {
+        {"(a OR b) within 2 sentences of c",
+         op(op(word(a), "OR", word(b)), "AND", word(c), 2, 2),
+         {a + " <EXPR>2 " + c, b + " <EXPR>2 " + c, lone}},
+        {"(a EXCEPT b) within 2 words of c",
+         op(op(word(a), "EXCEPT", word(b)), "AND", word(c), 1, 2),
+         {a + " <EXPR>2 " + c, lone}},
+        {"(a within 2 words of b) within 5 words of c",
+         op(op(word(a), "AND", word(b), 1, 2), "AND", word(c), 1, 5),
+         {a + " <EXPR>2 " + b + " <EXPR>5 " + c, b + " <EXPR>2 " + a + " <EXPR>5 " + c, lone}},
+        {"(a within 3 words of b) OR c",
+         op(op(word(a), "AND", word(b), 1, 3), "OR", word(c)),
+         {a + " <EXPR>3 " + b, b + " <EXPR>3 " + a, c}},
+        {"a within the paragraph of b", op(word(a), "AND", word(b), 4, 1), {a, b}},
+    };
+    for (const Case& t : cases) {
+        std::set<int32_t> got;
+        ASSERT_EQ(evaluate(t.query, &got), 0) << t.what << ": " << engineErrorText;
+        std::set<std::string> entered;
+        for (int32_t i = 0; i < enteredCount; ++i)
+            entered.insert(EnteredQueueWord[i].text);
+        EXPECT_EQ(entered, t.entered) << t.what;
+    }
 }
 
 TEST_F(EngineTest, SavedResultsComeBackAsOperands)
