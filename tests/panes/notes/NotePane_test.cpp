@@ -540,6 +540,48 @@ TEST_F(NotesWindow, ListsShowTheAnnotatedDocumentsAndTheirNotes)
     EXPECT_EQ(pane->commandStatus(NotePane::kAllScope, nullptr), 5);
 }
 
+// The current document's row is brought into view with five rows above it, wherever it
+// lies in a list longer than the view; near the top the list starts at its first row.
+TEST_F(NotesWindow, TheCurrentDocumentsRowShowsWithFiveRowsAboveIt)
+{
+    // Two-digit numbers: the keys' byte order is the numbers' order, row i is article 10 + i.
+    constexpr int32_t kFirst = 10;
+    constexpr int32_t kDocuments = 45;
+    for (int32_t doc = kFirst; doc < kFirst + kDocuments; ++doc)
+        anchor(doc, kPostitArticleKind, 3);
+    closeWindows();
+    NotePane::showNoteWindow(kFirst, kPostitArticleKind, -1, nullptr);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    auto* list = dynamic_cast<ALineList*>(pane->fNoteListView->getRendererLayer()->getRenderer());
+    ASSERT_NE(list, nullptr);
+    // A row not laid out has an empty rectangle: it is not shown.
+    const auto shown = [&](int32_t row) {
+        const ARect rect = list->itemRect(row);
+        return rect.bottom > rect.top && list->isRectShown(rect, 0, 1);
+    };
+    // The whole list must not fit, or nothing would have to scroll.
+    ASSERT_FALSE(shown(kDocuments - 1));
+
+    const struct
+    {
+        int32_t row;
+        int32_t top;
+    } cases[] = {{12, 7}, {3, 0}, {20, 15}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        pane->setDocument(kFirst + c.row, kPostitArticleKind, -1);
+        drain();
+        ASSERT_EQ(notes->documentIndex(kFirst + c.row, kPostitArticleKind), c.row);
+        EXPECT_EQ(list->firstSelectedItem(), c.row);
+        EXPECT_TRUE(shown(c.row));
+        EXPECT_TRUE(shown(c.top));
+        if (c.top > 0)
+            EXPECT_FALSE(shown(c.top - 1)) << "the row five above is the first shown";
+    }
+}
+
 // Rows clicked for real act once: a document row shows that document's notes and a note
 // row that note; once the reader has chosen another, the focus moving between the two
 // lists and back brings neither click back.
