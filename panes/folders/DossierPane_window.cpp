@@ -145,6 +145,8 @@ DossierWin* DossierWin::showFolderWindow(Frame1* frame, int32_t docNo, int16_t k
         window->setFolderStore(store);
     } else {
         window->fFoldersChanged = 1;
+        if (window->isIconic())
+            ShowWindow(window->getHwnd(), SW_RESTORE);
     }
     window->fSelectDocNo = docNo;
     window->fSelectDocKind = kind;

@@ -184,6 +184,21 @@ TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
     EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
 }
 
+// The reader who minimised the window and files another document sees the window again,
+// with that document's row, not a button on the task bar.
+TEST_F(FolderWindow, AMinimisedWindowIsRestoredWhenOpenedAgain)
+{
+    DossierWin* window = addShown(3, 0);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window->getHwnd(), SW_MINIMIZE);
+    drain();
+    ASSERT_TRUE(window->isIconic());
+    EXPECT_EQ(addShown(5, 0), window);
+    EXPECT_FALSE(window->isIconic());
+    EXPECT_TRUE(IsWindowVisible(window->getHwnd()));
+    EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 1);
+}
+
 // With no current folder the window shows the first folder's documents under an empty
 // name, and the buttons of the current folder wait for a choice.
 TEST_F(FolderWindow, WithoutACurrentFolderTheFirstIsShownAndItsButtonsWait)
