@@ -171,8 +171,13 @@ void DossierWin::refresh()
     AFolder* shown = fStore->getCurrentFolder();
     if (!shown)
         shown = fStore->getFolderAt(0);
-    if (!shown)
-        assertFailed(kDossierPaneUnit, __LINE__);
+    // A store left without folders (written just after its last folder went, or from an
+    // empty file) gets the default folder that the deletion would have added.
+    if (!shown) {
+        shown = fStore->createFolder(fStore->getDefaultFolderName().text(), 1);
+        fStore->saveOrTell();
+        fFoldersChanged = 1;
+    }
     ARenderer* folders = viewRenderer(fFolderView);
     ARenderer* elements = viewRenderer(fElementView);
 

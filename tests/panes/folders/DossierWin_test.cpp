@@ -199,6 +199,25 @@ TEST_F(FolderWindow, AMinimisedWindowIsRestoredWhenOpenedAgain)
     EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 1);
 }
 
+// A folders file left without folders (the reader stopped at the message that follows
+// the last folder's deletion, or an empty file) opens on a new default folder, written at
+// once, as the deletion would have made it.
+TEST_F(FolderWindow, AStoreWithoutFoldersOpensOnANewDefaultFolder)
+{
+    while (store->getCount(-1) > 0)
+        store->deleteFolder(store->getFolderAt(0)->fId);
+    store->setCurrentFolderId(-1);
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown());
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Nouveau dossier"}));
+    ASSERT_NE(store->getCurrentFolder(), nullptr);
+    EXPECT_EQ(store->getCurrentFolder(), store->getFolderAt(0));
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "Nouveau dossier");
+    EXPECT_EQ(window->fElementCount, 0);
+    EXPECT_EQ(namesInFile(), (std::vector<std::string>{"Nouveau dossier"}));
+}
+
 // With no current folder the window shows the first folder's documents under an empty
 // name, and the buttons of the current folder wait for a choice.
 TEST_F(FolderWindow, WithoutACurrentFolderTheFirstIsShownAndItsButtonsWait)
