@@ -664,6 +664,23 @@ TEST_F(NotesWindow, ANoteAskedForWhileTheWindowIsOpenTurnsThatWindowKeepingTheTy
     EXPECT_NE(readBytes(file()).find("tap\xE9 dans la fen\xEAtre"), std::string::npos);
 }
 
+// The window the reader minimised comes back when a post-it is added or asked for: the
+// new post-it's text is there to type, not behind a button of the task bar.
+TEST_F(NotesWindow, AMinimisedWindowIsRestoredForTheNoteAskedFor)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    NotePane* pane = openOn(5, a);
+    ASSERT_NE(pane, nullptr);
+    ShowWindow(pane->getHwnd(), SW_MINIMIZE);
+    drain();
+    ASSERT_TRUE(pane->isIconic());
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    ASSERT_EQ(last(), pane);
+    EXPECT_FALSE(pane->isIconic());
+    EXPECT_TRUE(IsWindowVisible(pane->getHwnd()));
+    EXPECT_EQ(pane->fNoteNumber, b);
+}
+
 TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
 {
     const int32_t a = anchor(5, kPostitArticleKind, 120);
