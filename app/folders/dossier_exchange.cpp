@@ -35,9 +35,11 @@ int32_t exportFolders(AFolderStore& store, const APath& path, int16_t scope)
         if (!current)
             return kExchangeNothingToWrite;
         std::unique_ptr<AFolderStore> target = storeOver(store, path, store.getWriteVersion().text());
-        // Whatever the store made or read there goes: the file holds the one folder.
+        // Whatever the store made or read there goes: the file holds the one folder, and
+        // the mark of folders brought over from a previous version, which it never was.
         while (target->getCount(-1) > 0)
             target->deleteFolder(target->getFolderAt(0)->fId);
+        target->fPrevFoldersImported = 0;
         // The current line names the default folder the store would have made, as before.
         target->setCurrentFolderId(0);
         target->addFolder(

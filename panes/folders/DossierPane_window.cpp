@@ -145,6 +145,8 @@ DossierWin* DossierWin::showFolderWindow(Frame1* frame, int32_t docNo, int16_t k
         window->setFolderStore(store);
     } else {
         window->fFoldersChanged = 1;
+        if (window->isIconic())
+            ShowWindow(window->getHwnd(), SW_RESTORE);
     }
     window->fSelectDocNo = docNo;
     window->fSelectDocKind = kind;
@@ -169,8 +171,13 @@ void DossierWin::refresh()
     AFolder* shown = fStore->getCurrentFolder();
     if (!shown)
         shown = fStore->getFolderAt(0);
-    if (!shown)
-        assertFailed(kDossierPaneUnit, __LINE__);
+    // A store left without folders (written just after its last folder went, or from an
+    // empty file) gets the default folder that the deletion would have added.
+    if (!shown) {
+        shown = fStore->createFolder(fStore->getDefaultFolderName().text(), 1);
+        fStore->saveOrTell();
+        fFoldersChanged = 1;
+    }
     ARenderer* folders = viewRenderer(fFolderView);
     ARenderer* elements = viewRenderer(fElementView);
 

@@ -68,6 +68,9 @@ void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane
             window = open;
     if (window) {
         window->saveNoteText();
+        // A minimised window would take the note asked for out of the reader's sight.
+        if (window->isIconic())
+            ShowWindow(window->getHwnd(), SW_RESTORE);
     } else {
         window = checkAlloc(objectCast<NotePane>(loadComponent(gApp, "Note", 0)), "app", __LINE__);
         window->center(true, nullptr);

@@ -11,7 +11,6 @@
 #include "document/model/gmodel.h"
 #include "document/model/gnotes.h"
 #include "document/model/gparser.h"
-#include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
@@ -25,12 +24,10 @@ constexpr int16_t kPxrEntries = 20;
 // Rows before the current one shown above it.
 constexpr int32_t kRowsAbove = 5;
 
-// Brings a row into view with a few rows above it, and marks it.
+// Marks a row and scrolls the list so that a few rows stand above it, however far it lies.
 void showRow(ARenderer* list, int32_t row)
 {
-    list->selectOnly(row);
-    if (auto* lines = dynamic_cast<ALineList*>(list))
-        lines->revealRect(lines->itemRect(row > kRowsAbove ? row - kRowsAbove : 0), 0);
+    list->showLines(row - kRowsAbove, kRowsAbove);
 }
 
 } // namespace

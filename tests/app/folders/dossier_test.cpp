@@ -499,6 +499,14 @@ TEST_F(FolderStore, ExportsReplaceTheChosenFileOnlyWithACompleteOne)
     ASSERT_EQ(exportFolders(*store, chosen, kExportAllFolders), kExchangeDone);
     store->save();
     EXPECT_EQ(apptest::readText(file("mes_dossiers.dos")), apptest::readText(file()));
+    // The shown folder over a file that a converted store wrote: the new file is a fresh
+    // one, without the mark of the folders brought over.
+    store->fPrevFoldersImported = 1;
+    ASSERT_EQ(exportFolders(*store, chosen, kExportAllFolders), kExchangeDone);
+    ASSERT_EQ(fileLines("mes_dossiers.dos").back(), "1");
+    ASSERT_EQ(exportFolders(*store, chosen, kExportShownFolder), kExchangeDone);
+    EXPECT_EQ(fileLines("mes_dossiers.dos"), expected);
+    store->fPrevFoldersImported = 0;
 
     // Nothing to write, or a folder that does not exist: the file stays as it was.
     store->setCurrentFolderId(-1);

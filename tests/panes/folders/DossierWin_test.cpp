@@ -184,6 +184,40 @@ TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
     EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
 }
 
+// The reader who minimised the window and files another document sees the window again,
+// with that document's row, not a button on the task bar.
+TEST_F(FolderWindow, AMinimisedWindowIsRestoredWhenOpenedAgain)
+{
+    DossierWin* window = addShown(3, 0);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window->getHwnd(), SW_MINIMIZE);
+    drain();
+    ASSERT_TRUE(window->isIconic());
+    EXPECT_EQ(addShown(5, 0), window);
+    EXPECT_FALSE(window->isIconic());
+    EXPECT_TRUE(IsWindowVisible(window->getHwnd()));
+    EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 1);
+}
+
+// A folders file left without folders (the reader stopped at the message that follows
+// the last folder's deletion, or an empty file) opens on a new default folder, written at
+// once, as the deletion would have made it.
+TEST_F(FolderWindow, AStoreWithoutFoldersOpensOnANewDefaultFolder)
+{
+    while (store->getCount(-1) > 0)
+        store->deleteFolder(store->getFolderAt(0)->fId);
+    store->setCurrentFolderId(-1);
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isShown());
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"Nouveau dossier"}));
+    ASSERT_NE(store->getCurrentFolder(), nullptr);
+    EXPECT_EQ(store->getCurrentFolder(), store->getFolderAt(0));
+    EXPECT_STREQ(window->fNameEdit->getText().text(), "Nouveau dossier");
+    EXPECT_EQ(window->fElementCount, 0);
+    EXPECT_EQ(namesInFile(), (std::vector<std::string>{"Nouveau dossier"}));
+}
+
 // With no current folder the window shows the first folder's documents under an empty
 // name, and the buttons of the current folder wait for a choice.
 TEST_F(FolderWindow, WithoutACurrentFolderTheFirstIsShownAndItsButtonsWait)

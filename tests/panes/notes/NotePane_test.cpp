@@ -551,6 +551,69 @@ TEST_F(NotesWindow, ListsShowTheAnnotatedDocumentsAndTheirNotes)
     EXPECT_EQ(pane->commandStatus(NotePane::kAllScope, nullptr), 5);
 }
 
+// The current document's row and the current note's row are brought into view with five
+// rows above them, wherever they lie in a list longer than its view; near the top the list
+// starts at its first row.
+TEST_F(NotesWindow, TheCurrentRowsShowWithFiveRowsAboveThem)
+{
+    // Two-digit numbers: the keys' byte order is the numbers' order, row i is article 10 + i.
+    constexpr int32_t kFirst = 10;
+    constexpr int32_t kDocuments = 45;
+    constexpr int32_t kNotes = 16;
+    // The first article's notes stand one a position: note i is row i of its list.
+    std::vector<int32_t> ids;
+    for (int32_t doc = kFirst; doc < kFirst + kDocuments; ++doc)
+        ids.push_back(anchor(doc, kPostitArticleKind, 3));
+    ids.resize(1);
+    for (int32_t i = 1; i < kNotes; ++i)
+        ids.push_back(anchor(kFirst, kPostitArticleKind, 10 * i));
+    closeWindows();
+    NotePane::showNoteWindow(kFirst, kPostitArticleKind, -1, nullptr);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    auto linesOf = [](ARendererView* view) {
+        return dynamic_cast<ALineList*>(view->getRendererLayer()->getRenderer());
+    };
+    ALineList* documents = linesOf(pane->fNoteListView);
+    ALineList* postits = linesOf(pane->fDetailView);
+    ASSERT_NE(documents, nullptr);
+    ASSERT_NE(postits, nullptr);
+    // A row not laid out has an empty rectangle: it is not shown.
+    const auto shown = [](ALineList* list, int32_t row) {
+        const ARect rect = list->itemRect(row);
+        return rect.bottom > rect.top && list->isRectShown(rect, 0, 1);
+    };
+    // Neither list fits its view, or nothing would have to scroll.
+    ASSERT_FALSE(shown(documents, kDocuments - 1));
+    ASSERT_FALSE(shown(postits, kNotes - 1));
+
+    const struct
+    {
+        bool note;
+        int32_t row;
+        int32_t top;
+    } cases[] = {{false, 12, 7}, {false, 3, 0}, {false, 20, 15}, {false, 0, 0},
+                 {true, 9, 4},   {true, 2, 0},  {true, 6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.note) + " " + std::to_string(c.row));
+        if (c.note) {
+            pane->setDocument(kFirst, kPostitArticleKind, ids[size_t(c.row)]);
+            ASSERT_EQ(notes->noteIndex(kFirst, kPostitArticleKind, ids[size_t(c.row)]), c.row);
+        } else {
+            pane->setDocument(kFirst + c.row, kPostitArticleKind, -1);
+            ASSERT_EQ(notes->documentIndex(kFirst + c.row, kPostitArticleKind), c.row);
+        }
+        drain();
+        ALineList* list = c.note ? postits : documents;
+        EXPECT_EQ(list->firstSelectedItem(), c.row);
+        EXPECT_TRUE(shown(list, c.row));
+        EXPECT_TRUE(shown(list, c.top));
+        if (c.top > 0)
+            EXPECT_FALSE(shown(list, c.top - 1)) << "the row five above is the first shown";
+    }
+}
+
 // Rows clicked for real act once: a document row shows that document's notes and a note
 // row that note; once the reader has chosen another, the focus moving between the two
 // lists and back brings neither click back.
@@ -610,6 +673,23 @@ TEST_F(NotesWindow, ANoteAskedForWhileTheWindowIsOpenTurnsThatWindowKeepingTheTy
     command(pane, NotePane::kCloseButton);
     EXPECT_TRUE(windows().empty());
     EXPECT_NE(readBytes(file()).find("tap\xE9 dans la fen\xEAtre"), std::string::npos);
+}
+
+// The window the reader minimised comes back when a post-it is added or asked for: the
+// new post-it's text is there to type, not behind a button of the task bar.
+TEST_F(NotesWindow, AMinimisedWindowIsRestoredForTheNoteAskedFor)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    NotePane* pane = openOn(5, a);
+    ASSERT_NE(pane, nullptr);
+    ShowWindow(pane->getHwnd(), SW_MINIMIZE);
+    drain();
+    ASSERT_TRUE(pane->isIconic());
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    ASSERT_EQ(last(), pane);
+    EXPECT_FALSE(pane->isIconic());
+    EXPECT_TRUE(IsWindowVisible(pane->getHwnd()));
+    EXPECT_EQ(pane->fNoteNumber, b);
 }
 
 TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
