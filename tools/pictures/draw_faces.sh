@@ -325,6 +325,17 @@ for face in "225,233,245 170,170,170" "225,233,245 60,90,140" "255,255,255 60,90
   i=$((i + 1))
 done
 convert "${clear[@]}" +append -type TrueColor "PNG24:$out/lists_filter_clear.png"
+# The classification keyword field's frame (62 high, the field's box in its middle rows, as
+# the options filter's): the left end with the box's corner, the middle tiled along the field,
+# the right end closing the box before the two buttons.
+filter_ground="rgb(241,241,241)" filter_box="rgb(96,120,160)"
+filter_end() { # <file> <width> <drawing of the box's part>
+  convert -size "$2x62" "xc:$filter_ground" +antialias -fill white -stroke "$filter_box" -draw "$3" \
+    -type TrueColor "PNG24:$out/$1"
+}
+filter_end classif_filter_left.png 10 "rectangle 6,22 12,39"
+filter_end classif_filter_middle.png 4 "rectangle -1,22 4,39"
+filter_end classif_filter_right.png 45 "rectangle -3,22 2,39"
 
 # The top dock's band: its ground (4 x 58, tiled), lighter at the top; the frame round it,
 # a rule in the frame's blue with a lighter inner line, its top corners rounded inwards

@@ -39,9 +39,10 @@ struct PictureCase
 
 // The room list (2811) with its options; the statistics form (2008) with its list's grouping; the
 // article's media strip (1427); the chronology (2005) and classification (2004) docks' tab
-// bars, and the classification's keyword filter; the atlas's preview (2705); the left dock
-// (1202), its frame, its folded strip and its fold and widen buttons; the top dock (1206), its
-// band's ground and frame, and its corner piece (1260).
+// bars, and the classification's keyword filter (2642), its field's frame, its buttons and its
+// list's bottom frame; the atlas's preview (2705); the left dock (1202), its frame, its folded
+// strip and its fold and widen buttons; the top dock (1206), its band's ground and frame, and
+// its corner piece (1260).
 const PictureCase kCases[] = {
     {2811, 2530, 1313, 16, 16}, {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
     {2811, 0, 1568, 4, 5},      {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
@@ -57,11 +58,13 @@ const PictureCase kCases[] = {
     {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},      {1202, 0, 1183, 4, 4},
     {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},      {1202, 0, 1004, 4, 4},
     {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},     {1202, 0, 1012, 24, 8},
-    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16}, {2004, 2556, 1432, 17, 15},
-    {1206, 0, 1015, 4, 58},     {1206, 0, 1172, 7, 13},     {1206, 0, 1176, 4, 4},
-    {1206, 0, 1174, 7, 13},     {1206, 0, 1173, 4, 4},      {1206, 0, 1175, 4, 4},
-    {1206, 0, 1171, 4, 4},      {1260, 0, 1178, 4, 3},      {1260, 0, 1179, 4, 4},
-    {1260, 0, 1180, 4, 3},
+    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16}, {2642, 0, 1429, 10, 62},
+    {2642, 0, 1431, 4, 62},     {2642, 0, 1430, 45, 62},    {2642, 2553, 1428, 17, 15},
+    {2642, 2556, 1432, 17, 15}, {2642, 0, 1560, 6, 5},      {2642, 0, 1562, 4, 5},
+    {2642, 0, 1561, 6, 5},      {1206, 0, 1015, 4, 58},     {1206, 0, 1172, 7, 13},
+    {1206, 0, 1176, 4, 4},      {1206, 0, 1174, 7, 13},     {1206, 0, 1173, 4, 4},
+    {1206, 0, 1175, 4, 4},      {1206, 0, 1171, 4, 4},      {1260, 0, 1178, 4, 3},
+    {1260, 0, 1179, 4, 4},      {1260, 0, 1180, 4, 3},
 };
 
 // The picture a place shows, whichever kind of place it is.
