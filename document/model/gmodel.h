@@ -177,6 +177,9 @@ public:
     void setTextFilter(const ATextFilter& filter) { fTextFilter = filter; }
     void exportRange(const ARange& range, ATextSink* sink, AExportSource* source, uint32_t format);
     void exportRange(const ARange& range, AString& out, uint32_t format, AExportSource* source = nullptr);
+    // The same export made by a print job for its own pages, which the job's refusal of
+    // exports (the reader's, from its cancel check) does not stop.
+    void exportRangeInJob(const ARange& range, AString& out, uint32_t format);
     void getText(AString& out, const ARange& range, uint32_t format) { exportRange(range, out, format); }
     HGLOBAL exportToHandle(const ARange& range, uint32_t format, AExportSource* source = nullptr);
     void getSelectedText(AString& out, uint32_t format) { exportRange(getSelectionRange(), out, format); }
@@ -221,6 +224,12 @@ protected:
             ++m->fContentChanges;
     }
     static const char kDefaultDelimiters[];
+
+private:
+    // The export itself, without the running job's refusal.
+    void writeExport(const ARange& range, ATextSink* sink, AExportSource* source, uint32_t format);
+    void exportToString(const ARange& range, AString& out, uint32_t format, AExportSource* source,
+                        bool refusedInJob);
 };
 
 // Keeps a model alive across a change whose dropped segments give back their model

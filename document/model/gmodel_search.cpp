@@ -138,6 +138,11 @@ void ADocModelBase::exportRange(const ARange& wanted, ATextSink* sink, AExportSo
     // An export reached through a running job's cancel check is refused: it writes nothing.
     if (isPrintJobRunning())
         return;
+    writeExport(wanted, sink, source, format);
+}
+
+void ADocModelBase::writeExport(const ARange& wanted, ATextSink* sink, AExportSource* source, uint32_t format)
+{
     ATextExportSource* own = nullptr;
     if (!source) {
         auto* self = dynamic_cast<ADocModel*>(this);
@@ -166,13 +171,27 @@ void ADocModelBase::exportRange(const ARange& wanted, ATextSink* sink, AExportSo
     ARefCounted::release(source);
 }
 
-void ADocModelBase::exportRange(const ARange& range, AString& out, uint32_t format, AExportSource* source)
+void ADocModelBase::exportToString(const ARange& range, AString& out, uint32_t format, AExportSource* source,
+                                   bool refusedInJob)
 {
     auto* sink = checkAlloc(new AStringSink(), "gmodel", 2490);
     ARefCounted::addRef(sink);
-    exportRange(range, sink, source, format);
+    if (refusedInJob)
+        exportRange(range, sink, source, format);
+    else
+        writeExport(range, sink, source, format);
     out = sink->getText();
     ARefCounted::release(sink);
+}
+
+void ADocModelBase::exportRange(const ARange& range, AString& out, uint32_t format, AExportSource* source)
+{
+    exportToString(range, out, format, source, true);
+}
+
+void ADocModelBase::exportRangeInJob(const ARange& range, AString& out, uint32_t format)
+{
+    exportToString(range, out, format, nullptr, false);
 }
 
 bool ADocModelBase::writeRange(const ARange& range, AFile& stream, uint32_t format, AExportSource* source)

@@ -283,12 +283,17 @@ ACommand* ALineList::arrowKeyStart(int32_t& current)
     return fArrowsOpen ? activateSelection() : gNoChangeCommand;
 }
 
-void ALineList::revealRow(int32_t key)
+void ALineList::revealRow(int32_t key, bool wholeWidth)
 {
     // The row's own rectangle: the region of its first position is empty when the row
     // starts with a picture, and the list then never scrolled to a row past the frame.
-    const ARect row = itemRect(key);
+    ARect row = itemRect(key);
     if (row.top < row.bottom && (fState & kDrawn)) {
+        if (wholeWidth && fComponent) {
+            const ARect bounds = fComponent->getLocalBounds();
+            row.left = bounds.left;
+            row.right = bounds.right;
+        }
         revealRect(row, 0x80);
         return;
     }
@@ -304,18 +309,7 @@ ACommand* ALineList::handleArrowKey(int16_t key, int16_t)
     const int32_t position = fModel->keyToPosition(current);
     // The current row is brought into view first: at the first or last row the key moves
     // nothing, and a row cut by the frame's edge is then shown whole.
-    const ARect shownRow = itemRect(current);
-    if (shownRow.left == shownRow.right) {
-        revealRange(ARange{position, position + 1}, 0x80);
-    } else {
-        ARect wide = shownRow;
-        if (fComponent) {
-            const ARect bounds = fComponent->getLocalBounds();
-            wide.left = bounds.left;
-            wide.right = bounds.right;
-        }
-        revealRect(wide, 0x80);
-    }
+    revealRow(current, true);
     if (key == kUp || key == kDown) {
         // From the row's start, line by line: a row of several lines is left from its
         // first or last line.

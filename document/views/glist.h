@@ -86,8 +86,9 @@ protected:
     // The first fragment of the row at key whose link kind is kind, or null.
     AFragment* rowFragment(ASegmentRef& row, int32_t key, uint16_t kind);
     ACommand* activateFragment(AFragment* fragment, int32_t index);
-    // The list scrolled as little as shows the row whole.
-    void revealRow(int32_t key);
+    // The list scrolled as little as shows the row whole; across the component's whole
+    // width when asked, as the arrow keys show their row.
+    void revealRow(int32_t key, bool wholeWidth = false);
     // The current row for an arrow key, or the answer when there is none to move from.
     ACommand* arrowKeyStart(int32_t& current);
 

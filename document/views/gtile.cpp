@@ -149,26 +149,15 @@ ARange ATileList::anchorAtOffset(int32_t key)
     return ARange{fModel ? fModel->sourceLength() - 1 : 0, 0};
 }
 
-void ATileList::revealTile(int32_t key)
-{
-    // The tile's own rectangle, not widened: the region of its first character shows only
-    // its first line, and none when the tile starts with a picture.
-    const ARect tile = itemRect(key);
-    if (tile.left != tile.right) {
-        revealRect(tile, 0x80);
-        return;
-    }
-    const int32_t position = fModel->keyToPosition(key);
-    revealRange(ARange{position, position + 1}, 0x80);
-}
-
 ACommand* ATileList::handleArrowKey(int16_t key, int16_t)
 {
     int32_t current = -1;
     if (ACommand* answer = arrowKeyStart(current))
         return answer;
     const int32_t position = fModel->keyToPosition(current);
-    revealTile(current);
+    // The tile's own rectangle, not widened: the region of its first character shows only
+    // its first line, and none when the tile starts with a picture.
+    revealRow(current);
     if (key < 0x25 || key > 0x28)
         return gNoChangeCommand;
     // Up and Down go to the tile in the same column; Left and Right step through the lines,
@@ -195,7 +184,7 @@ ACommand* ATileList::handleArrowKey(int16_t key, int16_t)
             hit = next;
             continue;
         }
-        revealTile(found);
+        revealRow(found);
         selectOnly(found);
         return gNoChangeCommand;
     }

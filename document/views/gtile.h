@@ -58,8 +58,4 @@ protected:
     int32_t layoutSegment(ALineArray& lines, ASegment* segment, int32_t index, int32_t& bottom) override;
     bool isGuarded(int32_t) override { return false; }
     void selectionChanged(const ARegion& changed) override;
-
-private:
-    // Scrolls a tile into view: its rectangle when it is laid out, else its first position.
-    void revealTile(int32_t key);
 };

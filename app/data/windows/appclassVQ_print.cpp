@@ -1,6 +1,5 @@
 #include "app/data/windows/appclassVQ_print.h"
 
-#include <memory>
 #include <string>
 
 #include "app/application/object/app.h"
@@ -11,7 +10,6 @@
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
 #include "app/notes/Postit.h"
-#include "base/core/brefhold.h"
 #include "base/errors/berror.h"
 #include "document/export/gexport.h"
 #include "document/lines/glines.h"
@@ -101,26 +99,15 @@ namespace {
 
 enum class Part { kNone, kSelection, kSummary, kArticle, kNotes };
 
-// The selection as markup, its tables and styles kept. The writer is asked for here, not
-// through the model: the model refuses exports while a job runs (the reader's, from the
-// job's cancel check), and the printer asks for this part inside its job. Without the
-// export writers (the printing layer installs them) there is no tagged text: its shown
-// text prints instead.
+// The selection as markup, its tables and styles kept. The printer asks for this part
+// inside its job, where the model refuses the reader's exports: the job's own export is
+// asked for. Without the export writers (the printing layer installs them) there is no
+// tagged text: its shown text prints instead.
 AString selectionMarkup(ADocModel* model)
 {
     const ARange range = model->getSelectionRange();
     AString markup;
-    if (gExportWriterMaker) {
-        const ARef<AStringSink> sink(checkAlloc(new AStringSink(), kAppclassVQUnit, __LINE__));
-        const ARef<ATextExportSource> source(checkAlloc(
-            new ATextExportSource(model, nullptr, AString(), AString()), kAppclassVQUnit, __LINE__));
-        const std::unique_ptr<AExportWriter> writer(
-            gExportWriterMaker(kExportTagged, sink.get(), source.get()));
-        if (writer) {
-            writer->exportRange(range);
-            markup = sink->getText();
-        }
-    }
+    model->exportRangeInJob(range, markup, kExportTagged);
     if (markup.length() == 0)
         markup = plainTextMarkup(model->getText(range));
     return markup;
