@@ -2,6 +2,7 @@
 // list file, and the writers and readers of the three storage forms.
 #include "search/results/lo.h"
 
+#include "base/core/bbytes.h"
 #include "search/engine/engine.h"
 #include "search/results/lo_held.h"
 #include "search/results/lo_internal.h"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 int32_t countsMode = 0;
 int32_t firstPosMode = 0;
@@ -43,7 +43,7 @@ int32_t gTempEnd = 0;
 // The temporary file's bytes are held in memory up to a bound; past it they go to the
 // file once and the file serves from then on.
 size_t gTempLimit = size_t(64) << 20;
-std::vector<uint8_t> gTempBytes;
+AByteRun gTempBytes;
 bool gTempInMemory = false;
 
 bool isTemp(int32_t f)
@@ -59,7 +59,7 @@ bool spillTemp()
     bool ok =
         n == 0 || (_llseek(gTemp, 0, 0) == 0 &&
                    _lwrite(gTemp, reinterpret_cast<const char*>(gTempBytes.data()), UINT(n)) == UINT(n));
-    std::vector<uint8_t>().swap(gTempBytes);
+    gTempBytes.release();
     return ok;
 }
 
@@ -505,8 +505,7 @@ int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
         if (end <= gTempLimit) {
             // Most writes add a word at the end.
             if (size_t(offset) == gTempBytes.size()) {
-                const auto* bytes = static_cast<const uint8_t*>(data);
-                gTempBytes.insert(gTempBytes.end(), bytes, bytes + n);
+                gTempBytes.append(data, size_t(n));
                 return n;
             }
             if (end > gTempBytes.size())
@@ -633,7 +632,7 @@ int32_t LoEndPkg()
     gTempOpen = false;
     gTemp = 0;
     DeleteFileA(gTempName);
-    std::vector<uint8_t>().swap(gTempBytes);
+    gTempBytes.release();
     gTempInMemory = false;
     gTempEnd = 0;
     std::free(gWriteBuffer);

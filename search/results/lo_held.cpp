@@ -2,6 +2,7 @@
 // of its files, each a journal write, on the path to its first answer.
 #include "search/results/lo_held.h"
 
+#include "base/core/bbytes.h"
 #include "search/results/lo.h"
 
 #include "platform/kernel/kernel_file.h"
@@ -18,7 +19,7 @@ namespace {
 struct HeldFile
 {
     std::string path;
-    std::vector<uint8_t> bytes;
+    AByteRun bytes;
     bool made = false;    // a file of the path was written by us
     bool current = false; // and it holds these bytes
     bool removed = false;
@@ -226,9 +227,8 @@ int32_t LoHeldWrite(int32_t handle, int32_t offset, const void* data, int32_t n)
     if (!f || offset < 0 || n < 0)
         return -1;
     const size_t end = size_t(offset) + size_t(n);
-    const auto* bytes = static_cast<const uint8_t*>(data);
     if (size_t(offset) == f->bytes.size()) {
-        f->bytes.insert(f->bytes.end(), bytes, bytes + n);
+        f->bytes.append(data, size_t(n));
     } else {
         if (end > f->bytes.size())
             f->bytes.resize(end);
