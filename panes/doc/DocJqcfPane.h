@@ -104,12 +104,14 @@ public:
     void setSectionPositions(const char* text, int32_t summaryEnd, int32_t articleEnd);
     void syncSummary();
     void textPositionChanged();
+    // The section's place and the stored one are the base's, read as kept places of the
+    // text; scrollToPosition takes a place where the text shows.
     void jumpToSection(int32_t position);
     void scrollToPosition(int32_t position);
     void scrollToStoredPosition(int32_t position);
-    // A stored article position in the text shown, past what the includes add before it.
+    // A stored article position in the text read, past what the includes add before it.
     int32_t mapPosition(int32_t position) const;
-    // The section holding an article position: -1 before the first one.
+    // The section holding a kept place of the text: -1 before the first one.
     int32_t sectionOf(int32_t position) const;
 
     AAppTextObject* textObject() const;

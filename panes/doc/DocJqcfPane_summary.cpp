@@ -160,7 +160,11 @@ void DocJqcfPane::syncSummary()
     AAppTextObject* text = textObject();
     if (!text)
         assertFailed(kDocJqcfPaneUnit, __LINE__);
-    const int32_t top = text->getTopOffset();
+    // The sections are kept places of the text: the top is compared as one, since a closed
+    // part above shows it earlier.
+    ADocModel* model = text->model();
+    const int32_t shownTop = text->getTopOffset();
+    const int32_t top = model ? model->positionToKey(shownTop) : shownTop;
     ARenderer* summary = viewRenderer(fSummaryView);
     AppState* state = getAppState();
     if (!summary || !state)
@@ -203,7 +207,7 @@ void DocJqcfPane::jumpToSection(int32_t position)
     fSectionStart = fSectionPositions.at(i);
     fSectionEnd = fSectionPositions.at(i + 1);
     fSummaryJump = 1;
-    text->scrollToOffset(p);
+    doctext::scrollToKey(text, p);
     // The clicked entry stays marked: its row is keyed by where its line starts, not by the
     // place of the link inside it.
     if (ARenderer* summary = viewRenderer(fSummaryView)) {
@@ -227,7 +231,7 @@ void DocJqcfPane::goToPosition(int32_t position)
 
 void DocJqcfPane::scrollToStoredPosition(int32_t position)
 {
-    scrollToPosition(mapPosition(position));
+    doctext::scrollToKey(textObject(), mapPosition(position));
 }
 
 void DocJqcfPane::saveState(APaneState* state)

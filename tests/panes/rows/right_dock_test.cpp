@@ -2,7 +2,8 @@
 // allow, fed and stacked in their order, a click on a theme's document opening it while
 // the other rows forget their selection, a document without relations leaving the pane
 // inactive; the themes' outline and the legend of a picture with the search's words lit;
-// the summary row laid out with its own bar, which scrolls a long summary.
+// the summary row laid out with its own bar, which scrolls a long summary; the summary's
+// sections and the strip's places reached below a closed part of the text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +14,15 @@
 
 #include "app/application/shared/app_textobj.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/data/records/appclassVQ.h"
 #include "app/data/records/appdataVQ.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
+#include "document/model/goutline.h"
+#include "document/model/greader.h"
+#include "document/model/greader_include.h"
 #include "document/views/glist.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
@@ -443,6 +448,101 @@ TEST_F(ArticleDock, ASummaryRowScrollsTheArticleToItsSection)
     drain();
     EXPECT_FALSE(pane->showsRow(DockRightArtPane::kSummaryRow));
     EXPECT_EQ(articlePane->fSummaryView, nullptr);
+}
+
+// The sections of the summary and the strip's places are kept places of the text, as the
+// base stores them: a long closed part above shows them earlier. The summary's jump and the
+// strip's link bring the place itself into view, and the summary follows the section of
+// the text's top line; with the part open every place shows where it is kept.
+TEST_F(ArticleDock, SectionsAndStripPlacesShowBelowAClosedPart)
+{
+    const int32_t doc = firstArticleWithSummary();
+    ASSERT_GE(doc, 0);
+    dock()->openTextDocument(doc);
+    drain();
+    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(articlePane, nullptr);
+    AAppTextObject* text = articlePane->textObject();
+    LR_Frise* strip = pane->fFriezeRow;
+    AppState* state = frame()->getAppState();
+    ASSERT_TRUE(text && strip && state);
+    ASSERT_NE(articlePane->fSummaryView, nullptr);
+    ASSERT_GE(articlePane->fSummaryPositions.fCount, 4);
+    // The strip's link opens the media parts when they are hidden: with them shown, the part
+    // stays as the reader closed it.
+    if (!articlePane->isMediaShown())
+        articlePane->toggleMedia();
+
+    std::string source = "Intro\n{XMedias#";
+    for (int i = 0; i < 150; ++i)
+        source += "ligne cachee " + std::to_string(i) + "\n";
+    source += "}\n";
+    for (const char* heading : {"Deuxieme partie\n", "Troisieme partie\n"}) {
+        for (int i = 0; i < 60; ++i)
+            source += "ligne " + std::to_string(i) + "\n";
+        source += heading;
+    }
+    for (int i = 0; i < 80; ++i)
+        source += "suite " + std::to_string(i) + "\n";
+    const auto second = static_cast<int32_t>(source.find("Deuxieme"));
+    const auto third = static_cast<int32_t>(source.find("Troisieme"));
+    // The base's section table over this text, the summary's own rows kept.
+    const ALongArray& rows = articlePane->fSummaryPositions;
+    const std::string table = "3,0:" + std::to_string(rows.at(0)) + "," + std::to_string(second) + ":" +
+                              std::to_string(rows.at(1)) + "," + std::to_string(third) + ":" +
+                              std::to_string(rows.at(2));
+    const int32_t summaryEnd = rows.at(3);
+
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "a closed part above" : "the part open");
+        // Read as the pane reads an article, with its own includes.
+        auto* includes = new AIncludeReader();
+        auto* model = new AOutlineModel(
+            new AOutlineParser(new ATextInclusionReader(
+                new AStringReader(source.c_str(), static_cast<int32_t>(source.size())), includes)),
+            new AFragParser('/'), nullptr);
+        text->setModel(model);
+        delete articlePane->fIncludeReader;
+        articlePane->fIncludeReader = includes;
+        ASSERT_EQ(articlePane->mapPosition(third), third) << "no include moves the places";
+        if (closed)
+            model->collapseAll(0);
+        else
+            model->expandAll(0);
+        articlePane->setSectionPositions(table.c_str(), summaryEnd, static_cast<int32_t>(source.size()));
+        ASSERT_EQ(articlePane->fSectionPositions.fCount, 4);
+        articlePane->scrollToPosition(0);
+        drain();
+        const ARange first = text->visibleRange();
+        if (closed)
+            ASSERT_LT(model->keyToPosition(third) + first.end, second) << "the places show far above";
+        else
+            ASSERT_EQ(model->keyToPosition(third), third);
+        auto inView = [&](int32_t key) {
+            const int32_t place = model->keyToPosition(key);
+            const ARange seen = text->visibleRange();
+            return seen.start <= place && place < seen.end;
+        };
+
+        articlePane->jumpToSection(second);
+        drain();
+        EXPECT_TRUE(inView(second)) << "the summary's jump";
+        EXPECT_EQ(state->getUserInfo(4), 1);
+
+        // The text scrolled by the reader to the third section's heading: its row is marked.
+        articlePane->scrollToPosition(model->keyToPosition(third));
+        drain();
+        ASSERT_TRUE(inView(third));
+        EXPECT_EQ(state->getUserInfo(4), 2) << "the summary follows the text";
+
+        articlePane->scrollToPosition(0);
+        drain();
+        ASSERT_FALSE(inView(third));
+        strip->followLink((">" + std::to_string(third) + ":G:0:0").c_str());
+        drain();
+        EXPECT_TRUE(articlePane->isMediaShown());
+        EXPECT_TRUE(inView(third)) << "the strip's link";
+    }
 }
 
 } // namespace
