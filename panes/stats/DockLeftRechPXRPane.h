@@ -72,8 +72,8 @@ public:
     // The statistics base and its search context.
     static constexpr int16_t kPxrDataSet = 20;
     static constexpr int16_t kPxrSearch = 20;
-    // Where the result list starts, under the criteria.
-    static constexpr int32_t kListTop = 112;
+    // Where the result list starts: under the criteria and the brace strip below them.
+    static constexpr int32_t kListTop = 128;
     // Keys of the saved search.
     enum : int16_t {
         kKeyEdit = 5,

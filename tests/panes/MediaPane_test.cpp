@@ -4,6 +4,7 @@
 // type; the application keeps one window per opening unless the reader locked it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <typeinfo>
@@ -400,6 +401,42 @@ TEST_F(MediaTest, EveryButtonCarriesItsHelpText)
     // The copyright button tells the document's copyright.
     EXPECT_STREQ(pane->fCopyrightButton->getHelp().text(),
                  app->getDataManager()->getDocCopyright(picture).text());
+}
+
+// The copyright line shows whole, its first letters too: the button lying over it lets it
+// through (the sample's credits begin with the sign "\xA9", inside the button's cell).
+TEST_F(MediaTest, TheCopyrightLineShowsThroughItsButton)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    const AString credit = app->getDataManager()->getDocCopyright(picture);
+    ASSERT_GT(credit.length(), 2);
+    ASSERT_EQ(credit.text()[0], '\xA9');
+    ARendererView* line = pane->fCopyrightView;
+    ASSERT_EQ(pane->fCopyrightButton->getWindowOffset(), line->getWindowOffset());
+    pane->invalidate();
+    drain();
+    AIconButton* button = pane->fCopyrightButton;
+    APicture* picture = button->getPicture();
+    ASSERT_NE(picture, nullptr);
+    BITMAP bits{};
+    GetObjectA(picture->getBitmap(false), sizeof bits, &bits);
+    const APoint cell(bits.bmWidth / (button->cellLayout(button->getStyle()) & 0xFF), bits.bmHeight);
+    ASSERT_GT(cell.h, 0);
+    const HWND hwnd = line->findNativeHwnd();
+    const APoint offset = line->getWindowOffset();
+    const APoint size = line->getVisibleSize();
+    // Dark pixels of the line, left of the button's cell edge and right of it.
+    int32_t underCell = 0, beyond = 0;
+    for (int32_t y = 0; y < std::min<int32_t>(size.v, cell.v); ++y)
+        for (int32_t x = 0; x < std::min<int32_t>(size.h, 4 * cell.h); ++x) {
+            const COLORREF c = vqtest::clientPixel(hwnd, offset.h + x, offset.v + y);
+            if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128)
+                ++(x < cell.h ? underCell : beyond);
+        }
+    EXPECT_GT(beyond, 0) << "the line is drawn";
+    EXPECT_GT(underCell, 0) << "the sign under the button's cell shows";
 }
 
 // The player's arrows point their way: play and fast forward lean like a triangle pointing

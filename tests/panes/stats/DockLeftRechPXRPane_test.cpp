@@ -525,6 +525,21 @@ TEST_F(PxrSearch, TheCountryButtonChoosesTheCountryAndSearches)
     setPxrCountryChooser(PXRPaysDlg::choose);
 }
 
+// The form stacks its rows, the brace strip and the result list without overlap: the list
+// (its count band first) starts under the brace, which starts under the country row.
+TEST_F(PxrSearch, TheResultListStartsUnderTheBrace)
+{
+    auto* country = objectCast<ADisplayComponent>(fForm->getItem(DockLeftRechPXRPane::kCountryButton, 1));
+    auto* brace = objectCast<ADisplayComponent>(fForm->getItem(2539, 1));
+    ASSERT_TRUE(country && brace);
+    // The list as a component: its frame in the form, not the pane's main frame.
+    ADisplayComponent* list = fList;
+    ASSERT_EQ(brace->getDisplayParent(), list->getDisplayParent());
+    EXPECT_LE(country->getFrame().bottom, brace->getFrame().top);
+    EXPECT_LT(brace->getFrame().top, brace->getFrame().bottom);
+    EXPECT_LE(brace->getFrame().bottom, list->getFrame().top) << "the list covers the brace";
+}
+
 // The reader's clicks on the form's buttons and field, where the form draws them, reach
 // them: the search and home buttons at the right end of their rows cover nothing of the
 // field or of the country button.
