@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 RegExp* gRegExpLast = nullptr;
 const char* gRegExpText = nullptr;
@@ -377,7 +378,85 @@ ptrdiff_t matchOnce(uint8_t base, const uint8_t* operand, const unsigned char* l
     }
 }
 
+// The work of one run. Closures over text they all match backtrack through every way of
+// sharing the text among them, which grows as a power of the text's length. Past
+// kPlainCalls steps the failures met are kept, one bit per closure's continuation and text
+// position, so that each is tried once: without back references, whether the rest of the
+// program matches from a position depends on nothing else. A program with back references
+// keeps none; past kMaxCalls steps any run gives up, as if nothing matched.
+constexpr int64_t kPlainCalls = 4096;
+constexpr int64_t kMaxCalls = int64_t(1) << 23;
+
+struct Run
+{
+    const uint8_t* program = nullptr;
+    const unsigned char* text = nullptr; // where the run starts: no step goes before it
+    size_t textLength = 0;
+    int64_t calls = 0;
+    bool abandoned = false;
+    bool backReferences = false;
+    std::vector<int32_t> slotOf; // program offset -> closure continuation, or -1
+    int32_t slots = 0;
+    std::vector<uint64_t> failed; // empty until the run passes kPlainCalls
+};
+
+Run gRun;
+
+bool advanceFrom(const unsigned char* lp, const uint8_t* ep);
+
+// Indexes the continuation of each closure (the offset after its operand and counts).
+void mapClosures(Run& run)
+{
+    run.slotOf.clear();
+    run.slots = 0;
+    run.backReferences = false;
+    size_t at = 0;
+    for (;;) {
+        const uint8_t op = run.program[at];
+        if (op == RE_END)
+            break;
+        if (op == RE_OPEN || op == RE_CLOSE) {
+            at += 2;
+            continue;
+        }
+        if (op == RE_EOL) {
+            ++at;
+            continue;
+        }
+        const uint8_t flags = op & 3;
+        const uint8_t base = op & static_cast<uint8_t>(~3u);
+        run.backReferences |= base == RE_BACKREF;
+        at += 1 + operandSize(base) + (flags == RANGE ? 2 : 0);
+        if (flags != 0) {
+            run.slotOf.resize(at + 1, -1);
+            run.slotOf[at] = run.slots++;
+        }
+    }
+}
+
 bool advance(const unsigned char* lp, const uint8_t* ep)
+{
+    Run& run = gRun;
+    if (run.abandoned || ++run.calls > kMaxCalls) {
+        run.abandoned = true;
+        return false;
+    }
+    const size_t offset = static_cast<size_t>(ep - run.program);
+    const int32_t slot = offset < run.slotOf.size() ? run.slotOf[offset] : -1;
+    if (slot < 0 || run.backReferences || run.calls < kPlainCalls)
+        return advanceFrom(lp, ep);
+    if (run.failed.empty())
+        run.failed.assign(((run.textLength + 1) * static_cast<size_t>(run.slots) + 63) / 64, 0);
+    const size_t bit = static_cast<size_t>(lp - run.text) * static_cast<size_t>(run.slots) + slot;
+    if (run.failed[bit / 64] & (uint64_t(1) << (bit % 64)))
+        return false;
+    const bool matched = advanceFrom(lp, ep);
+    if (!matched && !run.abandoned)
+        run.failed[bit / 64] |= uint64_t(1) << (bit % 64);
+    return matched;
+}
+
+bool advanceFrom(const unsigned char* lp, const uint8_t* ep)
 {
     for (;;) {
         uint8_t op = *ep++;
@@ -524,6 +603,13 @@ int execRegExp(const char* text, int32_t offset, RegExp* e, int32_t* start, int3
     std::fill(std::begin(gGroupEnd), std::end(gGroupEnd), nullptr);
     const auto* p = reinterpret_cast<const unsigned char*>(text) + offset;
     const uint8_t* program = e->fProgram;
+    Run& run = gRun;
+    run.program = program;
+    run.text = p;
+    run.textLength = std::strlen(text) - static_cast<size_t>(offset);
+    run.calls = 0;
+    run.abandoned = false;
+    mapClosures(run);
     bool found = false;
     if (gAnchored) {
         found = advance(p, program);
@@ -535,15 +621,18 @@ int execRegExp(const char* text, int32_t offset, RegExp* e, int32_t* start, int3
                 found = true;
                 break;
             }
-        } while (*p++);
+        } while (*p++ && !run.abandoned);
     } else {
         do {
             if (advance(p, program)) {
                 found = true;
                 break;
             }
-        } while (*p++);
+        } while (*p++ && !run.abandoned);
     }
+    if (run.abandoned)
+        tracePrintf(1, "#regexp: matching given up after %lld steps\n", static_cast<long long>(kMaxCalls));
+    std::vector<uint64_t>().swap(run.failed);
     if (!found) {
         gRegExpLast = nullptr;
         return 0;

@@ -30,6 +30,8 @@ RegExp* freeRegExp(RegExp* expression);
 // offsets from the text's first byte, go through the out-pointers (each may be null), the
 // match becomes the last match, and the answer is 1. 0 at once, touching nothing, for a
 // null text or an offset at (or past) its end; any other failure forgets the last match.
+// A run is bounded: one that passes some millions of steps gives up as a failure, with a
+// trace line.
 int execRegExp(const char* text, int32_t offset, RegExp* expression, int32_t* start, int32_t* end);
 int matchRegExp(const char* text, RegExp* expression, int32_t* start, int32_t* end);
 // Bounds of group n of the last match (0: the whole match), as offsets from gRegExpText;

@@ -53,6 +53,13 @@ uint8_t askedOrientation(uint16_t flags)
     return (flags & kLandscape) ? 2 : (flags & kPortrait) ? 1 : 0;
 }
 
+// Whether a page's break lies past its start: further in the text, or further down the
+// same line.
+bool movesOn(const ARange& next, const ARange& start)
+{
+    return next.start > start.start || (next.start == start.start && next.end > start.end);
+}
+
 } // namespace
 
 bool ALineLayout::hasMorePages(int16_t selectionOnly)
@@ -186,13 +193,18 @@ ARange ALineLayout::layoutPage(ARange& next, const ARange& start, int32_t endOff
         next = ARange{lineStartOffset(bottom), height - top};
         fSettings &= ~kPageCutLastLine;
     }
-    // A page that adds nothing would come back for ever: its first line goes on it alone.
-    if (next.start == start.start && next.end <= start.end) {
+    // A page that adds nothing, or whose break falls back before its start (a page of no
+    // height that starts inside a line), would come back for ever: its first line goes on
+    // it alone, and the next page starts further on.
+    if (!movesOn(next, start)) {
         const ALine& line = *fLines[first];
-        next = height > 0 ? ARange{lineStartOffset(line), std::max(start.end, 0) + height}
-                          : ARange{lineEndOffset(line), 0};
+        const int32_t lineStart = lineStartOffset(line);
+        next = height > 0 && lineStart == start.start ? ARange{lineStart, std::max(start.end, 0) + height}
+                                                      : ARange{lineEndOffset(line), 0};
         if (next.end >= line.fHeight)
             next = ARange{lineEndOffset(line), 0};
+        if (!movesOn(next, start))
+            next = ARange{start.start + 1, 0};
         fPageEnd = first + 1;
         fSettings &= ~kPageCutLastLine;
     }

@@ -130,6 +130,57 @@ TEST(RegExpTest, AgreesWithPosixBasicExpressions)
     EXPECT_GT(compared, 1000);
 }
 
+// Closures in a row over a text they all match: a failing match tries every way of sharing
+// the text among them, which no run could finish. Each answer agrees with POSIX's.
+TEST(RegExpTest, ClosuresInARowAnswerLikePosixOnALongText)
+{
+    std::string closures;
+    for (int i = 0; i < 14; ++i)
+        closures += "[a-z]*";
+    const std::string letters(40, 'k');
+    const struct
+    {
+        std::string pattern;
+        std::string text;
+    } cases[] = {
+        {closures + "Q", letters},
+        {closures + "Q", letters + "Q"},
+        {"\\([a-z]*\\)" + closures + "y$", letters + "yz"},
+        {"\\([a-z]*\\)" + closures + "y$", letters + "zy"},
+        {"^" + closures + "[0-9]", letters},
+        {closures + "k\\{2\\}[A-Z]", letters + "kkZ"},
+    };
+    for (const auto& c : cases) {
+        RegExp* e = compileRegExp(c.pattern.c_str());
+        const size_t groups = static_cast<size_t>(e->fGroupCount);
+        freeRegExp(e);
+        EXPECT_EQ(ours(c.pattern.c_str(), c.text.c_str()), posix(c.pattern.c_str(), c.text.c_str(), groups))
+            << "pattern \"" << c.pattern << "\" on \"" << c.text << '"';
+    }
+}
+
+// With a back reference what the rest matches depends on the groups, so nothing of a
+// failure is kept: a run that cannot end gives up as a failed match, and the next runs well.
+TEST(RegExpTest, ABackReferenceRunThatCannotEndGivesUpAsNoMatch)
+{
+    std::string pattern = "\\(a*\\)";
+    for (int i = 0; i < 20; ++i)
+        pattern += "a*";
+    pattern += "b\\1";
+    const std::string text(40, 'a');
+    RegExp* hopeless = compileRegExp(pattern.c_str());
+    RegExp* plain = compileRegExp("a\\(a\\)\\1");
+    int32_t s = -1, e = -1;
+    ASSERT_EQ(execRegExp(text.c_str(), 0, plain, &s, &e), 1);
+    EXPECT_EQ(execRegExp(text.c_str(), 0, hopeless, &s, &e), 0);
+    EXPECT_EQ(gRegExpLast, nullptr) << "a run given up forgets the last match";
+    ASSERT_EQ(execRegExp(text.c_str(), 5, plain, &s, &e), 1);
+    EXPECT_EQ(s, 5);
+    EXPECT_EQ(e, 8);
+    freeRegExp(hopeless);
+    freeRegExp(plain);
+}
+
 TEST(RegExpTest, EdgeCasesOfTheLanguage)
 {
     struct Case

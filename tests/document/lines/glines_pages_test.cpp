@@ -175,4 +175,28 @@ TEST_F(PageLayoutTest, APageOnWhichNoLineFitsStillMovesOn)
     EXPECT_FALSE(layout->hasMorePages(0));
 }
 
+// A selection that starts inside a line, printed on pages of no height or less: no page
+// breaks before the one ahead of it, and the run ends.
+TEST_F(PageLayoutTest, ASelectionStartingInsideALineMovesOnFromPageToPage)
+{
+    for (int32_t height : {0, -3}) {
+        // Each run on a layout of its own: a run leaves its last break behind.
+        ARefCounted::release(layout);
+        layout = new ATextList(item, ARect(0, 0, kWidth, 200), nullptr);
+        ARefCounted::addRef(layout);
+        load("Un paragraphe assez long pour passer sur plusieurs lignes de la page, puis encore une "
+             "autre ligne, et une troisieme pour finir le paragraphe.\nQuatrieme.\n");
+        ASSERT_GT(starts.size(), 3u);
+        const int32_t from = starts[1] + 5;
+        layout->model()->setSelectionRange(ARange{from, ends.back()}, 0);
+        const std::vector<ARange> breaks = run(height, 1);
+        ASSERT_FALSE(breaks.empty()) << height;
+        EXPECT_LT(breaks.size(), 10u) << height;
+        EXPECT_GT(breaks[0].start, from) << height;
+        for (size_t i = 1; i < breaks.size(); ++i)
+            EXPECT_GT(breaks[i].start, breaks[i - 1].start) << height << " page " << i;
+        EXPECT_FALSE(layout->hasMorePages(1)) << height;
+    }
+}
+
 } // namespace
