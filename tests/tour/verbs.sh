@@ -83,13 +83,14 @@ reader_windows() {
   [ "$seen" = "$1" ]
 }
 # A pop-up menu of the reader shown at X Y: one of its windows, more than a tooltip's height,
-# whose top-left corner lies just left of and below the point.
+# whose top-left corner lies just left of and below the point (at most LEFT pixels left of
+# it, 80 unless given).
 popup_at() {
   local id X Y HEIGHT WIDTH SCREEN
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
     eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-    if [ "${HEIGHT:-0}" -gt 30 ] && [ "$X" -le "$1" ] && [ "$X" -ge $(($1 - 80)) ] &&
+    if [ "${HEIGHT:-0}" -gt 30 ] && [ "$X" -le "$1" ] && [ "$X" -ge $(($1 - ${3:-80})) ] &&
       [ "$Y" -ge $(($2 - 5)) ] && [ "$Y" -le $(($2 + 40)) ]; then
       return 0
     fi
@@ -288,20 +289,39 @@ mark() {
   cp "$shots/now.ppm" "$shots/${1:-mark}.ppm"
 }
 # A tool-bar button's pop-up menu (the button's middle X Y) and its item at ITEM_Y.
-menu() {
+menu() { menu_at "$1" "$2" "$(($1 + 40))" "$3"; }
+# menu_click X Y ITEM_X ITEM_Y LEFT: the pop-up menu of the button at X Y, shown at most LEFT
+# pixels left of it, opened and its item at ITEM_X ITEM_Y clicked; false while the menu stays
+# up (a greyed entry keeps it so).
+menu_click() {
   [ -n "$failed" ] && return 1
+  local bound=$limit limit=50
   xdotool mousemove "$1" "$2" click 1
   # A busy reader may lose the press on its button: a person clicks again when nothing opens.
-  local bound=$limit limit=50
-  poll popup_at "$1" "$2" || xdotool mousemove "$1" "$2" click 1
+  poll popup_at "$1" "$2" "$5" || xdotool mousemove "$1" "$2" click 1
   limit=$bound
-  poll popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 never showed"
+  poll popup_at "$1" "$2" "$5" || fail "the pop-up of the button at $1,$2 never showed"
   [ -n "$failed" ] && return 1
-  xdotool mousemove "$(($1 + 40))" "$3" click 1
+  xdotool mousemove "$3" "$4" click 1
   # GTK does not take a click on an item that comes within half a second of the press that
   # opened its menu: the menu stays up with the item lit, and a person clicks it again.
   limit=30
-  poll no_popup_at "$1" "$2" || xdotool mousemove "$(($1 + 40))" "$3" click 1
+  poll no_popup_at "$1" "$2" "$5" || xdotool mousemove "$3" "$4" click 1
+  poll no_popup_at "$1" "$2" "$5"
+}
+# menu_at X Y ITEM_X ITEM_Y [LEFT]: menu_click (LEFT 80 unless given) for an entry that is
+# taken. Under load GTK now and then draws the menu scrolled, its items rows above their
+# places and the last rows empty, and the click finds no item: a person closes the menu and
+# opens it again, once.
+menu_at() {
+  menu_click "$1" "$2" "$3" "$4" "${5:-80}" && return 0
+  [ -n "$failed" ] && return 1
+  echo "$step: the pop-up of the button at $1,$2 took no click at $3,$4: opened again" >>"$out/events"
+  xdotool key Escape
+  local limit=30
+  poll no_popup_at "$1" "$2" "${5:-80}"
+  menu_click "$1" "$2" "$3" "$4" "${5:-80}"
+  return 0
 }
 no_popup_at() { ! popup_at "$@"; }
 # bar_menu_follows FROM_X TO_X Y: the menu of the bar's title at FROM_X Y opened by a click,
@@ -1620,10 +1640,7 @@ media_search() {
   menu 68 58 104
   changed 0 130 245 740 3000 form
   settle
-  mark sources
-  click 198 286
-  changed 0 290 245 360 100 sources
-  click 80 346
+  menu_at 198 286 80 346 180
   # The choice taken (its button turns orange) is the pop-up gone: letters typed while it
   # still holds the pointer and keys would be lost.
   holds 190 278 208 294 C85A28 200
@@ -1680,10 +1697,7 @@ lexicon_open() {
   menu 68 58 104
   settle
   if [ "${1:-}" = whole ]; then
-    mark sources
-    click 198 286
-    changed 0 290 245 360 100 sources
-    click 80 306
+    menu_at 198 286 80 306 180
     settle
     click 134 333
     key ctrl+a BackSpace
@@ -1747,7 +1761,7 @@ refused_entry() {
   local before
   tall_windows -1
   before=$seen
-  menu "$1" "$2" "$3"
+  menu_click "$1" "$2" "$(($1 + 40))" "$3" 80
   settle
   popup_at "$1" "$2" || fail "the pop-up closed: the entry was taken"
   [ -n "$failed" ] && return 1
