@@ -445,8 +445,11 @@ bool advance(const unsigned char* lp, const uint8_t* ep)
     const int32_t slot = offset < run.slotOf.size() ? run.slotOf[offset] : -1;
     if (slot < 0 || run.backReferences || run.calls < kPlainCalls)
         return advanceFrom(lp, ep);
-    if (run.failed.empty())
+    if (run.failed.empty()) {
+        // Measured here, not at each run: a caller stepping through a long text runs once a match.
+        run.textLength = std::strlen(reinterpret_cast<const char*>(run.text));
         run.failed.assign(((run.textLength + 1) * static_cast<size_t>(run.slots) + 63) / 64, 0);
+    }
     const size_t bit = static_cast<size_t>(lp - run.text) * static_cast<size_t>(run.slots) + slot;
     if (run.failed[bit / 64] & (uint64_t(1) << (bit % 64)))
         return false;
@@ -606,7 +609,6 @@ int execRegExp(const char* text, int32_t offset, RegExp* e, int32_t* start, int3
     Run& run = gRun;
     run.program = program;
     run.text = p;
-    run.textLength = std::strlen(text) - static_cast<size_t>(offset);
     run.calls = 0;
     run.abandoned = false;
     mapClosures(run);
