@@ -42,6 +42,19 @@ void AByteRun::resize(size_t n)
     fSize = n;
 }
 
+void AByteRun::write(size_t offset, const void* bytes, size_t n)
+{
+    // Most writes add to the end.
+    if (offset == fSize) {
+        append(bytes, n);
+        return;
+    }
+    if (offset + n > fSize)
+        resize(offset + n);
+    if (n)
+        std::memcpy(fBytes + offset, bytes, n);
+}
+
 void AByteRun::release()
 {
     std::free(fBytes);

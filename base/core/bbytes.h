@@ -24,6 +24,9 @@ public:
     void append(const void* bytes, size_t n);
     // The run cut or lengthened to n bytes; the bytes added are zero.
     void resize(size_t n);
+    // The bytes written at offset, as into a file: the run grows to hold them, zeros filling
+    // any gap.
+    void write(size_t offset, const void* bytes, size_t n);
     // Empty, keeping its room for the next bytes.
     void clear() { fSize = 0; }
     // Empty, its room given back.

@@ -503,14 +503,7 @@ int32_t writeAt(int32_t f, int32_t offset, const void* data, int32_t n)
     if (isTemp(f) && gTempInMemory) {
         size_t end = size_t(offset) + size_t(n);
         if (end <= gTempLimit) {
-            // Most writes add a word at the end.
-            if (size_t(offset) == gTempBytes.size()) {
-                gTempBytes.append(data, size_t(n));
-                return n;
-            }
-            if (end > gTempBytes.size())
-                gTempBytes.resize(end);
-            std::memcpy(gTempBytes.data() + offset, data, size_t(n));
+            gTempBytes.write(size_t(offset), data, size_t(n));
             return n;
         }
         if (!spillTemp())

@@ -226,14 +226,7 @@ int32_t LoHeldWrite(int32_t handle, int32_t offset, const void* data, int32_t n)
     HeldFile* f = heldFileOf(handle);
     if (!f || offset < 0 || n < 0)
         return -1;
-    const size_t end = size_t(offset) + size_t(n);
-    if (size_t(offset) == f->bytes.size()) {
-        f->bytes.append(data, size_t(n));
-    } else {
-        if (end > f->bytes.size())
-            f->bytes.resize(end);
-        std::memcpy(f->bytes.data() + offset, data, size_t(n));
-    }
+    f->bytes.write(size_t(offset), data, size_t(n));
     f->current = false;
     return n;
 }

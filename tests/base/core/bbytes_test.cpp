@@ -52,6 +52,11 @@ TEST(ByteRunTest, ResizeGivesZerosEvenWhereTheKeptRoomHeldBytes)
     run.resize(3);
     EXPECT_EQ(contents(run), (std::vector<uint8_t>{'a', 0, 0}));
 
+    // Written as into a file: over what is there, and past the end with zeros in the gap.
+    run.write(1, "xy", 2);
+    run.write(5, "z", 1);
+    EXPECT_EQ(contents(run), (std::vector<uint8_t>{'a', 'x', 'y', 0, 0, 'z'}));
+
     run.release();
     EXPECT_EQ(run.size(), 0u);
     run.resize(2);
