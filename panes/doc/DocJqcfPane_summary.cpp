@@ -41,8 +41,10 @@ void showPosition(ARenderer* renderer, int32_t position, int16_t flags)
     if (!renderer->model() || position == -1)
         return;
     renderer->selectAtOffset(position, flags, nullptr);
+    // The summary's places are its rows' keys: a closed entry above shows the row earlier,
+    // and the row keeps its key.
     if (flags & kSelectLine)
-        renderer->selectOnly(renderer->model()->positionToKey(position));
+        renderer->selectOnly(position);
 }
 
 void collapse(ARenderer* renderer)

@@ -18,6 +18,7 @@
 #include "app/data/records/appdataVQ.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
+#include "document/hits/viewhits.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/model/goutline.h"
@@ -542,6 +543,58 @@ TEST_F(ArticleDock, SectionsAndStripPlacesShowBelowAClosedPart)
         drain();
         EXPECT_TRUE(articlePane->isMediaShown());
         EXPECT_TRUE(inView(third)) << "the strip's link";
+    }
+}
+
+// A summary with a part of rows under a closed entry: as the text scrolls, the row of the
+// section reached is the one marked, not one read as if the rows hidden above showed.
+TEST_F(ArticleDock, TheSummaryMarksTheSectionsRowBelowAClosedEntry)
+{
+    const int32_t doc = firstArticleWithSummary();
+    ASSERT_GE(doc, 0);
+    dock()->openTextDocument(doc);
+    drain();
+    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    ASSERT_NE(articlePane, nullptr);
+    AAppTextObject* text = articlePane->textObject();
+    AppState* state = frame()->getAppState();
+    ARenderer* summary = viewRenderer(articlePane->fSummaryView);
+    ASSERT_TRUE(text && state && summary);
+    const ALongArray& sections = articlePane->fSectionPositions;
+    const int32_t rowCount = sections.fCount - 1;
+    ASSERT_GE(rowCount, 3);
+
+    // The first entry opens on sub-rows; the sections' rows follow it.
+    std::string source = "{XPartie 0#\n";
+    for (int i = 0; i < 40; ++i)
+        source += "{rSous-partie " + std::to_string(i) + "#0}\n";
+    source += "}\n";
+    std::vector<int32_t> rowKeys = {0};
+    for (int32_t k = 1; k < rowCount; ++k) {
+        rowKeys.push_back(static_cast<int32_t>(source.size()));
+        source += "{rPartie " + std::to_string(k) + "#" + std::to_string(sections.at(k)) + "}\n";
+    }
+    auto* model = new AOutlineModel(
+        new AOutlineParser(new AStringReader(source.c_str(), static_cast<int32_t>(source.size()))),
+        new AFragParser('/'), nullptr);
+    summary->setModel(model);
+    ALongArray& rows = articlePane->fSummaryPositions;
+    rows.clear();
+    for (int32_t key : rowKeys)
+        rows.append(key);
+    rows.append(static_cast<int32_t>(source.size()));
+
+    articlePane->scrollToPosition(0);
+    drain();
+    ASSERT_EQ(state->getUserInfo(4), 0);
+    for (int32_t k = 2; k >= 1; --k) {
+        SCOPED_TRACE(k);
+        articlePane->scrollToPosition(text->model()->keyToPosition(sections.at(k)));
+        drain();
+        ASSERT_EQ(state->getUserInfo(4), k) << "the summary follows the text";
+        ASSERT_LT(model->keyToPosition(rowKeys[static_cast<size_t>(k)]), rowKeys[static_cast<size_t>(k)])
+            << "the first entry's rows are closed above the row";
+        EXPECT_EQ(summary->firstSelectedItem(), rowKeys[static_cast<size_t>(k)]);
     }
 }
 
