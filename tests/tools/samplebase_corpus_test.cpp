@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -606,6 +607,47 @@ TEST_F(GeneratedBase, TheAlphabeticalIndexListsTheTitlesFiledUnderTheTypedText)
                 EXPECT_EQ(titles.size(), size_t(az.getDocCount()));
             if (text == "ZZZZZ")
                 EXPECT_TRUE(titles.empty());
+        }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
+// Articles that share a title (generated titles repeat in a large corpus), three of one
+// and two of another: each has its own row of the A-to-Z index, next to the others, and
+// the text typed finds the first of them.
+TEST_F(GeneratedBase, ArticlesSharingATitleEachKeepTheirRowInTheAlphabeticalIndex)
+{
+    docs = vqindex::articleCorpus(list, 60, 5);
+    ASSERT_GT(docs.size(), 30u);
+    docs[12].fields = docs[4].fields;
+    docs[29].fields = docs[4].fields;
+    docs[20].fields = docs[7].fields;
+    ASSERT_EQ(buildCorpus(docs, dir.path(), &articles), "");
+    ASSERT_EQ(articles[4].title, articles[29].title);
+    JQ_CommonRef* record = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        JQAbpBase az(&docBase, "IDXAZ");
+        EXPECT_EQ(az.getDocCount(), int32_t(articles.size())) << "a row for every article";
+        for (const auto& [shared, documents] :
+             {std::pair{articles[4].title, std::vector<int32_t>{4, 12, 29}}, {articles[7].title, {7, 20}}}) {
+            SCOPED_TRACE(shared);
+            sbtest::AzRows rows;
+            ASSERT_NO_FATAL_FAILURE(sbtest::azRows(az, built, shared, &rows));
+            EXPECT_EQ(rows.kept, rows.direct);
+            std::vector<int32_t> found;
+            for (const std::string& heading : rows.kept)
+                if (sbtest::titleOf(heading) == shared)
+                    found.push_back(int32_t(std::strtol(heading.c_str(), nullptr, 10)));
+            EXPECT_EQ(found, documents);
+            ASSERT_FALSE(rows.kept.empty());
+            EXPECT_EQ(sbtest::titleOf(rows.kept.front()), shared) << "the typed title finds its first row";
+            std::vector<std::string> titles;
+            for (const std::string& h : rows.kept)
+                titles.push_back(sbtest::titleOf(h));
+            EXPECT_EQ(titles, sbtest::titlesFiledUnder(articles, shared));
         }
     }
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);

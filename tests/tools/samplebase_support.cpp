@@ -15,8 +15,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <stdexcept>
+#include <tuple>
 
 namespace sbtest {
 
@@ -182,14 +182,19 @@ void azRows(JQAbpBase& az, const std::string& base, const std::string& typed, Az
 std::vector<std::string> titlesFiledUnder(const std::vector<samplebase::Article>& articles,
                                           const std::string& typed)
 {
+    // Every article whose place begins with the text, in French order, then by the
+    // accented capitals, the title as written and the list's order.
     const std::string key = samplebase::frenchFolded(typed);
-    std::map<std::string, std::string> byKey;
-    for (const samplebase::Article& a : articles)
-        if (samplebase::alphabeticalKey(a.title).compare(0, key.size(), key) == 0)
-            byKey.emplace(samplebase::alphabeticalKey(a.title), a.title);
+    std::vector<std::tuple<std::string, std::string, std::string, size_t>> filed;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        const std::string place = samplebase::alphabeticalKey(articles[n].title);
+        if (place.compare(0, key.size(), key) == 0)
+            filed.emplace_back(place, samplebase::capitals(articles[n].title), articles[n].title, n);
+    }
+    std::sort(filed.begin(), filed.end());
     std::vector<std::string> titles;
-    for (const auto& [k, title] : byKey)
-        titles.push_back(title);
+    for (const auto& entry : filed)
+        titles.push_back(std::get<2>(entry));
     return titles;
 }
 

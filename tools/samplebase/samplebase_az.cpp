@@ -6,7 +6,9 @@
 #include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/swfwriter.h"
 
-#include <map>
+#include <algorithm>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -97,19 +99,35 @@ bool alphabeticalKeyBegins(const char* title, size_t n, const std::string& key)
 std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
                                    std::string* resources)
 {
-    std::map<std::string, std::pair<int32_t, std::string>> byKey;
+    // Room left in a key for the mark that tells apart the titles filed at one place.
+    constexpr size_t kKeyBytes = 126 - 7;
+    // French order, ties by the accented capitals, the title as written, then the list's
+    // order: the same order as the documents' alphabetical ranks.
+    std::vector<std::tuple<std::string, std::string, std::string, int32_t>> entries;
     for (size_t n = 0; n < articles.size(); ++n) {
-        const std::string key = alphabeticalKey(articles[n].title).substr(0, 126);
+        std::string key = alphabeticalKey(articles[n].title).substr(0, kKeyBytes);
         if (!key.empty() && key.find('@') == std::string::npos)
-            byKey.emplace(key, std::pair{int32_t(n), articles[n].title});
+            entries.emplace_back(std::move(key), capitals(articles[n].title), articles[n].title, int32_t(n));
     }
-    // Entry n is the n-th key: the list's row n and the lookup's answer agree. Every row
-    // carries the article's icon, so that the rows keep one height.
+    std::sort(entries.begin(), entries.end());
+    // Entry n is the n-th key: the list's row n and the lookup's answer agree. Two articles
+    // filed at one place ("Nil" and "Le Nil", or one title twice) each keep a row: the
+    // second and later take the key with a low byte and their rank after it, which sorts
+    // after the key and before any longer key it begins. Every row carries the article's
+    // icon, so that the rows keep one height.
     std::vector<std::pair<std::string, int32_t>> keys;
     std::vector<std::string> headings;
-    for (const auto& [key, entry] : byKey) {
-        keys.emplace_back(key, int32_t(keys.size()));
-        headings.push_back(documentLine(entry.first, kIndexTypeCode, entry.second));
+    int32_t repeat = 0;
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const auto& [key, capital, title, n] = entries[e];
+        repeat = e > 0 && std::get<0>(entries[e - 1]) == key ? repeat + 1 : 0;
+        std::string mark;
+        if (repeat > 0) {
+            const std::string rank = std::to_string(repeat);
+            mark = '\x01' + std::string(rank.size() < 6 ? 6 - rank.size() : 0, '0') + rank;
+        }
+        keys.emplace_back(key + mark, int32_t(keys.size()));
+        headings.push_back(documentLine(n, kIndexTypeCode, title));
     }
     return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources, "TRI");
 }
