@@ -242,26 +242,34 @@ void BM_Zim(benchmark::State& state)
         state.SkipWithError("cannot read the generated articles");
         return;
     }
-    // A rare word (in a few dozen articles at 50,000), the most frequent one, each a word of
-    // the texts in small letters without accents, which the archive's index finds as ours
-    // does (the sources' style codes stick to the words they start),
+    // A rare word (in a few dozen articles at 50,000; one the archive's index finds in the
+    // same articles as ours), the most frequent one, each a word of the texts in small
+    // letters without accents (the sources' style codes stick to the words they start),
     // and the first letters of a title in the middle of the list that starts with a word of
     // its own (the A-to-Z index files "La ..." under its next word).
     const auto ranked = vqbench::wordsByArticles(base);
     const auto plain = [](const std::string& w) {
         return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     };
-    std::string rare, frequent;
+    // The rare word's candidates: the first under the bound and those after it, down to
+    // three articles, else the rarest in three articles or more; the archive's side takes
+    // the first it finds in just the articles that hold it.
+    std::string frequent, rareWords;
+    std::vector<std::pair<int32_t, std::string>> rare;
     bool under = false;
     for (const auto& [n, w] : ranked) {
         if (frequent.empty() && plain(w))
             frequent = w;
-        // The first under the bound, else the rarest in three articles or more.
-        if (plain(w) && n >= 3 && !under) {
-            rare = w;
-            under = n <= std::max<long>(3, articles / 2000);
-        }
+        if (!plain(w) || n < 3)
+            continue;
+        if (!under)
+            rare.assign(1, {n, w});
+        else if (rare.size() < 200)
+            rare.push_back({n, w});
+        under = under || n <= std::max<long>(3, articles / 2000);
     }
+    for (const auto& [n, w] : rare)
+        rareWords += (rareWords.empty() ? "" : ",") + w + ":" + std::to_string(n);
     std::string prefix;
     for (size_t n = list.size() / 2; n < list.size() && prefix.empty(); ++n)
         if (samplebase::alphabeticalKey(list[n].title) == samplebase::capitals(list[n].title))
@@ -285,15 +293,19 @@ void BM_Zim(benchmark::State& state)
     std::map<std::string, Kind> zim;
     double zimSeconds = 0;
     uintmax_t zimBytes = 0;
+    std::string rareWord = rare.empty() ? std::string() : rare.front().second;
     std::istringstream lines(vqbench::outputOf(
         {VQ_ZIM_SIDE, (work / "articles.txt").string(), (work / "illustrations.txt").string(),
-         (work / "base.zim").string(), VqCp1252ToUtf8(prefix), VqCp1252ToUtf8(rare), VqCp1252ToUtf8(frequent),
-         documentList}));
+         (work / "base.zim").string(), VqCp1252ToUtf8(prefix), VqCp1252ToUtf8(rareWords),
+         VqCp1252ToUtf8(frequent), documentList}));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string tag, name, first;
         fields >> tag >> name;
-        if (tag == "B") {
+        if (tag == "W") {
+            fields >> first;
+            rareWord = VqUtf8ToCp1252(first);
+        } else if (tag == "B") {
             fields >> zimSeconds >> zimBytes;
         } else if (tag == "Q") {
             Kind& k = zim[name];
@@ -308,7 +320,7 @@ void BM_Zim(benchmark::State& state)
         state.SkipWithError("a side failed to build or to answer");
         return;
     }
-    const std::map<std::string, Kind> mine = ourKinds(base, prefix, rare, frequent, documents);
+    const std::map<std::string, Kind> mine = ourKinds(base, prefix, rareWord, frequent, documents);
     for (auto _ : state)
         benchmark::DoNotOptimize(mine.size());
     state.counters["ours_build_s"] = ourSeconds;
@@ -331,7 +343,7 @@ void BM_Zim(benchmark::State& state)
         state.counters[name + "_common_docs"] = common;
     }
     std::fprintf(stderr, "zim_bench: prefix \"%s\", rare word \"%s\", frequent word \"%s\", documents %s\n",
-                 VqCp1252ToUtf8(prefix).c_str(), VqCp1252ToUtf8(rare).c_str(),
+                 VqCp1252ToUtf8(prefix).c_str(), VqCp1252ToUtf8(rareWord).c_str(),
                  VqCp1252ToUtf8(frequent).c_str(), documentList.c_str());
 }
 BENCHMARK(BM_Zim)->Iterations(1)->Unit(benchmark::kMillisecond);

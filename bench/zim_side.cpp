@@ -84,11 +84,27 @@ Found search(zim::Searcher& searcher, const std::string& word, int wanted)
 int main(int argc, char** argv)
 {
     if (argc != 8) {
-        std::fprintf(stderr, "usage: zim_side <articles> <illustrations> <zim file> <prefix> <rare word> "
+        std::fprintf(stderr, "usage: zim_side <articles> <illustrations> <zim file> <prefix> <rare words> "
                              "<frequent word> <documents>\n");
         return 2;
     }
-    const std::string zimPath = argv[3], prefix = argv[4], rare = argv[5], frequent = argv[6];
+    const std::string zimPath = argv[3], prefix = argv[4], frequent = argv[6];
+    // The rare word's candidates, "word:articles" each, in the order of preference.
+    std::vector<std::pair<std::string, int64_t>> rareWords;
+    for (const char* p = argv[5]; *p;) {
+        const char* end = std::strchr(p, ',');
+        const std::string item = end ? std::string(p, end) : std::string(p);
+        const size_t colon = item.find(':');
+        if (!item.empty())
+            rareWords.emplace_back(
+                item.substr(0, colon),
+                colon == std::string::npos ? -1 : std::strtoll(item.c_str() + colon + 1, nullptr, 10));
+        p = end ? end + 1 : p + item.size();
+    }
+    if (rareWords.empty()) {
+        std::fprintf(stderr, "zim_side: no rare word\n");
+        return 2;
+    }
     // Each run fetches another article, so that no run is served by the archive's caches of
     // the one before.
     std::vector<std::string> articles;
@@ -162,6 +178,17 @@ int main(int argc, char** argv)
         measure("title_prefix_25", [&] { return titles(false); });
         measure("title_prefix_all", [&] { return titles(true); });
         zim::Searcher searcher(archive);
+        // The first candidate the archive finds in just the articles that hold it: its
+        // parser widens a word to the words of its stem, so most words find more here than
+        // in our base, and the two sides would not time the same answer.
+        std::string rare = rareWords.front().first;
+        for (const auto& [word, articlesHolding] : rareWords)
+            if (search(searcher, word, 0).count == articlesHolding) {
+                rare = word;
+                break;
+            }
+        std::printf("W rare_word %s\n", rare.c_str());
+        std::fflush(stdout);
         measure("rare_word_25", [&] { return search(searcher, rare, 25); });
         measure("rare_word_all", [&] { return search(searcher, rare, 0); });
         measure("frequent_word_25", [&] { return search(searcher, frequent, 25); });

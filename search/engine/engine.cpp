@@ -503,6 +503,7 @@ int32_t QStackEnd()
     gItems = nullptr;
     gMax = 0;
     FreeEnteredQueue();
+    ForgetKeptWords(nullptr);
     int32_t code = LoEndPkg();
     if (engineThesaurus.dctFile != -1)
         ThesaurusClose(&engineThesaurus);

@@ -104,6 +104,7 @@ int32_t DeleteResult(const char* name)
         return QS_DELETE_RESULT;
     std::strcpy(qsv, name);
     setFileExtension(qsv, "qsv", 0, sizeof qsv);
+    ForgetKeptWords(qsv);
     const int32_t words = LoHeldRemove(qsv);
     if (words == -1 ? list != -1 || !DeleteFileA(qsv) : words == 0) {
         setEngineError(qsv);

@@ -46,6 +46,9 @@ int32_t AddHighlightWord(const char* text, int32_t mode);
 int32_t BuildHighlightWords(int32_t mode);
 int32_t writeQsv(const char* name);
 int32_t readQsv(const char* name);
+// The words kept from the last write of that "qsv" file dropped (all of them for null): the
+// file is gone or the engine ends.
+void ForgetKeptWords(const char* qsvPath);
 
 // Lookups: the list goes to *out (-1 when none).
 int32_t LookupWord(MirIndex* index, const char* word, int32_t* out, int32_t createFlags, int32_t kind);

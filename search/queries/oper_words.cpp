@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 EnteredWord* EnteredQueueWord = nullptr;
 int32_t enteredCount = 0, enteredCapacity = 0;
@@ -28,6 +30,11 @@ int32_t capacityFor(int32_t n)
     return n > 400 ? 401 : n + 1;
 }
 
+// A queue's array of the usual size, emptied and zeroed, kept for the next queue: every
+// evaluation and every result's read makes one, and each was a zeroed allocation.
+EnteredWord* gSpareEntered = nullptr;
+char** gSpareHighlights = nullptr;
+
 // The entries past the count are zero already: only those used are cleared.
 void emptyEntered()
 {
@@ -42,8 +49,9 @@ void emptyHighlights()
 {
     for (int32_t i = 0; i < highlightCount; ++i)
         std::free(HighLightQueueWord[i]);
+    // The entries past the count are zero already, as in the entered words.
     if (HighLightQueueWord)
-        std::memset(HighLightQueueWord, 0, sizeof(char*) * highlightCapacity);
+        std::memset(HighLightQueueWord, 0, sizeof(char*) * size_t(highlightCount));
     highlightCount = 0;
 }
 
@@ -66,6 +74,40 @@ int32_t insertHighlight(const char* piece)
     return 0;
 }
 
+// The words of the result saved last, kept once its "qsv" file is written: the result's
+// first read, which follows at once when its list is shown, takes them back without
+// reading and parsing the file. The file stays the result's words for every later read.
+struct KeptWords
+{
+    std::string path;
+    EnteredWord* words = nullptr;
+    int32_t count = 0, capacity = 0;
+};
+KeptWords gKeptWords;
+
+void dropKeptWords()
+{
+    for (int32_t i = 0; i < gKeptWords.count; ++i)
+        std::free(gKeptWords.words[i].text);
+    if (gKeptWords.words && !gSpareEntered) {
+        std::memset(gKeptWords.words, 0, sizeof(EnteredWord) * size_t(gKeptWords.count));
+        gSpareEntered = gKeptWords.words;
+    } else {
+        std::free(gKeptWords.words);
+    }
+    gKeptWords = KeptWords{};
+}
+
+// Kept only where a read of the file would give the same words: each ends at the file's
+// line end and within the reader's 999 characters.
+bool keepable(const EnteredWord* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        if (!words[i].text || std::strlen(words[i].text) > 999 || std::strchr(words[i].text, '\n'))
+            return false;
+    return true;
+}
+
 // The "qsv" twin of a result's name.
 bool qsvName(const char* name, char* out, size_t size)
 {
@@ -82,7 +124,10 @@ int32_t NewEnteredQueue(int32_t n)
     if (n == 0 || EnteredQueueWord)
         return 0;
     enteredCapacity = capacityFor(n);
-    EnteredQueueWord = static_cast<EnteredWord*>(std::calloc(enteredCapacity + 1, sizeof(EnteredWord)));
+    if (enteredCapacity == capacityFor(400) && gSpareEntered)
+        std::swap(EnteredQueueWord, gSpareEntered);
+    else
+        EnteredQueueWord = static_cast<EnteredWord*>(std::calloc(enteredCapacity + 1, sizeof(EnteredWord)));
     if (!EnteredQueueWord) {
         enteredCapacity = 0;
         setEngineError("EnteredQueueWord");
@@ -92,10 +137,25 @@ int32_t NewEnteredQueue(int32_t n)
     return 0;
 }
 
+void ForgetKeptWords(const char* qsvPath)
+{
+    if (!qsvPath || gKeptWords.path == qsvPath)
+        dropKeptWords();
+    if (!qsvPath) {
+        std::free(gSpareEntered);
+        std::free(gSpareHighlights);
+        gSpareEntered = nullptr;
+        gSpareHighlights = nullptr;
+    }
+}
+
 void FreeEnteredQueue()
 {
     emptyEntered();
-    std::free(EnteredQueueWord);
+    if (EnteredQueueWord && enteredCapacity == capacityFor(400) && !gSpareEntered)
+        gSpareEntered = EnteredQueueWord;
+    else
+        std::free(EnteredQueueWord);
     EnteredQueueWord = nullptr;
     enteredCount = enteredCapacity = 0;
 }
@@ -205,7 +265,10 @@ int32_t NewHighlightQueue(int32_t n)
     if (HighLightQueueWord)
         return 0;
     highlightCapacity = capacityFor(n);
-    HighLightQueueWord = static_cast<char**>(std::calloc(highlightCapacity, sizeof(char*)));
+    if (highlightCapacity == capacityFor(400) && gSpareHighlights)
+        std::swap(HighLightQueueWord, gSpareHighlights);
+    else
+        HighLightQueueWord = static_cast<char**>(std::calloc(highlightCapacity, sizeof(char*)));
     if (!HighLightQueueWord) {
         highlightCapacity = 0;
         setEngineError("HighLightQueueWord");
@@ -218,7 +281,10 @@ int32_t NewHighlightQueue(int32_t n)
 void FreeHighlightQueue()
 {
     emptyHighlights();
-    std::free(HighLightQueueWord);
+    if (HighLightQueueWord && highlightCapacity == capacityFor(400) && !gSpareHighlights)
+        gSpareHighlights = HighLightQueueWord;
+    else
+        std::free(HighLightQueueWord);
     HighLightQueueWord = nullptr;
     highlightCount = highlightCapacity = 0;
 }
@@ -329,6 +395,12 @@ int32_t writeQsv(const char* name)
         LoHeldClose(held);
     else
         _lclose(f);
+    dropKeptWords();
+    if (enteredCapacity == capacityFor(400) && keepable(EnteredQueueWord, enteredCount)) {
+        gKeptWords = KeptWords{path, EnteredQueueWord, enteredCount, enteredCapacity};
+        EnteredQueueWord = nullptr;
+        enteredCount = enteredCapacity = 0;
+    }
     FreeEnteredQueue();
     return 0;
 }
@@ -340,6 +412,17 @@ int32_t readQsv(const char* name)
     char path[270];
     if (!qsvName(name, path, sizeof path))
         return 0;
+    if (gKeptWords.words && gKeptWords.path == path && enteredCount == 0) {
+        // The words as the file would give them back: in the order kept, each entered now.
+        FreeEnteredQueue();
+        EnteredQueueWord = gKeptWords.words;
+        enteredCount = gKeptWords.count;
+        enteredCapacity = gKeptWords.capacity;
+        for (int32_t i = 0; i < enteredCount; ++i)
+            EnteredQueueWord[i].owner = currentItem;
+        gKeptWords = KeptWords{};
+        return 0;
+    }
     HFILE held = LoHeldOpen(path, false);
     HFILE f = held ? held : _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR)

@@ -1294,8 +1294,9 @@ int32_t Lo_FirstOcc(LoRecord* r)
         r->doc = -1;
         return 0;
     }
+    // Not zeroed: a word is read only once a fetch has filled it (wordsValid).
     if (!r->readBuffer)
-        r->readBuffer = static_cast<uint32_t*>(std::calloc(1024, 4));
+        r->readBuffer = static_cast<uint32_t*>(std::malloc(4096));
     if (r->readBuffer) {
         r->flags |= LO_BUFFER;
         r->wordIndex = 1023;

@@ -19,6 +19,7 @@ namespace {
 struct HeldFile
 {
     std::string path;
+    std::string key; // the path as compared: capitals, backslashes
     AByteRun bytes;
     bool made = false;    // a file of the path was written by us
     bool current = false; // and it holds these bytes
@@ -31,34 +32,40 @@ void (*gHeldWriter)() = nullptr;
 bool gHeldAsked = false;
 uint32_t gHeldSequence = 0;
 
-bool heldSamePath(const std::string& a, const char* b)
+// A path as the file system reads it: either slash, small letters as capitals.
+char heldKeyByte(char c)
 {
-    size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x == '/')
-            x = '\\';
-        if (y == '/')
-            y = '\\';
-        if (x >= 'a' && x <= 'z')
-            x = uint8_t(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = uint8_t(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
+    const auto b = static_cast<unsigned char>(c);
+    return b == '/' ? '\\' : b >= 'a' && b <= 'z' ? char(b - 32) : c;
 }
 
+void heldSetPath(HeldFile& f, const std::string& path)
+{
+    f.path = path;
+    f.key.resize(path.size());
+    std::transform(path.begin(), path.end(), f.key.begin(), heldKeyByte);
+}
+
+// Each search looks its files up by name a dozen times: the name is folded once, and
+// compared whole against each held file's folded name.
 int32_t heldIndexOf(const char* path)
 {
     if (!path)
         return -1;
-    for (size_t i = 0; i < gHeld.size(); ++i)
-        if (gHeld[i] && !gHeld[i]->removed && heldSamePath(gHeld[i]->path, path))
+    const size_t n = std::strlen(path);
+    char folded[512];
+    std::string longer;
+    char* key = folded;
+    if (n > sizeof folded) {
+        longer.resize(n);
+        key = longer.data();
+    }
+    std::transform(path, path + n, key, heldKeyByte);
+    for (size_t i = 0; i < gHeld.size(); ++i) {
+        const HeldFile* f = gHeld[i].get();
+        if (f && !f->removed && f->key.size() == n && std::memcmp(f->key.data(), key, n) == 0)
             return int32_t(i);
+    }
     return -1;
 }
 
@@ -153,7 +160,7 @@ std::string LoHeldNewName(const char* folder, const char* prefix)
         if (heldIndexOf(path.c_str()) >= 0)
             continue;
         HeldFile& f = *gHeld[heldNewSlot()];
-        f.path = path;
+        heldSetPath(f, path);
         heldWaiting();
         return path;
     }
@@ -171,7 +178,7 @@ bool LoHeldAdd(const char* path)
         return false;
     int32_t at = heldIndexOf(path);
     HeldFile& f = *gHeld[at >= 0 ? size_t(at) : heldNewSlot()];
-    f.path = path;
+    heldSetPath(f, path);
     f.bytes.clear();
     f.current = false;
     return true;

@@ -30,6 +30,7 @@ protected:
     void TearDown() override
     {
         FreeEnteredQueue();
+        ForgetKeptWords(nullptr);
         FreeHighlightQueue();
         FreeStopwords();
         LoadWordTables(nullptr, nullptr, nullptr);
@@ -125,6 +126,54 @@ TEST_F(WordsTest, QsvFilesKeepTheWordsOfAResult)
     EXPECT_EQ(entered(), (std::vector<std::string>{"4sans fin"}));
     FreeEnteredQueue();
     EXPECT_EQ(readQsv(windowsPath(dir.file("none.res")).c_str()), 0);
+}
+
+// The words of the result saved last are taken back without its file at its first read:
+// the same words, entered by the item reading them, as its file gives at a later read; a
+// result deleted since gives none, and a result saved after it keeps its own.
+TEST_F(WordsTest, TheResultSavedLastGivesBackTheWordsItsFileHolds)
+{
+    const std::string first = windowsPath(dir.file("JQ1.res")), second = windowsPath(dir.file("JQ2.res")),
+                      third = windowsPath(dir.file("JQ3.res"));
+    EnterWord("souris", 5, 0);
+    EnterWord("chat", 4, 0);
+    EnterWord("chien <EXPR>3 loup", 6, 0);
+    const std::vector<std::string> words = entered();
+    ASSERT_EQ(writeQsv(first.c_str()), 0);
+    EXPECT_EQ(EnteredQueueWord, nullptr);
+    EXPECT_EQ(TempDir::read(dir.file("JQ1.qsv")), std::string("\x04"
+                                                              "chat\n\x06"
+                                                              "chien <EXPR>3 loup\n\x05"
+                                                              "souris\n"));
+    const int reader = 0;
+    currentItem = &reader;
+    for (const char* read : {"kept", "from the file"}) {
+        SCOPED_TRACE(read);
+        FreeEnteredQueue();
+        ASSERT_EQ(readQsv(first.c_str()), 0);
+        EXPECT_EQ(entered(), words);
+        for (int32_t i = 0; i < enteredCount; ++i)
+            EXPECT_EQ(EnteredQueueWord[i].owner, &reader);
+    }
+
+    FreeEnteredQueue();
+    ASSERT_EQ(NewEnteredQueue(400), 0);
+    EnterWord("girafe", 4, 0);
+    ASSERT_EQ(writeQsv(second.c_str()), 0);
+    DeleteResult(second.c_str());
+    ASSERT_EQ(readQsv(second.c_str()), 0);
+    EXPECT_TRUE(entered().empty()) << "a deleted result has no words";
+
+    FreeEnteredQueue();
+    ASSERT_EQ(NewEnteredQueue(400), 0);
+    EnterWord("loup", 4, 0);
+    ASSERT_EQ(writeQsv(third.c_str()), 0);
+    FreeEnteredQueue();
+    ASSERT_EQ(readQsv(first.c_str()), 0);
+    EXPECT_EQ(entered(), words) << "the first result, from its file";
+    FreeEnteredQueue();
+    ASSERT_EQ(readQsv(third.c_str()), 0);
+    EXPECT_EQ(entered(), std::vector<std::string>{"4loup"});
 }
 
 } // namespace
