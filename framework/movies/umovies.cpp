@@ -124,15 +124,8 @@ int32_t offerNativeMessage(AMediaController* controller, HWND hwnd, UINT message
 
 LRESULT CALLBACK fullScreenWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (gFullScreen.controller) {
+    if (gFullScreen.controller)
         offerNativeMessage(gFullScreen.controller, hwnd, message, wParam, lParam);
-    } else if (hwnd == gFullScreen.window &&
-               ((message == WM_KEYDOWN && wParam == VK_ESCAPE) || message == WM_LBUTTONDOWN)) {
-        // Without a controller nothing would ever end the full screen: the reader's
-        // Escape or click does.
-        tearDown();
-        return 0;
-    }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
@@ -179,14 +172,17 @@ AMediaController* enterFullScreen(AMovie* object, AMovieFilterProc filter)
     movie->box = box;
     // No visible controller bar.
     AMediaController* controller = movie->makeController(port, 8);
-    gFullScreen.controller = controller;
-    if (controller) {
-        controller->setMovie(movie, window, box.left, box.top);
-        movie->box = box;
-        controller->setAttached(false);
-        controller->activate(0);
-        controller->setActionFilter(filter, object);
+    if (!controller) {
+        // Nothing could play or end it: the movie goes back to its own window.
+        tearDown();
+        return nullptr;
     }
+    gFullScreen.controller = controller;
+    controller->setMovie(movie, window, box.left, box.top);
+    movie->box = box;
+    controller->setAttached(false);
+    controller->activate(0);
+    controller->setActionFilter(filter, object);
     gFullScreen.closeRequested = 0;
     return controller;
 }

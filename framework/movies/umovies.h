@@ -144,7 +144,7 @@ int32_t offerNativeMessage(AMediaController* controller, HWND hwnd, UINT message
 int32_t offerNativeMessage(AMediaController* controller, ANativeMessage* message);
 LRESULT CALLBACK fullScreenWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Null without a movie, when the full screen cannot be had, or when no controller could be
-// made; in the last case the black window stays until Escape or a click closes it.
+// made; the movie then stays in its own window, its box as it was.
 AMediaController* enterFullScreen(AMovie* movie, AMovieFilterProc filter);
 // Ends the full screen when it shows that movie: the movie gets back its window, device
 // and box, and the controller goes.

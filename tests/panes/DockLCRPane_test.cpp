@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "app/frame/appclass.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fsizbut.h"
+#include "panes/base/VQPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
 #include "panes/docks/DockTopPane.h"
@@ -109,6 +111,44 @@ TEST_F(DockLCRPaneTest, ANewScreenModeRestoresTheDecorations)
     dock()->displayChanged(32);
     EXPECT_EQ(flags(), before) << "a hidden frame keeps its items as they are";
     dock()->setVisible(true);
+}
+
+// A pane state shows again the panes of its side that are active, each hidden before, and
+// leaves the inactive ones hidden; its step flags are cleared.
+TEST_F(DockLCRPaneTest, APaneStateShowsTheActivePanesOfItsSide)
+{
+    AppState* state = push(1, 0, 2, true, related);
+    struct Side
+    {
+        const char* name;
+        APaneState* paneState;
+        std::vector<int16_t> panes;
+    };
+    const Side sides[] = {{"document", state->fDocState, {1206, 1203, 1204}},
+                          {"left", state->fLeftState, {1202}},
+                          {"right", state->fRightState, {1205}}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        ASSERT_NE(side.paneState, nullptr);
+        std::vector<VQPane*> panes;
+        for (int16_t id : side.panes) {
+            auto* pane = objectCast<VQPane>(dock()->getItem(id));
+            ASSERT_NE(pane, nullptr) << id;
+            pane->setVisible(0);
+            panes.push_back(pane);
+        }
+        side.paneState->fClone = side.paneState->fNew = side.paneState->fHisto = 1;
+        side.paneState->showPanes();
+        bool anyActive = false;
+        for (VQPane* pane : panes) {
+            EXPECT_EQ(pane->isShown(), pane->isActive()) << pane->getId();
+            anyActive = anyActive || pane->isActive();
+        }
+        EXPECT_TRUE(anyActive);
+        EXPECT_EQ(side.paneState->fClone, 0);
+        EXPECT_EQ(side.paneState->fNew, 0);
+        EXPECT_EQ(side.paneState->fHisto, 0);
+    }
 }
 
 // The top dock's corner piece shows while its right edge lies beyond x = 10; a move of

@@ -10,6 +10,8 @@
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appservices.h"
+#include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
 #include "app/install/installsettings.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
@@ -19,6 +21,8 @@ namespace {
 
 // The document table: each document's entry in data set 13.
 constexpr int16_t kDocTable = 13;
+// The unit the pane states' checks of the frame's items report.
+const char kAppDataVQUnit[] = "appdataVQ";
 
 int16_t letterBaseIn(const AStringKeyMap& table, const char* name)
 {
@@ -91,6 +95,24 @@ public:
     {
         if (AVQSavedSearchesFile* store = gTheAppObject->fSavedSearches)
             store->unregisterSearch(search->fKey);
+    }
+    // The dock and its panes are the frame template's: an item of another kind is an
+    // internal error. A pane number the dock's layout does not hold has nothing to show.
+    void showDockPane(int16_t paneId) override
+    {
+        Frame1* frame = gTheAppObject->fFrame;
+        if (!frame)
+            return;
+        AItemCluster* dock = checkAlloc(objectCast<AItemCluster>(frame->getItem(Frame1::kDockLCRPane)),
+                                        kAppDataVQUnit, __LINE__);
+        AClusterItem* item = dock->getItem(paneId);
+        if (!item)
+            return;
+        AStatePane* pane = checkAlloc(dynamic_cast<AStatePane*>(item), kAppDataVQUnit, __LINE__);
+        if (pane->isActive()) {
+            pane->setVisible(1);
+            pane->refresh();
+        }
     }
     void saveReaderFiles() override
     {

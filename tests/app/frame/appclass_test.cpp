@@ -167,6 +167,17 @@ TEST_F(AppStates, WritesTheSearchScreenExampleLineByLine)
                "<!--fUserInfo-->1",   "\t<!--fUserInfo-->",   "<!--diclength-->1",    "<!--key-->900",
                "<!--val-->0",         "<!--fUserTxtInfo-->0", "<!--fLoFilter-->0",    "<!--fExpand-->2",
                "<!--fRightState-->0", "<!--Fin AppState-->"}));
+
+    // A page entry's name follows its count as plain lines, its key written one up.
+    state.setUserText(FSVal, "Page vue");
+    StateText named;
+    auto back = roundTrip(state, named);
+    const Lines lines = named.lines();
+    const auto at = std::find(lines.begin(), lines.end(), "<!--fUserTxtInfo-->1");
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(Lines(at, at + 5),
+              (Lines{"<!--fUserTxtInfo-->1", "1", "1174", "Page vue", "<!--fSearchState-->0"}));
+    EXPECT_STREQ(back->getUserText(FSVal).text(), "Page vue");
 }
 
 TEST_F(AppStates, StatesReadBackFieldByField)

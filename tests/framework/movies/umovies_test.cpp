@@ -1,7 +1,7 @@
 // The full-screen movie window: a movie shown at twice its size in the middle of a black
 // screen, every message of the window handed to the controller before the default
 // procedure, the close of the full screen giving the movie back its window and box, and
-// Escape or a click closing a full screen that has no controller.
+// no full screen at all when it could have no controller.
 #include "fw_app_support.h"
 
 #include <vector>
@@ -203,29 +203,25 @@ TEST_F(MovieTest, MessagesOfAMinimisedWindowReachNoController)
     DestroyWindow(hwnd);
 }
 
-TEST_F(MovieTest, WithoutAControllerEscapeOrAClickClosesTheScreen)
+// No controller for the full screen: the movie stays where it was, and a later full
+// screen can still be had.
+TEST_F(MovieTest, WithoutAControllerTheMovieStaysInItsWindow)
 {
-    for (bool escape : {true, false}) {
-        SCOPED_TRACE(escape ? "Escape" : "click");
-        TMediaMovie* media = giveMovie(nullptr, 100, 50);
-        EXPECT_EQ(enterFullScreen(movie, &filterProc), nullptr);
-        HWND window = movieFullScreenWindow();
-        ASSERT_TRUE(IsWindow(window));
-        EXPECT_EQ(media->port, window);
-        // Other input leaves it up.
-        SendMessageA(window, WM_KEYDOWN, 'A', 0);
-        EXPECT_TRUE(IsWindow(window));
-        if (escape) {
-            vqtest::pressKey(VK_ESCAPE);
-        } else {
-            vqtest::click(300, 200);
-        }
-        drain();
-        EXPECT_FALSE(IsWindow(window));
-        EXPECT_EQ(movieFullScreenWindow(), nullptr);
-        EXPECT_EQ(media->box, original);
-        EXPECT_EQ(media->port, nullptr);
-    }
+    TMediaMovie* media = giveMovie(nullptr, 100, 50);
+    media->port = reinterpret_cast<HWND>(0x1234);
+    media->device = 77;
+    EXPECT_EQ(enterFullScreen(movie, &filterProc), nullptr);
+    EXPECT_EQ(movieFullScreenWindow(), nullptr);
+    EXPECT_EQ(movieFullScreenController(), nullptr);
+    EXPECT_EQ(media->box, original);
+    EXPECT_EQ(media->port, reinterpret_cast<HWND>(0x1234));
+    EXPECT_EQ(media->device, 77);
+
+    Seen seen;
+    giveMovie(&seen, 100, 50);
+    EXPECT_NE(enterFullScreen(movie, &filterProc), nullptr);
+    leaveFullScreen(movie);
+    EXPECT_EQ(movieFullScreenWindow(), nullptr);
 }
 
 } // namespace

@@ -326,6 +326,25 @@ TEST_F(BrowserPrint, DialogsUnderTheFrameLeaveItsToolBarAndCloseByTheirButton)
     }
 }
 
+// A movie's dialog opened by the frame has no media pane behind it: it previews the
+// frame's current state, its page set-up only beeps, and its preview item stays disabled.
+TEST_F(BrowserPrint, TheFramesMovieDialogPreviewsTheFramesStateAndItsPageSetUpBeeps)
+{
+    AVQFlashPreviewDlg* dialog = printMovie(-1);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getSourcePane(), nullptr);
+    ASSERT_NE(app->fFrame->getAppState(), nullptr);
+    EXPECT_EQ(dialog->getSourceState(), app->fFrame->getAppState());
+    EXPECT_EQ(dialog->commandStatus(1002, nullptr), 2);
+    EXPECT_EQ(dialog->commandStatus(1020, nullptr), 1);
+    const size_t beeps = vqtest::beeps().size();
+    EXPECT_EQ(dialog->doMenuCommand(1020, nullptr), gNoChangeCommand);
+    EXPECT_EQ(vqtest::beeps().size(), beeps + 1);
+    clickItem(dialog, 1015);
+    EXPECT_EQ(app->findDescendantOfClass(AVQFlashPreviewDlg::staticClassInfo(), nullptr), nullptr);
+    app->fFrame->setFlashPrintSource(nullptr, "", 0);
+}
+
 // A rebuild replaces the page, lists the old one for deletion and leaves one listener on
 // the view, so the movie is stopped once per load.
 TEST_F(BrowserPrint, ARebuildReplacesThePageAndItsListener)
