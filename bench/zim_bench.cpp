@@ -124,13 +124,32 @@ Kind measure(const std::function<Found()>& lookup)
     return kind;
 }
 
+// The rare word's candidates as "word:documents" for the archive's side, each with the
+// documents the reader's simple search form finds for it.
+std::string ourRareCounts(const std::vector<std::pair<int32_t, std::string>>& candidates)
+{
+    std::string out;
+    JQ_BaseRef* opened = nullptr;
+    if (!gDocBase || JQ_OpenBase(gDocBase->fCommon, "VQ", &opened) != 0)
+        return out;
+    JQ_QueryRef* query = nullptr;
+    if (JQ_OpenQuery(opened, "SIMPLE", &query, nullptr) == 0) {
+        for (const auto& [n, word] : candidates)
+            if (JQ_SetRequest(query, 1, 0, 0, word.c_str(), 0) == 0 && JQ_RunQuery(query, 0, nullptr, 1) == 0)
+                out += (out.empty() ? "" : ",") + VqCp1252ToUtf8(word) + ":" +
+                       std::to_string(std::max(JQ_GetQueryTotal(query), 0));
+        JQ_CloseQuery(&query);
+    }
+    JQ_CloseBase(opened);
+    return out;
+}
+
 // Our side of each kind, in the reader started on the base.
-std::map<std::string, Kind> ourKinds(const fs::path& base, const std::string& prefix, const std::string& rare,
+std::map<std::string, Kind> ourKinds(const std::string& prefix, const std::string& rare,
                                      const std::string& frequent, const std::vector<int32_t>& documents)
 {
     std::map<std::string, Kind> out;
-    vqbench::SampleReader reader(base.string());
-    if (!reader.started || !gDocBase || !gDataManager)
+    if (!gDocBase || !gDataManager)
         return out;
     // The A-to-Z index as its pane reads it: the nearest title at or after the prefix, then
     // the headings in key order while their titles begin with it (checked in place, so
@@ -253,8 +272,8 @@ void BM_Zim(benchmark::State& state)
     };
     // The rare word's candidates: the first under the bound and those after it, down to
     // three articles, else the rarest in three articles or more; the archive's side takes
-    // the first it finds in just the articles that hold it.
-    std::string frequent, rareWords;
+    // the first it finds in as many articles as our simple search form does.
+    std::string frequent;
     std::vector<std::pair<int32_t, std::string>> rare;
     bool under = false;
     for (const auto& [n, w] : ranked) {
@@ -268,8 +287,6 @@ void BM_Zim(benchmark::State& state)
             rare.push_back({n, w});
         under = under || n <= std::max<long>(3, articles / 2000);
     }
-    for (const auto& [n, w] : rare)
-        rareWords += (rareWords.empty() ? "" : ",") + w + ":" + std::to_string(n);
     std::string prefix;
     for (size_t n = list.size() / 2; n < list.size() && prefix.empty(); ++n)
         if (samplebase::alphabeticalKey(list[n].title) == samplebase::capitals(list[n].title))
@@ -293,11 +310,18 @@ void BM_Zim(benchmark::State& state)
     std::map<std::string, Kind> zim;
     double zimSeconds = 0;
     uintmax_t zimBytes = 0;
+    // The reader started on the base, for the candidates' documents and then each kind.
+    vqbench::SampleReader reader(base.string());
+    if (!reader.started) {
+        state.SkipWithError("the reader did not start on the generated base");
+        return;
+    }
+    const std::string rareWords = ourRareCounts(rare);
     std::string rareWord = rare.empty() ? std::string() : rare.front().second;
-    std::istringstream lines(vqbench::outputOf(
-        {VQ_ZIM_SIDE, (work / "articles.txt").string(), (work / "illustrations.txt").string(),
-         (work / "base.zim").string(), VqCp1252ToUtf8(prefix), VqCp1252ToUtf8(rareWords),
-         VqCp1252ToUtf8(frequent), documentList}));
+    std::istringstream lines(
+        vqbench::outputOf({VQ_ZIM_SIDE, (work / "articles.txt").string(),
+                           (work / "illustrations.txt").string(), (work / "base.zim").string(),
+                           VqCp1252ToUtf8(prefix), rareWords, VqCp1252ToUtf8(frequent), documentList}));
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         std::string tag, name, first;
@@ -320,7 +344,7 @@ void BM_Zim(benchmark::State& state)
         state.SkipWithError("a side failed to build or to answer");
         return;
     }
-    const std::map<std::string, Kind> mine = ourKinds(base, prefix, rareWord, frequent, documents);
+    const std::map<std::string, Kind> mine = ourKinds(prefix, rareWord, frequent, documents);
     for (auto _ : state)
         benchmark::DoNotOptimize(mine.size());
     state.counters["ours_build_s"] = ourSeconds;

@@ -89,7 +89,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string zimPath = argv[3], prefix = argv[4], frequent = argv[6];
-    // The rare word's candidates, "word:articles" each, in the order of preference.
+    // The rare word's candidates, "word:documents our search finds" each, in the order of
+    // preference.
     std::vector<std::pair<std::string, int64_t>> rareWords;
     for (const char* p = argv[5]; *p;) {
         const char* end = std::strchr(p, ',');
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
         measure("title_prefix_25", [&] { return titles(false); });
         measure("title_prefix_all", [&] { return titles(true); });
         zim::Searcher searcher(archive);
-        // The first candidate the archive finds in just the articles that hold it: its
+        // The first candidate the archive finds in as many articles as our search does: its
         // parser widens a word to the words of its stem, so most words find more here than
         // in our base, and the two sides would not time the same answer.
         std::string rare = rareWords.front().first;
