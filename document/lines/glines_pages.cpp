@@ -222,7 +222,8 @@ uint8_t ALineLayout::nextPageOrientation(int16_t page, int16_t previousPage)
     const size_t last = (fSettings & kPageCutLastLine) ? fPageEnd : fPageEnd - 1;
     if (last >= fLines.size() || fPageBreak.start != lineEndOffset(*fLines[last]))
         return 0;
-    if (last + 1 >= fLines.size())
+    // The next page must begin a paragraph: one going on inside this one asks for nothing.
+    if (last + 1 >= fLines.size() || fLines[last + 1]->segment() == fLines[last]->segment())
         return 0;
     return askedOrientation(pageFlagsOf(*fLines[last + 1]));
 }

@@ -244,8 +244,9 @@ void ARenderer::setModel(ADocModel* model)
         ARefCounted::addRef(fModel);
         listenTo(fModel);
         ARefCounted::release(old);
+        // The navigators keep their place while the model stays the same.
+        navigatorsModelSet();
     }
-    navigatorsModelSet();
     invalidate();
     fState &= static_cast<uint16_t>(~(kReady | kViewScrolling));
 }
