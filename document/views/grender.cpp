@@ -424,6 +424,7 @@ void ARenderer::copyAttributes(ARenderer* other)
     }
     fRunMode = other->fRunMode;
     static_cast<ARunLook&>(*this) = *other;
+    setHelpProvider(other->fHelpProvider);
     if (other->fStyleSet)
         fTextStyle = other->fTextStyle;
 }

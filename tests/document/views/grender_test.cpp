@@ -759,16 +759,23 @@ TEST_F(RendererTest, NestedRenderersInheritAndOffsetsSelectTheirRun)
     renderer->fRunMode = 1;
     auto* sheet = new AStyleSheet;
     renderer->setStyleSheet(sheet);
+    auto* help = new THelp;
+    renderer->setHelpProvider(help);
     auto* cell = new ATextList(item, ARect(0, 0, 10, 10), renderer);
     ARefCounted::addRef(cell);
     cell->inheritFromEnclosing();
     EXPECT_EQ(cell->styleSheet(), sheet);
     EXPECT_EQ(cell->fSettings, 0x0040);
     EXPECT_EQ(cell->fRunMode, 1);
+    // A cell's tips come from the provider of the text it lies in.
+    EXPECT_EQ(cell->helpProvider(), help);
+    EXPECT_EQ(help->fRefCount, 2);
     cell->fitToComponent();
     EXPECT_EQ(cell->fFrame.right, 360);
     EXPECT_EQ(cell->fFrame.bottom, 160);
     ARefCounted::release(cell);
+    EXPECT_EQ(help->fRefCount, 1);
+    renderer->setHelpProvider(nullptr);
 
     EXPECT_EQ(renderer->selectAtOffset(3, 0, nullptr).end, 0); // no model
     renderer->setModelFromText("un {rlien#x} ici\n", nullptr);
