@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/errors/berror.h"
 #include "doc_support.h"
 #include "document/hits/ghotspot.h"
 #include "document/lines/gfrag.h"
@@ -114,6 +115,8 @@ TEST_F(HotspotListTest, ZonesAreCollectedAfterThePicturesOwnLine)
     EXPECT_EQ(rects[0].right, 50);
     EXPECT_EQ(rects[0].bottom, 40);
     EXPECT_EQ(kinds, (std::vector<uint16_t>{3, 3, 0, 3, 2, 1}));
+    // A link without its zone has no rectangle to give.
+    EXPECT_THROW(AZoneRun(nullptr).zoneRect(), AAssertError);
 }
 
 TEST_F(HotspotListTest, TheFirstZoneContainingThePointIsHit)
