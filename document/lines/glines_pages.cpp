@@ -113,7 +113,7 @@ void ALineLayout::setPage(const ARect& rect, int16_t page, int16_t draw, int16_t
         const int32_t shift = rect.top - fFrame.top - fPageTop;
         const int32_t to =
             fPageEnd < fLines.size() ? fFrame.top + fLines[fPageEnd]->fTop + shift : rect.bottom;
-        drawLines(shift, rect.top, std::min(to, rect.bottom));
+        drawLines(shift, ARect(rect.left, rect.top, rect.right, std::min(to, rect.bottom)));
     }
 }
 
