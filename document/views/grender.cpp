@@ -739,9 +739,12 @@ void ARenderer::setModelFromLineText(const char* text, AStyleSheet*)
     setModel(new ADocModel(new ATextParser(reader), new ALineFragParser('/'), nullptr));
 }
 
-void ARenderer::setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
+void ARenderer::setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet*, AIncludeSource* includes)
 {
-    auto* parser = new AOutlineParser(new AStreamReader(spec));
+    AReader* reader = new AStreamReader(spec);
+    if (includes)
+        reader = new AStreamInclusionReader(reader, includes);
+    auto* parser = new AOutlineParser(reader);
     setModel(new AOutlineModel(parser, new AFragParser('/'), nullptr));
 }
 

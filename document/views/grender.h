@@ -379,7 +379,8 @@ public:
                             AIncludeSource* includes = nullptr);
     // Rows of "text#target": a text of lines, or a source of numbered lines.
     void setModelFromLineText(const char* text, AStyleSheet* sheet);
-    void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+    void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet,
+                                   AIncludeSource* includes = nullptr);
     void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
     // Tables of the model's text are laid out by a table-fragment maker for the cell marker
     // ('*' in lists, '#' in articles and page headers); a model must be set first.
