@@ -818,6 +818,16 @@ void ARenderer::setActive(bool active)
     activeChanged(active);
 }
 
+void ARenderer::scrollPosition(ARange& out)
+{
+    out = ARange{0, fScrollView ? fScrollView->getPosition().v : 0};
+}
+
+void ARenderer::horizontalScrollPosition(ARange& out)
+{
+    out = ARange{0, fScrollView ? fScrollView->getPosition().h : 0};
+}
+
 void ARenderer::setViewScrolling(bool on)
 {
     if (on)

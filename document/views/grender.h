@@ -306,8 +306,9 @@ public:
     // top and bottom and the key ranges of the lines there. Line layouts answer; here
     // there is no scrolled text.
     virtual int32_t topPosition() { return 0; }
-    virtual void scrollPosition(ARange& out) { out = ARange{0, 0}; }
-    virtual void horizontalScrollPosition(ARange& out) { out = ARange{0, 0}; }
+    // Here the scroll view's pixels, (0, 0) without one.
+    virtual void scrollPosition(ARange& out);
+    virtual void horizontalScrollPosition(ARange& out);
     virtual int32_t firstVisibleKey() { return 0; }
     virtual int32_t lastVisibleKey() { return 0; }
     virtual void firstVisibleLineKeys(ARange& out)

@@ -243,6 +243,14 @@ TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
 
     list->fTrackFlags |= AHotspotList::kDragScroll;
     scroller->scroll(AScrollSpec{AScroller::kTo, 40}, AScrollSpec{AScroller::kTo, 30});
+    // The renderer answers where its view stands, in the scroller's pixels.
+    ARange down, across;
+    list->scrollPosition(down);
+    list->horizontalScrollPosition(across);
+    EXPECT_EQ(down.start, 0);
+    EXPECT_EQ(down.end, 30);
+    EXPECT_EQ(across.start, 0);
+    EXPECT_EQ(across.end, 40);
     AHitTracker* tracker = list->trackClick(ALocatedPoint(APoint(150, 60)));
     ASSERT_NE(tracker, nullptr);
     tracker->begin();
@@ -256,6 +264,8 @@ TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
     delete tracker;
     EXPECT_EQ(list->fCurrentHit, nullptr); // a drag is no click
     list->setScroller(nullptr);
+    list->scrollPosition(down);
+    EXPECT_EQ(down.end, 0);
 }
 
 TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)
