@@ -51,6 +51,8 @@ AZoneRun::~AZoneRun()
 
 ARect AZoneRun::zoneRect() const
 {
+    if (!fZone.get())
+        assertFailed("gdatarun", 1514);
     const auto* z = dynamic_cast<const AZoneFragment*>(fZone.get());
     return z ? ARect(z->fLeft, z->fTop, z->fRight, z->fBottom) : ARect();
 }

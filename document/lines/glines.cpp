@@ -324,13 +324,14 @@ void ALineLayout::finishLine(ALine& line, int32_t top, int32_t free)
     line.setEnd(position, end);
 }
 
-void ALineLayout::drawLines(int32_t shiftY, int32_t fromY, int32_t toY)
+void ALineLayout::drawLines(int32_t shiftY, const ARect& area)
 {
     AGraphicContext* context = current();
     if (!context)
         return;
     fDrawShift = shiftY;
-    const ARect area(fFrame.left, fromY, fFrame.right, toY);
+    const int32_t fromY = area.top;
+    const int32_t toY = area.bottom;
     ALineDrawContext runs(this, area);
     // The overlay (the selection's background) belongs to the top text while it is active,
     // always shows, or carries an overlay object; there it is painted on screen only.
@@ -471,7 +472,7 @@ void ALineLayout::drawOverlay(ALineDrawContext& context)
 void ALineLayout::paint(const ARect& rect)
 {
     ensureLaidOut();
-    drawLines(0, rect.top, rect.bottom);
+    drawLines(0, rect);
     // The repainted lines covered a caret that was showing.
     if ((fState & kSelectionDrawn) && current())
         invertCaret(1);

@@ -684,7 +684,8 @@ private:
     // The lookups on the lines as they are.
     int32_t lineIndexAtYLaidOut(int32_t y) const;
     int32_t lineIndexOfOffsetLaidOut(int32_t offset) const;
-    void drawLines(int32_t shiftY, int32_t fromY, int32_t toY);
+    // The lines that meet an area of the component, moved down by shiftY.
+    void drawLines(int32_t shiftY, const ARect& area);
     // Where the selection does not show as a background, its outline.
     void frameSelection(AGraphicContext& context, int32_t shiftY);
 

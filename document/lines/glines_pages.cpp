@@ -113,7 +113,7 @@ void ALineLayout::setPage(const ARect& rect, int16_t page, int16_t draw, int16_t
         const int32_t shift = rect.top - fFrame.top - fPageTop;
         const int32_t to =
             fPageEnd < fLines.size() ? fFrame.top + fLines[fPageEnd]->fTop + shift : rect.bottom;
-        drawLines(shift, rect.top, std::min(to, rect.bottom));
+        drawLines(shift, ARect(rect.left, rect.top, rect.right, std::min(to, rect.bottom)));
     }
 }
 
@@ -222,7 +222,8 @@ uint8_t ALineLayout::nextPageOrientation(int16_t page, int16_t previousPage)
     const size_t last = (fSettings & kPageCutLastLine) ? fPageEnd : fPageEnd - 1;
     if (last >= fLines.size() || fPageBreak.start != lineEndOffset(*fLines[last]))
         return 0;
-    if (last + 1 >= fLines.size())
+    // The next page must begin a paragraph: one going on inside this one asks for nothing.
+    if (last + 1 >= fLines.size() || fLines[last + 1]->segment() == fLines[last]->segment())
         return 0;
     return askedOrientation(pageFlagsOf(*fLines[last + 1]));
 }

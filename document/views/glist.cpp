@@ -43,8 +43,7 @@ ALineList::ALineList(const ALineList& source, const ARect& frame, int32_t device
                      ARenderer* enclosing)
     : ALineLayout(source, frame, device, logical, enclosing)
 {
-    fSeparatorInsets[0] = source.fSeparatorInsets[0];
-    fSeparatorInsets[1] = source.fSeparatorInsets[1];
+    // The separator insets are the creator's: a copy draws its separators across the row.
     fArrowsOpen = source.fArrowsOpen;
 }
 

@@ -244,8 +244,9 @@ void ARenderer::setModel(ADocModel* model)
         ARefCounted::addRef(fModel);
         listenTo(fModel);
         ARefCounted::release(old);
+        // The navigators keep their place while the model stays the same.
+        navigatorsModelSet();
     }
-    navigatorsModelSet();
     invalidate();
     fState &= static_cast<uint16_t>(~(kReady | kViewScrolling));
 }
@@ -423,6 +424,7 @@ void ARenderer::copyAttributes(ARenderer* other)
     }
     fRunMode = other->fRunMode;
     static_cast<ARunLook&>(*this) = *other;
+    setHelpProvider(other->fHelpProvider);
     if (other->fStyleSet)
         fTextStyle = other->fTextStyle;
 }
@@ -737,9 +739,12 @@ void ARenderer::setModelFromLineText(const char* text, AStyleSheet*)
     setModel(new ADocModel(new ATextParser(reader), new ALineFragParser('/'), nullptr));
 }
 
-void ARenderer::setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet*)
+void ARenderer::setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet*, AIncludeSource* includes)
 {
-    auto* parser = new AOutlineParser(new AStreamReader(spec));
+    AReader* reader = new AStreamReader(spec);
+    if (includes)
+        reader = new AStreamInclusionReader(reader, includes);
+    auto* parser = new AOutlineParser(reader);
     setModel(new AOutlineModel(parser, new AFragParser('/'), nullptr));
 }
 
@@ -811,6 +816,16 @@ void ARenderer::setActive(bool active)
     else
         fState &= static_cast<uint16_t>(~kActive);
     activeChanged(active);
+}
+
+void ARenderer::scrollPosition(ARange& out)
+{
+    out = ARange{0, fScrollView ? fScrollView->getPosition().v : 0};
+}
+
+void ARenderer::horizontalScrollPosition(ARange& out)
+{
+    out = ARange{0, fScrollView ? fScrollView->getPosition().h : 0};
 }
 
 void ARenderer::setViewScrolling(bool on)

@@ -306,8 +306,9 @@ public:
     // top and bottom and the key ranges of the lines there. Line layouts answer; here
     // there is no scrolled text.
     virtual int32_t topPosition() { return 0; }
-    virtual void scrollPosition(ARange& out) { out = ARange{0, 0}; }
-    virtual void horizontalScrollPosition(ARange& out) { out = ARange{0, 0}; }
+    // Here the scroll view's pixels, (0, 0) without one.
+    virtual void scrollPosition(ARange& out);
+    virtual void horizontalScrollPosition(ARange& out);
     virtual int32_t firstVisibleKey() { return 0; }
     virtual int32_t lastVisibleKey() { return 0; }
     virtual void firstVisibleLineKeys(ARange& out)
@@ -379,7 +380,8 @@ public:
                             AIncludeSource* includes = nullptr);
     // Rows of "text#target": a text of lines, or a source of numbered lines.
     void setModelFromLineText(const char* text, AStyleSheet* sheet);
-    void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet);
+    void setOutlineModelFromStream(const ADataFileSpec& spec, AStyleSheet* sheet,
+                                   AIncludeSource* includes = nullptr);
     void setModelFromParser(ALineSource* source, AStyleSheet* sheet);
     // Tables of the model's text are laid out by a table-fragment maker for the cell marker
     // ('*' in lists, '#' in articles and page headers); a model must be set first.

@@ -116,6 +116,13 @@ TEST_F(HitNavigatorTest, TheModelNavigatorComesWithAHighlightSet)
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->fModel, renderer->model());
     EXPECT_EQ(nav->getHiliteSet(), renderer->model()->hiliteSet());
+    // The model set again is no new model: the navigator keeps the hit it went to.
+    ASSERT_EQ(nav->gotoNext(), 1);
+    const ARange at = nav->fCurrent;
+    renderer->setModel(renderer->model());
+    EXPECT_EQ(nav->fCurrent.start, at.start);
+    EXPECT_EQ(nav->fCurrent.end, at.end);
+    EXPECT_EQ(nav->fModel, renderer->model());
     // A new model keeps the navigator, which now walks the new model.
     renderer->setModelFromText("sans rien\n", nullptr);
     EXPECT_EQ(renderer->hitNavigator(), nav);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/errors/berror.h"
 #include "doc_support.h"
 #include "document/hits/ghotspot.h"
 #include "document/lines/gfrag.h"
@@ -114,6 +115,8 @@ TEST_F(HotspotListTest, ZonesAreCollectedAfterThePicturesOwnLine)
     EXPECT_EQ(rects[0].right, 50);
     EXPECT_EQ(rects[0].bottom, 40);
     EXPECT_EQ(kinds, (std::vector<uint16_t>{3, 3, 0, 3, 2, 1}));
+    // A link without its zone has no rectangle to give.
+    EXPECT_THROW(AZoneRun(nullptr).zoneRect(), AAssertError);
 }
 
 TEST_F(HotspotListTest, TheFirstZoneContainingThePointIsHit)
@@ -240,6 +243,14 @@ TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
 
     list->fTrackFlags |= AHotspotList::kDragScroll;
     scroller->scroll(AScrollSpec{AScroller::kTo, 40}, AScrollSpec{AScroller::kTo, 30});
+    // The renderer answers where its view stands, in the scroller's pixels.
+    ARange down, across;
+    list->scrollPosition(down);
+    list->horizontalScrollPosition(across);
+    EXPECT_EQ(down.start, 0);
+    EXPECT_EQ(down.end, 30);
+    EXPECT_EQ(across.start, 0);
+    EXPECT_EQ(across.end, 40);
     AHitTracker* tracker = list->trackClick(ALocatedPoint(APoint(150, 60)));
     ASSERT_NE(tracker, nullptr);
     tracker->begin();
@@ -253,6 +264,8 @@ TEST_F(HotspotListTest, DragScrollingAndShowingAZoneMoveTheScroller)
     delete tracker;
     EXPECT_EQ(list->fCurrentHit, nullptr); // a drag is no click
     list->setScroller(nullptr);
+    list->scrollPosition(down);
+    EXPECT_EQ(down.end, 0);
 }
 
 TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)

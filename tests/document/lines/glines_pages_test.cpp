@@ -138,6 +138,29 @@ TEST_F(PageLayoutTest, ParagraphsAskForANewPageOrAnotherOrientation)
     EXPECT_THROW(layout->nextPageOrientation(7, 2), AAssertError);
 }
 
+// Only a page that begins a paragraph asks for that paragraph's orientation: one that goes
+// on inside a landscape paragraph kept at the top of a portrait page asks for none.
+TEST_F(PageLayoutTest, APageGoingOnInsideAParagraphAsksForNoOrientation)
+{
+    load("/~Un paragraphe en paysage assez long pour passer sur plusieurs lignes de la page, puis "
+         "encore une autre ligne, et une troisieme pour finir le paragraphe.\n/~Autre paysage.\n");
+    ASSERT_GE(heights.size(), 4u);
+    const ARect page(0, 0, kWidth, 2 * heights[0]);
+    int16_t number = 0;
+    for (; layout->hasMorePages(0) && number < 10; ++number) {
+        layout->setPage(page, number, 0, 0, static_cast<int16_t>(number - 1));
+        const int32_t next = layout->pageBreak().start;
+        if (next == starts.back()) {
+            EXPECT_EQ(int{layout->nextPageOrientation(static_cast<int16_t>(number + 1), number)}, 2);
+            break;
+        }
+        EXPECT_EQ(int{layout->nextPageOrientation(static_cast<int16_t>(number + 1), number)}, 0)
+            << "page " << number << " breaks inside the paragraph at " << next;
+    }
+    EXPECT_GE(number, 1) << "the first paragraph takes more than one page";
+    EXPECT_EQ(layout->pageBreak().start, starts.back()) << "the second landscape paragraph starts a page";
+}
+
 TEST_F(PageLayoutTest, TheSelectionPrintsFromItsStartToTheEndOfItsParagraph)
 {
     load(kFour);

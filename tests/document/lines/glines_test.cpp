@@ -1162,6 +1162,54 @@ TEST_F(LineLayoutTest, ALineTheFrameCutsIsBlankedUnderTheCutSetting)
     renderer->fSettings = settings;
 }
 
+// A run of a fixed box that counts its drawings.
+class TCountedRun : public ADataRun
+{
+public:
+    TCountedRun(int32_t x, int32_t width) : ADataRun(ARange{0, 0})
+    {
+        fMetrics.x = x;
+        fMetrics.width = width;
+    }
+    AFragment* fragment() override { return nullptr; }
+    void measure(ALineBuilder&) override {}
+    void draw(ARunDrawContext&) override { ++drawn; }
+    int drawn = 0;
+};
+
+// A paint draws only the runs whose box meets its area, strictly: one that only touches
+// the area's left or right edge is left alone, as it is when it lies wholly beside it.
+TEST_F(LineLayoutTest, APaintDrawsTheRunsThatMeetItsAreaAcross)
+{
+    show("Un mot.\n");
+    const ALine& line = *lines()[0];
+    ADataRun* last = lastRun(line);
+    ASSERT_NE(last, nullptr);
+    auto* counted = new TCountedRun(last->right() + 20, 30);
+    last->setNext(counted); // the line deletes it with its runs
+    const int32_t left = runLeft(line, counted);
+    const int32_t right = runRight(line, counted);
+    const int32_t top = line.fTop + 1;
+    const int32_t bottom = line.fTop + line.fHeight - 1;
+    struct Case
+    {
+        int32_t from, to;
+        int drawn;
+    } cases[] = {
+        {right, right + 10, 0}, // touches the run's right edge
+        {left - 10, left, 0},   // touches its left edge
+        {right + 2, kLinesWidth, 0}, {0, left - 2, 0},    {left - 3, left + 1, 1},
+        {right - 1, right + 5, 1},   {0, kLinesWidth, 1},
+    };
+    for (const Case& c : cases) {
+        window->update();
+        counted->drawn = 0;
+        item->invalidateRect(ARect(c.from, top, c.to, bottom));
+        window->update();
+        EXPECT_EQ(counted->drawn, c.drawn) << c.from << ".." << c.to;
+    }
+}
+
 TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
 {
     // Without a model: nothing to select, and the command is still handled.

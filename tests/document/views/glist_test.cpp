@@ -394,6 +394,13 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     EXPECT_EQ(window->pixel(first.fLeft + 12, bottom), 0xFF0000u);
     EXPECT_NE(window->pixel(first.fLeft + 5, bottom), 0xFF0000u);
     EXPECT_NE(window->pixel(first.fLeft + list->layoutWidth() - 10, bottom), 0xFF0000u);
+    // A copy keeps the colours, not the insets its creator set.
+    auto* copy = static_cast<ALineList*>(list->makeCopy(ARect(0, 0, 100, 100), false, nullptr));
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->fColors[3], 0x000000FFu);
+    EXPECT_EQ(copy->fSeparatorInsets[0], 0);
+    EXPECT_EQ(copy->fSeparatorInsets[1], 0);
+    ARefCounted::release(copy);
 
     // Without fill setting no row is filled (the inactive list only outlines its selected
     // row); a colourless separator draws nothing.

@@ -11,6 +11,7 @@
 #include "doc_support.h"
 #include "document/export/gexport.h"
 #include "document/lines/glines.h"
+#include "document/model/greader_include.h"
 #include "document/model/gstyles.h"
 #include "document/tables/jqtab.h"
 #include "document/views/gtext.h"
@@ -23,6 +24,7 @@
 #include "lines_support.h"
 #include "platform/testing/testing.h"
 #include "platform/win32/win32.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 using namespace doctest;
@@ -169,6 +171,54 @@ TEST_F(RendererTest, ShowsTheModelInAWindow)
     };
     ASSERT_EQ(stat(png.c_str(), &info), 0);
     EXPECT_GT(info.st_size, 100);
+}
+
+// Texts by name for the include tags, "x" standing for "XY".
+class TIncludes : public AIncludeSource
+{
+public:
+    AString includedText(const AString& name) override
+    {
+        return AString(std::string(name.text()) == "x" ? "XY" : "?");
+    }
+};
+
+// A text read from a file, as a plain or an outline model: with an include source its
+// tags give way to what they stand for, without one they stay in the text.
+TEST_F(RendererTest, ModelsReadFromAFileExpandTheirIncludesWhenGivenASource)
+{
+    vqtest::TempDir dir;
+    const std::string text = "ab{{0|x}}cd\n";
+    const AFileSpec file(APath(vqtest::windowsPath(dir.write("texte.txt", text)).c_str()), 1, nullptr, 0);
+    const ADataFileSpec spec(file, ARange{0, static_cast<int32_t>(text.size())}, 0, ATextFilter());
+    TIncludes includes;
+    using Setter = void (*)(ARenderer*, const ADataFileSpec&, AIncludeSource*);
+    const Setter plain = [](ARenderer* r, const ADataFileSpec& s, AIncludeSource* i) {
+        r->setModelFromStream(s, nullptr, i);
+    };
+    const Setter outline = [](ARenderer* r, const ADataFileSpec& s, AIncludeSource* i) {
+        r->setOutlineModelFromStream(s, nullptr, i);
+    };
+    struct Case
+    {
+        const char* name;
+        Setter set;
+        AIncludeSource* source;
+        bool expanded;
+    } cases[] = {
+        {"plain", plain, nullptr, false},
+        {"plain with includes", plain, &includes, true},
+        {"outline", outline, nullptr, false},
+        {"outline with includes", outline, &includes, true},
+    };
+    for (const Case& c : cases) {
+        c.set(renderer, spec, c.source);
+        ASSERT_NE(renderer->model(), nullptr) << c.name;
+        const std::string shown =
+            renderer->model()->getText(ARange{0, renderer->model()->modelLength()}).text();
+        EXPECT_EQ(shown.rfind("abXYcd", 0) == 0, c.expanded) << c.name << ": " << shown;
+    }
+    renderer->setModel(nullptr);
 }
 
 // The article pane sets the marking of hits after its text may have been laid out (a place
@@ -759,16 +809,23 @@ TEST_F(RendererTest, NestedRenderersInheritAndOffsetsSelectTheirRun)
     renderer->fRunMode = 1;
     auto* sheet = new AStyleSheet;
     renderer->setStyleSheet(sheet);
+    auto* help = new THelp;
+    renderer->setHelpProvider(help);
     auto* cell = new ATextList(item, ARect(0, 0, 10, 10), renderer);
     ARefCounted::addRef(cell);
     cell->inheritFromEnclosing();
     EXPECT_EQ(cell->styleSheet(), sheet);
     EXPECT_EQ(cell->fSettings, 0x0040);
     EXPECT_EQ(cell->fRunMode, 1);
+    // A cell's tips come from the provider of the text it lies in.
+    EXPECT_EQ(cell->helpProvider(), help);
+    EXPECT_EQ(help->fRefCount, 2);
     cell->fitToComponent();
     EXPECT_EQ(cell->fFrame.right, 360);
     EXPECT_EQ(cell->fFrame.bottom, 160);
     ARefCounted::release(cell);
+    EXPECT_EQ(help->fRefCount, 1);
+    renderer->setHelpProvider(nullptr);
 
     EXPECT_EQ(renderer->selectAtOffset(3, 0, nullptr).end, 0); // no model
     renderer->setModelFromText("un {rlien#x} ici\n", nullptr);
