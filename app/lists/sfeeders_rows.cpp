@@ -23,7 +23,8 @@ std::string ruleLine()
 
 // The number format of a column, with one long argument, when it holds exactly one
 // integer conversion (flags, width and precision allowed, "%%" as a percent sign);
-// anything else would read what is not there, and the column shows its text instead.
+// anything else would read what is not there, and the column shows its text instead. The
+// cell's text holds 27 characters at most, however wide the format.
 bool formatNumber(const char* format, long value, std::string* out)
 {
     std::string safe;
@@ -55,7 +56,7 @@ bool formatNumber(const char* format, long value, std::string* out)
     }
     if (conversions != 1)
         return false;
-    char buffer[64];
+    char buffer[28];
     std::snprintf(buffer, sizeof buffer, safe.c_str(), value);
     *out = buffer;
     return true;

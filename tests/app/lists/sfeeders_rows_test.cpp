@@ -127,6 +127,8 @@ TEST_F(RowBuilder, CellsByKind)
         {column(type(1, {2}, {2}), "%s %n"), 0, "%s %n42abc", "%s %n42abc"},
         {column(type(1, {2}, {2}), "%d%% of %x"), 0, "%d%% of %x42abc", "%d%% of %x42abc"},
         {column(type(1, {2}, {2}), "%+d%%"), 0, "+42%", "+42%"},
+        {column(type(1, {2}, {2}), "Nombre : %030ld"), 0, "Nombre : 000000000000000000",
+         "Nombre : 000000000000000000"},
         {column(type(2, {0}, {0}), "fixe"), 0, "fixe", "fixe"},
         {column(type(3, {3}, {3}, "couleurs"), "c: "), 0, "c: vert", "2"},
         {column(type(3, {4}, {4}, "couleurs"), "c: "), 0, "  ", "-1"},

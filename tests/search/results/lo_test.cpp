@@ -37,6 +37,29 @@ std::set<int32_t> docSet(const Entries& e)
     return s;
 }
 
+// Fields of `width` bits packed most significant bit first into 32-bit words, each stored
+// little-endian: what a coded list's file holds.
+std::string packedFields(int32_t width, const std::vector<uint32_t>& fields)
+{
+    std::vector<uint32_t> words;
+    int32_t used = 32;
+    for (uint32_t f : fields)
+        for (int32_t bit = width - 1; bit >= 0; --bit) {
+            if (used == 32) {
+                words.push_back(0);
+                used = 0;
+            }
+            if ((f >> bit) & 1)
+                words.back() |= 0x80000000u >> used;
+            ++used;
+        }
+    std::string bytes;
+    for (uint32_t w : words)
+        for (int k = 0; k < 4; ++k)
+            bytes += char(uint8_t(w >> (8 * k)));
+    return bytes;
+}
+
 class LoTest : public ::testing::Test
 {
 protected:
@@ -693,6 +716,106 @@ TEST_F(LoTest, FreedListsGiveTheirFilesBack)
         LoFree(&h);
     }
     EXPECT_EQ(openFiles(), before);
+}
+
+// What a coded list's own file holds: each entry's fields (document step, position step, or
+// weighted count and first position) at the code width, most significant bit first, in
+// little-endian words; the entries read back as written.
+TEST_F(LoTest, CodedListFilesHoldFixedWidthFieldsInWords)
+{
+    LoSetCodeWidth(0x1FFFF);
+    ASSERT_EQ(LoCodeWidth(), 18);
+    struct Case
+    {
+        const char* what;
+        int32_t counts, firstPositions, kind, weight;
+        bool buffered;
+        Entries written;
+        std::vector<uint32_t> fields;
+        Entries read;
+    };
+    const Case cases[] = {
+        {"documents",
+         0,
+         0,
+         0,
+         1,
+         false,
+         {{3, 1}, {3, 2}, {7, 0}, {20, 5}},
+         {3, 4, 13},
+         {{3, 0}, {7, 0}, {20, 0}}},
+        {"positions",
+         0,
+         0,
+         1,
+         1,
+         false,
+         {{0, 0}, {0, 5}, {9, 1}},
+         {0, 0, 0, 5, 9, 1},
+         {{0, 0}, {0, 5}, {9, 1}}},
+        {"positions, shared buffer",
+         0,
+         0,
+         1,
+         1,
+         true,
+         {{0, 0}, {0, 5}, {9, 1}},
+         {0, 0, 0, 5, 9, 1},
+         {{0, 0}, {0, 5}, {9, 1}}},
+        // No mask for the sentence unit here: a document once, with its first position.
+        {"unit without a mask", 0, 0, 2, 1, false, {{4, 1}, {4, 9}, {6, 3}}, {4, 1, 2, 3}, {{4, 1}, {6, 3}}},
+        {"counts", 1, 0, 0x80, 2, false, {{5, 1}, {5, 4}, {5, 9}, {9, 2}}, {5, 6, 4, 2}, {{5, 6}, {9, 2}}},
+        {"counts and first positions",
+         1,
+         1,
+         0x80,
+         2,
+         false,
+         {{5, 1}, {5, 4}, {5, 9}, {9, 2}},
+         {5, 6, 1, 4, 2, 2},
+         {{5, 6}, {9, 2}}},
+        {"empty", 0, 0, 1, 1, false, {}, {}, {}},
+    };
+    // The counts list of documents 5 (3 occurrences) and 9 (1), weight 2, word by word.
+    EXPECT_EQ(packedFields(18, {5, 6, 4, 2}),
+              std::string("\x00\x40\x01\x00\x00\x10\x00\x60\x00\x00\x00\x02", 12));
+    for (const Case& c : cases) {
+        countsMode = c.counts;
+        firstPosMode = c.firstPositions;
+        const std::string path = dir.file("coded");
+        int32_t h = -1;
+        ASSERT_EQ(LoCreate(14, windowsPath(path).c_str(), c.kind, 0, 0, &h, c.weight), 0) << c.what;
+        if (c.buffered)
+            LoResetWriteBuffer();
+        for (auto [d, p] : c.written)
+            ASSERT_EQ(c.buffered ? LoWriteOccBuffered(h, d, p) : LoWriteOcc(h, d, p), 0) << c.what;
+        ASSERT_EQ(c.buffered ? LoWriteOccBuffered(h, -1, -1) : LoWriteOcc(h, -1, -1), 0) << c.what;
+        ASSERT_EQ(LoWriteOcc(h, -1, -1), 0) << c.what; // a second ending writes nothing
+        EXPECT_EQ(TempDir::read(path), packedFields(18, c.fields)) << c.what;
+        EXPECT_EQ(read(h), c.read) << c.what;
+        LoFree(&h);
+    }
+    countsMode = firstPosMode = 0;
+    // Through the shared buffer past its 2048 words: whole buffers, then the rest, in order.
+    const std::string path = dir.file("long");
+    int32_t h = -1;
+    ASSERT_EQ(LoCreate(14, windowsPath(path).c_str(), 1, 0, 0, &h, 1), 0);
+    LoResetWriteBuffer();
+    Entries e;
+    std::vector<uint32_t> fields;
+    for (int32_t d = 0; d < 2000; ++d) {
+        e.push_back({d, d % 7});
+        fields.insert(fields.end(), {d == 0 ? 0u : 1u, uint32_t(d % 7)});
+    }
+    for (auto [d, p] : e)
+        ASSERT_EQ(LoWriteOccBuffered(h, d, p), 0);
+    ASSERT_EQ(LoWriteOccBuffered(h, -1, -1), 0);
+    const std::string bytes = TempDir::read(path);
+    EXPECT_EQ(bytes.size(), 9000u);
+    EXPECT_EQ(bytes, packedFields(18, fields));
+    EXPECT_EQ(read(h), e); // across refills of the read buffer
+    LoFree(&h);
+    LoSetCodeWidth(0x7FFFFFFF);
 }
 
 } // namespace
