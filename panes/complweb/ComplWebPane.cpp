@@ -104,7 +104,9 @@ void ComplWebPane::refresh()
     AppState* state = getAppState();
     if (!state)
         return;
-    if (state->fNew)
+    // A home state restored from the saved history at the start finds no page shown yet in
+    // this run: reloading that empty address would leave the box blank.
+    if (state->fNew || (state->fHisto && fUrl.length() == 0))
         loadHomePage(0);
     else if (state->fHisto)
         submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kComplWebPaneUnit, __LINE__));

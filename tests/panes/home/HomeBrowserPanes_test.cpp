@@ -341,6 +341,16 @@ TEST_F(HomePanesTest, ComplementLoadsItsHomePageForANewStateOnly)
     EXPECT_TRUE(takeCalls(complement->fBrowserView).empty());
     EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(complement));
 
+    // A home state from the history before the pane has shown any page (the saved history
+    // restored at the start): the home page, not an empty address.
+    complement->setUrl(AString());
+    state->fHisto = 1;
+    complement->refresh();
+    drain();
+    EXPECT_STREQ(complement->fUrl.text(), app->getHomePageUrl(0).text());
+    EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{load(complement->fUrl)});
+    state->fHisto = 0;
+
     // The reader asks for the online complement: the online page.
     app->openOnlineComplement(0);
     drain();
