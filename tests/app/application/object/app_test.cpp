@@ -1829,3 +1829,40 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
     for (const auto& entry : fs::directory_iterator(home.home() + "/data/VastoriaV13"))
         EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
 }
+
+// A store that could not be saved while the reader ran was told then that the quit would
+// write it: when the quit cannot either, the quit's box names it too, its old file kept.
+TEST_F(TheAppTest, AStoreToldUnsavedBeforeTheQuitIsNamedAgainAtTheQuit)
+{
+    apptest::ProgramsEndWatched watched;
+    ASSERT_TRUE(start(true));
+    ASSERT_NE(app->fFolders, nullptr);
+    app->saveFolders();
+    std::string folders;
+    ASSERT_TRUE(VqLinuxPathOf(app->fFolders->path().text(), &folders));
+    const std::string before = readText(folders);
+    ASSERT_FALSE(before.empty());
+    const std::string name = fs::path(folders).filename().string();
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        app->saveFolders();
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("quand vous quitterez"), std::string::npos);
+        vqtest::answerNextMessageBox(IDOK);
+        PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+        drain();
+        ASSERT_TRUE(app->isQuitting());
+        stop();
+        APersistentFile::tellUnsavedAtQuit();
+    }
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    const std::string& unsaved = boxes.back().text;
+    EXPECT_NE(unsaved.find("en quittant"), std::string::npos) << unsaved;
+    const size_t at = unsaved.find(name);
+    EXPECT_NE(at, std::string::npos) << unsaved;
+    EXPECT_EQ(unsaved.find(name, at + 1), std::string::npos) << unsaved;
+    EXPECT_EQ(readText(folders), before);
+}
