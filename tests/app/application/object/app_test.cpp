@@ -93,6 +93,17 @@ public:
     // The reader's files: the product's folder of the all-users application data.
     std::string userFile(const char* name) const { return home.home() + "/data/VastoriaV13/" + name; }
     void writeKeys(const std::string& keys) const { writeText(windowsFolder() + "/vqv13.ini", keys); }
+    // The quit chosen and its question answered OK, the application stopped, then what the
+    // program's end does once it is gone: the box of the files it could not write.
+    void quitTellingTheUnsaved()
+    {
+        vqtest::answerNextMessageBox(IDOK);
+        PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+        drain();
+        EXPECT_TRUE(app->isQuitting());
+        stop();
+        APersistentFile::tellUnsavedAtQuit();
+    }
 
     // The start-up check, then the initialisation; false when the check refused. In the
     // program's world the errors go to the program's own hook.
@@ -1792,13 +1803,7 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
         ASSERT_TRUE(full.set());
         try {
             app->fSettings->set(1003, 1);
-            vqtest::answerNextMessageBox(IDOK);
-            PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
-            drain();
-            EXPECT_TRUE(app->isQuitting());
-            stop();
-            // What the program's end does once the application is gone.
-            APersistentFile::tellUnsavedAtQuit();
+            quitTellingTheUnsaved();
         } catch (const AError& error) {
             FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
         }
@@ -1850,12 +1855,7 @@ TEST_F(TheAppTest, AStoreToldUnsavedBeforeTheQuitIsNamedAgainAtTheQuit)
         app->saveFolders();
         ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
         EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("quand vous quitterez"), std::string::npos);
-        vqtest::answerNextMessageBox(IDOK);
-        PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
-        drain();
-        ASSERT_TRUE(app->isQuitting());
-        stop();
-        APersistentFile::tellUnsavedAtQuit();
+        quitTellingTheUnsaved();
     }
     const auto& boxes = vqtest::shownMessageBoxes();
     ASSERT_FALSE(boxes.empty());
