@@ -346,20 +346,24 @@ bool APersistentFile::saveOrTell()
                        << (error.fFile ? error.fFile : "") << ";line " << static_cast<long>(error.fLine)
                        << ", system error " << static_cast<long>(gSaveSystemError) << ")\n";
     }
+    // The quit writes many files, some from the destructors that run once the application
+    // is gone: those it cannot write are told together once it is over, each once, also
+    // one told before the quit, whose box promised that the quit would write it.
+    if (!gApp || gApp->isQuitting()) {
+        UnsavedAtQuit& unsaved = unsavedAtQuit();
+        const std::string line = std::string("\n") + shownPath(fPath).text() + " : ";
+        if (unsaved.files.find(line) == std::string::npos)
+            unsaved.files += line + writeCause(gSaveSystemError);
+        if (gApp)
+            unsaved.caption = gApp->getAppTitle().text();
+        fToldUnsaved = 1;
+        return false;
+    }
     // The old file stays whole and what the person did stays in memory for the next save;
     // the box is shown once until a save succeeds again.
     if (fToldUnsaved)
         return false;
     fToldUnsaved = 1;
-    // The quit writes many files, some from the destructors that run once the application
-    // is gone: those it cannot write are told together once it is over.
-    if (!gApp || gApp->isQuitting()) {
-        UnsavedAtQuit& unsaved = unsavedAtQuit();
-        unsaved.files += std::string("\n") + shownPath(fPath).text() + " : " + writeCause(gSaveSystemError);
-        if (gApp)
-            unsaved.caption = gApp->getAppTitle().text();
-        return false;
-    }
     char text[600];
     std::snprintf(text, sizeof text,
                   "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"

@@ -104,7 +104,10 @@ void ComplWebPane::refresh()
     AppState* state = getAppState();
     if (!state)
         return;
-    if (state->fNew)
+    // The home state the start shows when the saved history ends on the home screen is
+    // neither new nor from the history: a pane that has shown no page yet shows its home
+    // page, not the blank that reloading no address or loading nothing would leave.
+    if (state->fNew || fUrl.length() == 0)
         loadHomePage(0);
     else if (state->fHisto)
         submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kComplWebPaneUnit, __LINE__));

@@ -313,10 +313,13 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
     default:
         break;
     }
-    GtkWidget* box = gtk_message_dialog_new(gtkWindowOf(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE,
-                                            "%s", VqCp1252ToUtf8(text ? text : "").c_str());
+    GtkWindow* parent = gtkWindowOf(owner);
+    GtkWidget* box = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s",
+                                            VqCp1252ToUtf8(text ? text : "").c_str());
     gtk_window_set_title(GTK_WINDOW(box), VqCp1252ToUtf8(caption).c_str());
-    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+    // A box no window owns (the quit's, once the frame is gone) is centred on the screen as
+    // the system centres it; left to the desktop it may come up in a corner.
+    gtk_window_set_position(GTK_WINDOW(box), parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     struct Button
     {
         int id;

@@ -580,6 +580,27 @@ TEST_F(RealDisplay, KeysTypedWhileTheNextMenuIsPreparedReachIt)
     EXPECT_EQ(probe.output(), "301\n");
 }
 
+// A box that no window owns (one the quit shows once the frame is gone) comes up in the
+// middle of the screen, as the system places such a box, not in its top-left corner.
+TEST_F(RealDisplay, ABoxThatNoWindowOwnsIsCentredOnTheScreen)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "box"}, realEnv());
+    std::string box = windowNamed("Message seul");
+    ASSERT_FALSE(box.empty()) << "the box never appeared";
+    Geometry g;
+    // The box is placed once it is mapped at its size.
+    EXPECT_TRUE(within(10s,
+                       [&] {
+                           g = geometry(box);
+                           return g.width > 0 && std::abs(g.x + g.width / 2 - 512) <= 8 &&
+                                  std::abs(g.y + g.height / 2 - 384) <= 8;
+                       }))
+        << "the box lies at " << g.x << "," << g.y << " (" << g.width << "x" << g.height << ")";
+    x("xdotool windowfocus --sync " + box + " key Return");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    EXPECT_EQ(probe.output(), "1\n");
+}
+
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 {
     std::string chosen = fHome.dir().write("chosen notes.txt", "texte");

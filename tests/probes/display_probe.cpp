@@ -19,6 +19,9 @@
 //   display_probe menus       shows a window titled "Menus" with the bar "Un", "Deux",
 //                             "Trois", whose menus take their time to be prepared, as a large
 //                             program's do; prints the command chosen in them, then ends.
+//   display_probe box         shows a message box titled "Message seul" that no window
+//                             owns, as one shown once the program's windows are gone, and
+//                             prints the button answered, then ends.
 #include "../support/hex_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
@@ -270,6 +273,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "box") == 0) {
+        std::printf("%d\n", MessageBoxA(nullptr, "Une bo\xEEte sans fen\xEAtre", "Message seul", MB_OK));
+        return 0;
+    }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
     gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
@@ -294,7 +301,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr,
-                 "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys | menus\n");
+    std::fprintf(
+        stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys | menus | box\n");
     return 2;
 }

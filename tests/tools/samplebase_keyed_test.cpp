@@ -197,4 +197,35 @@ TEST_F(SampleKeyedBase, TheAlphabeticalIndexListsTheTitlesFiledUnderTheTypedText
     EXPECT_TRUE(shown["zzzz"].empty()) << "past the last title";
 }
 
+// The dictionary window's word list: a word as a reader selects or types it, capitalised at
+// the start of a sentence or without its accents, finds its own headword's row.
+TEST_F(SampleKeyedBase, TheDictionaryWordListFindsAWordWhateverItsCaseAndAccents)
+{
+    JQAbpBase words(&docBase, "DICO");
+    const struct
+    {
+        const char* typed;
+        const char* headword;
+    } cases[] = {
+        {"volcan", "volcan"},
+        {"Volcan", "volcan"},
+        {"VOLCAN", "volcan"},
+        {"Fleuve", "fleuve"},
+        {"encyclop\xE9"
+         "die",
+         "encyclop\xE9"
+         "die"},
+        {"Encyclopedie", "encyclop\xE9"
+                         "die"},
+        {"SUP\xC9RIEUR", "sup\xE9rieur"},
+        {"superieur", "sup\xE9rieur"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        AString heading;
+        words.getDocText(heading, words.find(c.typed, nullptr));
+        EXPECT_EQ(std::string(heading.text()), std::string(c.headword) + "#" + c.headword);
+    }
+}
+
 } // namespace

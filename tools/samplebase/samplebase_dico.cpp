@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -52,13 +53,19 @@ std::string writeDictionaryWords(const std::string& sourceDir, const std::string
         if (tab != std::string::npos && tab > 0)
             words.insert(line.substr(0, tab));
     }
+    // Keyed as the alphabetical index is, in capitals without accents, and the typed text
+    // folded alike: a word selected at the start of a sentence, or typed with or without
+    // its accents, finds its headword.
+    std::map<std::string, std::string> byKey;
+    for (const std::string& word : words)
+        byKey.emplace(frenchFolded(word).substr(0, 126), word);
     std::vector<std::pair<std::string, int32_t>> keys;
     std::vector<std::string> headings;
-    for (const std::string& word : words) {
-        keys.emplace_back(word, int32_t(keys.size()));
+    for (const auto& [key, word] : byKey) {
+        keys.emplace_back(key, int32_t(keys.size()));
         headings.push_back(word + "#" + word);
     }
-    return writeKeyedBase(outDir, "DICO", keys, resources, &headings);
+    return writeCapitalsKeyedBase(outDir, "DICO", keys, headings, resources, "TRI");
 }
 
 } // namespace samplebase

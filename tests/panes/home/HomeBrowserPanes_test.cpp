@@ -317,7 +317,7 @@ TEST_F(HomePanesTest, TheBannersSelectionsLineOpensTheRoomsFolders)
 
 // ---- the online complement ------------------------------------------------------------------
 
-TEST_F(HomePanesTest, ComplementLoadsItsHomePageForANewStateOnly)
+TEST_F(HomePanesTest, ComplementLoadsItsHomePageForANewStateOrBeforeAnyPage)
 {
     EXPECT_STREQ(complement->fUrl.text(), app->getHomePageUrl(0).text());
     EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(complement));
@@ -340,6 +340,20 @@ TEST_F(HomePanesTest, ComplementLoadsItsHomePageForANewStateOnly)
     drain();
     EXPECT_TRUE(takeCalls(complement->fBrowserView).empty());
     EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(complement));
+
+    // A home state, from the history or neither new nor from it (the start's when the saved
+    // history ends on the home screen), before the pane has shown any page: the home page,
+    // not an empty address or nothing.
+    for (const int16_t histo : {1, 0}) {
+        SCOPED_TRACE(histo);
+        complement->setUrl(AString());
+        state->fHisto = histo;
+        complement->refresh();
+        drain();
+        EXPECT_STREQ(complement->fUrl.text(), app->getHomePageUrl(0).text());
+        EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{load(complement->fUrl)});
+    }
+    state->fHisto = 0;
 
     // The reader asks for the online complement: the online page.
     app->openOnlineComplement(0);

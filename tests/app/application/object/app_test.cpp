@@ -93,6 +93,17 @@ public:
     // The reader's files: the product's folder of the all-users application data.
     std::string userFile(const char* name) const { return home.home() + "/data/VastoriaV13/" + name; }
     void writeKeys(const std::string& keys) const { writeText(windowsFolder() + "/vqv13.ini", keys); }
+    // The quit chosen and its question answered OK, the application stopped, then what the
+    // program's end does once it is gone: the box of the files it could not write.
+    void quitTellingTheUnsaved()
+    {
+        vqtest::answerNextMessageBox(IDOK);
+        PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+        drain();
+        EXPECT_TRUE(app->isQuitting());
+        stop();
+        APersistentFile::tellUnsavedAtQuit();
+    }
 
     // The start-up check, then the initialisation; false when the check refused. In the
     // program's world the errors go to the program's own hook.
@@ -1792,13 +1803,7 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
         ASSERT_TRUE(full.set());
         try {
             app->fSettings->set(1003, 1);
-            vqtest::answerNextMessageBox(IDOK);
-            PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
-            drain();
-            EXPECT_TRUE(app->isQuitting());
-            stop();
-            // What the program's end does once the application is gone.
-            APersistentFile::tellUnsavedAtQuit();
+            quitTellingTheUnsaved();
         } catch (const AError& error) {
             FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
         }
@@ -1828,4 +1833,36 @@ TEST_F(TheAppTest, AFullDiskAtTheQuitIsToldAndKeepsTheOldFiles)
     EXPECT_NE(unsaved.find("le disque est plein"), std::string::npos) << told;
     for (const auto& entry : fs::directory_iterator(home.home() + "/data/VastoriaV13"))
         EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+}
+
+// A store that could not be saved while the reader ran was told then that the quit would
+// write it: when the quit cannot either, the quit's box names it too, its old file kept.
+TEST_F(TheAppTest, AStoreToldUnsavedBeforeTheQuitIsNamedAgainAtTheQuit)
+{
+    apptest::ProgramsEndWatched watched;
+    ASSERT_TRUE(start(true));
+    ASSERT_NE(app->fFolders, nullptr);
+    app->saveFolders();
+    std::string folders;
+    ASSERT_TRUE(VqLinuxPathOf(app->fFolders->path().text(), &folders));
+    const std::string before = readText(folders);
+    ASSERT_FALSE(before.empty());
+    const std::string name = fs::path(folders).filename().string();
+    vqtest::resetDisplayRecords();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        app->saveFolders();
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("quand vous quitterez"), std::string::npos);
+        quitTellingTheUnsaved();
+    }
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    const std::string& unsaved = boxes.back().text;
+    EXPECT_NE(unsaved.find("en quittant"), std::string::npos) << unsaved;
+    const size_t at = unsaved.find(name);
+    EXPECT_NE(at, std::string::npos) << unsaved;
+    EXPECT_EQ(unsaved.find(name, at + 1), std::string::npos) << unsaved;
+    EXPECT_EQ(readText(folders), before);
 }
