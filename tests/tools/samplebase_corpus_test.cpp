@@ -612,6 +612,53 @@ TEST_F(GeneratedBase, TheAlphabeticalIndexListsTheTitlesFiledUnderTheTypedText)
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
+// Headwords folded alike ("cote", "cot\xE9", "c\xF4te") each keep a row of the dictionary's
+// word list, next to each other in the order of their spelling, and the text typed in
+// any of its forms finds the first.
+TEST_F(GeneratedBase, DictionaryWordsFoldedAlikeEachKeepTheirRow)
+{
+    docs = vqindex::articleCorpus(list, 60, 5);
+    const std::string sources = dir.path() + "/src";
+    ASSERT_EQ(samplebase::writeCorpusSources(sbtest::kSources, sources, docs), "");
+    const std::vector<std::string> alike = {"cote", "cot\xE9", "c\xF4te"};
+    {
+        std::ofstream dictionary(sources + "/dictionnaire.txt", std::ios::binary | std::ios::app);
+        for (const std::string& word : alike)
+            dictionary << word << "\t<TITRE>" << word
+                       << "</TITRE><DL>D\xE9"
+                          "finition.</DL>\n";
+    }
+    std::set<std::string> headwords;
+    {
+        std::ifstream dictionary(sources + "/dictionnaire.txt", std::ios::binary);
+        for (std::string line; std::getline(dictionary, line);)
+            if (line.find('\t') != std::string::npos && line.find('\t') > 0)
+                headwords.insert(line.substr(0, line.find('\t')));
+    }
+    ASSERT_EQ(samplebase::buildSampleBase(sources, built), "");
+    JQ_CommonRef* record = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+    {
+        JQDocBase docBase;
+        docBase.attach(record);
+        JQAbpBase words(&docBase, "DICO");
+        EXPECT_EQ(words.getDocCount(), int32_t(headwords.size())) << "a row for every headword";
+        for (const char* typed : {"cote", "COTE", "C\xF4te", "cot\xE9"}) {
+            SCOPED_TRACE(typed);
+            const int32_t first = words.find(typed, nullptr);
+            ASSERT_GE(first, 0);
+            std::vector<std::string> rows;
+            for (int32_t n = first; n < first + 3 && n < words.getDocCount(); ++n) {
+                AString heading;
+                words.getDocText(heading, n);
+                rows.push_back(heading.text());
+            }
+            EXPECT_EQ(rows, (std::vector<std::string>{"cote#cote", "cot\xE9#cot\xE9", "c\xF4te#c\xF4te"}));
+        }
+    }
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
 // Articles that share a title (generated titles repeat in a large corpus), three of one
 // and two of another: each has its own row of the A-to-Z index, next to the others, and
 // the text typed finds the first of them.

@@ -212,6 +212,14 @@ inline constexpr int32_t kIndexTypeCode = 1;
 // A document-table line as the list formatters read it: "number TAB type code TAB title".
 std::string documentLine(int32_t document, int32_t typeCode, const std::string& title);
 
+// The bytes of a folded key that a keyed base of words or titles keeps, room left for the
+// mark of distinctKeys.
+inline constexpr size_t kDistinctKeyBytes = 126 - 7;
+// Keys in key order, each made one of its own: the second and later of equal keys take a
+// low byte and their rank after them, which sorts after the key and before any longer key
+// it begins, so that every entry keeps its row (entry n is the n-th key).
+std::vector<std::pair<std::string, int32_t>> distinctKeys(const std::vector<std::string>& sortedKeys);
+
 // The alphabetical index: the keyed base "IDXAZ" of the articles' titles in capitals, in
 // key order, heading n "document TAB type code TAB title"; its lookups go through the
 // capitals filter.

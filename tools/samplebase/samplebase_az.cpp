@@ -96,40 +96,45 @@ bool alphabeticalKeyBegins(const char* title, size_t n, const std::string& key)
     return true;
 }
 
-std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
-                                   std::string* resources)
+std::vector<std::pair<std::string, int32_t>> distinctKeys(const std::vector<std::string>& sortedKeys)
 {
-    // Room left in a key for the mark that tells apart the titles filed at one place.
-    constexpr size_t kKeyBytes = 126 - 7;
-    // French order, ties by the accented capitals, the title as written, then the list's
-    // order: the same order as the documents' alphabetical ranks.
-    std::vector<std::tuple<std::string, std::string, std::string, int32_t>> entries;
-    for (size_t n = 0; n < articles.size(); ++n) {
-        std::string key = alphabeticalKey(articles[n].title).substr(0, kKeyBytes);
-        if (!key.empty() && key.find('@') == std::string::npos)
-            entries.emplace_back(std::move(key), capitals(articles[n].title), articles[n].title, int32_t(n));
-    }
-    std::sort(entries.begin(), entries.end());
-    // Entry n is the n-th key: the list's row n and the lookup's answer agree. Two articles
-    // filed at one place ("Nil" and "Le Nil", or one title twice) each keep a row: the
-    // second and later take the key with a low byte and their rank after it, which sorts
-    // after the key and before any longer key it begins. Every row carries the article's
-    // icon, so that the rows keep one height.
     std::vector<std::pair<std::string, int32_t>> keys;
-    std::vector<std::string> headings;
     int32_t repeat = 0;
-    for (size_t e = 0; e < entries.size(); ++e) {
-        const auto& [key, capital, title, n] = entries[e];
-        repeat = e > 0 && std::get<0>(entries[e - 1]) == key ? repeat + 1 : 0;
+    for (size_t e = 0; e < sortedKeys.size(); ++e) {
+        const std::string& key = sortedKeys[e];
+        repeat = e > 0 && sortedKeys[e - 1] == key ? repeat + 1 : 0;
         std::string mark;
         if (repeat > 0) {
             const std::string rank = std::to_string(repeat);
             mark = '\x01' + std::string(rank.size() < 6 ? 6 - rank.size() : 0, '0') + rank;
         }
-        keys.emplace_back(key + mark, int32_t(keys.size()));
+        keys.emplace_back(key.substr(0, kDistinctKeyBytes) + mark, int32_t(keys.size()));
+    }
+    return keys;
+}
+
+std::string writeAlphabeticalIndex(const std::vector<Article>& articles, const std::string& outDir,
+                                   std::string* resources)
+{
+    // French order, ties by the accented capitals, the title as written, then the list's
+    // order: the same order as the documents' alphabetical ranks.
+    std::vector<std::tuple<std::string, std::string, std::string, int32_t>> entries;
+    for (size_t n = 0; n < articles.size(); ++n) {
+        std::string key = alphabeticalKey(articles[n].title).substr(0, kDistinctKeyBytes);
+        if (!key.empty() && key.find('@') == std::string::npos)
+            entries.emplace_back(std::move(key), capitals(articles[n].title), articles[n].title, int32_t(n));
+    }
+    std::sort(entries.begin(), entries.end());
+    // Entry n is the n-th key: the list's row n and the lookup's answer agree. Two articles
+    // filed at one place ("Nil" and "Le Nil", or one title twice) each keep a row. Every
+    // row carries the article's icon, so that the rows keep one height.
+    std::vector<std::string> sortedKeys;
+    std::vector<std::string> headings;
+    for (const auto& [key, capital, title, n] : entries) {
+        sortedKeys.push_back(key);
         headings.push_back(documentLine(n, kIndexTypeCode, title));
     }
-    return writeCapitalsKeyedBase(outDir, "IDXAZ", keys, headings, resources, "TRI");
+    return writeCapitalsKeyedBase(outDir, "IDXAZ", distinctKeys(sortedKeys), headings, resources, "TRI");
 }
 
 } // namespace samplebase

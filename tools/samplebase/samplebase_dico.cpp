@@ -5,9 +5,9 @@
 
 #include "tools/vqindex/filterwriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -55,16 +55,19 @@ std::string writeDictionaryWords(const std::string& sourceDir, const std::string
     }
     // Keyed as the alphabetical index is, in capitals without accents, and the typed text
     // folded alike: a word selected at the start of a sentence, or typed with or without
-    // its accents, finds its headword.
-    std::map<std::string, std::string> byKey;
+    // its accents, finds its headword. Words folded alike ("cote", "côte") each keep their
+    // row, in the order of their spelling.
+    std::vector<std::pair<std::string, std::string>> byKey;
     for (const std::string& word : words)
-        byKey.emplace(frenchFolded(word).substr(0, 126), word);
-    std::vector<std::pair<std::string, int32_t>> keys;
+        byKey.emplace_back(frenchFolded(word).substr(0, kDistinctKeyBytes), word);
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<std::string> sortedKeys;
     std::vector<std::string> headings;
     for (const auto& [key, word] : byKey) {
-        keys.emplace_back(key, int32_t(keys.size()));
+        sortedKeys.push_back(key);
         headings.push_back(word + "#" + word);
     }
+    const std::vector<std::pair<std::string, int32_t>> keys = distinctKeys(sortedKeys);
     return writeCapitalsKeyedBase(outDir, "DICO", keys, headings, resources, "TRI");
 }
 
