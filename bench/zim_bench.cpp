@@ -271,22 +271,24 @@ void BM_Zim(benchmark::State& state)
         return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     };
     // The rare word's candidates: the first under the bound and those after it, down to
-    // three articles, else the rarest in three articles or more; the archive's side takes
-    // the first it finds in as many articles as our simple search form does.
+    // three articles, else the rarest in three articles or more and those before it; the
+    // archive's side takes the first it finds in as many articles as our simple search
+    // form does.
     std::string frequent;
-    std::vector<std::pair<int32_t, std::string>> rare;
-    bool under = false;
+    std::vector<std::pair<int32_t, std::string>> plainWords, rare;
     for (const auto& [n, w] : ranked) {
         if (frequent.empty() && plain(w))
             frequent = w;
-        if (!plain(w) || n < 3)
-            continue;
-        if (!under)
-            rare.assign(1, {n, w});
-        else if (rare.size() < 200)
-            rare.push_back({n, w});
-        under = under || n <= std::max<long>(3, articles / 2000);
+        if (plain(w) && n >= 3)
+            plainWords.push_back({n, w});
     }
+    const long bound = std::max<long>(3, articles / 2000);
+    const auto under = std::find_if(plainWords.begin(), plainWords.end(),
+                                    [&](const auto& word) { return word.first <= bound; });
+    if (under != plainWords.end())
+        rare.assign(under, under + std::min<ptrdiff_t>(plainWords.end() - under, 5000));
+    else
+        rare.assign(plainWords.rbegin(), plainWords.rbegin() + std::min<ptrdiff_t>(plainWords.size(), 5000));
     std::string prefix;
     for (size_t n = list.size() / 2; n < list.size() && prefix.empty(); ++n)
         if (samplebase::alphabeticalKey(list[n].title) == samplebase::capitals(list[n].title))

@@ -183,11 +183,19 @@ int main(int argc, char** argv)
         // parser widens a word to the words of its stem, so most words find more here than
         // in our base, and the two sides would not time the same answer.
         std::string rare = rareWords.front().first;
-        for (const auto& [word, articlesHolding] : rareWords)
-            if (search(searcher, word, 0).count == articlesHolding) {
+        size_t tried = 0;
+        for (const auto& [word, ours] : rareWords) {
+            ++tried;
+            if (search(searcher, word, 0).count == ours) {
                 rare = word;
                 break;
             }
+        }
+        std::fprintf(stderr, "zim_side: rare word \"%s\", candidate %zu of %zu%s\n", rare.c_str(), tried,
+                     rareWords.size(),
+                     tried == rareWords.size() && rare == rareWords.front().first
+                         ? " (none found as many times on both sides)"
+                         : "");
         std::printf("W rare_word %s\n", rare.c_str());
         std::fflush(stdout);
         measure("rare_word_25", [&] { return search(searcher, rare, 25); });

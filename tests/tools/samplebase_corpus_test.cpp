@@ -123,6 +123,19 @@ protected:
             << JQ_LastErrorText;
         JQ_InstallDataAccess();
     }
+    // A keyed base of the built base, read through the document base as the reader reads it.
+    void readKeyedBase(const char* id, const std::function<void(JQAbpBase&)>& read) const
+    {
+        JQ_CommonRef* record = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+        {
+            JQDocBase docBase;
+            docBase.attach(record);
+            JQAbpBase base(&docBase, id);
+            read(base);
+        }
+        EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+    }
     static std::set<std::string> thesaurusHeadwords()
     {
         std::set<std::string> headwords;
@@ -636,12 +649,7 @@ TEST_F(GeneratedBase, DictionaryWordsFoldedAlikeEachKeepTheirRow)
                 headwords.insert(line.substr(0, line.find('\t')));
     }
     ASSERT_EQ(samplebase::buildSampleBase(sources, built), "");
-    JQ_CommonRef* record = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
-    {
-        JQDocBase docBase;
-        docBase.attach(record);
-        JQAbpBase words(&docBase, "DICO");
+    readKeyedBase("DICO", [&](JQAbpBase& words) {
         EXPECT_EQ(words.getDocCount(), int32_t(headwords.size())) << "a row for every headword";
         for (const char* typed : {"cote", "COTE", "C\xF4te", "cot\xE9"}) {
             SCOPED_TRACE(typed);
@@ -655,8 +663,7 @@ TEST_F(GeneratedBase, DictionaryWordsFoldedAlikeEachKeepTheirRow)
             }
             EXPECT_EQ(rows, (std::vector<std::string>{"cote#cote", "cot\xE9#cot\xE9", "c\xF4te#c\xF4te"}));
         }
-    }
-    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+    });
 }
 
 // Articles that share a title (generated titles repeat in a large corpus), three of one
@@ -671,12 +678,7 @@ TEST_F(GeneratedBase, ArticlesSharingATitleEachKeepTheirRowInTheAlphabeticalInde
     docs[20].fields = docs[7].fields;
     ASSERT_EQ(buildCorpus(docs, dir.path(), &articles), "");
     ASSERT_EQ(articles[4].title, articles[29].title);
-    JQ_CommonRef* record = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
-    {
-        JQDocBase docBase;
-        docBase.attach(record);
-        JQAbpBase az(&docBase, "IDXAZ");
+    readKeyedBase("IDXAZ", [&](JQAbpBase& az) {
         EXPECT_EQ(az.getDocCount(), int32_t(articles.size())) << "a row for every article";
         for (const auto& [shared, documents] :
              {std::pair{articles[4].title, std::vector<int32_t>{4, 12, 29}}, {articles[7].title, {7, 20}}}) {
@@ -696,8 +698,7 @@ TEST_F(GeneratedBase, ArticlesSharingATitleEachKeepTheirRowInTheAlphabeticalInde
                 titles.push_back(sbtest::titleOf(h));
             EXPECT_EQ(titles, sbtest::titlesFiledUnder(articles, shared));
         }
-    }
-    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+    });
 }
 
 } // namespace

@@ -146,6 +146,22 @@ protected:
                 return d;
         return -1;
     }
+    // The railway article opened in the article pane, its text object held: the pane, or
+    // null (a failure added).
+    DocJqcfPane* openArticleWithSummary()
+    {
+        const int32_t doc = firstArticleWithSummary();
+        if (doc < 0) {
+            ADD_FAILURE() << "no sample article has sections";
+            return nullptr;
+        }
+        dock()->openTextDocument(doc);
+        drain();
+        auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+        if (!articlePane || !articlePane->textObject() || !frame()->getAppState())
+            ADD_FAILURE() << "the article pane shows no text";
+        return articlePane && articlePane->textObject() && frame()->getAppState() ? articlePane : nullptr;
+    }
     static int32_t top(ADisplayComponent* c) { return c->getFrame().top; }
     static int32_t height(ADisplayComponent* c) { return c->getFrame().bottom - c->getFrame().top; }
 
@@ -457,16 +473,12 @@ TEST_F(ArticleDock, ASummaryRowScrollsTheArticleToItsSection)
 // the text's top line; with the part open every place shows where it is kept.
 TEST_F(ArticleDock, SectionsAndStripPlacesShowBelowAClosedPart)
 {
-    const int32_t doc = firstArticleWithSummary();
-    ASSERT_GE(doc, 0);
-    dock()->openTextDocument(doc);
-    drain();
-    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    DocJqcfPane* articlePane = openArticleWithSummary();
     ASSERT_NE(articlePane, nullptr);
     AAppTextObject* text = articlePane->textObject();
     LR_Frise* strip = pane->fFriezeRow;
     AppState* state = frame()->getAppState();
-    ASSERT_TRUE(text && strip && state);
+    ASSERT_NE(strip, nullptr);
     ASSERT_NE(articlePane->fSummaryView, nullptr);
     ASSERT_GE(articlePane->fSummaryPositions.fCount, 4);
     // The strip's link opens the media parts when they are hidden: with them shown, the part
@@ -550,16 +562,12 @@ TEST_F(ArticleDock, SectionsAndStripPlacesShowBelowAClosedPart)
 // section reached is the one marked, not one read as if the rows hidden above showed.
 TEST_F(ArticleDock, TheSummaryMarksTheSectionsRowBelowAClosedEntry)
 {
-    const int32_t doc = firstArticleWithSummary();
-    ASSERT_GE(doc, 0);
-    dock()->openTextDocument(doc);
-    drain();
-    auto* articlePane = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
+    DocJqcfPane* articlePane = openArticleWithSummary();
     ASSERT_NE(articlePane, nullptr);
     AAppTextObject* text = articlePane->textObject();
     AppState* state = frame()->getAppState();
     ARenderer* summary = viewRenderer(articlePane->fSummaryView);
-    ASSERT_TRUE(text && state && summary);
+    ASSERT_NE(summary, nullptr);
     const ALongArray& sections = articlePane->fSectionPositions;
     const int32_t rowCount = sections.fCount - 1;
     ASSERT_GE(rowCount, 3);
