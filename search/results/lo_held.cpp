@@ -9,6 +9,7 @@
 #include "platform/kernel/kernel_process.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,11 +33,20 @@ void (*gHeldWriter)() = nullptr;
 bool gHeldAsked = false;
 uint32_t gHeldSequence = 0;
 
-// A path as the file system reads it: either slash, small letters as capitals.
+// A path as the file system reads it: either slash, small letters as capitals; a table,
+// since every name a search looks up is folded byte by byte.
+constexpr std::array<char, 256> heldKeyTable()
+{
+    std::array<char, 256> fold{};
+    for (int b = 0; b < 256; ++b)
+        fold[size_t(b)] = char(b == '/' ? '\\' : b >= 'a' && b <= 'z' ? b - 32 : b);
+    return fold;
+}
+constexpr std::array<char, 256> kHeldKeyBytes = heldKeyTable();
+
 char heldKeyByte(char c)
 {
-    const auto b = static_cast<unsigned char>(c);
-    return b == '/' ? '\\' : b >= 'a' && b <= 'z' ? char(b - 32) : c;
+    return kHeldKeyBytes[static_cast<unsigned char>(c)];
 }
 
 void heldSetPath(HeldFile& f, const std::string& path)
