@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -437,6 +439,48 @@ TEST_F(MediaTest, TheCopyrightLineShowsThroughItsButton)
         }
     EXPECT_GT(beyond, 0) << "the line is drawn";
     EXPECT_GT(underCell, 0) << "the sign under the button's cell shows";
+}
+
+// The medium's title reads on its strip: the title's ink against the strip's ground has at
+// least the contrast of 4.5 that legible text asks for (relative luminance, sRGB).
+TEST_F(MediaTest, TheTitleReadsOnItsStrip)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    ARendererView* title = pane->fTitleView;
+    ASSERT_NE(title, nullptr);
+    pane->invalidate();
+    drain();
+    const auto luminance = [](COLORREF c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) +
+               0.0722 * channel(GetBValue(c));
+    };
+    const HWND hwnd = title->findNativeHwnd();
+    const APoint offset = title->getWindowOffset();
+    const APoint size = title->getVisibleSize();
+    // The text, right of the medium's type icon that begins the title.
+    constexpr int32_t kIconRoom = 28;
+    std::map<COLORREF, int32_t> counts;
+    for (int32_t y = 0; y < size.v; ++y)
+        for (int32_t x = kIconRoom; x < size.h; ++x)
+            ++counts[vqtest::clientPixel(hwnd, offset.h + x, offset.v + y)];
+    ASSERT_FALSE(counts.empty());
+    const COLORREF ground = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first;
+    // The ink: the pixels farthest from the ground, a glyph's heart and not its smoothed edge.
+    double ink = luminance(ground);
+    for (const auto& [colour, n] : counts)
+        if (std::abs(luminance(colour) - luminance(ground)) > std::abs(ink - luminance(ground)))
+            ink = luminance(colour);
+    const double lighter = std::max(ink, luminance(ground)), darker = std::min(ink, luminance(ground));
+    EXPECT_GE((lighter + 0.05) / (darker + 0.05), 4.5)
+        << "ground " << std::hex << ground << ", " << std::dec << counts.size() << " colours";
 }
 
 // The player's arrows point their way: play and fast forward lean like a triangle pointing

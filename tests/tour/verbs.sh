@@ -984,7 +984,7 @@ frame_size() { xdotool windowsize "$window" "$1" "$2" 2>/dev/null; }
 # title strip over the page (its caption is the product's name alone).
 media_window() {
   [ -n "$failed" ] && return 1
-  holds 200 188 830 228 132D4D 5000
+  holds 200 188 830 228 C8D6E8 5000
 }
 # still L T R B: the region stops changing and stays so for two seconds (a player reloading
 # its movie stands still a moment before it plays on), within the bound.
@@ -1016,9 +1016,9 @@ media_close() {
   click 819 177
   # A busy reader may lose the click: a person clicks the close box again.
   local bound=$limit limit=50
-  poll colour_below 200 188 830 228 132D4D 1 || click 819 177
+  poll colour_below 200 188 830 228 C8D6E8 1 || click 819 177
   limit=$bound
-  lacks 200 188 830 228 132D4D
+  lacks 200 188 830 228 C8D6E8
 }
 # The video of "La fusée Ariane" fills its media window, its extensions folded in the
 # strip at its right; the strip shows them, its legend beside the video, and "MASQUER LES
@@ -1153,7 +1153,7 @@ locked_reach() {
   media_window
   click 798 207
   click 900 600
-  lacks 200 188 830 228 132D4D
+  lacks 200 188 830 228 C8D6E8
   key ctrl+F6
   media_window
   click 798 207
@@ -1167,8 +1167,8 @@ media_maximise() {
   click 380 360
   media_window
   click 803 177
-  holds 0 56 1024 96 132D4D 5000
-  lacks 200 188 830 228 132D4D
+  holds 0 56 1024 96 C8D6E8 5000
+  lacks 200 188 830 228 C8D6E8
   # The caption's button now shows the restore picture: the front window's top edge, and
   # nothing at the top left, where the maximise picture's square starts.
   holds 990 49 996 51 000000 12
@@ -1893,7 +1893,7 @@ picture_zoom() {
     fail "zooming in left the picture at ${seen:-?} pixels of its line (fitted: $fitted)"
   if [ "${1:-}" = keys ]; then
     key Escape
-    lacks 200 188 830 228 132D4D
+    lacks 200 188 830 228 C8D6E8
   else
     media_close
   fi
@@ -2258,7 +2258,7 @@ unmount_volume() { rm -rf "${VQ_VOLUMES:?}/$1"; }
 # no_media_window: no media window is up (its title band is not drawn).
 no_media_window() {
   [ -n "$failed" ] && return 1
-  poll colour_below 200 188 830 228 132D4D 1 || fail "a media window is shown"
+  poll colour_below 200 188 830 228 C8D6E8 1 || fail "a media window is shown"
 }
 # picture_copy: the picture shown has its copy in the reader's temporary folder (below its
 # state folder), a ".img" file that a picture reader (ImageMagick's identify, reading the
