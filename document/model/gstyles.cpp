@@ -764,6 +764,9 @@ void JqStyles::read(const APath& path, int16_t sizeAdjust)
     static const XML::Handler kHandlers[] = {XML::Handler("Document", &readDocument), XML::endHandler()};
     try {
         input.process(kHandlers, this);
+        // A file cut between two elements reads without an error, its last sheets gone.
+        if (input.endedInsideAnElement())
+            throw XML::ParseException(3, input.line(), input.column(), input.position());
     } catch (const XML::ParseException& error) {
         std::fprintf(stderr, "ERROR: %s (line %d, column %d)\n", error.message(),
                      static_cast<int>(error.line()), static_cast<int>(error.column()));

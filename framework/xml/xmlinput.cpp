@@ -122,6 +122,11 @@ int32_t Input::position() const
     return xmlPosition(fRecord->context);
 }
 
+bool Input::endedInsideAnElement() const
+{
+    return fRecord->context->depth > 0;
+}
+
 Element::Element(XmlElement* element) : fElement(element)
 {
     if (!element)

@@ -61,6 +61,9 @@ public:
     int32_t line() const;
     int32_t column() const;
     int32_t position() const;
+    // Whether the input ended with an element still open: a document cut inside a handled
+    // element ends without an error, and a reader that needs it whole asks here.
+    bool endedInsideAnElement() const;
 
 private:
     struct Record

@@ -1205,18 +1205,22 @@ TEST_F(TheAppTest, ADamagedGuideListLeavesTheScreensWithoutTheirGuide)
     }
 }
 
-// The user's style file damaged (cut where a copy stopped, or not XML at all): the
-// reader, answering errors as the program does, says which file and takes the
-// installation's styles, every sheet of which the screens find.
+// The user's style file damaged (cut where a copy stopped, inside a tag or between two
+// sheets, or not XML at all): the reader, answering errors as the program does, says which
+// file and takes the installation's styles, every sheet of which the screens find.
 TEST_F(TheAppTest, ADamagedUserStyleFileGivesWayToTheInstallations)
 {
-    for (const bool cut : {true, false}) {
-        SCOPED_TRACE(cut ? "cut at 4 KB" : "not XML");
+    for (const char* damage : {"cut at 4 KB", "cut between two sheets", "not XML"}) {
+        SCOPED_TRACE(damage);
         restart();
         const std::string styles = home.home() + "/data/Vastoria/vqstyles.xml";
         std::string text = readText(styles);
         ASSERT_GT(text.size(), 4096u);
-        writeText(styles, cut ? text.substr(0, 4096) : std::string(text.size(), '\x9C'));
+        const size_t between = text.find("<StyleSheet Id=\"7\"");
+        ASSERT_NE(between, std::string::npos);
+        writeText(styles, std::string(damage) == "not XML"       ? std::string(text.size(), '\x9C')
+                          : std::string(damage) == "cut at 4 KB" ? text.substr(0, 4096)
+                                                                 : text.substr(0, between));
         vqtest::resetDisplayRecords();
         apptest::ProgramsEndWatched watched;
         ASSERT_TRUE(start(true));
