@@ -203,6 +203,8 @@ bool AOffscreenRoot::drawRegion(ARegion& region)
         drawSubtree(dirty, true);
     }
     copyRegion(region, target);
+    // Painted wherever the paint was asked from: the window need not paint it again.
+    validateArea(region);
     return true;
 }
 
