@@ -275,7 +275,11 @@ void AOffscreenRoot::forgetDescendant(AComponent* descendant)
 {
     if (fRedrawList.count() > 0) {
         fwCheck(descendant != nullptr, "foffscrn", 44);
-        fRedrawList.remove(descendant);
+        // Queued by every walk that met it before a copy: none of its entries may stay.
+        AListIterator it(fRedrawList);
+        for (void* p = it.first(); it.isValid(); p = it.next())
+            if (p == descendant)
+                it.removeCurrent();
     }
     ADisplayComponent::forgetDescendant(descendant);
 }

@@ -363,4 +363,26 @@ TEST_F(BufferedRootTest, APaintOfTheRootValidatesWhatItPainted)
     deleteObject(s.window);
 }
 
+// Redraws before the new buffer's first paint queue a component kept out of the buffer
+// each time; once it goes, none of its entries stays behind to be drawn.
+TEST_F(BufferedRootTest, AComponentThatGoesLeavesNoEntryInTheQueue)
+{
+    BufferedScene s = build();
+    auto* direct = initObject(new TOffscreenColored(s.child, ARect(5, 5, 25, 25), RGB(200, 0, 0)));
+    direct->show();
+    drain();
+    direct->setOffscreenExcluded(true);
+    ASSERT_TRUE(direct->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    s.root->setSize(APoint(180, 90), false);
+    ASSERT_FALSE(s.root->hasPainted());
+    s.child->redraw(false);
+    s.child->redraw(false);
+    ASSERT_EQ(s.root->redrawList().count(), 2);
+    deleteObject(direct);
+    EXPECT_EQ(s.root->redrawList().count(), 0);
+    drain(); // the copy meets no component that is gone
+    EXPECT_EQ(s.pixel(s.child->getWindowOffset() + APoint(40, 30)), RGB(0, 128, 0));
+    deleteObject(s.window);
+}
+
 } // namespace
