@@ -203,6 +203,8 @@ bool AOffscreenRoot::drawRegion(ARegion& region)
         drawSubtree(dirty, true);
     }
     copyRegion(region, target);
+    // Painted wherever the paint was asked from: the window need not paint it again.
+    validateArea(region);
     return true;
 }
 
@@ -273,7 +275,11 @@ void AOffscreenRoot::forgetDescendant(AComponent* descendant)
 {
     if (fRedrawList.count() > 0) {
         fwCheck(descendant != nullptr, "foffscrn", 44);
-        fRedrawList.remove(descendant);
+        // Queued by every walk that met it before a copy: none of its entries may stay.
+        AListIterator it(fRedrawList);
+        for (void* p = it.first(); it.isValid(); p = it.next())
+            if (p == descendant)
+                it.removeCurrent();
     }
     ADisplayComponent::forgetDescendant(descendant);
 }

@@ -646,7 +646,7 @@ void AFrameHandler::paintFrame(ANativeResult* result, ANativeMessage*)
     EndPaint(hwnd, &ps);
     if (!update.isEmpty()) {
         AWindowDisplayLock lock(fWindow, &update);
-        fWindow->drawSubtree(update, true);
+        fWindow->drawRegion(update);
     }
     setResult(result, 0);
 }
@@ -1386,7 +1386,7 @@ void AMdiClientWindow::dispatch(ANativeResult* result, ANativeMessage* message)
             EndPaint(hwnd, &ps);
             if (!update.isEmpty()) {
                 AWindowDisplayLock lock(fBackground, &update);
-                fBackground->drawSubtree(update, true);
+                fBackground->drawRegion(update);
             }
             setResult(result, 0);
             return;
@@ -1444,7 +1444,7 @@ void APaintedWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         APaintDisplayLock lock(component);
         ARegion update = lock.getUpdateRegion();
         if (!update.isEmpty())
-            component->drawSubtree(update, true);
+            component->drawRegion(update);
     }
     result->handled = 1;
     result->value = 0;

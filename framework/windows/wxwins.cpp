@@ -1299,7 +1299,8 @@ void AWindowHandler::paint(ANativeResult* result, ANativeMessage* message)
     result->value = nativeWindow()->callDefault(message);
     if (!region.isEmpty()) {
         AWindowDisplayLock lock(fWindow, &region);
-        fWindow->drawSubtree(region, true);
+        // The default procedure painted the window itself: only what lies in it is drawn.
+        fWindow->drawSubtree(region, false);
     }
     result->handled = 1;
 }

@@ -473,6 +473,90 @@ TEST_F(ItemTest, StaticTextsTakeTheirAlignmentFromTheirFlagsOrTheEnvironment)
     deleteObject(text);
 }
 
+// A caption wraps only where two lines fit; less height gives one line centred in it, drawn
+// past the item's edges unless the line is taller than the item, when it is clipped.
+TEST_F(ItemTest, AStaticTextWrapsOnlyWhereTwoLinesFit)
+{
+    HWND hwnd = window->getHwnd();
+    int32_t h = 0, ascent = 0, word = 0;
+    auto* probe = initObject(new AStaticText(window, 0, AResizeRect(ARect(0, 0, 80, 20)), 0, 1, "", "", 0));
+    {
+        AMeasureDisplayLock lock(probe);
+        ATextExtent extent = (*probe->getFont())->measureText("MMMM", 4);
+        h = extent.metrics.ascent + extent.metrics.descent + extent.metrics.leading;
+        ascent = extent.metrics.ascent;
+        word = extent.width;
+    }
+    deleteObject(probe);
+    ASSERT_GT(h, 6);
+    const int32_t width = word + 2; // one word a line
+    // Ink in columns [x0, x1) and rows [y0, y1) of the window.
+    auto inked = [&](int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+        for (int32_t y = std::max(0, y0); y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                if (vqtest::clientPixel(hwnd, x, y) != RGB(255, 255, 255))
+                    return true;
+        return false;
+    };
+    const struct
+    {
+        int32_t height;
+        bool secondRow, pastRight, pastBottom;
+        const char* why;
+    } cases[] = {
+        {2 * h, true, false, false, "two lines fit: wrapped"},
+        {2 * h - 1, false, true, false, "one line, not clipped"},
+        {h - 6, false, false, true, "a line taller than the item: centred and clipped"},
+    };
+    for (const auto& c : cases) {
+        auto* text = initObject(
+            new AStaticText(window, 0, AResizeRect(ARect(0, 0, width, c.height)), 0, 1, "", "MMMM MMMM", 0));
+        ARegion whole(window->getLocalBounds());
+        {
+            // Drawn straight into the window, which clips nothing of it.
+            AWindowDisplayLock lock(window, &whole);
+            gGraphicSystem->currentContext()->fillRect(window->getLocalBounds(), RGB(255, 255, 255));
+            EXPECT_TRUE(text->draw(text->getLocalBounds()));
+        }
+        // Below the baseline of a line centred in the height, a second line's capitals.
+        EXPECT_EQ(inked(0, width, (c.height - h) / 2 + ascent + 1, h + ascent), c.secondRow) << c.why;
+        EXPECT_EQ(inked(width, width + word, 0, 2 * h), c.pastRight) << c.why;
+        // The rectangle grows by (h - height) / 2 above and below: clipped there.
+        if (c.pastBottom)
+            EXPECT_FALSE(inked(0, width + word, c.height + (h - c.height) / 2, 2 * h)) << c.why;
+        deleteObject(text);
+    }
+}
+
+// An adornment's shape: 0 frames the item, a shape with bit 0x1 is a line along its top,
+// any other one a line down its left side.
+TEST_F(ItemTest, AnAdornmentDrawsTheShapeOfItsLowBits)
+{
+    const struct
+    {
+        uint16_t shape;
+        bool top, left, right;
+    } cases[] = {
+        {0, true, true, true}, {1, true, false, false}, {3, true, false, false}, {2, false, true, false}};
+    HWND hwnd = window->getHwnd();
+    for (const auto& c : cases) {
+        auto* adornment =
+            initObject(new AAdornment(window, 0, AResizeRect(ARect(100, 100, 140, 120)), c.shape));
+        adornment->show();
+        window->invalidate();
+        drain();
+        const APoint at = adornment->getWindowOffset();
+        auto inked = [&](int32_t x, int32_t y) {
+            return vqtest::clientPixel(hwnd, at.h + x, at.v + y) != window->getBackgroundColor();
+        };
+        EXPECT_EQ(inked(20, 0), c.top) << c.shape;
+        EXPECT_EQ(inked(0, 10), c.left) << c.shape;
+        EXPECT_EQ(inked(39, 10), c.right) << c.shape;
+        EXPECT_FALSE(inked(20, 10)) << c.shape;
+        deleteObject(adornment);
+    }
+}
+
 TEST_F(ItemTest, APictureDrawsOneCellOrTilesItOnMultiplesOfItsSize)
 {
     const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0);

@@ -907,3 +907,145 @@ TEST_F(DisplayTest, DeferredResizeFramesWaitForTheLayoutPass)
     app->relayoutQueue().remove(loose);
     deleteObject(loose);
 }
+
+namespace {
+
+// Logs what the walk asks of it, with the rectangles; paints its colour over its bounds
+// when it has one.
+class TWalker : public ADisplayComponent
+{
+public:
+    TWalker(AComponent* parent, std::string label, const ARect& frame, int32_t ring = 0)
+        : ADisplayComponent(parent, 0, AResizeRect(frame)), fLabel(std::move(label)), fRing(ring)
+    {
+    }
+    ARect getVisibleFrame() override
+    {
+        const ARect f = getFrame();
+        return ARect(f.left - fRing, f.top - fRing, f.right + fRing, f.bottom + fRing);
+    }
+    bool hasOwnWindow() override { return fOwnWindow || ADisplayComponent::hasOwnWindow(); }
+    void eraseBackground(const ARect& r) override { log("erase", r); }
+    bool draw(const ARect& r) override
+    {
+        log("draw", r);
+        if (fColor)
+            gGraphicSystem->currentContext()->fillRect(getLocalBounds(), fColor);
+        return true;
+    }
+    void drawBorder(ADisplayComponent*, const ARect&, const ARect& update) override { log("border", update); }
+    void log(const char* what, const ARect& r)
+    {
+        std::string text = std::string(what) + " " + fLabel + " ";
+        if (r.right <= r.left || r.bottom <= r.top)
+            text += "empty";
+        else
+            text += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                    "," + std::to_string(r.bottom);
+        callLog().add(text);
+    }
+
+    std::string fLabel;
+    int32_t fRing;
+    bool fOwnWindow = false;
+    COLORREF fColor = 0;
+};
+
+} // namespace
+
+// What each component of a small tree is asked to paint, in order: the parent's background
+// and drawing clipped to what no opaque child covers, then each child's border ring and the
+// child itself.
+TEST_F(DisplayTest, TheWalkGivesEachComponentItsShareInOrder)
+{
+    enum Scene { kAlone, kCovered, kRinged, kThroughTransparent, kOwnWindow, kOnlyRing, kHidden, kExcluded };
+    const ARect all(0, 0, 200, 120);
+    const std::string parentWhole = "erase P 0,0,100,80; draw P 0,0,100,80; ";
+    const struct
+    {
+        Scene scene;
+        ARect invalid; // in the window
+        std::string log;
+        const char* why;
+    } cases[] = {
+        {kAlone, all, parentWhole, "no children"},
+        {kCovered, all, "erase P empty; draw P empty; erase C 0,0,100,80; draw C 0,0,100,80; ",
+         "an opaque child over all of its parent"},
+        {kRinged, all, parentWhole + "border C 16,16,64,64; erase C 0,0,40,40; draw C 0,0,40,40; ",
+         "the ring of an opaque child, drawn after its parent"},
+        {kThroughTransparent, all, parentWhole + "draw C 0,0,60,50; erase G 0,0,20,20; draw G 0,0,20,20; ",
+         "an opaque grandchild seen through a transparent child"},
+        {kOwnWindow, all, parentWhole + "border C 16,16,64,64; ",
+         "a child with its own window: its ring only"},
+        {kOnlyRing, ARect(26, 26, 74, 29),
+         "erase P 16,16,64,19; draw P 16,16,64,19; border C 16,16,64,19; erase C empty; draw C empty; ",
+         "a share that lies in the ring: the child is still drawn, with nothing"},
+        {kHidden, all, parentWhole, "a hidden child"},
+        {kExcluded, all, parentWhole, "a child kept for an offscreen root, without one"},
+    };
+    for (const auto& c : cases) {
+        auto* parent = initObject(new TWalker(window->view, "P", ARect(10, 10, 110, 90)));
+        parent->fColor = kPaintRed;
+        parent->show();
+        TWalker* child = nullptr;
+        switch (c.scene) {
+        case kAlone:
+            break;
+        case kCovered:
+            child = initObject(new TWalker(parent, "C", ARect(0, 0, 100, 80)));
+            break;
+        case kRinged:
+        case kOwnWindow:
+        case kOnlyRing:
+            child = initObject(new TWalker(parent, "C", ARect(20, 20, 60, 60), 4));
+            child->fColor = kPaintBlue;
+            break;
+        case kThroughTransparent: {
+            child = initObject(new TWalker(parent, "C", ARect(20, 20, 80, 70)));
+            child->setOpaque(false);
+            shown(initObject(new TWalker(child, "G", ARect(10, 10, 30, 30))));
+            break;
+        }
+        case kHidden:
+        case kExcluded:
+            child = initObject(new TWalker(parent, "C", ARect(20, 20, 60, 60)));
+            break;
+        }
+        if (child && c.scene != kHidden)
+            child->show();
+        app->processPending();
+        if (c.scene == kOwnWindow)
+            child->fOwnWindow = true;
+        if (c.scene == kExcluded)
+            child->changeFlag(ADisplayComponent::kOffscreenExcluded, true);
+        window->view->invalidate();
+        window->update();
+        callLog().clear();
+        window->view->invalidateRect(c.invalid);
+        window->update();
+        std::string log;
+        for (const std::string& e : callLog().entries)
+            log += e + "; ";
+        EXPECT_EQ(log, c.log) << c.why;
+        switch (c.scene) {
+        case kRinged:
+            EXPECT_EQ(window->pixel(27, 27), rgbPixel(kPaintRed)) << "the parent paints the ring";
+            EXPECT_EQ(window->pixel(40, 40), rgbPixel(kPaintBlue)) << c.why;
+            break;
+        case kOwnWindow:
+            EXPECT_EQ(window->pixel(40, 40), rgbPixel(kPaintRed))
+                << "the parent's clip keeps the child's area";
+            break;
+        case kThroughTransparent:
+            EXPECT_EQ(window->pixel(45, 45), kWhite) << "nothing drawn under the grandchild";
+            EXPECT_EQ(window->pixel(35, 35), rgbPixel(kPaintRed)) << "the parent through the child";
+            break;
+        default:
+            break;
+        }
+        if (child)
+            child->fOwnWindow = false;
+        deleteObject(parent);
+        app->processPending();
+    }
+}

@@ -15,7 +15,7 @@ using fwtest::AppTest;
 
 namespace {
 
-// A component that paints itself in its colour.
+// A component that paints itself in its colour, and counts its paints.
 class TOffscreenColored : public ADisplayComponent
 {
 public:
@@ -26,11 +26,18 @@ public:
     bool draw(const ARect& area) override
     {
         ++fDraws;
-        gGraphicSystem->currentContext()->fillRect(area, fColor);
+        if (fPaints)
+            gGraphicSystem->currentContext()->fillRect(area, fColor);
         return true;
+    }
+    void eraseBackground(const ARect& area) override
+    {
+        if (fPaints)
+            ADisplayComponent::eraseBackground(area);
     }
     COLORREF fColor;
     int fDraws = 0;
+    bool fPaints = true; // false: draws nothing, not even its background
 };
 
 // A root that paints itself red.
@@ -251,6 +258,131 @@ TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
     deleteObject(root);
     EXPECT_FALSE(IsWindow(own));
     deleteObject(window);
+}
+
+// A window with a buffered root and a green child in it, painted once.
+struct BufferedScene
+{
+    AWindow* window;
+    AOffscreenRoot* root;
+    TOffscreenColored* child;
+    HWND hwnd;
+
+    APoint inChild() const { return child->getWindowOffset() + APoint(5, 5); }
+    APoint inRootBesideChild() const { return root->getWindowOffset() + APoint(150, 80); }
+    COLORREF pixel(const APoint& p) const { return vqtest::clientPixel(hwnd, p.h, p.v); }
+    // Black over the whole client area, drawn past the framework.
+    void blacken() const
+    {
+        HDC dc = GetDC(hwnd);
+        PatBlt(dc, 0, 0, 400, 300, BLACKNESS);
+        ReleaseDC(hwnd, dc);
+    }
+};
+
+class BufferedRootTest : public FullScreenTest
+{
+protected:
+    BufferedScene build()
+    {
+        BufferedScene s{};
+        s.window = initObject(
+            new AWindow(app, 0, AResizeRect(ARect(20, 20, 420, 320)), "Tampon", "", 0x11, 0, 0, 0, 0, 0));
+        s.window->show();
+        s.root = initObject(new AOffscreenRoot(s.window, 0, AResizeRect(ARect(100, 100, 300, 200)), 0));
+        s.child = initObject(new TOffscreenColored(s.root, ARect(10, 10, 110, 60), RGB(0, 128, 0)));
+        s.root->show();
+        s.child->show();
+        drain();
+        s.window->invalidate();
+        drain();
+        s.hwnd = s.window->findNativeHwnd();
+        return s;
+    }
+};
+
+// A component queued for the screen is left out of the copy and drawn on the window after
+// it, once: the next copy takes its area from the buffer again.
+TEST_F(BufferedRootTest, AQueuedComponentIsLeftOutOfTheCopyAndDrawnAfterItOnce)
+{
+    BufferedScene s = build();
+    ASSERT_TRUE(s.root->hasPainted());
+    ASSERT_EQ(s.pixel(s.inChild()), RGB(0, 128, 0));
+    s.blacken();
+    s.child->fPaints = false; // drawn on the screen, it leaves the black there
+    const int draws = s.child->fDraws;
+    s.root->queueRedraw(s.child);
+    s.root->copyToScreen(ARegion(s.root->getLocalBounds()));
+    EXPECT_EQ(s.pixel(s.inChild()), RGB(0, 0, 0)) << "the queued component's area is not copied";
+    EXPECT_EQ(s.pixel(s.inRootBesideChild()), RGB(255, 255, 255)) << "the rest of the root is";
+    EXPECT_EQ(s.child->fDraws, draws + 1);
+    EXPECT_EQ(s.root->redrawList().count(), 0);
+
+    s.root->copyToScreen(ARegion(s.root->getLocalBounds()));
+    EXPECT_EQ(s.child->fDraws, draws + 1);
+    EXPECT_EQ(s.pixel(s.inChild()), RGB(0, 128, 0)) << "the buffer's pixels, copied";
+    deleteObject(s.window);
+}
+
+// A new buffer is copied only once it has been painted.
+TEST_F(BufferedRootTest, NothingIsCopiedBeforeTheNewBufferIsPainted)
+{
+    BufferedScene s = build();
+    s.root->setSize(APoint(180, 90), false);
+    ASSERT_TRUE(s.root->isBuffering());
+    ASSERT_FALSE(s.root->hasPainted());
+    EXPECT_FALSE(s.root->staleRegion().isEmpty()); // all of the new buffer is out of date
+    s.blacken();
+    s.root->copyToScreen(ARegion(s.root->getLocalBounds()));
+    EXPECT_EQ(s.pixel(s.inRootBesideChild()), RGB(0, 0, 0));
+    drain();
+    EXPECT_TRUE(s.root->hasPainted());
+    EXPECT_TRUE(s.root->staleRegion().isEmpty());
+    EXPECT_EQ(s.pixel(s.inRootBesideChild()), RGB(255, 255, 255));
+    EXPECT_EQ(s.pixel(s.inChild()), RGB(0, 128, 0));
+    deleteObject(s.window);
+}
+
+// The root's paint leaves what it painted no longer pending in the window, wherever it is
+// asked from.
+TEST_F(BufferedRootTest, APaintOfTheRootValidatesWhatItPainted)
+{
+    BufferedScene s = build();
+    const ARect inWindow = s.root->getBoundsInWindow();
+    RECT r{inWindow.left, inWindow.top, inWindow.right, inWindow.bottom};
+    InvalidateRect(s.hwnd, &r, FALSE);
+    ARegion area(s.root->getLocalBounds());
+    {
+        AWindowDisplayLock lock(s.root, &area);
+        s.root->drawRegion(area);
+    }
+    RECT pending{};
+    EXPECT_FALSE(GetUpdateRect(s.hwnd, &pending, FALSE))
+        << pending.left << "," << pending.top << " " << pending.right << "," << pending.bottom;
+    EXPECT_EQ(s.pixel(s.inChild()), RGB(0, 128, 0));
+    deleteObject(s.window);
+}
+
+// Redraws before the new buffer's first paint queue a component kept out of the buffer
+// each time; once it goes, none of its entries stays behind to be drawn.
+TEST_F(BufferedRootTest, AComponentThatGoesLeavesNoEntryInTheQueue)
+{
+    BufferedScene s = build();
+    auto* direct = initObject(new TOffscreenColored(s.child, ARect(5, 5, 25, 25), RGB(200, 0, 0)));
+    direct->show();
+    drain();
+    direct->setOffscreenExcluded(true);
+    ASSERT_TRUE(direct->hasFlag(ADisplayComponent::kOffscreenExcluded));
+    s.root->setSize(APoint(180, 90), false);
+    ASSERT_FALSE(s.root->hasPainted());
+    s.child->redraw(false);
+    s.child->redraw(false);
+    ASSERT_EQ(s.root->redrawList().count(), 2);
+    deleteObject(direct);
+    EXPECT_EQ(s.root->redrawList().count(), 0);
+    drain(); // the copy meets no component that is gone
+    EXPECT_EQ(s.pixel(s.child->getWindowOffset() + APoint(40, 30)), RGB(0, 128, 0));
+    deleteObject(s.window);
 }
 
 } // namespace

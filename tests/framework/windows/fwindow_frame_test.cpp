@@ -14,6 +14,7 @@
 #include "framework/components/fitems.h"
 #include "framework/components/fresize.h"
 #include "framework/controls/fmenu.h"
+#include "framework/drawing/fgrdisp.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/fwinmgr.h"
 #include "framework/windows/wxframes.h"
@@ -111,6 +112,40 @@ public:
 };
 
 } // namespace
+
+// Paints the whole of what it is asked in one colour, its own way.
+class TOwnPainter : public AWindow
+{
+public:
+    explicit TOwnPainter(AComponent* parent)
+        : AWindow(parent, 0, AResizeRect(ARect(10, 10, 200, 150)), "Peint", "", 0x11, 0, 0, 0, 0, 0)
+    {
+    }
+    bool drawRegion(ARegion& region) override
+    {
+        ++fAsked;
+        gGraphicSystem->currentContext()->fillRect(region.getBounds(), RGB(0, 0, 160));
+        return true;
+    }
+    int fAsked = 0;
+};
+
+// A frame's paint message goes through the window's own way of painting a region.
+TEST_F(AppTest, AFramesPaintMessageAsksTheWindowToPaintTheRegion)
+{
+    ASSERT_TRUE(start());
+    auto* window = initObject(new TOwnPainter(app));
+    window->show();
+    drain();
+    HWND hwnd = window->findNativeHwnd();
+    ASSERT_TRUE(hwnd);
+    window->fAsked = 0;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(window->fAsked, 1);
+    EXPECT_EQ(vqtest::clientPixel(hwnd, 20, 20), RGB(0, 0, 160));
+    deleteObject(window);
+}
 
 TEST_F(AppTest, AWindowGetsANativeFrameOfTheKindItsStyleAsks)
 {

@@ -168,6 +168,41 @@ TEST_F(TableTest, PaintDrawsTheComponentTreeOverTheUpdateRegion)
     EXPECT_EQ(vqtest::clientPixel(hwnd, 45, 20), RGB(255, 0, 0));
 }
 
+namespace {
+
+// Counts the drawing asked of the window's own component.
+class TSelfDrawnWin : public TWin
+{
+public:
+    using TWin::TWin;
+    void eraseBackground(const ARect&) override { ++fOwn; }
+    bool draw(const ARect&) override
+    {
+        ++fOwn;
+        return false;
+    }
+    int fOwn = 0;
+};
+
+} // namespace
+
+// The system paints the window itself: a paint message draws the components in it only.
+TEST_F(TableTest, APaintMessageDrawsOnlyTheComponentsInsideTheWindow)
+{
+    auto* own = initObject(new TSelfDrawnWin(app, ARect(300, 100, 400, 200), WS_POPUP, nullptr));
+    own->show();
+    auto* inside = initObject(new TProbe(own, ARect(10, 10, 30, 30), RGB(0, 160, 0)));
+    inside->show();
+    app->processPending();
+    HWND ownHandle = own->fNative->hwnd();
+    own->fOwn = 0;
+    InvalidateRect(ownHandle, nullptr, TRUE);
+    UpdateWindow(ownHandle);
+    EXPECT_EQ(vqtest::clientPixel(ownHandle, 15, 15), RGB(0, 160, 0));
+    EXPECT_EQ(own->fOwn, 0);
+    deleteObject(own);
+}
+
 TEST_F(TableTest, MouseButtonsReachTheComponentUnderThePointInItsCoordinates)
 {
     struct Case
