@@ -25,9 +25,9 @@ start_local_service() {
   local program=$1 dir=$2 log=$3 port
   [ -x "$program" ] || return 1
   make_service_certificate "$dir" || return 1
-  # A port the system has just handed out and taken back: free, short of a race.
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  "$program" --cert "$dir/host.pem" --key "$dir/host.key" --port "$port" >"$log" 2>&1 &
+  # Port 0: the service binds a port the system hands out and names it, where a port
+  # chosen here and handed to it could be taken meanwhile by a run beside this one.
+  "$program" --cert "$dir/host.pem" --key "$dir/host.key" --port 0 >"$log" 2>&1 &
   service_pid=$!
   for _ in $(seq 200); do
     grep -q '^vqservice: https://' "$log" 2>/dev/null && break
@@ -35,5 +35,7 @@ start_local_service() {
     sleep 0.1
   done
   grep -q '^vqservice: https://' "$log" || return 1
+  port=$(sed -n 's|^vqservice: https://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$log" | head -n 1)
+  [ -n "$port" ] || return 1
   export VQ_SERVICE_URL=https://127.0.0.1:$port VQ_SERVICE_CA=$dir/ca.pem
 }

@@ -420,7 +420,9 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--account") == 0)
             gAccount = argv[i + 1];
     }
-    if (!cert || !key || port <= 0 || port > 65535) {
+    // Port 0: one the system hands out, named on the first line, so that services started
+    // side by side never race for a port.
+    if (!cert || !key || port < 0 || port > 65535) {
         std::fprintf(stderr,
                      "usage: vqservice --cert FILE --key FILE [--port N] [--account NAME:PASSWORD]\n");
         return 2;
@@ -430,6 +432,7 @@ int main(int argc, char** argv)
     gnutls_certificate_allocate_credentials(&credentials);
     if (gnutls_certificate_set_x509_key_file(credentials, cert, key, GNUTLS_X509_FMT_PEM) < 0) {
         std::fprintf(stderr, "vqservice: cannot read the certificate or its key\n");
+        gnutls_certificate_free_credentials(credentials);
         return 1;
     }
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -439,11 +442,15 @@ int main(int argc, char** argv)
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t bound = sizeof address;
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, 8) != 0) {
+        ::listen(listener, 8) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &bound) != 0) {
         std::perror("vqservice");
+        gnutls_certificate_free_credentials(credentials);
         return 1;
     }
+    port = ntohs(address.sin_port);
     std::printf("vqservice: https://127.0.0.1:%d\n", port);
     std::fflush(stdout);
     for (;;) {
