@@ -36,12 +36,26 @@ EnteredWord* gSpareEntered = nullptr;
 char** gSpareHighlights = nullptr;
 
 // The entries past the count are zero already: only those used are cleared.
+void emptyWords(EnteredWord* words, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        std::free(words[i].text);
+    if (words)
+        std::memset(words, 0, sizeof(EnteredWord) * size_t(count));
+}
+
+// An emptied array given back: kept for the next queue when it has the usual size.
+void putAwayWords(EnteredWord* words, int32_t capacity)
+{
+    if (words && capacity == capacityFor(400) && !gSpareEntered)
+        gSpareEntered = words;
+    else
+        std::free(words);
+}
+
 void emptyEntered()
 {
-    for (int32_t i = 0; i < enteredCount; ++i)
-        std::free(EnteredQueueWord[i].text);
-    if (EnteredQueueWord)
-        std::memset(EnteredQueueWord, 0, sizeof(EnteredWord) * size_t(enteredCount));
+    emptyWords(EnteredQueueWord, enteredCount);
     enteredCount = 0;
 }
 
@@ -87,14 +101,8 @@ KeptWords gKeptWords;
 
 void dropKeptWords()
 {
-    for (int32_t i = 0; i < gKeptWords.count; ++i)
-        std::free(gKeptWords.words[i].text);
-    if (gKeptWords.words && !gSpareEntered) {
-        std::memset(gKeptWords.words, 0, sizeof(EnteredWord) * size_t(gKeptWords.count));
-        gSpareEntered = gKeptWords.words;
-    } else {
-        std::free(gKeptWords.words);
-    }
+    emptyWords(gKeptWords.words, gKeptWords.count);
+    putAwayWords(gKeptWords.words, gKeptWords.capacity);
     gKeptWords = KeptWords{};
 }
 
@@ -152,10 +160,7 @@ void ForgetKeptWords(const char* qsvPath)
 void FreeEnteredQueue()
 {
     emptyEntered();
-    if (EnteredQueueWord && enteredCapacity == capacityFor(400) && !gSpareEntered)
-        gSpareEntered = EnteredQueueWord;
-    else
-        std::free(EnteredQueueWord);
+    putAwayWords(EnteredQueueWord, enteredCapacity);
     EnteredQueueWord = nullptr;
     enteredCount = enteredCapacity = 0;
 }
