@@ -215,8 +215,8 @@ std::string documentLine(int32_t document, int32_t typeCode, const std::string& 
 // The bytes of a folded key that a keyed base of words or titles keeps, room left for the
 // mark of distinctKeys.
 inline constexpr size_t kDistinctKeyBytes = 126 - 7;
-// Keys in key order, each made one of its own: the second and later of equal keys take a
-// low byte and their rank after them, which sorts after the key and before any longer key
+// Keys in key order, each of at most kDistinctKeyBytes, made one of its own each: the second and later of
+// equal keys take a low byte and their rank after them, which sorts after the key and before any longer key
 // it begins, so that every entry keeps its row (entry n is the n-th key).
 std::vector<std::pair<std::string, int32_t>> distinctKeys(const std::vector<std::string>& sortedKeys);
 

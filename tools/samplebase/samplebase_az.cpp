@@ -108,7 +108,7 @@ std::vector<std::pair<std::string, int32_t>> distinctKeys(const std::vector<std:
             const std::string rank = std::to_string(repeat);
             mark = '\x01' + std::string(rank.size() < 6 ? 6 - rank.size() : 0, '0') + rank;
         }
-        keys.emplace_back(key.substr(0, kDistinctKeyBytes) + mark, int32_t(keys.size()));
+        keys.emplace_back(key + mark, int32_t(keys.size()));
     }
     return keys;
 }
