@@ -68,12 +68,12 @@ int32_t lzssDecodeRun(CodecContext* c)
             if (c->fFailure)
                 return 0;
             s->fMatchPos = position;
-            s->fMatchLen = length + 2;
+            s->fMatchLen = length + 1;
             s->fCopied = 0;
         }
         waiting = 0;
         // A match may overlap the bytes it writes: each byte is read just before it is written.
-        while (s->fCopied < s->fMatchLen) {
+        while (s->fCopied <= s->fMatchLen) {
             int32_t byte = s->fWindow[(s->fMatchPos + s->fCopied) & kWindowMask];
             if (!deliver(byte, 2))
                 return -1;

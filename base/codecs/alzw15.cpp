@@ -18,12 +18,12 @@ enum Phase { kStart, kDeliverFirst, kRead, kDeliver };
 
 LzwEntry& entry(LzwState* s, uint32_t code)
 {
-    return s->fBanks[code >> 8][code & 0xFF];
+    return s->fDict[code >> 8][code & 0xFF];
 }
 
 uint32_t lengthOf(const LzwState* s, uint32_t code)
 {
-    return code > 255 ? s->fBanks[0][code].fLength : 1;
+    return code > 255 ? s->fDict[0][code].fLength : 1;
 }
 
 // The entry the string just delivered defines: the previous string and its first byte.
@@ -49,7 +49,7 @@ bool deliverDirect(CodecContext* c, LzwState* s, uint32_t code)
     unsigned char* out = static_cast<unsigned char*>(outBuffer.fStream) + outBuffer.fPos;
     if (extra)
         out[length - 1] = s->fFirstChar;
-    const LzwEntry* entries = s->fBanks[0];
+    const LzwEntry* entries = s->fDict[0];
     int32_t i = static_cast<int32_t>(length - extra) - 1;
     uint32_t at = from;
     while (at > 255 && i > 0) {
@@ -92,7 +92,7 @@ int32_t lzwDecodeInit(CodecContext* c)
     }
     std::memset(entries, 0, kEntries * sizeof(LzwEntry));
     for (int32_t i = 0; i < kBanks; ++i)
-        s->fBanks[i] = entries + i * 256;
+        s->fDict[i] = entries + i * 256;
     s->fPhase = kStart;
     return 0;
 }
@@ -100,7 +100,7 @@ int32_t lzwDecodeInit(CodecContext* c)
 int32_t lzwDecodeString(LzwState* s, int32_t start, uint32_t code)
 {
     int32_t count = start;
-    const LzwEntry* entries = s->fBanks[0];
+    const LzwEntry* entries = s->fDict[0];
     unsigned char* stack = s->fStack;
     while (code > 255) {
         if (count >= kStackSize - 1 || code >= kEntries)
@@ -210,7 +210,7 @@ void lzwFree(CodecContext* c)
 {
     if (LzwState* s = c->fLzw) {
         memFree(s->fStack);
-        memFree(s->fBanks[0]); // the block that holds every bank
+        memFree(s->fDict[0]); // the block that holds every bank
         memFree(s);
     }
     c->fLzw = nullptr;

@@ -14,7 +14,7 @@ struct LzwEntry
 
 struct LzwState
 {
-    LzwEntry* fBanks[137]; // entry i is fBanks[i >> 8][i & 0xFF]
+    LzwEntry* fDict[137];  // entry i is fDict[i >> 8][i & 0xFF]
     unsigned char* fStack; // the string being delivered, last character first
     uint32_t fNextCode;
     int32_t fCodeBits;

@@ -1,6 +1,7 @@
 // The stored formats bit by bit, the arithmetic model's rules, and what the driver does
 // with damaged data and bad requests.
 #include "base/codecs/aarith.h"
+#include "base/codecs/alzss.h"
 #include "base/files/accessor.h"
 #include "decoder_support.h"
 #include "tools/encoders/bitwriter.h"
@@ -80,6 +81,30 @@ TEST(DecoderFormats, LzwResetsBeforeItsCodesPassFifteenBits)
     auto d = decodeMemory(CODEC_LZW, packed, 8192, static_cast<int32_t>(text.size()));
     EXPECT_EQ(d.code, CODEC_DONE);
     EXPECT_TRUE(d.bytes == text);
+}
+
+// A full buffer inside a match: the state keeps the waiting byte, the match as its
+// length field plus one, and how far the copy got.
+TEST(DecoderFormats, AStopInsideAnLzssMatchKeepsWhereTheMatchStands)
+{
+    CodecContext c{};
+    codecSetMethod(&c, CODEC_LZSS);
+    const std::string stream = bitsOf({{1, 1}, {'A', 8}, {0, 1}, {1, 11}, {3, 3}, {0, 1}, {0, 11}});
+    char buf[2];
+    int32_t count = sizeof buf;
+    ASSERT_EQ(codecDecodeMemory(&c, stream.data(), static_cast<int32_t>(stream.size()), buf, &count, 6, 0),
+              CODEC_MORE);
+    ASSERT_NE(c.fLzss, nullptr);
+    EXPECT_EQ(c.fLzss->fResume, 2) << "a match byte is waiting";
+    EXPECT_EQ(c.fLzss->fByte, 'A');
+    EXPECT_EQ(c.fLzss->fMatchPos, 1);
+    EXPECT_EQ(c.fLzss->fMatchLen, 4) << "length field 3 plus one";
+    EXPECT_EQ(c.fLzss->fCopied, 1);
+    EXPECT_EQ(c.fLzss->fPosition, 3) << "the window holds only the bytes placed";
+    std::string rest(10, '\0');
+    count = static_cast<int32_t>(rest.size());
+    EXPECT_EQ(codecContinueMemory(&c, rest.data(), &count), CODEC_DONE);
+    EXPECT_EQ(std::string(buf, 2) + rest.substr(0, static_cast<size_t>(count)), "AAAAAA");
 }
 
 TEST(DecoderRequests, ContinuationsAndBadRequestsAreRefused)
