@@ -13,6 +13,7 @@
 #include "app/frame/appclass.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/sfeeders.h"
+#include "document/hits/viewhits.h"
 #include "document/lines/glines.h"
 #include "document/views/glist.h"
 #include "document/views/grender.h"
@@ -58,14 +59,17 @@ protected:
         ASSERT_NE(box, nullptr);
         // The reader goes home at start, as the frame's home command does.
         AppState* current = frame()->getAppState();
-        if (!current || current->getScreenMode() != kScreenModeAccueil) {
-            auto* state = new AppState(kScreenModeAccueil, 1, nullptr, nullptr, nullptr, nullptr, -1);
-            state->setNew(1);
-            frame()->pushState(state, 1, 1);
-            drain();
-        }
+        if (!current || current->getScreenMode() != kScreenModeAccueil)
+            goHome();
         ASSERT_NE(frame()->getAppState(), nullptr);
         ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+    }
+    void goHome()
+    {
+        auto* state = new AppState(kScreenModeAccueil, 1, nullptr, nullptr, nullptr, nullptr, -1);
+        state->setNew(1);
+        frame()->pushState(state, 1, 1);
+        drain();
     }
     std::string dateTitle() const { return box->fDateText->getText().text(); }
     static std::string plainText(ARendererView* view)
@@ -252,6 +256,37 @@ TEST_F(HomeTest, TheCaptionClickedOpensTheEventsArticleOnceWhateverTheFocusDoes)
     focusAwayAndBack(box->fCaptionView, box->fTextView);
     focusAwayAndBack(box->fCaptionView);
     EXPECT_EQ(frame()->getAppState(), back) << "no second opening of the article";
+}
+
+// A click anywhere on the event's picture lies in one of its zones and opens the event's
+// article as an on-this-day step.
+TEST_F(HomeTest, APictureClickedAnywhereOpensTheEventsArticle)
+{
+    startHome();
+    const APoint size = box->fPictureView->getSize();
+    ASSERT_GT(size.h, 2);
+    ASSERT_GT(size.v, 2);
+    const APoint points[] = {APoint(1, 1),
+                             APoint(static_cast<int16_t>(size.h / 2), static_cast<int16_t>(size.v / 2)),
+                             APoint(static_cast<int16_t>(size.h - 2), static_cast<int16_t>(size.v - 2))};
+    for (const APoint& at : points) {
+        SCOPED_TRACE(testing::Message() << at.h << "," << at.v);
+        AppState* homeState = frame()->getAppState();
+        ASSERT_EQ(homeState->getScreenMode(), kScreenModeAccueil);
+        ARenderer* zones = viewRenderer(box->fPictureView);
+        ASSERT_NE(zones, nullptr);
+        const ALineHit hit = zones->hitTest(at);
+        ASSERT_EQ(hit.kind(), 3);
+        AFieldList shown(10, 0, kJuly14, event());
+        zones->setCurrentHit(hit, true);
+        drain();
+        AppState* article = frame()->getAppState();
+        ASSERT_NE(article, homeState);
+        EXPECT_EQ(article->getScreenMode(), kScreenModeEphemeride);
+        EXPECT_EQ(article->getDocNo(), shown.fItemPart2);
+        EXPECT_EQ(article->getUserInfo(EphemeridePane::kEphemerideDayInfo), kJuly14);
+        goHome();
+    }
 }
 
 TEST_F(HomeTest, ADayWithoutAWholeEventShowsItsDateAlone)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/application/navigation/app_search_phonem.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
@@ -120,6 +121,45 @@ TEST_F(PhonemTest, CancelOrNoRowChoosesNothing)
         EXPECT_EQ(app->runSimpleSearch(1, "saine", 0), nullptr) << int(answer);
         EXPECT_EQ(gShownRows, 4);
         EXPECT_STREQ(app->fPhoneticSearch->getChosenWord().text(), "");
+    }
+}
+
+// The window opened again after another lookup shows that lookup's candidates only.
+TEST_F(PhonemTest, ReopenedAfterAnotherLookupItShowsOnlyItsCandidates)
+{
+    // A lookup whose candidates are the pronunciations, in the application's place while
+    // the test runs, whatever way it ends.
+    struct Swap
+    {
+        TheApp* app;
+        APhonemLookup* kept;
+        ~Swap() { app->fPhoneticSearch = kept; }
+    } swap{app, app->fPhoneticSearch};
+    APhonemLookup transcriptions(0, 11, 0);
+    app->fPhoneticSearch = &transcriptions;
+    const struct
+    {
+        const char* word;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"maison", {"meson", "meso~", "mezon", "mezo~"}},
+        {"doigt", {"dwa", "dwat"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(transcriptions.lookup(c.word), static_cast<int16_t>(c.rows.size())) << c.word;
+        PhonemPane* pane = PhonemPane::open(transcriptions, c.word);
+        ASSERT_NE(pane, nullptr);
+        drain();
+        ASSERT_NE(pane->fFeeder, nullptr);
+        std::vector<std::string> rows;
+        AString line;
+        for (int32_t row = 0; row < pane->fFeeder->count(); ++row)
+            rows.push_back(PhonemPane::rowKey(pane->fFeeder->getLineText(line, row, 0).text()).text());
+        EXPECT_EQ(rows, c.rows) << c.word;
+        clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
+        drain();
+        EXPECT_EQ(gApp->fModalResult, 2);
+        EXPECT_STREQ(transcriptions.getChosenWord().text(), "");
     }
 }
 

@@ -113,7 +113,8 @@ protected:
     RechIndexPrec* entries() { return pane()->fIndexList; }
     AppState* current() { return frame()->getAppState(); }
     // A new step on the search screen in simple search mode, holding the search state.
-    AppState* pushSearchScreen(AVQLoSearchState* search, int16_t screenMode = kScreenModeRech)
+    AppState* pushSearchScreen(AVQLoSearchState* search, int16_t screenMode = kScreenModeRech,
+                               bool fresh = false)
     {
         auto* left = new ALeftPaneState();
         left->fExpand = 2;
@@ -122,6 +123,9 @@ protected:
             new AppState(screenMode, 2, new ADocState(0), left, new ARightPaneState(0, -1), search, -1);
         // A step with an article: one without a document would be taken for a passing one.
         state->setDocNo(kArticle);
+        // As a search builds its step: every state in it new.
+        if (fresh)
+            state->setNew(1);
         frame()->pushState(state, 1, 1);
         drain();
         return state;
@@ -444,6 +448,36 @@ TEST_F(SearchForms, TheShownBlocksLieApartInsideThePane)
             }
         }
     }
+}
+
+// Which block is open and which entry is chosen travel with each step: a new step takes the
+// block its lists choose and no entry; going back, the step's saved choices override them.
+TEST_F(SearchForms, TheOpenBlockAndTheChosenEntryTravelWithTheStep)
+{
+    leftDock()->fLeftDockMode = 0; // nothing opens on its own
+    AppState* first = pushSearchScreen(searchState("2:40:3,6", "2:40:3,36", "canal"), kScreenModeRech, true);
+    EXPECT_NE(pane()->fIndexBlock->fLayoutItem->fVisible, 0);
+    // As the pane saved them on this step: the full-text block open, an entry chosen (so the
+    // step stays in the history).
+    first->fTemporaire = 0;
+    first->fLeftState->setUserInfo(DockLeftRechSIPane::kKeyVisibility, 2);
+    first->fLeftState->setUserText(DockLeftRechSIPane::kKeyStateText, "12:3:canal:0");
+    pane()->setStateText("12:3:canal:0");
+
+    pushSearchScreen(searchState("2:40:3,6", "2:40:3,36", "canal"), kScreenModeRech, true);
+    EXPECT_NE(current(), first);
+    EXPECT_NE(pane()->fIndexBlock->fLayoutItem->fVisible, 0);
+    EXPECT_EQ(pane()->fFullTextBlock->fLayoutItem->fVisible, 0);
+    EXPECT_STREQ(pane()->getStateText().text(), "") << "a new step chooses no entry";
+
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(current(), first);
+    EXPECT_EQ(pane()->fIndexBlock->fLayoutItem->fVisible, 0);
+    EXPECT_NE(pane()->fFullTextBlock->fLayoutItem->fVisible, 0);
+    EXPECT_STREQ(pane()->getStateText().text(), "12:3:canal:0");
+    EXPECT_STREQ(pane()->getStateWords().text(), "canal");
+    EXPECT_EQ(first->fLeftState->getUserInfo(DockLeftRechSIPane::kKeyVisibility, 0), 2);
 }
 
 TEST_F(SearchForms, TheStateWordsAreTheThirdFieldOfAnEntryText)

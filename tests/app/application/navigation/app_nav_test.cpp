@@ -1456,6 +1456,22 @@ TEST_F(SearchOnSample, AMisspeltWordIsOfferedItsSoundAlikes)
     EXPECT_EQ(app->fPhoneticSearch->lookup(" saine "), 4) << "blanks at the ends are no second word";
     EXPECT_EQ(app->fPhoneticSearch->lookup("saine seine"), 0) << "several words get none";
     EXPECT_EQ(app->fPhoneticSearch->lookup("xqzw"), 0);
+    // One query per lookup: the word's distinct pronunciations in byte order, joined by " OU ".
+    const struct
+    {
+        const char* word;
+        const char* query;
+    } queries[] = {
+        {"saine", "sen"},
+        {"doigt", "dwa OU dwat"},
+        {"maison", "meson OU meso~ OU mezon OU mezo~"},
+    };
+    for (const auto& q : queries) {
+        app->fPhoneticSearch->lookup(q.word);
+        ASearchContext* context = app->getDataManager()->getSearchContext(11);
+        ASSERT_NE(context, nullptr);
+        EXPECT_STREQ(context->getQueryField(1).text(), q.query) << q.word;
+    }
     APhonemLookup transcriptions(0, 11, 0);
     EXPECT_EQ(transcriptions.lookup("saine"), 1);
     EXPECT_STREQ(transcriptions.candidate(0).text(), "sen");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -197,7 +198,23 @@ TEST(FolderLineFormatter, ArticlesCountryEntriesAndOnlineDocuments)
             {"-2\t8\t0\tx", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B x]]&/#-2,8"},
             // An online document: 19 reads as the reference, the title as a type 0.
             {"@12\t19\tEn ligne", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B ]]&/#@12,19"},
+            // A first field of a letter is kind 0: the rest is an article's line.
+            {"x\t1234\t2\tNile", 0,
+             "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!6!/*100,0,0,0,14:0|/B /@C12/Nile]]&/#x,1234"},
+            // Each of the seven characters of the table markup is escaped in a title.
+            {"2\t3\ta&b<c>d*e[f]g|h", 0,
+             "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B /@C12/a\\&b\\<c\\>d\\*e\\[f\\]g\\|h]]&/#2,3"},
+            // The key's parts are copied as they stand, a comma or a "#" in them included.
+            {"0\tR,1\t0\tx", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B x]]&/#0,R,1"},
+            {"0\tR#1\t0\tx", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B x]]&/#0,R#1"},
         });
+    // Neither the record nor the feeder's value changes a country-statistics row.
+    for (const auto& [record, value] : {std::pair{0, 0}, std::pair{9, 3}, std::pair{-1, -7}}) {
+        AString out;
+        EXPECT_STREQ(f.format(out, record, "2\t17\tAutriche", static_cast<int16_t>(value), 0).text(),
+                     "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B /@C12/Autriche]]&/#2,17")
+            << record << " " << value;
+    }
     f.fNoMark = 1;
     EXPECT_EQ(formattedLine(f, "2\t17\tAutriche", 3, 1),
               "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B /@C12/Autriche]]&/#2,17");
