@@ -556,6 +556,20 @@ protected:
         return keys;
     }
     const char* commandLine() override { return "-d5"; }
+    // The dialog built on its password page, after its reminder button was pressed.
+    AVQNetDlg* remindFromThePasswordPage()
+    {
+        vqtest::resetDisplayRecords();
+        AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+        if (!built)
+            return nullptr;
+        built->setNetInfo(account);
+        built->showPage(7);
+        app->fModalResult = 0;
+        app->doCommand(built->doMenuCommand(6071, nullptr));
+        drain();
+        return built;
+    }
     std::string written()
     {
         log->flush();
@@ -689,14 +703,7 @@ TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTh
     EXPECT_EQ(account->isIdentified(), 1);
 
     // The reminder from the dialog's button: answered, so the dialog closes.
-    vqtest::resetDisplayRecords();
-    AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
-    ASSERT_NE(built, nullptr);
-    built->setNetInfo(account);
-    built->showPage(7);
-    app->fModalResult = 0;
-    app->doCommand(built->doMenuCommand(6071, nullptr));
-    drain();
+    ASSERT_NE(remindFromThePasswordPage(), nullptr);
     EXPECT_EQ(app->fModalResult, 2);
     EXPECT_EQ(account->fReminderSent, 1);
     EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": Rappel envoy\xE9"}));
@@ -753,14 +760,8 @@ TEST_F(AccountOperations, TheReminderClosesTheDialogOnlyWhenTheServiceAnswered)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         server->rescript({vqtest::LoopbackHttpServer::reply(200, c.reply)});
-        vqtest::resetDisplayRecords();
-        AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+        AVQNetDlg* built = remindFromThePasswordPage();
         ASSERT_NE(built, nullptr);
-        built->setNetInfo(account);
-        built->showPage(7);
-        app->fModalResult = 0;
-        app->doCommand(built->doMenuCommand(6071, nullptr));
-        drain();
         EXPECT_EQ(app->fModalResult, c.modalResult);
         EXPECT_EQ(account->fReminderSent, c.reminder);
         EXPECT_TRUE(boxes().empty());
