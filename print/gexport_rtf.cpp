@@ -383,8 +383,8 @@ void ARtfWriter::endLink(const AExportLink& link, const AExportContext&)
     control("chftn");
     raw("\r\n{");
     control("*");
+    // The note's model opens with its paragraph's \pard, which ends the control word.
     control("footnote");
-    raw(" ");
     exportModel(link.fModel, link);
     closeGroup(true);
 }

@@ -259,6 +259,11 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
                 EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": " + a.box}));
                 EXPECT_EQ(account->checkPassword(AString("ancien")), 1) << "nothing changed";
                 EXPECT_EQ(app->fModalResult, 0) << "the page stays";
+                // The boxes keep what was typed, for the reader to correct.
+                const std::pair<int16_t, const char*> typed[] = {
+                    {6062, a.current}, {6220, a.typed}, {6221, a.confirmation}};
+                for (const auto& [id, text] : typed)
+                    EXPECT_STREQ(objectCast<AEditBox>(shown->getItem(id, 1))->getText().text(), text) << id;
             } else {
                 EXPECT_TRUE(boxes().empty());
             }
@@ -381,6 +386,29 @@ TEST_F(NetDialog, NoTypedPasswordStaysInMemoryOnceTheChangeIsTaken)
     EXPECT_EQ(app->fModalResult, 2);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(secret.timesInMemory(), 0u);
+}
+
+// Annuler on the password page says nothing and still writes the account, unchanged.
+TEST_F(NetDialog, CancellingThePasswordChangeWritesTheAccountAsItWas)
+{
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("ancien"));
+    ASSERT_EQ(reread()->checkPassword(AString("ancien")), 0) << "not written yet";
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        steps->typeInto(shown, 6220, "nouveau");
+        steps->typeInto(shown, 6221, "nouveau");
+        vqtest::resetDisplayRecords();
+        steps->click(shown, 6212);
+    }});
+    runNetDialog(account, 7);
+    drain();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(reread()->checkPassword(AString("ancien")), 1);
+    EXPECT_EQ(account->checkPassword(AString("nouveau")), 0);
 }
 
 TEST_F(NetDialog, APageTheDialogDoesNotHaveOpensNothing)
@@ -528,6 +556,20 @@ protected:
         return keys;
     }
     const char* commandLine() override { return "-d5"; }
+    // The dialog built on its password page, after its reminder button was pressed.
+    AVQNetDlg* remindFromThePasswordPage()
+    {
+        vqtest::resetDisplayRecords();
+        AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+        if (!built)
+            return nullptr;
+        built->setNetInfo(account);
+        built->showPage(7);
+        app->fModalResult = 0;
+        app->doCommand(built->doMenuCommand(6071, nullptr));
+        drain();
+        return built;
+    }
     std::string written()
     {
         log->flush();
@@ -661,14 +703,7 @@ TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTh
     EXPECT_EQ(account->isIdentified(), 1);
 
     // The reminder from the dialog's button: answered, so the dialog closes.
-    vqtest::resetDisplayRecords();
-    AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
-    ASSERT_NE(built, nullptr);
-    built->setNetInfo(account);
-    built->showPage(7);
-    app->fModalResult = 0;
-    app->doCommand(built->doMenuCommand(6071, nullptr));
-    drain();
+    ASSERT_NE(remindFromThePasswordPage(), nullptr);
     EXPECT_EQ(app->fModalResult, 2);
     EXPECT_EQ(account->fReminderSent, 1);
     EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": Rappel envoy\xE9"}));
@@ -709,6 +744,32 @@ TEST_F(AccountOperations, TheApplicationRunsThemWithNoSecretInTheRequestLineOrTh
         EXPECT_NE(g_hash_table_lookup(query, version), nullptr) << version;
     g_hash_table_unref(query);
     g_uri_unref(uri);
+}
+
+// A reminder the service answers without a text shows nothing and closes the dialog; one
+// it does not answer leaves the dialog open on its page.
+TEST_F(AccountOperations, TheReminderClosesTheDialogOnlyWhenTheServiceAnswered)
+{
+    account->setCookie1(AString("biscuit-1"));
+    const struct
+    {
+        const char* reply;
+        int16_t modalResult;
+        int16_t reminder;
+    } cases[] = {{"OK\n", 2, 1}, {"4\nInconnu\n", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        server->rescript({vqtest::LoopbackHttpServer::reply(200, c.reply)});
+        AVQNetDlg* built = remindFromThePasswordPage();
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(app->fModalResult, c.modalResult);
+        EXPECT_EQ(account->fReminderSent, c.reminder);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_EQ(server->requests().size(), 1u);
+        if (c.modalResult == 0)
+            app->doCommand(built->doMenuCommand(6212, nullptr));
+        drain();
+    }
 }
 
 // "Mon compte": the service refuses a pair, then recognises the next and hands out the

@@ -134,6 +134,9 @@ TEST_F(ServiceCalls, TheLoginPostsItsFieldsAndKeepsTheSessionCookie)
         {"Ok\r\nsid=cr\r\n", "cr\r", 4, 1, {}},
         {"OK\nsans-egal\n", "", 4, 1, {}},
         {"OK", "", 4, 1, {}},
+        // A result of one empty line: its one piece is empty.
+        {"OK\n\n", "", 4, 1, {}},
+        {"OK\nun=deux=trois\nsid=non\n", "deux", 4, 1, {}},
         // Refused: a code, a text status with its box; mode and flag stay as they were.
         {"3\nmot de passe refus\xE9\n", "", 2, 0, {}},
         {"Compte inconnu\n", "", 2, 0, {"Attention: Compte inconnu"}},
@@ -458,6 +461,19 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
         for (const char* secret : {"c1%26", "ancien", "n%C9uf"})
             EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
     }
+
+    // Empty cookies leave their fields empty, joined with nothing between them.
+    SetUp();
+    account->setCookie1(AString());
+    account->setCookie2(AString());
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "OK\n")}, tls());
+    pointAt(server);
+    run(5);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(bodyOf(requests[0]), "id=passlost&p_cookie1=&p_cookie2=");
+    EXPECT_EQ(account->fReminderSent, 1);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
 }
 
 TEST_F(ServiceCalls, ARemarkIsPostedWithTheVersionAndPlatformAndItsAnswerShown)
@@ -592,6 +608,18 @@ TEST_F(ServiceCalls, TheUpdateCheckAddressNamesThePlatformThePackagesAndTheInsta
         }
         g_hash_table_unref(query);
         g_uri_unref(uri);
+    }
+
+    // The test pair has no fall-back to the other: without its server the address begins
+    // with the test script.
+    base.keys.erase("SYNCHRO_SERVER_TEST");
+    base.keys["SYNCHRO_TEST_LOCAL"] = "1";
+    {
+        ANetServiceCall call(&base, nullptr, account.get(), &versions);
+        call.setContext(0, 13, "", kCallCaption.c_str());
+        call.setInstallType(0);
+        EXPECT_STREQ(call.checkForUpdates().text(),
+                     "/test/check?plat=W2501&av=13.00&atv=12.05&tbv=13.01&dv=13.20&inst=1");
     }
 
     basetest::TestHooks hooks(true);

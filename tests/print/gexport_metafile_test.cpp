@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors/apphooks.h"
+#include "base/errors/berror.h"
 #include "document/export/gexport.h"
 #include "print/gexport_metafile.h"
 
@@ -13,12 +15,17 @@ std::vector<std::string> linesOf(AMetafileBuilder& builder)
 {
     auto* sink = new AStringSink();
     ARefCounted::addRef(sink);
+    // Released also when the builder raises.
+    struct Held
+    {
+        ~Held() { ARefCounted::release(sink); }
+        AStringSink* sink;
+    } held{sink};
     {
         AExportWriter writer(sink, nullptr, AExportWriter::kRtf, 0, 0);
         builder.writeTo(writer);
     }
     const std::string text(sink->fText.text(), sink->fText.length());
-    ARefCounted::release(sink);
     std::vector<std::string> lines;
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find("\r\n", at);
@@ -86,6 +93,53 @@ TEST(MetafileBuilder, HeaderRecordsAndEndRecordLineByLine)
     EXPECT_EQ(lines[10], digits);
     EXPECT_EQ(lines[11], digits);
     EXPECT_EQ(lines[12], digits.substr(0, 40));
+}
+
+// Misuse of the builder is a programming error: each raises the assertion of the unit.
+TEST(MetafileBuilder, MisuseRaisesTheUnitsAssertion)
+{
+    const struct
+    {
+        const char* name;
+        void (*misuse)(AMetafileBuilder&);
+    } cases[] = {
+        {"a record opened while one is open",
+         [](AMetafileBuilder& b) {
+             b.beginRecord(0x0103, "W");
+             b.beginRecord(0x0103, "W");
+         }},
+        {"a word with no record open", [](AMetafileBuilder& b) { b.addWord(1); }},
+        {"a long with no record open", [](AMetafileBuilder& b) { b.addLong(1); }},
+        {"a blob with no record open", [](AMetafileBuilder& b) { b.addBlob("ab", 2); }},
+        {"a record closed with none open", [](AMetafileBuilder& b) { b.endRecord(); }},
+        {"parameters that do not match the format",
+         [](AMetafileBuilder& b) {
+             b.beginRecord(0x020C, "WW");
+             b.addWord(1);
+             b.addLong(2);
+             b.endRecord();
+             linesOf(b);
+         }},
+        {"fewer parameters than the format names",
+         [](AMetafileBuilder& b) {
+             b.beginRecord(0x020C, "WW");
+             b.addWord(1);
+             b.endRecord();
+             linesOf(b);
+         }},
+    };
+    // The assertions come back to the caller, as a guarded command of the program has them.
+    AErrorsThrough through([](const AError& e) { return dynamic_cast<const AAssertError*>(&e) != nullptr; });
+    for (const auto& c : cases) {
+        AMetafileBuilder builder;
+        std::string where;
+        try {
+            c.misuse(builder);
+        } catch (const AAssertError& e) {
+            where = e.fFile ? e.fFile : "";
+        }
+        EXPECT_EQ(where, "gexport_metafile") << c.name;
+    }
 }
 
 } // namespace

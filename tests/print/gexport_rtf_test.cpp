@@ -216,7 +216,7 @@ TEST_F(RtfWriterTest, FootnotesNoteCallsAndResultLists)
     model->exportRange(ARange{0, 0}, out, richTextFormat(), source);
     const std::string rtf(out.text(), out.length());
     EXPECT_NE(
-        rtf.find("Voir ici\\chftn\r\n{\\*\\footnote \\pard\\plain\r\nNote 1 : la suite\\par\r\n}\r\n.\\par"),
+        rtf.find("Voir ici\\chftn\r\n{\\*\\footnote\\pard\\plain\r\nNote 1 : la suite\\par\r\n}\r\n.\\par"),
         std::string::npos)
         << rtf;
 

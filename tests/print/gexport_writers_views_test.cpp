@@ -338,5 +338,49 @@ TEST_F(ViewExportTest, APictureIsEmbeddedAsAMetafileOfItsSize)
         << rtf.substr(0, 600);
     // META_SETWINDOWEXT: five words, the function, then the height and the width.
     EXPECT_NE(rtf.find("05000000\r\n0c02\r\n3200\r\n6400\r\n"), std::string::npos) << rtf.substr(0, 900);
+
+    // The metafile read back: its header's sizes and its records' sizes and functions.
+    const size_t begin = rtf.find("\\wmetafile8\r\n");
+    ASSERT_NE(begin, std::string::npos);
+    std::vector<std::vector<std::string>> blocks(1);
+    for (size_t at = begin + 13; at < rtf.size() && rtf[at] != '}';) {
+        const size_t end = rtf.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = rtf.substr(at, end - at);
+        if (line.empty())
+            blocks.emplace_back();
+        else
+            blocks.back().push_back(line);
+        at = end + 2;
+    }
+    blocks.pop_back(); // after the end record's blank line
+    const auto number = [](const std::string& hex) {
+        uint32_t value = 0;
+        for (size_t i = hex.size(); i >= 2; i -= 2)
+            value = value * 256 + static_cast<uint32_t>(std::stoul(hex.substr(i - 2, 2), nullptr, 16));
+        return value;
+    };
+    ASSERT_EQ(blocks.size(), 8u);
+    ASSERT_EQ(blocks[0].size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(blocks[0].begin(), blocks[0].begin() + 3),
+              (std::vector<std::string>{"0100", "0900", "0003"}));
+    std::vector<uint32_t> words, functions;
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        words.push_back(number(blocks[i][0]));
+        functions.push_back(number(blocks[i][1]));
+    }
+    EXPECT_EQ(functions, (std::vector<uint32_t>{0x0103, 0x020B, 0x020C, 0x0107, 0x0F43, 0x0107, 0}));
+    // 8, 10, 10, 8, 28 + S, 8 and 6 bytes: 96 + S in all, the bitmap's record the largest.
+    const uint32_t bitmap = 2 * words[4] - 28;
+    EXPECT_EQ(words, (std::vector<uint32_t>{4, 5, 5, 4, 14 + bitmap / 2, 4, 3}));
+    EXPECT_EQ(number(blocks[0][3]), (96 + bitmap) / 2);
+    EXPECT_EQ(number(blocks[0][5]), words[4]);
+    // STRETCHDIB: SRCCOPY, RGB colours, source h, w, y 0, x 0, destination h, w, y 0, x 0.
+    ASSERT_GT(blocks[5].size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(blocks[5].begin() + 2, blocks[5].begin() + 12),
+              (std::vector<std::string>{"2000cc00", "0000", "3200", "6400", "0000", "0000", "3200", "6400",
+                                        "0000", "0000"}));
+    // Then the bitmap, from its header: 40 bytes, 100 by 50 pixels.
+    EXPECT_EQ(blocks[5][12].substr(0, 24), "280000006400000032000000");
     renderer->setPictureResolver(nullptr);
 }

@@ -396,9 +396,19 @@ TEST_F(FolderStore, MergeAppendsSuffixedCopiesAndLeavesTheSourceAlone)
         EXPECT_EQ(store->getFolderAt(i)->fId, i);
     EXPECT_EQ(store->getCount(4), 3);
     EXPECT_EQ(docs(store->getFolderAt(3)), (std::vector<int32_t>{4}));
+    EXPECT_EQ(docs(store->getFolderAt(4)), (std::vector<int32_t>{}));
     EXPECT_EQ(store->getCurrentFolderId(), 0);
     // The read-only source never rewrote its file.
     EXPECT_EQ(apptest::readText(file("export.dos")), exported);
+
+    // A source without folders adds nothing.
+    apptest::writeText(file("vide.dos"), "");
+    source = open("vide.dos", 1);
+    ASSERT_EQ(source->getCount(-1), 0);
+    store->merge(*source);
+    delete source;
+    EXPECT_EQ(store->getCount(-1), 5);
+    EXPECT_EQ(store->getCount(4), 3);
     delete store;
 }
 

@@ -431,6 +431,50 @@ TEST_F(Feedback, TheSummaryIsPrintedAndReadBack)
     EXPECT_EQ(dialog->commandStatus(6207, nullptr), 1);
 }
 
+// Only the address, and the anomaly's site title, are escaped: the other values go into
+// the markup as they are. An unknown level leaves its field empty; an empty free text
+// keeps its whole block.
+TEST_F(Feedback, TheSummaryEscapesTheAddressAndTheAnomalysSiteTitleOnly)
+{
+    VousANousDlg* dialog = openOnDocument(kDoc);
+    ASSERT_NE(dialog, nullptr);
+    // On a document: the anomaly names the document's title alone.
+    dialog->showPage(kVanAnomalie);
+    dialog->fAnomalie->fDescriptionEdit->setText(AString("/B|"));
+    EXPECT_EQ(std::string(dialog->buildSummary().text()),
+              "\n\n/|/CSignalement d'une anomalie dans un document\n\n/BDocument concern\xE9 : "
+              "/ALe si\xE8ge d'Al\xE9sia\n\n/BDescription de l'anomalie : \n/A/B|\n");
+
+    dialog->showPage(kVanEcart);
+    dialog->fEcart->fTitleEdit->setText(AString("Cartes*"));
+    dialog->fEcart->fUrlEdit->setText(AString("c:\\d#e&f"));
+    dialog->fEcart->fCommentEdit->setText(AString());
+    EXPECT_EQ(std::string(dialog->buildSummary().text()),
+              "\n\n/|/CDemande de mise \xE0 l'\xE9"
+              "cart d'un site\n\n/BTitre du site : /ACartes*\n\n/BAdresse du site Internet : "
+              "/Ac:\\d\\#e\\&f\n\n/BCommentaires : \n/A\n");
+
+    for (int16_t level : {3, -1}) {
+        SCOPED_TRACE(level);
+        dialog->showPage(kVanAnnuaire);
+        dialog->fAnnuaire->fTitleEdit->setText(AString("Cartes*"));
+        dialog->fAnnuaire->fUrlEdit->setText(AString("u"));
+        dialog->fAnnuaire->fCommentEdit->setText(AString("ok"));
+        dialog->fAnnuaire->fQualification = level;
+        EXPECT_EQ(std::string(dialog->buildSummary().text()),
+                  "\n\n/|/CProposition de nouveau site dans l'annuaire\n\n/BTitre du site : /ACartes*\n\n"
+                  "/BAdresse du site Internet : /Au\n\n/BQualification de ce site : /A\n\n"
+                  "/BCommentaires : \n/Aok\n");
+    }
+
+    // A site page collected earlier leaves its title and no document: escaped here.
+    dialog->showPage(kVanAnomalie);
+    dialog->fAnomalie->fDescriptionEdit->setText(AString());
+    EXPECT_EQ(std::string(dialog->buildSummary().text()),
+              "\n\n/|/CSignalement d'une anomalie dans un document\n\n/BDocument concern\xE9 : "
+              "/ACartes\\*\n\n/BDescription de l'anomalie : \n/A\n");
+}
+
 // The browser window's remark command opens the window on the page shown, its address and
 // title, through the application's launcher.
 TEST_F(Feedback, TheBrowsersRemarkCommandOpensTheWindowOnThePageShown)
