@@ -1,6 +1,7 @@
 #include "print/gexport_rtf.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -383,9 +384,16 @@ void ARtfWriter::endLink(const AExportLink& link, const AExportContext&)
     control("chftn");
     raw("\r\n{");
     control("*");
-    // The note's model opens with its paragraph's \pard, which ends the control word.
+    // The note's model opens with its paragraph's \pard, which ends the control word; a
+    // model that opens with its text gets the blank that ends it instead.
     control("footnote");
+    const size_t after = fOut.size();
     exportModel(link.fModel, link);
+    if (after < fOut.size()) {
+        const auto next = static_cast<unsigned char>(fOut[after]);
+        if (std::isalnum(next) || next == '-' || next == ' ')
+            fOut.insert(after, 1, ' ');
+    }
     closeGroup(true);
 }
 

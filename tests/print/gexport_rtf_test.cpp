@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -261,6 +262,53 @@ TEST_F(RtfWriterTest, FootnotesNoteCallsAndResultLists)
     // non-breaking one).
     EXPECT_NE(page.find("la suite"), std::string::npos) << page;
     EXPECT_LT(page.find("Fin."), page.find("la suite")) << page;
+}
+
+// A writer whose note models open with their text, with no paragraph of their own.
+class BareNoteWriter : public ARtfWriter
+{
+public:
+    using ARtfWriter::ARtfWriter;
+    void exportModel(ADocModelBase*, const AExportContext&) override
+    {
+        write(fNote, int32_t(std::strlen(fNote)), false);
+    }
+    const char* fNote = "";
+};
+
+// The footnote word is ended by the note's own control word, else by a blank, so that a
+// note that opens with letters, digits or a blank keeps them all.
+TEST_F(RtfWriterTest, AFootnoteWordIsEndedWhateverTheNoteOpensWith)
+{
+    ADocModel* model = modelOver("x\n");
+    struct Case
+    {
+        const char* note;
+        const char* written;
+    } const cases[] = {
+        {"\\pard Note", "{\\*\\footnote\\pard Note}"}, {"Note 1", "{\\*\\footnote Note 1}"},
+        {"12 mai", "{\\*\\footnote 12 mai}"},          {" suite", "{\\*\\footnote  suite}"},
+        {"{\\i x}", "{\\*\\footnote{\\i x}}"},         {"", "{\\*\\footnote}"},
+    };
+    for (const Case& c : cases) {
+        auto* sink = new AStringSink();
+        ARefCounted::addRef(sink);
+        {
+            BareNoteWriter writer(sink, nullptr);
+            writer.fNote = c.note;
+            AExportContext context;
+            AExportLink link;
+            link.fLinkFlags = 1;
+            link.setModel(model);
+            writer.beginDocument(context);
+            writer.endLink(link, context);
+            writer.endDocument(context);
+        }
+        EXPECT_NE(std::string(sink->fText.text()).find(c.written), std::string::npos)
+            << c.note << ": " << sink->fText.text();
+        ARefCounted::release(sink);
+    }
+    ARefCounted::release(model);
 }
 
 } // namespace
