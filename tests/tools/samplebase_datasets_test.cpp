@@ -400,8 +400,13 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
         EXPECT_EQ(manager->lookupRef(label, "13"), doc);
         std::snprintf(label, sizeof label, "V%05d", doc * 10 + 5);
         EXPECT_STREQ(manager->getDocLabel(doc, " 10").text(), label);
+        EXPECT_STREQ(manager->getDocLabel(doc, "10").text(), label);
         EXPECT_EQ(manager->lookupRef(label, "10"), doc);
         EXPECT_EQ(manager->lookupRef(label, "13"), -1);
+        // Any version that does not read as 10 names the current numbering.
+        std::snprintf(label, sizeof label, "R%05d", doc * 10 + 3);
+        for (const char* version : {"9", "", "abc", "100"})
+            EXPECT_STREQ(manager->getDocLabel(doc, version).text(), label) << "version \"" << version << "\"";
         // The stored list of the article's links, whatever data-set number is passed.
         const std::vector<int32_t> links = samplebase::seeAlso(articles, n);
         std::string list = std::to_string(links.size()) + ":" + std::to_string(articles.size() - 1) + ":";
