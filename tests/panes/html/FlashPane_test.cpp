@@ -278,7 +278,8 @@ class ThemeFilesTest : public FlashPaneTest
 protected:
     std::string extraStrings() const override
     {
-        return FlashPaneTest::extraStrings() + "<str id=\"THEMES_FILES\">themes/fond.jpg;liste.xml,noms.txt</str>";
+        return FlashPaneTest::extraStrings() +
+               "<str id=\"THEMES_FILES\">themes/fond.jpg;liste.xml,noms.txt</str>";
     }
 };
 
