@@ -37,6 +37,22 @@ TEST(AMozillaFlashCmd, KeepsTheTextSharedAndTheContextUnchanged)
     AMozillaFlashCmd empty;
     EXPECT_STREQ(empty.fCommandText.text(), "");
     EXPECT_EQ(empty.fContext, nullptr);
+    // Made by name: a product class under the commands, with nothing to carry.
+    const AClassInfo* info = AClassInfo::listHead();
+    while (info && std::string(info->fName) != "AMozillaFlashCmd")
+        info = info->fNext;
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info, AMozillaFlashCmd::staticClassInfo());
+    EXPECT_EQ(info->fClassId, 0);
+    EXPECT_TRUE(info->isKindOf(ACommand::staticClassInfo()));
+    AObject* made = info->fFactory();
+    ASSERT_NE(made, nullptr);
+    auto* command = static_cast<AMozillaFlashCmd*>(made->castTo(AMozillaFlashCmd::staticClassInfo()));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->fTarget, nullptr);
+    EXPECT_STREQ(command->fCommandText.text(), "");
+    EXPECT_EQ(command->fContext, nullptr);
+    delete made;
 }
 
 using TargetViews = BrowserViewTest;

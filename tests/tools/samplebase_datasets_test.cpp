@@ -400,8 +400,13 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
         EXPECT_EQ(manager->lookupRef(label, "13"), doc);
         std::snprintf(label, sizeof label, "V%05d", doc * 10 + 5);
         EXPECT_STREQ(manager->getDocLabel(doc, " 10").text(), label);
+        EXPECT_STREQ(manager->getDocLabel(doc, "10").text(), label);
         EXPECT_EQ(manager->lookupRef(label, "10"), doc);
         EXPECT_EQ(manager->lookupRef(label, "13"), -1);
+        // Any version that does not read as 10 names the current numbering.
+        std::snprintf(label, sizeof label, "R%05d", doc * 10 + 3);
+        for (const char* version : {"9", "", "abc", "100"})
+            EXPECT_STREQ(manager->getDocLabel(doc, version).text(), label) << "version \"" << version << "\"";
         // The stored list of the article's links, whatever data-set number is passed.
         const std::vector<int32_t> links = samplebase::seeAlso(articles, n);
         std::string list = std::to_string(links.size()) + ":" + std::to_string(articles.size() - 1) + ":";
@@ -520,6 +525,46 @@ TEST_F(SampleDataSets, DatesComeFromTheChronologyAndGroupsFromTheHeadings)
     EXPECT_GT(last->fCount, 0);
     EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupList(0); }), "");
     EXPECT_NE(fwtest::assertionOf([&] { manager->getGroupList(7); }), "");
+}
+
+// Group n is the stored list of entry n of the headings' column 2, read with the manager;
+// one that a user keeps outlives the manager.
+TEST_F(SampleDataSets, GroupListsAreTheStoredListsOfTheHeadingsAndOutliveTheManager)
+{
+    const auto walk = [](ALo* list) {
+        std::vector<int32_t> out;
+        for (int32_t doc = list->first(); doc >= 0; doc = list->next())
+            out.push_back(doc);
+        return out;
+    };
+    std::vector<int32_t> sixth;
+    for (int16_t n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        // "count:largest:n,n,...", its numbers in ascending order.
+        const std::string text = manager->getField(1, 2, n).text();
+        const std::string numbers = text.substr(text.rfind(':') + 1);
+        std::vector<int32_t> expected;
+        for (std::istringstream in(numbers); in.good();) {
+            std::string item;
+            std::getline(in, item, ',');
+            if (!item.empty())
+                expected.push_back(int32_t(std::atol(item.c_str())));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(std::atol(text.c_str()), long(expected.size())) << text;
+        EXPECT_EQ(walk(manager->getGroupList(n)), expected) << text;
+        if (n == 6)
+            sixth = expected;
+    }
+    ASSERT_FALSE(sixth.empty());
+    ALo* kept = manager->getGroupList(6);
+    ARefCounted::addRef(kept);
+    delete manager;
+    manager = nullptr;
+    EXPECT_EQ(gProductDataManager, nullptr);
+    EXPECT_EQ(gDataManager, nullptr);
+    EXPECT_EQ(walk(kept), sixth);
+    ARefCounted::release(kept);
 }
 
 TEST_F(SampleDataSets, CountryStatisticsRecords)
@@ -932,6 +977,11 @@ TEST_F(SampleDataSets, PictureResolversReadTheDataSetAtEachPicture)
     const std::string third = bytesOf(spec.getFileSpec());
     EXPECT_EQ(third.substr(0, 2), "BM");
     EXPECT_NE(bitmap.find(third), std::string::npos);
+    {
+        ADataFileSpec file;
+        manager->getDataSet(1)->getDocFile(file, 9, 3, 0);
+        EXPECT_TRUE(spec == APictureSpec(file, 4, 1)) << "picture flags 4, one cell";
+    }
     // Closed before a disc change, the data set is opened again for the next picture.
     manager->closeAll();
     single->resolve(reinterpret_cast<intptr_t>("3"), spec);
@@ -947,6 +997,25 @@ TEST_F(SampleDataSets, PictureResolversReadTheDataSetAtEachPicture)
     EXPECT_EQ(bytesOf(spec.getFileSpec()), third);
     multi->resolve(reinterpret_cast<intptr_t>("F0"), spec);
     EXPECT_EQ(bytesOf(spec.getFileSpec()).substr(0, 2), "BM");
+    // The source by the reference's first character, the number read as atol reads it: an
+    // "M" is no source name, so "M3" is document 0 of source "M".
+    const auto fileOf = [&](int16_t set, int16_t base, int32_t doc) {
+        ADataFileSpec file;
+        manager->getDataSet(set)->getDocFile(file, base, doc, 0);
+        return APictureSpec(file, 4, 1);
+    };
+    const struct
+    {
+        const char* reference;
+        int16_t set, base;
+        int32_t doc;
+    } picks[] = {{"3", 1, 9, 3}, {"F2", 6, 0, 2}, {"M3", 1, 9, 0}, {" 2x", 1, 9, 2}};
+    for (const auto& c : picks) {
+        APictureSpec picked;
+        multi->resolve(reinterpret_cast<intptr_t>(c.reference), picked);
+        EXPECT_TRUE(picked == fileOf(c.set, c.base, c.doc)) << c.reference;
+    }
+    EXPECT_FALSE(fileOf(1, 9, 0) == fileOf(1, 9, 3));
     // A reference that names no picture shows none.
     for (const char* none : {"-1", "F-1"}) {
         APictureSpec empty;

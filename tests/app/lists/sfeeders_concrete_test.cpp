@@ -53,6 +53,7 @@ TEST(TextFeeder, PiecesOfTheText)
         {"two lines ending in a line feed", "un\ndeux\n", {"un", "deux"}},
         {"a carriage return and a line feed", "un\r\ndeux", {"un", "", "deux"}},
         {"empty", "", {}},
+        {"a line ending in a carriage return and a line feed", "un\r\n", {"un", ""}},
     };
     for (const Case& c : cases) {
         auto* feeder = new ATextFeeder(c.text, "\n\r");
@@ -65,6 +66,11 @@ TEST(TextFeeder, PiecesOfTheText)
     EXPECT_STREQ(feeder.rawLine(out, 5, -1, 0).text(), "") << "a record past the end";
     feeder.setText("x;y;z", ";");
     EXPECT_EQ(rowsOf(feeder), (std::vector<std::string>{"x", "y", "z"}));
+    // Only a set that begins with the line feed drops an empty last piece.
+    feeder.setText("x;y;", ";");
+    EXPECT_EQ(rowsOf(feeder), (std::vector<std::string>{"x", "y", ""}));
+    feeder.setText("x\ny\n", "\r\n");
+    EXPECT_EQ(rowsOf(feeder), (std::vector<std::string>{"x", "y", ""}));
 
     ASearchableTextFeeder searchable("a\nb", "\n\r");
     EXPECT_EQ(searchable.findNext("b", 4, 0), 5);

@@ -271,6 +271,37 @@ TEST_F(FlashPaneTest, RoomPagesCarryTheRoomsValueEncoded)
     }
 }
 
+// The files the classification's room needs beside its page are copied after its movie,
+// in that room alone.
+class ThemeFilesTest : public FlashPaneTest
+{
+protected:
+    std::string extraStrings() const override
+    {
+        return FlashPaneTest::extraStrings() +
+               "<str id=\"THEMES_FILES\">themes/fond.jpg;liste.xml,noms.txt</str>";
+    }
+};
+
+TEST_F(ThemeFilesTest, OnlyTheClassificationsRoomCopiesItsThemeFiles)
+{
+    for (const char* name : {"vol.swf", "themes/fond.jpg", "liste.xml", "noms.txt"})
+        touch(name);
+    const fs::path temp = linuxPath(appServices().getTempFolder().path().text());
+    for (int16_t room : {5, 8, 12}) {
+        SCOPED_TRACE(room);
+        for (const char* copied : {"fond.jpg", "liste.xml", "noms.txt"})
+            fs::remove(temp / copied);
+        AppState* state = pushRoomState(1, 0, -1, room, nullptr);
+        state->setUserInfo(1175, 1);
+        state->setUserText(1176, "x");
+        pane->buildFlashPage("vol.swf", roomsBaseFile(), "HTMLFLASHSALLE");
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        for (const char* copied : {"fond.jpg", "liste.xml", "noms.txt"})
+            EXPECT_EQ(fs::exists(temp / copied), room == 12) << copied;
+    }
+}
+
 // A movie name leaving the rooms' folder is refused: nothing is written or loaded.
 TEST_F(FlashPaneTest, MovieNamesStayInsideTheRoomsFolder)
 {

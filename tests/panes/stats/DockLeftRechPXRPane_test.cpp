@@ -14,6 +14,7 @@
 
 #include "app/application/object/app.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1_windows.h"
 #include "document/docbase/jqdocbase.h"
@@ -455,6 +456,11 @@ TEST_F(PxrSearch, AClickedEntryOpensAsANewStateOnce)
 {
     ALineList* lines = dynamic_cast<ALineList*>(fList->renderer());
     ASSERT_NE(lines, nullptr);
+    ASSERT_NE(gProductDataManager, nullptr);
+    const std::string article = gProductDataManager->getDocTitle(0).text();
+    const std::string entry = gProductDataManager->getPxrTitle(0).text();
+    ASSERT_NE(entry, "");
+    ASSERT_NE(article, entry);
     // Row 1 is the first entry under the first header.
     ASSERT_EQ(panestest::clickListRow(lines, 1), 3);
     drain();
@@ -462,6 +468,9 @@ TEST_F(PxrSearch, AClickedEntryOpensAsANewStateOnce)
     EXPECT_EQ(opened->getDocNo(), 0);
     ASSERT_NE(opened->fDocState, nullptr);
     EXPECT_EQ(opened->fDocState->fDocType, 9);
+    // While the reader is on a statistics entry, a document number names an entry of the
+    // statistics, though it names an article too.
+    EXPECT_EQ(gProductDataManager->getDocTitle(0).text(), entry);
     panestest::clickListRow(lines, 1);
     drain();
     EXPECT_EQ(current(), opened);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,23 @@ TEST(LongStringTable, EveryTextReadsBackAsWrittenLineBreaksIncluded)
         EXPECT_EQ(back->get(int16_t(i + 3)).text(), texts[i]) << i;
     EXPECT_EQ(back->fCarried, 7);
     ARefCounted::release(back);
+    ARefCounted::release(table);
+}
+
+// Two fields: the count, a key and a text line for each in key order, the carried number.
+TEST(LongStringTable, TwoFieldsWriteSixLines)
+{
+    ALongStringTable* table = new ALongStringTable;
+    ARefCounted::addRef(table);
+    table->set(7, "sept");
+    table->set(3, "trois");
+    StateText file;
+    {
+        auto out = file.open("w+");
+        table->writeTo(*out);
+        out->close();
+    }
+    EXPECT_EQ(file.lines(), (std::vector<std::string>{"2", "196608", "trois", "458752", "sept", "0"}));
     ARefCounted::release(table);
 }
 
@@ -179,6 +198,36 @@ TEST(TextTools, EscapeKeepsOnlyTheQueryCharacters)
     ASSERT_EQ(stamp.size(), 8u);
     EXPECT_EQ(stamp[2], '-');
     EXPECT_EQ(stamp[5], '-');
+}
+
+// The day's stamp: day, month from 1, year less 2000, two digits each; the C library's
+// own day-month-year format of today is the oracle.
+TEST(TextTools, TheDateStampIsTodaysDayMonthAndYear)
+{
+    const char* saved = std::getenv("VQ_TODAY");
+    const std::string kept = saved ? saved : "";
+    unsetenv("VQ_TODAY");
+    ATextTools tools;
+    char expected[16] = {};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(expected, sizeof expected, "%d-%m-%y", &local);
+        const std::string stamp = tools.dateStamp().text();
+        // Around midnight the day may turn between the two readings: read both again.
+        if (stamp == expected || attempt == 1) {
+            EXPECT_EQ(stamp, expected);
+            break;
+        }
+    }
+    // A chosen day of one digit each: at least two digits.
+    setenv("VQ_TODAY", "3-2-26", 1);
+    EXPECT_STREQ(tools.dateStamp().text(), "03-02-26");
+    if (saved)
+        setenv("VQ_TODAY", kept.c_str(), 1);
+    else
+        unsetenv("VQ_TODAY");
 }
 
 TEST(SearchRequests, KeepTheNewestUpToTheCapacity)
