@@ -1,11 +1,11 @@
 #include "search/engine/thes.h"
 
+#include "base/strings/bstrutil.h"
 #include "search/engine/engine.h"
 #include "search/filters/stopword.h"
 
 #include "platform/kernel/kernel_file.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -91,8 +91,10 @@ int32_t ThesaurusOpen(Thesaurus* t, int32_t mode)
         setEngineError(t->name);
         return THES_ALREADY_OPEN;
     }
+    // The terms file takes the base's name with its extension, if any, replaced.
     char path[270];
-    std::snprintf(path, sizeof path, "%s.dct", t->name);
+    std::strcpy(path, t->name);
+    setFileExtension(path, "dct", 0, sizeof path);
     HFILE f = _lopen(path, (mode == 1 ? OF_READ : OF_READWRITE) | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR) {
         setEngineError(path);

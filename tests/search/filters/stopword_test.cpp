@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace vqtest;
 
@@ -193,6 +194,27 @@ TEST_F(ThesaurusTest, LongLinesAreCutAndTerminated)
     ThesaurusInit(&other, windowsPath(dir.file("half")).c_str(), "");
     EXPECT_EQ(ThesaurusOpen(&other, 1), 105);
     EXPECT_EQ(other.dctFile, -1);
+}
+
+// A base named with its index extension has its terms file beside it, that extension
+// replaced by ".dct".
+TEST_F(ThesaurusTest, TheTermsFileReplacesTheBaseExtension)
+{
+    const std::string path = dir.file("forms");
+    vqindex::BaseInfo info;
+    ASSERT_EQ(vqindex::writeThesaurus(path, {{"arbre", 3, {"chene"}}}, &info), "");
+    std::filesystem::rename(path, path + ".abp");
+    ThesaurusSetKeyWidth(int32_t(info.widthArgument));
+    ThesaurusInit(&t, windowsPath(path + ".abp").c_str(), "");
+    ASSERT_EQ(ThesaurusOpen(&t, 1), 0) << engineErrorText;
+    char out[140];
+    ASSERT_EQ(ThesaurusFirst(&t, 3, "arbre", out, 1), 0);
+    EXPECT_STREQ(out, "chene");
+    // Without it the error names the file looked for.
+    Thesaurus other;
+    ThesaurusInit(&other, windowsPath(dir.file("none.abp")).c_str(), "");
+    EXPECT_EQ(ThesaurusOpen(&other, 1), 105);
+    EXPECT_EQ(std::string(engineErrorText), windowsPath(dir.file("none")) + ".dct");
 }
 
 TEST(ThesaurusWidth, KeyWidthFromCounts)

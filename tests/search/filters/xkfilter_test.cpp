@@ -168,6 +168,9 @@ TEST_F(FilterTest, LeadBytes)
     EXPECT_EQ(inPlace(f, "a\x81\x40z\x82\x42"), "a zb");
     EXPECT_EQ(filterLookupCode(0x40, 0x81, f), 0x20);
     EXPECT_EQ(filterLookupCode('q', 0, f), 'q');
+    // The line under PREFIX 0x83, a byte with no table, wrote nowhere.
+    EXPECT_EQ(f->singleTable[uint8_t('A')], 'A');
+    EXPECT_EQ(filterLookupCode('A', 0x81, f), 0);
     // A lead byte at the end of the text yields nothing.
     EXPECT_EQ(filter(f, "ab\x81"), "ab");
     EXPECT_EQ(inPlace(f, "ab\x81"), "ab");
@@ -194,6 +197,9 @@ TEST_F(FilterTest, ErrorEntriesAreReportedThroughTheHook)
     ASSERT_EQ(gReports.size(), 1u);
     EXPECT_EQ(gReports[0].text, "ab\x80");
     EXPECT_EQ(gReports[0].code, 0x80);
+    // In place nothing is reported, even with a hook.
+    EXPECT_EQ(inPlace(f, "\x80x"), "x");
+    EXPECT_EQ(gReports.size(), 1u);
     f->warn = nullptr;
     EXPECT_EQ(filter(f, "\x80x"), "x");
     EXPECT_EQ(inPlace(f, "\x80x"), "x");

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,10 +91,13 @@ TEST(Phonetic, WordTable)
         {"parking", {"parkiN"}},                         // "ing$"
         {"verre", {"ver"}},                              // "err"
         {"bouchichs", {"buSitS", "buSiS", "bukitS", "bukiS", "butSitS", "butSiS"}}, // "ichs$"
-        {"\xe9\x63ole", {"ekol"}}, // accented letter and mute e
-        {"\xc9\x43OLE", {"ekol"}}, // upper-case accented letter folds
-        {"s\x9cur", {"s2yr"}},     // oe ligature read as the vowel of "peu"
-        {"\x8cUF", {"2yf"}},       // upper-case ligature folds
+        {"\xe9\x63ole", {"ekol"}},          // accented letter and mute e
+        {"\xc9\x43OLE", {"ekol"}},          // upper-case accented letter folds
+        {"s\x9cur", {"s2yr"}},              // oe ligature read as the vowel of "peu"
+        {"\x8cUF", {"2yf"}},                // upper-case ligature folds
+        {" ", {}},                          // silent units only: success with no transcription
+        {"~", {"?"}},                       // "~" has readings only in its pairs
+        {"kiwi", {"kiwi", "kivi", "kjwi"}}, // a "w" no earlier rule takes reads w or v
     };
     for (const Case& c : cases)
         EXPECT_EQ(transcriptionSet(c.word), c.expected) << c.word;
@@ -115,6 +120,47 @@ TEST(Phonetic, ExceptionLexiconComesFirst)
     EXPECT_EQ(findException("echinoderme"), nullptr);
     for (int32_t i = 1; i < kPhonExceptionCount; ++i)
         EXPECT_LT(std::strcmp(kPhonExceptions[i - 1].word, kPhonExceptions[i].word), 0) << i;
+}
+
+// Each word of the lexicon's telling rows: its own transcriptions, normalised, come first.
+TEST(Phonetic, LexiconRowsLeadTheirResults)
+{
+    const std::pair<const char*, std::vector<std::string>> rows[] = {
+        {"aaron", {"aro~"}},
+        {"abbaye", {"abei"}},
+        {"aida", {"ajda", "aida"}},
+        {"alexander", {"aleksa~nd2r", "aleksa~d2r"}},
+        {"acupuncture", {"akypo~ktyr"}},
+        {"thing", {"\xa3iN"}},
+        {"washington", {"waSiNton"}},
+        {"zurich", {"zyrik", "dzyrik"}},
+        {"\xe9\x63hinoderme", {"ekinoderm"}},
+    };
+    for (const auto& [word, lead] : rows) {
+        auto got = transcribe(word);
+        ASSERT_GE(got.size(), lead.size()) << word;
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + std::ptrdiff_t(lead.size())), lead)
+            << word;
+    }
+}
+
+// A reading costs one per alternative applied and one for reaching the end: "ch" read as
+// one unit costs 5 in "chat", read as c and h 6.
+TEST(Phonetic, CandidatesCostTheirReadings)
+{
+    PhonCandidateList* list = newCandidateList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(expandCandidates("^chat$", list, 0), list);
+    scoreCandidates(list);
+    std::multiset<std::pair<float, std::string>> got;
+    for (int32_t i = 0; i <= list->last; ++i)
+        got.emplace(list->items[i].weight, list->items[i].text);
+    freeCandidateList(list);
+    const std::multiset<std::pair<float, std::string>> expected = {
+        {5.0f, "Sat"},  {5.0f, "Sa"},  {5.0f, "kat"}, {5.0f, "ka"},
+        {5.0f, "tSat"}, {5.0f, "tSa"}, {6.0f, "kat"}, {6.0f, "ka"},
+    };
+    EXPECT_EQ(got, expected);
 }
 
 TEST(Phonetic, SoundAlikesShareATranscription)
@@ -173,6 +219,12 @@ TEST(Phonetizer, DistinctTranscriptionsInOrder)
     for (Pix i = p.results().first(); i; p.results().next(i))
         keys.emplace_back(p.results().keyRef(i).text());
     EXPECT_EQ(keys, (std::vector<std::string>{"Sa", "Sat", "ka", "kat", "tSa", "tSat"}));
+    // Keys go in unsigned byte order: the th sign (0xA3) after the letters.
+    EXPECT_EQ(p.transcribe("thing"), 2);
+    keys.clear();
+    for (Pix i = p.results().first(); i; p.results().next(i))
+        keys.emplace_back(p.results().keyRef(i).text());
+    EXPECT_EQ(keys, (std::vector<std::string>{"tiN", "\xa3iN"}));
     EXPECT_EQ(p.transcribe("aaron"), 2);
     EXPECT_TRUE(p.results().contains("aro~"));
     EXPECT_TRUE(p.results().contains("aron"));
