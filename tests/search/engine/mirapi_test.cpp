@@ -456,6 +456,63 @@ TEST(AddQuest, Errors)
     EXPECT_STREQ(AddQuestOperatorText(2), "EX");
 }
 
+// The query texts of typed criteria (criterion 1, exact form, separators " ").
+TEST(AddQuest, QueryTexts)
+{
+    IsolatedHome home;
+    TempDir dir;
+    ASSERT_EQ(LoadWordTables(nullptr, nullptr, windowsPath(dir.write("stop.txt", "le\n")).c_str()), 0);
+    QueryDictionary* force = MirNewDictionary(nullptr, "_FORCESECTOPROX_", 0, 0, "", 0);
+    ASSERT_NE(force, nullptr);
+    struct Case
+    {
+        const char* text;
+        uint8_t op;
+        const char* proximity;
+        const char* proximityWords;
+        QueryDictionary* dictionary;
+        uint8_t fallback;
+        int32_t minLength;
+        int32_t code;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"chat noir", 0, "W3", kProximities, nullptr, 0, 0, 0, " (1,0=chat)  ANDS/W3  (1,0=noir) "},
+        {"chat * chien", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat)  AND  (1,0=chien) "},
+        {"chat*", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat*) "},
+        // Too short: an empty group, which the parser drops with its operator.
+        {"un chat", 0, nullptr, kProximities, nullptr, 0, 3, 0, "() AND  (1,0=chat) "},
+        // A phrase missing from the dictionary becomes a proximity chain of its kept words:
+        // the stop word between them widens the distance.
+        {"\"chat le noir\"", 0, nullptr, "|P/|F/|S/|", force, 1, 0, 0, "( (1,0=chat)  ANDS/W2  (1,0=noir) )"},
+        {"\"chat noir\"", 0, nullptr, kProximities, force, 0, 0, ENGINE_NO_DOCUMENT, ""},
+        {"\"chat\"", 0, nullptr, kProximities, force, 0, 0, 0, " (1,0=chat) "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(QuestCreate(), 0);
+        std::string text = c.text;
+        EXPECT_EQ(AddQuestWords(text.data(), 1, c.op, 0, 0, " ", kOperators, c.proximityWords, c.dictionary,
+                                c.fallback, 0, c.minLength, c.proximity),
+                  c.code)
+            << c.text;
+        if (c.code == 0)
+            EXPECT_STREQ(myquest, c.query) << c.text;
+        QuestFree();
+        AddQuestCloseDictionary(c.dictionary);
+    }
+    // An operator word at the very end names itself.
+    ASSERT_EQ(QuestCreate(), 0);
+    std::string text = "chat ET";
+    EXPECT_EQ(
+        AddQuestWords(text.data(), 1, 0, 0, 0, " ", kOperators, kProximities, nullptr, 0, 0, 0, nullptr),
+        AQ_MISPLACED_OPERATOR);
+    EXPECT_STREQ(engineErrorText, "ET");
+    QuestFree();
+    MirFreeDictionary(&force);
+    FreeStopwords();
+    LoadWordTables(nullptr, nullptr, nullptr);
+}
+
 // The builder writes what the query builders write for the same items.
 TEST(AddQuest, SameTextAsTheBuilders)
 {
