@@ -94,6 +94,8 @@ TEST_F(WordsTest, HighlightWordsAreCutAndFiltered)
         {"pomme de terre", 1, {"pomme de terre"}},
         {"les pommes", 0, {"les", "pommes"}}, // a stop word of 3 characters among others stays
         {"les", 0, {}},
+        {"les", 1, {}}, // whole, but still a stop word
+        {"pommes", 1, {"pommes"}},
         {"l'eau-de-vie", 0, {"eau", "vie", "l"}},
     };
     for (const Case& c : cases) {
@@ -104,6 +106,21 @@ TEST_F(WordsTest, HighlightWordsAreCutAndFiltered)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(highlights(), want) << c.text;
     }
+}
+
+// Kinds 4 and 5 are found words and 6 widened ones; other kinds are kept but never shown.
+TEST_F(WordsTest, HighlightWordsComeFromTheFoundWords)
+{
+    EnterWord("chat", 4, 0);
+    EnterWord("souris", 5, 0);
+    EnterWord("a <EXPR>3 b", 6, 0); // a chain brings no narrower terms
+    EnterWord("autre", 7, 0);
+    ASSERT_EQ(BuildHighlightWords(1), 0);
+    EXPECT_EQ(highlights(), (std::vector<std::string>{"a <EXPR>3 b", "chat", "souris"}));
+    FreeHighlightQueue();
+    FreeEnteredQueue();
+    EXPECT_EQ(BuildHighlightWords(1), ENGINE_NO_MEMORY);
+    EXPECT_STREQ(engineErrorText, "EnteredQueueWord");
 }
 
 TEST_F(WordsTest, QsvFilesKeepTheWordsOfAResult)
