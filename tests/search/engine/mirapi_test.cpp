@@ -707,6 +707,74 @@ TEST_F(MirTest, DateCriteria)
     question(r, 1, "1990 13");
     EXPECT_EQ(MirEvaluate(&r.session, 1, 0), AQ_BAD_MONTH);
     EXPECT_EQ(MirSlotStatus(&r.session, 1), MIR_FAILED);
+    // The query texts: each date a saved list, joined by the default operator; a date with no
+    // document an empty list, which fails the build only when it is the last date.
+    struct Text
+    {
+        const char* text;
+        int32_t code;
+        std::vector<bool> found; // per list operand: a saved list, or the empty one
+        const char* joint;
+    };
+    const Text texts[] = {
+        {"1990 1995", 0, {true, true}, "AND"},
+        {"1950 OU 1990", 0, {false, true}, "OR"},
+        {"1990 1950", ENGINE_NO_DOCUMENT, {true, false}, "AND"},
+    };
+    for (const Text& t : texts) {
+        ASSERT_EQ(QuestCreate(), 0);
+        std::string copy = t.text;
+        int32_t list = -1;
+        EXPECT_EQ(AddQuestDates(copy.data(), 1, 0, 0, 0, " ", 1, 3000, &list, work.c_str(), kOperators,
+                                "/dans/avant/jusque/apres/depuis/"),
+                  t.code)
+            << t.text;
+        std::string query = myquest;
+        QuestFree();
+        std::vector<bool> found;
+        for (size_t at = query.find(" (#"); at != std::string::npos; at = query.find(" (#", at + 1))
+            found.push_back(query.compare(at, 6, " (#@) ") != 0);
+        EXPECT_EQ(found, t.found) << query;
+        EXPECT_NE(query.find(std::string("  ") + t.joint + "  "), std::string::npos) << query;
+        AddQuestDeleteLists();
+    }
+    // Comparison words of one or two characters may be glued to the year.
+    struct Glued
+    {
+        const char* text;
+        std::string low, high;
+    };
+    const Glued glued[] = {
+        {"<1985", "00010000", "19841231"},
+        {"<=1985", "00010000", "19851231"},
+        {">=2015 6", "20150601", "30010000"},
+        {"> 2018", "20190101", "30010000"},
+    };
+    for (const Glued& g : glued) {
+        ASSERT_EQ(QuestCreate(), 0);
+        std::string copy = g.text;
+        int32_t list = -1;
+        ASSERT_EQ(AddQuestDates(copy.data(), 1, 0, 0, 0, " ", 1, 3000, &list, work.c_str(), kOperators,
+                                "/=/</<=/>/>=/"),
+                  0)
+            << g.text;
+        std::string query = myquest;
+        QuestFree();
+        ASSERT_EQ(query.compare(0, 3, " (#"), 0) << query;
+        const std::string path = query.substr(3, query.size() - 5);
+        int32_t saved = -1;
+        ASSERT_EQ(LoadResult(path.c_str(), &saved), 0) << path;
+        std::set<int32_t> got;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        ASSERT_EQ(LoOpen(saved), 0);
+        for (int32_t c = LoFirst(saved, &count, &doc, &third, &fourth); c == 0 && doc != -1;
+             c = LoNext(saved, &doc, &third, &fourth))
+            got.insert(doc);
+        LoClose(saved);
+        LoFree(&saved);
+        EXPECT_EQ(got, inRange(g.low, g.high)) << g.text;
+        AddQuestDeleteLists();
+    }
     EXPECT_EQ(MirClose(&r.session), 0);
 }
 
