@@ -687,17 +687,19 @@ TEST_F(MirTest, DateCriteria)
         const char* text;
         std::string low, high;
     };
-    const Case cases[] = {
+    auto ranges = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            question(r, 1, c.text);
+            ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << c.text << " " << engineErrorText;
+            EXPECT_EQ(read(&r.session), inRange(c.low, c.high)) << c.text;
+        }
+    };
+    ranges({
         {"1990", "19900101", "19901231"},
         {"1990 5", "19900501", "19900531"},
         {"avant 1985", "00010000", "19841231"},
         {"depuis 2015 6", "20150601", "30010000"},
-    };
-    for (const Case& c : cases) {
-        question(r, 1, c.text);
-        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << c.text << " " << engineErrorText;
-        EXPECT_EQ(read(&r.session), inRange(c.low, c.high)) << c.text;
-    }
+    });
     // Two periods joined by OU, and a word criterion AND-ed with them.
     question(r, 1, "1990 OU 1991");
     question(r, 2, words[0]);
@@ -739,42 +741,17 @@ TEST_F(MirTest, DateCriteria)
         AddQuestDeleteLists();
     }
     // Comparison words of one or two characters may be glued to the year.
-    struct Glued
-    {
-        const char* text;
-        std::string low, high;
-    };
-    const Glued glued[] = {
+    EXPECT_EQ(MirClose(&r.session), 0);
+    ASSERT_EQ(MirOpen(&r.session, work.c_str(), kOperators, "/=/</<=/>/>=/", kProximities, 0, 0, nullptr,
+                      nullptr, nullptr, top, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    ranges({
         {"<1985", "00010000", "19841231"},
         {"<=1985", "00010000", "19851231"},
         {">=2015 6", "20150601", "30010000"},
         {"> 2018", "20190101", "30010000"},
-    };
-    for (const Glued& g : glued) {
-        ASSERT_EQ(QuestCreate(), 0);
-        std::string copy = g.text;
-        int32_t list = -1;
-        ASSERT_EQ(AddQuestDates(copy.data(), 1, 0, 0, 0, " ", 1, 3000, &list, work.c_str(), kOperators,
-                                "/=/</<=/>/>=/"),
-                  0)
-            << g.text;
-        std::string query = myquest;
-        QuestFree();
-        ASSERT_EQ(query.compare(0, 3, " (#"), 0) << query;
-        const std::string path = query.substr(3, query.size() - 5);
-        int32_t saved = -1;
-        ASSERT_EQ(LoadResult(path.c_str(), &saved), 0) << path;
-        std::set<int32_t> got;
-        int32_t count = 0, doc = -1, third = 0, fourth = 0;
-        ASSERT_EQ(LoOpen(saved), 0);
-        for (int32_t c = LoFirst(saved, &count, &doc, &third, &fourth); c == 0 && doc != -1;
-             c = LoNext(saved, &doc, &third, &fourth))
-            got.insert(doc);
-        LoClose(saved);
-        LoFree(&saved);
-        EXPECT_EQ(got, inRange(g.low, g.high)) << g.text;
-        AddQuestDeleteLists();
-    }
+    });
     EXPECT_EQ(MirClose(&r.session), 0);
 }
 
