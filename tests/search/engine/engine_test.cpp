@@ -756,6 +756,7 @@ TEST_F(EngineTest, LookupsOverAFewKeys)
         {"ab*c?d", 0, {1}, {"4ab*cxd"}}, // the prefix runs to the "?", its "*" a plain character
         {"abz*", ENGINE_NO_DOCUMENT, {}, {}},
         {"*cd", 0, {}, {}}, // no prefix: no list, and no error
+        {"zz*", 0, {}, {}}, // a prefix above every key: the same
     };
     for (const Case& c : cases) {
         FreeEnteredQueue();
@@ -768,6 +769,18 @@ TEST_F(EngineTest, LookupsOverAFewKeys)
         if (c.code)
             EXPECT_STREQ(engineErrorText, c.pattern);
     }
+    // In counts mode the union that is the question's last item ends as a list of counts.
+    countsMode = 1;
+    lookupFlags = 0x80;
+    lastItemFlag = 1;
+    QStackClear();
+    int32_t counted = -1;
+    ASSERT_EQ(LookupPattern(&few, "ab?d", &counted), 0);
+    EXPECT_NE(lookupFlags & 0x80, 0);
+    ASSERT_NE(LoRecordOf(counted), nullptr);
+    EXPECT_NE(LoRecordOf(counted)->flags & LO_COUNTS, 0u);
+    EXPECT_EQ(docs(counted), (std::set<int32_t>{2, 5}));
+    countsMode = lastItemFlag = lookupFlags = 0;
     // A word that is no key: no list, the word named, nothing entered.
     FreeEnteredQueue();
     ASSERT_EQ(NewEnteredQueue(400), 0);
