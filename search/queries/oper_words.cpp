@@ -304,7 +304,9 @@ int32_t AddHighlightWord(const char* text, int32_t mode)
     bool several = false;
     int32_t code = 0;
     if (mode == 1) {
-        code = insertHighlight(copy);
+        // One piece, so no neighbours: a stop word alone is dropped as in the other modes.
+        if (stopwordsOff || !IsStopword(copy, stopCharTable))
+            code = insertHighlight(copy);
     } else {
         char* p = copy;
         while (*p && code == 0) {

@@ -701,6 +701,113 @@ TEST_F(EngineTest, SavedResultsComeBackAsOperands)
     EXPECT_EQ(DeleteResult(windowsPath(dir.file("never.res")).c_str()), QS_DELETE_RESULT);
 }
 
+// The lookups over a base of a few keys, one document each, and a thesaurus that relates mot
+// to a key, then to a word that is no key.
+TEST_F(EngineTest, LookupsOverAFewKeys)
+{
+    const char* keys[] = {"*zeta", "ab*cxd", "abcd", "abcde", "abce", "abxd", "azur", "mot", "voisin"};
+    std::vector<vqindex::KeyRecord> records;
+    for (int32_t d = 0; d < 9; ++d) {
+        vqindex::KeyRecord r;
+        r.key = keys[d];
+        r.value = d;
+        r.occurrences.push_back({d, 0x01000101});
+        records.push_back(r);
+    }
+    vqindex::BaseLayout layout;
+    layout.documentCount = 9;
+    vqindex::BaseInfo info;
+    ASSERT_EQ(vqindex::writeIndexBase(dir.file("few.abp"), records, layout, &info), "");
+    MirIndex few{};
+    few.positionLevels = kLevels;
+    few.occurrencesWanted = 1;
+    std::snprintf(few.path, sizeof few.path, "%s", windowsPath(dir.file("few.abp")).c_str());
+    AbpSetDocWidth(&few.base, info.widthArgument);
+    ASSERT_EQ(OpenIndexBase(&few), 0);
+    ASSERT_EQ(vqindex::writeThesaurus(dir.file("rel"), {{"mot", 3, {"voisin", "absent", "azur"}}}, &info),
+              "");
+    ThesaurusSetKeyWidth(int32_t(info.widthArgument));
+    Thesaurus thesaurus{};
+    ThesaurusInit(&thesaurus, windowsPath(dir.file("rel")).c_str(), "");
+    ASSERT_EQ(ThesaurusOpen(&thesaurus, 1), 0);
+    lookupFlags = 0;
+    auto docs = [](int32_t list) {
+        std::set<int32_t> out;
+        for (const auto& e : entriesOf(list))
+            out.insert(e[0]);
+        return out;
+    };
+    auto entered = [] {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < enteredCount; ++i)
+            out.push_back(std::to_string(EnteredQueueWord[i].kind) + EnteredQueueWord[i].text);
+        return out;
+    };
+    struct Case
+    {
+        const char* pattern;
+        int32_t code;
+        std::set<int32_t> docs;
+        std::vector<std::string> entered;
+    };
+    const Case cases[] = {
+        {"ab?d", 0, {2, 5}, {"4abcd", "4abxd"}},
+        {"a*b", 0, {1, 2, 3, 4, 5, 6}, {"4ab*cxd", "4abcd", "4abcde", "4abce", "4abxd", "4azur"}},
+        {"ab*c?d", 0, {1}, {"4ab*cxd"}}, // the prefix runs to the "?", its "*" a plain character
+        {"abz*", ENGINE_NO_DOCUMENT, {}, {}},
+        {"*cd", 0, {}, {}}, // no prefix: no list, and no error
+        {"zz*", 0, {}, {}}, // a prefix above every key: the same
+    };
+    for (const Case& c : cases) {
+        FreeEnteredQueue();
+        ASSERT_EQ(NewEnteredQueue(400), 0);
+        QStackClear();
+        int32_t list = -1;
+        EXPECT_EQ(LookupPattern(&few, c.pattern, &list), c.code) << c.pattern;
+        EXPECT_EQ(docs(list), c.docs) << c.pattern;
+        EXPECT_EQ(entered(), c.entered) << c.pattern;
+        if (c.code)
+            EXPECT_STREQ(engineErrorText, c.pattern);
+    }
+    // In counts mode the union that is the question's last item ends as a list of counts.
+    countsMode = 1;
+    lookupFlags = 0x80;
+    lastItemFlag = 1;
+    QStackClear();
+    int32_t counted = -1;
+    ASSERT_EQ(LookupPattern(&few, "ab?d", &counted), 0);
+    EXPECT_NE(lookupFlags & 0x80, 0);
+    ASSERT_NE(LoRecordOf(counted), nullptr);
+    EXPECT_NE(LoRecordOf(counted)->flags & LO_COUNTS, 0u);
+    EXPECT_EQ(docs(counted), (std::set<int32_t>{2, 5}));
+    countsMode = lastItemFlag = lookupFlags = 0;
+    // A word that is no key: no list, the word named, nothing entered.
+    FreeEnteredQueue();
+    ASSERT_EQ(NewEnteredQueue(400), 0);
+    QStackClear();
+    int32_t list = 5;
+    EXPECT_EQ(LookupWord(&few, "nul", &list, 13, 0), ENGINE_NO_DOCUMENT);
+    EXPECT_EQ(list, -1);
+    EXPECT_STREQ(engineErrorText, "nul");
+    EXPECT_TRUE(entered().empty());
+    // A word known only in its star form: the star form's documents, the word entered as found
+    // and then as widened, since the thesaurus relates nothing to it.
+    ASSERT_EQ(expandRelated(&few, &thesaurus, "zeta", 3, 1, &list), 0);
+    EXPECT_EQ(docs(list), std::set<int32_t>{0});
+    EXPECT_EQ(entered(), std::vector<std::string>{"6zeta"});
+    // The expansion stops at the first related term that is no key, keeping what came before.
+    FreeEnteredQueue();
+    ASSERT_EQ(NewEnteredQueue(400), 0);
+    QStackClear();
+    list = -1;
+    EXPECT_EQ(expandRelated(&few, &thesaurus, "mot", 3, 1, &list), ENGINE_NO_DOCUMENT);
+    EXPECT_STREQ(engineErrorText, "absent");
+    EXPECT_EQ(docs(list), (std::set<int32_t>{7, 8}));
+    EXPECT_EQ(entered(), (std::vector<std::string>{"4mot", "6voisin"}));
+    ThesaurusClose(&thesaurus);
+    CloseIndexBase(&few);
+}
+
 TEST_F(EngineTest, MalformedQuestionsAreRefused)
 {
     QStackClear();

@@ -456,6 +456,63 @@ TEST(AddQuest, Errors)
     EXPECT_STREQ(AddQuestOperatorText(2), "EX");
 }
 
+// The query texts of typed criteria (criterion 1, exact form, separators " ").
+TEST(AddQuest, QueryTexts)
+{
+    IsolatedHome home;
+    TempDir dir;
+    ASSERT_EQ(LoadWordTables(nullptr, nullptr, windowsPath(dir.write("stop.txt", "le\n")).c_str()), 0);
+    QueryDictionary* force = MirNewDictionary(nullptr, "_FORCESECTOPROX_", 0, 0, "", 0);
+    ASSERT_NE(force, nullptr);
+    struct Case
+    {
+        const char* text;
+        uint8_t op;
+        const char* proximity;
+        const char* proximityWords;
+        QueryDictionary* dictionary;
+        uint8_t fallback;
+        int32_t minLength;
+        int32_t code;
+        const char* query;
+    };
+    const Case cases[] = {
+        {"chat noir", 0, "W3", kProximities, nullptr, 0, 0, 0, " (1,0=chat)  ANDS/W3  (1,0=noir) "},
+        {"chat * chien", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat)  AND  (1,0=chien) "},
+        {"chat*", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat*) "},
+        // Too short: an empty group, which the parser drops with its operator.
+        {"un chat", 0, nullptr, kProximities, nullptr, 0, 3, 0, "() AND  (1,0=chat) "},
+        // A phrase missing from the dictionary becomes a proximity chain of its kept words:
+        // the stop word between them widens the distance.
+        {"\"chat le noir\"", 0, nullptr, "|P/|F/|S/|", force, 1, 0, 0, "( (1,0=chat)  ANDS/W2  (1,0=noir) )"},
+        {"\"chat noir\"", 0, nullptr, kProximities, force, 0, 0, ENGINE_NO_DOCUMENT, ""},
+        {"\"chat\"", 0, nullptr, kProximities, force, 0, 0, 0, " (1,0=chat) "},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(QuestCreate(), 0);
+        std::string text = c.text;
+        EXPECT_EQ(AddQuestWords(text.data(), 1, c.op, 0, 0, " ", kOperators, c.proximityWords, c.dictionary,
+                                c.fallback, 0, c.minLength, c.proximity),
+                  c.code)
+            << c.text;
+        if (c.code == 0)
+            EXPECT_STREQ(myquest, c.query) << c.text;
+        QuestFree();
+        AddQuestCloseDictionary(c.dictionary);
+    }
+    // An operator word at the very end names itself.
+    ASSERT_EQ(QuestCreate(), 0);
+    std::string text = "chat ET";
+    EXPECT_EQ(
+        AddQuestWords(text.data(), 1, 0, 0, 0, " ", kOperators, kProximities, nullptr, 0, 0, 0, nullptr),
+        AQ_MISPLACED_OPERATOR);
+    EXPECT_STREQ(engineErrorText, "ET");
+    QuestFree();
+    MirFreeDictionary(&force);
+    FreeStopwords();
+    LoadWordTables(nullptr, nullptr, nullptr);
+}
+
 // The builder writes what the query builders write for the same items.
 TEST(AddQuest, SameTextAsTheBuilders)
 {
@@ -630,17 +687,19 @@ TEST_F(MirTest, DateCriteria)
         const char* text;
         std::string low, high;
     };
-    const Case cases[] = {
+    auto ranges = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            question(r, 1, c.text);
+            ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << c.text << " " << engineErrorText;
+            EXPECT_EQ(read(&r.session), inRange(c.low, c.high)) << c.text;
+        }
+    };
+    ranges({
         {"1990", "19900101", "19901231"},
         {"1990 5", "19900501", "19900531"},
         {"avant 1985", "00010000", "19841231"},
         {"depuis 2015 6", "20150601", "30010000"},
-    };
-    for (const Case& c : cases) {
-        question(r, 1, c.text);
-        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << c.text << " " << engineErrorText;
-        EXPECT_EQ(read(&r.session), inRange(c.low, c.high)) << c.text;
-    }
+    });
     // Two periods joined by OU, and a word criterion AND-ed with them.
     question(r, 1, "1990 OU 1991");
     question(r, 2, words[0]);
@@ -650,6 +709,49 @@ TEST_F(MirTest, DateCriteria)
     question(r, 1, "1990 13");
     EXPECT_EQ(MirEvaluate(&r.session, 1, 0), AQ_BAD_MONTH);
     EXPECT_EQ(MirSlotStatus(&r.session, 1), MIR_FAILED);
+    // The query texts: each date a saved list, joined by the default operator; a date with no
+    // document an empty list, which fails the build only when it is the last date.
+    struct Text
+    {
+        const char* text;
+        int32_t code;
+        std::vector<bool> found; // per list operand: a saved list, or the empty one
+        const char* joint;
+    };
+    const Text texts[] = {
+        {"1990 1995", 0, {true, true}, "AND"},
+        {"1950 OU 1990", 0, {false, true}, "OR"},
+        {"1990 1950", ENGINE_NO_DOCUMENT, {true, false}, "AND"},
+    };
+    for (const Text& t : texts) {
+        ASSERT_EQ(QuestCreate(), 0);
+        std::string copy = t.text;
+        int32_t list = -1;
+        EXPECT_EQ(AddQuestDates(copy.data(), 1, 0, 0, 0, " ", 1, 3000, &list, work.c_str(), kOperators,
+                                "/dans/avant/jusque/apres/depuis/"),
+                  t.code)
+            << t.text;
+        std::string query = myquest;
+        QuestFree();
+        std::vector<bool> found;
+        for (size_t at = query.find(" (#"); at != std::string::npos; at = query.find(" (#", at + 1))
+            found.push_back(query.compare(at, 6, " (#@) ") != 0);
+        EXPECT_EQ(found, t.found) << query;
+        EXPECT_NE(query.find(std::string("  ") + t.joint + "  "), std::string::npos) << query;
+        AddQuestDeleteLists();
+    }
+    // Comparison words of one or two characters may be glued to the year.
+    EXPECT_EQ(MirClose(&r.session), 0);
+    ASSERT_EQ(MirOpen(&r.session, work.c_str(), kOperators, "/=/</<=/>/>=/", kProximities, 0, 0, nullptr,
+                      nullptr, nullptr, top, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    ranges({
+        {"<1985", "00010000", "19841231"},
+        {"<=1985", "00010000", "19851231"},
+        {">=2015 6", "20150601", "30010000"},
+        {"> 2018", "20190101", "30010000"},
+    });
     EXPECT_EQ(MirClose(&r.session), 0);
 }
 

@@ -92,6 +92,28 @@ TEST_F(TablesTest, StopWordsMatchWholeTranslatedWords)
     EXPECT_EQ(IsStopwordDefault("bbbbbbbbbb"), 1);
 }
 
+// Stop words follow the session's file: none, a missing one, then one that loads.
+TEST_F(TablesTest, StopWordsFollowTheSessionsFile)
+{
+    ASSERT_EQ(LoadWordTables(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(stopwordsOff, 1);
+    const std::string missing = windowsPath(dir.file("absent.stp"));
+    EXPECT_EQ(LoadWordTables(nullptr, nullptr, missing.c_str()), ENGINE_STOPWORDS);
+    EXPECT_EQ(stopwordsOff, 1);
+    EXPECT_EQ(std::string(engineErrorText), missing);
+    EXPECT_EQ(LoadStopwords(missing.c_str(), stopCharTable), 105);
+    const std::string present = windowsPath(dir.write("stop.stp", "le\nla\n"));
+    ASSERT_EQ(LoadWordTables(nullptr, nullptr, present.c_str()), 0);
+    EXPECT_EQ(stopwordsOff, 0);
+    EXPECT_EQ(IsStopwordDefault("la"), 1);
+    EXPECT_EQ(LoadStopwords(present.c_str(), stopCharTable), 1);
+    // A missing table file is no error: the identity, the key table current again.
+    setKeyTable(nullptr);
+    ASSERT_EQ(LoadWordTables(windowsPath(dir.file("absent.tab")).c_str(), nullptr, nullptr), 0);
+    EXPECT_EQ(keyCharTable[uint8_t('a')], 'a');
+    EXPECT_EQ(currentKeyTable, keyCharTable);
+}
+
 TEST_F(TablesTest, LinesAreReadUpToTheirEnds)
 {
     struct Case

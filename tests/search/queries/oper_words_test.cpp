@@ -1,4 +1,5 @@
 #include "search/engine/engine.h"
+#include "search/engine/thes.h"
 #include "search/filters/stopword.h"
 #include "search/queries/oper.h"
 #include "search/results/lo.h"
@@ -94,6 +95,8 @@ TEST_F(WordsTest, HighlightWordsAreCutAndFiltered)
         {"pomme de terre", 1, {"pomme de terre"}},
         {"les pommes", 0, {"les", "pommes"}}, // a stop word of 3 characters among others stays
         {"les", 0, {}},
+        {"les", 1, {}}, // whole, but still a stop word
+        {"pommes", 1, {"pommes"}},
         {"l'eau-de-vie", 0, {"eau", "vie", "l"}},
     };
     for (const Case& c : cases) {
@@ -104,6 +107,30 @@ TEST_F(WordsTest, HighlightWordsAreCutAndFiltered)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(highlights(), want) << c.text;
     }
+}
+
+// Kinds 4 and 5 are found words and 6 widened ones; other kinds are kept but never shown.
+TEST_F(WordsTest, HighlightWordsComeFromTheFoundWords)
+{
+    // The thesaurus gives narrower terms to a widened word, and would to the chain too.
+    vqindex::BaseInfo info;
+    ASSERT_EQ(vqindex::writeThesaurus(dir.file("thes"),
+                                      {{"a <EXPR>3 b", 1, {"jamais"}}, {"arbre", 1, {"chene"}}}, &info),
+              "");
+    ThesaurusSetKeyWidth(int32_t(info.widthArgument));
+    ASSERT_EQ(EngineOpenThesaurus(windowsPath(dir.file("thes")).c_str()), 0);
+    EnterWord("chat", 4, 0);
+    EnterWord("souris", 5, 0);
+    EnterWord("arbre", 6, 0);
+    EnterWord("a <EXPR>3 b", 6, 0); // a chain brings no narrower terms
+    EnterWord("autre", 7, 0);
+    ASSERT_EQ(BuildHighlightWords(1), 0);
+    ThesaurusClose(&engineThesaurus);
+    EXPECT_EQ(highlights(), (std::vector<std::string>{"a <EXPR>3 b", "arbre", "chat", "chene", "souris"}));
+    FreeHighlightQueue();
+    FreeEnteredQueue();
+    EXPECT_EQ(BuildHighlightWords(1), ENGINE_NO_MEMORY);
+    EXPECT_STREQ(engineErrorText, "EnteredQueueWord");
 }
 
 TEST_F(WordsTest, QsvFilesKeepTheWordsOfAResult)
