@@ -133,8 +133,8 @@ std::string singularOf(const std::string& key)
 }
 
 // A thesaurus base and its terms. The description names the base with the index extension,
-// and a search form hands that name to the engine, which opens it beside its ".dct" file;
-// the base is also kept under its own name: both pairs are written.
+// and a search form hands that name to the engine, which opens the ".dct" file that takes
+// its extension's place; the base is also kept under its own name.
 std::string writeThesaurusBase(const std::string& path, const std::vector<vqindex::ThesaurusEntry>& entries,
                                uint32_t* width)
 {
@@ -144,8 +144,6 @@ std::string writeThesaurusBase(const std::string& path, const std::vector<vqinde
         return error;
     std::error_code ec;
     fs::copy_file(path, path + ".abp", fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::copy_file(path + ".dct", path + ".abp.dct", fs::copy_options::overwrite_existing, ec);
     if (ec)
         return "cannot copy the thesaurus base " + path;
     *width = info.widthArgument;
