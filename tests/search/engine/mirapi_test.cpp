@@ -668,9 +668,17 @@ TEST_F(MirTest, FilterResultKeepsWhatThePredicateAccepts)
             want.insert(d);
     EXPECT_EQ(read(&r.session), want);
     EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, static_cast<int32_t>(want.size())}));
+    // A request changed since its evaluation has no result to filter.
+    MirMarkChanged(&r.session, 1);
+    EXPECT_EQ(MirFilterResult(&r.session, [](int32_t) { return 1; }), MIR_NO_RESULT);
+    EXPECT_EQ(r.session.cursorCount, -1);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0);
+    EXPECT_EQ(read(&r.session), docs(words[0]));
     // Keeping nothing leaves the request without document.
     ASSERT_EQ(MirFilterResult(&r.session, [](int32_t) { return 0; }), 0);
     EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_NO_DOCUMENT);
+    EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, 0}));
+    EXPECT_EQ(MirResultCount(&r.session), -1);
     int32_t doc, v, v2, n = 1;
     EXPECT_EQ(MirGetResult(&r.session, &doc, &v, &v2, &n), MIR_NO_RESULT);
     EXPECT_EQ(MirClose(&r.session), 0);
@@ -756,4 +764,159 @@ TEST(MirSlots, GroupDownwardsAndIndexSwitch)
     EXPECT_EQ(longer[0].disabled, 1);
     EXPECT_EQ(shorter[0].disabled, 1);
     std::free(s.slots);
+}
+
+// How the criteria that hold no result take part in the combination: an empty criterion
+// writes the one parenthesis it carries (none when it carries both), a criterion with no
+// document stands as the empty operand under its operator, and a criterion that never
+// restricts is recorded empty without its question being built.
+TEST_F(MirTest, CriteriaWithoutResultInTheCombination)
+{
+    Request& r = requests[0];
+    describe(r, 4);
+    ASSERT_EQ(MirSetCriterion(&r.session, 4, 0, 0, 0, 0, 0, 0, " ", nullptr, 0, 0, 0, 0, 0, 0, 1), 0);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    const std::string &a = words[2], &b = words[6], &c = words[8];
+    const std::set<int32_t> grouped = either(docs(a), both(docs(b), docs(c)));
+    const std::set<int32_t> flat = both(either(docs(a), docs(b)), docs(c));
+    ASSERT_NE(grouped, flat);
+    // a OR (b AND c), the ")" on the empty slot 4: the one parenthesis it has is written.
+    question(r, 1, a);
+    question(r, 2, b);
+    question(r, 3, c);
+    MirSetOperator(&r.session, 2, 1);
+    MirSetOpenParen(&r.session, 2, 1);
+    MirSetCloseParen(&r.session, 4, 1);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), grouped);
+    // Slot 4 carries both: it writes nothing and the chain reads left to right.
+    MirSetOpenParen(&r.session, 2, 0);
+    MirSetOpenParen(&r.session, 4, 1);
+    MirMarkChanged(&r.session, 0);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), flat);
+    MirSetOpenParen(&r.session, 4, 0);
+    MirSetCloseParen(&r.session, 4, 0);
+
+    // A criterion that never restricts: its question is not even built (this one would be
+    // refused), it is recorded empty and the others make the result.
+    question(r, 4, "OU " + a);
+    gNotified.clear();
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(MirSlotStatus(&r.session, 4), MIR_EMPTY);
+    EXPECT_EQ(gNotified.front(), (std::pair<int16_t, int32_t>{4, MIR_EMPTY}));
+    EXPECT_EQ(read(&r.session), flat);
+
+    // A criterion with no document, first or later, takes part through its operator.
+    question(r, 3, "");
+    struct Case
+    {
+        int16_t slot; // the criterion that finds nothing
+        int32_t op;   // the operator of slot 2
+        std::set<int32_t> want;
+    };
+    const Case cases[] = {
+        {2, 0, {}}, {2, 1, docs(a)}, {2, 2, docs(a)}, {1, 1, docs(b)}, {1, 2, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.slot << " " << k.op);
+        question(r, 1, k.slot == 1 ? "zzzzqqq" : a);
+        question(r, 2, k.slot == 2 ? "zzzzqqq" : b);
+        MirSetOperator(&r.session, 2, k.op);
+        gNotified.clear();
+        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+        EXPECT_EQ(MirSlotStatus(&r.session, k.slot), MIR_NO_DOCUMENT);
+        EXPECT_EQ(read(&r.session), k.want);
+        EXPECT_EQ(MirSlotStatus(&r.session, 0), k.want.empty() ? MIR_NO_DOCUMENT : MIR_SAVED);
+        EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, int32_t(k.want.size())}));
+    }
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+// A criterion marked changed drops its saved result file before it is evaluated again;
+// a reset of every slot leaves no result file behind.
+TEST_F(MirTest, ChangedCriterionDeletesItsResultFile)
+{
+    Request& r = requests[0];
+    describe(r, 2);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    question(r, 1, words[3]);
+    question(r, 2, words[5]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    const auto exists = [&](const char* name) { return std::filesystem::exists(dir.file(name)); };
+    const std::string first = r.session.slots[1].resultName, other = r.session.slots[2].resultName;
+    ASSERT_EQ(first.rfind("JQ", 0), 0u);
+    ASSERT_TRUE(exists(first.c_str()));
+    question(r, 1, words[4]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_FALSE(exists(first.c_str()));
+    EXPECT_TRUE(exists(other.c_str())); // unchanged: kept
+    EXPECT_TRUE(exists(r.session.slots[1].resultName));
+    EXPECT_EQ(read(&r.session), both(docs(words[4]), docs(words[5])));
+    std::vector<std::string> saved;
+    for (int16_t j = 0; j <= 2; ++j) {
+        std::string name = r.session.slots[j].resultName;
+        saved.push_back(name);
+        saved.push_back(name.substr(0, name.rfind('.')) + ".qsv");
+    }
+    ASSERT_EQ(MirResetAll(&r.session), 0);
+    for (int16_t j = 0; j <= 2; ++j)
+        EXPECT_EQ(MirSlotStatus(&r.session, j), MIR_EMPTY) << j;
+    for (const std::string& name : saved)
+        EXPECT_FALSE(exists(name.c_str())) << name;
+    EXPECT_EQ(MirResultCount(&r.session), -1);
+    EXPECT_EQ(MirClose(&r.session), 0);
+    EXPECT_EQ(MirResetAll(nullptr), MIR_NO_SESSION);
+    EXPECT_EQ(MirResetAll(&r.session), MIR_CLOSED);
+}
+
+// The words of the whole request's result: without a stop word among them both arrays hold
+// the same texts; texts cut into words keep their longer stop words as highlight words,
+// which the content words leave out, in order. A suspended session still answers with the
+// words it built.
+TEST_F(MirTest, HighlightAndContentWords)
+{
+    const std::string stops = dir.file("stop.txt");
+    ASSERT_EQ(vqindex::writeStopWords(stops, {"de", "sur"}), "");
+    Request& r = requests[0];
+    describe(r, 1);
+    opened.push_back(&r.session);
+    ASSERT_EQ(MirOpen(&r.session, work.c_str(), kOperators, nullptr, kProximities, 0, 0, nullptr, nullptr,
+                      windowsPath(stops).c_str(), kDocs, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    const auto texts = [](char** words) {
+        std::vector<std::string> v;
+        for (char** w = words; w && *w; ++w)
+            v.push_back(*w);
+        return v;
+    };
+    question(r, 1, words[3] + " OU " + words[5]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 0), 0) << engineErrorText;
+    std::vector<std::string> both = {words[3], words[5]};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(texts(MirContentWords(&r.session)), both);
+    EXPECT_EQ(texts(MirHighlightWords(&r.session)), both);
+
+    // The request evaluated again, its saved words replaced before they are read.
+    MirMarkChanged(&r.session, 0);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 0), 0) << engineErrorText;
+    EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_SAVED);
+    ASSERT_EQ(BeginEnteredWords(0), 0);
+    ASSERT_EQ(EnterWord("pomme de terre", 4, 0), 0);
+    ASSERT_EQ(EnterWord("chat sur toit", 4, 0), 0);
+    ASSERT_EQ(writeQsv((work + "\\" + r.session.slots[0].resultName).c_str()), 0);
+    const std::vector<std::string> content = {"chat", "pomme", "terre", "toit"};
+    EXPECT_EQ(texts(MirContentWords(&r.session)), content);
+    char** highlight = MirHighlightWords(&r.session);
+    EXPECT_EQ(texts(highlight), (std::vector<std::string>{"chat", "pomme", "sur", "terre", "toit"}));
+
+    ASSERT_EQ(MirSuspend(&r.session), 0);
+    EXPECT_EQ(MirHighlightWords(&r.session), highlight);
+    EXPECT_EQ(texts(MirContentWords(&r.session)), content);
+    ASSERT_EQ(MirResume(&r.session), 0) << engineErrorText;
+    EXPECT_EQ(MirHighlightWords(&r.session), highlight);
+    EXPECT_EQ(MirClose(&r.session), 0);
+    EXPECT_EQ(MirHighlightWords(&r.session), nullptr);
+    EXPECT_EQ(MirHighlightWords(nullptr), nullptr);
 }
