@@ -198,6 +198,11 @@ int32_t MakeHlo(int32_t field, const char* name, const char* low, const char* hi
             continue;
         MirIndex* index = indexAt(r->index);
         if (!index) {
+            // The ranges of the earlier entries are saved nowhere: their list must not hold
+            // a handle.
+            if (*out != -1)
+                LoFree(out);
+            *out = -1;
             setEngineError("MakeHlo");
             saveInTempFile = kept;
             return 105;
