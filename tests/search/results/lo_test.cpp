@@ -1,3 +1,4 @@
+#include "search/engine/engine.h"
 #include "search/results/lo.h"
 #include "search/results/lo_internal.h"
 
@@ -250,6 +251,12 @@ TEST_F(LoTest, SavedAndNamedListsLoadBack)
         std::string bytes = TempDir::read(dir.file("saved" + std::to_string(n)));
         ASSERT_GE(bytes.size(), 320u);
         EXPECT_EQ(uint8_t(bytes[0]), n > 1000 ? 70 : 6);
+        // The header names the list and where its data start; a bitmap's data is the vector.
+        EXPECT_EQ(bytes.substr(60, name.size() + 1), name + '\0');
+        EXPECT_EQ(uint8_t(bytes[52]), 64);
+        EXPECT_EQ(uint8_t(bytes[53]), 1);
+        if (n > 1000)
+            EXPECT_EQ(bytes.size(), 320u + size_t(LoVectorSize()));
         int32_t loaded = -1;
         ASSERT_EQ(LoLoad(name.c_str(), &loaded), 0);
         EXPECT_EQ(docSet(read(loaded)), docSet(e)) << n;
@@ -271,6 +278,13 @@ TEST_F(LoTest, SavedAndNamedListsLoadBack)
     EXPECT_EQ(docSet(read(h)), (std::set<int32_t>{2, 3}));
     LoFree(&h);
     EXPECT_EQ(LoLoad(windowsPath(dir.file("nothing")).c_str(), &h), LO_CANT_OPEN);
+    EXPECT_EQ(std::string(engineErrorText), windowsPath(dir.file("nothing")));
+    // An empty name loads nothing: refused only when no handle is given.
+    h = 5;
+    EXPECT_EQ(LoLoad("", &h), 0);
+    EXPECT_EQ(h, 5);
+    h = -1;
+    EXPECT_EQ(LoLoad("", &h), LO_LOAD);
 }
 
 TEST_F(LoTest, DamagedSavedListsAreRefused)
