@@ -920,3 +920,108 @@ TEST_F(MirTest, HighlightAndContentWords)
     EXPECT_EQ(MirHighlightWords(&r.session), nullptr);
     EXPECT_EQ(MirHighlightWords(nullptr), nullptr);
 }
+
+// A closed session: suspending and resuming it change nothing, and the evaluation and
+// result operations refuse it with an empty error text. Opened without a work folder it
+// works in "./".
+TEST_F(MirTest, ClosedSessionsAndTheDefaultWorkFolder)
+{
+    Request& r = requests[0];
+    describe(r, 1);
+    EXPECT_EQ(MirSuspend(&r.session), 0);
+    EXPECT_EQ(MirResume(&r.session), 0);
+    EXPECT_EQ(r.session.state, 0);
+    int32_t doc, v, v2, n = 1;
+    const std::function<int32_t()> refused[] = {
+        [&] { return MirEvaluate(&r.session, 0, 1); },
+        [&] { return MirResetAll(&r.session); },
+        [&] { return MirResultCount(&r.session); },
+        [&] { return MirGetResult(&r.session, &doc, &v, &v2, &n); },
+        [&] { return MirFilterResult(&r.session, [](int32_t) { return 1; }); },
+        [&] { return MirSetOperator(&r.session, 1, 1); },
+        [&] { return MirSetOrder(&r.session, "1"); },
+        [&] { return MirClose(&r.session); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        setEngineError("left over");
+        EXPECT_EQ(refused[i](), MIR_CLOSED) << i;
+        EXPECT_STREQ(engineErrorText, "") << i;
+    }
+    EXPECT_EQ(MirHighlightWords(&r.session), nullptr);
+
+    opened.push_back(&r.session);
+    ASSERT_EQ(MirOpen(&r.session, "", kOperators, nullptr, kProximities, 0, 0, nullptr, nullptr, nullptr,
+                      kDocs, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    EXPECT_STREQ(r.session.workDir, "./");
+    EXPECT_EQ(r.session.highlightMode, 1);
+    EXPECT_EQ(r.session.currentList, -1);
+    EXPECT_EQ(r.session.cursorPos, -1);
+    EXPECT_EQ(MirSlotStatus(&r.session, 1), MIR_EMPTY);
+    EXPECT_EQ(MirClose(&r.session), 0);
+    EXPECT_EQ(r.session.workDir, nullptr);
+}
+
+// The combination order read from its text: the k-th number gives its slot the order k; a
+// number naming no slot still takes its place, a slot named twice keeps its last place, and
+// an empty text leaves the order as it was.
+TEST_F(MirTest, OrderTexts)
+{
+    Request& r = requests[0];
+    describe(r, 4);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    struct Case
+    {
+        const char* text;
+        std::vector<int> orders; // slots 1 to 4
+    };
+    const Case cases[] = {
+        {"3,1", {2, 0, 1, 0}},   {"", {2, 0, 1, 0}},        {"9,2", {0, 2, 0, 0}},
+        {"2,1,2", {2, 3, 0, 0}}, {"4,3,2,1", {4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(MirSetOrder(&r.session, c.text), 0) << c.text;
+        std::vector<int> got;
+        for (int16_t j = 1; j <= 4; ++j)
+            got.push_back(r.session.slots[j].order);
+        EXPECT_EQ(got, c.orders) << c.text;
+    }
+    ASSERT_EQ(MirClearOrder(&r.session), 0);
+    for (int16_t j = 1; j <= 4; ++j)
+        EXPECT_EQ(r.session.slots[j].order, 0) << j;
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+// A criterion set twice: a zero argument leaves the flags, the operator, the prefixes, the
+// word length and the switches as they were; the proximity, the separators and the mode
+// bit take what the second call gives.
+TEST(MirSlots, CriterionSetTwice)
+{
+    MirSession s{};
+    EXPECT_EQ(MirSetCriterion(&s, 1, 1, 1, 1, 2, 'a', 'b', " ", ",", 1, 3, 1, 0, 4, 5, 1), MIR_CLOSED);
+    s.slots = MirNewSlots(2);
+    ASSERT_NE(s.slots, nullptr);
+    ASSERT_EQ(countsMode, 0);
+    ASSERT_EQ(MirSetCriterion(&s, 1, 1, 1, 1, 2, 'a', 'b', " ", ",", 1, 3, 1, 0, 4, 5, 1), 0);
+    ASSERT_EQ(MirSetCriterion(&s, 1, 0, 0, 0, 0, 0, 0, "-", nullptr, 0, 0, 0, 0, 0, 7, 0), 0);
+    const MirSlot& r = s.slots[1];
+    EXPECT_EQ(r.isDate, 1);
+    EXPECT_EQ(r.phraseFallback, 1);
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.defaultOperator, 2);
+    EXPECT_EQ(r.prefixA, 'a');
+    EXPECT_EQ(r.prefixB, 'b');
+    EXPECT_EQ(r.noOccurrences, 1);
+    EXPECT_EQ(r.minWordLength, 3);
+    EXPECT_EQ(r.alwaysEmpty, 1);
+    EXPECT_EQ(r.defaultProximity, 7);
+    EXPECT_STREQ(r.separators, "-");
+    EXPECT_EQ(r.wordSeparators, nullptr);
+    EXPECT_EQ(r.modeFlags, 0);
+    EXPECT_EQ(r.weight, 0); // taken only in counts mode
+    EXPECT_EQ(MirSetQuestion(&s, 0, "x"), MIR_CLOSED);
+    EXPECT_EQ(MirSetOpenParenSlot(&s, 0), MIR_CLOSED);
+    EXPECT_FALSE(isOpenParenSlot(&s, 0));
+    std::free(s.slots);
+}
