@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMaxOrder = 29;
-
 char* copyText(const char* text)
 {
     if (!text)
@@ -397,6 +395,8 @@ bool closesGroup(const MirSlot& s)
     return s.closeParen && *s.closeParen && *s.closeParen != '_';
 }
 
+// Every criterion of the order takes part, however many the request has: a fixed room
+// would leave the last ones out of the result.
 std::vector<int32_t> buildCombinationOrder(const MirSession* s)
 {
     std::vector<int32_t> order;
@@ -408,7 +408,7 @@ std::vector<int32_t> buildCombinationOrder(const MirSession* s)
     for (int32_t k = m;; ++k) {
         bool any = false;
         for (int32_t j = 1; j <= n; ++j)
-            if (s->slots[j].order == k && static_cast<int32_t>(order.size()) < kMaxOrder) {
+            if (s->slots[j].order == k) {
                 order.push_back(j);
                 any = true;
             }

@@ -1025,3 +1025,21 @@ TEST(MirSlots, CriterionSetTwice)
     EXPECT_FALSE(isOpenParenSlot(&s, 0));
     std::free(s.slots);
 }
+
+// A request of more criteria than the thirty a fixed order once held: the last one still
+// restricts the result.
+TEST_F(MirTest, EveryCriterionOfALongRequestTakesPart)
+{
+    constexpr int kCriteria = 32;
+    Request& r = requests[0];
+    describe(r, kCriteria);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    for (int16_t j = 1; j < kCriteria; ++j)
+        question(r, j, words[0]);
+    question(r, kCriteria, words[9]);
+    const std::set<int32_t> want = both(docs(words[0]), docs(words[9]));
+    ASSERT_NE(want, docs(words[0]));
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), want);
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
