@@ -7,6 +7,7 @@
 #include "search_support.h"
 
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,32 @@ TEST_F(RangeTest, RangesOfDatesMatchTheDocuments)
             EXPECT_FALSE(std::filesystem::exists(dir.file("none"))) << range << " field " << field;
         }
     }
+}
+
+// Two indexes read through document tables: their ranges are joined into one list, and
+// neither leaves a file of its own behind in the temporary folder.
+TEST_F(RangeTest, TwoTableIndexesLeaveNoFileBehind)
+{
+    const auto daFiles = [] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(VqPrivateFolder()))
+            if (e.path().filename().string().rfind("DA", 0) == 0)
+                names.insert(e.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = daFiles();
+    list2[1].rangeKind = 2;
+    const std::string low = dates[40], high = dates[90];
+    int32_t out = -1;
+    ASSERT_EQ(MakeHlo(3, windowsPath(dir.file("two")).c_str(), low.c_str(), high.c_str(), &out), 0)
+        << engineErrorText;
+    list2[1].rangeKind = 1;
+    std::set<int32_t> want;
+    for (int d = 0; d < int(dates.size()); ++d)
+        if (dates[d] >= low && dates[d] <= high)
+            want.insert(d);
+    EXPECT_EQ(load(windowsPath(dir.file("two"))), want);
+    EXPECT_EQ(daFiles(), before);
 }
 
 // An index list entry that names no index of the session: 105, named after the call. The
