@@ -133,6 +133,18 @@ protected:
         MirMarkChanged(&r.session, slot);
     }
 
+    // Each document of the result with the value read with it.
+    static std::map<int32_t, int32_t> valuesOf(MirSession* s)
+    {
+        std::map<int32_t, int32_t> got;
+        for (int32_t n = 1; n <= MirResultCount(s); ++n) {
+            int32_t doc, v, v2, k = n;
+            EXPECT_EQ(MirGetResult(s, &doc, &v, &v2, &k), 0);
+            got[doc] = v;
+        }
+        return got;
+    }
+
     static std::set<int32_t> read(MirSession* s)
     {
         std::set<int32_t> got;
@@ -1042,4 +1054,85 @@ TEST_F(MirTest, EveryCriterionOfALongRequestTakesPart)
     ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
     EXPECT_EQ(read(&r.session), want);
     EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+// Results evaluated before a suspension stay readable after the resume, whatever list the
+// evaluation left: a word's occurrences, a union, two criteria, a proximity; with the
+// package's document vector, without it (a base too large for one), and in counts mode.
+TEST_F(MirTest, ResultsOfEveryKindSurviveASuspension)
+{
+    struct Mode
+    {
+        const char* what;
+        int32_t listSize;
+        int32_t counts;
+    };
+    for (const Mode& m : {Mode{"vector", kDocs, 0}, Mode{"no vector", -1, 0}, Mode{"counts", kDocs, 1}}) {
+        SCOPED_TRACE(m.what);
+        countsMode = m.counts;
+        MirSession* sessions[2];
+        Request rs[2];
+        for (int k = 0; k < 2; ++k) {
+            describe(rs[k], 2);
+            sessions[k] = &rs[k].session;
+        }
+        const auto openOne = [&](Request& r) {
+            opened.push_back(&r.session);
+            return MirOpen(&r.session, work.c_str(), kOperators, nullptr, kProximities, m.counts ? 0x80 : 0,
+                           0, nullptr, nullptr, nullptr, m.listSize, nullptr, 0, recordNotify, 1, 1);
+        };
+        Request &one = rs[0], &two = rs[1];
+        ASSERT_EQ(openOne(one), 0) << engineErrorText;
+        // In counts mode a word's result holds each document's count of it.
+        question(one, 1, words[2]);
+        ASSERT_EQ(MirEvaluate(&one.session, 0, 1), 0) << engineErrorText;
+        if (m.counts) {
+            std::map<int32_t, int32_t> counted;
+            for (const auto& o : model[words[2]])
+                ++counted[o.doc];
+            EXPECT_EQ(valuesOf(&one.session), counted);
+        }
+        struct Case
+        {
+            std::string first, second;
+            std::set<int32_t> want;
+        };
+        const Case cases[] = {
+            {words[2], "", docs(words[2])},
+            {words[3] + " OU " + words[5], "", either(docs(words[3]), docs(words[5]))},
+            {words[0], words[1], both(docs(words[0]), docs(words[1]))},
+            {words[0] + " W3 " + words[1], "", {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.first + " / " + c.second);
+            question(one, 1, c.first);
+            question(one, 2, c.second);
+            ASSERT_EQ(MirEvaluate(&one.session, 0, 1), 0) << engineErrorText;
+            const std::set<int32_t> before = read(&one.session);
+            if (!c.want.empty())
+                EXPECT_EQ(before, c.want);
+            const std::map<int32_t, int32_t> values = valuesOf(&one.session);
+            ASSERT_EQ(MirSuspend(&one.session), 0);
+            // Another request takes the engine in between.
+            ASSERT_EQ(openOne(two), 0) << engineErrorText;
+            question(two, 1, words[4]);
+            ASSERT_EQ(MirEvaluate(&two.session, 0, 1), 0) << engineErrorText;
+            EXPECT_EQ(read(&two.session), docs(words[4]));
+            ASSERT_EQ(MirClose(&two.session), 0);
+            ASSERT_EQ(MirResume(&one.session), 0) << engineErrorText;
+            EXPECT_EQ(MirResultCount(&one.session), int32_t(before.size()));
+            EXPECT_EQ(read(&one.session), before);
+            EXPECT_EQ(valuesOf(&one.session), values);
+            // The criteria's own results too, combined again after the resume.
+            MirMarkChanged(&one.session, 0);
+            ASSERT_EQ(MirEvaluate(&one.session, 0, 1), 0) << engineErrorText;
+            EXPECT_EQ(read(&one.session), before);
+        }
+        EXPECT_EQ(MirClose(&one.session), 0);
+        opened.clear();
+        for (Request& r : rs)
+            std::free(r.session.slots);
+        countsMode = 0;
+        (void)sessions;
+    }
 }
