@@ -4,6 +4,7 @@
 #include "search/engine/engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -337,10 +338,8 @@ int32_t openWithBuffer(Catalogue* cat, const JQF_FileSpec* spec, const char* mod
 {
     cat->file = spec ? JQF_Open(spec, mode) : nullptr;
     if (!cat->file) {
-        char path[260] = "";
-        if (spec)
-            JQF_CopyPathText(&spec->fPath, path);
-        setEngineError(path);
+        // The path may be longer than the error text: it is cut there, not copied whole.
+        setEngineError(spec ? spec->fPath.fPath : nullptr);
         return CAT_CANT_OPEN;
     }
     cat->buffer = static_cast<uint8_t*>(std::calloc(1, kCatBlockSize));
@@ -468,8 +467,9 @@ int32_t catGetEntry(Catalogue* cat, int32_t k, int32_t* start, int32_t* length)
         return CAT_READ;
     }
     if (static_cast<uint32_t>(k) + 1 > cat->docCount) {
-        char text[260] = "Number of doc is too high :";
-        JQF_CopyPathText(&cat->file->fSpec.fPath, text + std::strlen(text));
+        char text[260];
+        const char* path = cat->file->fSpec.fPath.fPath;
+        std::snprintf(text, sizeof text, "Number of doc is too high :%s", path ? path : "");
         setEngineError(text);
         return CAT_TOO_HIGH;
     }

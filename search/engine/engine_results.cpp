@@ -10,6 +10,8 @@
 #include "platform/kernel/kernel_file.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,12 +194,20 @@ int32_t MakeHlo(int32_t field, const char* name, const char* low, const char* hi
     saveInTempFile = 1;
     int32_t status = QS_NO_DOCUMENT;
     char listName[262] = {};
+    std::vector<std::string> listNames;
     MirIndexRef* g = engineFirstList(field);
     for (MirIndexRef* r = g; r && r->index != 0xFF; ++r) {
         if (r->disabled == 1)
             continue;
         MirIndex* index = indexAt(r->index);
         if (!index) {
+            // The ranges of the earlier entries are saved nowhere: their list must not hold
+            // a handle.
+            if (*out != -1)
+                LoFree(out);
+            *out = -1;
+            for (const std::string& listFile : listNames)
+                deleteFile(listFile.c_str());
             setEngineError("MakeHlo");
             saveInTempFile = kept;
             return 105;
@@ -209,9 +219,14 @@ int32_t MakeHlo(int32_t field, const char* name, const char* low, const char* hi
             int32_t code = CollectDoc(index, low, high, table, &count);
             if (code)
                 status = code;
-            else if (count > 0)
+            else if (count > 0) {
                 status = LoLoadNumbers(&L, table, listName);
-            else
+                // The list may be read from that file until the result is saved: it goes
+                // then, with those of the other entries.
+                if (listName[0])
+                    listNames.emplace_back(listName);
+                listName[0] = 0;
+            } else
                 status &= QS_NO_DOCUMENT;
             deleteFile(table);
         } else {
@@ -233,6 +248,7 @@ int32_t MakeHlo(int32_t field, const char* name, const char* low, const char* hi
     saveInTempFile = kept;
     if (*out != -1)
         SaveResult(name, out, kept);
-    deleteFile(listName);
+    for (const std::string& listFile : listNames)
+        deleteFile(listFile.c_str());
     return status;
 }

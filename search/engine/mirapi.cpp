@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kMaxOrder = 29;
-
 char* copyText(const char* text)
 {
     if (!text)
@@ -397,6 +395,8 @@ bool closesGroup(const MirSlot& s)
     return s.closeParen && *s.closeParen && *s.closeParen != '_';
 }
 
+// Every criterion of the order takes part, however many the request has: a fixed room
+// would leave the last ones out of the result.
 std::vector<int32_t> buildCombinationOrder(const MirSession* s)
 {
     std::vector<int32_t> order;
@@ -408,7 +408,7 @@ std::vector<int32_t> buildCombinationOrder(const MirSession* s)
     for (int32_t k = m;; ++k) {
         bool any = false;
         for (int32_t j = 1; j <= n; ++j)
-            if (s->slots[j].order == k && static_cast<int32_t>(order.size()) < kMaxOrder) {
+            if (s->slots[j].order == k) {
                 order.push_back(j);
                 any = true;
             }
@@ -1093,10 +1093,11 @@ int32_t MirGetResult(MirSession* s, int32_t* doc, int32_t* value, int32_t* value
 
 static char** wordArray(MirSession* s, bool content)
 {
-    if (!s || s->state != 1)
+    if (!s || s->state == 0)
         return nullptr;
+    // A suspended session keeps the words it built; it has no engine to load them.
     char** words = content ? s->contentWords : s->highlightWords;
-    if (!words && !isLoaded(s, 0)) {
+    if (!words && s->state == 1 && !isLoaded(s, 0)) {
         if (makeLoaded(s, 0) != 0)
             return nullptr;
         words = content ? s->contentWords : s->highlightWords;
@@ -1118,7 +1119,7 @@ int32_t MirFilterResult(MirSession* s, int (*keep)(int32_t doc))
 {
     if (int32_t c = checkOpen(s))
         return c;
-    if (s->slots[0].count < 1 || slotState(s, 0) != 0)
+    if (s->slots[0].count < 1)
         return 0;
     if (s->state != 1)
         return refuse(MIR_CLOSED);

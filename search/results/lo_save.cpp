@@ -72,9 +72,16 @@ int32_t copyEntries(LoRecord* from, LoRecord* to)
             return code;
     if (int32_t code = Lo_FirstOcc(from))
         return code;
+    // A counts list's copy is a counts list: each document's stored count, weighed once.
+    const bool counts = isSavedCounts(from) && isSavedCounts(to);
     while (from->doc != -1) {
         if (int32_t code = Lo_WriteOcc(to, from->doc, from->pos))
             return code;
+        if (counts) {
+            to->occCount = from->occCount;
+            if (firstPosMode)
+                to->firstPos = from->firstPos;
+        }
         if (int32_t code = Lo_NextOcc(from))
             return code;
     }
@@ -155,7 +162,8 @@ int32_t saveToFile(const char* name, LoRecord* r)
     }
     LoRecord n;
     std::memset(&n, 0, sizeof n);
-    if (int32_t code = Lo_Init(&n, 14, name, 0, kLoHeaderSize, 0, r->weight))
+    const bool counts = isSavedCounts(r);
+    if (int32_t code = Lo_Init(&n, 14, name, counts ? 0x80 : 0, kLoHeaderSize, 0, counts ? 1 : r->weight))
         return code;
     if (int32_t code = Lo_Open(&n))
         return code;
@@ -187,10 +195,13 @@ int32_t saveToFile(const char* name, LoRecord* r)
         replaceRecord(r, n);
     } else {
         code = copyEntries(r, &n);
-        // The header tells what the copy holds: its documents, without positions.
+        // The header tells what the copy holds: its documents, without positions. Where the
+        // list was read from is no part of it (nor a buffer's address).
         header.count = n.count;
         header.levels = n.levels;
         header.posMask = n.posMask;
+        header.offset = kLoHeaderSize;
+        header.bitWord = 0;
         header.flags = 6 | (isSavedCounts(r) ? LO_COUNTS : 0);
         uint8_t image[kLoHeaderSize];
         headerImage(header, image);
@@ -287,7 +298,10 @@ int32_t Lo_Save(const char* name, LoRecord* r)
     if (!r)
         return LO_NULL_SAVE;
     if (name && *name) {
-        if (!(r->flags & LO_MEMORY) && !(r->flags & LO_OWNFILE))
+        // A list kept for later requests (saveInTempFile 0) must outlive the temporary file,
+        // which goes whenever the engine stops (a suspended session among them): it gets a
+        // file of its own.
+        if (!(r->flags & LO_MEMORY) && !(r->flags & LO_OWNFILE) && saveInTempFile == 1)
             return saveByName(name, r);
         return saveToFile(name, r);
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -161,6 +162,41 @@ TEST_F(CatTest, EntryBeyondTheLastIsRefused)
     EXPECT_NE(std::strstr(engineErrorText, "docs.cat"), nullptr);
     EXPECT_EQ(catClose(&cat), 0);
     EXPECT_EQ(catClose(&cat), CAT_CLOSED);
+}
+
+// A catalogue whose path is longer than the error text: the texts of a refused entry and of
+// a file that cannot be made are cut to it, and nothing past it is written.
+TEST_F(CatTest, LongPathsAreCutInTheErrorText)
+{
+    const std::string folder = dir.path() + "/" + std::string(120, 'a') + "/" + std::string(120, 'b');
+    std::filesystem::create_directories(folder);
+    JQF_PathSpec p{nullptr, 0};
+    JQF_FileSpec longSpec{};
+    // A rooted path without its drive is taken as it stands, whatever its length.
+    ASSERT_EQ(JQF_MakePathSpec(windowsPath(folder + "/docs.cat").substr(2).c_str(), &p), 0);
+    ASSERT_GT(std::strlen(p.fPath), sizeof engineErrorText);
+    ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, &longSpec), 0);
+    Catalogue cat{};
+    ASSERT_EQ(catCreate(&cat, &longSpec, 20, 20, 30, 0), 0) << engineErrorText;
+    ASSERT_EQ(catAppend(&cat, 10), 0);
+    ASSERT_EQ(catClose(&cat), 0);
+    ASSERT_EQ(catOpenRead(&cat, &longSpec, "rb"), 0);
+    int32_t s, l;
+    EXPECT_EQ(catGetEntry(&cat, 1, &s, &l), CAT_TOO_HIGH);
+    const std::string cut = ("Number of doc is too high :" + std::string(p.fPath)).substr(0, 259);
+    EXPECT_EQ(std::string(engineErrorText), cut);
+    EXPECT_EQ(catClose(&cat), 0);
+
+    JQF_PathSpec missing{nullptr, 0};
+    JQF_FileSpec missingSpec{};
+    ASSERT_EQ(JQF_MakePathSpec(windowsPath(folder + "/none/none.cat").substr(2).c_str(), &missing), 0);
+    ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &missing, 3, false, 0, 0, &missingSpec), 0);
+    EXPECT_EQ(catCreate(&cat, &missingSpec, 20, 20, 30, 0), CAT_CANT_OPEN);
+    EXPECT_EQ(std::string(engineErrorText), std::string(missing.fPath).substr(0, 259));
+    JQF_FreeFileSpec(&missingSpec);
+    JQF_FreePathSpec(&missing);
+    JQF_FreeFileSpec(&longSpec);
+    JQF_FreePathSpec(&p);
 }
 
 // Many blocks, equal and differing widths: every order of access agrees with the model

@@ -7,10 +7,12 @@
 #include "search_support.h"
 
 #include "platform/kernel/kernel_file.h"
+#include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 using namespace vqtest;
 
@@ -114,10 +116,83 @@ TEST_F(RangeTest, RangesOfDatesMatchTheDocuments)
         nonEmpty += !want.empty();
     }
     EXPECT_GT(nonEmpty, 15);
-    // A range wholly after the last key.
+    // A range wholly after, or wholly before, every key: no document and nothing saved.
+    for (const char* range : {"30000101", "10000101"}) {
+        std::string high = range;
+        high.replace(4, 4, "1231");
+        for (int field : {1, 2, 3}) {
+            int32_t out = -1;
+            EXPECT_EQ(MakeHlo(field, windowsPath(dir.file("none")).c_str(), range, high.c_str(), &out),
+                      QS_NO_DOCUMENT)
+                << range << " field " << field;
+            EXPECT_EQ(out, -1);
+            EXPECT_FALSE(std::filesystem::exists(dir.file("none"))) << range << " field " << field;
+        }
+    }
+}
+
+// Two indexes read through document tables: their ranges are joined into one list, and
+// neither leaves a file of its own behind in the temporary folder.
+TEST_F(RangeTest, TwoTableIndexesLeaveNoFileBehind)
+{
+    const auto daFiles = [] {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(VqPrivateFolder()))
+            if (e.path().filename().string().rfind("DA", 0) == 0)
+                names.insert(e.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = daFiles();
+    list2[1].rangeKind = 2;
+    const std::string low = dates[40], high = dates[90];
     int32_t out = -1;
-    EXPECT_EQ(MakeHlo(3, windowsPath(dir.file("after")).c_str(), "30000101", "30001231", &out),
-              QS_NO_DOCUMENT);
+    ASSERT_EQ(MakeHlo(3, windowsPath(dir.file("two")).c_str(), low.c_str(), high.c_str(), &out), 0)
+        << engineErrorText;
+    list2[1].rangeKind = 1;
+    std::set<int32_t> want;
+    for (int d = 0; d < int(dates.size()); ++d)
+        if (dates[d] >= low && dates[d] <= high)
+            want.insert(d);
+    EXPECT_EQ(load(windowsPath(dir.file("two"))), want);
+    EXPECT_EQ(daFiles(), before);
+}
+
+// An index list entry that names no index of the session: 105, named after the call. The
+// range already read from the entry before it is dropped, not left holding one of the
+// package's few handles: refused requests do not use them up.
+TEST_F(RangeTest, AnEntryWithoutIndexIsRefused)
+{
+    const std::string low = dates.front(), high = dates.back();
+    list2[1].index = 7;
+    for (int round = 0; round < 2 * kLoHandles; ++round) {
+        int32_t out = -1;
+        ASSERT_EQ(MakeHlo(3, windowsPath(dir.file("r")).c_str(), low.c_str(), high.c_str(), &out), 105);
+        EXPECT_STREQ(engineErrorText, "MakeHlo");
+        ASSERT_EQ(out, -1);
+    }
+    list2[1].index = 1;
+    int32_t out = -1;
+    ASSERT_EQ(MakeHlo(1, windowsPath(dir.file("r")).c_str(), low.c_str(), high.c_str(), &out), 0)
+        << engineErrorText;
+    EXPECT_EQ(load(windowsPath(dir.file("r"))).size(), dates.size());
+}
+
+// "@" names no list: loading it gives none and leaves the words entered so far; a result
+// never saved cannot be deleted and the error names its words' file.
+TEST_F(RangeTest, TheEmptyNameAndAResultNeverSaved)
+{
+    highlightOff = 0;
+    ASSERT_EQ(BeginEnteredWords(0), 0);
+    ASSERT_EQ(EnterWord("chat", 4, 0), 0);
+    int32_t h = 3;
+    EXPECT_EQ(LoadResult("@", &h), 0);
+    EXPECT_EQ(h, -1);
+    ASSERT_EQ(enteredCount, 1);
+    EXPECT_STREQ(EnteredQueueWord[0].text, "chat");
+    FreeEnteredQueue();
+    const std::string never = windowsPath(dir.file("never.res"));
+    EXPECT_EQ(DeleteResult(never.c_str()), QS_DELETE_RESULT);
+    EXPECT_EQ(std::string(engineErrorText), windowsPath(dir.file("never.qsv")));
 }
 
 TEST_F(RangeTest, DocumentTablesHoldTheirDocumentsAtTheirPlaces)

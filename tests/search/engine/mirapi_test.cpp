@@ -133,6 +133,18 @@ protected:
         MirMarkChanged(&r.session, slot);
     }
 
+    // Each document of the result with the value read with it.
+    static std::map<int32_t, int32_t> valuesOf(MirSession* s)
+    {
+        std::map<int32_t, int32_t> got;
+        for (int32_t n = 1; n <= MirResultCount(s); ++n) {
+            int32_t doc, v, v2, k = n;
+            EXPECT_EQ(MirGetResult(s, &doc, &v, &v2, &k), 0);
+            got[doc] = v;
+        }
+        return got;
+    }
+
     static std::set<int32_t> read(MirSession* s)
     {
         std::set<int32_t> got;
@@ -770,9 +782,17 @@ TEST_F(MirTest, FilterResultKeepsWhatThePredicateAccepts)
             want.insert(d);
     EXPECT_EQ(read(&r.session), want);
     EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, static_cast<int32_t>(want.size())}));
+    // A request changed since its evaluation has no result to filter.
+    MirMarkChanged(&r.session, 1);
+    EXPECT_EQ(MirFilterResult(&r.session, [](int32_t) { return 1; }), MIR_NO_RESULT);
+    EXPECT_EQ(r.session.cursorCount, -1);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0);
+    EXPECT_EQ(read(&r.session), docs(words[0]));
     // Keeping nothing leaves the request without document.
     ASSERT_EQ(MirFilterResult(&r.session, [](int32_t) { return 0; }), 0);
     EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_NO_DOCUMENT);
+    EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, 0}));
+    EXPECT_EQ(MirResultCount(&r.session), -1);
     int32_t doc, v, v2, n = 1;
     EXPECT_EQ(MirGetResult(&r.session, &doc, &v, &v2, &n), MIR_NO_RESULT);
     EXPECT_EQ(MirClose(&r.session), 0);
@@ -858,4 +878,363 @@ TEST(MirSlots, GroupDownwardsAndIndexSwitch)
     EXPECT_EQ(longer[0].disabled, 1);
     EXPECT_EQ(shorter[0].disabled, 1);
     std::free(s.slots);
+}
+
+// How the criteria that hold no result take part in the combination: an empty criterion
+// writes the one parenthesis it carries (none when it carries both), a criterion with no
+// document stands as the empty operand under its operator, and a criterion that never
+// restricts is recorded empty without its question being built.
+TEST_F(MirTest, CriteriaWithoutResultInTheCombination)
+{
+    Request& r = requests[0];
+    describe(r, 4);
+    ASSERT_EQ(MirSetCriterion(&r.session, 4, 0, 0, 0, 0, 0, 0, " ", nullptr, 0, 0, 0, 0, 0, 0, 1), 0);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    const std::string &a = words[2], &b = words[6], &c = words[8];
+    const std::set<int32_t> grouped = either(docs(a), both(docs(b), docs(c)));
+    const std::set<int32_t> flat = both(either(docs(a), docs(b)), docs(c));
+    ASSERT_NE(grouped, flat);
+    // a OR (b AND c), the ")" on the empty slot 4: the one parenthesis it has is written.
+    question(r, 1, a);
+    question(r, 2, b);
+    question(r, 3, c);
+    MirSetOperator(&r.session, 2, 1);
+    MirSetOpenParen(&r.session, 2, 1);
+    MirSetCloseParen(&r.session, 4, 1);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), grouped);
+    // Slot 4 carries both: it writes nothing and the chain reads left to right.
+    MirSetOpenParen(&r.session, 2, 0);
+    MirSetOpenParen(&r.session, 4, 1);
+    MirMarkChanged(&r.session, 0);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), flat);
+    MirSetOpenParen(&r.session, 4, 0);
+    MirSetCloseParen(&r.session, 4, 0);
+
+    // A criterion that never restricts: its question is not even built (this one would be
+    // refused), it is recorded empty and the others make the result.
+    question(r, 4, "OU " + a);
+    gNotified.clear();
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(MirSlotStatus(&r.session, 4), MIR_EMPTY);
+    EXPECT_EQ(gNotified.front(), (std::pair<int16_t, int32_t>{4, MIR_EMPTY}));
+    EXPECT_EQ(read(&r.session), flat);
+
+    // A criterion with no document, first or later, takes part through its operator.
+    question(r, 3, "");
+    struct Case
+    {
+        int16_t slot; // the criterion that finds nothing
+        int32_t op;   // the operator of slot 2
+        std::set<int32_t> want;
+    };
+    const Case cases[] = {
+        {2, 0, {}}, {2, 1, docs(a)}, {2, 2, docs(a)}, {1, 1, docs(b)}, {1, 2, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.slot << " " << k.op);
+        question(r, 1, k.slot == 1 ? "zzzzqqq" : a);
+        question(r, 2, k.slot == 2 ? "zzzzqqq" : b);
+        MirSetOperator(&r.session, 2, k.op);
+        gNotified.clear();
+        ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+        EXPECT_EQ(MirSlotStatus(&r.session, k.slot), MIR_NO_DOCUMENT);
+        EXPECT_EQ(read(&r.session), k.want);
+        EXPECT_EQ(MirSlotStatus(&r.session, 0), k.want.empty() ? MIR_NO_DOCUMENT : MIR_SAVED);
+        EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, int32_t(k.want.size())}));
+    }
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+// A criterion marked changed drops its saved result file before it is evaluated again;
+// a reset of every slot leaves no result file behind.
+TEST_F(MirTest, ChangedCriterionDeletesItsResultFile)
+{
+    Request& r = requests[0];
+    describe(r, 2);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    question(r, 1, words[3]);
+    question(r, 2, words[5]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    const auto exists = [&](const char* name) { return std::filesystem::exists(dir.file(name)); };
+    const std::string first = r.session.slots[1].resultName, other = r.session.slots[2].resultName;
+    ASSERT_EQ(first.rfind("JQ", 0), 0u);
+    ASSERT_TRUE(exists(first.c_str()));
+    question(r, 1, words[4]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_FALSE(exists(first.c_str()));
+    EXPECT_TRUE(exists(other.c_str())); // unchanged: kept
+    EXPECT_TRUE(exists(r.session.slots[1].resultName));
+    EXPECT_EQ(read(&r.session), both(docs(words[4]), docs(words[5])));
+    std::vector<std::string> saved;
+    for (int16_t j = 0; j <= 2; ++j) {
+        std::string name = r.session.slots[j].resultName;
+        saved.push_back(name);
+        saved.push_back(name.substr(0, name.rfind('.')) + ".qsv");
+    }
+    ASSERT_EQ(MirResetAll(&r.session), 0);
+    for (int16_t j = 0; j <= 2; ++j)
+        EXPECT_EQ(MirSlotStatus(&r.session, j), MIR_EMPTY) << j;
+    for (const std::string& name : saved)
+        EXPECT_FALSE(exists(name.c_str())) << name;
+    EXPECT_EQ(MirResultCount(&r.session), -1);
+    EXPECT_EQ(MirClose(&r.session), 0);
+    EXPECT_EQ(MirResetAll(nullptr), MIR_NO_SESSION);
+    EXPECT_EQ(MirResetAll(&r.session), MIR_CLOSED);
+}
+
+// The words of the whole request's result: without a stop word among them both arrays hold
+// the same texts; texts cut into words keep their longer stop words as highlight words,
+// which the content words leave out, in order. A suspended session still answers with the
+// words it built.
+TEST_F(MirTest, HighlightAndContentWords)
+{
+    const std::string stops = dir.file("stop.txt");
+    ASSERT_EQ(vqindex::writeStopWords(stops, {"de", "sur"}), "");
+    Request& r = requests[0];
+    describe(r, 1);
+    opened.push_back(&r.session);
+    ASSERT_EQ(MirOpen(&r.session, work.c_str(), kOperators, nullptr, kProximities, 0, 0, nullptr, nullptr,
+                      windowsPath(stops).c_str(), kDocs, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    const auto texts = [](char** words) {
+        std::vector<std::string> v;
+        for (char** w = words; w && *w; ++w)
+            v.push_back(*w);
+        return v;
+    };
+    question(r, 1, words[3] + " OU " + words[5]);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 0), 0) << engineErrorText;
+    std::vector<std::string> both = {words[3], words[5]};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(texts(MirContentWords(&r.session)), both);
+    EXPECT_EQ(texts(MirHighlightWords(&r.session)), both);
+
+    // The request evaluated again, its saved words replaced before they are read.
+    MirMarkChanged(&r.session, 0);
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 0), 0) << engineErrorText;
+    EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_SAVED);
+    ASSERT_EQ(BeginEnteredWords(0), 0);
+    ASSERT_EQ(EnterWord("pomme de terre", 4, 0), 0);
+    ASSERT_EQ(EnterWord("chat sur toit", 4, 0), 0);
+    ASSERT_EQ(writeQsv((work + "\\" + r.session.slots[0].resultName).c_str()), 0);
+    const std::vector<std::string> content = {"chat", "pomme", "terre", "toit"};
+    EXPECT_EQ(texts(MirContentWords(&r.session)), content);
+    char** highlight = MirHighlightWords(&r.session);
+    EXPECT_EQ(texts(highlight), (std::vector<std::string>{"chat", "pomme", "sur", "terre", "toit"}));
+
+    ASSERT_EQ(MirSuspend(&r.session), 0);
+    EXPECT_EQ(MirHighlightWords(&r.session), highlight);
+    EXPECT_EQ(texts(MirContentWords(&r.session)), content);
+    ASSERT_EQ(MirResume(&r.session), 0) << engineErrorText;
+    EXPECT_EQ(MirHighlightWords(&r.session), highlight);
+    EXPECT_EQ(MirClose(&r.session), 0);
+    EXPECT_EQ(MirHighlightWords(&r.session), nullptr);
+    EXPECT_EQ(MirHighlightWords(nullptr), nullptr);
+}
+
+// A closed session: suspending and resuming it change nothing, and the evaluation and
+// result operations refuse it with an empty error text. Opened without a work folder it
+// works in "./".
+TEST_F(MirTest, ClosedSessionsAndTheDefaultWorkFolder)
+{
+    Request& r = requests[0];
+    describe(r, 1);
+    EXPECT_EQ(MirSuspend(&r.session), 0);
+    EXPECT_EQ(MirResume(&r.session), 0);
+    EXPECT_EQ(r.session.state, 0);
+    int32_t doc, v, v2, n = 1;
+    const std::function<int32_t()> refused[] = {
+        [&] { return MirEvaluate(&r.session, 0, 1); },
+        [&] { return MirResetAll(&r.session); },
+        [&] { return MirResultCount(&r.session); },
+        [&] { return MirGetResult(&r.session, &doc, &v, &v2, &n); },
+        [&] { return MirFilterResult(&r.session, [](int32_t) { return 1; }); },
+        [&] { return MirSetOperator(&r.session, 1, 1); },
+        [&] { return MirSetOrder(&r.session, "1"); },
+        [&] { return MirClose(&r.session); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        setEngineError("left over");
+        EXPECT_EQ(refused[i](), MIR_CLOSED) << i;
+        EXPECT_STREQ(engineErrorText, "") << i;
+    }
+    EXPECT_EQ(MirHighlightWords(&r.session), nullptr);
+
+    opened.push_back(&r.session);
+    ASSERT_EQ(MirOpen(&r.session, "", kOperators, nullptr, kProximities, 0, 0, nullptr, nullptr, nullptr,
+                      kDocs, nullptr, 0, recordNotify, 1, 1),
+              0)
+        << engineErrorText;
+    EXPECT_STREQ(r.session.workDir, "./");
+    EXPECT_EQ(r.session.highlightMode, 1);
+    EXPECT_EQ(r.session.currentList, -1);
+    EXPECT_EQ(r.session.cursorPos, -1);
+    EXPECT_EQ(MirSlotStatus(&r.session, 1), MIR_EMPTY);
+    EXPECT_EQ(MirClose(&r.session), 0);
+    EXPECT_EQ(r.session.workDir, nullptr);
+}
+
+// The combination order read from its text: the k-th number gives its slot the order k; a
+// number naming no slot still takes its place, a slot named twice keeps its last place, and
+// an empty text leaves the order as it was.
+TEST_F(MirTest, OrderTexts)
+{
+    Request& r = requests[0];
+    describe(r, 4);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    struct Case
+    {
+        const char* text;
+        std::vector<int> orders; // slots 1 to 4
+    };
+    const Case cases[] = {
+        {"3,1", {2, 0, 1, 0}},   {"", {2, 0, 1, 0}},        {"9,2", {0, 2, 0, 0}},
+        {"2,1,2", {2, 3, 0, 0}}, {"4,3,2,1", {4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(MirSetOrder(&r.session, c.text), 0) << c.text;
+        std::vector<int> got;
+        for (int16_t j = 1; j <= 4; ++j)
+            got.push_back(r.session.slots[j].order);
+        EXPECT_EQ(got, c.orders) << c.text;
+    }
+    ASSERT_EQ(MirClearOrder(&r.session), 0);
+    for (int16_t j = 1; j <= 4; ++j)
+        EXPECT_EQ(r.session.slots[j].order, 0) << j;
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+// A criterion set twice: a zero argument leaves the flags, the operator, the prefixes, the
+// word length and the switches as they were; the proximity, the separators and the mode
+// bit take what the second call gives.
+TEST(MirSlots, CriterionSetTwice)
+{
+    MirSession s{};
+    EXPECT_EQ(MirSetCriterion(&s, 1, 1, 1, 1, 2, 'a', 'b', " ", ",", 1, 3, 1, 0, 4, 5, 1), MIR_CLOSED);
+    s.slots = MirNewSlots(2);
+    ASSERT_NE(s.slots, nullptr);
+    ASSERT_EQ(countsMode, 0);
+    ASSERT_EQ(MirSetCriterion(&s, 1, 1, 1, 1, 2, 'a', 'b', " ", ",", 1, 3, 1, 0, 4, 5, 1), 0);
+    ASSERT_EQ(MirSetCriterion(&s, 1, 0, 0, 0, 0, 0, 0, "-", nullptr, 0, 0, 0, 0, 0, 7, 0), 0);
+    const MirSlot& r = s.slots[1];
+    EXPECT_EQ(r.isDate, 1);
+    EXPECT_EQ(r.phraseFallback, 1);
+    EXPECT_EQ(r.mode, 1);
+    EXPECT_EQ(r.defaultOperator, 2);
+    EXPECT_EQ(r.prefixA, 'a');
+    EXPECT_EQ(r.prefixB, 'b');
+    EXPECT_EQ(r.noOccurrences, 1);
+    EXPECT_EQ(r.minWordLength, 3);
+    EXPECT_EQ(r.alwaysEmpty, 1);
+    EXPECT_EQ(r.defaultProximity, 7);
+    EXPECT_STREQ(r.separators, "-");
+    EXPECT_EQ(r.wordSeparators, nullptr);
+    EXPECT_EQ(r.modeFlags, 0);
+    EXPECT_EQ(r.weight, 0); // taken only in counts mode
+    EXPECT_EQ(MirSetQuestion(&s, 0, "x"), MIR_CLOSED);
+    EXPECT_EQ(MirSetOpenParenSlot(&s, 0), MIR_CLOSED);
+    EXPECT_FALSE(isOpenParenSlot(&s, 0));
+    std::free(s.slots);
+}
+
+// A request of more criteria than the thirty a fixed order once held: the last one still
+// restricts the result.
+TEST_F(MirTest, EveryCriterionOfALongRequestTakesPart)
+{
+    constexpr int kCriteria = 32;
+    Request& r = requests[0];
+    describe(r, kCriteria);
+    ASSERT_EQ(open(r), 0) << engineErrorText;
+    for (int16_t j = 1; j < kCriteria; ++j)
+        question(r, j, words[0]);
+    question(r, kCriteria, words[9]);
+    const std::set<int32_t> want = both(docs(words[0]), docs(words[9]));
+    ASSERT_NE(want, docs(words[0]));
+    ASSERT_EQ(MirEvaluate(&r.session, 0, 1), 0) << engineErrorText;
+    EXPECT_EQ(read(&r.session), want);
+    EXPECT_EQ(MirClose(&r.session), 0);
+}
+
+// Results evaluated before a suspension stay readable after the resume, whatever list the
+// evaluation left: a word's occurrences, a union, two criteria, a proximity; with the
+// package's document vector, without it (a base too large for one), and in counts mode.
+TEST_F(MirTest, ResultsOfEveryKindSurviveASuspension)
+{
+    struct Mode
+    {
+        const char* what;
+        int32_t listSize;
+        int32_t counts;
+    };
+    for (const Mode& m : {Mode{"vector", kDocs, 0}, Mode{"no vector", -1, 0}, Mode{"counts", kDocs, 1}}) {
+        SCOPED_TRACE(m.what);
+        countsMode = m.counts;
+        MirSession* sessions[2];
+        Request rs[2];
+        for (int k = 0; k < 2; ++k) {
+            describe(rs[k], 2);
+            sessions[k] = &rs[k].session;
+        }
+        const auto openOne = [&](Request& r) {
+            opened.push_back(&r.session);
+            return MirOpen(&r.session, work.c_str(), kOperators, nullptr, kProximities, m.counts ? 0x80 : 0,
+                           0, nullptr, nullptr, nullptr, m.listSize, nullptr, 0, recordNotify, 1, 1);
+        };
+        Request &one = rs[0], &two = rs[1];
+        ASSERT_EQ(openOne(one), 0) << engineErrorText;
+        // In counts mode a word's result holds each document's count of it.
+        question(one, 1, words[2]);
+        ASSERT_EQ(MirEvaluate(&one.session, 0, 1), 0) << engineErrorText;
+        if (m.counts) {
+            std::map<int32_t, int32_t> counted;
+            for (const auto& o : model[words[2]])
+                ++counted[o.doc];
+            EXPECT_EQ(valuesOf(&one.session), counted);
+        }
+        struct Case
+        {
+            std::string first, second;
+            std::set<int32_t> want;
+        };
+        const Case cases[] = {
+            {words[2], "", docs(words[2])},
+            {words[3] + " OU " + words[5], "", either(docs(words[3]), docs(words[5]))},
+            {words[0], words[1], both(docs(words[0]), docs(words[1]))},
+            {words[0] + " W3 " + words[1], "", {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.first + " / " + c.second);
+            question(one, 1, c.first);
+            question(one, 2, c.second);
+            ASSERT_EQ(MirEvaluate(&one.session, 0, 1), 0) << engineErrorText;
+            const std::set<int32_t> before = read(&one.session);
+            if (!c.want.empty())
+                EXPECT_EQ(before, c.want);
+            const std::map<int32_t, int32_t> values = valuesOf(&one.session);
+            ASSERT_EQ(MirSuspend(&one.session), 0);
+            // Another request takes the engine in between.
+            ASSERT_EQ(openOne(two), 0) << engineErrorText;
+            question(two, 1, words[4]);
+            ASSERT_EQ(MirEvaluate(&two.session, 0, 1), 0) << engineErrorText;
+            EXPECT_EQ(read(&two.session), docs(words[4]));
+            ASSERT_EQ(MirClose(&two.session), 0);
+            ASSERT_EQ(MirResume(&one.session), 0) << engineErrorText;
+            EXPECT_EQ(MirResultCount(&one.session), int32_t(before.size()));
+            EXPECT_EQ(read(&one.session), before);
+            EXPECT_EQ(valuesOf(&one.session), values);
+            // The criteria's own results too, combined again after the resume.
+            MirMarkChanged(&one.session, 0);
+            ASSERT_EQ(MirEvaluate(&one.session, 0, 1), 0) << engineErrorText;
+            EXPECT_EQ(read(&one.session), before);
+        }
+        EXPECT_EQ(MirClose(&one.session), 0);
+        opened.clear();
+        for (Request& r : rs)
+            std::free(r.session.slots);
+        countsMode = 0;
+        (void)sessions;
+    }
 }

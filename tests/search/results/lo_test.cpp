@@ -1,3 +1,4 @@
+#include "search/engine/engine.h"
 #include "search/results/lo.h"
 #include "search/results/lo_internal.h"
 
@@ -250,6 +251,12 @@ TEST_F(LoTest, SavedAndNamedListsLoadBack)
         std::string bytes = TempDir::read(dir.file("saved" + std::to_string(n)));
         ASSERT_GE(bytes.size(), 320u);
         EXPECT_EQ(uint8_t(bytes[0]), n > 1000 ? 70 : 6);
+        // The header names the list and where its data start; a bitmap's data is the vector.
+        EXPECT_EQ(bytes.substr(60, name.size() + 1), name + '\0');
+        EXPECT_EQ(uint8_t(bytes[52]), 64);
+        EXPECT_EQ(uint8_t(bytes[53]), 1);
+        if (n > 1000)
+            EXPECT_EQ(bytes.size(), 320u + size_t(LoVectorSize()));
         int32_t loaded = -1;
         ASSERT_EQ(LoLoad(name.c_str(), &loaded), 0);
         EXPECT_EQ(docSet(read(loaded)), docSet(e)) << n;
@@ -271,6 +278,62 @@ TEST_F(LoTest, SavedAndNamedListsLoadBack)
     EXPECT_EQ(docSet(read(h)), (std::set<int32_t>{2, 3}));
     LoFree(&h);
     EXPECT_EQ(LoLoad(windowsPath(dir.file("nothing")).c_str(), &h), LO_CANT_OPEN);
+    EXPECT_EQ(std::string(engineErrorText), windowsPath(dir.file("nothing")));
+    // An empty name loads nothing: refused only when no handle is given.
+    h = 5;
+    EXPECT_EQ(LoLoad("", &h), 0);
+    EXPECT_EQ(h, 5);
+    h = -1;
+    EXPECT_EQ(LoLoad("", &h), LO_LOAD);
+}
+
+// A list of the package's file saved while lists are kept in it goes to the directory (an
+// empty file under its name) and goes with the package; saved while they are not, it gets a
+// file of its own that a new package loads, a counts list with its counts.
+TEST_F(LoTest, ListsKeptForLaterOutliveThePackage)
+{
+    for (const int32_t counts : {0, 1}) {
+        SCOPED_TRACE(counts ? "counts" : "positions");
+        countsMode = counts;
+        const auto make = [&] {
+            int32_t h = -1;
+            EXPECT_EQ(LoCreate(13, nullptr, counts ? 0x80 : 1, 0, 0, &h, counts ? 3 : 1), 0);
+            for (auto [d, p] : Entries{{4, 1}, {4, 7}, {9, 2}, {12, 5}, {12, 6}, {12, 9}})
+                EXPECT_EQ(LoWriteOcc(h, d, p), 0);
+            EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+            LoClose(h);
+            EXPECT_EQ(LoRecordOf(h)->flags & (LO_MEMORY | LO_OWNFILE), 0);
+            return h;
+        };
+        // The copy keeps the documents, and a counts list's weighed counts.
+        const Entries want = {{4, 6}, {9, 3}, {12, 9}};
+        const auto kept = [&](const Entries& got) {
+            return counts ? got == want : docSet(got) == docSet(want);
+        };
+        const std::string named = windowsPath(dir.file("named")), own = windowsPath(dir.file("own"));
+        int32_t h = make();
+        saveInTempFile = 1;
+        ASSERT_EQ(LoSave(named.c_str(), h), 0);
+        LoFree(&h);
+        EXPECT_EQ(TempDir::read(dir.file("named")), "");
+        h = make();
+        saveInTempFile = 0;
+        ASSERT_EQ(LoSave(own.c_str(), h), 0);
+        saveInTempFile = 1;
+        LoFree(&h);
+        EXPECT_EQ(uint8_t(TempDir::read(dir.file("own"))[0]), counts ? 0x86 : 6);
+        ASSERT_EQ(LoLoad(own.c_str(), &h), 0);
+        EXPECT_TRUE(kept(read(h)));
+        LoFree(&h);
+
+        LoEndPkg();
+        ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0);
+        EXPECT_EQ(LoLoad(named.c_str(), &h), LO_CANT_CREATE); // its data went with the package
+        ASSERT_EQ(LoLoad(own.c_str(), &h), 0);
+        EXPECT_TRUE(kept(read(h)));
+        LoFree(&h);
+    }
+    countsMode = 0;
 }
 
 TEST_F(LoTest, DamagedSavedListsAreRefused)
