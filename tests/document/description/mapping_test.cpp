@@ -47,6 +47,20 @@ protected:
         return translate;
     }
 
+    // A folder made in the program's temporary folder, as a Linux path; empty on failure.
+    static std::string tmpFolder(const std::string& name)
+    {
+        JQF_PathSpec tmp{nullptr, 0};
+        std::string folder;
+        if (JQF_CreateTmpPathSpec(&tmp) != 0 || !VqLinuxPathOf(tmp.fPath, &folder))
+            folder.clear();
+        JQF_FreePathSpec(&tmp);
+        if (folder.empty())
+            return folder;
+        std::filesystem::create_directories(folder + "/" + name);
+        return folder + "/" + name;
+    }
+
     int fMarkers = 0;
 };
 
@@ -199,13 +213,8 @@ TEST_F(LoaderTest, AServerAddressReadsTheTextVariables)
 
 TEST_F(LoaderTest, CleanUpDeletesOnlyTheProgramsOwnFiles)
 {
-    JQF_PathSpec tmp{nullptr, 0};
-    ASSERT_EQ(JQF_CreateTmpPathSpec(&tmp), 0);
-    std::string tmpLinux;
-    ASSERT_TRUE(VqLinuxPathOf(tmp.fPath, &tmpLinux));
-    JQF_FreePathSpec(&tmp);
-    std::string cache = tmpLinux + "/desccache";
-    std::filesystem::create_directories(cache);
+    const std::string cache = tmpFolder("desccache");
+    ASSERT_FALSE(cache.empty());
     std::string outside = dir() + "/keep";
     std::filesystem::create_directories(outside);
     for (const char* name : {"c.fmt", "c.of7", "c.cor", "c.uf7"}) {
@@ -233,6 +242,42 @@ TEST_F(LoaderTest, CleanUpDeletesOnlyTheProgramsOwnFiles)
     }
     EXPECT_TRUE(std::filesystem::is_symlink(cache + "/l.fmt")) << "never through a link";
     EXPECT_TRUE(std::filesystem::exists(outside + "/c.fmt"));
+}
+
+// The clean-up level says which files go: a user's file never, a session's at load and
+// release only, a base's also when the base opens or closes, a query's every time.
+TEST_F(LoaderTest, CleanUpLevelsChooseTheFilesRemoved)
+{
+    const std::string cache = tmpFolder("levelcache");
+    ASSERT_FALSE(cache.empty());
+    const char* const kinds[] = {"usr", "session", "base", "exec"};
+    std::string dbs, subdbs;
+    for (const char* kind : kinds) {
+        dbs += std::string("<db id=\"") + kind + "\">" + kind + "</db>";
+        subdbs += std::string("<subdb db=\"") + kind + "\" tabcor=\"Y\" clean=\"" + kind + "\">" + kind +
+                  "</subdb>";
+    }
+    std::string path = writeDesc("levels.sgm", "<extinfo></extinfo><pathinfo><path id=\"T\" type=\"rel\" "
+                                               "root=\"_TMPPATH_\">levelcache</path></pathinfo>"
+                                               "<common><base id=\"B\" nbSupports=\"2\"><data path=\"T\">" +
+                                                   dbs + "</data><support num=\"1\" where=\"net\">" + subdbs +
+                                                   "</support></base>");
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    auto* base = find<JQ_BaseRef>(fRecord->bases, "B");
+    ASSERT_NE(base, nullptr);
+    const struct
+    {
+        int32_t level;
+        const char* kept; // one letter per kind: k kept, d deleted
+    } cases[] = {{3, "kkkd"}, {2, "kkdd"}, {1, "kddd"}};
+    for (const auto& c : cases) {
+        for (const char* kind : kinds)
+            std::ofstream(cache + "/" + kind + ".fmt") << "x";
+        ASSERT_EQ(JQ_CleanBaseTempFiles(base, c.level), 0) << JQ_LastErrorText;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(std::filesystem::exists(cache + "/" + kinds[i] + ".fmt"), c.kept[i] == 'k')
+                << "level " << c.level << ", " << kinds[i];
+    }
 }
 
 // ===================================================================== filters and references
