@@ -390,6 +390,12 @@ TEST_F(JqParseTest, HeaderVariables)
         }
         EXPECT_EQ(got, c.expected) << c.name;
     }
+    // Markup characters written as references in an attribute value. A '>' would end the
+    // tag where it stands, so only '<' and '&' are tried.
+    JQ_DescTree* t = nullptr;
+    EXPECT_EQ(raised([&] { t = parse("<userstr><str id=\"&inf;K&ampersand;\">v</str>"); }), "(none)");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(text(desctest::find<char>(t->userStrings, "<K&")), "v");
 }
 
 const char* askNothing(const char*)
