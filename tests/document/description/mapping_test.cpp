@@ -244,6 +244,47 @@ TEST_F(LoaderTest, CleanUpDeletesOnlyTheProgramsOwnFiles)
     EXPECT_TRUE(std::filesystem::exists(outside + "/c.fmt"));
 }
 
+struct DbCalls
+{
+    int acquired = 0, released = 0, queriesClosed = 0;
+};
+DbCalls gDbCalls;
+
+const JQ_BaseDbCalls kCountingDbCalls = {
+    [](JQ_BaseRef*, const char*, int16_t, int32_t) { return ++gDbCalls.acquired, 0; },
+    [](JQ_BaseRef*) { return ++gDbCalls.released, 0; },
+    [](JQ_BaseRef*, const char*, int32_t) -> void* { return nullptr; },
+    [](void*, int32_t) { return 0; },
+    [](void*, int32_t, JQ_BaseRef*) { return 0; },
+    [](JQ_BaseRef*) { return ++gDbCalls.queriesClosed, 0; },
+};
+
+// A second load into the same pointer frees the record it held without closing its
+// bases; a release closes the bases still open, once each.
+TEST_F(LoaderTest, ReloadFreesTheRecordWithoutClosingItsBases)
+{
+    JQ_SetBaseDbCalls(&kCountingDbCalls);
+    gDbCalls = {};
+    std::string path = writeDesc(
+        "reload.sgm", "<pathinfo><path id=\"A\" type=\"dbg\">" + desctest::descPathText(win(dir())) +
+                          "</path></pathinfo><common><base id=\"B\"><data path=\"A\">"
+                          "<db id=\"H\">h</db></data><hdg db=\"H\"></base>"
+                          "<base id=\"C\"></base></common>");
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    JQ_BaseRef* b = nullptr;
+    ASSERT_EQ(JQ_OpenBase(fRecord, "B", &b), 0);
+    EXPECT_EQ(gDbCalls.acquired, 1) << "the heading data base";
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    EXPECT_EQ(gDbCalls.released, 0);
+    EXPECT_EQ(gDbCalls.queriesClosed, 0);
+    ASSERT_EQ(JQ_OpenBase(fRecord, "B", &b), 0) << "the new record's base starts closed";
+    EXPECT_EQ(JQ_CloseDescFile(&fRecord), 0);
+    EXPECT_EQ(gDbCalls.released, 1) << "only the open base";
+    EXPECT_EQ(gDbCalls.queriesClosed, 1);
+    EXPECT_EQ(fRecord, nullptr);
+    JQ_SetBaseDbCalls(nullptr);
+}
+
 // The clean-up level says which files go: a user's file never, a session's at load and
 // release only, a base's also when the base opens or closes, a query's every time.
 TEST_F(LoaderTest, CleanUpLevelsChooseTheFilesRemoved)
