@@ -362,6 +362,12 @@ TEST(TextFilter, SharedTablesAndFiltering)
     EXPECT_STREQ(out.text(), "HELLO");
     upper.filterText(out, "hello", 2);
     EXPECT_STREQ(out.text(), "HE");
+    // Into a copy a pair of the single-byte table is spelt out, as the ligatures of the
+    // document base's filter are; only in place is it dropped.
+    upper.filterText(out, "ab-c+d", -1);
+    EXPECT_STREQ(out.text(), "ABCABD");
+    upper.filterText(out, "++", 1);
+    EXPECT_STREQ(out.text(), "AB");
     gNoTextFilter.filterText(out, "hello", -1);
     EXPECT_STREQ(out.text(), "hello");
     char plain[] = "same";
