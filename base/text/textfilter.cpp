@@ -18,8 +18,10 @@ bool drops(uint16_t entry)
     return entry == 0xFFFD || entry == 0xFFFF;
 }
 
-// The filter's tables applied in place: never longer than the text.
-int32_t filterBytes(const CharFilter* f, char* text, int32_t length)
+// The filter's tables applied from `text` to `to`, which may be `text` itself. In place
+// a pair from the single-byte table is dropped, so the text never grows; into a buffer of
+// twice the length it is spelt out, as the engine's text filtering does.
+int32_t filterBytes(const CharFilter* f, const char* text, int32_t length, char* to, bool spellPairs)
 {
     bool leads = f->lastLead >= f->firstLead;
     int32_t out = 0;
@@ -36,19 +38,26 @@ int32_t filterBytes(const CharFilter* f, char* text, int32_t length)
             if (drops(e))
                 continue;
             if (e > 0xFF)
-                text[out++] = static_cast<char>(e >> 8);
-            text[out++] = static_cast<char>(e & 0xFF);
+                to[out++] = static_cast<char>(e >> 8);
+            to[out++] = static_cast<char>(e & 0xFF);
             continue;
         }
         auto e = static_cast<uint16_t>(f->singleTable[b]);
         ++i;
-        if (drops(e) || e > 0xFF)
+        if (drops(e) || (e > 0xFF && !spellPairs))
             continue;
-        text[out++] = static_cast<char>(e);
+        if (e > 0xFF)
+            to[out++] = static_cast<char>(e >> 8);
+        to[out++] = static_cast<char>(e & 0xFF);
     }
-    if (out < length)
-        text[out] = '\0';
+    if (out < length || to != text)
+        to[out] = '\0';
     return out;
+}
+
+int32_t filterInPlaceBytes(const CharFilter* f, char* text, int32_t length)
+{
+    return filterBytes(f, text, length, text, false);
 }
 
 } // namespace
@@ -115,7 +124,7 @@ int32_t ATextFilter::filterBuffer(char* text) const
     if (!text)
         return 0;
     auto length = static_cast<int32_t>(std::strlen(text));
-    return fFilter ? filterBytes(fFilter, text, length) : length;
+    return fFilter ? filterInPlaceBytes(fFilter, text, length) : length;
 }
 
 int32_t ATextFilter::filterInPlace(AString& text) const
@@ -132,7 +141,7 @@ int32_t ATextFilter::filterInPlace(std::string& text) const
 {
     if (!fFilter)
         return static_cast<int32_t>(text.size());
-    const int32_t n = filterBytes(fFilter, text.data(), static_cast<int32_t>(text.size()));
+    const int32_t n = filterInPlaceBytes(fFilter, text.data(), static_cast<int32_t>(text.size()));
     text.resize(static_cast<size_t>(n));
     return n;
 }
@@ -145,8 +154,12 @@ void ATextFilter::filterText(AString& out, const char* text, int32_t length) con
     }
     if (length < 0)
         length = static_cast<int32_t>(std::strlen(text));
-    std::string own(text, static_cast<size_t>(length));
-    if (fFilter)
-        length = filterBytes(fFilter, own.data(), length);
-    out.assign(own.data(), static_cast<uint32_t>(length));
+    if (!fFilter) {
+        std::string own(text, static_cast<size_t>(length)); // the text may be the out string's
+        out.assign(own.data(), static_cast<uint32_t>(length));
+        return;
+    }
+    std::string filtered(2 * static_cast<size_t>(length) + 1, '\0');
+    length = filterBytes(fFilter, text, length, filtered.data(), true);
+    out.assign(filtered.data(), static_cast<uint32_t>(length));
 }

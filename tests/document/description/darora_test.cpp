@@ -333,6 +333,35 @@ TEST_F(DaroraTest, MountableResourcesAndNames)
     EXPECT_EQ(JQ_IsBaseCompiled(fRecord, "Case"), 1) << "no data on a mountable path";
 }
 
+// Filters, filter tables and stop lists are read whatever disc is in the drive: declared
+// on a disc path they stop the compile, also while that disc is present.
+TEST_F(DaroraTest, SearchResourcesOnADiscStopTheCompile)
+{
+    insertDisc();
+    const std::string paths = "<extinfo></extinfo><pathinfo><path id=\"CD\" type=\"sgn\" "
+                              "mountable=\"Y\">TESTDISC:vqt.sgn</path></pathinfo>";
+    const struct
+    {
+        const char* name;
+        const char* resource;
+    } cases[] = {
+        {"filter", "<filter id=\"F\"><platform plat=\"win\">f</platform></filter>"},
+        {"filter table", "<flt id=\"F\"><platform plat=\"win\">f</platform></flt>"},
+        {"stop list", "<stp id=\"S\">s</stp>"},
+    };
+    for (const auto& c : cases) {
+        std::string path =
+            writeDesc("res.sgm", paths + "<resource path=\"CD\">" + c.resource + "</resource>");
+        EXPECT_EQ(raised([&] { JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr); }), "") << c.name;
+        EXPECT_EQ(JQ_CloseDescFile(&fRecord), 0) << c.name;
+    }
+    // A thesaurus there is read once its disc is in.
+    std::string path =
+        writeDesc("res.sgm", paths + "<resource path=\"CD\"><thes id=\"T\">t</thes></resource>");
+    ASSERT_EQ(raised([&] { JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr); }), "(none)");
+    EXPECT_EQ(pathOf(find<JQ_ThesRef>(fRecord->resources->thesauri, "T")->file.spec), "E:\\t.abp");
+}
+
 TEST_F(DaroraTest, MissingPathIsTraced)
 {
     basetest::TraceCapture trace(1);

@@ -47,6 +47,20 @@ protected:
         return translate;
     }
 
+    // A folder made in the program's temporary folder, as a Linux path; empty on failure.
+    static std::string tmpFolder(const std::string& name)
+    {
+        JQF_PathSpec tmp{nullptr, 0};
+        std::string folder;
+        if (JQF_CreateTmpPathSpec(&tmp) != 0 || !VqLinuxPathOf(tmp.fPath, &folder))
+            folder.clear();
+        JQF_FreePathSpec(&tmp);
+        if (folder.empty())
+            return folder;
+        std::filesystem::create_directories(folder + "/" + name);
+        return folder + "/" + name;
+    }
+
     int fMarkers = 0;
 };
 
@@ -199,13 +213,8 @@ TEST_F(LoaderTest, AServerAddressReadsTheTextVariables)
 
 TEST_F(LoaderTest, CleanUpDeletesOnlyTheProgramsOwnFiles)
 {
-    JQF_PathSpec tmp{nullptr, 0};
-    ASSERT_EQ(JQF_CreateTmpPathSpec(&tmp), 0);
-    std::string tmpLinux;
-    ASSERT_TRUE(VqLinuxPathOf(tmp.fPath, &tmpLinux));
-    JQF_FreePathSpec(&tmp);
-    std::string cache = tmpLinux + "/desccache";
-    std::filesystem::create_directories(cache);
+    const std::string cache = tmpFolder("desccache");
+    ASSERT_FALSE(cache.empty());
     std::string outside = dir() + "/keep";
     std::filesystem::create_directories(outside);
     for (const char* name : {"c.fmt", "c.of7", "c.cor", "c.uf7"}) {
@@ -233,6 +242,83 @@ TEST_F(LoaderTest, CleanUpDeletesOnlyTheProgramsOwnFiles)
     }
     EXPECT_TRUE(std::filesystem::is_symlink(cache + "/l.fmt")) << "never through a link";
     EXPECT_TRUE(std::filesystem::exists(outside + "/c.fmt"));
+}
+
+struct DbCalls
+{
+    int acquired = 0, released = 0, queriesClosed = 0;
+};
+DbCalls gDbCalls;
+
+const JQ_BaseDbCalls kCountingDbCalls = {
+    [](JQ_BaseRef*, const char*, int16_t, int32_t) { return ++gDbCalls.acquired, 0; },
+    [](JQ_BaseRef*) { return ++gDbCalls.released, 0; },
+    [](JQ_BaseRef*, const char*, int32_t) -> void* { return nullptr; },
+    [](void*, int32_t) { return 0; },
+    [](void*, int32_t, JQ_BaseRef*) { return 0; },
+    [](JQ_BaseRef*) { return ++gDbCalls.queriesClosed, 0; },
+};
+
+// A second load into the same pointer frees the record it held without closing its
+// bases; a release closes the bases still open, once each.
+TEST_F(LoaderTest, ReloadFreesTheRecordWithoutClosingItsBases)
+{
+    JQ_SetBaseDbCalls(&kCountingDbCalls);
+    gDbCalls = {};
+    std::string path = writeDesc(
+        "reload.sgm", "<pathinfo><path id=\"A\" type=\"dbg\">" + desctest::descPathText(win(dir())) +
+                          "</path></pathinfo><common><base id=\"B\"><data path=\"A\">"
+                          "<db id=\"H\">h</db></data><hdg db=\"H\"></base>"
+                          "<base id=\"C\"></base></common>");
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    JQ_BaseRef* b = nullptr;
+    ASSERT_EQ(JQ_OpenBase(fRecord, "B", &b), 0);
+    EXPECT_EQ(gDbCalls.acquired, 1) << "the heading data base";
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    EXPECT_EQ(gDbCalls.released, 0);
+    EXPECT_EQ(gDbCalls.queriesClosed, 0);
+    ASSERT_EQ(JQ_OpenBase(fRecord, "B", &b), 0) << "the new record's base starts closed";
+    EXPECT_EQ(JQ_CloseDescFile(&fRecord), 0);
+    EXPECT_EQ(gDbCalls.released, 1) << "only the open base";
+    EXPECT_EQ(gDbCalls.queriesClosed, 1);
+    EXPECT_EQ(fRecord, nullptr);
+    JQ_SetBaseDbCalls(nullptr);
+}
+
+// The clean-up level says which files go: a user's file never, a session's at load and
+// release only, a base's also when the base opens or closes, a query's every time.
+TEST_F(LoaderTest, CleanUpLevelsChooseTheFilesRemoved)
+{
+    const std::string cache = tmpFolder("levelcache");
+    ASSERT_FALSE(cache.empty());
+    const char* const kinds[] = {"usr", "session", "base", "exec"};
+    std::string dbs, subdbs;
+    for (const char* kind : kinds) {
+        dbs += std::string("<db id=\"") + kind + "\">" + kind + "</db>";
+        subdbs += std::string("<subdb db=\"") + kind + "\" tabcor=\"Y\" clean=\"" + kind + "\">" + kind +
+                  "</subdb>";
+    }
+    std::string path = writeDesc("levels.sgm", "<extinfo></extinfo><pathinfo><path id=\"T\" type=\"rel\" "
+                                               "root=\"_TMPPATH_\">levelcache</path></pathinfo>"
+                                               "<common><base id=\"B\" nbSupports=\"2\"><data path=\"T\">" +
+                                                   dbs + "</data><support num=\"1\" where=\"net\">" + subdbs +
+                                                   "</support></base>");
+    ASSERT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 0) << JQ_LastErrorText;
+    auto* base = find<JQ_BaseRef>(fRecord->bases, "B");
+    ASSERT_NE(base, nullptr);
+    const struct
+    {
+        int32_t level;
+        const char* kept; // one letter per kind: k kept, d deleted
+    } cases[] = {{3, "kkkd"}, {2, "kkdd"}, {1, "kddd"}};
+    for (const auto& c : cases) {
+        for (const char* kind : kinds)
+            std::ofstream(cache + "/" + kind + ".fmt") << "x";
+        ASSERT_EQ(JQ_CleanBaseTempFiles(base, c.level), 0) << JQ_LastErrorText;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(std::filesystem::exists(cache + "/" + kinds[i] + ".fmt"), c.kept[i] == 'k')
+                << "level " << c.level << ", " << kinds[i];
+    }
 }
 
 // ===================================================================== filters and references
@@ -276,6 +362,12 @@ TEST(TextFilter, SharedTablesAndFiltering)
     EXPECT_STREQ(out.text(), "HELLO");
     upper.filterText(out, "hello", 2);
     EXPECT_STREQ(out.text(), "HE");
+    // Into a copy a pair of the single-byte table is spelt out, as the ligatures of the
+    // document base's filter are; only in place is it dropped.
+    upper.filterText(out, "ab-c+d", -1);
+    EXPECT_STREQ(out.text(), "ABCABD");
+    upper.filterText(out, "++", 1);
+    EXPECT_STREQ(out.text(), "AB");
     gNoTextFilter.filterText(out, "hello", -1);
     EXPECT_STREQ(out.text(), "hello");
     char plain[] = "same";

@@ -291,6 +291,72 @@ TEST_F(JqParseTest, SupportValuesMergeIntoTheSupportsFilesOnly)
     FreeAssoc(indexes);
 }
 
+// Small descriptions, one rule of the tree each: paths on the path variables and on
+// mountable roots, cache sizes taken from the enclosing elements, per-support copies and
+// the values a support passes on.
+TEST_F(JqParseTest, RecordsTakeTheirValuesFromTheEnclosingElements)
+{
+    const std::string paths = "<pathinfo><path id=\"APP\" root=\"_APPLIPATH_\">:x</path>"
+                              "<path id=\"DISC\" type=\"sgn\" mountable=\"Y\">d:m.sgn</path>"
+                              "<path id=\"ON\" root=\"DISC\" mountable=\"N\">:c</path></pathinfo>"
+                              "<resource path=\"APP\"><flt id=\"FL\"></flt></resource>";
+    int32_t rc = -1;
+    JQ_DescTree* t = parse(
+        paths + "<common><base id=\"B1\" nbSupports=\"3\"><general sizecache=\"77\">"
+                "<data sizecache=\"55\"><db id=\"T\" medium=\"chm\">t</db><db id=\"P\" medium=\"bmp\">p</db>"
+                "</data></general>"
+                "<support num=\"0\" nbcache=\"-5\"></support>"
+                "<support num=\"1\" nbcache=\"-5\" iscrypt=\"N\"></support>"
+                "<support num=\"2\" firstdoc=\"10\"></support></base>"
+                "<base id=\"B2\"><general sizecache=\"77\"><data><db id=\"T\">t</db></data></general></base>",
+        &rc);
+    ASSERT_EQ(rc, 0) << JQ_LastErrorText;
+    auto* app = find<JQ_DescPath>(t->pathInfo->paths, "APP");
+    ASSERT_NE(app, nullptr) << "a path variable is a root like any path";
+    EXPECT_STREQ(text(app->root), "_APPLIPATH_");
+    EXPECT_EQ(find<JQ_DescPath>(t->pathInfo->paths, "ON")->mountable, 1)
+        << "mountable \"N\" under a mountable root";
+
+    auto* b1 = find<JQ_DescBase>(t->bases, "B1");
+    ASSERT_NE(b1, nullptr);
+    EXPECT_EQ(b1->nbSuppRech, 3) << "nbSuppRech unwritten: every support is searched";
+    auto* plain = find<JQ_DescDb>(b1->dbs, "T");
+    ASSERT_EQ(plain->count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(text(plain->files[i].name), "t") << i;
+        EXPECT_EQ(plain->files[i].sizecache, 55) << i << ": the data element's value";
+        for (int j = 0; j < i; ++j)
+            EXPECT_NE(plain->files[i].name, plain->files[j].name) << "each copy owns its name";
+    }
+    EXPECT_EQ(find<JQ_DescDb>(b1->dbs, "P")->files[0].sizecache, 30720) << "a bitmap medium";
+    EXPECT_EQ(find<JQ_DescDb>(find<JQ_DescBase>(t->bases, "B2")->dbs, "T")->files[0].sizecache, 77)
+        << "data without sizecache: the general element's";
+
+    const struct
+    {
+        int support;
+        int32_t nbcache, iscrypt;
+    } passed[] = {{0, 5, 1}, {1, 5, 0}, {2, 1, 0}};
+    for (const auto& c : passed) {
+        EXPECT_EQ(plain->files[c.support].nbcache, c.nbcache) << c.support;
+        EXPECT_EQ(plain->files[c.support].iscrypt, c.iscrypt) << c.support;
+    }
+    EXPECT_EQ(b1->supports[2].firstdoc, -1) << "firstdoc without nbdoc";
+    EXPECT_EQ(b1->supports[2].end, -1);
+
+    // A thesaurus whose flt is unknown stops the parse but stays registered, unfilled.
+    rc = -1;
+    t = parse(paths + "<resource path=\"APP\" priority=\"9\"><thes id=\"TH\" flt=\"nope\" nbdoc=\"12\">",
+              &rc);
+    EXPECT_EQ(rc, 1302);
+    EXPECT_STREQ(JQ_LastErrorText, "thesTagFun");
+    auto* th = find<JQ_DescThesFile>(t->resource->thesauri, "th");
+    ASSERT_NE(th, nullptr);
+    EXPECT_EQ(th->nbdoc, 12);
+    EXPECT_EQ(th->priority, 0) << "the fields after flt stay unset";
+    EXPECT_EQ(th->path, nullptr);
+}
+
 TEST_F(JqParseTest, HeaderVariables)
 {
     struct Case
@@ -324,6 +390,12 @@ TEST_F(JqParseTest, HeaderVariables)
         }
         EXPECT_EQ(got, c.expected) << c.name;
     }
+    // Markup characters written as references in an attribute value. A '>' would end the
+    // tag where it stands, so only '<' and '&' are tried.
+    JQ_DescTree* t = nullptr;
+    EXPECT_EQ(raised([&] { t = parse("<userstr><str id=\"&inf;K&ampersand;\">v</str>"); }), "(none)");
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(text(desctest::find<char>(t->userStrings, "<K&")), "v");
 }
 
 const char* askNothing(const char*)

@@ -80,6 +80,38 @@ TEST_F(SgmWriterTest, PathBlockByInstallation)
         EXPECT_NE(block.find(c.contains), std::string::npos) << c.contains;
         EXPECT_EQ(block.rfind("<path id=\"HDROOT\" type=\"dbg\" >C|\\Vastoria\\data</path>\n", 0), 0u);
     }
+    // Whole blocks, entry order and spacing as written.
+    const std::string hd = "<path id=\"HDROOT\" type=\"dbg\" >C|\\d</path>\n";
+    const std::string cdroot = "<path id=\"CDROOT\" type=\"sgn\">DVDVQV1:vqv1.sgn</path>\n";
+    const std::string rootOnCd = "<path id=\"ROOT\"\t type=\"rel\" root=\"CDROOT\">:dest</path>\n";
+    const std::string opt1 = "<path id=\"HDOPT1\"  type=\"rel\" root=\"HDROOT\">:dest</path>\n";
+    const std::string opt2Cd = "<path id=\"HDOPT2\"  type=\"rel\" root=\"CDROOT\">:dest</path>\n";
+    const std::string opt2Hd = "<path id=\"HDOPT2\"  type=\"rel\" root=\"HDROOT\">:dest</path>\n";
+    std::string cdsOnDisk;
+    for (int n = 1; n <= 6; ++n)
+        cdsOnDisk +=
+            "<path id=\"ROOTCD" + std::to_string(n) + "\" type=\"rel\" root=\"HDROOT\">:dest</path>\n";
+    std::string discs, cdsOnDiscs;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string d = std::to_string(n);
+        discs +=
+            "<path id=\"CD" + d + "\" type=\"sgn\" mountable=\"Y\">CD" + d + "VQV1:vq" + d + ".sgn</path>\n";
+        cdsOnDiscs += "<path id=\"ROOTCD" + d + "\"\t type=\"rel\" root=\"CD" + d + "\">:dest</path>\n";
+    }
+    const struct
+    {
+        int16_t cds, kind;
+        std::string block;
+    } whole[] = {
+        {1, 0, hd + discs + opt1 + cdsOnDiscs},
+        {0, 0, hd + cdroot + rootOnCd + opt1 + opt2Cd},
+        {0, 1, hd + cdroot + rootOnCd + opt1 + opt2Hd},
+        {0, 2, hd + "<path id=\"ROOT\"\t type=\"rel\" root=\"HDROOT\">:dest</path>\n" + opt1 + opt2Hd},
+        {1, 1, hd + cdsOnDisk + opt1},
+    };
+    for (const auto& c : whole)
+        EXPECT_EQ(blockOf(APathInfoWriter(0, c.cds, AString(""), AString("C:\\d"), c.kind)), c.block)
+            << c.cds << "/" << c.kind;
     APathInfoWriter noColon(0, 0, AString(""), AString("\\\\server\\share"), 3);
     EXPECT_EQ(blockOf(noColon), "<path id=\"HDROOT\" type=\"dbg\" >\\\\server\\share</path>\n");
     EXPECT_EQ(blockOf(ASgmWriter(0, AString(""), AString("C:\\x"))), "");
