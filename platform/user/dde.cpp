@@ -386,8 +386,11 @@ int listenAt(const std::string& path)
         sockaddr_un probe{};
         probe.sun_family = AF_UNIX;
         std::memcpy(probe.sun_path, path.c_str(), path.size() + 1);
-        int test = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool live = test >= 0 && ::connect(test, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0;
+        // Without blocking: a server busy in a modal box takes no connection, and a full
+        // queue (EAGAIN) is a server that is there all the same.
+        int test = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        bool live = test >= 0 && (::connect(test, reinterpret_cast<sockaddr*>(&probe), sizeof probe) == 0 ||
+                                  errno == EAGAIN || errno == EINPROGRESS);
         if (test >= 0)
             ::close(test);
         if (live)

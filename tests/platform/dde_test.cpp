@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -198,6 +200,42 @@ TEST_F(DdeService, ABrokenPeerIsDroppedAndTheServiceGoesOn)
     EXPECT_EQ(::recv(fd, &byte, 1, MSG_DONTWAIT), 0) << "the service closed the connection";
     ::close(fd);
     EXPECT_TRUE(gCalls.empty());
+    EXPECT_EQ(vqtest::runDdeClient({service, "SELN", "request", "hello"}).status, 0);
+}
+
+// A server busy in a modal box takes no connection until its loop runs again: a second
+// start finds it there, its queue full, at once rather than waiting on it, and leaves it.
+TEST_F(DdeService, AServerWhoseQueueIsFullIsStillThere)
+{
+    const std::string path = vqdde::servicePath(service);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::vector<int> waiting;
+    for (int n = 0; n < 64; ++n) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        waiting.push_back(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ASSERT_EQ(errno, EAGAIN);
+            break;
+        }
+    }
+    ASSERT_LT(waiting.size(), 64u) << "the queue never filled";
+    DWORD second = 0;
+    ASSERT_EQ(DdeInitializeA(&second, callback,
+                             CBF_SKIP_ALLNOTIFICATIONS | CBF_FAIL_ADVISES | CBF_FAIL_EXECUTES, 0),
+              static_cast<UINT>(DMLERR_NO_ERROR));
+    HSZ same = DdeCreateStringHandleA(second, service.c_str(), CP_WINANSI);
+    EXPECT_EQ(DdeNameService(second, same, nullptr, DNS_REGISTER), nullptr);
+    EXPECT_EQ(DdeGetLastError(second), static_cast<UINT>(DMLERR_SYS_ERROR));
+    struct stat st;
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << "the running server's socket is left";
+    DdeFreeStringHandle(second, same);
+    DdeUninitialize(second);
+    for (int fd : waiting)
+        ::close(fd);
+    // Its loop running again, the server answers.
     EXPECT_EQ(vqtest::runDdeClient({service, "SELN", "request", "hello"}).status, 0);
 }
 
