@@ -11,6 +11,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -539,8 +540,9 @@ CharFilter* CompileFilter(const JQF_FileSpec* spec)
 {
     if (!spec || !filterModuleEnter())
         return nullptr;
+    // The path may be longer than the messages' room: it is cut there.
     char pathText[260] = "";
-    JQF_CopyPathText(&spec->fPath, pathText);
+    std::snprintf(pathText, sizeof pathText, "%s", spec->fPath.fPath ? spec->fPath.fPath : "");
     JQF_File* file = JQF_Open(spec, "rb");
     if (!file) {
         tracePrintf(0, "CompileFilter : cannot open %s\n", pathText);

@@ -852,9 +852,8 @@ int32_t AddQuestDates(char* text, int16_t field, uint8_t defaultOperator, uint8_
             JQF_PathSpec folder{nullptr, 0}, out{nullptr, 0};
             if (temporaryFolder && JQF_MakePathSpec(temporaryFolder, &folder) == 0) {
                 if (JQF_CreateTmpFileSpec("JQ", &folder, &out) == 0) {
-                    char buffer[520] = "";
-                    if (JQF_CopyPathText(&out, buffer))
-                        path = buffer;
+                    if (out.fPath)
+                        path = out.fPath;
                     JQF_FreePathSpec(&out);
                 }
                 JQF_FreePathSpec(&folder);

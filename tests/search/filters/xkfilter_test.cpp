@@ -11,7 +11,9 @@
 
 #include <iconv.h>
 
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +104,33 @@ TEST_F(FilterTest, SourceWithoutMappingLinesGivesNull)
     JQF_FreePathSpec(&p);
     EXPECT_EQ(CompileFilter(&missing), nullptr);
     JQF_FreeFileSpec(&missing);
+}
+
+// A filter file whose path is longer than the messages' room compiles, and a missing one
+// is refused, its path cut in the message rather than written past it.
+TEST_F(FilterTest, AFilterOnALongPathCompiles)
+{
+    const std::string folder = dir.path() + "/" + std::string(120, 'a') + "/" + std::string(120, 'b');
+    std::filesystem::create_directories(folder);
+    dir.write(folder.substr(dir.path().size() + 1) + "/long.flt", kLower);
+    for (const char* name : {"/long.flt", "/none.flt"}) {
+        JQF_PathSpec p{nullptr, 0};
+        // A rooted path without its drive is taken as it stands, whatever its length.
+        ASSERT_EQ(JQF_MakePathSpec(windowsPath(folder + name).substr(2).c_str(), &p), 0);
+        ASSERT_GT(std::strlen(p.fPath), 260u);
+        JQF_FileSpec spec{};
+        ASSERT_EQ(JQF_FileSpecFromPath(GetJQFileManager(), &p, 3, false, 0, 0, &spec), 0);
+        CharFilter* f = CompileFilter(&spec);
+        if (std::string(name) == "/long.flt") {
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(filter(f, "ABC"), "abc");
+            releaseFilter(f);
+        } else {
+            EXPECT_EQ(f, nullptr);
+        }
+        JQF_FreeFileSpec(&spec);
+        JQF_FreePathSpec(&p);
+    }
 }
 
 TEST_F(FilterTest, MappingLines)
