@@ -59,6 +59,19 @@ TEST(TabStops, UniformAndTextListsGiveTheirStops)
     EXPECT_EQ(marks.stopAt(4).fAlignment, 2);
     EXPECT_EQ(marks.stopAt(5).fRelation, 0);
     EXPECT_EQ(marks.stopAt(5).fValue, 12);
+
+    // Numbers past 32 bits stop at the nearest end of the range, as atol reads them.
+    ATabStops huge("99999999999,(-99999999999,4294967346", 0, 0, 0);
+    EXPECT_EQ(huge.stopAt(0).fPosition, INT32_MAX);
+    EXPECT_EQ(huge.stopAt(1).fPosition, INT32_MIN);
+    EXPECT_EQ(huge.stopAt(2).fPosition, INT32_MAX);
+    // Sums and relative stops past the range wrap in 32 bits; implied stops count on.
+    EXPECT_EQ(ATabStops("2147483647 1", 1, 0, 0).stopAt(1).fPosition, INT32_MIN);
+    EXPECT_EQ(ATabStops("2147483647,+1", 0, 0, 0).stopAt(1).fPosition, INT32_MIN);
+    EXPECT_EQ(ATabStops("-2147483647,-10", 0, 0, 0).stopAt(0).fPosition, 2147483639);
+    ATabStops far("-2147483648", 0, 0, 0);
+    EXPECT_EQ(far.stopAt(0).fPosition, -INT32_MAX);
+    EXPECT_EQ(far.nextStopIndex(100, -1), 67108868);
 }
 
 TEST(TabStops, TruncateScaleAndBadWidths)
