@@ -163,7 +163,7 @@ ATabStop ATabStops::stopAt(int32_t index) const
     if (index < n)
         return fStops[index];
     const int64_t position =
-        static_cast<int64_t>(lastPosition()) + static_cast<int64_t>(index - n + 1) * fDefaultStop.fPosition;
+        static_cast<int64_t>(lastPosition()) + (static_cast<int64_t>(index) - n + 1) * fDefaultStop.fPosition;
     return ATabStop(static_cast<int32_t>(position), fDefaultStop.fAlignment, 0, 0);
 }
 

@@ -72,6 +72,10 @@ TEST(TabStops, UniformAndTextListsGiveTheirStops)
     ATabStops far("-2147483648", 0, 0, 0);
     EXPECT_EQ(far.stopAt(0).fPosition, -INT32_MAX);
     EXPECT_EQ(far.nextStopIndex(100, -1), 67108868);
+    // The last index there is: its stop, one step past the largest position, wraps.
+    ATabStops unit(1, 0, 0, 0);
+    EXPECT_EQ(unit.nextStopIndex(INT32_MAX, -1), INT32_MAX);
+    EXPECT_EQ(unit.stopAt(INT32_MAX).fPosition, INT32_MIN);
 }
 
 TEST(TabStops, TruncateScaleAndBadWidths)
