@@ -50,7 +50,10 @@ int32_t mulDivRound(int32_t value, int32_t numerator, int32_t denominator)
     const bool negative = (product < 0) != (denominator < 0);
     const int64_t magnitude = (product < 0 ? -product : product) + half;
     const int64_t quotient = magnitude / (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
-    return static_cast<int32_t>(negative ? -quotient : quotient);
+    const int64_t result = negative ? -quotient : quotient;
+    if (result > INT32_MAX || result < INT32_MIN)
+        return -1;
+    return static_cast<int32_t>(result);
 }
 
 void ATabStop::scale(int32_t numerator, int32_t denominator)

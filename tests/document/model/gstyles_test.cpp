@@ -7,6 +7,7 @@
 
 #include "document/model/gstyles.h"
 #include "framework/application/fappli.h"
+#include "platform/win32/win32.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -92,7 +93,24 @@ TEST(TabStops, TruncateScaleAndBadWidths)
     EXPECT_EQ(scaled.fRefWidth, 7);
     ATabStops same(source, 5, 5);
     EXPECT_EQ(same.stopAt(1).fPosition, 101);
-    EXPECT_EQ(mulDivRound(5, 1, 0), -1);
+    // Rounded half away from zero; a result past 32 bits gives -1, as MulDiv answers.
+    const struct
+    {
+        int32_t value, numerator, denominator, want;
+    } divisions[] = {
+        {5, 1, 0, -1},          {5, 1, 2, 3},          {-5, 1, 2, -3},
+        {5, -1, 2, -3},         {7, 3, 4, 5},          {INT32_MAX, 2, 2, INT32_MAX},
+        {INT32_MAX, 3, 1, -1},  {INT32_MIN, 2, 1, -1}, {INT32_MIN, 1, 1, INT32_MIN},
+        {INT32_MAX, 2, -1, -1},
+    };
+    for (const auto& d : divisions)
+        EXPECT_EQ(mulDivRound(d.value, d.numerator, d.denominator), d.want)
+            << d.value << " * " << d.numerator << " / " << d.denominator;
+    // They agree with the system's MulDiv.
+    for (const auto& d : divisions)
+        EXPECT_EQ(mulDivRound(d.value, d.numerator, d.denominator),
+                  MulDiv(d.value, d.numerator, d.denominator))
+            << d.value << " * " << d.numerator << " / " << d.denominator;
     EXPECT_THROW(ATabStops(-1, 0, 0, 0), AError);
     EXPECT_THROW(source.stopAt(-1), AError);
 }
