@@ -1,5 +1,7 @@
 #include "document/model/gstyles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,30 @@
 
 // ----------------------------------------------------------------------- tab stops
 
+namespace {
+
+// atol of a 32-bit run-time library: a number past the range gives its nearest end, where
+// a 64-bit long would keep it whole and a narrowing cast would wrap it.
+int32_t atol32(const char* text)
+{
+    const long long value = std::strtoll(text ? text : "", nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+// Sums of stop positions wrap in 32 bits: a text of huge numbers gives odd stops, never an
+// overflow.
+int32_t wrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t wrapSub(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+} // namespace
+
 int32_t mulDivRound(int32_t value, int32_t numerator, int32_t denominator)
 {
     if (denominator == 0)
@@ -24,7 +50,10 @@ int32_t mulDivRound(int32_t value, int32_t numerator, int32_t denominator)
     const bool negative = (product < 0) != (denominator < 0);
     const int64_t magnitude = (product < 0 ? -product : product) + half;
     const int64_t quotient = magnitude / (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
-    return static_cast<int32_t>(negative ? -quotient : quotient);
+    const int64_t result = negative ? -quotient : quotient;
+    if (result > INT32_MAX || result < INT32_MIN)
+        return -1;
+    return static_cast<int32_t>(result);
 }
 
 void ATabStop::scale(int32_t numerator, int32_t denominator)
@@ -100,9 +129,9 @@ void ATabStops::parse(const char* text, int16_t summed, int32_t refWidth)
         int32_t number = 0;
         if (q < end) {
             const AString item(q, static_cast<uint32_t>(end - q));
-            number = static_cast<int32_t>(std::strtol(item.text(), nullptr, 10));
+            number = atol32(item.text());
         }
-        sum += number;
+        sum = wrapAdd(sum, number);
         fStops.append(ATabStop(summed ? sum : number, alignment, relation, percent));
         p = end + std::strspn(end, " ,;:");
         if (!*p)
@@ -120,14 +149,14 @@ void ATabStops::resolve()
         if (s.fRelation == 0)
             running = s.fPosition = s.fValue;
         else if (s.fRelation == 1)
-            running = s.fPosition = running + s.fValue;
+            running = s.fPosition = wrapAdd(running, s.fValue);
     }
     for (int32_t i = n - 1; i >= 0; --i) {
         ATabStop& s = fStops[i];
         if (s.fRelation == 0)
             running = s.fPosition;
         else if (s.fRelation == -1)
-            running = s.fPosition = running - s.fValue;
+            running = s.fPosition = wrapSub(running, s.fValue);
     }
 }
 
@@ -137,7 +166,7 @@ ATabStop ATabStops::stopAt(int32_t index) const
     if (index < n)
         return fStops[index];
     const int64_t position =
-        static_cast<int64_t>(lastPosition()) + static_cast<int64_t>(index - n + 1) * fDefaultStop.fPosition;
+        static_cast<int64_t>(lastPosition()) + (static_cast<int64_t>(index) - n + 1) * fDefaultStop.fPosition;
     return ATabStop(static_cast<int32_t>(position), fDefaultStop.fAlignment, 0, 0);
 }
 
@@ -160,8 +189,10 @@ int32_t ATabStops::nextStopIndex(int32_t position, int32_t index) const
         i = lo;
     }
     const int32_t w = fDefaultStop.fPosition;
-    if (i == n && w != 0)
-        i = n + (position - lastPosition()) / w;
+    if (i == n && w != 0) {
+        const int64_t implied = n + (static_cast<int64_t>(position) - lastPosition()) / w;
+        i = static_cast<int32_t>(std::clamp<int64_t>(implied, INT32_MIN, INT32_MAX));
+    }
     return index + 1 > i ? index + 1 : i;
 }
 
@@ -459,7 +490,7 @@ APath stylePath(const APath* folder, const char* name, const char* extension)
 
 int32_t number(const char* text)
 {
-    return static_cast<int32_t>(std::strtol(text ? text : "", nullptr, 10));
+    return atol32(text);
 }
 
 int16_t number16(const char* text)

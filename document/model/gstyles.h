@@ -56,7 +56,8 @@ private:
     int32_t lastPosition() const { return fStops.count() ? fStops[fStops.count() - 1].fPosition : 0; }
 };
 
-// MulDiv: the product in 64 bits, rounded to nearest; -1 for a zero denominator.
+// MulDiv: the product in 64 bits, rounded to nearest; -1 for a zero denominator or a
+// result that does not fit in 32 bits.
 int32_t mulDivRound(int32_t value, int32_t numerator, int32_t denominator);
 
 class AStyleSheet : public ARefCounted, public XML::Readable

@@ -105,6 +105,29 @@ TEST(ExpandTree, OneCollapsedItemHidesItsBody)
     checkMapping(tree.get());
 }
 
+// Between and after collapsed items the nearest one before the offset answers; inside one,
+// that one; past the text, none.
+TEST(ExpandTree, CollapsedItemAtFindsTheNearestCollapsedItem)
+{
+    auto tree = makeTree(40, {{-1, 5, 10, false}, {-1, 20, 25, false}});
+    AExpandItem* first = tree->itemAt(5);
+    AExpandItem* second = tree->itemAt(20);
+    const struct
+    {
+        int32_t offset;
+        AExpandItem* want;
+    } cases[] = {
+        {2, tree.get()}, {7, first}, {12, first}, {22, second}, {30, second}, {39, second}, {40, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree->collapsedItemAt(c.offset), c.want) << c.offset;
+    EXPECT_EQ(runs(tree.get(), 7), "[0,5)[10,20)[25,40)");
+    EXPECT_EQ(runs(tree.get(), 40), "invalid");
+    EXPECT_EQ(tree->fCursor.fRunStart, -1);
+    EXPECT_EQ(tree->fCursor.fRunEnd, -1);
+    checkMapping(tree.get());
+}
+
 TEST(ExpandTree, RevealOpensOutermostFirstAndTogglingUndoes)
 {
     auto tree = makeTree(30, {{-1, 10, 20, false}, {0, 12, 18, false}});

@@ -7,6 +7,7 @@
 #include "document/export/gexport.h"
 #include "document/lines/glines.h"
 #include "document/lines/grun_text.h"
+#include "document/model/gnotes.h"
 
 using namespace doctest;
 
@@ -174,6 +175,100 @@ TEST(Segments, FragmentsAreMadeOnceAndPositionsMapByModel)
     EXPECT_EQ(row.indexOfModelOffset(7), 0);
     EXPECT_EQ(row.modelRange(ARange{1, 3}).end, 4);
     row.fModel = nullptr; // not registered: nothing to tell the model
+}
+
+// A maker that gives no fragments and counts how often it is asked.
+class TEmptyBuilder : public AFragBuilder
+{
+public:
+    AFragment* makeFragments(ASegment*) override
+    {
+        ++calls;
+        return nullptr;
+    }
+    int calls = 0;
+};
+
+TEST(Segments, AMakerThatGivesNothingIsAskedOnce)
+{
+    auto* builder = new TEmptyBuilder;
+    ModelRef model(new ADocModel(new ATextParser(new AStringReader("line\n", -1)), builder, nullptr));
+    ARefCounted::addRef(model.model);
+    ASegmentRef s(model->segmentAt(0, true));
+    EXPECT_EQ(s->fragment(), nullptr);
+    EXPECT_EQ(s->fragment(), nullptr);
+    EXPECT_EQ(builder->calls, 1);
+    EXPECT_TRUE(s->fFlags & ASegment::kFragmentsMade);
+}
+
+TEST(Segments, InlineTagsAndTablesAreToldByTheirText)
+{
+    ModelRef model(makeModel("x\n"));
+    auto* notes = new AAnnotationList;
+    ARefCounted::addRef(notes);
+    model->setAnnotations(notes);
+    const struct
+    {
+        const char* text;
+        bool inlineTag, table;
+    } cases[] = {
+        {"/&TABLE:200&/", true, true},
+        {"ab /&TABLE:200&/", false, true},
+        {"/&X&/", true, false},
+        {"plain", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        ASegment s(model.model, ARange{0, 2}, AString(c.text));
+        EXPECT_EQ(s.isInlineTag(), c.inlineTag) << c.text;
+        EXPECT_EQ(s.hasTable(), c.table) << c.text;
+        EXPECT_EQ(s.annotations(), c.inlineTag ? nullptr : notes) << c.text;
+        s.fModel = nullptr; // not registered: nothing to tell the model
+    }
+    model->setAnnotations(nullptr);
+    ARefCounted::release(notes);
+}
+
+// Rows of a list: their text drops the line ends that close them.
+class TRowLines : public ALineSource
+{
+public:
+    void lineText(AString& out, int32_t index, int16_t) override
+    {
+        static const char* const rows[] = {"row\r\n\r\n", "\r\n", "last"};
+        out = AString(rows[index]);
+    }
+    int32_t lineCount() override { return 3; }
+};
+
+TEST(Segments, RowTextDropsItsLineEnds)
+{
+    ModelRef model(new ADocModel(new ALineSourceParser(new TRowLines), new AFragParser('/'), nullptr));
+    ARefCounted::addRef(model.model);
+    const char* const want[] = {"row", "", "last"};
+    for (int32_t row = 0; row < 3; ++row) {
+        ASegmentRef s(model->segmentAt(row, true));
+        ASSERT_NE(dynamic_cast<ARowSegment*>(s.get()), nullptr);
+        EXPECT_STREQ(s->text(ARange{0, s->textLength()}).text(), want[row]) << row;
+        EXPECT_STREQ(s->text(ARange{1, 1}).text(), "") << row;
+    }
+}
+
+// Without a model a word is the fragment's own display range; outside a link a fragment
+// is a piece of nothing.
+TEST(Segments, ChainHelpersWithoutModelOrLink)
+{
+    ASegment orphan(nullptr, ARange{0, 11}, AString("hello world"));
+    auto* text = new ATextFragment(&orphan, nullptr, ARange{3, 9}, 0, ARange{0, 0}, 0, 0, 0);
+    orphan.fFragment = text;
+    const ARange word = orphan.wordRange(text, 4);
+    EXPECT_EQ(word.start, 3);
+    EXPECT_EQ(word.end, 9);
+    const ARange extent = orphan.pieceExtent(text);
+    EXPECT_EQ(extent.start, 3);
+    EXPECT_EQ(extent.end, 9);
+    EXPECT_EQ(orphan.firstPiece(text), nullptr);
+    EXPECT_THROW(orphan.wordRange(nullptr, 0), AError);
 }
 
 } // namespace

@@ -414,6 +414,33 @@ TEST(NestedModels, FragmentRangeRunsOverHighlightedPieces)
     EXPECT_EQ(r.end, 1);
 }
 
+// Three highlighted pieces in a row make one run, which the piece after them does not
+// join; a key in a piece that is not highlighted ends its run at the key.
+TEST(NestedModels, FragmentRangeEndsAtTheLastHighlightedPiece)
+{
+    auto* set = new AHiliteSet;
+    auto* ranges = new ARangeHilite;
+    for (int32_t start : {4, 8, 12})
+        ranges->addRange(start, start + 2);
+    set->setRangeHilite(ranges);
+    ModelRef model(makeModel("ab/Bcd/Cef/Dgh/Eij\n", set));
+    {
+        ASegmentRef s(model->segmentAt(0, true));
+        ASSERT_EQ(describe(s->fragment()),
+                  "P@0 T[0,2)s0.0 T[4,6)s1.0h T[8,10)s2.0h T[12,14)s3.0h T[16,18)s4.0");
+    }
+    const struct
+    {
+        int32_t key, start, end;
+    } cases[] = {{5, 4, 14}, {9, 8, 14}, {13, 12, 14}, {17, 16, 17}, {1, 0, 1}};
+    for (const auto& c : cases) {
+        const ARange r = model->fragmentRangeAt(c.key);
+        EXPECT_EQ(r.start, c.start) << c.key;
+        EXPECT_EQ(r.end, c.end) << c.key;
+    }
+    EXPECT_EQ(model->fragmentRangeAt(40).end, 0) << "no segment holds the key";
+}
+
 } // namespace
 
 namespace {

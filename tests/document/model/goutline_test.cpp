@@ -297,10 +297,24 @@ TEST_F(OutlineModelTest, AButtonFragmentTogglesItsItem)
         if (f->linkKind() == 1 || f->linkKind() == 2)
             button = f;
     ASSERT_NE(button, nullptr);
+
+    // A fragment at whose key no item starts (the text after the heading's closing brace)
+    // changes nothing and tells nobody.
+    ASegmentRef last(model->segmentAt(at("dernier"), true));
+    AFragment* text = last.get()->fragment()->fNext;
+    ASSERT_NE(text, nullptr);
+    const int32_t length = model->modelLength();
+    listener.codes.clear();
+    model->toggleItem(text, 0);
+    EXPECT_TRUE(listener.codes.empty());
+    EXPECT_EQ(model->modelLength(), length);
+
     listener.codes.clear();
     model->toggleItem(button, 0);
     EXPECT_FALSE(model->isKeyShown(at("corps")));
     EXPECT_EQ(std::count(listener.codes.begin(), listener.codes.end(), 6), 1);
+
+    EXPECT_THROW(model->toggleItem(nullptr, 0), AError);
 }
 
 } // namespace

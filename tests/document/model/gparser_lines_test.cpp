@@ -4,6 +4,7 @@
 #include <string>
 
 #include "doc_support.h"
+#include "support/capture.h"
 
 using namespace doctest;
 
@@ -30,6 +31,14 @@ TEST(LineFragParser, CutsTheTargetOffEachRow)
     };
     for (const RowCase& c : cases)
         EXPECT_EQ(describeWith(new ALineFragParser('/'), c.text), c.expected) << c.text;
+    // Only a row cut short by a brace says so on the error stream.
+    for (const RowCase& c : cases) {
+        basetest::ErrorStreamCapture capture;
+        describeWith(new ALineFragParser('/'), c.text);
+        const bool cut = std::string(c.text).find('}') != std::string::npos;
+        EXPECT_EQ(capture.stream.text, cut ? "Parsing warning q!= end in ALineFragParser::parseData\n" : "")
+            << c.text;
+    }
 }
 
 TEST(MarkFragParser, ChoosesBetweenMarkAndTarget)

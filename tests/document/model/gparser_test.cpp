@@ -10,6 +10,7 @@
 #include "doc_support.h"
 #include "document/model/goutline.h"
 #include "document/views/gtext.h"
+#include "support/capture.h"
 
 using namespace doctest;
 
@@ -363,6 +364,12 @@ TEST(ParserError, PrintsItsMessageLine)
     EXPECT_EQ(error.isThrowable(), 1);
     ATraceStream null;
     error.print(null); // the null stream takes nothing and must not fail
+    basetest::CaptureStream stream;
+    error.print(stream);
+    EXPECT_EQ(stream.text, "bad outline\n");
+    basetest::CaptureStream empty;
+    AParserError().print(empty);
+    EXPECT_EQ(empty.text, "\n");
 }
 
 } // namespace

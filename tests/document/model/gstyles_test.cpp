@@ -7,6 +7,7 @@
 
 #include "document/model/gstyles.h"
 #include "framework/application/fappli.h"
+#include "platform/win32/win32.h"
 #include "support/command_output.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -59,6 +60,23 @@ TEST(TabStops, UniformAndTextListsGiveTheirStops)
     EXPECT_EQ(marks.stopAt(4).fAlignment, 2);
     EXPECT_EQ(marks.stopAt(5).fRelation, 0);
     EXPECT_EQ(marks.stopAt(5).fValue, 12);
+
+    // Numbers past 32 bits stop at the nearest end of the range, as atol reads them.
+    ATabStops huge("99999999999,(-99999999999,4294967346", 0, 0, 0);
+    EXPECT_EQ(huge.stopAt(0).fPosition, INT32_MAX);
+    EXPECT_EQ(huge.stopAt(1).fPosition, INT32_MIN);
+    EXPECT_EQ(huge.stopAt(2).fPosition, INT32_MAX);
+    // Sums and relative stops past the range wrap in 32 bits; implied stops count on.
+    EXPECT_EQ(ATabStops("2147483647 1", 1, 0, 0).stopAt(1).fPosition, INT32_MIN);
+    EXPECT_EQ(ATabStops("2147483647,+1", 0, 0, 0).stopAt(1).fPosition, INT32_MIN);
+    EXPECT_EQ(ATabStops("-2147483647,-10", 0, 0, 0).stopAt(0).fPosition, 2147483639);
+    ATabStops far("-2147483648", 0, 0, 0);
+    EXPECT_EQ(far.stopAt(0).fPosition, -INT32_MAX);
+    EXPECT_EQ(far.nextStopIndex(100, -1), 67108868);
+    // The last index there is: its stop, one step past the largest position, wraps.
+    ATabStops unit(1, 0, 0, 0);
+    EXPECT_EQ(unit.nextStopIndex(INT32_MAX, -1), INT32_MAX);
+    EXPECT_EQ(unit.stopAt(INT32_MAX).fPosition, INT32_MIN);
 }
 
 TEST(TabStops, TruncateScaleAndBadWidths)
@@ -75,7 +93,24 @@ TEST(TabStops, TruncateScaleAndBadWidths)
     EXPECT_EQ(scaled.fRefWidth, 7);
     ATabStops same(source, 5, 5);
     EXPECT_EQ(same.stopAt(1).fPosition, 101);
-    EXPECT_EQ(mulDivRound(5, 1, 0), -1);
+    // Rounded half away from zero; a result past 32 bits gives -1, as MulDiv answers.
+    const struct
+    {
+        int32_t value, numerator, denominator, want;
+    } divisions[] = {
+        {5, 1, 0, -1},          {5, 1, 2, 3},          {-5, 1, 2, -3},
+        {5, -1, 2, -3},         {7, 3, 4, 5},          {INT32_MAX, 2, 2, INT32_MAX},
+        {INT32_MAX, 3, 1, -1},  {INT32_MIN, 2, 1, -1}, {INT32_MIN, 1, 1, INT32_MIN},
+        {INT32_MAX, 2, -1, -1},
+    };
+    for (const auto& d : divisions)
+        EXPECT_EQ(mulDivRound(d.value, d.numerator, d.denominator), d.want)
+            << d.value << " * " << d.numerator << " / " << d.denominator;
+    // They agree with the system's MulDiv.
+    for (const auto& d : divisions)
+        EXPECT_EQ(mulDivRound(d.value, d.numerator, d.denominator),
+                  MulDiv(d.value, d.numerator, d.denominator))
+            << d.value << " * " << d.numerator << " / " << d.denominator;
     EXPECT_THROW(ATabStops(-1, 0, 0, 0), AError);
     EXPECT_THROW(source.stopAt(-1), AError);
 }

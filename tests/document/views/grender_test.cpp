@@ -391,11 +391,14 @@ TEST_F(RendererTest, RenderItemPlacesHeaderAndFooterAroundTheBody)
     page.setText(tall.c_str(), item, nullptr, nullptr);
     page.drawPage(small, 1, 0);
     EXPECT_EQ(page.fHeader->fFrame.bottom - page.fHeader->fFrame.top, 50);
+    EXPECT_EQ(page.fLastPage, 1) << "a page handled without painting is still the last one";
     page.setText("", item, nullptr, nullptr);
     EXPECT_EQ(page.fHeader, nullptr);
     page.placeHeader(small);
     EXPECT_EQ(page.fBounds.top, 0);
+    ARenderer* body = page.fBody;
     EXPECT_FALSE(page.prepareBody(1, renderer));
+    EXPECT_EQ(page.fBody, body);
 }
 
 // Tables in a text are laid out only by a table maker for the text's cell marker, which the
