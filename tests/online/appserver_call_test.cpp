@@ -340,6 +340,9 @@ TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
         account->setAccountVersion(10);
         run(8);
         EXPECT_EQ(account->getAccountVersion(), 13);
+        int16_t flag = 0;
+        run(7, &flag);
+        EXPECT_EQ(flag, 0);
         EXPECT_TRUE(onlinetest::shownBoxes().empty());
         EXPECT_TRUE(server.requests().empty());
     }
@@ -422,6 +425,7 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
          10},
         {7, "1\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
         {7, "OK\nrien\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
+        {7, "0\nrien\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
         {8,
          "OK\n",
          "POST /cgi/maj",
@@ -657,13 +661,10 @@ TEST(PlatformCode, NamesThePlatformAndVersionOrWAloneWhenTheQueryFails)
         const char* code;
         const char* text;
     } cases[] = {
-        {{TRUE, 2, 5, 1}, "W2501", "WIN251"},
-        {{TRUE, 2, 4, 0}, "W2400", "WIN240"},
-        {{TRUE, 1, 4, 10}, "W1410", "WIN1410"},
-        {{TRUE, 1, 4, 90}, "W1490", "WIN1490"},
-        {{TRUE, 2, 5, 123}, "W25123", "WIN25123"},
-        {{TRUE, 0, 3, 1}, "W0301", "WIN031"},
-        {{FALSE, 2, 5, 1}, "W", "WIN"},
+        {{TRUE, 2, 5, 1}, "W2501", "WIN251"},   {{TRUE, 2, 4, 0}, "W2400", "WIN240"},
+        {{TRUE, 2, 5, 0}, "W2500", "WIN250"},   {{TRUE, 1, 4, 10}, "W1410", "WIN1410"},
+        {{TRUE, 1, 4, 90}, "W1490", "WIN1490"}, {{TRUE, 2, 5, 123}, "W25123", "WIN25123"},
+        {{TRUE, 0, 3, 1}, "W0301", "WIN031"},   {{FALSE, 2, 5, 1}, "W", "WIN"},
     };
     setPlatformVersionQuery(scriptedQuery);
     for (const Case& c : cases) {
