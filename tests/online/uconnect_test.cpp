@@ -210,6 +210,70 @@ TEST_F(ServerConnection, TheMessageBlockHandler)
     }
 }
 
+// A connection that reads by address and answers the test's reply, counting its calls.
+class ScriptedConnection : public AServerConnection
+{
+public:
+    ScriptedConnection(const char* server, std::string reply)
+        : AServerConnection(server, "", "", "", ""), fReply(std::move(reply))
+    {
+    }
+    int16_t fetchesByUrl() override { return 1; }
+    int16_t connect() override { return ++fConnects, 1; }
+    int16_t disconnect() override { return ++fDisconnects, 1; }
+    int16_t fetch(const char*, const char*, char* buffer, int32_t size) override
+    {
+        std::strncpy(buffer, fReply.c_str(), static_cast<size_t>(size - 1));
+        return 1;
+    }
+    std::string fReply;
+    int fConnects = 0;
+    int fDisconnects = 0;
+};
+
+// The "Attention" box follows the block's show flag unless the exchange is quiet, whatever
+// the block says; the connection is closed on every path, a failed open included.
+TEST_F(ServerConnection, TheExchangesBoxFollowsTheShowFlagAndTheConnectionAlwaysCloses)
+{
+    struct Case
+    {
+        const char* reply;
+        int16_t quiet;
+        int16_t result;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"<msg>\n</msg>\n", 0, 1, {}},
+        {"<msg>\n0\nr\n1\n</msg>\n", 0, 1, {"Attention: "}},
+        {"<msg>\n0\nr\n1\nun\ndeux\n</msg>\n", 0, 1, {"Attention: undeux"}},
+        {"<msg>\n0\nr\n1\nun\n</msg>\n", 1, 1, {}},
+        {"", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        vqtest::resetDisplayRecords();
+        ScriptedConnection connection("http://srv.example", c.reply);
+        AServerExchange exchange(&connection, "", "/cgi/compte", "", "", "");
+        exchange.fQuiet = c.quiet;
+        EXPECT_EQ(exchange.perform(), c.result);
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_EQ(connection.fConnects, 1);
+        EXPECT_EQ(connection.fDisconnects, 1);
+        EXPECT_EQ(connection.fSession, nullptr);
+    }
+
+    // An open that fails: no connect and no read, and the connection is still closed.
+    vqtest::resetDisplayRecords();
+    ScriptedConnection nowhere("", "<msg>\n0\nr\n1\nlu\n</msg>\n");
+    AServerExchange exchange(&nowhere, "", "/cgi/compte", "", "", "");
+    basetest::ErrorStreamCapture errors;
+    EXPECT_EQ(exchange.perform(), 0);
+    EXPECT_EQ(nowhere.fConnects, 0);
+    EXPECT_EQ(nowhere.fDisconnects, 1);
+    EXPECT_EQ(nowhere.fSession, nullptr);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox}) << "the connection's box alone";
+    EXPECT_EQ(errors.stream.text.find("fConnection->"), std::string::npos) << "no trace without the log";
+}
+
 TEST_F(ServerConnection, EveryFailureGivesTheOneNetworkBoxAndNoSecretInTheTrace)
 {
     std::string closedUrl;
