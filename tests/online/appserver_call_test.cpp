@@ -478,6 +478,20 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
     EXPECT_EQ(bodyOf(requests[0]), "id=passlost&p_cookie1=&p_cookie2=");
     EXPECT_EQ(account->fReminderSent, 1);
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+
+    // So does an empty new password. A script key that is absent leaves the service's
+    // address followed by the parameters, and a negative version keeps its sign.
+    account->setNewPassword(AString());
+    run(4);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(bodyOf(server.requests()[1]), "p_cookie1=&p_cookie2=&p_password=&p_version=13");
+    base.keys.erase("GETMSG");
+    ANetServiceCall call(&base, nullptr, account.get(), nullptr);
+    call.setContext(0, -2, "", kCallCaption.c_str());
+    call.runOperation(7, nullptr);
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(requestLine(server.requests()[2]).rfind("GET /?p_version=-2 HTTP/1.", 0), 0u)
+        << server.requests()[2];
 }
 
 TEST_F(ServiceCalls, ARemarkIsPostedWithTheVersionAndPlatformAndItsAnswerShown)
