@@ -92,6 +92,45 @@ TEST_F(ServerConnection, RepliesGoIntoABufferOrAFile)
     netSetExtraCaFile(nullptr);
 }
 
+// A stream that takes one byte less than it is given.
+int32_t takeOneByteLess(JQF_File*, const void*, int32_t n)
+{
+    return n > 0 ? n - 1 : 0;
+}
+
+// A piece of the body goes into the buffer up to a zero byte in it; a stream that takes
+// fewer bytes than it was given ends the request with the network box.
+TEST_F(ServerConnection, ABufferKeepsAPieceUpToItsZeroByteAndAShortWriteFailsTheRequest)
+{
+    LoopbackHttpServer server(
+        {LoopbackHttpServer::reply(200, std::string("ab\0cd", 5)), LoopbackHttpServer::reply(200, "texte")});
+    AServerConnection connection(server.url().c_str(), "", "", "", "ACCESS");
+    ASSERT_TRUE(connection.open(nullptr, nullptr, nullptr));
+    connection.setRequestPath("/p");
+    ASSERT_TRUE(connection.connect());
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+    buffer[0] = 0;
+    EXPECT_TRUE(connection.requestToBuffer(buffer, "", "", "", sizeof buffer));
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(buffer[3], '#') << "nothing of the piece past its zero byte";
+    EXPECT_TRUE(boxes().empty());
+
+    vqtest::TempDir dir;
+    AFile file(AFileSpec(APath(dir.file("reply.txt").c_str()), 1, nullptr, 0), "w+");
+    const JQF_FileOps* own = file.file()->fOps;
+    JQF_FileOps shortWrites = *own;
+    shortWrites.write = takeOneByteLess;
+    file.file()->fOps = &shortWrites;
+    ASSERT_TRUE(connection.connect());
+    EXPECT_FALSE(connection.requestToStream(file.file(), "", "", ""));
+    file.file()->fOps = own;
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox});
+    EXPECT_EQ(connection.fSession->fHttpConnection->fSocket, -1) << "the socket is closed";
+    EXPECT_TRUE(connection.disconnect());
+    EXPECT_TRUE(connection.close());
+}
+
 TEST_F(ServerConnection, OpenPreparesTheSessionFromItsTexts)
 {
     struct Case
