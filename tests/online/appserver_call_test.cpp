@@ -293,6 +293,39 @@ TEST_F(ServiceCalls, AnUnreachableServiceGivesTheNetworkBoxAndAnEmptySessionCook
     EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{kCallNetworkBox, kCallNetworkBox}));
 }
 
+// The operations post their fields in place of the address's query; an answer without a
+// body is still no answer, as it is for the address: the network box, and the account is
+// left as the failure leaves it.
+TEST_F(ServiceCalls, AnAnswerWithoutABodyIsNoAnswerForThePostedOperations)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "")}, tls());
+    pointAt(server);
+    account->setConnectionMode(2);
+    account->setIdentified(0);
+    run(2);
+    EXPECT_STREQ(account->getCookie2().text(), "");
+    EXPECT_EQ(account->getConnectionMode(), 2);
+    EXPECT_EQ(account->isIdentified(), 0);
+    account->setNewPassword(AString("nouveau"));
+    run(4);
+    EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1) << "the password is kept";
+    account->fReminderSent = 1;
+    run(5);
+    EXPECT_EQ(account->fReminderSent, 0);
+    account->setAccountVersion(10);
+    run(8);
+    EXPECT_EQ(account->getAccountVersion(), 10);
+    EXPECT_EQ(server.requests().size(), 4u);
+    EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>(4, kCallNetworkBox));
+
+    // An answer with a body is one, however short.
+    server.rescript({LoopbackHttpServer::reply(200, "0")});
+    account->fReminderSent = 0;
+    run(5);
+    EXPECT_EQ(account->fReminderSent, 1);
+    EXPECT_EQ(onlinetest::shownBoxes().size(), 4u);
+}
+
 TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
 {
     struct Case
