@@ -5,15 +5,19 @@
 #include "base/strings/bstrutil.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "framework/application/fwsock.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -538,6 +542,47 @@ TEST_F(HttpClient, AnExchangeLeavesItsSocketOpenOnSuccessAndClosesItOnARefusal)
     basetest::TraceCapture trace(5);
     EXPECT_EQ(httpExchange(s->fHttpConnection, collect, nullptr), kHttpNoRequest);
     EXPECT_EQ(trace.lines, "");
+}
+
+// While the exchange waits for the host, the wait hook dispatches what comes; the Pause key
+// cancels the wait, and the exchange ends as a failed wait, long before the time-out.
+TEST_F(HttpClient, ThePauseKeyCancelsTheWaitForTheHost)
+{
+    httpCleanup();
+    ASSERT_EQ(httpStartup(), 0);
+    uint16_t port = 0;
+    const int silent = vqtest::listenOnLoopback(&port); // takes the connection, answers nothing
+    HttpSession* s = session("http://127.0.0.1:" + std::to_string(port));
+    ASSERT_EQ(httpInitSession(s), 0);
+    ASSERT_EQ(httpOpenSession(s), 0);
+    ASSERT_EQ(httpBuildSearchRequest(s, "q", 1), 0);
+    // The reader's key goes to the window that has the focus.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "VqHttpWaitTest";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "VqHttpWaitTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetFocus(window);
+    vqtest::runUntilIdle();
+    httpCancelled = 0;
+    vqtest::keyDown(VK_PAUSE);
+    {
+        basetest::TraceCapture trace(5);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(httpExchange(s->fHttpConnection, collect, nullptr), kHttpReadFailed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kHttpWaitSeconds / 2));
+        EXPECT_NE(trace.lines.find("JQHTTP: Unexpected select error on"), std::string::npos) << trace.lines;
+    }
+    EXPECT_EQ(httpCancelled, 1);
+    EXPECT_EQ(s->fHttpConnection->fSocket, -1);
+    vqtest::resetInput();
+    DestroyWindow(window);
+    UnregisterClassA("VqHttpWaitTest", nullptr);
+    ::close(silent);
+    httpCleanup();
+    ASSERT_EQ(httpStartupEx(nullptr), 0);
 }
 
 int32_t gAttempts[8];
