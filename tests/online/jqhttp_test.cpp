@@ -84,6 +84,9 @@ TEST(HttpModule, StartsWithItsWaitHookAndCleansUp)
     EXPECT_EQ(gWinsockLibrary, nullptr);
     EXPECT_EQ(httpStartup(), 0);
     EXPECT_NE(gBlockingHook, nullptr) << "the program's start-up sets the wait hook";
+    const FARPROC hook = gBlockingHook;
+    EXPECT_EQ(httpStartupEx(nullptr), 0);
+    EXPECT_EQ(gBlockingHook, hook) << "a hook in place stays, whatever the hook owner";
     EXPECT_EQ(httpWaitHook(), 0) << "nothing in the message queue";
     EXPECT_EQ(httpCleanup(), 0);
     EXPECT_EQ(gBlockingHook, nullptr);
