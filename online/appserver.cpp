@@ -32,6 +32,21 @@ int32_t copyTerminated(const char* data, int32_t length, void* closure)
     return rc;
 }
 
+// A posted form standing for an address's query: whether its answer brought a body.
+struct PostedReply
+{
+    ReplyBuffer reply;
+    bool body = false;
+};
+
+int32_t copyPosted(const char* data, int32_t length, void* closure)
+{
+    auto* posted = static_cast<PostedReply*>(closure);
+    if (length > 0)
+        posted->body = true;
+    return posted->reply.buffer ? copyTerminated(data, length, &posted->reply) : 0;
+}
+
 // The loads leave the size's bound to the copy: a limit under it is only a saving.
 int32_t loadLimit(int32_t size)
 {
@@ -132,8 +147,17 @@ int16_t AServerRequest::finish(int32_t result)
 
 int16_t AServerRequest::fetch(const char* path, const char* params, char* buffer, int32_t size)
 {
-    if (fPostsParams)
-        return post(path, "", params, buffer, size);
+    if (fPostsParams) {
+        // The form stands for the address's query: an answer without a body is no answer,
+        // as it is for the address.
+        const AString url = buildUrl(path, "");
+        useProxy();
+        PostedReply posted{{buffer, size}};
+        int32_t rc = JqMozillaPostUrl(url.text(), 0, params ? params : "", copyPosted, &posted);
+        if (rc == 0 && !posted.body)
+            rc = kStreamLoadNoBody;
+        return finish(rc);
+    }
     const AString url = buildUrl(path, params);
     useProxy();
     ReplyBuffer reply{buffer, size};

@@ -293,6 +293,39 @@ TEST_F(ServiceCalls, AnUnreachableServiceGivesTheNetworkBoxAndAnEmptySessionCook
     EXPECT_EQ(onlinetest::shownBoxes(), (std::vector<std::string>{kCallNetworkBox, kCallNetworkBox}));
 }
 
+// The operations post their fields in place of the address's query; an answer without a
+// body is still no answer, as it is for the address: the network box, and the account is
+// left as the failure leaves it.
+TEST_F(ServiceCalls, AnAnswerWithoutABodyIsNoAnswerForThePostedOperations)
+{
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "")}, tls());
+    pointAt(server);
+    account->setConnectionMode(2);
+    account->setIdentified(0);
+    run(2);
+    EXPECT_STREQ(account->getCookie2().text(), "");
+    EXPECT_EQ(account->getConnectionMode(), 2);
+    EXPECT_EQ(account->isIdentified(), 0);
+    account->setNewPassword(AString("nouveau"));
+    run(4);
+    EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1) << "the password is kept";
+    account->fReminderSent = 1;
+    run(5);
+    EXPECT_EQ(account->fReminderSent, 0);
+    account->setAccountVersion(10);
+    run(8);
+    EXPECT_EQ(account->getAccountVersion(), 10);
+    EXPECT_EQ(server.requests().size(), 4u);
+    EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>(4, kCallNetworkBox));
+
+    // An answer with a body is one, however short.
+    server.rescript({LoopbackHttpServer::reply(200, "0")});
+    account->fReminderSent = 0;
+    run(5);
+    EXPECT_EQ(account->fReminderSent, 1);
+    EXPECT_EQ(onlinetest::shownBoxes().size(), 4u);
+}
+
 TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
 {
     struct Case
@@ -340,6 +373,9 @@ TEST_F(ServiceCalls, TheTestSwitchSendsNothingAndAnswersEveryOperation)
         account->setAccountVersion(10);
         run(8);
         EXPECT_EQ(account->getAccountVersion(), 13);
+        int16_t flag = 0;
+        run(7, &flag);
+        EXPECT_EQ(flag, 0);
         EXPECT_TRUE(onlinetest::shownBoxes().empty());
         EXPECT_TRUE(server.requests().empty());
     }
@@ -422,6 +458,7 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
          10},
         {7, "1\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
         {7, "OK\nrien\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
+        {7, "0\nrien\n", "GET /cgi/msg?p_version=13", nullptr, {}, "mot/de=passe", 0, 10},
         {8,
          "OK\n",
          "POST /cgi/maj",
@@ -474,6 +511,20 @@ TEST_F(ServiceCalls, TheOtherOperationsSendTheirFieldsAndApplyTheReply)
     EXPECT_EQ(bodyOf(requests[0]), "id=passlost&p_cookie1=&p_cookie2=");
     EXPECT_EQ(account->fReminderSent, 1);
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+
+    // So does an empty new password. A script key that is absent leaves the service's
+    // address followed by the parameters, and a negative version keeps its sign.
+    account->setNewPassword(AString());
+    run(4);
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(bodyOf(server.requests()[1]), "p_cookie1=&p_cookie2=&p_password=&p_version=13");
+    base.keys.erase("GETMSG");
+    ANetServiceCall call(&base, nullptr, account.get(), nullptr);
+    call.setContext(0, -2, "", kCallCaption.c_str());
+    call.runOperation(7, nullptr);
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(requestLine(server.requests()[2]).rfind("GET /?p_version=-2 HTTP/1.", 0), 0u)
+        << server.requests()[2];
 }
 
 TEST_F(ServiceCalls, ARemarkIsPostedWithTheVersionAndPlatformAndItsAnswerShown)
@@ -657,13 +708,10 @@ TEST(PlatformCode, NamesThePlatformAndVersionOrWAloneWhenTheQueryFails)
         const char* code;
         const char* text;
     } cases[] = {
-        {{TRUE, 2, 5, 1}, "W2501", "WIN251"},
-        {{TRUE, 2, 4, 0}, "W2400", "WIN240"},
-        {{TRUE, 1, 4, 10}, "W1410", "WIN1410"},
-        {{TRUE, 1, 4, 90}, "W1490", "WIN1490"},
-        {{TRUE, 2, 5, 123}, "W25123", "WIN25123"},
-        {{TRUE, 0, 3, 1}, "W0301", "WIN031"},
-        {{FALSE, 2, 5, 1}, "W", "WIN"},
+        {{TRUE, 2, 5, 1}, "W2501", "WIN251"},   {{TRUE, 2, 4, 0}, "W2400", "WIN240"},
+        {{TRUE, 2, 5, 0}, "W2500", "WIN250"},   {{TRUE, 1, 4, 10}, "W1410", "WIN1410"},
+        {{TRUE, 1, 4, 90}, "W1490", "WIN1490"}, {{TRUE, 2, 5, 123}, "W25123", "WIN25123"},
+        {{TRUE, 0, 3, 1}, "W0301", "WIN031"},   {{FALSE, 2, 5, 1}, "W", "WIN"},
     };
     setPlatformVersionQuery(scriptedQuery);
     for (const Case& c : cases) {

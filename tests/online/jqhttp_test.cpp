@@ -1,17 +1,23 @@
 // The HTTP client against a server the test starts on 127.0.0.1.
 #include "online/jqhttp.h"
 
+#include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "framework/application/fwsock.h"
+#include "platform/testing/testing.h"
+#include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
 #include "support/loopback.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,6 +84,9 @@ TEST(HttpModule, StartsWithItsWaitHookAndCleansUp)
     EXPECT_EQ(gWinsockLibrary, nullptr);
     EXPECT_EQ(httpStartup(), 0);
     EXPECT_NE(gBlockingHook, nullptr) << "the program's start-up sets the wait hook";
+    const FARPROC hook = gBlockingHook;
+    EXPECT_EQ(httpStartupEx(nullptr), 0);
+    EXPECT_EQ(gBlockingHook, hook) << "a hook in place stays, whatever the hook owner";
     EXPECT_EQ(httpWaitHook(), 0) << "nothing in the message queue";
     EXPECT_EQ(httpCleanup(), 0);
     EXPECT_EQ(gBlockingHook, nullptr);
@@ -221,6 +230,106 @@ TEST_F(HttpClient, ConnectFailuresLeaveNoSocket)
     notInit->fHttpConnection = nullptr;
 }
 
+// A session connects once however often it is opened; its reset closes the socket its open
+// made, and leaves one the caller connected itself for the caller to close. An open that
+// failed tries again the next time.
+TEST_F(HttpClient, ASessionConnectsOnceAndItsResetClosesTheSocketItsOpenMade)
+{
+    vqtest::LoopbackEchoServer echo;
+    HttpSession* s = session("http://127.0.0.1:" + std::to_string(echo.port()));
+    ASSERT_EQ(httpInitSession(s), 0);
+    EXPECT_EQ(s->fHttpConnection->fState, kHttpNotConnected);
+    ASSERT_EQ(httpOpenSession(s), 0);
+    const int32_t opened = s->fHttpConnection->fSocket;
+    ASSERT_NE(opened, -1);
+    EXPECT_EQ(s->fHttpConnection->fState, kHttpConnected);
+    EXPECT_EQ(s->fOpen, 1);
+    char byte = 'x';
+    {
+        basetest::TraceCapture trace(5);
+        EXPECT_EQ(httpOpenSession(s), 0);
+        EXPECT_EQ(s->fHttpConnection->fSocket, opened);
+        EXPECT_EQ(trace.lines.find("connected to"), std::string::npos) << "no second connection";
+        EXPECT_EQ(winsockSend(static_cast<SOCKET>(opened), &byte, 1, 0), 1);
+        ASSERT_EQ(httpResetSession(s), 0);
+        EXPECT_NE(trace.lines.find("JQHTTP: Closing Connection, socket " + std::to_string(opened) + "\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(s->fOpen, 0);
+    EXPECT_LT(winsockSend(static_cast<SOCKET>(opened), &byte, 1, 0), 0) << "the reset closed the socket";
+
+    ASSERT_EQ(httpInitSession(s), 0);
+    ASSERT_EQ(httpConnect(s->fHttpConnection), 0);
+    const auto own = static_cast<SOCKET>(s->fHttpConnection->fSocket);
+    {
+        basetest::TraceCapture trace(5);
+        ASSERT_EQ(httpResetSession(s), 0);
+        EXPECT_EQ(trace.lines.find("Closing Connection"), std::string::npos);
+    }
+    EXPECT_EQ(winsockSend(own, &byte, 1, 0), 1) << "the caller's own socket stays open";
+    EXPECT_EQ(winsockClosesocket(own), 0);
+
+    HttpSession* refused =
+        session("http://127.0.0.1:" + std::to_string(vqtest::LoopbackEchoServer::closedPort()));
+    ASSERT_EQ(httpInitSession(refused), 0);
+    EXPECT_EQ(httpOpenSession(refused), kHttpConnectFailed);
+    basetest::TraceCapture trace(5);
+    EXPECT_EQ(httpOpenSession(refused), kHttpConnectFailed);
+    EXPECT_NE(trace.lines.find("JQHTTP: Unable to connect to remote host"), std::string::npos)
+        << "the next open connects again";
+    EXPECT_EQ(refused->fLastError, kHttpConnectFailed);
+    EXPECT_EQ(refused->fOpen, 0);
+
+    // Closing a connection without a socket.
+    HttpConnection none{};
+    none.fSocket = -1;
+    none.fState = kHttpConnected;
+    EXPECT_EQ(httpClose(&none), 0);
+    EXPECT_EQ(none.fState, kHttpNotConnected);
+    EXPECT_NE(trace.lines.find("JQHTTP: Closing Connection, socket -1\n"), std::string::npos);
+}
+
+TEST_F(HttpClient, TheHeaderBlockCarriesItsLinesInOrder)
+{
+    const std::string banner = std::string("User-Agent: ") + kHttpBanner + "\r\n";
+    const std::string plain =
+        banner + "Accept: text/html\r\nAccept: application/octet-stream\r\nAccept: */*\r\n\r\n";
+    struct Case
+    {
+        int16_t kind;
+        const char* referer;
+        const char* agent;
+        const char* proxyLine;
+        std::string block;
+    } cases[] = {
+        {0, nullptr, nullptr, nullptr, plain},
+        {3, nullptr, nullptr, nullptr, plain},
+        {-1, nullptr, nullptr, nullptr, plain},
+        {1, "R", "UA", nullptr,
+         "User-Agent: UA\r\nReferer: R\r\nAccept: text/html\r\nAccept: application/x-jqsearch\r\n"
+         "Accept: application/octet-stream\r\nAccept: */*\r\n\r\n"},
+        {2, "", nullptr, nullptr,
+         banner + "Referer: \r\nAccept: text/html\r\nAccept: application/x-jqdocument\r\n"
+                  "Accept: application/octet-stream\r\nAccept: */*\r\n\r\n"},
+        {0, nullptr, "UA", "Proxy-Authorization: Basic dTpw",
+         "User-Agent: UA\r\nAccept: text/html\r\nAccept: application/octet-stream\r\nAccept: */*\r\n"
+         "Proxy-Authorization: Basic dTpw\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        HttpSession* s = session("http://srv");
+        s->fProxyUrl = "http://10.0.0.9:8080";
+        ASSERT_EQ(httpInitSession(s), 0);
+        if (c.proxyLine)
+            s->fHttpConnection->fProxyAuthorization = dupString(c.proxyLine, __FILE__, __LINE__);
+        char* block = nullptr;
+        ASSERT_EQ(httpBuildHeaders(s->fHttpConnection, &block, c.kind, c.referer, c.agent), 0);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::string(block), c.block);
+        memFree(block);
+    }
+}
+
 TEST_F(HttpClient, SearchSendsItsRequestAndStreamsTheBody)
 {
     LoopbackHttpServer server({LoopbackHttpServer::reply(200, "hello", "Server: t\r\n")});
@@ -329,6 +438,156 @@ TEST_F(HttpClient, ConversionThatStopsEndsTheExchange)
     EXPECT_EQ(httpDefaultConvert("x", 1, nullptr), -1);
 }
 
+// One exchange on a connection the caller opened: the body reaches the conversion as it
+// comes and the socket stays open for the caller; a refused status closes it.
+TEST_F(HttpClient, AnExchangeLeavesItsSocketOpenOnSuccessAndClosesItOnARefusal)
+{
+    struct Piece
+    {
+        std::vector<std::string> pieces;
+        int32_t failOnCall = 0; // 0: never
+    };
+    auto record = [](const char* bytes, int32_t length, void* context) -> int32_t {
+        auto* p = static_cast<Piece*>(context);
+        p->pieces.emplace_back(bytes, static_cast<size_t>(length));
+        return static_cast<int32_t>(p->pieces.size()) == p->failOnCall ? 7 : 0;
+    };
+    struct Case
+    {
+        std::string reply;
+        int32_t failOnCall;
+        int32_t code;
+        std::vector<std::string> pieces; // null: not checked beyond their number
+        std::vector<std::string> traces;
+        bool open;
+    };
+    const std::string longBody(5000, 'b');
+    const Case cases[] = {
+        {LoopbackHttpServer::reply(200, "hello", "Server: t\r\n"),
+         0,
+         0,
+         {"hello"},
+         {"JQHTTP: OK Parsing first response of server, len is 5\n", "JQHTTP: Document size is 5\n"},
+         true},
+        {LoopbackHttpServer::reply(200, ""),
+         0,
+         0,
+         {""},
+         {"JQHTTP: OK Parsing first response of server, len is 0\n", "JQHTTP: Document size is 0\n"},
+         true},
+        {LoopbackHttpServer::reply(302, "moved"), 0, kHttpRedirection, {}, {}, false},
+        {LoopbackHttpServer::reply(407, ""),
+         0,
+         kHttpProxyAuthentication,
+         {},
+         {"JQHTTP: close socket %d Access Authorization Failure on Proxy\n"},
+         false},
+        {LoopbackHttpServer::reply(404, "no"),
+         0,
+         kHttpClientError,
+         {},
+         {"JQHTTP: using %a HTTP server replies:\nHTTP/1.0 404 Reply\n\n\n"},
+         false},
+        {LoopbackHttpServer::reply(503, "no"),
+         0,
+         kHttpServerError,
+         {},
+         {"JQHTTP: using %a HTTP server replies:\nHTTP/1.0 503 Reply"},
+         false},
+        // The conversion stops on a later piece: the copy fails and the socket is closed.
+        {LoopbackHttpServer::reply(200, longBody),
+         2,
+         kHttpConvertFailed,
+         {},
+         {"JQHTTP: Error in userConvert 7\n", "JQHTTP: Copy error\n", "JQHTTP: Closing Connection\n"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.substr(0, 40));
+        LoopbackHttpServer server({c.reply});
+        HttpSession* s = session(server.url());
+        ASSERT_EQ(httpInitSession(s), 0);
+        ASSERT_EQ(httpOpenSession(s), 0);
+        ASSERT_EQ(httpBuildSearchRequest(s, "q", 1), 0);
+        HttpConnection* connection = s->fHttpConnection;
+        const int32_t socket = connection->fSocket;
+        Piece got;
+        got.failOnCall = c.failOnCall;
+        basetest::TraceCapture trace(5);
+        EXPECT_EQ(httpExchange(connection, record, &got), c.code);
+        if (c.failOnCall) {
+            EXPECT_EQ(static_cast<int32_t>(got.pieces.size()), c.failOnCall);
+        } else {
+            EXPECT_EQ(got.pieces, c.pieces);
+        }
+        for (std::string line : c.traces) {
+            if (size_t at = line.find("%d"); at != std::string::npos)
+                line.replace(at, 2, std::to_string(socket));
+            if (size_t at = line.find("%a"); at != std::string::npos)
+                line.replace(at, 2, server.url());
+            EXPECT_NE(trace.lines.find(line), std::string::npos) << line << trace.lines;
+        }
+        if (c.open) {
+            EXPECT_EQ(connection->fSocket, socket);
+            EXPECT_EQ(connection->fState, kHttpConnected);
+            httpClose(connection);
+        } else {
+            EXPECT_EQ(connection->fSocket, -1);
+            EXPECT_EQ(connection->fState, kHttpClosedOnFailure);
+        }
+        s->fOpen = 0;
+    }
+
+    // An empty request is no request: nothing is sent or traced.
+    HttpSession* s = session("http://127.0.0.1:9");
+    ASSERT_EQ(httpInitSession(s), 0);
+    s->fHttpConnection->fRequest = dupString("", __FILE__, __LINE__);
+    basetest::TraceCapture trace(5);
+    EXPECT_EQ(httpExchange(s->fHttpConnection, collect, nullptr), kHttpNoRequest);
+    EXPECT_EQ(trace.lines, "");
+}
+
+// While the exchange waits for the host, the wait hook dispatches what comes; the Pause key
+// cancels the wait, and the exchange ends as a failed wait, long before the time-out.
+TEST_F(HttpClient, ThePauseKeyCancelsTheWaitForTheHost)
+{
+    httpCleanup();
+    ASSERT_EQ(httpStartup(), 0);
+    uint16_t port = 0;
+    const int silent = vqtest::listenOnLoopback(&port); // takes the connection, answers nothing
+    HttpSession* s = session("http://127.0.0.1:" + std::to_string(port));
+    ASSERT_EQ(httpInitSession(s), 0);
+    ASSERT_EQ(httpOpenSession(s), 0);
+    ASSERT_EQ(httpBuildSearchRequest(s, "q", 1), 0);
+    // The reader's key goes to the window that has the focus.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "VqHttpWaitTest";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "VqHttpWaitTest", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetFocus(window);
+    vqtest::runUntilIdle();
+    httpCancelled = 0;
+    vqtest::keyDown(VK_PAUSE);
+    {
+        basetest::TraceCapture trace(5);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(httpExchange(s->fHttpConnection, collect, nullptr), kHttpReadFailed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kHttpWaitSeconds / 2));
+        EXPECT_NE(trace.lines.find("JQHTTP: Unexpected select error on"), std::string::npos) << trace.lines;
+    }
+    EXPECT_EQ(httpCancelled, 1);
+    EXPECT_EQ(s->fHttpConnection->fSocket, -1);
+    vqtest::resetInput();
+    DestroyWindow(window);
+    UnregisterClassA("VqHttpWaitTest", nullptr);
+    ::close(silent);
+    httpCleanup();
+    ASSERT_EQ(httpStartupEx(nullptr), 0);
+}
+
 int32_t gAttempts[8];
 int32_t gCalls = 0;
 const char* gGive = "u:p";
@@ -434,6 +693,34 @@ TEST_F(HttpClient, DeclinedOrMissingCredentialsEndWith1018)
     longText.resize(kHttpMaxCredentials);
     EXPECT_EQ(httpAskProxyAuth(s, 0), 0);
     EXPECT_EQ(std::strlen(s->fHttpConnection->fProxyAuthorization), 27u + 496u);
+}
+
+// The server connection's own demand: the line is replaced when credentials come, and left
+// as it was, with nothing traced, when none do.
+TEST_F(HttpClient, AskingForProxyCredentialsReplacesTheLineOrLeavesIt)
+{
+    HttpSession* s = session("http://srv");
+    s->fProxyUrl = "http://127.0.0.1:9";
+    ASSERT_EQ(httpInitSession(s), 0);
+    httpProxyAuthCallback = countedProxyAnswer;
+    gCalls = 0;
+    gGive = "u:p";
+    EXPECT_EQ(httpAskProxyAuth(s, 0), 0);
+    EXPECT_STREQ(s->fHttpConnection->fProxyAuthorization, "Proxy-Authorization: Basic dTpw");
+    gGive = "v:q";
+    EXPECT_EQ(httpAskProxyAuth(s, 3), 0);
+    EXPECT_STREQ(s->fHttpConnection->fProxyAuthorization, "Proxy-Authorization: Basic djpx");
+    ASSERT_EQ(gCalls, 2);
+    EXPECT_EQ(gAttempts[1], 3) << "the caller's attempt number is passed on";
+
+    basetest::TraceCapture trace(5);
+    gGive = nullptr;
+    EXPECT_EQ(httpAskProxyAuth(s, 0), kHttpProxyAuthentication);
+    httpProxyAuthCallback = nullptr;
+    EXPECT_EQ(httpAskProxyAuth(s, 0), kHttpProxyAuthentication);
+    EXPECT_EQ(gCalls, 3);
+    EXPECT_STREQ(s->fHttpConnection->fProxyAuthorization, "Proxy-Authorization: Basic djpx");
+    EXPECT_EQ(trace.lines, "");
 }
 
 // Credentials given at the first demand and declined at the second: the search counter

@@ -92,6 +92,45 @@ TEST_F(ServerConnection, RepliesGoIntoABufferOrAFile)
     netSetExtraCaFile(nullptr);
 }
 
+// A stream that takes one byte less than it is given.
+int32_t takeOneByteLess(JQF_File*, const void*, int32_t n)
+{
+    return n > 0 ? n - 1 : 0;
+}
+
+// A piece of the body goes into the buffer up to a zero byte in it; a stream that takes
+// fewer bytes than it was given ends the request with the network box.
+TEST_F(ServerConnection, ABufferKeepsAPieceUpToItsZeroByteAndAShortWriteFailsTheRequest)
+{
+    LoopbackHttpServer server(
+        {LoopbackHttpServer::reply(200, std::string("ab\0cd", 5)), LoopbackHttpServer::reply(200, "texte")});
+    AServerConnection connection(server.url().c_str(), "", "", "", "ACCESS");
+    ASSERT_TRUE(connection.open(nullptr, nullptr, nullptr));
+    connection.setRequestPath("/p");
+    ASSERT_TRUE(connection.connect());
+    char buffer[32];
+    std::memset(buffer, '#', sizeof buffer);
+    buffer[0] = 0;
+    EXPECT_TRUE(connection.requestToBuffer(buffer, "", "", "", sizeof buffer));
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(buffer[3], '#') << "nothing of the piece past its zero byte";
+    EXPECT_TRUE(boxes().empty());
+
+    vqtest::TempDir dir;
+    AFile file(AFileSpec(APath(dir.file("reply.txt").c_str()), 1, nullptr, 0), "w+");
+    const JQF_FileOps* own = file.file()->fOps;
+    JQF_FileOps shortWrites = *own;
+    shortWrites.write = takeOneByteLess;
+    file.file()->fOps = &shortWrites;
+    ASSERT_TRUE(connection.connect());
+    EXPECT_FALSE(connection.requestToStream(file.file(), "", "", ""));
+    file.file()->fOps = own;
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox});
+    EXPECT_EQ(connection.fSession->fHttpConnection->fSocket, -1) << "the socket is closed";
+    EXPECT_TRUE(connection.disconnect());
+    EXPECT_TRUE(connection.close());
+}
+
 TEST_F(ServerConnection, OpenPreparesTheSessionFromItsTexts)
 {
     struct Case
@@ -208,6 +247,70 @@ TEST_F(ServerConnection, TheMessageBlockHandler)
         EXPECT_EQ(exchange.fShowMessage, c.show);
         EXPECT_STREQ(exchange.fMessage.text(), c.message);
     }
+}
+
+// A connection that reads by address and answers the test's reply, counting its calls.
+class ScriptedConnection : public AServerConnection
+{
+public:
+    ScriptedConnection(const char* server, std::string reply)
+        : AServerConnection(server, "", "", "", ""), fReply(std::move(reply))
+    {
+    }
+    int16_t fetchesByUrl() override { return 1; }
+    int16_t connect() override { return ++fConnects, 1; }
+    int16_t disconnect() override { return ++fDisconnects, 1; }
+    int16_t fetch(const char*, const char*, char* buffer, int32_t size) override
+    {
+        std::strncpy(buffer, fReply.c_str(), static_cast<size_t>(size - 1));
+        return 1;
+    }
+    std::string fReply;
+    int fConnects = 0;
+    int fDisconnects = 0;
+};
+
+// The "Attention" box follows the block's show flag unless the exchange is quiet, whatever
+// the block says; the connection is closed on every path, a failed open included.
+TEST_F(ServerConnection, TheExchangesBoxFollowsTheShowFlagAndTheConnectionAlwaysCloses)
+{
+    struct Case
+    {
+        const char* reply;
+        int16_t quiet;
+        int16_t result;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"<msg>\n</msg>\n", 0, 1, {}},
+        {"<msg>\n0\nr\n1\n</msg>\n", 0, 1, {"Attention: "}},
+        {"<msg>\n0\nr\n1\nun\ndeux\n</msg>\n", 0, 1, {"Attention: undeux"}},
+        {"<msg>\n0\nr\n1\nun\n</msg>\n", 1, 1, {}},
+        {"", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        vqtest::resetDisplayRecords();
+        ScriptedConnection connection("http://srv.example", c.reply);
+        AServerExchange exchange(&connection, "", "/cgi/compte", "", "", "");
+        exchange.fQuiet = c.quiet;
+        EXPECT_EQ(exchange.perform(), c.result);
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_EQ(connection.fConnects, 1);
+        EXPECT_EQ(connection.fDisconnects, 1);
+        EXPECT_EQ(connection.fSession, nullptr);
+    }
+
+    // An open that fails: no connect and no read, and the connection is still closed.
+    vqtest::resetDisplayRecords();
+    ScriptedConnection nowhere("", "<msg>\n0\nr\n1\nlu\n</msg>\n");
+    AServerExchange exchange(&nowhere, "", "/cgi/compte", "", "", "");
+    basetest::ErrorStreamCapture errors;
+    EXPECT_EQ(exchange.perform(), 0);
+    EXPECT_EQ(nowhere.fConnects, 0);
+    EXPECT_EQ(nowhere.fDisconnects, 1);
+    EXPECT_EQ(nowhere.fSession, nullptr);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox}) << "the connection's box alone";
+    EXPECT_EQ(errors.stream.text.find("fConnection->"), std::string::npos) << "no trace without the log";
 }
 
 TEST_F(ServerConnection, EveryFailureGivesTheOneNetworkBoxAndNoSecretInTheTrace)
