@@ -439,6 +439,122 @@ TEST_F(ComponentTreeTest, ABatchRunInsideAChangeMergesTheCodesOfAComponentStillW
     deleteObject(waiting);
 }
 
+namespace {
+
+std::vector<std::string> changesLogged()
+{
+    std::vector<std::string> out;
+    for (const std::string& e : callLog().entries)
+        if (e.rfind("changed ", 0) == 0)
+            out.push_back(e);
+    return out;
+}
+
+} // namespace
+
+// Components get their sets in the order of their first code, those on the target path
+// after every other one of the same batch; a code withdrawn that was never posted changes
+// nothing, and an empty list delivers nothing.
+TEST_F(ComponentTreeTest, ChangeSetsGoOutByFirstPostAndTheTargetPathLast)
+{
+    TNode* a = node(app, 1, "a");
+    TNode* b = node(app, 2, "b");
+    TNode* onPath = node(app, 3, "t");
+    app->processChanges();
+    callLog().clear();
+    app->processChanges();
+    EXPECT_TRUE(callLog().entries.empty());
+
+    onPath->setComponentFlag(AComponent::kTargetChain, true);
+    onPath->postChange(4);
+    a->postChange(1);
+    b->postChange(2);
+    a->postChange(3);
+    b->cancelChange(9);
+    EXPECT_TRUE(b->getFlags() & AComponent::kChangePending);
+    app->processChanges();
+    EXPECT_EQ(changesLogged(),
+              (std::vector<std::string>{"changed a {1;3;}", "changed b {2;}", "changed t {4;}"}));
+    onPath->setComponentFlag(AComponent::kTargetChain, false);
+    for (TNode* n : {a, b, onPath})
+        deleteObject(n);
+}
+
+// A component deleted by an earlier handler of the batch gets its codes once, with the
+// code 9 of its removal, as its destruction runs, and never after; one the list forgets is
+// not delivered at all. A code a component posts for itself while it is being told waits
+// for the next batch.
+TEST_F(ComponentTreeTest, HandlersDeleteAndPostWhileABatchRuns)
+{
+    TNode* first = node(app, 1, "a");
+    TNode* doomed = node(app, 2, "b");
+    first->fOnChanged = [&] {
+        if (doomed) {
+            deleteObject(doomed);
+            doomed = nullptr;
+            first->postChange(6);
+        }
+    };
+    app->processChanges();
+    callLog().clear();
+    first->postChange(1);
+    doomed->postChange(2);
+    app->processChanges();
+    std::vector<std::string> seen;
+    for (const std::string& e : callLog().entries)
+        if (e.rfind("changed ", 0) == 0 || e == "gone b")
+            seen.push_back(e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"changed a {1;}", "changed b {2;9;}", "gone b"}));
+    EXPECT_TRUE(first->getFlags() & AComponent::kChangePending);
+    callLog().clear();
+    app->processChanges();
+    EXPECT_EQ(changesLogged(), std::vector<std::string>{"changed a {6;}"});
+    EXPECT_FALSE(first->getFlags() & AComponent::kChangePending);
+
+    TNode* forgotten = node(app, 3, "f");
+    app->processChanges();
+    AChangeList list;
+    first->fOnChanged = [&] { list.forget(forgotten); };
+    list.post(first, 1);
+    list.post(forgotten, 2);
+    callLog().clear();
+    list.process();
+    EXPECT_EQ(changesLogged(), std::vector<std::string>{"changed a {1;}"});
+    EXPECT_FALSE(forgotten->getFlags() & AComponent::kChangePending);
+    first->fOnChanged = nullptr;
+    deleteObject(first);
+    deleteObject(forgotten);
+}
+
+// A handler that throws loses its own set; the components still waiting keep their places
+// and are served first by the next batch, ahead of newer ones.
+TEST_F(ComponentTreeTest, AThrowingHandlerLeavesTheRestOfTheBatchForTheNext)
+{
+    TNode* a = node(app, 1, "a");
+    TNode* b = node(app, 2, "b");
+    TNode* c = node(app, 3, "c");
+    app->processChanges();
+    AChangeList list;
+    a->fOnChanged = [] { throw ALocalError(); };
+    list.post(a, 1);
+    list.post(b, 2);
+    list.post(c, 3);
+    callLog().clear();
+    EXPECT_THROW(list.process(), ALocalError);
+    EXPECT_EQ(changesLogged(), std::vector<std::string>{"changed a {1;}"});
+    a->fOnChanged = nullptr;
+    list.post(a, 4);
+    list.post(b, 5);
+    callLog().clear();
+    list.process();
+    EXPECT_EQ(changesLogged(),
+              (std::vector<std::string>{"changed b {2;5;}", "changed c {3;}", "changed a {4;}"}));
+    for (TNode* n : {a, b, c}) {
+        EXPECT_FALSE(n->getFlags() & AComponent::kChangePending);
+        deleteObject(n);
+    }
+}
+
 TEST_F(ComponentTreeTest, MovingTheTargetFlipsOnlyTheBitsBelowTheCommonAncestor)
 {
     TNode* top = node(app, 1, "top");

@@ -363,6 +363,38 @@ TEST_F(BufferedRootTest, APaintOfTheRootValidatesWhatItPainted)
     deleteObject(s.window);
 }
 
+// A hidden component marks nothing, on the screen or in the buffer. A deferred redraw
+// leaves its area pending on the screen and out of date in the buffer, and draws nothing.
+TEST_F(BufferedRootTest, ADeferredRedrawMarksTheBufferAndTheScreenAndAHiddenComponentNeither)
+{
+    BufferedScene s = build();
+    ASSERT_TRUE(s.child->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    RECT pending{};
+    s.child->hide();
+    drain();
+    ASSERT_TRUE(s.root->staleRegion().isEmpty());
+    ASSERT_FALSE(GetUpdateRect(s.hwnd, &pending, FALSE));
+    s.child->invalidate();
+    s.child->invalidateOffscreenRect(s.child->getLocalBounds());
+    EXPECT_TRUE(s.root->staleRegion().isEmpty());
+    EXPECT_FALSE(GetUpdateRect(s.hwnd, &pending, FALSE));
+
+    s.child->show();
+    drain();
+    ASSERT_TRUE(s.root->staleRegion().isEmpty());
+    const int draws = s.child->fDraws;
+    s.child->redraw(true);
+    EXPECT_EQ(s.child->fDraws, draws);
+    EXPECT_EQ(s.root->staleRegion().getBounds(), ARect(10, 10, 110, 60)) << "in the root's coordinates";
+    ASSERT_TRUE(GetUpdateRect(s.hwnd, &pending, FALSE));
+    const ARect inWindow = s.child->getBoundsInWindow();
+    EXPECT_EQ(ARect(pending.left, pending.top, pending.right, pending.bottom), inWindow);
+    drain();
+    EXPECT_GT(s.child->fDraws, draws);
+    EXPECT_TRUE(s.root->staleRegion().isEmpty());
+    deleteObject(s.window);
+}
+
 // Redraws before the new buffer's first paint queue a component kept out of the buffer
 // each time; once it goes, none of its entries stays behind to be drawn.
 TEST_F(BufferedRootTest, AComponentThatGoesLeavesNoEntryInTheQueue)
