@@ -644,6 +644,39 @@ TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
     }
 }
 
+// The thin frame is drawn only for an update rectangle that overlaps it: one that only
+// shares a side with it leaves it alone.
+TEST_F(DisplayTest, ASizerBoxFramesOnlyForAnUpdateThatOverlapsTheFrame)
+{
+    ASizerBox* box = initObject(new ASizerBox(window->view, 0, AResizeRect(ARect(50, 30, 150, 90))));
+    box->fBoxStyle = 1;
+    app->processPending(); // left hidden: the window's own paints draw no frame
+    struct Case
+    {
+        ARect update;
+        int x, y; // a pixel of the thin frame on the side concerned
+        bool drawn;
+    } cases[] = {
+        {ARect(0, 0, 200, 29), 100, 29, false},
+        {ARect(0, 0, 200, 30), 100, 29, true},
+        {ARect(151, 0, 200, 120), 150, 60, false},
+        {ARect(150, 0, 200, 120), 150, 60, true},
+    };
+    for (const Case& c : cases) {
+        window->view->invalidate();
+        window->update();
+        ARegion all(window->view->getLocalBounds());
+        {
+            AWindowDisplayLock lock(window->view, &all);
+            box->drawBorder(window->view, box->getVisibleFrame(), c.update);
+        }
+        std::vector<uint32_t> px = window->pixels();
+        EXPECT_EQ(px[static_cast<size_t>(c.y * window->width + c.x)] != kWhite, c.drawn)
+            << c.update.left << "," << c.update.top << "," << c.update.right << "," << c.update.bottom;
+    }
+    deleteObject(box);
+}
+
 // The ring lies outside the box: the hit test takes only the stored frame. The focus frame
 // comes and goes with the target, since each change of the box's target-chain bit
 // repaints the ring.
