@@ -954,6 +954,13 @@ TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLoc
     EXPECT_EQ(app->getLockedComponent(), nullptr) << "the command's action takes no lock";
     deleteObject(root);
     EXPECT_FALSE(IsWindow(hwnd));
+    // Under no offscreen root, nothing is locked.
+    AGrowBox* loose = initObject(new AGrowBox(window->view, 0, AResizeRect(ARect(170, 90, 190, 110))));
+    loose->show();
+    loose->hideNative();
+    EXPECT_FALSE(IsWindowVisible(loose->getHwnd()));
+    EXPECT_EQ(app->getLockedComponent(), nullptr);
+    deleteObject(loose);
 }
 
 namespace {

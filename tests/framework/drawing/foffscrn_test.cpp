@@ -223,6 +223,13 @@ TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
     ASSERT_NE(own, outer);
     EXPECT_EQ(GetParent(own), outer);
     EXPECT_NE(GetWindowLongA(own, GWL_STYLE) & WS_CHILD, 0);
+    // Showing or hiding the root's own window locks no window's drawing.
+    app->lockWindowUpdate(nullptr);
+    root->hideNative();
+    EXPECT_FALSE(IsWindowVisible(own));
+    root->showNative();
+    EXPECT_TRUE(IsWindowVisible(own));
+    EXPECT_EQ(app->getLockedComponent(), nullptr);
     RECT client{};
     GetClientRect(own, &client);
     EXPECT_EQ(client.right, 200);
