@@ -418,6 +418,32 @@ TEST_F(ComponentTreeTest, ChangesAreDeliveredOncePerComponentWithTheWholeSet)
     deleteObject(second);
 }
 
+// A null dependent or source, or a source that is not one, is a broken precondition;
+// removing a component that is not a dependent does nothing.
+TEST_F(ComponentTreeTest, DependentLinksRefuseNullsAndStrangers)
+{
+    TNode* source = node(app, 1, "s");
+    TNode* other = node(app, 2, "o");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* assertion;
+    } cases[] = {
+        {"null dependent added", [&] { source->addDependent(nullptr); }, "fcompo:775"},
+        {"null dependent removed", [&] { source->removeDependent(nullptr); }, "fcompo:781"},
+        {"null source", [&] { other->addSource(nullptr); }, "fcompo:789"},
+        {"not a source", [&] { other->removeSource(source); }, "fcompo:794"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(assertionOf(c.call), c.assertion) << c.what;
+    source->removeDependent(other);
+    EXPECT_EQ(source->dependents().count(), 0);
+    EXPECT_EQ(other->sources().count(), 0);
+    for (TNode* n : {source, other})
+        deleteObject(n);
+}
+
 // A window shown while a change is handled posts changes and runs a batch of its own: a
 // component still waiting in the outer batch gets its old and new codes once.
 TEST_F(ComponentTreeTest, ABatchRunInsideAChangeMergesTheCodesOfAComponentStillWaiting)
