@@ -4,6 +4,7 @@
 // and timers.
 #include "fw_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -72,9 +73,12 @@ public:
         if (fOnChanged)
             fOnChanged();
     }
-    void update(AComponent* source, AChangeSet&) override
+    void update(AComponent* source, AChangeSet& codes) override
     {
-        callLog().add("update " + fLabel + " from " + static_cast<TNode*>(source)->fLabel);
+        callLog().add("update " + fLabel + " from " +
+                      (fLogsSource ? static_cast<TNode*>(source)->fLabel : "?"));
+        if (fOnUpdate)
+            fOnUpdate(codes);
     }
     bool canBeTarget() override { return fTargetable; }
     int32_t doTimer(int16_t id, uint32_t now) override
@@ -93,6 +97,8 @@ public:
     bool fTargetable = false;
     int32_t fEndTimers = 0;
     std::function<void()> fOnChanged;
+    std::function<void(AChangeSet&)> fOnUpdate;
+    bool fLogsSource = true;
     std::function<void()> fOnTimer;
 };
 VQ_IMPLEMENT_CLASS(TNode, AComponent, "TestNode", 0)
@@ -442,6 +448,63 @@ TEST_F(ComponentTreeTest, DependentLinksRefuseNullsAndStrangers)
     EXPECT_EQ(other->sources().count(), 0);
     for (TNode* n : {source, other})
         deleteObject(n);
+}
+
+// A dependent's reaction may delete another dependent, which is then not told, or the
+// source itself, which then tells no one else: its removal's own code 9 is the last they
+// hear of it.
+TEST_F(ComponentTreeTest, ADependentMayDeleteAnotherOrItsSourceWhileBeingTold)
+{
+    TNode* source = node(app, 1, "s");
+    TNode* first = node(app, 2, "d1");
+    TNode* second = node(app, 3, "d2");
+    auto deletes = [](TNode*& doomed) {
+        return [&doomed](AChangeSet&) {
+            if (TNode* n = doomed) {
+                doomed = nullptr;
+                deleteObject(n);
+            }
+        };
+    };
+    for (TNode* d : {first, second})
+        source->addDependent(d);
+    first->fOnUpdate = deletes(second);
+    second->fOnUpdate = deletes(first);
+    source->postChange(3);
+    callLog().clear();
+    app->processChanges();
+    ASSERT_TRUE((first == nullptr) != (second == nullptr));
+    TNode* left = first ? first : second;
+    EXPECT_EQ(source->dependents().count(), 1);
+    EXPECT_EQ(std::count_if(callLog().entries.begin(), callLog().entries.end(),
+                            [](const std::string& e) { return e.rfind("update ", 0) == 0; }),
+              1);
+
+    AComponent* plain = initObject(new AComponent(app, 4));
+    TNode* later = node(app, 5, "d3");
+    std::vector<std::string> heard;
+    for (TNode* d : {left, later}) {
+        d->fLogsSource = false;
+        plain->addDependent(d);
+        d->fOnUpdate = [&heard, &plain, d](AChangeSet& codes) {
+            heard.push_back(d->fLabel + (codes.seek(3) ? " 3" : "") + (codes.seek(9) ? " 9" : ""));
+            if (AComponent* p = plain) {
+                plain = nullptr;
+                deleteObject(p);
+            }
+        };
+    }
+    plain->postChange(3);
+    app->processChanges();
+    EXPECT_EQ(plain, nullptr);
+    // In key order: the first told deletes it, and both hear its removal.
+    const bool leftFirst = left->mapKey() < later->mapKey();
+    const std::string a = (leftFirst ? left : later)->fLabel, b = (leftFirst ? later : left)->fLabel;
+    EXPECT_EQ(heard, (std::vector<std::string>{a + " 3", a + " 9", b + " 9"}));
+    for (TNode* n : {source, left, later}) {
+        n->fOnUpdate = nullptr;
+        deleteObject(n);
+    }
 }
 
 // A window shown while a change is handled posts changes and runs a batch of its own: a
