@@ -513,6 +513,32 @@ TEST_F(DisplayTest, DeferredDrawingTurnsEveryRedrawIntoAnInvalidation)
     EXPECT_FALSE(window->isPending(15, 15));
 }
 
+// What the window holds pending over a component is drawn at once, and only that: the
+// pending area beyond the component stays for the window's paint. A hidden component
+// draws nothing.
+TEST_F(DisplayTest, RedrawingTheUpdateRegionDrawsWhatIsPendingOverTheComponent)
+{
+    buildScene();
+    window->validateAll();
+    // Over back's top-left corner and beyond it, short of grand at (30, 30).
+    const RECT corner{0, 0, 25, 25};
+    InvalidateRect(window->hwnd, &corner, FALSE);
+    callLog().clear();
+    back->redrawUpdateRegion();
+    EXPECT_EQ(entriesStartingWith("draw"), std::vector<std::string>{"draw back"});
+    EXPECT_FALSE(window->isPending(20, 20));
+    EXPECT_TRUE(window->isPending(5, 5));
+
+    back->hide();
+    window->update();
+    window->validateAll();
+    InvalidateRect(window->hwnd, &corner, FALSE);
+    callLog().clear();
+    back->redrawUpdateRegion();
+    EXPECT_TRUE(callLog().entries.empty());
+    EXPECT_TRUE(window->isPending(20, 20));
+}
+
 // A see-through component is redrawn by the nearest ancestor with a window of its own,
 // over the same screen area: what lies behind it is drawn again with it.
 TEST_F(DisplayTest, ATransparentComponentIsRedrawnThroughItsWindowsComponent)
