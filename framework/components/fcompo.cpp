@@ -39,6 +39,17 @@ template <class T> T* fromKey(int32_t key)
     return AMapKey::object<T>(key);
 }
 
+// The components telling their dependents and tables of a change, innermost first. A
+// reaction may delete the component it is told about: the deletion marks its entry, and the
+// telling stops rather than walk the maps of a deleted component.
+struct ANotifying
+{
+    const AComponent* component;
+    bool deleted;
+    ANotifying* outer;
+};
+ANotifying* gNotifying = nullptr;
+
 // The keys of a map, taken before a walk whose handlers may change the map.
 std::vector<int32_t> keysOf(ALongMap& map)
 {
@@ -71,6 +82,9 @@ AComponent::~AComponent()
     // A component deleted before it was ever attached must not stay pending.
     if (gPendingComponent == this)
         gPendingComponent = nullptr;
+    for (ANotifying* n = gNotifying; n; n = n->outer)
+        if (n->component == this)
+            n->deleted = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -545,19 +559,32 @@ void AComponent::cancelChange(int32_t code)
 
 void AComponent::changed(AChangeSet& codes)
 {
+    ANotifying self{this, false, gNotifying};
+    gNotifying = &self;
+    struct Pop
+    {
+        ANotifying& entry;
+        ~Pop() { gNotifying = entry.outer; }
+    } pop{self};
     // Handlers may add or drop dependents and tables: walk what was there, skipping
     // entries that went away meanwhile.
     for (int32_t key : keysOf(fDependents)) {
+        if (!fDependents.seek(key))
+            continue;
         AComponent* dependent = fromKey<AComponent>(key);
         fwCheck(dependent != nullptr, kFcompoUnit, 834);
-        if (fDependents.seek(key))
-            dependent->update(this, codes);
+        dependent->update(this, codes);
+        if (self.deleted)
+            return;
     }
     for (int32_t key : keysOf(fActionTables)) {
+        if (!fActionTables.seek(key))
+            continue;
         AActionTable* table = fromKey<AActionTable>(key);
         fwCheck(table != nullptr, kFcompoUnit, 824);
-        if (fActionTables.seek(key))
-            table->componentChanged(this, codes);
+        table->componentChanged(this, codes);
+        if (self.deleted)
+            return;
     }
 }
 

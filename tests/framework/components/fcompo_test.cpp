@@ -4,6 +4,7 @@
 // and timers.
 #include "fw_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -72,9 +73,12 @@ public:
         if (fOnChanged)
             fOnChanged();
     }
-    void update(AComponent* source, AChangeSet&) override
+    void update(AComponent* source, AChangeSet& codes) override
     {
-        callLog().add("update " + fLabel + " from " + static_cast<TNode*>(source)->fLabel);
+        callLog().add("update " + fLabel + " from " +
+                      (fLogsSource ? static_cast<TNode*>(source)->fLabel : "?"));
+        if (fOnUpdate)
+            fOnUpdate(codes);
     }
     bool canBeTarget() override { return fTargetable; }
     int32_t doTimer(int16_t id, uint32_t now) override
@@ -93,6 +97,8 @@ public:
     bool fTargetable = false;
     int32_t fEndTimers = 0;
     std::function<void()> fOnChanged;
+    std::function<void(AChangeSet&)> fOnUpdate;
+    bool fLogsSource = true;
     std::function<void()> fOnTimer;
 };
 VQ_IMPLEMENT_CLASS(TNode, AComponent, "TestNode", 0)
@@ -418,6 +424,89 @@ TEST_F(ComponentTreeTest, ChangesAreDeliveredOncePerComponentWithTheWholeSet)
     deleteObject(second);
 }
 
+// A null dependent or source, or a source that is not one, is a broken precondition;
+// removing a component that is not a dependent does nothing.
+TEST_F(ComponentTreeTest, DependentLinksRefuseNullsAndStrangers)
+{
+    TNode* source = node(app, 1, "s");
+    TNode* other = node(app, 2, "o");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* assertion;
+    } cases[] = {
+        {"null dependent added", [&] { source->addDependent(nullptr); }, "fcompo:775"},
+        {"null dependent removed", [&] { source->removeDependent(nullptr); }, "fcompo:781"},
+        {"null source", [&] { other->addSource(nullptr); }, "fcompo:789"},
+        {"not a source", [&] { other->removeSource(source); }, "fcompo:794"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(assertionOf(c.call), c.assertion) << c.what;
+    source->removeDependent(other);
+    EXPECT_EQ(source->dependents().count(), 0);
+    EXPECT_EQ(other->sources().count(), 0);
+    for (TNode* n : {source, other})
+        deleteObject(n);
+}
+
+// A dependent's reaction may delete another dependent, which is then not told, or the
+// source itself, which then tells no one else: its removal's own code 9 is the last they
+// hear of it.
+TEST_F(ComponentTreeTest, ADependentMayDeleteAnotherOrItsSourceWhileBeingTold)
+{
+    TNode* source = node(app, 1, "s");
+    TNode* first = node(app, 2, "d1");
+    TNode* second = node(app, 3, "d2");
+    auto deletes = [](TNode*& doomed) {
+        return [&doomed](AChangeSet&) {
+            if (TNode* n = doomed) {
+                doomed = nullptr;
+                deleteObject(n);
+            }
+        };
+    };
+    for (TNode* d : {first, second})
+        source->addDependent(d);
+    first->fOnUpdate = deletes(second);
+    second->fOnUpdate = deletes(first);
+    source->postChange(3);
+    callLog().clear();
+    app->processChanges();
+    ASSERT_TRUE((first == nullptr) != (second == nullptr));
+    TNode* left = first ? first : second;
+    EXPECT_EQ(source->dependents().count(), 1);
+    EXPECT_EQ(std::count_if(callLog().entries.begin(), callLog().entries.end(),
+                            [](const std::string& e) { return e.rfind("update ", 0) == 0; }),
+              1);
+
+    AComponent* plain = initObject(new AComponent(app, 4));
+    TNode* later = node(app, 5, "d3");
+    std::vector<std::string> heard;
+    for (TNode* d : {left, later}) {
+        d->fLogsSource = false;
+        plain->addDependent(d);
+        d->fOnUpdate = [&heard, &plain, d](AChangeSet& codes) {
+            heard.push_back(d->fLabel + (codes.seek(3) ? " 3" : "") + (codes.seek(9) ? " 9" : ""));
+            if (AComponent* p = plain) {
+                plain = nullptr;
+                deleteObject(p);
+            }
+        };
+    }
+    plain->postChange(3);
+    app->processChanges();
+    EXPECT_EQ(plain, nullptr);
+    // In key order: the first told deletes it, and both hear its removal.
+    const bool leftFirst = left->mapKey() < later->mapKey();
+    const std::string a = (leftFirst ? left : later)->fLabel, b = (leftFirst ? later : left)->fLabel;
+    EXPECT_EQ(heard, (std::vector<std::string>{a + " 3", a + " 9", b + " 9"}));
+    for (TNode* n : {source, left, later}) {
+        n->fOnUpdate = nullptr;
+        deleteObject(n);
+    }
+}
+
 // A window shown while a change is handled posts changes and runs a batch of its own: a
 // component still waiting in the outer batch gets its old and new codes once.
 TEST_F(ComponentTreeTest, ABatchRunInsideAChangeMergesTheCodesOfAComponentStillWaiting)
@@ -437,6 +526,122 @@ TEST_F(ComponentTreeTest, ABatchRunInsideAChangeMergesTheCodesOfAComponentStillW
     first->fOnChanged = nullptr;
     deleteObject(first);
     deleteObject(waiting);
+}
+
+namespace {
+
+std::vector<std::string> changesLogged()
+{
+    std::vector<std::string> out;
+    for (const std::string& e : callLog().entries)
+        if (e.rfind("changed ", 0) == 0)
+            out.push_back(e);
+    return out;
+}
+
+} // namespace
+
+// Components get their sets in the order of their first code, those on the target path
+// after every other one of the same batch; a code withdrawn that was never posted changes
+// nothing, and an empty list delivers nothing.
+TEST_F(ComponentTreeTest, ChangeSetsGoOutByFirstPostAndTheTargetPathLast)
+{
+    TNode* a = node(app, 1, "a");
+    TNode* b = node(app, 2, "b");
+    TNode* onPath = node(app, 3, "t");
+    app->processChanges();
+    callLog().clear();
+    app->processChanges();
+    EXPECT_TRUE(callLog().entries.empty());
+
+    onPath->setComponentFlag(AComponent::kTargetChain, true);
+    onPath->postChange(4);
+    a->postChange(1);
+    b->postChange(2);
+    a->postChange(3);
+    b->cancelChange(9);
+    EXPECT_TRUE(b->getFlags() & AComponent::kChangePending);
+    app->processChanges();
+    EXPECT_EQ(changesLogged(),
+              (std::vector<std::string>{"changed a {1;3;}", "changed b {2;}", "changed t {4;}"}));
+    onPath->setComponentFlag(AComponent::kTargetChain, false);
+    for (TNode* n : {a, b, onPath})
+        deleteObject(n);
+}
+
+// A component deleted by an earlier handler of the batch gets its codes once, with the
+// code 9 of its removal, as its destruction runs, and never after; one the list forgets is
+// not delivered at all. A code a component posts for itself while it is being told waits
+// for the next batch.
+TEST_F(ComponentTreeTest, HandlersDeleteAndPostWhileABatchRuns)
+{
+    TNode* first = node(app, 1, "a");
+    TNode* doomed = node(app, 2, "b");
+    first->fOnChanged = [&] {
+        if (doomed) {
+            deleteObject(doomed);
+            doomed = nullptr;
+            first->postChange(6);
+        }
+    };
+    app->processChanges();
+    callLog().clear();
+    first->postChange(1);
+    doomed->postChange(2);
+    app->processChanges();
+    std::vector<std::string> seen;
+    for (const std::string& e : callLog().entries)
+        if (e.rfind("changed ", 0) == 0 || e == "gone b")
+            seen.push_back(e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"changed a {1;}", "changed b {2;9;}", "gone b"}));
+    EXPECT_TRUE(first->getFlags() & AComponent::kChangePending);
+    callLog().clear();
+    app->processChanges();
+    EXPECT_EQ(changesLogged(), std::vector<std::string>{"changed a {6;}"});
+    EXPECT_FALSE(first->getFlags() & AComponent::kChangePending);
+
+    TNode* forgotten = node(app, 3, "f");
+    app->processChanges();
+    AChangeList list;
+    first->fOnChanged = [&] { list.forget(forgotten); };
+    list.post(first, 1);
+    list.post(forgotten, 2);
+    callLog().clear();
+    list.process();
+    EXPECT_EQ(changesLogged(), std::vector<std::string>{"changed a {1;}"});
+    EXPECT_FALSE(forgotten->getFlags() & AComponent::kChangePending);
+    first->fOnChanged = nullptr;
+    deleteObject(first);
+    deleteObject(forgotten);
+}
+
+// A handler that throws loses its own set; the components still waiting keep their places
+// and are served first by the next batch, ahead of newer ones.
+TEST_F(ComponentTreeTest, AThrowingHandlerLeavesTheRestOfTheBatchForTheNext)
+{
+    TNode* a = node(app, 1, "a");
+    TNode* b = node(app, 2, "b");
+    TNode* c = node(app, 3, "c");
+    app->processChanges();
+    AChangeList list;
+    a->fOnChanged = [] { throw ALocalError(); };
+    list.post(a, 1);
+    list.post(b, 2);
+    list.post(c, 3);
+    callLog().clear();
+    EXPECT_THROW(list.process(), ALocalError);
+    EXPECT_EQ(changesLogged(), std::vector<std::string>{"changed a {1;}"});
+    a->fOnChanged = nullptr;
+    list.post(a, 4);
+    list.post(b, 5);
+    callLog().clear();
+    list.process();
+    EXPECT_EQ(changesLogged(),
+              (std::vector<std::string>{"changed b {2;5;}", "changed c {3;}", "changed a {4;}"}));
+    for (TNode* n : {a, b, c}) {
+        EXPECT_FALSE(n->getFlags() & AComponent::kChangePending);
+        deleteObject(n);
+    }
 }
 
 TEST_F(ComponentTreeTest, MovingTheTargetFlipsOnlyTheBitsBelowTheCommonAncestor)

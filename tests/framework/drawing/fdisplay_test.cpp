@@ -513,6 +513,63 @@ TEST_F(DisplayTest, DeferredDrawingTurnsEveryRedrawIntoAnInvalidation)
     EXPECT_FALSE(window->isPending(15, 15));
 }
 
+// What the window holds pending over a component is drawn at once, and only that: the
+// pending area beyond the component stays for the window's paint. A hidden component
+// draws nothing.
+TEST_F(DisplayTest, RedrawingTheUpdateRegionDrawsWhatIsPendingOverTheComponent)
+{
+    buildScene();
+    window->validateAll();
+    // Over back's top-left corner and beyond it, short of grand at (30, 30).
+    const RECT corner{0, 0, 25, 25};
+    InvalidateRect(window->hwnd, &corner, FALSE);
+    callLog().clear();
+    back->redrawUpdateRegion();
+    EXPECT_EQ(entriesStartingWith("draw"), std::vector<std::string>{"draw back"});
+    EXPECT_FALSE(window->isPending(20, 20));
+    EXPECT_TRUE(window->isPending(5, 5));
+
+    back->hide();
+    window->update();
+    window->validateAll();
+    InvalidateRect(window->hwnd, &corner, FALSE);
+    callLog().clear();
+    back->redrawUpdateRegion();
+    EXPECT_TRUE(callLog().entries.empty());
+    EXPECT_TRUE(window->isPending(20, 20));
+}
+
+// A see-through component is redrawn by the nearest ancestor with a window of its own,
+// over the same screen area: what lies behind it is drawn again with it.
+TEST_F(DisplayTest, ATransparentComponentIsRedrawnThroughItsWindowsComponent)
+{
+    buildScene();
+    front->setTransparent(true);
+    EXPECT_FALSE(front->hasFlag(ADisplayComponent::kOpaque));
+    window->update();
+    window->validateAll();
+    callLog().clear();
+    front->redraw(false);
+    EXPECT_EQ(entriesStartingWith("draw"),
+              (std::vector<std::string>{"draw back", "draw grand", "draw front"}));
+    EXPECT_FALSE(window->isPending(100, 60));
+    // Clearing the transparency does not bring the opacity back.
+    front->setTransparent(false);
+    EXPECT_FALSE(front->hasFlag(ADisplayComponent::kTransparent));
+    EXPECT_FALSE(front->hasFlag(ADisplayComponent::kOpaque));
+
+    // An empty region draws nothing and leaves what is pending pending.
+    window->view->invalidate();
+    callLog().clear();
+    back->redrawRect(ARect(5, 5, 5, 5), false);
+    EXPECT_TRUE(callLog().entries.empty());
+    EXPECT_TRUE(window->isPending(15, 15));
+
+    // A component that does not draw offscreen cannot be kept out of a buffer.
+    front->setOffscreenExcluded(true);
+    EXPECT_FALSE(front->hasFlag(ADisplayComponent::kOffscreenExcluded));
+}
+
 TEST_F(DisplayTest, ClipToAncestorsCutsTheRegionAtEachFlaggedLevel)
 {
     buildScene();
@@ -611,6 +668,73 @@ TEST_F(DisplayTest, SizerBoxesFrameTheirRingInTheirParent)
         EXPECT_EQ(at(100, 60), kWhite) << "a sizer box paints nothing of its own";
         deleteObject(box);
     }
+}
+
+// The thin frame is drawn only for an update rectangle that overlaps it: one that only
+// shares a side with it leaves it alone.
+TEST_F(DisplayTest, ASizerBoxFramesOnlyForAnUpdateThatOverlapsTheFrame)
+{
+    ASizerBox* box = initObject(new ASizerBox(window->view, 0, AResizeRect(ARect(50, 30, 150, 90))));
+    box->fBoxStyle = 1;
+    app->processPending(); // left hidden: the window's own paints draw no frame
+    struct Case
+    {
+        ARect update;
+        int x, y; // a pixel of the thin frame on the side concerned
+        bool drawn;
+    } cases[] = {
+        {ARect(0, 0, 200, 29), 100, 29, false},
+        {ARect(0, 0, 200, 30), 100, 29, true},
+        {ARect(151, 0, 200, 120), 150, 60, false},
+        {ARect(150, 0, 200, 120), 150, 60, true},
+    };
+    for (const Case& c : cases) {
+        window->view->invalidate();
+        window->update();
+        ARegion all(window->view->getLocalBounds());
+        {
+            AWindowDisplayLock lock(window->view, &all);
+            box->drawBorder(window->view, box->getVisibleFrame(), c.update);
+        }
+        std::vector<uint32_t> px = window->pixels();
+        EXPECT_EQ(px[static_cast<size_t>(c.y * window->width + c.x)] != kWhite, c.drawn)
+            << c.update.left << "," << c.update.top << "," << c.update.right << "," << c.update.bottom;
+    }
+    deleteObject(box);
+}
+
+// The ring lies outside the box: the hit test takes only the stored frame. The focus frame
+// comes and goes with the target, since each change of the box's target-chain bit
+// repaints the ring.
+TEST_F(DisplayTest, ASizerBoxsFocusFrameFollowsTheTargetInAndOutOfIt)
+{
+    ASizerBox* box = initObject(new ASizerBox(window->view, 0, AResizeRect(ARect(50, 30, 150, 90))));
+    box->fBoxStyle = 2;
+    box->show();
+    TColored* inside = colored(box, "inside", ARect(10, 10, 40, 40), kPaintGreen);
+    TColored* outside = colored(window->view, "outside", ARect(0, 100, 20, 120), kPaintBlue);
+    app->processPending();
+    EXPECT_EQ(window->view->hitTest(APoint(48, 60), nullptr, false), window->view) << "in the ring";
+    EXPECT_EQ(window->view->hitTest(APoint(50, 60), nullptr, false), box);
+    window->view->invalidate();
+    window->update();
+    auto focusShown = [&] {
+        std::vector<uint32_t> px = window->pixels();
+        return px[static_cast<size_t>(27 * window->width + 100)] != kWhite;
+    };
+    ASSERT_FALSE(focusShown());
+
+    ASSERT_EQ(inside->becomeTarget(false), 1);
+    EXPECT_TRUE(window->isPending(100, 27)) << "the ring is repainted";
+    window->update();
+    EXPECT_TRUE(focusShown());
+
+    ASSERT_EQ(outside->becomeTarget(false), 1);
+    EXPECT_TRUE(window->isPending(100, 27));
+    window->update();
+    EXPECT_FALSE(focusShown());
+    deleteObject(outside);
+    deleteObject(box);
 }
 
 namespace {
@@ -839,8 +963,30 @@ TEST_F(DisplayTest, AGrowBoxHasANativeSizeBoxAndShowingItUnderAnOffscreenRootLoc
     EXPECT_TRUE(IsWindowVisible(grow->getHwnd()));
     app->lockWindowUpdate(nullptr);
     HWND hwnd = grow->getHwnd();
+    // Hidden again while already hidden, it still goes through the lock; the command's
+    // action, which first asks the window, leaves it alone.
+    grow->hideNative();
+    ASSERT_FALSE(IsWindowVisible(hwnd));
+    app->lockWindowUpdate(nullptr);
+    grow->hideNative();
+    EXPECT_EQ(app->getLockedComponent(), window->view);
+    app->lockWindowUpdate(nullptr);
+    AComponent::doCommand(initObject(new ASetVisibleCommand(grow, false)));
+    app->processPending();
+    EXPECT_EQ(app->getLockedComponent(), nullptr);
+    AComponent::doCommand(initObject(new ASetVisibleCommand(grow, true)));
+    app->processPending();
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_EQ(app->getLockedComponent(), nullptr) << "the command's action takes no lock";
     deleteObject(root);
     EXPECT_FALSE(IsWindow(hwnd));
+    // Under no offscreen root, nothing is locked.
+    AGrowBox* loose = initObject(new AGrowBox(window->view, 0, AResizeRect(ARect(170, 90, 190, 110))));
+    loose->show();
+    loose->hideNative();
+    EXPECT_FALSE(IsWindowVisible(loose->getHwnd()));
+    EXPECT_EQ(app->getLockedComponent(), nullptr);
+    deleteObject(loose);
 }
 
 namespace {

@@ -223,6 +223,13 @@ TEST_F(FullScreenTest, ARootWithItsOwnWindowPaintsInIt)
     ASSERT_NE(own, outer);
     EXPECT_EQ(GetParent(own), outer);
     EXPECT_NE(GetWindowLongA(own, GWL_STYLE) & WS_CHILD, 0);
+    // Showing or hiding the root's own window locks no window's drawing.
+    app->lockWindowUpdate(nullptr);
+    root->hideNative();
+    EXPECT_FALSE(IsWindowVisible(own));
+    root->showNative();
+    EXPECT_TRUE(IsWindowVisible(own));
+    EXPECT_EQ(app->getLockedComponent(), nullptr);
     RECT client{};
     GetClientRect(own, &client);
     EXPECT_EQ(client.right, 200);
@@ -360,6 +367,38 @@ TEST_F(BufferedRootTest, APaintOfTheRootValidatesWhatItPainted)
     EXPECT_FALSE(GetUpdateRect(s.hwnd, &pending, FALSE))
         << pending.left << "," << pending.top << " " << pending.right << "," << pending.bottom;
     EXPECT_EQ(s.pixel(s.inChild()), RGB(0, 128, 0));
+    deleteObject(s.window);
+}
+
+// A hidden component marks nothing, on the screen or in the buffer. A deferred redraw
+// leaves its area pending on the screen and out of date in the buffer, and draws nothing.
+TEST_F(BufferedRootTest, ADeferredRedrawMarksTheBufferAndTheScreenAndAHiddenComponentNeither)
+{
+    BufferedScene s = build();
+    ASSERT_TRUE(s.child->hasFlag(ADisplayComponent::kOffscreenDrawn));
+    RECT pending{};
+    s.child->hide();
+    drain();
+    ASSERT_TRUE(s.root->staleRegion().isEmpty());
+    ASSERT_FALSE(GetUpdateRect(s.hwnd, &pending, FALSE));
+    s.child->invalidate();
+    s.child->invalidateOffscreenRect(s.child->getLocalBounds());
+    EXPECT_TRUE(s.root->staleRegion().isEmpty());
+    EXPECT_FALSE(GetUpdateRect(s.hwnd, &pending, FALSE));
+
+    s.child->show();
+    drain();
+    ASSERT_TRUE(s.root->staleRegion().isEmpty());
+    const int draws = s.child->fDraws;
+    s.child->redraw(true);
+    EXPECT_EQ(s.child->fDraws, draws);
+    EXPECT_EQ(s.root->staleRegion().getBounds(), ARect(10, 10, 110, 60)) << "in the root's coordinates";
+    ASSERT_TRUE(GetUpdateRect(s.hwnd, &pending, FALSE));
+    const ARect inWindow = s.child->getBoundsInWindow();
+    EXPECT_EQ(ARect(pending.left, pending.top, pending.right, pending.bottom), inWindow);
+    drain();
+    EXPECT_GT(s.child->fDraws, draws);
+    EXPECT_TRUE(s.root->staleRegion().isEmpty());
     deleteObject(s.window);
 }
 

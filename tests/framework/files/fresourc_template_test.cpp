@@ -223,4 +223,27 @@ TEST_F(TemplateTest, MalformedHeadersAndMarkers)
     noMarker.header().list(1).text("AComponent").s16(5).s16(0).list(0);
     EXPECT_EQ(assertionOf([&] { load(app, noMarker.bytes); }), "fcompo:106");
     EXPECT_EQ(app->children().count(), 0);
+
+    // Each class level of the sizers and of the includer ends with its own marker.
+    struct Level
+    {
+        const char* what;
+        TemplateWriter record;
+        const char* assertion;
+    } levels[] = {
+        {"sizer group", TemplateWriter().display("ASizerGroup", 1, 0, 0, 10, 10).s16(0), "fdisplay:2625"},
+        {"sizer box", TemplateWriter().display("ASizerBox", 1, 0, 0, 10, 10).end().s16(3).s16(0),
+         "fdisplay:2672"},
+        {"grow box", TemplateWriter().display("AGrowBox", 1, 0, 0, 10, 10).end().s16(0), "fdisplay:2796"},
+        {"includer", TemplateWriter().text("ATreeIncluder").s16(1).end().text("Other").s16(0),
+         "fdisplay:2902"},
+    };
+    for (Level& l : levels) {
+        TemplateWriter w;
+        w.header().list(1);
+        w.bytes.insert(w.bytes.end(), l.record.bytes.begin(), l.record.bytes.end());
+        w.list(0);
+        EXPECT_EQ(assertionOf([&] { load(app, w.bytes); }), l.assertion) << l.what;
+        EXPECT_EQ(app->children().count(), 0) << l.what;
+    }
 }
