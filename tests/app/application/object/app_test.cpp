@@ -380,6 +380,20 @@ TEST_F(TheAppTest, StartUpRefusals)
     }
 }
 
+// The data folder the keys name and the system cannot find is named as the person's system
+// names it, not by the drive letter the keys give it.
+TEST_F(TheAppTest, AMissingDataFolderIsNamedAsTheSystemNamesIt)
+{
+    writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation() + "/absent") + "\r\n");
+    EXPECT_FALSE(start());
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Impossible d'acc\xE9"
+                             "der aux donn\xE9"
+                             "es : " +
+                                 installation() + "/absent");
+}
+
 TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
 {
     writeKeys("HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
