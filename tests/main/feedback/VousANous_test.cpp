@@ -188,7 +188,8 @@ TEST_F(Feedback, TheWelcomePagesButtonsShowTheirWholeLabels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        VousANousDlg* dialog = c.doc >= 0 ? openOnDocument(c.doc) : openOnPage("http://volcans.example/", "Volcans");
+        VousANousDlg* dialog =
+            c.doc >= 0 ? openOnDocument(c.doc) : openOnPage("http://volcans.example/", "Volcans");
         ASSERT_NE(dialog, nullptr);
         drain();
         for (int16_t id : c.buttons) {
