@@ -1250,6 +1250,41 @@ TEST_F(TheAppTest, ADamagedUserStyleFileGivesWayToTheInstallations)
     }
 }
 
+// The installation's style file damaged too, behind a damaged user's file: its sheets cannot
+// all be had, so the start is refused naming it, as for a damaged description, and no
+// internal error comes of a sheet missing later.
+TEST_F(TheAppTest, ADamagedInstallationStyleFileRefusesTheStartNamingIt)
+{
+    for (const char* damage : {"cut between two sheets", "not XML"}) {
+        SCOPED_TRACE(damage);
+        restart();
+        const std::string user = home.home() + "/data/Vastoria/vqstyles.xml";
+        const std::string installed = installation() + "/vqstyles.xml";
+        const std::string text = readText(installed);
+        const size_t between = text.find("<StyleSheet Id=\"7\"");
+        ASSERT_NE(between, std::string::npos);
+        for (const std::string& file : {user, installed})
+            writeText(file, std::string(damage) == "not XML" ? std::string(text.size(), '\x9C')
+                                                             : text.substr(0, between));
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        // Cancel in the framework's box ends the program with a failure status.
+        vqtest::answerNextMessageBox(IDCANCEL);
+        start(true);
+        std::string told;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        EXPECT_NE(told.find("\xAB " + installation() +
+                            "/vqstyles.xml \xBB est endommag\xE9.\nR\xE9installez Vastoria."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_NE(app->getExitCode(), 0);
+        EXPECT_EQ(app->fFrame, nullptr);
+    }
+}
+
 // A full disk at the start (a file-size limit stands for it) is told as such, not as a
 // description that cannot be found.
 TEST_F(TheAppTest, AFullDiskAtTheStartIsToldAsSuch)
