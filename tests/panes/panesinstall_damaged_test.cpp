@@ -88,16 +88,7 @@ TEST_F(DamagedAToZIndexTest, TypedLettersNameTheDamagedIndexOnce)
     ASSERT_NE(list->fEntryField, nullptr);
     for (const char* typed : {"mol", "cha"}) {
         SCOPED_TRACE(typed);
-        const ARect r = list->fEntryField->getLocalBounds();
-        const APoint at =
-            list->fEntryField->localToWindow(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        const POINT p = vqtest::screenPoint(list->fEntryField->getNativeAncestor()->getHwnd(), at.h, at.v);
-        vqtest::click(p.x, p.y);
-        drain();
-        list->fEntryField->selectAll();
-        vqtest::pressKey(VK_DELETE);
-        vqtest::typeText(typed);
-        drain();
+        typeIntoField(list->fEntryField, typed);
         // Once told, the letters typed stay in the field.
         if (std::string(typed) == "cha")
             EXPECT_STREQ(list->fEntryField->getText().text(), typed);
