@@ -74,7 +74,10 @@ int32_t JQAbpBase::search(const char* text, int16_t* matchLength, int32_t exact)
     if (!text || !*text)
         return result;
     int32_t length = 0;
-    JQ_CheckCode(__LINE__, JQ_AbpLookup(fAbp, text, &result, matchLength ? &length : nullptr, exact));
+    // A key file cut short or damaged finds no key, the person told once which file: the
+    // look-up runs at each letter typed, where an error would end in no box at all.
+    const int32_t code = JQ_AbpLookup(fAbp, text, &result, matchLength ? &length : nullptr, exact);
+    readOrTold(__LINE__, code, fAbp && fAbp->abp ? fAbp->abp->spec : JQF_FileSpec{});
     if (matchLength)
         *matchLength = static_cast<int16_t>(length);
     return result;

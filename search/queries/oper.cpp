@@ -379,7 +379,14 @@ bool LimitingDocuments(MirIndex* index, const char* word, const char* partner, s
 int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out, int32_t createFlags)
 {
     AbpEntry e;
-    if (!copyWord(&e, word) || AbpFind(&e, &index->base, 1) != 0) {
+    const int32_t found = copyWord(&e, word) ? AbpFind(&e, &index->base, 1) : ABP_NOT_FOUND;
+    // An index cut short or damaged on the key's way is reported as a damaged stream is,
+    // not taken for a word no document holds.
+    if (found == ABP_PAGE_READ || found == ABP_DAMAGED_PAGE) {
+        *out = -1;
+        return found;
+    }
+    if (found != 0) {
         *out = -1;
         notFound(word);
         return ENGINE_NO_DOCUMENT;

@@ -91,6 +91,19 @@ void SampleAppTest::clickRow(ADisplayComponent* view, ALineList* list, int32_t r
     drain();
 }
 
+void SampleAppTest::typeIntoField(AEditBox* field, const std::string& text)
+{
+    const ARect r = field->getLocalBounds();
+    const APoint at = field->localToWindow(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    const POINT p = vqtest::screenPoint(field->getNativeAncestor()->getHwnd(), at.h, at.v);
+    vqtest::click(p.x, p.y);
+    drain();
+    field->selectAll();
+    vqtest::pressKey(VK_DELETE);
+    vqtest::typeText(text);
+    drain();
+}
+
 void SampleAppTest::focusAwayAndBack(AComponent* view, AComponent* other)
 {
     other->becomeTarget(true);

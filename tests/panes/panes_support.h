@@ -20,6 +20,7 @@
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
+class AEditBox;
 class AIconButton;
 class ALineLayout;
 class ALineList;
@@ -130,6 +131,9 @@ protected:
     void clickAt(ADisplayComponent* item, int32_t x, int32_t y);
     // A real click on a row of a list shown in that view, near the row's left edge.
     void clickRow(ADisplayComponent* view, ALineList* list, int32_t row);
+    // A real click in the field, its text selected and deleted, then the text typed, each
+    // step drained.
+    void typeIntoField(AEditBox* field, const std::string& text);
     // The focus moves to the other component and comes back to the view, each move drained:
     // the view leaves and enters the target chain, which a click once taken must not repeat.
     void focusAwayAndBack(AComponent* view, AComponent* other);

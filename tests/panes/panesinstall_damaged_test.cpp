@@ -10,6 +10,9 @@
 #include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "framework/controls/fcontrol.h"
+#include "panes/lexicon/DockLeftRechAZPane.h"
+#include "panes/lexicon/LR_RechAZ.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -54,6 +57,44 @@ TEST_P(DamagedBaseScreensTest, TheScreensOpenAndTheFileIsNamedOnce)
     EXPECT_FALSE(app->isQuitting());
     EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u)
         << "the file named once, not at each paint of its list";
+}
+
+// The A-to-Z's keyed index cut short: its list still shows, and letters typed into its field,
+// which look their key up in the index, name the damaged file once, where the look-up's
+// error ended in no box at all and the letters brought nothing.
+class DamagedAToZIndexTest : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/index/idxaz.abp";
+        apptest::damageFile(fDamaged, apptest::Damage::kCut);
+        vqtest::resetDisplayRecords();
+    }
+    std::string fDamaged;
+};
+
+TEST_F(DamagedAToZIndexTest, TypedLettersNameTheDamagedIndexOnce)
+{
+    ASSERT_TRUE(start());
+    frame()->doToolCommand(1, 3);
+    drain();
+    auto* pane = panestest::findBelow<DockLeftRechAZPane>(dock());
+    ASSERT_NE(pane, nullptr);
+    LR_RechAZ* list = pane->fListPane;
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->fEntryField, nullptr);
+    for (const char* typed : {"mol", "cha"}) {
+        SCOPED_TRACE(typed);
+        typeIntoField(list->fEntryField, typed);
+        // Once told, the letters typed stay in the field.
+        if (std::string(typed) == "cha")
+            EXPECT_STREQ(list->fEntryField->getText().text(), typed);
+    }
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,

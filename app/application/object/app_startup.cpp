@@ -198,7 +198,8 @@ int16_t TheApp::openDocBase()
         AString text("Impossible d'acc\xE9"
                      "der aux donn\xE9"
                      "es : ");
-        text += gDocBase->getErrorText();
+        // The path as the keys give it carries a drive letter the person's system lacks.
+        text += shownPath(gDocBase->getErrorText().text());
         messageBox(text.text(), kErrorCaption, kExclamation, 0);
         return 0;
     }

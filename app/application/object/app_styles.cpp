@@ -13,6 +13,27 @@
 namespace {
 // A warning with its OK alone.
 constexpr int32_t kStylesReplacedBox = 0x30;
+
+// A file cut short leaves sheets missing far from it, the installation's as much as the
+// user's: it counts as damaged.
+JqStyles* readWhole(const APath& path, int16_t step, int32_t line)
+{
+    auto* read = checkAlloc(new JqStyles(path, step), kAppUnit, line);
+    if (read->fCutShort) {
+        delete read;
+        AError(kAppUnit, 1979).raise();
+    }
+    return read;
+}
+
+// The start cannot go on without the installation's styles, and says which file.
+[[noreturn]] void refuseDamaged(const APath& path)
+{
+    formatErrorMessage("Le fichier des styles \xAB %.120s \xBB est endommag\xE9.\nR\xE9installez Vastoria.",
+                       shownPath(path).text());
+    gErrorMessageForPerson = 1;
+    throw;
+}
 } // namespace
 
 void TheApp::loadStyleSheets()
@@ -22,28 +43,19 @@ void TheApp::loadStyleSheets()
     const APath path = JqStyles::descriptionPath();
     AStyleSheetTable* table = nullptr;
     try {
-        auto* read = checkAlloc(new JqStyles(path, step), kAppUnit, 1976);
-        table = read;
-        // A part of the user's file would leave sheets missing far from it.
-        if (read->fCutShort &&
-            std::strcmp(path.path().text(), JqStyles::installationPath().path().text()) != 0) {
-            table = nullptr;
-            delete read;
-            AError(kAppUnit, 1979).raise();
-        }
+        table = readWhole(path, step, 1976);
     } catch (const AError&) {
         // Whatever the damage (cut short, not XML, a wrong value): the base's own file, else the program's.
         APath installed =
             gInstallSettings ? APath(gInstallSettings->getHdDataPath(), "vqstyles.xml") : APath();
         if (installed.isEmpty() || !installed.exists())
             installed = JqStyles::installationPath();
-        if (std::strcmp(path.path().text(), installed.path().text()) == 0 || !installed.exists()) {
-            // The installation's own file: the start cannot go on, and says which file.
-            formatErrorMessage(
-                "Le fichier des styles \xAB %.120s \xBB est endommag\xE9.\nR\xE9installez Vastoria.",
-                shownPath(path).text());
-            gErrorMessageForPerson = 1;
-            throw;
+        if (std::strcmp(path.path().text(), installed.path().text()) == 0 || !installed.exists())
+            refuseDamaged(path);
+        try {
+            table = readWhole(installed, step, 1978);
+        } catch (const AError&) {
+            refuseDamaged(installed);
         }
         // The user's copy damaged: the installation's styles serve, and the person is told.
         char text[400];
@@ -52,7 +64,6 @@ void TheApp::loadStyleSheets()
                       "de son installation.",
                       shownPath(path).text());
         messageBox(text, getAppTitle().text(), kStylesReplacedBox);
-        table = checkAlloc(new JqStyles(installed, step), kAppUnit, 1978);
     }
     delete fStyleSheets;
     fStyleSheets = table;

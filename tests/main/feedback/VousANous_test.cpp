@@ -173,6 +173,48 @@ TEST_F(Feedback, TheWelcomePageOffersTheKindsThatFitWhatItWasOpenedOn)
     }
 }
 
+// Each kind's button carries its whole label: ink inside it, and none in its last columns,
+// where a label wider than its picture is cut.
+TEST_F(Feedback, TheWelcomePagesButtonsShowTheirWholeLabels)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t doc; // -1: a web page
+        std::vector<int16_t> buttons;
+    } cases[] = {
+        {"a web page", -1, {6211, 6212, 6214}},
+        {"a document", kDoc, {6213}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VousANousDlg* dialog =
+            c.doc >= 0 ? openOnDocument(c.doc) : openOnPage("http://volcans.example/", "Volcans");
+        ASSERT_NE(dialog, nullptr);
+        drain();
+        for (int16_t id : c.buttons) {
+            SCOPED_TRACE(id);
+            auto* button = objectCast<ADisplayComponent>(dialog->fAccueil->getItem(id, 1));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isVisible());
+            HWND hwnd = button->findNativeHwnd();
+            const APoint at = button->getWindowOffset();
+            const ARect& r = button->getFrame();
+            const int width = r.right - r.left, height = r.bottom - r.top;
+            // The picture's ground, whatever state the pointer left the button in.
+            const COLORREF ground = vqtest::clientPixel(hwnd, at.h + 1, at.v + 1);
+            int inked = 0, inkedAtEnd = 0;
+            for (int x = 0; x < width; ++x)
+                for (int y = 0; y < height; ++y)
+                    if (vqtest::clientPixel(hwnd, at.h + x, at.v + y) != ground)
+                        (x >= width - 3 ? inkedAtEnd : inked) += 1;
+            EXPECT_GT(inked, 100) << "the label is drawn";
+            EXPECT_EQ(inkedAtEnd, 0) << "the label runs into the button's right edge";
+        }
+        clickButton(dialog, 6206);
+    }
+}
+
 // The window has no close box and no cancel item: Escape, pressed on its welcome page or
 // on a form page, closes it as its close button does.
 TEST_F(Feedback, EscapeClosesTheWindowAsItsCloseButtonDoes)

@@ -72,19 +72,7 @@ protected:
         }
         return out;
     }
-    void typeIntoField(const std::string& text)
-    {
-        const ARect r = fList->fEntryField->getLocalBounds();
-        const APoint at =
-            fList->fEntryField->localToWindow(APoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        const POINT p = vqtest::screenPoint(fList->fEntryField->getNativeAncestor()->getHwnd(), at.h, at.v);
-        vqtest::click(p.x, p.y);
-        drain();
-        fList->fEntryField->selectAll();
-        vqtest::pressKey(VK_DELETE);
-        vqtest::typeText(text);
-        drain();
-    }
+    void typeIntoField(const std::string& text) { SampleAppTest::typeIntoField(fList->fEntryField, text); }
     void clickRow(int32_t row)
     {
         ASSERT_NE(lines(), nullptr);

@@ -882,6 +882,40 @@ TEST_F(EngineTest, DamagedIndexesGiveCodesNotCrashes)
     dir.write("b.abp", good);
 }
 
+// The second index cut short at a page's edge (a copy that stopped), its keys' pages lost:
+// each word gives the documents it gives on the whole index, or the search fails with a
+// code. None is answered with the first index's documents alone, as if the second held
+// no such word.
+TEST_F(EngineTest, AnIndexCutShortGivesAWordsDocumentsOrACode)
+{
+    const auto words = vocabulary();
+    const std::string good = TempDir::read(dir.file("b.abp"));
+    for (const size_t cut : {size_t(4096), size_t(16384), size_t(40960)}) {
+        SCOPED_TRACE(cut);
+        ASSERT_LT(cut, good.size());
+        CloseIndexBase(&indexes[1]);
+        dir.write("b.abp", good.substr(0, cut));
+        ASSERT_EQ(OpenIndexBase(&indexes[1]), 0);
+        indexes[1].base.docOffset = kA;
+        int refused = 0;
+        for (const std::string& w : words) {
+            const std::set<int32_t> want = expected(word(w, 2));
+            if (want.empty())
+                continue;
+            std::set<int32_t> got;
+            const int32_t code = evaluate(word(w, 2), &got);
+            EXPECT_NE(code, QS_NO_DOCUMENT) << w;
+            if (code == 0)
+                EXPECT_EQ(got, want) << w;
+            refused += code != 0;
+        }
+        EXPECT_GT(refused, 0) << "the cut reaches the pages of the words' keys";
+    }
+    CloseIndexBase(&indexes[1]);
+    dir.write("b.abp", good);
+    ASSERT_EQ(OpenIndexBase(&indexes[1]), 0);
+}
+
 TEST_F(EngineTest, FieldSetsSearchFurtherIndexes)
 {
     auto words = vocabulary();

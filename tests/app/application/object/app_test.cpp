@@ -380,6 +380,20 @@ TEST_F(TheAppTest, StartUpRefusals)
     }
 }
 
+// The data folder the keys name and the system cannot find is named as the person's system
+// names it, not by the drive letter the keys give it.
+TEST_F(TheAppTest, AMissingDataFolderIsNamedAsTheSystemNamesIt)
+{
+    writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(installation() + "/absent") + "\r\n");
+    EXPECT_FALSE(start());
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Impossible d'acc\xE9"
+                             "der aux donn\xE9"
+                             "es : " +
+                                 installation() + "/absent");
+}
+
 TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
 {
     writeKeys("HdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
@@ -1233,6 +1247,41 @@ TEST_F(TheAppTest, ADamagedUserStyleFileGivesWayToTheInstallations)
         EXPECT_NE(boxes[0].text.find("vqstyles.xml"), std::string::npos) << boxes[0].text;
         EXPECT_NE(boxes[0].text.find("reprend les styles de son installation"), std::string::npos)
             << boxes[0].text;
+    }
+}
+
+// The installation's style file damaged too, behind a damaged user's file: its sheets cannot
+// all be had, so the start is refused naming it, as for a damaged description, and no
+// internal error comes of a sheet missing later.
+TEST_F(TheAppTest, ADamagedInstallationStyleFileRefusesTheStartNamingIt)
+{
+    for (const char* damage : {"cut between two sheets", "not XML"}) {
+        SCOPED_TRACE(damage);
+        restart();
+        const std::string user = home.home() + "/data/Vastoria/vqstyles.xml";
+        const std::string installed = installation() + "/vqstyles.xml";
+        const std::string text = readText(installed);
+        const size_t between = text.find("<StyleSheet Id=\"7\"");
+        ASSERT_NE(between, std::string::npos);
+        for (const std::string& file : {user, installed})
+            writeText(file, std::string(damage) == "not XML" ? std::string(text.size(), '\x9C')
+                                                             : text.substr(0, between));
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        // Cancel in the framework's box ends the program with a failure status.
+        vqtest::answerNextMessageBox(IDCANCEL);
+        start(true);
+        std::string told;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        EXPECT_NE(told.find("\xAB " + installation() +
+                            "/vqstyles.xml \xBB est endommag\xE9.\nR\xE9installez Vastoria."),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_NE(app->getExitCode(), 0);
+        EXPECT_EQ(app->fFrame, nullptr);
     }
 }
 
