@@ -381,9 +381,10 @@ int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out,
     AbpEntry e;
     const int32_t found = copyWord(&e, word) ? AbpFind(&e, &index->base, 1) : ABP_NOT_FOUND;
     // An index cut short or damaged on the key's way is reported as a damaged stream is,
-    // not taken for a word no document holds.
+    // not taken for a word no document holds; the engine's words name the index.
     if (found == ABP_PAGE_READ || found == ABP_DAMAGED_PAGE) {
         *out = -1;
+        setEngineError(index->path);
         return found;
     }
     if (found != 0) {
@@ -393,8 +394,11 @@ int32_t lookupKey(int32_t kind, MirIndex* index, const char* word, int32_t* out,
     }
     lastFoundDoc = e.value;
     if (int32_t code =
-            BuildKeyList(kind, index->positionLevels, &index->base, out, createFlags, lookupWithin))
+            BuildKeyList(kind, index->positionLevels, &index->base, out, createFlags, lookupWithin)) {
+        if (code == ABP_DAMAGED_STREAM || code == ABP_PAGE_READ)
+            setEngineError(index->path);
         return code;
+    }
     if (countsMode && kind == 0x80) {
         lookupFlags = 0x80;
         // The lone operand's copy that LoOr makes of a counts list holds the same entries

@@ -97,6 +97,37 @@ TEST_F(DamagedAToZIndexTest, TypedLettersNameTheDamagedIndexOnce)
     EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
 }
 
+// The full-text index cut short: a word whose key or occurrences lay on what was lost is not
+// a word no document holds. The person is told which file, once, not "no document".
+class DamagedTextIndexTest : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/index/texte.abp";
+        std::string text = apptest::readText(fDamaged);
+        ASSERT_GT(text.size(), 29000u);
+        apptest::writeText(fDamaged, text.substr(0, 29000));
+        vqtest::resetDisplayRecords();
+    }
+    std::string fDamaged;
+};
+
+TEST_F(DamagedTextIndexTest, ASearchNamesTheDamagedIndexNotNoDocument)
+{
+    ASSERT_TRUE(start());
+    for (int round = 0; round < 2; ++round) {
+        app->runSimpleSearch(0, "vapeur", 1);
+        drain();
+    }
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        EXPECT_EQ(box.text.find("Aucun document"), std::string::npos) << box.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,
                          ::testing::Values(ScreensDamage{"idxaz.hd7", apptest::Damage::kEmptied},
                                            ScreensDamage{"idxaz.hd7", apptest::Damage::kCut},

@@ -19,6 +19,7 @@
 #include "framework/application/fappli.h"
 #include "framework/controls/fcursors.h"
 #include "search/engine/abpcore.h"
+#include "search/engine/engine.h"
 
 #include <cstring>
 #include <memory>
@@ -63,7 +64,26 @@ void takeFirstHit(JQQuery* result)
     result->getFirstHit(&document, &total);
 }
 
+// A run that stopped on a damaged index: told since takeDamagedIndexTold last looked.
+bool gDamagedIndexTold = false;
+
+// The person told which index, once, as for the other damaged files; the engine's words
+// name it.
+void toldDamagedIndex(int32_t code)
+{
+    if ((code == ABP_PAGE_READ || code == ABP_DAMAGED_PAGE || code == ABP_DAMAGED_STREAM) &&
+        tellDamagedDataFile(engineErrorText))
+        gDamagedIndexTold = true;
+}
+
 } // namespace
+
+bool TheApp::takeDamagedIndexTold()
+{
+    const bool told = gDamagedIndexTold;
+    gDamagedIndexTold = false;
+    return told;
+}
 
 int16_t TheApp::hasQueryText(const char* text)
 {
@@ -164,6 +184,8 @@ JQQuery* TheApp::runSearch(int16_t context, int16_t relevance, int16_t secondHal
         result->setRequestGroup(static_cast<uint16_t>(first), static_cast<uint16_t>(last), 1);
     if (search->search(0, 1) > 0)
         takeFirstHit(result);
+    else
+        toldDamagedIndex(search->fRunResult);
     return result;
 }
 

@@ -94,6 +94,7 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
     }
     AString shown(text);
     const AString proximity = getProximityOperator();
+    takeDamagedIndexTold();
     AHeldList full(runFullTextSearch(query.text(), 1, proximity.text()));
     AHeldList index(runIndexSearch(query.text(), 1, ""));
     int32_t found = full.count() + index.count();
@@ -122,10 +123,11 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
         }
         ARefCounted::addRef(state);
         ARefCounted::release(state);
-        // A service that did not answer was not searched: "no document" would be untrue.
+        // A service that did not answer was not searched, nor a damaged index read whole:
+        // "no document" would be untrue.
         if (online == kOnlineSearchFailed)
             messageBox(kNetworkErrorText, "Attention", 0);
-        else
+        else if (!takeDamagedIndexTold())
             showMessage("DLG_NO_RES", kExclamationBox);
         return nullptr;
     }

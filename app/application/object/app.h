@@ -427,6 +427,9 @@ public:
     // grouped, and runs it; the context's query, or null when its base has none.
     JQQuery* runSearch(int16_t context, int16_t relevance, int16_t secondHalf, const char* query,
                        const char* proximity);
+    // Whether a run since the last call stopped on a damaged index, the person told which:
+    // its "no document" would be untrue.
+    bool takeDamagedIndexTold();
     // The runs of the full-text (context 1) and index (context 3) searches as new lists,
     // the caller's; null when nothing is found.
     ALoResult* runFullTextSearch(const char* query, int16_t secondHalf, const char* proximity);
