@@ -77,11 +77,11 @@ AFrameHistory* AVQStateFile::history()
 
 void AVQStateFile::read(AFile& file)
 {
-    // A damaged count costs no more than the states the file holds: a negative count
-    // reads none, and the reading stops with the stream.
+    // The count is a 16-bit unsigned field; a damaged one costs no more than the states
+    // the file holds, since the reading stops with the stream.
     fLoading = 1;
     try {
-        const int32_t n = loadFlagLong(file, "<!--nbState-->");
+        const int32_t n = static_cast<uint16_t>(loadFlagLong(file, "<!--nbState-->"));
         for (int32_t i = n - 1; i >= 0 && !atEndOfFile(file); --i) {
             const int32_t start = file.file()->fOps->tell(file.file());
             AppState* state = new AppState(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);

@@ -170,6 +170,32 @@ TEST_F(HistoryFiles, EmptyAndDamagedCountsReadNoState)
     EXPECT_EQ(vqtest::TempDir::read(dir.file("histo.v13")), "kept\n");
 }
 
+// The count is 16 bits wide, unsigned: 65536 reads as 0 even with states after it, and -1
+// as 65535, which the states the file holds end first.
+TEST_F(HistoryFiles, TheCountIsReadAsSixteenBitsUnsigned)
+{
+    frame->pushState(stateOf(kScreenModeRech, 11, 0), 0, 1);
+    frame->pushState(stateOf(kScreenModeSalle, 22, 8), 0, 1);
+    AVQFullHistoryFile full(folder(), "fullhisto.v13", "ValidFullHistoQuit", 0);
+    full.save();
+    std::string text = vqtest::TempDir::read(dir.file("fullhisto.v13"));
+    ASSERT_EQ(text.rfind("<!--nbState-->2\n", 0), 0u);
+    const std::string states = text.substr(text.find('\n') + 1);
+    const struct
+    {
+        const char* count;
+        std::vector<int32_t> docs;
+    } cases[] = {{"65536", {}}, {"65537", {11}}, {"-1", {11, 22}}, {"1", {11}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        useFrame(std::make_unique<QuietFrame>());
+        dir.write("fullhisto.v13", std::string("<!--nbState-->") + c.count + "\n" + states);
+        AVQFullHistoryFile back(folder(), "fullhisto.v13", "ValidFullHistoQuit", 0);
+        back.load();
+        EXPECT_EQ(docsOf(frame->getOldestFullState()), c.docs);
+    }
+}
+
 TEST_F(HistoryFiles, TheListFilesOfEarlierSavesGoOnceTheFileIsReplaced)
 {
     AppState* state = stateOf(kScreenModeRech, 5, 0);

@@ -743,6 +743,30 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     EXPECT_TRUE(boxTexts().empty());
 }
 
+// The library's own codes: -2 from the radical check is told once and ends the request
+// before the definition is asked for; -1 is quiet. Either keeps the last definition.
+TEST_F(DictionaryLink, TheLibrarysCodesAreToldAndKeepTheLastDefinition)
+{
+    start();
+    ASSERT_EQ(dictionary.open(), 0);
+    ASSERT_EQ(dictionary.request("volcan"), 0);
+    const std::string definition = dictionary.getDefinition().text();
+    const int32_t handle = dictionary.fHandle;
+    vqtest::resetDisplayRecords();
+    // A handle the library never gave: it answers "not open".
+    dictionary.fHandle = handle + 1000;
+    EXPECT_EQ(dictionary.radical("volcan"), -2);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Dictionnaire : Dll non ouverte"});
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.request("volcan"), -1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Dictionnaire : Dll non ouverte"});
+    EXPECT_EQ(std::string(dictionary.getDefinition().text()), definition);
+    dictionary.fHandle = handle;
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.radical("xylophage"), -1);
+    EXPECT_TRUE(boxTexts().empty());
+}
+
 TEST_F(DictionaryLink, ClosingLetsTheLibraryReleaseItsDictionaryBeforeItIsFreed)
 {
     start();

@@ -1664,7 +1664,7 @@ TEST_F(TheAppTest, ADamagedHistoryCountReadsTheStatesTheFileHolds)
         int16_t history; // states after the start, its home screen included
     };
     // The count above the states present comes first: on its own it never ends slowly.
-    for (const Case& c : {Case{"9", 3}, Case{"-1", 1}, Case{"65535", 3}, Case{"2", 3}}) {
+    for (const Case& c : {Case{"9", 3}, Case{"-1", 3}, Case{"65535", 3}, Case{"2", 3}}) {
         SCOPED_TRACE(c.count);
         writeText(historyFile, std::string("<!--nbState-->") + c.count + "\n" + states);
         ASSERT_TRUE(start());

@@ -6,6 +6,8 @@
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_support.h"
 #include "app/saved_searches_support.h"
+#include "app/state_text_support.h"
+#include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,48 @@ TEST_F(SavedSearches, AKeyWrittenTwiceKeepsItsFirstStateAndTheStoreReadsOnAndSav
     // A state registered twice during the run is the registry's own fault.
     AVQLoSearchState* first = app.store->findSearch(9);
     EXPECT_THROW(app.store->registerSearch(9, first), AAssertError);
+}
+
+// The keys of the file are the keys an application state read afterwards names.
+TEST_F(SavedSearches, ApplicationStatesReadLaterFindTheirSearchesByTheFilesKeys)
+{
+    auto block = [](const char* query) {
+        return std::string("<!--AVQLoSearchState-->\n0\n0\n<!--fQuery-->") + query +
+               "\n<!--fIndexQuery-->\n<!--fNetSearch-->\n0\n<!--fLoFull-->0\n<!--fLoIdxVQ-->0\n";
+    };
+    dir.write("vqsearch.v13", "<!--nbSearchState-->2\n<!--searchPtrkey-->100\n" + block("cent") +
+                                  "<!--searchPtrkey-->200\n" + block("deux cents"));
+    app.store->load();
+    ASSERT_EQ(app.store->count(), 2);
+    ASSERT_NE(app.store->findSearch(100), nullptr);
+    EXPECT_STREQ(app.store->findSearch(100)->fQuery.text(), "cent");
+    const struct
+    {
+        const char* key;
+        const char* query; // null: no search state
+    } cases[] = {{"300", nullptr}, {"200", "deux cents"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        apptest::StateText text;
+        text.setLines({"<!--AppState-->", "<!--fScreenMode-->1", "<!--fPane-->2", "<!--fTemporaire-->0",
+                       "<!--fNew-->1", "<!--fHisto-->0", "<!--fLink-->0", "<!--fDocNo-->-1",
+                       "<!--fNbFrame-->0", "<!--fNumFrame-->0", "<!--fSalle-->2", "<!--fTitle-->",
+                       "<!--fUserInfo-->0", "<!--fUserTxtInfo-->0", std::string("<!--fSearchState-->") + c.key,
+                       "<!--fDocState-->0", "<!--fLeftState-->0", "<!--fRightState-->0",
+                       "<!--Fin AppState-->"});
+        AppState state(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);
+        auto in = text.open("rb");
+        state.read(*in);
+        EXPECT_EQ(state.getScreenMode(), 1);
+        if (!c.query) {
+            EXPECT_EQ(state.getSearchState(), nullptr);
+            EXPECT_EQ(app.store->count(), 2) << "a key looked up is not added";
+            continue;
+        }
+        ASSERT_NE(state.getSearchState(), nullptr);
+        EXPECT_EQ(state.getSearchState(), app.store->findSearch(200));
+        EXPECT_STREQ(state.getSearchState()->fQuery.text(), c.query);
+    }
 }
 
 TEST_F(SavedSearches, TheStoreEndsTheStatesNobodyHoldsAndLeavesTheOthersToTheirHolders)
