@@ -2,12 +2,12 @@
 // their keys, and the "_files" folder that keeps their list files.
 #include "app/data/readerfiles/appdataVQ_saved.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_support.h"
 #include "app/saved_searches_support.h"
 #include "app/state_text_support.h"
-#include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 
 #include <gtest/gtest.h>
@@ -142,9 +142,9 @@ TEST_F(SavedSearches, ApplicationStatesReadLaterFindTheirSearchesByTheFilesKeys)
         text.setLines({"<!--AppState-->", "<!--fScreenMode-->1", "<!--fPane-->2", "<!--fTemporaire-->0",
                        "<!--fNew-->1", "<!--fHisto-->0", "<!--fLink-->0", "<!--fDocNo-->-1",
                        "<!--fNbFrame-->0", "<!--fNumFrame-->0", "<!--fSalle-->2", "<!--fTitle-->",
-                       "<!--fUserInfo-->0", "<!--fUserTxtInfo-->0", std::string("<!--fSearchState-->") + c.key,
-                       "<!--fDocState-->0", "<!--fLeftState-->0", "<!--fRightState-->0",
-                       "<!--Fin AppState-->"});
+                       "<!--fUserInfo-->0", "<!--fUserTxtInfo-->0",
+                       std::string("<!--fSearchState-->") + c.key, "<!--fDocState-->0", "<!--fLeftState-->0",
+                       "<!--fRightState-->0", "<!--Fin AppState-->"});
         AppState state(-1, -1, nullptr, nullptr, nullptr, nullptr, -1);
         auto in = text.open("rb");
         state.read(*in);
