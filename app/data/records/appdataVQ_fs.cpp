@@ -78,8 +78,12 @@ void AFSEntry::loadRecord(int32_t record)
     AVQDataManager* manager = gProductDataManager;
     if (!manager)
         assertFailed(kAppdataVQUnit, __LINE__);
-    const AString line = manager->getField(kRooms, kFsColumn, record);
-    const ASplitString items(line.text(), ':');
+    readLine(manager->getField(kRooms, kFsColumn, record).text());
+}
+
+void AFSEntry::readLine(const char* line)
+{
+    const ASplitString items(line ? line : "", ':');
     const int16_t n = items.count();
     fSalle = static_cast<int16_t>(std::atoi(items.item(0)) + 1);
     for (int16_t i = 1; i <= 11 && i < n; ++i) {

@@ -38,6 +38,8 @@ public:
     virtual void loadByKey(const char* key);
     virtual void loadByRoomTab(int16_t room, int16_t tab);
     virtual void loadRecord(int32_t record);
+    // Fills the fields from one line of the FS column, items apart by ':'.
+    void readLine(const char* line);
 
     int16_t fSalle = 0;
     int16_t fDocType = -1;
