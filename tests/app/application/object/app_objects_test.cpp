@@ -767,6 +767,21 @@ TEST_F(DictionaryLink, TheLibrarysCodesAreToldAndKeepTheLastDefinition)
     EXPECT_TRUE(boxTexts().empty());
 }
 
+// -5, the lowest failure code, is a failure too: the library answers it once every
+// handle it has is in use.
+TEST_F(DictionaryLink, TheLastFailureCodeOfTheInitIsToldAsAFailure)
+{
+    start();
+    vqtest::resetDisplayRecords();
+    int32_t opened = 0;
+    while (opened < 64 && dictionary.open() == 0)
+        ++opened;
+    EXPECT_GT(opened, 0);
+    EXPECT_LT(opened, 64) << "the library never ran out of handles";
+    EXPECT_EQ(dictionary.fHandle, -5);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible d'initialiser le dictionnaire"});
+}
+
 TEST_F(DictionaryLink, ClosingLetsTheLibraryReleaseItsDictionaryBeforeItIsFreed)
 {
     start();
