@@ -171,6 +171,27 @@ TEST_F(PreviewTest, ZoomsAndMarginsOnlyMoveTheSheet)
     deleteObject(view);
 }
 
+TEST_F(PreviewTest, APreviewOpensNoProgressWindowAndPauseStopsNothing)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    int pagesSeen = 0;
+    bool windowShown = false;
+    pages->fOnPage = [&](int16_t) {
+        ++pagesSeen;
+        windowShown = windowShown || (gActivePrinter && gActivePrinter->fProgressDialog);
+    };
+    vqtest::keyDown(VK_PAUSE);
+    view->setSource(pages);
+    EXPECT_EQ(view->countPages(), 3);
+    vqtest::keyUp(VK_PAUSE);
+    EXPECT_EQ(view->fCurrentPage, 2);
+    EXPECT_GE(pagesSeen, 4) << "the first page, then all three";
+    EXPECT_FALSE(windowShown);
+    EXPECT_EQ(view->fPrinter->fCancelled, 0);
+    pages->fOnPage = nullptr;
+    deleteObject(view);
+}
+
 // Remembers each page-change notice of the view it watches.
 class TPageWatcher : public AComponent
 {
