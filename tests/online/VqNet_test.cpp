@@ -216,6 +216,41 @@ TEST_F(NetDialog, IdentificationGuardsTheLevelWhichOkKeepsAndEscapePutsBack)
     EXPECT_EQ(reread()->getParentalLevel(), 2);
 }
 
+TEST_F(NetDialog, AnnulerOfTheLevelsPutsTheLevelBackAndAnUnknownPageShowsNone)
+{
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("s3cret"));
+    account->setParentalLevel(1);
+    account->save();
+
+    steps->schedule({[&] {
+        AVQNetDlg* shown = dialog();
+        ASSERT_NE(shown, nullptr);
+        steps->typeInto(shown, 6061, "s3cret");
+        steps->click(shown, 6215);
+        ASSERT_EQ(shown->fPage, 5);
+        steps->click(shown, 6104);
+        EXPECT_EQ(account->getParentalLevel(), 3);
+        // A page the dialog does not hold: the dialog's own title over no page.
+        shown->showPage(6);
+        drain();
+        EXPECT_EQ(shown->fPage, 6);
+        EXPECT_STREQ(shown->getText().text(), "Service en ligne");
+        for (int16_t id : {6003, 6004, 6006})
+            EXPECT_FALSE(visible(shown, id)) << id;
+        shown->showPage(5);
+        drain();
+        EXPECT_STREQ(shown->getText().text(), "Contr\xF4le parental");
+        steps->click(shown, 6208);
+    }});
+    runNetDialog(account, 4);
+    drain();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(app->fModalResult, 2);
+    EXPECT_EQ(account->getParentalLevel(), 1);
+    EXPECT_EQ(reread()->getParentalLevel(), 1) << "written back as it opened";
+}
+
 TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
 {
     account->setLogin(AString("lecteur"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,78 @@ TEST_F(PreviewTest, ZoomsAndMarginsOnlyMoveTheSheet)
     const APoint content = view->getContentSize();
     EXPECT_EQ(content.h, 2 * view->fMargin.h + (view->fPaperFrame.right - view->fPaperFrame.left));
     deleteObject(view);
+}
+
+TEST_F(PreviewTest, APreviewOpensNoProgressWindowAndPauseStopsNothing)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    int pagesSeen = 0;
+    bool windowShown = false;
+    pages->fOnPage = [&](int16_t) {
+        ++pagesSeen;
+        windowShown = windowShown || (gActivePrinter && gActivePrinter->fProgressDialog);
+    };
+    vqtest::keyDown(VK_PAUSE);
+    view->setSource(pages);
+    EXPECT_EQ(view->countPages(), 3);
+    vqtest::keyUp(VK_PAUSE);
+    EXPECT_EQ(view->fCurrentPage, 2);
+    EXPECT_GE(pagesSeen, 4) << "the first page, then all three";
+    EXPECT_FALSE(windowShown);
+    EXPECT_EQ(view->fPrinter->fCancelled, 0);
+    pages->fOnPage = nullptr;
+    deleteObject(view);
+}
+
+// Remembers each page-change notice of the view it watches.
+class TPageWatcher : public AComponent
+{
+public:
+    explicit TPageWatcher(AComponent* parent) : AComponent(parent, 0) {}
+    void update(AComponent* source, AChangeSet& codes) override
+    {
+        AComponent::update(source, codes);
+        fNotices += hasChangeCode(codes, 6) ? 1 : 0;
+    }
+    int fNotices = 0;
+};
+
+TEST_F(PreviewTest, AWideViewCentresTheSheetAndOnlyChangesAreTold)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 1000, 340))));
+    view->setSource(pages);
+    const int32_t paperWidth = view->fPaperFrame.right - view->fPaperFrame.left;
+    ASSERT_GT(paperWidth, 0);
+    ASSERT_LT(paperWidth, 1000);
+    // Moved right by half the room left, on top of the margin; never down.
+    const int32_t half = (1000 - paperWidth) / 2;
+    EXPECT_EQ(view->fPaperFrame.left, view->fMargin.h + half);
+    EXPECT_EQ(view->fPaperFrame.top, view->fMargin.v);
+    EXPECT_EQ(view->fShadowFrame.left, view->fPaperFrame.left + 4);
+    EXPECT_EQ(view->fImageFrame.left - view->fPaperFrame.left, -view->fPaperRect.left);
+    EXPECT_EQ(view->getContentSize().h, 2 * view->fMargin.h + paperWidth);
+
+    auto* watcher = initObject(new TPageWatcher(app));
+    view->addDependent(watcher);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        int notices;
+    } cases[] = {
+        {"the zoom it has", [&] { view->setZoom(100); }, 0},
+        {"another zoom", [&] { view->setZoom(150); }, 1},
+        {"the page shown", [&] { view->showPage(0, 0); }, 0},
+        {"the page shown, forced", [&] { view->showPage(0, 1); }, 1},
+    };
+    for (const auto& c : cases) {
+        watcher->fNotices = 0;
+        c.act();
+        app->processChanges();
+        EXPECT_EQ(watcher->fNotices, c.notices) << c.what;
+    }
+    deleteObject(view);
+    deleteObject(watcher);
 }
 
 TEST_F(PreviewTest, TheDialogStepsThroughThePagesAndFitsTheSheet)

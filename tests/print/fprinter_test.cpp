@@ -586,6 +586,20 @@ protected:
         unsetenv("VQ_PRINTER_DPI");
     }
     void print(const vqtest::PrintAnswer& answer) { printPages(app, pages, answer); }
+    // While the second page prints, the job's progress window is handed to the stop and its
+    // native window kept.
+    void stopOnSecondPage(HWND& progress, std::function<void(APrintProgressDialog*)> stop)
+    {
+        pages->fOnPage = [&progress, stop](int16_t page) {
+            if (page != 1)
+                return;
+            ASSERT_NE(gActivePrinter, nullptr);
+            APrintProgressDialog* dialog = gActivePrinter->fProgressDialog;
+            ASSERT_NE(dialog, nullptr);
+            progress = dialog->findNativeHwnd();
+            stop(dialog);
+        };
+    }
 
     vqtest::TempDir dir;
     std::string pdf = dir.file("job.pdf");
@@ -603,14 +617,8 @@ TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
         std::fclose(f);
     }
     HWND progress = nullptr;
-    pages->fOnPage = [&](int16_t page) {
-        if (page != 1)
-            return;
-        // The window is up while the page prints: its button is pressed.
-        ASSERT_NE(gActivePrinter, nullptr);
-        APrintProgressDialog* dialog = gActivePrinter->fProgressDialog;
-        ASSERT_NE(dialog, nullptr);
-        progress = dialog->findNativeHwnd();
+    // The window is up while the page prints: its button is pressed.
+    stopOnSecondPage(progress, [&](APrintProgressDialog* dialog) {
         AComponent* button = dialog->getItem(2);
         ASSERT_NE(button, nullptr);
         // The button is a native control of its own.
@@ -620,13 +628,38 @@ TEST_F(StartedPrinterTest, TheProgressWindowsCancelStopsTheJobWithoutAMessage)
         const POINT at = vqtest::screenPoint(control, r.right / 2, r.bottom / 2);
         EXPECT_TRUE(IsWindowVisible(progress));
         vqtest::click(at.x, at.y);
-    };
+    });
     print(vqtest::PrintAnswer{});
     EXPECT_EQ(pages->fNext, 2) << "the third page was not printed";
     EXPECT_TRUE(vqtest::TempDir::read(pdf) == before) << "the file is left as it was";
     EXPECT_TRUE(shownBoxes().empty());
     EXPECT_FALSE(IsWindow(progress)) << "the window is gone with the job";
     EXPECT_EQ(gActivePrintJob, nullptr);
+}
+
+TEST_F(StartedPrinterTest, EscapeAndTheCloseBoxStopTheJobAsCancelDoes)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void(APrintProgressDialog*)> stop;
+    } cases[] = {
+        {"Escape", [](APrintProgressDialog*) { vqtest::pressKey(VK_ESCAPE); }},
+        {"close box",
+         [](APrintProgressDialog* dialog) {
+             PostMessageA(dialog->findNativeHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        HWND progress = nullptr;
+        stopOnSecondPage(progress, c.stop);
+        print(vqtest::PrintAnswer{});
+        EXPECT_EQ(pages->fNext, 2) << "the third page was not printed";
+        EXPECT_TRUE(shownBoxes().empty());
+        EXPECT_FALSE(IsWindow(progress));
+        EXPECT_EQ(gActivePrintJob, nullptr);
+    }
 }
 
 } // namespace

@@ -51,6 +51,24 @@ protected:
         }
         return dialog;
     }
+    // The dialog with a handler that records what it is given.
+    VQGetTextDialog* openHandled(Calls& calls)
+    {
+        VQGetTextDialog* dialog = open();
+        if (dialog)
+            dialog->fHandler = new RecordingHandler(calls);
+        return dialog;
+    }
+    // A dialog deleted on close answers the command that deletes it.
+    void finishClose(VQGetTextDialog* dialog, ACommand* closing)
+    {
+        if (objectCast<ADeleteComponentCmd>(closing)) {
+            AComponent::doCommand(closing);
+            app->processPending();
+        } else {
+            deleteObject(dialog);
+        }
+    }
 };
 
 TEST_F(TextDialog, WithoutAHandlerOkAndCancelBothClose)
@@ -65,13 +83,7 @@ TEST_F(TextDialog, WithoutAHandlerOkAndCancelBothClose)
         EXPECT_TRUE(dialog->isVisible());
         ACommand* closing = dialog->doMenuCommand(command, nullptr);
         EXPECT_FALSE(dialog->isVisible());
-        // A dialog deleted on close answers the command that deletes it.
-        if (objectCast<ADeleteComponentCmd>(closing)) {
-            AComponent::doCommand(closing);
-            app->processPending();
-        } else {
-            deleteObject(dialog);
-        }
+        finishClose(dialog, closing);
     }
 }
 
@@ -79,9 +91,8 @@ TEST_F(TextDialog, AHandlerTakesOkAndCancelAndIsDeletedWithTheDialog)
 {
     ASSERT_TRUE(start());
     Calls calls;
-    VQGetTextDialog* dialog = open();
+    VQGetTextDialog* dialog = openHandled(calls);
     ASSERT_NE(dialog, nullptr);
-    dialog->fHandler = new RecordingHandler(calls);
     EXPECT_EQ(dialog->doMenuCommand(10, nullptr), gNoChangeCommand);
     EXPECT_EQ(dialog->doMenuCommand(9, nullptr), gNoChangeCommand);
     EXPECT_EQ(calls.made, (std::vector<std::string>{"ok", "cancel"}));
@@ -89,6 +100,20 @@ TEST_F(TextDialog, AHandlerTakesOkAndCancelAndIsDeletedWithTheDialog)
     EXPECT_TRUE(dialog->isVisible());
     deleteObject(dialog);
     EXPECT_EQ(calls.deleted, 1);
+}
+
+TEST_F(TextDialog, TheCloseBoxStillClosesAHandledDialogThroughTheWindow)
+{
+    ASSERT_TRUE(start());
+    Calls calls;
+    VQGetTextDialog* dialog = openHandled(calls);
+    ASSERT_NE(dialog, nullptr);
+    // Only OK and Cancel go to the handler: command 7 keeps the window's meaning.
+    ACommand* closing = dialog->doMenuCommand(7, nullptr);
+    EXPECT_TRUE(calls.made.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    finishClose(dialog, closing);
+    EXPECT_EQ(calls.deleted, 1) << "the handler goes with the dialog";
 }
 
 } // namespace

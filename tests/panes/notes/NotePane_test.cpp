@@ -889,6 +889,17 @@ TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)
     EXPECT_EQ(exported[4], std::to_string(id));
     EXPECT_EQ(exported[9], "0");
 
+    // All the notes: both documents, under their own numbers.
+    const std::string all = dir.path() + "/toutes.not";
+    command(pane, NotePane::kAllScope);
+    vqtest::answerNextFileDialog(vqtest::windowsPath(all));
+    command(pane, NotePane::kExportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Export des notes dans ...");
+    const std::vector<std::string> everything = lines(readBytes(all));
+    ASSERT_GE(everything.size(), 2u);
+    EXPECT_EQ(everything[1], "2");
+    command(pane, NotePane::kDocumentScope);
+
     // Importing it adds the post-it again at the same place, under a new number.
     const std::string before = readBytes(one);
     vqtest::answerNextFileDialog(vqtest::windowsPath(one));

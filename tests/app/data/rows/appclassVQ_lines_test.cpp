@@ -155,6 +155,14 @@ TEST(RechIndexLineFormatter, RowsCountsAndTheSummary)
             {"", 0, "/&TABLE:100%:N0:[[T100,0,0,0,0:0|///B *-27,0,0,0,0:0|/>/B  ()]]&/#:::4"},
             {"Lyon\t7", 0, "/&TABLE:100%:N0:[[T100,0,0,0,0:0|///B Lyon*-27,0,0,0,0:0|/>/B  (7)]]&/#:::4"},
         });
+    // The summary row at its own record, an empty line as the first, two fields at record 3.
+    EXPECT_EQ(formattedLine(f, "R\xE9sultats texte int\xE9gral\t57\t-2\t-2\t-1\tx", 12),
+              "/&TABLE:100%:N0:[[T100,0,0,0,0:0|///B R\xE9sultats texte int\xE9gral*-36,0,0,0,0:0|/>/B  "
+              "(57)]]&/#-2:-2:-1:12");
+    EXPECT_EQ(formattedLine(f, "", 0),
+              "/&TABLE:100%:N0:[[T100,0,0,0,0:0|///B *-27,0,0,0,0:0|/>/B  ()]]&/#:::0");
+    EXPECT_EQ(formattedLine(f, "Lyon\t7", 3),
+              "/&TABLE:100%:N0:[[T100,0,0,0,0:0|///B Lyon*-27,0,0,0,0:0|/>/B  (7)]]&/#:::3");
     struct Width
     {
         const char* count;
