@@ -239,6 +239,47 @@ TEST_F(ChronoTest, ChoosingAThemeGreysTheEventsAlreadyShownOutsideIt)
     EXPECT_GT(greyed, 0) << "some theme leaves an event in view out";
 }
 
+// The bottom strip's filter item: hidden and disabled without a theme; with one, each
+// toggle swaps the filtered and the whole timeline where the view stands, and the pane's
+// state keeps which one shows.
+TEST_F(ChronoTest, TheThemeFilterHidesWithoutAThemeAndTogglesInPlace)
+{
+    openChronology();
+    auto* item = objectCast<ADisplayComponent>(pane->getItem(ChronoPane::kSearchButton));
+    ASSERT_NE(item, nullptr);
+    enter("1450");
+    EXPECT_EQ(pane->fTheme, -1);
+    EXPECT_EQ(pane->themeFilterStatus(item), 2);
+    EXPECT_FALSE(item->isShown());
+
+    pane->gotoYear(1450, -1, 2);
+    drain();
+    EXPECT_EQ(pane->themeFilterStatus(item), 5);
+    EXPECT_TRUE(item->isShown());
+    EXPECT_EQ(events()->property(AChronoHotspotList::kThemeProperty), 2);
+    const int32_t at = pane->fPosition;
+    struct Step
+    {
+        int16_t off;
+        int16_t status;
+        int32_t shown;
+    };
+    for (const Step& s : {Step{1, 1, -1}, Step{0, 5, 2}, Step{1, 1, -1}}) {
+        SCOPED_TRACE(s.off);
+        EXPECT_EQ(pane->toggleThemeFilter(), gNoChangeCommand);
+        drain();
+        EXPECT_EQ(pane->fThemeFilterOff, s.off);
+        EXPECT_EQ(pane->themeFilterStatus(item), s.status);
+        EXPECT_EQ(pane->fTheme, 2);
+        EXPECT_EQ(events()->property(AChronoHotspotList::kThemeProperty), s.shown);
+        EXPECT_NEAR(std::atoi(field().c_str()), 1450, 1);
+        EXPECT_NEAR(pane->fPosition, at, pane->fScale->fUnitWidth);
+    }
+    APaneState* state = frame()->getAppState()->fDocState;
+    pane->saveState(state);
+    EXPECT_EQ(state->getUserInfo(ChronoPane::kFilterOffInfo, 0), 1);
+}
+
 TEST_F(ChronoTest, ATypedYearMovesTheTimelineAndAStepAfterAColonRescalesIt)
 {
     openChronology();

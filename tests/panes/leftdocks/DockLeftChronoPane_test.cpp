@@ -246,6 +246,39 @@ TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
     snapshot("chrono_dock_keyword_back");
 }
 
+// The two buttons switch the document area between the timeline and the article, each
+// time in a new step of the history, and only the way to the other one is offered.
+TEST_F(ChronoDock, TheButtonsSwitchBetweenTheTimelineAndTheArticle)
+{
+    auto offered = [&](int16_t button) {
+        const int16_t status = pane()->commandStatus(button, nullptr);
+        EXPECT_EQ(pane()->getItem(button)->isShown(), status == 1) << button;
+        return status == 1;
+    };
+    ASSERT_EQ(current()->fDocState->fDocType, 7);
+    const int32_t doc = current()->getDocNo();
+    for (const int16_t kind : {int16_t(doc > -1 ? 0 : 1), int16_t(7), int16_t(doc > -1 ? 0 : 1)}) {
+        SCOPED_TRACE(kind);
+        AppState* before = current();
+        pane()->doMenuCommand(
+            kind == 7 ? DockLeftChronoPane::kTimelineButton : DockLeftChronoPane::kBackButton, nullptr);
+        drain();
+        ASSERT_NE(current(), before);
+        EXPECT_EQ(current()->fDocState->fDocType, kind);
+        EXPECT_EQ(current()->getDocNo(), doc);
+        EXPECT_TRUE(pane()->isShown());
+        EXPECT_EQ(offered(DockLeftChronoPane::kTimelineButton), kind != 7);
+        EXPECT_EQ(offered(DockLeftChronoPane::kBackButton), kind == 7);
+    }
+    // Back from the keyword tab to the theme tab stores 1 again.
+    pressTab(1);
+    pressTab(0);
+    EXPECT_EQ(left()->getUserInfo(3, 0), 1);
+    EXPECT_EQ(pane()->fTab, 0);
+    EXPECT_TRUE(themes()->isShown());
+    EXPECT_FALSE(keywords()->isShown());
+}
+
 TEST_F(ChronoDock, BracePointStaysCentredAfterResizes)
 {
     auto* brace = objectCast<AccoladeResize>(themes()->getItem(2122));

@@ -232,6 +232,40 @@ TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
     EXPECT_THROW(TheApp::buildDcrMediaPage("NO_SUCH_KEY", "PAGE_LAUNCHER", "", "", ""), AAssertError);
 }
 
+// Each placeholder of the Director page is filled wherever it stands and only where it is
+// written byte for byte; an empty text removes it; every call writes a page of its own.
+TEST_F(MediaPages, DirectorPlaceholdersAreFilledEverywhereAndOnlyWhereExact)
+{
+    apptest::writeText(folder + "/launch.exe", "");
+    struct Case
+    {
+        const char* page;
+        const char* video;
+        const char* director;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"plain text, no placeholder", "v", "d", "plain text, no placeholder"},
+        {"<VIDEO_FILENAME_TO_REPLACE>-<VIDEO_FILENAME_TO_REPLACE>", "C:\\a b\\v.mov", "",
+         "C:\\a b\\v.mov-C:\\a b\\v.mov"},
+        {"<DCR_FILENAME_TO_REPLACE>/<dcr_filename_to_replace>/<DCR_FILENAME_TO_REPLACEX>", "", "D:\\m.dcr",
+         "D:\\m.dcr/<dcr_filename_to_replace>/<DCR_FILENAME_TO_REPLACEX>"},
+        {"[<VIDEO_FILENAME_TO_REPLACE>][<DCR_FILENAME_TO_REPLACE>]", "", "", "[][]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        apptest::writeText(folder + "/dcr.html", c.page);
+        const std::string first =
+            TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_LAUNCHER", c.video, c.director, "T").text();
+        const std::string second =
+            TheApp::buildDcrMediaPage("PAGE_DCR", "PAGE_LAUNCHER", c.video, c.director, "T").text();
+        EXPECT_EQ(page(AString(first.c_str())), c.expected);
+        EXPECT_EQ(page(AString(second.c_str())), c.expected);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first.substr(first.size() - 5), ".html");
+    }
+}
+
 // Both builders put their title into every title element written exactly in small letters
 // with no tag inside, and the Director page its launcher at each place that asks for it.
 TEST_F(MediaPages, EveryTitleElementAndLauncherPlaceIsFilled)
