@@ -137,9 +137,9 @@ TEST_F(PopupTreeWindow, OpensUnderItsAnchorWithMarkedAndDisabledEntries)
 // disabled prefix and the table.
 TEST_F(PopupTreeWindow, AnEntrysLineFollowsTheTreesFlags)
 {
+    fSource.fLists[""] = "Rouge#12\n#7";
     PopupTree* tree = open(0x0042);
     ASSERT_NE(tree, nullptr);
-    tree->loadEntries("Rouge#12\n#7");
     APopupTreeEntry* rouge = tree->entryAt(0);
     ASSERT_NE(rouge, nullptr);
     struct Case
