@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/data/records/appdataVQ.h"
+#include "app/data/records/appdataVQ_fs.h"
 #include "browser/jqMozillaView.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockRightPane.h"
@@ -124,6 +125,82 @@ TEST_F(HtmlPaneTest, TheStateChoosesThePageItLoads)
         EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(pane));
         EXPECT_EQ(state->fDocState->fNew, 0);
     }
+}
+
+// An FS entry's page, else its linked entry's page, one level only: the linked entry's
+// own link is not followed.
+TEST_F(HtmlPaneTest, AnFsEntryFallsBackOnceToItsLinkedEntrysPage)
+{
+    const char* key = "appl=page_liee";
+    const AFSEntry entry(key);
+    ASSERT_FALSE(entry.isEmpty());
+    ASSERT_EQ(entry.getFileName().length(), 0u);
+    const std::string linkedKey = entry.getLinkedName().text();
+    const AFSEntry linked(linkedKey.c_str());
+    ASSERT_FALSE(linked.isEmpty());
+    const AFSEntry further(linked.getLinkedName().text());
+    ASSERT_FALSE(further.isEmpty());
+    ASSERT_NE(linked.getFileName().length(), 0u);
+    ASSERT_NE(further.getFileName().length(), 0u);
+    const auto pageOf = [&](const AFSEntry& e) {
+        return linuxPath(pane->getRoomPagePath(e.getFileName().text()).path().text());
+    };
+    const std::string linkedFile = pageOf(linked);
+    const std::string furtherFile = pageOf(further);
+    ASSERT_NE(linkedFile, furtherFile);
+    const auto write = [](const std::string& file) {
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file) << "<html><body>page</body></html>";
+    };
+    write(furtherFile);
+    struct Case
+    {
+        const char* fsValue;
+        bool linkedWritten;
+        std::string load;
+    };
+    const Case cases[] = {
+        // Its own page missing, the linked entry's page is taken.
+        {linkedKey.c_str(), false, urlOf(furtherFile)},
+        // No page of its own, and its linked entry's page missing: its link is not followed.
+        {key, false, ""},
+        {key, true, urlOf(linkedFile)},
+        {linkedKey.c_str(), true, urlOf(linkedFile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fsValue << (c.linkedWritten ? " with" : " without"));
+        if (c.linkedWritten)
+            write(linkedFile);
+        pushRoomState(1, 0, -1, 1, nullptr);
+        takeCalls(view);
+        pushRoomState(3, 1, -1, 1, c.fsValue);
+        ASSERT_TRUE(pane->isActive());
+        EXPECT_EQ(takeCalls(view),
+                  c.load.empty() ? std::vector<std::string>{} : std::vector<std::string>{"load " + c.load});
+    }
+}
+
+// A state shown already is not loaded again, but the pane still takes the find target
+// and clears the state's flags.
+TEST_F(HtmlPaneTest, ARefreshOfAStateShownAlreadyLoadsNothing)
+{
+    writePage("intro/intro.html", "Bienvenue");
+    AppState* state = pushRoomState(3, 1, -1, 1, "shtml=intro");
+    ASSERT_TRUE(pane->isActive());
+    takeCalls(view);
+    ASSERT_EQ(state->fDocState->fNew, 0);
+    ASSERT_EQ(state->fDocState->fHisto, 0);
+    state->fDocState->fClone = 1;
+    frame()->fActiveDocPane = nullptr;
+    pane->refresh();
+    EXPECT_TRUE(takeCalls(view).empty());
+    EXPECT_EQ(frame()->fActiveDocPane, static_cast<AStatePane*>(pane));
+    EXPECT_EQ(state->fDocState->fClone, 0);
+    // Reached again through the history, it is loaded again.
+    state->fDocState->fHisto = 1;
+    pane->refresh();
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load " + std::string(pane->fUrl.text())});
+    EXPECT_EQ(state->fDocState->fHisto, 0);
 }
 
 // The pane's own refresh brings an expanded right dock back to its first page for a

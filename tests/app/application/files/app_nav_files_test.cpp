@@ -17,6 +17,7 @@
 #include "base/containers/clongdic.h"
 #include "base/files/bstream.h"
 #include "platform/kernel/paths.h"
+#include "support/capture.h"
 #include "support/isolated_home.h"
 
 namespace fs = std::filesystem;
@@ -246,6 +247,50 @@ TEST(NavFieldLines, TextsWithLineBreaksReadBackWhole)
     for (const char* text : texts)
         EXPECT_STREQ(TheApp::loadFlagString(*in, "<!--fTitle-->").text(), text);
     EXPECT_EQ(TheApp::loadFlagLong(*in, "<!--fDocNo-->"), -42);
+}
+
+TEST(NavFieldLines, AMapIsWrittenAsItsPageInKeyOrder)
+{
+    apptest::StateText file;
+    ALongMap map;
+    map[1310] = reinterpret_cast<void*>(intptr_t{12});
+    map[900] = reinterpret_cast<void*>(intptr_t{1});
+    {
+        auto out = file.open("w+");
+        TheApp::writeFlagMap(*out, "\t<!--fUserInfo-->", map);
+        out->close();
+    }
+    EXPECT_EQ(file.lines(), (Lines{"\t<!--fUserInfo-->", "<!--diclength-->2", "<!--key-->900", "<!--val-->1",
+                                   "<!--key-->1310", "<!--val-->12"}));
+    auto in = file.open("rb");
+    ALongMap back;
+    TheApp::loadFlagMap(*in, "\t<!--fUserInfo-->", back);
+    ASSERT_EQ(back.count(), 2);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(back[900]), 1);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(back[1310]), 12);
+}
+
+// A field out of place is told once, at level 5, under the reader's own name; the end of
+// the text is not.
+TEST(NavFieldLines, AFieldOutOfPlaceIsTracedAndTheEndIsNot)
+{
+    apptest::StateText file;
+    file.setLines({"<!--fTitle-->", "<!--fDocNo-->3"});
+    auto in = file.open("rb");
+    basetest::ErrorStreamCapture trace;
+    EXPECT_STREQ(TheApp::loadFlagString(*in, "<!--fTitle-->").text(), "");
+    EXPECT_EQ(trace.stream.text, "");
+    EXPECT_EQ(TheApp::loadFlagLong(*in, "<!--fSalle-->"), 0);
+    EXPECT_STREQ(TheApp::loadFlagString(*in, "<!--fName-->").text(), "");
+    EXPECT_EQ(trace.stream.text, "TheApp::loadFlagLong(<!--fSalle-->) not found in history\n"
+                                 "TheApp::loadFlagString(<!--fName-->) not found in history\n");
+    for (int32_t level : trace.stream.levels)
+        EXPECT_EQ(level, 5);
+    EXPECT_EQ(TheApp::loadFlagLong(*in, "<!--fDocNo-->"), 3);
+    trace.stream.text.clear();
+    EXPECT_EQ(TheApp::loadFlagLong(*in, "<!--fDocNo-->"), 0);
+    EXPECT_STREQ(TheApp::loadFlagString(*in, "<!--fTitle-->").text(), "");
+    EXPECT_EQ(trace.stream.text, "") << "the end of the text is not traced";
 }
 
 TEST(NavFieldLines, AMapCountIsReadInThirtyTwoBits)

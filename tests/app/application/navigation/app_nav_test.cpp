@@ -37,6 +37,7 @@
 #include "app/lists/lo_file.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/ucdnet.h"
@@ -381,9 +382,23 @@ TEST_F(NavOnSample, AtlasAndHotspotKeysLeadToTheirLines)
         EXPECT_EQ(trace.stream.text, "");
     }
     AString line;
-    // An empty key is not searched: the base answers its first document, whose line comes back.
+    // An empty key is not searched: the base answers its first document, whose line comes
+    // back even though it names no place, and says so.
     app->getDataManager()->getDataSet(6)->getDocField(line, 6, 0, 0);
-    EXPECT_STREQ(app->getFSAtlasInfo("").text(), line.text());
+    {
+        basetest::ErrorStreamCapture trace;
+        EXPECT_STREQ(app->getFSAtlasInfo("").text(), line.text());
+        EXPECT_EQ(trace.stream.text, "getFSAtlasInfo bad fs_line " + std::string(line.text()) +
+                                         " for  in line 0 in cartes/fs.db \n");
+        // A zone's line of the sample is well formed: it passes without a word.
+        trace.stream.text.clear();
+        const int32_t zone = app->fFsAtlasBase->findExact("1_61", nullptr);
+        ASSERT_GE(zone, 0);
+        app->getDataManager()->getDataSet(6)->getDocField(line, 6, zone, 0);
+        ASSERT_GE(ASplitString(line.text(), ':').count(), 2);
+        EXPECT_STREQ(app->getFSAtlasInfo("1_61").text(), line.text());
+        EXPECT_EQ(trace.stream.text, "");
+    }
 
     // A museum's hotspots are named with its prefix: the plain name is then not found.
     const char* hotspot = "UN CADRAN SOLAIRE HORIZONTAL";

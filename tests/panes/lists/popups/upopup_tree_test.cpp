@@ -133,6 +133,64 @@ TEST_F(PopupTreeWindow, OpensUnderItsAnchorWithMarkedAndDisabledEntries)
     EXPECT_TRUE(vqtest::saveWindowPng(hwnd, dir.file("popup.png")));
 }
 
+// One entry, Rouge with key 12, written under each flag word: the mark column, the
+// disabled prefix and the table.
+TEST_F(PopupTreeWindow, AnEntrysLineFollowsTheTreesFlags)
+{
+    fSource.fLists[""] = "Rouge#12\n#7";
+    PopupTree* tree = open(0x0042);
+    ASSERT_NE(tree, nullptr);
+    APopupTreeEntry* rouge = tree->entryAt(0);
+    ASSERT_NE(rouge, nullptr);
+    struct Case
+    {
+        int32_t flags;
+        int16_t marked, enabled, table;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0x0000, 0, 1, 0, " Rouge#12"},
+        {0x4000, 0, 1, 0, "Rouge#12"},
+        {0x1000, 0, 1, 1, "/&TABLE:100%:N0:[[100,0,0,0,0:0| Rouge*-15,0,0,0,0:0|    ]]&/#12"},
+        {0x4000, 1, 1, 0, "/!6!/Rouge#12"},
+        {0x2000, 0, 0, 0, " /5Rouge#12"},
+        {0x6000, 1, 0, 0, "/!6!//5Rouge#12"},
+        // Disabled counts only with its flag.
+        {0x0000, 0, 0, 0, " Rouge#12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << c.flags << " marked " << c.marked << " enabled " << c.enabled);
+        tree->fFlags = c.flags;
+        rouge->fMarked = c.marked;
+        rouge->fEnabled = c.enabled;
+        APopupTreeLineSource source(tree, 0, c.table);
+        AString out;
+        source.lineText(out, 0, 0);
+        EXPECT_STREQ(out.text(), c.line);
+    }
+    tree->fFlags = 0;
+    EXPECT_EQ(lineText(tree, 1), " #7") << "an empty label keeps its blank";
+}
+
+// Only a key pressed counts: Escape released leaves the window open.
+TEST_F(PopupTreeWindow, AReleasedEscapeIsNotTheTreesKey)
+{
+    PopupTree* tree = open(0x0042);
+    ASSERT_NE(tree, nullptr);
+    HWND first = tree->getHwnd();
+    auto* view = objectCast<PopupTreeView>(tree->fView);
+    ASSERT_NE(view, nullptr);
+    AKeyEvent up(27, 27, 0);
+    view->dispatchKeyEvent(up);
+    drain();
+    EXPECT_TRUE(IsWindowVisible(first));
+    AKeyEvent down(27, 27, 1);
+    AComponent::doCommand(view->dispatchKeyEvent(down));
+    drain();
+    EXPECT_FALSE(IsWindow(first)) << "pressed, it closes the window";
+}
+
 TEST_F(PopupTreeWindow, ClicksOpenSubListsAndAChoiceReachesTheSource)
 {
     PopupTree* tree = open(0x6042);
