@@ -84,6 +84,8 @@ void PopupTree::setup(AComponent* opener, APopupTreeSource* source, const char* 
 
 void PopupTree::loadEntries(const char* text)
 {
+    // Entries loaded again replace the earlier ones, which the tree owns.
+    delete fEntries;
     fEntries = fSource ? fSource->parseText(text, fLevel) : nullptr;
 }
 

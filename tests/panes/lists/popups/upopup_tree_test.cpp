@@ -303,6 +303,27 @@ TEST_F(PopupTreeWindow, PresetRowsReportTheChoiceOrOnlySelect)
     }
 }
 
+// Entries loaded again replace the earlier ones (the sanitizer's leak check sees the old map
+// freed).
+TEST_F(PopupTreeWindow, EntriesLoadedAgainReplaceTheEarlierOnes)
+{
+    auto* tree = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
+    ASSERT_NE(tree, nullptr);
+    tree->setup(app, &fSource, "PopupTree", 0, 0);
+    tree->loadEntries("a#1\nb#2");
+    tree->loadEntries("c#3");
+    AString text;
+    tree->getItemText(text, 0);
+    EXPECT_NE(std::string(text.text()).find('c'), std::string::npos) << text.text();
+    EXPECT_EQ(tree->entryAt(1), nullptr);
+    tree->showAt(ARect(100, 20, 140, 40));
+    drain();
+    vqtest::deactivateApp();
+    drain();
+    vqtest::activateApp();
+    drain();
+}
+
 TEST_F(PopupTreeWindow, TableModeAndMinimumWidth)
 {
     auto* narrow = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
