@@ -41,19 +41,7 @@ int32_t wrapSub(int32_t a, int32_t b)
 
 int32_t mulDivRound(int32_t value, int32_t numerator, int32_t denominator)
 {
-    if (denominator == 0)
-        return -1;
-    const int64_t product = static_cast<int64_t>(value) * numerator;
-    int64_t half = denominator / 2;
-    if (half < 0)
-        half = -half;
-    const bool negative = (product < 0) != (denominator < 0);
-    const int64_t magnitude = (product < 0 ? -product : product) + half;
-    const int64_t quotient = magnitude / (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
-    const int64_t result = negative ? -quotient : quotient;
-    if (result > INT32_MAX || result < INT32_MIN)
-        return -1;
-    return static_cast<int32_t>(result);
+    return MulDiv(value, numerator, denominator);
 }
 
 void ATabStop::scale(int32_t numerator, int32_t denominator)
