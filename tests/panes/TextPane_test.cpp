@@ -222,6 +222,17 @@ TEST_F(TextPaneTest, FindWindowIsDrivenByTheReader)
         vqtest::click(at.x, at.y);
         drain();
     };
+    // A word pasted into the field comes as one line, cut at the copyright sign.
+    for (const auto& [pasted, kept] : std::vector<std::pair<std::string, std::string>>{
+             {"le\r\nlion", "le lion"}, {"lion\t\xA9 1999\r\nsuite", "lion "}}) {
+        dialog->fEditBox->setText("");
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+        std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
+        GlobalUnlock(block);
+        dialog->fEditBox->importData(CF_TEXT, block);
+        GlobalFree(block);
+        EXPECT_EQ(dialog->fEditBox->getText().text(), kept);
+    }
     dialog->fEditBox->setText("");
     {
         // Above the field, the window's picture shows its caption: dark letters on the

@@ -533,6 +533,40 @@ TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)
     EXPECT_EQ(frame->getHistoryCount(), before + 1);
 }
 
+// Whether a history entry is gone to is decided by the screen the reader is on: from the
+// home screen any other screen, in a room the same room page only stays, elsewhere the same
+// document stays whatever its screen.
+TEST_F(Frame1Test, AHistoryEntryOfTheSameDocumentByTheCurrentScreen)
+{
+    open();
+    frame->setHistoryLimit(50);
+    frame->setFullHistoryLimit(50);
+    const struct
+    {
+        int16_t current, chosen, chosenSalle;
+        bool goes;
+    } cases[] = {
+        {3, 1, 2, true},  {4, 3, 2, true},  {3, 3, 5, true}, {3, 3, 2, false},
+        {1, 3, 2, false}, {1, 0, 2, false}, {0, 1, 2, true}, {0, 0, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " to " << c.chosen << " room " << c.chosenSalle);
+        AppState* current = push(40);
+        current->fScreenMode = c.current;
+        current->fSalle = 2;
+        current->setUserText(FSVal, "page");
+        AppState* chosen = current->cloneFull();
+        chosen->fScreenMode = c.chosen;
+        chosen->fSalle = c.chosenSalle;
+        frame->appendFullHistory(chosen, current);
+        const int16_t before = frame->getHistoryCount();
+        frame->showHistoryEntry("0");
+        EXPECT_EQ(frame->getHistoryCount(), before + (c.goes ? 1 : 0));
+        if (c.goes)
+            EXPECT_EQ(frame->getAppState()->fScreenMode, c.chosen);
+    }
+}
+
 TEST_F(Frame1Test, TheNetDialogCommandOpensItsPage)
 {
     open();

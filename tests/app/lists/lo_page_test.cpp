@@ -112,6 +112,43 @@ TEST_F(LoPageTest, AFullPageIsWrittenOnlyWhenTheNextValueBegins)
     EXPECT_EQ(out.fEnd, 30 + 8192);
 }
 
+// With list-file pages, value 1820 starts 8 bits before the end of the first page: its
+// top 8 bits end that page, its low 10 bits begin the second, which the read of that
+// value loads.
+TEST_F(LoPageTest, AValueAcrossAPageEndKeepsItsTopBitsInTheFirstPage)
+{
+    const uint32_t across = 0x2ABCD;
+    {
+        ALoBitPage out(file.get(), 30, 0, 1024, 18);
+        for (uint32_t i = 0; i < 1820; ++i)
+            out.write(0);
+        out.write(across);
+        out.write(0x3FFFF);
+        out.flush();
+        EXPECT_EQ(out.fEnd, 30 + 8192);
+    }
+    const std::string bytes = bytesOf(path);
+    EXPECT_EQ(static_cast<uint32_t>(le32(bytes, 30 + 4092)) & 0xFF, across >> 10);
+    EXPECT_EQ(static_cast<uint32_t>(le32(bytes, 30 + 4096)) >> 22, across & 0x3FF);
+    ALoBitPage in(file.get(), 30, 30 + 8192, 1024, 18);
+    uint32_t v = 0;
+    int32_t loaded = 0;
+    for (int i = 0; i < 1820; ++i)
+        loaded += in.read(&v);
+    EXPECT_EQ(loaded, 4096) << "only the first page so far";
+    EXPECT_EQ(in.read(&v), 4096);
+    EXPECT_EQ(v, across);
+    EXPECT_EQ(in.fPage, 1);
+    in.read(&v);
+    EXPECT_EQ(v, 0x3FFFFu);
+    in.readBackward(&v);
+    EXPECT_EQ(v, 0x3FFFFu);
+    // Back across the page end: the top bits load the first page again.
+    EXPECT_EQ(in.readBackward(&v), 4096);
+    EXPECT_EQ(v, across);
+    EXPECT_EQ(in.fPage, 0);
+}
+
 TEST_F(LoPageTest, ZeroValuesReadBackAsZero)
 {
     {

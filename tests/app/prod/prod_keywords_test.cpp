@@ -70,6 +70,7 @@ TEST_F(ThemeKeywords, LinesOfFewFieldsAndEmptyLevels)
         const char* line;
         std::string formatted;
     } cases[] = {
+        {"12\tXY\tArts\tFresques", std::string(kHead) + "//CArts\\n  //IFresques]]&/#12|XY"},
         {"12\tXY", std::string(kHead) + "]]&/#12|XY"},
         {"seul", std::string(kHead) + "]]&/#seul|"},
         {"", std::string(kHead) + "]]&/#|"},

@@ -43,6 +43,7 @@ TEST(MediaIdList, TheStartLevelGoesBeforeTheFirstGreaterStep)
         {"25,50", 10, {10, 25, 50}, 0, false, true},
         {"100", 50, {50, 100}, 0, false, true},
         {"", 100, {0, 100}, 1, false, false},
+        {"25,50,", 100, {25, 50, 0, 100}, 3, true, false},
         {" 30,x,-5", 0, {0, 30, 0, -5}, 0, false, true},
         {"200,50", 100, {100, 200, 50}, 0, false, true},
     };
