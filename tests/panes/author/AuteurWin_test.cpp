@@ -3,7 +3,10 @@
 // replaces the open window; a click on an article of the list opens it and the window stays.
 #include "panes/panes_support.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/lists/sfeeders.h"
 #include "document/model/gmodel.h"
@@ -139,6 +142,67 @@ TEST_F(AuthorWindow, AClickOnAnArticleOpensItAndTheWindowStays)
     EXPECT_EQ(state->fDocNo, kBastides);
     EXPECT_EQ(window(), w);
     EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
+}
+
+// A longer list of works: the document the window was opened from is selected and stands
+// two rows below the top; a picture among the works opens in a media window and the author
+// window stays; the command without a row under the click does nothing.
+TEST_F(AuthorWindow, TheReadersWorkStandsTwoRowsBelowTheTop)
+{
+    AuteurWin* w = openOnTheMills();
+    ASSERT_NE(w, nullptr);
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    std::vector<int32_t> docs;
+    for (int32_t doc = 0; doc < 80 && docs.size() < 16; ++doc)
+        if (app->getDataManager()->getDocRecord(doc).fKind >= 0)
+            docs.push_back(doc);
+    ASSERT_GE(docs.size(), 12u);
+    if (std::find(docs.begin(), docs.end(), picture) == docs.end())
+        docs.push_back(picture);
+    const auto count = static_cast<int32_t>(docs.size());
+    std::string numbers;
+    for (int32_t doc : docs)
+        numbers += (numbers.empty() ? "" : ",") + std::to_string(doc);
+    const int32_t greatest = *std::max_element(docs.begin(), docs.end());
+    const std::string text = std::to_string(count) + ":" + std::to_string(greatest) + ":" + numbers;
+    // Each row ends with "#" and the number of its document.
+    auto docOfRow = [&](int32_t r) {
+        const std::string line = row(w, r);
+        return std::atoi(line.substr(line.rfind('#') + 1).c_str());
+    };
+    w->setWorks(text.c_str());
+    drain();
+    ASSERT_EQ(w->fWorksFeeder->count(), count);
+    w->fFromDoc = docOfRow(4);
+    w->setWorks(text.c_str());
+    drain();
+    ALineList* list = works(w);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->firstSelectedItem(), 4);
+    EXPECT_EQ(list->getTopItem(), 2);
+
+    int32_t pictureRow = -1;
+    for (int32_t r = 0; r < count; ++r)
+        if (docOfRow(r) == picture)
+            pictureRow = r;
+    ASSERT_GE(pictureRow, 0);
+    AppState* shown = frame()->getAppState();
+    const int16_t history = frame()->getHistoryCount();
+    // Nothing under the command yet: no hit, nothing opened.
+    EXPECT_EQ(w->doMenuCommand(AuteurWin::kOpenWork, nullptr), gNoChangeCommand);
+    drain();
+    EXPECT_EQ(app->fMediaWindows.count(), 0);
+    EXPECT_EQ(frame()->getAppState(), shown);
+    list->showLines(pictureRow, 0);
+    drain();
+    ASSERT_EQ(panestest::clickListRow(list, pictureRow), 3) << "a row's link";
+    EXPECT_EQ(w->doMenuCommand(AuteurWin::kOpenWork, nullptr), gNoChangeCommand);
+    drain();
+    EXPECT_EQ(app->fMediaWindows.count(), 1);
+    EXPECT_EQ(frame()->getAppState(), shown);
+    EXPECT_EQ(frame()->getHistoryCount(), history);
+    EXPECT_EQ(window(), w);
 }
 
 // An article clicked for real in the list opens it once: back on the reader's article,
