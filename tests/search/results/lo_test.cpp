@@ -881,4 +881,61 @@ TEST_F(LoTest, CodedListFilesHoldFixedWidthFieldsInWords)
     LoSetCodeWidth(0x7FFFFFFF);
 }
 
+// One list at a time holds the document vector: a second one moves the first into the
+// temporary file, as a bitmap above 1000 documents and as a coded stream up to it, under the
+// same handle. Freeing the vector's list leaves it zeroed and without owner.
+TEST_F(LoTest, ASecondListInMemoryMovesTheFirstToTheFile)
+{
+    for (const int32_t n : {1000, 1001}) {
+        SCOPED_TRACE(n);
+        Entries first;
+        for (int32_t i = 0; i < n; ++i)
+            first.push_back({i * 13, 0});
+        const int32_t a = make(first, 0);
+        ASSERT_EQ(LoInMemory(a), 1);
+        const int32_t b = make({{7, 0}, {19999, 0}}, 0);
+        EXPECT_EQ(LoInMemory(b), 1);
+        EXPECT_EQ(LoInMemory(a), 0);
+        ASSERT_NE(LoRecordOf(a), nullptr);
+        EXPECT_EQ((LoRecordOf(a)->flags & LO_BITMAP) != 0, n > 1000);
+        EXPECT_EQ(docSet(read(a)), docSet(first));
+        EXPECT_EQ(LoVectorCount(), 2);
+        int32_t freed = b;
+        ASSERT_EQ(LoFree(&freed), 0);
+        EXPECT_EQ(freed, -1);
+        EXPECT_EQ(LoVectorCount(), 0);
+        // No owner left: a new list takes the vector without moving anything.
+        const int32_t c = make({{3, 0}}, 0);
+        EXPECT_EQ(LoInMemory(c), 1);
+        EXPECT_EQ(docSet(read(a)), docSet(first));
+        EXPECT_EQ(docSet(read(c)), (std::set<int32_t>{3}));
+        LoResetPkg();
+    }
+}
+
+// The vector is made for up to 65000 bytes of documents: none for 520,000 documents or
+// more, nor for -1, and every list is then a stream of the temporary file.
+TEST_F(LoTest, ManyDocumentsLeaveNoVector)
+{
+    struct Case
+    {
+        int32_t documents, vectorSize;
+    };
+    for (const Case& c : {Case{519999, 65000}, Case{520000, 0}, Case{-1, 0}, Case{8, 2}}) {
+        SCOPED_TRACE(c.documents);
+        ASSERT_EQ(LoEndPkg(), 0);
+        ASSERT_EQ(LoInitPkg(nullptr, c.documents), 0);
+        EXPECT_EQ(LoVectorSize(), c.vectorSize);
+        const Entries e{{1, 0}, {5, 0}, {7, 0}};
+        const int32_t h = make(e, 0);
+        EXPECT_EQ(LoInMemory(h), c.vectorSize ? 1 : 0);
+        EXPECT_EQ(docSet(read(h)), docSet(e));
+    }
+    ASSERT_EQ(LoEndPkg(), 0);
+    ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0);
+    EXPECT_EQ(LoEndPkg(), 0);
+    EXPECT_EQ(LoEndPkg(), LO_NOT_OPEN);
+    ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0); // for TearDown
+}
+
 } // namespace
