@@ -413,11 +413,13 @@ int32_t leafSeek(AbpEntry* entry, AbpBase* base, int32_t exactOnly, const char* 
     entry->streamOffset = -1;
     entry->count = 0;
     int c;
+    int32_t entryLeaf = base->leafNumber; // the leaf the last entry read lies in
     for (;;) {
         if (int32_t skipped = skipLesser(base, searched)) {
             std::memset(previous, 0, sizeof previous);
             std::memcpy(previous, base->keyBuffer, skipped);
         }
+        entryLeaf = base->leafNumber;
         if (int32_t code = AbpNext(base, entry, 0))
             return code;
         c = compareKeys(entry->key, searched, base->keyLength);
@@ -432,9 +434,10 @@ int32_t leafSeek(AbpEntry* entry, AbpBase* base, int32_t exactOnly, const char* 
         return ABP_NOT_FOUND;
     if (std::strncmp(entry->key, searched, std::strlen(searched)) == 0)
         return 0;
+    // Not prefixed: back to the nearest key before it when it lies in this leaf. The last
+    // key of the last leaf ends the chain, but its page is still the one in hand.
     if (base->leafNumber < 0)
-        return 0;
-    // Not prefixed: back to the nearest key before it when it lies in this leaf.
+        base->leafNumber = entryLeaf;
     base->leafPos = 0;
     leafSeek(entry, base, 1, previous);
     return 0;

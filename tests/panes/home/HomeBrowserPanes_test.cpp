@@ -569,4 +569,44 @@ TEST_F(HomePanesTest, TheDaysCopyIsThePageTheComplementShowsWithItsFiles)
               picture);
 }
 
+// A notification without the page-request prefix, whatever it holds, opens the online
+// complement: the pane loads the service's home page.
+TEST_F(HomePanesTest, ANotificationThatAsksNoPageOpensTheComplement)
+{
+    AMozillaView* view = complement->fBrowserView;
+    for (const char* data : {"connect", "", "loadhttp://www.example.org/"}) {
+        SCOPED_TRACE(data);
+        goHome();
+        complement->setUrl(AString((std::string(kSite) + "/accueil.htm").c_str()));
+        takeCalls(view);
+        AppState* before = frame()->getAppState();
+        EXPECT_EQ(notify(data, kSite, view), 1);
+        EXPECT_EQ(frame()->getAppState(), before);
+        EXPECT_STREQ(complement->fUrl.text(), (std::string(kSite) + "/accueil.htm").c_str());
+        EXPECT_EQ(takeCalls(view), std::vector<std::string>{load(complement->fUrl)});
+    }
+}
+
+// Find steps through the complement's page and beeps past its last match, without
+// wrapping; backwards the same.
+TEST_F(HomePanesTest, FindInTheComplementDoesNotWrap)
+{
+    const std::filesystem::path file = std::filesystem::path(roomsFolder()) / "complement-find.htm";
+    std::ofstream(file) << "<html><head><title>t</title></head><body>un mot, deux mots</body></html>";
+    std::string windows;
+    ASSERT_TRUE(VqWindowsPathOf(file.string(), &windows));
+    complement->loadUrl(TheApp::makeFileUrl(windows.c_str()).text());
+    engineOf(complement->fBrowserView)->processPendingEvents();
+    vqtest::resetDisplayRecords();
+    complement->setFindText("mot");
+    EXPECT_EQ(complement->findNext(), gNoChangeCommand);
+    EXPECT_EQ(complement->findNext(), gNoChangeCommand);
+    EXPECT_TRUE(vqtest::beeps().empty());
+    EXPECT_EQ(complement->findNext(), gNoChangeCommand);
+    EXPECT_EQ(vqtest::beeps().size(), 1u) << "no third match, no wrap";
+    complement->setFindText("absent");
+    EXPECT_EQ(complement->findPrevious(), gNoChangeCommand);
+    EXPECT_EQ(vqtest::beeps().size(), 2u);
+}
+
 } // namespace

@@ -65,6 +65,19 @@ protected:
         return b;
     }
 
+    // A base of the keys without positions, opened with its occurrences at its width.
+    Built openWithoutPositions(AbpBase* base, const std::string& name,
+                               const std::vector<vqindex::KeyRecord>& keys, uint32_t documents)
+    {
+        vqindex::BaseLayout layout;
+        layout.positions = false;
+        layout.documentCount = documents;
+        Built b = build(dir, name, keys, layout);
+        AbpSetDocWidth(base, b.info.widthArgument);
+        EXPECT_EQ(AbpOpen(b.windows.c_str(), base, 1, 0), 0);
+        return b;
+    }
+
     // The model's keys in key order.
     static std::vector<std::string> keysOf(const Model& model)
     {
@@ -152,10 +165,12 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
         int32_t code;
         const char* positioned; // the key left in the entry
     };
+    // Below the last key and sharing nothing with it ("n", "zeb"): on the key before it.
     const Case cases[] = {
         {"abd", 1, 0, "abd"},       {"abd", 0, 0, "abd"},       {"abdd", 1, ABP_NOT_FOUND, "abde"},
         {"mais", 0, 0, "maison"},   {"ab", 0, 0, "abc"},        {"c", 0, 0, "b"},
         {"zz", 0, ABP_END, "zeta"}, {"", 0, ABP_EMPTY_KEY, ""}, {"maisons", 1, 0, "maisons"},
+        {"n", 0, 0, "maisons"},     {"zeb", 0, 0, "maisons"},   {"zeb", 1, ABP_NOT_FOUND, "zeta"},
     };
     for (const Case& c : cases) {
         AbpEntry e{};
@@ -167,6 +182,23 @@ TEST_F(AbpTest, LookupsNearAndAroundStoredKeys)
     std::string longKey(127, 'a');
     std::strcpy(e.key, longKey.c_str());
     EXPECT_EQ(AbpFind(&e, &base, 0), ABP_KEY_TOO_LONG);
+    // The walk from where a lookup left: none past the last key; the last key after the one
+    // before it; the key after the current one.
+    std::strcpy(e.key, "zz");
+    EXPECT_EQ(AbpFind(&e, &base, 0), ABP_END);
+    EXPECT_EQ(AbpNext(&base, &e, 0), ABP_END);
+    EXPECT_EQ(AbpNext(&base, &e, 0), ABP_END);
+    std::strcpy(e.key, "zeb");
+    ASSERT_EQ(AbpFind(&e, &base, 0), 0);
+    ASSERT_EQ(AbpNext(&base, &e, 0), 0);
+    EXPECT_STREQ(e.key, "zeta");
+    EXPECT_EQ(AbpNext(&base, &e, 0), ABP_END);
+    std::strcpy(e.key, "abc");
+    ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+    AbpEntry next{};
+    ASSERT_EQ(AbpNextAfterCurrent(&next, &base), 0);
+    EXPECT_STREQ(next.key, "abd");
+    EXPECT_EQ(next.value, 10);
     AbpClose(&base);
 
     // Without streams the base refuses occurrences; without positions, position levels.
@@ -456,13 +488,9 @@ TEST_F(AbpTest, DeepTreesAndLongStreams)
             r.occurrences.push_back({j * 3 + (i % 3), 0});
         keys.push_back(r);
     }
-    vqindex::BaseLayout layout;
-    layout.positions = false;
-    layout.documentCount = 4000;
-    Built b = build(dir, "deep.abp", keys, layout);
     AbpBase base{};
-    AbpSetDocWidth(&base, b.info.widthArgument);
-    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 0), 0);
+    openWithoutPositions(&base, "deep.abp", keys, 4000);
+    ASSERT_NE(base.headerPage, nullptr);
     for (int i = 0; i < 120000; i += 997) {
         for (int step : {0, 5000 - i % 5000}) {
             int k = i + step;
@@ -1182,6 +1210,115 @@ TEST_F(AbpTest, KeysWithTheSameOccurrencesShareOneStream)
             }
             AbpClose(&damaged);
         }
+}
+
+// The read buffer by the key's count: 512 bytes up to 900 occurrences, 5120 above, unless
+// the stream starts inside the buffer already read; back to 512 once the stream is used
+// up, after which the key answers "no occurrence" until the next lookup. Without positions
+// the entry's count is left as the caller had it.
+TEST_F(AbpTest, TheReadBufferFollowsTheKeysOccurrenceCount)
+{
+    std::vector<vqindex::KeyRecord> keys;
+    for (int n : {3, 900, 901}) {
+        vqindex::KeyRecord r;
+        r.key = "mot" + std::to_string(n);
+        r.value = 1;
+        for (int j = 0; j < n; ++j)
+            r.occurrences.push_back({1 + j * 600, 0});
+        keys.push_back(r);
+    }
+    AbpBase base{};
+    Built b = openWithoutPositions(&base, "counts.abp", keys, 1000000);
+    ASSERT_NE(base.headerPage, nullptr);
+    struct Case
+    {
+        int key;
+        uint8_t kind;
+    };
+    // mot901 right after mot900 starts inside the buffer that ends mot900's stream and goes
+    // on in it; after mot3 it lies past that buffer.
+    for (const Case& c : {Case{2, 2}, Case{1, 1}, Case{2, 1}, Case{0, 1}, Case{2, 2}}) {
+        const vqindex::KeyRecord& k = keys[size_t(c.key)];
+        SCOPED_TRACE(k.key);
+        AbpEntry e{};
+        std::strcpy(e.key, k.key.c_str());
+        ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+        e.count = 777;
+        ASSERT_EQ(AbpNext(&base, &e, 1), 0);
+        EXPECT_EQ(base.bitBuffer[-1], c.kind);
+        EXPECT_EQ(e.value, 1);
+        EXPECT_EQ(e.count, 777);
+        size_t read = 1;
+        int32_t code;
+        while ((code = AbpNext(&base, &e, 1)) == 0) {
+            ASSERT_LT(read, k.occurrences.size());
+            EXPECT_EQ(e.value, k.occurrences[read].doc);
+            EXPECT_EQ(e.count, 777);
+            ++read;
+        }
+        EXPECT_EQ(code, ABP_NO_OCCURRENCE);
+        EXPECT_EQ(read, k.occurrences.size());
+        EXPECT_EQ(base.bitBuffer[-1], 1);
+        EXPECT_EQ(AbpNext(&base, &e, 1), ABP_NO_OCCURRENCE);
+        EXPECT_EQ(AbpNext(&base, &e, 1), ABP_NO_OCCURRENCE);
+    }
+    AbpClose(&base);
+
+    // Opened without occurrences, the reader has none to give.
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 0, 0), 0);
+    AbpEntry e{};
+    std::strcpy(e.key, "mot3");
+    ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+    EXPECT_EQ(AbpNext(&base, &e, 1), ABP_NO_OCCURRENCE);
+    AbpClose(&base);
+}
+
+// The document width: significant bits of the count plus one, the call answering 2 to the
+// power of the width before less one. Closing keeps it, so that a base opened again
+// decodes its long deltas as before; an open base refuses a second opening and stays usable.
+TEST_F(AbpTest, TheDocumentWidthOutlivesClosing)
+{
+    AbpBase probe{};
+    const struct
+    {
+        uint32_t count;
+        int32_t bits, answer;
+    } widths[] = {{0, 1, 0}, {1, 2, 1}, {1500, 12, 2}, {1024, 12, 2048}, {1023, 11, 2048}, {0, 1, 1024}};
+    for (const auto& w : widths) {
+        EXPECT_EQ(AbpSetDocWidth(&probe, w.count), w.answer) << w.count;
+        EXPECT_EQ(probe.docBits, w.bits) << w.count;
+    }
+
+    vqindex::KeyRecord r;
+    r.key = "loin";
+    r.value = 0;
+    for (int j = 0; j < 40; ++j)
+        r.occurrences.push_back({j * 5000, j});
+    vqindex::BaseLayout layout;
+    layout.documentCount = 200000;
+    Built b = build(dir, "wide.abp", {r}, layout);
+    AbpBase base{};
+    AbpSetDocWidth(&base, b.info.widthArgument);
+    const int32_t bits = base.docBits;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 1), 0);
+        EXPECT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 1), ABP_ALREADY_OPEN);
+        EXPECT_EQ(base.docBits, bits);
+        AbpEntry e{};
+        std::strcpy(e.key, "loin");
+        ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+        int32_t code = 0;
+        auto got = readOccurrences(&base, &code);
+        EXPECT_EQ(code, ABP_NO_OCCURRENCE);
+        ASSERT_EQ(got.size(), r.occurrences.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].doc, r.occurrences[i].doc);
+            EXPECT_EQ(got[i].pos, r.occurrences[i].pos);
+        }
+        EXPECT_EQ(AbpClose(&base), 0);
+        EXPECT_EQ(base.headerPage, nullptr);
+    }
 }
 
 } // namespace

@@ -1419,4 +1419,64 @@ TEST_F(EngineTest, UnitMaskRows)
     }
 }
 
+// A proximity's unit moves down to every item of its two subexpressions before the walk,
+// and the operator keeps none; an operand beside it keeps none either.
+TEST_F(EngineTest, ProximityUnitsReachTheItemsBeneathTheirOperator)
+{
+    const auto words = vocabulary();
+    const std::string a = words[3], b = words[4], c = words[5];
+    struct Case
+    {
+        const char* what;
+        QP query;
+        std::vector<uint8_t> units; // of the items in postfix order, after the evaluation
+    };
+    const Case cases[] = {
+        {"(a within 3 words of b) OR c",
+         op(op(word(a), "AND", word(b), 1, 3), "OR", word(c)),
+         {1, 1, 0, 0, 0}},
+        {"(a OR b) within 2 sentences of c",
+         op(op(word(a), "OR", word(b)), "AND", word(c), 2, 2),
+         {2, 2, 2, 2, 0}},
+        {"(a within 2 words of b) within 1 sentence of c",
+         op(op(word(a), "AND", word(b), 1, 2), "AND", word(c), 2, 1),
+         {1, 1, 2, 2, 0}},
+    };
+    for (const Case& t : cases) {
+        std::set<int32_t> got;
+        ASSERT_EQ(evaluate(t.query, &got), 0) << t.what << ": " << engineErrorText;
+        if (&t == &cases[0]) // the model knows proximities of words only
+            EXPECT_EQ(got, expected(t.query)) << t.what;
+        ASSERT_EQ(QStackCount(), int32_t(t.units.size())) << t.what;
+        for (int32_t i = 0; i < QStackCount(); ++i) {
+            EXPECT_EQ(QStackItemAt(i)->unit, t.units[size_t(i)]) << t.what << " item " << i;
+            EXPECT_NE(QStackItemAt(i)->kind & 0x80, 0) << t.what << " item " << i;
+        }
+    }
+}
+
+// The lookup status reports the last lookup: an AND leaves it, an OR or an EXCEPT clears it.
+// A word that no index holds ends a, missing, AND with 701, not missing, a, AND nor
+// a, missing, OR.
+TEST_F(EngineTest, AMissingWordFailsAnAndButNotAnOr)
+{
+    const auto words = vocabulary();
+    const std::string a = words[2], missing = "zzqqxw";
+    ASSERT_FALSE(expected(word(a)).empty());
+    std::set<int32_t> got;
+    EXPECT_EQ(evaluate(word(missing), &got), QS_NO_DOCUMENT);
+    EXPECT_STREQ(engineErrorText, missing.c_str());
+    EXPECT_EQ(evaluate(op(word(a), "AND", word(missing)), &got), QS_NO_DOCUMENT);
+    EXPECT_TRUE(got.empty());
+    // The last lookup found its word: the AND's empty result is no failure.
+    EXPECT_EQ(evaluate(op(word(missing), "AND", word(a)), &got), 0);
+    EXPECT_TRUE(got.empty());
+    ASSERT_EQ(evaluate(op(word(a), "OR", word(missing)), &got), 0);
+    EXPECT_EQ(got, expected(word(a)));
+    ASSERT_EQ(evaluate(op(word(a), "EXCEPT", word(missing)), &got), 0);
+    EXPECT_EQ(got, expected(word(a)));
+    ASSERT_EQ(evaluate(op(op(word(a), "AND", word(missing)), "OR", word(a)), &got), 0);
+    EXPECT_EQ(got, expected(word(a)));
+}
+
 } // namespace

@@ -881,4 +881,142 @@ TEST_F(LoTest, CodedListFilesHoldFixedWidthFieldsInWords)
     LoSetCodeWidth(0x7FFFFFFF);
 }
 
+// One list at a time holds the document vector: a second one moves the first into the
+// temporary file, as a bitmap above 1000 documents and as a coded stream up to it, under the
+// same handle. Freeing the vector's list leaves it zeroed and without owner.
+TEST_F(LoTest, ASecondListInMemoryMovesTheFirstToTheFile)
+{
+    for (const int32_t n : {1000, 1001}) {
+        SCOPED_TRACE(n);
+        Entries first;
+        for (int32_t i = 0; i < n; ++i)
+            first.push_back({i * 13, 0});
+        const int32_t a = make(first, 0);
+        ASSERT_EQ(LoInMemory(a), 1);
+        const int32_t b = make({{7, 0}, {19999, 0}}, 0);
+        EXPECT_EQ(LoInMemory(b), 1);
+        EXPECT_EQ(LoInMemory(a), 0);
+        ASSERT_NE(LoRecordOf(a), nullptr);
+        EXPECT_EQ((LoRecordOf(a)->flags & LO_BITMAP) != 0, n > 1000);
+        EXPECT_EQ(docSet(read(a)), docSet(first));
+        EXPECT_EQ(LoVectorCount(), 2);
+        int32_t freed = b;
+        ASSERT_EQ(LoFree(&freed), 0);
+        EXPECT_EQ(freed, -1);
+        EXPECT_EQ(LoVectorCount(), 0);
+        // No owner left: a new list takes the vector without moving anything.
+        const int32_t c = make({{3, 0}}, 0);
+        EXPECT_EQ(LoInMemory(c), 1);
+        EXPECT_EQ(docSet(read(a)), docSet(first));
+        EXPECT_EQ(docSet(read(c)), (std::set<int32_t>{3}));
+        LoResetPkg();
+    }
+}
+
+// The vector is made for up to 65000 bytes of documents: none for 520,000 documents or
+// more, nor for -1, and every list is then a stream of the temporary file.
+TEST_F(LoTest, ManyDocumentsLeaveNoVector)
+{
+    struct Case
+    {
+        int32_t documents, vectorSize;
+    };
+    for (const Case& c : {Case{519999, 65000}, Case{520000, 0}, Case{-1, 0}, Case{8, 2}}) {
+        SCOPED_TRACE(c.documents);
+        ASSERT_EQ(LoEndPkg(), 0);
+        ASSERT_EQ(LoInitPkg(nullptr, c.documents), 0);
+        EXPECT_EQ(LoVectorSize(), c.vectorSize);
+        const Entries e{{1, 0}, {5, 0}, {7, 0}};
+        const int32_t h = make(e, 0);
+        EXPECT_EQ(LoInMemory(h), c.vectorSize ? 1 : 0);
+        EXPECT_EQ(docSet(read(h)), docSet(e));
+    }
+    ASSERT_EQ(LoEndPkg(), 0);
+    ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0);
+    EXPECT_EQ(LoEndPkg(), 0);
+    EXPECT_EQ(LoEndPkg(), LO_NOT_OPEN);
+    ASSERT_EQ(LoInitPkg(nullptr, kDocs), 0); // for TearDown
+}
+
+// Pairs of one document within the window: both entries written, the earlier position
+// first, a position both lists hold once; a sentence distance over positions that keep
+// words asks for the same sentence.
+TEST_F(LoTest, ProximityPairsOfOneDocument)
+{
+    const uint32_t sentences[4] = {0x7F000000, 0x00FF0000, 0x0000FF00, 0x000000FF};
+    const uint32_t words[4] = {0, 0, 0, 0x7FFFFFFF};
+    const auto at = [](int32_t sentence, int32_t word) { return sentence << 8 | word; };
+    struct Case
+    {
+        const char* what;
+        const uint32_t* masks;
+        int32_t unit, distance;
+        Entries a, b, written;
+    };
+    const Case cases[] = {
+        {"3 words apart", words, 1, 3, {{1, 10}}, {{1, 13}}, {{1, 10}, {1, 13}}},
+        {"4 words apart", words, 1, 3, {{1, 10}}, {{1, 14}}, {}},
+        {"the later one in A", words, 1, 3, {{1, 13}}, {{1, 10}}, {{1, 10}, {1, 13}}},
+        {"the same position", words, 1, 3, {{1, 10}}, {{1, 10}}, {{1, 10}}},
+        {"other documents", words, 1, 3, {{1, 10}}, {{2, 11}}, {}},
+        {"one sentence", sentences, 2, 1, {{4, at(3, 5)}}, {{4, at(3, 9)}}, {{4, at(3, 5)}, {4, at(3, 9)}}},
+        {"the next sentence", sentences, 2, 1, {{4, at(3, 5)}}, {{4, at(4, 5)}}, {}},
+    };
+    for (const Case& c : cases) {
+        LoSetMasks(c.masks);
+        const int32_t a = make(c.a, 1), b = make(c.b, 1);
+        int32_t r = -1;
+        LoSetProximity(c.unit, c.distance);
+        ASSERT_EQ(LoAnd(a, b, &r, 1), 0) << c.what;
+        EXPECT_EQ(read(r), c.written) << c.what;
+        LoFree(&r);
+    }
+    LoSetMasks(words);
+    LoSetProximity(0, 0);
+}
+
+// An OR writes a position both lists hold once. An EXCEPT whose B is the vector's list
+// answers B's handle, holding A's documents absent from B and none of the spare bits past
+// the last document. A list read to its end starts again at its first entry. An OR of one
+// list asked for counts makes a counts list of it.
+TEST_F(LoTest, MergesKeepEachEntryOnce)
+{
+    lookupFlags = 1;
+    const int32_t a = make({{2, 7}, {5, 1}}, 1), b = make({{2, 7}, {3, 1}}, 1);
+    int32_t r = -1;
+    ASSERT_EQ(LoOr(a, b, &r), 0);
+    EXPECT_EQ(read(r), (Entries{{2, 7}, {3, 1}, {5, 1}}));
+    EXPECT_EQ(read(r), (Entries{{2, 7}, {3, 1}, {5, 1}}));
+    int32_t count = 0, doc = -1, third = 0, fourth = 0;
+    ASSERT_EQ(LoOpen(r), 0);
+    ASSERT_EQ(LoFirst(r, &count, &doc, &third, &fourth), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(doc, 2);
+    LoClose(r);
+    LoFree(&r);
+    lookupFlags = 0;
+
+    const int32_t coded = make({{1, 0}, {5, 0}, {8, 0}, {kDocs - 1, 0}}, 1);
+    const int32_t vector = make({{5, 0}, {kDocs - 1, 0}}, 0);
+    ASSERT_EQ(LoInMemory(vector), 1);
+    ASSERT_EQ(LoExcept(coded, vector, &r, 0), 0);
+    EXPECT_EQ(r, vector);
+    EXPECT_EQ(docSet(read(r)), (std::set<int32_t>{1, 8}));
+    EXPECT_EQ(LoRecordOf(r)->count, 2);
+    EXPECT_EQ(LoRecordOf(coded), nullptr);
+    LoFree(&r);
+
+    // In counts mode, asked for counts, an OR of one list makes a counts list of it.
+    countsMode = 1;
+    lookupFlags = 0x80;
+    lastItemFlag = 1;
+    const int32_t alone = make({{3, 1}, {3, 4}, {7, 2}}, 1);
+    ASSERT_EQ(LoOr(alone, -1, &r), 0);
+    ASSERT_NE(LoRecordOf(r), nullptr);
+    EXPECT_NE(LoRecordOf(r)->flags & LO_COUNTS, 0);
+    EXPECT_EQ(read(r), (Entries{{3, 2}, {7, 1}}));
+    EXPECT_EQ(LoFreeHandles(), kLoHandles - 1);
+    countsMode = lastItemFlag = lookupFlags = 0;
+}
+
 } // namespace
