@@ -377,6 +377,36 @@ TEST_F(PrinterTest, TheFooterTakesItsNonEmptyLinesAndThePageNumber)
     });
 }
 
+// The body lies between the header and the footer: with neither it is the whole page.
+TEST_F(PrinterTest, TheBodyTakesWhatTheHeaderAndFooterLeave)
+{
+    measuring(pages, [&](APrinter& printer, _AFont&, int32_t line) {
+        ARect page;
+        printer.getPageRect(page);
+        const struct
+        {
+            const char* header;
+            const char* format;
+            ARect body;
+        } cases[] = {
+            {"", "", page},
+            {"Titre", "", ARect(page.left, line + 5, page.right, page.bottom)},
+            {"", "Page %d", ARect(page.left, page.top, page.right, page.bottom - line - 5)},
+            {"Titre", "Page %d", ARect(page.left, line + 5, page.right, page.bottom - line - 5)},
+        };
+        for (const auto& c : cases) {
+            pages->fHeader = c.header;
+            pages->fFormat = c.format;
+            ARect body;
+            printer.getBodyRect(body);
+            EXPECT_EQ((std::vector<int32_t>{body.left, body.top, body.right, body.bottom}),
+                      (std::vector<int32_t>{c.body.left, c.body.top, c.body.right, c.body.bottom}))
+                << c.header << "|" << c.format;
+        }
+        pages->fFormat = nullptr;
+    });
+}
+
 TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)
 {
     struct Case
@@ -506,17 +536,22 @@ TEST_F(PrinterTest, TheJobDialogsRangeFollowsCopiesCollationAndTheCount)
 {
     struct Case
     {
-        int16_t count, copies;
+        int16_t pages, count, copies;
         bool collate;
         int maxPage;
         APrintRange range;
     } cases[] = {
-        {1, 2, true, 3, {0, 2, 2, 1, 1}},
-        {1, 2, false, 3, {0, 2, 1, 2, 1}},
-        {0, 1, true, 32000, {0, 31999, 1, 1, 0}},
+        {3, 1, 2, true, 3, {0, 2, 2, 1, 1}},
+        {3, 1, 2, false, 3, {0, 2, 1, 2, 1}},
+        // Uncounted: up to the dialog's last page.
+        {3, 0, 1, true, 32000, {0, 31999, 1, 1, 0}},
+        // Five pages from page 0 show as pages 1 to 5.
+        {5, 1, 2, true, 5, {0, 4, 2, 1, 1}},
+        {5, 1, 2, false, 5, {0, 4, 1, 2, 1}},
     };
     for (const Case& c : cases) {
         vqtest::resetDisplayRecords();
+        pages->fPages = c.pages;
         pages->fCountKnown = c.count;
         APrinter* printer = pages->getPrinter();
         printer->fPrintTarget = pages;
@@ -526,6 +561,7 @@ TEST_F(PrinterTest, TheJobDialogsRangeFollowsCopiesCollationAndTheCount)
         answer.collate = c.collate;
         vqtest::answerNextPrintDialog(answer);
         ASSERT_TRUE(dialog.run());
+        EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.minPage, 1);
         EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.maxPage, c.maxPage);
         const APrintRange r = dialog.getRange();
         EXPECT_EQ((std::vector<int>{r.fFirstPage, r.fLastPage, r.fCopies, r.fPageCopies, r.fCountKnown}),

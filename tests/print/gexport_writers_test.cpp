@@ -171,6 +171,31 @@ TEST(TaggedTextWriter, PicturesCarryTheirNumberMarksAndName)
         EXPECT_NE(out.find(written), std::string::npos) << markup << " gave " << out;
         ARefCounted::release(model);
     }
+
+    // The marks of each flag word, one of each group at most, in their order; a word of
+    // no mark still writes its comma.
+    ADocModel* model = writersModelOver("Avant /!-1!carte/ apres.\n");
+    ASegmentRef segment(model->segmentAtPosition(0));
+    APictureFragment* picture = nullptr;
+    for (AFragment* f = segment->fragment(); f && !picture; f = f->fNext)
+        picture = dynamic_cast<APictureFragment*>(f);
+    ASSERT_NE(picture, nullptr);
+    const std::pair<uint16_t, const char*> flags[] = {
+        {0, "/!-1!carte/"},
+        {0x2 | 0x8, "/!-1,<=!carte/"},
+        {0x3, "/!-1,<!carte/"},
+        {0x100, "/!-1,!carte/"},
+        {0x5 | 0x30 | 0x3000, "/!-1,|^S!carte/"},
+        {0x4 | 0x8 | 0xC0 | 0x4000, "/!-1,>=_R!carte/"},
+    };
+    for (const auto& [word, written] : flags) {
+        picture->fPictureFlags = word;
+        EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) { w.exportPicture(picture, x); }),
+                  written)
+            << word;
+    }
+    segment.reset(nullptr);
+    ARefCounted::release(model);
 }
 
 TEST_F(ExportTest, PlainTextIsTheShownTextOfTheRange)
