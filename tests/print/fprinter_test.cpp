@@ -407,6 +407,34 @@ TEST_F(PrinterTest, TheBodyTakesWhatTheHeaderAndFooterLeave)
     });
 }
 
+// The page and the sheet in the units the output mode lays pages out in: the device's
+// pixels in mode 1, points (an A4 sheet of 595 by 842) in mode 2.
+TEST_F(PrinterTest, ThePageIsMeasuredInTheUnitsOfTheOutputMode)
+{
+    APrinter* printer = pages->getPrinter();
+    printer->fPrintTarget = pages;
+    const int32_t dpi = GetDeviceCaps(settings->fDevice, LOGPIXELSX);
+    ASSERT_GT(dpi, 72);
+    ARect device;
+    settings->getPageRect(device);
+    for (const int16_t mode : {1, 2}) {
+        gScaledOutputMode = mode;
+        ARect page, paper;
+        printer->getPageRect(page);
+        printer->getPaperRect(paper);
+        const int32_t unitsPerInch = mode == 2 ? 72 : dpi;
+        EXPECT_NEAR(paper.right - paper.left, 595.28 * unitsPerInch / 72, 1.0) << mode;
+        EXPECT_NEAR(paper.bottom - paper.top, 841.89 * unitsPerInch / 72, 1.0) << mode;
+        EXPECT_NEAR(page.right - page.left, (device.right - device.left) * unitsPerInch / double(dpi), 1.0)
+            << mode;
+        EXPECT_NEAR(page.bottom - page.top, (device.bottom - device.top) * unitsPerInch / double(dpi), 1.0)
+            << mode;
+    }
+    gScaledOutputMode = 1;
+    printer->fPrintTarget = nullptr;
+    deleteObject(printer);
+}
+
 TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)
 {
     struct Case
