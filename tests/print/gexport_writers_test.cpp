@@ -119,6 +119,43 @@ TEST(TaggedTextWriter, RunsTakeTheirStyleColourAndBackgroundCodes)
             << c.run.code << " " << c.run.background;
 }
 
+// A paragraph style writes its flag word (unsigned) as J and its first value as T, each
+// only when not 0; the tab count is not written.
+TEST(TaggedTextWriter, ParagraphStylesTakeTheirFlagAndValueCodes)
+{
+    const struct
+    {
+        ATextStyle style;
+        const char* text;
+    } cases[] = {
+        {ATextStyle(0, 0), ""},
+        {ATextStyle(8, 0), "/@J8/"},
+        {ATextStyle(0, 3), "/@T3/"},
+        {ATextStyle(0x8002, -2), "/@J32770//@T-2/"},
+    };
+    for (const auto& c : cases) {
+        auto* style = new AFragmentStyle(c.style, nullptr);
+        ARefCounted::addRef(style);
+        EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) {
+                      w.beginParagraphStyle(style, 4, x);
+                  }),
+                  c.text)
+            << c.style.fFlags;
+        ARefCounted::release(style);
+    }
+    // In a model the fragment's own values go, not those merged with the context's default.
+    AExportWritersInstall();
+    ADocModel* model = writersModelOver("/@J2/Un\n");
+    auto* source = new exporttest::ContextSource(model, AExportContext());
+    ARefCounted::addRef(source);
+    source->fContext.fDefaultStyle = ATextStyle(8, 5);
+    AString out;
+    model->exportRange(ARange{0, 0}, out, kExportTagged, source);
+    EXPECT_EQ(std::string(out.text(), out.length()), "/@J2//@S0//@C0/Un\n\n");
+    ARefCounted::release(source);
+    ARefCounted::release(model);
+}
+
 TEST(TaggedTextWriter, TablesRowsCellsAndLinksWriteTheirMarkup)
 {
     AExportTable table(2, 1);
