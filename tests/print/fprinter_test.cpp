@@ -177,11 +177,12 @@ public:
     HDC beginPage(int16_t page, const ARect&, const ARect&, int16_t& offscreen) override
     {
         fAsked.push_back(page);
-        offscreen = 0;
+        offscreen = fOffscreen;
         return page == fRefuseAt ? nullptr : fDC;
     }
     HDC fDC = CreateCompatibleDC(nullptr);
     int16_t fRefuseAt = -1;
+    int16_t fOffscreen = 0;
     std::vector<int16_t> fAsked;
 };
 
@@ -207,6 +208,31 @@ TEST_F(PrinterTest, APageSinkTakesEveryPageAndOneItRefusesEndsTheJob)
         EXPECT_EQ(sink.fAsked, c.asked) << c.refuseAt;
         EXPECT_EQ(shownBoxes(), c.boxes) << c.refuseAt;
         EXPECT_FALSE(fileExists(pdf)) << "nothing reaches the spooler";
+        deleteObject(printer);
+        DeleteDC(sink.fDC);
+    }
+}
+
+// Each page is drawn in a preview context on the sink's own, marked off-screen when the
+// sink says so, and the printer's device is never handed to the spooler.
+TEST_F(PrinterTest, ASinksPagesAreDrawnInPreviewContexts)
+{
+    for (const int16_t offscreen : {0, 1}) {
+        TSink sink;
+        sink.fOffscreen = offscreen;
+        std::vector<std::pair<uint16_t, bool>> seen;
+        pages->fOnPage = [&](int16_t) {
+            AGraphicContext* context = gGraphicSystem->currentContext();
+            seen.emplace_back(context->getKind(), context->getOutputDevice() == sink.fDC);
+        };
+        APrinter* printer = pages->getPrinter();
+        printer->fPageSink = &sink;
+        printer->printRange(pages, APrintRange{0, 1, 1, 1, 1});
+        printer->fPageSink = nullptr;
+        const uint16_t kind = offscreen ? 0x120 : 0x100;
+        EXPECT_EQ(seen, (std::vector<std::pair<uint16_t, bool>>{{kind, true}, {kind, true}})) << offscreen;
+        EXPECT_FALSE(fileExists(pdf));
+        pages->fOnPage = nullptr;
         deleteObject(printer);
         DeleteDC(sink.fDC);
     }
