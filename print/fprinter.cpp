@@ -89,6 +89,14 @@ void drawLine(_AFont* font, AGraphicContext* context, const APoint& at, const ch
     font->drawText(point, text, length);
 }
 
+// Output mode 2 lays the pages out at the reference resolution: the page is measured in its
+// units too. Mode 1 keeps the device's pixels.
+void toOutputUnits(ARect& rect, const APrinterSettings& settings)
+{
+    if (gScaledOutputMode == 2)
+        rect.scale(settings.fLogicalRes, settings.fDeviceRes);
+}
+
 int32_t centred(int32_t width, int32_t textWidth)
 {
     const int32_t x = (width - textWidth) / 2;
@@ -277,6 +285,7 @@ void APrinter::getPageRect(ARect& rect)
     if (!settings)
         assertFailed(kFprinterUnit, 310);
     settings->getPageRect(rect);
+    toOutputUnits(rect, *settings);
 }
 
 void APrinter::getPaperRect(ARect& rect)
@@ -285,6 +294,7 @@ void APrinter::getPaperRect(ARect& rect)
     if (!settings)
         assertFailed(kFprinterUnit, 320);
     settings->getPaperRect(rect);
+    toOutputUnits(rect, *settings);
 }
 
 void APrinter::getBodyRect(ARect& rect)

@@ -47,11 +47,12 @@ void ATaggedTextWriter::colour(int32_t value)
 
 void ATaggedTextWriter::beginParagraphStyle(AFragmentStyle* style, int32_t, const AExportContext&)
 {
-    // The fragment's own values: the default style merged in is the reader's, not the text's.
-    auto* paragraph = style ? dynamic_cast<AParagraphFragment*>(style->fFragment) : nullptr;
-    if (!paragraph)
+    if (!style)
         return;
-    const ATextStyle& own = paragraph->fTextStyle;
+    // The fragment's own values: the default style merged in is the reader's, not the text's.
+    // A style made apart from a fragment has had nothing merged in.
+    auto* paragraph = dynamic_cast<AParagraphFragment*>(style->fFragment);
+    const ATextStyle& own = paragraph ? paragraph->fTextStyle : style->fStyle;
     if (own.fFlags != 0)
         code('J', static_cast<long>(own.fFlags));
     if (own.fLetter != 0)

@@ -177,11 +177,12 @@ public:
     HDC beginPage(int16_t page, const ARect&, const ARect&, int16_t& offscreen) override
     {
         fAsked.push_back(page);
-        offscreen = 0;
+        offscreen = fOffscreen;
         return page == fRefuseAt ? nullptr : fDC;
     }
     HDC fDC = CreateCompatibleDC(nullptr);
     int16_t fRefuseAt = -1;
+    int16_t fOffscreen = 0;
     std::vector<int16_t> fAsked;
 };
 
@@ -207,6 +208,31 @@ TEST_F(PrinterTest, APageSinkTakesEveryPageAndOneItRefusesEndsTheJob)
         EXPECT_EQ(sink.fAsked, c.asked) << c.refuseAt;
         EXPECT_EQ(shownBoxes(), c.boxes) << c.refuseAt;
         EXPECT_FALSE(fileExists(pdf)) << "nothing reaches the spooler";
+        deleteObject(printer);
+        DeleteDC(sink.fDC);
+    }
+}
+
+// Each page is drawn in a preview context on the sink's own, marked off-screen when the
+// sink says so, and the printer's device is never handed to the spooler.
+TEST_F(PrinterTest, ASinksPagesAreDrawnInPreviewContexts)
+{
+    for (const int16_t offscreen : {0, 1}) {
+        TSink sink;
+        sink.fOffscreen = offscreen;
+        std::vector<std::pair<uint16_t, bool>> seen;
+        pages->fOnPage = [&](int16_t) {
+            AGraphicContext* context = gGraphicSystem->currentContext();
+            seen.emplace_back(context->getKind(), context->getOutputDevice() == sink.fDC);
+        };
+        APrinter* printer = pages->getPrinter();
+        printer->fPageSink = &sink;
+        printer->printRange(pages, APrintRange{0, 1, 1, 1, 1});
+        printer->fPageSink = nullptr;
+        const uint16_t kind = offscreen ? 0x120 : 0x100;
+        EXPECT_EQ(seen, (std::vector<std::pair<uint16_t, bool>>{{kind, true}, {kind, true}})) << offscreen;
+        EXPECT_FALSE(fileExists(pdf));
+        pages->fOnPage = nullptr;
         deleteObject(printer);
         DeleteDC(sink.fDC);
     }
@@ -377,6 +403,64 @@ TEST_F(PrinterTest, TheFooterTakesItsNonEmptyLinesAndThePageNumber)
     });
 }
 
+// The body lies between the header and the footer: with neither it is the whole page.
+TEST_F(PrinterTest, TheBodyTakesWhatTheHeaderAndFooterLeave)
+{
+    measuring(pages, [&](APrinter& printer, _AFont&, int32_t line) {
+        ARect page;
+        printer.getPageRect(page);
+        const struct
+        {
+            const char* header;
+            const char* format;
+            ARect body;
+        } cases[] = {
+            {"", "", page},
+            {"Titre", "", ARect(page.left, line + 5, page.right, page.bottom)},
+            {"", "Page %d", ARect(page.left, page.top, page.right, page.bottom - line - 5)},
+            {"Titre", "Page %d", ARect(page.left, line + 5, page.right, page.bottom - line - 5)},
+        };
+        for (const auto& c : cases) {
+            pages->fHeader = c.header;
+            pages->fFormat = c.format;
+            ARect body;
+            printer.getBodyRect(body);
+            EXPECT_EQ((std::vector<int32_t>{body.left, body.top, body.right, body.bottom}),
+                      (std::vector<int32_t>{c.body.left, c.body.top, c.body.right, c.body.bottom}))
+                << c.header << "|" << c.format;
+        }
+        pages->fFormat = nullptr;
+    });
+}
+
+// The page and the sheet in the units the output mode lays pages out in: the device's
+// pixels in mode 1, points (an A4 sheet of 595 by 842) in mode 2.
+TEST_F(PrinterTest, ThePageIsMeasuredInTheUnitsOfTheOutputMode)
+{
+    APrinter* printer = pages->getPrinter();
+    printer->fPrintTarget = pages;
+    const int32_t dpi = GetDeviceCaps(settings->fDevice, LOGPIXELSX);
+    ASSERT_GT(dpi, 72);
+    ARect device;
+    settings->getPageRect(device);
+    for (const int16_t mode : {1, 2}) {
+        gScaledOutputMode = mode;
+        ARect page, paper;
+        printer->getPageRect(page);
+        printer->getPaperRect(paper);
+        const int32_t unitsPerInch = mode == 2 ? 72 : dpi;
+        EXPECT_NEAR(paper.right - paper.left, 595.28 * unitsPerInch / 72, 1.0) << mode;
+        EXPECT_NEAR(paper.bottom - paper.top, 841.89 * unitsPerInch / 72, 1.0) << mode;
+        EXPECT_NEAR(page.right - page.left, (device.right - device.left) * unitsPerInch / double(dpi), 1.0)
+            << mode;
+        EXPECT_NEAR(page.bottom - page.top, (device.bottom - device.top) * unitsPerInch / double(dpi), 1.0)
+            << mode;
+    }
+    gScaledOutputMode = 1;
+    printer->fPrintTarget = nullptr;
+    deleteObject(printer);
+}
+
 TEST_F(PrinterTest, TheFootersNumberFillsOnlyItsFormatsNumber)
 {
     struct Case
@@ -506,17 +590,22 @@ TEST_F(PrinterTest, TheJobDialogsRangeFollowsCopiesCollationAndTheCount)
 {
     struct Case
     {
-        int16_t count, copies;
+        int16_t pages, count, copies;
         bool collate;
         int maxPage;
         APrintRange range;
     } cases[] = {
-        {1, 2, true, 3, {0, 2, 2, 1, 1}},
-        {1, 2, false, 3, {0, 2, 1, 2, 1}},
-        {0, 1, true, 32000, {0, 31999, 1, 1, 0}},
+        {3, 1, 2, true, 3, {0, 2, 2, 1, 1}},
+        {3, 1, 2, false, 3, {0, 2, 1, 2, 1}},
+        // Uncounted: up to the dialog's last page.
+        {3, 0, 1, true, 32000, {0, 31999, 1, 1, 0}},
+        // Five pages from page 0 show as pages 1 to 5.
+        {5, 1, 2, true, 5, {0, 4, 2, 1, 1}},
+        {5, 1, 2, false, 5, {0, 4, 1, 2, 1}},
     };
     for (const Case& c : cases) {
         vqtest::resetDisplayRecords();
+        pages->fPages = c.pages;
         pages->fCountKnown = c.count;
         APrinter* printer = pages->getPrinter();
         printer->fPrintTarget = pages;
@@ -526,6 +615,7 @@ TEST_F(PrinterTest, TheJobDialogsRangeFollowsCopiesCollationAndTheCount)
         answer.collate = c.collate;
         vqtest::answerNextPrintDialog(answer);
         ASSERT_TRUE(dialog.run());
+        EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.minPage, 1);
         EXPECT_EQ(vqtest::shownPrintDialogs()[0].asked.maxPage, c.maxPage);
         const APrintRange r = dialog.getRange();
         EXPECT_EQ((std::vector<int>{r.fFirstPage, r.fLastPage, r.fCopies, r.fPageCopies, r.fCountKnown}),

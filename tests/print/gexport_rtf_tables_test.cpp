@@ -435,6 +435,23 @@ TEST_F(TableExportWritersTest, RtfCellEdgesGrowAlongTheRowWhateverTheWidths)
     }
 }
 
+// Each right edge is the sum of the columns up to the cell's last: the third of three
+// 100-point columns ends at 300 points.
+TEST_F(TableExportWritersTest, RtfCellEdgesAreTheSumsOfTheColumnsBefore)
+{
+    TableModel article("/&TABLE:300:N0:[[-100,0,0,0,0:0|a#-100,0,0,0,0:0|b#-100,0,0,0,0:0|c]#"
+                       "[-100,0,2,0,0:0|ab#-100,0,0,0,0:0|c]]&/\n");
+    const std::string rtf = article.exported(richTextFormat());
+    std::vector<std::string> edges;
+    for (size_t at = rtf.find("\\cellx"); at != std::string::npos; at = rtf.find("\\cellx", at + 1))
+        edges.push_back(rtf.substr(at, rtf.find("\r\n", at) - at));
+    EXPECT_EQ(edges, (std::vector<std::string>{"\\cellx2000", "\\cellx4000", "\\cellx6000", "\\cellx4000",
+                                               "\\cellx6000"}))
+        << rtf;
+    // The frame value 0 gives a gap of 0 with no sign.
+    EXPECT_NE(rtf.find("\\trowd\\trgaph0\\trleft0\r\n"), std::string::npos) << rtf;
+}
+
 TEST_F(TableExportWritersTest, MalformedAndHostileTablesAreLeftOutOfEveryExport)
 {
     std::string deep = "/&TABLE::B1:";

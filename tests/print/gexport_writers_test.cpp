@@ -119,6 +119,43 @@ TEST(TaggedTextWriter, RunsTakeTheirStyleColourAndBackgroundCodes)
             << c.run.code << " " << c.run.background;
 }
 
+// A paragraph style writes its flag word (unsigned) as J and its first value as T, each
+// only when not 0; the tab count is not written.
+TEST(TaggedTextWriter, ParagraphStylesTakeTheirFlagAndValueCodes)
+{
+    const struct
+    {
+        ATextStyle style;
+        const char* text;
+    } cases[] = {
+        {ATextStyle(0, 0), ""},
+        {ATextStyle(8, 0), "/@J8/"},
+        {ATextStyle(0, 3), "/@T3/"},
+        {ATextStyle(0x8002, -2), "/@J32770//@T-2/"},
+    };
+    for (const auto& c : cases) {
+        auto* style = new AFragmentStyle(c.style, nullptr);
+        ARefCounted::addRef(style);
+        EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) {
+                      w.beginParagraphStyle(style, 4, x);
+                  }),
+                  c.text)
+            << c.style.fFlags;
+        ARefCounted::release(style);
+    }
+    // In a model the fragment's own values go, not those merged with the context's default.
+    AExportWritersInstall();
+    ADocModel* model = writersModelOver("/@J2/Un\n");
+    auto* source = new exporttest::ContextSource(model, AExportContext());
+    ARefCounted::addRef(source);
+    source->fContext.fDefaultStyle = ATextStyle(8, 5);
+    AString out;
+    model->exportRange(ARange{0, 0}, out, kExportTagged, source);
+    EXPECT_EQ(std::string(out.text(), out.length()), "/@J2//@S0//@C0/Un\n\n");
+    ARefCounted::release(source);
+    ARefCounted::release(model);
+}
+
 TEST(TaggedTextWriter, TablesRowsCellsAndLinksWriteTheirMarkup)
 {
     AExportTable table(2, 1);
@@ -171,6 +208,31 @@ TEST(TaggedTextWriter, PicturesCarryTheirNumberMarksAndName)
         EXPECT_NE(out.find(written), std::string::npos) << markup << " gave " << out;
         ARefCounted::release(model);
     }
+
+    // The marks of each flag word, one of each group at most, in their order; a word of
+    // no mark still writes its comma.
+    ADocModel* model = writersModelOver("Avant /!-1!carte/ apres.\n");
+    ASegmentRef segment(model->segmentAtPosition(0));
+    APictureFragment* picture = nullptr;
+    for (AFragment* f = segment->fragment(); f && !picture; f = f->fNext)
+        picture = dynamic_cast<APictureFragment*>(f);
+    ASSERT_NE(picture, nullptr);
+    const std::pair<uint16_t, const char*> flags[] = {
+        {0, "/!-1!carte/"},
+        {0x2 | 0x8, "/!-1,<=!carte/"},
+        {0x3, "/!-1,<!carte/"},
+        {0x100, "/!-1,!carte/"},
+        {0x5 | 0x30 | 0x3000, "/!-1,|^S!carte/"},
+        {0x4 | 0x8 | 0xC0 | 0x4000, "/!-1,>=_R!carte/"},
+    };
+    for (const auto& [word, written] : flags) {
+        picture->fPictureFlags = word;
+        EXPECT_EQ(tagged([&](ATaggedTextWriter& w, const AExportContext& x) { w.exportPicture(picture, x); }),
+                  written)
+            << word;
+    }
+    segment.reset(nullptr);
+    ARefCounted::release(model);
 }
 
 TEST_F(ExportTest, PlainTextIsTheShownTextOfTheRange)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -190,6 +191,39 @@ TEST(ExportWalk, DocumentPartsTrailerAndRanges)
     none.exportAll();
     none.exportSelection();
     EXPECT_EQ(none.log, "");
+}
+
+// A range that cuts a segment holding a table still takes the whole segment, except in
+// plain text, which takes the characters of the range.
+TEST(ExportWalk, ASegmentHoldingATableGoesWhole)
+{
+    ModelRef model(
+        makeModel("Avant.\n/&TABLE:100%:N0:[[0,0,0,0,0:0|un#0,0,0,0,0:0|deux]]&/ et suite\nApres.\n"));
+    ASegmentRef table(model.model->segmentAtPosition(7));
+    ASSERT_NE(table.get(), nullptr);
+    ASSERT_NE(std::strstr(table->fText.text(), "/&TABLE"), nullptr);
+    const ARange whole{table->fModelStart, table->fModelEnd};
+    const ARange cut{whole.start + 1, whole.end - 2};
+    ASSERT_LT(cut.start, cut.end);
+    Shared<PartsSource> source(new PartsSource(model.model, "", 0));
+    Recorder all(source.object), part(source.object);
+    all.exportRange(whole);
+    part.exportRange(cut);
+    EXPECT_EQ(part.log, all.log);
+    // The segment is ended as one exported to its end.
+    EXPECT_EQ(part.log.substr(part.log.size() - 2), "PE");
+
+    auto plain = [&](const ARange& range) {
+        Shared<AStringSink> sink(new AStringSink());
+        {
+            APlainTextWriter writer(sink.object, source.object);
+            writer.exportRange(range);
+        }
+        return std::string(sink->fText.text(), sink->fText.length());
+    };
+    const std::string plainWhole = plain(whole), plainCut = plain(cut);
+    EXPECT_LT(plainCut.size(), plainWhole.size());
+    EXPECT_EQ(plainCut.find("\r\n"), std::string::npos) << "a cut segment is not ended";
 }
 
 TEST(ExportWalk, LinksNoteCallsAndNames)
