@@ -271,7 +271,7 @@ TEST_F(Notes, AFailedWriteRaisesAndLeavesTheOldFileWhole)
     store.fReadOnly = 1;
 }
 
-TEST_F(Notes, NewNumbersAreTheLowestFreeAndEndAtTheHundredTwentySeventh)
+TEST_F(Notes, NewNumbersFollowTheCountElseTakeTheLowestFreeAndEndAtTheHundredTwentySeventh)
 {
     APostitStore* store = open("numbers", 1);
     AAnnotationList* list = store->findNote(85, kPxr);
@@ -280,6 +280,12 @@ TEST_F(Notes, NewNumbersAreTheLowestFreeAndEndAtTheHundredTwentySeventh)
     EXPECT_EQ(store->makeNoteNumber(ref0, 0, 1000, list), number(85, 1));
     EXPECT_EQ(store->makeNoteNumber(ref0, 2, 1000, list), number(85, 1)) << "the kind takes no part";
     EXPECT_EQ(store->makeNoteNumber(ref1, 0, 1000, list), number(85 + 1000, 1));
+    // The sequence follows the count of the list's numbers, whatever they are.
+    AAnnotationList* counted = store->findNote(86, kPxr);
+    counted->addNote(10, 5);
+    EXPECT_EQ(store->makeNoteNumber(86, kPxr, 0, counted), number(86, 2));
+    counted->addNote(10, number(86, 3));
+    EXPECT_EQ(store->makeNoteNumber(86, kPxr, 0, counted), number(86, 1)) << "taken: the lowest free";
 
     const int32_t first = anchor(*store, 85, 10, "1");
     const int32_t second = anchor(*store, 85, 20, "2");
