@@ -244,11 +244,21 @@ TEST_F(FolderWindow, OnlineDocumentsShowTheirTitleAndKeepTheirLink)
     ASSERT_NE(window, nullptr);
     AString raw;
     window->fElementFeeder->rawLine(raw, 0, 0, 0);
-    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(key) + "\t19\t19\tUne page en ligne");
+    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(key) + "\t19\tUne page en ligne");
     const std::string row = elementRow(window, 0);
     EXPECT_NE(row.find("Une page en ligne"), std::string::npos) << row;
     EXPECT_EQ(row.substr(row.rfind('#')), "#@" + std::to_string(key) + ",19");
     EXPECT_EQ(window->docNoOfRow(0), key);
+
+    // A text without ';' has no title: nothing follows the type code, the link is kept.
+    const int32_t bare = app->fNetDocs->addEntry("http://exemple.test/autre");
+    add(bare, 1);
+    ASSERT_EQ(window->fElementCount, 2);
+    window->fElementFeeder->rawLine(raw, 1, 1, 0);
+    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(bare) + "\t19\t");
+    const std::string untitled = elementRow(window, 1);
+    EXPECT_EQ(untitled.substr(untitled.rfind('#')), "#@" + std::to_string(bare) + ",19");
+    EXPECT_EQ(window->docNoOfRow(1), bare);
 }
 
 TEST_F(FolderWindow, CopyNamesCountTheirCopies)
