@@ -468,6 +468,59 @@ TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
 // Rows clicked for real act once: a folder row makes its folder current and an element
 // row opens its document; once the reader has gone on, the focus moving between the two
 // lists and the name field brings neither click back.
+// A click on an element row opens what its link names: "0," and an article in the main
+// frame, "2," and a PXR entry, "@" and an online document in a new state of type 8, and a
+// media document of the base in a media window, the history left alone.
+TEST_F(FolderWindow, ElementRowsOpenTheArticleThePxrEntryTheOnlineDocumentOrTheMedia)
+{
+    ASSERT_NE(app->fNetDocs, nullptr);
+    const int32_t online = app->fNetDocs->addEntry("http://exemple.test/page;En ligne");
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    ASSERT_EQ(app->isMediaDoc(picture), 1);
+    add(3, 0);
+    add(1, 2);
+    add(online, 1);
+    DossierWin* window = add(picture, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->fElementCount, 4);
+    auto* rows = dynamic_cast<ALineList*>(rendererOf(window->fElementView));
+    ASSERT_NE(rows, nullptr);
+    const struct
+    {
+        int32_t row;
+        const char* link;
+        int32_t doc;
+        int16_t docType; // -1: a media window, no new state
+    } cases[] = {
+        {0, "#0,3", 3, 0},
+        {1, "#2,1", 1, 9},
+        {2, "@", online, 8},
+        {3, "#0,", picture, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string text = elementRow(window, c.row);
+        EXPECT_NE(text.find(c.link), std::string::npos) << text;
+        app->fCurrentMediaWindow = nullptr;
+        AppState* before = frame()->getAppState();
+        const int16_t history = frame()->getHistoryCount();
+        clickRow(window->fElementView, rows, c.row);
+        AppState* after = frame()->getAppState();
+        if (c.docType < 0) {
+            EXPECT_NE(app->fCurrentMediaWindow, nullptr);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(frame()->getHistoryCount(), history);
+            continue;
+        }
+        ASSERT_NE(after, before);
+        EXPECT_EQ(after->getDocNo(), c.doc);
+        ASSERT_NE(after->getDocState(), nullptr);
+        if (c.docType > 0)
+            EXPECT_EQ(after->getDocState()->fDocType, c.docType);
+    }
+}
+
 TEST_F(FolderWindow, RowsClickedActOnceWhateverTheFocusDoes)
 {
     add(3, 0);
@@ -552,6 +605,7 @@ TEST_F(FolderWindow, ExportScopesFollowTheFoldersContents)
     EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 2);
     EXPECT_FALSE(window->getItem(DossierWin::kShownScope)->isVisible());
     EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 2);
+    EXPECT_FALSE(window->getItem(DossierWin::kAllScope)->isVisible());
     EXPECT_EQ(window->commandStatus(DossierWin::kImportButton, nullptr), 1);
 
     add(3, 0);
@@ -561,10 +615,20 @@ TEST_F(FolderWindow, ExportScopesFollowTheFoldersContents)
     command(window, DossierWin::kAllScope);
     EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 1);
     EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 5);
-    // The shown folder empty while another holds elements.
+    // The shown folder empty while another holds elements: its scope is hidden, yet still
+    // chosen, an export writes that one empty folder.
+    command(window, DossierWin::kShownScope);
     command(window, DossierWin::kNewButton);
     EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 2);
+    EXPECT_FALSE(window->getItem(DossierWin::kShownScope)->isVisible());
     EXPECT_EQ(window->commandStatus(DossierWin::kExportButton, nullptr), 1);
+    EXPECT_EQ(window->fExportScope, 1);
+    vqtest::TempDir dir;
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.path() + "/vide.dos"));
+    command(window, DossierWin::kExportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Export du dossier dans ...");
+    // The current line names the default folder the export's store began with.
+    EXPECT_EQ(lines(readBytes(dir.path() + "/vide.dos")), expectedFile({{"Nouveau dossier", {}}}, "0"));
 }
 
 TEST(FolderExportName, TheFirstFreeNameIsSuggested)
