@@ -652,6 +652,40 @@ TEST_F(NotesWindow, RowsClickedActOnceWhateverTheFocusDoes)
     EXPECT_EQ(pane->fNoteNumber, a) << "no second click on the note's row";
 }
 
+// A click on the current document's row is no change: the box's text stays unstored. A
+// text typed and then a click on another note's row: the first note takes the text before
+// the second one's is shown.
+TEST_F(NotesWindow, ClicksStoreTheTypedTextOnlyWhenTheyChooseAnotherNote)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    anchor(2, kPostitArticleKind, 7);
+    notes->getNote(b)->setText("seconde");
+    // Opened on no note, the box does not take the keys: leaving it stores nothing here.
+    NotePane* pane = openOn(5, -1);
+    ASSERT_NE(pane, nullptr);
+    auto linesOf = [](ARendererView* view) {
+        return dynamic_cast<ALineList*>(view->getRendererLayer()->getRenderer());
+    };
+    ASSERT_EQ(pane->fNoteNumber, a);
+    ASSERT_NE(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+
+    pane->fNoteTextBox->setText(AString("pas encore"));
+    clickRow(pane->fNoteListView, linesOf(pane->fNoteListView), notes->documentIndex(5, kPostitArticleKind));
+    EXPECT_EQ(pane->fDocRef, 5);
+    EXPECT_EQ(pane->fNoteNumber, a);
+    EXPECT_STREQ(notes->getNote(a)->getText().text(), "Nouvelle note\r\n");
+    EXPECT_EQ(text(pane), "pas encore");
+
+    typeNote(pane, {"tap\xE9"
+                    "e"});
+    clickRow(pane->fDetailView, linesOf(pane->fDetailView), 1);
+    EXPECT_EQ(pane->fNoteNumber, b);
+    EXPECT_STREQ(notes->getNote(a)->getText().text(), "tap\xE9"
+                                                      "e");
+    EXPECT_EQ(text(pane), "seconde");
+}
+
 // A second note asked for while the window is open turns the open window to it: a second
 // window would hold its own copy of the first note's text, and the later close would write
 // the older one over what was typed.
