@@ -631,6 +631,26 @@ TEST_F(FolderWindow, ExportScopesFollowTheFoldersContents)
     EXPECT_EQ(lines(readBytes(dir.path() + "/vide.dos")), expectedFile({{"Nouveau dossier", {}}}, "0"));
 }
 
+// The shown folder's export with no current folder writes no file, tells nothing and is
+// done; an existing file of that name stays as it was.
+TEST_F(FolderWindow, AnExportOfTheShownFolderWithNoneCurrentWritesNothingAndIsDone)
+{
+    DossierWin* window = add(3, 0);
+    ASSERT_NE(window, nullptr);
+    store->setCurrentFolderId(-1);
+    ASSERT_EQ(window->fExportScope, 1);
+    vqtest::TempDir dir;
+    const APath missing(vqtest::windowsPath(dir.path() + "/rien.dos").c_str());
+    EXPECT_EQ(window->exportToFile(missing), 0);
+    EXPECT_FALSE(fs::exists(dir.path() + "/rien.dos"));
+    dir.write("garde.dos", "avant");
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.path() + "/garde.dos"));
+    command(window, DossierWin::kExportButton);
+    EXPECT_EQ(readBytes(dir.path() + "/garde.dos"), "avant");
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes);
+}
+
 TEST(FolderExportName, TheFirstFreeNameIsSuggested)
 {
     vqtest::TempDir dir;
