@@ -764,6 +764,25 @@ TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
     EXPECT_EQ(pane->commandStatus(NotePane::kCloseButton, nullptr), 1);
 }
 
+// The only note of a position followed by others: the note now at its entry, the first of
+// the next position, becomes current and the box shows its text.
+TEST_F(NotesWindow, DeletingTheOnlyNoteOfAPositionChoosesTheNextPositionsFirst)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    const int32_t c = anchor(5, kPostitArticleKind, 348);
+    anchor(5, kPostitArticleKind, 500);
+    notes->getNote(b)->setText("suivante");
+    NotePane* pane = openOn(5, a);
+    ASSERT_NE(pane, nullptr);
+    command(pane, NotePane::kDeleteButton);
+    EXPECT_EQ(notes->getNote(a), nullptr);
+    EXPECT_EQ(pane->fNoteNumber, b);
+    EXPECT_NE(pane->fNoteNumber, c);
+    EXPECT_EQ(text(pane), "suivante");
+    EXPECT_EQ(pane->fDocRef, 5);
+}
+
 TEST_F(NotesWindow, TheListFoldsAndTheNotePanelTakesItsRoom)
 {
     anchor(3, kPostitArticleKind, 10);
