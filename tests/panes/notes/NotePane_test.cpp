@@ -816,6 +816,18 @@ TEST_F(NotesWindow, AtteindreOpensTheDocumentAtTheAnchorWithTheTextKept)
     EXPECT_TRUE(windows().empty());
     EXPECT_EQ(frame()->getAppState()->getDocNo(), 5);
     EXPECT_STREQ(notes->getNote(id)->getText().text(), "avant d'y aller");
+
+    // A PXR entry's post-it opens the entry, not the article of that number.
+    anchor(1, kPostitPxrKind, 30);
+    pane = last();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->fDocKind, kPostitPxrKind);
+    command(pane, NotePane::kGotoButton);
+    EXPECT_TRUE(windows().empty());
+    AppState* opened = frame()->getAppState();
+    EXPECT_EQ(opened->getDocNo(), 1);
+    ASSERT_NE(opened->getDocState(), nullptr);
+    EXPECT_EQ(opened->getDocState()->fDocType, 9);
 }
 
 // A post-it far down an article that is longer than its view: ATTEINDRE brings the place
