@@ -686,7 +686,9 @@ TEST_F(FolderWindow, ExportsAndImportsGoThroughTheFileDialogs)
     vqtest::TempDir dir;
     const std::string shown = dir.path() + "/dossier.dos";
     const std::string all = dir.path() + "/tous.dos";
-    // The displayed folder: a file of that folder alone.
+    // The displayed folder: a file of that folder alone, in place of the one the reader
+    // agreed to replace.
+    dir.write("dossier.dos", "ancien contenu\n");
     vqtest::answerNextFileDialog(vqtest::windowsPath(shown));
     command(window, DossierWin::kExportButton);
     const vqtest::ShownFileDialog& asked = vqtest::shownFileDialogs().back();
