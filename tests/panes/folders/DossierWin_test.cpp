@@ -261,6 +261,28 @@ TEST_F(FolderWindow, OnlineDocumentsShowTheirTitleAndKeepTheirLink)
     EXPECT_EQ(window->docNoOfRow(1), bare);
 }
 
+TEST_F(FolderWindow, TheFolderButtonsTellWhatTheyDo)
+{
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    const struct
+    {
+        int16_t item;
+        const char* help;
+    } cases[] = {
+        {DossierWin::kNewButton, " ajouter un nouveau dossier"},
+        {DossierWin::kCopyButton, " copier un dossier"},
+        {DossierWin::kDeleteButton, " supprimer"},
+        {DossierWin::kRemoveButton, " supprimer"},
+        {DossierWin::kRenameButton, " renomer un dossier"},
+    };
+    for (const auto& c : cases) {
+        AClusterItem* item = window->getItem(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_STREQ(item->getHelp().text(), c.help) << c.item;
+    }
+}
+
 TEST_F(FolderWindow, CopyNamesCountTheirCopies)
 {
     const struct
