@@ -241,6 +241,26 @@ TEST_F(Notes, ALaterEntryOfTheSameDocumentReplacesTheEarlier)
     EXPECT_EQ(list->currentOffset(), 8);
 }
 
+// An anchor line of a position and one number gives one anchor; an empty one an empty
+// list, which the next save drops.
+TEST_F(Notes, AnEmptyAnchorLineGivesAnEmptyListThatTheNextSaveDrops)
+{
+    dir.write("lines", joinLines({"NOTES:13.0:13", "1", "POSTIT:13.0:13", "texte", "5", "2", "2", "9",
+                                  "120,5,", "2", "10", "", "0"}));
+    {
+        APostitStore store(nullptr, folder(), "lines", 0, "", 0);
+        EXPECT_EQ(store.documentCount(), 2);
+        AAnnotationList* list = store.findNote(9, kPxr);
+        ASSERT_EQ(list->noteCount(), 1);
+        ASSERT_TRUE(list->gotoNote(5));
+        EXPECT_EQ(list->currentOffset(), 120);
+        EXPECT_EQ(store.hasList(10, kPxr), 1);
+        EXPECT_EQ(store.findNote(10, kPxr)->isEmpty(), 1);
+    }
+    EXPECT_EQ(lines(read("lines")), (std::vector<std::string>{"NOTES:13.0:13", "1", "POSTIT:13.0:13", "texte",
+                                                              "5", "1", "2", "9", "120,5,", "0"}));
+}
+
 TEST_F(Notes, TheNoteCountIsReadWholeAndEndsWithTheFile)
 {
     // 65537 notes would be one in 16 bits; a count beyond the lines invents nothing.
