@@ -97,8 +97,6 @@ AString& AFolderElemFeeder::rawLine(AString& out, int32_t record, int32_t, int16
     out += "\t";
     out += kNetDocType;
     out += "\t";
-    out += kNetDocType;
-    out += "\t";
     out += title;
     return out;
 }

@@ -32,8 +32,8 @@ AString documentKindLine(AColumnField* column, int16_t kind, int32_t number);
 
 // Element rows go through a folder line formatter: an article is "0", TAB and its column
 // text, a PXR entry "2", TAB and its column text; each row's link is the kind, "," and the
-// number. An online document is "@" and its key, so that its link is "@", the key and
-// ",19"; its title is shown after the type code 19.
+// number. An online document is "@" and its key, the type code 19 and its title, so that
+// its link is "@", the key and ",19".
 class AFolderElemFeeder : public AColumnFeeder
 {
 public:

@@ -198,8 +198,9 @@ public:
     int32_t copyDocumentNotes(int32_t docNumber, int16_t kind, APostitNoteTable& table);
     APostitNoteTable& noteTable() { return fNoteTable; }
     void setNoteTable(const APostitNoteTable& table);
-    // The lowest free number of the document's next post-it; -1 when the document holds
-    // as many post-its as a number can count.
+    // The number of the document's next post-it: the sequence after the list's count of
+    // numbers, or the lowest free one when that is taken; -1 when the document holds as
+    // many post-its as a number can count.
     int32_t makeNoteNumber(int32_t docNumber, int16_t kind, int32_t baseOffset, AAnnotationList* list);
     // A new post-it of the document at the position, holding the text; its number, or -1
     // when the document has no number left.

@@ -280,14 +280,19 @@ int32_t APostitStore::makeNoteNumber(int32_t docNumber, int16_t, int32_t baseOff
     const int32_t base = ((static_cast<uint32_t>(docNumber) >> 24) & 0xFF) - 1;
     if (base > 0)
         document += baseOffset;
-    // The lowest sequence that neither a record of the table nor a number of the list
-    // holds: after a deletion the count of the list names a living post-it.
-    for (int32_t sequence = 1; sequence <= kLastSequence; ++sequence) {
-        const int32_t number =
-            static_cast<int32_t>(static_cast<uint32_t>(document) | (static_cast<uint32_t>(sequence) << 24));
-        if (!fNoteTable.find(number) && !listHolds(list, number))
-            return number;
-    }
+    auto numberOf = [document](int32_t sequence) {
+        return static_cast<int32_t>(static_cast<uint32_t>(document) |
+                                    (static_cast<uint32_t>(sequence) << 24));
+    };
+    auto isFree = [&](int32_t number) { return !fNoteTable.find(number) && !listHolds(list, number); };
+    // The sequence follows the count of the list's numbers; after a deletion that count can
+    // name a living post-it, and then the lowest sequence free in the table and the list.
+    const int32_t next = (list ? list->noteCount() : 0) + 1;
+    if (next <= kLastSequence && isFree(numberOf(next)))
+        return numberOf(next);
+    for (int32_t sequence = 1; sequence <= kLastSequence; ++sequence)
+        if (isFree(numberOf(sequence)))
+            return numberOf(sequence);
     return -1;
 }
 

@@ -28,19 +28,17 @@ ACommand* DossierWin::doExport()
     if (!chooseExportPath(kFolderFile, fExportScope == 2 ? kExportAllTitle : kExportShownTitle, path))
         return gNoChangeCommand;
     AMeasureDisplayLock lock(this);
-    // With no current folder there is nothing to write, and nothing to report.
-    const int32_t status = exportToFile(path);
-    if (status != kExchangeDone && status != kExchangeNothingToWrite) {
+    if (exportToFile(path) != kExchangeDone)
         warnExchangeFailed(this, exchangeFailureText(1, fExportScope, path));
-    }
     return gNoChangeCommand;
 }
 
 int32_t DossierWin::exportToFile(APath path)
 {
-    // The file is replaced only once its new text is whole; nothing to write leaves it as
-    // it was.
-    return fStore ? exportFolders(*fStore, path, fExportScope) : kExchangeNothingToWrite;
+    // The file is replaced only once its new text is whole. With no current folder there
+    // is nothing to write: the file stays as it was, and the export is done all the same.
+    const int32_t status = fStore ? exportFolders(*fStore, path, fExportScope) : kExchangeNothingToWrite;
+    return status == kExchangeNothingToWrite ? kExchangeDone : status;
 }
 
 ACommand* DossierWin::doImport()

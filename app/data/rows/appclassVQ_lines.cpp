@@ -195,12 +195,18 @@ AString& AFolderLineFormatter::format(AString& out, int32_t record, const char* 
     const AString rest = fields.joinItems("\t", list.text());
     const int32_t kind = loAtol(fields.item(0));
 
-    if (kind == 2)
-        out = formatPxrRow(record, rest.text(), rowMode, selected);
-    else
-        ATableLineFormatter::format(out, record, rest.text(), rowMode, selected);
-
     const ASplitString restFields(rest.text(), '\t', 0);
+    if (kind == 2) {
+        out = formatPxrRow(record, rest.text(), rowMode, selected);
+    } else if (fields.item(0)[0] == '@') {
+        // An online document's line holds its type code and its title, no number: the
+        // code takes the number's place too, so that the title shows as a document's.
+        const AString shown = AString(restFields.item(0)) + "\t" + rest;
+        ATableLineFormatter::format(out, record, shown.text(), rowMode, selected);
+    } else {
+        ATableLineFormatter::format(out, record, rest.text(), rowMode, selected);
+    }
+
     out += "#";
     out += fields.item(0);
     out += ",";

@@ -345,6 +345,52 @@ TEST_F(FolderStore, DamagedFilesAreReadUpToTheDamageAndKeptAsideBeforeTheFirstSa
     delete store;
 }
 
+// The header names the version that decides whether the import mark is read; a count of
+// 0 reads no folder; a store without folders writes its counts and the mark alone.
+TEST_F(FolderStore, TheHeadersVersionDecidesTheMarkAndACountOfZeroReadsNoFolder)
+{
+    const std::vector<std::string> folderA = {"DOSSIER:13.0", "A", "INTERNALS", "0"};
+    auto withA = [&](std::vector<std::string> head, const char* tail) {
+        head.insert(head.end(), folderA.begin(), folderA.end());
+        head.push_back(tail);
+        return head;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> text;
+        const char* version;
+        int32_t folders;
+        int16_t mark;
+    } cases[] = {
+        {"v12", withA({"DOSSIERS:12.1:12", "1", "0"}, "1"), "12.1", 1, 1},
+        // No number in the version: the tail is read as in the old form, the mark line not.
+        {"words", withA({"DOSSIERS:abc", "1", "0"}, "1"), "abc", 1, 0},
+        {"none", {"DOSSIERS:13.0:13", "0", "-1", "1"}, "13.0", 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::writeText(file(c.name), apptest::joinLines(c.text));
+        AFolderStore* store = open(c.name, 1);
+        EXPECT_STREQ(store->fReadVersion.text(), c.version);
+        EXPECT_EQ(store->getCount(-1), c.folders);
+        EXPECT_EQ(store->fPrevFoldersImported, c.mark);
+        EXPECT_EQ(store->getCurrentFolderId(), c.folders > 0 ? 0 : -1);
+        if (c.folders == 0) {
+            EXPECT_EQ(store->getFolderAt(7), nullptr);
+            EXPECT_EQ(store->getCount(-1), 0) << "asking for a folder makes none";
+        }
+        delete store;
+        EXPECT_EQ(fileLines(c.name), c.text) << "a read-only store leaves its file as it was";
+    }
+
+    // A store without folders, written: the header, no folder, no current one, the mark.
+    AFolderStore* store = open("none", 0);
+    store->fPrevFoldersImported = 0;
+    delete store;
+    EXPECT_EQ(fileLines("none"), (std::vector<std::string>{"DOSSIERS:13.0:13", "0", "-1", "0"}));
+}
+
 TEST(FolderElemList, PositionsOutsideTheListAndForeignPointersChangeNothing)
 {
     AFolderElemList list;

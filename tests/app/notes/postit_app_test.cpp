@@ -106,6 +106,26 @@ TEST_F(PostitApp, AnArticlesPostitIsWrittenByItsLabelAndFoundAfterReloading)
     EXPECT_STREQ(app->fNotes->getCallback()->noteTooltip(id + 1).text(), "");
 }
 
+// The anchor block follows the byte order of the keys: article 10 before article 9, every
+// article before every PXR entry, whatever order they were annotated in.
+TEST_F(PostitApp, EntriesAreWrittenInTheByteOrderOfTheirKeys)
+{
+    const int32_t pxr = addThroughView(1, kPostitPxrKind, 5);
+    const int32_t nine = addThroughView(9, kPostitArticleKind, 7);
+    const int32_t ten = addThroughView(10, kPostitArticleKind, 8);
+    ASSERT_GT(pxr, 0);
+    ASSERT_GT(nine, 0);
+    ASSERT_GT(ten, 0);
+    app->fNotes->save();
+    const std::vector<std::string> written = lines(vqtest::TempDir::read(notesFile()));
+    // Header, three notes of three lines each, then the anchor block and the mark.
+    ASSERT_EQ(written.size(), 1u + 1u + 9u + 1u + 9u + 1u);
+    const std::vector<std::string> block(written.begin() + 11, written.end());
+    EXPECT_EQ(block, (std::vector<std::string>{"3", "0", "R00103", "8," + std::to_string(ten) + ",", "0",
+                                               "R00093", "7," + std::to_string(nine) + ",", "2", "1",
+                                               "5," + std::to_string(pxr) + ",", "0"}));
+}
+
 TEST_F(PostitApp, OldFilesResolveThroughTheirLabelsAndUnresolvedEntriesSurvive)
 {
     const std::string path = notesFile();
@@ -147,6 +167,7 @@ TEST_F(PostitApp, TheHundredTwentyEighthPostitOfADocumentIsRefused)
     app->fNotes->getCallback()->setDocument(4, kPostitArticleKind);
     EXPECT_GT(app->fNotes->getCallback()->newNoteId(kept, 0), 0);
     EXPECT_EQ(app->fNotes->findNote(4, kPostitArticleKind), kept);
+    EXPECT_EQ(kept->fRefCount, 2) << "the store's reference beside the view's";
     ARefCounted::release(kept);
 }
 

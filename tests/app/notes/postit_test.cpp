@@ -241,6 +241,26 @@ TEST_F(Notes, ALaterEntryOfTheSameDocumentReplacesTheEarlier)
     EXPECT_EQ(list->currentOffset(), 8);
 }
 
+// An anchor line of a position and one number gives one anchor; an empty one an empty
+// list, which the next save drops.
+TEST_F(Notes, AnEmptyAnchorLineGivesAnEmptyListThatTheNextSaveDrops)
+{
+    dir.write("lines", joinLines({"NOTES:13.0:13", "1", "POSTIT:13.0:13", "texte", "5", "2", "2", "9",
+                                  "120,5,", "2", "10", "", "0"}));
+    {
+        APostitStore store(nullptr, folder(), "lines", 0, "", 0);
+        EXPECT_EQ(store.documentCount(), 2);
+        AAnnotationList* list = store.findNote(9, kPxr);
+        ASSERT_EQ(list->noteCount(), 1);
+        ASSERT_TRUE(list->gotoNote(5));
+        EXPECT_EQ(list->currentOffset(), 120);
+        EXPECT_EQ(store.hasList(10, kPxr), 1);
+        EXPECT_EQ(store.findNote(10, kPxr)->isEmpty(), 1);
+    }
+    EXPECT_EQ(lines(read("lines")), (std::vector<std::string>{"NOTES:13.0:13", "1", "POSTIT:13.0:13", "texte",
+                                                              "5", "1", "2", "9", "120,5,", "0"}));
+}
+
 TEST_F(Notes, TheNoteCountIsReadWholeAndEndsWithTheFile)
 {
     // 65537 notes would be one in 16 bits; a count beyond the lines invents nothing.
@@ -271,7 +291,7 @@ TEST_F(Notes, AFailedWriteRaisesAndLeavesTheOldFileWhole)
     store.fReadOnly = 1;
 }
 
-TEST_F(Notes, NewNumbersAreTheLowestFreeAndEndAtTheHundredTwentySeventh)
+TEST_F(Notes, NewNumbersFollowTheCountElseTakeTheLowestFreeAndEndAtTheHundredTwentySeventh)
 {
     APostitStore* store = open("numbers", 1);
     AAnnotationList* list = store->findNote(85, kPxr);
@@ -280,6 +300,12 @@ TEST_F(Notes, NewNumbersAreTheLowestFreeAndEndAtTheHundredTwentySeventh)
     EXPECT_EQ(store->makeNoteNumber(ref0, 0, 1000, list), number(85, 1));
     EXPECT_EQ(store->makeNoteNumber(ref0, 2, 1000, list), number(85, 1)) << "the kind takes no part";
     EXPECT_EQ(store->makeNoteNumber(ref1, 0, 1000, list), number(85 + 1000, 1));
+    // The sequence follows the count of the list's numbers, whatever they are.
+    AAnnotationList* counted = store->findNote(86, kPxr);
+    counted->addNote(10, 5);
+    EXPECT_EQ(store->makeNoteNumber(86, kPxr, 0, counted), number(86, 2));
+    counted->addNote(10, number(86, 3));
+    EXPECT_EQ(store->makeNoteNumber(86, kPxr, 0, counted), number(86, 1)) << "taken: the lowest free";
 
     const int32_t first = anchor(*store, 85, 10, "1");
     const int32_t second = anchor(*store, 85, 20, "2");

@@ -244,11 +244,43 @@ TEST_F(FolderWindow, OnlineDocumentsShowTheirTitleAndKeepTheirLink)
     ASSERT_NE(window, nullptr);
     AString raw;
     window->fElementFeeder->rawLine(raw, 0, 0, 0);
-    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(key) + "\t19\t19\tUne page en ligne");
+    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(key) + "\t19\tUne page en ligne");
     const std::string row = elementRow(window, 0);
     EXPECT_NE(row.find("Une page en ligne"), std::string::npos) << row;
     EXPECT_EQ(row.substr(row.rfind('#')), "#@" + std::to_string(key) + ",19");
     EXPECT_EQ(window->docNoOfRow(0), key);
+
+    // A text without ';' has no title: nothing follows the type code, the link is kept.
+    const int32_t bare = app->fNetDocs->addEntry("http://exemple.test/autre");
+    add(bare, 1);
+    ASSERT_EQ(window->fElementCount, 2);
+    window->fElementFeeder->rawLine(raw, 1, 1, 0);
+    EXPECT_EQ(std::string(raw.text()), "@" + std::to_string(bare) + "\t19\t");
+    const std::string untitled = elementRow(window, 1);
+    EXPECT_EQ(untitled.substr(untitled.rfind('#')), "#@" + std::to_string(bare) + ",19");
+    EXPECT_EQ(window->docNoOfRow(1), bare);
+}
+
+TEST_F(FolderWindow, TheFolderButtonsTellWhatTheyDo)
+{
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    const struct
+    {
+        int16_t item;
+        const char* help;
+    } cases[] = {
+        {DossierWin::kNewButton, " ajouter un nouveau dossier"},
+        {DossierWin::kCopyButton, " copier un dossier"},
+        {DossierWin::kDeleteButton, " supprimer"},
+        {DossierWin::kRemoveButton, " supprimer"},
+        {DossierWin::kRenameButton, " renomer un dossier"},
+    };
+    for (const auto& c : cases) {
+        AClusterItem* item = window->getItem(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        EXPECT_STREQ(item->getHelp().text(), c.help) << c.item;
+    }
 }
 
 TEST_F(FolderWindow, CopyNamesCountTheirCopies)
@@ -458,6 +490,59 @@ TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
 // Rows clicked for real act once: a folder row makes its folder current and an element
 // row opens its document; once the reader has gone on, the focus moving between the two
 // lists and the name field brings neither click back.
+// A click on an element row opens what its link names: "0," and an article in the main
+// frame, "2," and a PXR entry, "@" and an online document in a new state of type 8, and a
+// media document of the base in a media window, the history left alone.
+TEST_F(FolderWindow, ElementRowsOpenTheArticleThePxrEntryTheOnlineDocumentOrTheMedia)
+{
+    ASSERT_NE(app->fNetDocs, nullptr);
+    const int32_t online = app->fNetDocs->addEntry("http://exemple.test/page;En ligne");
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    ASSERT_EQ(app->isMediaDoc(picture), 1);
+    add(3, 0);
+    add(1, 2);
+    add(online, 1);
+    DossierWin* window = add(picture, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->fElementCount, 4);
+    auto* rows = dynamic_cast<ALineList*>(rendererOf(window->fElementView));
+    ASSERT_NE(rows, nullptr);
+    const struct
+    {
+        int32_t row;
+        const char* link;
+        int32_t doc;
+        int16_t docType; // -1: a media window, no new state
+    } cases[] = {
+        {0, "#0,3", 3, 0},
+        {1, "#2,1", 1, 9},
+        {2, "@", online, 8},
+        {3, "#0,", picture, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const std::string text = elementRow(window, c.row);
+        EXPECT_NE(text.find(c.link), std::string::npos) << text;
+        app->fCurrentMediaWindow = nullptr;
+        AppState* before = frame()->getAppState();
+        const int16_t history = frame()->getHistoryCount();
+        clickRow(window->fElementView, rows, c.row);
+        AppState* after = frame()->getAppState();
+        if (c.docType < 0) {
+            EXPECT_NE(app->fCurrentMediaWindow, nullptr);
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(frame()->getHistoryCount(), history);
+            continue;
+        }
+        ASSERT_NE(after, before);
+        EXPECT_EQ(after->getDocNo(), c.doc);
+        ASSERT_NE(after->getDocState(), nullptr);
+        if (c.docType > 0)
+            EXPECT_EQ(after->getDocState()->fDocType, c.docType);
+    }
+}
+
 TEST_F(FolderWindow, RowsClickedActOnceWhateverTheFocusDoes)
 {
     add(3, 0);
@@ -542,6 +627,7 @@ TEST_F(FolderWindow, ExportScopesFollowTheFoldersContents)
     EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 2);
     EXPECT_FALSE(window->getItem(DossierWin::kShownScope)->isVisible());
     EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 2);
+    EXPECT_FALSE(window->getItem(DossierWin::kAllScope)->isVisible());
     EXPECT_EQ(window->commandStatus(DossierWin::kImportButton, nullptr), 1);
 
     add(3, 0);
@@ -551,10 +637,40 @@ TEST_F(FolderWindow, ExportScopesFollowTheFoldersContents)
     command(window, DossierWin::kAllScope);
     EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 1);
     EXPECT_EQ(window->commandStatus(DossierWin::kAllScope, nullptr), 5);
-    // The shown folder empty while another holds elements.
+    // The shown folder empty while another holds elements: its scope is hidden, yet still
+    // chosen, an export writes that one empty folder.
+    command(window, DossierWin::kShownScope);
     command(window, DossierWin::kNewButton);
     EXPECT_EQ(window->commandStatus(DossierWin::kShownScope, nullptr), 2);
+    EXPECT_FALSE(window->getItem(DossierWin::kShownScope)->isVisible());
     EXPECT_EQ(window->commandStatus(DossierWin::kExportButton, nullptr), 1);
+    EXPECT_EQ(window->fExportScope, 1);
+    vqtest::TempDir dir;
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.path() + "/vide.dos"));
+    command(window, DossierWin::kExportButton);
+    EXPECT_EQ(vqtest::shownFileDialogs().back().title, "Export du dossier dans ...");
+    // The current line names the default folder the export's store began with.
+    EXPECT_EQ(lines(readBytes(dir.path() + "/vide.dos")), expectedFile({{"Nouveau dossier", {}}}, "0"));
+}
+
+// The shown folder's export with no current folder writes no file, tells nothing and is
+// done; an existing file of that name stays as it was.
+TEST_F(FolderWindow, AnExportOfTheShownFolderWithNoneCurrentWritesNothingAndIsDone)
+{
+    DossierWin* window = add(3, 0);
+    ASSERT_NE(window, nullptr);
+    store->setCurrentFolderId(-1);
+    ASSERT_EQ(window->fExportScope, 1);
+    vqtest::TempDir dir;
+    const APath missing(vqtest::windowsPath(dir.path() + "/rien.dos").c_str());
+    EXPECT_EQ(window->exportToFile(missing), 0);
+    EXPECT_FALSE(fs::exists(dir.path() + "/rien.dos"));
+    dir.write("garde.dos", "avant");
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.path() + "/garde.dos"));
+    command(window, DossierWin::kExportButton);
+    EXPECT_EQ(readBytes(dir.path() + "/garde.dos"), "avant");
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes);
 }
 
 TEST(FolderExportName, TheFirstFreeNameIsSuggested)
@@ -592,7 +708,9 @@ TEST_F(FolderWindow, ExportsAndImportsGoThroughTheFileDialogs)
     vqtest::TempDir dir;
     const std::string shown = dir.path() + "/dossier.dos";
     const std::string all = dir.path() + "/tous.dos";
-    // The displayed folder: a file of that folder alone.
+    // The displayed folder: a file of that folder alone, in place of the one the reader
+    // agreed to replace.
+    dir.write("dossier.dos", "ancien contenu\n");
     vqtest::answerNextFileDialog(vqtest::windowsPath(shown));
     command(window, DossierWin::kExportButton);
     const vqtest::ShownFileDialog& asked = vqtest::shownFileDialogs().back();

@@ -652,6 +652,40 @@ TEST_F(NotesWindow, RowsClickedActOnceWhateverTheFocusDoes)
     EXPECT_EQ(pane->fNoteNumber, a) << "no second click on the note's row";
 }
 
+// A click on the current document's row is no change: the box's text stays unstored. A
+// text typed and then a click on another note's row: the first note takes the text before
+// the second one's is shown.
+TEST_F(NotesWindow, ClicksStoreTheTypedTextOnlyWhenTheyChooseAnotherNote)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    anchor(2, kPostitArticleKind, 7);
+    notes->getNote(b)->setText("seconde");
+    // Opened on no note, the box does not take the keys: leaving it stores nothing here.
+    NotePane* pane = openOn(5, -1);
+    ASSERT_NE(pane, nullptr);
+    auto linesOf = [](ARendererView* view) {
+        return dynamic_cast<ALineList*>(view->getRendererLayer()->getRenderer());
+    };
+    ASSERT_EQ(pane->fNoteNumber, a);
+    ASSERT_NE(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+
+    pane->fNoteTextBox->setText(AString("pas encore"));
+    clickRow(pane->fNoteListView, linesOf(pane->fNoteListView), notes->documentIndex(5, kPostitArticleKind));
+    EXPECT_EQ(pane->fDocRef, 5);
+    EXPECT_EQ(pane->fNoteNumber, a);
+    EXPECT_STREQ(notes->getNote(a)->getText().text(), "Nouvelle note\r\n");
+    EXPECT_EQ(text(pane), "pas encore");
+
+    typeNote(pane, {"tap\xE9"
+                    "e"});
+    clickRow(pane->fDetailView, linesOf(pane->fDetailView), 1);
+    EXPECT_EQ(pane->fNoteNumber, b);
+    EXPECT_STREQ(notes->getNote(a)->getText().text(), "tap\xE9"
+                                                      "e");
+    EXPECT_EQ(text(pane), "seconde");
+}
+
 // A second note asked for while the window is open turns the open window to it: a second
 // window would hold its own copy of the first note's text, and the later close would write
 // the older one over what was typed.
@@ -730,6 +764,25 @@ TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
     EXPECT_EQ(pane->commandStatus(NotePane::kCloseButton, nullptr), 1);
 }
 
+// The only note of a position followed by others: the note now at its entry, the first of
+// the next position, becomes current and the box shows its text.
+TEST_F(NotesWindow, DeletingTheOnlyNoteOfAPositionChoosesTheNextPositionsFirst)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    const int32_t c = anchor(5, kPostitArticleKind, 348);
+    anchor(5, kPostitArticleKind, 500);
+    notes->getNote(b)->setText("suivante");
+    NotePane* pane = openOn(5, a);
+    ASSERT_NE(pane, nullptr);
+    command(pane, NotePane::kDeleteButton);
+    EXPECT_EQ(notes->getNote(a), nullptr);
+    EXPECT_EQ(pane->fNoteNumber, b);
+    EXPECT_NE(pane->fNoteNumber, c);
+    EXPECT_EQ(text(pane), "suivante");
+    EXPECT_EQ(pane->fDocRef, 5);
+}
+
 TEST_F(NotesWindow, TheListFoldsAndTheNotePanelTakesItsRoom)
 {
     anchor(3, kPostitArticleKind, 10);
@@ -763,6 +816,18 @@ TEST_F(NotesWindow, AtteindreOpensTheDocumentAtTheAnchorWithTheTextKept)
     EXPECT_TRUE(windows().empty());
     EXPECT_EQ(frame()->getAppState()->getDocNo(), 5);
     EXPECT_STREQ(notes->getNote(id)->getText().text(), "avant d'y aller");
+
+    // A PXR entry's post-it opens the entry, not the article of that number.
+    anchor(1, kPostitPxrKind, 30);
+    pane = last();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->fDocKind, kPostitPxrKind);
+    command(pane, NotePane::kGotoButton);
+    EXPECT_TRUE(windows().empty());
+    AppState* opened = frame()->getAppState();
+    EXPECT_EQ(opened->getDocNo(), 1);
+    ASSERT_NE(opened->getDocState(), nullptr);
+    EXPECT_EQ(opened->getDocState()->fDocType, 9);
 }
 
 // A post-it far down an article that is longer than its view: ATTEINDRE brings the place

@@ -204,8 +204,11 @@ TEST(FolderLineFormatter, ArticlesCountryEntriesAndOnlineDocuments)
             {"0\t1234\t2\tNile", 0,
              "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!6!/*100,0,0,0,14:0|/B /@C12/Nile]]&/#0,1234"},
             {"-2\t8\t0\tx", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B x]]&/#-2,8"},
-            // An online document: 19 reads as the reference, the title as a type 0.
-            {"@12\t19\tEn ligne", 0, "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *100,0,0,0,0:0|/B ]]&/#@12,19"},
+            // An online document: its type code 19 and its title show as a document's, its
+            // key stays "@", the number, "," and 19.
+            {"@12\t19\tEn ligne", 0,
+             "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!23!/*100,0,0,0,14:0|/B /@C12/En ligne]]&/#@12,19"},
+            {"@12\t19", 0, "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!23!/*100,0,0,0,14:0|/B /@C12/]]&/#@12,19"},
             // A first field of a letter is kind 0: the rest is an article's line.
             {"x\t1234\t2\tNile", 0,
              "/&TABLE:100%:N0:[[-16,0,0,0,14:0|/!6!/*100,0,0,0,14:0|/B /@C12/Nile]]&/#x,1234"},
