@@ -223,6 +223,104 @@ TEST_F(LineLayoutTest, LinesBreakGreedilyAtBlanksAndHyphensForEveryWidth)
     EXPECT_TRUE(hyphenEnd);
 }
 
+// A layout whose segment breaking a test can call on its own line array.
+class TBreakingText : public ATextList
+{
+public:
+    using ALineLayout::layoutSegment;
+    using ATextList::ATextList;
+};
+
+// A segment's lines go in at the index asked, stacked down from the y given; the lines
+// already there keep their order and their tops, and the last new line ends where the
+// segment does.
+TEST_F(LineLayoutTest, ASegmentsLinesAreInsertedAtTheIndexFromTheYGiven)
+{
+    auto* text = new TBreakingText(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
+    ARefCounted::addRef(text);
+    text->setModelFromText(kProse, nullptr);
+    text->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
+    text->prepare();
+    ASegmentRef first(text->model()->segmentAt(0, true));
+    ASSERT_NE(first.get(), nullptr);
+    ASegmentRef title(text->model()->nextSegment(first.get()));
+    ASSERT_NE(title.get(), nullptr);
+    ASegmentRef last(text->model()->nextSegment(title.get()));
+    ASSERT_NE(last.get(), nullptr);
+
+    ALineArray lines;
+    ALayoutMeasureLock measuring(item);
+    int32_t bottom = 1000;
+    const int32_t tail = text->layoutSegment(lines, last.get(), 0, bottom);
+    ASSERT_GT(tail, 1);
+    std::vector<int32_t> tops;
+    for (const auto& line : lines)
+        tops.push_back(line->fTop);
+    EXPECT_EQ(tops.front(), 1000);
+    EXPECT_EQ(bottom, lines.back()->bottom());
+
+    int32_t y = 7;
+    const int32_t head = text->layoutSegment(lines, first.get(), 0, y);
+    ASSERT_GT(head, 1);
+    const int32_t between = text->layoutSegment(lines, title.get(), head, y);
+    EXPECT_EQ(between, 1);
+    ASSERT_EQ(lines.count(), head + between + tail);
+    EXPECT_EQ(lines[0]->fTop, 7);
+    for (int32_t i = 1; i < head + between; ++i)
+        EXPECT_EQ(lines[size_t(i)]->fTop, lines[size_t(i - 1)]->bottom()) << i;
+    EXPECT_EQ(y, lines[size_t(head + between - 1)]->bottom());
+    for (int32_t i = 0; i < tail; ++i) {
+        EXPECT_EQ(lines[size_t(head + between + i)]->segment(), last.get()) << i;
+        EXPECT_EQ(lines[size_t(head + between + i)]->fTop, tops[size_t(i)]) << i;
+    }
+    for (const ASegmentRef* s : {&first, &title, &last}) {
+        const ALine* end = nullptr;
+        for (const auto& line : lines)
+            if (line->segment() == s->get())
+                end = line.get();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->fEndPos, (*s)->fEnd);
+        EXPECT_EQ(end->fEndIndex, (*s)->textLength());
+    }
+    lines.removeAll();
+    ARefCounted::release(text);
+}
+
+// Paragraph codes with nothing between them leave an empty line each, as tall as a line of
+// the default font; a paragraph code at the very end leaves one too.
+TEST_F(LineLayoutTest, ParagraphsWithNoTextBetweenThemLeaveEmptyLines)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"un/$/$deux\n", {"un", "", "deux"}},
+        {"Texte/$suite\n", {"Texte", "suite"}},
+        {"fin/$\n", {"fin", ""}},
+        {"/$/$\n", {"", "", ""}},
+    };
+    show("un\n");
+    const int32_t height = lines()[0]->fHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        show(c.text);
+        const auto& all = lines();
+        std::vector<std::string> shown;
+        int32_t top = all.top();
+        for (const auto& line : all) {
+            shown.push_back(lineText(*line));
+            if (shown.back().empty())
+                EXPECT_EQ(line->fFirstRun, nullptr);
+            EXPECT_EQ(line->fHeight, height);
+            EXPECT_EQ(line->fTop, top);
+            top = line->bottom();
+        }
+        EXPECT_EQ(shown, c.lines);
+        EXPECT_EQ(all.back()->fEndPos, all.back()->segment()->fEnd);
+    }
+}
+
 TEST_F(LineLayoutTest, AWordWiderThanTheLineIsCutAtTheCharacterUnderTheEdge)
 {
     const std::string word = "Anticonstitutionnellementissimementetdavantage";
