@@ -227,8 +227,33 @@ TEST_F(LineLayoutTest, LinesBreakGreedilyAtBlanksAndHyphensForEveryWidth)
 class TBreakingText : public ATextList
 {
 public:
+    using ALineLayout::finishLine;
     using ALineLayout::layoutSegment;
     using ATextList::ATextList;
+};
+
+// A run of a set width and height; a stretchable one takes its extra width as a blank does.
+class TBoxRun : public ADataRun
+{
+public:
+    TBoxRun(int32_t first, int32_t width, int32_t stretches)
+        : ADataRun(ARange{first, first + 1}), fStretches(stretches)
+    {
+        fMetrics.width = width;
+        fMetrics.height = 10;
+        fMetrics.ascent = 8;
+    }
+    AFragment* fragment() override { return nullptr; }
+    void measure(ALineBuilder&) override {}
+    void draw(ARunDrawContext&) override {}
+    int32_t stretchCount() override { return fStretches; }
+    void setStretch(int32_t extra) override
+    {
+        fMetrics.width += extra;
+        fExtra = extra;
+    }
+    int32_t fStretches;
+    int32_t fExtra = 0;
 };
 
 // A segment's lines go in at the index asked, stacked down from the y given; the lines
@@ -319,6 +344,96 @@ TEST_F(LineLayoutTest, ParagraphsWithNoTextBetweenThemLeaveEmptyLines)
         EXPECT_EQ(shown, c.lines);
         EXPECT_EQ(all.back()->fEndPos, all.back()->segment()->fEnd);
     }
+}
+
+// Finishing a line: its runs aligned by the style's first alignment bit in the room left,
+// or the room spread over the blanks but the last run; its height from its runs, or from
+// the default font when it has none.
+TEST_F(LineLayoutTest, FinishingALineAlignsOrJustifiesItsRunsInTheRoomLeft)
+{
+    auto* text = new TBreakingText(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
+    ARefCounted::addRef(text);
+    text->setModelFromText("abcde\n", nullptr);
+    text->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
+    text->prepare();
+    ALayoutMeasureLock measuring(item);
+    ASegmentRef segment(text->model()->segmentAt(0, true));
+    ASSERT_NE(segment.get(), nullptr);
+    // "a", blank, "b", blank, "c" side by side.
+    auto finish = [&](uint16_t flags, int32_t free, uint16_t state, std::vector<int32_t>& xs,
+                      std::vector<int32_t>& extras) {
+        auto* style = new AFragmentStyle(ATextStyle(flags, 0), nullptr);
+        ARefCounted::addRef(style);
+        std::vector<TBoxRun*> runs;
+        for (int32_t i = 0; i < 5; ++i) {
+            runs.push_back(new TBoxRun(i, 6, i % 2));
+            runs.back()->fMetrics.x = 6 * i;
+            if (i > 0)
+                runs[size_t(i - 1)]->setNext(runs.back());
+        }
+        ALineRef line(new ALine(style, segment.get(), runs[0], -1, 0));
+        text->fState = state;
+        text->finishLine(*line.get(), 40, free);
+        xs.clear();
+        extras.clear();
+        for (TBoxRun* run : runs) {
+            xs.push_back(run->x());
+            extras.push_back(run->fExtra);
+        }
+        EXPECT_EQ(line->fTop, 40);
+        EXPECT_EQ(line->fAscent, 8);
+        EXPECT_EQ(line->fHeight, 10);
+        EXPECT_EQ(line->fRight, runs.back()->right());
+        EXPECT_EQ(line->fEndIndex, 5);
+        ARefCounted::release(style);
+    };
+    struct Case
+    {
+        uint16_t flags;
+        int32_t free;
+        uint16_t state;
+        std::vector<int32_t> xs, extras;
+    } cases[] = {
+        {0x1, 7, 0, {3, 9, 15, 21, 27}, {0, 0, 0, 0, 0}},    // centred: half the room, truncated
+        {0x4, 7, 0, {7, 13, 19, 25, 31}, {0, 0, 0, 0, 0}},   // right
+        {0x5, 7, 0, {3, 9, 15, 21, 27}, {0, 0, 0, 0, 0}},    // centre wins over right
+        {0x2, 7, 0, {0, 6, 12, 18, 24}, {0, 0, 0, 0, 0}},    // left
+        {0x8, 5, 0, {0, 6, 14, 20, 29}, {0, 2, 0, 3, 0}},    // 5 x 1 / 2, then the rest
+        {0x8, 5, 0x40, {0, 6, 12, 18, 24}, {0, 0, 0, 0, 0}}, // alignment off
+        {0x4, 0, 0, {0, 6, 12, 18, 24}, {0, 0, 0, 0, 0}},    // no room
+    };
+    std::vector<int32_t> xs, extras;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " state " << c.state);
+        finish(c.flags, c.free, c.state, xs, extras);
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(extras, c.extras);
+    }
+    text->fState = 0;
+
+    // A line without runs stands as tall as the default font; a minimum height below the
+    // runs' own changes nothing, one above it adds to the line.
+    AFontObject* font = text->styleSheet()->getFont(0, 0);
+    ASSERT_NE(font, nullptr);
+    const AFontMetrics m = font->fFont.body()->getMetrics();
+    auto* style = new AFragmentStyle(ATextStyle(0, 0), nullptr);
+    ARefCounted::addRef(style);
+    {
+        ALineRef empty(new ALine(style, segment.get(), nullptr, -1, 0));
+        text->finishLine(*empty.get(), 0, 0);
+        EXPECT_EQ(empty->fAscent, m.ascent + m.leading);
+        EXPECT_EQ(empty->fHeight, m.ascent + m.leading + m.descent);
+        EXPECT_EQ(empty->fEndIndex, 0);
+    }
+    for (const auto& [minimum, height] : {std::pair{4, 10}, std::pair{15, 15}}) {
+        text->fMinLineHeight = minimum;
+        ALineRef line(new ALine(style, segment.get(), new TBoxRun(0, 6, 0), -1, 0));
+        text->finishLine(*line.get(), 0, 0);
+        EXPECT_EQ(line->fHeight, height) << minimum;
+    }
+    text->fMinLineHeight = 0;
+    ARefCounted::release(style);
+    ARefCounted::release(text);
 }
 
 TEST_F(LineLayoutTest, AWordWiderThanTheLineIsCutAtTheCharacterUnderTheEdge)
