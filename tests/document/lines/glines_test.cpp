@@ -230,22 +230,27 @@ public:
     using ALineLayout::finishLine;
     using ALineLayout::layoutSegment;
     using ATextList::ATextList;
+
+    // One laid out over the text in the test's frame, held once.
+    static TBreakingText* over(ADisplayComponent* item, const char* text)
+    {
+        auto* made = new TBreakingText(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
+        ARefCounted::addRef(made);
+        made->setModelFromText(text, nullptr);
+        made->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
+        made->prepare();
+        return made;
+    }
 };
 
-// A run of a set width and height; a stretchable one takes its extra width as a blank does.
-class TBoxRun : public ADataRun
+// A box run that justification may widen as it does a blank.
+class TStretchRun : public vqtest::BoxRun
 {
 public:
-    TBoxRun(int32_t first, int32_t width, int32_t stretches)
-        : ADataRun(ARange{first, first + 1}), fStretches(stretches)
+    TStretchRun(int32_t first, int32_t width, int32_t stretches)
+        : BoxRun(0, width, nullptr, ARange{first, first + 1}), fStretches(stretches)
     {
-        fMetrics.width = width;
-        fMetrics.height = 10;
-        fMetrics.ascent = 8;
     }
-    AFragment* fragment() override { return nullptr; }
-    void measure(ALineBuilder&) override {}
-    void draw(ARunDrawContext&) override {}
     int32_t stretchCount() override { return fStretches; }
     void setStretch(int32_t extra) override
     {
@@ -261,11 +266,7 @@ public:
 // segment does.
 TEST_F(LineLayoutTest, ASegmentsLinesAreInsertedAtTheIndexFromTheYGiven)
 {
-    auto* text = new TBreakingText(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
-    ARefCounted::addRef(text);
-    text->setModelFromText(kProse, nullptr);
-    text->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
-    text->prepare();
+    TBreakingText* text = TBreakingText::over(item, kProse);
     ASegmentRef first(text->model()->segmentAt(0, true));
     ASSERT_NE(first.get(), nullptr);
     ASegmentRef title(text->model()->nextSegment(first.get()));
@@ -351,11 +352,7 @@ TEST_F(LineLayoutTest, ParagraphsWithNoTextBetweenThemLeaveEmptyLines)
 // the default font when it has none.
 TEST_F(LineLayoutTest, FinishingALineAlignsOrJustifiesItsRunsInTheRoomLeft)
 {
-    auto* text = new TBreakingText(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
-    ARefCounted::addRef(text);
-    text->setModelFromText("abcde\n", nullptr);
-    text->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
-    text->prepare();
+    TBreakingText* text = TBreakingText::over(item, "abcde\n");
     ALayoutMeasureLock measuring(item);
     ASegmentRef segment(text->model()->segmentAt(0, true));
     ASSERT_NE(segment.get(), nullptr);
@@ -364,9 +361,9 @@ TEST_F(LineLayoutTest, FinishingALineAlignsOrJustifiesItsRunsInTheRoomLeft)
                       std::vector<int32_t>& extras) {
         auto* style = new AFragmentStyle(ATextStyle(flags, 0), nullptr);
         ARefCounted::addRef(style);
-        std::vector<TBoxRun*> runs;
+        std::vector<TStretchRun*> runs;
         for (int32_t i = 0; i < 5; ++i) {
-            runs.push_back(new TBoxRun(i, 6, i % 2));
+            runs.push_back(new TStretchRun(i, 6, i % 2));
             runs.back()->fMetrics.x = 6 * i;
             if (i > 0)
                 runs[size_t(i - 1)]->setNext(runs.back());
@@ -376,12 +373,12 @@ TEST_F(LineLayoutTest, FinishingALineAlignsOrJustifiesItsRunsInTheRoomLeft)
         text->finishLine(*line.get(), 40, free);
         xs.clear();
         extras.clear();
-        for (TBoxRun* run : runs) {
+        for (TStretchRun* run : runs) {
             xs.push_back(run->x());
             extras.push_back(run->fExtra);
         }
         EXPECT_EQ(line->fTop, 40);
-        EXPECT_EQ(line->fAscent, 8);
+        EXPECT_EQ(line->fAscent, 10);
         EXPECT_EQ(line->fHeight, 10);
         EXPECT_EQ(line->fRight, runs.back()->right());
         EXPECT_EQ(line->fEndIndex, 5);
@@ -427,7 +424,7 @@ TEST_F(LineLayoutTest, FinishingALineAlignsOrJustifiesItsRunsInTheRoomLeft)
     }
     for (const auto& [minimum, height] : {std::pair{4, 10}, std::pair{15, 15}}) {
         text->fMinLineHeight = minimum;
-        ALineRef line(new ALine(style, segment.get(), new TBoxRun(0, 6, 0), -1, 0));
+        ALineRef line(new ALine(style, segment.get(), new TStretchRun(0, 6, 0), -1, 0));
         text->finishLine(*line.get(), 0, 0);
         EXPECT_EQ(line->fHeight, height) << minimum;
     }
