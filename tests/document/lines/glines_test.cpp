@@ -261,6 +261,37 @@ public:
     int32_t fExtra = 0;
 };
 
+// A copy for another device scales the margin, and a fixed layout width, by MulDiv's rule;
+// a width taken from the frame is the copy's frame less both margins. A frame narrower
+// than its margins starts below 1 and takes 300 when the width is next worked out.
+TEST_F(LineLayoutTest, ACopyForAnotherDeviceScalesItsMarginAndFixedWidth)
+{
+    ATextList* text = TBreakingText::over(item, "x\n");
+    ASSERT_EQ(text->margin(), 5);
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed);
+        if (fixed) {
+            text->fSettings |= 0x0100;
+            text->setLayoutWidth(300);
+        } else {
+            text->fSettings &= static_cast<uint16_t>(~0x0100);
+        }
+        auto* copy = static_cast<ALineLayout*>(text->clone(ARect(0, 0, 200, 100), 3, 2, nullptr));
+        ARefCounted::addRef(copy);
+        EXPECT_EQ(copy->margin(), 8); // 7.5 rounds up
+        EXPECT_EQ(copy->layoutWidth(), fixed ? 450 : 200 - 2 * 8);
+        ARefCounted::release(copy);
+    }
+    ARefCounted::release(text);
+
+    auto* narrow = new ATextList(item, ARect(0, 0, 8, 50), nullptr);
+    ARefCounted::addRef(narrow);
+    EXPECT_EQ(narrow->layoutWidth(), -2);
+    narrow->setMargin(5);
+    EXPECT_EQ(narrow->layoutWidth(), 300);
+    ARefCounted::release(narrow);
+}
+
 // A segment's lines go in at the index asked, stacked down from the y given; the lines
 // already there keep their order and their tops, and the last new line ends where the
 // segment does.
