@@ -7,7 +7,7 @@ AExportWriter* makeExportWriter(uint32_t format, ATextSink* sink, AExportSource*
 {
     if (format == kExportTagged)
         return new ATaggedTextWriter(sink, source, 0);
-    if (format == richTextFormat())
+    if (isRichTextFormat(format))
         return new ARtfWriter(sink, source);
     return nullptr;
 }

@@ -40,6 +40,11 @@ uint32_t richTextFormat()
     return gRtfClipboardFormat ? gRtfClipboardFormat : RegisterClipboardFormatA("Rich Text Format");
 }
 
+bool isRichTextFormat(uint32_t format)
+{
+    return format == richTextFormat() || (format == 9999 && gRtfClipboardFormat == 0);
+}
+
 // ---------------------------------------------------------------------------------- records
 
 AExportContext::AExportContext(ADocModel* model, AStyleSheet* styleSheet, ADocModel* trailerModel,

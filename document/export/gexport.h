@@ -308,6 +308,9 @@ public:
 // the number registered for "Rich Text Format".
 enum : uint32_t { kExportTagged = 0, kExportPlain = 1 };
 uint32_t richTextFormat();
+// RTF's code as an export mode: the registered number, and 9999, the number the
+// application holds for it until it registers the format at start-up.
+bool isRichTextFormat(uint32_t format);
 
 // Makes the writer of a formatted export (tagged text, 0; RTF, richTextFormat()), or null
 // for a format that writes nothing. The export writers install it; until then those

@@ -156,7 +156,7 @@ void ADocModelBase::writeExport(const ARange& wanted, ATextSink* sink, AExportSo
     if (format == kExportPlain) {
         sink->setFilter(fTextFilter);
         writer = checkAlloc(new APlainTextWriter(sink, source), "gmodel", 2476);
-    } else if (gExportWriterMaker && (format == kExportTagged || format == richTextFormat())) {
+    } else if (gExportWriterMaker && (format == kExportTagged || isRichTextFormat(format))) {
         writer = gExportWriterMaker(format, sink, source);
     }
     try {

@@ -118,7 +118,8 @@ void ATableSlot::measure(ARunContext& context)
         assertFailed("jqtab", 1431);
     int32_t width = fWidth != 0 ? fWidth : kUnlimitedCell;
     const int32_t spec = fCell->fHeightSpec;
-    int32_t height = spec > 0   ? clampLength(static_cast<int64_t>(width) * spec / 100)
+    // MulDiv's rounding: the nearest unit, halves up (both numbers are positive here).
+    int32_t height = spec > 0   ? clampLength((static_cast<int64_t>(width) * spec + 50) / 100)
                      : spec < 0 ? clampLength(-static_cast<int64_t>(spec))
                                 : kUnlimitedCell;
     ARect frame(0, 0, width, height);

@@ -3,8 +3,27 @@
 #pragma once
 
 #include "document/lines/glines.h"
+#include "document/lines/grun.h"
 
 namespace vqtest {
+
+// A run that covers [x, x + width) at the baseline, 10 pixels tall, in a fragment or none.
+class BoxRun : public ADataRun
+{
+public:
+    BoxRun(int32_t x, int32_t width, AFragment* fragment = nullptr, const ARange& indexes = ARange{0, 0})
+        : ADataRun(indexes), fFragment(fragment)
+    {
+        fMetrics.x = x;
+        fMetrics.width = width;
+        fMetrics.height = 10;
+        fMetrics.ascent = 10;
+    }
+    AFragment* fragment() override { return fFragment; }
+    void measure(ALineBuilder&) override {}
+    void draw(ARunDrawContext&) override {}
+    AFragment* fFragment;
+};
 
 inline const ALineArray& wholeLines(ALineLayout* layout)
 {

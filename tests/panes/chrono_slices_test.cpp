@@ -8,6 +8,7 @@
 
 #include "base/errors/berror.h"
 #include "document/lines/gsegment.h"
+#include "document/lines_support.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_renderer.h"
 #include "panes/chrono/chrono_slices.h"
@@ -25,23 +26,7 @@ inline void PrintTo(const ARange& r, std::ostream* os)
 
 namespace {
 
-// A run that covers [x, x + width) at the baseline, in a fragment or none.
-class BoxRun : public ADataRun
-{
-public:
-    BoxRun(int32_t x, int32_t width, AFragment* fragment = nullptr)
-        : ADataRun(ARange{0, 0}), fFragment(fragment)
-    {
-        fMetrics.x = x;
-        fMetrics.width = width;
-        fMetrics.height = 10;
-        fMetrics.ascent = 10;
-    }
-    AFragment* fragment() override { return fFragment; }
-    void measure(ALineBuilder&) override {}
-    void draw(ARunDrawContext&) override {}
-    AFragment* fFragment;
-};
+using vqtest::BoxRun;
 
 AChronoSlice* slice(int32_t lo, int32_t hi, ADataRun* runs = nullptr)
 {

@@ -315,6 +315,20 @@ TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
     }
 }
 
+// Before the application registers "Rich Text Format", 9999 stands for it as an export
+// mode; 7 names no writer.
+TEST_F(ExportTest, ModeNumbersChooseTheWriter)
+{
+    const std::string rtf = exported(model, ARange{0, 0}, 9999);
+    EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u) << rtf;
+    EXPECT_EQ(rtf, exported(model, ARange{0, 0}, richTextFormat()));
+    EXPECT_EQ(exported(model, ARange{0, 0}, 7), "");
+    AString plain;
+    model->getText(plain, ARange{5, 5}, kExportPlain);
+    EXPECT_EQ(std::string(plain.text()), exported(model, ARange{0, model->modelLength()}, kExportPlain))
+        << "an empty range exports the whole text";
+}
+
 TEST_F(ExportTest, HandlesAndSelectionsCarryTheExport)
 {
     model->setSelectionRange(ARange{3, 12}, 0);

@@ -223,6 +223,247 @@ TEST_F(LineLayoutTest, LinesBreakGreedilyAtBlanksAndHyphensForEveryWidth)
     EXPECT_TRUE(hyphenEnd);
 }
 
+// A layout whose segment breaking a test can call on its own line array.
+class TBreakingText : public ATextList
+{
+public:
+    using ALineLayout::finishLine;
+    using ALineLayout::layoutSegment;
+    using ATextList::ATextList;
+
+    // One laid out over the text in the test's frame, held once.
+    static TBreakingText* over(ADisplayComponent* item, const char* text)
+    {
+        auto* made = new TBreakingText(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
+        ARefCounted::addRef(made);
+        made->setModelFromText(text, nullptr);
+        made->setFrame(ARect(0, 0, kLinesWidth, kHeight), false);
+        made->prepare();
+        return made;
+    }
+};
+
+// A box run that justification may widen as it does a blank.
+class TStretchRun : public vqtest::BoxRun
+{
+public:
+    TStretchRun(int32_t first, int32_t width, int32_t stretches)
+        : BoxRun(0, width, nullptr, ARange{first, first + 1}), fStretches(stretches)
+    {
+    }
+    int32_t stretchCount() override { return fStretches; }
+    void setStretch(int32_t extra) override
+    {
+        fMetrics.width += extra;
+        fExtra = extra;
+    }
+    int32_t fStretches;
+    int32_t fExtra = 0;
+};
+
+// A copy for another device scales the margin, and a fixed layout width, by MulDiv's rule;
+// a width taken from the frame is the copy's frame less both margins. A frame narrower
+// than its margins starts below 1 and takes 300 when the width is next worked out.
+TEST_F(LineLayoutTest, ACopyForAnotherDeviceScalesItsMarginAndFixedWidth)
+{
+    ATextList* text = TBreakingText::over(item, "x\n");
+    ASSERT_EQ(text->margin(), 5);
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed);
+        if (fixed) {
+            text->fSettings |= 0x0100;
+            text->setLayoutWidth(300);
+        } else {
+            text->fSettings &= static_cast<uint16_t>(~0x0100);
+        }
+        auto* copy = static_cast<ALineLayout*>(text->clone(ARect(0, 0, 200, 100), 3, 2, nullptr));
+        ARefCounted::addRef(copy);
+        EXPECT_EQ(copy->margin(), 8); // 7.5 rounds up
+        EXPECT_EQ(copy->layoutWidth(), fixed ? 450 : 200 - 2 * 8);
+        ARefCounted::release(copy);
+    }
+    ARefCounted::release(text);
+
+    auto* narrow = new ATextList(item, ARect(0, 0, 8, 50), nullptr);
+    ARefCounted::addRef(narrow);
+    EXPECT_EQ(narrow->layoutWidth(), -2);
+    narrow->setMargin(5);
+    EXPECT_EQ(narrow->layoutWidth(), 300);
+    ARefCounted::release(narrow);
+}
+
+// A segment's lines go in at the index asked, stacked down from the y given; the lines
+// already there keep their order and their tops, and the last new line ends where the
+// segment does.
+TEST_F(LineLayoutTest, ASegmentsLinesAreInsertedAtTheIndexFromTheYGiven)
+{
+    TBreakingText* text = TBreakingText::over(item, kProse);
+    ASegmentRef first(text->model()->segmentAt(0, true));
+    ASSERT_NE(first.get(), nullptr);
+    ASegmentRef title(text->model()->nextSegment(first.get()));
+    ASSERT_NE(title.get(), nullptr);
+    ASegmentRef last(text->model()->nextSegment(title.get()));
+    ASSERT_NE(last.get(), nullptr);
+
+    ALineArray lines;
+    ALayoutMeasureLock measuring(item);
+    int32_t bottom = 1000;
+    const int32_t tail = text->layoutSegment(lines, last.get(), 0, bottom);
+    ASSERT_GT(tail, 1);
+    std::vector<int32_t> tops;
+    for (const auto& line : lines)
+        tops.push_back(line->fTop);
+    EXPECT_EQ(tops.front(), 1000);
+    EXPECT_EQ(bottom, lines.back()->bottom());
+
+    int32_t y = 7;
+    const int32_t head = text->layoutSegment(lines, first.get(), 0, y);
+    ASSERT_GT(head, 1);
+    const int32_t between = text->layoutSegment(lines, title.get(), head, y);
+    EXPECT_EQ(between, 1);
+    ASSERT_EQ(lines.count(), head + between + tail);
+    EXPECT_EQ(lines[0]->fTop, 7);
+    for (int32_t i = 1; i < head + between; ++i)
+        EXPECT_EQ(lines[size_t(i)]->fTop, lines[size_t(i - 1)]->bottom()) << i;
+    EXPECT_EQ(y, lines[size_t(head + between - 1)]->bottom());
+    for (int32_t i = 0; i < tail; ++i) {
+        EXPECT_EQ(lines[size_t(head + between + i)]->segment(), last.get()) << i;
+        EXPECT_EQ(lines[size_t(head + between + i)]->fTop, tops[size_t(i)]) << i;
+    }
+    for (const ASegmentRef* s : {&first, &title, &last}) {
+        const ALine* end = nullptr;
+        for (const auto& line : lines)
+            if (line->segment() == s->get())
+                end = line.get();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->fEndPos, (*s)->fEnd);
+        EXPECT_EQ(end->fEndIndex, (*s)->textLength());
+    }
+    lines.removeAll();
+    ARefCounted::release(text);
+}
+
+// Paragraph codes with nothing between them leave an empty line each, as tall as a line of
+// the default font; a paragraph code at the very end leaves one too.
+TEST_F(LineLayoutTest, ParagraphsWithNoTextBetweenThemLeaveEmptyLines)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"un/$/$deux\n", {"un", "", "deux"}},
+        {"Texte/$suite\n", {"Texte", "suite"}},
+        {"fin/$\n", {"fin", ""}},
+        {"/$/$\n", {"", "", ""}},
+    };
+    show("un\n");
+    const int32_t height = lines()[0]->fHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        show(c.text);
+        const auto& all = lines();
+        std::vector<std::string> shown;
+        int32_t top = all.top();
+        for (const auto& line : all) {
+            shown.push_back(lineText(*line));
+            if (shown.back().empty())
+                EXPECT_EQ(line->fFirstRun, nullptr);
+            EXPECT_EQ(line->fHeight, height);
+            EXPECT_EQ(line->fTop, top);
+            top = line->bottom();
+        }
+        EXPECT_EQ(shown, c.lines);
+        EXPECT_EQ(all.back()->fEndPos, all.back()->segment()->fEnd);
+    }
+}
+
+// Finishing a line: its runs aligned by the style's first alignment bit in the room left,
+// or the room spread over the blanks but the last run; its height from its runs, or from
+// the default font when it has none.
+TEST_F(LineLayoutTest, FinishingALineAlignsOrJustifiesItsRunsInTheRoomLeft)
+{
+    TBreakingText* text = TBreakingText::over(item, "abcde\n");
+    ALayoutMeasureLock measuring(item);
+    ASegmentRef segment(text->model()->segmentAt(0, true));
+    ASSERT_NE(segment.get(), nullptr);
+    // "a", blank, "b", blank, "c" side by side.
+    auto finish = [&](uint16_t flags, int32_t free, uint16_t state, std::vector<int32_t>& xs,
+                      std::vector<int32_t>& extras) {
+        auto* style = new AFragmentStyle(ATextStyle(flags, 0), nullptr);
+        ARefCounted::addRef(style);
+        std::vector<TStretchRun*> runs;
+        for (int32_t i = 0; i < 5; ++i) {
+            runs.push_back(new TStretchRun(i, 6, i % 2));
+            runs.back()->fMetrics.x = 6 * i;
+            if (i > 0)
+                runs[size_t(i - 1)]->setNext(runs.back());
+        }
+        ALineRef line(new ALine(style, segment.get(), runs[0], -1, 0));
+        text->fState = state;
+        text->finishLine(*line.get(), 40, free);
+        xs.clear();
+        extras.clear();
+        for (TStretchRun* run : runs) {
+            xs.push_back(run->x());
+            extras.push_back(run->fExtra);
+        }
+        EXPECT_EQ(line->fTop, 40);
+        EXPECT_EQ(line->fAscent, 10);
+        EXPECT_EQ(line->fHeight, 10);
+        EXPECT_EQ(line->fRight, runs.back()->right());
+        EXPECT_EQ(line->fEndIndex, 5);
+        ARefCounted::release(style);
+    };
+    struct Case
+    {
+        uint16_t flags;
+        int32_t free;
+        uint16_t state;
+        std::vector<int32_t> xs, extras;
+    } cases[] = {
+        {0x1, 7, 0, {3, 9, 15, 21, 27}, {0, 0, 0, 0, 0}},    // centred: half the room, truncated
+        {0x4, 7, 0, {7, 13, 19, 25, 31}, {0, 0, 0, 0, 0}},   // right
+        {0x5, 7, 0, {3, 9, 15, 21, 27}, {0, 0, 0, 0, 0}},    // centre wins over right
+        {0x2, 7, 0, {0, 6, 12, 18, 24}, {0, 0, 0, 0, 0}},    // left
+        {0x8, 5, 0, {0, 6, 14, 20, 29}, {0, 2, 0, 3, 0}},    // 5 x 1 / 2, then the rest
+        {0x8, 5, 0x40, {0, 6, 12, 18, 24}, {0, 0, 0, 0, 0}}, // alignment off
+        {0x4, 0, 0, {0, 6, 12, 18, 24}, {0, 0, 0, 0, 0}},    // no room
+    };
+    std::vector<int32_t> xs, extras;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << " state " << c.state);
+        finish(c.flags, c.free, c.state, xs, extras);
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(extras, c.extras);
+    }
+    text->fState = 0;
+
+    // A line without runs stands as tall as the default font; a minimum height below the
+    // runs' own changes nothing, one above it adds to the line.
+    AFontObject* font = text->styleSheet()->getFont(0, 0);
+    ASSERT_NE(font, nullptr);
+    const AFontMetrics m = font->fFont.body()->getMetrics();
+    auto* style = new AFragmentStyle(ATextStyle(0, 0), nullptr);
+    ARefCounted::addRef(style);
+    {
+        ALineRef empty(new ALine(style, segment.get(), nullptr, -1, 0));
+        text->finishLine(*empty.get(), 0, 0);
+        EXPECT_EQ(empty->fAscent, m.ascent + m.leading);
+        EXPECT_EQ(empty->fHeight, m.ascent + m.leading + m.descent);
+        EXPECT_EQ(empty->fEndIndex, 0);
+    }
+    for (const auto& [minimum, height] : {std::pair{4, 10}, std::pair{15, 15}}) {
+        text->fMinLineHeight = minimum;
+        ALineRef line(new ALine(style, segment.get(), new TStretchRun(0, 6, 0), -1, 0));
+        text->finishLine(*line.get(), 0, 0);
+        EXPECT_EQ(line->fHeight, height) << minimum;
+    }
+    text->fMinLineHeight = 0;
+    ARefCounted::release(style);
+    ARefCounted::release(text);
+}
+
 TEST_F(LineLayoutTest, AWordWiderThanTheLineIsCutAtTheCharacterUnderTheEdge)
 {
     const std::string word = "Anticonstitutionnellementissimementetdavantage";

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doc_support.h"
+#include "document/export/gexport.h"
 
 using namespace doctest;
 
@@ -38,6 +39,17 @@ TEST(FragmentSearch, FindsTheFirstFragmentOfAKindFromAKey)
     AFragmentRef hold(f);
     ASegment::release(f->fSegment);
     EXPECT_EQ(model->fragmentTextAt(12, 3).text(), std::string("lien"));
+    // A segment's text is its plain export, line end included; a negative key has none.
+    for (int32_t key : {3, 12, 35, 60}) {
+        ASegmentRef segment(model->segmentAt(key, true));
+        ASSERT_NE(segment.get(), nullptr);
+        AString plain;
+        model->exportRange(ARange{segment->start(), segment->end()}, plain, kExportPlain);
+        EXPECT_STREQ(model->segmentTextAt(key).text(), plain.text()) << key;
+    }
+    EXPECT_STREQ(model->segmentTextAt(35).text(), "une Ancre la\r\n");
+    EXPECT_STREQ(model->segmentTextAt(-1).text(), "");
+    EXPECT_STREQ(model->fragmentTextAt(-1, 3).text(), "");
 }
 
 TEST(FragmentSearch, NamedAndLinkTests)

@@ -247,6 +247,36 @@ TEST_F(TableMeasureTest, ACellOfAGivenHeightFitsThePicturesOfItsText)
     }
 }
 
+// A height given in per cent of the cell's width is rounded to the nearest unit, halves
+// away from zero, as the system's MulDiv does; the cell's size leaves out its padding, and
+// its text stands inside the padding of that.
+TEST_F(TableMeasureTest, APercentHeightIsRoundedToTheNearestUnit)
+{
+    struct Case
+    {
+        const char* header;
+        const char* spec;
+        int32_t width, height; // the slot's
+        int32_t padding;
+    } cases[] = {
+        {"0:N0:", "-200:50,0,0,0,0:0", 200, 100, 0}, {"0:N0:", "-333:50,0,0,0,0:0", 333, 167, 0}, // 166.5
+        {"0:N0:", "-333:10,0,0,0,0:0", 333, 33, 0},                                               // 33.3
+        {"0:N0:", "-7:50,0,0,0,0:0", 7, 4, 0},                                                    // 3.5
+        {"0:N3:", "-200:50,0,0,0,0:0", 194, 94, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        ATableRun* run = showTable(c.header, {{cell(c.spec, "x")}});
+        ASSERT_NE(run, nullptr);
+        ATableSlot* s = slot(run, 0, 0);
+        EXPECT_EQ(s->fWidth, c.width);
+        EXPECT_EQ(s->fHeight, c.height);
+        ASSERT_NE(s->fText, nullptr);
+        EXPECT_EQ(s->fText->fFrame.right - s->fText->fFrame.left, c.width - 2 * c.padding);
+        EXPECT_EQ(s->fText->fFrame.bottom - s->fText->fFrame.top, c.height - 2 * c.padding);
+    }
+}
+
 TEST_F(TableMeasureTest, HostileSizesStayBoundedAndMissingPicturesLeaveTextCells)
 {
     // Fixed widths and heights far past any screen, many spans, huge percentages, an

@@ -48,6 +48,24 @@ TEST(Notifier, BatchMergesArgumentlessCodesInAscendingOrder)
     EXPECT_EQ(r.heard.back(), (Heard{&n, 4, 0}));
 }
 
+// Codes 5, 2 and 5 in a batch reach the listener as 2 then 5, once each; a code posted
+// while nobody listens is still held and goes to whoever listens when the batch ends.
+TEST(Notifier, ABatchHoldsItsCodesEvenWithoutListeners)
+{
+    ANotifier n;
+    Recorder r;
+    n.notify(7); // nobody listens: nothing to do
+    {
+        AChangeBatch batch(&n);
+        n.notify(5);
+        n.notify(2);
+        r.listenTo(&n);
+        n.notify(5);
+        EXPECT_TRUE(r.heard.empty());
+    }
+    EXPECT_EQ(r.heard, (std::vector<Heard>{{&n, 2, 0}, {&n, 5, 0}}));
+}
+
 TEST(Notifier, NestedBatchesDeliverWhenTheOutermostEnds)
 {
     ANotifier n;
