@@ -239,7 +239,8 @@ private:
                 }
             }
             int i = idx;
-            while (i > 0 && t->stats[static_cast<size_t>(i - 1)].count == t->stats[static_cast<size_t>(idx)].count)
+            while (i > 0 &&
+                   t->stats[static_cast<size_t>(i - 1)].count == t->stats[static_cast<size_t>(idx)].count)
                 --i;
             if (i != idx) {
                 ++fReached.promotions;
@@ -306,7 +307,8 @@ std::vector<std::string> texts()
     std::string runs;
     for (int i = 0; i < 12; ++i)
         runs += std::string(200 + 41 * i, static_cast<char>('a' + i % 4)) + noise(random, 15);
-    return {"", "x", words, wide, runs, noise(random, 6000), words.substr(0, 9000) + noise(random, 3000) + words};
+    return {
+        "", "x", words, wide, runs, noise(random, 6000), words.substr(0, 9000) + noise(random, 3000) + words};
 }
 
 TEST(ArithPlainDecoder, DecodesWhatTheEncoderWritesAsTheFastDecoderDoes)
@@ -314,8 +316,8 @@ TEST(ArithPlainDecoder, DecodesWhatTheEncoderWritesAsTheFastDecoderDoes)
     PlainArithDecoder::Reached reached;
     for (bool flushWhenPoor : {false, true}) {
         for (const std::string& text : texts()) {
-            std::string stream = asString(
-                vqenc::encodeArith(reinterpret_cast<const uint8_t*>(text.data()), text.size(), flushWhenPoor));
+            std::string stream = asString(vqenc::encodeArith(reinterpret_cast<const uint8_t*>(text.data()),
+                                                             text.size(), flushWhenPoor));
             PlainArithDecoder plain(stream);
             std::string bytes = plain.decode(text.size() + 1);
             EXPECT_FALSE(plain.failed()) << text.size();
@@ -348,8 +350,8 @@ TEST(ArithPlainDecoder, RandomBitsDecodeToTheSameBytes)
         CodecContext c{};
         codecSetMethod(&c, CODEC_ARITH);
         int32_t count = static_cast<int32_t>(buffer.size());
-        int32_t code = codecDecodeMemory(&c, stream.data(), static_cast<int32_t>(stream.size()), buffer.data(),
-                                         &count, count, 0);
+        int32_t code = codecDecodeMemory(&c, stream.data(), static_cast<int32_t>(stream.size()),
+                                         buffer.data(), &count, count, 0);
         if (expected.size() == buffer.size()) {
             // Past what both were asked for: only the bytes compare.
         } else if (plain.failed()) {
