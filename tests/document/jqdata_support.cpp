@@ -33,20 +33,17 @@ void writeDocuments(const std::string& data, const std::string& catalogue,
                     const std::vector<std::string>& docs)
 {
     std::ofstream out(data, std::ios::binary);
-    for (const std::string& d : docs)
+    std::vector<int32_t> lengths;
+    for (const std::string& d : docs) {
         out << d;
+        lengths.push_back(static_cast<int32_t>(d.size()));
+    }
     out.close();
-    JQF_FileSpec spec = specFor(catalogue);
-    Catalogue cat{};
-    if (catCreate(&cat, &spec, 20, 20, 30, 0) != 0)
-        throw std::runtime_error("cannot create " + catalogue);
-    for (const std::string& d : docs)
-        catAppend(&cat, static_cast<int32_t>(d.size()));
-    catClose(&cat);
-    JQF_FreeFileSpec(&spec);
+    writeCatalogue(catalogue, lengths);
 }
 
-// A catalogue of the given lengths.
+} // namespace
+
 void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& lengths)
 {
     JQF_FileSpec spec = specFor(catalogue);
@@ -58,8 +55,6 @@ void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& le
     catClose(&cat);
     JQF_FreeFileSpec(&spec);
 }
-
-} // namespace
 
 JQF_File* openFile(const std::string& linuxPath, const char* mode)
 {

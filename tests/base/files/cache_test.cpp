@@ -14,6 +14,16 @@ off_t sizeOnDisk(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+// Every line a buffered file's stream gives, up to the end of its data.
+std::vector<std::string> cachedLines(JQF_File* f)
+{
+    std::vector<std::string> lines;
+    char buf[64];
+    while (CStreamGetLine(f->fCache, buf, sizeof buf))
+        lines.push_back(buf);
+    return lines;
+}
+
 TEST_F(FileLayer, ReadsAndSeeksEndAtTheEndOfTheData)
 {
     std::string data(5000, '\0');
@@ -59,12 +69,35 @@ TEST_F(FileLayer, LastLinesWithoutLineEnds)
     for (const Case& c : cases) {
         write("l.txt", c.bytes);
         JQF_File* f = open("l.txt", "rb", 8, 2);
-        std::vector<std::string> got;
+        EXPECT_EQ(cachedLines(f), c.lines);
         char buf[64];
-        while (CStreamGetLine(f->fCache, buf, sizeof buf))
-            got.push_back(buf);
-        EXPECT_EQ(got, c.lines);
         EXPECT_EQ(CStreamGetLine(f->fCache, buf, sizeof buf), nullptr);
+        JQF_ReleaseFile(f);
+    }
+}
+
+// The line end a buffered file's first lines show it keeps: a piece of a block with a CR
+// and no LF makes every later line end at its CR, even where a LF follows; CR LF lines
+// keep the LF, also when a block ends between the two.
+TEST_F(FileLayer, CachedLinesFollowTheFilesLineEnds)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::vector<std::string> lines;
+        bool crOnly;
+    } cases[] = {
+        // The first block holds no LF: its CR ends the line, and the file's lines.
+        {"one\rtwo\r\nx", {"one\r", "two\r", "\nx"}, true},
+        {"a\r\nb\r\nc", {"a\r\n", "b\r\n", "c"}, false},
+        {"abcdefg\r\nxy\r\n", {"abcdefg\r\n", "xy\r\n"}, false}, // the pair across two blocks
+        {"ab\rcd\nef", {"ab\rcd\n", "ef"}, false},               // a CR inside a line
+    };
+    for (const Case& c : cases) {
+        write("l.txt", c.bytes);
+        JQF_File* f = open("l.txt", "rb", 8, 2);
+        EXPECT_EQ(cachedLines(f), c.lines);
+        EXPECT_EQ((f->fState & JQF_STATE_CR_ONLY) != 0, c.crOnly);
         JQF_ReleaseFile(f);
     }
 }

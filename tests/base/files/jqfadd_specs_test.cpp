@@ -88,6 +88,11 @@ TEST(JqfPathSpec, JoinsParentsNamesAndExtensions)
     ASSERT_EQ(JQF_ConcatPathSpec(&empty, "\\abs", &out), 0);
     EXPECT_STREQ(out.fPath, "\\abs");
     JQF_FreePathSpec(&out);
+    ASSERT_EQ(JQF_ConcatPathSpec(&empty, "y", &out), 0);
+    std::string cur = VqCurrentFolder();
+    EXPECT_EQ(std::string(out.fPath), (cur.size() == 3 ? cur.substr(0, 2) : cur) + "\\y")
+        << "an empty folder leaves a relative name to the current folder";
+    JQF_FreePathSpec(&out);
 
     struct Parent
     {

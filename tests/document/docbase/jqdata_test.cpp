@@ -553,6 +553,56 @@ TEST(BaseOpening, OnlyAnInverseBaseRecordsItsHighestDocument)
     }
 }
 
+// Fixed supports with open ranges take them from their catalogues, each starting where the
+// one before it ends; the highest fixed document follows the last of them.
+TEST(BaseOpening, OpenRangesFollowOneAnotherByTheirCatalogues)
+{
+    vqtest::IsolatedHome home;
+    const int32_t counts[3] = {100, 50, 20};
+    JQ_SupportRef supports[3] = {};
+    JQ_DbFile files[3] = {};
+    for (int s = 0; s < 3; ++s) {
+        supports[s].firstdoc = -1;
+        supports[s].end = -1;
+        const std::string stem = home.dir().path() + "/PART" + std::to_string(s);
+        home.dir().write("PART" + std::to_string(s) + ".dat",
+                         std::string(static_cast<size_t>(counts[s]), 'x'));
+        vqtest::writeCatalogue(stem + ".cat", std::vector<int32_t>(static_cast<size_t>(counts[s]), 1));
+        files[s].data = vqtest::specFor(stem + ".dat");
+        files[s].catalog = vqtest::specFor(stem + ".cat");
+        files[s].exist = 1;
+    }
+    JQ_BaseRef base{};
+    std::strcpy(base.name, "PARTS");
+    base.nbSupports = 3;
+    base.nbSuppRech = 3;
+    base.docCount = -1;
+    base.supports = supports;
+    JQ_DataRef data{&base, files, 0, nullptr};
+    base.dataBases = NewAssoc(nullptr, 0);
+    AddAssoc(base.dataBases, "TEXT", &data);
+
+    JQ_OpenDataBase* open = nullptr;
+    ASSERT_EQ(JQ_GetOpenBaseEx(&base, "TEXT", &open, 0, 1), 0) << JQ_LastErrorText;
+    const int32_t ranges[3][2] = {{0, 100}, {100, 150}, {150, 170}};
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(supports[s].firstdoc, ranges[s][0]) << s;
+        EXPECT_EQ(supports[s].end, ranges[s][1]) << s;
+    }
+    EXPECT_EQ(base.docCount, 169);
+    int32_t local = -1, support = -1;
+    ASSERT_EQ(JQ_LocateDoc(open, 160, &local, nullptr, &support), 0);
+    EXPECT_EQ(support, 2);
+    EXPECT_EQ(local, 10);
+
+    JQ_CloseAllBases(&base);
+    FreeAssoc(base.dataBases);
+    for (JQ_DbFile& f : files) {
+        JQF_FreeFileSpec(&f.data);
+        JQF_FreeFileSpec(&f.catalog);
+    }
+}
+
 } // namespace
 
 namespace {
