@@ -113,6 +113,7 @@ public:
         : ABehavior(parent, 0), fLabel(std::move(label)), fKey(key)
     {
     }
+    ~TKeyBehavior() override { callLog().add("gone " + fLabel); }
     ACommand* handleKeyEvent(AKeyEvent& event) override
     {
         callLog().add("key " + fLabel);
@@ -387,6 +388,30 @@ TEST_F(ComponentTreeTest, ABehaviourHidesAMenuCommandFromItsComponent)
     copier->dispatchMenuCommand(30, nullptr);
     EXPECT_EQ(copier->fCopies, 1);
     deleteObject(copier);
+}
+
+// A behaviour that overrides nothing passes everything on: command 30 reaches the
+// component's own copy, statuses and queries are the component's; deleting the component
+// takes its behaviours with it.
+TEST_F(ComponentTreeTest, APlainBehaviourLeavesEverythingToItsComponent)
+{
+    TCopier* copier = initObject(new TCopier(app));
+    ABehavior* plain = initObject(new ABehavior(copier, 0));
+    ASSERT_EQ(copier->behaviors().count(), 1);
+    EXPECT_EQ(plain->dispatchMenuCommand(30, nullptr), nullptr);
+    EXPECT_EQ(plain->dispatchCommandStatus(30, nullptr), 0);
+    EXPECT_EQ(copier->dispatchMenuCommand(30, nullptr), gNoChangeCommand);
+    EXPECT_EQ(copier->fCopies, 1);
+    EXPECT_EQ(copier->dispatchCommandStatus(30, nullptr), 2);
+    EXPECT_EQ(copier->dispatchQuery(1, 2, 3), 0);
+    AKeyEvent key(65, 0, 1);
+    EXPECT_EQ(plain->handleKeyEvent(key), gPassThroughCommand);
+
+    initObject(new TKeyBehavior(copier, "k", -1));
+    ASSERT_EQ(copier->behaviors().count(), 2);
+    callLog().clear();
+    deleteObject(copier);
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"gone k"});
 }
 
 TEST_F(ComponentTreeTest, ChangesAreDeliveredOncePerComponentWithTheWholeSet)
