@@ -711,6 +711,40 @@ TEST_F(ComponentTreeTest, TimersFireOnTheirComponentAndGoWithIt)
     EXPECT_EQ(app->timers().timeToNext(1600), 0xFFFFFFFFu);
 }
 
+// A kept timer is due a period after the pass that fired it, not after its previous due
+// time; killAll ends a component's timers from the smallest id up, so their ids come back
+// in that order.
+TEST_F(ComponentTreeTest, AKeptTimerCountsFromThePassThatFiredIt)
+{
+    app->setTick(1000);
+    ATimerTable& timers = app->timers();
+    TNode* late = node(app, 1, "late");
+    late->startTimer(500);
+    EXPECT_EQ(timers.timeToNext(1200), 300u);
+    callLog().clear();
+    struct Pass
+    {
+        uint32_t now;
+        size_t fired;
+        uint32_t answer;
+    } passes[] = {{1700, 1, 500}, {2199, 1, 1}, {2200, 2, 500}};
+    for (const Pass& p : passes) {
+        EXPECT_EQ(timers.dispatch(p.now), p.answer) << p.now;
+        EXPECT_EQ(callLog().entries.size(), p.fired) << p.now;
+    }
+    deleteObject(late);
+
+    TNode* many = node(app, 2, "many");
+    const int16_t a = many->startTimer(10), b = many->startTimer(20), c = many->startTimer(30);
+    ASSERT_TRUE(a < b && b < c);
+    timers.killAll(many, 2200);
+    EXPECT_FALSE(many->getFlags() & AComponent::kHasTimers);
+    EXPECT_EQ(many->startTimer(10), a);
+    EXPECT_EQ(many->startTimer(10), b);
+    EXPECT_EQ(many->startTimer(10), c);
+    deleteObject(many);
+}
+
 // A handler's nonzero answer ends its timer and frees its id; killing the next-due timer
 // moves the next time on, killing a later one does not; killAll leaves no timer behind.
 TEST_F(ComponentTreeTest, EndedAndKilledTimersLeaveTheTableAndTheirIds)
