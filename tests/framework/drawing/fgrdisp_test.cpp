@@ -623,6 +623,38 @@ TEST_F(GrDispTest, LinesTakeTheColourLastSetWhenItsPenServesAgain)
         EXPECT_EQ(window->pixel(10 + 20, 10 + rows[i]), rgbPixel(steps[i].color)) << steps[i].what;
 }
 
+// A one-pixel frame covers the rectangle's outermost pixels; a thicker one runs inside it
+// by half its width; a line leaves its end point out.
+TEST_F(GrDispTest, FramesLieInsideTheirRectangleAndLinesLeaveTheirEnd)
+{
+    const COLORREF kWhite = RGB(255, 255, 255);
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    c->fillRect(ARect(0, 0, 50, 40), kWhite);
+    c->setForeColor(kBlue);
+    c->frameRect(ARect(0, 0, 10, 10), 1);
+    c->frameRect(ARect(20, 0, 30, 10), 3);
+    c->drawLine(APoint(0, 20), APoint(10, 20));
+    auto at = [&](int32_t x, int32_t y) { return window->pixel(10 + x, 10 + y); };
+    for (int32_t i = 0; i <= 10; ++i) {
+        for (int32_t j = 0; j <= 10; ++j) {
+            const bool edge = i < 10 && j < 10 && (i == 0 || i == 9 || j == 0 || j == 9);
+            EXPECT_EQ(at(i, j), rgbPixel(edge ? kBlue : kWhite)) << i << "," << j;
+        }
+        EXPECT_EQ(at(i, 20), rgbPixel(i < 10 ? kBlue : kWhite)) << i;
+    }
+    struct Probe
+    {
+        int32_t x, y;
+        COLORREF color;
+    } probes[] = {
+        {20, 5, kBlue}, {22, 5, kBlue},  {23, 5, kWhite}, {26, 5, kWhite}, {27, 5, kBlue},
+        {29, 5, kBlue}, {30, 5, kWhite}, {25, 0, kBlue},  {25, 2, kBlue},  {25, 3, kWhite},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(p.x, p.y), rgbPixel(p.color)) << p.x << "," << p.y;
+}
+
 } // namespace
 
 namespace {
