@@ -32,6 +32,18 @@ public:
     std::string fHelp;
 };
 
+// A tool bar that tells when it goes.
+class TWatchedBar : public AToolBar
+{
+public:
+    explicit TWatchedBar(bool* gone)
+        : AToolBar(nullptr, 0, AResizeRect(ARect(10, 10, 60, 30)), "Outils", 2), fGone(gone)
+    {
+    }
+    ~TWatchedBar() override { *fGone = true; }
+    bool* fGone;
+};
+
 class TooltipTest : public WindowAppTest
 {
 protected:
@@ -187,6 +199,33 @@ TEST_F(TooltipTest, ShowingTwiceKeepsTheFirstTipAndHidingTwiceIsHarmless)
     deleteObject(doomed);
     EXPECT_FALSE(IsWindow(tipWindow));
     EXPECT_EQ(app->getHelpBox(), nullptr);
+}
+
+// The help box is the application's: a close asked of it, by the system or in code, only
+// hides it, and the tips go on working; a tool bar of no one in particular goes.
+TEST_F(TooltipTest, ClosingTheHelpBoxOnlyHidesIt)
+{
+    AHelpBox* box = app->getHelpBox();
+    box->show();
+    drain();
+    HWND boxWindow = box->getHwnd();
+    ASSERT_NE(boxWindow, nullptr);
+    SendMessageA(boxWindow, WM_CLOSE, 0, 0);
+    drain();
+    ASSERT_EQ(app->getHelpBox(), box);
+    EXPECT_FALSE(box->hasFlag(ADisplayComponent::kShown));
+    EXPECT_EQ(box->close(), gNoChangeCommand);
+    drain();
+    EXPECT_EQ(app->getHelpBox(), box);
+    mouseTo(first, 20, 10);
+    wait(1500);
+    EXPECT_NE(tip(), nullptr);
+
+    bool gone = false;
+    auto* other = initObject(new TWatchedBar(&gone));
+    AComponent::doCommand(other->close());
+    drain();
+    EXPECT_TRUE(gone);
 }
 
 class WaitBoxTest : public AppTest
