@@ -228,6 +228,24 @@ TEST_F(TooltipTest, ClosingTheHelpBoxOnlyHidesIt)
     EXPECT_TRUE(gone);
 }
 
+// Made by the class registry, a text box fills its owner and is drawn by the framework:
+// the style bits of its factory are 8 and the never-native bit 0x20.
+TEST_F(TooltipTest, TheRegistryMakesATextBoxThatFillsItsOwner)
+{
+    const AClassInfo* info = AClassInfo::findByName("ATextBox");
+    ASSERT_TRUE(info && info->fFactory);
+    AObject* made = info->fFactory();
+    auto* text = objectCast<ATextBox>(made);
+    ASSERT_NE(text, nullptr);
+    const uint16_t flags = text->getItemFlags();
+    const bool fills = text->getResizeFrame() == gFillFrame;
+    deleteObjectRaw(made);
+    EXPECT_TRUE(fills);
+    auto* plain = initObject(new AStaticText(app, 0, gFillFrame, 0, 1, nullptr, nullptr, 0));
+    EXPECT_EQ(flags, plain->getItemFlags() | 0x28);
+    deleteObject(plain);
+}
+
 class WaitBoxTest : public AppTest
 {
 };
