@@ -648,6 +648,11 @@ void AApp::dropStaleTooltip()
     fTooltip = AHelpInfo();
 }
 
+bool AApp::keepsBar(const AComponent* bar) const
+{
+    return bar && (bar == fToolBar || bar == fHelpBox);
+}
+
 int16_t AApp::isTooltipVisible()
 {
     return fHelpBox && fHelpBox->getTipWindow() ? 1 : 0;

@@ -335,6 +335,8 @@ public:
     void stopTooltipTimer();
     int16_t isTooltipVisible();
     AHelpBox* getHelpBox() const { return fHelpBox; }
+    // The application's tool bar and help box outlive a close: they are only hidden.
+    bool keepsBar(const AComponent* bar) const;
     const AHelpInfo& getTooltip() const { return fTooltip; }
     uint32_t getTooltipDelay() const { return fTooltipDelay; }
     void setTooltipDelay(uint32_t ms) { fTooltipDelay = ms; }

@@ -1405,7 +1405,7 @@ void AToolBar::enableNative(bool)
 ACommand* AToolBar::close()
 {
     hide();
-    if (gApp && gApp->getToolBar() != this)
+    if (gApp && !gApp->keepsBar(this))
         return checkAlloc(initObject(new ADeleteComponentCmd(this)), kFitemsUnit, 1960);
     if (gApp)
         gApp->postChange(6);

@@ -209,6 +209,9 @@ HGLOBAL ADibReader::loadPackedDib()
         else
             header.biClrUsed =
                 static_cast<DWORD>(bitCount <= 8 && colorCount == (1 << bitCount) ? 0 : colorCount);
+        // A 40-byte header is kept as stored, down to its important-colour count.
+        if (headerSize >= 40)
+            header.biClrImportant = get32(fHeader + 36);
         std::memcpy(static_cast<uint8_t*>(out.address()), &header, 40);
         uint8_t* at = static_cast<uint8_t*>(out.address()) + 40;
         if (masks) {

@@ -113,6 +113,7 @@ public:
         : ABehavior(parent, 0), fLabel(std::move(label)), fKey(key)
     {
     }
+    ~TKeyBehavior() override { callLog().add("gone " + fLabel); }
     ACommand* handleKeyEvent(AKeyEvent& event) override
     {
         callLog().add("key " + fLabel);
@@ -387,6 +388,30 @@ TEST_F(ComponentTreeTest, ABehaviourHidesAMenuCommandFromItsComponent)
     copier->dispatchMenuCommand(30, nullptr);
     EXPECT_EQ(copier->fCopies, 1);
     deleteObject(copier);
+}
+
+// A behaviour that overrides nothing passes everything on: command 30 reaches the
+// component's own copy, statuses and queries are the component's; deleting the component
+// takes its behaviours with it.
+TEST_F(ComponentTreeTest, APlainBehaviourLeavesEverythingToItsComponent)
+{
+    TCopier* copier = initObject(new TCopier(app));
+    ABehavior* plain = initObject(new ABehavior(copier, 0));
+    ASSERT_EQ(copier->behaviors().count(), 1);
+    EXPECT_EQ(plain->dispatchMenuCommand(30, nullptr), nullptr);
+    EXPECT_EQ(plain->dispatchCommandStatus(30, nullptr), 0);
+    EXPECT_EQ(copier->dispatchMenuCommand(30, nullptr), gNoChangeCommand);
+    EXPECT_EQ(copier->fCopies, 1);
+    EXPECT_EQ(copier->dispatchCommandStatus(30, nullptr), 2);
+    EXPECT_EQ(copier->dispatchQuery(1, 2, 3), 0);
+    AKeyEvent key(65, 0, 1);
+    EXPECT_EQ(plain->handleKeyEvent(key), gPassThroughCommand);
+
+    initObject(new TKeyBehavior(copier, "k", -1));
+    ASSERT_EQ(copier->behaviors().count(), 2);
+    callLog().clear();
+    deleteObject(copier);
+    EXPECT_EQ(callLog().entries, std::vector<std::string>{"gone k"});
 }
 
 TEST_F(ComponentTreeTest, ChangesAreDeliveredOncePerComponentWithTheWholeSet)
@@ -684,6 +709,40 @@ TEST_F(ComponentTreeTest, TimersFireOnTheirComponentAndGoWithIt)
     app->setTick(1600);
     deleteObject(ticking);
     EXPECT_EQ(app->timers().timeToNext(1600), 0xFFFFFFFFu);
+}
+
+// A kept timer is due a period after the pass that fired it, not after its previous due
+// time; killAll ends a component's timers from the smallest id up, so their ids come back
+// in that order.
+TEST_F(ComponentTreeTest, AKeptTimerCountsFromThePassThatFiredIt)
+{
+    app->setTick(1000);
+    ATimerTable& timers = app->timers();
+    TNode* late = node(app, 1, "late");
+    late->startTimer(500);
+    EXPECT_EQ(timers.timeToNext(1200), 300u);
+    callLog().clear();
+    struct Pass
+    {
+        uint32_t now;
+        size_t fired;
+        uint32_t answer;
+    } passes[] = {{1700, 1, 500}, {2199, 1, 1}, {2200, 2, 500}};
+    for (const Pass& p : passes) {
+        EXPECT_EQ(timers.dispatch(p.now), p.answer) << p.now;
+        EXPECT_EQ(callLog().entries.size(), p.fired) << p.now;
+    }
+    deleteObject(late);
+
+    TNode* many = node(app, 2, "many");
+    const int16_t a = many->startTimer(10), b = many->startTimer(20), c = many->startTimer(30);
+    ASSERT_TRUE(a < b && b < c);
+    timers.killAll(many, 2200);
+    EXPECT_FALSE(many->getFlags() & AComponent::kHasTimers);
+    EXPECT_EQ(many->startTimer(10), a);
+    EXPECT_EQ(many->startTimer(10), b);
+    EXPECT_EQ(many->startTimer(10), c);
+    deleteObject(many);
 }
 
 // A handler's nonzero answer ends its timer and frees its id; killing the next-due timer

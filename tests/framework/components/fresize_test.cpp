@@ -116,6 +116,22 @@ TEST_F(ResizeTest, ChildrenDockOneAfterTheOtherInTheFreeArea)
     deleteObject(parent);
 }
 
+// The container's own pass: a sidebar that narrows the free area, then a child that
+// fills what is left, each given its frame.
+TEST_F(ResizeTest, AContainerGivesEachChildItsFrameInChildOrder)
+{
+    ADisplayComponent* parent = parentOfSize(app, 400, 300);
+    ADisplayComponent* sidebar = initObject(new ADisplayComponent(
+        parent, 1, AResizeRect(c(0, 0x3030), c(0, 0x3030), c(120, 0x3210), c(0, 0x3030))));
+    ADisplayComponent* rest = initObject(new ADisplayComponent(parent, 2, gFillFrame));
+    parent->changeFlag(ADisplayComponent::kFramePlaced, true);
+    parent->layoutChildren();
+    EXPECT_TRUE(parent->hasFlag(ADisplayComponent::kChildrenPlaced));
+    EXPECT_EQ(sidebar->getFrame(), ARect(0, 0, 120, 300));
+    EXPECT_EQ(rest->getFrame(), ARect(120, 0, 400, 300));
+    deleteObject(parent);
+}
+
 TEST_F(ResizeTest, ExtentsAndPlaceholders)
 {
     struct Case

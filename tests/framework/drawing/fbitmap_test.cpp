@@ -696,6 +696,61 @@ TEST_F(PictureFiles, DamageAnywhereEndsCleanly)
     EXPECT_GT(read, 0);
 }
 
+// An 8-bit picture with a 40-byte header whose table holds 16 colours, all of them
+// important, and whose pixel offset points nowhere: the packed bitmap is the file less its
+// 14-byte file header, byte for byte, and the palette has the table's 16 colours.
+TEST_F(PictureFiles, APackedBitmapKeepsAFortyByteHeaderAsStored)
+{
+    const int32_t width = 6, height = 3, colours = 16;
+    std::string info(40, '\0');
+    put32(info, 0, 40);
+    put32(info, 4, width);
+    put32(info, 8, height);
+    info[12] = 1;
+    info[14] = 8;
+    put32(info, 20, 8 * height);
+    put32(info, 24, 2835);
+    put32(info, 28, 2835);
+    put32(info, 32, colours);
+    put32(info, 36, colours);
+    std::string table;
+    for (int32_t i = 0; i < colours; ++i)
+        table += std::string{static_cast<char>(i * 16), static_cast<char>(255 - i * 8),
+                             static_cast<char>(i * 5), '\0'};
+    std::string rows;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x)
+            rows += static_cast<char>((x * 3 + y * 5) % colours);
+        rows += std::string(2, '\0');
+    }
+    std::string file = "BM" + std::string(12, '\0') + info + table + rows;
+    put32(file, 2, static_cast<uint32_t>(file.size()));
+    put32(file, 10, 999); // ignored: the rows follow the table
+    const std::string path = dir.write("p16.bmp", file);
+
+    const std::string dib = packedDib(path, 0);
+    ASSERT_EQ(dib.size(), 40u + 64u + rows.size());
+    EXPECT_EQ(dib, file.substr(14));
+
+    ADataFileSpec spec(AFileSpec(APath(windowsPath(path).c_str()), 1, nullptr, 0), ARange{0, 0}, 0,
+                       gNoTextFilter);
+    ADibFileReader reader(spec, 0);
+    EXPECT_EQ(reader.colorTableSize, 64);
+    HPALETTE palette = reader.getPalette(nullptr);
+    ASSERT_NE(palette, nullptr);
+    WORD entries = 0;
+    ASSERT_EQ(GetObjectA(palette, sizeof entries, &entries), static_cast<int>(sizeof entries));
+    EXPECT_EQ(entries, colours);
+    PALETTEENTRY last{};
+    ASSERT_EQ(GetPaletteEntries(palette, colours - 1, 1, &last), 1u);
+    EXPECT_EQ(last.peRed, 15 * 5);
+    EXPECT_EQ(last.peGreen, 255 - 15 * 8);
+    EXPECT_EQ(last.peBlue, 15 * 16);
+    // The outside decoder follows the offset: it reads the twin whose offset is right.
+    put32(file, 10, 14 + 40 + 64);
+    EXPECT_TRUE(ourPixels(path) == outsidePixels(dir.write("p16-right.bmp", file)));
+}
+
 // ---- Bitmaps back to packed bitmaps ----------------------------------------------------------
 
 TEST_F(PictureFiles, ABitmapGivesBackItsRowsAndScalesToADevice)

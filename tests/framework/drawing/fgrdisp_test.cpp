@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fw_appwindow_support.h"
 #include "fw_support.h"
 #include "fw_window_support.h"
 
@@ -18,6 +19,7 @@
 #include "framework/drawing/fgrdisp_palette.h"
 #include "framework/drawing/foffscrn.h"
 #include "framework/printing/fprinting.h"
+#include "framework/windows/fwindow.h"
 #include "support/tempdir.h"
 
 using namespace fwtest;
@@ -619,6 +621,89 @@ TEST_F(GrDispTest, LinesTakeTheColourLastSetWhenItsPenServesAgain)
     }
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(window->pixel(10 + 20, 10 + rows[i]), rgbPixel(steps[i].color)) << steps[i].what;
+}
+
+// A one-pixel frame covers the rectangle's outermost pixels; a thicker one runs inside it
+// by half its width; a line leaves its end point out.
+TEST_F(GrDispTest, FramesLieInsideTheirRectangleAndLinesLeaveTheirEnd)
+{
+    const COLORREF kWhite = RGB(255, 255, 255);
+    AWindowDisplayLock lock(painted, nullptr);
+    AGraphicContext* c = current();
+    c->fillRect(ARect(0, 0, 50, 40), kWhite);
+    c->setForeColor(kBlue);
+    c->frameRect(ARect(0, 0, 10, 10), 1);
+    c->frameRect(ARect(20, 0, 30, 10), 3);
+    c->drawLine(APoint(0, 20), APoint(10, 20));
+    auto at = [&](int32_t x, int32_t y) { return window->pixel(10 + x, 10 + y); };
+    for (int32_t i = 0; i <= 10; ++i) {
+        for (int32_t j = 0; j <= 10; ++j) {
+            const bool edge = i < 10 && j < 10 && (i == 0 || i == 9 || j == 0 || j == 9);
+            EXPECT_EQ(at(i, j), rgbPixel(edge ? kBlue : kWhite)) << i << "," << j;
+        }
+        EXPECT_EQ(at(i, 20), rgbPixel(i < 10 ? kBlue : kWhite)) << i;
+    }
+    struct Probe
+    {
+        int32_t x, y;
+        COLORREF color;
+    } probes[] = {
+        {20, 5, kBlue}, {22, 5, kBlue},  {23, 5, kWhite}, {26, 5, kWhite}, {27, 5, kBlue},
+        {29, 5, kBlue}, {30, 5, kWhite}, {25, 0, kBlue},  {25, 2, kBlue},  {25, 3, kWhite},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(at(p.x, p.y), rgbPixel(p.color)) << p.x << "," << p.y;
+}
+
+} // namespace
+
+namespace {
+
+class PaletteWindowTest : public WindowAppTest
+{
+};
+
+// A palette set through a component of a window is the window's: the window's other
+// components find it, and components of no window share the application's, which is the
+// current palette; a component of a window without an entry falls back on it.
+TEST_F(PaletteWindowTest, PalettesGoToTheWindowOfTheComponentThatSetsThem)
+{
+    ASSERT_TRUE(start("VqPalette", 640, 480, 0));
+    openWindow(ARect(0, 0, 300, 200), "Palettes");
+    ASSERT_NE(window, nullptr);
+    auto* first = initObject(new ADisplayComponent(window, 1, AResizeRect(ARect(0, 0, 10, 10))));
+    auto* second = initObject(new ADisplayComponent(window, 2, AResizeRect(ARect(10, 0, 20, 10))));
+    auto* loose = initObject(new AComponent(app, 3));
+    struct Entries
+    {
+        LOGPALETTE head;
+        PALETTEENTRY more[1];
+    } log{{0x300, 2, {{1, 2, 3, 0}}}, {{4, 5, 6, 0}}};
+    HPALETTE mine = CreatePalette(&log.head), shared = CreatePalette(&log.head);
+    APaletteTable table;
+    table.setEnabled(true);
+    EXPECT_EQ(APaletteTable::ownerOf(first), static_cast<AComponent*>(window));
+    EXPECT_EQ(APaletteTable::ownerOf(window), static_cast<AComponent*>(window));
+    EXPECT_EQ(APaletteTable::ownerOf(loose), static_cast<AComponent*>(app));
+
+    table.setPalette(loose, shared);
+    EXPECT_EQ(gCurrentPalette, shared);
+    table.setPalette(first, mine);
+    EXPECT_EQ(gCurrentPalette, shared) << "a window's palette is not the application's";
+    EXPECT_EQ(table.lookup(second, true), mine);
+    EXPECT_EQ(table.lookup(window, false), mine);
+    EXPECT_EQ(table.lookup(second, false), shared) << "the component itself has no entry";
+    table.removePalette(second, mine);
+    EXPECT_EQ(table.lookup(first, true), shared);
+
+    table.removePalette(loose, shared);
+    EXPECT_EQ(gCurrentPalette, nullptr);
+    EXPECT_EQ(table.lookup(first, true), nullptr);
+    deleteObject(loose);
+    deleteObject(second);
+    deleteObject(first);
+    DeleteObject(mine);
+    DeleteObject(shared);
 }
 
 } // namespace

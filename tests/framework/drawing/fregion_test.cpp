@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/drawing/fregion.h"
+#include "fw_support.h"
 
 namespace {
 
@@ -172,4 +173,72 @@ TEST(RegionTest, ARegionMadeAfterOthersWentCoversOnlyItsOwnArea)
         for (const Case& c : cases)
             EXPECT_EQ(picture(c.make(), grid), c.expected) << c.name;
     }
+}
+
+namespace {
+
+class RegionDeviceTest : public fwtest::FrameworkTest
+{
+};
+
+// The raw system region's box, in the device's or the window's own coordinates.
+ARect boxOf(HRGN region)
+{
+    RECT box{};
+    GetRgnBox(region, &box);
+    return ARect(box.left, box.top, box.right, box.bottom);
+}
+
+} // namespace
+
+// A device operation with an offset leaves the region's area where it was, expressed
+// with the origin at minus the offset; a second one with the same offset copies nothing.
+TEST_F(RegionDeviceTest, DeviceOperationsKeepTheAreaWithTheOriginAtMinusTheOffset)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    ARegion none;
+    EXPECT_EQ(none.getClipRegion(APoint(5, 5), dc), 0) << "no clip region yet";
+    EXPECT_TRUE(none.isEmpty());
+
+    const APoint offset(100, 50);
+    ARegion r(ARect(10, 20, 30, 40));
+    ARegion shared = r;
+    r.selectClip(offset, dc);
+    EXPECT_EQ(r.origin(), APoint(-100, -50));
+    EXPECT_EQ(r.getBounds(), ARect(10, 20, 30, 40));
+    EXPECT_NE(r.body(), shared.body()) << "the shared body is copied, not moved";
+    EXPECT_EQ(shared.origin(), APoint(10, 20));
+    EXPECT_EQ(boxOf(shared.body()->handle()), ARect(0, 0, 20, 20));
+    HRGN raw = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetClipRgn(dc, raw), 1);
+    EXPECT_EQ(boxOf(raw), ARect(110, 70, 130, 90));
+    ARegion back;
+    EXPECT_EQ(back.getClipRegion(offset, dc), 1);
+    EXPECT_EQ(back.origin(), APoint(-100, -50));
+    EXPECT_EQ(back.getBounds(), ARect(10, 20, 30, 40));
+
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ValidateRect(window, nullptr);
+    const _ARegion* body = r.body();
+    r.invalidate(offset, window);
+    EXPECT_EQ(r.body(), body) << "already in the window's coordinates";
+    EXPECT_EQ(r.origin(), APoint(-100, -50));
+    ASSERT_NE(GetUpdateRgn(window, raw, FALSE), NULLREGION);
+    EXPECT_EQ(boxOf(raw), ARect(110, 70, 130, 90));
+    ARegion update;
+    update.getUpdateRegion(offset, window);
+    EXPECT_EQ(update.getBounds(), ARect(10, 20, 30, 40));
+    r.validate(offset, window);
+    EXPECT_EQ(r.body(), body);
+    EXPECT_EQ(r.getBounds(), ARect(10, 20, 30, 40));
+    EXPECT_EQ(GetUpdateRgn(window, raw, FALSE), NULLREGION);
+
+    EXPECT_EQ(fwtest::assertionOf([&] { r.validate(offset, nullptr); }), "fregion:120");
+    EXPECT_EQ(fwtest::assertionOf([&] { r.invalidate(offset, nullptr); }), "fregion:126");
+    DestroyWindow(window);
+    DeleteObject(raw);
+    DeleteDC(dc);
 }

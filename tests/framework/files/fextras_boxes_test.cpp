@@ -32,6 +32,18 @@ public:
     std::string fHelp;
 };
 
+// A tool bar that tells when it goes.
+class TWatchedBar : public AToolBar
+{
+public:
+    explicit TWatchedBar(bool* gone)
+        : AToolBar(nullptr, 0, AResizeRect(ARect(10, 10, 60, 30)), "Outils", 2), fGone(gone)
+    {
+    }
+    ~TWatchedBar() override { *fGone = true; }
+    bool* fGone;
+};
+
 class TooltipTest : public WindowAppTest
 {
 protected:
@@ -187,6 +199,51 @@ TEST_F(TooltipTest, ShowingTwiceKeepsTheFirstTipAndHidingTwiceIsHarmless)
     deleteObject(doomed);
     EXPECT_FALSE(IsWindow(tipWindow));
     EXPECT_EQ(app->getHelpBox(), nullptr);
+}
+
+// The help box is the application's: a close asked of it, by the system or in code, only
+// hides it, and the tips go on working; a tool bar of no one in particular goes.
+TEST_F(TooltipTest, ClosingTheHelpBoxOnlyHidesIt)
+{
+    AHelpBox* box = app->getHelpBox();
+    box->show();
+    drain();
+    HWND boxWindow = box->getHwnd();
+    ASSERT_NE(boxWindow, nullptr);
+    SendMessageA(boxWindow, WM_CLOSE, 0, 0);
+    drain();
+    ASSERT_EQ(app->getHelpBox(), box);
+    EXPECT_FALSE(box->hasFlag(ADisplayComponent::kShown));
+    EXPECT_EQ(box->close(), gNoChangeCommand);
+    drain();
+    EXPECT_EQ(app->getHelpBox(), box);
+    mouseTo(first, 20, 10);
+    wait(1500);
+    EXPECT_NE(tip(), nullptr);
+
+    bool gone = false;
+    auto* other = initObject(new TWatchedBar(&gone));
+    AComponent::doCommand(other->close());
+    drain();
+    EXPECT_TRUE(gone);
+}
+
+// Made by the class registry, a text box fills its owner and is drawn by the framework:
+// the style bits of its factory are 8 and the never-native bit 0x20.
+TEST_F(TooltipTest, TheRegistryMakesATextBoxThatFillsItsOwner)
+{
+    const AClassInfo* info = AClassInfo::findByName("ATextBox");
+    ASSERT_TRUE(info && info->fFactory);
+    AObject* made = info->fFactory();
+    auto* text = objectCast<ATextBox>(made);
+    ASSERT_NE(text, nullptr);
+    const uint16_t flags = text->getItemFlags();
+    const bool fills = text->getResizeFrame() == gFillFrame;
+    deleteObjectRaw(made);
+    EXPECT_TRUE(fills);
+    auto* plain = initObject(new AStaticText(app, 0, gFillFrame, 0, 1, nullptr, nullptr, 0));
+    EXPECT_EQ(flags, plain->getItemFlags() | 0x28);
+    deleteObject(plain);
 }
 
 class WaitBoxTest : public AppTest

@@ -237,6 +237,7 @@ TEST_F(TemplateTest, MalformedHeadersAndMarkers)
         {"grow box", TemplateWriter().display("AGrowBox", 1, 0, 0, 10, 10).end().s16(0), "fdisplay:2796"},
         {"includer", TemplateWriter().text("ATreeIncluder").s16(1).end().text("Other").s16(0),
          "fdisplay:2902"},
+        {"behaviour", TemplateWriter().text("ABehavior").s16(1).end().s16(0), "fcompo:1751"},
     };
     for (Level& l : levels) {
         TemplateWriter w;
@@ -246,4 +247,22 @@ TEST_F(TemplateTest, MalformedHeadersAndMarkers)
         EXPECT_EQ(assertionOf([&] { load(app, w.bytes); }), l.assertion) << l.what;
         EXPECT_EQ(app->children().count(), 0) << l.what;
     }
+}
+
+// A behaviour in a template ends its level with a marker of its own, and joins both its
+// component's children and its behaviours.
+TEST_F(TemplateTest, ABehaviourFromATemplateJoinsItsComponentsBehaviours)
+{
+    TemplateWriter w;
+    w.header().list(1).display("ADisplayComponent", 1, 0, 0, 100, 100);
+    w.list(1).text("ABehavior").s16(4).end().end().list(0);
+    AComponent* root = load(app, w.bytes);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->behaviors().count(), 1);
+    AComponent* behaviour = root->findChildById(4, false);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->classInfo(), ABehavior::staticClassInfo());
+    AListIterator it(root->behaviors());
+    EXPECT_EQ(it.first(), static_cast<void*>(behaviour));
+    deleteObject(root);
 }

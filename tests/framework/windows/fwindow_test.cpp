@@ -24,6 +24,19 @@ public:
     bool* fDeleted;
 };
 
+// Counts the application's notices of a target or active-window change (code 6).
+class TTargetWatcher : public AComponent
+{
+public:
+    explicit TTargetWatcher(AComponent* parent) : AComponent(parent, 0) {}
+    void update(AComponent* source, AChangeSet& codes) override
+    {
+        if (source == gApp && hasChangeCode(codes, 6))
+            ++fNotices;
+    }
+    int fNotices = 0;
+};
+
 AWindow* makeWindow(AComponent* parent, const char* title, uint16_t style)
 {
     return initObject(
@@ -270,6 +283,48 @@ TEST_F(AppTest, TheTargetIsKeptWithinTheWindowOfTheComponentThatAsks)
     EXPECT_EQ(app->getTarget(), second);
 
     window->activateWindow(false);
+    deleteObject(window);
+}
+
+// The current target asked again changes nothing; a sibling takes the chain below their
+// common parent with one notice; a component of a window that is not active waits as that
+// window's current item.
+TEST_F(AppTest, TargetChangesNoticeOnceAndWaitForTheirWindow)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    AWindow* window = makeWindow(app, "Active", 0x10);
+    auto* first = initObject(new fwtest::CommandActor(window, 1));
+    auto* second = initObject(new fwtest::CommandActor(window, 2));
+    AWindow* other = makeWindow(app, "Other", 0x10);
+    auto* elsewhere = initObject(new fwtest::CommandActor(other, 3));
+    window->activateWindow(true);
+    ASSERT_EQ(app->getTarget(), first);
+    auto* watcher = initObject(new TTargetWatcher(app));
+    app->addDependent(watcher);
+    app->processChanges();
+    watcher->fNotices = 0;
+
+    EXPECT_EQ(app->setTarget(first, false), 1);
+    app->processChanges();
+    EXPECT_EQ(watcher->fNotices, 0);
+
+    EXPECT_EQ(app->setTarget(second, false), 1);
+    app->processChanges();
+    EXPECT_EQ(watcher->fNotices, 1);
+    EXPECT_EQ(app->getTarget(), second);
+    EXPECT_FALSE(first->getFlags() & AComponent::kTargetChain);
+    EXPECT_TRUE(second->getFlags() & AComponent::kTargetChain);
+    EXPECT_TRUE(window->getFlags() & AComponent::kTargetChain);
+
+    EXPECT_EQ(app->setTarget(elsewhere, false), 2);
+    EXPECT_EQ(app->getTarget(), second);
+    EXPECT_EQ(other->getCurrentItem(), elsewhere);
+    EXPECT_FALSE(elsewhere->getFlags() & AComponent::kTargetChain);
+
+    app->removeDependent(watcher);
+    deleteObject(watcher);
+    window->activateWindow(false);
+    deleteObject(other);
     deleteObject(window);
 }
 
