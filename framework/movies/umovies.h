@@ -146,6 +146,24 @@ LRESULT CALLBACK fullScreenWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 // Null without a movie, when the full screen cannot be had, or when no controller could be
 // made; the movie then stays in its own window, its box as it was.
 AMediaController* enterFullScreen(AMovie* movie, AMovieFilterProc filter);
+// The window layer calls the same routines by these names.
+inline int32_t sendMessageToMovieController(AMediaController* controller, HWND hwnd, UINT message,
+                                            WPARAM wParam, LPARAM lParam)
+{
+    return offerNativeMessage(controller, hwnd, message, wParam, lParam);
+}
+inline int32_t filterMovieControllerMessage(AMediaController* controller, ANativeMessage* message)
+{
+    return offerNativeMessage(controller, message);
+}
+inline LRESULT CALLBACK movieFullScreenWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return fullScreenWndProc(hwnd, message, wParam, lParam);
+}
+inline AMediaController* beginMovieFullScreen(AMovie* movie, AMovieFilterProc filter)
+{
+    return enterFullScreen(movie, filter);
+}
 // Ends the full screen when it shows that movie: the movie gets back its window, device
 // and box, and the controller goes.
 void leaveFullScreen(AMovie* movie);

@@ -171,8 +171,13 @@ TEST_F(MovieTest, AHalfScreenMovieFillsItExactly)
 {
     Seen seen;
     TMediaMovie* media = giveMovie(&seen, 320, 240);
-    ASSERT_NE(enterFullScreen(movie, &filterProc), nullptr);
+    // Called by the window layer's name for it.
+    ASSERT_NE(beginMovieFullScreen(movie, &filterProc), nullptr);
     EXPECT_EQ(media->box, box(0, 0, 480, 640));
+    seen.events.clear();
+    EXPECT_EQ(movieFullScreenWindowProc(movieFullScreenWindow(), WM_KEYDOWN, VK_SPACE, 0), 0);
+    ASSERT_EQ(seen.events.size(), 1u);
+    EXPECT_EQ(seen.events[0].message, UINT(WM_KEYDOWN));
     leaveFullScreen(movie);
     EXPECT_EQ(movieFullScreenWindow(), nullptr);
 }
@@ -199,7 +204,10 @@ TEST_F(MovieTest, MessagesOfAMinimisedWindowReachNoController)
     ShowWindow(hwnd, SW_MINIMIZE);
     ASSERT_TRUE(IsIconic(hwnd));
     EXPECT_EQ(offerNativeMessage(&controller, &message), 0);
+    EXPECT_EQ(filterMovieControllerMessage(&controller, &message), 0);
     EXPECT_EQ(seen.events.size(), 1u);
+    EXPECT_EQ(sendMessageToMovieController(&controller, hwnd, WM_PAINT, 0, 0), 1);
+    EXPECT_EQ(seen.events.size(), 2u);
     DestroyWindow(hwnd);
 }
 
