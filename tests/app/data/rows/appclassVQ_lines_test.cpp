@@ -99,6 +99,19 @@ TEST(ListLineFormatter, IconsOfPostitsAndFoldersAndThePlainForm)
     EXPECT_EQ(formattedLine(plain, "-1\t0\tx"), "/!4!//B x");
 }
 
+// Without the table, the icon codes stand before the label: the type icon alone for a
+// document in no folder and without a post-it, then the post-it's icon when it has one.
+TEST(ListLineFormatter, ThePlainFormWithAndWithoutAPostit)
+{
+    ATableLineFormatter plain;
+    EXPECT_EQ(formattedLine(plain, "1234\t2\tNile [river]"), "/!6!//B /@C12/Nile \\[river\\]");
+    ALineRowHooks hooks;
+    hooks.hasPostit = [](int32_t d) -> int16_t { return d == 1234; };
+    ALineRowServices::install(hooks);
+    EXPECT_EQ(formattedLine(plain, "1234\t2\tNile [river]"), "/!6!//!25!//B /@C12/Nile \\[river\\]");
+    ALineRowServices::install(ALineRowHooks());
+}
+
 TEST(ListLineFormatter, TheReferenceDatabaseMode)
 {
     ALineRowHooks hooks;

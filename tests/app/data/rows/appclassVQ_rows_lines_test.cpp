@@ -52,6 +52,12 @@ TEST(NetLineFormatter, ListAndSummaryForms)
                              {"", 0, kNetOne + "/@C12/]]&/#;"},
                              {"Seul", 0, kNetOne + "/@C12/Seul]]&/#;Seul"},
                              {"a;b\tc;d", 0, kNetOne + "/@C12/a;b]]&/#c;d;a;b"},
+                             // Each of the eleven characters gets its backslash, in the cell
+                             // and in the key; a backslash of the title is copied once.
+                             {"a#b&c/d<e>f*g[h]i|j{k}l\tK", 0,
+                              kNetOne + "/@C12/a\\#b\\&c\\/d\\<e\\>f\\*g\\[h\\]i\\|j\\{k\\}l]]&/"
+                                        "#K;a\\#b\\&c\\/d\\<e\\>f\\*g\\[h\\]i\\|j\\{k\\}l"},
+                             {"a\\b\tK", 0, kNetOne + "/@C12/a\\b]]&/#K;a\\b"},
                          });
 
     ANetLineFormatter summary(1);
