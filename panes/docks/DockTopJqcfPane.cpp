@@ -265,8 +265,10 @@ ACommand* DockTopJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kTitleView:
         return gNoChangeCommand;
     case kAuthorsView: {
+        // Without a state there is no document to come back to: the click is taken, and
+        // goes nowhere.
         AString link;
-        if (takeLinkHit(fAuthorsView, &link))
+        if (takeLinkHit(fAuthorsView, &link) && getAppState())
             openAuthor(link);
         return gNoChangeCommand;
     }

@@ -118,6 +118,43 @@ TEST_F(DockRightPaneTest, ButtonsSwitchAtOnceWithoutTouchingTheState)
     EXPECT_EQ(right->fPage, 2);
 }
 
+// No document gives the narrow page with the show button off; a right pane state carried
+// over from the last state (a clone) leaves the page as it was; asking for the page shown
+// sets only the pages' visibility again.
+TEST_F(DockRightPaneTest, NoDocumentNarrowsAndACloneKeepsThePage)
+{
+    const int32_t screen = frameClient().right;
+    push(1, 0, 2, true, related);
+    ASSERT_EQ(right->fPage, 2);
+    AppState* none = push(1, 0, 2, true, -1);
+    EXPECT_EQ(right->fPage, 1);
+    EXPECT_EQ(none->fRightState->fExpand, 1);
+    EXPECT_EQ(right->commandStatus(AppDockRightPane::kShowButton, nullptr), 2);
+    EXPECT_EQ(centreRight(), screen - 32);
+
+    push(1, 0, 2, true, related);
+    ASSERT_EQ(right->fPage, 2);
+    auto* docState = new ADocState(0);
+    auto* carried = new ARightPaneState(0, -1);
+    carried->fClone = 1;
+    carried->fExpand = 2;
+    auto* clone = new AppState(1, 2, docState, nullptr, carried, nullptr, -1);
+    clone->setDocNo(plain);
+    frame()->pushState(clone, 1, 1);
+    drain();
+    EXPECT_EQ(right->fPage, 2) << "a document without relations, but the state is a clone";
+    EXPECT_EQ(centreRight(), screen - 210);
+
+    right->fNarrowPage->setVisible(true);
+    right->fWidePage->setVisible(false);
+    right->setPage(2);
+    drain();
+    EXPECT_FALSE(right->fNarrowPage->isVisible());
+    EXPECT_TRUE(right->fWidePage->isVisible());
+    EXPECT_EQ(centreRight(), screen - 210);
+    EXPECT_EQ(dock()->fSizer->getMargins().right, 210 + 340);
+}
+
 // With the left dock as wide as it goes, the wide page takes its width from the left dock
 // so that the centre keeps 340 pixels.
 TEST_F(DockRightPaneTest, TheWidePageMovesTheSizerWhenTheCentreIsShort)

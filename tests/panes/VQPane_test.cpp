@@ -22,6 +22,9 @@
 #include "framework/windows/wxwins.h"
 #include "panes/base/CenterPane.h"
 #include "panes/base/VQPane.h"
+#include "panes/base/apane.h"
+#include "panes/docks/DockLCRPane.h"
+#include "panes/docks/DockTopJqcfPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -91,6 +94,46 @@ protected:
     ADisplayComponent* plain = nullptr;
     RulePane* c = nullptr;
 };
+
+// The root of the panes: a local cluster by its class record, and a refresh that changes
+// nothing, in a plain pane as in the top dock's pop-down box.
+TEST_F(VQPaneTest, APlainPaneIsAClusterWhoseRefreshChangesNothing)
+{
+    const AClassInfo* info = AClassInfo::findByName("APane");
+    ASSERT_EQ(info, APane::staticClassInfo());
+    EXPECT_EQ(info->fClassId, 0);
+    EXPECT_TRUE(info->isKindOf(ALocalCluster::staticClassInfo()));
+
+    AComponent* holder = frame()->getItem(Frame1::kHomeScreen);
+    auto* plainPane = initObject(new APane(holder, 50, AResizeRect(ARect(0, 0, 50, 50))));
+    auto* box = objectCast<APopDownCluster>(dock()->getItem(APopDownCluster::kClusterId));
+    ASSERT_NE(box, nullptr);
+    struct Case
+    {
+        const AClassInfo* info;
+        bool cast;
+    } cases[] = {{APane::staticClassInfo(), true},
+                 {ALocalCluster::staticClassInfo(), true},
+                 {VQPane::staticClassInfo(), false},
+                 {Frame1::staticClassInfo(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info->fName);
+        EXPECT_EQ(plainPane->castTo(c.info) != nullptr, c.cast);
+        if (c.cast)
+            EXPECT_EQ(plainPane->castTo(c.info), static_cast<void*>(static_cast<ALocalCluster*>(plainPane)));
+    }
+
+    for (APane* pane : {plainPane, static_cast<APane*>(box)}) {
+        auto* child = initObject(new RulePane(pane, 60));
+        child->fActive = false;
+        child->setVisible(1);
+        pane->refresh();
+        EXPECT_TRUE(child->isShown()) << "a plain pane walks no child panes";
+        EXPECT_EQ(child->fRefreshes, 0);
+        deleteObject(child);
+    }
+    deleteObject(plainPane);
+}
 
 TEST_F(VQPaneTest, ChildPanesAreTheNearestPanesBelow)
 {

@@ -83,6 +83,29 @@ TEST_F(TopHeaders, EachDisplayKindHasItsHeader)
     EXPECT_EQ(shownText(html->fTitleView), "");
 }
 
+// The headers' rules do not exclude one another: a media document shown as a Flash
+// document gets both the article header and the Flash header. A state without a document
+// state shows none of them.
+TEST_F(TopHeaders, RulesMayHoldTogetherAndNeedADocumentState)
+{
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    pushRoomState(1, 3, picture, 0, nullptr);
+    EXPECT_EQ(shownHeaders(), "1100");
+    // A document that is no media document, shown as a Flash document: the Flash header only.
+    pushRoomState(1, 3, 3, 0, nullptr);
+    EXPECT_EQ(shownHeaders(), "0100");
+
+    auto* bare = new AppState(1, 2, nullptr, nullptr, new ARightPaneState(0, -1), nullptr, -1);
+    bare->setDocNo(picture);
+    frame()->pushState(bare, 1, 1);
+    drain();
+    for (VQPane* pane : {static_cast<VQPane*>(article), static_cast<VQPane*>(flash),
+                         static_cast<VQPane*>(atlas), static_cast<VQPane*>(html)})
+        EXPECT_FALSE(pane->isActive());
+    EXPECT_EQ(shownHeaders(), "0000");
+}
+
 TEST_F(TopHeaders, TheFlashHeaderNamesTheRoomShownWithoutADocument)
 {
     const struct

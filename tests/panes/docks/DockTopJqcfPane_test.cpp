@@ -66,6 +66,14 @@ protected:
         EXPECT_EQ(authorWindow(), nullptr);
     }
     bool boxOpen() const { return pane->fPopDown && pane->fPopDown->isOpen(); }
+    // The text of the box's rows, "" when it shows none.
+    std::string boxRows() const
+    {
+        auto* rows = dynamic_cast<ALineList*>(viewRenderer(cluster->getView()));
+        if (!rows || !rows->model())
+            return "";
+        return rows->model()->getText(ARange{0, rows->model()->modelLength()}).text();
+    }
     AuteurWin* authorWindow() const { return objectCast<AuteurWin>(frame()->fAuthorWindow); }
 
     DockTopJqcfPane* pane = nullptr;
@@ -127,6 +135,20 @@ TEST_F(ArticleHeader, ShowsTheTitleAndTheAuthorsAndOpensTheAuthorWindow)
     EXPECT_STREQ(pane->fPopDownMarkup.text(), "/B/0 Jeanne Martin#0\n");
 }
 
+// A click on an author's name when the frame has no state left opens nothing, and says
+// nothing to the reader.
+TEST_F(ArticleHeader, AnAuthorClickWithoutAStateDoesNothing)
+{
+    push(1, 0, 0, false, kJqcfMills);
+    ASSERT_TRUE(pane->isShown());
+    frame()->deleteHistories();
+    ASSERT_EQ(pane->getAppState(), nullptr);
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    clickAt(pane->fAuthorsView, 50, pane->fAuthorsView->getSize().v / 2);
+    EXPECT_EQ(authorWindow(), nullptr);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes);
+}
+
 TEST_F(ArticleHeader, TheStaffsNameOpensTheStaffsOwnPage)
 {
     push(1, 0, 0, false, kCamargue);
@@ -159,9 +181,7 @@ TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
     auto* rows = dynamic_cast<ALineList*>(viewRenderer(cluster->getView()));
     ASSERT_NE(rows, nullptr);
     ASSERT_NE(rows->model(), nullptr);
-    EXPECT_NE(std::string(rows->model()->getText(ARange{0, rows->model()->modelLength()}).text())
-                  .find("Jeanne Martin"),
-              std::string::npos);
+    EXPECT_NE(boxRows().find("Jeanne Martin"), std::string::npos);
     snapshot("article_header_popdown");
 
     // The button again closes it.
@@ -192,6 +212,28 @@ TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->fFromDoc, kJqcfMills);
     closeAuthorWindowOnce();
+}
+
+// Without a document the header keeps the last authors: its button opens the box on them.
+// Another kind of document hides the header but leaves the open box as it is.
+TEST_F(ArticleHeader, TheBoxListsTheLastAuthorsAndOutlivesItsHeader)
+{
+    push(1, 0, 0, false, kJqcfMills);
+    push(1, 0, 0, false, -1);
+    ASSERT_TRUE(pane->isShown());
+    clickCentre(popDownButton());
+    ASSERT_TRUE(boxOpen());
+    EXPECT_NE(boxRows().find("Jeanne Martin"), std::string::npos);
+
+    // An atlas map: the article header goes, the box stays open.
+    push(1, 2, 0, false, 3);
+    EXPECT_FALSE(pane->isShown());
+    EXPECT_TRUE(boxOpen());
+    EXPECT_TRUE(cluster->isVisible());
+    // The box's own close button closes it, controller and box agreeing.
+    clickCentre(objectCast<ADisplayComponent>(cluster->getItem(APopDownCluster::kCloseButton)));
+    EXPECT_FALSE(boxOpen());
+    EXPECT_FALSE(cluster->isVisible());
 }
 
 TEST_F(ArticleHeader, TheBoxForgetsAControllerThatWent)

@@ -11,6 +11,7 @@
 #include "panes/docks/DockTopLeftImgPane.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -138,6 +139,36 @@ TEST_F(TopLeftImage, AClickLeadsBackIntoTheModeOrRoom)
     EXPECT_EQ(pane->commandStatus(DockTopLeftImgPane::kButton, nullptr), 1);
     clickButton();
     EXPECT_EQ(frame()->getAppState(), state);
+}
+
+// A room's banner sends the room's command as a room page link: with a left pane state in
+// any room, and in room 4 without one, it leads back to the room's home. The history atlas
+// mode sends the link to "ATLASHISTOIRE", a page the sample's table lacks, which is said.
+TEST_F(TopLeftImage, ABannerSendsTheRoomsCommandOrTheHistoryAtlas)
+{
+    const struct
+    {
+        int16_t room, leftMode;
+        const char* page; // the page entry of the room's home
+    } rooms[] = {{6, 2, "ssp=salle_hist"}, {4, kNoLeftState, "ssp=salle_dossier"}};
+    for (const auto& c : rooms) {
+        SCOPED_TRACE(c.room);
+        AppState* state = show(4, c.room, c.leftMode);
+        ASSERT_EQ(pane->commandStatus(DockTopLeftImgPane::kButton, nullptr), 1);
+        clickButton();
+        AppState* now = frame()->getAppState();
+        ASSERT_NE(now, state);
+        EXPECT_EQ(now->getScreenMode(), 3);
+        EXPECT_STREQ(now->getUserText(FSVal).text(), c.page);
+    }
+
+    AppState* state = show(1, 0, 6);
+    basetest::ErrorStreamCapture trace;
+    clickButton();
+    EXPECT_EQ(frame()->getAppState(), state);
+    EXPECT_NE(trace.stream.text.find("FSCommand introuvable dans fs.db : ssp=ATLASHISTOIRE"),
+              std::string::npos)
+        << trace.stream.text;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "panes/html/html_support.h"
 #include "panes/html/roompaths.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 
 namespace {
 
@@ -400,6 +401,25 @@ TEST_F(HtmlPaneTest, GlossaryLinksOpenTheWordOrBeep)
     EXPECT_EQ(frame()->getAppState(), state) << "a medium opens in its window";
     EXPECT_EQ(app->fMediaWindows.count(), 1);
     EXPECT_EQ(vqtest::beeps().size(), 1u);
+}
+
+// An "atl" link asks the atlas for the line of its target's leading number and the
+// current document, "12_345"; a target without a leading number asks for "0_345". A key
+// the atlas lacks opens nothing.
+TEST_F(HtmlPaneTest, AtlasLinksAskForTheTargetAndTheCurrentDocument)
+{
+    AppState* state = pushRoomState(1, 1, 3, 1, nullptr);
+    state->fDocNo = 345;
+    const std::pair<const char*, const char*> cases[] = {
+        {"12", "12_345"}, {"12 ouest", "12_345"}, {"ouest", "0_345"}, {"", "0_345"}};
+    for (const auto& [target, key] : cases) {
+        SCOPED_TRACE(target);
+        basetest::ErrorStreamCapture trace;
+        pane->openLink(ALink(target, "atl", "", "", ""));
+        drain();
+        EXPECT_EQ(trace.stream.text, std::string("getFSAtlasInfo docno = -1 for ") + key + "\n");
+        EXPECT_EQ(frame()->getAppState(), state);
+    }
 }
 
 // Without a current state the links and picks of a page change nothing.
