@@ -13,6 +13,7 @@
 
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
+#include "document/lines/gbuild.h"
 #include "document/lines/gsegment.h"
 #include "document/model/gstyles.h"
 #include "document/views/gviews.h"
@@ -422,6 +423,147 @@ TEST_F(ChronoTest, ThePointerLightsALabelAndAClickOnALinkedEventOpensItsArticle)
     EXPECT_EQ(after->getDocNo(), std::atoi(article.c_str()));
     EXPECT_EQ(after->fDocState->fDocType, 0);
     EXPECT_EQ(after->fTemporaire, 1);
+}
+
+// An event's two runs measured at its date's position, as the renderer lays a date out:
+// the icon of its row 3 pixels left of the date (the alternate set 28), the label 10 to
+// the right in the font of its style; an event outside the chosen theme shows icon 4 (9
+// in the alternate set) and a label in colour 6; a row of -1 shows the picture its label
+// names; the pointer over the icon lights the label.
+TEST_F(ChronoTest, AnEventsIconAndLabelStandAtItsDateInTheLookOfItsRowAndTheme)
+{
+    openChronology();
+    vqtest::TempDir dir;
+    AChronoHotspotList* list = events();
+    AStyleSheet* sheet = list->fStyleSheet;
+    ASSERT_NE(sheet, nullptr);
+    SizedPictures resolver(dir);
+    ARefCounted::addRef(&resolver);
+    struct Restore
+    {
+        ~Restore()
+        {
+            list->fPictureResolver = resolver;
+            list->setProperty(AChronoHotspotList::kThemeProperty, theme);
+        }
+        AChronoHotspotList* list;
+        APictureResolver* resolver;
+        int32_t theme;
+    } restore{list, list->fPictureResolver, list->property(AChronoHotspotList::kThemeProperty)};
+    list->fPictureResolver = &resolver;
+
+    struct Case
+    {
+        const char* record;
+        int32_t theme; // the theme chosen; 0 or less is none
+        int16_t bitmap;
+        int32_t iconLeft;
+        bool greyed;
+    };
+    const Case cases[] = {
+        {"1914|2|0|0|0|3|Evenement|", 0, 2, 997, false},
+        {"1914|2|0|0|1|3|Evenement|", 0, 7, 972, false},
+        {"1914|2|0|0|0|3|Evenement|", 3, 2, 997, false},
+        {"1914|2|0|0|0|3|Evenement|", 5, 4, 997, true},
+        {"1914|2|0|0|1|3|Evenement|", 5, 9, 972, true},
+        {"1914|2|0|0|0|3|Evenement|", -1, 2, 997, false},
+        // Without themes an event belongs to theme 0 only.
+        {"1914|1|0|0|0||Evenement|", 5, 4, 997, true},
+        {"1914|1|0|0|0||Evenement|", 0, 1, 997, false},
+        // Row -1: the label names the picture, here 40 x 30; greyed it is icon 4 again.
+        {"1914|65535|0|0|0|3|4030|", 0, -1, 997, false},
+        {"1914|65535|0|0|0|3|4030|", 5, 4, 997, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " theme " + std::to_string(c.theme));
+        list->setProperty(AChronoHotspotList::kThemeProperty, c.theme);
+        const std::string text = c.record;
+        auto* parser = new AChronoFragParser('/');
+        ARefCounted::addRef(parser);
+        ASegment* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                         AString(text.data(), static_cast<uint32_t>(text.size())));
+        ASegment::retain(segment);
+        segment->fFragment = parser->makeFragments(segment);
+        auto* event = dynamic_cast<AChronoEventFrag*>(segment->fFragment);
+        ASSERT_NE(event, nullptr);
+        {
+            AMeasureDisplayLock lock(list->fComponent);
+            ALineBuilder context(list, nullptr);
+            context.fX = 1000;
+            auto* icon = dynamic_cast<AChronoIconRun*>(event->nextRun(nullptr, false));
+            ASSERT_NE(icon, nullptr);
+            icon->measure(context);
+            auto* label = dynamic_cast<AChronoLabelRun*>(event->nextRun(icon, false));
+            ASSERT_NE(label, nullptr);
+            label->measure(context);
+            icon->setNext(label);
+
+            if (c.bitmap >= 0) {
+                EXPECT_EQ(icon->fPicture, sheet->getBitmap(c.bitmap));
+            } else {
+                EXPECT_EQ(icon->fMetrics.width, 40);
+                EXPECT_EQ(icon->fMetrics.height, 30);
+            }
+            EXPECT_EQ(icon->fMetrics.x, c.iconLeft);
+            EXPECT_EQ(icon->fMetrics.ascent, 0);
+            // The label: as wide and high as its text in the style's font, 8 above the
+            // baseline whatever the font.
+            const std::string words(label->fText, static_cast<size_t>(label->fLength));
+            const ATextExtent extent =
+                sheet->getFont(0, 0)->fFont->measureText(words.c_str(), label->fLength);
+            EXPECT_EQ(label->fMetrics.x, 1010);
+            EXPECT_EQ(label->fMetrics.ascent, 8);
+            EXPECT_EQ(label->fMetrics.width, extent.width);
+            EXPECT_EQ(label->fMetrics.height, extent.height);
+            EXPECT_EQ(label->fTextColor, sheet->getColor(c.greyed ? 6 : 0));
+            EXPECT_EQ(label->fHoverColor, sheet->getColor(4));
+
+            // The pointer over the icon lights the label, and leaving it puts it out.
+            EXPECT_EQ(icon->pointerEnter(), 1);
+            EXPECT_TRUE(event->fFlags & AChronoEventFrag::kHovered);
+            EXPECT_EQ(icon->pointerLeave(), 1);
+            EXPECT_FALSE(event->fFlags & AChronoEventFrag::kHovered);
+            icon->setNext(nullptr);
+            delete label;
+            delete icon;
+        }
+        ASegment::release(segment);
+        ARefCounted::release(parser);
+    }
+}
+
+// Asked to show a place as any renderer is, the timeline centres the date and selects the
+// label of the event asked for there (-1 only scrolls); each new layout is told to the
+// timeline view.
+TEST_F(ChronoTest, AskedToShowAPlaceTheTimelineCentresItsDateAndSelectsItsEvent)
+{
+    openChronology();
+    enter("1789");
+    const int32_t at = pane->fPosition;
+    AChronoHotspotList* list = events();
+    ARenderer* renderer = list;
+    list->selectRun(nullptr);
+    pane->fView->scrollTo(APoint(0, 0));
+    drain();
+    renderer->selectAt(at, -1);
+    drain();
+    EXPECT_LE(std::abs(centre() - at), 1);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    renderer->selectAt(at, 0);
+    ADataRun* first = list->fSlices.eventRun(at, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(list->fSelectedRun, first->next());
+    EXPECT_NE(dynamic_cast<AChronoLabelRun*>(list->fSelectedRun), nullptr);
+    EXPECT_TRUE(first->fragment()->fFlags & AChronoEventFrag::kSelected);
+    // No date starts there: nothing is selected.
+    renderer->selectAt(at + 1, 0);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    EXPECT_FALSE(first->fragment()->fFlags & AChronoEventFrag::kSelected);
+
+    drain();
+    ASSERT_FALSE(pane->fView->getFlags() & AComponent::kChangePending);
+    list->layoutVisible(1);
+    EXPECT_TRUE(pane->fView->getFlags() & AComponent::kChangePending);
 }
 
 // An event clicked for real opens its article once: back on the timeline, the focus
