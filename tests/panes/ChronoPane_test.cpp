@@ -24,6 +24,7 @@
 #include "framework/drawing/fview.h"
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/DockTopChronoPane.h"
+#include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_renderer.h"
@@ -564,6 +565,138 @@ TEST_F(ChronoTest, AskedToShowAPlaceTheTimelineCentresItsDateAndSelectsItsEvent)
     ASSERT_FALSE(pane->fView->getFlags() & AComponent::kChangePending);
     list->layoutVisible(1);
     EXPECT_TRUE(pane->fView->getFlags() & AComponent::kChangePending);
+}
+
+// A date's events laid out by the renderer, row over row, and hit: over an event without
+// a link the hit has the run but no fragment, codes (0, 3), the background's cursor (4 and
+// 5 in the point and drag modes), and the event's hit box is kept all the same; over a
+// linked event the hit has its fragment, codes (1, 1) and the link cursor. The pointer
+// over either run of an event lights its label.
+TEST_F(ChronoTest, ADatesEventsStandRowOverRowAndOnlyLinkedOnesGiveTheirFragment)
+{
+    openChronology();
+    AChronoHotspotList* list = events();
+    const std::string text = "1914|1|0|0|0|3|Sans lien|\t1914|2|0|1|0|3|Avec lien|42";
+    auto* parser = new AChronoFragParser('/');
+    ARefCounted::addRef(parser);
+    ASegment* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                     AString(text.data(), static_cast<uint32_t>(text.size())));
+    ASegment::retain(segment);
+    segment->fFragment = parser->makeFragments(segment);
+    ADataRun* runs = nullptr;
+    {
+        AMeasureDisplayLock lock(list->fComponent);
+        runs = list->buildRuns(AChronoRowLayout(ARect(0, 0, 600, 420), 50), segment, 5000);
+    }
+    std::vector<ADataRun*> chain;
+    for (ADataRun* r = runs; r; r = r->next())
+        chain.push_back(r);
+    ASSERT_EQ(chain.size(), 4u);
+    // Row 1 stagger 0 stands at 278, row 2 stagger 1 at 370 - 184 - 20 = 166: each icon's
+    // top there, each label 8 above it, at the date's position.
+    const struct
+    {
+        int32_t left, top;
+    } places[] = {{4997, 278}, {5010, 270}, {4997, 166}, {5010, 158}};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(chronoRunBox(*chain[i]).left, places[i].left) << i;
+        EXPECT_EQ(chronoRunBox(*chain[i]).top, places[i].top) << i;
+    }
+    auto* plain = dynamic_cast<AChronoEventFrag*>(chain[0]->fragment());
+    auto* linked = dynamic_cast<AChronoEventFrag*>(chain[2]->fragment());
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(linked, nullptr);
+
+    list->fSlices.clear();
+    list->fHoverRun = nullptr;
+    list->fSelectedRun = nullptr;
+    list->fSlices.append(new AChronoSlice(ARange{5000, 5100}, runs));
+    const auto middle = [](ADataRun* run) {
+        const ARect box = chronoRunBox(*run);
+        return APoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    const ALineHit none = list->hitTest(middle(chain[1]));
+    EXPECT_EQ(none.fFragment, nullptr);
+    EXPECT_EQ(none.fRun, chain[1]);
+    EXPECT_EQ(none.fCode, 0);
+    EXPECT_EQ(none.fPlace, 3);
+    EXPECT_EQ(plain->fHitBox, chronoRunBox(*chain[1]));
+    const uint16_t modes = list->fTrackFlags;
+    list->fTrackFlags =
+        static_cast<uint16_t>(modes & ~(AZoneRenderer::kPointMode | AZoneRenderer::kDragScroll));
+    EXPECT_EQ(list->cursorKind(none), 0);
+    list->fTrackFlags |= AZoneRenderer::kPointMode;
+    EXPECT_EQ(list->cursorKind(none), 4);
+    list->fTrackFlags |= AZoneRenderer::kDragScroll;
+    EXPECT_EQ(list->cursorKind(none), 5);
+    list->fTrackFlags = modes;
+
+    const ALineHit hit = list->hitTest(middle(chain[3]));
+    EXPECT_EQ(hit.fFragment, linked);
+    EXPECT_EQ(hit.fRun, chain[3]);
+    EXPECT_EQ(hit.fCode, 1);
+    EXPECT_EQ(hit.fPlace, 1);
+    EXPECT_EQ(list->cursorKind(hit), 1);
+    EXPECT_EQ(linked->fHitBox, chronoRunBox(*chain[3]));
+
+    list->mouseMoved(ALocatedPoint(middle(chain[0])));
+    EXPECT_EQ(list->fHoverRun, chain[0]);
+    EXPECT_TRUE(plain->fFlags & AChronoEventFrag::kHovered);
+    list->mouseMoved(ALocatedPoint(middle(chain[3])));
+    EXPECT_FALSE(plain->fFlags & AChronoEventFrag::kHovered);
+    EXPECT_TRUE(linked->fFlags & AChronoEventFrag::kHovered);
+    list->mouseLeft();
+    EXPECT_EQ(list->fHoverRun, nullptr);
+    EXPECT_FALSE(linked->fFlags & AChronoEventFrag::kHovered);
+
+    list->fSlices.clear();
+    ASegment::release(segment);
+    ARefCounted::release(parser);
+    list->layoutVisible(1);
+}
+
+// The dates laid out are those whose stretch meets the view widened by 200 pixels on the
+// left (not before the strip's start) and 28 on the right, both ends on graduations.
+TEST_F(ChronoTest, TheDatesLaidOutAreThoseAroundTheViewOnWholeGraduations)
+{
+    openChronology();
+    AChronoHotspotList* list = events();
+    const int32_t u = pane->fScale->fUnitWidth;
+    ASSERT_EQ(u, 200);
+    // The stretches of the model: from the strip's start to the first date, then date to date.
+    std::vector<int32_t> bounds{0};
+    for (const int32_t p : pane->fEventParser->fPositions)
+        if (p > bounds.back())
+            bounds.push_back(p);
+    // A view whose left edge stands 150 past a date that ends a stretch just after a
+    // graduation, or just before one: the 200 pixels decide whether that stretch is in.
+    int32_t past = -1;
+    for (const int32_t p : bounds)
+        if (p > 400 && p + 2000 < bounds.back() && (p % u > 0 && (p % u < 50 || p % u >= 150)) && past < 0)
+            past = p + 150;
+    ASSERT_GT(past, 0);
+    for (const int32_t at : {0, 150, 1000, 2345, past}) {
+        SCOPED_TRACE(at);
+        pane->fView->scrollTo(APoint(at, 0));
+        drain();
+        list->layoutVisible(1);
+        const ARect b = list->fComponent->getLocalBounds();
+        ASSERT_EQ(b.left, at);
+        int32_t lo = std::max(b.left - 200, 0);
+        lo -= lo % u;
+        int32_t hi = b.right + 28;
+        hi += (u - hi % u) % u;
+        if (b.left == 1000 && b.right == 1600) {
+            EXPECT_EQ(lo, 800);
+            EXPECT_EQ(hi, 1800);
+        }
+        std::vector<Span> wanted;
+        for (size_t i = 0; i + 1 < bounds.size(); ++i)
+            if (std::max(bounds[i], lo) < std::min(bounds[i + 1], hi))
+                wanted.push_back(Span{bounds[i], bounds[i + 1]});
+        ASSERT_FALSE(wanted.empty());
+        EXPECT_EQ(spans(list->fSlices), wanted) << lo << " " << hi;
+    }
 }
 
 // An event clicked for real opens its article once: back on the timeline, the focus
