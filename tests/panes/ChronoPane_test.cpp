@@ -13,6 +13,7 @@
 
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
+#include "chrono_support.h"
 #include "document/lines/gbuild.h"
 #include "document/lines/gsegment.h"
 #include "document/model/gstyles.h"
@@ -97,6 +98,8 @@ public:
     const vqtest::TempDir& fDir;
     std::vector<std::string> fAsked;
 };
+
+using chronotest::EventSegment;
 
 constexpr int16_t kGroupHome = 0;
 constexpr int16_t kGroupSearch = 1;
@@ -478,14 +481,8 @@ TEST_F(ChronoTest, AnEventsIconAndLabelStandAtItsDateInTheLookOfItsRowAndTheme)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.record) + " theme " + std::to_string(c.theme));
         list->setProperty(AChronoHotspotList::kThemeProperty, c.theme);
-        const std::string text = c.record;
-        auto* parser = new AChronoFragParser('/');
-        ARefCounted::addRef(parser);
-        ASegment* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
-                                         AString(text.data(), static_cast<uint32_t>(text.size())));
-        ASegment::retain(segment);
-        segment->fFragment = parser->makeFragments(segment);
-        auto* event = dynamic_cast<AChronoEventFrag*>(segment->fFragment);
+        const EventSegment date(c.record);
+        auto* event = dynamic_cast<AChronoEventFrag*>(date.segment->fFragment);
         ASSERT_NE(event, nullptr);
         {
             AMeasureDisplayLock lock(list->fComponent);
@@ -528,8 +525,6 @@ TEST_F(ChronoTest, AnEventsIconAndLabelStandAtItsDateInTheLookOfItsRowAndTheme)
             delete label;
             delete icon;
         }
-        ASegment::release(segment);
-        ARefCounted::release(parser);
     }
 }
 
@@ -576,17 +571,11 @@ TEST_F(ChronoTest, ADatesEventsStandRowOverRowAndOnlyLinkedOnesGiveTheirFragment
 {
     openChronology();
     AChronoHotspotList* list = events();
-    const std::string text = "1914|1|0|0|0|3|Sans lien|\t1914|2|0|1|0|3|Avec lien|42";
-    auto* parser = new AChronoFragParser('/');
-    ARefCounted::addRef(parser);
-    ASegment* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
-                                     AString(text.data(), static_cast<uint32_t>(text.size())));
-    ASegment::retain(segment);
-    segment->fFragment = parser->makeFragments(segment);
+    const EventSegment date("1914|1|0|0|0|3|Sans lien|\t1914|2|0|1|0|3|Avec lien|42");
     ADataRun* runs = nullptr;
     {
         AMeasureDisplayLock lock(list->fComponent);
-        runs = list->buildRuns(AChronoRowLayout(ARect(0, 0, 600, 420), 50), segment, 5000);
+        runs = list->buildRuns(AChronoRowLayout(ARect(0, 0, 600, 420), 50), date.segment, 5000);
     }
     std::vector<ADataRun*> chain;
     for (ADataRun* r = runs; r; r = r->next())
@@ -650,8 +639,6 @@ TEST_F(ChronoTest, ADatesEventsStandRowOverRowAndOnlyLinkedOnesGiveTheirFragment
     EXPECT_FALSE(linked->fFlags & AChronoEventFrag::kHovered);
 
     list->fSlices.clear();
-    ASegment::release(segment);
-    ARefCounted::release(parser);
     list->layoutVisible(1);
 }
 

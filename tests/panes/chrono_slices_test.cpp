@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/errors/berror.h"
+#include "chrono_support.h"
 #include "document/lines/gbuild.h"
 #include "document/lines/gsegment.h"
 #include "framework/drawing/fdraw_picture.h"
@@ -188,32 +189,7 @@ TEST(ChronoSlices, ExtentsCoverTheRunsAndAnswerOverlapsHitsAndEvents)
 }
 
 // The fragments a segment text gives.
-struct Parsed
-{
-    explicit Parsed(const std::string& text)
-        : parser(new AChronoFragParser('/')),
-          segment(new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
-                               AString(text.data(), static_cast<uint32_t>(text.size()))))
-    {
-        ARefCounted::addRef(parser);
-        ASegment::retain(segment);
-        segment->fFragment = parser->makeFragments(segment);
-    }
-    ~Parsed()
-    {
-        ASegment::release(segment);
-        ARefCounted::release(parser);
-    }
-    std::vector<AChronoEventFrag*> events() const
-    {
-        std::vector<AChronoEventFrag*> out;
-        for (AFragment* f = segment->fFragment; f; f = f->fNext)
-            out.push_back(dynamic_cast<AChronoEventFrag*>(f));
-        return out;
-    }
-    AChronoFragParser* parser;
-    ASegment* segment;
-};
+using Parsed = chronotest::EventSegment;
 
 std::string text(AFragment* f, bool link)
 {
