@@ -686,6 +686,42 @@ TEST_F(ChronoTest, TheDatesLaidOutAreThoseAroundTheViewOnWholeGraduations)
     }
 }
 
+// A new size lays every date out again: the chosen and the lit labels, whose runs went with
+// their slices, are forgotten without being touched; a move keeps the slices and only puts
+// the chosen label out.
+TEST_F(ChronoTest, ANewSizeForgetsTheChosenAndLitLabelsAMoveOnlyPutsTheChosenOneOut)
+{
+    openChronology();
+    enter("1789");
+    AChronoHotspotList* list = events();
+    const int32_t at = pane->fPosition;
+    const auto chooseAndLight = [&] {
+        list->showEvent(at, 0);
+        ASSERT_NE(list->fSelectedRun, nullptr);
+        const ARect box = chronoRunBox(*list->fSelectedRun);
+        list->mouseMoved(ALocatedPoint(APoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)));
+        ASSERT_EQ(list->fHoverRun, list->fSelectedRun);
+    };
+    chooseAndLight();
+    const ARect bounds = list->fComponent->getLocalBounds();
+    // The last layout's window one pixel narrower: the next one drops every slice.
+    list->fSlices.fWindow = ARect(bounds.left, bounds.top, bounds.right - 1, bounds.bottom);
+    list->layoutVisible(0);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    EXPECT_EQ(list->fHoverRun, nullptr);
+    EXPECT_GT(list->fSlices.count(), 0);
+
+    chooseAndLight();
+    AFragment* chosen = list->fSelectedRun->fragment();
+    ADataRun* lit = list->fHoverRun;
+    list->fSlices.fWindow = ARect(bounds.left + 1, bounds.top, bounds.right + 1, bounds.bottom);
+    list->layoutVisible(0);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    EXPECT_FALSE(chosen->fFlags & AChronoEventFrag::kSelected);
+    EXPECT_EQ(list->fHoverRun, lit) << "its slice stayed";
+    list->mouseLeft();
+}
+
 // An event clicked for real opens its article once: back on the timeline, the focus
 // leaving the view and coming back is no second click on the event.
 TEST_F(ChronoTest, AnEventClickedOpensItsArticleOnceWhateverTheFocusDoes)
