@@ -131,7 +131,10 @@ void AChronoHotspotList::layoutVisible(int16_t force)
         ASegment::retain(hovered);
         hoveredCount = hovered->fRefCount;
     }
-    fComponent->postChange(101);
+    // The timeline view hears of each new layout, not its layer.
+    auto* layer = dynamic_cast<AViewLayer*>(fComponent);
+    AComponent* view = layer && layer->getOwnerView() ? layer->getOwnerView() : fComponent;
+    view->postChange(101);
     // A graduation width outside 1..32767 has been refused by the pane; hold to 1 here too
     // so that the alignment never divides by zero.
     int32_t unit = static_cast<int16_t>(fScale->fUnitWidth);
@@ -322,6 +325,12 @@ void AChronoHotspotList::showEvent(int32_t position, int32_t index)
     layoutVisible(0);
     ADataRun* first = fSlices.eventRun(position, index);
     selectRun(first ? first->next() : nullptr);
+}
+
+int32_t AChronoHotspotList::selectAt(int32_t key, int32_t step)
+{
+    showEvent(key, step);
+    return 1;
 }
 
 int32_t AChronoHotspotList::centerPosition()

@@ -68,6 +68,8 @@ public:
     // Centres the position and selects the label of the index-th event of the date there
     // (-1: only scrolls).
     void showEvent(int32_t position, int32_t index);
+    // Asked to show a place, the timeline shows the date there as showEvent does.
+    int32_t selectAt(int32_t key, int32_t step) override;
     int32_t centerPosition();
     void reset();
 

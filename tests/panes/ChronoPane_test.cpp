@@ -13,6 +13,8 @@
 
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
+#include "chrono_support.h"
+#include "document/lines/gbuild.h"
 #include "document/lines/gsegment.h"
 #include "document/model/gstyles.h"
 #include "document/views/gviews.h"
@@ -23,6 +25,7 @@
 #include "framework/drawing/fview.h"
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/DockTopChronoPane.h"
+#include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_renderer.h"
@@ -95,6 +98,8 @@ public:
     const vqtest::TempDir& fDir;
     std::vector<std::string> fAsked;
 };
+
+using chronotest::EventSegment;
 
 constexpr int16_t kGroupHome = 0;
 constexpr int16_t kGroupSearch = 1;
@@ -422,6 +427,299 @@ TEST_F(ChronoTest, ThePointerLightsALabelAndAClickOnALinkedEventOpensItsArticle)
     EXPECT_EQ(after->getDocNo(), std::atoi(article.c_str()));
     EXPECT_EQ(after->fDocState->fDocType, 0);
     EXPECT_EQ(after->fTemporaire, 1);
+}
+
+// An event's two runs measured at its date's position, as the renderer lays a date out:
+// the icon of its row 3 pixels left of the date (the alternate set 28), the label 10 to
+// the right in the font of its style; an event outside the chosen theme shows icon 4 (9
+// in the alternate set) and a label in colour 6; a row of -1 shows the picture its label
+// names; the pointer over the icon lights the label.
+TEST_F(ChronoTest, AnEventsIconAndLabelStandAtItsDateInTheLookOfItsRowAndTheme)
+{
+    openChronology();
+    vqtest::TempDir dir;
+    AChronoHotspotList* list = events();
+    AStyleSheet* sheet = list->fStyleSheet;
+    ASSERT_NE(sheet, nullptr);
+    SizedPictures resolver(dir);
+    ARefCounted::addRef(&resolver);
+    struct Restore
+    {
+        ~Restore()
+        {
+            list->fPictureResolver = resolver;
+            list->setProperty(AChronoHotspotList::kThemeProperty, theme);
+        }
+        AChronoHotspotList* list;
+        APictureResolver* resolver;
+        int32_t theme;
+    } restore{list, list->fPictureResolver, list->property(AChronoHotspotList::kThemeProperty)};
+    list->fPictureResolver = &resolver;
+
+    struct Case
+    {
+        const char* record;
+        int32_t theme; // the theme chosen; 0 or less is none
+        int16_t bitmap;
+        int32_t iconLeft;
+        bool greyed;
+    };
+    const Case cases[] = {
+        {"1914|2|0|0|0|3|Evenement|", 0, 2, 997, false},
+        {"1914|2|0|0|1|3|Evenement|", 0, 7, 972, false},
+        {"1914|2|0|0|0|3|Evenement|", 3, 2, 997, false},
+        {"1914|2|0|0|0|3|Evenement|", 5, 4, 997, true},
+        {"1914|2|0|0|1|3|Evenement|", 5, 9, 972, true},
+        {"1914|2|0|0|0|3|Evenement|", -1, 2, 997, false},
+        // Without themes an event belongs to theme 0 only.
+        {"1914|1|0|0|0||Evenement|", 5, 4, 997, true},
+        {"1914|1|0|0|0||Evenement|", 0, 1, 997, false},
+        // Row -1: the label names the picture, here 40 x 30; greyed it is icon 4 again.
+        {"1914|65535|0|0|0|3|4030|", 0, -1, 997, false},
+        {"1914|65535|0|0|0|3|4030|", 5, 4, 997, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " theme " + std::to_string(c.theme));
+        list->setProperty(AChronoHotspotList::kThemeProperty, c.theme);
+        const EventSegment date(c.record);
+        auto* event = dynamic_cast<AChronoEventFrag*>(date.segment->fFragment);
+        ASSERT_NE(event, nullptr);
+        {
+            AMeasureDisplayLock lock(list->fComponent);
+            ALineBuilder context(list, nullptr);
+            context.fX = 1000;
+            auto* icon = dynamic_cast<AChronoIconRun*>(event->nextRun(nullptr, false));
+            ASSERT_NE(icon, nullptr);
+            icon->measure(context);
+            auto* label = dynamic_cast<AChronoLabelRun*>(event->nextRun(icon, false));
+            ASSERT_NE(label, nullptr);
+            label->measure(context);
+            icon->setNext(label);
+
+            if (c.bitmap >= 0) {
+                EXPECT_EQ(icon->fPicture, sheet->getBitmap(c.bitmap));
+            } else {
+                EXPECT_EQ(icon->fMetrics.width, 40);
+                EXPECT_EQ(icon->fMetrics.height, 30);
+            }
+            EXPECT_EQ(icon->fMetrics.x, c.iconLeft);
+            EXPECT_EQ(icon->fMetrics.ascent, 0);
+            // The label: as wide and high as its text in the style's font, 8 above the
+            // baseline whatever the font.
+            const std::string words(label->fText, static_cast<size_t>(label->fLength));
+            const ATextExtent extent =
+                sheet->getFont(0, 0)->fFont->measureText(words.c_str(), label->fLength);
+            EXPECT_EQ(label->fMetrics.x, 1010);
+            EXPECT_EQ(label->fMetrics.ascent, 8);
+            EXPECT_EQ(label->fMetrics.width, extent.width);
+            EXPECT_EQ(label->fMetrics.height, extent.height);
+            EXPECT_EQ(label->fTextColor, sheet->getColor(c.greyed ? 6 : 0));
+            EXPECT_EQ(label->fHoverColor, sheet->getColor(4));
+
+            // The pointer over the icon lights the label, and leaving it puts it out.
+            EXPECT_EQ(icon->pointerEnter(), 1);
+            EXPECT_TRUE(event->fFlags & AChronoEventFrag::kHovered);
+            EXPECT_EQ(icon->pointerLeave(), 1);
+            EXPECT_FALSE(event->fFlags & AChronoEventFrag::kHovered);
+            icon->setNext(nullptr);
+            delete label;
+            delete icon;
+        }
+    }
+}
+
+// Asked to show a place as any renderer is, the timeline centres the date and selects the
+// label of the event asked for there (-1 only scrolls); each new layout is told to the
+// timeline view.
+TEST_F(ChronoTest, AskedToShowAPlaceTheTimelineCentresItsDateAndSelectsItsEvent)
+{
+    openChronology();
+    enter("1789");
+    const int32_t at = pane->fPosition;
+    AChronoHotspotList* list = events();
+    ARenderer* renderer = list;
+    list->selectRun(nullptr);
+    pane->fView->scrollTo(APoint(0, 0));
+    drain();
+    renderer->selectAt(at, -1);
+    drain();
+    EXPECT_LE(std::abs(centre() - at), 1);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    renderer->selectAt(at, 0);
+    ADataRun* first = list->fSlices.eventRun(at, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(list->fSelectedRun, first->next());
+    EXPECT_NE(dynamic_cast<AChronoLabelRun*>(list->fSelectedRun), nullptr);
+    EXPECT_TRUE(first->fragment()->fFlags & AChronoEventFrag::kSelected);
+    // No date starts there: nothing is selected.
+    renderer->selectAt(at + 1, 0);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    EXPECT_FALSE(first->fragment()->fFlags & AChronoEventFrag::kSelected);
+
+    drain();
+    ASSERT_FALSE(pane->fView->getFlags() & AComponent::kChangePending);
+    list->layoutVisible(1);
+    EXPECT_TRUE(pane->fView->getFlags() & AComponent::kChangePending);
+}
+
+// A date's events laid out by the renderer, row over row, and hit: over an event without
+// a link the hit has the run but no fragment, codes (0, 3), the background's cursor (4 and
+// 5 in the point and drag modes), and the event's hit box is kept all the same; over a
+// linked event the hit has its fragment, codes (1, 1) and the link cursor. The pointer
+// over either run of an event lights its label.
+TEST_F(ChronoTest, ADatesEventsStandRowOverRowAndOnlyLinkedOnesGiveTheirFragment)
+{
+    openChronology();
+    AChronoHotspotList* list = events();
+    const EventSegment date("1914|1|0|0|0|3|Sans lien|\t1914|2|0|1|0|3|Avec lien|42");
+    ADataRun* runs = nullptr;
+    {
+        AMeasureDisplayLock lock(list->fComponent);
+        runs = list->buildRuns(AChronoRowLayout(ARect(0, 0, 600, 420), 50), date.segment, 5000);
+    }
+    std::vector<ADataRun*> chain;
+    for (ADataRun* r = runs; r; r = r->next())
+        chain.push_back(r);
+    ASSERT_EQ(chain.size(), 4u);
+    // Row 1 stagger 0 stands at 278, row 2 stagger 1 at 370 - 184 - 20 = 166: each icon's
+    // top there, each label 8 above it, at the date's position.
+    const struct
+    {
+        int32_t left, top;
+    } places[] = {{4997, 278}, {5010, 270}, {4997, 166}, {5010, 158}};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(chronoRunBox(*chain[i]).left, places[i].left) << i;
+        EXPECT_EQ(chronoRunBox(*chain[i]).top, places[i].top) << i;
+    }
+    auto* plain = dynamic_cast<AChronoEventFrag*>(chain[0]->fragment());
+    auto* linked = dynamic_cast<AChronoEventFrag*>(chain[2]->fragment());
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(linked, nullptr);
+
+    list->fSlices.clear();
+    list->fHoverRun = nullptr;
+    list->fSelectedRun = nullptr;
+    list->fSlices.append(new AChronoSlice(ARange{5000, 5100}, runs));
+    const auto middle = [](ADataRun* run) {
+        const ARect box = chronoRunBox(*run);
+        return APoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    const ALineHit none = list->hitTest(middle(chain[1]));
+    EXPECT_EQ(none.fFragment, nullptr);
+    EXPECT_EQ(none.fRun, chain[1]);
+    EXPECT_EQ(none.fCode, 0);
+    EXPECT_EQ(none.fPlace, 3);
+    EXPECT_EQ(plain->fHitBox, chronoRunBox(*chain[1]));
+    const uint16_t modes = list->fTrackFlags;
+    list->fTrackFlags =
+        static_cast<uint16_t>(modes & ~(AZoneRenderer::kPointMode | AZoneRenderer::kDragScroll));
+    EXPECT_EQ(list->cursorKind(none), 0);
+    list->fTrackFlags |= AZoneRenderer::kPointMode;
+    EXPECT_EQ(list->cursorKind(none), 4);
+    list->fTrackFlags |= AZoneRenderer::kDragScroll;
+    EXPECT_EQ(list->cursorKind(none), 5);
+    list->fTrackFlags = modes;
+
+    const ALineHit hit = list->hitTest(middle(chain[3]));
+    EXPECT_EQ(hit.fFragment, linked);
+    EXPECT_EQ(hit.fRun, chain[3]);
+    EXPECT_EQ(hit.fCode, 1);
+    EXPECT_EQ(hit.fPlace, 1);
+    EXPECT_EQ(list->cursorKind(hit), 1);
+    EXPECT_EQ(linked->fHitBox, chronoRunBox(*chain[3]));
+
+    list->mouseMoved(ALocatedPoint(middle(chain[0])));
+    EXPECT_EQ(list->fHoverRun, chain[0]);
+    EXPECT_TRUE(plain->fFlags & AChronoEventFrag::kHovered);
+    list->mouseMoved(ALocatedPoint(middle(chain[3])));
+    EXPECT_FALSE(plain->fFlags & AChronoEventFrag::kHovered);
+    EXPECT_TRUE(linked->fFlags & AChronoEventFrag::kHovered);
+    list->mouseLeft();
+    EXPECT_EQ(list->fHoverRun, nullptr);
+    EXPECT_FALSE(linked->fFlags & AChronoEventFrag::kHovered);
+
+    list->fSlices.clear();
+    list->layoutVisible(1);
+}
+
+// The dates laid out are those whose stretch meets the view widened by 200 pixels on the
+// left (not before the strip's start) and 28 on the right, both ends on graduations.
+TEST_F(ChronoTest, TheDatesLaidOutAreThoseAroundTheViewOnWholeGraduations)
+{
+    openChronology();
+    AChronoHotspotList* list = events();
+    const int32_t u = pane->fScale->fUnitWidth;
+    ASSERT_EQ(u, 200);
+    // The stretches of the model: from the strip's start to the first date, then date to date.
+    std::vector<int32_t> bounds{0};
+    for (const int32_t p : pane->fEventParser->fPositions)
+        if (p > bounds.back())
+            bounds.push_back(p);
+    // A view whose left edge stands 150 past a date that ends a stretch just after a
+    // graduation, or just before one: the 200 pixels decide whether that stretch is in.
+    int32_t past = -1;
+    for (const int32_t p : bounds)
+        if (p > 400 && p + 2000 < bounds.back() && (p % u > 0 && (p % u < 50 || p % u >= 150)) && past < 0)
+            past = p + 150;
+    ASSERT_GT(past, 0);
+    for (const int32_t at : {0, 150, 1000, 2345, past}) {
+        SCOPED_TRACE(at);
+        pane->fView->scrollTo(APoint(at, 0));
+        drain();
+        list->layoutVisible(1);
+        const ARect b = list->fComponent->getLocalBounds();
+        ASSERT_EQ(b.left, at);
+        int32_t lo = std::max(b.left - 200, 0);
+        lo -= lo % u;
+        int32_t hi = b.right + 28;
+        hi += (u - hi % u) % u;
+        if (b.left == 1000 && b.right == 1600) {
+            EXPECT_EQ(lo, 800);
+            EXPECT_EQ(hi, 1800);
+        }
+        std::vector<Span> wanted;
+        for (size_t i = 0; i + 1 < bounds.size(); ++i)
+            if (std::max(bounds[i], lo) < std::min(bounds[i + 1], hi))
+                wanted.push_back(Span{bounds[i], bounds[i + 1]});
+        ASSERT_FALSE(wanted.empty());
+        EXPECT_EQ(spans(list->fSlices), wanted) << lo << " " << hi;
+    }
+}
+
+// A new size lays every date out again: the chosen and the lit labels, whose runs went with
+// their slices, are forgotten without being touched; a move keeps the slices and only puts
+// the chosen label out.
+TEST_F(ChronoTest, ANewSizeForgetsTheChosenAndLitLabelsAMoveOnlyPutsTheChosenOneOut)
+{
+    openChronology();
+    enter("1789");
+    AChronoHotspotList* list = events();
+    const int32_t at = pane->fPosition;
+    const auto chooseAndLight = [&] {
+        list->showEvent(at, 0);
+        ASSERT_NE(list->fSelectedRun, nullptr);
+        const ARect box = chronoRunBox(*list->fSelectedRun);
+        list->mouseMoved(ALocatedPoint(APoint((box.left + box.right) / 2, (box.top + box.bottom) / 2)));
+        ASSERT_EQ(list->fHoverRun, list->fSelectedRun);
+    };
+    chooseAndLight();
+    const ARect bounds = list->fComponent->getLocalBounds();
+    // The last layout's window one pixel narrower: the next one drops every slice.
+    list->fSlices.fWindow = ARect(bounds.left, bounds.top, bounds.right - 1, bounds.bottom);
+    list->layoutVisible(0);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    EXPECT_EQ(list->fHoverRun, nullptr);
+    EXPECT_GT(list->fSlices.count(), 0);
+
+    chooseAndLight();
+    AFragment* chosen = list->fSelectedRun->fragment();
+    ADataRun* lit = list->fHoverRun;
+    list->fSlices.fWindow = ARect(bounds.left + 1, bounds.top, bounds.right + 1, bounds.bottom);
+    list->layoutVisible(0);
+    EXPECT_EQ(list->fSelectedRun, nullptr);
+    EXPECT_FALSE(chosen->fFlags & AChronoEventFrag::kSelected);
+    EXPECT_EQ(list->fHoverRun, lit) << "its slice stayed";
+    list->mouseLeft();
 }
 
 // An event clicked for real opens its article once: back on the timeline, the focus

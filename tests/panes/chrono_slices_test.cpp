@@ -7,11 +7,22 @@
 #include <vector>
 
 #include "base/errors/berror.h"
+#include "chrono_support.h"
+#include "document/lines/gbuild.h"
 #include "document/lines/gsegment.h"
 #include "document/lines_support.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
+#include "fw_support.h"
+#include "fw_window_support.h"
 #include "panes/chrono/chrono_frags.h"
 #include "panes/chrono/chrono_renderer.h"
 #include "panes/chrono/chrono_slices.h"
+#include "platform/gdi/gdi.h"
+#include "support/bmp_file.h"
+#include "support/tempdir.h"
+
+#include <fstream>
 
 // Spans compare by their ends (found by argument lookup, so outside the unnamed namespace).
 inline bool operator==(const ARange& a, const ARange& b)
@@ -163,32 +174,7 @@ TEST(ChronoSlices, ExtentsCoverTheRunsAndAnswerOverlapsHitsAndEvents)
 }
 
 // The fragments a segment text gives.
-struct Parsed
-{
-    explicit Parsed(const std::string& text)
-        : parser(new AChronoFragParser('/')),
-          segment(new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
-                               AString(text.data(), static_cast<uint32_t>(text.size()))))
-    {
-        ARefCounted::addRef(parser);
-        ASegment::retain(segment);
-        segment->fFragment = parser->makeFragments(segment);
-    }
-    ~Parsed()
-    {
-        ASegment::release(segment);
-        ARefCounted::release(parser);
-    }
-    std::vector<AChronoEventFrag*> events() const
-    {
-        std::vector<AChronoEventFrag*> out;
-        for (AFragment* f = segment->fFragment; f; f = f->fNext)
-            out.push_back(dynamic_cast<AChronoEventFrag*>(f));
-        return out;
-    }
-    AChronoFragParser* parser;
-    ASegment* segment;
-};
+using Parsed = chronotest::EventSegment;
 
 std::string text(AFragment* f, bool link)
 {
@@ -300,6 +286,53 @@ TEST(ChronoRows, RowsAndStaggersStandAboveTheMarginScaledToTheHeight)
         const AChronoRowLayout layout(ARect(0, 0, 600, c.height), 50);
         EXPECT_EQ(layout.top(c.row, c.stagger), c.top) << c.height << " " << c.row << " " << c.stagger;
     }
+}
+
+// A background picture's run, drawn on a headless window: its picture's cell with the
+// top-left corner at its point, wherever the drawing context puts its pen; measuring
+// changes nothing.
+class ChronoPictureRun : public fwtest::FrameworkTest
+{
+};
+
+TEST_F(ChronoPictureRun, DrawsItsCellAtItsPointWhateverTheContext)
+{
+    fwtest::TestWindow window(app, 200, 100);
+    app->processPending();
+    window.update();
+    vqtest::TempDir dir;
+    const std::string file = dir.file("red.bmp");
+    std::ofstream(file, std::ios::binary)
+        << vqtest::bmp24(16, 12, [](int32_t, int32_t) { return 0xFF0000u; });
+    auto* picture = new APictureObject(APictureSpec(APath(file.c_str()), ARange{0, 0}, 0, 1));
+    ARefCounted::addRef(picture);
+    auto* renderer = new AChronoHotspotList(window.view);
+    ARefCounted::addRef(renderer);
+    {
+        AWindowDisplayLock lock(window.view, nullptr);
+        gGraphicSystem->currentContext()->fillRect(ARect(0, 0, 200, 100), RGB(10, 10, 10));
+        auto* run = new AChronoPictureRun(picture, APoint(120, 35));
+        EXPECT_EQ(run->box(), ARect(120, 35, 136, 47));
+        ALineBuilder builder(renderer, nullptr);
+        builder.fX = 500;
+        run->measure(builder);
+        EXPECT_EQ(run->box(), ARect(120, 35, 136, 47));
+        ARunDrawContext context(renderer, ARect(0, 0, 200, 100));
+        context.fOrigin = APoint(40, 20);
+        run->draw(context);
+        delete run;
+    }
+    struct Pixel
+    {
+        int32_t x, y;
+        bool red;
+    };
+    for (const Pixel& p :
+         {Pixel{120, 35, true}, Pixel{135, 46, true}, Pixel{128, 40, true}, Pixel{119, 35, false},
+          Pixel{136, 35, false}, Pixel{120, 34, false}, Pixel{120, 47, false}, Pixel{160, 55, false}})
+        EXPECT_EQ(window.pixel(p.x, p.y) == 0xFF0000u, p.red) << p.x << "," << p.y;
+    ARefCounted::release(renderer);
+    ARefCounted::release(picture);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "document/model/goutline.h"
 #include "document/model/gstyles.h"
 #include "document/views/glist.h"
+#include "document/views/gviews.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
@@ -189,6 +191,47 @@ TEST_F(ChronoDock, ThemeFillsTheEventsWhoseRowsMoveTheTimeline)
     EXPECT_EQ(themes()->getStateText().text(), chosen) << "the new step keeps the choice";
 }
 
+// The theme already chosen, clicked again, changes nothing: the state keeps its history
+// flag and the events stay; another theme clears the flag and refills them. Back through
+// the history, the tree selects the row chosen there again.
+TEST_F(ChronoDock, AnotherThemeRefillsTheEventsAndBackSelectsItsRowAgain)
+{
+    ChronoThemePrec* tree = themes()->fList;
+    auto* lines = dynamic_cast<ALineList*>(tree->renderer());
+    ASSERT_NE(lines, nullptr);
+    // The reader's own clicks, which select the row as they choose it.
+    const auto click = [&](int32_t row) { SampleAppTest::clickRow(tree->fListView, lines, row); };
+    click(2);
+    const std::string first = themes()->getStateText().text();
+    ASSERT_FALSE(first.empty());
+    const std::vector<std::string> firstEvents = links(themes()->fEvents);
+    current()->setHisto(1);
+    click(2);
+    EXPECT_EQ(current()->fHisto, 1) << "the same theme is no new choice";
+    EXPECT_EQ(themes()->getStateText().text(), first);
+
+    click(3);
+    const std::string second = themes()->getStateText().text();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(current()->fHisto, 0);
+    const int32_t entry = std::atoi(second.c_str());
+    EXPECT_EQ(documents(links(themes()->fEvents)), eventDocuments(entry));
+    EXPECT_NE(links(themes()->fEvents), firstEvents);
+
+    // A new chronology search starts with no row; back, the chosen one comes again.
+    frame()->showSearchScreen(0, kSearchModeChrono, kScreenModeRech, 0, 1);
+    drain();
+    ASSERT_TRUE(themes()->isShown());
+    EXPECT_LT(tree->renderer()->firstSelectedItem(), 0);
+    frame()->goBack(1);
+    drain();
+    ASSERT_TRUE(themes()->isShown());
+    EXPECT_EQ(themes()->getStateText().text(), second);
+    EXPECT_EQ(tree->fSelection, 3);
+    EXPECT_EQ(tree->renderer()->firstSelectedItem(), 3);
+    EXPECT_EQ(left()->getUserInfo(1121, 0), 3);
+}
+
 TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
 {
     pressTab(1);
@@ -244,6 +287,48 @@ TEST_F(ChronoDock, KeywordTabFollowsTypingAndBackRestoresIt)
     EXPECT_EQ(list->fSelection, found);
     EXPECT_EQ(documents(links(keywords()->fEvents)), documents(paris));
     snapshot("chrono_dock_keyword_back");
+}
+
+// The keyword field's own action does nothing, only its text moves the list; pasted text
+// keeps to 128 characters, stops before a copyright sign and turns each run of tabs and
+// line breaks into one blank; the keyword already chosen, clicked again, is no new choice.
+TEST_F(ChronoDock, TheKeywordFieldsActionAndTheChosenKeywordAgainChangeNothing)
+{
+    pressTab(1);
+    ChronoMotsCle* list = keywords()->fList;
+    auto* lines = dynamic_cast<ALineList*>(list->renderer());
+    ASSERT_NE(lines, nullptr);
+    AppState* before = current();
+    const int32_t selected = lines->firstSelectedItem();
+    EXPECT_EQ(list->doMenuCommand(ListEditPane::kEditField, nullptr), gNoChangeCommand);
+    drain();
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(lines->firstSelectedItem(), selected);
+    EXPECT_EQ(keywords()->getStateText(), AString(""));
+
+    for (const auto& [pasted, kept] :
+         std::vector<std::pair<std::string, std::string>>{{"Paris\xA9 1900", "Paris"},
+                                                          {"Le\tCaire\r\nEgypte", "Le Caire Egypte"},
+                                                          {std::string(200, 'x'), std::string(128, 'x')}}) {
+        list->fEditBox->setText(AString(""));
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
+        std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
+        GlobalUnlock(block);
+        list->fEditBox->importData(CF_TEXT, block);
+        GlobalFree(block);
+        EXPECT_EQ(std::string(list->fEditBox->getText().text()), kept);
+    }
+
+    SampleAppTest::clickRow(list->fListView, lines, 1);
+    const std::string chosen = keywords()->getStateText().text();
+    ASSERT_FALSE(chosen.empty());
+    current()->setHisto(1);
+    SampleAppTest::clickRow(list->fListView, lines, 1);
+    EXPECT_EQ(current()->fHisto, 1) << "the same keyword is no new choice";
+    EXPECT_EQ(keywords()->getStateText().text(), chosen);
+    SampleAppTest::clickRow(list->fListView, lines, 0);
+    EXPECT_NE(keywords()->getStateText().text(), chosen);
+    EXPECT_EQ(current()->fHisto, 0);
 }
 
 // The two buttons switch the document area between the timeline and the article, each

@@ -382,6 +382,53 @@ TEST_F(AtlasDock, BackRestoresTheFieldAndThePlace)
     EXPECT_LT(all()->renderer()->firstSelectedItem(), 0);
 }
 
+// The tab of the shown map: a map whose record lists no place shows no row; a state from
+// the history gives the list its field's text and place under the tab's own keys, a new
+// state empties the field and selects nothing.
+TEST_F(AtlasDock, TheShownMapsTabListsNoRowForAMapWithoutPlacesAndReadsItsOwnKeys)
+{
+    installMap();
+    choose(all(), kVenise);
+    ASSERT_EQ(current()->getDocNo(), italy);
+    pressTab(1);
+    ASSERT_TRUE(mapTab()->isShown());
+    ASSERT_EQ(shown()->fFeeder->count(), 4);
+
+    // The map of France, entry 0 of the maps, lists no place.
+    int32_t france = -1;
+    for (int32_t doc = 0; doc < world && france < 0; ++doc) {
+        const ADocRecord record = app->getDataManager()->getDocRecord(doc);
+        if (record.fLetterBaseCD == LR_AtlasCurrentMap::kMapsDataSet && record.fNumber == 0)
+            france = doc;
+    }
+    ASSERT_GE(france, 0);
+    EXPECT_STREQ(shown()->loadMapRows(france).text(), "");
+    left()->setUserInfo(DockLeftAtlasPane::kShownMap, france);
+    shown()->refresh();
+    EXPECT_EQ(shown()->fFeeder->count(), 0);
+    left()->setUserInfo(DockLeftAtlasPane::kShownMap, italy);
+
+    // The keys of the shown map's list, not those of the list of every place.
+    left()->setUserText(1054, "autre");
+    left()->setUserInfo(1053, 1);
+    left()->setUserText(1064, "ro");
+    left()->setUserInfo(1062, 0);
+    left()->setUserInfo(1063, 2);
+    left()->fHisto = 1;
+    shown()->refresh();
+    EXPECT_EQ(shown()->fFeeder->count(), 4);
+    EXPECT_STREQ(shown()->fSearchField->getText().text(), "ro");
+    EXPECT_EQ(shown()->fSelection, 2);
+    EXPECT_EQ(shown()->renderer()->firstSelectedItem(), 2);
+    left()->fHisto = 0;
+    left()->fNew = 1;
+    shown()->refresh();
+    EXPECT_STREQ(shown()->fSearchField->getText().text(), "");
+    EXPECT_EQ(shown()->fSelection, -2);
+    EXPECT_LT(shown()->renderer()->firstSelectedItem(), 0);
+    left()->fNew = 0;
+}
+
 TEST_F(AtlasDock, DockKeepsItsTabAndMapEntriesValid)
 {
     // A left state that chose no valid tab opens on the first.
