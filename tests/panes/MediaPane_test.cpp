@@ -596,15 +596,9 @@ TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
 // play button of a playing video is checked and tells " pause", stopped it tells " lecture".
 TEST_F(MediaTest, ThePlayerAndPrintFollowTheMovieAndVideoTypes)
 {
-    auto find = [this](const char* title) {
-        for (int32_t doc = 0; doc < 400; ++doc)
-            if (std::string(app->getDataManager()->getDocTitle(doc).text()) == title)
-                return doc;
-        return int32_t(-1);
-    };
-    const int32_t movie = find("Le vol des grues");
-    const int32_t video = find("La fus\xE9"
-                               "e Ariane");
+    const int32_t movie = panestest::docTitled(app, "Le vol des grues");
+    const int32_t video = panestest::docTitled(app, "La fus\xE9"
+                                                    "e Ariane");
     ASSERT_GE(movie, 0);
     ASSERT_GE(video, 0);
     ASSERT_EQ(app->getDocType(movie), 11);
