@@ -218,6 +218,38 @@ TEST_F(MediaTest, NoDocumentGivesAnEmptyImageState)
     }
 }
 
+// Each document makes a new state: the document pane state carries user info 7 over, the
+// right pane state its fold and external document; both new, of pane 6005 on the right. Kept
+// states are clones of the previous ones.
+TEST_F(MediaTest, ANewStateCarriesUserInfo7AndTheRightFoldOver)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    AppState* before = pane->getAppState();
+    before->getDocState()->setUserInfo(7, 1234);
+    before->getDocState()->setUserInfo(8, 99);
+    before->getRightState()->setExpand(3);
+    before->getRightState()->fExtDocNo = 42;
+    pane->showMedia(picture, 0, 0, 0);
+    AppState* after = pane->getAppState();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after->getDocState()->getUserInfo(7, -1), 1234);
+    EXPECT_EQ(after->getDocState()->getUserInfo(8, -1), -1) << "only key 7 is carried";
+    EXPECT_EQ(after->getDocState()->fNew, 1);
+    EXPECT_EQ(after->getRightState()->fPane, 6005);
+    EXPECT_EQ(after->getRightState()->fExpand, 3);
+    EXPECT_EQ(after->getRightState()->fExtDocNo, 42);
+    EXPECT_EQ(after->getRightState()->fNew, 1);
+    EXPECT_EQ(after->getScreenMode(), kScreenModeMedia);
+
+    after->getDocState()->setUserInfo(8, 99);
+    pane->showMedia(picture, 0, 1, 1);
+    AppState* kept = pane->getAppState();
+    EXPECT_EQ(kept->getDocState()->getUserInfo(8, -1), 99);
+    EXPECT_EQ(kept->getRightState()->fExtDocNo, 42);
+}
+
 // The zoom steps of "IMAGE_SCALES" around the fitting zoom: the value shows as a per cent
 // or as "ZOOM" for 100; stepping stops at position 1 and at the last step, and a step
 // zooms the picture.
