@@ -15,6 +15,7 @@
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/movies/umovies.h"
+#include "framework/windows/fwindow.h"
 #include "fw_app_support.h"
 #include "fw_window_support.h"
 #include "support/isolated_home.h"
@@ -293,6 +294,28 @@ TEST_F(PlayTest, TheViewerStopsOnAPressAndPlaysOnADoubleClick)
         viewer->show();
         EXPECT_FALSE(shown->isPlaying()) << "shown again, it stays stopped";
         deleteObject(viewer);
+    }
+}
+
+// With flag 2 the window takes the movie's size: it grows by the movie's width less the
+// viewer's and by the movie's height and its bar (the controller's own height) less the viewer's height.
+TEST_F(PlayTest, TheViewerFitsItsWindowToTheMovieAndItsBar)
+{
+    for (const int16_t mode : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        auto* frame = initObject(
+            new AWindow(app, 0, AResizeRect(ARect(40, 40, 440, 300)), "Film", "", 0x11, 0, 0, 0, 0, 0));
+        frame->show();
+        auto* viewer = initObject(new AMovieViewer(frame, 1, AResizeRect(ARect(0, 0, 100, 80)), mode, 2));
+        viewer->show();
+        const APoint before = frame->getSize();
+        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+        const int32_t bar = mode == 1 ? viewer->getMovie()->getBarHeight() : 0;
+        if (mode == 1)
+            EXPECT_GT(bar, 0);
+        EXPECT_EQ(frame->getSize().h, before.h + 160 - 100);
+        EXPECT_EQ(frame->getSize().v, before.v + 120 + bar - 80);
+        deleteObject(frame);
     }
 }
 
