@@ -49,15 +49,16 @@ bool isPlainLine(const AString& text)
 int16_t MediaPane::launchProjector(const APath& dcrFile, const APath& videoFile, const APath* folder)
 {
     const APath projector = configuredProjector();
-    if (projector.isEmpty() || !projector.exists())
-        return 0;
     const AString dcrText = dcrFile.path();
     const AString videoText = videoFile.path();
     if (!isPlainLine(dcrText) || !isPlainLine(videoText))
         return 0;
     // The projector reads the file from its current folder: the given (private temporary)
     // folder, else its own.
-    const APath handOffFolder = folder && !folder->isEmpty() ? *folder : projector.parent(0, nullptr);
+    const bool given = folder && !folder->isEmpty();
+    if (!given && projector.isEmpty())
+        return 0;
+    const APath handOffFolder = given ? *folder : projector.parent(0, nullptr);
     const APath handOff(handOffFolder, kHandOffName);
     std::string linuxPath;
     if (!VqLinuxPathOf(handOff.path().text(), &linuxPath))
@@ -69,6 +70,9 @@ int16_t MediaPane::launchProjector(const APath& dcrFile, const APath& videoFile,
     lines += "status=run\r\n";
     // Replaced whole: the projector never reads a file half written.
     if (!VqReplaceFileAtomically(linuxPath, lines, 0600))
+        return 0;
+    // The file is written before the start is tried: a missing projector only starts nothing.
+    if (projector.isEmpty() || !projector.exists())
         return 0;
     return launchExternalProgram(projector, nullptr, 1, &handOffFolder);
 }

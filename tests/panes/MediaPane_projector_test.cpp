@@ -119,6 +119,22 @@ TEST_F(ProjectorHandOff, AGivenFolderTakesTheFileAndIsTheProjectorsCurrentFolder
     EXPECT_FALSE(fs::exists(temp.file("projit.exe"))) << "the installation's projector runs, no copy";
 }
 
+// The hand-off file is written before the projector is started: a projector that is not
+// there starts nothing and answers 0, the file in the given folder all the same.
+TEST_F(ProjectorHandOff, AMissingProjectorStartsNothingAfterTheFileIsWritten)
+{
+    configure(fProjectorFolder.file("missing.exe"));
+    vqtest::TempDir temp;
+    const APath folder(vqtest::windowsPath(temp.path()).c_str());
+    const APath dcr = media("le phare.dcr");
+    const APath video = media("le phare.mpg");
+    EXPECT_EQ(MediaPane::launchProjector(dcr, video, &folder), 0);
+    EXPECT_EQ(vqtest::TempDir::read(temp.file("VB2DCR.txt")), std::string("dcrpath=") + dcr.path().text() +
+                                                                  "\r\nmpgpath=" + video.path().text() +
+                                                                  "\r\nerror=OK\r\nstatus=run\r\n");
+    EXPECT_FALSE(fs::exists(fReport)) << "nothing started";
+}
+
 TEST_F(ProjectorHandOff, ControlBytesOrNoProjectorGiveNoHandOff)
 {
     configure(fProjectorFolder.file("projit.exe"));

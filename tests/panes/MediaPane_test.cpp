@@ -29,6 +29,7 @@
 #include "framework/drawing/fview.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
+#include "panes/media/MediaVideoPane.h"
 #include "panes/media/MediaWin.h"
 #include "panes/rows/DockRightArtPane.h"
 #include "panes/rows/LR_Legende.h"
@@ -192,6 +193,9 @@ TEST_F(MediaTest, NoDocumentGivesAnEmptyImageState)
     MediaWin* window = open(picture);
     ASSERT_NE(window, nullptr);
     MediaPane* pane = window->fMediaPane;
+    ABitmapLayer* layer = pane->fImagePane->fView->getBitmapLayer();
+    ASSERT_TRUE(layer->hasPicture());
+    const int32_t width = layer->getPictureWidth();
     pane->fMediaKind = MediaPane::kKindVideo;
     pane->showMedia(-1, 3, 0, 0);
     AppState* state = pane->getAppState();
@@ -199,8 +203,51 @@ TEST_F(MediaTest, NoDocumentGivesAnEmptyImageState)
     EXPECT_EQ(state->fNbFrame, 1);
     EXPECT_EQ(state->fNumFrame, 3);
     EXPECT_EQ(state->getDocState()->fDocType, MediaPane::kKindImage);
+    EXPECT_EQ(state->getDocState()->fNew, 1);
     EXPECT_EQ(pane->fMediaKind, MediaPane::kKindVideo) << "no document leaves the kind";
     EXPECT_EQ(pane->getDocTitle(), AString());
+    // The image pane shows nothing new: the previous picture stays.
+    EXPECT_TRUE(layer->hasPicture());
+    EXPECT_EQ(layer->getPictureWidth(), width);
+    // Only the image kind makes the image pane active.
+    for (const auto& [kind, active] :
+         {std::pair{MediaPane::kKindFlash, false}, std::pair{MediaPane::kKindVideo, false},
+          std::pair{MediaPane::kKindImage, true}}) {
+        state->getDocState()->fDocType = kind;
+        EXPECT_EQ(pane->fImagePane->isActive(), active) << kind;
+    }
+}
+
+// Each document makes a new state: the document pane state carries user info 7 over, the
+// right pane state its fold and external document; both new, of pane 6005 on the right. Kept
+// states are clones of the previous ones.
+TEST_F(MediaTest, ANewStateCarriesUserInfo7AndTheRightFoldOver)
+{
+    MediaWin* window = open(picture);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    AppState* before = pane->getAppState();
+    before->getDocState()->setUserInfo(7, 1234);
+    before->getDocState()->setUserInfo(8, 99);
+    before->getRightState()->setExpand(3);
+    before->getRightState()->fExtDocNo = 42;
+    pane->showMedia(picture, 0, 0, 0);
+    AppState* after = pane->getAppState();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after->getDocState()->getUserInfo(7, -1), 1234);
+    EXPECT_EQ(after->getDocState()->getUserInfo(8, -1), -1) << "only key 7 is carried";
+    EXPECT_EQ(after->getDocState()->fNew, 1);
+    EXPECT_EQ(after->getRightState()->fPane, 6005);
+    EXPECT_EQ(after->getRightState()->fExpand, 3);
+    EXPECT_EQ(after->getRightState()->fExtDocNo, 42);
+    EXPECT_EQ(after->getRightState()->fNew, 1);
+    EXPECT_EQ(after->getScreenMode(), kScreenModeMedia);
+
+    after->getDocState()->setUserInfo(8, 99);
+    pane->showMedia(picture, 0, 1, 1);
+    AppState* kept = pane->getAppState();
+    EXPECT_EQ(kept->getDocState()->getUserInfo(8, -1), 99);
+    EXPECT_EQ(kept->getRightState()->fExtDocNo, 42);
 }
 
 // The zoom steps of "IMAGE_SCALES" around the fitting zoom: the value shows as a per cent
@@ -573,6 +620,63 @@ TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
     EXPECT_EQ(pane->getAppState()->fNumFrame, 4) << "the last frame";
     pane->doMenuCommand(MediaPane::kPrevFrame, nullptr);
     EXPECT_EQ(pane->getAppState()->fNumFrame, 3);
+}
+
+// The tool bar of the sample's movie played through the Flash pane and of its video: the
+// player shown, fast forward and rewind only for the video, the projector only for type
+// 9, printing disabled for both; the movie zooms from "ZOOM", the video has no zoom; the
+// play button of a playing video is checked and tells " pause", stopped it tells " lecture".
+TEST_F(MediaTest, ThePlayerAndPrintFollowTheMovieAndVideoTypes)
+{
+    const int32_t movie = panestest::docTitled(app, "Le vol des grues");
+    const int32_t video = panestest::docTitled(app, "La fus\xE9"
+                                                    "e Ariane");
+    ASSERT_GE(movie, 0);
+    ASSERT_GE(video, 0);
+    ASSERT_EQ(app->getDocType(movie), 11);
+    const int16_t videoType = app->getDocType(video);
+    ASSERT_TRUE(videoType >= 8 && videoType <= 10) << videoType;
+
+    MediaWin* window = open(movie);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    EXPECT_EQ(pane->commandStatus(MediaPane::kPlayerGroup, nullptr), 1);
+    EXPECT_TRUE(pane->fPlayerGroup->isVisible());
+    EXPECT_FALSE(pane->fForwardButton->isVisible());
+    EXPECT_FALSE(pane->fRewindButton->isVisible());
+    for (int16_t command : {MediaPane::kRewind, MediaPane::kStop, MediaPane::kPlay})
+        EXPECT_EQ(pane->commandStatus(command, nullptr), 1) << command;
+    EXPECT_EQ(pane->commandStatus(MediaPane::kForward, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(MediaPane::kProjector, nullptr), 2);
+    EXPECT_FALSE(pane->fProjectorButton->isVisible());
+    EXPECT_EQ(pane->commandStatus(MediaPane::kFrameGroup, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(MediaPane::kPrint, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(MediaPane::kZoomGroup, nullptr), 1);
+    EXPECT_STREQ(pane->fZoomText->getText().text(), "ZOOM");
+
+    window = open(video);
+    ASSERT_NE(window, nullptr);
+    pane = window->fMediaPane;
+    EXPECT_EQ(pane->commandStatus(MediaPane::kPlayerGroup, nullptr), 1);
+    EXPECT_TRUE(pane->fForwardButton->isVisible());
+    EXPECT_TRUE(pane->fRewindButton->isVisible());
+    EXPECT_EQ(pane->commandStatus(MediaPane::kProjector, nullptr), videoType == 9 ? 1 : 2);
+    EXPECT_EQ(pane->fProjectorButton->isVisible(), videoType == 9);
+    EXPECT_EQ(pane->commandStatus(MediaPane::kPrint, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(MediaPane::kZoomGroup, nullptr), 2);
+    EXPECT_FALSE(pane->fZoomGroup->isVisible());
+    EXPECT_EQ(pane->commandStatus(MediaPane::kZoomOut, nullptr), 2);
+    EXPECT_EQ(pane->commandStatus(MediaPane::kZoomIn, nullptr), 2);
+    MediaVideoPane* player = pane->fVideoPane;
+    ASSERT_NE(player, nullptr);
+    if (!player->isPlaying())
+        GTEST_SKIP() << "the sample has no video: GStreamer was missing at build time";
+    EXPECT_EQ(pane->commandStatus(MediaPane::kPlay, nullptr), 5);
+    EXPECT_STREQ(pane->getItem(MediaPane::kPlay)->getHelp().text(), " pause");
+    pane->doMenuCommand(MediaPane::kPlay, nullptr);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(pane->commandStatus(MediaPane::kPlay, nullptr), 1);
+    EXPECT_STREQ(pane->getItem(MediaPane::kPlay)->getHelp().text(), " lecture");
 }
 
 // The add-to-folder button files the document shown in the reader's current folder and

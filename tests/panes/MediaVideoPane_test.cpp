@@ -15,6 +15,7 @@
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "framework/commands/fcommand.h"
+#include "framework/drawing/fdisplay.h"
 #include "framework/movies/umovies.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
@@ -286,6 +287,52 @@ TEST_F(VideoTest, TheViewerKeepsThePicturesProportionsAndAClickStopsTheVideo)
     ALocatedPoint click(10, 10);
     EXPECT_EQ(videoPane->handleMouseDown(click), gPassThroughCommand);
     EXPECT_FALSE(videoPane->isPlaying());
+}
+
+// The viewer is fitted in 128ths of the picture's size and centred by offsets from the
+// middle of its parent: a 160 x 120 movie in a 640 x 400 box scales by 426/128 to 532 x 399,
+// the frame (-266, -199, 266, 199), 532 x 398 on screen; 420 x 315 placed in 424 x 381 gives
+// (-210, -157, 210, 157); a size wider than the parent is cut to it.
+TEST_F(VideoTest, TheViewerIsFittedInHundredTwentyEighthsAndCentred)
+{
+    MediaPane* pane = openWithMovie();
+    ASSERT_NE(pane, nullptr);
+    MediaVideoPane* videoPane = pane->fVideoPane;
+    AMovieViewer* viewer = videoPane->fViewer;
+    ASSERT_NE(viewer->getMovie()->getMovie(), nullptr);
+    ASSERT_EQ(viewer->getMovie()->getMovieSize().h, 160);
+    ASSERT_EQ(viewer->getMovie()->getMovieSize().v, 120);
+    drain();
+    auto* sizer = objectCast<ASizerBox>(viewer->findAncestor(ASizerBox::staticClassInfo()));
+    ASSERT_NE(sizer, nullptr);
+    ASSERT_EQ(viewer->getDisplayParent(), sizer);
+    const auto frameOf = [](ADisplayComponent* component) {
+        const AResizeRect frame = component->getResizeFrame();
+        std::vector<int32_t> out;
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_EQ(frame[side].fKind, 0x1040) << side;
+            EXPECT_EQ(frame[side].fRefId, 0x1000) << side;
+            out.push_back(frame[side].fValue);
+        }
+        return out;
+    };
+    // The window sized so that the viewer's box is 640 x 400.
+    AWindow* window = pane->fMediaWin;
+    const APoint outer = window->getSize(), box = sizer->getSize();
+    window->setSize(APoint(640 + outer.h - box.h, 400 + outer.v - box.v), false);
+    drain();
+    ASSERT_EQ(sizer->getSize().h, 640);
+    ASSERT_EQ(sizer->getSize().v, 400);
+    videoPane->layoutViewer();
+    drain();
+    EXPECT_EQ(frameOf(viewer), (std::vector<int32_t>{-266, -199, 266, 199}));
+    EXPECT_EQ(viewer->getSize().h, 532);
+    EXPECT_EQ(viewer->getSize().v, 398);
+
+    MediaVideoPane::placeViewer(viewer, APoint(420, 315));
+    EXPECT_EQ(frameOf(viewer), (std::vector<int32_t>{-210, -157, 210, 157}));
+    MediaVideoPane::placeViewer(viewer, APoint(1000, 301));
+    EXPECT_EQ(frameOf(viewer), (std::vector<int32_t>{-320, -150, 320, 150}));
 }
 
 TEST(VideoNames, OnlyPlainFileNamesAreJoinedToTheDataFolders)

@@ -253,6 +253,14 @@ std::string faceMisfit(AIconButton* button)
     return why;
 }
 
+int32_t docTitled(TheApp* app, const char* title)
+{
+    for (int32_t doc = 0; doc < 400; ++doc)
+        if (std::string(app->getDataManager()->getDocTitle(doc).text()) == title)
+            return doc;
+    return -1;
+}
+
 std::string filedUnder(const std::string& title)
 {
     // French order: capitals, the accented letters of French filed with their base letter.

@@ -88,6 +88,8 @@ private:
 // driving script needs is missing, or the Flash player is not installed.
 std::string flashDisplayMissing();
 
+// The first of the sample's documents with that title, -1 when none has it.
+int32_t docTitled(TheApp* app, const char* title);
 // Where a title stands in alphabetical order: its capitals (Windows-1252 letters paired 32
 // apart) without a leading "L'", "Le ", "La " or "Les ".
 std::string filedUnder(const std::string& title);

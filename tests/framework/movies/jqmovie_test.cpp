@@ -268,6 +268,32 @@ TEST_F(Hotspots, MissingFilesOrPeriodFindNothingAndReleaseClears)
     EXPECT_EQ(JQ_ReleaseHotspotFiles(nullptr), -3);
 }
 
+// A position is rounded down to its slot: with a period of 40, position 95 finds the zones
+// of time 80, 79 those of time 40; a point on a zone's edge tries the next record.
+TEST_F(Hotspots, APositionFindsTheZonesOfItsSlotsStart)
+{
+    JQ_ReleaseHotspotFiles(&files);
+    std::string data = little(40, 2);
+    const uint32_t slot1 = uint32_t(data.size());
+    data += record(40, {0, 0, 1000, 0, 1000, 1000, 0, 1000});
+    const uint32_t slot2 = uint32_t(data.size());
+    data += record(80, {0, 0, 500, 0, 500, 1000, 0, 1000});
+    data += record(80, {400, 0, 1000, 0, 1000, 1000, 400, 1000});
+    write("step.hsd", data);
+    write("step.hsi", little(0, 4) + little(slot1, 4) + little(slot2, 4));
+    files.fData = new AFile(fileSpec("step.hsd"), "rb");
+    files.fIndex = new AFile(fileSpec("step.hsi"), "rb");
+    files.fBase = 2;
+    struct Case
+    {
+        int32_t time, x, y, hit;
+    };
+    for (const Case& c : {Case{95, 200, 300, 1}, Case{80, 700, 300, 2}, Case{95, 500, 300, 2},
+                          Case{79, 700, 300, 1}, Case{39, 200, 300, -1}, Case{120, 200, 300, -1}})
+        EXPECT_EQ(JQ_FindHotspot(&files, 1000, 1000, c.time, c.x, c.y), c.hit)
+            << c.x << "," << c.y << " at " << c.time;
+}
+
 TEST(HotspotGeometry, TrianglesAndQuadrilateralsTakeOnlyStrictInsides)
 {
     struct Case

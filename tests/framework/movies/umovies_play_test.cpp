@@ -15,6 +15,7 @@
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/movies/umovies.h"
+#include "framework/windows/fwindow.h"
 #include "fw_app_support.h"
 #include "fw_window_support.h"
 #include "support/isolated_home.h"
@@ -241,6 +242,99 @@ TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)
     EXPECT_NE(code & 0xFFFF, 0);
     EXPECT_EQ(movie->getMovie(), nullptr);
     EXPECT_EQ(movie->getDuration(), 0);
+}
+
+// The viewer item over the same movie: without a bar (mode 0, as the video pane's) a press
+// on a playing picture stops it and a double click plays it on from where it stands; with
+// the bar under the picture (mode 1) a press in the bar is the controller's; hidden, a
+// playing movie stops and showing it again does not restart it.
+TEST_F(PlayTest, TheViewerStopsOnAPressAndPlaysOnADoubleClick)
+{
+    struct Case
+    {
+        int16_t mode;
+        bool bar;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, true}, Case{5, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+        auto* viewer =
+            initObject(new AMovieViewer(window->view, 1, AResizeRect(ARect(0, 0, 160, 140)), c.mode, 0));
+        viewer->show();
+        ASSERT_TRUE(viewer->isVisible());
+        AMovie* shown = viewer->getMovie();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+        ASSERT_NE(shown->getController(), nullptr);
+        EXPECT_EQ(shown->getController()->isAttached(), c.bar);
+        EXPECT_EQ(viewer->hasBar(), c.bar);
+        const int32_t bar = c.bar ? shown->getBarHeight() : 0;
+        EXPECT_EQ(viewer->getPictureSize().v, 140 - bar);
+        ALocatedPoint inBar(80, 139), onPicture(80, 10);
+        EXPECT_EQ(viewer->isInBar(inBar.point()), c.bar);
+        EXPECT_FALSE(viewer->isInBar(onPicture.point()));
+
+        shown->goToTime(400);
+        EXPECT_EQ(viewer->handleMouseClicks(onPicture, 2), gNoChangeCommand);
+        EXPECT_TRUE(shown->isPlaying());
+        EXPECT_GE(shown->getCurrentTime(), 400) << "plays on from where it stood";
+        EXPECT_EQ(viewer->handleMouseClicks(onPicture, 2), gNoChangeCommand);
+        EXPECT_TRUE(shown->isPlaying()) << "a double click on a playing movie leaves it";
+        if (c.bar) {
+            viewer->handleMouseDown(inBar);
+            EXPECT_TRUE(shown->isPlaying()) << "a press in the bar is the controller's";
+        }
+        EXPECT_EQ(viewer->handleMouseDown(onPicture), gPassThroughCommand);
+        EXPECT_FALSE(shown->isPlaying());
+
+        shown->play(AMovie::kCurrent, AMovie::kEnd, 1000);
+        ASSERT_TRUE(shown->isPlaying());
+        viewer->hide();
+        EXPECT_FALSE(viewer->isVisible());
+        EXPECT_FALSE(shown->isPlaying()) << "hidden, the movie stops";
+        viewer->show();
+        EXPECT_FALSE(shown->isPlaying()) << "shown again, it stays stopped";
+        deleteObject(viewer);
+    }
+}
+
+// With flag 2 the window takes the movie's size: it grows by the movie's width less the
+// viewer's and by the movie's height and its bar (the controller's own height) less the viewer's height.
+TEST_F(PlayTest, TheViewerFitsItsWindowToTheMovieAndItsBar)
+{
+    for (const int16_t mode : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        auto* frame = initObject(
+            new AWindow(app, 0, AResizeRect(ARect(40, 40, 440, 300)), "Film", "", 0x11, 0, 0, 0, 0, 0));
+        frame->show();
+        auto* viewer = initObject(new AMovieViewer(frame, 1, AResizeRect(ARect(0, 0, 100, 80)), mode, 2));
+        viewer->show();
+        const APoint before = frame->getSize();
+        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+        const int32_t bar = mode == 1 ? viewer->getMovie()->getBarHeight() : 0;
+        if (mode == 1)
+            EXPECT_GT(bar, 0);
+        EXPECT_EQ(frame->getSize().h, before.h + 160 - 100);
+        EXPECT_EQ(frame->getSize().v, before.v + 120 + bar - 80);
+        deleteObject(frame);
+    }
+}
+
+// A controller item named by the viewer's mode must be near it and be a controller item.
+TEST_F(PlayTest, AViewerNamesOnlyAControllerItemNearIt)
+{
+    EXPECT_THROW(initObject(new AMovieViewer(window->view, 1, AResizeRect(ARect(0, 0, 160, 120)), 12, 0)),
+                 AAssertError);
+    auto* other = initObject(new AAtomicItem(window->view, 12, AResizeRect(ARect(0, 120, 160, 140))));
+    EXPECT_THROW(initObject(new AMovieViewer(window->view, 2, AResizeRect(ARect(0, 0, 160, 120)), 12, 0)),
+                 AMemError);
+    deleteObject(other);
+    auto* bar = initObject(new AMovieController(window->view, 12, AResizeRect(ARect(0, 120, 160, 140))));
+    auto* viewer = initObject(new AMovieViewer(window->view, 3, AResizeRect(ARect(0, 0, 160, 120)), 12, 0));
+    EXPECT_EQ(bar->getViewer(), viewer);
+    EXPECT_EQ(viewer->getControllerItem(), bar);
+    deleteObject(viewer);
+    EXPECT_EQ(bar->getViewer(), nullptr) << "the viewer gone, the bar is unlinked";
+    deleteObject(bar);
 }
 
 std::string littleEndian(uint32_t v, int bytes)

@@ -3,10 +3,12 @@
 // and what the movie may send back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/data/records/appdataVQ.h"
+#include "base/errors/pathlog.h"
 #include "browser/jqMozillaView.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/html/html_support.h"
@@ -168,6 +170,52 @@ TEST_F(MediaFlashPaneTest, TheSamplesMoviesOpenWithTheirButtons)
     EXPECT_NE(media->performItem(MediaPane::kFrameToggle, 0, nullptr), 0);
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(0)"});
     EXPECT_EQ(media->commandStatus(MediaPane::kFrameToggle, nullptr), 1);
+}
+
+// The page starts the movie at the state's frame, or at -1 for a state of no frames; each
+// movie shown makes its own copy and page, and the previous ones go to the path log.
+TEST_F(MediaFlashPaneTest, ThePageStartsAtTheStatesFrameAndEachMovieHasItsOwnFiles)
+{
+    if (!vqtest::missingTool({"xmllint"}).empty())
+        GTEST_SKIP() << "xmllint is missing";
+    AppState* state = media->getAppState();
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(gPathLog, nullptr);
+    struct Case
+    {
+        int16_t frames, frame;
+        const char* start;
+    };
+    std::vector<std::string> movies, pages;
+    for (const Case& c : {Case{0, 2, "-1"}, Case{5, 3, "3"}, Case{1, 0, "0"}}) {
+        SCOPED_TRACE(testing::Message() << c.frame << "/" << c.frames);
+        state->fNbFrame = c.frames;
+        state->fNumFrame = c.frame;
+        pane->showMovie(map);
+        ASSERT_TRUE(pane->hasPage());
+        EXPECT_EQ(xpath(linuxPath(pane->fPagePath.text()), "string(//div[@id='movie']/@data-frame)"),
+                  c.start);
+        EXPECT_EQ(media->fMovieFrame, -1);
+        EXPECT_EQ(media->fScales.current(), 100);
+        movies.push_back(pane->fMoviePath.text());
+        pages.push_back(pane->fPagePath.text());
+    }
+    EXPECT_NE(movies[0], movies[1]);
+    EXPECT_NE(pages[0], pages[1]);
+    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path().text()));
+    for (const std::string& path : {movies[0], pages[0], movies[1], pages[1]})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), path), lines.end()) << path;
+
+    // A state of no document keeps the page; only the Flash kind makes the pane active.
+    state->fDocNo = -1;
+    pane->refresh();
+    EXPECT_EQ(std::string(pane->fPagePath.text()), pages.back());
+    for (const auto& [kind, active] :
+         {std::pair{MediaPane::kKindImage, false}, std::pair{MediaPane::kKindVideo, false},
+          std::pair{MediaPane::kKindFlash, true}}) {
+        state->getDocState()->fDocType = kind;
+        EXPECT_EQ(pane->isActive(), active) << kind;
+    }
 }
 
 // The player starts once per view: the page the pane gave its view takes the next

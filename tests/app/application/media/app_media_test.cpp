@@ -171,6 +171,30 @@ TEST_F(MediaWindows, ADocumentTakesTheFirstWindowNotKeptOrANewOne)
     EXPECT_EQ(windows(), (Windows{{2, 3}, {3, 4}}));
 }
 
+// Two locked windows: the older closed by hand, the next document opens in a third window
+// numbered after the younger, which stays; three unlocked openings leave one window.
+TEST_F(MediaWindows, LockedWindowsStayAndEveryWindowCanStillClose)
+{
+    app->openMediaDoc(12, 0, 0);
+    made(0)->fKept = true;
+    app->openMediaDoc(13, 0, 0);
+    made(1)->fKept = true;
+    EXPECT_EQ(windows(), (Windows{{0, 0}, {1, 1}}));
+    made(0)->makeCloseCommand();
+    EXPECT_EQ(windows(), (Windows{{1, 1}}));
+    panes.log.clear();
+    app->openMediaDoc(14, 0, 0);
+    EXPECT_EQ(windows(), (Windows{{1, 1}, {2, 2}}));
+    EXPECT_EQ(panes.log, (Log{"1 stop", "2 show 14/0", "2 resume"}));
+    made(1)->makeCloseCommand();
+    EXPECT_EQ(windows(), (Windows{{2, 2}}));
+
+    for (int32_t doc : {15, 16, 17})
+        app->openMediaDoc(doc, 0, 0);
+    EXPECT_EQ(windows(), (Windows{{0, 5}}))
+        << "each opening closes the window before; an empty map numbers from 0";
+}
+
 TEST_F(MediaWindows, StoppingLeavesTheWindowsOpenAndStrangersAreRefused)
 {
     app->openMediaDoc(12, 0, 1);

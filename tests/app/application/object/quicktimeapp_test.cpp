@@ -14,7 +14,10 @@ namespace {
 class TQuickTimeApp : public AQuickTimeApp
 {
 public:
-    explicit TQuickTimeApp(uint16_t flags) : AQuickTimeApp("Lecteur", 0, 0, flags, 0) {}
+    explicit TQuickTimeApp(uint16_t flags, int32_t width = 0)
+        : AQuickTimeApp("Lecteur", width, width != 0 ? 580 : 0, flags, 0)
+    {
+    }
     int16_t handleError(const AError&) override { return 0; }
 };
 
@@ -44,9 +47,9 @@ protected:
         AppTest::TearDown();
     }
     // True when the start-up check let it go on (it is then attached).
-    bool startApp(uint16_t flags)
+    bool startApp(uint16_t flags, int32_t width = 0)
     {
-        qtApp = new TQuickTimeApp(flags);
+        qtApp = new TQuickTimeApp(flags, width);
         qtApp->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         if (!qtApp->canStart())
             return false;
@@ -82,6 +85,20 @@ TEST_F(QuickTimeAppTest, AnApplicationThatRequiresThePlayerDoesNotStartWithoutIt
     EXPECT_FALSE(startApp(AQuickTimeApp::kNeedsPlayer));
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
     EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("au moins QuickTime 3.0"), std::string::npos);
+    delete qtApp;
+    qtApp = nullptr;
+}
+
+// The framework's own check comes first: a frame wider than the screen stops the start-up
+// before the player is started, and only the framework's message is shown.
+TEST_F(QuickTimeAppTest, AFrameworkRefusalStopsTheStartBeforeThePlayer)
+{
+    EXPECT_FALSE(startApp(0x184 | AQuickTimeApp::kNeedsPlayer, 100000));
+    EXPECT_EQ(qtApp->fQuickTimePresent, 0);
+    EXPECT_EQ(movieInitializeCount(), initCount) << "the player was started";
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text.find("QuickTime"), std::string::npos);
+    EXPECT_EQ(gMoviesEntered, 0);
     delete qtApp;
     qtApp = nullptr;
 }
