@@ -489,6 +489,56 @@ TEST_F(NetDialog, TheMessageViewsShowTheirTextWithoutACaretAndTakeNoKeys)
     EXPECT_EQ(dialog(), nullptr);
 }
 
+// What a paste leaves in each box of the pages: the identifier, password, new-password and
+// confirmation boxes take one line cut at the copyright sign; the current password takes
+// the text as a single-line field does. Only the identifier shows what is typed.
+TEST_F(NetDialog, PastedTextIsOneLineCutAtTheCopyrightSignInEveryBoxButTheCurrentPassword)
+{
+    AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+    ASSERT_NE(built, nullptr);
+    built->setNetInfo(account);
+    built->showPage(4);
+    auto paste = [](AEditBox* box, const char* text) {
+        box->setText(AString());
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+        std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
+        GlobalUnlock(block);
+        box->importData(CF_TEXT, block);
+        GlobalFree(block);
+        return std::string(box->getText().text());
+    };
+    const struct
+    {
+        const char* pasted;
+        const char* filtered;
+        const char* unfiltered;
+    } cases[] = {
+        {"lion \xA9 1999", "lion ", "lion \xA9 1999"},
+        {"\xA9lion", "", "\xA9lion"},
+        {"un\r\ndeux", "un deux", "un"},
+        {"un \tdeux", "un  deux", "un \tdeux"},
+        {"lion", "lion", "lion"},
+    };
+    const struct
+    {
+        int16_t id;
+        bool filtered;
+        bool masked;
+    } fields[] = {
+        {6051, true, false}, {6061, true, true}, {6220, true, true}, {6221, true, true}, {6062, false, true}};
+    for (const auto& b : fields) {
+        SCOPED_TRACE(b.id);
+        auto* box = objectCast<AEditBox>(built->getItem(b.id, 1));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ((GetWindowLongA(box->getHwnd(), GWL_STYLE) & ES_PASSWORD) != 0, b.masked);
+        for (const auto& c : cases)
+            EXPECT_EQ(paste(box, c.pasted), b.filtered ? c.filtered : c.unfiltered) << c.pasted;
+    }
+    built->setNetInfo(nullptr);
+    drain();
+    deleteObject(built);
+}
+
 TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
 {
     struct Case
