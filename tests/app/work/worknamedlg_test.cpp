@@ -277,6 +277,30 @@ TEST_F(WorkDialogs, NamesThatNameNoSingleFolderAreRefusedByEveryDoor)
     closeDialog(restore);
 }
 
+// A file of the work-names root is no user: OK does not take it and "Nouveau" cannot make
+// it, and the user identified before stays.
+TEST_F(WorkDialogs, AFileOfTheRootNamesNoUser)
+{
+    identify("lecteur");
+    apptest::writeText(root + "/fichier", "x");
+    struct Case
+    {
+        int16_t (TheApp::*door)(const AString&);
+        const char* box;
+    } cases[] = {
+        {&TheApp::selectWorkName, "64 Nom d'utilisateur incorrect: Ce nom d'utilisateur n'existe pas."},
+        {&TheApp::createWorkName, "64 Nom d'utilisateur incorrect: Impossible de cr\xE9"
+                                  "er ce nom d'utilisateur."},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ((app->*c.door)(AString("fichier")), 0) << c.box;
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
+        EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+    }
+    EXPECT_TRUE(fs::is_regular_file(root + "/fichier"));
+}
+
 TEST_F(WorkDialogs, ThePasswordBoxesCountOnlyWhenTickedAndBothOrNeitherFilled)
 {
     identify("lecteur");
