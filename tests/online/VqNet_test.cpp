@@ -566,6 +566,8 @@ TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
         // The current-password mode takes the account's login whatever the box holds.
         {"lecteur", "abc", 1, "autre", "abc", 1, "lecteur"},
         {"lecteur", "abc", 1, "lecteur", "abd", 0, "lecteur"},
+        // A first use from the password-change page takes the typed current password.
+        {"", nullptr, 1, "autre", "n e w", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typedIdentifier) + "/" + c.typedPassword);
@@ -585,6 +587,9 @@ TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
         EXPECT_STREQ(saved->getLogin().text(), c.loginAfter);
         if (c.result == 1 && !c.password && !*c.login) {
             EXPECT_EQ(built->checkIdentification(c.mode), 1) << "the stored pair passes again";
+            std::string kept = c.typedPassword;
+            kept.erase(std::remove(kept.begin(), kept.end(), ' '), kept.end());
+            EXPECT_EQ(saved->checkPassword(AString(kept.c_str())), 1) << "stored without its blanks";
         }
         built->setNetInfo(nullptr);
         drain();
