@@ -489,6 +489,56 @@ TEST_F(NetDialog, TheMessageViewsShowTheirTextWithoutACaretAndTakeNoKeys)
     EXPECT_EQ(dialog(), nullptr);
 }
 
+// What a paste leaves in each box of the pages: the identifier, password, new-password and
+// confirmation boxes take one line cut at the copyright sign; the current password takes
+// the text as a single-line field does. Only the identifier shows what is typed.
+TEST_F(NetDialog, PastedTextIsOneLineCutAtTheCopyrightSignInEveryBoxButTheCurrentPassword)
+{
+    AVQNetDlg* built = objectCast<AVQNetDlg>(loadComponent(app, "NetDlg", 0));
+    ASSERT_NE(built, nullptr);
+    built->setNetInfo(account);
+    built->showPage(4);
+    auto paste = [](AEditBox* box, const char* text) {
+        box->setText(AString());
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+        std::memcpy(GlobalLock(block), text, std::strlen(text) + 1);
+        GlobalUnlock(block);
+        box->importData(CF_TEXT, block);
+        GlobalFree(block);
+        return std::string(box->getText().text());
+    };
+    const struct
+    {
+        const char* pasted;
+        const char* filtered;
+        const char* unfiltered;
+    } cases[] = {
+        {"lion \xA9 1999", "lion ", "lion \xA9 1999"},
+        {"\xA9lion", "", "\xA9lion"},
+        {"un\r\ndeux", "un deux", "un"},
+        {"un \tdeux", "un  deux", "un \tdeux"},
+        {"lion", "lion", "lion"},
+    };
+    const struct
+    {
+        int16_t id;
+        bool filtered;
+        bool masked;
+    } fields[] = {
+        {6051, true, false}, {6061, true, true}, {6220, true, true}, {6221, true, true}, {6062, false, true}};
+    for (const auto& b : fields) {
+        SCOPED_TRACE(b.id);
+        auto* box = objectCast<AEditBox>(built->getItem(b.id, 1));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ((GetWindowLongA(box->getHwnd(), GWL_STYLE) & ES_PASSWORD) != 0, b.masked);
+        for (const auto& c : cases)
+            EXPECT_EQ(paste(box, c.pasted), b.filtered ? c.filtered : c.unfiltered) << c.pasted;
+    }
+    built->setNetInfo(nullptr);
+    drain();
+    deleteObject(built);
+}
+
 TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
 {
     struct Case
@@ -516,6 +566,8 @@ TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
         // The current-password mode takes the account's login whatever the box holds.
         {"lecteur", "abc", 1, "autre", "abc", 1, "lecteur"},
         {"lecteur", "abc", 1, "lecteur", "abd", 0, "lecteur"},
+        // A first use from the password-change page takes the typed current password.
+        {"", nullptr, 1, "autre", "n e w", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typedIdentifier) + "/" + c.typedPassword);
@@ -535,6 +587,9 @@ TEST_F(NetDialog, TheIdentificationCheckComparesWithTheAccount)
         EXPECT_STREQ(saved->getLogin().text(), c.loginAfter);
         if (c.result == 1 && !c.password && !*c.login) {
             EXPECT_EQ(built->checkIdentification(c.mode), 1) << "the stored pair passes again";
+            std::string kept = c.typedPassword;
+            kept.erase(std::remove(kept.begin(), kept.end(), ' '), kept.end());
+            EXPECT_EQ(saved->checkPassword(AString(kept.c_str())), 1) << "stored without its blanks";
         }
         built->setNetInfo(nullptr);
         drain();

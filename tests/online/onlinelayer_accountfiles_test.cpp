@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -142,5 +143,28 @@ TEST_F(AccountFiles, TheProgramSetsTheVersionTextsOfTheAccountFiles)
     EXPECT_EQ(program.find(".00"), std::string::npos) << program;
     VqNetSetVersionTexts("", "");
 }
+
+// A new account's login: the description's default login, the built-in one when that text
+// is empty.
+class NewAccountLogin : public AccountFiles,
+                        public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+};
+
+TEST_P(NewAccountLogin, IsTheDescriptionsDefaultLoginOrTheBuiltInOne)
+{
+    start(std::string("<str id=\"LOCAL_DEFAULT_LOGIN\">") + GetParam().first + "</str>");
+    app->deleteNetInfo();
+    fs::remove(linuxOf(APath(gInstallSettings->getUserFilesFolder(), "vqnet.v13")));
+    app->loadNetInfo();
+    ASSERT_NE(app->fNetInfo, nullptr);
+    EXPECT_STREQ(app->fNetInfo->getLogin().text(), GetParam().second);
+    EXPECT_STREQ(app->fNetInfo->getPassword().text(), "");
+    EXPECT_EQ(app->fNetInfo->getParentalLevel(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(AccountFiles, NewAccountLogin,
+                         ::testing::Values(std::make_pair("POSTE42", "POSTE42"),
+                                           std::make_pair("", "DVDVQV13")));
 
 } // namespace

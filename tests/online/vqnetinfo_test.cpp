@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -151,6 +152,20 @@ TEST_F(NetInfoTest, RecordsReadBackAsWritten)
     std::vector<std::string> identified10 = identified;
     identified10.erase(identified10.begin());
     identified10.resize(identified10.size() - 4);
+    std::vector<std::string> minor = fullRecord();
+    minor[0] = "NETINFOADM:12.3:12";
+    std::vector<std::string> later = fullRecord();
+    later[0] = "NETINFOADM:14.0:14";
+    later.push_back("99");
+    later.push_back("past the record");
+    std::vector<std::string> noVersion = fullRecord();
+    noVersion[0] = "NETINFOADM:";
+    std::vector<std::string> minusOne = fullRecord();
+    minusOne[30] = "-1";
+    // Written on a network installation (no lines 20 and 21), read on a local one: from
+    // line 20 on every field is two lines off.
+    std::vector<std::string> fromNetwork = fullRecord();
+    fromNetwork.erase(fromNetwork.begin() + 20, fromNetwork.begin() + 22);
     struct Case
     {
         const char* what;
@@ -170,6 +185,12 @@ TEST_F(NetInfoTest, RecordsReadBackAsWritten)
         {"low 16 bits and signs", join(wide), 4464, 0, 12, -1, "lecteur", "14-02-07", "13", false, 0},
         {"short record", "NETINFOADM:13.0:13\n0\n1\n1\n0\nc1\n", 2, 1, 0, 0, "", "", "13", true, 0},
         {"CR LF line ends", "0\r\n0\r\n1\r\n1\r\nc1\r\nc2\r\nnom\r\n", 1, 0, 0, 0, "nom", "", "10", true, 0},
+        {"version 12.3", join(minor), 3, 0, 12, 1, "lecteur", "14-02-07", "12", false, 0},
+        {"a later version, lines past the record", join(later), 3, 0, 12, 1, "lecteur", "14-02-07", "14",
+         false, 0},
+        {"header with an empty version", join(noVersion), 3, 0, 0, 1, "lecteur", "14-02-07", "0", false, 0},
+        {"account version -1", join(minusOne), 3, 0, -1, 1, "lecteur", "14-02-07", "13", false, 0},
+        {"a network record read locally", join(fromNetwork), 3, 0, 0, 50, "lecteur", "r22", "13", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,6 +397,22 @@ TEST_F(NetInfoTest, ANetworkInstallationKeepsTheHomePageDateInTheReadersOwnRecor
     EXPECT_STREQ(info->getHomePageDate().text(), "15-12-26");
 }
 
+// A network reader whose account file is his own has no per-user record, and his account
+// record no date line: a date set lasts until the object is made again.
+TEST_F(NetInfoTest, ANetworkReadersOwnAccountFileKeepsNoHomePageDate)
+{
+    setNetwork();
+    {
+        auto info = open("vqnet.v13");
+        EXPECT_EQ(info->getAdminWorkOnline(), 0) << "a new record works offline";
+        info->setHomePageDate("15-12-26");
+        EXPECT_STREQ(info->getHomePageDate().text(), "15-12-26");
+    }
+    EXPECT_EQ(lines(text("vqnet.v13")).size(), 30u) << "no date or creation time line";
+    auto info = open("vqnet.v13");
+    EXPECT_STREQ(info->getHomePageDate().text(), "");
+}
+
 TEST_F(NetInfoTest, PerUserRecordsOfEveryVersion)
 {
     const int32_t now = static_cast<int32_t>(std::time(nullptr));
@@ -420,6 +457,30 @@ TEST_F(NetInfoTest, PerUserRecordsOfEveryVersion)
         VqNetUserFile user(folder, "user.v13", 0, 0, "10.9", 0);
     }
     EXPECT_EQ(text("user.v13"), "d\n7\n");
+
+    // A version-10 record saved again by the running program: header, date, time and mark.
+    write("user.v13", "14-02-07\n1171447200\n");
+    {
+        VqNetUserFile user(folder, "user.v13", 0, 0, "", 0);
+        EXPECT_STREQ(user.fReadVersion.text(), "10");
+    }
+    EXPECT_EQ(text("user.v13"), "NETINFOUSR:13.0:13\n14-02-07\n1171447200\n0\n");
+
+    // A reader without a record gets one at once, before any save; a read-only one does not.
+    {
+        VqNetUserFile user(folder, "nouveau.v13", 0, 0, "", 0);
+        const std::vector<std::string> written = lines(text("nouveau.v13"));
+        ASSERT_EQ(written.size(), 4u);
+        EXPECT_EQ(written[0], "NETINFOUSR:13.0:13");
+        EXPECT_EQ(written[1], "");
+        EXPECT_GE(std::atol(written[2].c_str()), static_cast<long>(now));
+        EXPECT_EQ(written[3], "0");
+    }
+    {
+        VqNetUserFile user(folder, "absent.v13", 0, 1, "", 0);
+        EXPECT_GE(user.fCreationTime, now);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("absent.v13")));
 }
 
 } // namespace

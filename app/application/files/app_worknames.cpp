@@ -35,7 +35,8 @@ bool TheApp::workNameExists(const AString& name)
     // A name that is no plain folder name would name another place than a user's folder.
     if (root.isEmpty() || !root.exists() || !isPlainFolderName(name.text()))
         return false;
-    return APath(root, name.text()).exists() != 0;
+    // A file of that name is no user's folder: works could never be saved under it.
+    return APath(root, name.text()).isDirectory() != 0;
 }
 
 int16_t TheApp::selectWorkName(const AString& name)

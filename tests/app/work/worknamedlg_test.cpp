@@ -277,6 +277,30 @@ TEST_F(WorkDialogs, NamesThatNameNoSingleFolderAreRefusedByEveryDoor)
     closeDialog(restore);
 }
 
+// A file of the work-names root is no user: OK does not take it and "Nouveau" cannot make
+// it, and the user identified before stays.
+TEST_F(WorkDialogs, AFileOfTheRootNamesNoUser)
+{
+    identify("lecteur");
+    apptest::writeText(root + "/fichier", "x");
+    struct Case
+    {
+        int16_t (TheApp::*door)(const AString&);
+        const char* box;
+    } cases[] = {
+        {&TheApp::selectWorkName, "64 Nom d'utilisateur incorrect: Ce nom d'utilisateur n'existe pas."},
+        {&TheApp::createWorkName, "64 Nom d'utilisateur incorrect: Impossible de cr\xE9"
+                                  "er ce nom d'utilisateur."},
+    };
+    for (const Case& c : cases) {
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ((app->*c.door)(AString("fichier")), 0) << c.box;
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.box});
+        EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+    }
+    EXPECT_TRUE(fs::is_regular_file(root + "/fichier"));
+}
+
 TEST_F(WorkDialogs, ThePasswordBoxesCountOnlyWhenTickedAndBothOrNeitherFilled)
 {
     identify("lecteur");
@@ -620,6 +644,62 @@ TEST_F(WorkDialogs, OneFileGoesIntoTheWorkAndBackReplacingItsTargetWhole)
     EXPECT_EQ(frame().restoreUserFileFromWork(APath(), AString("essai.v13")), 0);
 }
 
+// Saving under the name of a saved work asks first: No, differing passwords or a withheld
+// password of the old work leave it whole; the next OK asks again.
+TEST_F(WorkDialogs, ReplacingAWorkAsksFirstAndEveryRefusalLeavesItWhole)
+{
+    identify("lecteur");
+    ASSERT_EQ(saveAs("Juin"), 1);
+    ASSERT_EQ(saveAs("Garde", "Secret"), 1);
+    apptest::writeText(userFolder + "/Juin/temoin.txt", "ancien");
+    apptest::writeText(userFolder + "/Garde/temoin.txt", "ancien");
+    const std::string question =
+        "36 Attention: Un travail porte d\xE9j\xE0 ce nom. Voulez-vous le remplacer ?";
+    frame().showWorkNameDialog(1, AString());
+    drain();
+    auto* save = steps->open<VQWorkNameSaveDialog>();
+    ASSERT_NE(save, nullptr);
+
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDNO);
+    EXPECT_EQ(save->saveWork(AString("Juin")), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{question});
+    EXPECT_TRUE(fs::exists(userFolder + "/Juin/temoin.txt"));
+
+    save->doMenuCommand(VQWorkNameSaveDialog::kPasswordCheck, nullptr);
+    save->fPasswordBox->setText(AString("Secret"));
+    save->fConfirmBox->setText(AString("secret"));
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    EXPECT_EQ(save->saveWork(AString("Juin")), 0);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{
+                           question, "64 Attention: Les deux mots de passe sont diff\xE9rents."}));
+    EXPECT_TRUE(fs::exists(userFolder + "/Juin/temoin.txt"));
+
+    // The old work's password withheld: nothing more is said and nothing changes.
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    bool asked = false;
+    steps->schedule({[&] {
+        asked = steps->open<AWorkNamePasswdDlg>() != nullptr;
+        steps->key(VK_ESCAPE);
+    }});
+    EXPECT_EQ(save->saveWork(AString("Garde")), 0);
+    EXPECT_TRUE(asked) << "the old work's password is asked";
+    EXPECT_EQ(boxes(), std::vector<std::string>{question});
+    EXPECT_TRUE(fs::exists(userFolder + "/Garde/temoin.txt"));
+
+    save->fConfirmBox->setText(AString("Secret"));
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDYES);
+    EXPECT_EQ(save->saveWork(AString("Juin")), 1);
+    EXPECT_EQ(boxes(),
+              (std::vector<std::string>{question, "64 Attention: Votre travail est sauvegard\xE9."}));
+    EXPECT_FALSE(fs::exists(userFolder + "/Juin/temoin.txt"));
+    EXPECT_EQ(entries(userFolder), (std::set<std::string>{"Garde", "Juin"}));
+    closeDialog(save);
+}
+
 TEST_F(WorkDialogs, AReplacementWhoseCopyFailsLeavesTheOldWorkWhole)
 {
     identify("lecteur");
@@ -708,6 +788,11 @@ TEST_F(WorkDialogs, AVanishedWorkClickedInTheRestoreListIsRefusedOnce)
     EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), restore);
     moveFocus(restore, restore->getItem(1, 1));
     EXPECT_EQ(boxes(), refused) << "no second click on the row";
+    // OK picks the clicked name again, and is refused the same way.
+    vqtest::resetDisplayRecords();
+    steps->click(restore, 1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"64 Attention: Ce travail n'existe pas."});
+    EXPECT_EQ(steps->open<VQWorkNameRestoreDialog>(), restore);
     closeDialog(restore);
 }
 
