@@ -64,6 +64,7 @@ TEST(Link, ParsesLinkTexts)
         {"vq10:?sm=mus_histoire", 10, "sm", "", "mus_histoire", "", "", ""},
         {"vqjq:?ssp=ATLASHISTOIRE:title?Accueil", 10, "ssp", "", "ATLASHISTOIRE", "", "", "Accueil"},
         {"vq10:?cmd=rech_simple:var?3", 10, "cmd", "", "rech_simple", "", "3", ""},
+        {"vq10:?sm=PLANISPHERE", 10, "sm", "", "PLANISPHERE", "", "", ""},
         {"exec:12:title?Guide", 10, "classif", "", "12", "", "", ""},
         {":cmd?go_atlas3D", 9, "cmd", "go_atlas3D", "go_atlas3D", "", "", ""},
         {":nav?1=2450:7", 9, "nav", "1", "2450", "7", "", ""},
