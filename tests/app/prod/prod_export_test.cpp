@@ -3,6 +3,7 @@
 // opened or closed, and the reader's post-it notes after it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,58 @@ TEST_F(ArticleExport, RemadeTextTakesTheSizeStepAndThePartsTheApplicationsSheet)
     source->leadingPart(none, 1, ARange{0, 0}, asShown);
     EXPECT_EQ(none.fModel, nullptr) << "no summary when exporting as shown";
     EXPECT_EQ(source->trailingModel(0, ARange{0, 0}), nullptr) << "no notes when exporting as shown";
+}
+
+// The re-made text's sizes: two points smaller, the sheet's own sizes, two points larger,
+// or the sizes shown; the view's sheet is made larger first, so that its own sizes differ
+// from those shown.
+TEST_F(ArticleExport, TheRemadeTextSizesFollowTheSizeSetting)
+{
+    ARenderer* renderer = view->getRendererLayer()->getRenderer();
+    auto* shown = new AStyleSheet(*renderer->styleSheet());
+    ARefCounted::addRef(shown);
+    shown->changeSizes(2);
+    renderer->setStyleSheet(shown);
+    ARefCounted::release(shown);
+    ASSERT_FALSE(shown->fFonts.empty());
+    bool moved = false;
+    for (const auto& [key, font] : shown->fFonts)
+        moved = moved || font->fFont.getSpec().size != font->fRange.baseSize;
+    ASSERT_TRUE(moved) << "no font of the sheet is away from its own size";
+
+    auto clamp = [](int32_t size, const AFontSizeRange& range) {
+        return size < range.minSize ? range.minSize : size > range.maxSize ? range.maxSize : size;
+    };
+    for (int32_t setting : {0, 1, 2, 7}) {
+        SCOPED_TRACE(setting);
+        profile.set(9, setting);
+        AExportContext main;
+        source->makeContext(main);
+        ASSERT_NE(main.fStyleSheet, nullptr);
+        ASSERT_NE(main.fStyleSheet, shown);
+        for (const auto& [key, font] : shown->fFonts) {
+            const int32_t size = font->fFont.getSpec().size;
+            const AFontSizeRange& range = font->fRange;
+            const int32_t expected = setting == 0   ? clamp(size - 2, range)
+                                     : setting == 1 ? range.baseSize
+                                     : setting == 2 ? clamp(size + 2, range)
+                                                    : size;
+            ASSERT_NE(main.fStyleSheet->fFonts.count(key), 0u) << key;
+            EXPECT_EQ(main.fStyleSheet->fFonts.at(key)->fFont.getSpec().size, expected) << key;
+            EXPECT_EQ(font->fFont.getSpec().size, size) << "the view's sheet is left alone";
+        }
+    }
+}
+
+// Notes asked for, but the document has none: nothing follows the text.
+TEST_F(ArticleExport, ADocumentWithoutNotesEndsWithItsText)
+{
+    profile.set(7, 1);
+    EXPECT_EQ(source->trailingModel(0, ARange{0, 0}), nullptr);
+    const std::string text = exported();
+    const size_t last = text.find("dernier");
+    ASSERT_NE(last, std::string::npos) << text;
+    EXPECT_EQ(text.find_first_not_of("\r\n", last + std::strlen("dernier")), std::string::npos) << text;
 }
 
 // Before its print and export dialogs open, the frame tells them what the document offers:

@@ -129,6 +129,51 @@ TEST_F(SelectionMenu, EachItemActsOnTheSelectionMadeOneLine)
     EXPECT_EQ(requests().size(), 1u);
 }
 
+// A current target that counts the copies asked of it.
+class TCopier : public AComponent
+{
+public:
+    explicit TCopier(AComponent* parent) : AComponent(parent, 0) {}
+    bool canBeTarget() override { return true; }
+    bool canCopy() override { return fCanCopy; }
+    ACommand* copy() override
+    {
+        ++fCopies;
+        return gNoChangeCommand;
+    }
+    bool fCanCopy = true;
+    int fCopies = 0;
+};
+
+// "Copier" is offered only while the current target can copy, and asks the target for its
+// copy; the other items keep their states.
+TEST_F(SelectionMenu, CopyAsksTheCurrentTargetWhenItCanCopy)
+{
+    text->fSelectionMenuHandler = app->getSelectionMenuHandler(0);
+    auto* copier = initObject(new TCopier(app));
+    ASSERT_EQ(app->setTarget(copier, false), 1);
+    const std::vector<Item> offered = rightClick(3, 16, 10, 3);
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[0].enabled, true);
+    EXPECT_EQ(offered[1].enabled, false);
+    EXPECT_EQ(offered[2].enabled, true);
+    EXPECT_EQ(offered[3].enabled, true);
+    EXPECT_EQ(copier->fCopies, 1);
+
+    copier->fCanCopy = false;
+    const std::vector<Item> greyed = rightClick(3, 16, 10, -1);
+    ASSERT_EQ(greyed.size(), 4u);
+    EXPECT_FALSE(greyed[3].enabled);
+    EXPECT_TRUE(greyed[0].enabled);
+    EXPECT_TRUE(greyed[2].enabled);
+    EXPECT_EQ(copier->fCopies, 1);
+    EXPECT_TRUE(gLookedUp.empty());
+    EXPECT_TRUE(requests().empty());
+    app->setTarget(nullptr, false);
+    AComponent* own = copier;
+    deleteObject(own);
+}
+
 TEST(SelectionText, ControlCharactersBecomeBlanksAndTheEndsAreTrimmed)
 {
     const struct

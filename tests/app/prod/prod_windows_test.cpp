@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/data/windows/appclassVQ_windows.h"
+#include "document/model/gstyles.h"
 #include "document/views/glist.h"
 #include "framework/components/flayers.h"
 #include "fw_app_support.h"
@@ -64,6 +65,10 @@ protected:
 
 TEST_F(PhonetiseurWindow, IsMadeByNameWithItsTwoViewsPrepared)
 {
+    // The list sheet's text colour is not white, so that the window's own white shows.
+    AStyleSheet* listSheet = app->fStyleSheets->getStyleSheet(3);
+    ASSERT_NE(listSheet, nullptr);
+    listSheet->setColor(8, 0x00336699);
     window = objectCast<AWindow>(loadComponent(app, "PhonetiseurTest", 0));
     auto* phon = objectCast<PhonetiseurWin>(window);
     ASSERT_NE(phon, nullptr);

@@ -64,6 +64,7 @@ TEST(Link, ParsesLinkTexts)
         {"vq10:?sm=mus_histoire", 10, "sm", "", "mus_histoire", "", "", ""},
         {"vqjq:?ssp=ATLASHISTOIRE:title?Accueil", 10, "ssp", "", "ATLASHISTOIRE", "", "", "Accueil"},
         {"vq10:?cmd=rech_simple:var?3", 10, "cmd", "", "rech_simple", "", "3", ""},
+        {"vq10:?sm=PLANISPHERE", 10, "sm", "", "PLANISPHERE", "", "", ""},
         {"exec:12:title?Guide", 10, "classif", "", "12", "", "", ""},
         {":cmd?go_atlas3D", 9, "cmd", "go_atlas3D", "go_atlas3D", "", "", ""},
         {":nav?1=2450:7", 9, "nav", "1", "2450", "7", "", ""},
@@ -105,6 +106,31 @@ TEST(Link, ParsesLinkTexts)
     web.setArgument("doc=1");
     EXPECT_STREQ(web.getTarget().text(), "kept");
     EXPECT_STREQ(web.getName().text(), "");
+}
+
+// The link kind that navigation dispatches on, of the links parsed from these texts.
+TEST(Link, ParsedLinksTakeTheKindOfTheirKindWord)
+{
+    const struct
+    {
+        const char* text;
+        int16_t kind;
+    } cases[] = {
+        {"vq10:?sm=mus_histoire", 11},
+        {"vqjq:?ssp=ATLASHISTOIRE:title?Accueil", 8},
+        {"vq10:?cmd=rech_simple:var?3", 1},
+        {"exec:12:title?Guide", 7},
+        {":cmd?go_atlas3D", 1},
+        {":nav?1=2450:7", 2},
+        {":web?page", 4},
+        {"me:2450", 2},
+        {"vq10:? web =x", 4},
+        {"VQ10:?me=42", -1},
+        {"", -1},
+        {"vq10", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ALink::fromText(c.text).getKind(), c.kind) << c.text;
 }
 
 TEST(Link, TextsFromTheConstructorKeepBlanksSettersTrimThem)

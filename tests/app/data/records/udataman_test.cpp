@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -276,6 +277,11 @@ TEST(FieldLists, EachWellFormedItemKeepsItsListsUnderItsOwnIndex)
 
     list.loadText("1789:12:3456:78:5:9:7", 0);
     EXPECT_STREQ(list.getText(0).text(), "3:9:5,9,7");
+    // A load whose current item is malformed keeps the numbers of the load before.
+    list.loadText("1:2", 0);
+    EXPECT_EQ((std::vector<int32_t>{list.fCount, list.fItemPart0, list.fItemPart3}),
+              (std::vector<int32_t>{1, 1789, 78}));
+    EXPECT_EQ(list.getText(0).length() + list.getSingleDocText(0).length(), 0u) << "no lists for it";
 
     // A malformed first item: the others' lists stay under their own indexes.
     AFieldList three(10, 0, -1, -1);
@@ -298,14 +304,15 @@ TEST(FieldLists, EachWellFormedItemKeepsItsListsUnderItsOwnIndex)
         int32_t item;
         int16_t count;
         const char* list0;
+        int32_t part0; // the current item's number 0
     };
     const Case cases[] = {
-        {"", 0, 1, ""},                        // one empty item
-        {"1:2:3:4:", 0, 1, "1:0:0"},           // a trailing colon adds a 0
-        {"1:2:3:4:-5:-6", 0, 1, "2:-1:-5,-6"}, // all negative: the greatest stays -1
-        {"1:2:3:4:007: x", 0, 1, "2:7:7,0"},   // leading zeros dropped, no digits read as 0
-        {"a,b,c", 3, 0, ""},                   // past the last item: nothing loaded
-        {"1:2:3:4,5:6:7:8", -1, 2, "0:-1:"},   // a negative item reads every item
+        {"", 0, 1, "", -1},                       // one empty item
+        {"1:2:3:4:", 0, 1, "1:0:0", 1},           // a trailing colon adds a 0
+        {"1:2:3:4:-5:-6", 0, 1, "2:-1:-5,-6", 1}, // all negative: the greatest stays -1
+        {"1:2:3:4:007: x", 0, 1, "2:7:7,0", 1},   // leading zeros dropped, no digits read as 0
+        {"a,b,c", 3, 0, "", -1},                  // past the last item: nothing loaded
+        {"1:2:3:4,5:6:7:8", -1, 2, "0:-1:", -1},  // a negative item reads every item
     };
     for (const Case& c : cases) {
         AFieldList l(10, 0, -1, -1);
@@ -313,6 +320,8 @@ TEST(FieldLists, EachWellFormedItemKeepsItsListsUnderItsOwnIndex)
         EXPECT_EQ(l.fCount, c.count) << c.text;
         EXPECT_STREQ(l.getText(0).text(), c.list0) << c.text;
         EXPECT_EQ(l.fItem, c.item) << c.text;
+        EXPECT_EQ(l.fItemPart0, c.part0) << c.text;
+        EXPECT_EQ(l.getSingleDocText(0).length() > 0, std::strlen(c.list0) > 0) << c.text;
     }
 }
 
