@@ -128,8 +128,14 @@ ACommand* LR_RechAZ::doMenuCommand(int16_t command, AActionEvent* value)
 void LR_RechAZ::update(AComponent* source, AChangeSet& codes)
 {
     LRPane::update(source, codes);
-    if (fEntryField && source == fEntryField && hasChangeCode(codes, kAZTargetChange))
-        fEntryField->selectAll();
+    if (fEntryField && source == fEntryField && hasChangeCode(codes, kAZTargetChange)) {
+        // Selected when the field takes the keys, not when a box that came up while the
+        // person typed gives them back: the letters typed before it stay.
+        const bool hasTarget = (fEntryField->getFlags() & AComponent::kTargetChain) != 0;
+        if (hasTarget && !fFieldHadTarget)
+            fEntryField->selectAll();
+        fFieldHadTarget = hasTarget;
+    }
 }
 
 void LR_RechAZ::refresh()

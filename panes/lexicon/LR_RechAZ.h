@@ -48,4 +48,5 @@ public:
     AEditBox* fEntryField = nullptr;          // the template's
     AVQSearchInList* fSearchInList = nullptr; // a child: the component tree owns it
     JQAbpBase* fIndexBase = nullptr;          // owned
+    bool fFieldHadTarget = false;             // when the field last reported a target change
 };

@@ -73,19 +73,24 @@ protected:
         apptest::damageFile(fDamaged, apptest::Damage::kCut);
         vqtest::resetDisplayRecords();
     }
+    // The A-to-Z screen opened from the search tool; its list, or null.
+    LR_RechAZ* openAToZ()
+    {
+        if (!start())
+            return nullptr;
+        frame()->doToolCommand(1, 3);
+        drain();
+        auto* pane = panestest::findBelow<DockLeftRechAZPane>(dock());
+        LR_RechAZ* list = pane ? pane->fListPane : nullptr;
+        return list && list->fEntryField ? list : nullptr;
+    }
     std::string fDamaged;
 };
 
 TEST_F(DamagedAToZIndexTest, TypedLettersNameTheDamagedIndexOnce)
 {
-    ASSERT_TRUE(start());
-    frame()->doToolCommand(1, 3);
-    drain();
-    auto* pane = panestest::findBelow<DockLeftRechAZPane>(dock());
-    ASSERT_NE(pane, nullptr);
-    LR_RechAZ* list = pane->fListPane;
+    LR_RechAZ* list = openAToZ();
     ASSERT_NE(list, nullptr);
-    ASSERT_NE(list->fEntryField, nullptr);
     for (const char* typed : {"mol", "cha"}) {
         SCOPED_TRACE(typed);
         typeIntoField(list->fEntryField, typed);
@@ -95,6 +100,22 @@ TEST_F(DamagedAToZIndexTest, TypedLettersNameTheDamagedIndexOnce)
     }
     EXPECT_FALSE(app->isQuitting());
     EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
+}
+
+// The box that names the damaged index comes up on the first letter typed; once it is gone
+// that letter stays in the field, caret after it, and the next letter goes after it rather
+// than in its place.
+TEST_F(DamagedAToZIndexTest, TheLetterTypedBeforeTheBoxStaysOnceItGoes)
+{
+    LR_RechAZ* list = openAToZ();
+    ASSERT_NE(list, nullptr);
+    typeIntoField(list->fEntryField, "");
+    vqtest::typeText("m");
+    drain();
+    ASSERT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
+    vqtest::typeText("o");
+    drain();
+    EXPECT_STREQ(list->fEntryField->getText().text(), "mo");
 }
 
 // The full-text index cut short: a word whose key or occurrences lay on what was lost is not

@@ -29,6 +29,8 @@ constexpr uint32_t kLeaveColor = 0xFE000000;
 constexpr int32_t kBottomReserve = 22;
 
 constexpr int32_t kTextEndRoom = 6;
+// The first of the cursors that show the direction of an automatic scroll.
+constexpr int16_t kScrollCursors = 160;
 
 int32_t width(const ARect& r)
 {
@@ -139,7 +141,7 @@ void PopupTree::attachItems()
 {
     AWindow::attachItems();
     fView = checkAlloc(objectCast<ARendererView>(findChildById(kViewItem, false)), kUpopupUnit, 400);
-    fView->setAutoScrollZone(APoint(10, 10), 160, false);
+    fView->setAutoScrollZone(APoint(10, 10), kScrollCursors, false);
     ARendererLayer* layer = fView->getRendererLayer();
     if (!layer)
         assertFailed(kUpopupUnit, 410);
@@ -359,12 +361,18 @@ void PopupTree::placeAt(const ARect& anchor)
     else
         frame = placement(anchor, fFlags, cw, ch, frame);
     moveToFrame(frame);
+    const ARect whole = frame;
     if (bounding) {
         ARect bounds = windowRectToFrame(bounding, bounding->getBoundsInWindow());
         bounds.bottom -= kBottomReserve;
         frame.moveInside(bounds);
         moveToFrame(frame);
     }
+    // Every line shows: the pointer resting near an edge has nothing to bring into view.
+    // The list may scroll until its last line stands at the top, which would carry the
+    // lines away and leave empty rows under it.
+    if (width(frame) >= width(whole) && height(frame) >= height(whole))
+        fView->setAutoScrollZone(APoint(0, 0), kScrollCursors, false);
     fView->setContentSize(APoint(cw, ch));
     lineList()->setSize(APoint(cw, ch), false);
     fView->updateScroller();

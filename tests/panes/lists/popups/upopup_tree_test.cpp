@@ -351,4 +351,27 @@ TEST_F(PopupTreeWindow, TableModeAndMinimumWidth)
     EXPECT_TRUE(IsWindowVisible(table->getHwnd()));
 }
 
+// A pop-up shows all its lines: the pointer resting on its last line, near its bottom edge,
+// scrolls nothing, where the lines went up one by one until the last stood alone at the
+// top over empty rows.
+TEST_F(PopupTreeWindow, ThePointerRestingOnTheLastLineLeavesTheLinesInPlace)
+{
+    PopupTree* tree = open(0x42);
+    ASSERT_NE(tree, nullptr);
+    auto* list = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+    ASSERT_NE(list, nullptr);
+    const int32_t bottom = tree->fView->getSize().v;
+    for (int32_t y : {bottom - 12, bottom - 3, bottom - 2}) {
+        APoint p = tree->fView->localToWindow(APoint(8, y));
+        POINT s = vqtest::screenPoint(tree->getHwnd(), p.h, p.v);
+        vqtest::moveMouse(s.x, s.y);
+        drain();
+    }
+    for (int i = 0; i < 20; ++i) {
+        vqtest::advanceClock(150);
+        drain();
+    }
+    EXPECT_EQ(list->firstVisibleKey(), 0);
+}
+
 } // namespace
