@@ -371,8 +371,8 @@ void PopupTree::placeAt(const ARect& anchor)
     // Every line shows: the pointer resting near an edge has nothing to bring into view.
     // The list may scroll until its last line stands at the top, which would carry the
     // lines away and leave empty rows under it.
-    if (width(frame) >= width(whole) && height(frame) >= height(whole))
-        fView->setAutoScrollZone(APoint(0, 0), kScrollCursors, false);
+    const bool allShown = width(frame) >= width(whole) && height(frame) >= height(whole);
+    fView->setAutoScrollZone(allShown ? APoint(0, 0) : APoint(10, 10), kScrollCursors, false);
     fView->setContentSize(APoint(cw, ch));
     lineList()->setSize(APoint(cw, ch), false);
     fView->updateScroller();
