@@ -4,6 +4,8 @@
 #include "panes_support.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/lists/sfeeders.h"
 #include "document/model/gmodel.h"
@@ -171,6 +173,14 @@ TEST_F(GlossaryWindow, TheFieldTakesOneLineOfAtMost128CharactersAndTheWindowIsFo
     GlossairePane* glossary = pane();
     glossary->fSearchField->setText(AString(std::string(200, 'a').c_str()));
     EXPECT_EQ(glossary->fSearchField->getMaxLength(), 128);
+    // Pasted text comes as one line, cut at the copyright sign, and at most 128 long.
+    for (const auto& [pasted, kept] :
+         std::vector<std::pair<std::string, std::string>>{{"Drap\teau\r\nbleu \xA9 1999", "Drap eau bleu "},
+                                                          {std::string(200, 'b'), std::string(128, 'b')}}) {
+        glossary->fSearchField->setText(AString(""));
+        panestest::pasteInto(glossary->fSearchField, pasted);
+        EXPECT_EQ(glossary->fSearchField->getText().text(), kept);
+    }
     HWND closed = glossary->getHwnd();
     ACommand* closing = glossary->tryClose();
     EXPECT_EQ(frame()->fGlossaryWindow, nullptr);

@@ -225,6 +225,46 @@ TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
     EXPECT_EQ(countText(), "Aucun document");
 }
 
+// No theme chosen (a negative line, or a fresh state) shows no path and leaves the page's
+// choice; a state that names no line shows the first theme's path and enters the line.
+TEST_F(ClassifDock, NoChosenThemeShowsNoPathAndAnUnnamedOneTheFirst)
+{
+    chooseLine(1);
+    ASSERT_EQ(themes()->getStateText(), AString("0:1"));
+    for (int32_t line : {-1, -5}) {
+        SCOPED_TRACE(line);
+        path()->fPathText = "x";
+        path()->fPathDepth = 7;
+        chooseLine(line);
+        EXPECT_STREQ(path()->fPathText.text(), "");
+        EXPECT_EQ(path()->fPathDepth, 1);
+        EXPECT_EQ(themes()->getStateText(), AString("0:1"));
+    }
+    chooseLine(1);
+    left()->fNew = 1;
+    path()->refresh();
+    EXPECT_STREQ(path()->fPathText.text(), "");
+    EXPECT_EQ(path()->fPathDepth, 1);
+    EXPECT_EQ(themes()->getStateText(), AString("0:1"));
+    left()->fNew = 0;
+    left()->fUserInfo.remove(ClassifTheme::kLineInfo);
+    path()->refresh();
+    EXPECT_STREQ(path()->fPathText.text(), "///BLe monde\n");
+    EXPECT_EQ(path()->fPathDepth, 0);
+    EXPECT_EQ(themes()->getStateText(), AString("0:0"));
+    EXPECT_EQ(left()->getUserInfo(ClassifTheme::kLineInfo, -9), 0);
+    // The theme list is read once, and again when asked to.
+    auto* feeder = path()->fTreeFeeder;
+    ASSERT_NE(feeder, nullptr);
+    path()->refresh();
+    EXPECT_EQ(path()->fTreeFeeder, feeder);
+    path()->fReload = 1;
+    path()->refresh();
+    path()->fReload = 0;
+    EXPECT_NE(path()->fTreeFeeder, feeder);
+    EXPECT_STREQ(path()->fPathText.text(), "///BLe monde\n");
+}
+
 // The count line as the reader reads it, for the sample's themes of one, three and no
 // documents.
 TEST_F(ClassifDock, CountLineNamesTheNumberOfDocuments)
@@ -367,6 +407,12 @@ TEST_F(ClassifDock, DocumentButtonsFollowTheDocumentKind)
         EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOtherDocButton, nullptr), c.home);
         EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOwnDocButton, nullptr), c.back);
     }
+    // With no document state, both are hidden and report disabled.
+    ADocState* doc = current()->fDocState;
+    current()->fDocState = nullptr;
+    EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOtherDocButton, nullptr), 2);
+    EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOwnDocButton, nullptr), 2);
+    current()->fDocState = doc;
 }
 
 TEST_F(ClassifDock, ReloadedTreeReplacesTheOldOne)
