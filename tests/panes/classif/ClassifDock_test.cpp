@@ -580,4 +580,38 @@ TEST_F(ClassifDock, AKeywordsFirstLettersListItAndItsDocuments)
     EXPECT_NE(std::string(title.text()).find("Le romantisme"), std::string::npos) << title.text();
 }
 
+// Without the automatic display a keyword filter lists its keywords but chooses none; the
+// reader's click chooses one, and a click on the keyword already chosen changes nothing.
+TEST_F(ClassifDock, WithoutTheAutomaticDisplayTheReaderChoosesTheKeyword)
+{
+    frame()->setLeftDockMode(0);
+    auto* keywords = keywordTab();
+    ASSERT_NE(keywords, nullptr);
+    applyKeyword(keywords, "roman");
+    ASSERT_NE(keywords->fFeeder, nullptr);
+    ASSERT_EQ(keywords->fFeeder->count(), 1);
+    EXPECT_EQ(keywords->fDock->getStateText(), AString(""));
+    EXPECT_LT(keywords->fSelection, 0);
+    LR_ClassifDVD* list = keywords->fDock->fDocList;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->fFeeder ? list->fFeeder->count() : 0, 0);
+
+    current()->setHisto(1);
+    panestest::clickListRow(keywords, 0);
+    drain();
+    const std::string chosen = keywords->fDock->getStateText().text();
+    EXPECT_EQ(chosen.rfind("0:", 0), 0u) << chosen;
+    EXPECT_EQ(current()->fHisto, 0) << "a new choice is not the history's";
+    ASSERT_NE(list->fFeeder, nullptr);
+    EXPECT_EQ(list->fFeeder->count(), 1);
+
+    list->fSelection = 3;
+    current()->setHisto(1);
+    panestest::clickListRow(keywords, 0);
+    drain();
+    EXPECT_STREQ(keywords->fDock->getStateText().text(), chosen.c_str());
+    EXPECT_EQ(current()->fHisto, 1);
+    EXPECT_EQ(list->fSelection, 3);
+}
+
 } // namespace
