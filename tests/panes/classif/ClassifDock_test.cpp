@@ -187,6 +187,17 @@ TEST_F(ClassifDock, OpensOnTheThemeTabWithNothingChosen)
     AActionEvent same(nullptr, 0, 2601, 0, 0, 0, 0);
     pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &same);
     EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), 1);
+    // A state that names no tab, or one past the two, opens on the theme tab.
+    for (int32_t tab : {0, 3}) {
+        SCOPED_TRACE(tab);
+        left()->setUserInfo(DockLeftClassifPane::kTabInfo, tab);
+        pane()->setVisible(1);
+        EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), 1);
+        pane()->refresh();
+        drain();
+        EXPECT_EQ(pane()->fTab, 0);
+        EXPECT_TRUE(themes()->isShown());
+    }
 }
 
 TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
