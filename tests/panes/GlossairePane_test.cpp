@@ -83,6 +83,15 @@ TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefiniti
                         "e"),
               std::string::npos)
         << shownText(glossary->fDefinitionView);
+    // A click below the words hits no word: the entry stays.
+    const std::string heading = shownText(glossary->fTitleView);
+    const std::string definition = shownText(glossary->fDefinitionView);
+    const ARect last = list()->itemRect(2);
+    list()->mouseClicked(APoint(last.left + 12, last.bottom + 40), 1);
+    drain();
+    EXPECT_NE(list()->hitKind(), 3);
+    EXPECT_EQ(shownText(glossary->fTitleView), heading);
+    EXPECT_EQ(shownText(glossary->fDefinitionView), definition);
     // The search field's action looks up the row the click chose.
     clickWord(2);
     EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos);
