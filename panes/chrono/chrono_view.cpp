@@ -105,11 +105,10 @@ void AChronoView::clearMarks()
 
 void AChronoView::setNativeVisible(bool show)
 {
-    if (!show) {
+    // The blink timer runs on: with the selection gone its ticks change nothing, and the
+    // next choice restarts it.
+    if (!show)
         clearMarks();
-        // A hidden timeline has nothing to blink: its timer would run for the view's life.
-        stopBlink();
-    }
     ARendererView::setNativeVisible(show);
 }
 

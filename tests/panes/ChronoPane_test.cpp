@@ -787,7 +787,7 @@ TEST_F(ChronoTest, AChosenEventIsNoTextToCopyNorAMenuEntry)
     menu->destroy();
 }
 
-TEST_F(ChronoTest, TheChosenEventBlinksOnTheTimerAndHidingStopsIt)
+TEST_F(ChronoTest, TheChosenEventBlinksOnTheTimerAndHidingClearsIt)
 {
     vqtest::useTestClock();
     openChronology();
@@ -808,11 +808,30 @@ TEST_F(ChronoTest, TheChosenEventBlinksOnTheTimerAndHidingStopsIt)
         lit.push_back((chosen->fFlags & AChronoEventFrag::kSelected) != 0);
     }
     EXPECT_EQ(lit, (std::vector<bool>{false, true, false, true}));
-    // Hiding the timeline clears its marks and stops the blink.
+    // Without the index the timeline only scrolls: the choice stays, the blink restarts.
+    view->selectEvent(at, 1, false);
+    ASSERT_NE(events()->fSelectedRun, nullptr);
+    EXPECT_EQ(events()->fSelectedRun->fragment(), chosen);
+    EXPECT_NE(view->fBlinkTimer, 0);
+    EXPECT_EQ(view->fBlinkCount, 199);
+    // Hiding the timeline clears its marks; the timer runs on and its ticks light nothing.
+    const int16_t timer = view->fBlinkTimer;
     pane->setVisible(0);
     drain();
-    EXPECT_EQ(view->fBlinkTimer, 0);
     EXPECT_EQ(events()->fSelectedRun, nullptr);
+    EXPECT_EQ(events()->fHoverRun, nullptr);
+    EXPECT_EQ(view->fBlinkTimer, timer);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(view->timerFired(view->fBlinkTimer, 0), 0);
+        EXPECT_FALSE(chosen->fFlags & AChronoEventFrag::kSelected);
+    }
+    // The countdown wraps from 0 back to 199, also with no renderer to light.
+    view->setRenderer(nullptr);
+    EXPECT_EQ(view->fRenderer, nullptr);
+    EXPECT_EQ(view->renderer(), nullptr);
+    view->fBlinkCount = 1;
+    EXPECT_EQ(view->timerFired(view->fBlinkTimer, 0), 0);
+    EXPECT_EQ(view->fBlinkCount, 199);
     vqtest::useRealClock();
 }
 

@@ -4,6 +4,8 @@
 #include "panes_support.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/lists/sfeeders.h"
 #include "document/model/gmodel.h"
@@ -81,6 +83,15 @@ TEST_F(GlossaryWindow, TheFrameOpensItWithTheWordsAndAClickShowsTheWordsDefiniti
                         "e"),
               std::string::npos)
         << shownText(glossary->fDefinitionView);
+    // A click below the words hits no word: the entry stays.
+    const std::string heading = shownText(glossary->fTitleView);
+    const std::string definition = shownText(glossary->fDefinitionView);
+    const ARect last = list()->itemRect(2);
+    list()->mouseClicked(APoint(last.left + 12, last.bottom + 40), 1);
+    drain();
+    EXPECT_NE(list()->hitKind(), 3);
+    EXPECT_EQ(shownText(glossary->fTitleView), heading);
+    EXPECT_EQ(shownText(glossary->fDefinitionView), definition);
     // The search field's action looks up the row the click chose.
     clickWord(2);
     EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos);
@@ -171,6 +182,14 @@ TEST_F(GlossaryWindow, TheFieldTakesOneLineOfAtMost128CharactersAndTheWindowIsFo
     GlossairePane* glossary = pane();
     glossary->fSearchField->setText(AString(std::string(200, 'a').c_str()));
     EXPECT_EQ(glossary->fSearchField->getMaxLength(), 128);
+    // Pasted text comes as one line, cut at the copyright sign, and at most 128 long.
+    for (const auto& [pasted, kept] :
+         std::vector<std::pair<std::string, std::string>>{{"Drap\teau\r\nbleu \xA9 1999", "Drap eau bleu "},
+                                                          {std::string(200, 'b'), std::string(128, 'b')}}) {
+        glossary->fSearchField->setText(AString(""));
+        panestest::pasteInto(glossary->fSearchField, pasted);
+        EXPECT_EQ(glossary->fSearchField->getText().text(), kept);
+    }
     HWND closed = glossary->getHwnd();
     ACommand* closing = glossary->tryClose();
     EXPECT_EQ(frame()->fGlossaryWindow, nullptr);

@@ -226,11 +226,7 @@ TEST_F(TextPaneTest, FindWindowIsDrivenByTheReader)
     for (const auto& [pasted, kept] : std::vector<std::pair<std::string, std::string>>{
              {"le\r\nlion", "le lion"}, {"lion\t\xA9 1999\r\nsuite", "lion "}}) {
         dialog->fEditBox->setText("");
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
-        std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
-        GlobalUnlock(block);
-        dialog->fEditBox->importData(CF_TEXT, block);
-        GlobalFree(block);
+        panestest::pasteInto(dialog->fEditBox, pasted);
         EXPECT_EQ(dialog->fEditBox->getText().text(), kept);
     }
     dialog->fEditBox->setText("");

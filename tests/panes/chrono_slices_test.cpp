@@ -111,8 +111,11 @@ TEST(ChronoSlices, TrimKeepsTheOverlappingRunAndAnswersTheGapOnOneSide)
         {{700, 1500}, {1500, 1500}, {{600, 2100}}, {}},
         // Moved left over the first slice: kept ones wait, the gap before them is missing.
         {{-400, 300}, {-400, 0}, {}, {{0, 600}}},
+        {{-400, 900}, {-400, 0}, {}, {{0, 600}, {600, 2100}}},
         // Nothing overlaps: all of it is missing, the cache empties.
         {{3000, 4000}, {3000, 4000}, {}, {}},
+        // Before the first slice without reaching it is no prepending either.
+        {{-400, -50}, {-400, -50}, {}, {}},
     };
     for (const Case& c : cases) {
         AChronoSliceCache cache;
@@ -171,6 +174,25 @@ TEST(ChronoSlices, ExtentsCoverTheRunsAndAnswerOverlapsHitsAndEvents)
     // A slice without a segment or span spans nothing, whatever its runs.
     AChronoSlice bare(static_cast<ASegment*>(nullptr), nullptr);
     EXPECT_EQ(bare.fExtent, (ARange{0, 0}));
+    AChronoSlice bareWithRuns(static_cast<ASegment*>(nullptr), new BoxRun(95, 10, a));
+    EXPECT_EQ(bareWithRuns.span(), (ARange{0, 0}));
+    EXPECT_EQ(bareWithRuns.fExtent, (ARange{0, 0}));
+}
+
+// A run without a fragment is the first event when asked for, but the runs after it do not
+// start a new one: only a change from a fragment counts.
+TEST(ChronoSlices, EventsCountOnlyChangesFromARunWithAFragment)
+{
+    AFragment* a = reinterpret_cast<AFragment*>(0x10);
+    AFragment* b = reinterpret_cast<AFragment*>(0x20);
+    auto* first = new BoxRun(100, 10, nullptr);
+    first->setNext(new BoxRun(110, 10, a));
+    first->next()->setNext(new BoxRun(120, 10, a));
+    first->next()->next()->setNext(new BoxRun(130, 10, b));
+    AChronoSlice s(ARange{100, 200}, first);
+    EXPECT_EQ(s.eventRun(0), first);
+    EXPECT_EQ(s.eventRun(1), first->next()->next()->next());
+    EXPECT_EQ(s.eventRun(2), nullptr);
 }
 
 // The fragments a segment text gives.

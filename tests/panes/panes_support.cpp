@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,6 +283,16 @@ std::string filedUnder(const std::string& title)
 }
 
 } // namespace panestest
+
+void panestest::pasteInto(AEditBox* box, const std::string& text)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    box->importData(CF_TEXT, block);
+    GlobalFree(block);
+}
 
 void panestest::clickListRow(ListPane* list, int32_t row)
 {

@@ -51,6 +51,8 @@ int16_t clickListRow(ALineList* list, int32_t row);
 // the pane as its command (the caller drains the application). The click must hit the
 // row's link.
 void clickListRow(ListPane* list, int32_t row);
+// Text pasted into an edit box as the clipboard hands it over, through the box's filter.
+void pasteInto(AEditBox* box, const std::string& text);
 // A real click of the left button, through the display's input, at a point of a component
 // given in its own coordinates (the caller drains the application).
 void clickAt(ADisplayComponent* component, const APoint& local);

@@ -187,6 +187,17 @@ TEST_F(ClassifDock, OpensOnTheThemeTabWithNothingChosen)
     AActionEvent same(nullptr, 0, 2601, 0, 0, 0, 0);
     pane()->doMenuCommand(DockLeftOngletPane::kTabCommand, &same);
     EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), 1);
+    // A state that names no tab, or one past the two, opens on the theme tab.
+    for (int32_t tab : {0, 3}) {
+        SCOPED_TRACE(tab);
+        left()->setUserInfo(DockLeftClassifPane::kTabInfo, tab);
+        pane()->setVisible(1);
+        EXPECT_EQ(left()->getUserInfo(DockLeftClassifPane::kTabInfo, 0), 1);
+        pane()->refresh();
+        drain();
+        EXPECT_EQ(pane()->fTab, 0);
+        EXPECT_TRUE(themes()->isShown());
+    }
 }
 
 TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
@@ -223,6 +234,46 @@ TEST_F(ClassifDock, ThemePathIsStyledAndItsDocumentsAreListed)
     EXPECT_STREQ(path()->fPathText.text(), "///BHistoire\n///I Sans liste\n");
     EXPECT_EQ(themes()->getStateText(), AString(""));
     EXPECT_EQ(countText(), "Aucun document");
+}
+
+// No theme chosen (a negative line, or a fresh state) shows no path and leaves the page's
+// choice; a state that names no line shows the first theme's path and enters the line.
+TEST_F(ClassifDock, NoChosenThemeShowsNoPathAndAnUnnamedOneTheFirst)
+{
+    chooseLine(1);
+    ASSERT_EQ(themes()->getStateText(), AString("0:1"));
+    for (int32_t line : {-1, -5}) {
+        SCOPED_TRACE(line);
+        path()->fPathText = "x";
+        path()->fPathDepth = 7;
+        chooseLine(line);
+        EXPECT_STREQ(path()->fPathText.text(), "");
+        EXPECT_EQ(path()->fPathDepth, 1);
+        EXPECT_EQ(themes()->getStateText(), AString("0:1"));
+    }
+    chooseLine(1);
+    left()->fNew = 1;
+    path()->refresh();
+    EXPECT_STREQ(path()->fPathText.text(), "");
+    EXPECT_EQ(path()->fPathDepth, 1);
+    EXPECT_EQ(themes()->getStateText(), AString("0:1"));
+    left()->fNew = 0;
+    left()->fUserInfo.remove(ClassifTheme::kLineInfo);
+    path()->refresh();
+    EXPECT_STREQ(path()->fPathText.text(), "///BLe monde\n");
+    EXPECT_EQ(path()->fPathDepth, 0);
+    EXPECT_EQ(themes()->getStateText(), AString("0:0"));
+    EXPECT_EQ(left()->getUserInfo(ClassifTheme::kLineInfo, -9), 0);
+    // The theme list is read once, and again when asked to.
+    auto* feeder = path()->fTreeFeeder;
+    ASSERT_NE(feeder, nullptr);
+    path()->refresh();
+    EXPECT_EQ(path()->fTreeFeeder, feeder);
+    path()->fReload = 1;
+    path()->refresh();
+    path()->fReload = 0;
+    EXPECT_NE(path()->fTreeFeeder, feeder);
+    EXPECT_STREQ(path()->fPathText.text(), "///BLe monde\n");
 }
 
 // The count line as the reader reads it, for the sample's themes of one, three and no
@@ -367,6 +418,12 @@ TEST_F(ClassifDock, DocumentButtonsFollowTheDocumentKind)
         EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOtherDocButton, nullptr), c.home);
         EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOwnDocButton, nullptr), c.back);
     }
+    // With no document state, both are hidden and report disabled.
+    ADocState* doc = current()->fDocState;
+    current()->fDocState = nullptr;
+    EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOtherDocButton, nullptr), 2);
+    EXPECT_EQ(pane()->commandStatus(DockLeftOngletPane::kOwnDocButton, nullptr), 2);
+    current()->fDocState = doc;
 }
 
 TEST_F(ClassifDock, ReloadedTreeReplacesTheOldOne)
@@ -532,6 +589,40 @@ TEST_F(ClassifDock, AKeywordsFirstLettersListItAndItsDocuments)
     AString title;
     list->fFeeder->getLineText(title, 0, 0);
     EXPECT_NE(std::string(title.text()).find("Le romantisme"), std::string::npos) << title.text();
+}
+
+// Without the automatic display a keyword filter lists its keywords but chooses none; the
+// reader's click chooses one, and a click on the keyword already chosen changes nothing.
+TEST_F(ClassifDock, WithoutTheAutomaticDisplayTheReaderChoosesTheKeyword)
+{
+    frame()->setLeftDockMode(0);
+    auto* keywords = keywordTab();
+    ASSERT_NE(keywords, nullptr);
+    applyKeyword(keywords, "roman");
+    ASSERT_NE(keywords->fFeeder, nullptr);
+    ASSERT_EQ(keywords->fFeeder->count(), 1);
+    EXPECT_EQ(keywords->fDock->getStateText(), AString(""));
+    EXPECT_LT(keywords->fSelection, 0);
+    LR_ClassifDVD* list = keywords->fDock->fDocList;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->fFeeder ? list->fFeeder->count() : 0, 0);
+
+    current()->setHisto(1);
+    panestest::clickListRow(keywords, 0);
+    drain();
+    const std::string chosen = keywords->fDock->getStateText().text();
+    EXPECT_EQ(chosen.rfind("0:", 0), 0u) << chosen;
+    EXPECT_EQ(current()->fHisto, 0) << "a new choice is not the history's";
+    ASSERT_NE(list->fFeeder, nullptr);
+    EXPECT_EQ(list->fFeeder->count(), 1);
+
+    list->fSelection = 3;
+    current()->setHisto(1);
+    panestest::clickListRow(keywords, 0);
+    drain();
+    EXPECT_STREQ(keywords->fDock->getStateText().text(), chosen.c_str());
+    EXPECT_EQ(current()->fHisto, 1);
+    EXPECT_EQ(list->fSelection, 3);
 }
 
 } // namespace

@@ -201,17 +201,19 @@ TEST_F(AtlasDock, TypingMovesTheListToThePlace)
     change[LR_Atlas::kTargetChange] = nullptr;
     all()->update(all()->fSearchField, change);
     EXPECT_EQ(all()->fSearchField->getSelection(), std::make_pair(0, 2));
+    // A change of another kind (typing) leaves the selection.
+    all()->fSearchField->setSelection(1, 1);
+    AChangeSet typing;
+    typing[2] = nullptr;
+    all()->update(all()->fSearchField, typing);
+    EXPECT_EQ(all()->fSearchField->getSelection(), std::make_pair(1, 1));
     // Pasted text stops before a copyright sign and keeps to the field's length.
     for (const auto& [pasted, kept] :
          std::vector<std::pair<std::string, std::string>>{{"Rome\xA9 2001", "Rome"},
                                                           {"Le\tCaire", "Le Caire"},
                                                           {std::string(200, 'x'), std::string(128, 'x')}}) {
         all()->fSearchField->setText(AString(""));
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pasted.size() + 1);
-        std::memcpy(GlobalLock(block), pasted.c_str(), pasted.size() + 1);
-        GlobalUnlock(block);
-        all()->fSearchField->importData(CF_TEXT, block);
-        GlobalFree(block);
+        panestest::pasteInto(all()->fSearchField, pasted);
         EXPECT_EQ(all()->fSearchField->getText().text(), kept);
     }
     // The state keeps the field's text, an empty one too.

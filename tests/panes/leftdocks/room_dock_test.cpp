@@ -145,11 +145,13 @@ TEST_F(RoomDock, LevelPickedInTheTreeListsItsDocuments)
     EXPECT_EQ(countText(), countFor(storedCount(1)));
     EXPECT_EQ(current()->fHisto, 0) << "a new choice is not the history's";
     EXPECT_EQ(tree()->fPathDepth, 1);
-    // The same level again changes nothing: the list keeps its place.
+    // The same level again changes nothing: the list keeps its place, the history flag stays.
     list()->fSelection = 3;
+    current()->setHisto(1);
     panestest::clickListRow(tree(), 1);
     drain();
     EXPECT_EQ(list()->fSelection, 3);
+    EXPECT_EQ(current()->fHisto, 1);
     // A level without a key names no list.
     tree()->searchFirst("animation");
     panestest::clickListRow(tree(), 7);
