@@ -292,6 +292,105 @@ TEST_F(ArticleDock, ADocumentWithoutRelationsLeavesThePaneInactive)
     EXPECT_FALSE(pane->fLegendRow->isShown());
 }
 
+// A state without a document: only the strip is told (of none), so the other rows keep
+// what they showed, and every row is hidden.
+TEST_F(ArticleDock, AStateWithoutADocumentHidesEveryRow)
+{
+    showFirstArticle();
+    ASSERT_NE(show(-1), nullptr);
+    pane->refresh();
+    LRExtPane* rows[8];
+    pane->stackedRows(rows);
+    for (LRExtPane* row : rows)
+        EXPECT_FALSE(row->isShown()) << row->classInfo()->fName;
+    EXPECT_EQ(pane->fBox->itemCount(), 0);
+    EXPECT_NE(textOf(pane->fEnsembleRow->renderer()).find("Le littoral"), std::string::npos);
+}
+
+// With a document of its own on the right pane, the summary still belongs to the state's
+// document while the other rows follow the right pane's.
+TEST_F(ArticleDock, TheSummaryKeepsTheStatesDocumentTheOtherRowsTheRightPanes)
+{
+    const int32_t railway = firstArticleWithSummary();
+    ASSERT_GT(railway, 0);
+    AppState* state = show(railway);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(frame()->getAppState(), state);
+    EXPECT_EQ(textOf(pane->fEnsembleRow->renderer()).find("Le littoral"), std::string::npos);
+    state->fRightState->fExtDocNo = 0;
+    pane->refresh();
+    // The right pane's document has no summary: the row is the state's document's.
+    EXPECT_FALSE(DockRightArtPane::hasSummary(0));
+    EXPECT_TRUE(pane->fSummaryRow->isShown());
+    EXPECT_TRUE(pane->fRoomRow->isShown());
+    EXPECT_NE(textOf(pane->fEnsembleRow->renderer()).find("Le littoral"), std::string::npos);
+    ASSERT_NE(pane->fLinkNetRow->fFeeder, nullptr);
+    EXPECT_STREQ(pane->fLinkNetRow->rowLink(0).text(), "@R00003");
+}
+
+// The themes row told of no article empties its list and keeps its place; in a new state
+// it writes no place under its own keys, and a state from the history gives its place back.
+TEST_F(ArticleDock, TheThemesRowKeepsItsPlaceUnderItsOwnKeys)
+{
+    AppState* state = showFirstArticle();
+    ASSERT_NE(state, nullptr);
+    LR_Theme* themes = pane->fThemeRow;
+    EXPECT_EQ(themes->fTopPositionKey, 2040);
+    EXPECT_EQ(themes->fSelectionKey, 2041);
+    const int32_t entry = app->getDataManager()->getDocRecord(0).fTheme;
+    ASSERT_GE(entry, 0);
+    themes->fTopPosition = 2;
+    themes->fSelection = 3;
+    themes->setDocument(-1);
+    EXPECT_EQ(textOf(themes->renderer()), "");
+    EXPECT_EQ(themes->fTopPosition, 2);
+    EXPECT_EQ(themes->fSelection, 3);
+
+    ARightPaneState* right = state->fRightState;
+    right->fNew = 1;
+    themes->setDocument(entry);
+    EXPECT_NE(textOf(themes->renderer()).find("histoire"), std::string::npos);
+    EXPECT_EQ(right->getUserInfo(2040, 0), -1);
+    EXPECT_EQ(right->getUserInfo(2041, 0), -2);
+    right->fNew = 0;
+    right->fHisto = 1;
+    right->setUserInfo(2040, 0);
+    right->setUserInfo(2041, 1);
+    themes->setDocument(entry);
+    EXPECT_EQ(themes->fTopPosition, 0);
+    EXPECT_EQ(themes->fSelection, 1);
+    right->fHisto = 0;
+}
+
+// The room row's title is the picture of its room, chosen by the state's own document; a
+// document in no room leaves the title as it was.
+TEST_F(ArticleDock, TheRoomRowsTitleFollowsTheRoomOrStays)
+{
+    const int32_t plain = sampleDocument(false);
+    ASSERT_GT(plain, 0);
+    showFirstArticle();
+    const int32_t picture = app->getDataManager()->getDocRecord(0).fRoomFlags.firstRoomPaneId();
+    ASSERT_GT(picture, 0);
+    ASSERT_NE(picture, 1501);
+    LR_Salle* room = pane->fRoomRow;
+    AIconButton* header = room->fToggleButton;
+    ASSERT_NE(header, nullptr);
+    auto shows = [header](int32_t number) {
+        return header->getPicture() && header->getPicture()->getSpec() ==
+                                           APictureSpec(static_cast<int16_t>(number),
+                                                        header->cellLayout(header->getStyle()), false, 0);
+    };
+    room->refresh();
+    EXPECT_TRUE(shows(picture));
+    room->setTogglePicture(1501);
+    show(plain);
+    room->refresh();
+    EXPECT_TRUE(shows(1501));
+    showFirstArticle();
+    room->refresh();
+    EXPECT_TRUE(shows(picture));
+}
+
 TEST_F(ArticleDock, TheLegendShowsTheCaptionWithTheSearchWordsLit)
 {
     // The first picture: its legend is its title.
