@@ -16,6 +16,7 @@
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appclassVQ.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/lists/sfeeders_concrete.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/viewhits.h"
@@ -161,6 +162,19 @@ protected:
         if (!articlePane || !articlePane->textObject() || !frame()->getAppState())
             ADD_FAILURE() << "the article pane shows no text";
         return articlePane && articlePane->textObject() && frame()->getAppState() ? articlePane : nullptr;
+    }
+    // The sample's first and last pictures, or -1.
+    void pictures(int32_t& first, int32_t& last) const
+    {
+        AVQDataManager* manager = app->getDataManager();
+        first = last = -1;
+        // Within the sample's document table: a number past it is an error of the base.
+        for (int32_t doc = 0; doc < 60; ++doc)
+            if (manager->getDocRecord(doc).fKind == 1) {
+                last = doc;
+                if (first < 0)
+                    first = doc;
+            }
     }
     static int32_t top(ADisplayComponent* c) { return c->getFrame().top; }
     static int32_t height(ADisplayComponent* c) { return c->getFrame().bottom - c->getFrame().top; }
@@ -419,19 +433,57 @@ TEST_F(ArticleDock, TheLegendShowsTheCaptionWithTheSearchWordsLit)
     EXPECT_EQ(textOf(pane->fLegendRow->renderer()), "");
 }
 
+// A line of the media viewer's dock opens a media document in the media window and any
+// other document in the main window, leaving the other rows' selections alone.
+TEST_F(ArticleDock, TheMediaViewersLinesOpenMediaThereAndArticlesInTheMainWindow)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t first = -1, last = -1;
+    pictures(first, last);
+    ASSERT_LT(first, last);
+    const int32_t article = 3;
+    ASSERT_EQ(manager->getDocRecord(article).fKind, 0);
+    ASSERT_FALSE(app->isMediaDoc(article));
+    showFirstArticle();
+    app->openMediaDoc(last, 0, 1);
+    drain();
+    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    MediaPane* viewer = window ? window->fMediaPane : nullptr;
+    ASSERT_NE(viewer, nullptr);
+    auto* media = findBelow<MediaDockRightArtPane>(viewer);
+    ASSERT_NE(media, nullptr);
+    // The row as the stack shows it for a document with linked documents.
+    LRExtPane* row = media->fDocLinkRow;
+    row->setVisible(1);
+    const std::string lines =
+        "/!23!/Image#" + std::to_string(first) + "\n/!23!/Article#" + std::to_string(article);
+    row->showRows(new ATextFeeder(lines.c_str(), "\n"), true);
+    drain();
+    auto* list = dynamic_cast<ALineList*>(row->renderer());
+    ASSERT_NE(list, nullptr);
+    media->fThemeRow->fSelection = 4;
+    pane->fThemeRow->fSelection = 4;
+
+    EXPECT_EQ(panestest::clickListRow(list, 0), 3);
+    drain();
+    auto* shown = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_TRUE(shown && shown->fMediaPane && shown->fMediaPane->getAppState());
+    EXPECT_EQ(shown->fMediaPane->getAppState()->getDocNo(), first);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), 0);
+
+    EXPECT_EQ(panestest::clickListRow(list, 1), 3);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), article);
+    EXPECT_EQ(media->fThemeRow->fSelection, 4);
+}
+
 // The media viewer's right dock: the viewer's own state, its legend row for the last
 // picture, the narrow page for a picture without relations or when the reader asks for it.
 TEST_F(ArticleDock, TheMediaViewersDockFollowsItsOwnDocument)
 {
     AVQDataManager* manager = app->getDataManager();
     int32_t first = -1, last = -1;
-    // Within the sample's document table: a number past it is an error of the base.
-    for (int32_t doc = 0; doc < 60; ++doc)
-        if (manager->getDocRecord(doc).fKind == 1) {
-            last = doc;
-            if (first < 0)
-                first = doc;
-        }
+    pictures(first, last);
     ASSERT_LT(first, last);
     showFirstArticle();
     auto guarded = [this](const std::function<void()>& f) {
