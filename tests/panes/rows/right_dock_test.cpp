@@ -163,6 +163,14 @@ protected:
             ADD_FAILURE() << "the article pane shows no text";
         return articlePane && articlePane->textObject() && frame()->getAppState() ? articlePane : nullptr;
     }
+    // The media viewer of a new media window showing the document, or null.
+    MediaPane* openViewer(int32_t doc)
+    {
+        app->openMediaDoc(doc, 0, 1);
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        return window ? window->fMediaPane : nullptr;
+    }
     // The sample's first and last pictures, or -1.
     void pictures(int32_t& first, int32_t& last) const
     {
@@ -445,10 +453,7 @@ TEST_F(ArticleDock, TheMediaViewersLinesOpenMediaThereAndArticlesInTheMainWindow
     ASSERT_EQ(manager->getDocRecord(article).fKind, 0);
     ASSERT_FALSE(app->isMediaDoc(article));
     showFirstArticle();
-    app->openMediaDoc(last, 0, 1);
-    drain();
-    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
-    MediaPane* viewer = window ? window->fMediaPane : nullptr;
+    MediaPane* viewer = openViewer(last);
     ASSERT_NE(viewer, nullptr);
     auto* media = findBelow<MediaDockRightArtPane>(viewer);
     ASSERT_NE(media, nullptr);
@@ -475,6 +480,33 @@ TEST_F(ArticleDock, TheMediaViewersLinesOpenMediaThereAndArticlesInTheMainWindow
     drain();
     EXPECT_EQ(frame()->getAppState()->getDocNo(), article);
     EXPECT_EQ(media->fThemeRow->fSelection, 4);
+}
+
+// The media viewer's legend lights the words of the main window's search, not of the
+// viewer's own state.
+TEST_F(ArticleDock, TheMediaViewersLegendLightsTheMainWindowsSearch)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t first = -1, last = -1;
+    pictures(first, last);
+    ASSERT_LT(first, last);
+    const std::string legend = manager->getDocLegend(last).text();
+    ASSERT_FALSE(legend.empty());
+    const std::string word = legend.substr(legend.rfind(' ') + 1);
+    AppState* state = showFirstArticle();
+    ASSERT_NE(state, nullptr);
+    MediaPane* viewer = openViewer(last);
+    ASSERT_NE(viewer, nullptr);
+    auto* media = findBelow<MediaDockRightArtPane>(viewer);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(viewer->getAppState(), state);
+    EXPECT_EQ(viewer->getAppState()->getSearchState(), nullptr);
+    state->setSearchState(savedSearch({word.c_str()}));
+    media->fLegendRow->setDocument(last);
+    auto* text = dynamic_cast<AAppTextObject*>(media->fLegendRow->renderer());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->model()->hiliteSet(), nullptr) << word;
+    EXPECT_GT(text->model()->hiliteSet()->hitCount(), 0) << word;
 }
 
 // The media viewer's right dock: the viewer's own state, its legend row for the last
