@@ -482,6 +482,33 @@ TEST_F(ArticleDock, TheMediaViewersLinesOpenMediaThereAndArticlesInTheMainWindow
     EXPECT_EQ(media->fThemeRow->fSelection, 4);
 }
 
+// The media viewer's room row takes its title from the viewer's document: a picture in no
+// room keeps the title, though the main window's article is in a room.
+TEST_F(ArticleDock, TheMediaViewersRoomTitleFollowsTheViewersDocument)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t first = -1, last = -1;
+    pictures(first, last);
+    ASSERT_LT(first, last);
+    ASSERT_LT(manager->getDocRecord(last).fRoomFlags.firstRoomPaneId(), 0);
+    const int32_t picture = manager->getDocRecord(0).fRoomFlags.firstRoomPaneId();
+    ASSERT_GT(picture, 0);
+    ASSERT_NE(picture, 1501);
+    showFirstArticle();
+    MediaPane* viewer = openViewer(last);
+    ASSERT_NE(viewer, nullptr);
+    auto* media = findBelow<MediaDockRightArtPane>(viewer);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(objectCast<LR_SalleMedia>(media->fRoomRow), nullptr);
+    AIconButton* header = media->fRoomRow->fToggleButton;
+    ASSERT_NE(header, nullptr);
+    media->fRoomRow->setTogglePicture(1501);
+    media->fRoomRow->refresh();
+    ASSERT_NE(header->getPicture(), nullptr);
+    EXPECT_TRUE(header->getPicture()->getSpec() ==
+                APictureSpec(1501, header->cellLayout(header->getStyle()), false, 0));
+}
+
 // The media viewer's legend lights the words of the main window's search, not of the
 // viewer's own state.
 TEST_F(ArticleDock, TheMediaViewersLegendLightsTheMainWindowsSearch)
