@@ -581,6 +581,25 @@ TEST_F(SearchForms, TheFullTextBlockPlacesItsListByHowTheStepCame)
     }
 }
 
+// The index block without an entry chosen has no query: its refresh leaves its list empty
+// and its count at none, and keeps the fold marker for the next refresh that has one.
+TEST_F(SearchForms, AnIndexBlockWithoutAQueryKeepsTheFoldMarker)
+{
+    leftDock()->fLeftDockMode = 0;
+    AppState* step = pushSearchScreen(searchState("2:40:3,6", "2:40:3,36", "canal"));
+    LR_DVD_VQ* block = pane()->fIndexBlock;
+    ASSERT_NE(block->fLayoutItem->fVisible, 0);
+    ASSERT_STREQ(pane()->getStateTextFor(block).text(), "");
+    step->fLeftState->setUserInfo(DockLeftRechSIPane::kKeyToggled, 1);
+    block->refresh();
+    drain();
+    EXPECT_EQ(step->fLeftState->getUserInfo(DockLeftRechSIPane::kKeyToggled, 0), 1);
+    EXPECT_EQ(block->fFeeder ? block->fFeeder->count() : 0, 0);
+    ASSERT_NE(block->fCountText, nullptr);
+    EXPECT_STREQ(block->fCountText->getText().text(), "Aucun document");
+    EXPECT_EQ(current(), step);
+}
+
 // The summary row opens the full-text block, whose rows open their documents as new steps
 // that keep the search; the passing search step gives way to the document's.
 TEST_F(SearchForms, TheSummaryRowOpensTheFullTextDocuments)
