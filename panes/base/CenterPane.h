@@ -27,6 +27,8 @@ class CredPane : public CenterPane
 {
     VQ_DECLARE_CLASS(CredPane)
 public:
+    CredPane() = default;
+    CredPane(AComponent* parent, int16_t id, const AResizeRect& frame) : CenterPane(parent, id, frame) {}
     void attachItems() override;
     ACommand* doMouseDown(ALocatedPoint& event) override;
     void refresh() override {}

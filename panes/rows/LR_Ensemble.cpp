@@ -84,12 +84,9 @@ AString LR_Ensemble::formatDocumentRow(int32_t doc, const char* tableLine, const
     return row;
 }
 
-void LR_Ensemble::setDocument(int32_t entry)
+AString LR_Ensemble::listText(const char* dossier)
 {
-    AString dossier;
-    if (!readArticleField(this, entry, kDossierField, dossier))
-        return;
-    const ASplitString lines(dossier.text(), "\r\n");
+    const ASplitString lines(dossier ? dossier : "", "\r\n");
     AString text;
     for (int16_t i = 0; i < lines.count(); ++i) {
         const char* line = lines.item(i);
@@ -104,6 +101,15 @@ void LR_Ensemble::setDocument(int32_t entry)
             text.append(headingRow(label, target).text());
         text.append("\n");
     }
+    return text;
+}
+
+void LR_Ensemble::setDocument(int32_t entry)
+{
+    AString dossier;
+    if (!readArticleField(this, entry, kDossierField, dossier))
+        return;
+    const AString text = listText(dossier.text());
     auto* feeder = checkAlloc(new ATextFeeder(text.text(), "\n\r"), kLREnsembleUnit, __LINE__);
     showRows(feeder, true);
     placeFromRightState();

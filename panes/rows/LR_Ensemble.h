@@ -27,6 +27,9 @@ public:
     // The contents of dossier entry N, one row a line; below 0 the list shows nothing.
     void setDocument(int32_t entry) override;
 
+    // The rows of a dossier text, each ended by a line feed: a line whose target reads 0 or
+    // more is a document, any other a heading; empty lines make no row.
+    static AString listText(const char* dossier);
     // A heading row: the label in bold, the target as written as its link.
     static AString headingRow(const char* label, const char* target);
     // A document row for the target read as a document number; empty below 0.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/lists/sfeeders_concrete.h"
+#include "document/docbase/jqdocbase.h"
 #include "panes/rows/LR_Ensemble.h"
 #include "platform/testing/testing.h"
 #include "relation_rows_support.h"
@@ -84,6 +85,60 @@ TEST_F(RelationRows, TheDossierShowsItsHeadingsAndDocuments)
     // An article in no dossier gives no rows.
     row->setDocument(3);
     EXPECT_EQ(shown(row), "");
+}
+
+// A dossier's lines as rows: CR LF pairs and empty lines make no row; a line without a
+// target or with a negative one is a heading linking to its target as written, any other
+// target is read as a document number (a word reads 0) and links to the document's number
+// as its table stores it. A heading keeps the label's leading TABs, a document row not.
+TEST_F(RelationRows, TheDossierLinesBecomeHeadingsAndDocuments)
+{
+    EXPECT_EQ(LR_Ensemble::headingRow("\t\tPartie", "-3"),
+              AString("/&TABLE:100%:N0:[[100,0,0,0,0:0|/B\t\tPartie]]&/#-3"));
+    EXPECT_EQ(std::string(LR_Ensemble::formatDocumentRow(12, "12\t1\tTitre", "\t\tCarte").text()),
+              std::string("/&TABLE:100%:N0:[[") + TheApp::buildIconCell(1, 12, 0).text() +
+                  "*100,0,0,0,0:0|Carte]]&/#12");
+    // The document's number as the table stores it.
+    auto stored = [this](int32_t doc) {
+        AString line;
+        app->getDataManager()->getDataSet(LRExtPane::kDocTable)->getDocField(line, 0, doc, 0);
+        const std::string text = line.text();
+        return text.substr(0, text.find('\t'));
+    };
+    struct Row
+    {
+        bool heading;
+        std::string label, link;
+    };
+    struct Case
+    {
+        const char* dossier;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"Sommaire\r\n\r\nCarte#12", {{true, "Sommaire", ""}, {false, "Carte", stored(12)}}},
+        {"Renvoi#-3", {{true, "Renvoi", "-3"}}},
+        {"Voir#abc", {{false, "Voir", stored(0)}}},
+        {"\t\tPartie\n\t\tCarte#12#suite", {{true, "\t\tPartie", ""}, {false, "Carte", stored(12)}}},
+        {"\r\n\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dossier);
+        const std::string text = LR_Ensemble::listText(c.dossier).text();
+        std::vector<std::string> rows;
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            rows.push_back(text.substr(at, end - at));
+        ASSERT_EQ(rows.size(), c.rows.size()) << text;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Row& r = c.rows[i];
+            const std::string tail = r.label + "]]&/#" + r.link;
+            EXPECT_EQ(rows[i].find("/&TABLE:100%:N0:[["), 0u) << rows[i];
+            EXPECT_EQ(rows[i].find("|/B") != std::string::npos, r.heading) << rows[i];
+            ASSERT_GE(rows[i].size(), tail.size()) << rows[i];
+            EXPECT_EQ(rows[i].substr(rows[i].size() - tail.size()), tail) << rows[i];
+            EXPECT_EQ(rows[i][rows[i].size() - tail.size() - 1], r.heading ? 'B' : '|') << rows[i];
+        }
+    }
 }
 
 // A label keeps its own markup, but a cell separator or a row end in it stays in the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lists/sfeeders_concrete.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "panes/rows/LR_LinkNet.h"
@@ -44,6 +45,41 @@ TEST_F(OnlineLinksRow, TheOnlineLinksLineCarriesTheReference)
     EXPECT_EQ(host->fKept, std::vector<LRExtPane*>{row});
     // The sample reader has no online access: the check says so and nothing opens.
     EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
+}
+
+// An empty or blank reference empties the list and leaves the row's place and the state's
+// alone, where a reference in a new state writes the place afresh; a line whose link is
+// not an online reference is not followed and leaves the other rows' selections.
+TEST_F(OnlineLinksRow, NoReferenceTouchesNoPlaceAndOnlyAnOnlineLinkIsFollowed)
+{
+    auto* row = load<LR_LinkNet>("LR_LINKNET");
+    ASSERT_NE(row, nullptr);
+    ARightPaneState* right = state->fRightState;
+    right->fNew = 1;
+    for (const char* none : {"", " "}) {
+        SCOPED_TRACE(none);
+        right->setUserInfo(2020, 3);
+        right->setUserInfo(2021, 4);
+        row->fTopPosition = 6;
+        row->fSelection = 5;
+        row->setQuery(none);
+        EXPECT_EQ(row->renderer()->model()->modelLength(), 0);
+        EXPECT_EQ(right->getUserInfo(2020, 0), 3);
+        EXPECT_EQ(right->getUserInfo(2021, 0), 4);
+        EXPECT_EQ(row->fTopPosition, 6);
+        EXPECT_EQ(row->fSelection, 5);
+    }
+    row->setQuery("A12");
+    EXPECT_EQ(right->getUserInfo(2020, 0), -1);
+    EXPECT_EQ(right->getUserInfo(2021, 0), -2);
+
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    row->showRows(new ATextFeeder("/!23!/Lien#A12", "\n"), true);
+    drain();
+    ASSERT_EQ(links(row), std::vector<std::string>{"A12"});
+    clickRow(row, 0);
+    EXPECT_TRUE(host->fKept.empty());
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "no online check";
 }
 
 } // namespace

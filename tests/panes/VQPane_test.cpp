@@ -350,4 +350,24 @@ TEST_F(VQPaneTest, PressOnAGoAwayPaneGoesBackOneStep)
     EXPECT_EQ(frame()->getAppState()->fDocNo, 7);
 }
 
+// A press on the credits pane asks to quit; refused, the press is consumed and the reader
+// goes on. Its refresh leaves its child panes as they are.
+TEST_F(VQPaneTest, PressOnTheCreditsPaneAsksToQuitAndARefusalGoesOn)
+{
+    auto* credits = initObject(new CredPane(a, 43, AResizeRect(ARect(0, 0, 10, 10))));
+    auto* child = initObject(new RulePane(credits, 44));
+    child->hide();
+    credits->refresh();
+    EXPECT_FALSE(child->isShown());
+    EXPECT_EQ(child->fRefreshes, 0);
+
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    vqtest::answerNextMessageBox(IDCANCEL);
+    ALocatedPoint at(5, 5);
+    EXPECT_EQ(credits->doMouseDown(at), gNoChangeCommand);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1) << "the quit question";
+    EXPECT_FALSE(app->isQuitting());
+    deleteObject(credits);
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appclassVQ.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/lists/sfeeders_concrete.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/viewhits.h"
@@ -162,6 +163,27 @@ protected:
             ADD_FAILURE() << "the article pane shows no text";
         return articlePane && articlePane->textObject() && frame()->getAppState() ? articlePane : nullptr;
     }
+    // The media viewer of a new media window showing the document, or null.
+    MediaPane* openViewer(int32_t doc)
+    {
+        app->openMediaDoc(doc, 0, 1);
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        return window ? window->fMediaPane : nullptr;
+    }
+    // The sample's first and last pictures, or -1.
+    void pictures(int32_t& first, int32_t& last) const
+    {
+        AVQDataManager* manager = app->getDataManager();
+        first = last = -1;
+        // Within the sample's document table: a number past it is an error of the base.
+        for (int32_t doc = 0; doc < 60; ++doc)
+            if (manager->getDocRecord(doc).fKind == 1) {
+                last = doc;
+                if (first < 0)
+                    first = doc;
+            }
+    }
     static int32_t top(ADisplayComponent* c) { return c->getFrame().top; }
     static int32_t height(ADisplayComponent* c) { return c->getFrame().bottom - c->getFrame().top; }
 
@@ -292,6 +314,105 @@ TEST_F(ArticleDock, ADocumentWithoutRelationsLeavesThePaneInactive)
     EXPECT_FALSE(pane->fLegendRow->isShown());
 }
 
+// A state without a document: only the strip is told (of none), so the other rows keep
+// what they showed, and every row is hidden.
+TEST_F(ArticleDock, AStateWithoutADocumentHidesEveryRow)
+{
+    showFirstArticle();
+    ASSERT_NE(show(-1), nullptr);
+    pane->refresh();
+    LRExtPane* rows[8];
+    pane->stackedRows(rows);
+    for (LRExtPane* row : rows)
+        EXPECT_FALSE(row->isShown()) << row->classInfo()->fName;
+    EXPECT_EQ(pane->fBox->itemCount(), 0);
+    EXPECT_NE(textOf(pane->fEnsembleRow->renderer()).find("Le littoral"), std::string::npos);
+}
+
+// With a document of its own on the right pane, the summary still belongs to the state's
+// document while the other rows follow the right pane's.
+TEST_F(ArticleDock, TheSummaryKeepsTheStatesDocumentTheOtherRowsTheRightPanes)
+{
+    const int32_t railway = firstArticleWithSummary();
+    ASSERT_GT(railway, 0);
+    AppState* state = show(railway);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(frame()->getAppState(), state);
+    EXPECT_EQ(textOf(pane->fEnsembleRow->renderer()).find("Le littoral"), std::string::npos);
+    state->fRightState->fExtDocNo = 0;
+    pane->refresh();
+    // The right pane's document has no summary: the row is the state's document's.
+    EXPECT_FALSE(DockRightArtPane::hasSummary(0));
+    EXPECT_TRUE(pane->fSummaryRow->isShown());
+    EXPECT_TRUE(pane->fRoomRow->isShown());
+    EXPECT_NE(textOf(pane->fEnsembleRow->renderer()).find("Le littoral"), std::string::npos);
+    ASSERT_NE(pane->fLinkNetRow->fFeeder, nullptr);
+    EXPECT_STREQ(pane->fLinkNetRow->rowLink(0).text(), "@R00003");
+}
+
+// The themes row told of no article empties its list and keeps its place; in a new state
+// it writes no place under its own keys, and a state from the history gives its place back.
+TEST_F(ArticleDock, TheThemesRowKeepsItsPlaceUnderItsOwnKeys)
+{
+    AppState* state = showFirstArticle();
+    ASSERT_NE(state, nullptr);
+    LR_Theme* themes = pane->fThemeRow;
+    EXPECT_EQ(themes->fTopPositionKey, 2040);
+    EXPECT_EQ(themes->fSelectionKey, 2041);
+    const int32_t entry = app->getDataManager()->getDocRecord(0).fTheme;
+    ASSERT_GE(entry, 0);
+    themes->fTopPosition = 2;
+    themes->fSelection = 3;
+    themes->setDocument(-1);
+    EXPECT_EQ(textOf(themes->renderer()), "");
+    EXPECT_EQ(themes->fTopPosition, 2);
+    EXPECT_EQ(themes->fSelection, 3);
+
+    ARightPaneState* right = state->fRightState;
+    right->fNew = 1;
+    themes->setDocument(entry);
+    EXPECT_NE(textOf(themes->renderer()).find("histoire"), std::string::npos);
+    EXPECT_EQ(right->getUserInfo(2040, 0), -1);
+    EXPECT_EQ(right->getUserInfo(2041, 0), -2);
+    right->fNew = 0;
+    right->fHisto = 1;
+    right->setUserInfo(2040, 0);
+    right->setUserInfo(2041, 1);
+    themes->setDocument(entry);
+    EXPECT_EQ(themes->fTopPosition, 0);
+    EXPECT_EQ(themes->fSelection, 1);
+    right->fHisto = 0;
+}
+
+// The room row's title is the picture of its room, chosen by the state's own document; a
+// document in no room leaves the title as it was.
+TEST_F(ArticleDock, TheRoomRowsTitleFollowsTheRoomOrStays)
+{
+    const int32_t plain = sampleDocument(false);
+    ASSERT_GT(plain, 0);
+    showFirstArticle();
+    const int32_t picture = app->getDataManager()->getDocRecord(0).fRoomFlags.firstRoomPaneId();
+    ASSERT_GT(picture, 0);
+    ASSERT_NE(picture, 1501);
+    LR_Salle* room = pane->fRoomRow;
+    AIconButton* header = room->fToggleButton;
+    ASSERT_NE(header, nullptr);
+    auto shows = [header](int32_t number) {
+        return header->getPicture() && header->getPicture()->getSpec() ==
+                                           APictureSpec(static_cast<int16_t>(number),
+                                                        header->cellLayout(header->getStyle()), false, 0);
+    };
+    room->refresh();
+    EXPECT_TRUE(shows(picture));
+    room->setTogglePicture(1501);
+    show(plain);
+    room->refresh();
+    EXPECT_TRUE(shows(1501));
+    showFirstArticle();
+    room->refresh();
+    EXPECT_TRUE(shows(picture));
+}
+
 TEST_F(ArticleDock, TheLegendShowsTheCaptionWithTheSearchWordsLit)
 {
     // The first picture: its legend is its title.
@@ -320,19 +441,108 @@ TEST_F(ArticleDock, TheLegendShowsTheCaptionWithTheSearchWordsLit)
     EXPECT_EQ(textOf(pane->fLegendRow->renderer()), "");
 }
 
+// A line of the media viewer's dock opens a media document in the media window and any
+// other document in the main window, leaving the other rows' selections alone.
+TEST_F(ArticleDock, TheMediaViewersLinesOpenMediaThereAndArticlesInTheMainWindow)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t first = -1, last = -1;
+    pictures(first, last);
+    ASSERT_LT(first, last);
+    const int32_t article = 3;
+    ASSERT_EQ(manager->getDocRecord(article).fKind, 0);
+    ASSERT_FALSE(app->isMediaDoc(article));
+    showFirstArticle();
+    MediaPane* viewer = openViewer(last);
+    ASSERT_NE(viewer, nullptr);
+    auto* media = findBelow<MediaDockRightArtPane>(viewer);
+    ASSERT_NE(media, nullptr);
+    // The row as the stack shows it for a document with linked documents.
+    LRExtPane* row = media->fDocLinkRow;
+    row->setVisible(1);
+    const std::string lines =
+        "/!23!/Image#" + std::to_string(first) + "\n/!23!/Article#" + std::to_string(article);
+    row->showRows(new ATextFeeder(lines.c_str(), "\n"), true);
+    drain();
+    auto* list = dynamic_cast<ALineList*>(row->renderer());
+    ASSERT_NE(list, nullptr);
+    media->fThemeRow->fSelection = 4;
+    pane->fThemeRow->fSelection = 4;
+
+    EXPECT_EQ(panestest::clickListRow(list, 0), 3);
+    drain();
+    auto* shown = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_TRUE(shown && shown->fMediaPane && shown->fMediaPane->getAppState());
+    EXPECT_EQ(shown->fMediaPane->getAppState()->getDocNo(), first);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), 0);
+
+    EXPECT_EQ(panestest::clickListRow(list, 1), 3);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), article);
+    EXPECT_EQ(media->fThemeRow->fSelection, 4);
+}
+
+// The media viewer's room row takes its title from the viewer's document: a picture in no
+// room keeps the title, though the main window's article is in a room.
+TEST_F(ArticleDock, TheMediaViewersRoomTitleFollowsTheViewersDocument)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t first = -1, last = -1;
+    pictures(first, last);
+    ASSERT_LT(first, last);
+    ASSERT_LT(manager->getDocRecord(last).fRoomFlags.firstRoomPaneId(), 0);
+    const int32_t picture = manager->getDocRecord(0).fRoomFlags.firstRoomPaneId();
+    ASSERT_GT(picture, 0);
+    ASSERT_NE(picture, 1501);
+    showFirstArticle();
+    MediaPane* viewer = openViewer(last);
+    ASSERT_NE(viewer, nullptr);
+    auto* media = findBelow<MediaDockRightArtPane>(viewer);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(objectCast<LR_SalleMedia>(media->fRoomRow), nullptr);
+    AIconButton* header = media->fRoomRow->fToggleButton;
+    ASSERT_NE(header, nullptr);
+    media->fRoomRow->setTogglePicture(1501);
+    media->fRoomRow->refresh();
+    ASSERT_NE(header->getPicture(), nullptr);
+    EXPECT_TRUE(header->getPicture()->getSpec() ==
+                APictureSpec(1501, header->cellLayout(header->getStyle()), false, 0));
+}
+
+// The media viewer's legend lights the words of the main window's search, not of the
+// viewer's own state.
+TEST_F(ArticleDock, TheMediaViewersLegendLightsTheMainWindowsSearch)
+{
+    AVQDataManager* manager = app->getDataManager();
+    int32_t first = -1, last = -1;
+    pictures(first, last);
+    ASSERT_LT(first, last);
+    const std::string legend = manager->getDocLegend(last).text();
+    ASSERT_FALSE(legend.empty());
+    const std::string word = legend.substr(legend.rfind(' ') + 1);
+    AppState* state = showFirstArticle();
+    ASSERT_NE(state, nullptr);
+    MediaPane* viewer = openViewer(last);
+    ASSERT_NE(viewer, nullptr);
+    auto* media = findBelow<MediaDockRightArtPane>(viewer);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(viewer->getAppState(), state);
+    EXPECT_EQ(viewer->getAppState()->getSearchState(), nullptr);
+    state->setSearchState(savedSearch({word.c_str()}));
+    media->fLegendRow->setDocument(last);
+    auto* text = dynamic_cast<AAppTextObject*>(media->fLegendRow->renderer());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->model()->hiliteSet(), nullptr) << word;
+    EXPECT_GT(text->model()->hiliteSet()->hitCount(), 0) << word;
+}
+
 // The media viewer's right dock: the viewer's own state, its legend row for the last
 // picture, the narrow page for a picture without relations or when the reader asks for it.
 TEST_F(ArticleDock, TheMediaViewersDockFollowsItsOwnDocument)
 {
     AVQDataManager* manager = app->getDataManager();
     int32_t first = -1, last = -1;
-    // Within the sample's document table: a number past it is an error of the base.
-    for (int32_t doc = 0; doc < 60; ++doc)
-        if (manager->getDocRecord(doc).fKind == 1) {
-            last = doc;
-            if (first < 0)
-                first = doc;
-        }
+    pictures(first, last);
     ASSERT_LT(first, last);
     showFirstArticle();
     auto guarded = [this](const std::function<void()>& f) {

@@ -515,6 +515,91 @@ TEST_F(SearchForms, TheKeywordCountSaysHowManyEntries)
     }
 }
 
+// The full-text block's refresh by how its step came about: a new search opens nothing and
+// chooses no row; without the dock's mode nothing is chosen and the step passes; a step
+// reached by a link chooses nothing and stays; a step from the history takes its saved
+// place; a fold or unfold with nothing saved reads row 0 and opens its document.
+TEST_F(SearchForms, TheFullTextBlockPlacesItsListByHowTheStepCame)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t link, histo, leftNew, leftHisto, mode, marker;
+        int32_t preset;
+        bool saved; // top 0 and selected 1 saved under the block's keys
+        int32_t top, selected;
+        int16_t temporary; // -1: either
+        bool opens;        // row 0's document as a new step
+    };
+    const Case cases[] = {
+        {"new search", 0, 0, 1, 0, 1, 0, 1, true, 0, -1, -1, false},
+        {"no mode", 0, 0, 1, 0, 0, 0, 1, true, -99, -2, 1, false},
+        {"from a link", 1, 0, 0, 1, 1, 0, 1, true, -99, -2, 0, false},
+        {"from the history", 0, 1, 0, 1, 1, 0, 0, true, 0, 1, -1, false},
+        {"unfolded, nothing saved", 0, 0, 0, 0, 1, 1, 1, false, 0, 0, -1, true},
+    };
+    LR_DVD_FT* block = pane()->fFullTextBlock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        leftDock()->fLeftDockMode = 0; // the step opens nothing of its own
+        AppState* step = pushSearchScreen(searchState("2:40:3,6", "", "canal"));
+        ASSERT_EQ(current(), step);
+        ASSERT_NE(block->fLayoutItem->fVisible, 0);
+        const std::vector<std::string> rows = links(block);
+        ASSERT_EQ(rows.size(), 2u);
+        ALeftPaneState* left = step->fLeftState;
+        step->fLink = c.link;
+        step->fHisto = c.histo;
+        step->fTemporaire = 0;
+        left->fNew = c.leftNew;
+        left->fHisto = c.leftHisto;
+        left->fClone = 0;
+        left->setUserInfo(DockLeftRechSIPane::kKeyToggled, c.marker);
+        left->fUserInfo.remove(1012);
+        left->fUserInfo.remove(1013);
+        if (c.saved) {
+            left->setUserInfo(1012, 0);
+            left->setUserInfo(1013, 1);
+        }
+        leftDock()->fLeftDockMode = c.mode;
+        block->fTopPosition = 0;
+        block->fSelection = c.preset;
+        block->refresh();
+        drain();
+        if (c.opens) {
+            ASSERT_NE(current(), step);
+            EXPECT_EQ(current()->getDocNo(), std::stoi(rows[0]));
+            EXPECT_EQ(left->getUserInfo(DockLeftRechSIPane::kKeyToggled, -1), 0);
+            continue;
+        }
+        EXPECT_EQ(current(), step) << "nothing opened";
+        if (c.top != -99)
+            EXPECT_EQ(block->fTopPosition, c.top);
+        EXPECT_EQ(block->fSelection, c.selected);
+        if (c.temporary >= 0)
+            EXPECT_EQ(step->fTemporaire, c.temporary);
+    }
+}
+
+// The index block without an entry chosen has no query: its refresh leaves its list empty
+// and its count at none, and keeps the fold marker for the next refresh that has one.
+TEST_F(SearchForms, AnIndexBlockWithoutAQueryKeepsTheFoldMarker)
+{
+    leftDock()->fLeftDockMode = 0;
+    AppState* step = pushSearchScreen(searchState("2:40:3,6", "2:40:3,36", "canal"));
+    LR_DVD_VQ* block = pane()->fIndexBlock;
+    ASSERT_NE(block->fLayoutItem->fVisible, 0);
+    ASSERT_STREQ(pane()->getStateTextFor(block).text(), "");
+    step->fLeftState->setUserInfo(DockLeftRechSIPane::kKeyToggled, 1);
+    block->refresh();
+    drain();
+    EXPECT_EQ(step->fLeftState->getUserInfo(DockLeftRechSIPane::kKeyToggled, 0), 1);
+    EXPECT_EQ(block->fFeeder ? block->fFeeder->count() : 0, 0);
+    ASSERT_NE(block->fCountText, nullptr);
+    EXPECT_STREQ(block->fCountText->getText().text(), "Aucun document");
+    EXPECT_EQ(current(), step);
+}
+
 // The summary row opens the full-text block, whose rows open their documents as new steps
 // that keep the search; the passing search step gives way to the document's.
 TEST_F(SearchForms, TheSummaryRowOpensTheFullTextDocuments)
