@@ -402,6 +402,20 @@ TEST_F(Frame1Test, ShowingAStateClearsTheTargetsButAKeptResultList)
     EXPECT_EQ(frame->fFlashPrintValue, 7);
     EXPECT_EQ(frame->getFlashPrintSource(), &printed);
 
+    // Setting a target to none lets its component go and still tells the followers.
+    auto& alone = *initObject(new AComponent(nullptr, 7));
+    frame->setAltExportTarget(&alone);
+    drain();
+    ASSERT_EQ(alone.dependents().count(), 1);
+    follower.targetChanges = 0;
+    frame->setAltExportTarget(nullptr);
+    drain();
+    EXPECT_EQ(alone.dependents().count(), 0);
+    EXPECT_EQ(frame->getAltExportTarget(), nullptr);
+    EXPECT_EQ(follower.targetChanges, 1);
+    AComponent* gone = &alone;
+    deleteObject(gone);
+
     // A state that keeps its left pane keeps the result list.
     AppState* kept = frame->buildAppState(1, 0, 0, 0, -1, 0, 1);
     kept->fLeftState->fClone = 1;
@@ -510,11 +524,17 @@ TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)
     frame->showHistoryEntry("0");
     EXPECT_EQ(frame->getHistoryCount(), count);
     // Another document: a copy of it is pushed.
+    AppState* newest = frame->getAppState();
     frame->showHistoryEntry("1");
     EXPECT_EQ(frame->getHistoryCount(), count + 1);
     EXPECT_EQ(frame->getAppState()->getDocNo(), 10);
     EXPECT_EQ(frame->getAppState()->fHisto, 1);
     EXPECT_EQ(frame->getAppState()->fIsFullState, 0);
+    // The copy is the newest state: back leads to the one that was newest, forward nowhere.
+    EXPECT_EQ(frame->getHistoryHead(), frame->getAppState());
+    EXPECT_EQ(frame->getAppState()->fPrevState, newest);
+    EXPECT_EQ(frame->commandStatus(Frame1::kForwardButton, nullptr), 2);
+    EXPECT_EQ(frame->commandStatus(Frame1::kBackButton, nullptr), 1);
 
     // In a room: the same document in another room page is gone to.
     AppState* room = push(30);

@@ -99,6 +99,53 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
     EXPECT_NE(text.find("CamargueMont-Saint-Michel"), std::string::npos) << text;
 }
 
+// The save dialog suggests "resultats.rtf" in the documents folder until the reader saves
+// elsewhere; giving up changes nothing, and saving where suggested remembers nothing.
+TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
+{
+    AExportProfile* profile = app->fFrame->getExportProfile();
+    ASSERT_TRUE(profile->getLastFolder().isEmpty()) << "no export.prf yet";
+    const APath documents = APersonalFolder();
+    ASSERT_FALSE(documents.isEmpty());
+
+    vqtest::cancelNextFileDialog();
+    run([&] { return app->fFrame->exportResultList(); });
+    ASSERT_EQ(vqtest::shownFileDialogs().size(), 1u);
+    const vqtest::ShownFileDialog offered = vqtest::shownFileDialogs()[0];
+    EXPECT_TRUE(offered.save);
+    EXPECT_EQ(offered.title, "Enregistrer sous");
+    EXPECT_EQ(offered.fileName, "resultats.rtf");
+    EXPECT_EQ(APath(offered.initialFolder.c_str()), documents) << offered.initialFolder;
+    EXPECT_NE(offered.filter.find("*.rtf"), std::string::npos) << offered.filter;
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "a cancelled export says nothing";
+    EXPECT_EQ(gResultListExport, 0);
+    EXPECT_TRUE(profile->getLastFolder().isEmpty());
+
+    // Saved where suggested: written, and no folder to remember.
+    std::string documentsFolder;
+    ASSERT_TRUE(VqLinuxPathOf(documents.text(), &documentsFolder));
+    std::filesystem::create_directories(documentsFolder);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextFileDialog(std::string(documents.text()) + "\\resultats.rtf");
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+    EXPECT_NE(read(documentsFolder + "/resultats.rtf").find("Camargue"), std::string::npos);
+    EXPECT_TRUE(profile->getLastFolder().isEmpty());
+
+    // Saved elsewhere: that folder is suggested next time.
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file("ailleurs.rtf")));
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+    const APath chosen(vqtest::windowsPath(dir.path()).c_str());
+    EXPECT_EQ(profile->getLastFolder(), chosen);
+    vqtest::resetDisplayRecords();
+    vqtest::cancelNextFileDialog();
+    run([&] { return app->fFrame->exportResultList(); });
+    ASSERT_EQ(vqtest::shownFileDialogs().size(), 1u);
+    EXPECT_EQ(APath(vqtest::shownFileDialogs()[0].initialFolder.c_str()), chosen);
+}
+
 // A list within the limit is written whole, the limit told all the same; a file that cannot
 // be written whole (a full disk) is said so and the earlier one is kept.
 TEST_F(ResultListExport, AShortListIsToldTheLimitAndAFailedWriteKeepsTheEarlierFile)
