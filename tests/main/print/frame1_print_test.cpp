@@ -203,6 +203,63 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
     EXPECT_NE(std::string(rtf.text()).find("Camargue\\par"), std::string::npos) << rtf.text();
 }
 
+class FrameProfiles : public maintest::PrintedSampleTest
+{
+protected:
+    void TearDown() override
+    {
+        if (gInstallSettings)
+            gInstallSettings->fIsNetwork = 0;
+        if (app)
+            app->setUserFolder(savedUserFolder);
+        maintest::PrintedSampleTest::TearDown();
+    }
+    AString savedUserFolder;
+};
+
+// The frame's profiles lie in the network user's folder on a network installation, else in
+// the application's user folder; each is read when made and written when it goes.
+TEST_F(FrameProfiles, LieInTheNetworkUsersFolderOnANetworkInstallation)
+{
+    ASSERT_NE(gInstallSettings, nullptr);
+    // A user folder of its own, apart from the network user's.
+    savedUserFolder = app->getUserFolder();
+    std::filesystem::create_directories(dir.file("lecteur"));
+    app->setUserFolder(AString(vqtest::windowsPath(dir.file("lecteur")).c_str()));
+    ASSERT_NE(APath(app->getUserFolder().text()), gInstallSettings->getNetworkUserFolder());
+    Frame1* frame = app->fFrame;
+    for (int16_t network : {1, 0}) {
+        SCOPED_TRACE(network ? "network" : "local");
+        gInstallSettings->fIsNetwork = network;
+        const APath folder =
+            network ? gInstallSettings->getNetworkUserFolder() : APath(app->getUserFolder().text());
+        ASSERT_FALSE(folder.isEmpty());
+        delete std::exchange(frame->fPrintProfile, nullptr);
+        delete std::exchange(frame->fExportProfile, nullptr);
+        const int32_t mark = 40 + network;
+        APersistentFile* made[] = {frame->getPrintProfile(), frame->getExportProfile()};
+        const char* names[] = {"print.prf", "export.prf"};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(made[i]->path(), APath(folder, names[i])) << made[i]->path().text();
+            std::string file;
+            ASSERT_TRUE(VqLinuxPathOf(made[i]->path().text(), &file));
+            std::filesystem::remove(file);
+        }
+        frame->getPrintProfile()->set(9, mark);
+        frame->getExportProfile()->set(9, mark);
+        // Written as they go, read back when made again.
+        delete std::exchange(frame->fPrintProfile, nullptr);
+        delete std::exchange(frame->fExportProfile, nullptr);
+        for (const char* name : names) {
+            std::string file;
+            ASSERT_TRUE(VqLinuxPathOf(APath(folder, name).text(), &file));
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        }
+        EXPECT_EQ(frame->getPrintProfile()->get(9), mark);
+        EXPECT_EQ(frame->getExportProfile()->get(9), mark);
+    }
+}
+
 // Profiles that cannot be written at the end (here a folder stands where each file goes)
 // are told together once the reader is gone: it still ends normally and writes its notes
 // afterwards.
