@@ -90,6 +90,20 @@ TEST(AppData, ChoosesTheSmallestFreeKeyAndRefusesAHeldOne)
     read.clear();
     EXPECT_EQ(read.count(), 0);
     EXPECT_EQ(read.nextFreeKey(), 0);
+
+    // The first gap from 0, whatever follows it.
+    const struct
+    {
+        std::vector<int32_t> keys;
+        int32_t next;
+    } gaps[] = {{{}, 0}, {{0, 1, 3}, 2}, {{0, 1, 2}, 3}, {{5}, 0}, {{1, 2}, 0}, {{0, 4, 5}, 1}};
+    for (const auto& g : gaps) {
+        AAppData held(0, 0);
+        for (int32_t key : g.keys)
+            ASSERT_EQ(held.add("t", key), key);
+        EXPECT_EQ(held.nextFreeKey(), g.next) << g.keys.size();
+        EXPECT_EQ(held.add("auto", -1), g.next);
+    }
 }
 
 TEST(AppData, DamagedCountsReadWhatIsThere)

@@ -11,7 +11,9 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
+#include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/model/gstyles.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdisplay.h"
@@ -35,6 +37,7 @@ public:
     bool isOnlineAccessAvailable() override { return online; }
     void showNetDialog(int16_t page) override { netPages.push_back(page); }
     void saveReaderFiles() override { ++saves; }
+    AStyleSheet* getStyleSheet(int32_t number) override { return number == 1 ? sheet : nullptr; }
 
     struct Field
     {
@@ -46,6 +49,7 @@ public:
     bool online = false;
     std::vector<int16_t> netPages;
     int saves = 0;
+    AStyleSheet* sheet = nullptr;
 };
 
 class FramePane : public AStatePane
@@ -191,6 +195,19 @@ TEST_F(Frame1Test, OpensFromItsTemplateWithItsItemsHelpAndPopupTexts)
     EXPECT_STREQ(frame->fForwardButton->getHelp().text(), " page suivante");
     EXPECT_STREQ(frame->fInternetButton->getHelp().text(), " utiliser les options Internet");
     EXPECT_STREQ(frame->getItem(1048)->getHelp().text(), "");
+    const char* const helps[] = {" retourner \xE0 la page d'accueil",
+                                 " s\xE9lectionner un mode de recherche",
+                                 " s\xE9lectionner un parcours \xE0 d\xE9"
+                                 "couvrir",
+                                 " page pr\xE9"
+                                 "c\xE9"
+                                 "dente",
+                                 " consulter l'historique",
+                                 " page suivante",
+                                 " utiliser les outils",
+                                 " utiliser les options Internet"};
+    for (int16_t i = 0; i < 8; ++i)
+        EXPECT_STREQ(frame->getItem(static_cast<int16_t>(1040 + i))->getHelp().text(), helps[i]) << 1040 + i;
 
     // The pop-up texts are entries 0 to 4 of base 1 of data set 0, in the buttons' order.
     ASSERT_EQ(services.asked.size(), 5u);
@@ -402,6 +419,20 @@ TEST_F(Frame1Test, ShowingAStateClearsTheTargetsButAKeptResultList)
     EXPECT_EQ(frame->fFlashPrintValue, 7);
     EXPECT_EQ(frame->getFlashPrintSource(), &printed);
 
+    // Setting a target to none lets its component go and still tells the followers.
+    auto& alone = *initObject(new AComponent(nullptr, 7));
+    frame->setAltExportTarget(&alone);
+    drain();
+    ASSERT_EQ(alone.dependents().count(), 1);
+    follower.targetChanges = 0;
+    frame->setAltExportTarget(nullptr);
+    drain();
+    EXPECT_EQ(alone.dependents().count(), 0);
+    EXPECT_EQ(frame->getAltExportTarget(), nullptr);
+    EXPECT_EQ(follower.targetChanges, 1);
+    AComponent* gone = &alone;
+    deleteObject(gone);
+
     // A state that keeps its left pane keeps the result list.
     AppState* kept = frame->buildAppState(1, 0, 0, 0, -1, 0, 1);
     kept->fLeftState->fClone = 1;
@@ -510,11 +541,17 @@ TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)
     frame->showHistoryEntry("0");
     EXPECT_EQ(frame->getHistoryCount(), count);
     // Another document: a copy of it is pushed.
+    AppState* newest = frame->getAppState();
     frame->showHistoryEntry("1");
     EXPECT_EQ(frame->getHistoryCount(), count + 1);
     EXPECT_EQ(frame->getAppState()->getDocNo(), 10);
     EXPECT_EQ(frame->getAppState()->fHisto, 1);
     EXPECT_EQ(frame->getAppState()->fIsFullState, 0);
+    // The copy is the newest state: back leads to the one that was newest, forward nowhere.
+    EXPECT_EQ(frame->getHistoryHead(), frame->getAppState());
+    EXPECT_EQ(frame->getAppState()->fPrevState, newest);
+    EXPECT_EQ(frame->commandStatus(Frame1::kForwardButton, nullptr), 2);
+    EXPECT_EQ(frame->commandStatus(Frame1::kBackButton, nullptr), 1);
 
     // In a room: the same document in another room page is gone to.
     AppState* room = push(30);
@@ -565,6 +602,40 @@ TEST_F(Frame1Test, AHistoryEntryOfTheSameDocumentByTheCurrentScreen)
         if (c.goes)
             EXPECT_EQ(frame->getAppState()->fScreenMode, c.chosen);
     }
+}
+
+// The look of the pop-ups comes from style sheet 1: its colours 2, 2, 3, 1, 0 and 0 again,
+// the spacings 15 and 5, and the mark, unmark and disabled prefixes " /5", "" and "/5".
+TEST_F(Frame1Test, ThePopupsLookComesFromStyleSheetOne)
+{
+    open();
+    try {
+        frame->makePopupTreeParams(1);
+        ADD_FAILURE() << "no style sheet 1";
+    } catch (const AAssertError& e) {
+        EXPECT_STREQ(e.fFile, "frame1");
+        EXPECT_EQ(e.fLine, 2141);
+    }
+    auto* sheet = new AStyleSheet;
+    ARefCounted::addRef(sheet);
+    for (int32_t n = 0; n < 8; ++n)
+        sheet->setColor(n, static_cast<uint32_t>(0x100000 * (n + 1) + n));
+    services.sheet = sheet;
+    const APopupTreeParams params = frame->makePopupTreeParams(1);
+    EXPECT_EQ(params.fStyleSheet, sheet);
+    EXPECT_EQ(params.fBackColor, sheet->getColor(2));
+    EXPECT_EQ(params.fTextColor, sheet->getColor(2));
+    EXPECT_EQ(params.fListColor2, sheet->getColor(3));
+    EXPECT_EQ(params.fListColor1, sheet->getColor(1));
+    EXPECT_EQ(params.fFrameColor, sheet->getColor(0));
+    EXPECT_EQ(params.fListColor3, sheet->getColor(0));
+    EXPECT_EQ(params.fSpacing1, 15);
+    EXPECT_EQ(params.fSpacing2, 5);
+    EXPECT_STREQ(params.fMarkText.text(), " /5");
+    EXPECT_STREQ(params.fUnmarkText.text(), "");
+    EXPECT_STREQ(params.fDisabledText.text(), "/5");
+    services.sheet = nullptr;
+    ARefCounted::release(sheet);
 }
 
 TEST_F(Frame1Test, TheNetDialogCommandOpensItsPage)

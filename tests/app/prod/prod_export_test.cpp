@@ -240,6 +240,22 @@ TEST_F(ArticleExport, TheFrameTellsTheDialogsWhatTheDocumentOffers)
     EXPECT_EQ(frame->print(1), gNoChangeCommand);
     EXPECT_EQ(frame->exportDocument(), gNoChangeCommand);
     EXPECT_EQ(frame->exportResultList(), gNoChangeCommand);
+
+    // With the note there, the export offers it; without a current state the document
+    // offers nothing, and both additions are switched off.
+    exported->set(7, 1);
+    frame->openExportDialog(view);
+    EXPECT_EQ(exported->get(3), 1);
+    EXPECT_EQ(exported->get(7), 1) << "the reader's choice stands while there is a note";
+    frame->deleteHistories();
+    for (int32_t key : {2, 3, 6, 7})
+        exported->set(key, 1);
+    frame->openExportDialog(view);
+    for (int32_t key : {2, 3, 6, 7})
+        EXPECT_EQ(exported->get(key), 0) << key;
+    EXPECT_EQ(frame->printComponent(9, view), gNoChangeCommand);
+    EXPECT_EQ(printed->get(2), 0);
+    EXPECT_EQ(printed->get(3), 0);
 }
 
 } // namespace

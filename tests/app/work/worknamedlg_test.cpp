@@ -241,6 +241,45 @@ TEST_F(WorkDialogs, IdentificationRefusesAnUnknownNameThenCreatesItAndOpensTheSa
     closeDialog(restore);
 }
 
+// The tools' save (10) and restore (11) entries ask who the reader is first; once he is
+// known they go straight to the dialog of their kind.
+TEST_F(WorkDialogs, TheWorkToolsIdentifyTheReaderFirst)
+{
+    struct Case
+    {
+        int16_t item;
+        bool identified;
+        const AClassInfo* opens;
+        int16_t kind;
+    } cases[] = {
+        {10, false, VQIdentificationDialog::staticClassInfo(), 1},
+        {11, false, VQIdentificationDialog::staticClassInfo(), 2},
+        {10, true, VQWorkNameSaveDialog::staticClassInfo(), 1},
+        {11, true, VQWorkNameRestoreDialog::staticClassInfo(), 2},
+    };
+    const AClassInfo* const dialogs[] = {VQIdentificationDialog::staticClassInfo(),
+                                         VQWorkNameSaveDialog::staticClassInfo(),
+                                         VQWorkNameRestoreDialog::staticClassInfo()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item) + (c.identified ? " identified" : " unknown"));
+        if (c.identified && app->getWorkName().length() == 0)
+            identify("lecteur");
+        frame().doToolCommand(3, c.item);
+        drain();
+        for (const AClassInfo* info : dialogs) {
+            AWindow* shown = steps->shown(info);
+            EXPECT_EQ(shown != nullptr, info == c.opens) << info->fName;
+            if (!shown)
+                continue;
+            if (auto* ident = objectCast<VQIdentificationDialog>(shown))
+                EXPECT_EQ(ident->fKind, c.kind);
+            else if (auto* named = objectCast<VQWorkNameDialog>(shown))
+                EXPECT_EQ(named->fKind, c.kind);
+            closeDialog(shown);
+        }
+    }
+}
+
 TEST_F(WorkDialogs, NamesThatNameNoSingleFolderAreRefusedByEveryDoor)
 {
     identify("lecteur");

@@ -99,6 +99,53 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
     EXPECT_NE(text.find("CamargueMont-Saint-Michel"), std::string::npos) << text;
 }
 
+// The save dialog suggests "resultats.rtf" in the documents folder until the reader saves
+// elsewhere; giving up changes nothing, and saving where suggested remembers nothing.
+TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
+{
+    AExportProfile* profile = app->fFrame->getExportProfile();
+    ASSERT_TRUE(profile->getLastFolder().isEmpty()) << "no export.prf yet";
+    const APath documents = APersonalFolder();
+    ASSERT_FALSE(documents.isEmpty());
+
+    vqtest::cancelNextFileDialog();
+    run([&] { return app->fFrame->exportResultList(); });
+    ASSERT_EQ(vqtest::shownFileDialogs().size(), 1u);
+    const vqtest::ShownFileDialog offered = vqtest::shownFileDialogs()[0];
+    EXPECT_TRUE(offered.save);
+    EXPECT_EQ(offered.title, "Enregistrer sous");
+    EXPECT_EQ(offered.fileName, "resultats.rtf");
+    EXPECT_EQ(APath(offered.initialFolder.c_str()), documents) << offered.initialFolder;
+    EXPECT_NE(offered.filter.find("*.rtf"), std::string::npos) << offered.filter;
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "a cancelled export says nothing";
+    EXPECT_EQ(gResultListExport, 0);
+    EXPECT_TRUE(profile->getLastFolder().isEmpty());
+
+    // Saved where suggested: written, and no folder to remember.
+    std::string documentsFolder;
+    ASSERT_TRUE(VqLinuxPathOf(documents.text(), &documentsFolder));
+    std::filesystem::create_directories(documentsFolder);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextFileDialog(std::string(documents.text()) + "\\resultats.rtf");
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+    EXPECT_NE(read(documentsFolder + "/resultats.rtf").find("Camargue"), std::string::npos);
+    EXPECT_TRUE(profile->getLastFolder().isEmpty());
+
+    // Saved elsewhere: that folder is suggested next time.
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file("ailleurs.rtf")));
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+    const APath chosen(vqtest::windowsPath(dir.path()).c_str());
+    EXPECT_EQ(profile->getLastFolder(), chosen);
+    vqtest::resetDisplayRecords();
+    vqtest::cancelNextFileDialog();
+    run([&] { return app->fFrame->exportResultList(); });
+    ASSERT_EQ(vqtest::shownFileDialogs().size(), 1u);
+    EXPECT_EQ(APath(vqtest::shownFileDialogs()[0].initialFolder.c_str()), chosen);
+}
+
 // A list within the limit is written whole, the limit told all the same; a file that cannot
 // be written whole (a full disk) is said so and the earlier one is kept.
 TEST_F(ResultListExport, AShortListIsToldTheLimitAndAFailedWriteKeepsTheEarlierFile)
@@ -154,6 +201,63 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
     AString rtf;
     model->exportRange(ARange{0, model->modelLength()}, rtf, richTextFormat());
     EXPECT_NE(std::string(rtf.text()).find("Camargue\\par"), std::string::npos) << rtf.text();
+}
+
+class FrameProfiles : public maintest::PrintedSampleTest
+{
+protected:
+    void TearDown() override
+    {
+        if (gInstallSettings)
+            gInstallSettings->fIsNetwork = 0;
+        if (app)
+            app->setUserFolder(savedUserFolder);
+        maintest::PrintedSampleTest::TearDown();
+    }
+    AString savedUserFolder;
+};
+
+// The frame's profiles lie in the network user's folder on a network installation, else in
+// the application's user folder; each is read when made and written when it goes.
+TEST_F(FrameProfiles, LieInTheNetworkUsersFolderOnANetworkInstallation)
+{
+    ASSERT_NE(gInstallSettings, nullptr);
+    // A user folder of its own, apart from the network user's.
+    savedUserFolder = app->getUserFolder();
+    std::filesystem::create_directories(dir.file("lecteur"));
+    app->setUserFolder(AString(vqtest::windowsPath(dir.file("lecteur")).c_str()));
+    ASSERT_NE(APath(app->getUserFolder().text()), gInstallSettings->getNetworkUserFolder());
+    Frame1* frame = app->fFrame;
+    for (int16_t network : {1, 0}) {
+        SCOPED_TRACE(network ? "network" : "local");
+        gInstallSettings->fIsNetwork = network;
+        const APath folder =
+            network ? gInstallSettings->getNetworkUserFolder() : APath(app->getUserFolder().text());
+        ASSERT_FALSE(folder.isEmpty());
+        delete std::exchange(frame->fPrintProfile, nullptr);
+        delete std::exchange(frame->fExportProfile, nullptr);
+        const int32_t mark = 40 + network;
+        APersistentFile* made[] = {frame->getPrintProfile(), frame->getExportProfile()};
+        const char* names[] = {"print.prf", "export.prf"};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(made[i]->path(), APath(folder, names[i])) << made[i]->path().text();
+            std::string file;
+            ASSERT_TRUE(VqLinuxPathOf(made[i]->path().text(), &file));
+            std::filesystem::remove(file);
+        }
+        frame->getPrintProfile()->set(9, mark);
+        frame->getExportProfile()->set(9, mark);
+        // Written as they go, read back when made again.
+        delete std::exchange(frame->fPrintProfile, nullptr);
+        delete std::exchange(frame->fExportProfile, nullptr);
+        for (const char* name : names) {
+            std::string file;
+            ASSERT_TRUE(VqLinuxPathOf(APath(folder, name).text(), &file));
+            EXPECT_TRUE(std::filesystem::exists(file)) << file;
+        }
+        EXPECT_EQ(frame->getPrintProfile()->get(9), mark);
+        EXPECT_EQ(frame->getExportProfile()->get(9), mark);
+    }
 }
 
 // Profiles that cannot be written at the end (here a folder stands where each file goes)
