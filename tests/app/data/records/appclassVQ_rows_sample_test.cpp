@@ -16,6 +16,7 @@
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/data/records/udataman.h"
+#include "app/data/rows/appclassVQ_lines.h"
 #include "app/data/rows/appclassVQ_rows_dataset.h"
 #include "app/data/rows/appclassVQ_rows_excerpt.h"
 #include "app/data/rows/appclassVQ_rows_links.h"
@@ -318,6 +319,61 @@ TEST_F(RowsOnSample, IndexEntriesReadTogetherRankAsReadOneByOne)
     ARefCounted::release(oneByOne);
 }
 
+// The query keeps its inner punctuation; with nothing left of it every entry ranks last and
+// the keys follow the record order, the summary row after them. A head text gives the rows
+// a heading and is a row of its own.
+TEST_F(RowsOnSample, ResultKeysOfAnEmptyQueryAndTheFixedRows)
+{
+    ALoArray list("3:9:9,0,2");
+    const struct
+    {
+        const char* query;
+        const char* trimmed;
+    } queries[] = {{"", ""}, {" .;,:'!", ""}, {"'l'eau.", "l'eau"}, {"!Nil !", "Nil"}};
+    for (const auto& q : queries) {
+        ARechIndexFeeder feeder(headings, 0, &list, "Fin", nullptr, q.query);
+        EXPECT_STREQ(feeder.fQueryText.text(), q.trimmed) << q.query;
+    }
+
+    ARechIndexFeeder feeder(headings, 0, &list, "Fin", "", "");
+    ASSERT_EQ(feeder.count(), 4);
+    std::vector<int32_t> keys;
+    for (int32_t r = 0; r < feeder.count(); ++r) {
+        feeder.loadRecord(r, 1);
+        keys.push_back(feeder.keyNumber(0));
+    }
+    EXPECT_EQ(keys, (std::vector<int32_t>{700001, 700002, 700003, 0x7FFFFFFF}));
+    EXPECT_STREQ(feeder.fCurrentLine.text(), "Fin");
+
+    const struct
+    {
+        const char* head;
+        int32_t heading;
+    } heads[] = {{nullptr, -1}, {"", -1}, {"Index", 0}};
+    for (const auto& h : heads) {
+        ARechIndexFeeder headed(headings, 0, &list, "Fin", h.head, "Nil");
+        auto* formatter = dynamic_cast<ARechIndexLineFormatter*>(headed.fFormatter);
+        ASSERT_NE(formatter, nullptr);
+        EXPECT_EQ(formatter->fHeadingRecord, h.heading) << (h.head ? h.head : "null");
+    }
+    ARechIndexFeeder headed(headings, 0, &list, "Fin", "Index", "Nil");
+    headed.loadRecord(0, 1);
+    EXPECT_STREQ(headed.fCurrentLine.text(), "Index");
+    EXPECT_EQ(headed.fCurrentRecord, 0);
+
+    ALoArray none("0:-1:");
+    AHeadedLoFeeder bare(headings, 0, &none, nullptr, nullptr);
+    EXPECT_EQ(bare.count(), 0);
+    AString line;
+    try {
+        bare.rawLine(line, 0, -1, 0);
+        ADD_FAILURE() << "a record of an empty list was read";
+    } catch (const AAssertError& error) {
+        EXPECT_STREQ(error.fFile, "appclassVQ");
+        EXPECT_EQ(error.fLine, 1933);
+    }
+}
+
 TEST(RankKeys, RanksNeverOverlapAndShortListsKeepTheirKeys)
 {
     EXPECT_EQ(rankedKey(1, 4, 12), 100005);
@@ -453,12 +509,30 @@ TEST_F(RowsOnSample, SummaryRowsOfArticlesAndOtherDocuments)
         {"2\t0\tT", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/BT]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
         {"7\t5\tT", "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!/*0,0,0,0,14:0|/BT]]&/#7"},
         {"7\t-3\tT", "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!1!/*0,0,0,0,14:0|/BT]]&/#7"},
+        // Missing fields read as empty texts and zeros; a type without digits is an article;
+        // fields past the title change nothing.
+        {"", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/B]*[0,0,2,0,0:0|/F/@C12/" + excerpt + "]]&/#"},
+        {"2", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/B]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
+        {"2\t\tT", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/BT]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
+        {"2\tabc\tT", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/BT]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
+        {"7\t5\tT\t\t12", "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!/*0,0,0,0,14:0|/BT]]&/#7"},
     };
     for (const Case& c : cases) {
         AString out;
         f.format(out, 0, c.line.c_str(), 0, 1);
         EXPECT_EQ(std::string(out.text()), c.row) << c.line;
     }
+    // A post-it and a folder add their icons without widening the icon cell.
+    ALineRowHooks hooks;
+    hooks.hasPostit = [](int32_t d) -> int16_t { return d == 7; };
+    hooks.inFolder = [](int32_t d) -> int16_t { return d == 7; };
+    ALineRowServices::install(hooks);
+    AString marked;
+    f.format(marked, 0, "7\t5\tT", 0, 0);
+    EXPECT_STREQ(marked.text(), "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!//!25!//!26!/*0,0,0,0,14:0|/BT]]&/#7");
+    f.format(marked, 0, "8\t5\tT", 0, 0);
+    EXPECT_STREQ(marked.text(), "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!/*0,0,0,0,14:0|/BT]]&/#8");
+    ALineRowServices::install(ALineRowHooks());
     f.fTable = 0;
     AString plain;
     f.format(plain, 0, "7\t5\tT", 0, 0);
