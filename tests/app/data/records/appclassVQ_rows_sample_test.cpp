@@ -460,6 +460,34 @@ TEST_F(RowsOnSample, ExcerptWordsOfPlainAndProximityQueries)
     }
 }
 
+// The context of the first hit in a small article: 50 characters either side, cut at the
+// text's ends; lines joined and tabs dropped; only the first hit set off; no hit, nothing.
+TEST_F(RowsOnSample, ExcerptContextOfASmallArticle)
+{
+    const std::string before(60, 'a'), after(70, 'b');
+    const struct
+    {
+        std::string text, excerpt;
+    } cases[] = {
+        {"Le vieux roi mourut\r\nen hiver;\tle roi suivant",
+         "...Le vieux /@C10/roi/F/@C12/ mouruten hiver;le roi suivant..."},
+        {before + " roi " + after,
+         "..." + before.substr(11) + " /@C10/roi/F/@C12/ " + after.substr(0, 49) + "..."},
+        {"Le vieux prince", ""},
+    };
+    vqtest::TempDir dir;
+    const ATextFilter& filter = gProductDataManager->getDataSet(1)->getTextFilter();
+    AVQLoSearchState state;
+    holdTerms(state, "roi");
+    AExcerptLineFormatter f(&state);
+    for (const auto& c : cases) {
+        const std::string path = dir.write("article.txt", c.text);
+        const AFileSpec spec(APath(vqtest::windowsPath(path).c_str()), 1, nullptr, 0);
+        const ADataFileSpec file(spec, ARange{0, static_cast<int32_t>(c.text.size())}, 0, ATextFilter());
+        EXPECT_EQ(std::string(f.buildExcerpt(file, filter).text()), c.excerpt) << c.text;
+    }
+}
+
 // A base that cannot be opened (its disc out, its files gone) has no data set: its articles
 // have no excerpt, and the list goes on.
 TEST_F(RowsOnSample, AnArticleOfABaseThatCannotBeOpenedHasNoExcerpt)
