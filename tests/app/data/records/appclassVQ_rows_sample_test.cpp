@@ -16,6 +16,7 @@
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/data/records/udataman.h"
+#include "app/data/rows/appclassVQ_lines.h"
 #include "app/data/rows/appclassVQ_rows_dataset.h"
 #include "app/data/rows/appclassVQ_rows_excerpt.h"
 #include "app/data/rows/appclassVQ_rows_links.h"
@@ -318,6 +319,61 @@ TEST_F(RowsOnSample, IndexEntriesReadTogetherRankAsReadOneByOne)
     ARefCounted::release(oneByOne);
 }
 
+// The query keeps its inner punctuation; with nothing left of it every entry ranks last and
+// the keys follow the record order, the summary row after them. A head text gives the rows
+// a heading and is a row of its own.
+TEST_F(RowsOnSample, ResultKeysOfAnEmptyQueryAndTheFixedRows)
+{
+    ALoArray list("3:9:9,0,2");
+    const struct
+    {
+        const char* query;
+        const char* trimmed;
+    } queries[] = {{"", ""}, {" .;,:'!", ""}, {"'l'eau.", "l'eau"}, {"!Nil !", "Nil"}};
+    for (const auto& q : queries) {
+        ARechIndexFeeder feeder(headings, 0, &list, "Fin", nullptr, q.query);
+        EXPECT_STREQ(feeder.fQueryText.text(), q.trimmed) << q.query;
+    }
+
+    ARechIndexFeeder feeder(headings, 0, &list, "Fin", "", "");
+    ASSERT_EQ(feeder.count(), 4);
+    std::vector<int32_t> keys;
+    for (int32_t r = 0; r < feeder.count(); ++r) {
+        feeder.loadRecord(r, 1);
+        keys.push_back(feeder.keyNumber(0));
+    }
+    EXPECT_EQ(keys, (std::vector<int32_t>{700001, 700002, 700003, 0x7FFFFFFF}));
+    EXPECT_STREQ(feeder.fCurrentLine.text(), "Fin");
+
+    const struct
+    {
+        const char* head;
+        int32_t heading;
+    } heads[] = {{nullptr, -1}, {"", -1}, {"Index", 0}};
+    for (const auto& h : heads) {
+        ARechIndexFeeder headed(headings, 0, &list, "Fin", h.head, "Nil");
+        auto* formatter = dynamic_cast<ARechIndexLineFormatter*>(headed.fFormatter);
+        ASSERT_NE(formatter, nullptr);
+        EXPECT_EQ(formatter->fHeadingRecord, h.heading) << (h.head ? h.head : "null");
+    }
+    ARechIndexFeeder headed(headings, 0, &list, "Fin", "Index", "Nil");
+    headed.loadRecord(0, 1);
+    EXPECT_STREQ(headed.fCurrentLine.text(), "Index");
+    EXPECT_EQ(headed.fCurrentRecord, 0);
+
+    ALoArray none("0:-1:");
+    AHeadedLoFeeder bare(headings, 0, &none, nullptr, nullptr);
+    EXPECT_EQ(bare.count(), 0);
+    AString line;
+    try {
+        bare.rawLine(line, 0, -1, 0);
+        ADD_FAILURE() << "a record of an empty list was read";
+    } catch (const AAssertError& error) {
+        EXPECT_STREQ(error.fFile, "appclassVQ");
+        EXPECT_EQ(error.fLine, 1933);
+    }
+}
+
 TEST(RankKeys, RanksNeverOverlapAndShortListsKeepTheirKeys)
 {
     EXPECT_EQ(rankedKey(1, 4, 12), 100005);
@@ -404,6 +460,34 @@ TEST_F(RowsOnSample, ExcerptWordsOfPlainAndProximityQueries)
     }
 }
 
+// The context of the first hit in a small article: 50 characters either side, cut at the
+// text's ends; lines joined and tabs dropped; only the first hit set off; no hit, nothing.
+TEST_F(RowsOnSample, ExcerptContextOfASmallArticle)
+{
+    const std::string before(60, 'a'), after(70, 'b');
+    const struct
+    {
+        std::string text, excerpt;
+    } cases[] = {
+        {"Le vieux roi mourut\r\nen hiver;\tle roi suivant",
+         "...Le vieux /@C10/roi/F/@C12/ mouruten hiver;le roi suivant..."},
+        {before + " roi " + after,
+         "..." + before.substr(11) + " /@C10/roi/F/@C12/ " + after.substr(0, 49) + "..."},
+        {"Le vieux prince", ""},
+    };
+    vqtest::TempDir dir;
+    const ATextFilter& filter = gProductDataManager->getDataSet(1)->getTextFilter();
+    AVQLoSearchState state;
+    holdTerms(state, "roi");
+    AExcerptLineFormatter f(&state);
+    for (const auto& c : cases) {
+        const std::string path = dir.write("article.txt", c.text);
+        const AFileSpec spec(APath(vqtest::windowsPath(path).c_str()), 1, nullptr, 0);
+        const ADataFileSpec file(spec, ARange{0, static_cast<int32_t>(c.text.size())}, 0, ATextFilter());
+        EXPECT_EQ(std::string(f.buildExcerpt(file, filter).text()), c.excerpt) << c.text;
+    }
+}
+
 // A base that cannot be opened (its disc out, its files gone) has no data set: its articles
 // have no excerpt, and the list goes on.
 TEST_F(RowsOnSample, AnArticleOfABaseThatCannotBeOpenedHasNoExcerpt)
@@ -453,12 +537,30 @@ TEST_F(RowsOnSample, SummaryRowsOfArticlesAndOtherDocuments)
         {"2\t0\tT", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/BT]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
         {"7\t5\tT", "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!/*0,0,0,0,14:0|/BT]]&/#7"},
         {"7\t-3\tT", "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!1!/*0,0,0,0,14:0|/BT]]&/#7"},
+        // Missing fields read as empty texts and zeros; a type without digits is an article;
+        // fields past the title change nothing.
+        {"", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/B]*[0,0,2,0,0:0|/F/@C12/" + excerpt + "]]&/#"},
+        {"2", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/B]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
+        {"2\t\tT", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/BT]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
+        {"2\tabc\tT", "/&TABLE:100%:N0:[[-5,0,0,0,0:0| *0,0,0,0,0:0|/BT]*[0,0,2,0,0:0|/F/@C12/]]&/#2"},
+        {"7\t5\tT\t\t12", "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!/*0,0,0,0,14:0|/BT]]&/#7"},
     };
     for (const Case& c : cases) {
         AString out;
         f.format(out, 0, c.line.c_str(), 0, 1);
         EXPECT_EQ(std::string(out.text()), c.row) << c.line;
     }
+    // A post-it and a folder add their icons without widening the icon cell.
+    ALineRowHooks hooks;
+    hooks.hasPostit = [](int32_t d) -> int16_t { return d == 7; };
+    hooks.inFolder = [](int32_t d) -> int16_t { return d == 7; };
+    ALineRowServices::install(hooks);
+    AString marked;
+    f.format(marked, 0, "7\t5\tT", 0, 0);
+    EXPECT_STREQ(marked.text(), "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!//!25!//!26!/*0,0,0,0,14:0|/BT]]&/#7");
+    f.format(marked, 0, "8\t5\tT", 0, 0);
+    EXPECT_STREQ(marked.text(), "/&TABLE:100%:N0:[[-20,0,0,0,14:0|/!9!/*0,0,0,0,14:0|/BT]]&/#8");
+    ALineRowServices::install(ALineRowHooks());
     f.fTable = 0;
     AString plain;
     f.format(plain, 0, "7\t5\tT", 0, 0);

@@ -146,6 +146,7 @@ TEST(DisplayModeLineFormatter, TilesOfPictureTitleAndIcon)
                           {"", 0, tile(" ", "", 4, "")},
                           {"42", 1, tile(" ", "", 4, "42")},
                           {"42\tx\tT", 0, tile(" ", "T", 4, "42")},
+                          {"42\t\tT", 0, tile(" ", "T", 4, "42")},
                           {"42\t4\tT", 0, tile(" ", "T", 8, "42")},
                           {"42\t5\tT", 0, tile("/!-1!42/", "T", 9, "42")},
                           {"42\t17\tT", 0, tile("/!-1!42/", "T", 21, "42")},
