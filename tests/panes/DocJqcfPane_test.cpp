@@ -339,6 +339,22 @@ TEST_F(DocJqcfPaneTest, LinkTextsOpenWhatTheyName)
     }
 }
 
+// A date link opens the chronology at the date the link names, as a new step of the
+// history.
+TEST_F(DocJqcfPaneTest, ADateLinkOpensTheChronologyAtItsDate)
+{
+    show(kTidesArticle);
+    const int16_t before = frame()->getHistoryCount();
+    pane->followLinkText("C1850");
+    drain();
+    AppState* now = frame()->getAppState();
+    ASSERT_NE(now->fDocState, nullptr);
+    EXPECT_EQ(now->fDocState->fDocType, 7);
+    EXPECT_EQ(now->fDocState->fDate, 1850);
+    EXPECT_EQ(frame()->getHistoryCount(), before + 1);
+    EXPECT_FALSE(pane->isActive());
+}
+
 // A click on the link of the article opens the other article; going back shows the
 // first one again where the reader left it.
 TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePlace)
