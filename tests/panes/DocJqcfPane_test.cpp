@@ -6,6 +6,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,7 @@
 #include "panes/dico/DicoPane.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/doc/DocMozillaPane.h"
+#include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
@@ -336,6 +339,22 @@ TEST_F(DocJqcfPaneTest, LinkTextsOpenWhatTheyName)
     }
 }
 
+// A date link opens the chronology at the date the link names, as a new step of the
+// history.
+TEST_F(DocJqcfPaneTest, ADateLinkOpensTheChronologyAtItsDate)
+{
+    show(kTidesArticle);
+    const int16_t before = frame()->getHistoryCount();
+    pane->followLinkText("C1850");
+    drain();
+    AppState* now = frame()->getAppState();
+    ASSERT_NE(now->fDocState, nullptr);
+    EXPECT_EQ(now->fDocState->fDocType, 7);
+    EXPECT_EQ(now->fDocState->fDate, 1850);
+    EXPECT_EQ(frame()->getHistoryCount(), before + 1);
+    EXPECT_FALSE(pane->isActive());
+}
+
 // A click on the link of the article opens the other article; going back shows the
 // first one again where the reader left it.
 TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePlace)
@@ -551,6 +570,123 @@ TEST_F(DocJqcfPaneTest, MarginFollowsTheLeftDock)
         show(kTidesArticle, {}, expand);
         pane->updateMargin();
         EXPECT_EQ(text()->margin(), expand <= 1 ? 40 : 7);
+    }
+}
+
+// The layout values read from the description's user strings: a size limit below one
+// step, absent or not a number, allows two steps; an absent margin is none.
+TEST_F(DocJqcfPaneTest, LayoutValuesOfTheDescription)
+{
+    class UserStrings : public JQDocBase
+    {
+    public:
+        AString& lookupUserString(AString& out, const char* key) override
+        {
+            out = std::string(key) == fKey ? fValue : "";
+            return out;
+        }
+        const char* fKey = "";
+        const char* fValue = "";
+    };
+    UserStrings strings;
+    JQDocBase* real = gDocBase;
+    gDocBase = &strings;
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        int32_t maxStep;
+        int32_t margin;
+    };
+    const Case cases[] = {
+        {"", "", 2, 0},
+        {"FONT_DELTA_SIZE", "0", 2, 0},
+        {"FONT_DELTA_SIZE", "-3", 2, 0},
+        {"FONT_DELTA_SIZE", "beaucoup", 2, 0},
+        {"FONT_DELTA_SIZE", "1", 1, 0},
+        {"FONT_DELTA_SIZE", "5", 5, 0},
+        {"DOC_MARGIN", "12", 2, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        strings.fKey = c.key;
+        strings.fValue = c.value;
+        EXPECT_EQ(doctext::maxSizeStep(), c.maxStep);
+        EXPECT_EQ(doctext::descriptionNumber("DOC_MARGIN"), c.margin);
+    }
+    gDocBase = real;
+}
+
+// The reader's text size is counted from the unscaled sizes of the style sheet: the large
+// size is two steps above them whatever steps were taken before, the normal one and a
+// step of 0 bring every font back to its own size.
+TEST_F(DocJqcfPaneTest, TextSizesCountFromTheUnscaledSizes)
+{
+    show(kTidesArticle);
+    AStyleSheet* sheet = text()->styleSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_FALSE(sheet->fFonts.empty());
+    AVQSettingsFile* settings = app->fSettings;
+    ASSERT_NE(settings, nullptr);
+    auto expectSizes = [&](int step) {
+        for (const auto& [key, font] : sheet->fFonts) {
+            const AFontSizeRange range = font->fRange;
+            const int wanted = std::clamp<int>(range.baseSize + step, range.minSize, range.maxSize);
+            EXPECT_EQ(font->fFont.getSpec().size, step == 0 ? range.baseSize : wanted) << "font " << key;
+        }
+    };
+    pane->changeFontSize(1);
+    expectSizes(1);
+    settings->set(DocJqcfPane::kTextSizeSetting, 2003);
+    settings->notifyListeners();
+    expectSizes(2);
+    pane->changeFontSize(-1);
+    settings->set(DocJqcfPane::kTextSizeSetting, 2001);
+    settings->notifyListeners();
+    expectSizes(-2);
+    pane->changeFontSize(1);
+    pane->changeFontSize(0);
+    EXPECT_EQ(pane->fFontStep, 0);
+    expectSizes(0);
+    settings->set(DocJqcfPane::kTextSizeSetting, 2002);
+    settings->notifyListeners();
+    expectSizes(0);
+}
+
+// A new state with a saved search whose words the article holds below its first screen
+// opens at the first hit; the same state with the highlighting switched off opens at the
+// top, unmarked. Either place is recorded in the state.
+TEST_F(DocJqcfPaneTest, ANewStateOpensAtTheFirstHitUnlessTheHighlightingIsOff)
+{
+    for (int32_t off : {0, 1}) {
+        SCOPED_TRACE(off);
+        auto* docState = new ADocState(0);
+        docState->setUserInfo(7, off);
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        auto* state = new AppState(1, 2, docState, left, new ARightPaneState(0, -1), nullptr, -1);
+        state->setDocNo(kRailwayArticle);
+        state->setSearchState(savedSearch({"viaducs"}));
+        frame()->pushState(state, 1, 1);
+        drain();
+        ASSERT_EQ(pane->fHasHits, 1);
+        const int32_t first = offsetOf("viaducs");
+        ASSERT_GT(first, 0);
+        if (off == 0) {
+            // The text's top moved down to the line of the first hit.
+            EXPECT_GT(text()->getTopOffset(), 0);
+            EXPECT_LE(text()->getTopOffset(), first);
+            EXPECT_FALSE(pane->hasPreviousHit()) << "no hit above the first";
+            EXPECT_EQ(text()->fLayoutValues[0], 3);
+            EXPECT_EQ(text()->fLayoutValues[1], 21);
+        } else {
+            EXPECT_EQ(text()->getTopOffset(), 0);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(text()->fLayoutValues[i], -1) << i;
+        }
+        EXPECT_EQ(docState->getUserInfo(7, -1), off);
+        EXPECT_EQ(docState->getUserInfo(9, -2), text()->getTopOffset());
+        EXPECT_EQ(docState->getUserInfo(11, 0), -1);
     }
 }
 

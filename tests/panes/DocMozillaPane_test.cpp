@@ -4,8 +4,11 @@
 // panes have seen them.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/frame/appclass.h"
 #include "framework/components/fitems.h"
+#include "panes/base/VQPane.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/doc/DocMozillaPane.h"
 #include "panes/docks/DockLCRPane.h"
@@ -66,6 +69,42 @@ TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
         EXPECT_EQ(objectCast<AStaticItem>(dock()->getItem(DockLCRPane::kBrowserRegion))->isVisible(),
                   c.container);
     }
+    // A media document is the article pane's whatever its kind.
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    for (int16_t kind : {int16_t(1), int16_t(2), int16_t(8)}) {
+        SCOPED_TRACE(testing::Message() << "media document, kind " << kind);
+        push(1, kind, 2, true, picture);
+        EXPECT_FALSE(pane->isActive());
+        EXPECT_TRUE(article->isActive());
+        EXPECT_FALSE(pane->isVisible());
+    }
+}
+
+// Showing and hiding the container shows and hides the four panes it holds; the refresh
+// that follows a showing keeps only the active one shown.
+TEST_F(DocMozillaPaneTest, ShowingAndHidingReachesEveryPaneItHolds)
+{
+    push(1, 1, 2, true, 3);
+    std::vector<VQPane*> children;
+    AChildPaneList panes(pane);
+    AChildPaneList::Iterator it(panes);
+    while (VQPane* child = it.next())
+        children.push_back(child);
+    ASSERT_EQ(children.size(), 4u);
+    pane->setVisible(0);
+    for (VQPane* child : children)
+        EXPECT_FALSE(child->isVisible()) << child->classInfo()->fName;
+    pane->setVisible(1);
+    for (VQPane* child : children)
+        EXPECT_TRUE(child->isVisible()) << child->classInfo()->fName;
+    pane->refresh();
+    int shown = 0;
+    for (VQPane* child : children) {
+        EXPECT_EQ(child->isVisible(), child->isActive()) << child->classInfo()->fName;
+        shown += child->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1) << "the local page's pane alone";
 }
 
 TEST_F(DocMozillaPaneTest, RefreshSpendsTheStateFlags)

@@ -5,6 +5,7 @@
 
 #include "app/application/navigation/app_nav.h"
 #include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "browser/appmoz.h"
 #include "browser/jqMozillaView.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
@@ -376,6 +377,62 @@ TEST_F(HtmlNetPaneTest, ProgressShowsTheBarWhileLoading)
     top->showProgress(0, 0);
     EXPECT_FALSE(top->fProgressBar->isVisible());
     EXPECT_EQ(top->fProgressBar->getValue(), 30) << "a maximum of 0 leaves the value";
+}
+
+// A protected view keeps in itself only local files, whatever the case of their scheme,
+// and the online complement's pages; any other address opens as a new online page of the
+// frame, and nothing but local files loads without online access.
+TEST_F(HtmlNetPaneTest, AProtectedViewKeepsLocalFilesAndTheComplementOnly)
+{
+    auto* guarded = new AMozillaProtectedView(frame(), 0, AResizeRect(ARect(0, 0, 200, 100)));
+    initObject(static_cast<AObject*>(guarded));
+    guarded->show();
+    drain();
+    ASSERT_NE(engineOf(guarded), nullptr);
+    struct Case
+    {
+        int16_t mode;
+        const char* url;
+        bool loadsHere;
+        bool opensPage;
+    };
+    const Case cases[] = {
+        {2, "File:///C:/vq/page.htm", true, false},
+        {1, "FILE:///C:/vq/page.htm", true, false},
+        {2, "http://www.vastoria.example/c.php?id=hom_compl_full", true, false},
+        {2, "http://www.vastoria.example/c.php?id=HOM_COMPL", false, true},
+        {2, "http://www.example.org/", false, true},
+        {1, "http://www.vastoria.example/c.php?id=hom_compl", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url << " mode " << c.mode);
+        access.mode = c.mode;
+        vqtest::resetDisplayRecords();
+        takeCalls(guarded);
+        AppState* before = frame()->getAppState();
+        const int16_t steps = frame()->getHistoryCount();
+        const std::string shown = guarded->getUrl().text();
+        EXPECT_EQ(guarded->loadUrl(AString(c.url)), 1);
+        drain();
+        EXPECT_EQ(takeCalls(guarded), c.loadsHere ? std::vector<std::string>{std::string("load ") + c.url}
+                                                  : std::vector<std::string>{});
+        if (c.opensPage) {
+            AppState* now = frame()->getAppState();
+            ASSERT_NE(now, before);
+            EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
+            EXPECT_EQ(now->getUserInfo(3006), 1);
+            EXPECT_EQ(now->getUserInfo(3004), 0);
+            EXPECT_EQ(std::string(guarded->getUrl().text()), shown) << "the view keeps its page";
+        } else {
+            EXPECT_EQ(frame()->getAppState(), before);
+            EXPECT_EQ(frame()->getHistoryCount(), steps);
+        }
+        // Refused for want of online access, the reader is told why.
+        const bool refused = !c.loadsHere && !c.opensPage;
+        EXPECT_EQ(!vqtest::shownMessageBoxes().empty(), refused);
+        if (refused && !vqtest::shownMessageBoxes().empty())
+            EXPECT_EQ(vqtest::shownMessageBoxes().back().caption, "Connection Internet");
+    }
 }
 
 } // namespace
