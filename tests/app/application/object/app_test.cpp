@@ -42,6 +42,7 @@
 #include "base/errors/pathlog.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/commands/fcommand.h"
+#include "framework/drawing/fgrdisp.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/wxframes.h"
 #include "fw_loop_support.h"
@@ -402,7 +403,14 @@ TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
     EXPECT_FALSE(start());
     const auto& shown = vqtest::shownMessageBoxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].caption, kAppTitle);
+    // The same question each round: OK looks at the drives again.
+    for (const auto& box : shown) {
+        EXPECT_EQ(box.text, "Veuillez ins\xE9rez le DVD Encyclop\xE6"
+                            "dia Vastoria 13 et attendre qu'il d\xE9marre.\n"
+                            "Cliquez sur OK pour continuer ou sur Annuler pour quitter l'application.");
+        EXPECT_EQ(box.caption, kAppTitle);
+        EXPECT_EQ(box.type, 0x21u);
+    }
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->fQuitConfirmed, 1);
@@ -442,6 +450,67 @@ TEST_F(TheAppTest, DvdInstallationOpensOnceTheDiscIsInADrive)
     }
 }
 
+// The data volume as the start-up hands it over: the bare drive letter of the kind's root
+// entry (the settings add the ':'), one box when the description has no such root, and the
+// user-files folder itself for a CD installation, without a box.
+TEST_F(TheAppTest, DataVolumeFollowsTheInstallationKind)
+{
+    ASSERT_TRUE(start());
+    const std::string userFolder = gInstallSettings->getUserFilesFolder().path().text();
+    ASSERT_FALSE(userFolder.empty());
+    struct Case
+    {
+        const char* what;
+        int16_t cd;
+        int16_t type;
+        std::string volume;
+        bool told; // "Impossible de trouver le CD-ROM" shown
+    };
+    // The sample's description, written for the hard disk, has "HDROOT" on Z and no "CDROOT".
+    const Case cases[] = {
+        {"hard disk: the drive of HDROOT", 0, 2, "Z", false},
+        {"DVD: no CDROOT entry", 0, 0, "", true},
+        {"type 1 reads CDROOT too", 0, 1, "", true},
+        {"no InstallType reads CDROOT too", 0, -1, "", true},
+        {"CD installation: the user-files folder", 1, 2, userFolder, false},
+    };
+    const int16_t cd = gInstallSettings->fInstallCD;
+    const int16_t type = gInstallSettings->fInstallType;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = vqtest::shownMessageBoxes().size();
+        gInstallSettings->fInstallCD = c.cd;
+        gInstallSettings->fInstallType = c.type;
+        EXPECT_EQ(app->getDataVolume().text(), c.volume);
+        const auto& shown = vqtest::shownMessageBoxes();
+        ASSERT_EQ(shown.size() - before, c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(shown.back().text, "Impossible de trouver le CD-ROM");
+            EXPECT_EQ(shown.back().caption, "Erreur");
+            EXPECT_EQ(shown.back().type, 0x30u);
+        }
+    }
+    gInstallSettings->fInstallCD = cd;
+    gInstallSettings->fInstallType = type;
+}
+
+// The document base is made once: a second opening fails its invariant before it asks for
+// any disc.
+TEST_F(TheAppTest, OpeningTheDocumentBaseTwiceFailsBeforeAnyBox)
+{
+    ASSERT_TRUE(start());
+    const size_t before = vqtest::shownMessageBoxes().size();
+    JQDocBase* open = gDocBase;
+    ASSERT_NE(open, nullptr);
+    // A DVD installation whose disc is absent would ask for it first.
+    const int16_t type = gInstallSettings->fInstallType;
+    gInstallSettings->fInstallType = 0;
+    EXPECT_THROW(app->openDocBase(), AAssertError);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before);
+    EXPECT_EQ(gDocBase, open);
+    gInstallSettings->fInstallType = type;
+}
+
 TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
 {
     // Keyed texts of the description name bases in any letter case; a blank stays part of
@@ -472,6 +541,33 @@ TEST_F(TheAppTest, MissingTemplateEndsTheStartUpThroughTheWritersAssertion)
     app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
     EXPECT_THROW(app->canStart(), AError);
     EXPECT_FALSE(fs::exists(userFile("vq.sgm")));
+}
+
+// A template that is there but cannot be read leaves the description of the last start in
+// place: the person is told once, the start goes on with that description, and the quit
+// it asked for ends the reader without the question.
+TEST_F(TheAppTest, AnUnreadableTemplateKeepsTheLastDescriptionAndEndsTheRun)
+{
+    ASSERT_TRUE(start());
+    const std::string before = readText(userFile("vq.sgm"));
+    ASSERT_FALSE(before.empty());
+    stop();
+    // A run that did not reach its end leaves its description behind.
+    writeText(userFile("vq.sgm"), before);
+    const std::string templateFile = windowsFolder() + "/vq.gen";
+    fs::remove(templateFile);
+    fs::create_directories(templateFile);
+    const size_t shownBefore = vqtest::shownMessageBoxes().size();
+    ASSERT_TRUE(start());
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size() - shownBefore, 1u);
+    EXPECT_EQ(shown.back().text, "Impossible de trouver le fichier de configuration");
+    EXPECT_EQ(shown.back().caption, "Erreur");
+    EXPECT_EQ(shown.back().type, 0x30u);
+    EXPECT_EQ(readText(userFile("vq.sgm")), before);
+    EXPECT_NE(gDocBase, nullptr);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->fQuitConfirmed, 1);
 }
 
 TEST_F(TheAppTest, RunningInstanceEndsTheStartUpBeforeAnyFileIsTouched)
@@ -528,8 +624,10 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
                        {20, "GRF", 6},   {0, "AIDE", 0}};
         for (const auto& c : columns)
             EXPECT_EQ(app->indexOfListName(c.set, c.name), c.column) << c.set << ":" << c.name;
-        // The data volume of a CD installation is the user-files folder, without a box.
+        // The data volume of a CD installation is the user-files folder, without a box; no
+        // volume of that name followed by ':' exists, so the settings keep none.
         EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        EXPECT_STREQ(gInstallSettings->getCDVolume().text(), gInstallSettings->fInstallCD ? "" : "Z:");
         // Every picture of the sample names, in the document table, the letter base its
         // data set is read through: the same data set in either edition, which installed
         // with the rest asks for no disc; but the disc edition reads the first picture from
@@ -613,6 +711,34 @@ TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
         deleteObject(about);
         fs::remove(program + "/vq.sgm");
     }
+}
+
+// What construction gives the framework and the globals before any start-up, and what the
+// destructor takes back.
+TEST_F(TheAppTest, ConstructionSetsTheFrameworkValuesAndDestructionClearsTheGlobals)
+{
+    gScaledOutputMode = 0;
+    app = new TestedApp();
+    EXPECT_EQ(gTheAppObject, app);
+    EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
+    EXPECT_EQ(app->getAppFlags(), 0x184);
+    EXPECT_EQ(app->getTooltipDelay(), 500u);
+    EXPECT_EQ(gScaledOutputMode, 1);
+    EXPECT_NE(gWebHelper, nullptr);
+    // Members that nothing has set yet.
+    EXPECT_EQ(app->fDataManager, nullptr);
+    EXPECT_EQ(app->fHttpContext, nullptr);
+    EXPECT_EQ(app->fFrame, nullptr);
+    EXPECT_EQ(app->fTraceStates, 0);
+    EXPECT_EQ(app->fQuitConfirmed, 0);
+    EXPECT_EQ(app->fValidHistoQuit, 0);
+    EXPECT_EQ(app->fPrevVersionHandled, 0);
+    EXPECT_EQ(app->fUserFileVersion.length(), 0);
+    gDocBase = new JQDocBase();
+    delete std::exchange(app, nullptr);
+    EXPECT_EQ(gTheAppObject, nullptr);
+    EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_EQ(gWebHelper, nullptr);
 }
 
 TEST_F(TheAppTest, VersionsTitleAndDate)
