@@ -259,6 +259,11 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     EXPECT_EQ(pictureAt(240, 256), kGold);
     EXPECT_EQ(pictureAt(240, 140), kGold);
     EXPECT_EQ(pictureAt(20, 20), kGround);
+    // The picture as the large area shows it whole, on a grid of its points.
+    std::vector<std::pair<POINT, COLORREF>> whole;
+    for (int y = 2; y < 300; y += 12)
+        for (int x = 2; x < 480; x += 12)
+            whole.push_back({POINT{x, y}, pictureAt(x, y)});
 
     // Centred again after a change of size.
     ShowWindow(app->getFrameWindow(), SW_RESTORE);
@@ -270,6 +275,24 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     ASSERT_LT(r.right, 700);
     EXPECT_EQ(pictureAt(240, 256), kGold);
     EXPECT_EQ(vqtest::clientPixel(mdiClient(), r.right - 3, r.bottom - 3), kGround);
+
+    // An area smaller than the picture: drawn centred all the same, its edges cut off.
+    MoveWindow(app->getFrameWindow(), 10, 10, 400, 300, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    GetClientRect(mdiClient(), &r);
+    ASSERT_LT(r.right, 480);
+    ASSERT_LT(r.bottom, 300);
+    int shown = 0;
+    for (const auto& [at, colour] : whole) {
+        const int x = (r.right - 480) / 2 + at.x;
+        const int y = (r.bottom - 300) / 2 + at.y;
+        if (x < 0 || y < 0 || x >= r.right || y >= r.bottom)
+            continue;
+        ++shown;
+        EXPECT_EQ(pictureAt(at.x, at.y), colour) << at.x << "," << at.y;
+    }
+    EXPECT_GT(shown, 100);
 }
 
 TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
@@ -393,6 +416,10 @@ TEST_F(TheAppTest, AMissingDataFolderIsNamedAsTheSystemNamesIt)
                              "der aux donn\xE9"
                              "es : " +
                                  installation() + "/absent");
+    EXPECT_EQ(shown[0].caption, "Erreur");
+    EXPECT_EQ(shown[0].type, 0x30u);
+    // The base object was made before the opening failed; it stays, not open.
+    EXPECT_NE(gDocBase, nullptr);
 }
 
 TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
@@ -711,6 +738,51 @@ TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
         deleteObject(about);
         fs::remove(program + "/vq.sgm");
     }
+}
+
+// The application unit's classes as the registry knows them: made by name, the commands
+// without a target (which their execution refuses), performed once and then freed.
+TEST_F(TheAppTest, TheUnitsClassesAreMadeByName)
+{
+    const struct
+    {
+        const char* name;
+        const AClassInfo* parent;
+        int32_t id;
+    } classes[] = {
+        {"AMdiClientPainter", ADisplayComponent::staticClassInfo(), 0},
+        {"ADoStartCommand", ACommand::staticClassInfo(), 0},
+        {"ABringToFrontCommand", ACommand::staticClassInfo(), 0},
+        {"ALoadFrameCmd", ACommand::staticClassInfo(), 0},
+        {"TheApp", AQuickTimeApp::staticClassInfo(), 1000},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        const AClassInfo* info = AClassInfo::findByName(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->fClassId, c.id);
+        ASSERT_NE(info->fParents, nullptr);
+        EXPECT_EQ(info->fParents[0], c.parent);
+    }
+    // The tested application hands the assertion back instead of ending the process.
+    app = new TestedApp();
+    for (const char* name : {"ADoStartCommand", "ABringToFrontCommand", "ALoadFrameCmd"}) {
+        SCOPED_TRACE(name);
+        AObject* made = AClassInfo::findByName(name)->fFactory();
+        auto* command = objectCast<ACommand>(made);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->getTarget(), nullptr);
+        EXPECT_EQ(command->fUndoable, 0);
+        EXPECT_EQ(command->fFreeWhenDone, 1);
+        EXPECT_THROW(command->execute(), AError);
+        delete made;
+    }
+    AObject* painter = AClassInfo::findByName("AMdiClientPainter")->fFactory();
+    auto* made = objectCast<AMdiClientPainter>(painter);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getParent(), nullptr);
+    EXPECT_EQ(made->fPicture, nullptr);
+    delete painter;
 }
 
 // What construction gives the framework and the globals before any start-up, and what the
