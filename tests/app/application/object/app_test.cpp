@@ -42,6 +42,7 @@
 #include "base/errors/pathlog.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/commands/fcommand.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fgrdisp.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/wxframes.h"
@@ -196,6 +197,10 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     ASSERT_TRUE(start());
     EXPECT_EQ(gTheAppObject, app);
     ASSERT_NE(gWebHelper, nullptr);
+    // The picture whose palette the application's is (the table takes it on a display
+    // with a palette).
+    ASSERT_NE(gAppPalettePicture, nullptr);
+    EXPECT_NE((*gAppPalettePicture)->getPalette(), nullptr);
 
     // The description comes from the template, with the installation's path block.
     std::string description = readText(userFile("vq.sgm"));
@@ -737,6 +742,38 @@ TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
             << info;
         deleteObject(about);
         fs::remove(program + "/vq.sgm");
+    }
+}
+
+// The run-state settings: the previous run's "ValidHistoQuit" is kept as a number (nothing
+// usable reads 0), and the file says "ValidQuit=0" and "ValidHistoQuit=1" from the start on.
+TEST_F(TheAppTest, RunStateSettingsKeepThePreviousRunsValue)
+{
+    const struct
+    {
+        const char* settings; // null: no settings file
+        int16_t kept;
+    } cases[] = {
+        {nullptr, 0},
+        {"ValidQuit=1\r\n", 0},
+        {"ValidHistoQuit=\r\n", 0},
+        {"ValidHistoQuit=oui\r\n", 0},
+        {"ValidHistoQuit=0\r\n", 0},
+        {"ValidQuit=1\r\nValidHistoQuit=1\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "(no file)");
+        restart();
+        if (c.settings) {
+            fs::create_directories(home.home() + "/data/VastoriaV13");
+            writeText(userFile("infov13.ini"), c.settings);
+        }
+        ASSERT_TRUE(start());
+        EXPECT_EQ(app->fValidHistoQuit, c.kept);
+        const std::string settings = readText(userFile("infov13.ini"));
+        EXPECT_NE(settings.find("ValidQuit=0"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("ValidHistoQuit=1"), std::string::npos) << settings;
+        EXPECT_EQ(settings.find("ValidQuit=1"), std::string::npos) << settings;
     }
 }
 
