@@ -56,23 +56,30 @@ int32_t ASgmWriter::write(const char* templatePath, const JQF_FileSpec& output)
 {
     AString block;
     pathInfo(block);
-    if (block.length() == 0 || !templatePath || !output.fPath.fPath)
+    if (block.length() == 0 || !templatePath || !output.fPath.fPath) {
+        SetLastError(0);
         return 0;
+    }
     JQF_FileSpec source{};
     JQF_MakeFileSpec(GetJQFileManager(), templatePath, nullptr, 1, true, 0x4000, 1, &source);
     if (!JQF_Exists(&source.fPath)) {
         JQF_FreeFileSpec(&source);
         assertFailed("rwsgm", 60);
     }
+    // A template that cannot be read leaves no system error behind: the caller's error
+    // is that of the output (a full disk, a folder not writable), which was not touched.
     int32_t translate = 0;
     if (JQ_TestDescMarker(source, kDescMarker, &translate) != 0) {
         JQF_FreeFileSpec(&source);
+        SetLastError(0);
         return 0;
     }
     JQF_File* in = JQF_Open(&source, "rb");
     JQF_FreeFileSpec(&source);
-    if (!in)
+    if (!in) {
+        SetLastError(0);
         return 0;
+    }
     // Written beside the output and put in its place once complete; a new output gets the
     // mode a created file always got, an existing one keeps its own.
     std::string finalPath;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -73,6 +74,34 @@ TEST_F(ApplicationHttpContext, WithoutTheKeysTheAgentIsThePlatformAloneAndTheRef
     ASSERT_NE(app->fHttpContext, nullptr);
     EXPECT_STREQ(app->fHttpContext->fUserAgent.text(), " Win32 ");
     EXPECT_STREQ(app->fHttpContext->fReferer.text(), "");
+}
+
+// The platform is appended to the agent as it stands: a trailing blank of the key stays,
+// and an empty agent leaves the referer to its own key.
+TEST_F(ApplicationHttpContext, TheAgentTakesThePlatformAsItStands)
+{
+    const struct
+    {
+        const char* strings;
+        const char* agent;
+        const char* referer;
+    } cases[] = {
+        {"<str id=\"NET_AGENT\">Vastoria </str>", "Vastoria  Win32 ", ""},
+        {"<str id=\"NET_AGENT\"></str><str id=\"NET_REFER\">http://www.vastoria.example/</str>", " Win32 ",
+         "http://www.vastoria.example/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strings);
+        start(c.strings);
+        ASSERT_NE(app->fHttpContext, nullptr);
+        EXPECT_STREQ(app->fHttpContext->fUserAgent.text(), c.agent);
+        EXPECT_STREQ(app->fHttpContext->fReferer.text(), c.referer);
+        // The next case on a fresh copy of the sample.
+        TearDown();
+        for (const std::string& folder :
+             {home.home() + "/installation", home.configFolder(), home.home() + "/data"})
+            std::filesystem::remove_all(folder);
+    }
 }
 
 } // namespace

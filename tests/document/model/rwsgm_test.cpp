@@ -218,6 +218,36 @@ TEST_F(SgmWriterTest, HostilePathsAddNoElements)
     EXPECT_NE(blockOf(amp).find("C|\\&ampersand;inf;x</path>"), std::string::npos);
 }
 
+// A template that cannot be read, or a block that cannot be made, is no fault of the
+// output: the writer leaves no system error for its caller to blame the output's folder
+// with, and the description stays as it was.
+TEST_F(SgmWriterTest, AnUnreadableTemplateLeavesNoSystemErrorAndTheOutputAlone)
+{
+    std::filesystem::create_directories(dir() + "/folder.gen");
+    write("o.sgm", "TESSARUNE earlier\n");
+    const struct
+    {
+        const char* what;
+        const char* dataPath;
+        std::string templ;
+    } cases[] = {
+        {"a folder in the template's place", "D:\\d", win(dir() + "/folder.gen")},
+        {"a data path no block may name", "D:\\a*b", write("vq.gen", "TESSARUNE\n%PATHINFO%\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        APathInfoWriter writer(0, 0, AString(""), AString(c.dataPath), 2);
+        JQF_FileSpec spec{};
+        std::string out = win(dir() + "/o.sgm");
+        JQF_MakeFileSpec(GetJQFileManager(), out.c_str(), nullptr, 1, false, 0, 0, &spec);
+        SetLastError(ERROR_ACCESS_DENIED);
+        EXPECT_EQ(writer.write(c.templ.c_str(), spec), 0);
+        EXPECT_EQ(GetLastError(), 0u);
+        JQF_FreeFileSpec(&spec);
+        EXPECT_EQ(output("o.sgm"), "TESSARUNE earlier\n");
+    }
+}
+
 TEST_F(SgmWriterTest, MissingTemplateIsAnAssertion)
 {
     APathInfoWriter writer(0, 0, AString(""), AString("C:\\x"), 3);

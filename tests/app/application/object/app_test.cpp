@@ -42,6 +42,8 @@
 #include "base/errors/pathlog.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/commands/fcommand.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/wxframes.h"
 #include "fw_loop_support.h"
@@ -195,6 +197,10 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     ASSERT_TRUE(start());
     EXPECT_EQ(gTheAppObject, app);
     ASSERT_NE(gWebHelper, nullptr);
+    // The picture whose palette the application's is (the table takes it on a display
+    // with a palette).
+    ASSERT_NE(gAppPalettePicture, nullptr);
+    EXPECT_NE((*gAppPalettePicture)->getPalette(), nullptr);
 
     // The description comes from the template, with the installation's path block.
     std::string description = readText(userFile("vq.sgm"));
@@ -258,6 +264,11 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     EXPECT_EQ(pictureAt(240, 256), kGold);
     EXPECT_EQ(pictureAt(240, 140), kGold);
     EXPECT_EQ(pictureAt(20, 20), kGround);
+    // The picture as the large area shows it whole, on a grid of its points.
+    std::vector<std::pair<POINT, COLORREF>> whole;
+    for (int y = 2; y < 300; y += 12)
+        for (int x = 2; x < 480; x += 12)
+            whole.push_back({POINT{x, y}, pictureAt(x, y)});
 
     // Centred again after a change of size.
     ShowWindow(app->getFrameWindow(), SW_RESTORE);
@@ -269,6 +280,24 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     ASSERT_LT(r.right, 700);
     EXPECT_EQ(pictureAt(240, 256), kGold);
     EXPECT_EQ(vqtest::clientPixel(mdiClient(), r.right - 3, r.bottom - 3), kGround);
+
+    // An area smaller than the picture: drawn centred all the same, its edges cut off.
+    MoveWindow(app->getFrameWindow(), 10, 10, 400, 300, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    GetClientRect(mdiClient(), &r);
+    ASSERT_LT(r.right, 480);
+    ASSERT_LT(r.bottom, 300);
+    int shown = 0;
+    for (const auto& [at, colour] : whole) {
+        const int x = (r.right - 480) / 2 + at.x;
+        const int y = (r.bottom - 300) / 2 + at.y;
+        if (x < 0 || y < 0 || x >= r.right || y >= r.bottom)
+            continue;
+        ++shown;
+        EXPECT_EQ(pictureAt(at.x, at.y), colour) << at.x << "," << at.y;
+    }
+    EXPECT_GT(shown, 100);
 }
 
 TEST_F(TheAppTest, PainterThatGoesAwayIsForgottenByTheClientWindow)
@@ -392,6 +421,10 @@ TEST_F(TheAppTest, AMissingDataFolderIsNamedAsTheSystemNamesIt)
                              "der aux donn\xE9"
                              "es : " +
                                  installation() + "/absent");
+    EXPECT_EQ(shown[0].caption, "Erreur");
+    EXPECT_EQ(shown[0].type, 0x30u);
+    // The base object was made before the opening failed; it stays, not open.
+    EXPECT_NE(gDocBase, nullptr);
 }
 
 TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
@@ -402,7 +435,14 @@ TEST_F(TheAppTest, RefusedDiscDecidesTheQuitWithoutTheQuestion)
     EXPECT_FALSE(start());
     const auto& shown = vqtest::shownMessageBoxes();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].caption, kAppTitle);
+    // The same question each round: OK looks at the drives again.
+    for (const auto& box : shown) {
+        EXPECT_EQ(box.text, "Veuillez ins\xE9rez le DVD Encyclop\xE6"
+                            "dia Vastoria 13 et attendre qu'il d\xE9marre.\n"
+                            "Cliquez sur OK pour continuer ou sur Annuler pour quitter l'application.");
+        EXPECT_EQ(box.caption, kAppTitle);
+        EXPECT_EQ(box.type, 0x21u);
+    }
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->fQuitConfirmed, 1);
@@ -442,6 +482,67 @@ TEST_F(TheAppTest, DvdInstallationOpensOnceTheDiscIsInADrive)
     }
 }
 
+// The data volume as the start-up hands it over: the bare drive letter of the kind's root
+// entry (the settings add the ':'), one box when the description has no such root, and the
+// user-files folder itself for a CD installation, without a box.
+TEST_F(TheAppTest, DataVolumeFollowsTheInstallationKind)
+{
+    ASSERT_TRUE(start());
+    const std::string userFolder = gInstallSettings->getUserFilesFolder().path().text();
+    ASSERT_FALSE(userFolder.empty());
+    struct Case
+    {
+        const char* what;
+        int16_t cd;
+        int16_t type;
+        std::string volume;
+        bool told; // "Impossible de trouver le CD-ROM" shown
+    };
+    // The sample's description, written for the hard disk, has "HDROOT" on Z and no "CDROOT".
+    const Case cases[] = {
+        {"hard disk: the drive of HDROOT", 0, 2, "Z", false},
+        {"DVD: no CDROOT entry", 0, 0, "", true},
+        {"type 1 reads CDROOT too", 0, 1, "", true},
+        {"no InstallType reads CDROOT too", 0, -1, "", true},
+        {"CD installation: the user-files folder", 1, 2, userFolder, false},
+    };
+    const int16_t cd = gInstallSettings->fInstallCD;
+    const int16_t type = gInstallSettings->fInstallType;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = vqtest::shownMessageBoxes().size();
+        gInstallSettings->fInstallCD = c.cd;
+        gInstallSettings->fInstallType = c.type;
+        EXPECT_EQ(app->getDataVolume().text(), c.volume);
+        const auto& shown = vqtest::shownMessageBoxes();
+        ASSERT_EQ(shown.size() - before, c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(shown.back().text, "Impossible de trouver le CD-ROM");
+            EXPECT_EQ(shown.back().caption, "Erreur");
+            EXPECT_EQ(shown.back().type, 0x30u);
+        }
+    }
+    gInstallSettings->fInstallCD = cd;
+    gInstallSettings->fInstallType = type;
+}
+
+// The document base is made once: a second opening fails its invariant before it asks for
+// any disc.
+TEST_F(TheAppTest, OpeningTheDocumentBaseTwiceFailsBeforeAnyBox)
+{
+    ASSERT_TRUE(start());
+    const size_t before = vqtest::shownMessageBoxes().size();
+    JQDocBase* open = gDocBase;
+    ASSERT_NE(open, nullptr);
+    // A DVD installation whose disc is absent would ask for it first.
+    const int16_t type = gInstallSettings->fInstallType;
+    gInstallSettings->fInstallType = 0;
+    EXPECT_THROW(app->openDocBase(), AAssertError);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), before);
+    EXPECT_EQ(gDocBase, open);
+    gInstallSettings->fInstallType = type;
+}
+
 TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
 {
     // Keyed texts of the description name bases in any letter case; a blank stays part of
@@ -472,6 +573,33 @@ TEST_F(TheAppTest, MissingTemplateEndsTheStartUpThroughTheWritersAssertion)
     app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
     EXPECT_THROW(app->canStart(), AError);
     EXPECT_FALSE(fs::exists(userFile("vq.sgm")));
+}
+
+// A template that is there but cannot be read leaves the description of the last start in
+// place: the person is told once, the start goes on with that description, and the quit
+// it asked for ends the reader without the question.
+TEST_F(TheAppTest, AnUnreadableTemplateKeepsTheLastDescriptionAndEndsTheRun)
+{
+    ASSERT_TRUE(start());
+    const std::string before = readText(userFile("vq.sgm"));
+    ASSERT_FALSE(before.empty());
+    stop();
+    // A run that did not reach its end leaves its description behind.
+    writeText(userFile("vq.sgm"), before);
+    const std::string templateFile = windowsFolder() + "/vq.gen";
+    fs::remove(templateFile);
+    fs::create_directories(templateFile);
+    const size_t shownBefore = vqtest::shownMessageBoxes().size();
+    ASSERT_TRUE(start());
+    const auto& shown = vqtest::shownMessageBoxes();
+    ASSERT_EQ(shown.size() - shownBefore, 1u);
+    EXPECT_EQ(shown.back().text, "Impossible de trouver le fichier de configuration");
+    EXPECT_EQ(shown.back().caption, "Erreur");
+    EXPECT_EQ(shown.back().type, 0x30u);
+    EXPECT_EQ(readText(userFile("vq.sgm")), before);
+    EXPECT_NE(gDocBase, nullptr);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->fQuitConfirmed, 1);
 }
 
 TEST_F(TheAppTest, RunningInstanceEndsTheStartUpBeforeAnyFileIsTouched)
@@ -528,8 +656,10 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
                        {20, "GRF", 6},   {0, "AIDE", 0}};
         for (const auto& c : columns)
             EXPECT_EQ(app->indexOfListName(c.set, c.name), c.column) << c.set << ":" << c.name;
-        // The data volume of a CD installation is the user-files folder, without a box.
+        // The data volume of a CD installation is the user-files folder, without a box; no
+        // volume of that name followed by ':' exists, so the settings keep none.
         EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        EXPECT_STREQ(gInstallSettings->getCDVolume().text(), gInstallSettings->fInstallCD ? "" : "Z:");
         // Every picture of the sample names, in the document table, the letter base its
         // data set is read through: the same data set in either edition, which installed
         // with the rest asks for no disc; but the disc edition reads the first picture from
@@ -613,6 +743,111 @@ TEST_F(TheAppTest, AnInstallationMadeForTheNetworkStartsAsOne)
         deleteObject(about);
         fs::remove(program + "/vq.sgm");
     }
+}
+
+// The run-state settings: the previous run's "ValidHistoQuit" is kept as a number (nothing
+// usable reads 0), and the file says "ValidQuit=0" and "ValidHistoQuit=1" from the start on.
+TEST_F(TheAppTest, RunStateSettingsKeepThePreviousRunsValue)
+{
+    const struct
+    {
+        const char* settings; // null: no settings file
+        int16_t kept;
+    } cases[] = {
+        {nullptr, 0},
+        {"ValidQuit=1\r\n", 0},
+        {"ValidHistoQuit=\r\n", 0},
+        {"ValidHistoQuit=oui\r\n", 0},
+        {"ValidHistoQuit=0\r\n", 0},
+        {"ValidQuit=1\r\nValidHistoQuit=1\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "(no file)");
+        restart();
+        if (c.settings) {
+            fs::create_directories(home.home() + "/data/VastoriaV13");
+            writeText(userFile("infov13.ini"), c.settings);
+        }
+        ASSERT_TRUE(start());
+        EXPECT_EQ(app->fValidHistoQuit, c.kept);
+        const std::string settings = readText(userFile("infov13.ini"));
+        EXPECT_NE(settings.find("ValidQuit=0"), std::string::npos) << settings;
+        EXPECT_NE(settings.find("ValidHistoQuit=1"), std::string::npos) << settings;
+        EXPECT_EQ(settings.find("ValidQuit=1"), std::string::npos) << settings;
+    }
+}
+
+// The application unit's classes as the registry knows them: made by name, the commands
+// without a target (which their execution refuses), performed once and then freed.
+TEST_F(TheAppTest, TheUnitsClassesAreMadeByName)
+{
+    const struct
+    {
+        const char* name;
+        const AClassInfo* parent;
+        int32_t id;
+    } classes[] = {
+        {"AMdiClientPainter", ADisplayComponent::staticClassInfo(), 0},
+        {"ADoStartCommand", ACommand::staticClassInfo(), 0},
+        {"ABringToFrontCommand", ACommand::staticClassInfo(), 0},
+        {"ALoadFrameCmd", ACommand::staticClassInfo(), 0},
+        {"TheApp", AQuickTimeApp::staticClassInfo(), 1000},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.name);
+        const AClassInfo* info = AClassInfo::findByName(c.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->fClassId, c.id);
+        ASSERT_NE(info->fParents, nullptr);
+        EXPECT_EQ(info->fParents[0], c.parent);
+    }
+    // The tested application hands the assertion back instead of ending the process.
+    app = new TestedApp();
+    for (const char* name : {"ADoStartCommand", "ABringToFrontCommand", "ALoadFrameCmd"}) {
+        SCOPED_TRACE(name);
+        AObject* made = AClassInfo::findByName(name)->fFactory();
+        auto* command = objectCast<ACommand>(made);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->getTarget(), nullptr);
+        EXPECT_EQ(command->fUndoable, 0);
+        EXPECT_EQ(command->fFreeWhenDone, 1);
+        EXPECT_THROW(command->execute(), AError);
+        delete made;
+    }
+    AObject* painter = AClassInfo::findByName("AMdiClientPainter")->fFactory();
+    auto* made = objectCast<AMdiClientPainter>(painter);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getParent(), nullptr);
+    EXPECT_EQ(made->fPicture, nullptr);
+    delete painter;
+}
+
+// What construction gives the framework and the globals before any start-up, and what the
+// destructor takes back.
+TEST_F(TheAppTest, ConstructionSetsTheFrameworkValuesAndDestructionClearsTheGlobals)
+{
+    gScaledOutputMode = 0;
+    app = new TestedApp();
+    EXPECT_EQ(gTheAppObject, app);
+    EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
+    EXPECT_EQ(app->getAppFlags(), 0x184);
+    EXPECT_EQ(app->getTooltipDelay(), 500u);
+    EXPECT_EQ(gScaledOutputMode, 1);
+    EXPECT_NE(gWebHelper, nullptr);
+    // Members that nothing has set yet.
+    EXPECT_EQ(app->fDataManager, nullptr);
+    EXPECT_EQ(app->fHttpContext, nullptr);
+    EXPECT_EQ(app->fFrame, nullptr);
+    EXPECT_EQ(app->fTraceStates, 0);
+    EXPECT_EQ(app->fQuitConfirmed, 0);
+    EXPECT_EQ(app->fValidHistoQuit, 0);
+    EXPECT_EQ(app->fPrevVersionHandled, 0);
+    EXPECT_EQ(app->fUserFileVersion.length(), 0);
+    gDocBase = new JQDocBase();
+    delete std::exchange(app, nullptr);
+    EXPECT_EQ(gTheAppObject, nullptr);
+    EXPECT_EQ(gDocBase, nullptr);
+    EXPECT_EQ(gWebHelper, nullptr);
 }
 
 TEST_F(TheAppTest, VersionsTitleAndDate)
