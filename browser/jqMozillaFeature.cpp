@@ -129,13 +129,13 @@ AMozillaFeature::~AMozillaFeature()
     replaceOwned<AJSAppFunCallBack>(fJSAppFunCallBack, nullptr);
 }
 
-int16_t AMozillaFeature::init(AApp*)
+int32_t AMozillaFeature::init(AApp*)
 {
     startRuntime();
-    nsISocketTransportService* sockets = VqSocketTransportService();
-    // The engine's failure code does not fit the answer: 0 stands for it.
-    if (!sockets)
-        return 0;
+    nsISocketTransportService* sockets = nullptr;
+    const int32_t rc = VqSocketTransportService(&sockets);
+    if (NS_FAILED(rc))
+        return rc;
     gSocketTransportService = sockets;
     sockets->Init();
     if (VqEngineInitialised())

@@ -33,7 +33,7 @@ public:
 
     // Starts the runtime, then the socket transport service and the user agent: 1 when
     // the socket service was had, else 0.
-    int16_t init(AApp* app) override;
+    int32_t init(AApp* app) override;
     // Stops the socket service and the runtime; 1.
     int16_t term() override;
 

@@ -827,10 +827,13 @@ int32_t nsISocketTransportService::Shutdown()
     return NS_OK;
 }
 
-nsISocketTransportService* VqSocketTransportService()
+int32_t VqSocketTransportService(nsISocketTransportService** result)
 {
     static nsISocketTransportService service;
-    return runtime().initialised ? &service : nullptr;
+    if (!result)
+        return NS_ERROR_NULL_POINTER;
+    *result = runtime().initialised ? &service : nullptr;
+    return *result ? NS_OK : NS_ERROR_NOT_INITIALIZED;
 }
 
 int32_t nsIURI::GetSpec(std::string* spec) const

@@ -303,8 +303,9 @@ public:
 private:
     bool fRunning = false;
 };
-// Null while the runtime is not initialised.
-nsISocketTransportService* VqSocketTransportService();
+// Not counted: the engine keeps the service while it runs. The engine's failure code, and
+// null, while the runtime is not initialised.
+int32_t VqSocketTransportService(nsISocketTransportService** result);
 
 // The address of a load, as the engine hands it to the content policy.
 class nsIURI

@@ -26,7 +26,7 @@ void EngineTest::TearDown()
     vqtest::resetDisplayRecords();
 }
 
-int16_t EngineTest::start()
+int32_t EngineTest::start()
 {
     feature = new AMozillaFeature;
     return feature->init(app);

@@ -41,7 +41,7 @@ public:
     void SetUp() override;
     void TearDown() override;
     // Starts the feature as the application does; init's answer.
-    int16_t start();
+    int32_t start();
     void stop();
     // The Linux path of the engine's data folder in the scratch home.
     std::string dataFolder() const { return home.home() + "/data/Vastoria/JQMozilla"; }

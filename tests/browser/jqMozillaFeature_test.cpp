@@ -284,6 +284,59 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
     EXPECT_EQ(observer.refs, 0u);
 }
 
+// Only a load of the web's own schemes is the callback's to decide; scripts, images and
+// other schemes never reach it.
+TEST_F(EngineTest, OnlyWebSchemesAskTheContentPolicyCallback)
+{
+    ASSERT_EQ(start(), 1);
+    struct Recording : AContentPolicyCallBack
+    {
+        Recording() : AContentPolicyCallBack(AString(kObservePrefix)) {}
+        AString mapUrl(const char* url) override
+        {
+            asked.push_back(url);
+            return AString((std::string(url) + "#moved").c_str());
+        }
+        std::vector<std::string> asked;
+    };
+    nsIContentPolicy* policy = nullptr;
+    ASSERT_EQ(createContentPolicy(nullptr, NS_ICONTENTPOLICY_IID, reinterpret_cast<void**>(&policy)), NS_OK);
+    struct Case
+    {
+        int32_t type;
+        const char* url;
+        bool asked;
+    };
+    const Case cases[] = {
+        {TYPE_DOCUMENT, "http://a.example/p", true},
+        {TYPE_DOCUMENT, "https://a.example/p", true},
+        {TYPE_DOCUMENT, "ftp://a.example/f", true},
+        {TYPE_OTHER, "https://a.example/o", true},
+        {TYPE_RAW_URL, "ftp://a.example/r", true},
+        {TYPE_DOCUMENT, "file:///Z:/a.html", false},
+        {TYPE_DOCUMENT, "about:blank", false},
+        {TYPE_DOCUMENT, "javascript:void(0)", false},
+        {TYPE_SCRIPT, "https://a.example/s.js", false},
+        {TYPE_IMAGE, "ftp://a.example/i.png", false},
+        {TYPE_STYLESHEET, "https://a.example/c.css", false},
+        {TYPE_OBJECT, "http://a.example/o.swf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto* callBack = new Recording;
+        feature->setContentPolicyCallBack(callBack);
+        nsIURI uri(c.url);
+        bool accept = false;
+        EXPECT_EQ(policy->ShouldLoad(c.type, &uri, nullptr, "", &accept), NS_OK);
+        EXPECT_TRUE(accept);
+        std::string spec;
+        uri.GetSpec(&spec);
+        EXPECT_EQ(spec, c.asked ? std::string(c.url) + "#moved" : std::string(c.url));
+        EXPECT_EQ(callBack->asked.size(), c.asked ? 1u : 0u);
+    }
+    policy->Release();
+}
+
 TEST_F(EngineTest, ViewsAskTheRegisteredPolicy)
 {
     std::string url = std::string(kObservePrefix) + "JQTOPIC&x";
@@ -314,7 +367,10 @@ TEST_F(EngineTest, ViewsAskTheRegisteredPolicy)
 TEST_F(EngineTest, AFailingRuntimeShowsItsBoxOnceAndTheReaderGoesOn)
 {
     VqEngineSetFault(VqEngineFault::Glue);
-    EXPECT_EQ(start(), 0) << "no socket service without a runtime";
+    // The service's own lookup code comes back; an earlier run's service is not taken up.
+    gSocketTransportService = nullptr;
+    EXPECT_EQ(start(), NS_ERROR_NOT_INITIALIZED) << "no socket service without a runtime";
+    EXPECT_EQ(gSocketTransportService, nullptr);
     const auto& boxes = vqtest::shownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "MFCEmbed");

@@ -13,7 +13,8 @@ class AAppFeature
 {
 public:
     virtual ~AAppFeature() = default;
-    virtual int16_t init(AApp* app) = 0;
+    // 1 once started, otherwise the engine's failure code.
+    virtual int32_t init(AApp* app) = 0;
     virtual int16_t term() = 0;
 };
 

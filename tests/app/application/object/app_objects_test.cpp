@@ -53,7 +53,7 @@ using apptest::writeText;
 class PrefsOnlyFeature : public AAppFeature
 {
 public:
-    int16_t init(AApp*) override { return VqBrowserStart() ? 1 : 0; }
+    int32_t init(AApp*) override { return VqBrowserStart() ? 1 : 0; }
     int16_t term() override
     {
         VqBrowserStop();
