@@ -259,6 +259,24 @@ TEST_F(HtmlPaneTest, OnlyPagesOutsideTheSiteGetTheSelectionMenu)
     }
 }
 
+// An empty online site's address is held by every address: no page of the pane gets the
+// selection menu, a local one neither.
+class EmptySiteTest : public HtmlPaneTest
+{
+protected:
+    std::string extraStrings() const override { return "<str id=\"VQSITE\"></str>"; }
+};
+
+TEST_F(EmptySiteTest, NoPageGetsTheSelectionMenu)
+{
+    for (const char* url :
+         {"file:///C:/vq/salles/intro/intro.html", "http://www.vastoria.example/page.html"}) {
+        pane->fUrl = AString(url);
+        pane->updateSelectionMenu();
+        EXPECT_EQ(view->popupHandler(), nullptr) << url;
+    }
+}
+
 TEST_F(HtmlPaneTest, HidingLoadsTheEmptyPageOnce)
 {
     writePage("intro/intro.html", "Bienvenue");
