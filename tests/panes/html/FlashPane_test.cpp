@@ -154,6 +154,33 @@ TEST_F(FlashPaneTest, ShownForFlashDocumentsAndObservingOnlyThen)
     }
 }
 
+// Shown on a room's home with no left dock state, the pane brings the dock's sizer back to
+// where it began; with a left dock state, or in a room, the sizer stays where it was put.
+TEST_F(FlashPaneTest, ShownOnARoomsHomeWithoutLeftStateTheSizerGoesBack)
+{
+    ASSERT_NE(dock()->fSizer, nullptr);
+    struct Case
+    {
+        int16_t screen;
+        bool leftState;
+        bool back;
+    };
+    const Case cases[] = {{3, false, true}, {3, true, false}, {4, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " left state " << c.leftState);
+        AppState* state = pushRoomState(c.screen, 3, -1, 1, nullptr);
+        if (c.leftState)
+            state->fLeftState = new ALeftPaneState();
+        dock()->resetSizer();
+        const int32_t home = dock()->fSizer->getFrame().left;
+        dock()->setSizerPosition(dock()->fSizerHomeX + 60, 1);
+        const int32_t moved = dock()->fSizer->getFrame().left;
+        ASSERT_NE(moved, home);
+        pane->setVisible(1);
+        EXPECT_EQ(dock()->fSizer->getFrame().left, c.back ? home : moved);
+    }
+}
+
 // What a page sends through its view: only this view's own page reaches the application,
 // and only from the base's files or the product's site.
 TEST_F(FlashPaneTest, ListenerTurnsOwnPageNotificationsIntoCommands)
