@@ -67,6 +67,25 @@ protected:
     AMozillaView* view = nullptr;
 };
 
+// The pane enters the frame and the dock; the command of its view is always enabled and
+// ends at the pane, any other goes on to the search pane's answer.
+TEST_F(HtmlPaneTest, EntersTheFrameAndDockAndAnswersItsViewsCommand)
+{
+    EXPECT_EQ(pane->fMainFrame, frame());
+    EXPECT_EQ(frame()->fHtmlPane, static_cast<AStatePane*>(pane));
+    EXPECT_EQ(pane->fDockLCRPane, dock());
+    EXPECT_EQ(pane->getFlashView(), view);
+    EXPECT_EQ(pane->commandStatus(HtmlPane::kViewItem, nullptr), 1);
+    EXPECT_EQ(pane->doMenuCommand(HtmlPane::kViewItem, nullptr), gNoChangeCommand);
+    for (int16_t command : {2, 3009}) {
+        EXPECT_EQ(pane->commandStatus(command, nullptr), pane->SearchPane::commandStatus(command, nullptr))
+            << command;
+        EXPECT_EQ(pane->doMenuCommand(command, nullptr), pane->SearchPane::doMenuCommand(command, nullptr))
+            << command;
+    }
+    EXPECT_TRUE(fs::exists(linuxPath(pane->fEmptyPage.text()))) << pane->fEmptyPage.text();
+}
+
 TEST_F(HtmlPaneTest, RoomPagesLieInAFolderNamedAfterThem)
 {
     const std::string rooms = roomsFolder();
