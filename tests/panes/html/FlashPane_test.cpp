@@ -154,6 +154,33 @@ TEST_F(FlashPaneTest, ShownForFlashDocumentsAndObservingOnlyThen)
     }
 }
 
+// Shown on a room's home with no left dock state, the pane brings the dock's sizer back to
+// where it began; with a left dock state, or in a room, the sizer stays where it was put.
+TEST_F(FlashPaneTest, ShownOnARoomsHomeWithoutLeftStateTheSizerGoesBack)
+{
+    ASSERT_NE(dock()->fSizer, nullptr);
+    struct Case
+    {
+        int16_t screen;
+        bool leftState;
+        bool back;
+    };
+    const Case cases[] = {{3, false, true}, {3, true, false}, {4, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "screen " << c.screen << " left state " << c.leftState);
+        AppState* state = pushRoomState(c.screen, 3, -1, 1, nullptr);
+        if (c.leftState)
+            state->fLeftState = new ALeftPaneState();
+        dock()->resetSizer();
+        const int32_t home = dock()->fSizer->getFrame().left;
+        dock()->setSizerPosition(dock()->fSizerHomeX + 60, 1);
+        const int32_t moved = dock()->fSizer->getFrame().left;
+        ASSERT_NE(moved, home);
+        pane->setVisible(1);
+        EXPECT_EQ(dock()->fSizer->getFrame().left, c.back ? home : moved);
+    }
+}
+
 // What a page sends through its view: only this view's own page reaches the application,
 // and only from the base's files or the product's site.
 TEST_F(FlashPaneTest, ListenerTurnsOwnPageNotificationsIntoCommands)
@@ -194,6 +221,19 @@ TEST_F(FlashPaneTest, ListenerTurnsOwnPageNotificationsIntoCommands)
         drain();
         EXPECT_EQ(gToolCommands.size(), c.commands);
     }
+
+    // A notification that reaches the listener of a hidden view is not the pane's to act on.
+    gToolCommands.clear();
+    view->setVisible(false);
+    AMozillaObserveEvent hidden("Observe");
+    hidden.fTopic = "JQTOPIC";
+    hidden.fData = "vq10:page?cmd=rech_simple";
+    hidden.fSender = view;
+    hidden.fOrigin = "vqpage://local";
+    AHtmlFlashPaneListener listener(pane);
+    EXPECT_EQ(listener.handleEvent(view, &hidden), 0);
+    drain();
+    EXPECT_TRUE(gToolCommands.empty());
 }
 
 TEST(FlashPaneFit, TheMovieKeepsItsShapeInTheView)
@@ -353,6 +393,47 @@ TEST_F(FlashPaneTest, TheStateChoosesTheRoomsMovie)
         pushRoomState(c.screen, 3, -1, c.room, c.fsValue);
         EXPECT_EQ(std::string(pane->fMovieName.text()), c.movie);
         EXPECT_EQ(pane->fAtlasMapPending, 0);
+    }
+}
+
+// An entry marked full size has its page written from the full-size template, even when
+// its movie is its parent entry's; a named movie has the room's template.
+class FullSizeTemplateTest : public FlashPaneTest
+{
+protected:
+    std::string extraStrings() const override
+    {
+        return FlashPaneTest::extraStrings() + "<str id=\"HTMLFLASH100\">plein.html</str>";
+    }
+};
+
+TEST_F(FullSizeTemplateTest, TheEntrysFlagChoosesTheTemplate)
+{
+    const fs::path templates = fs::path(linuxPath(pane->fEmptyPage.text())).parent_path();
+    ASSERT_TRUE(fs::exists(templates / "flashMedia.html"));
+    std::ofstream(templates / "plein.html")
+        << vqtest::TempDir::read((templates / "flashMedia.html").string()) << "<!--plein-->";
+    struct Case
+    {
+        const char* fsValue;
+        const char* create;
+        bool fullSize;
+    };
+    const Case cases[] = {
+        {"sfla=vol", nullptr, false},
+        {"sm=salle_art_2", "salles/frise.swf", true},
+        {"sm=salle_art_2", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fsValue);
+        fs::remove(fs::path(roomsFolder()) / "salles/frise.swf");
+        if (c.create)
+            touch(c.create);
+        pushRoomState(1, 0, -1, 5, nullptr);
+        pushRoomState(3, 3, -1, 1, c.fsValue);
+        ASSERT_NE(pane->fPagePath.length(), 0u);
+        const std::string page = vqtest::TempDir::read(linuxPath(pane->fPagePath.text()));
+        EXPECT_EQ(page.find("<!--plein-->") != std::string::npos, c.fullSize);
     }
 }
 
@@ -1048,6 +1129,51 @@ TEST_F(FlashPaneTest, TheMapStartsAtTheStatesZoomFrameAndPlace)
     EXPECT_TRUE(takeCalls(view).empty());
     APostFrameCmd(pane, 0).doIt();
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load javascript:gotoframe(0)"});
+}
+
+// A map whose fifth scale is 300 starts at a third of its size; a map document shown as
+// another kind of document starts stopped, its scales and the pointer left as they were.
+class WideScalesTest : public FlashPaneTest
+{
+protected:
+    std::string extraStrings() const override
+    {
+        return FlashPaneTest::extraStrings() + "<str id=\"ATLAS_SCALES\">50,100,150,300,400</str>";
+    }
+};
+
+TEST_F(WideScalesTest, TheStartScriptFollowsTheZoomOfAnAtlasMapOnly)
+{
+    if (!vqtest::missingTool({"xmllint"}).empty())
+        GTEST_SKIP() << "xmllint is missing";
+    const int32_t map = mapDocument();
+    ASSERT_GE(map, 0);
+    view->storeFrame(ARect(0, 0, 500, 300));
+    struct Case
+    {
+        int16_t docType;
+        const char* script; // the start of the script
+        int32_t scale;      // the current scale afterwards
+    };
+    const Case cases[] = {{2, "zoompan(33,", 300}, {3, "stop()", 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.docType);
+        AppState* state = pushRoomState(1, c.docType, -1, 5, nullptr);
+        state->setDocNo(map);
+        state->setUserInfo(26, 1000);
+        state->setUserInfo(27, 400);
+        state->setUserText(28, "700");
+        state->setUserText(29, "300");
+        pane->setScales("25,75", 100);
+        pane->fScales.setCurrent(0);
+        gApp->getWindowManager()->setCursorPos(APoint(3, 4));
+        pane->showAtlasMap(map);
+        const std::string script = pageAttribute("string(//div[@id='movie']/@data-stop)");
+        EXPECT_EQ(script.rfind(c.script, 0), 0u) << script;
+        EXPECT_EQ(pane->fScales.current(), c.scale);
+        const APoint pointer = gApp->getWindowManager()->getCursorPos();
+        EXPECT_EQ(pointer.h == 3 && pointer.v == 4, c.docType != 2);
+    }
 }
 
 // A place chosen on the map shown sends the movie to the place's frame, then gives the

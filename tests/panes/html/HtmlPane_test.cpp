@@ -67,6 +67,25 @@ protected:
     AMozillaView* view = nullptr;
 };
 
+// The pane enters the frame and the dock; the command of its view is always enabled and
+// ends at the pane, any other goes on to the search pane's answer.
+TEST_F(HtmlPaneTest, EntersTheFrameAndDockAndAnswersItsViewsCommand)
+{
+    EXPECT_EQ(pane->fMainFrame, frame());
+    EXPECT_EQ(frame()->fHtmlPane, static_cast<AStatePane*>(pane));
+    EXPECT_EQ(pane->fDockLCRPane, dock());
+    EXPECT_EQ(pane->getFlashView(), view);
+    EXPECT_EQ(pane->commandStatus(HtmlPane::kViewItem, nullptr), 1);
+    EXPECT_EQ(pane->doMenuCommand(HtmlPane::kViewItem, nullptr), gNoChangeCommand);
+    for (int16_t command : {2, 3009}) {
+        EXPECT_EQ(pane->commandStatus(command, nullptr), pane->SearchPane::commandStatus(command, nullptr))
+            << command;
+        EXPECT_EQ(pane->doMenuCommand(command, nullptr), pane->SearchPane::doMenuCommand(command, nullptr))
+            << command;
+    }
+    EXPECT_TRUE(fs::exists(linuxPath(pane->fEmptyPage.text()))) << pane->fEmptyPage.text();
+}
+
 TEST_F(HtmlPaneTest, RoomPagesLieInAFolderNamedAfterThem)
 {
     const std::string rooms = roomsFolder();
@@ -256,6 +275,24 @@ TEST_F(HtmlPaneTest, OnlyPagesOutsideTheSiteGetTheSelectionMenu)
         pane->fUrl = AString(url);
         pane->updateSelectionMenu();
         EXPECT_EQ(view->popupHandler() != nullptr, menu) << url;
+    }
+}
+
+// An empty online site's address is held by every address: no page of the pane gets the
+// selection menu, a local one neither.
+class EmptySiteTest : public HtmlPaneTest
+{
+protected:
+    std::string extraStrings() const override { return "<str id=\"VQSITE\"></str>"; }
+};
+
+TEST_F(EmptySiteTest, NoPageGetsTheSelectionMenu)
+{
+    for (const char* url :
+         {"file:///C:/vq/salles/intro/intro.html", "http://www.vastoria.example/page.html"}) {
+        pane->fUrl = AString(url);
+        pane->updateSelectionMenu();
+        EXPECT_EQ(view->popupHandler(), nullptr) << url;
     }
 }
 
