@@ -173,6 +173,42 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
     }
 }
 
+// The listener answers 1 only when it sent the movie to a frame; an event of another name,
+// a status text, a running load or its own commands in progress send nothing.
+TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
+{
+    const std::string stop = "load javascript:document.embeds[0].StopPlay()";
+    struct Case
+    {
+        int16_t frame;
+        const char* name;
+        const char* status;
+        int16_t loading;
+        int16_t result;
+        std::vector<std::string> scripts;
+    };
+    for (const Case& c :
+         {Case{-1, "StatusChange", "", 0, 0, {stop}},
+          Case{0, "StatusChange", "", 0, 1, {stop, "load javascript:document.embeds[0].GotoFrame(0)"}},
+          Case{7, "StatusChange", "", 0, 1, {stop, "load javascript:document.embeds[0].GotoFrame(7)"}},
+          Case{0, "StatusChange", "Chargement", 0, 0, {}}, Case{0, "StatusChange", "", 1, 0, {}},
+          Case{0, "LocationChange", "", 0, 0, {}}, Case{-2, "StatusChange", "", 0, 0, {}}}) {
+        SCOPED_TRACE(std::to_string(c.frame) + " " + c.name + " '" + c.status + "' " +
+                     std::to_string(c.loading));
+        auto* listener = new AFlashPreviewListener(nullptr, c.frame);
+        ARefCounted::addRef(listener);
+        AMozillaStatusChangedEvent event(c.name);
+        event.fStatus = AString(c.status);
+        movieView->setLoading(c.loading);
+        takeCalls(movieView);
+        EXPECT_EQ(listener->handleEvent(movieView, &event), c.result);
+        movieView->setLoading(0);
+        EXPECT_EQ(takeCalls(movieView, "load"), c.scripts);
+        EXPECT_EQ(listener->fGotoFrame, c.frame) << "the frame is kept for the next page";
+        ARefCounted::release(listener);
+    }
+}
+
 // Print hands the shown print page to the engine, then the dialog closes.
 TEST_F(BrowserPrint, PrintPrintsTheMoviesPageAndCloses)
 {
