@@ -32,7 +32,7 @@ public:
     AMozillaFeature& operator=(const AMozillaFeature&) = delete;
 
     // Starts the runtime, then the socket transport service and the user agent: 1 when
-    // the socket service was had, else 0.
+    // the socket service was had, else the engine's failure code.
     int32_t init(AApp* app) override;
     // Stops the socket service and the runtime; 1.
     int16_t term() override;
