@@ -305,6 +305,14 @@ TEST_F(NavOnSample, ClassificationDocumentsAndChronologyPlacesFollowTheDocument)
     EXPECT_EQ(current(), shown);
     shown->fDocState = kept;
 
+    // The title of the shown document, none without one.
+    AString title = "old";
+    EXPECT_STREQ(app->getCurrentDocTitle(title).text(), app->getDataManager()->getDocTitle(2).text());
+    EXPECT_STREQ(title.text(), app->getDataManager()->getDocTitle(2).text());
+    EXPECT_NE(title.length(), 0u);
+    pushArticle(-1, 5);
+    EXPECT_STREQ(app->getCurrentDocTitle(title).text(), "");
+
     // The left pane's own chronology setting goes along; no document has no date and no event.
     AppState* state = app->fFrame->buildAppState(1, 0, 0, 1, -1, 7, 1);
     ASSERT_NE(state->fLeftState, nullptr);
