@@ -258,6 +258,75 @@ TEST_F(NavOnSample, DocumentStatesArePushedOnTheHistory)
     EXPECT_EQ(current()->getDocNo(), -1);
 }
 
+// A document of the classification opens as a map when it is one, with the map under its
+// key; a builder that needs the current document's pane state pushes nothing without it; a
+// state of no document has no chronology place.
+TEST_F(NavOnSample, ClassificationDocumentsAndChronologyPlacesFollowTheDocument)
+{
+    JQAccessor* table = app->getDataManager()->getDataSet(13);
+    ASSERT_NE(table, nullptr);
+    int32_t map = -1, article = -1;
+    for (int32_t doc = 0; doc < table->getDocCount(0) && (map < 0 || article < 0); ++doc) {
+        if (app->isMapDoc(doc) && map < 0)
+            map = doc;
+        else if (app->getDocType(doc) == 0 && article < 0)
+            article = doc;
+    }
+    ASSERT_GE(map, 0);
+    ASSERT_GE(article, 0);
+    const struct
+    {
+        int32_t doc;
+        int16_t type;
+    } cases[] = {{map, 2}, {article, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.doc);
+        pushArticle(2, 5);
+        app->showClassificationDocument(c.doc);
+        EXPECT_EQ(current()->getDocNo(), c.doc);
+        ASSERT_NE(current()->fDocState, nullptr);
+        EXPECT_EQ(current()->fDocState->fDocType, c.type);
+        if (c.type == 2) {
+            EXPECT_EQ(current()->getUserInfo(1310), map);
+        } else {
+            EXPECT_EQ(current()->fUserInfo.seek(1310), nullptr);
+        }
+        EXPECT_STREQ(current()->getUserText(1176).text(), "12");
+        EXPECT_EQ(current()->fSalle, 5);
+    }
+
+    pushArticle(2, 5);
+    AppState* shown = current();
+    ADocState* kept = std::exchange(shown->fDocState, nullptr);
+    const int16_t count = app->fFrame->getHistoryCount();
+    app->showDocumentFromPane(3);
+    app->showClassificationDocument(3);
+    EXPECT_EQ(app->fFrame->getHistoryCount(), count);
+    EXPECT_EQ(current(), shown);
+    shown->fDocState = kept;
+
+    // The title of the shown document, none without one.
+    AString title = "old";
+    EXPECT_STREQ(app->getCurrentDocTitle(title).text(), app->getDataManager()->getDocTitle(2).text());
+    EXPECT_STREQ(title.text(), app->getDataManager()->getDocTitle(2).text());
+    EXPECT_NE(title.length(), 0u);
+    pushArticle(-1, 5);
+    EXPECT_STREQ(app->getCurrentDocTitle(title).text(), "");
+
+    // The left pane's own chronology setting goes along; no document has no date and no event.
+    AppState* state = app->fFrame->buildAppState(1, 0, 0, 1, -1, 7, 1);
+    ASSERT_NE(state->fLeftState, nullptr);
+    ASSERT_NE(state->fDocState, nullptr);
+    state->fLeftState->fUserInfo[1191] = reinterpret_cast<void*>(intptr_t{4});
+    state->fDocState->fDate = 1789;
+    state->setDocNo(-1);
+    app->setChronologyPosition(state);
+    EXPECT_EQ(state->fDocState->fDate, 0);
+    EXPECT_EQ(state->fDocState->getUserInfo(1190, -99), 0);
+    EXPECT_EQ(state->fDocState->getUserInfo(1191, -99), 4);
+    delete state;
+}
+
 // The classification's home is a page of the search screen, whichever screen asks for it:
 // its dock stays on screen over a room screen's document (a glossary entry).
 TEST_F(NavOnSample, TheClassificationsHomeIsOnTheSearchScreen)
@@ -1529,6 +1598,14 @@ TEST_F(SearchOnSample, LongGlossaryWordsAndKeysAreRefusedWhole)
     EXPECT_EQ(TheApp::findIndexKey(index.c_str(), "absente"), -1);
     EXPECT_EQ(TheApp::findIndexKey(index.c_str(), std::string(200, 'A').c_str()), -1);
     EXPECT_EQ(app->findGlossaryWord(std::string(52, 'a').c_str()), -1);
+
+    // Words are looked up in capitals, whatever case the page wrote them in.
+    const int32_t bastille = app->findGlossaryWord("BASTILLE");
+    ASSERT_GE(bastille, 0);
+    EXPECT_EQ(app->findGlossaryWord("bastille"), bastille);
+    EXPECT_EQ(app->findGlossaryWord("Bastille"), bastille);
+    EXPECT_GE(app->findGlossaryWord("merle"), 0);
+    EXPECT_NE(app->findGlossaryWord("merle"), bastille);
     EXPECT_THROW(TheApp::findIndexKey((index + ".absent").c_str(), "x"), AAssertError);
 }
 

@@ -971,6 +971,25 @@ TEST_F(TheAppTest, RowsShowThePostitAndFolderIconsOfTheReadersStores)
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_STREQ(cases[i].got.text(), cases[i].want) << "case " << i;
+
+    // A table row's cell: 16 columns an icon, and the text's fill number for a type other
+    // than 0; the type-only cell leaves the post-it and the folder out.
+    const struct
+    {
+        int16_t type;
+        int32_t document;
+        int16_t typeOnly;
+        const char* cell;
+    } cells[] = {
+        {3, 2, 0, "-48,0,0,0,14:0|/!7!//!25!//!26!/"},
+        {0, 3, 0, "-16,0,0,0,0:0|/!4!/"},
+        {3, 2, 1, "-16,0,0,0,14:0|/!7!/"},
+        {0, 2, 1, "-16,0,0,0,0:0|/!4!/"},
+        {26, -1, 0, "-16,0,0,0,14:0|/!30!/"},
+    };
+    for (const auto& c : cells)
+        EXPECT_STREQ(TheApp::buildIconCell(c.type, c.document, c.typeOnly).text(), c.cell)
+            << c.type << " " << c.document << " " << c.typeOnly;
 }
 
 // Post-its of a country-statistics entry are of their own kind; every other document's, and
