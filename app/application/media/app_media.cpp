@@ -87,10 +87,10 @@ bool TheApp::isMediaDocType(int32_t doc)
     return ::isMediaType(getDocType(doc));
 }
 
+// The media panes' name for the right dock's first-page types.
 bool TheApp::isDocType8To11(int32_t doc)
 {
-    const int16_t type = getDocType(doc);
-    return type >= 8 && type <= 11;
+    return isRightDockFirstPageDoc(doc);
 }
 
 bool TheApp::isMapDoc(int32_t doc)
