@@ -1873,6 +1873,30 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
     }
 }
 
+// The theme titles go to the label table whole, one line an entry of the titles' column:
+// the theme's number, a tab and its label.
+TEST_F(TheAppTest, ThemeLabelsTakeEveryThemeTitleAsALine)
+{
+    RecordingPanes panes;
+    ASSERT_TRUE(start());
+    setPanesService(&panes);
+    app->deletePanesObjects();
+    app->makeThemeLabels();
+    EXPECT_NE(app->fThemeLabels, nullptr);
+    EXPECT_NE(app->fThemeHeadingLabels, nullptr);
+    const int32_t titles = app->getDataManager()->getDataSet(1)->getDocCount(4);
+    ASSERT_GT(titles, 1);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = panes.fLines.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(panes.fLines.substr(at, end - at));
+    ASSERT_EQ(lines.size(), size_t(titles));
+    EXPECT_EQ(panes.fLines.back(), '\n');
+    for (size_t n = 0; n < lines.size(); ++n)
+        EXPECT_EQ(lines[n].rfind(std::to_string(n + 1) + "\t", 0), 0u) << lines[n];
+    app->deletePanesObjects();
+    setPanesService(nullptr);
+}
+
 } // namespace
 
 // A full disk at the quit (a file-size limit stands for it): the history, the preferences
