@@ -317,6 +317,12 @@ TEST_F(Discs, StartUpPromptOkWithoutTheDiscBeepsAndCancelEndsWithoutData)
     EXPECT_EQ(gPathLog, nullptr);
     EXPECT_TRUE(app->isLogOpen());
     EXPECT_EQ(app->fFrame, nullptr);
+    // Nor anything the opening makes after the services.
+    EXPECT_EQ(app->fBrowserEngine, nullptr);
+    EXPECT_EQ(app->fLetterBases.count(), 0);
+    for (JQAbpBase* base : {app->fFsSalleBase, app->fFsSalleOngletBase, app->fClassifBase, app->fFsAtlasBase,
+                            app->fFsHotspotBase})
+        EXPECT_EQ(base, nullptr);
     EXPECT_TRUE(app->isQuitting());
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "no quit question";
 }

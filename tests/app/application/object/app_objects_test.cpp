@@ -38,6 +38,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "search/results/relevance.h"
+#include "support/capture.h"
 #include "support/isolated_home.h"
 
 namespace fs = std::filesystem;
@@ -533,6 +534,49 @@ TEST_F(AppObjects, BrowserStartWritesNoOverrideForAnAgentTheEngineNamesAlready)
     EXPECT_LT(JqMozillaSetCharPref("x.y", "z"), 0);
     EXPECT_LT(JqMozillaGetCharPref("x.y", text), 0);
     EXPECT_STREQ(text.text(), "kept");
+}
+
+// The proxy the engine holds goes to the trace at the start, only while the online log is
+// open: an absent preference reads as the engine reports it.
+TEST_F(AppObjects, BrowserStartTracesTheProxyOnlyWhileTheLogIsOpen)
+{
+    struct Case
+    {
+        const char* what;
+        const char* prefs; // the engine's preference file before the start
+        bool log;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"no log", "c\tnetwork.proxy.http\tproxy.example\n", false, ""},
+        {"a manual proxy",
+         "c\tnetwork.proxy.http\tproxy.example\ni\tnetwork.proxy.http_port\t8080\n"
+         "i\tnetwork.proxy.type\t1\n",
+         true,
+         "Lecture des preferences proxy Mozilla \nnetwork.proxy.http \t\t= proxy.example\n"
+         "network.proxy.http_port = 8080\nnetwork.proxy.type \t\t= 1\n"},
+        {"no proxy", "", true,
+         "Lecture des preferences proxy Mozilla \nnetwork.proxy.http \t\t= \n"
+         "network.proxy.http_port = 0\nnetwork.proxy.type \t\t= 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(home.configFolder() + "/browser");
+        writeText(home.configFolder() + "/browser/prefs", c.prefs);
+        start();
+        if (c.log)
+            ASSERT_TRUE(app->openLog("vqnet.log"));
+        EXPECT_EQ(app->isLogOpen(), c.log);
+        {
+            basetest::ErrorStreamCapture errors;
+            app->startBrowser();
+            EXPECT_EQ(errors.stream.text, c.trace);
+        }
+        TearDown();
+        fs::remove_all(installation());
+        fs::remove_all(home.configFolder());
+        SetUp();
+    }
 }
 
 // A value set again writes nothing; values set together are written once, all of them.

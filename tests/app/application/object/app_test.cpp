@@ -564,6 +564,55 @@ TEST_F(TheAppTest, LetterBasesNameDataSetsThroughTheDescription)
     EXPECT_FALSE(app->fLetterBases.contains(AString("X")));
     app->loadLetterBasesCD("");
     EXPECT_EQ(app->fLetterBasesCD.count(), 0);
+    // Several data sets reading the same base: the code takes the last of them.
+    const ADataSetEntry twice[] = {{"COM", "COM:AIDE", nullptr, 0},
+                                   {"TEXT", "TEXT:DOC", nullptr, 0},
+                                   {"TEXTE", "COM:POPS,TEXT:EXT", nullptr, 0},
+                                   {nullptr, nullptr, nullptr, 0}};
+    const ADataSetEntry* table = std::exchange(gDataSetTable, twice);
+    app->loadLetterBases("T");
+    gDataSetTable = table;
+    EXPECT_EQ(app->fLetterBases[AString("T")], 2);
+}
+
+// The opening of the data: the reader's files take the installation's version text, the
+// major version when it has none; the letter codes come from the description, and an
+// empty list of them stops nothing.
+TEST_F(TheAppTest, OpeningTheDataSetsTheFilesVersionAndTheLetterCodes)
+{
+    struct Case
+    {
+        const char* what;
+        const char* keys;    // added to the install key file
+        const char* letters; // the description's "LETTERBASE", or null for the sample's
+        const char* version;
+        int32_t codes;
+    };
+    const Case cases[] = {
+        {"the sample", "", nullptr, "13", 6},
+        {"an empty version", "VersionData=\r\n", nullptr, "13", 6},
+        {"a version of the data", "VersionData=13.02\r\n", nullptr, "13.02", 6},
+        {"no letter code", "", "", "13", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        writeKeys("InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n" +
+                  c.keys);
+        if (c.letters)
+            writeText(windowsFolder() + "/vq.gen",
+                      apptest::withKeyedTexts(readText(windowsFolder() + "/vq.gen"),
+                                              std::string("<str id=\"LETTERBASE\">") + c.letters + "</str>"));
+        ASSERT_TRUE(start());
+        EXPECT_STREQ(app->getUserFileVersion().text(), c.version);
+        EXPECT_EQ(app->fLetterBases.count(), c.codes);
+        if (c.codes)
+            EXPECT_EQ(app->fLetterBases[AString("CARTES")], 6);
+        for (JQAbpBase* base : {app->fFsSalleBase, app->fFsSalleOngletBase, app->fClassifBase,
+                                app->fFsAtlasBase, app->fFsHotspotBase})
+            EXPECT_NE(base, nullptr);
+        EXPECT_NE(app->fFrame, nullptr);
+    }
 }
 
 TEST_F(TheAppTest, MissingTemplateEndsTheStartUpThroughTheWritersAssertion)
@@ -2076,6 +2125,30 @@ TEST_F(TheAppTest, AtlasLinkIsMadeOnlyForAnInstalledAtlasProgram)
         EXPECT_EQ(panes.fDeleted, c.atlas ? 1 : 0);
         setPanesService(nullptr);
     }
+}
+
+// The theme titles go to the label table whole, one line an entry of the titles' column:
+// the theme's number, a tab and its label.
+TEST_F(TheAppTest, ThemeLabelsTakeEveryThemeTitleAsALine)
+{
+    RecordingPanes panes;
+    ASSERT_TRUE(start());
+    setPanesService(&panes);
+    app->deletePanesObjects();
+    app->makeThemeLabels();
+    EXPECT_NE(app->fThemeLabels, nullptr);
+    EXPECT_NE(app->fThemeHeadingLabels, nullptr);
+    const int32_t titles = app->getDataManager()->getDataSet(1)->getDocCount(4);
+    ASSERT_GT(titles, 1);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = panes.fLines.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(panes.fLines.substr(at, end - at));
+    ASSERT_EQ(lines.size(), size_t(titles));
+    EXPECT_EQ(panes.fLines.back(), '\n');
+    for (size_t n = 0; n < lines.size(); ++n)
+        EXPECT_EQ(lines[n].rfind(std::to_string(n + 1) + "\t", 0), 0u) << lines[n];
+    app->deletePanesObjects();
+    setPanesService(nullptr);
 }
 
 } // namespace
