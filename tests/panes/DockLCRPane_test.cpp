@@ -309,6 +309,65 @@ TEST_F(DockLCRPaneTest, TheWidthButtonsStepTheModeBetweenTheStripAndTheWidest)
     EXPECT_TRUE(leftDock->fEnlargeButton->isShown());
 }
 
+// Folded, a drag only remembers its place; a cloned left pane state leaves the dock as it
+// stands; the dock's command brings its panes back only with the value 0.
+TEST_F(DockLCRPaneTest, AFoldedOrClonedDockKeepsItsWidth)
+{
+    DockLeftPane* leftDock = dock()->fDockLeftPane;
+    AppState* state = push(1, 0, 2, true, related);
+    // The simple search: a pane of the dock is active.
+    state->fLeftState->fMode = 1;
+    frame()->showCurrentState();
+    drain();
+    const int32_t home = sizer()->getFrame().left;
+    leftDock->doMenuCommand(DockLeftPane::kShrinkButton, nullptr);
+    drain();
+    ASSERT_EQ(leftDock->fExpandMode, 1);
+    leftDock->sizerMoved(home + 50);
+    EXPECT_EQ(state->fLeftState->getUserInfo(DockLeftPane::kKeySizerPosition, 0), home + 50);
+    EXPECT_EQ(leftDock->fExpandMode, 1);
+    EXPECT_EQ(state->fLeftState->fExpand, 1);
+
+    // Folded, every pane of the dock is hidden; the command with another value than 0
+    // shows none of the active ones again.
+    auto shownActive = [&] {
+        int32_t shown = 0, active = 0;
+        AChildPaneList panes(leftDock);
+        AChildPaneList::Iterator walk(panes);
+        while (VQPane* pane = walk.next()) {
+            active += pane->isActive() ? 1 : 0;
+            shown += pane->isActive() && pane->isShown() ? 1 : 0;
+        }
+        return std::make_pair(shown, active);
+    };
+    ASSERT_GT(shownActive().second, 0);
+    EXPECT_EQ(shownActive().first, 0);
+    ADockLeftCmd(leftDock, 1).doIt();
+    EXPECT_EQ(shownActive().first, 0);
+    ADockLeftCmd(leftDock, 0).doIt();
+    EXPECT_EQ(shownActive().first, shownActive().second);
+
+    // A cloned state asking for the widest dock: the refresh leaves the width and the
+    // state's marks as they are.
+    leftDock->doMenuCommand(DockLeftPane::kEnlargeButton, nullptr);
+    drain();
+    ASSERT_EQ(leftDock->fExpandMode, 2);
+    state->fLeftState->fExpand = 4;
+    state->fLeftState->fClone = 1;
+    state->fLeftState->fNew = 1;
+    leftDock->refresh();
+    EXPECT_EQ(leftDock->fExpandMode, 2);
+    EXPECT_EQ(sizer()->getFrame().left, home);
+    EXPECT_EQ(state->fLeftState->fClone, 1);
+    EXPECT_EQ(state->fLeftState->fNew, 1);
+    // Not cloned, the same state brings the dock to its width and clears its marks.
+    state->fLeftState->fClone = 0;
+    leftDock->refresh();
+    drain();
+    EXPECT_EQ(leftDock->fExpandMode, 4);
+    EXPECT_EQ(state->fLeftState->fNew, 0);
+}
+
 // A frame made too small for the left dock and the centre's 340 pixels pushes the sizer
 // aside, never past the dock's least width, and the reader's width mode holds: once the
 // frame is as large as before, the dock is as wide as before.

@@ -316,6 +316,24 @@ TEST_F(AdvancedSearch, RefusedTextsShowTheirMessageAndPushNothing)
     EXPECT_TRUE(gOfferedFor.empty()) << "no sound-alike of these";
 }
 
+// Texts the checks let pass: a stop word beside another word, a truncated word of three
+// letters; each runs and becomes a step without a message.
+TEST_F(AdvancedSearch, AStopWordBesideAWordAndThreeLettersTruncatedPass)
+{
+    leftDock()->fLeftDockMode = 0;
+    for (const char* text : {"le canal", "(le canal)", "can*"}) {
+        SCOPED_TRACE(text);
+        const AVQLoSearchState* before = current()->getSearchState();
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        search(text);
+        EXPECT_EQ(boxesSince(mark), std::vector<std::string>{});
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        EXPECT_NE(current()->getSearchState(), before) << "a step of its own";
+        EXPECT_STREQ(current()->getSearchState()->fQuery.text(), text);
+        EXPECT_FALSE(foundDocuments().empty());
+    }
+}
+
 // A search that finds documents: one new step in advanced mode whose saved search keeps
 // the form; the rows show its documents and, the left dock having a mode, the first opens.
 TEST_F(AdvancedSearch, AFoundSearchBecomesAStepAndOpensItsFirstDocument)
@@ -542,6 +560,48 @@ TEST_F(AdvancedSearch, AClickedRowOpensItsDocument)
     AppState* step = current();
     clickRow(rows, 1);
     EXPECT_EQ(current(), step);
+}
+
+// A media row opens its window and leaves the history as it is; a row clicked while the
+// right pane is locked keeps the right pane's state in the new step, and only then.
+TEST_F(AdvancedSearch, AMediaRowOpensAWindowAndALockedRightPaneStays)
+{
+    leftDock()->fLeftDockMode = 0;
+    search("Ariane");
+    LR_DVDAV* rows = fPane->fResultRows;
+    ASSERT_NE(rows->fList, nullptr);
+    int32_t mediaRow = -1;
+    for (int32_t row = 0; row < rows->fList->fCount && mediaRow < 0; ++row)
+        if (app->isMediaDoc(std::stoi(rows->rowLink(row).text())))
+            mediaRow = row;
+    ASSERT_GE(mediaRow, 0) << "the sample's rocket is a medium";
+    AppState* step = current();
+    const int16_t steps = frame()->getHistoryCount();
+    clickRow(rows, mediaRow);
+    EXPECT_EQ(current(), step);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+    ASSERT_NE(app->fCurrentMediaWindow, nullptr);
+
+    for (int16_t locked : {1, 0}) {
+        SCOPED_TRACE(locked);
+        search("paris");
+        ASSERT_GE(rows->fList->fCount, 2);
+        int32_t row = -1;
+        for (int32_t i = 0; i < rows->fList->fCount && row < 0; ++i) {
+            const int32_t doc = std::stoi(rows->rowLink(i).text());
+            if (!app->isMediaDoc(doc) && doc != current()->getDocNo())
+                row = i;
+        }
+        ASSERT_GE(row, 0);
+        ASSERT_NE(current()->fRightState, nullptr);
+        current()->fRightState->fCadenas = locked;
+        step = current();
+        clickRow(rows, row);
+        ASSERT_NE(current(), step);
+        EXPECT_EQ(current()->getDocNo(), std::stoi(rows->rowLink(row).text()));
+        ASSERT_NE(current()->fRightState, nullptr);
+        EXPECT_EQ(current()->isRightPaneLocked(), locked == 1);
+    }
 }
 
 // Each kind of search the form offers finds its article on the sample: a phrase, a theme
