@@ -5,6 +5,7 @@
 #include "browser/jqMozillaStreamLoad.h"
 
 #include "base/errors/trace.h"
+#include "browser/jqMozillaFeature.h"
 #include "fw_app_support.h"
 #include "platform/kernel/paths.h"
 #include "support/capture.h"
@@ -425,6 +426,79 @@ TEST(MyNotificationsTest, AnswersItsTwoFacesAndNoPrompterWithoutAWindowWatcher)
     EXPECT_NE(log.stream.text.find("progress: 1024/4096\n"), std::string::npos) << log.stream.text;
     EXPECT_STREQ(MyNotifications::statusLabel(static_cast<int32_t>(0x804B0007u)), "STATUS_CONNECTING_TO ");
     EXPECT_STREQ(MyNotifications::statusLabel(0), "STATUS_UNKNOWN");
+}
+
+// Two demands for credentials during one load: the window watcher is asked once, and
+// both get its one prompter with a reference of their own.
+TEST_F(StreamLoads, TwoCredentialDemandsOfOneLoadShareOnePrompter)
+{
+    ASSERT_EQ(XPCOMGlueStartup("xpcom.dll"), NS_OK);
+    ASSERT_EQ(NS_InitXPCOM2(nullptr, nullptr, nullptr), NS_OK);
+    ASSERT_EQ(registerComponents(), NS_OK);
+    {
+        basetest::ErrorStreamCapture log;
+        auto* notifications = new MyNotifications;
+        notifications->AddRef();
+        void* first = nullptr;
+        void* second = nullptr;
+        EXPECT_EQ(notifications->GetInterface(NS_IAUTHPROMPT_IID, &first), NS_OK);
+        EXPECT_EQ(notifications->GetInterface(NS_IAUTHPROMPT_IID, &second), NS_OK);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, second);
+        auto* prompter = static_cast<nsIAuthPrompt*>(first);
+        EXPECT_EQ(prompter->Release(), 2u);
+        EXPECT_EQ(prompter->Release(), 1u) << "the notifications' own reference stays";
+        const std::string asked = "Asking for authentication, ensureAuthPrompter called \n";
+        size_t count = 0;
+        for (size_t at = log.stream.text.find(asked); at != std::string::npos;
+             at = log.stream.text.find(asked, at + 1))
+            ++count;
+        EXPECT_EQ(count, 2u) << log.stream.text;
+        EXPECT_EQ(log.stream.text.find("returns NS_NOINTERFACE"), std::string::npos) << log.stream.text;
+        EXPECT_EQ(notifications->Release(), 0u);
+    }
+    NS_ShutdownXPCOM(nullptr);
+    XPCOMGlueShutdown();
+}
+
+// An output object that takes at most `room` bytes of a write.
+class ShortStream : public NetOutputStream
+{
+public:
+    explicit ShortStream(int32_t room) : fRoom(room) {}
+    int32_t write(const char* bytes, int32_t count) override
+    {
+        const int32_t taken = std::min(count, fRoom);
+        text.append(bytes, static_cast<size_t>(taken));
+        return taken;
+    }
+    std::string text;
+
+private:
+    int32_t fRoom;
+};
+
+// The stream callback answers by what the object took; the load's result does not.
+TEST_F(StreamLoads, TheStreamCallbackAnswersByWhatTheObjectTookAndTheLoadStillSucceeds)
+{
+    struct Case
+    {
+        int32_t room;
+        bool callbackGiven;
+        int32_t answer;
+    };
+    for (const Case c : {Case{100, true, 0}, Case{3, true, -1}, Case{100, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.room << (c.callbackGiven ? " given" : " default"));
+        ShortStream stream(c.room);
+        EXPECT_EQ(writeToStreamCallback("answer", 6, &stream), c.answer);
+        ShortStream loaded(c.room);
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, "answer")});
+        EXPECT_EQ(JqMozillaGetUrl((server.url() + "/page").c_str(),
+                                  c.callbackGiven ? writeToStreamCallback : nullptr, &loaded, 0),
+                  0);
+        EXPECT_EQ(loaded.text, std::string("answer").substr(0, static_cast<size_t>(c.room)));
+    }
+    EXPECT_EQ(writeToStreamCallback("answer", 6, nullptr), -1);
 }
 
 TEST(LoadCallbacksTest, TheBufferCallbackCopiesAsStrncpy)

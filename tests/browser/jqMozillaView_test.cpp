@@ -201,6 +201,30 @@ TEST_F(BrowserView, TitlesRepeatedAreDroppedOnceAndUnhandledOnesTitleTheWindow)
     EXPECT_STREQ(window->getTitle().text(), "Autre \x92 page");
 }
 
+// The address the view loads marks the first new address reported after it, however
+// often the current one is reported meanwhile; a title's listener already reads it back.
+TEST_F(BrowserView, TheLoadsMarkWaitsForANewAddressAndATitleIsKeptBeforeItsEvent)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    auto* listener = new LineListener(nullptr, 1);
+    view->addEventListener(listener, "AllEvent");
+    auto* engine = engineOf(view);
+    engine->deliver([](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, "http://a.invalid/"); });
+    EXPECT_EQ(take(), Lines{"UpdateUrl http://a.invalid/ 0"});
+    engine->fLoadResult = kVqBrowserFailed;
+    EXPECT_EQ(view->loadUrl(AString("http://b.invalid/")), 0);
+    take();
+    engine->deliver([](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, "http://a.invalid/"); });
+    EXPECT_TRUE(take().empty());
+    engine->deliver([](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, "http://c.invalid/"); });
+    engine->deliver([](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, "http://d.invalid/"); });
+    EXPECT_EQ(take(), (Lines{"UpdateUrl http://c.invalid/ 1", "UpdateUrl http://d.invalid/ 0"}));
+
+    engine->deliver([](VqBrowserClient& c) { c.SetTitle(u"Nouveau titre"); });
+    EXPECT_EQ(take(), Lines{"UpdateTitle Nouveau titre"});
+    EXPECT_EQ(listener->fTitleSeen, "Nouveau titre");
+}
+
 TEST_F(BrowserView, LocationsAreReportedOnceAndOnlyForTheTopFrame)
 {
     AMozillaView* view = makeView(ARect(0, 0, 200, 200));
