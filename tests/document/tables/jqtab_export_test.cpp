@@ -314,6 +314,8 @@ TEST(TableExportTest, WritersWithoutTablesGetThePlainTextForm)
     EXPECT_EQ(exportLog(markup, AExportWriter::kTagged, nullptr, AExportWriter::kRuns), "a\tb\t\nc\t\t\n");
     // No rows: the table is begun and ended, nothing between.
     EXPECT_EQ(exportLog("/&TABLE:20:B0:[]&/", AExportWriter::kRtf), "{0x0}");
+    // Rows without cells: each row is begun and ended, no cell is announced.
+    EXPECT_EQ(exportLog("/&TABLE:20:B0:[[]#[]#[]]&/", AExportWriter::kRtf), "{3x0<r1><r0><r0>}");
 }
 
 // Automatic cells measured with a display component: the widest line, a tenth more, and

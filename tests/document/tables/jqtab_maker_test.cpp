@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
 #include "document/tables/jqtab.h"
+#include "document/tables/jqtab_run.h"
 #include "support/capture.h"
 
 namespace {
@@ -98,6 +100,49 @@ TEST(TableMakerTest, CellTextsHaveContentModelsThatMayHoldTables)
     EXPECT_STREQ(first->fModel->getText(ARange{0, 8}).text(), "un \r\ndeux");
     delete table;
     delete segment;
+}
+
+} // namespace
+
+namespace {
+
+// A table is laid out as exactly one run: any run handed back as the previous one ends it,
+// whichever fragment made that run; without one every request gets a run of its own.
+TEST(TableMakerTest, ATableIsOneRunAndNothingContinuesIt)
+{
+    const std::string text = "/&TABLE::B3:[[0,0,0,0,0|a]]&/ /&TABLE::N0:[[0,0,0,0,0|b]]&/";
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    ARefCounted::addRef(segment);
+    ATableFragMaker maker('*');
+    ARefCounted::addRef(&maker);
+    const int32_t second = static_cast<int32_t>(text.find("TABLE::N0"));
+    std::unique_ptr<AFragment> first(
+        maker.create(segment, nullptr, ARange{2, second - 4}, 0, ARange{0, 0}, 0));
+    std::unique_ptr<AFragment> other(maker.create(
+        segment, nullptr, ARange{second, static_cast<int32_t>(text.size()) - 1}, 0, ARange{0, 0}, 0));
+    auto* table = dynamic_cast<ATableFragment*>(first.get());
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(table->cellPadding().start, 3);
+    EXPECT_EQ(table->cellPadding().end, 3);
+
+    std::unique_ptr<ADataRun> run(table->nextRun(nullptr, false));
+    std::unique_ptr<ADataRun> again(table->nextRun(nullptr, false));
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(run.get(), again.get());
+    EXPECT_EQ(run->fragment(), table);
+    std::unique_ptr<ADataRun> foreign(other->nextRun(nullptr, true));
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(table->nextRun(run.get(), false), nullptr);
+    EXPECT_EQ(table->nextRun(foreign.get(), true), nullptr);
+    run.reset();
+    again.reset();
+    foreign.reset();
+    first.reset();
+    other.reset();
+    ARefCounted::release(segment);
 }
 
 } // namespace
