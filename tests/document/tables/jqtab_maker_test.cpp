@@ -146,3 +146,47 @@ TEST(TableMakerTest, ATableIsOneRunAndNothingContinuesIt)
 }
 
 } // namespace
+
+namespace {
+
+// The run of a table has one slot per grid position, each showing the cell of that
+// position, and finds every slot by the model of its cell.
+TEST(TableMakerTest, TheRunHasASlotPerPositionFoundByItsCellModel)
+{
+    const std::string text =
+        "/&TABLE::B1:[[0,0,0,0,0|a*0,0,0,0,0|b*0,0,0,0,0|c]*[0,0,0,0,0|d*0,0,0,0,0|e*0,0,0,"
+        "0,0|f]]&/";
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    ARefCounted::addRef(segment);
+    ATableFragMaker maker('*');
+    ARefCounted::addRef(&maker);
+    std::unique_ptr<AFragment> fragment(
+        maker.create(segment, nullptr, ARange{2, static_cast<int32_t>(text.size()) - 1}, 0, ARange{0, 0}, 0));
+    auto* table = dynamic_cast<ATableFragment*>(fragment.get());
+    ASSERT_NE(table, nullptr);
+    {
+        std::unique_ptr<ADataRun> made(table->nextRun(nullptr, false));
+        auto* run = dynamic_cast<ATableRun*>(made.get());
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->object(), table);
+        EXPECT_EQ(run->fRowCount, 2);
+        EXPECT_EQ(run->fColCount, 3);
+        EXPECT_EQ(run->fSlots.fCount, 2);
+        EXPECT_EQ(run->fSlotByModel.size(), 6u);
+        for (int16_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(run->fSlots.at(r).fCount, 3);
+            for (int16_t c = 0; c < 3; ++c) {
+                ATableSlot* slot = run->fSlots.slot(r, c);
+                ASSERT_NE(slot, nullptr);
+                EXPECT_EQ(slot->fCell, table->fGrid.slot(r, c));
+                EXPECT_EQ(run->fSlotByModel.at(slot->fCell->fModel), slot);
+            }
+        }
+        EXPECT_EQ(run->fBounds, ARect());
+    }
+    fragment.reset();
+    ARefCounted::release(segment);
+}
+
+} // namespace
