@@ -36,6 +36,8 @@ ParsedTable parse(const std::string& text, char separator)
     ParsedTable out;
     for (AFragment* f = segment->fFragment; f; f = f->fNext) {
         ++out.fragments;
+        // Asked of any fragment, only a table says it is one.
+        EXPECT_EQ(f->isTable(), dynamic_cast<ATableFragment*>(f) != nullptr);
         if (f->fNext) {
             EXPECT_EQ(f->fNext->fPrevious, f);
         }
