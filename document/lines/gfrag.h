@@ -53,6 +53,8 @@ public:
     virtual void text(AString& out, const ARange& range);
     virtual bool isObject() const { return false; }
     virtual int32_t query() { return 0; }
+    // Only a table fragment is a table.
+    virtual bool isTable() const { return false; }
     virtual void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context);
     virtual void displayText(AString& out);
     virtual void linkText(AString& out);

@@ -161,7 +161,7 @@ public:
     // Reads the fragment's own text as a table and fills the holes of its grid.
     void build();
     ARange cellPadding() const { return ARange{fPaddingX, fPaddingY}; }
-    bool isTable() const { return true; }
+    bool isTable() const override { return true; }
     // Cells row by row: each followed by a tab, each row by a line feed.
     void text(AString& out, const ARange& range) override;
 

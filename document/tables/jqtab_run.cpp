@@ -44,7 +44,8 @@ AFragment* ATableRun::fragment()
 
 ADataRun* ATableFragment::nextRun(ADataRun* previous, bool)
 {
-    return previous && previous->fragment() == this ? nullptr : makeRun();
+    // The table is laid out as one run: nothing continues any run.
+    return previous ? nullptr : makeRun();
 }
 
 int32_t ATableFragment::tableWidth(int32_t available) const

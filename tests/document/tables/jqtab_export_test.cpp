@@ -314,6 +314,8 @@ TEST(TableExportTest, WritersWithoutTablesGetThePlainTextForm)
     EXPECT_EQ(exportLog(markup, AExportWriter::kTagged, nullptr, AExportWriter::kRuns), "a\tb\t\nc\t\t\n");
     // No rows: the table is begun and ended, nothing between.
     EXPECT_EQ(exportLog("/&TABLE:20:B0:[]&/", AExportWriter::kRtf), "{0x0}");
+    // Rows without cells: each row is begun and ended, no cell is announced.
+    EXPECT_EQ(exportLog("/&TABLE:20:B0:[[]#[]#[]]&/", AExportWriter::kRtf), "{3x0<r1><r0><r0>}");
 }
 
 // Automatic cells measured with a display component: the widest line, a tenth more, and
@@ -335,6 +337,20 @@ protected:
         delete window;
     }
     int32_t textWidth(const std::string& text) { return doctest::measureWords(item, sheet, text); }
+    // The right edges of the cells exported with this view measuring, for that width.
+    std::vector<int32_t> edges(Parsed& parsed, ADisplayComponent* view, int32_t available)
+    {
+        AExportContext context;
+        context.setStyleSheet(sheet);
+        context.fView = view;
+        context.fTextWidth = available;
+        Recorder recorder(AExportWriter::kRtf, AExportWriter::kTables);
+        parsed.table->exportTo(recorder, ARange{0, parsed.length()}, context);
+        std::vector<int32_t> out;
+        for (const AExportCell& cell : recorder.cells)
+            out.push_back(cell.right);
+        return out;
+    }
 
     fwtest::TestWindow* window = nullptr;
     doctest::TTextItem* item = nullptr;
@@ -346,30 +362,39 @@ TEST_F(MeasuredExportTest, AutomaticCellsNeedTheirWidestLine)
     const std::string longer = "une ligne plus longue que l'autre";
     Parsed parsed("/&TABLE:0:N3:[[0,0,0,0,0:0|court\\n" + longer + "#0,0,0,0,0:0|#-20,0,0,0,0:0|x]]&/");
     ASSERT_NE(parsed.table, nullptr);
-    AExportContext context;
-    context.setStyleSheet(sheet);
-    context.fView = item;
-    context.fTextWidth = 2000;
-    Recorder recorder(AExportWriter::kRtf, AExportWriter::kTables);
-    parsed.table->exportTo(recorder, ARange{0, parsed.length()}, context);
-    ASSERT_EQ(recorder.cells.size(), 3u);
+    const std::vector<int32_t> measured = edges(parsed, item, 2000);
+    ASSERT_EQ(measured.size(), 3u);
     const int32_t widest = textWidth(longer);
     ASSERT_GT(widest, 50);
     const int32_t first = (widest * 11 + 5) / 10 + 6;
-    EXPECT_EQ(recorder.cells[0].right, first);
+    EXPECT_EQ(measured[0], first);
     // An empty cell needs only its padding; the fixed one its width.
-    EXPECT_EQ(recorder.cells[1].right, first + 6);
-    EXPECT_EQ(recorder.cells[2].right, first + 6 + 20);
+    EXPECT_EQ(measured[1], first + 6);
+    EXPECT_EQ(measured[2], first + 6 + 20);
 
     // Without a component, and no graphic context to take one from, nothing is measured:
     // the automatic columns share what the fixed one leaves.
-    context.fView = nullptr;
-    Recorder unmeasured(AExportWriter::kRtf, AExportWriter::kTables);
-    parsed.table->exportTo(unmeasured, ARange{0, parsed.length()}, context);
-    ASSERT_EQ(unmeasured.cells.size(), 3u);
-    EXPECT_EQ(unmeasured.cells[0].right, 990);
-    EXPECT_EQ(unmeasured.cells[1].right, 1980);
-    EXPECT_EQ(unmeasured.cells[2].right, 2000);
+    EXPECT_EQ(edges(parsed, nullptr, 2000), (std::vector<int32_t>{990, 1980, 2000}));
+}
+
+TEST_F(MeasuredExportTest, EmptyCellsMeasuredAtNoWidthShareTheRow)
+{
+    struct Case
+    {
+        const char* padding;
+        std::vector<int32_t> edges;
+    };
+    // Without padding the two empty cells need nothing and share what the first column
+    // leaves of 451, the odd unit dropped; with a padding of 4 each needs 8 and nothing
+    // is shared.
+    const Case cases[] = {{"0", {120, 285, 450}}, {"4", {120, 128, 136}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padding);
+        Parsed parsed(std::string("/&TABLE:0:N") + c.padding +
+                      ":[[-120,0,0,0,0:0|x#0,0,0,0,0:0|#0,0,0,0,0:0|]]&/");
+        ASSERT_NE(parsed.table, nullptr);
+        EXPECT_EQ(edges(parsed, item, 0), c.edges);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "document/model/gmodel.h"
 #include "document/model/gparser.h"
 #include "document/tables/jqtab.h"
+#include "document/tables/jqtab_run.h"
 #include "support/capture.h"
 
 namespace {
@@ -34,6 +36,8 @@ ParsedTable parse(const std::string& text, char separator)
     ParsedTable out;
     for (AFragment* f = segment->fFragment; f; f = f->fNext) {
         ++out.fragments;
+        // Asked of any fragment, only a table says it is one.
+        EXPECT_EQ(f->isTable(), dynamic_cast<ATableFragment*>(f) != nullptr);
         if (f->fNext) {
             EXPECT_EQ(f->fNext->fPrevious, f);
         }
@@ -98,6 +102,93 @@ TEST(TableMakerTest, CellTextsHaveContentModelsThatMayHoldTables)
     EXPECT_STREQ(first->fModel->getText(ARange{0, 8}).text(), "un \r\ndeux");
     delete table;
     delete segment;
+}
+
+} // namespace
+
+namespace {
+
+// A table is laid out as exactly one run: any run handed back as the previous one ends it,
+// whichever fragment made that run; without one every request gets a run of its own.
+TEST(TableMakerTest, ATableIsOneRunAndNothingContinuesIt)
+{
+    const std::string text = "/&TABLE::B3:[[0,0,0,0,0|a]]&/ /&TABLE::N0:[[0,0,0,0,0|b]]&/";
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    ARefCounted::addRef(segment);
+    ATableFragMaker maker('*');
+    ARefCounted::addRef(&maker);
+    const int32_t second = static_cast<int32_t>(text.find("TABLE::N0"));
+    std::unique_ptr<AFragment> first(
+        maker.create(segment, nullptr, ARange{2, second - 4}, 0, ARange{0, 0}, 0));
+    std::unique_ptr<AFragment> other(maker.create(
+        segment, nullptr, ARange{second, static_cast<int32_t>(text.size()) - 1}, 0, ARange{0, 0}, 0));
+    auto* table = dynamic_cast<ATableFragment*>(first.get());
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(table->cellPadding().start, 3);
+    EXPECT_EQ(table->cellPadding().end, 3);
+
+    std::unique_ptr<ADataRun> run(table->nextRun(nullptr, false));
+    std::unique_ptr<ADataRun> again(table->nextRun(nullptr, false));
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(run.get(), again.get());
+    EXPECT_EQ(run->fragment(), table);
+    std::unique_ptr<ADataRun> foreign(other->nextRun(nullptr, true));
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_EQ(table->nextRun(run.get(), false), nullptr);
+    EXPECT_EQ(table->nextRun(foreign.get(), true), nullptr);
+    run.reset();
+    again.reset();
+    foreign.reset();
+    first.reset();
+    other.reset();
+    ARefCounted::release(segment);
+}
+
+} // namespace
+
+namespace {
+
+// The run of a table has one slot per grid position, each showing the cell of that
+// position, and finds every slot by the model of its cell.
+TEST(TableMakerTest, TheRunHasASlotPerPositionFoundByItsCellModel)
+{
+    const std::string text =
+        "/&TABLE::B1:[[0,0,0,0,0|a*0,0,0,0,0|b*0,0,0,0,0|c]*[0,0,0,0,0|d*0,0,0,0,0|e*0,0,0,"
+        "0,0|f]]&/";
+    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                                 AString(text.data(), static_cast<uint32_t>(text.size())));
+    ARefCounted::addRef(segment);
+    ATableFragMaker maker('*');
+    ARefCounted::addRef(&maker);
+    std::unique_ptr<AFragment> fragment(
+        maker.create(segment, nullptr, ARange{2, static_cast<int32_t>(text.size()) - 1}, 0, ARange{0, 0}, 0));
+    auto* table = dynamic_cast<ATableFragment*>(fragment.get());
+    ASSERT_NE(table, nullptr);
+    {
+        std::unique_ptr<ADataRun> made(table->nextRun(nullptr, false));
+        auto* run = dynamic_cast<ATableRun*>(made.get());
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->object(), table);
+        EXPECT_EQ(run->fRowCount, 2);
+        EXPECT_EQ(run->fColCount, 3);
+        EXPECT_EQ(run->fSlots.fCount, 2);
+        EXPECT_EQ(run->fSlotByModel.size(), 6u);
+        for (int16_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(run->fSlots.at(r).fCount, 3);
+            for (int16_t c = 0; c < 3; ++c) {
+                ATableSlot* slot = run->fSlots.slot(r, c);
+                ASSERT_NE(slot, nullptr);
+                EXPECT_EQ(slot->fCell, table->fGrid.slot(r, c));
+                EXPECT_EQ(run->fSlotByModel.at(slot->fCell->fModel), slot);
+            }
+        }
+        EXPECT_EQ(run->fBounds, ARect());
+    }
+    fragment.reset();
+    ARefCounted::release(segment);
 }
 
 } // namespace

@@ -70,8 +70,14 @@ TEST(TableMarkupTest, WorkedExampleReadsHeaderTreeAndGrid)
     ASSERT_EQ(f.fRowCount, 2);
     ASSERT_EQ(f.fColCount, 2);
 
+    // The table node, like every node, starts with the table's border colour.
+    ASSERT_NE(f.fRoot, nullptr);
+    EXPECT_EQ(static_cast<uint32_t>(f.fRoot->fBorderColor), 0xFF800000u);
+
     ATableCellSpec* titre = t.cell(0, 0);
     EXPECT_EQ(t.content(0, 0), "Titre");
+    EXPECT_EQ(titre->fWidthSpec, 0);
+    EXPECT_EQ(titre->fRowSpan, 0);
     EXPECT_EQ(titre->fColSpan, 2);
     EXPECT_EQ(titre->fVAlign, 1);
     EXPECT_EQ(titre->fBackColor, 14);
@@ -84,6 +90,10 @@ TEST(TableMarkupTest, WorkedExampleReadsHeaderTreeAndGrid)
     EXPECT_EQ(t.content(1, 0), "1\\*2");
     EXPECT_EQ(escaped->fWidthSpec, -20);
     EXPECT_EQ(escaped->fBorders, 15);
+    EXPECT_EQ(escaped->fBackColor, 0);
+    EXPECT_EQ(escaped->fColSpan, 0);
+    EXPECT_EQ(static_cast<uint32_t>(escaped->fBorderColor), 0xFF800000u);
+    EXPECT_EQ(escaped->fBorderWidth, 1);
     EXPECT_NE(escaped->fModel, nullptr);
 
     ATableCellSpec* lyon = t.cell(1, 1);
@@ -93,6 +103,7 @@ TEST(TableMarkupTest, WorkedExampleReadsHeaderTreeAndGrid)
     EXPECT_EQ(lyon->fHeightSpec, 50);
     EXPECT_EQ(lyon->fVAlign, 2);
     EXPECT_EQ(static_cast<uint32_t>(lyon->fBackColor), 0xFF0000FFu);
+    EXPECT_EQ(lyon->fBorders, 15);
     EXPECT_EQ(lyon->fBorderColor, 0);
     EXPECT_EQ(lyon->fBorderWidth, 3);
 }

@@ -77,6 +77,9 @@ TEST(TableMarkupWriterTest, LayoutsBecomeRowsCellsAndSpans)
     };
     for (const Case& c : cases)
         EXPECT_EQ(build(source, c.layout), c.markup) << c.layout;
+    // A span's cell with the whole width of the table.
+    Source wide({{0, {"A", 100, 0, 15}}});
+    EXPECT_EQ(build(wide, "0|-1"), "/&TABLE:100%:N0:[[100,0,2,0,0:15|A*]]&/");
     // A longer separator is written whole.
     EXPECT_EQ(build(source, "0|1,2", "##"),
               "/&TABLE:100%:N0:[[30,0,1,0,0:15|A##70,0,1,0,0:15|B]##[0,0,1,0,3:4|C##30,0,1,0,0:15|A]]&/");
