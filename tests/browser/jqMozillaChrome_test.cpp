@@ -325,6 +325,49 @@ TEST_F(BrowserChrome, AWeakReferenceAnswersWhileTheChromeLivesAndNothingAfter)
     weak->Release();
 }
 
+// The command the chrome runs to show its window: a plain show leaves a visible window as it
+// stands, the activating form brings it forward as the active window; one made by name
+// through the registry has no window and does nothing.
+TEST_F(BrowserChrome, TheShowCommandShowsOrActivatesItsWindow)
+{
+    const AClassInfo* info = AClassInfo::findByName("AShowMozillaWindowCommand");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->fClassId, 0);
+    EXPECT_TRUE(info->isKindOf(ACommand::staticClassInfo()));
+    auto* byName = objectCast<AShowMozillaWindowCommand>(initObject(info->fFactory()));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->fWindow, nullptr);
+    EXPECT_EQ(byName->fActivate, 0);
+    byName->doIt();
+    deleteObject(byName);
+
+    AWindow* other = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(50, 50, 250, 250)), "Autre", "", 0x1010, 0, 0, 0, 0, 0));
+    other->show();
+    window->activateWindow(true);
+    drain();
+    ASSERT_EQ(app->getActiveWindow(), window);
+    AComponent::doCommand(initObject(new AShowMozillaWindowCommand(other, 0)));
+    drain();
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_EQ(app->getActiveWindow(), window);
+    AComponent::doCommand(initObject(new AShowMozillaWindowCommand(other, 1)));
+    drain();
+    EXPECT_EQ(app->getActiveWindow(), other);
+    // A hidden window is shown by either form.
+    for (int16_t activate : {int16_t(0), int16_t(1)}) {
+        other->hide();
+        drain();
+        ASSERT_FALSE(other->isVisible());
+        AComponent::doCommand(initObject(new AShowMozillaWindowCommand(other, activate)));
+        drain();
+        EXPECT_TRUE(other->isVisible()) << activate;
+    }
+    other->activateWindow(false);
+    deleteObject(other);
+    window->activateWindow(true);
+}
+
 TEST(BrowserViewFace, WindowsFileAddressesAndOrigins)
 {
     std::string root;

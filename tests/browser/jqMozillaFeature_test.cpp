@@ -99,6 +99,55 @@ TEST(BrowserFeature, CallbacksAreOwnedAndReplaced)
     EXPECT_EQ(gMozillaFeature, nullptr);
 }
 
+// The application function service holds no callback of its own: each call asks the
+// feature's callback of the moment, with the number as the signed 16-bit value it is.
+TEST(BrowserFeature, TheFunctionServiceCallsTheCallbackOfTheMoment)
+{
+    struct Recording : AJSAppFunCallBack
+    {
+        AString call(const char* name, int16_t number, const char* argument) override
+        {
+            calls.push_back(std::string(name) + "(" + std::to_string(number) + ":" + argument + ")");
+            return AString("r\xE9ponse");
+        }
+        std::vector<std::string> calls;
+    };
+    AMozillaFeature feature;
+    JqService* service = nullptr;
+    ASSERT_EQ(createJqService(nullptr, IJQSERVICE_IID, reinterpret_cast<void**>(&service)), NS_OK);
+    void* face = nullptr;
+    EXPECT_EQ(service->QueryInterface(NS_ISUPPORTS_IID, &face), NS_OK);
+    EXPECT_EQ(face, service);
+    EXPECT_EQ(service->Release(), 1u);
+    EXPECT_EQ(service->QueryInterface(NS_IFILE_IID, &face), NS_NOINTERFACE);
+    EXPECT_EQ(face, nullptr);
+
+    // The feature's own callback answers every call alike.
+    char* answer = nullptr;
+    EXPECT_EQ(service->callAppFunctionResult("", "f", -1, "a", &answer), NS_OK);
+    EXPECT_STREQ(answer, "returned value");
+    VqEngineFree(answer);
+
+    // One installed after the service was made is the one asked.
+    auto* recording = new Recording;
+    feature.setJSAppFunCallBack(recording);
+    EXPECT_EQ(service->callAppFunction("", "ouvrir", -1, "x"), NS_OK);
+    answer = nullptr;
+    EXPECT_EQ(service->callAppFunctionResult("", "lire", 32767, "", &answer), NS_OK);
+    EXPECT_STREQ(answer, "r\xE9ponse");
+    VqEngineFree(answer);
+    EXPECT_EQ(service->callAppFunctionResult("", "rien", 2, "", nullptr), NS_ERROR_NULL_POINTER);
+    EXPECT_EQ(recording->calls, (std::vector<std::string>{"ouvrir(-1:x)", "lire(32767:)"}));
+
+    // Without a callback neither call is offered.
+    feature.setJSAppFunCallBack(nullptr);
+    EXPECT_EQ(service->callAppFunction("", "ouvrir", 0, ""), NS_ERROR_NOT_IMPLEMENTED);
+    answer = reinterpret_cast<char*>(1);
+    EXPECT_EQ(service->callAppFunctionResult("", "lire", 0, "", &answer), NS_ERROR_NOT_IMPLEMENTED);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(service->Release(), 0u);
+}
+
 TEST_F(EngineTest, FirstRunMakesTheDefaultProfileAndLaterRunsKeepTheCurrentOne)
 {
     ASSERT_EQ(start(), 1);

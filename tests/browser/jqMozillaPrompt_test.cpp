@@ -416,6 +416,37 @@ TEST_F(PromptDialog, MissingOutParametersAndSelectShowNothing)
     EXPECT_EQ(answerOut, nullptr);
 }
 
+// The dialog's own commands, with no question attached: the check box flips its state
+// and is redrawn from the status, each button records its number and closes the window.
+TEST_F(PromptDialog, ButtonsCloseTheDialogEvenWithNoQuestionAttached)
+{
+    for (int16_t button : {int16_t(940), int16_t(941), int16_t(942)}) {
+        SCOPED_TRACE(button);
+        AComponent* built = loadComponent(app, "AAppMozillaPrompt", 0);
+        auto* dialog = built ? objectCast<AMozillaPromptDialog>(built) : nullptr;
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fChecked, 0);
+        EXPECT_EQ(dialog->fWaiting, 0);
+        EXPECT_EQ(dialog->fResult, 941);
+        EXPECT_EQ(dialog->fInfo, nullptr);
+        EXPECT_STREQ(dialog->getTitle().text(), "JavaScript");
+        for (int16_t expected : {int16_t(5), int16_t(1)}) {
+            EXPECT_EQ(dialog->doMenuCommand(936, nullptr), gNoChangeCommand);
+            EXPECT_EQ(dialog->commandStatus(936, nullptr), expected);
+        }
+        for (int16_t id : {int16_t(940), int16_t(941), int16_t(942)})
+            EXPECT_EQ(dialog->commandStatus(id, nullptr), 1) << id;
+        ACommand* closing = dialog->doMenuCommand(button, nullptr);
+        EXPECT_EQ(dialog->fResult, button);
+        EXPECT_EQ(dialog->fWaiting, 0);
+        ASSERT_NE(closing, nullptr);
+        ASSERT_NE(closing, gNoChangeCommand);
+        AComponent::doCommand(closing);
+        drain();
+        EXPECT_EQ(app->findDescendantOfClass(AMozillaPromptDialog::staticClassInfo(), nullptr), nullptr);
+    }
+}
+
 TEST_F(PromptDialog, TheDialogClosesUpItsRowsAndFitsItsMessage)
 {
     // The message carries the code page's characters as they are.

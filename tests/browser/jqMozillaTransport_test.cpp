@@ -303,6 +303,25 @@ TEST_F(Transport, AReplyIsReadUntilThePeerClosesOrTheBoundPasses)
     }
 }
 
+// The base handler shows each text it receives in a box of its own and gives it back.
+TEST_F(Transport, TheBaseHandlerShowsWhatItReceives)
+{
+    AMozillaServerCallback plain;
+    vqtest::resetDisplayRecords();
+    EXPECT_STREQ(plain.onReceive("direct").text(), "direct");
+    AMozillaServer* shown = feature->newServer("127.0.0.1", 0, &plain);
+    ASSERT_TRUE(shown->isListening());
+    EXPECT_EQ(serveUntilEnded(startPeer(shown->boundPort(), "launched")), 0);
+    delete shown;
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+        EXPECT_EQ(box.caption, "Received");
+    EXPECT_EQ(boxes[0].text, "direct");
+    EXPECT_EQ(boxes[1].text, "launched");
+    EXPECT_EQ(boxes[1].type, 0u);
+}
+
 TEST_F(Transport, AServerThatCannotListenStaysWithItsTraceLine)
 {
     basetest::ErrorStreamCapture log;

@@ -201,6 +201,24 @@ TEST_F(PlayTest, AHandlerThatTakesThePlayActionKeepsTheMovieStill)
     EXPECT_EQ(destroyed, 2);
 }
 
+// A sound alone has no picture: it counts 320 pixels wide and 0 high, and has no video
+// track to count frames in.
+TEST_F(PlayTest, ASoundAloneIsThreeHundredTwentyWideAndNoneHigh)
+{
+    const std::string wav = dir.file("tone.wav");
+    ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
+    attach();
+    ASSERT_EQ(movie->open(specOf(wav), APoint(0, 0)), 0x20000);
+    EXPECT_EQ(movie->getMovieSize(), APoint(320, 0));
+    EXPECT_NEAR(movie->getDuration(), 1000, 40);
+    EXPECT_EQ(movie->frameAtTime(AMovie::kEnd), 0);
+    EXPECT_EQ(movie->timeOfFrame(3), 0);
+    movie->play(0, AMovie::kEnd, 4000);
+    EXPECT_TRUE(movie->isPlaying());
+    movie->stop();
+    EXPECT_FALSE(movie->isPlaying());
+}
+
 // A movie kept inside a larger data file, given by its byte range and no open file, as a
 // document's data comes from its data set: the movie object opens the file itself.
 TEST_F(PlayTest, AMovieInsideADataFileOpensFromItsRange)

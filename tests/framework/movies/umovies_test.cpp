@@ -4,6 +4,7 @@
 // no full screen at all when it could have no controller.
 #include "fw_app_support.h"
 
+#include <string>
 #include <vector>
 
 #include "framework/application/fappli.h"
@@ -230,6 +231,105 @@ TEST_F(MovieTest, WithoutAControllerTheMovieStaysInItsWindow)
     EXPECT_NE(enterFullScreen(movie, &filterProc), nullptr);
     leaveFullScreen(movie);
     EXPECT_EQ(movieFullScreenWindow(), nullptr);
+}
+
+// A controller that writes down each action it is asked for, with its rate or time value,
+// and how it is asked to place the movie.
+class TActionController : public TRecordingController
+{
+public:
+    using TRecordingController::TRecordingController;
+    int32_t doAction(int16_t action, void* parameter) override
+    {
+        std::string value;
+        if (action == kMovieActionSetSelectionBegin || action == kMovieActionSetSelectionDuration ||
+            action == kMovieActionGoToTime)
+            value = std::to_string(static_cast<AMovieTimeRecord*>(parameter)->value);
+        else
+            value = std::to_string(reinterpret_cast<intptr_t>(parameter));
+        fActions.push_back(std::to_string(action) + ":" + value);
+        return 0;
+    }
+    bool isAttached() override { return fAttached; }
+    void setBounds(const AMovieBox&) override { fActions.push_back("bounds"); }
+    void positionMovieAndBar(const AMovieBox&, int32_t flags) override
+    {
+        fActions.push_back("position:" + std::to_string(flags));
+    }
+    std::vector<std::string> fActions;
+    bool fAttached = false;
+};
+
+class TPrerollMovie : public TMediaMovie
+{
+public:
+    explicit TPrerollMovie(std::vector<std::string>* actions) : TMediaMovie(nullptr), fActions(actions) {}
+    void preroll(int32_t time, int32_t rate) override
+    {
+        fActions->push_back("preroll:" + std::to_string(time) + ":" + std::to_string(rate));
+    }
+    std::vector<std::string>* fActions;
+};
+
+// What a play asks of its controller: a rate in thousandths as a 16.16 rate with its sign;
+// from the start, a move to 0 first; to the end, the play-selection mode off; a segment, its
+// start and length in the movie's time (600 a second) with the mode on, which the segment's
+// own start leaves and the next play or stop turns off. A movie with no picture is placed by
+// the controller's bounds, one with a picture with its bar under it.
+TEST_F(MovieTest, PlayAsksTheControllerForTheSegmentAndTheRate)
+{
+    Seen seen;
+    auto* controller = new TActionController(&seen);
+    movie->setController(controller);
+    movie->setMovie(new TPrerollMovie(&controller->fActions), 160, 120);
+    struct Case
+    {
+        int32_t from, to;
+        int16_t rate;
+        std::vector<std::string> actions;
+    };
+    const Case cases[] = {
+        {0, AMovie::kEnd, 1000, {"12:0", "34:0", "preroll:0:65536", "8:65536"}},
+        {AMovie::kCurrent, AMovie::kEnd, 500, {"34:0", "preroll:0:32768", "8:32768"}},
+        {AMovie::kCurrent, AMovie::kEnd, -1000, {"34:0", "preroll:0:-65536", "8:-65536"}},
+        {AMovie::kCurrent, AMovie::kEnd, -1500, {"34:0", "preroll:0:-98304", "8:-98304"}},
+        {2000, 5000, 1000, {"29:1200", "30:1800", "34:1", "preroll:1200:65536", "8:65536"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.to) + " " + std::to_string(c.rate));
+        controller->fActions.clear();
+        movie->play(c.from, c.to, c.rate);
+        EXPECT_EQ(controller->fActions, c.actions);
+    }
+    // The segment's start keeps the mode and marks the movie playing; its stop ends both.
+    controller->fActions.clear();
+    EXPECT_EQ(movie->controllerAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(65536))), 0);
+    EXPECT_TRUE(controller->fActions.empty());
+    EXPECT_NE(movie->getFlags() & AComponent::kAppState, 0);
+    movie->controllerAction(kMovieActionPlay, nullptr);
+    EXPECT_EQ(controller->fActions, std::vector<std::string>{"34:0"});
+    EXPECT_EQ(movie->getFlags() & AComponent::kAppState, 0);
+
+    const ARect frame(10, 20, 170, 156);
+    for (bool attached : {true, false})
+        for (int32_t height : {120, 0}) {
+            SCOPED_TRACE(std::to_string(attached) + " " + std::to_string(height));
+            controller->fAttached = attached;
+            auto* placed = new TPrerollMovie(&controller->fActions);
+            movie->setMovie(placed, 160, height);
+            controller->fActions.clear();
+            movie->setFrame(frame);
+            if (attached) {
+                EXPECT_EQ(controller->fActions,
+                          std::vector<std::string>{height != 0 ? "position:2" : "bounds"});
+            } else {
+                EXPECT_EQ(placed->box, box(20, 10, 156, 170));
+            }
+            EXPECT_EQ(movie->getNaturalSize(), APoint(160, height + (attached ? movie->getBarHeight() : 0)));
+        }
+    movie->setMovie(nullptr, 0, 0);
+    movie->setController(nullptr);
+    EXPECT_TRUE(seen.deleted);
 }
 
 } // namespace

@@ -191,6 +191,26 @@ TEST_F(ChronoDock, ThemeFillsTheEventsWhoseRowsMoveTheTimeline)
     EXPECT_EQ(themes()->getStateText().text(), chosen) << "the new step keeps the choice";
 }
 
+// The row of the event already shown, clicked again, marks the shown step temporary: the
+// new step takes its place in the history. Another row adds a step.
+TEST_F(ChronoDock, TheShownEventsRowAgainReplacesItsStep)
+{
+    clickRow(themes()->fList, 2);
+    LR_Chrono_Evemnt* events = themes()->fEvents;
+    const std::vector<std::string> rowLinks = links(events);
+    ASSERT_GE(rowLinks.size(), 2u);
+    clickRow(events, 0);
+    const int32_t shown = std::atoi(rowLinks[0].c_str());
+    ASSERT_EQ(current()->getDocNo(), shown);
+    const int16_t steps = frame()->getHistoryCount();
+    clickRow(events, 0);
+    EXPECT_EQ(current()->getDocNo(), shown);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+    clickRow(events, 1);
+    EXPECT_EQ(current()->getDocNo(), std::atoi(rowLinks[1].c_str()));
+    EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
+}
+
 // The theme already chosen, clicked again, changes nothing: the state keeps its history
 // flag and the events stay; another theme clears the flag and refills them. Back through
 // the history, the tree selects the row chosen there again.

@@ -63,6 +63,8 @@ TEST(FileUrl, EveryComponentIsEscapedAndReadsBackAsItWas)
         const char* url;
     } cases[] = {
         {"C:\\Media\\a b.swf", "File:///C%3A/Media/a%20b.swf"},
+        // A template folder as a page names its scripts: no "/" at the end.
+        {"D:\\Media Files\\Pages", "File:///D%3A/Media%20Files/Pages"},
         // A short name is escaped like any other component.
         {"C:\\PROGRA~1\\Media\\\xE9t\xE9.swf", "File:///C%3A/PROGRA%7E1/Media/%E9t%E9.swf"},
         {"C:\\Media\\", "File:///C%3A/Media/"},
