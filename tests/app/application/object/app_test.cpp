@@ -1133,6 +1133,22 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
         child = it.next();
     }
     EXPECT_EQ(child, nullptr);
+    deleteObject(about);
+
+    // Without a version record the box tells the installed data's version, the minor as a
+    // plain number, and the title ends in the built-in major.
+    APackageVersions* record = app->fVersion;
+    app->fVersion = nullptr;
+    app->showAbout();
+    about = objectCast<AboutDlg>(app->findChildById(100, false));
+    const AString unrecorded = about ? about->getInfoText() : AString();
+    const AString title = app->getAppTitle();
+    app->fVersion = record;
+    ASSERT_NE(about, nullptr);
+    EXPECT_STREQ(unrecorded.text(), "DVD Encyclop\xE6"
+                                    "dia Vastoria Version 13.0");
+    EXPECT_STREQ(title.text(), kAppTitle);
+    deleteObject(about);
 
     // A box without its information text: the allocation error, of the line of each way.
     AboutDlg bare;
@@ -1685,6 +1701,29 @@ TEST_F(TheAppTest, ControlFOpensTheSearchInTheTextOfTheMainFrame)
     event.fModifiers = kControl;
     EXPECT_NE(app->dispatchKeyEvent(event), frame->findInText(""));
     app->fFrame = frame;
+}
+
+// Both histories take the reader's length of the preferences, never fewer than five.
+TEST_F(TheAppTest, TheHistoriesTakeTheLengthThePreferencesGive)
+{
+    struct Case
+    {
+        int32_t preference;
+        int16_t limit;
+    };
+    for (const Case c : {Case{12, 12}, Case{3, 5}, Case{5, 5}}) {
+        SCOPED_TRACE(c.preference);
+        ASSERT_TRUE(start());
+        ASSERT_NE(app->fSettings, nullptr);
+        // The preferences are saved when the application goes.
+        app->fSettings->set(1004, c.preference);
+        stop();
+        ASSERT_TRUE(start());
+        ASSERT_NE(app->fFrame, nullptr);
+        EXPECT_EQ(app->fFrame->fHistoryLimit, c.limit);
+        EXPECT_EQ(app->fFrame->fFullHistoryLimit, c.limit);
+        stop();
+    }
 }
 
 TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
