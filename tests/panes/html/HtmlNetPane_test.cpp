@@ -7,6 +7,7 @@
 #include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "browser/appmoz.h"
 #include "browser/jqMozillaView.h"
+#include "document/model/gmodel.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
@@ -203,6 +204,29 @@ TEST_F(HtmlNetPaneTest, ObservedAddressesLoadInThePane)
     takeCalls(view);
     pane->openObservedUrl("a=b=c");
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load b=c"});
+    pane->openObservedUrl("sans-egal");
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load "}) << "no \"=\": an empty address";
+}
+
+// The status line takes the browser's status texts while the pane is on screen; one that
+// arrives while it is hidden leaves the line as it was.
+TEST_F(HtmlNetPaneTest, TheStatusLineTakesTheBrowsersTextOnlyWhileShown)
+{
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    ASSERT_TRUE(pane->isShown());
+    AMozillaStatusChangedEvent status;
+    status.fStatus = "Chargement de la page";
+    view->fireEvent(&status);
+    drain();
+    EXPECT_STREQ(pane->fStatusText->getText().text(), "Chargement de la page");
+
+    pushRoomState(1, 0, -1, 1, nullptr);
+    ASSERT_FALSE(pane->isShown());
+    AMozillaStatusChangedEvent hidden;
+    hidden.fStatus = "Termin\xE9";
+    view->fireEvent(&hidden);
+    drain();
+    EXPECT_STREQ(pane->fStatusText->getText().text(), "Chargement de la page");
 }
 
 // Pages the program loads in the online service are recorded against the current state;
@@ -307,16 +331,20 @@ TEST_F(HtmlNetPaneTest, TheTitleAndTheAddressAreDrawnInTheStrip)
 TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
 {
     pushPage("http://www.vastoria.example/a.htm;A", 1);
+    // The box shows the service's own address for every page outside the service.
+    const std::string service = DockTopHtmlNetPane::kServiceBase;
     struct Case
     {
         std::string url;
         int16_t site;
+        std::string shown;
     };
     const Case cases[] = {
-        {std::string(DockTopHtmlNetPane::kPublisherSite) + "/x.htm", 1},
-        {"HTTP://EDITIONS.vastoria.example/y.htm", 1},
-        {"http://autre.example/?" + std::string(DockTopHtmlNetPane::kPublisherSite), 0},
-        {std::string(DockTopHtmlNetPane::kServiceBase) + "/z.htm", 0},
+        {std::string(DockTopHtmlNetPane::kPublisherSite) + "/x.htm", 1, service},
+        {"HTTP://EDITIONS.vastoria.example/y.htm", 1, service},
+        {"http://autre.example/?" + service, 0, service},
+        {service + "/z.htm", 0, service + "/z.htm"},
+        {"HTTP://WWW.VASTORIA.EXAMPLE/w.htm", 0, "HTTP://WWW.VASTORIA.EXAMPLE/w.htm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -324,6 +352,9 @@ TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
         EXPECT_EQ(top->fOnPublisherSite, c.site);
         EXPECT_EQ(top->fSiteFrame->isVisible(), c.site == 1);
         EXPECT_EQ(top->fOtherFrame->isVisible(), c.site != 1);
+        ADocModel* shown = top->fAddressView->getRendererLayer()->getRenderer()->model();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::string(shown->getText(ARange{0, shown->modelLength()}).text()), c.shown);
     }
 }
 
