@@ -212,21 +212,19 @@ TEST_F(HtmlNetPaneTest, ObservedAddressesLoadInThePane)
 // arrives while it is hidden leaves the line as it was.
 TEST_F(HtmlNetPaneTest, TheStatusLineTakesTheBrowsersTextOnlyWhileShown)
 {
+    const auto sendStatus = [&](const char* text) {
+        AMozillaStatusChangedEvent status;
+        status.fStatus = text;
+        view->fireEvent(&status);
+        drain();
+        return std::string(pane->fStatusText->getText().text());
+    };
     pushPage("http://www.vastoria.example/a.htm;A", 1);
     ASSERT_TRUE(pane->isShown());
-    AMozillaStatusChangedEvent status;
-    status.fStatus = "Chargement de la page";
-    view->fireEvent(&status);
-    drain();
-    EXPECT_STREQ(pane->fStatusText->getText().text(), "Chargement de la page");
-
+    EXPECT_EQ(sendStatus("Chargement de la page"), "Chargement de la page");
     pushRoomState(1, 0, -1, 1, nullptr);
     ASSERT_FALSE(pane->isShown());
-    AMozillaStatusChangedEvent hidden;
-    hidden.fStatus = "Termin\xE9";
-    view->fireEvent(&hidden);
-    drain();
-    EXPECT_STREQ(pane->fStatusText->getText().text(), "Chargement de la page");
+    EXPECT_EQ(sendStatus("Termin\xE9"), "Chargement de la page");
 }
 
 // Pages the program loads in the online service are recorded against the current state;
