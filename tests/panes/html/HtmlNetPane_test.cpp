@@ -6,6 +6,7 @@
 #include "app/application/navigation/app_nav.h"
 #include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "browser/appmoz.h"
+#include "browser/appmoz_listeners.h"
 #include "browser/jqMozillaView.h"
 #include "document/model/gmodel.h"
 #include "document/views/gviews.h"
@@ -225,6 +226,36 @@ TEST_F(HtmlNetPaneTest, TheStatusLineTakesTheBrowsersTextOnlyWhileShown)
     pushRoomState(1, 0, -1, 1, nullptr);
     ASSERT_FALSE(pane->isShown());
     EXPECT_EQ(sendStatus("Termin\xE9"), "Chargement de la page");
+}
+
+// The remark command takes a page of the online site whatever marks its state carries;
+// any other page only from a state opened for free navigation; a hidden view offers none.
+TEST_F(HtmlNetPaneTest, ARemarkIsOfferedForTheSitesPagesAndFreelyReachedOnes)
+{
+    struct Case
+    {
+        const char* url;
+        int32_t temporary, bounded; // the state's marks 3004 and 3005
+        int16_t offered;
+    };
+    const Case cases[] = {
+        {"http://www.vastoria.example/a.htm", 1, 0, 1}, {"http://www.vastoria.example/a.htm", 0, 1, 1},
+        {"http://autre.example/b.htm", 1, 0, 0},        {"http://autre.example/b.htm", 0, 1, 0},
+        {"http://autre.example/b.htm", 0, 0, 1},
+    };
+    AAppRemarkHandler handler;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url << " " << c.temporary << c.bounded);
+        AppState* state = pushPage("http://www.vastoria.example/a.htm;A", c.temporary);
+        state->setUserInfo(3005, c.bounded);
+        view->updateUrl(c.url);
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(handler.canAlert(view), c.offered);
+    }
+    view->hide();
+    ASSERT_FALSE(view->isVisible());
+    EXPECT_EQ(handler.canAlert(view), 0) << "a hidden view";
+    view->show();
 }
 
 // Pages the program loads in the online service are recorded against the current state;
