@@ -1987,6 +1987,25 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
 
 // A history file whose count a crash or a disc damaged: the start reads the states the
 // file holds, no more, and keeps the other reader's files.
+// A reader who keeps no history finds none of the three files written at the quit.
+TEST_F(TheAppTest, WithoutTheKeepSettingTheQuitWritesNoHistory)
+{
+    ASSERT_TRUE(start());
+    ASSERT_EQ(app->fSettings->get(1003), 0);
+    pushWebPageState("volcan", 42);
+    std::vector<std::string> files;
+    for (APersistentFile* file :
+         {static_cast<APersistentFile*>(app->fSavedSearches), static_cast<APersistentFile*>(app->fHistory),
+          static_cast<APersistentFile*>(app->fFullHistory)}) {
+        std::string path;
+        ASSERT_TRUE(VqLinuxPathOf(file->path().text(), &path));
+        files.push_back(path);
+    }
+    stop();
+    for (const std::string& file : files)
+        EXPECT_FALSE(fs::exists(file)) << file;
+}
+
 TEST_F(TheAppTest, ADamagedHistoryCountReadsTheStatesTheFileHolds)
 {
     fs::create_directories(home.home() + "/data/VastoriaV13");
