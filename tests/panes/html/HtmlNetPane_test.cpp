@@ -258,6 +258,23 @@ TEST_F(HtmlNetPaneTest, ARemarkIsOfferedForTheSitesPagesAndFreelyReachedOnes)
     view->show();
 }
 
+// The end of a page's downloads brings the reader back to the home screen, once: shown
+// already, it makes no new state.
+TEST_F(HtmlNetPaneTest, TheEndOfTheDownloadsGoesHomeOnce)
+{
+    AAppScriptListener scripts;
+    AppState* page = pushPage("http://www.vastoria.example/maj.htm;Mises a jour", 1);
+    EXPECT_STREQ(scripts.call("StopDownload", 0, "").text(), "");
+    drain();
+    AppState* home = frame()->getAppState();
+    ASSERT_NE(home, page);
+    EXPECT_EQ(home->getScreenMode(), kScreenModeAccueil);
+    EXPECT_EQ(home->getPrevState(), page);
+    EXPECT_STREQ(scripts.call("STOPDOWNLOAD", 0, "").text(), "");
+    drain();
+    EXPECT_EQ(frame()->getAppState(), home) << "the home screen shown already";
+}
+
 // Pages the program loads in the online service are recorded against the current state;
 // a page the reader reaches in the browser becomes one new state, whatever its titles.
 TEST_F(HtmlNetPaneTest, PagesAreRecordedOncePerPageReached)
