@@ -160,7 +160,8 @@ AString AAppScriptListener::call(const char* name, int16_t number, const char* a
             gTheAppObject->goHome();
         return AString("");
     }
-    return AJSAppFunCallBack::call(name, number, argument);
+    // Any other call is told in a box of the product's own title.
+    return showCall(name, number, argument, gTheAppObject ? gTheAppObject->getAppTitle().text() : "");
 }
 
 AString AAppScriptListener::callFrom(const char* origin, const char* name, int16_t number,

@@ -70,6 +70,13 @@ int16_t AAlertCallBack::canAlert(AMozillaView*)
 
 AString AJSAppFunCallBack::call(const char* name, int16_t number, const char* argument)
 {
+    AApp* app = theApp();
+    return showCall(name, number, argument, app ? app->AApp::getAppTitle().text() : "");
+}
+
+AString AJSAppFunCallBack::showCall(const char* name, int16_t number, const char* argument,
+                                    const char* caption)
+{
     AString text(name);
     text += "(";
     text += AString(static_cast<long>(number), "%ld");
@@ -77,7 +84,7 @@ AString AJSAppFunCallBack::call(const char* name, int16_t number, const char* ar
     text += argument ? argument : "";
     text += ")";
     if (AApp* app = theApp())
-        app->messageBox(text.text(), app->AApp::getAppTitle().text(), 0x40);
+        app->messageBox(text.text(), caption, 0x40);
     return AString("returned value");
 }
 

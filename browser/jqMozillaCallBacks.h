@@ -59,6 +59,11 @@ public:
     // The origin whose pages may call beside the reader's own: an https origin, or "" for
     // none (the base's answer).
     virtual AString trustedSite();
+
+protected:
+    // Shows the call as "name(number:argument)" in the application's information box with
+    // that caption, and answers "returned value".
+    static AString showCall(const char* name, int16_t number, const char* argument, const char* caption);
 };
 
 // Decodes the %xx escapes of a text in place (an escape that is not two hexadecimal

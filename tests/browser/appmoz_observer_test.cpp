@@ -367,7 +367,7 @@ TEST_F(AppBrowserHooks, PageScriptsDriveThePackageStoreFromTheSiteOnly)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, "Installation");
     EXPECT_EQ(boxes[0].text, "Mise a jour installee\n");
-    EXPECT_EQ(boxes[1].caption, app->AApp::getAppTitle().text());
+    EXPECT_EQ(boxes[1].caption, app->getAppTitle().text()) << "the product's title";
     EXPECT_EQ(boxes[1].text, "other(-2:B)");
     EXPECT_EQ(service->callAppFunctionResult("", "other", 0, "", nullptr), NS_ERROR_NULL_POINTER);
     service->Release();

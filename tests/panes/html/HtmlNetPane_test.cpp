@@ -6,7 +6,9 @@
 #include "app/application/navigation/app_nav.h"
 #include "app/data/readerfiles/appclassVQ_netdocs.h"
 #include "browser/appmoz.h"
+#include "browser/appmoz_listeners.h"
 #include "browser/jqMozillaView.h"
+#include "document/model/gmodel.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
@@ -203,6 +205,74 @@ TEST_F(HtmlNetPaneTest, ObservedAddressesLoadInThePane)
     takeCalls(view);
     pane->openObservedUrl("a=b=c");
     EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load b=c"});
+    pane->openObservedUrl("sans-egal");
+    EXPECT_EQ(takeCalls(view), std::vector<std::string>{"load "}) << "no \"=\": an empty address";
+}
+
+// The status line takes the browser's status texts while the pane is on screen; one that
+// arrives while it is hidden leaves the line as it was.
+TEST_F(HtmlNetPaneTest, TheStatusLineTakesTheBrowsersTextOnlyWhileShown)
+{
+    const auto sendStatus = [&](const char* text) {
+        AMozillaStatusChangedEvent status;
+        status.fStatus = text;
+        view->fireEvent(&status);
+        drain();
+        return std::string(pane->fStatusText->getText().text());
+    };
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    ASSERT_TRUE(pane->isShown());
+    EXPECT_EQ(sendStatus("Chargement de la page"), "Chargement de la page");
+    pushRoomState(1, 0, -1, 1, nullptr);
+    ASSERT_FALSE(pane->isShown());
+    EXPECT_EQ(sendStatus("Termin\xE9"), "Chargement de la page");
+}
+
+// The remark command takes a page of the online site whatever marks its state carries;
+// any other page only from a state opened for free navigation; a hidden view offers none.
+TEST_F(HtmlNetPaneTest, ARemarkIsOfferedForTheSitesPagesAndFreelyReachedOnes)
+{
+    struct Case
+    {
+        const char* url;
+        int32_t temporary, bounded; // the state's marks 3004 and 3005
+        int16_t offered;
+    };
+    const Case cases[] = {
+        {"http://www.vastoria.example/a.htm", 1, 0, 1}, {"http://www.vastoria.example/a.htm", 0, 1, 1},
+        {"http://autre.example/b.htm", 1, 0, 0},        {"http://autre.example/b.htm", 0, 1, 0},
+        {"http://autre.example/b.htm", 0, 0, 1},
+    };
+    AAppRemarkHandler handler;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.url << " " << c.temporary << c.bounded);
+        AppState* state = pushPage("http://www.vastoria.example/a.htm;A", c.temporary);
+        state->setUserInfo(3005, c.bounded);
+        view->updateUrl(c.url);
+        ASSERT_TRUE(view->isVisible());
+        EXPECT_EQ(handler.canAlert(view), c.offered);
+    }
+    view->hide();
+    ASSERT_FALSE(view->isVisible());
+    EXPECT_EQ(handler.canAlert(view), 0) << "a hidden view";
+    view->show();
+}
+
+// The end of a page's downloads brings the reader back to the home screen, once: shown
+// already, it makes no new state.
+TEST_F(HtmlNetPaneTest, TheEndOfTheDownloadsGoesHomeOnce)
+{
+    AAppScriptListener scripts;
+    AppState* page = pushPage("http://www.vastoria.example/maj.htm;Mises a jour", 1);
+    EXPECT_STREQ(scripts.call("StopDownload", 0, "").text(), "");
+    drain();
+    AppState* home = frame()->getAppState();
+    ASSERT_NE(home, page);
+    EXPECT_EQ(home->getScreenMode(), kScreenModeAccueil);
+    EXPECT_EQ(home->getPrevState(), page);
+    EXPECT_STREQ(scripts.call("STOPDOWNLOAD", 0, "").text(), "");
+    drain();
+    EXPECT_EQ(frame()->getAppState(), home) << "the home screen shown already";
 }
 
 // Pages the program loads in the online service are recorded against the current state;
@@ -307,16 +377,20 @@ TEST_F(HtmlNetPaneTest, TheTitleAndTheAddressAreDrawnInTheStrip)
 TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
 {
     pushPage("http://www.vastoria.example/a.htm;A", 1);
+    // The box shows the service's own address for every page outside the service.
+    const std::string service = DockTopHtmlNetPane::kServiceBase;
     struct Case
     {
         std::string url;
         int16_t site;
+        std::string shown;
     };
     const Case cases[] = {
-        {std::string(DockTopHtmlNetPane::kPublisherSite) + "/x.htm", 1},
-        {"HTTP://EDITIONS.vastoria.example/y.htm", 1},
-        {"http://autre.example/?" + std::string(DockTopHtmlNetPane::kPublisherSite), 0},
-        {std::string(DockTopHtmlNetPane::kServiceBase) + "/z.htm", 0},
+        {std::string(DockTopHtmlNetPane::kPublisherSite) + "/x.htm", 1, service},
+        {"HTTP://EDITIONS.vastoria.example/y.htm", 1, service},
+        {"http://autre.example/?" + service, 0, service},
+        {service + "/z.htm", 0, service + "/z.htm"},
+        {"HTTP://WWW.VASTORIA.EXAMPLE/w.htm", 0, "HTTP://WWW.VASTORIA.EXAMPLE/w.htm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -324,6 +398,9 @@ TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
         EXPECT_EQ(top->fOnPublisherSite, c.site);
         EXPECT_EQ(top->fSiteFrame->isVisible(), c.site == 1);
         EXPECT_EQ(top->fOtherFrame->isVisible(), c.site != 1);
+        ADocModel* shown = top->fAddressView->getRendererLayer()->getRenderer()->model();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::string(shown->getText(ARange{0, shown->modelLength()}).text()), c.shown);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/application/object/app.h"
 #include "app/application/online/app_browserprefs.h"
 #include "app/application/shared/app_textobj.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/data/records/udataman.h"
 #include "app/frame/appclass.h"
 #include "app/install/installsettings.h"
@@ -200,6 +201,19 @@ TEST_F(AppObjects, StyleSheetsAreReadWithTheStepOfTwoScreenWidths)
     EXPECT_EQ(firstFontSize(larger), size1280 + 2);
     EXPECT_EQ(app->fStyleSheets->getStyleSheet(99), nullptr);
     fs::current_path(previous);
+}
+
+// The data manager is made once: asked again, it is the same one, tied to no disc; the
+// hard-disk installation ties none from the first.
+TEST_F(AppObjects, TheDataManagerIsMadeOnceAndAskedAgainTiesNoDisc)
+{
+    start();
+    AVQDataManager* made = app->getDataManager();
+    EXPECT_EQ(made->fCurrentDisc, -1);
+    EXPECT_EQ(gAppDataManager, made);
+    made->fCurrentDisc = 0;
+    EXPECT_EQ(app->makeDataManager(gDocBase), made);
+    EXPECT_EQ(made->fCurrentDisc, -1);
 }
 
 TEST_F(AppObjects, RelevanceSettingsKeepTheirPlacesAndTheFilter)

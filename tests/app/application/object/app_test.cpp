@@ -1133,6 +1133,22 @@ TEST_F(TheAppTest, AboutCommandShowsTheVersion)
         child = it.next();
     }
     EXPECT_EQ(child, nullptr);
+    deleteObject(about);
+
+    // Without a version record the box tells the installed data's version, the minor as a
+    // plain number, and the title ends in the built-in major.
+    APackageVersions* record = app->fVersion;
+    app->fVersion = nullptr;
+    app->showAbout();
+    about = objectCast<AboutDlg>(app->findChildById(100, false));
+    const AString unrecorded = about ? about->getInfoText() : AString();
+    const AString title = app->getAppTitle();
+    app->fVersion = record;
+    ASSERT_NE(about, nullptr);
+    EXPECT_STREQ(unrecorded.text(), "DVD Encyclop\xE6"
+                                    "dia Vastoria Version 13.0");
+    EXPECT_STREQ(title.text(), kAppTitle);
+    deleteObject(about);
 
     // A box without its information text: the allocation error, of the line of each way.
     AboutDlg bare;
@@ -1687,6 +1703,29 @@ TEST_F(TheAppTest, ControlFOpensTheSearchInTheTextOfTheMainFrame)
     app->fFrame = frame;
 }
 
+// Both histories take the reader's length of the preferences, never fewer than five.
+TEST_F(TheAppTest, TheHistoriesTakeTheLengthThePreferencesGive)
+{
+    struct Case
+    {
+        int32_t preference;
+        int16_t limit;
+    };
+    for (const Case c : {Case{12, 12}, Case{3, 5}, Case{5, 5}}) {
+        SCOPED_TRACE(c.preference);
+        ASSERT_TRUE(start());
+        ASSERT_NE(app->fSettings, nullptr);
+        // The preferences are saved when the application goes.
+        app->fSettings->set(1004, c.preference);
+        stop();
+        ASSERT_TRUE(start());
+        ASSERT_NE(app->fFrame, nullptr);
+        EXPECT_EQ(app->fFrame->fHistoryLimit, c.limit);
+        EXPECT_EQ(app->fFrame->fFullHistoryLimit, c.limit);
+        stop();
+    }
+}
+
 TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
 {
     ASSERT_TRUE(start());
@@ -1948,6 +1987,25 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
 
 // A history file whose count a crash or a disc damaged: the start reads the states the
 // file holds, no more, and keeps the other reader's files.
+// A reader who keeps no history finds none of the three files written at the quit.
+TEST_F(TheAppTest, WithoutTheKeepSettingTheQuitWritesNoHistory)
+{
+    ASSERT_TRUE(start());
+    ASSERT_EQ(app->fSettings->get(1003), 0);
+    pushWebPageState("volcan", 42);
+    std::vector<std::string> files;
+    for (APersistentFile* file :
+         {static_cast<APersistentFile*>(app->fSavedSearches), static_cast<APersistentFile*>(app->fHistory),
+          static_cast<APersistentFile*>(app->fFullHistory)}) {
+        std::string path;
+        ASSERT_TRUE(VqLinuxPathOf(file->path().text(), &path));
+        files.push_back(path);
+    }
+    stop();
+    for (const std::string& file : files)
+        EXPECT_FALSE(fs::exists(file)) << file;
+}
+
 TEST_F(TheAppTest, ADamagedHistoryCountReadsTheStatesTheFileHolds)
 {
     fs::create_directories(home.home() + "/data/VastoriaV13");

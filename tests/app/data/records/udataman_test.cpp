@@ -223,8 +223,10 @@ TEST(TextTools, TheDateStampIsTodaysDayMonthAndYear)
         }
     }
     // A chosen day of one digit each: at least two digits.
-    setenv("VQ_TODAY", "3-2-26", 1);
-    EXPECT_STREQ(tools.dateStamp().text(), "03-02-26");
+    for (const auto& [day, stamp] : {std::pair{"3-2-26", "03-02-26"}, std::pair{"5-3-07", "05-03-07"}}) {
+        setenv("VQ_TODAY", day, 1);
+        EXPECT_STREQ(tools.dateStamp().text(), stamp) << day;
+    }
     if (saved)
         setenv("VQ_TODAY", kept.c_str(), 1);
     else
