@@ -381,6 +381,27 @@ TEST_F(SearchForms, TheSummaryRowClosesTheEntriesWithItsCountInItsColumn)
     EXPECT_NE(text.find("(250)]]&/#-2:-2:-1:3"), std::string::npos) << text;
 }
 
+// An entry chosen again, its text already the pane's, leaves the step's history mark as it
+// is; another entry's new text clears it.
+TEST_F(SearchForms, AnEntryChosenAgainKeepsTheStepsHistoryMark)
+{
+    leftDock()->fLeftDockMode = 0;
+    typeAndReturn("canal");
+    const std::vector<std::string> rows = links(entries());
+    ASSERT_GE(rows.size(), 3u);
+    pane()->setStateText(rows[0].c_str());
+    AppState* step = current();
+    step->setHisto(1);
+    clickRow(entries(), 0);
+    ASSERT_EQ(current(), step);
+    EXPECT_EQ(std::string(pane()->getStateText().text()), rows[0]);
+    EXPECT_EQ(step->fLeftState->fHisto, 1);
+    clickRow(entries(), 1);
+    ASSERT_EQ(current(), step);
+    EXPECT_EQ(std::string(pane()->getStateText().text()), rows[1]);
+    EXPECT_EQ(step->fLeftState->fHisto, 0);
+}
+
 // Which block a search state opens, and what the blocks and the list answer.
 TEST_F(SearchForms, TheBlocksFollowTheListsOfTheSearchState)
 {
