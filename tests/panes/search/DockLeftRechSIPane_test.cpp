@@ -362,6 +362,46 @@ TEST_F(SearchForms, TheSummaryLineFollowsTheCounts)
     }
 }
 
+// Three index entries and 250 full-text documents: the summary row is the fourth and last,
+// even for words that name its own title, and shows its count in a column 45 wide.
+TEST_F(SearchForms, TheSummaryRowClosesTheEntriesWithItsCountInItsColumn)
+{
+    const char* words = "R\xE9sultats texte int\xE9gral";
+    pushSearchScreen(searchState(listOf(0, 250).c_str(), listOf(0, 3).c_str(), words));
+    ASSERT_NE(entries()->fFeeder, nullptr);
+    ASSERT_EQ(entries()->fFeeder->count(), 4);
+    const std::vector<std::string> rows = links(entries());
+    EXPECT_EQ(rows.back(), "-2:-2:-1:3");
+    for (size_t row = 0; row + 1 < rows.size(); ++row)
+        EXPECT_NE(rows[row].rfind("-2:-2", 0), 0u) << row;
+    AString line;
+    entries()->fFeeder->getLineText(line, 3, 0);
+    const std::string text = line.text();
+    EXPECT_NE(text.find("R\xE9sultats texte int\xE9gral*-45,0,0,0,0:0|"), std::string::npos) << text;
+    EXPECT_NE(text.find("(250)]]&/#-2:-2:-1:3"), std::string::npos) << text;
+}
+
+// An entry chosen again, its text already the pane's, leaves the step's history mark as it
+// is; another entry's new text clears it.
+TEST_F(SearchForms, AnEntryChosenAgainKeepsTheStepsHistoryMark)
+{
+    leftDock()->fLeftDockMode = 0;
+    typeAndReturn("canal");
+    const std::vector<std::string> rows = links(entries());
+    ASSERT_GE(rows.size(), 3u);
+    pane()->setStateText(rows[0].c_str());
+    AppState* step = current();
+    step->setHisto(1);
+    clickRow(entries(), 0);
+    ASSERT_EQ(current(), step);
+    EXPECT_EQ(std::string(pane()->getStateText().text()), rows[0]);
+    EXPECT_EQ(step->fLeftState->fHisto, 1);
+    clickRow(entries(), 1);
+    ASSERT_EQ(current(), step);
+    EXPECT_EQ(std::string(pane()->getStateText().text()), rows[1]);
+    EXPECT_EQ(step->fLeftState->fHisto, 0);
+}
+
 // Which block a search state opens, and what the blocks and the list answer.
 TEST_F(SearchForms, TheBlocksFollowTheListsOfTheSearchState)
 {

@@ -204,6 +204,23 @@ TEST_F(PxrSearch, TheCountryButtonRegroupsTheSameEntries)
     EXPECT_EQ(fList->fGroupMode, 2);
 }
 
+// The grouping already chosen pressed again: the same tree, built anew, its first line lit.
+TEST_F(PxrSearch, TheTickedGroupingRebuildsTheSameTreeWithItsFirstLineLit)
+{
+    auto* lines = dynamic_cast<ALineList*>(fList->renderer());
+    ASSERT_NE(lines, nullptr);
+    const Groups before = groups();
+    ASSERT_LT(lines->firstSelectedItem(), 0) << "a fresh form lights no line";
+    ASSERT_EQ(fList->commandStatus(LR_TAVUNE::kByDate, nullptr), 5);
+    const ATreeLiner* old = fList->fTreeLiner;
+    EXPECT_EQ(fList->doMenuCommand(LR_TAVUNE::kByDate, nullptr), gNoChangeCommand);
+    EXPECT_NE(fList->fTreeLiner, old);
+    EXPECT_EQ(groups(), before);
+    EXPECT_EQ(lines->firstSelectedItem(), 0);
+    EXPECT_EQ(fList->commandStatus(LR_TAVUNE::kByDate, nullptr), 5);
+    EXPECT_EQ(fList->commandStatus(LR_TAVUNE::kByCountry, nullptr), 1);
+}
+
 TEST_F(PxrSearch, RefusedAndFruitlessSearchesKeepTheState)
 {
     const struct

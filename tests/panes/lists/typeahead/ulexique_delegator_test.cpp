@@ -60,6 +60,8 @@ protected:
         initObject(new AAtomicItem(fWindow, kAction, AResizeRect(ARect(0, 0, 0, 0)), 0, 0, nullptr, 0));
         fLog = initObject(new ActionLog(fWindow, &fTarget));
         fWindow->addAction(kCommand, fLog, kAction, nullptr);
+        // The target's own action, which Return takes when nothing is typed.
+        fWindow->addAction(kCommand, fLog, kTarget, nullptr);
         auto* delegator = new LexDelegator(fWindow, 500, AResizeRect(ARect(10, 80, 200, 120)));
         delegator->fActionId = kAction;
         delegator->fTargetId = kTarget;
@@ -158,6 +160,25 @@ TEST_F(Delegator, WhatEndsTyping)
         pass(2000);
         EXPECT_EQ(fLog->fSeen, c.actions) << c.what << ": no late action";
     }
+}
+
+// Return with nothing typed is the target's own: the window's default item takes it, and
+// without one the target's action runs with argument 1; a blank typed in a pause does not
+// put the pending action off.
+TEST_F(Delegator, ReturnWithNothingTypedAndBlanksInAPause)
+{
+    AKeyEvent ret(13, 0, 1);
+    EXPECT_EQ(fDelegator->handleKeyEvent(ret), gNoChangeCommand);
+    EXPECT_EQ(fLog->fSeen, (std::vector<std::string>{"1:avant"}));
+
+    fLog->fSeen.clear();
+    type("a");
+    pass(600);
+    type(" ");
+    EXPECT_EQ(shown(), "a");
+    pass(400);
+    EXPECT_EQ(fLog->fSeen, (std::vector<std::string>{"1:a"})) << "the blank restarted no pause";
+    EXPECT_EQ(shown(), "avant");
 }
 
 TEST_F(Delegator, ATargetThatTakesTheKeyboardNeedsNone)
