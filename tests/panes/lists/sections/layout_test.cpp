@@ -3,6 +3,7 @@
 #include "panes/lists/sections/layout.h"
 
 #include "app/frame/appclass.h"
+#include "framework/commands/fcommand.h"
 
 #include "fw_support.h"
 #include "fw_window_support.h"
