@@ -433,4 +433,46 @@ TEST_F(PopupTreeWindow, TheAnchorsHelpTextComesBackWhenTheWindowCloses)
     delete dialog;
 }
 
+// A pop-up keeps clear of the last 22 pixels of its opener's window: one that would pass
+// below them is moved up, its size kept.
+TEST_F(PopupTreeWindow, APopupStaysAboveTheBottomOfItsOpenersWindow)
+{
+    auto* dialog = initObject(new AProgressDialog(300));
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    drain();
+    // The anchor is in the opener's window: the dialog's own.
+    AProgressDialog* opener = dialog;
+    for (const int32_t anchorTop : {10, 60}) {
+        SCOPED_TRACE(anchorTop);
+        auto* tree = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
+        ASSERT_NE(tree, nullptr);
+        tree->setup(opener, &fSource, "PopupTree", 0x42, 0);
+        tree->loadEntries("a#1\nb#2");
+        tree->showAt(ARect(20, anchorTop, 60, anchorTop + 10));
+        drain();
+        RECT bounds{}, placed{};
+        GetWindowRect(dialog->getHwnd(), &bounds);
+        GetWindowRect(tree->getHwnd(), &placed);
+        RECT client{};
+        GetClientRect(dialog->getHwnd(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(dialog->getHwnd(), &origin);
+        const int32_t limit = origin.y + (client.bottom - client.top) - 22;
+        const int32_t height = placed.bottom - placed.top;
+        ASSERT_LT(height, limit - origin.y) << "the pop-up fits above the limit";
+        if (anchorTop == 10)
+            EXPECT_EQ(placed.top, origin.y + 20) << "under its anchor when it fits";
+        else
+            EXPECT_EQ(placed.bottom, limit) << "moved up to the limit";
+        EXPECT_LE(placed.bottom, limit);
+        vqtest::deactivateApp();
+        drain();
+        vqtest::activateApp();
+        drain();
+    }
+    dialog->destroy();
+    delete dialog;
+}
+
 } // namespace
