@@ -39,7 +39,7 @@ APopupTreeEntryMap::~APopupTreeEntryMap()
     for (Pix p = first(); p; next(p)) {
         auto* entry = static_cast<APopupTreeEntry*>(contents(p));
         if (!entry)
-            assertFailed(__FILE__, __LINE__);
+            assertFailed(kUpopupUnit, 120);
         delete entry;
     }
     clear();
@@ -134,10 +134,10 @@ AString APopupTreeSource::entryText(int16_t index, int16_t which, const char* ke
 {
     std::unique_ptr<APopupTreeEntryMap> map(load(key, 0));
     if (!map)
-        assertFailed(__FILE__, __LINE__);
+        assertFailed(kUpopupUnit, 240);
     APopupTreeEntry* entry = map->entryAt(index);
     if (!entry)
-        assertFailed(__FILE__, __LINE__);
+        assertFailed(kUpopupUnit, 245);
     return AString(which == 1 ? entry->fLabel.text() : entry->fKey.text());
 }
 

@@ -13,6 +13,9 @@
 class AComponent;
 class PopupTree;
 
+// The unit its sources' errors name.
+inline constexpr char kUpopupUnit[] = "upopup";
+
 class APopupTreeEntry
 {
 public:

@@ -10,9 +10,6 @@
 
 #include <cstdint>
 
-// The unit its sources' errors name.
-inline constexpr char kUpopupUnit[] = "upopup";
-
 class ALineList;
 class ALineSource;
 class ARendererView;

@@ -55,6 +55,48 @@ TEST_F(ProgressMonitor, ASmallPhaseOnlyTurnsTheCursor)
     EXPECT_EQ(monitor.fCancelled, 0);
 }
 
+TEST_F(ProgressMonitor, ThePhaseAndTheThresholdChooseWhatShows)
+{
+    const int32_t cursorBefore = app->getCursorId();
+    monitor.step(5);
+    EXPECT_EQ(monitor.fDialog, nullptr) << "a step before any phase does nothing";
+    EXPECT_EQ(app->getCursorId(), cursorBefore);
+    EXPECT_EQ(app->getBusyCursor(), nullptr);
+    monitor.fShowCounter = 1;
+    const struct
+    {
+        int16_t phase;
+        int32_t total;
+        bool dialog;
+        const char* message;
+    } cases[] = {
+        {1, 10, false, ""},
+        {1, 11, true, "Lecture des cl\xE9s"},
+        {2, 11, true, "Classement"},
+        {3, 5000, true, "Classement"},
+        {0, 5000, true, "Classement"},
+        {1, 5000, true, "Lecture des cl\xE9s"},
+    };
+    for (const auto& c : cases) {
+        monitor.begin(c.phase, c.total);
+        ASSERT_EQ(monitor.fDialog != nullptr, c.dialog) << c.phase << " " << c.total;
+        EXPECT_EQ(monitor.fBusyCursor != nullptr, !c.dialog) << c.total;
+        EXPECT_EQ(app->getBusyCursor(), monitor.fBusyCursor) << "the busy cursor holds the application's";
+        if (!c.dialog)
+            continue;
+        EXPECT_EQ(message(), c.message) << c.phase;
+        monitor.step(0);
+        EXPECT_EQ(counter(), "0 / " + std::to_string(c.total));
+        EXPECT_EQ(monitor.fDialog->fBar->getValue(), 0) << "the bar starts empty";
+    }
+    monitor.end();
+    monitor.begin(1, 0);
+    monitor.step(0);
+    EXPECT_EQ(app->getCursorId(), 258);
+    monitor.end();
+    EXPECT_EQ(app->getBusyCursor(), nullptr) << "the application gets its previous cursor holder back";
+}
+
 TEST_F(ProgressMonitor, ALargePhaseShowsTheDialog)
 {
     monitor.begin(1, 5000);

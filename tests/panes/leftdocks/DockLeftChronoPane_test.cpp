@@ -351,6 +351,39 @@ TEST_F(ChronoDock, TheKeywordFieldsActionAndTheChosenKeywordAgainChangeNothing)
     EXPECT_EQ(current()->fHisto, 0);
 }
 
+// The field's change code 1 selects its whole text; the same code from the list view, or
+// another code from the field, leaves the field's selection alone.
+TEST_F(ChronoDock, TheKeywordFieldSelectsItsTextOnlyOnItsOwnChange)
+{
+    pressTab(1);
+    ChronoMotsCle* list = keywords()->fList;
+    ASSERT_NE(list->fEditBox, nullptr);
+    EXPECT_EQ(list->commandStatus(ListEditPane::kEditField, nullptr), 1);
+    list->fEditBox->setText(AString("Paris"));
+    const auto none = list->fEditBox->getSelection();
+    const auto whole = std::make_pair(int32_t(0), int32_t(5));
+    ASSERT_NE(none, whole);
+    const struct
+    {
+        const char* name;
+        AComponent* source;
+        int32_t code;
+        bool selects;
+    } cases[] = {
+        {"the list view's code 1", list->fListView, 1, false},
+        {"the field's code 6", list->fEditBox, 6, false},
+        {"the field's code 1", list->fEditBox, 1, true},
+    };
+    for (const auto& c : cases) {
+        AChangeSet codes;
+        codes[c.code] = nullptr;
+        list->update(c.source, codes);
+        EXPECT_EQ(list->fEditBox->getSelection(), c.selects ? whole : none) << c.name;
+    }
+    list->clearText();
+    EXPECT_STREQ(list->fEditBox->getText().text(), "");
+}
+
 // The two buttons switch the document area between the timeline and the article, each
 // time in a new step of the history, and only the way to the other one is offered.
 TEST_F(ChronoDock, TheButtonsSwitchBetweenTheTimelineAndTheArticle)

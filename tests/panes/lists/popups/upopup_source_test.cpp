@@ -132,8 +132,9 @@ TEST_F(PopupTreeSourceErrors, EntryAndSubEntryTexts)
 
     Source empty;
     EXPECT_STREQ(empty.subEntryText(0, 0, 1).text(), "");
-    EXPECT_NE(fwtest::assertionOf([&] { empty.entryText(0, 1, "none"); }), "");
-    EXPECT_NE(fwtest::assertionOf([&] { source.entryText(5, 1, ""); }), "");
+    // The failures name the unit, not wherever the tree was built.
+    EXPECT_EQ(fwtest::assertionOf([&] { empty.entryText(0, 1, "none"); }).rfind("upopup:", 0), 0u);
+    EXPECT_EQ(fwtest::assertionOf([&] { source.entryText(5, 1, ""); }).rfind("upopup:", 0), 0u);
 }
 
 TEST(PopupTreeSource, SubListsCentreOnTheirAnchor)

@@ -6,10 +6,12 @@
 #include "panes/lists/popups/upopup_tree.h"
 #include "panes/lists/popups/upopup_view.h"
 
+#include "app/lists/sfeeders_progress.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
 #include "framework/components/fcompo.h"
+#include "framework/controls/fcontrol.h"
 #include "fw_app_support.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
@@ -372,6 +374,105 @@ TEST_F(PopupTreeWindow, ThePointerRestingOnTheLastLineLeavesTheLinesInPlace)
         drain();
     }
     EXPECT_EQ(list->firstVisibleKey(), 0);
+}
+
+// A click that opens nothing is a choice: an entry with a sub-list whose text is empty, and
+// a disabled entry when the tree does not show disabled entries.
+TEST_F(PopupTreeWindow, AClickThatOpensNothingIsAChoice)
+{
+    fSource.fLists[""] = "Rouge#12\n>Vide#vide\n-Gris#g";
+    const struct
+    {
+        int32_t flags;
+        int32_t line;
+        const char* chosen;
+    } cases[] = {
+        {0x2042, 1, "chosen vide 1"},
+        {0x0042, 2, "chosen g 2"},
+    };
+    for (const auto& c : cases) {
+        fSource.fEvents.clear();
+        PopupTree* tree = open(c.flags);
+        ASSERT_NE(tree, nullptr);
+        HWND hwnd = tree->getHwnd();
+        clickLine(tree, c.line);
+        EXPECT_EQ(fSource.fEvents,
+                  (std::vector<std::string>{"selected " + std::to_string(c.line) + "@0", c.chosen}))
+            << std::hex << c.flags;
+        EXPECT_FALSE(IsWindow(hwnd)) << "the chain closes";
+        vqtest::activateApp();
+        drain();
+    }
+}
+
+// The anchor's tooltip would cover the window: its help text is empty while the window is
+// open and comes back when it goes.
+TEST_F(PopupTreeWindow, TheAnchorsHelpTextComesBackWhenTheWindowCloses)
+{
+    auto* dialog = initObject(new AProgressDialog(300));
+    ASSERT_NE(dialog, nullptr);
+    ATextButton* anchor = dialog->fCancelButton;
+    ASSERT_NE(anchor, nullptr);
+    anchor->setHelp("Arr\xEAter le tri", 0);
+    auto* tree = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
+    ASSERT_NE(tree, nullptr);
+    tree->setup(app, &fSource, "PopupTree", 0x42, 0);
+    tree->loadEntries(fSource.fLists[""].c_str());
+    tree->setAnchorItem(anchor);
+    tree->showAt(ARect(100, 20, 140, 40));
+    drain();
+    HWND hwnd = tree->getHwnd();
+    EXPECT_STREQ(anchor->getHelp().text(), "");
+    vqtest::deactivateApp();
+    drain();
+    ASSERT_FALSE(IsWindow(hwnd));
+    EXPECT_STREQ(anchor->getHelp().text(), "Arr\xEAter le tri");
+    vqtest::activateApp();
+    drain();
+    dialog->destroy();
+    delete dialog;
+}
+
+// A pop-up keeps clear of the last 22 pixels of its opener's window: one that would pass
+// below them is moved up, its size kept.
+TEST_F(PopupTreeWindow, APopupStaysAboveTheBottomOfItsOpenersWindow)
+{
+    auto* dialog = initObject(new AProgressDialog(300));
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    drain();
+    // The anchor is in the opener's window: the dialog's own.
+    AProgressDialog* opener = dialog;
+    for (const int32_t anchorTop : {10, 60}) {
+        SCOPED_TRACE(anchorTop);
+        auto* tree = objectCast<PopupTree>(loadComponent(app, "PopupTree", 0));
+        ASSERT_NE(tree, nullptr);
+        tree->setup(opener, &fSource, "PopupTree", 0x42, 0);
+        tree->loadEntries("a#1\nb#2");
+        tree->showAt(ARect(20, anchorTop, 60, anchorTop + 10));
+        drain();
+        RECT bounds{}, placed{};
+        GetWindowRect(dialog->getHwnd(), &bounds);
+        GetWindowRect(tree->getHwnd(), &placed);
+        RECT client{};
+        GetClientRect(dialog->getHwnd(), &client);
+        POINT origin{0, 0};
+        ClientToScreen(dialog->getHwnd(), &origin);
+        const int32_t limit = origin.y + (client.bottom - client.top) - 22;
+        const int32_t height = placed.bottom - placed.top;
+        ASSERT_LT(height, limit - origin.y) << "the pop-up fits above the limit";
+        if (anchorTop == 10)
+            EXPECT_EQ(placed.top, origin.y + 20) << "under its anchor when it fits";
+        else
+            EXPECT_EQ(placed.bottom, limit) << "moved up to the limit";
+        EXPECT_LE(placed.bottom, limit);
+        vqtest::deactivateApp();
+        drain();
+        vqtest::activateApp();
+        drain();
+    }
+    dialog->destroy();
+    delete dialog;
 }
 
 } // namespace

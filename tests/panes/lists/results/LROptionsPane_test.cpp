@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "app/lists/lo_array.h"
@@ -164,6 +165,36 @@ TEST_F(OptionsPane, DisplayModesRebuildTheRowsAndTheirHelp)
     EXPECT_EQ(dynamic_cast<ATileList*>(pane->renderer()), nullptr);
     EXPECT_NE(dynamic_cast<ALineList*>(pane->renderer()), nullptr);
     EXPECT_EQ(rows(), n);
+}
+
+// Summaries are offered only for the current search's whole list, and not when its
+// queries are written as an expression.
+TEST_F(OptionsPane, SummariesOnlyForTheSearchsListWithoutAnExpression)
+{
+    auto* found = new ALoArray("3:40:4,9,31");
+    auto* search = new AVQLoSearchState();
+    search->setFullList(found);
+    frame()->getAppState()->setSearchState(search);
+    const struct
+    {
+        const char* reference;
+        const char* words;
+        int16_t summary;
+    } cases[] = {
+        {"0:-2", "vent", 1},
+        {"0:-2", "vent <EXPR> mer", 2},
+        {"0:-3", "vent", 2},
+        {nullptr, "vent", 2},
+    };
+    for (const auto& c : cases) {
+        found->fWords.clear();
+        found->fWords.addKey(c.words);
+        showStoredList(c.reference);
+        SCOPED_TRACE(std::string(c.reference ? c.reference : "stored") + " " + c.words);
+        ASSERT_GT(pane->getResultCount(), 0);
+        EXPECT_EQ(status(RoomOptionsPane::kDisplayCommand, RoomOptionsPane::kSummaryMode), c.summary);
+        EXPECT_EQ(status(RoomOptionsPane::kDisplayCommand, RoomOptionsPane::kThumbnailMode), 1);
+    }
 }
 
 TEST_F(OptionsPane, OptionsComeFromTheHistoryState)

@@ -3,6 +3,7 @@
 #include "panes/lists/sections/layout.h"
 
 #include "app/frame/appclass.h"
+#include "framework/commands/fcommand.h"
 
 #include "fw_support.h"
 #include "fw_window_support.h"
@@ -319,6 +320,55 @@ TEST_F(LayoutBox, SectionChecksNameTheirLine)
     };
     for (const auto& [raised, use] : cases)
         EXPECT_EQ(fwtest::assertionOf(use), raised);
+}
+
+// A section pane outside a main frame.
+class Section : public AClientPane
+{
+public:
+    Section(AComponent* parent, int16_t id) : AClientPane(parent, id, AResizeRect(ARect(0, 0, 200, 50))) {}
+    void attachToParent() override { APane::attachToParent(); }
+};
+
+// The sections' toggle command follows whether another section shares, and closes the
+// section; the pane arranges its box on a size change only while it is shown; a state
+// text given again is no change.
+TEST_F(LayoutBox, SectionsToggleOnTheirCommandAndThePaneArrangesWhenShown)
+{
+    ASSERT_NE(fOwner->fBox, nullptr);
+    ALayoutBox& box = *fOwner->fBox;
+    box.fGap = 10;
+    auto* a = initObject(new Section(fOwner, 200));
+    auto* b = initObject(new Section(fOwner, 201));
+    ASSERT_NE(a->fLayoutItem, nullptr);
+    EXPECT_EQ(a->fLayoutItem->fHeaderLength, 23);
+    box.addItem(a->fLayoutItem, 1, 1, nullptr);
+    box.addItem(b->fLayoutItem, 1, 0, nullptr);
+    box.arrange();
+    EXPECT_EQ(span(a->fLayoutItem), Span(0, 367));
+    EXPECT_EQ(a->commandStatus(AClientPane::kToggleSection, nullptr), 2) << "the only open one";
+    b->fLayoutItem->setVisible(1);
+    box.arrange();
+    EXPECT_EQ(a->commandStatus(AClientPane::kToggleSection, nullptr), 1);
+    EXPECT_EQ(a->doMenuCommand(AClientPane::kToggleSection, nullptr), gNoChangeCommand);
+    EXPECT_EQ(a->fLayoutItem->fVisible, 0);
+    EXPECT_EQ(span(b->fLayoutItem), Span(33, 400)) << "the box is arranged again";
+    EXPECT_EQ(fOwner->fToggles.back(), std::make_pair(int16_t(200), int16_t(2)));
+
+    fOwner->setVisible(false);
+    ASSERT_FALSE(fOwner->isShown());
+    fOwner->moveToFrame(ARect(0, 0, 200, 300));
+    ASSERT_EQ(fOwner->ADisplayComponent::getFrame().bottom, 300);
+    EXPECT_EQ(span(b->fLayoutItem), Span(33, 400)) << "hidden: not arranged";
+    fOwner->setVisible(true);
+    fOwner->moveToFrame(ARect(0, 0, 200, 250));
+    ASSERT_EQ(fOwner->ADisplayComponent::getFrame().bottom, 250);
+    EXPECT_EQ(span(b->fLayoutItem), Span(33, 250)) << "shown: arranged";
+
+    EXPECT_EQ(fOwner->setStateText("4:5"), 1);
+    EXPECT_EQ(fOwner->setStateText("4:5"), 0);
+    EXPECT_STREQ(fOwner->getStateText().text(), "4:5");
+    box.removeAll();
 }
 
 } // namespace
