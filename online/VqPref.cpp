@@ -14,6 +14,9 @@
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdlib>
 
 VQ_IMPLEMENT_CLASS(AVQPrefDlg, AWindow, "AVQPrefDlg", 0)
@@ -85,6 +88,15 @@ template <class T> T* itemAs(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
     return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqPrefUnit, line);
+}
+
+// A value text's number: its leading digits, 0 when it begins with none (a sign or a blank
+// is no digit), held within 32 bits.
+int32_t digitsValue(const char* text)
+{
+    if (!text || !std::isdigit(static_cast<unsigned char>(*text)))
+        return 0;
+    return static_cast<int32_t>(std::min<long>(std::strtol(text, nullptr, 10), INT32_MAX));
 }
 
 constexpr int16_t kPrefStatusEnabled = 1;
@@ -220,7 +232,7 @@ void AVQPrefDlg::choosePopupValue(int16_t popupId, int16_t textId, int32_t optio
     const AString chosen = itemAs<APopupButton>(*this, popupId, __LINE__)->getSelectedText();
     itemAs<AStaticText>(*this, textId, __LINE__)->setText(chosen);
     if (fPrefs)
-        fPrefs->set(option, static_cast<int32_t>(std::atol(chosen.text())));
+        fPrefs->set(option, digitsValue(chosen.text()));
     postChange(0);
 }
 
@@ -304,7 +316,7 @@ void AVQPrefDlg::editProxySettings()
     fNetInfo->setProxyHost(settings->getHost());
     fNetInfo->setProxyPort(settings->getPort());
     const AString host = fNetInfo->getProxyHost();
-    const int32_t port = static_cast<int32_t>(std::atol(fNetInfo->getProxyPort().text()));
+    const int32_t port = digitsValue(fNetInfo->getProxyPort().text());
     // The browser's manual proxy, also with no host.
     JqMozillaSetCharPref("network.proxy.http", host.text());
     JqMozillaSetIntPref("network.proxy.http_port", port);

@@ -428,6 +428,9 @@ TEST_F(Preferences, AConfirmedProxyDialogWritesTheAccountAndTheBrowsersThreePref
         // Confirmed empty: the manual proxy type all the same.
         {"", "", true, "", "", 0},
         {"p.lan", "80x", true, "p.lan", "80x", 80},
+        // A port that does not begin with digits is 0 to the browser, whatever follows.
+        {"p.lan", "-80", true, "p.lan", "-80", 0},
+        {"p.lan", " 80", true, "p.lan", " 80", 0},
     };
     ASSERT_TRUE(VqBrowserStart());
     AVQPrefDlg* dialog = open();

@@ -41,6 +41,9 @@ TEST(FriseDataView, ReadsPairsWithEitherSeparator)
         {" -5: +8", {{-5, 8}}},
         {"x:y", {{0, 0}}},
         {"7", {{7, 0}}},
+        {"100:2000,101:3500,102:4100", {{100, 2000}, {101, 3500}, {102, 4100}}},
+        {"100:2000,", {{100, 2000}, {0, 0}}},
+        {"7:12:8", {{7, 12}, {8, 0}}},
     };
     for (const Case& c : cases) {
         AFriseDataView view(c.text);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -404,6 +405,42 @@ TEST_F(Feedback, TheReferenceNumberIsEscapedLikeTheOtherValues)
     dialog->fDocLabel = AString("12&text=x");
     EXPECT_EQ(std::string(dialog->buildRemarkRequest().text()),
               "action=anom&title=Le%20si%E8ge%20d%27Al%E9sia&nref=12%26text%3Dx&text=");
+}
+
+// Text pasted into any box of the form pages, one-line or multi-line, loses what follows
+// its first 0xA9 and keeps its line breaks as blanks; what the box holds is what goes out.
+TEST_F(Feedback, PastedTextIsOneLineUpToItsCopyrightMarkInEveryBox)
+{
+    VousANousDlg* dialog = openOnPage("http://volcans.example/", "Volcans");
+    ASSERT_NE(dialog, nullptr);
+    const char pasted[] = "Puy de D\xF4me\r\nvu du sud\tpar \xA9 Photo 1999";
+    const struct
+    {
+        const char* name;
+        AEditBox* box;
+    } boxes[] = {{"exclusion address", dialog->fEcart->fUrlEdit},
+                 {"exclusion title", dialog->fEcart->fTitleEdit},
+                 {"exclusion comment", dialog->fEcart->fCommentEdit},
+                 {"directory address", dialog->fAnnuaire->fUrlEdit},
+                 {"directory title", dialog->fAnnuaire->fTitleEdit},
+                 {"directory comment", dialog->fAnnuaire->fCommentEdit},
+                 {"anomaly description", dialog->fAnomalie->fDescriptionEdit},
+                 {"suggestion", dialog->fSuggerer->fSuggestionEdit}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        ASSERT_NE(b.box, nullptr);
+        b.box->setText(AString(""));
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof pasted);
+        ASSERT_NE(block, nullptr);
+        std::memcpy(GlobalLock(block), pasted, sizeof pasted);
+        GlobalUnlock(block);
+        b.box->importData(CF_TEXT, block);
+        GlobalFree(block);
+        EXPECT_STREQ(b.box->getText().text(), "Puy de D\xF4me vu du sud par ");
+    }
+    choose(dialog, 6214);
+    dialog->collectPageFields();
+    EXPECT_STREQ(dialog->getComment().text(), "Puy de D\xF4me vu du sud par ");
 }
 
 // The summary of each kind in the display markup, and the directory proposal printed and

@@ -97,13 +97,21 @@ TEST_F(ArticleRows, StripPagesThroughThePicturesWithoutWrapping)
     // Before any document: no strip, both buttons off, a refresh does nothing.
     EXPECT_EQ(strip->commandStatus(LR_Frise::kPrevious, nullptr), 2);
     EXPECT_EQ(strip->commandStatus(LR_Frise::kNext, nullptr), 2);
+    auto headerPicture = [strip] {
+        const AIconButton* header = strip->fToggleButton;
+        return header && header->getPicture() ? header->getPicture()->getSpec().resourceName.number() : -1;
+    };
+    const int32_t templatePicture = headerPicture();
     strip->refresh();
     EXPECT_GT(zoneLength(strip), 0) << "the picture's zones";
+    EXPECT_EQ(headerPicture(), templatePicture) << "no strip: the refresh does nothing";
 
     strip->setDocument(doc);
     strip->refresh();
     drain();
     EXPECT_STREQ(strip->fCountText->getText().text(), "3 medias");
+    EXPECT_EQ(headerPicture(), LR_Frise::kHeaderPicture);
+    EXPECT_EQ(LR_Frise::kHeaderPicture, 1508);
     // The sample's strip: pictures 0, 1 and 2 at 0, 120 and 400.
     const struct
     {

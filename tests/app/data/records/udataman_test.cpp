@@ -189,7 +189,13 @@ TEST(TextTools, EscapeKeepsOnlyTheQueryCharacters)
     };
     for (const Case& c : {Case{"abcXYZ019", "abcXYZ019"}, Case{"a b", "a%20b"}, Case{"@*-._", "@*-._"},
                           Case{"a+b/c", "a%2Bb%2Fc"}, Case{"\xE9t\xE9", "%E9t%E9"},
-                          Case{"&=?#%", "%26%3D%3F%23%25"}, Case{"", ""}}) {
+                          Case{"&=?#%", "%26%3D%3F%23%25"}, Case{"", ""},
+                          // A remark's values: apostrophes, colons, commas, line feeds and
+                          // upper-case accents as two upper-case hexadecimal digits.
+                          Case{"d'Auvergne : guide", "d%27Auvergne%20%3A%20guide"},
+                          Case{"Tr\xE8s complet.\n\xC0 voir !", "Tr%E8s%20complet.%0A%C0%20voir%20%21"},
+                          Case{"Cantal (d\xE9partement)", "Cantal%20%28d%E9partement%29"},
+                          Case{"fuller\xE8nes, svp", "fuller%E8nes%2C%20svp"}}) {
         EXPECT_STREQ(tools.escapeToString(c.text, 1).text(), c.escaped) << c.text;
     }
     EXPECT_STREQ(tools.escapeToString(nullptr, 1).text(), "");
