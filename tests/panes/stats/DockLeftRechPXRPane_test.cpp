@@ -135,6 +135,8 @@ TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
     EXPECT_STREQ(fForm->fYearText->getText().text(), "Toutes");
     EXPECT_STREQ(fForm->fMonthText->getText().text(), "Tous");
     EXPECT_STREQ(fForm->fCountryText->getText().text(), "Cliquez sur le bouton ...");
+    for (AStaticText* label : {fForm->fYearText, fForm->fMonthText, fForm->fCountryText})
+        EXPECT_TRUE(label->hasFlag(ADisplayComponent::kTransparent)) << label->getId();
     EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "");
     EXPECT_EQ(fForm->fSearchEdit->getMaxLength(), 128);
     EXPECT_STREQ(fForm->getStateText().text(), "-3:-3");
