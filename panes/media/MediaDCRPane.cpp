@@ -105,7 +105,7 @@ void MediaDCRPane::showDocument(int32_t doc)
     releasePage();
     const AString video = fMediaPane->fMpgPath.path();
     const AString director = fMediaPane->fDcrPath.path();
-    const AString title = gTheAppObject->getDataManager()->getDocTitle(doc);
+    const AString title = gTheAppObject->getDataManager()->getDocTableTitle(doc);
     fPagePath =
         TheApp::buildDcrMediaPage("HTMLDCRMEDIA", "DCRLAUNCHER", video.text(), director.text(), title.text());
     fBrowserView->loadUrl(TheApp::makeFileUrl(fPagePath.text()));

@@ -119,7 +119,7 @@ void MediaFlashPane::showMovie(int32_t doc)
     }
     const AString movieUrl = TheApp::makeFileUrl(fMoviePath.text());
     fPagePath =
-        TheApp::makeFlashMediaPage("HTMLFLASHMEDIA", movieUrl.text(), manager->getDocTitle(doc).text(),
+        TheApp::makeFlashMediaPage("HTMLFLASHMEDIA", movieUrl.text(), manager->getDocTableTitle(doc).text(),
                                    script, "", 0, 0, frame, "#000000", "", "", "");
     showMoviePage(fPagePath);
     tellMediaPane(-1);

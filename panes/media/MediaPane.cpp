@@ -239,7 +239,7 @@ AString MediaPane::getDocTitle()
 {
     if (!fAppState)
         return AString();
-    return gTheAppObject->getDataManager()->getDocTitle(fAppState->getDocNo());
+    return gTheAppObject->getDataManager()->getDocTableTitle(fAppState->getDocNo());
 }
 
 // ---- showing ------------------------------------------------------------------------------
@@ -285,9 +285,9 @@ void MediaPane::refresh()
     }
     AVQDataManager* manager = gTheAppObject->getDataManager();
     const bool referenceNumbers = gInstallSettings && gInstallSettings->fHasNetworkMarker;
-    setLine(fTitleView,
-            titleMarkup(gTheAppObject->getDocType(doc), manager->getDocTitle(doc).text(), referenceNumbers)
-                .text());
+    setLine(fTitleView, titleMarkup(gTheAppObject->getDocType(doc), manager->getDocTableTitle(doc).text(),
+                                    referenceNumbers)
+                            .text());
     const AString copyright = manager->getDocCopyright(doc);
     setLine(fCopyrightView, copyright.text());
     fCopyrightButton->setHelp(copyright.text(), 0);

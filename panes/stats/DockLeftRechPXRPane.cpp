@@ -197,6 +197,9 @@ void DockLeftRechPXRPane::attachItems()
     fMonthText = checkAlloc(objectCast<AStaticText>(getItem(kMonthText)), kDockLeftRechPXRPaneUnit, __LINE__);
     fCountryText =
         checkAlloc(objectCast<AStaticText>(getItem(kCountryText)), kDockLeftRechPXRPaneUnit, __LINE__);
+    // The labels lie on the form's picture: they paint no background of their own.
+    for (AStaticText* label : {fYearText, fMonthText, fCountryText})
+        label->setTransparent(true);
     if (fBox)
         fBox->fMargin = kListTop;
     resetForm();

@@ -103,6 +103,31 @@ TEST_F(SampleService, MonCompteWithoutAConnectionSaysSo)
     EXPECT_GT(text("MSG_NO_ACTIVE_CONNECTION").size(), 10u);
 }
 
+// The redirect URLs carry the reader's own parental level, plus one, and the data version:
+// at level 1 the online search of abc asks for filter 2.
+TEST_F(SampleService, ARedirectUrlCarriesTheAccountsParentalLevel)
+{
+    start();
+    const std::string site = text("VQSITE") + text("REDIRECT");
+    const std::string version = "&data=v" + std::to_string(app->getMajorVersion());
+    const struct
+    {
+        int32_t level;
+        const char *id, *key, *value, *query;
+    } cases[] = {
+        {1, "ext_rech", "ref", "abc", "?id=ext_rech&ref=abc&filter=2"},
+        {0, "liens_compl", "ref", "a b", "?id=liens_compl&ref=a%20b&filter=1"},
+        {2, "hom", "", "x", "?id=hom&filter=3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        app->fNetInfo->setParentalLevel(c.level);
+        AString url;
+        EXPECT_EQ(std::string(app->makeRedirectUrl(url, c.id, c.key, c.value).text()),
+                  site + c.query + version);
+    }
+}
+
 using onlinetest::LocalService;
 
 class WithLocalService : public SampleService

@@ -7,10 +7,11 @@
 #include "base/strings/bstrutil.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
-// Letters, digits and "@*-._" stay; every other byte is written "%XX".
+// Letters, digits and "@*-._" stay; every other byte is written "%XX" (a "~" is kept apart).
 constexpr uint8_t kUrlComponentClass = 1;
 
 // The name without its last "." and what follows; false for a name without ".".
@@ -41,9 +42,18 @@ AString TheApp::makeFileUrl(const char* path)
     for (int16_t i = 0; i < components.count(); ++i) {
         if (i > 0)
             body.append("/");
-        // Every component is escaped, "~" included: a short name such as PROGRA~1 is a
-        // plain name to the browser once written %7E.
-        body.append(tools.escapeToString(components.item(i), kUrlComponentClass));
+        // A short name such as PROGRA~1 keeps its "~", which a URL may hold as it is; the
+        // rest of such a component is escaped all the same, so that a blank, "%" or "#" in
+        // it cannot break the URL.
+        const std::string component = components.item(i);
+        size_t from = 0;
+        for (size_t tilde = component.find('~'); tilde != std::string::npos;
+             from = tilde + 1, tilde = component.find('~', from)) {
+            body.append(
+                tools.escapeToString(component.substr(from, tilde - from).c_str(), kUrlComponentClass));
+            body.append("~");
+        }
+        body.append(tools.escapeToString(component.substr(from).c_str(), kUrlComponentClass));
     }
     AString url("File:///");
     url.append(body);

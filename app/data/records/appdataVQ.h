@@ -155,6 +155,9 @@ public:
     AString getPxrTitle(int32_t entry);
     AString getListLine(int16_t dataSet, int32_t entry);
     AString getDocTitle(int32_t doc);
+    // The title of a document of the document table, whatever the frame shows: a media
+    // window shows such a document even beside a country-statistics entry.
+    AString getDocTableTitle(int32_t doc);
     AString getDocAuthor(int32_t doc);
     AString getDocLegend(int32_t doc);
     AString getDocCopyright(int32_t doc);

@@ -261,6 +261,13 @@ AString AVQDataManager::getDocTitle(int32_t doc)
     AppState* state = history ? history->getAppState() : nullptr;
     if (state && state->getDocState() && state->getDocState()->fDocType == 9)
         return getPxrTitle(doc);
+    return getDocTableTitle(doc);
+}
+
+AString AVQDataManager::getDocTableTitle(int32_t doc)
+{
+    if (doc < 0)
+        return AString();
     const ADocRecord record = getDocRecord(doc);
     if (record.fLine < 0)
         return AString();

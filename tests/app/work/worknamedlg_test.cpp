@@ -241,6 +241,26 @@ TEST_F(WorkDialogs, IdentificationRefusesAnUnknownNameThenCreatesItAndOpensTheSa
     closeDialog(restore);
 }
 
+// The work folder is the root's folder of the name selected: none before a selection,
+// none once the root is gone. Selecting the current name again keeps it; a refused
+// selection leaves it.
+TEST_F(WorkDialogs, TheWorkFolderNeedsASelectedNameAndItsRoot)
+{
+    EXPECT_TRUE(app->getWorkFolder().isEmpty());
+    identify("lecteur");
+    EXPECT_EQ(linux(app->getWorkFolder()), root + "/lecteur");
+    EXPECT_EQ(app->selectWorkName(AString("lecteur")), 1);
+    EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+    EXPECT_TRUE(boxes().empty());
+
+    fs::remove_all(root);
+    EXPECT_TRUE(app->getWorkFolder().isEmpty());
+    EXPECT_EQ(app->selectWorkName(AString("lecteur")), 0);
+    EXPECT_EQ(boxes(),
+              std::vector<std::string>{"64 Nom d'utilisateur incorrect: Ce nom d'utilisateur n'existe pas."});
+    EXPECT_STREQ(app->getWorkName().text(), "lecteur");
+}
+
 // The tools' save (10) and restore (11) entries ask who the reader is first; once he is
 // known they go straight to the dialog of their kind.
 TEST_F(WorkDialogs, TheWorkToolsIdentifyTheReaderFirst)

@@ -2,6 +2,7 @@
 // pop-up lists the search modes, and the first one opens the simple search screen.
 #include <gtest/gtest.h>
 
+#include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "document/views/glist.h"
@@ -64,6 +65,44 @@ TEST_F(SearchTool, OnTheHomeScreenTheSearchButtonOffersTheModesAndOpensTheSimple
     EXPECT_EQ(state->fScreenMode, kScreenModeRech);
     ASSERT_NE(state->fLeftState, nullptr);
     EXPECT_EQ(state->fLeftState->fMode, 1);
+}
+
+// A search handed over (by another program, or the selected text's menu) shows on the
+// search screen: beside a left dock in mode 0 it takes the document and right pane states
+// over; beside a dock in another mode its list shows the first document found at once.
+TEST_F(SearchTool, AHandedOverSearchKeepsTheDocumentOnlyBesideAPlainDock)
+{
+    ASSERT_TRUE(start());
+    const int32_t kStart = 0;
+    for (int16_t dockMode : {0, 1}) {
+        SCOPED_TRACE(dockMode);
+        frame()->setLeftDockMode(dockMode);
+        ASSERT_EQ(frame()->getLeftDockMode(), dockMode);
+        AppState* article = frame()->buildAppState(0, 0, 0, 0, 1, 0, kScreenModeRech);
+        article->setDocNo(kStart);
+        frame()->pushState(article, 1, 1);
+        drain();
+        AppState* before = frame()->getAppState();
+        ASSERT_NE(before->fDocState, nullptr);
+        ASSERT_NE(before->fRightState, nullptr);
+        before->fRightState->fCadenas = 1;
+        app->searchAndShow(1, "bastille", 0);
+        AppState* shown = frame()->getAppState();
+        ASSERT_NE(shown, before);
+        EXPECT_EQ(shown->fScreenMode, kScreenModeRech);
+        EXPECT_NE(shown->getSearchState(), nullptr);
+        ASSERT_NE(shown->fLeftState, nullptr);
+        EXPECT_EQ(shown->fLeftState->fMode, 1);
+        // Beside the other mode the first document found is then shown at once (here 2).
+        ASSERT_NE(shown->fDocState, nullptr);
+        if (dockMode == 0)
+            EXPECT_EQ(shown->getDocNo(), kStart);
+        else
+            EXPECT_NE(shown->getDocNo(), kStart);
+        ASSERT_NE(shown->fRightState, nullptr);
+        EXPECT_EQ(shown->fRightState->fCadenas, dockMode == 0 ? 1 : 0);
+        drain();
+    }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "framework/components/fitems.h"
 #include "panes/author/AuteurWin.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
 #include "panes/panes_support.h"
 #include "panes/stats/DocPxrPane.h"
 #include "panes/stats/DockBottomPxrPane.h"
@@ -122,6 +124,52 @@ TEST_F(PxrDocument, AnAuthorLinkOpensTheAuthorWindowFromTheEntry)
     auto* author = objectCast<AuteurWin>(frame()->fAuthorWindow);
     ASSERT_NE(author, nullptr);
     EXPECT_EQ(author->fFromDoc, 1);
+}
+
+// A "G" link names a document from its third character: a media document opens in a
+// media window with the start value after ':', another document as a new linked state of
+// its own display kind, and the entry already shown does nothing.
+TEST_F(PxrDocument, ADocumentLinkOpensAMediaAnArticleOrNothing)
+{
+    frame()->openPxrDocument(1, 0);
+    drain();
+    AppState* shown = frame()->getAppState();
+    ASSERT_EQ(shown->getDocNo(), 1);
+    const int16_t history = frame()->getHistoryCount();
+
+    fPane->followLinkText("G:1");
+    drain();
+    EXPECT_EQ(frame()->getAppState(), shown);
+    EXPECT_EQ(frame()->getHistoryCount(), history);
+
+    const int32_t picture = firstPicture();
+    ASSERT_GE(picture, 0);
+    app->fCurrentMediaWindow = nullptr;
+    fPane->followLinkText(("G:" + std::to_string(picture) + ":3").c_str());
+    drain();
+    auto* media = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(media->fMediaPane, nullptr);
+    // The window's title is its document's, though a statistics entry is on the frame.
+    const std::string title = app->getDataManager()->getDocTableTitle(picture).text();
+    EXPECT_NE(title, "");
+    EXPECT_EQ(std::string(media->fMediaPane->getDocTitle().text()), title);
+    EXPECT_EQ(frame()->getAppState(), shown);
+
+    int32_t article = 2;
+    while (app->isMediaDoc(article))
+        ++article;
+    const int16_t kind = app->docDisplayKind(article, DocPxrPane::kPxrDocType);
+    fPane->followLinkText(("G:" + std::to_string(article)).c_str());
+    drain();
+    AppState* opened = frame()->getAppState();
+    ASSERT_NE(opened, shown);
+    EXPECT_EQ(opened->getDocNo(), article);
+    EXPECT_EQ(opened->fLink, 1);
+    ASSERT_NE(opened->fDocState, nullptr);
+    EXPECT_EQ(opened->fDocState->fDocType, kind);
+    // The search screen and its left pane stay.
+    EXPECT_EQ(opened->fScreenMode, shown->fScreenMode);
 }
 
 TEST_F(PxrDocument, AnEntryOfNoNumberShowsNothingAndIsTemporary)

@@ -135,6 +135,8 @@ TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
     EXPECT_STREQ(fForm->fYearText->getText().text(), "Toutes");
     EXPECT_STREQ(fForm->fMonthText->getText().text(), "Tous");
     EXPECT_STREQ(fForm->fCountryText->getText().text(), "Cliquez sur le bouton ...");
+    for (AStaticText* label : {fForm->fYearText, fForm->fMonthText, fForm->fCountryText})
+        EXPECT_TRUE(label->hasFlag(ADisplayComponent::kTransparent)) << label->getId();
     EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "");
     EXPECT_EQ(fForm->fSearchEdit->getMaxLength(), 128);
     EXPECT_STREQ(fForm->getStateText().text(), "-3:-3");
@@ -466,6 +468,56 @@ TEST_F(PxrSearch, AFreshSearchOpensItsFirstEntryOnlyWithTheDocksPreference)
             EXPECT_EQ(current()->getPrevState(), before);
             EXPECT_EQ(fList->fSelection, 1);
         }
+    }
+}
+
+// The state text says whether the form was reset ("-3:-3") or has searched ("-2:-2"): a
+// search sets it, a second search keeps it, and a state without a saved search resets it.
+TEST_F(PxrSearch, TheStateTextTellsAResetFormFromASearch)
+{
+    EXPECT_STREQ(fForm->getStateText().text(), "-3:-3");
+    for (const char* words : {"population", "tourisme"}) {
+        SCOPED_TRACE(words);
+        AppState* before = current();
+        fForm->fSearchEdit->setText(AString(words));
+        runSearch();
+        ASSERT_NE(current(), before);
+        EXPECT_STREQ(fForm->getStateText().text(), "-2:-2");
+    }
+    frame()->pushState(new AppState(kScreenModeRech, 2, new ADocState(0), freshLeft(),
+                                    new ARightPaneState(0, -1), nullptr, -1),
+                       1, 1);
+    drain();
+    EXPECT_STREQ(fForm->getStateText().text(), "-3:-3");
+    EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "");
+}
+
+// A country code that is no number of 0 or more, or none, clears the country and runs no
+// search; a number the country names lack is searched with an empty label, and finds
+// nothing here.
+TEST_F(PxrSearch, AChoosersCodeSetsOrClearsTheCountry)
+{
+    const struct
+    {
+        const char* code;
+        bool kept, found;
+        const char* label;
+    } cases[] = {
+        {"-4", false, false, "Cliquez sur le bouton ..."},    {"", false, false, "Cliquez sur le bouton ..."},
+        {nullptr, false, false, "Cliquez sur le bouton ..."}, {"3", true, true, "\xC9gypte"},
+        {"-1", false, false, "Cliquez sur le bouton ..."},    {"99", true, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code ? c.code : "null");
+        vqtest::resetDisplayRecords();
+        AppState* before = current();
+        fForm->setCountry(c.code);
+        drain();
+        EXPECT_EQ(current() != before, c.found);
+        // A search that finds nothing says so; no search, no box.
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.kept && !c.found ? 1u : 0u);
+        EXPECT_STREQ(fForm->fCountryText->getText().text(), c.label);
+        EXPECT_STREQ(fForm->fCountryCode.text(), c.kept ? c.code : "");
     }
 }
 

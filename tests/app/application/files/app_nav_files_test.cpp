@@ -65,8 +65,9 @@ TEST(FileUrl, EveryComponentIsEscapedAndReadsBackAsItWas)
         {"C:\\Media\\a b.swf", "File:///C%3A/Media/a%20b.swf"},
         // A template folder as a page names its scripts: no "/" at the end.
         {"D:\\Media Files\\Pages", "File:///D%3A/Media%20Files/Pages"},
-        // A short name is escaped like any other component.
-        {"C:\\PROGRA~1\\Media\\\xE9t\xE9.swf", "File:///C%3A/PROGRA%7E1/Media/%E9t%E9.swf"},
+        // A short name keeps its "~"; the rest of its component is escaped all the same.
+        {"C:\\PROGRA~1\\Media\\\xE9t\xE9.swf", "File:///C%3A/PROGRA~1/Media/%E9t%E9.swf"},
+        {"C:\\a b~1#\\~x~", "File:///C%3A/a%20b~1%23/~x~"},
         {"C:\\Media\\", "File:///C%3A/Media/"},
         {"\\\\serveur\\partage\\x.htm", "File://///serveur/partage/x.htm"},
         // Forward slashes belong to their component.
