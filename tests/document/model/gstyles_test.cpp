@@ -142,6 +142,21 @@ TEST(StyleSheet, BuiltInFontsColoursAndBitmaps)
     sheet.setColor(2, 0xFF000000u);
     EXPECT_EQ(sheet.getColor(2), 0x000000FFu);
     EXPECT_NE(sheet.getBitmap(9), sheet.getBitmap(0));
+    // The built-in bitmaps: a picture name and its cells side by side; any other number
+    // shows the first one's.
+    const struct
+    {
+        int32_t number;
+        const char* name;
+        int16_t columns;
+    } bitmaps[] = {{0, "bmp_ref", 2},  {1, "bmp_open", 2}, {2, "bmp_close", 2}, {3, "BITMAP_4", 1},
+                   {4, "BITMAP_5", 1}, {9, "bmp_ref", 2},  {-1, "bmp_ref", 2}};
+    for (const auto& b : bitmaps) {
+        const APictureSpec spec = sheet.getBitmap(b.number)->fPicture.getSpec();
+        EXPECT_STREQ(spec.getResourceName().name().text(), b.name) << b.number;
+        EXPECT_EQ(spec.columns(), b.columns) << b.number;
+        EXPECT_EQ(spec.rows(), 1) << b.number;
+    }
     EXPECT_EQ(sheet.getTabStops(4)->stopAt(0).fPosition, 32);
     // The export's font table always has the styles 0 to 6, and every font the sheet made.
     std::map<int32_t, int32_t> fonts;
