@@ -504,7 +504,8 @@ void ALineList::drawLineBackground(const ALine& line)
     const int32_t left = line.fLeft;
     const int32_t top = fFrame.top + line.fTop + drawShift();
     const int32_t right = layoutWidth() + line.fLeft;
-    const int32_t bottom = top + line.fHeight;
+    // The spacing under the line parts the rows: no fill and no separator in it.
+    const int32_t bottom = top + line.fHeight - fLineSpacing;
     const ARect rect(left, top, right, bottom);
     const bool selected = fModel && line.segment()->fStart < line.segment()->fEnd &&
                           fModel->isItemSelected(line.segment()->fStart);

@@ -79,3 +79,19 @@ TEST(RefHolderTest, SlotsTakeTheNewObjectFirst)
     EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(deaths, 1);
 }
+
+// A scroll anchor (an offset and pixels into its line) measured against another.
+TEST(RangeTest, EndOfAddsThePixelsOnlyAtTheSameStart)
+{
+    const struct
+    {
+        ARange range, other;
+        int32_t want;
+    } cases[] = {
+        {{5, 3}, {5, 9}, 8}, {{5, 3}, {2, 9}, 5}, {{0, 7}, {3, 0}, 1},
+        {{0, 0}, {3, 0}, 0}, {{0, 7}, {0, 1}, 7}, {{-4, 2}, {1, 0}, -4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.range.endOf(c.other), c.want)
+            << c.range.start << "," << c.range.end << " / " << c.other.start;
+}

@@ -140,6 +140,15 @@ TEST(Fragments, ExportThemselvesThroughTheWriter)
     // character make a run of their own.
     EXPECT_EQ(plain.out, std::string("ab\x11x") + "c\\par d");
     EXPECT_EQ(styled.out, "<0>ab</><code17>x</><1>c</>\\par <1>d</>[3]");
+    // The byte after a backslash is a piece of its own: the backslash goes before it once,
+    // to a writer that keeps escapes.
+    ModelRef escaped(makeModel("a\\/b\x11x\n"));
+    ASegmentRef line(escaped->segmentAt(0, true));
+    AFragment* after = line->fragment()->fNext->fNext; // "/b\x11x" (2, 6)
+    ASSERT_EQ(after->fStart, 2);
+    TRecorder kept(AExportWriter::kRuns);
+    after->exportTo(kept, ARange{after->fStart, after->fEnd}, none);
+    EXPECT_EQ(kept.out, "<0>\\/b</><code17>x</>");
     // A note exports the high byte of its number.
     ANoteFragment note(nullptr, nullptr, 0, AString("33554433"));
     TRecorder noted(0);

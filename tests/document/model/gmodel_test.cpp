@@ -251,6 +251,25 @@ TEST(Selection, IsHeldAsResolvedPositionsAndSurvivesEdits)
     listener.stopListening(model.model);
 }
 
+TEST(Selection, PositionZeroIsResolvedWithoutASegment)
+{
+    const ADocPosition zero(0);
+    EXPECT_TRUE(zero.isResolved());
+    EXPECT_EQ(zero.fSegmentKey, 0);
+    EXPECT_EQ(zero.fIndex, 0);
+    const ADocPosition five(5);
+    EXPECT_FALSE(five.isResolved());
+    EXPECT_EQ(five.fIndex, -1);
+    // Set on a model whose segments are known, both ends resolve against them.
+    ModelRef model(makeModel(lines(3)));
+    ASegmentRef second(model->segmentAt(7, true));
+    model->setSelectionRange(ARange{5, 9}, 0);
+    EXPECT_EQ(model->getSelectionStart().fSegmentKey, 0);
+    EXPECT_EQ(model->getSelectionStart().fIndex, 5);
+    EXPECT_EQ(model->getSelectionEnd().fSegmentKey, 7);
+    EXPECT_EQ(model->getSelectionEnd().fIndex, 2);
+}
+
 TEST(Selection, IndexesInsideOneSegment)
 {
     ModelRef model(makeModel(lines(4)));

@@ -68,6 +68,9 @@ TEST(OutlineParser, FindsTheButtonsOfTheMarkup)
         {"{XA/&t#u&/B#c}", "X[12,14)"},
         {"{XA\\#B#c}", "X[7,9)"},
         {"{Lx#y}{XA#b}", "X[10,12)"},
+        // A skipped group ends at its first '}': the rest is outline markup again, and
+        // its own '}' ends the level before the button.
+        {"{La{b}c}{XA#b}", ""},
         {"a}{XA#b}", ""},
         {"{XA#b{CI#j}", "X[4,11) c[9,11)<0"},
         {"{cA7{CI#j}", "c[8,10)"}, // a button opened again before its '#' stays text
@@ -90,7 +93,7 @@ TEST(OutlineParser, MalformedButtonsAreRefused)
     std::string deep;
     for (int i = 0; i < 400; ++i)
         deep += "{XA#";
-    const std::string bad[] = {std::string(50, 'a') + "#b", "{Lxy", "{XA}b#c", deep, "ab{"};
+    const std::string bad[] = {std::string(50, 'a') + "#b", "{Lxy", "{XA}b#c", deep, "ab{", "{La{b}#c}"};
     for (const std::string& text : bad)
         EXPECT_ANY_THROW(delete scan(text)) << text.substr(0, 20);
     // Each is the parser's own error, which the reader survives, never an assertion.

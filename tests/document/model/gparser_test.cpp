@@ -263,6 +263,30 @@ public:
     std::vector<ARange> bodies;
 };
 
+// A tag without its closing "&/" says so with the rest of its run, and is dropped; a
+// closed one says nothing.
+TEST(FragParser, AnUnclosedInlineTagIsReportedWithTheRestOfItsRun)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+        const char* message;
+    } cases[] = {
+        {"/&abc", "P@0 T[3,5)s0.0", "#Error :JqTab error:Missing &/ at :abc\n"},
+        {"x/&ab{hl#t}", "P@0 T[0,1)s0.0 T[4,5)s0.0 T[7,8)s1.0k5[9,10)",
+         "#Error :JqTab error:Missing &/ at :ab{hl#t}\n"},
+        // A label is a run of its own: the search ends with it.
+        {"{hL/&ab#t}", "P@0 T[2,3)s1.0k5[8,9) T[6,7)s1.0k5[8,9)", "#Error :JqTab error:Missing &/ at :ab\n"},
+        {"a/&T:x&/b", "P@0 T[0,1)s0.0 T[8,9)s0.0", ""},
+    };
+    for (const auto& c : cases) {
+        basetest::ErrorStreamCapture capture;
+        EXPECT_EQ(describeText(c.text), c.expected) << c.text;
+        EXPECT_EQ(capture.stream.text, c.message) << c.text;
+    }
+}
+
 TEST(FragParser, InlineTagsGoToTheMakerWithTheirBody)
 {
     auto* maker = new TTagMaker;

@@ -142,7 +142,34 @@ TEST(StyleSheet, BuiltInFontsColoursAndBitmaps)
     sheet.setColor(2, 0xFF000000u);
     EXPECT_EQ(sheet.getColor(2), 0x000000FFu);
     EXPECT_NE(sheet.getBitmap(9), sheet.getBitmap(0));
+    // The built-in bitmaps: a picture name and its cells side by side; any other number
+    // shows the first one's.
+    const struct
+    {
+        int32_t number;
+        const char* name;
+        int16_t columns;
+    } bitmaps[] = {{0, "bmp_ref", 2},  {1, "bmp_open", 2}, {2, "bmp_close", 2}, {3, "BITMAP_4", 1},
+                   {4, "BITMAP_5", 1}, {9, "bmp_ref", 2},  {-1, "bmp_ref", 2}};
+    for (const auto& b : bitmaps) {
+        const APictureSpec spec = sheet.getBitmap(b.number)->fPicture.getSpec();
+        EXPECT_STREQ(spec.getResourceName().name().text(), b.name) << b.number;
+        EXPECT_EQ(spec.columns(), b.columns) << b.number;
+        EXPECT_EQ(spec.rows(), 1) << b.number;
+    }
     EXPECT_EQ(sheet.getTabStops(4)->stopAt(0).fPosition, 32);
+    // The export's font table always has the styles 0 to 6, and every font the sheet made.
+    std::map<int32_t, int32_t> fonts;
+    AStyleSheet fresh;
+    fresh.collectFontKeys(fonts);
+    EXPECT_EQ(fonts.size(), 7u);
+    EXPECT_EQ(fonts.rbegin()->first, 6);
+    fresh.getFont(9, 0);
+    fresh.getFont(1, 2);
+    fresh.collectFontKeys(fonts);
+    EXPECT_EQ(fonts.size(), 9u);
+    EXPECT_EQ(fonts.count(9), 1u);
+    EXPECT_EQ(fonts.count(1 + 2 * 65536), 1u);
     std::map<int32_t, int32_t> keys;
     AStyleSheet empty;
     empty.collectColorKeys(keys);
@@ -183,6 +210,13 @@ TEST(StyleSheet, SizeStepsStayInTheRangeAndCopiesShareUntilStepped)
     builtIn.getFont(3, 0);
     builtIn.changeSizes(3);
     EXPECT_EQ(builtIn.getFont(3, 0)->fFont.getSpec().size, 10); // built-in fonts do not step
+    // Each step starts from the size the last one left: a bound reached does not add up.
+    AStyleSheet bounded;
+    bounded.setFont(2, spec, AFontSizeRange(spec, 8, 14));
+    bounded.changeSizes(3);
+    EXPECT_EQ(bounded.getFont(2, 0)->fFont.getSpec().size, 14);
+    bounded.changeSizes(-3);
+    EXPECT_EQ(bounded.getFont(2, 0)->fFont.getSpec().size, 11);
     AStyleSheet inverted;
     inverted.setFont(1, spec, AFontSizeRange(spec, 20, 10));
     inverted.changeSizes(1);
@@ -261,7 +295,12 @@ TEST(StyleFile, ReadsEverySheetElement)
     EXPECT_EQ(noAdjust->fRange.minSize, 10);
     EXPECT_STREQ(table.getStyleSheet(3)->fName.text(), "Style 3");
     EXPECT_STREQ(table.getStyleSheet(3)->getFont(32, 0)->fFont.getSpec().face.text(), "Georgia");
+    // A number the file holds is answered from the table, the same sheet every time.
+    EXPECT_EQ(table.getStyleSheet(2), trueType);
     EXPECT_EQ(table.fReadCount, 1);
+    // A style straight under the sheets and an image straight under the document are skipped.
+    EXPECT_EQ(table.fSheets.size(), 3u);
+    EXPECT_EQ(gApp->findPicture("stray"), nullptr);
 
     // The named pictures: the first "logo" stays, its extension is the default type.
     APicture* logo = gApp->findPicture("logo");
@@ -290,7 +329,9 @@ TEST(StyleFile, ABareSheetAndStyleTakeTheDefaults)
     const std::string file = dir.write("bare.xml", "<Document><StyleSheets><StyleSheet><Style Prefix=\"A\"/>"
                                                    "<Style Prefix=\"B\" Size=\"10\" Min=\"8\" Max=\"20\"/>"
                                                    "<Style Prefix=\"C\" Size=\"10\" Min=\"0\" Max=\"20\"/>"
-                                                   "</StyleSheet></StyleSheets></Document>");
+                                                   "<Style Prefix=\"D\" Font=\"Verdana\" Size=\"10\"/>"
+                                                   "<Style Prefix=\"#01\"/><Style Prefix=\"#02\" Font=\"\" "
+                                                   "Size=\"14\"/></StyleSheet></StyleSheets></Document>");
     JqStyles plain(windows(file), 0);
     AStyleSheet* sheet = plain.getStyleSheet(0);
     ASSERT_NE(sheet, nullptr);
@@ -302,6 +343,12 @@ TEST(StyleFile, ABareSheetAndStyleTakeTheDefaults)
     EXPECT_EQ(bare->fFont.getSpec().charSet, 0);
     EXPECT_EQ(bare->fRange.minSize, 2);
     EXPECT_EQ(bare->fRange.maxSize, 64);
+    // A sub-style's face replaces its base's: "Arial" when the element names none, the
+    // base's own when it names the empty one.
+    EXPECT_STREQ(sheet->getFont(3, 1)->fFont.getSpec().face.text(), "Arial");
+    const AFontSpec kept = sheet->getFont(3, 2)->fFont.getSpec();
+    EXPECT_STREQ(kept.face.text(), "Verdana");
+    EXPECT_EQ(kept.size, 14);
 
     struct Case
     {

@@ -413,6 +413,23 @@ TEST_F(LineListTest, RowsGetTheirBackgroundAndSeparator)
     EXPECT_EQ(window->pixel(second.fLeft + 12, second.fTop + second.fHeight - 1), 0xFFFFFFu);
 }
 
+// The spacing a layout adds under its lines parts the rows: a row's fill and its
+// separator stop above it.
+TEST_F(LineListTest, TheLineSpacingStaysOutOfTheRowBackgroundAndSeparator)
+{
+    list->fLineSpacing = 6;
+    list->fColors[2] = 0x0000FF00; // selected rows: green
+    list->fColors[3] = 0x000000FF; // separators: red
+    show();
+    const ALine& first = *vqtest::wholeLines(list)[0];
+    const int32_t end = first.fTop + first.fHeight; // the spacing included
+    EXPECT_EQ(window->pixel(190, end - 8), 0x00FF00u);
+    EXPECT_EQ(window->pixel(first.fLeft + 12, end - 7), 0xFF0000u);
+    // (The row's last pixel row is the edge of the selection's outline.)
+    for (int32_t y = end - 6; y < end - 1; ++y)
+        EXPECT_EQ(window->pixel(190, y), 0xFFFFFFu) << y - first.fTop;
+}
+
 // A list that marks its selection draws the selected row's text in the highlight text
 // colour (white): a fill too pale for it gives way to the highlight colour (navy), a dark
 // one stays; a list that does not mark its selection keeps its own fill under its own text.
