@@ -76,10 +76,14 @@ ACommand* LRFilterEditDVDPane::doMenuCommand(int16_t command, AActionEvent* valu
     case kApplyButton:
         pushFilterState();
         return gNoChangeCommand;
-    case kClearButton:
+    case kClearButton: {
+        // The apply button's command, which runs only while the field held a text.
+        const bool held = getFilterText().length() > 0;
         clearFilterText();
-        pushFilterState();
+        if (held)
+            pushFilterState();
         return gNoChangeCommand;
+    }
     default:
         return ListEditFilterPane::doMenuCommand(command, value);
     }

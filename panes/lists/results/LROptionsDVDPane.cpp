@@ -220,11 +220,15 @@ ACommand* LROptionsDVDPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kApplyFilter:
         pushWordFilter();
         return gNoChangeCommand;
-    case kClearFilter:
-        // The apply button was enabled with the text: the emptied word is applied.
+    case kClearFilter: {
+        // The apply button was enabled with the text: the emptied word is applied. Without
+        // a text the apply button is disabled and nothing is applied.
+        const bool held = fFilterEdit && fFilterEdit->getText().length() > 0;
         clearFilterText();
-        pushWordFilter();
+        if (held)
+            pushWordFilter();
         return gNoChangeCommand;
+    }
     default:
         return LROptionsAfficherFilterEditDVDPane::doMenuCommand(command, value);
     }

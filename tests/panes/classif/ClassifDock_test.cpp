@@ -677,6 +677,11 @@ TEST_F(ClassifDock, KeywordFieldCommandsAndEmptyTexts)
     EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
     EXPECT_EQ(listed(), 0);
 
+    // With nothing to clear, the clear command applies nothing.
+    steps = frame()->getHistoryCount();
+    run(LRFilterEditDVDPane::kClearButton);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+
     keywords->fEditBox->setText(AString("roman"));
     keywords->fEditBox->setSelection(5, 5);
     keywords->fEditBox->postChange(1);

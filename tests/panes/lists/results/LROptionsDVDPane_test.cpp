@@ -506,6 +506,10 @@ TEST_F(SearchOptionsPane, TypedWordNarrowsTheListInANewState)
     // Both buttons wait for a word.
     EXPECT_EQ(status(Pane::kApplyFilter), 2);
     EXPECT_EQ(status(Pane::kClearFilter), 2);
+    // With nothing to clear, the clear command applies nothing.
+    AppState* cleared = frame()->getAppState();
+    run(Pane::kClearFilter);
+    EXPECT_EQ(frame()->getAppState(), cleared);
 }
 
 // A step back or forward to a narrowing brings the state's own copy of the word filter: a
