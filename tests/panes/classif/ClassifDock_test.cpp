@@ -632,7 +632,8 @@ TEST_F(ClassifDock, KeywordFieldCommandsAndEmptyTexts)
 {
     auto* keywords = keywordTab();
     ASSERT_NE(keywords, nullptr);
-    ASSERT_NE(keywords->fEditBox, nullptr);
+    ASSERT_NE(keywords->fFilterEdit, nullptr);
+    EXPECT_EQ(static_cast<AComponent*>(keywords->fFilterEdit), keywords->getItem(ListEditPane::kEditField));
     auto status = [&](int16_t command) { return keywords->commandStatus(command, nullptr); };
     auto run = [&](int16_t command) {
         AActionEvent event(nullptr, 0, command, 0, 0, 0, 0);
@@ -653,14 +654,14 @@ TEST_F(ClassifDock, KeywordFieldCommandsAndEmptyTexts)
     } states[] = {{"", 2, 2}, {"roman", 1, 1}};
     for (const auto& c : states) {
         SCOPED_TRACE(c.text);
-        keywords->fEditBox->setText(AString(c.text));
+        keywords->fFilterEdit->setText(AString(c.text));
         EXPECT_EQ(status(LRFilterEditDVDPane::kApplyButton), c.apply);
         EXPECT_EQ(status(LRFilterEditDVDPane::kClearButton), c.clear);
         EXPECT_EQ(status(ListEditPane::kEditField), 1);
     }
 
     // The field's own command with nothing typed.
-    keywords->fEditBox->setText(AString(""));
+    keywords->fFilterEdit->setText(AString(""));
     int16_t steps = frame()->getHistoryCount();
     run(ListEditPane::kEditField);
     EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
@@ -682,11 +683,11 @@ TEST_F(ClassifDock, KeywordFieldCommandsAndEmptyTexts)
     run(LRFilterEditDVDPane::kClearButton);
     EXPECT_EQ(frame()->getHistoryCount(), steps);
 
-    keywords->fEditBox->setText(AString("roman"));
-    keywords->fEditBox->setSelection(5, 5);
-    keywords->fEditBox->postChange(1);
+    keywords->fFilterEdit->setText(AString("roman"));
+    keywords->fFilterEdit->setSelection(5, 5);
+    keywords->fFilterEdit->postChange(1);
     drain();
-    EXPECT_EQ(keywords->fEditBox->getSelection(), std::make_pair(0, 5));
+    EXPECT_EQ(keywords->fFilterEdit->getSelection(), std::make_pair(0, 5));
 }
 
 } // namespace
