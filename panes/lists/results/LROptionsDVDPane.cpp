@@ -247,7 +247,7 @@ void LROptionsDVDPane::pushWordFilter()
     ALo* found = word.length() > 0 ? app->searchFilterWords(word.text()) : nullptr;
     setWordFilter(found);
     ADocState* doc = getDocState();
-    const int16_t kind = doc ? app->docDisplayKind(current->getDocNo(), doc->fDocType) : 0;
+    const int16_t kind = app->docDisplayKind(current->getDocNo(), doc ? doc->fDocType : 0);
     const int16_t keep = frame->getLeftDockMode() == 0 ? 1 : 0;
     AppState* next = frame->buildAppState(0, keep, keep, 1, -1, kind, -1);
     if (next->fLeftState) {

@@ -620,6 +620,31 @@ TEST_F(SearchOptionsPane, AWordFindingNoneOfTheListShowsItWholeAndIsKept)
     EXPECT_EQ(members(left->getLoFilter(Pane::kWordFilterList)), std::vector<int32_t>{outside});
 }
 
+// Without a document pane state the new state's document kind still follows the state's
+// document, with the list kind as the default.
+TEST_F(SearchOptionsPane, AWordFilterWithoutADocumentStateTakesTheDocumentsKind)
+{
+    showLargestList();
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    int32_t doc = -1;
+    int16_t kind = 0;
+    for (int32_t d = 0; d < documents && doc < 0; ++d)
+        if ((kind = TheApp::displayKindOfType(app->getDocType(d), 0)) != 0)
+            doc = d;
+    ASSERT_GE(doc, 0) << "the sample has a document shown in another kind than an article";
+    frame()->setLeftDockMode(1);
+    AppState* current = frame()->getAppState();
+    delete current->fDocState;
+    current->fDocState = nullptr;
+    current->setDocNo(doc);
+    pane->fFilterEdit->setText(AString("monde"));
+    run(Pane::kApplyFilter);
+    AppState* pushed = frame()->getAppState();
+    ASSERT_NE(pushed, current);
+    ASSERT_NE(pushed->fDocState, nullptr);
+    EXPECT_EQ(pushed->fDocState->fDocType, kind);
+}
+
 TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
 {
     showLargestList();
