@@ -46,7 +46,8 @@ VQ_IMPLEMENT_CLASS(LRFilterEditDVDPane, ListEditFilterPane, "LRFilterEditDVDPane
 void LRFilterEditDVDPane::attachItems()
 {
     ListEditFilterPane::attachItems();
-    fEditBox->addDependent(this);
+    fFilterEdit = fEditBox;
+    fFilterEdit->addDependent(this);
     clearFilterText();
 }
 
@@ -59,7 +60,7 @@ void LRFilterEditDVDPane::installActions()
 
 AString LRFilterEditDVDPane::getFilterText() const
 {
-    return fEditBox ? fEditBox->getText() : AString();
+    return fFilterEdit ? fFilterEdit->getText() : AString();
 }
 
 int16_t LRFilterEditDVDPane::commandStatus(int16_t command, AActionEvent* value)
@@ -76,10 +77,14 @@ ACommand* LRFilterEditDVDPane::doMenuCommand(int16_t command, AActionEvent* valu
     case kApplyButton:
         pushFilterState();
         return gNoChangeCommand;
-    case kClearButton:
+    case kClearButton: {
+        // The apply button's command, which runs only while the field held a text.
+        const bool held = getFilterText().length() > 0;
         clearFilterText();
-        pushFilterState();
+        if (held)
+            pushFilterState();
         return gNoChangeCommand;
+    }
     default:
         return ListEditFilterPane::doMenuCommand(command, value);
     }
@@ -110,10 +115,10 @@ void LRFilterEditDVDPane::pushFilterState()
 void LRFilterEditDVDPane::update(AComponent* source, AChangeSet& codes)
 {
     ListPane::update(source, codes);
-    if (!fEditBox || source != fEditBox)
+    if (!fFilterEdit || source != fFilterEdit)
         return;
     if (hasChangeCode(codes, kDVDSelectChange))
-        fEditBox->selectAll();
+        fFilterEdit->selectAll();
     if (hasChangeCode(codes, kDVDTextChange))
         postChange(0);
 }
@@ -132,8 +137,8 @@ void LRFilterEditDVDPane::restoreFilter(APaneState* state)
 {
     if (fFiltering)
         return;
-    if (state && fEditBox)
-        fEditBox->setText(state->getUserText(kFilterText));
+    if (state && fFilterEdit)
+        fFilterEdit->setText(state->getUserText(kFilterText));
     else
         clearFilterText();
 }

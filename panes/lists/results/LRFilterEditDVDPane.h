@@ -35,6 +35,7 @@ public:
     void clearFilterText() { clearText(); }
     AString getFilterText() const;
 
+    AEditBox* fFilterEdit = nullptr; // the template's filter field, item 2552
     int16_t fFiltering = 0;
 
 private:

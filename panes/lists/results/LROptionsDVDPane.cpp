@@ -220,11 +220,15 @@ ACommand* LROptionsDVDPane::doMenuCommand(int16_t command, AActionEvent* value)
     case kApplyFilter:
         pushWordFilter();
         return gNoChangeCommand;
-    case kClearFilter:
-        // The apply button was enabled with the text: the emptied word is applied.
+    case kClearFilter: {
+        // The apply button was enabled with the text: the emptied word is applied. Without
+        // a text the apply button is disabled and nothing is applied.
+        const bool held = fFilterEdit && fFilterEdit->getText().length() > 0;
         clearFilterText();
-        pushWordFilter();
+        if (held)
+            pushWordFilter();
         return gNoChangeCommand;
+    }
     default:
         return LROptionsAfficherFilterEditDVDPane::doMenuCommand(command, value);
     }
@@ -243,7 +247,7 @@ void LROptionsDVDPane::pushWordFilter()
     ALo* found = word.length() > 0 ? app->searchFilterWords(word.text()) : nullptr;
     setWordFilter(found);
     ADocState* doc = getDocState();
-    const int16_t kind = doc ? app->docDisplayKind(current->getDocNo(), doc->fDocType) : 0;
+    const int16_t kind = app->docDisplayKind(current->getDocNo(), doc ? doc->fDocType : 0);
     const int16_t keep = frame->getLeftDockMode() == 0 ? 1 : 0;
     AppState* next = frame->buildAppState(0, keep, keep, 1, -1, kind, -1);
     if (next->fLeftState) {

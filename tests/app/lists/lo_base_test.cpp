@@ -623,3 +623,37 @@ TEST_F(LoBaseTest, SharedMemberFoundWhereTheIntersectionKeepsOne)
         EXPECT_EQ(list->sharesMember(list.get()), list->fCount > 0);
     }
 }
+
+// A copy without members is sized for its source's largest number, a list of no kind has
+// no copy, and what a filter keeps carries neither the query's text nor its words.
+TEST_F(LoBaseTest, CopiesAreSizedForTheSourceAndFiltersKeepNoQuery)
+{
+    ALoBitSet source("3:300:4,90,300");
+    source.fQuery = "vent ET mer";
+    source.fWords.addKey("vent");
+    std::unique_ptr<ALo> bare(source.duplicate(0));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->fKind, kLoBitSet);
+    EXPECT_EQ(bare->fCount, 0);
+    EXPECT_EQ(static_cast<ALoBitSet*>(bare.get())->fBytes, 300 / 8 + 1);
+    bare->add(303, 0, 0);
+    EXPECT_EQ(walk(*bare), Members{303});
+    EXPECT_THROW(bare->add(304, 0, 0), AAssertError);
+
+    ALoBitSet none("1:10:3");
+    none.fKind = 0;
+    EXPECT_EQ(none.duplicate(1), nullptr);
+    EXPECT_EQ(none.duplicate(0), nullptr);
+
+    for (uint16_t kind : kKinds) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<ALo> list = makeList(kind, {4, 90, 300});
+        list->fQuery = "vent ET mer";
+        list->fWords.addKey("vent");
+        std::unique_ptr<ALo> kept(list->intersect(&source));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->fQuery.length(), 0u);
+        EXPECT_EQ(kept->fWords.count(), 0);
+        EXPECT_EQ(walk(*kept), kind == kLoEmpty ? Members{} : Members({4, 90, 300}));
+    }
+}

@@ -625,4 +625,69 @@ TEST_F(ClassifDock, WithoutTheAutomaticDisplayTheReaderChoosesTheKeyword)
     EXPECT_EQ(list->fSelection, 3);
 }
 
+// The keyword field's own command is always there, apply and clear wait for a text; an
+// empty text applied, or a text cleared, is a step of its own that holds no text and lists
+// no keyword; the field's change 1 selects its whole text.
+TEST_F(ClassifDock, KeywordFieldCommandsAndEmptyTexts)
+{
+    auto* keywords = keywordTab();
+    ASSERT_NE(keywords, nullptr);
+    ASSERT_NE(keywords->fFilterEdit, nullptr);
+    EXPECT_EQ(static_cast<AComponent*>(keywords->fFilterEdit), keywords->getItem(ListEditPane::kEditField));
+    auto status = [&](int16_t command) { return keywords->commandStatus(command, nullptr); };
+    auto run = [&](int16_t command) {
+        AActionEvent event(nullptr, 0, command, 0, 0, 0, 0);
+        keywords->doMenuCommand(command, &event);
+        drain();
+    };
+    auto listed = [&] {
+        ARenderer* list = keywords->renderer();
+        ADocModel* model = list ? list->model() : nullptr;
+        return model ? model->modelLength() : 0;
+    };
+    EXPECT_STREQ(keywords->getFilterText().text(), "");
+    EXPECT_EQ(listed(), 0);
+    const struct
+    {
+        const char* text;
+        int16_t apply, clear;
+    } states[] = {{"", 2, 2}, {"roman", 1, 1}};
+    for (const auto& c : states) {
+        SCOPED_TRACE(c.text);
+        keywords->fFilterEdit->setText(AString(c.text));
+        EXPECT_EQ(status(LRFilterEditDVDPane::kApplyButton), c.apply);
+        EXPECT_EQ(status(LRFilterEditDVDPane::kClearButton), c.clear);
+        EXPECT_EQ(status(ListEditPane::kEditField), 1);
+    }
+
+    // The field's own command with nothing typed.
+    keywords->fFilterEdit->setText(AString(""));
+    int16_t steps = frame()->getHistoryCount();
+    run(ListEditPane::kEditField);
+    EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
+    EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
+    EXPECT_EQ(listed(), 0);
+
+    // A keyword listed, then the text cleared.
+    applyKeyword(keywords, "roman");
+    ASSERT_GT(listed(), 0);
+    steps = frame()->getHistoryCount();
+    run(LRFilterEditDVDPane::kClearButton);
+    EXPECT_STREQ(keywords->getFilterText().text(), "");
+    EXPECT_EQ(frame()->getHistoryCount(), steps + 1);
+    EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
+    EXPECT_EQ(listed(), 0);
+
+    // With nothing to clear, the clear command applies nothing.
+    steps = frame()->getHistoryCount();
+    run(LRFilterEditDVDPane::kClearButton);
+    EXPECT_EQ(frame()->getHistoryCount(), steps);
+
+    keywords->fFilterEdit->setText(AString("roman"));
+    keywords->fFilterEdit->setSelection(5, 5);
+    keywords->fFilterEdit->postChange(1);
+    drain();
+    EXPECT_EQ(keywords->fFilterEdit->getSelection(), std::make_pair(0, 5));
+}
+
 } // namespace

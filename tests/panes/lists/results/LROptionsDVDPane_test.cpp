@@ -506,6 +506,10 @@ TEST_F(SearchOptionsPane, TypedWordNarrowsTheListInANewState)
     // Both buttons wait for a word.
     EXPECT_EQ(status(Pane::kApplyFilter), 2);
     EXPECT_EQ(status(Pane::kClearFilter), 2);
+    // With nothing to clear, the clear command applies nothing.
+    AppState* cleared = frame()->getAppState();
+    run(Pane::kClearFilter);
+    EXPECT_EQ(frame()->getAppState(), cleared);
 }
 
 // A step back or forward to a narrowing brings the state's own copy of the word filter: a
@@ -581,6 +585,66 @@ TEST_F(SearchOptionsPane, ACopyOfTheWordFilterTakesTheOrderKeptForItsDocuments)
     }
 }
 
+// A word whose documents lie outside the result list narrows nothing: the state reached
+// shows the whole list, and saving it keeps the word and its documents.
+TEST_F(SearchOptionsPane, AWordFindingNoneOfTheListShowsItWholeAndIsKept)
+{
+    showLargestList();
+    const std::vector<int32_t> all = members(pane->fList);
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    int32_t outside = -1;
+    for (int32_t doc = 0; doc < documents && outside < 0; ++doc)
+        if (std::find(all.begin(), all.end(), doc) == all.end())
+            outside = doc;
+    ASSERT_GE(outside, 0) << "the largest list holds every document";
+    const std::string text = "1:" + std::to_string(outside) + ":" + std::to_string(outside);
+    ALo* filter = new ALoArray(text.c_str());
+    ARefCounted::addRef(filter);
+    ALeftPaneState* left = frame()->getAppState()->fLeftState;
+    ASSERT_NE(left, nullptr);
+    left->setLoFilter(Pane::kWordFilterList, filter);
+    left->setUserText(Pane::kWordText, "ailleurs");
+    ARefCounted::release(filter);
+
+    // Reached back through the history, as the pushed state is shown again.
+    left->fHisto = 1;
+    pane->refresh();
+    pane->setQuery(reference.c_str());
+    drain();
+    EXPECT_EQ(members(pane->fList), all);
+    EXPECT_EQ(rows(), static_cast<int32_t>(all.size()));
+    EXPECT_STREQ(pane->fFilterEdit->getText().text(), "ailleurs");
+
+    pane->saveState(left);
+    EXPECT_STREQ(left->getUserText(Pane::kWordText).text(), "ailleurs");
+    EXPECT_EQ(members(left->getLoFilter(Pane::kWordFilterList)), std::vector<int32_t>{outside});
+}
+
+// Without a document pane state the new state's document kind still follows the state's
+// document, with the list kind as the default.
+TEST_F(SearchOptionsPane, AWordFilterWithoutADocumentStateTakesTheDocumentsKind)
+{
+    showLargestList();
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    int32_t doc = -1;
+    int16_t kind = 0;
+    for (int32_t d = 0; d < documents && doc < 0; ++d)
+        if ((kind = TheApp::displayKindOfType(app->getDocType(d), 0)) != 0)
+            doc = d;
+    ASSERT_GE(doc, 0) << "the sample has a document shown in another kind than an article";
+    frame()->setLeftDockMode(1);
+    AppState* current = frame()->getAppState();
+    delete current->fDocState;
+    current->fDocState = nullptr;
+    current->setDocNo(doc);
+    pane->fFilterEdit->setText(AString("monde"));
+    run(Pane::kApplyFilter);
+    AppState* pushed = frame()->getAppState();
+    ASSERT_NE(pushed, current);
+    ASSERT_NE(pushed->fDocState, nullptr);
+    EXPECT_EQ(pushed->fDocState->fDocType, kind);
+}
+
 TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
 {
     showLargestList();
@@ -604,6 +668,26 @@ TEST_F(SearchOptionsPane, TypeButtonUnderThePointerShowsItsCount)
     button->mouseExited();
     drain();
     EXPECT_EQ(pane->fResultCount, pane->fList->fCount);
+
+    // Before the kinds' lists are made for a list, the pointer changes nothing: over a kind
+    // whose list holds one document, whose count would show otherwise.
+    const std::string one =
+        "1:" + std::to_string(pane->fList->documentAt(0)) + ":" + std::to_string(pane->fList->documentAt(0));
+    ALo* single = new ALoArray(one.c_str());
+    ARefCounted::addRef(single);
+    ARefCounted::release(pane->fTypeLists[type]);
+    pane->fTypeLists[type] = single;
+    ASSERT_GT(pane->fList->fCount, 1);
+    pane->fTypeListsReady = 0;
+    const int32_t shown = pane->fResultCount;
+    button->mouseEntered();
+    button->doMouseMove(inside);
+    ASSERT_TRUE(button->isRollover());
+    drain();
+    EXPECT_EQ(pane->fResultCount, shown);
+    button->mouseExited();
+    drain();
+    EXPECT_EQ(pane->fResultCount, shown);
 }
 
 // A search's result list, unlike a stored list, is offered in summaries: each of the three

@@ -146,6 +146,23 @@ TEST_F(NetOptionsPane, ReadingStopsAtTheFirstEmptyLineAndIgnoresCarriageReturns)
     EXPECT_EQ(lines(), lf);
 }
 
+// An empty first line declares one group, key 0 with no label and no count text, which
+// counts as a group with results: results keyed 0, or by a field that is no number, fall
+// under its one heading, shown open.
+TEST_F(NetOptionsPane, AnEmptyHeaderIsOneUntitledGroupWithResults)
+{
+    writeNet("blank", "\nT1\tL1\t0\tS1\nT2\tL2\tx\tS2\n");
+    show("blank");
+    EXPECT_EQ(pane->fNetHeader.length(), 0u);
+    EXPECT_EQ(pane->fGroupsWithResults, 1);
+    EXPECT_STREQ(pane->headerToLabels().text(), "\t\t\n");
+    EXPECT_EQ(headings().size(), 1u);
+    EXPECT_EQ(lines().size(), 3u);
+    ASSERT_NE(model(), nullptr);
+    EXPECT_FALSE(model()->hasCollapsedItems());
+    EXPECT_EQ(count(), "2 Documents");
+}
+
 TEST_F(NetOptionsPane, MissingOrHeaderOnlyFilesShowNoDocument)
 {
     writeNet("head", "1:A:3\n");

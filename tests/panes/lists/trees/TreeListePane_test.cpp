@@ -15,10 +15,13 @@
 #include "app/lists/sfeeders_concrete.h"
 #include "document/lines/gsegment.h"
 #include "document/model/goutline.h"
+#include "document/model/gparser.h"
 #include "document/views/glist.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/lists/trees/themeliner.h"
+#include "panes/lists/trees/treeliner_feeder.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -49,10 +52,26 @@ public:
         initObject(new AStandardView(this, kLevelView, AResizeRect(ARect(0, 210, 240, 300))));
     }
     int32_t loads = 0;
+    // A tree text of the test's own in place of the sample's, built as the pane builds one.
+    std::string ownText;
     void loadTree(int32_t document) override
     {
         ++loads;
-        TreeListeLevelViewPane::loadTree(document);
+        if (ownText.empty()) {
+            TreeListeLevelViewPane::loadTree(document);
+            return;
+        }
+        Tree tree;
+        tree.feeder = new ATextFeeder(ownText.c_str(), "\n\r");
+        ARefCounted::addRef(tree.feeder);
+        tree.liner = new AThemeTreeLiner(tree.feeder);
+        ARefCounted::addRef(tree.liner);
+        tree.liner->setLabelStyle(1);
+        auto* lines = new AFeederLiner(tree.liner);
+        lines->fLineIsPosition = true;
+        tree.model = new AOutlineModel(lines, new AMarkFragParser('/'), nullptr);
+        tree.model->collapseAll(0);
+        showTree(tree);
     }
 };
 
@@ -360,6 +379,26 @@ TEST_F(TreeListe, ReloadReadsTheTreeOnEveryRefresh)
         EXPECT_STREQ(pane->fPathText.text(), "/BLe monde#0\n/BG\xE9ographie#1\n");
     }
     EXPECT_EQ(pane->loads, 4);
+}
+
+// A backslash of a label stays in the path, whose lines carry the raw label, and leaves the
+// label of the selected row; a row without "#" has the key "-1"; a final line break of the
+// tree text adds no row.
+TEST_F(TreeListe, BackslashesStayInThePathAndLeaveTheLabel)
+{
+    pane->ownText = "Arts\\Lettres#0:0\n\tPeinture\n";
+    pane->fReload = 1;
+    refreshFor(0, 1, 0, 0);
+    ASSERT_NE(pane->fTreeFeeder, nullptr);
+    EXPECT_EQ(pane->fTreeFeeder->count(), 2);
+    EXPECT_STREQ(pane->fPathText.text(), "/BArts\\Lettres#0\n/BPeinture#1\n");
+    EXPECT_EQ(pane->fPathDepth, 1);
+    EXPECT_STREQ(pane->rowLink(0).text(), "0:0");
+    EXPECT_STREQ(pane->rowLink(1).text(), "-1");
+    pane->selectRow(0);
+    EXPECT_STREQ(pane->currentLabel().text(), "ArtsLettres");
+    pane->selectRow(1);
+    EXPECT_STREQ(pane->currentLabel().text(), "Peinture");
 }
 
 } // namespace

@@ -137,6 +137,16 @@ TEST_F(FeederLiner, GroupOutlineHasANodePerHeader)
     ARefCounted::release(fLiner);
     fLiner = nullptr;
     ARefCounted::release(pairs);
+
+    // No pairs: the root alone.
+    auto* none = new Rows({});
+    ARefCounted::addRef(none);
+    model(new AGroupTreeLiner(new Rows({"r0#0"}), &labels, new AFeederGroupIndex(none)));
+    EXPECT_EQ(shape(fModel->expandState()), "(0,0,0,0)");
+    dropModel();
+    ARefCounted::release(fLiner);
+    fLiner = nullptr;
+    ARefCounted::release(none);
 }
 
 // What a view hears from its model: each change code with its argument.
