@@ -273,9 +273,9 @@ void AWordHilite::setText(const char* text)
     if (text && *text) {
         // One query a line; "\r\n" leaves an empty query between its two characters, and
         // the line end that closes the text none after it.
-        const ASplitString lines(text, "\n\r");
-        for (; added < lines.count(); ++added)
-            addQuery(lines.item(added));
+        const ASplitString lines(text, "\n\r", ASplitString::Wide{});
+        for (; added < lines.wideCount(); ++added)
+            addQuery(lines.wideItem(added));
     }
     buildGroups(added);
 }

@@ -95,6 +95,12 @@ TEST(WordHilite, QueriesByLineAndTheGroupsTheyMake)
         words.setText(c.text);
         EXPECT_EQ(words.queryCount(), c.queries) << c.text;
     }
+    // More lines than a 16-bit count holds are all queries.
+    std::string many;
+    for (int i = 0; i < 40000; ++i)
+        many += "ours\n";
+    words.setText(many.c_str());
+    EXPECT_EQ(words.queryCount(), 40000);
 
     AWordHilite phrases("new york", " ", ATextFilter());
     const AQueryGroup& phrase = *phrases.fGroups[0];
