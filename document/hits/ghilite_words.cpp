@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 namespace {
 
@@ -270,16 +271,11 @@ void AWordHilite::setText(const char* text)
     fQueryCount = 0;
     int32_t added = 0;
     if (text && *text) {
-        // One query a line; "\r\n" leaves an empty query between its two characters.
-        const char* p = text;
-        for (;;) {
-            const size_t n = std::strcspn(p, "\r\n");
-            addQuery(std::string(p, n).c_str());
-            ++added;
-            if (!p[n])
-                break;
-            p += n + 1;
-        }
+        // One query a line; "\r\n" leaves an empty query between its two characters, and
+        // the line end that closes the text none after it.
+        const ASplitString lines(text, "\n\r", ASplitString::Wide{});
+        for (; added < lines.wideCount(); ++added)
+            addQuery(lines.wideItem(added));
     }
     buildGroups(added);
 }

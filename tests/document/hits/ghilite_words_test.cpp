@@ -85,6 +85,22 @@ TEST(WordHilite, QueriesByLineAndTheGroupsTheyMake)
     EXPECT_EQ(words.fGroups[1]->fSetCount, 0u);
     EXPECT_EQ(ask(words, "loup").match, 1);
     EXPECT_EQ(ask(words, "lion").match, 0);
+    // The line end that closes the text opens no query after it.
+    const struct
+    {
+        const char* text;
+        int32_t queries;
+    } lines[] = {{"lion\ntigre\n", 2}, {"ours\r\n", 2}, {"\n", 1}, {"lion\n\n", 2}};
+    for (const auto& c : lines) {
+        words.setText(c.text);
+        EXPECT_EQ(words.queryCount(), c.queries) << c.text;
+    }
+    // More lines than a 16-bit count holds are all queries.
+    std::string many;
+    for (int i = 0; i < 40000; ++i)
+        many += "ours\n";
+    words.setText(many.c_str());
+    EXPECT_EQ(words.queryCount(), 40000);
 
     AWordHilite phrases("new york", " ", ATextFilter());
     const AQueryGroup& phrase = *phrases.fGroups[0];

@@ -4,6 +4,7 @@
 #include "document/lines/gbuild.h"
 #include "document/lines/gfrag.h"
 #include "document/lines/glines.h"
+#include "document/lines/grun_text.h"
 #include "document/lines/gsegment.h"
 #include "document/model/gmodel.h"
 #include "document/model/gstyles.h"
@@ -17,11 +18,12 @@ namespace {
 class TBox : public ADataRun
 {
 public:
-    TBox(int32_t width, int32_t x = 0) : ADataRun(ARange{0, 1})
+    TBox(int32_t width, int32_t x = 0, AFragment* made = nullptr) : ADataRun(ARange{0, 1}), fMade(made)
     {
         fMetrics = ARunMetrics(APoint(width, 10), x, 8);
     }
-    AFragment* fragment() override { return nullptr; }
+    AFragment* fragment() override { return fMade; }
+    AFragment* fMade = nullptr;
     void measure(ALineBuilder& builder) override { place(builder); }
     void draw(ARunDrawContext&) override {}
     int16_t forceBreakAt(int32_t x) override { return x > this->x() && x < right(); }
@@ -178,6 +180,23 @@ TEST_F(LineBuilderTest, StylesSetTheIndentsAndTheSameStyleAgainOnlyResetsThePosi
     EXPECT_TRUE(b->fJustified);
     b->startLine();
     EXPECT_EQ(b->fX, 40); // the first stop
+}
+
+TEST_F(LineBuilderTest, ATruncatingRightStopKeepsTheTabsNegativeWidth)
+{
+    ALineBuilder* b = builder(")200 300", 0, 1);
+    auto* column = new TBox(150, 0, text);
+    auto* tab = new ATabRun(text, ARange{1, 2});
+    column->setNext(tab);
+    b->fColumnStart = column;
+    b->fX = 150;
+    tab->place(*b);
+    EXPECT_EQ(column->x(), 52) << "its text ends at 202";
+    EXPECT_EQ(tab->x(), 202);
+    EXPECT_EQ(tab->width(), -2);
+    EXPECT_EQ(b->fColumnStart, tab);
+    EXPECT_EQ(b->fX + tab->width(), 200) << "the next column starts at the stop";
+    delete column;
 }
 
 } // namespace

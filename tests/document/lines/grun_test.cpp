@@ -293,4 +293,31 @@ TEST_F(TextRunTest, TheDrawingContextClipsTheSelectionToARun)
     }
 }
 
+TEST_F(TextRunTest, ALineReadsTheSelectionOnlyWhenItsSegmentChanges)
+{
+    view.renderer->setModelFromText("abc def\nghi jkl\n", nullptr);
+    view.renderer->prepare();
+    ADocModel* model = view.renderer->model();
+    ASegmentRef first(model->segmentAt(0, true));
+    ASegmentRef second(model->segmentAt(8, true));
+    AMeasureDisplayLock measure(view.item);
+    ARunDrawContext context(view.renderer, ARect(0, 0, 10, 10));
+    model->setSelectionRange(ARange{1, 3}, 0);
+    context.setLine(APoint(0, 10), first.get(), 8, 2);
+    EXPECT_EQ(context.fSelectionStart, 1);
+    EXPECT_EQ(context.fSelectionEnd, 3);
+    // The next line of the same segment keeps the pair read for its first line.
+    model->setSelectionRange(ARange{4, 6}, 0);
+    context.setLine(APoint(0, 20), first.get(), 9, 3);
+    EXPECT_EQ(context.fSelectionStart, 1);
+    EXPECT_EQ(context.fSelectionEnd, 3);
+    EXPECT_EQ(context.ascent(), 9);
+    EXPECT_EQ(context.descent(), 3);
+    EXPECT_EQ(context.origin().v, 20);
+    model->setSelectionRange(ARange{10, 13}, 0);
+    context.setLine(APoint(0, 30), second.get(), 8, 2);
+    EXPECT_EQ(context.fSelectionStart, 2);
+    EXPECT_EQ(context.fSelectionEnd, 5);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "doc_support.h"
 #include "document/lines/glines.h"
+#include "document/lines/grun.h"
 #include "document/model/gstyles.h"
 #include "document/views/grender.h"
 #include "framework/application/fappli.h"
@@ -235,6 +236,29 @@ TEST_F(RenderPrintTest, PrintedPicturesShrinkToTheRoomOnThePage)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width(), 200);
     EXPECT_EQ(picture->fMetrics.height, 150);
+}
+
+TEST_F(RenderPrintTest, OnPaperNoSelectionIsDrawnWhateverTheRenderersColours)
+{
+    view = new ATextList(item, ARect(0, 0, 360, 160), nullptr);
+    ARefCounted::addRef(view);
+    view->setModelFromText("un deux trois\n", nullptr);
+    view->fSelectedTextColor = 0x000000FF;
+    view->fState |= ARenderer::kActive;
+    {
+        AMeasureDisplayLock screen(item);
+        ARunDrawContext context(view, ARect(0, 0, 10, 10));
+        EXPECT_EQ(context.fPrinting, 0);
+        EXPECT_EQ(context.fSelectionTextColor, 0x000000FFu);
+        EXPECT_EQ(context.fDrawSelection, 1);
+    }
+    ADisplayLock paper;
+    paper.attach(new AGraphicContext(item, printer->fDevice, kContextPrinter, printer->fDevice), nullptr,
+                 false);
+    ARunDrawContext context(view, ARect(0, 0, 10, 10));
+    EXPECT_EQ(context.fPrinting, 1);
+    EXPECT_EQ(context.fSelectionTextColor, 0xFF000000u);
+    EXPECT_EQ(context.fDrawSelection, 0);
 }
 
 } // namespace
