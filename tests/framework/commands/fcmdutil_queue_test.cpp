@@ -108,3 +108,53 @@ TEST_F(CommandQueueTest, AModalLoopInsideACommandPerformsWhatItsTurnsPost)
 }
 
 } // namespace
+
+namespace {
+
+// Becomes the target only once it is told it may.
+class TLateTarget : public AComponent
+{
+public:
+    explicit TLateTarget(AComponent* parent) : AComponent(parent, 2) {}
+    bool mayBecomeTarget() override { return true; }
+    bool canBeTarget() override { return fReady; }
+    bool fReady = false;
+};
+
+TEST_F(CommandQueueTest, TheSharedAnswersAreNeverQueuedAndALateTargetMayStayOut)
+{
+    struct Case
+    {
+        const char* name;
+        ACommand* command;
+        int32_t result;
+    } cases[] = {
+        {"no change", gNoChangeCommand, 1},
+        {"pass through", gPassThroughCommand, 0},
+        {"native pass through", gPassThroughCommand2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.command->execute(), c.result);
+        EXPECT_EQ(app->commandQueue().queuedCount(), 0);
+    }
+
+    // Set as the target before it can be: the change waits for the queue, and when the
+    // component still cannot take it then, nothing moves.
+    auto* late = initObject(new TLateTarget(app));
+    AComponent* before = app->getTarget();
+    auto* command = initObject(new ASetTargetCmd(late, 0));
+    command->perform();
+    EXPECT_EQ(command->fResult, 0);
+    EXPECT_EQ(app->getTarget(), before);
+    deleteObject(command);
+    late->fReady = true;
+    command = initObject(new ASetTargetCmd(late, 0));
+    command->perform();
+    EXPECT_EQ(command->fResult, 1);
+    EXPECT_EQ(app->getTarget(), late);
+    deleteObject(command);
+    deleteObject(late);
+}
+
+} // namespace
