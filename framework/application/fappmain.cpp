@@ -106,6 +106,8 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
 
 int appMain(HINSTANCE instance, const char* cmdLine, int showCommand)
 {
+    // Its end closes the log with the leak line, after the last counts.
+    AMemoryCheck memoryCheck;
     errorStream(5) << "#Starting...\n";
     if (cmdLine && *cmdLine)
         errorStream(5) << "CmdLine:\n" << cmdLine << "\n";

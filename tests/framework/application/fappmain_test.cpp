@@ -121,7 +121,13 @@ TEST_F(AppMainTest, TheCommandLineIsTracedOnlyWhenThereIsOne)
             *cmdLine ? "#Starting...\nCmdLine:\n" + std::string(cmdLine) + "\n#" : "#Starting...\n#";
         EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
         EXPECT_EQ(text.find("CmdLine:") != std::string::npos, *cmdLine != 0) << text;
-        EXPECT_NE(text.find("#Done...\n"), std::string::npos) << text;
+        // The run ends with its counts, then the leak check's line.
+        const size_t done = text.find("#Done...\n");
+        ASSERT_NE(done, std::string::npos) << text;
+        const std::string leaks = "No memory leaks detected!\n";
+        ASSERT_GE(text.size(), leaks.size());
+        EXPECT_EQ(text.compare(text.size() - leaks.size(), leaks.size(), leaks), 0) << text;
+        EXPECT_EQ(text.find(leaks), text.size() - leaks.size()) << text;
     }
 }
 

@@ -107,4 +107,98 @@ TEST_F(CommandQueueTest, AModalLoopInsideACommandPerformsWhatItsTurnsPost)
     EXPECT_EQ(callLog().entries, (WorkLog{"do A", "do B", "commit B", "delete B", "commit A", "delete A"}));
 }
 
+// Also logs each finish, to show that none is done twice.
+class TFinishLoggingCommand : public TWorkCommand
+{
+public:
+    using TWorkCommand::TWorkCommand;
+    void cleanUp() override { callLog().add("finish " + fName); }
+};
+
+TEST_F(CommandQueueTest, CommandsWhoseTargetGoesAreFinishedOnceAndKeptOnesStayTheirCreators)
+{
+    // Kept by its creator: finished, not deleted.
+    ACommandQueue queue(app);
+    auto* kept = new TFinishLoggingCommand(target, "K");
+    kept->fFreeWhenDone = 0;
+    queue.post(kept);
+    queue.process();
+    EXPECT_EQ(callLog().entries, (WorkLog{"do K", "commit K", "finish K"}));
+    EXPECT_FALSE(target->getFlags() & AComponent::kCommandReferenced);
+    callLog().clear();
+    delete kept;
+
+    // The application's queue forgets a component that goes away: its waiting command is
+    // finished and deleted without being performed.
+    auto* leaving = initObject(new AComponent(app, 3));
+    app->commandQueue().post(new TFinishLoggingCommand(leaving, "W"));
+    EXPECT_TRUE(leaving->getFlags() & AComponent::kCommandReferenced);
+    callLog().clear();
+    deleteObject(leaving);
+    EXPECT_EQ(callLog().entries, (WorkLog{"finish W", "delete W"}));
+    callLog().clear();
+    app->processCommands();
+    EXPECT_TRUE(callLog().entries.empty());
+
+    // A command that deletes its own target is let go at once and deleted after its work.
+    auto* doomed = initObject(new AComponent(app, 4));
+    app->commandQueue().post(new TFinishLoggingCommand(doomed, "D", [&] {
+        deleteObject(doomed);
+        callLog().add("target gone");
+    }));
+    app->processCommands();
+    EXPECT_EQ(callLog().entries, (WorkLog{"do D", "finish D", "target gone", "delete D"}));
+    EXPECT_EQ(app->commandQueue().queuedCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Becomes the target only once it is told it may.
+class TLateTarget : public AComponent
+{
+public:
+    explicit TLateTarget(AComponent* parent) : AComponent(parent, 2) {}
+    bool mayBecomeTarget() override { return true; }
+    bool canBeTarget() override { return fReady; }
+    bool fReady = false;
+};
+
+TEST_F(CommandQueueTest, TheSharedAnswersAreNeverQueuedAndALateTargetMayStayOut)
+{
+    struct Case
+    {
+        const char* name;
+        ACommand* command;
+        int32_t result;
+    } cases[] = {
+        {"no change", gNoChangeCommand, 1},
+        {"pass through", gPassThroughCommand, 0},
+        {"native pass through", gPassThroughCommand2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.command->execute(), c.result);
+        EXPECT_EQ(app->commandQueue().queuedCount(), 0);
+    }
+
+    // Set as the target before it can be: the change waits for the queue, and when the
+    // component still cannot take it then, nothing moves.
+    auto* late = initObject(new TLateTarget(app));
+    AComponent* before = app->getTarget();
+    auto* command = initObject(new ASetTargetCmd(late, 0));
+    command->perform();
+    EXPECT_EQ(command->fResult, 0);
+    EXPECT_EQ(app->getTarget(), before);
+    deleteObject(command);
+    late->fReady = true;
+    command = initObject(new ASetTargetCmd(late, 0));
+    command->perform();
+    EXPECT_EQ(command->fResult, 1);
+    EXPECT_EQ(app->getTarget(), late);
+    deleteObject(command);
+    deleteObject(late);
+}
+
 } // namespace

@@ -117,6 +117,8 @@ public:
     ACommand* handleKeyEvent(AKeyEvent& event) override
     {
         callLog().add("key " + fLabel);
+        if (event.fKey == fNativeKey)
+            return gPassThroughCommand2;
         return event.fKey == fKey ? gNoChangeCommand : gPassThroughCommand;
     }
     ACommand* doMenuCommand(int16_t command, AActionEvent*) override
@@ -125,6 +127,7 @@ public:
     }
     std::string fLabel;
     int16_t fKey = -1;
+    int16_t fNativeKey = -1; // left to the native control
     int16_t fMenuCommand = -1;
 };
 VQ_IMPLEMENT_CLASS(TKeyBehavior, ABehavior, "TestKeyBehavior", 0)
@@ -316,8 +319,9 @@ TEST_F(ComponentTreeTest, KeyEventsClimbFromTheTargetThroughBehavioursAndParents
     TNode* window = node(app, 1, "window");
     TNode* leaf = node(window, 2, "leaf");
     initObject(new TKeyBehavior(leaf, "b1", 65));
-    initObject(new TKeyBehavior(leaf, "b2", 66));
+    initObject(new TKeyBehavior(leaf, "b2", 66))->fNativeKey = 13;
     window->fHandledKey = 67;
+    leaf->fHandledKey = 13;
     leaf->fTargetable = true;
     ASSERT_EQ(leaf->becomeTarget(false), 1);
 
@@ -331,6 +335,9 @@ TEST_F(ComponentTreeTest, KeyEventsClimbFromTheTargetThroughBehavioursAndParents
         {66, 1, {"key b1", "key b2"}}, // the second one, after the first passed
         {67, 1, {"key b1", "key b2", "key leaf", "key window"}},
         {68, 0, {"key b1", "key b2", "key leaf", "key window"}}, // nobody: not handled
+        // The second pass-through answer stops the climb, yet the key counts as not
+        // handled, so that the native control takes it.
+        {13, 0, {"key b1", "key b2"}},
     };
     for (const Case& c : cases) {
         callLog().clear();

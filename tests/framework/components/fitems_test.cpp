@@ -41,6 +41,9 @@ public:
     }
     void redraw() override {}
     bool hasItem(int16_t c) override { return fStates.count(c) != 0; }
+    // Registers a binding as the one whose range a binding without a last command borrows.
+    void lendRange(int16_t first, AActionBinding* binding) { fFirstIndex->add(first, binding); }
+    void takeBackRange(int16_t first, AActionBinding* binding) { fFirstIndex->remove(first, binding); }
 
     std::map<int16_t, int16_t> fStates;
 };
@@ -316,6 +319,39 @@ TEST_F(ActionTableTest, BindingsNameTheirMemberAndGroupTheirStatus)
     unseen.fActive = 1;
     EXPECT_EQ(unseen.invoke(&table, 100, 0, 0), gNoChangeCommand);
     deleteObject(hidden);
+    deleteObject(asker);
+}
+
+// A binding made without a last command borrows the range of the binding in force for its
+// first command when it is first used, and keeps it.
+TEST_F(ActionTableTest, AnOpenBindingBorrowsItsRangeOnceAtFirstUse)
+{
+    TTable table({300, 301, 302, 303, 304});
+    auto* asker = initObject(new TGroupActor(app));
+    ARangeBinding lender(asker, 7, 0, 300, 304);
+    lender.fActive = 1;
+    table.lendRange(300, &lender);
+
+    ARangeBinding open(asker, 8, 0, 300, -1);
+    EXPECT_EQ(open.fUnresolved, 1);
+    EXPECT_EQ(open.fRangeCount, 0);
+    open.fActive = 1;
+    EXPECT_EQ(open.invoke(&table, 302, 0, 0), gNoChangeCommand);
+    EXPECT_EQ(asker->fPicked, 2);
+    EXPECT_EQ(open.fRangeFirst, 300);
+    EXPECT_EQ(open.fRangeCount, 5);
+
+    // The lender gone, the range stays.
+    table.takeBackRange(300, &lender);
+    open.disableCommands(&table);
+    for (int16_t c = 300; c <= 304; ++c)
+        EXPECT_EQ(table.getItemState(c), 2) << c;
+    EXPECT_EQ(open.fStale, 1);
+    // Without a lender, a binding that never had a range cannot be used.
+    ARangeBinding orphan(asker, 9, 0, 300, -1);
+    orphan.fActive = 1;
+    EXPECT_FALSE(assertionOf([&] { orphan.updateStatus(&table, nullptr); }).empty());
+    EXPECT_EQ(orphan.fRangeCount, 0);
     deleteObject(asker);
 }
 

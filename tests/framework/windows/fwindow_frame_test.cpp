@@ -333,6 +333,35 @@ TEST_F(AppTest, ChildWindowsAreWalkedInStackingOrder)
         deleteObject(w);
 }
 
+// Desktop coordinates start at the MDI client's client area and follow the frame when it
+// moves: a point read and written back stays where it was.
+TEST_F(AppTest, DesktopCoordinatesFollowTheFrame)
+{
+    ASSERT_TRUE(start("VqFrames", 800, 580, 0));
+    AWindowManager* manager = app->getWindowManager();
+    for (POINT framePos : {POINT{0, 0}, POINT{37, 21}}) {
+        SCOPED_TRACE(framePos.x);
+        RECT frame;
+        GetWindowRect(app->getFrameWindow(), &frame);
+        MoveWindow(app->getFrameWindow(), framePos.x, framePos.y, frame.right - frame.left,
+                   frame.bottom - frame.top, TRUE);
+        POINT origin{0, 0};
+        ClientToScreen(app->getMdiClient(), &origin);
+        EXPECT_EQ(manager->desktopOrigin(), APoint(origin.x, origin.y));
+        EXPECT_EQ(manager->clientToDesktop(app->getMdiClient()), APoint(0, 0));
+        manager->setCursorPos(APoint(30, 40));
+        POINT screen;
+        GetCursorPos(&screen);
+        EXPECT_EQ(screen.x, origin.x + 30);
+        EXPECT_EQ(screen.y, origin.y + 40);
+        const APoint read = manager->getCursorPos();
+        EXPECT_EQ(read, APoint(30, 40));
+        manager->setCursorPos(read);
+        GetCursorPos(&screen);
+        EXPECT_EQ(screen.x, origin.x + 30);
+    }
+}
+
 TEST_F(AppTest, ClosingAllWindowsGoesUpFromTheBottomAndStopsAtAnAllowedRefusal)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));

@@ -9,6 +9,7 @@
 #include "framework/controls/fmenu.h"
 #include "framework/windows/fwinmgr.h"
 #include "platform/testing/testing.h"
+#include "support/capture.h"
 
 namespace fwtest {
 namespace {
@@ -173,6 +174,35 @@ TEST_F(FrameTest, MessageBoxesTakeTheirOwnerAndLiftTheUpdateLock)
     beep(MB_ICONEXCLAMATION);
     ASSERT_EQ(vqtest::beeps().size(), 1u);
     EXPECT_EQ(vqtest::beeps()[0], UINT(MB_ICONEXCLAMATION));
+}
+
+// One component at a time holds the update lock; a second is refused with a trace line,
+// and whatever is locked is let go by the next turn of the loop.
+TEST_F(FrameTest, TheUpdateLockHoldsOneWindowAndEndsWithTheTurn)
+{
+    startApp();
+    TFramedWindow* first = document("Premier");
+    TFramedWindow* second = document("Second");
+    auto* child = initObject(new AComponent(first, 7));
+    auto* grandchild = initObject(new AComponent(child, 8));
+    EXPECT_FALSE(app->isInsideLockedWindow(first)) << "nothing locked";
+
+    basetest::ErrorStreamCapture errors;
+    app->lockWindowUpdate(first);
+    app->lockWindowUpdate(first);
+    EXPECT_EQ(errors.stream.text, "") << "locking the same window again is silent";
+    app->lockWindowUpdate(second);
+    EXPECT_EQ(errors.stream.text, "#Cannot nest LockWindowUpdate() calls\n");
+    EXPECT_EQ(app->getLockedComponent(), first);
+    EXPECT_TRUE(app->isInsideLockedWindow(first));
+    EXPECT_TRUE(app->isInsideLockedWindow(grandchild));
+    EXPECT_FALSE(app->isInsideLockedWindow(second));
+    EXPECT_FALSE(app->isInsideLockedWindow(nullptr));
+
+    PostMessageA(app->getFrameWindow(), WM_NULL, 0, 0);
+    app->processNextEvent();
+    EXPECT_EQ(app->getLockedComponent(), nullptr);
+    EXPECT_FALSE(app->isInsideLockedWindow(grandchild));
 }
 
 TEST_F(FrameTest, TheIdleTimerRunsOnlyForItsOwnId)
