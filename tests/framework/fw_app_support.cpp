@@ -42,10 +42,10 @@ void AppTest::SetUp()
     AClassInfo::buildNameIndex();
 }
 
-bool AppTest::start(const char* name, int32_t width, int32_t height, uint16_t flags)
+bool AppTest::start(const char* name, int32_t width, int32_t height, uint16_t flags, int32_t showCommand)
 {
     app = new StartedApp(name, width, height, flags);
-    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    app->callAppMain(GetModuleHandleA(nullptr), "", showCommand);
     if (!app->canStart())
         return false;
     initObject(static_cast<AObject*>(app));

@@ -61,8 +61,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes and starts the application; false when its start test refused.
-    bool start(const char* name = "VqTest", int32_t width = 0, int32_t height = 0, uint16_t flags = 0);
+    // Makes and starts the application, as the process entry does with the show command it
+    // was given; false when its start test refused.
+    bool start(const char* name = "VqTest", int32_t width = 0, int32_t height = 0, uint16_t flags = 0,
+               int32_t showCommand = SW_SHOWNORMAL);
     // Runs turns of the event loop until the queue is empty (the loop never blocks here).
     void drain();
 

@@ -13,6 +13,7 @@
 #include "framework/commands/fcmdutil.h"
 #include "framework/controls/fmenu.h"
 #include "framework/drawing/fdraw.h"
+#include "framework/windows/fwindow.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
 
@@ -131,6 +132,93 @@ TEST_F(AppTest, TheFrameIsPlacedByTheScreenSize)
         TearDown();
         SetUp();
     }
+}
+
+// At the system's place the frame is shown maximised, unless the program was started
+// minimised: that show command is kept.
+TEST_F(AppTest, AStartAtTheSystemsPlaceKeepsAMinimisedShowCommand)
+{
+    struct Case
+    {
+        int32_t showCommand;
+        bool iconic, zoomed;
+    } cases[] = {{SW_SHOWNORMAL, false, true}, {SW_SHOWMINIMIZED, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.showCommand);
+        vqtest::setScreenSize(1024, 768);
+        ASSERT_TRUE(start("VqMinimised", 800, 580, 0, c.showCommand));
+        drain();
+        EXPECT_EQ(app->getInitialFrameRect().left, static_cast<LONG>(CW_USEDEFAULT));
+        EXPECT_EQ(IsIconic(app->getFrameWindow()) != 0, c.iconic);
+        EXPECT_EQ(IsZoomed(app->getFrameWindow()) != 0, c.zoomed);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Brought to the front, a full-screen frame covers the screen again; on an 800 x 600
+// screen its left border and caption lie off the screen.
+TEST_F(AppTest, BroughtToTheFrontAFullScreenFrameCoversTheScreen)
+{
+    struct Case
+    {
+        int screenW, screenH;
+        int32_t left, top;
+    } cases[] = {
+        {800, 600, -GetSystemMetrics(SM_CXFRAME),
+         -(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYBORDER))},
+        {1024, 768, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenW) + "x" + std::to_string(c.screenH));
+        vqtest::setScreenSize(c.screenW, c.screenH);
+        ASSERT_TRUE(start("VqFront", 640, 480, AApp::kFullScreen));
+        drain();
+        HWND frame = app->getFrameWindow();
+        ShowWindow(frame, SW_RESTORE);
+        SetWindowPos(frame, nullptr, 30, 40, 300, 200, SWP_NOZORDER);
+        app->bringToFront();
+        drain();
+        RECT r{};
+        GetWindowRect(frame, &r);
+        EXPECT_EQ(r.left, c.left);
+        EXPECT_EQ(r.top, c.top);
+        EXPECT_EQ(r.right - r.left, c.screenW);
+        EXPECT_EQ(r.bottom - r.top, c.screenH);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A window that will not close.
+class TStubbornWindow : public AWindow
+{
+public:
+    explicit TStubbornWindow(AComponent* parent)
+        : AWindow(parent, 0, AResizeRect(ARect(20, 20, 220, 120)), "Obstin\xE9", "", AWindow::kClosable, 0, 0,
+                  0, 0, 0)
+    {
+    }
+    bool canClose(int16_t mayRefuse) override { return !mayRefuse; }
+};
+
+// A quit that another program asks for goes through the quit request: a window that
+// refuses to close keeps the program running.
+TEST_F(AppTest, AQuitPokeIsRefusedByAWindowThatWillNotClose)
+{
+    ASSERT_TRUE(start());
+    drain();
+    auto* stubborn = initObject(new TStubbornWindow(app));
+    stubborn->show();
+    drain();
+    EXPECT_EQ(app->handleExecute(fourCharCode("QUIT"), AString("")), 1);
+    drain();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_FALSE(vqtest::takeQuit());
+    EXPECT_TRUE(stubborn->isShown());
+    deleteObject(stubborn);
+    // Without a template of that name the program has no preview dialog.
+    EXPECT_EQ(app->createPreviewDialog(nullptr), nullptr);
 }
 
 TEST_F(AppTest, TooSmallAScreenIsRefusedWithTheNeededSize)

@@ -326,6 +326,35 @@ TEST_F(DialogTest, TheChoiceReportsItsSelectionAndTellsItsTargetOfAConfirmedChoi
     EXPECT_TRUE(window->isShown());
 }
 
+// Filled from their string lists when attached, both lists start on their first item and
+// have told it. Return in the closed choice presses the default button, else it sends the
+// choice's own command.
+TEST_F(DialogTest, ListsStartOnTheirFirstItemAndReturnInAClosedChoicePressesTheDefault)
+{
+    EXPECT_EQ(list->selectedIndex(), 0);
+    EXPECT_EQ(choice->selectedIndex(), 0);
+    EXPECT_EQ(std::count(list->fCodes.begin(), list->fCodes.end(), 2), 1);
+    EXPECT_EQ(std::count(choice->fCodes.begin(), choice->fCodes.end(), 2), 1);
+
+    auto* chosen = initObject(new CommandActor(window, 65));
+    window->addAction(65, chosen, 31, nullptr);
+    drain();
+    for (bool withDefault : {true, false}) {
+        SCOPED_TRACE(withDefault ? "default enabled" : "default disabled");
+        reopen();
+        if (!withDefault)
+            window->disableItem(IDOK);
+        choice->becomeTarget(true);
+        drain();
+        ASSERT_EQ(app->getTarget(), choice);
+        ASSERT_FALSE(choice->isDroppedDown());
+        vqtest::pressKey(VK_RETURN);
+        drain();
+        EXPECT_EQ(window->isShown(), !withDefault);
+        EXPECT_EQ(chosen->fCalls, withDefault ? 0 : 1);
+    }
+}
+
 TEST_F(DialogTest, TheFieldsSelectionGoesToTheClipboardAndComesBack)
 {
     vqtest::typeText("Chartres");

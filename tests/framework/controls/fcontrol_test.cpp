@@ -6,6 +6,7 @@
 // aligns the text, the wheel reaches what lies under the mouse, and copied text gets no
 // notice.
 #include "fw_app_support.h"
+#include "fw_template_support.h"
 
 #include <cctype>
 #include <cstring>
@@ -137,6 +138,73 @@ TEST_F(AppTest, TheStateWordDrivesTheCheckAndTheDefaultButton)
     AComponent* gone = box;
     deleteObject(gone);
     EXPECT_FALSE(IsWindow(old));
+    closeWindow(window);
+}
+
+// The record of a button class in a template, up to its item flags: the item and command
+// item levels, then the atomic item's flags.
+fwtest::TemplateWriter& buttonRecord(fwtest::TemplateWriter& w, const char* cls, int16_t id, int32_t top,
+                                     uint16_t flags)
+{
+    w.display(cls, id, 20, top, 180, top + 20);
+    return w.item(0, 1, "#group").end().s16(flags).end().end().end(); // ..., atomic, control, button
+}
+
+template <class T> T* loadOne(AComponent* parent, const fwtest::TemplateWriter& w)
+{
+    ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
+    return objectCast<T>(loadComponentFrom(parent, stream, 0));
+}
+
+// Buttons read from a template: whatever style the template gives, a button is no tab
+// stop and follows its state word, and its group mark still starts a group; the default
+// and checked marks it reads show through its state word.
+TEST_F(AppTest, TemplateButtonsFollowTheirStateWordWhateverTheirStyle)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    const uint16_t templateFlags = AClusterItem::kTabStop | AClusterItem::kTakesFocus;
+    std::vector<ATextButton*> buttons;
+    for (int16_t id : {13, 14}) {
+        fwtest::TemplateWriter w;
+        w.header().list(1);
+        buttonRecord(w, "ATextButton", id, id == 13 ? 20 : 50, templateFlags).s16(1).end(); // default
+        w.text(id == 13 ? "OK" : "Oui").end().list(0);
+        auto* button = loadOne<ATextButton>(window, w);
+        ASSERT_NE(button, nullptr);
+        buttons.push_back(button);
+    }
+    fwtest::TemplateWriter w;
+    w.header().list(1);
+    buttonRecord(w, "ACheckBox", 11, 80, 0).s16(1).text("Phon\xE9tique").end(); // checked
+    w.end().list(0);
+    auto* box = loadOne<ACheckBox>(window, w);
+    ASSERT_NE(box, nullptr);
+    drain();
+
+    for (ATextButton* button : buttons) {
+        const uint16_t flags = button->getItemFlags();
+        EXPECT_EQ(flags & (AClusterItem::kTabStop | AClusterItem::kTakesFocus), 0);
+        EXPECT_TRUE(flags & AClusterItem::kFollowsState);
+        const LONG style = GetWindowLongA(button->getHwnd(), GWL_STYLE);
+        EXPECT_TRUE(style & WS_GROUP);
+        EXPECT_FALSE(style & WS_TABSTOP);
+    }
+    // Each read as the default becomes its cluster's default as its state word is applied;
+    // the second takes the mark from the first, also as the native style.
+    EXPECT_EQ(window->getDefaultItem(), buttons[1]);
+    EXPECT_EQ(buttons[0]->getState() & AClusterItem::kDefault, 0);
+    EXPECT_EQ(SendMessageA(buttons[0]->getHwnd(), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON, 0);
+    EXPECT_EQ(SendMessageA(buttons[1]->getHwnd(), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON,
+              DLGC_DEFPUSHBUTTON);
+
+    // Read as checked, the box shows its mark from its state word: the native check a
+    // person toggles is set back from the word at the next change.
+    box->setState(box->getState(), true);
+    EXPECT_EQ(SendMessageA(box->getHwnd(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendMessageA(box->getHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
+    box->setState(AClusterItem::kEnabled | AClusterItem::kChecked, true);
+    EXPECT_EQ(SendMessageA(box->getHwnd(), BM_GETCHECK, 0, 0), BST_CHECKED);
     closeWindow(window);
 }
 

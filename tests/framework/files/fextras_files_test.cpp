@@ -451,6 +451,10 @@ TEST_F(SettingsFiles, TablesAreWrittenInKeyOrderAndReadBack)
     ASettingsFile empty(folder, "empty.ini", 0);
     empty.load();
     EXPECT_EQ(saved(empty, "empty.ini"), "0\n0\n");
+    ASSERT_EQ(empty.fTexts.count(), 0);
+    empty.set(1001, 2002);
+    empty.set(-5, 7);
+    EXPECT_EQ(saved(empty, "empty.ini"), "2\n-5\n7\n1001\n2002\n0\n");
 
     ASettingsFile file(folder, "prefs.ini", 0);
     file.set(1001, 2002);
