@@ -362,6 +362,18 @@ TEST_F(DaroraTest, SearchResourcesOnADiscStopTheCompile)
     EXPECT_EQ(pathOf(find<JQ_ThesRef>(fRecord->resources->thesauri, "T")->file.spec), "E:\\t.abp");
 }
 
+// A full folder path without a value resolves to nothing, which is a missing path; the
+// last error keeps what it held, since there is no text to name.
+TEST_F(DaroraTest, AFullPathWithoutAValueIsMissing)
+{
+    std::string path = writeDesc("empty.sgm", "<pathinfo><path id=\"E\" type=\"dbg\"></path>");
+    std::snprintf(JQ_LastErrorText, sizeof JQ_LastErrorText, "%s", "before");
+    EXPECT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 2013);
+    EXPECT_STREQ(JQ_LastErrorText, "before");
+    char buffer[260];
+    EXPECT_EQ(JQ_GetPathText(fRecord, "E", buffer), 0);
+}
+
 TEST_F(DaroraTest, MissingPathIsTraced)
 {
     basetest::TraceCapture trace(1);
