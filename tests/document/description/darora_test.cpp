@@ -52,6 +52,10 @@ TEST_F(DaroraTest, FullDescriptionCompiles)
     ASSERT_EQ(JQ_GetPathText(fRecord, "hdroot", text), 1);
     EXPECT_EQ(std::string(text), hd);
     EXPECT_TRUE(std::filesystem::is_directory(dir() + "/hd/data")) << "tocreate made the folder";
+    JQ_DescPath* data = find<JQ_DescPath>(fRecord->tree->pathInfo->paths, "DATA");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->tocreate, 0) << "a later compile creates no folder again";
+    EXPECT_EQ(data->valid, 1);
     EXPECT_EQ(std::string(JQ_FindPathSpec(fRecord, "SETTINGS")->fPath), win(dir() + "/set"));
     EXPECT_EQ(JQ_FindPathSpec(fRecord, "CDROOT")->fPath, nullptr) << "no disc";
     EXPECT_EQ(JQ_FindPathSpec(fRecord, "nope"), nullptr);
