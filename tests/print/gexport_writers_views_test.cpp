@@ -72,6 +72,31 @@ protected:
         return std::string(text.text(), text.length());
     }
 
+    // The article, whole, in a text of the view's own layer; null without a layer.
+    static ARendererLayer* showArticle(ARendererView* v)
+    {
+        ARendererLayer* l = v->getRendererLayer();
+        if (!l)
+            return nullptr;
+        auto* text = new ATextList(l, ARect(0, 0, 300, 120), nullptr);
+        l->setRenderer(text);
+        text->setModelFromText(kViewsArticle, nullptr);
+        l->setWholeText(1);
+        return l;
+    }
+    // What the view writes as text into a new file of that name.
+    static std::string written(ARendererView* writer, vqtest::TempDir& dir, const char* name)
+    {
+        const APath path(dir.file(name).c_str());
+        AFileSpec spec(path, 1, nullptr, 0);
+        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
+        AFile file;
+        EXPECT_EQ(file.openDataFile(data, "w+b"), 0);
+        writer->writeContent(file, CF_TEXT);
+        file.close();
+        return vqtest::TempDir::read(dir.file(name));
+    }
+
     fwtest::TestWindow* window = nullptr;
     AStandardView* view = nullptr;
     ARendererLayer* layer = nullptr;
@@ -144,16 +169,7 @@ TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
     vqtest::TempDir dir;
     layer->setWholeText(1);
     layer->setWriteKind(kExportPlain);
-    auto write = [&](const char* name) {
-        const APath path(dir.file(name).c_str());
-        AFileSpec spec(path, 1, nullptr, 0);
-        ADataFileSpec data(spec, kWholeFileRange, 0, gNoTextFilter);
-        AFile file;
-        EXPECT_EQ(file.openDataFile(data, "w+b"), 0);
-        view->writeContent(file, CF_TEXT);
-        file.close();
-        return vqtest::TempDir::read(dir.file(name));
-    };
+    auto write = [&](const char* name) { return written(view, dir, name); };
     // The model's writer of the layer's kind; no window title lies above the view.
     EXPECT_EQ(write("model.txt"), plainText());
     // A custom source answers as the clipboard does, without its closing zero.
@@ -167,6 +183,37 @@ TEST_F(ViewExportTest, WrittenContentIsTheModelsExportOrTheCustomSourcesText)
     GlobalFree(copied);
     EXPECT_EQ(custom.find('\0'), std::string::npos);
     layer->setExportSource(nullptr);
+}
+
+// A view under a window of that title.
+class TTitledView : public AStandardView
+{
+public:
+    TTitledView(AComponent* parent, const AResizeRect& frame) : AStandardView(parent, 0, frame) {}
+    AString getTitle() override { return fTitle; }
+    AString fTitle;
+};
+
+// Without an export source, the written text is followed by an empty line and the title
+// of the window above; an export source of the standard kind, or an empty title, adds
+// nothing.
+TEST_F(ViewExportTest, WrittenContentEndsWithTheWindowsTitle)
+{
+    vqtest::TempDir dir;
+    auto* titled = initObject(new TTitledView(window->view, AResizeRect(ARect(0, 0, 300, 120))));
+    ARendererLayer* own = showArticle(titled);
+    ASSERT_NE(own, nullptr);
+    own->setWriteKind(kExportPlain);
+    auto write = [&](const char* name) { return written(titled, dir, name); };
+    titled->fTitle = "Les ports";
+    EXPECT_EQ(write("titled.txt"), plainText() + "\nLes ports\n");
+    titled->fTitle = "";
+    EXPECT_EQ(write("untitled.txt"), plainText());
+    titled->fTitle = "Les ports";
+    auto* source = new ARendererExportSource(nullptr, 0);
+    own->setExportSource(source);
+    EXPECT_EQ(write("sourced.txt"), plainText());
+    own->setExportSource(nullptr);
 }
 
 // A view whose copies carry the encyclopedia's note.
@@ -187,12 +234,8 @@ TEST_F(ViewExportTest, ASaveLeavesTheViewCopyingAsBefore)
 {
     vqtest::TempDir dir;
     auto* noted = initObject(new TNotedView(window->view, 3, AResizeRect(ARect(0, 0, 300, 120))));
-    ARendererLayer* notedLayer = noted->getRendererLayer();
+    ARendererLayer* notedLayer = showArticle(noted);
     ASSERT_NE(notedLayer, nullptr);
-    auto* text = new ATextList(notedLayer, ARect(0, 0, 300, 120), nullptr);
-    notedLayer->setRenderer(text);
-    text->setModelFromText(kViewsArticle, nullptr);
-    notedLayer->setWholeText(1);
     auto copied = [&] {
         uint32_t format = CF_TEXT;
         HGLOBAL data = noted->renderFormat(format);

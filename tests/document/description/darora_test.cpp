@@ -52,6 +52,10 @@ TEST_F(DaroraTest, FullDescriptionCompiles)
     ASSERT_EQ(JQ_GetPathText(fRecord, "hdroot", text), 1);
     EXPECT_EQ(std::string(text), hd);
     EXPECT_TRUE(std::filesystem::is_directory(dir() + "/hd/data")) << "tocreate made the folder";
+    JQ_DescPath* data = find<JQ_DescPath>(fRecord->tree->pathInfo->paths, "DATA");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->tocreate, 0) << "a later compile creates no folder again";
+    EXPECT_EQ(data->valid, 1);
     EXPECT_EQ(std::string(JQ_FindPathSpec(fRecord, "SETTINGS")->fPath), win(dir() + "/set"));
     EXPECT_EQ(JQ_FindPathSpec(fRecord, "CDROOT")->fPath, nullptr) << "no disc";
     EXPECT_EQ(JQ_FindPathSpec(fRecord, "nope"), nullptr);
@@ -360,6 +364,18 @@ TEST_F(DaroraTest, SearchResourcesOnADiscStopTheCompile)
         writeDesc("res.sgm", paths + "<resource path=\"CD\"><thes id=\"T\">t</thes></resource>");
     ASSERT_EQ(raised([&] { JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr); }), "(none)");
     EXPECT_EQ(pathOf(find<JQ_ThesRef>(fRecord->resources->thesauri, "T")->file.spec), "E:\\t.abp");
+}
+
+// A full folder path without a value resolves to nothing, which is a missing path; the
+// last error keeps what it held, since there is no text to name.
+TEST_F(DaroraTest, AFullPathWithoutAValueIsMissing)
+{
+    std::string path = writeDesc("empty.sgm", "<pathinfo><path id=\"E\" type=\"dbg\"></path>");
+    std::snprintf(JQ_LastErrorText, sizeof JQ_LastErrorText, "%s", "before");
+    EXPECT_EQ(JQ_OpenDescFile(path.c_str(), &fRecord, nullptr, nullptr), 2013);
+    EXPECT_STREQ(JQ_LastErrorText, "before");
+    char buffer[260];
+    EXPECT_EQ(JQ_GetPathText(fRecord, "E", buffer), 0);
 }
 
 TEST_F(DaroraTest, MissingPathIsTraced)

@@ -6,6 +6,7 @@
 #include "base/containers/assoc.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfadd.h"
+#include "desc_support.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
@@ -390,6 +391,25 @@ TEST_F(DocBaseObjects, HeadingSubBaseIsForgottenWhenItGoes)
     fBase->base.hdgDb = nullptr;
 }
 
+// An accessor holds at most 70 entries: a further item is refused, and the sub-base made
+// for it gives its use of the base back.
+TEST_F(DocBaseObjects, AFullAccessorRefusesFurtherEntries)
+{
+    std::string spec = "SMALL:HDG";
+    for (int i = 1; i <= JQAccessor::kMaxEntries; ++i)
+        spec += ",SMALL:HDG";
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor(spec.c_str(), nullptr));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->entryCount(), JQAccessor::kMaxEntries);
+    JQBaseHandle* handle = fDocBase.findBase("SMALL");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->fUseCount, JQAccessor::kMaxEntries);
+    EXPECT_EQ(field(a.get(), JQAccessor::kMaxEntries - 1, 2), SmallDocBase::headings()[2]);
+    EXPECT_THROW(a->getDocCount(JQAccessor::kMaxEntries), AAssertError);
+    a.reset();
+    EXPECT_EQ(fDocBase.findBase("SMALL"), nullptr) << "the last entry closed the base";
+}
+
 TEST_F(DocBaseObjects, CorrespondenceFilesRenumberTheDocuments)
 {
     // Global 0 and 2 read in place; global 1 goes through record 2 of mst (support 0,
@@ -551,3 +571,83 @@ TEST_F(DocBaseObjects, FieldsReadTogetherAreThoseReadOneByOne)
 }
 
 } // namespace
+
+namespace {
+
+class DocBaseOpen : public desctest::DescTest
+{
+protected:
+    ~DocBaseOpen() override { gDocBase = fSavedDocBase; }
+
+    JQDocBase* fSavedDocBase = gDocBase;
+};
+
+// A catalogue whose texts a subclass supplies.
+class TestCatalogue : public JQDocBase
+{
+public:
+    AString& lookupUserString(AString& out, const char* key) override
+    {
+        out.assign((std::string("text of ") + key).c_str());
+        return out;
+    }
+};
+
+} // namespace
+
+// The text kept by a failed open: a missing required path stands alone (the application
+// shows it after its own words), any other failure is the loader's text followed by the
+// description's path.
+TEST_F(DocBaseOpen, AFailedOpenKeepsTheLoadersTextAndTheDescriptionsPath)
+{
+    const std::string absent = win(dir() + "/absent.sgm");
+    JQDocBase missingFile;
+    EXPECT_EQ(missingFile.open(absent.c_str(), nullptr, nullptr), 105);
+    const std::string loader = JQ_LastErrorText;
+    EXPECT_EQ(loader.rfind("Error 105, File mapping, Line ", 0), 0u) << loader;
+    EXPECT_EQ(std::string(missingFile.getErrorText().text()), loader + absent);
+
+    const std::string folder = win(dir() + "/nowhere");
+    const std::string desc = writeDesc("missing.sgm", "<pathinfo><path id=\"HD\" type=\"dbg\">" +
+                                                          desctest::descPathText(folder) + ":</path>");
+    JQDocBase missingPath;
+    EXPECT_EQ(missingPath.open(desc.c_str(), nullptr, nullptr), 2013);
+    EXPECT_EQ(std::string(missingPath.getErrorText().text()), folder);
+}
+
+// Drive letters of paths, the catalogue through its virtual slot, and empty texts.
+TEST_F(DocBaseOpen, DrivesOfPathsAndTheCatalogue)
+{
+    const std::string folder = win(dir() + "/hd");
+    fHome.dir().write("hd/.keep", "");
+    const std::string desc = writeDesc("drive.sgm", "<pathinfo><path id=\"HD\" type=\"dbg\">" +
+                                                        desctest::descPathText(folder) + ":</path>");
+    JQDocBase docBase;
+    ASSERT_EQ(docBase.open(desc.c_str(), nullptr, nullptr), 0) << docBase.getErrorText().text();
+    gDocBase = &docBase;
+    AString out;
+    EXPECT_EQ(std::string(JQDocBase::pathDrive(out, "HD").text()), folder.substr(0, 1));
+    EXPECT_STREQ(JQDocBase::pathDrive(out, "NOWHERE").text(), "");
+    // A text that begins outside the plain character set names no drive.
+    JQF_PathSpec* spec = JQ_FindPathSpec(docBase.fCommon, "HD");
+    ASSERT_NE(spec, nullptr);
+    char* const kept = spec->fPath;
+    char accented[] = "\xC9:\\donn\xE9"
+                      "es";
+    spec->fPath = accented;
+    EXPECT_STREQ(JQDocBase::pathDrive(out, "HD").text(), "");
+    spec->fPath = kept;
+    gDocBase = nullptr;
+    EXPECT_STREQ(JQDocBase::pathDrive(out, "HD").text(), "");
+
+    // No message table: every key is empty; one defined empty is empty too.
+    EXPECT_STREQ(docBase.userString(out, "HELLO").text(), "");
+    static char empty[] = "";
+    docBase.fCommon->userStrings = NewAssoc(nullptr, 1);
+    AddAssoc(docBase.fCommon->userStrings, "BLANK", empty);
+    EXPECT_STREQ(docBase.userString(out, "BLANK").text(), "");
+    FreeAssoc(docBase.fCommon->userStrings);
+    docBase.fCommon->userStrings = nullptr;
+    TestCatalogue catalogue;
+    EXPECT_STREQ(catalogue.userString(out, "HELLO").text(), "text of HELLO");
+}

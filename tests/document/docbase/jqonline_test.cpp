@@ -137,6 +137,28 @@ TEST_F(OnlineReplies, ResultsAreKeptAndDocumentsCached)
     EXPECT_EQ(fState.status, -100);
 }
 
+// A later reply that names a document already cached maps it to the same local number
+// and appends only the new one; the table grows by whole blocks of "none".
+TEST_F(OnlineReplies, ADocumentCachedByAnEarlierReplyIsNotCachedAgain)
+{
+    ASSERT_EQ(read("COUNT:1\nMAXNODOC:50\nDATA:\nfirst\t10\n"), 0);
+    ASSERT_EQ(read("COUNT:2\nMAXNODOC:50\nDATA:\nagain\t10\nnew\t11\n"), 0);
+    EXPECT_EQ(cached(10), "first\t10");
+    EXPECT_EQ(cached(11), "new\t11");
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")).find("again"), std::string::npos);
+    int32_t count = 0;
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+    EXPECT_EQ(JQ_GetDocCount(hdg, 1, &count), 0);
+    EXPECT_EQ(count, 2);
+    JQ_CloseBase(&hdg);
+    const std::string table = vqtest::TempDir::read(fBase->file("HDG1.cor"));
+    ASSERT_EQ(table.size(), static_cast<size_t>(kJqTabcorBlock));
+    EXPECT_EQ(table.substr(40, 8), std::string("\0\0\0\0\1\0\0\0", 8));
+    EXPECT_EQ(table.substr(0, 40), std::string(40, '\xFF'));
+    EXPECT_EQ(table.substr(48, 4), std::string(4, '\xFF'));
+}
+
 TEST_F(OnlineReplies, ScoresFollowTheRecords)
 {
     ASSERT_EQ(read("COUNT:2\nMAXNODOC:9\nDATA:\na\t4.250\nb\t9\n", 100, 1), 0);
