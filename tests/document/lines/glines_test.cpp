@@ -289,6 +289,15 @@ TEST_F(LineLayoutTest, ACopyForAnotherDeviceScalesItsMarginAndFixedWidth)
     EXPECT_EQ(narrow->layoutWidth(), -2);
     narrow->setMargin(5);
     EXPECT_EQ(narrow->layoutWidth(), 300);
+    // A fixed width of 0 is no width either.
+    narrow->fSettings |= 0x0100;
+    narrow->setLayoutWidth(0);
+    narrow->computeLayoutWidth();
+    EXPECT_EQ(narrow->layoutWidth(), 300);
+    // Never laid out: forgetting leaves no lines and no buffer.
+    narrow->reset();
+    EXPECT_EQ(narrow->fLines.count(), 0);
+    EXPECT_EQ(narrow->fLines.capacity(), -1);
     ARefCounted::release(narrow);
 }
 
@@ -976,6 +985,44 @@ TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
             EXPECT_EQ(renderer->getScrollAnchor().end, scrollTop());
         }
         EXPECT_EQ(scrollTop(), 0);
+    }
+    renderer->fMinAscent = 0;
+}
+
+TEST_F(LineLayoutTest, APositionInsideALineTallerThanHalfTheFrameScrollsIntoIt)
+{
+    // "deux" stands on a line a thousand pixels tall in a 300-pixel frame: laying out from
+    // a position inside it with y 0 scrolls into the line in proportion to the position.
+    renderer->fMinAscent = 1000;
+    show("un\ndeux\ntrois\n", kLinesWidth, 300);
+    const ALine& tall = *lines()[1];
+    const int32_t h = tall.fHeight, n = tall.textLength(), start = tall.startOffset();
+    ASSERT_GT(h, 1000);
+    ASSERT_GT(n, 2);
+    struct Case
+    {
+        int32_t into;
+        int16_t adjust;
+        int32_t y;
+        int32_t top; // of the tall line in the lines laid out
+    } cases[] = {
+        {0, 1, 0, 0},                                   // at its start: no scroll
+        {2, 1, 0, -static_cast<int32_t>((2 * int64_t{h} + n / 2) / n)},
+        {n - 1, 1, 0, -static_cast<int32_t>(((n - 1) * int64_t{h} + n / 2) / n)},
+        {2, 0, 0, 0},                                   // no adjust asked
+        {2, 1, 40, 40},                                 // only for a position put at the top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.into * 100 + c.adjust * 10 + c.y);
+        ALineArray laid;
+        {
+            ALayoutMeasureLock lock(item);
+            renderer->layoutFrom(laid, start + c.into, c.y, 1, c.adjust);
+        }
+        const int32_t i = laid.indexOfPosition(start + c.into, 0);
+        ASSERT_LT(i, laid.count());
+        EXPECT_EQ(laid[static_cast<size_t>(i)]->startOffset(), start);
+        EXPECT_EQ(laid[static_cast<size_t>(i)]->fTop, c.top);
     }
     renderer->fMinAscent = 0;
 }
