@@ -1006,11 +1006,11 @@ TEST_F(LineLayoutTest, APositionInsideALineTallerThanHalfTheFrameScrollsIntoIt)
         int32_t y;
         int32_t top; // of the tall line in the lines laid out
     } cases[] = {
-        {0, 1, 0, 0},                                   // at its start: no scroll
+        {0, 1, 0, 0}, // at its start: no scroll
         {2, 1, 0, -static_cast<int32_t>((2 * int64_t{h} + n / 2) / n)},
         {n - 1, 1, 0, -static_cast<int32_t>(((n - 1) * int64_t{h} + n / 2) / n)},
-        {2, 0, 0, 0},                                   // no adjust asked
-        {2, 1, 40, 40},                                 // only for a position put at the top
+        {2, 0, 0, 0},   // no adjust asked
+        {2, 1, 40, 40}, // only for a position put at the top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.into * 100 + c.adjust * 10 + c.y);
