@@ -1060,6 +1060,20 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     EXPECT_EQ(renderer->lineAtY(100, 1).get(), line.get());
     EXPECT_EQ(renderer->bottomLine()->startOffset(), 210);
     EXPECT_EQ(renderer->lineStep(), 10);
+    // Below the last line laid out: nothing from the top, the last line as a bottom edge.
+    const int32_t below = renderer->fLines.bottom() + 10;
+    EXPECT_FALSE(renderer->lineAtY(below, 0));
+    EXPECT_EQ(renderer->offsetAtY(below, 0), 0);
+    ASSERT_TRUE(renderer->lineAtY(below, 1));
+    EXPECT_EQ(renderer->lineAtY(below, 1).get(), renderer->fLines.back().get());
+    EXPECT_EQ(renderer->offsetAtY(below, 1), renderer->fLines.back()->endOffset());
+    // No lines at all: no line and offset 0 anywhere.
+    renderer->setModel(nullptr);
+    for (const int32_t y : {-5, 0, 50, 1000})
+        for (const int16_t fromBelow : {0, 1}) {
+            EXPECT_FALSE(renderer->lineAtY(y, fromBelow)) << y;
+            EXPECT_EQ(renderer->offsetAtY(y, fromBelow), 0) << y;
+        }
     renderer->fMinAscent = 0;
     renderer->fMinDescent = 0;
 }
@@ -1139,6 +1153,38 @@ TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
             EXPECT_GE(shown.end, range.end);
         }
     }
+}
+
+TEST_F(LineLayoutTest, ATextShorterThanTheFrameStandsByItsVerticalAlignment)
+{
+    // Only a text laid out whole in the frame moves; a longer one stays at the top.
+    struct Case
+    {
+        uint16_t flags;
+        bool shortText;
+        int32_t free; // how far down the first line stands, of the free height (-1: half)
+    } cases[] = {{0x00, true, 0}, {0x10, true, -1}, {0x40, true, 1}, {0x10, false, 0}, {0x40, false, 0}};
+    const uint16_t flags = renderer->fTextStyle.fFlags;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags * 10 + c.shortText);
+        renderer->fTextStyle.fFlags = static_cast<uint16_t>((flags & ~0x70) | c.flags);
+        if (c.shortText)
+            show("un\ndeux\n");
+        else
+            showLong(kHeight);
+        const ALineArray& laid = renderer->fLines;
+        ASSERT_FALSE(laid.empty());
+        EXPECT_EQ(renderer->getScrollAnchor().start, 0);
+        const int32_t room = kHeight - laid.height();
+        if (c.shortText)
+            ASSERT_GT(room, 0);
+        EXPECT_EQ(laid.top(), c.free < 0 ? room / 2 : c.free * room);
+        if (c.shortText) { // no last page to scroll to
+            EXPECT_EQ(renderer->fMaxAnchor.start, 0);
+            EXPECT_EQ(renderer->fMaxAnchor.end, 0);
+        }
+    }
+    renderer->fTextStyle.fFlags = flags;
 }
 
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
