@@ -958,6 +958,34 @@ TEST_F(LineLayoutTest, ScrollingMovesTheAnchorByLinesPagesAndPixelsWithBarsInTex
     AScroller::sSetBar = saved;
 }
 
+TEST_F(LineLayoutTest, AScrollGoingNowhereAnswersHandledWithNothingMoved)
+{
+    showLong(100);
+    int16_t shift = 99;
+    int32_t change = 99;
+    // At the text's start a line up clamps to where the anchor stands.
+    EXPECT_TRUE(renderer->scroll(0, 1, &shift, &change));
+    EXPECT_EQ(shift, 0);
+    EXPECT_EQ(change, 0);
+    // Scrolled as one block by its scroller, the layout leaves every request alone.
+    const uint16_t state = renderer->fState;
+    renderer->fState = static_cast<uint16_t>(state | ARenderer::kViewScrolling);
+    shift = 99;
+    change = 99;
+    EXPECT_FALSE(renderer->scroll(1, 1, &shift, &change));
+    EXPECT_EQ(shift, 99);
+    EXPECT_EQ(change, 99);
+    EXPECT_EQ(renderer->lineStep(), -1);
+    EXPECT_EQ(renderer->scrollMax(), -1);
+    EXPECT_EQ(renderer->scrollValue(), -1);
+    EXPECT_EQ(renderer->pageStep(), -1);
+    renderer->fState = state;
+    // Without a model nothing scrolls either.
+    renderer->setModel(nullptr);
+    EXPECT_FALSE(renderer->scroll(1, 1, &shift, &change));
+    EXPECT_EQ(shift, 99);
+}
+
 TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
 {
     // Lines a thousand pixels tall in a 300-pixel frame: a line move goes 16 pixels into
@@ -1185,6 +1213,25 @@ TEST_F(LineLayoutTest, ATextShorterThanTheFrameStandsByItsVerticalAlignment)
         }
     }
     renderer->fTextStyle.fFlags = flags;
+}
+
+TEST_F(LineLayoutTest, ARangeNotLaidOutWithNoFlagsComesToTheTopLine)
+{
+    showLong(100);
+    window->update();
+    const std::vector<Placed> all = placed();
+    const Placed far = all[all.size() - 10];
+    showLong(100); // only the frame's lines again
+    window->update();
+    ASSERT_FALSE(renderer->isOffsetLaidOut(far.start + 2));
+    // An empty range stands for the one character at its start.
+    renderer->revealRange(ARange{far.start + 2, far.start + 2}, 0);
+    window->update();
+    const ALineRef top = renderer->topLine();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->startOffset(), far.start);
+    EXPECT_EQ(top->fTop, 0);
+    EXPECT_EQ(scrollTop(), far.top);
 }
 
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
