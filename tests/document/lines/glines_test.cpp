@@ -2028,6 +2028,12 @@ TEST_F(LineLayoutTest, TheRegionOfARangeIsABandPerLine)
          ARect(startX, all[0]->fTop, startX + 1, all[0]->bottom()),
          {APoint(startX, all[0]->fTop)},
          {}},
+        // Ending at the start of a line: a pixel of that line still.
+        {from,
+         all[1]->startOffset(),
+         ARect(margin, all[0]->fTop, margin + width, all[1]->bottom()),
+         {APoint(margin, all[1]->fTop), APoint(margin + width - 1, all[0]->fTop)},
+         {APoint(margin + 1, all[1]->fTop), APoint(startX - 1, all[0]->fTop)}},
         // Past the text, or ending at its start: nothing.
         {end, end + 3, ARect(), {}, {}},
         {-3, 0, ARect(), {}, {}},
