@@ -1095,8 +1095,15 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     ASSERT_TRUE(renderer->lineAtY(below, 1));
     EXPECT_EQ(renderer->lineAtY(below, 1).get(), renderer->fLines.back().get());
     EXPECT_EQ(renderer->offsetAtY(below, 1), renderer->fLines.back()->endOffset());
+    // The laid-out end is exclusive.
+    EXPECT_TRUE(renderer->isOffsetLaidOut(renderer->getLaidOutEnd() - 1));
+    EXPECT_FALSE(renderer->isOffsetLaidOut(renderer->getLaidOutEnd()));
     // No lines at all: no line and offset 0 anywhere.
     renderer->setModel(nullptr);
+    EXPECT_EQ(renderer->getFirstVisibleOffset(), 0);
+    EXPECT_EQ(renderer->getLastVisibleOffset(), 0);
+    EXPECT_EQ(renderer->getContentHeight(), 0);
+    EXPECT_FALSE(renderer->isOffsetShown(0, 1, 1));
     for (const int32_t y : {-5, 0, 50, 1000})
         for (const int16_t fromBelow : {0, 1}) {
             EXPECT_FALSE(renderer->lineAtY(y, fromBelow)) << y;
@@ -1232,6 +1239,40 @@ TEST_F(LineLayoutTest, ARangeNotLaidOutWithNoFlagsComesToTheTopLine)
     EXPECT_EQ(top->startOffset(), far.start);
     EXPECT_EQ(top->fTop, 0);
     EXPECT_EQ(scrollTop(), far.top);
+}
+
+TEST_F(LineLayoutTest, ANameScrollsToItsLeadingNumberOrToTheTargetOfThatName)
+{
+    std::string before;
+    for (int i = 0; i < 6; ++i)
+        before += kProse;
+    const std::string text = before + "une {aAncre#nom} la\n" + before;
+    show(text.c_str(), kLinesWidth, 100);
+    window->update();
+    const int32_t target = static_cast<int32_t>(before.size());
+    struct Case
+    {
+        const char* name;
+        int32_t offset; // the top line holds it; -1: the view stays
+    } cases[] = {
+        {"ancre", target}, // the letter case does not count
+        {"120ab", 120},    // the leading digits
+        {"", -1},
+        {"nulle", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->scroll(6, 0);
+        window->update();
+        renderer->scrollToName(c.name);
+        window->update();
+        const ALineRef top = renderer->topLine();
+        ASSERT_TRUE(top);
+        const int32_t wanted = c.offset < 0 ? 0 : c.offset;
+        EXPECT_LE(top->startOffset(), wanted);
+        EXPECT_GT(top->endOffset(), wanted);
+        EXPECT_EQ(top->fTop, 0);
+    }
 }
 
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
