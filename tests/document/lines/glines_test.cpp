@@ -1632,6 +1632,27 @@ TEST_F(LineLayoutTest, APaintDrawsTheRunsThatMeetItsAreaAcross)
     }
 }
 
+TEST_F(LineLayoutTest, ACloneSharesTheSelectionButStartsItsCaretAfresh)
+{
+    show(kProse, 160);
+    renderer->model()->setSelectionRange(ARange{5, 5}, 0);
+    renderer->fSelectionBackward = 1;
+    renderer->fGoalX = 33;
+    ASSERT_NE(renderer->caretRect().left, renderer->caretRect().right);
+    auto* copy = static_cast<ATextList*>(renderer->clone(ARect(0, 0, 160, kHeight), 1, 1, nullptr));
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->model(), renderer->model());
+    EXPECT_EQ(copy->model()->getSelectionRange().start, 5);
+    EXPECT_EQ(copy->caretRect(), ARect(0, 0, 0, 0));
+    EXPECT_EQ(copy->fSelectionBackward, 0);
+    EXPECT_EQ(copy->fGoalX, 0);
+    ARefCounted::release(copy);
+    // Forgetting the layout forgets the direction, not the goal.
+    renderer->reset();
+    EXPECT_EQ(renderer->fSelectionBackward, 0);
+    EXPECT_EQ(renderer->fGoalX, 33);
+}
+
 TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
 {
     // Without a model: nothing to select, and the command is still handled.
