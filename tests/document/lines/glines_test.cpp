@@ -986,6 +986,39 @@ TEST_F(LineLayoutTest, AScrollGoingNowhereAnswersHandledWithNothingMoved)
     EXPECT_EQ(shift, 99);
 }
 
+TEST_F(LineLayoutTest, UnderTheCutSettingTheLastPageStartsWithAWholeLine)
+{
+    // A frame height at which the last page's top line would stand partly above the frame.
+    int32_t height = 100;
+    std::vector<Placed> all;
+    for (; height < 140; ++height) {
+        showLong(height);
+        all = placed();
+        const int32_t total = all.back().bottom();
+        if (total - height > placedAt(all, total - height).top)
+            break;
+    }
+    ASSERT_LT(height, 140);
+    const int32_t total = all.back().bottom();
+    const Placed cut = placedAt(all, total - height);
+    showLong(height);
+    EXPECT_EQ(renderer->fMaxAnchor.start, cut.start);
+    EXPECT_EQ(renderer->fMaxAnchor.end, total - height - cut.top);
+    const uint16_t settings = renderer->fSettings;
+    renderer->fSettings = static_cast<uint16_t>(settings | 0x0002);
+    renderer->relayout(6);
+    EXPECT_EQ(renderer->fMaxAnchor.start, cut.end);
+    EXPECT_EQ(renderer->fMaxAnchor.end, 0);
+    // At the end the first line is whole and room is left under the last.
+    renderer->scroll(7, 0);
+    const ALineRef top = renderer->topLine();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->startOffset(), cut.end);
+    EXPECT_EQ(top->fTop, 0);
+    EXPECT_LT(renderer->fLines.bottom(), height);
+    renderer->fSettings = settings;
+}
+
 TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
 {
     // Lines a thousand pixels tall in a 300-pixel frame: a line move goes 16 pixels into
