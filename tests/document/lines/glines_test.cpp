@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -1017,6 +1018,68 @@ TEST_F(LineLayoutTest, UnderTheCutSettingTheLastPageStartsWithAWholeLine)
     EXPECT_EQ(top->fTop, 0);
     EXPECT_LT(renderer->fLines.bottom(), height);
     renderer->fSettings = settings;
+}
+
+// Told of the item's changes.
+class TTopLinePane : public ADisplayComponent
+{
+    VQ_DECLARE_CLASS(TTopLinePane)
+public:
+    TTopLinePane() = default;
+    explicit TTopLinePane(AComponent* parent) : ADisplayComponent(parent, 9, AResizeRect(ARect(0, 0, 0, 0)))
+    {
+    }
+    void update(AComponent*, AChangeSet& codes) override
+    {
+        for (Pix p = codes.first(); p; codes.next(p))
+            seen.push_back(codes.key(p));
+    }
+    int32_t count(int32_t code) const
+    {
+        return static_cast<int32_t>(std::count(seen.begin(), seen.end(), code));
+    }
+    std::vector<int32_t> seen;
+};
+VQ_IMPLEMENT_CLASS(TTopLinePane, ADisplayComponent, "TopLineTestPane", 0)
+
+TEST_F(LineLayoutTest, OnlyANewTopLineIsToldAndLinesUpLayOutWhatItReaches)
+{
+    auto* pane = initObject(new TTopLinePane(window->view));
+    item->addDependent(pane);
+    // Pixel moves inside a tall line keep the top line; a move to another line tells it.
+    renderer->fMinAscent = 1000;
+    show("un\ndeux\ntrois\n", kLinesWidth, 300);
+    gApp->processChanges();
+    pane->seen.clear();
+    renderer->scroll(1, 0);
+    gApp->processChanges();
+    EXPECT_EQ(pane->count(101), 0);
+    ASSERT_GT(scrollTop(), 0);
+    renderer->scroll(4, lines()[1]->startOffset());
+    gApp->processChanges();
+    EXPECT_EQ(pane->count(101), 1);
+    renderer->fMinAscent = 0;
+
+    // Three lines up from the first line of a paragraph laid out afresh: the paragraphs
+    // above are laid out until the lines are there.
+    showLong(kHeight);
+    const std::vector<Placed> all = placed();
+    size_t k = 3;
+    while (k < all.size() && lines()[k]->fStartIndex != 0)
+        ++k;
+    ASSERT_LT(k, all.size());
+    ASSERT_LT(all[k].bottom() - all[k - 2].top, kHeight / 2);
+    showLong(kHeight);
+    renderer->scroll(4, all[k].start);
+    ASSERT_EQ(renderer->topLine()->startOffset(), all[k].start);
+    renderer->scroll(0, 3);
+    EXPECT_EQ(renderer->topLine()->startOffset(), all[k - 3].start);
+    EXPECT_EQ(scrollTop(), all[k - 3].top);
+    // At the text's start the anchor stops there.
+    renderer->scroll(0, 1000);
+    EXPECT_EQ(renderer->getScrollAnchor().start, 0);
+    EXPECT_EQ(renderer->getScrollAnchor().end, 0);
+    item->removeDependent(pane);
 }
 
 TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
