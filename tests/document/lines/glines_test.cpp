@@ -1371,6 +1371,22 @@ TEST_F(LineLayoutTest, ANameScrollsToItsLeadingNumberOrToTheTargetOfThatName)
     }
 }
 
+TEST_F(LineLayoutTest, ARevealWaitingForTheLayoutSkipsTheShownTest)
+{
+    showLong(100);
+    window->update();
+    const std::vector<Placed> all = placed();
+    const Placed far = all[all.size() - 12];
+    showLong(100);
+    window->update();
+    ASSERT_FALSE(renderer->isOffsetLaidOut(far.start + 1));
+    // Laid out from the range's start it would be shown at the top already: only the
+    // skipped test brings its bottom to the frame's bottom.
+    renderer->revealRange(ARange{far.start + 1, far.start + 3}, 0x80 | 0x40);
+    window->update();
+    EXPECT_EQ(scrollTop(), far.bottom() - 100);
+}
+
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
 {
     std::string text;
