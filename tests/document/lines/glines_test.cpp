@@ -17,6 +17,7 @@
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fgrdisp.h"
+#include "framework/drawing/fview.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 #include "platform/testing/testing.h"
@@ -1385,6 +1386,43 @@ TEST_F(LineLayoutTest, ARevealWaitingForTheLayoutSkipsTheShownTest)
     renderer->revealRange(ARange{far.start + 1, far.start + 3}, 0x80 | 0x40);
     window->update();
     EXPECT_EQ(scrollTop(), far.bottom() - 100);
+}
+
+TEST_F(LineLayoutTest, AHorizontalRevealMovesTheScrollerByItsAlignment)
+{
+    show(kProse);
+    auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
+    scroller->show();
+    auto* content = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
+    content->show();
+    content->setContentSize(APoint(400, 80));
+    scroller->setView(content);
+    scroller->refresh();
+    renderer->setScroller(scroller);
+    // The frame is 300 wide; the scroller stands at 100 before each reveal.
+    struct Case
+    {
+        int32_t left, right;
+        uint16_t flags;
+        int32_t position;
+    } cases[] = {
+        {97, 100, 0x01, 48},     // centred: (97 - 200) >> 1 floors to -52
+        {140, 160, 0x01, 100},   // already in the middle: no move
+        {50, 60, 0x02, 150},     // left edges
+        {250, 320, 0x04, 120},   // right edges
+        {-10, 310, 0x8008, 100}, // wider than the frame, no alignment: no move
+        {320, 330, 0x08, 130},   // beyond the right edge: as little as possible
+        {120, 130, 0x08, 100},   // already shown
+        {320, 330, 0x10, 100},   // only a vertical wish: nothing across
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << std::hex << c.flags);
+        scroller->scroll(AScrollSpec{AScroller::kTo, 100}, AScrollSpec{AScroller::kNoChange, 0});
+        ASSERT_EQ(scroller->bar(0).pos, 100);
+        renderer->revealRect(ARect(c.left, 10, c.right, 20), static_cast<int16_t>(c.flags));
+        EXPECT_EQ(scroller->bar(0).pos, c.position);
+    }
+    renderer->setScroller(nullptr);
 }
 
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
