@@ -190,6 +190,9 @@ TEST_F(HotspotListTest, ShowingAZoneMovesTheMarkerOrThePointer)
     list->showItem(0, -3);
     list->showItem(0, 99);
     EXPECT_EQ(list->fMarkerRect.left, list->fMarkerRect.right);
+    // Without a picture there is no marker to place.
+    list->placeMarker(APoint(50, 35));
+    EXPECT_EQ(list->fMarkerRect.left, list->fMarkerRect.right);
     // Without a picture the mouse pointer goes to the zone's centre.
     list->showItem(0, 2);
     POINT p;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/lines/gfrag.h"
 #include "document/lines/glines.h"
+#include "document/lines/grun.h"
 #include "document/model/gstyles.h"
 
 namespace {
@@ -119,6 +121,75 @@ TEST_F(LineArrayTest, LookupsHalveTheArray)
     EXPECT_EQ(lines.hitIndex(0, 16, 0), 0);
     EXPECT_EQ(lines.hitIndex(0, 17, 0), 1);
     EXPECT_EQ(lines.hitIndex(0, 100, 0), 5);
+}
+
+// A run of a fixed place and width over some characters.
+class TBoxRun : public ADataRun
+{
+public:
+    TBoxRun(int32_t first, int32_t end, int32_t x, int32_t width) : ADataRun(ARange{first, end})
+    {
+        fMetrics.x = x;
+        fMetrics.width = width;
+    }
+    AFragment* fragment() override { return nullptr; }
+    void measure(ALineBuilder& builder) override { place(builder); }
+    void draw(ARunDrawContext&) override {}
+};
+
+TEST_F(LineArrayTest, ALineDerivesTheEndItIsNotGivenFromItsSegment)
+{
+    auto* shifted = new ASegment(nullptr, ARange{100, 200}, AString(std::string(100, 'y').c_str()));
+    ASegment::retain(shifted);
+    struct Case
+    {
+        int32_t position, index, wantPosition, wantIndex;
+    } cases[] = {{-1, -1, 100, 0}, {-1, 5, 105, 5}, {130, -1, 130, 30}, {140, 7, 140, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position * 1000 + c.index);
+        ALineRef line(new ALine(style, shifted, nullptr, c.position, c.index));
+        EXPECT_EQ(line->fStartPos, c.wantPosition);
+        EXPECT_EQ(line->fEndPos, c.wantPosition);
+        EXPECT_EQ(line->fStartIndex, c.wantIndex);
+        EXPECT_EQ(line->fEndIndex, c.wantIndex);
+        EXPECT_EQ(line->fBackColor, 0xFF000000u);
+    }
+    ASegment::release(shifted);
+}
+
+TEST_F(LineArrayTest, XAndIndexGoThroughTheRunsOfTheLine)
+{
+    // [0,4) at 0 and [4,8) at 40, both 40 wide.
+    auto* first = new TBoxRun(0, 4, 0, 40);
+    first->setNext(new TBoxRun(4, 8, 40, 40));
+    ALineRef line(new ALine(style, segment, first, 0, 0));
+    line->setEnd(8, 8);
+    line->setGeometry(0, 8, 4, 80, 0);
+    struct XOf
+    {
+        int32_t index, x;
+        bool inFirst;
+    } xs[] = {{-1, 0, false}, {0, 0, true}, {4, 40, true}, {6, 40, false}, {8, -7, false}, {9, -7, false}};
+    for (const XOf& c : xs) {
+        ADataRun* run = nullptr;
+        EXPECT_EQ(line->xOfIndex(c.index, -7, &run), c.x) << c.index;
+        // Past the last character the fallback comes with no run.
+        EXPECT_EQ(run == first, c.inFirst) << c.index;
+        EXPECT_EQ(run == nullptr, c.index < 0 || c.index >= 8) << c.index;
+    }
+    EXPECT_EQ(line->runAtX(39), first);
+    EXPECT_EQ(line->runAtX(40), first->fNext);
+    EXPECT_EQ(line->runAtX(500), first->fNext); // the last when none reaches x
+    EXPECT_EQ(line->indexAtX(first->fNext, 10), 4);
+    EXPECT_EQ(line->contentWidth(), 80);
+
+    ALineRef empty(new ALine(style, segment, nullptr, 3, 3));
+    empty->setEnd(9, 9);
+    EXPECT_EQ(empty->runAtX(0), nullptr);
+    EXPECT_EQ(empty->indexAtX(nullptr, 0), 3);
+    EXPECT_EQ(empty->indexAtX(nullptr, 1), 9);
+    EXPECT_EQ(empty->xOfIndex(3, -7, nullptr), 0);
+    EXPECT_EQ(empty->xOfIndex(5, -7, nullptr), -7);
 }
 
 } // namespace

@@ -62,6 +62,26 @@ TEST_F(LineHitsTest, PointsHitTheLineBelowThemAndClampToItsEnds)
         EXPECT_EQ(hitOffsetAt(c.point), c.offset) << c.what;
 }
 
+TEST_F(LineHitsTest, BelowTheTextOfANestedLayoutItsLastLineEndIsHit)
+{
+    // The same text as the text of a cell, inside another renderer.
+    auto* cell = new ATextList(view.item, ARect(0, 0, 300, 120), text());
+    ARefCounted::addRef(cell);
+    cell->setModelFromText(kFourParagraphs, nullptr);
+    cell->prepare();
+    const ALineArray& lines = cell->laidOutLines();
+    ASSERT_EQ(lines.count(), 4);
+    const ALine& last = *lines[3];
+    ALineHit end;
+    cell->hitAt(end, APoint(290, last.fTop + last.fAscent));
+    ASSERT_NE(end.fFragment, nullptr);
+    ALineHit below;
+    cell->hitAt(below, APoint(60, last.bottom() + 10));
+    EXPECT_EQ(offsetOf(below), offsetOf(end));
+    EXPECT_GT(offsetOf(below), 76 + 10);
+    ARefCounted::release(cell);
+}
+
 TEST_F(LineHitsTest, EveryShownCharacterHitsBackAtItsOwnPoint)
 {
     // The hit at an offset and the hit at that hit's point name the same character: the

@@ -367,6 +367,19 @@ TEST_F(LineNotesTest, LinksNoteCallsAndInternalLinksAnswerClicks)
     EXPECT_EQ(renderer->hitKind(), 0);
 }
 
+TEST_F(LineNotesTest, ANoteCallFollowedByAnotherLinkFirstOnlyFollowsTheLink)
+{
+    // Segments at 0, 20 and 32: a note call, another link, then the note's text.
+    renderer->setModelFromText("Voir {xla note#n1}.\n{xautre#n2}\n{rRenvoi#n1} texte.\n", nullptr);
+    renderer->fFollowNoteCalls = 1;
+    renderer->prepare();
+    show();
+    renderer->mouseClicked(pointAt(7), 1);
+    gApp->processChanges();
+    EXPECT_EQ(renderer->hitSegmentStart(), 0) << "the call itself stays the current hit";
+    EXPECT_EQ(renderer->model()->firstSelectedItem(), -1) << "no note text is shown";
+}
+
 TEST_F(LineNotesTest, SnapshotsOfNoteMarks)
 {
     vqtest::TempDir dir;

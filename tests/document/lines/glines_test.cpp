@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fgrdisp.h"
+#include "framework/drawing/fview.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
 #include "platform/testing/testing.h"
@@ -289,6 +291,15 @@ TEST_F(LineLayoutTest, ACopyForAnotherDeviceScalesItsMarginAndFixedWidth)
     EXPECT_EQ(narrow->layoutWidth(), -2);
     narrow->setMargin(5);
     EXPECT_EQ(narrow->layoutWidth(), 300);
+    // A fixed width of 0 is no width either.
+    narrow->fSettings |= 0x0100;
+    narrow->setLayoutWidth(0);
+    narrow->computeLayoutWidth();
+    EXPECT_EQ(narrow->layoutWidth(), 300);
+    // Never laid out: forgetting leaves no lines and no buffer.
+    narrow->reset();
+    EXPECT_EQ(narrow->fLines.count(), 0);
+    EXPECT_EQ(narrow->fLines.capacity(), -1);
     ARefCounted::release(narrow);
 }
 
@@ -949,6 +960,129 @@ TEST_F(LineLayoutTest, ScrollingMovesTheAnchorByLinesPagesAndPixelsWithBarsInTex
     AScroller::sSetBar = saved;
 }
 
+TEST_F(LineLayoutTest, AScrollGoingNowhereAnswersHandledWithNothingMoved)
+{
+    showLong(100);
+    int16_t shift = 99;
+    int32_t change = 99;
+    // At the text's start a line up clamps to where the anchor stands.
+    EXPECT_TRUE(renderer->scroll(0, 1, &shift, &change));
+    EXPECT_EQ(shift, 0);
+    EXPECT_EQ(change, 0);
+    // Scrolled as one block by its scroller, the layout leaves every request alone.
+    const uint16_t state = renderer->fState;
+    renderer->fState = static_cast<uint16_t>(state | ARenderer::kViewScrolling);
+    shift = 99;
+    change = 99;
+    EXPECT_FALSE(renderer->scroll(1, 1, &shift, &change));
+    EXPECT_EQ(shift, 99);
+    EXPECT_EQ(change, 99);
+    EXPECT_EQ(renderer->lineStep(), -1);
+    EXPECT_EQ(renderer->scrollMax(), -1);
+    EXPECT_EQ(renderer->scrollValue(), -1);
+    EXPECT_EQ(renderer->pageStep(), -1);
+    renderer->fState = state;
+    // Without a model nothing scrolls either.
+    renderer->setModel(nullptr);
+    EXPECT_FALSE(renderer->scroll(1, 1, &shift, &change));
+    EXPECT_EQ(shift, 99);
+}
+
+TEST_F(LineLayoutTest, UnderTheCutSettingTheLastPageStartsWithAWholeLine)
+{
+    // A frame height at which the last page's top line would stand partly above the frame.
+    int32_t height = 100;
+    std::vector<Placed> all;
+    for (; height < 140; ++height) {
+        showLong(height);
+        all = placed();
+        const int32_t total = all.back().bottom();
+        if (total - height > placedAt(all, total - height).top)
+            break;
+    }
+    ASSERT_LT(height, 140);
+    const int32_t total = all.back().bottom();
+    const Placed cut = placedAt(all, total - height);
+    showLong(height);
+    EXPECT_EQ(renderer->fMaxAnchor.start, cut.start);
+    EXPECT_EQ(renderer->fMaxAnchor.end, total - height - cut.top);
+    const uint16_t settings = renderer->fSettings;
+    renderer->fSettings = static_cast<uint16_t>(settings | 0x0002);
+    renderer->relayout(6);
+    EXPECT_EQ(renderer->fMaxAnchor.start, cut.end);
+    EXPECT_EQ(renderer->fMaxAnchor.end, 0);
+    // At the end the first line is whole and room is left under the last.
+    renderer->scroll(7, 0);
+    const ALineRef top = renderer->topLine();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->startOffset(), cut.end);
+    EXPECT_EQ(top->fTop, 0);
+    EXPECT_LT(renderer->fLines.bottom(), height);
+    renderer->fSettings = settings;
+}
+
+// Told of the item's changes.
+class TTopLinePane : public ADisplayComponent
+{
+    VQ_DECLARE_CLASS(TTopLinePane)
+public:
+    TTopLinePane() = default;
+    explicit TTopLinePane(AComponent* parent) : ADisplayComponent(parent, 9, AResizeRect(ARect(0, 0, 0, 0)))
+    {
+    }
+    void update(AComponent*, AChangeSet& codes) override
+    {
+        for (Pix p = codes.first(); p; codes.next(p))
+            seen.push_back(codes.key(p));
+    }
+    int32_t count(int32_t code) const
+    {
+        return static_cast<int32_t>(std::count(seen.begin(), seen.end(), code));
+    }
+    std::vector<int32_t> seen;
+};
+VQ_IMPLEMENT_CLASS(TTopLinePane, ADisplayComponent, "TopLineTestPane", 0)
+
+TEST_F(LineLayoutTest, OnlyANewTopLineIsToldAndLinesUpLayOutWhatItReaches)
+{
+    auto* pane = initObject(new TTopLinePane(window->view));
+    item->addDependent(pane);
+    // Pixel moves inside a tall line keep the top line; a move to another line tells it.
+    renderer->fMinAscent = 1000;
+    show("un\ndeux\ntrois\n", kLinesWidth, 300);
+    gApp->processChanges();
+    pane->seen.clear();
+    renderer->scroll(1, 0);
+    gApp->processChanges();
+    EXPECT_EQ(pane->count(101), 0);
+    ASSERT_GT(scrollTop(), 0);
+    renderer->scroll(4, lines()[1]->startOffset());
+    gApp->processChanges();
+    EXPECT_EQ(pane->count(101), 1);
+    renderer->fMinAscent = 0;
+
+    // Three lines up from the first line of a paragraph laid out afresh: the paragraphs
+    // above are laid out until the lines are there.
+    showLong(kHeight);
+    const std::vector<Placed> all = placed();
+    size_t k = 3;
+    while (k < all.size() && lines()[k]->fStartIndex != 0)
+        ++k;
+    ASSERT_LT(k, all.size());
+    ASSERT_LT(all[k].bottom() - all[k - 2].top, kHeight / 2);
+    showLong(kHeight);
+    renderer->scroll(4, all[k].start);
+    ASSERT_EQ(renderer->topLine()->startOffset(), all[k].start);
+    renderer->scroll(0, 3);
+    EXPECT_EQ(renderer->topLine()->startOffset(), all[k - 3].start);
+    EXPECT_EQ(scrollTop(), all[k - 3].top);
+    // At the text's start the anchor stops there.
+    renderer->scroll(0, 1000);
+    EXPECT_EQ(renderer->getScrollAnchor().start, 0);
+    EXPECT_EQ(renderer->getScrollAnchor().end, 0);
+    item->removeDependent(pane);
+}
+
 TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
 {
     // Lines a thousand pixels tall in a 300-pixel frame: a line move goes 16 pixels into
@@ -976,6 +1110,44 @@ TEST_F(LineLayoutTest, ALineTallerThanTheFrameScrollsInSixteenPixelSteps)
             EXPECT_EQ(renderer->getScrollAnchor().end, scrollTop());
         }
         EXPECT_EQ(scrollTop(), 0);
+    }
+    renderer->fMinAscent = 0;
+}
+
+TEST_F(LineLayoutTest, APositionInsideALineTallerThanHalfTheFrameScrollsIntoIt)
+{
+    // "deux" stands on a line a thousand pixels tall in a 300-pixel frame: laying out from
+    // a position inside it with y 0 scrolls into the line in proportion to the position.
+    renderer->fMinAscent = 1000;
+    show("un\ndeux\ntrois\n", kLinesWidth, 300);
+    const ALine& tall = *lines()[1];
+    const int32_t h = tall.fHeight, n = tall.textLength(), start = tall.startOffset();
+    ASSERT_GT(h, 1000);
+    ASSERT_GT(n, 2);
+    struct Case
+    {
+        int32_t into;
+        int16_t adjust;
+        int32_t y;
+        int32_t top; // of the tall line in the lines laid out
+    } cases[] = {
+        {0, 1, 0, 0}, // at its start: no scroll
+        {2, 1, 0, -static_cast<int32_t>((2 * int64_t{h} + n / 2) / n)},
+        {n - 1, 1, 0, -static_cast<int32_t>(((n - 1) * int64_t{h} + n / 2) / n)},
+        {2, 0, 0, 0},   // no adjust asked
+        {2, 1, 40, 40}, // only for a position put at the top
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.into * 100 + c.adjust * 10 + c.y);
+        ALineArray laid;
+        {
+            ALayoutMeasureLock lock(item);
+            renderer->layoutFrom(laid, start + c.into, c.y, 1, c.adjust);
+        }
+        const int32_t i = laid.indexOfPosition(start + c.into, 0);
+        ASSERT_LT(i, laid.count());
+        EXPECT_EQ(laid[static_cast<size_t>(i)]->startOffset(), start);
+        EXPECT_EQ(laid[static_cast<size_t>(i)]->fTop, c.top);
     }
     renderer->fMinAscent = 0;
 }
@@ -1013,6 +1185,27 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     EXPECT_EQ(renderer->lineAtY(100, 1).get(), line.get());
     EXPECT_EQ(renderer->bottomLine()->startOffset(), 210);
     EXPECT_EQ(renderer->lineStep(), 10);
+    // Below the last line laid out: nothing from the top, the last line as a bottom edge.
+    const int32_t below = renderer->fLines.bottom() + 10;
+    EXPECT_FALSE(renderer->lineAtY(below, 0));
+    EXPECT_EQ(renderer->offsetAtY(below, 0), 0);
+    ASSERT_TRUE(renderer->lineAtY(below, 1));
+    EXPECT_EQ(renderer->lineAtY(below, 1).get(), renderer->fLines.back().get());
+    EXPECT_EQ(renderer->offsetAtY(below, 1), renderer->fLines.back()->endOffset());
+    // The laid-out end is exclusive.
+    EXPECT_TRUE(renderer->isOffsetLaidOut(renderer->getLaidOutEnd() - 1));
+    EXPECT_FALSE(renderer->isOffsetLaidOut(renderer->getLaidOutEnd()));
+    // No lines at all: no line and offset 0 anywhere.
+    renderer->setModel(nullptr);
+    EXPECT_EQ(renderer->getFirstVisibleOffset(), 0);
+    EXPECT_EQ(renderer->getLastVisibleOffset(), 0);
+    EXPECT_EQ(renderer->getContentHeight(), 0);
+    EXPECT_FALSE(renderer->isOffsetShown(0, 1, 1));
+    for (const int32_t y : {-5, 0, 50, 1000})
+        for (const int16_t fromBelow : {0, 1}) {
+            EXPECT_FALSE(renderer->lineAtY(y, fromBelow)) << y;
+            EXPECT_EQ(renderer->offsetAtY(y, fromBelow), 0) << y;
+        }
     renderer->fMinAscent = 0;
     renderer->fMinDescent = 0;
 }
@@ -1092,6 +1285,144 @@ TEST_F(LineLayoutTest, RevealFlagsPlaceTheRangeInTheFrame)
             EXPECT_GE(shown.end, range.end);
         }
     }
+}
+
+TEST_F(LineLayoutTest, ATextShorterThanTheFrameStandsByItsVerticalAlignment)
+{
+    // Only a text laid out whole in the frame moves; a longer one stays at the top.
+    struct Case
+    {
+        uint16_t flags;
+        bool shortText;
+        int32_t free; // how far down the first line stands, of the free height (-1: half)
+    } cases[] = {{0x00, true, 0}, {0x10, true, -1}, {0x40, true, 1}, {0x10, false, 0}, {0x40, false, 0}};
+    const uint16_t flags = renderer->fTextStyle.fFlags;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags * 10 + c.shortText);
+        renderer->fTextStyle.fFlags = static_cast<uint16_t>((flags & ~0x70) | c.flags);
+        if (c.shortText)
+            show("un\ndeux\n");
+        else
+            showLong(kHeight);
+        const ALineArray& laid = renderer->fLines;
+        ASSERT_FALSE(laid.empty());
+        EXPECT_EQ(renderer->getScrollAnchor().start, 0);
+        const int32_t room = kHeight - laid.height();
+        if (c.shortText)
+            ASSERT_GT(room, 0);
+        EXPECT_EQ(laid.top(), c.free < 0 ? room / 2 : c.free * room);
+        if (c.shortText) { // no last page to scroll to
+            EXPECT_EQ(renderer->fMaxAnchor.start, 0);
+            EXPECT_EQ(renderer->fMaxAnchor.end, 0);
+        }
+    }
+    renderer->fTextStyle.fFlags = flags;
+}
+
+TEST_F(LineLayoutTest, ARangeNotLaidOutWithNoFlagsComesToTheTopLine)
+{
+    showLong(100);
+    window->update();
+    const std::vector<Placed> all = placed();
+    const Placed far = all[all.size() - 10];
+    showLong(100); // only the frame's lines again
+    window->update();
+    ASSERT_FALSE(renderer->isOffsetLaidOut(far.start + 2));
+    // An empty range stands for the one character at its start.
+    renderer->revealRange(ARange{far.start + 2, far.start + 2}, 0);
+    window->update();
+    const ALineRef top = renderer->topLine();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->startOffset(), far.start);
+    EXPECT_EQ(top->fTop, 0);
+    EXPECT_EQ(scrollTop(), far.top);
+}
+
+TEST_F(LineLayoutTest, ANameScrollsToItsLeadingNumberOrToTheTargetOfThatName)
+{
+    std::string before;
+    for (int i = 0; i < 6; ++i)
+        before += kProse;
+    const std::string text = before + "une {aAncre#nom} la\n" + before;
+    show(text.c_str(), kLinesWidth, 100);
+    window->update();
+    const int32_t target = static_cast<int32_t>(before.size());
+    struct Case
+    {
+        const char* name;
+        int32_t offset; // the top line holds it; -1: the view stays
+    } cases[] = {
+        {"ancre", target}, // the letter case does not count
+        {"120ab", 120},    // the leading digits
+        {"", -1},
+        {"nulle", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->scroll(6, 0);
+        window->update();
+        renderer->scrollToName(c.name);
+        window->update();
+        const ALineRef top = renderer->topLine();
+        ASSERT_TRUE(top);
+        const int32_t wanted = c.offset < 0 ? 0 : c.offset;
+        EXPECT_LE(top->startOffset(), wanted);
+        EXPECT_GT(top->endOffset(), wanted);
+        EXPECT_EQ(top->fTop, 0);
+    }
+}
+
+TEST_F(LineLayoutTest, ARevealWaitingForTheLayoutSkipsTheShownTest)
+{
+    showLong(100);
+    window->update();
+    const std::vector<Placed> all = placed();
+    const Placed far = all[all.size() - 12];
+    showLong(100);
+    window->update();
+    ASSERT_FALSE(renderer->isOffsetLaidOut(far.start + 1));
+    // Laid out from the range's start it would be shown at the top already: only the
+    // skipped test brings its bottom to the frame's bottom.
+    renderer->revealRange(ARange{far.start + 1, far.start + 3}, 0x80 | 0x40);
+    window->update();
+    EXPECT_EQ(scrollTop(), far.bottom() - 100);
+}
+
+TEST_F(LineLayoutTest, AHorizontalRevealMovesTheScrollerByItsAlignment)
+{
+    show(kProse);
+    auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
+    scroller->show();
+    auto* content = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
+    content->show();
+    content->setContentSize(APoint(400, 80));
+    scroller->setView(content);
+    scroller->refresh();
+    renderer->setScroller(scroller);
+    // The frame is 300 wide; the scroller stands at 100 before each reveal.
+    struct Case
+    {
+        int32_t left, right;
+        uint16_t flags;
+        int32_t position;
+    } cases[] = {
+        {97, 100, 0x01, 48},     // centred: (97 - 200) >> 1 floors to -52
+        {140, 160, 0x01, 100},   // already in the middle: no move
+        {50, 60, 0x02, 150},     // left edges
+        {250, 320, 0x04, 120},   // right edges
+        {-10, 310, 0x8008, 100}, // wider than the frame, no alignment: no move
+        {320, 330, 0x08, 130},   // beyond the right edge: as little as possible
+        {120, 130, 0x08, 100},   // already shown
+        {320, 330, 0x10, 100},   // only a vertical wish: nothing across
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << " " << std::hex << c.flags);
+        scroller->scroll(AScrollSpec{AScroller::kTo, 100}, AScrollSpec{AScroller::kNoChange, 0});
+        ASSERT_EQ(scroller->bar(0).pos, 100);
+        renderer->revealRect(ARect(c.left, 10, c.right, 20), static_cast<int16_t>(c.flags));
+        EXPECT_EQ(scroller->bar(0).pos, c.position);
+    }
+    renderer->setScroller(nullptr);
 }
 
 TEST_F(LineLayoutTest, AParagraphOverThirtyTwoThousandBytesBreaksRight)
@@ -1449,6 +1780,27 @@ TEST_F(LineLayoutTest, APaintDrawsTheRunsThatMeetItsAreaAcross)
         window->update();
         EXPECT_EQ(counted->drawn, c.drawn) << c.from << ".." << c.to;
     }
+}
+
+TEST_F(LineLayoutTest, ACloneSharesTheSelectionButStartsItsCaretAfresh)
+{
+    show(kProse, 160);
+    renderer->model()->setSelectionRange(ARange{5, 5}, 0);
+    renderer->fSelectionBackward = 1;
+    renderer->fGoalX = 33;
+    ASSERT_NE(renderer->caretRect().left, renderer->caretRect().right);
+    auto* copy = static_cast<ATextList*>(renderer->clone(ARect(0, 0, 160, kHeight), 1, 1, nullptr));
+    ARefCounted::addRef(copy);
+    EXPECT_EQ(copy->model(), renderer->model());
+    EXPECT_EQ(copy->model()->getSelectionRange().start, 5);
+    EXPECT_EQ(copy->caretRect(), ARect(0, 0, 0, 0));
+    EXPECT_EQ(copy->fSelectionBackward, 0);
+    EXPECT_EQ(copy->fGoalX, 0);
+    ARefCounted::release(copy);
+    // Forgetting the layout forgets the direction, not the goal.
+    renderer->reset();
+    EXPECT_EQ(renderer->fSelectionBackward, 0);
+    EXPECT_EQ(renderer->fGoalX, 33);
 }
 
 TEST_F(LineLayoutTest, SelectingAllCoversEveryLineAndNeedsAModel)
@@ -1888,6 +2240,12 @@ TEST_F(LineLayoutTest, TheRegionOfARangeIsABandPerLine)
          ARect(startX, all[0]->fTop, startX + 1, all[0]->bottom()),
          {APoint(startX, all[0]->fTop)},
          {}},
+        // Ending at the start of a line: a pixel of that line still.
+        {from,
+         all[1]->startOffset(),
+         ARect(margin, all[0]->fTop, margin + width, all[1]->bottom()),
+         {APoint(margin, all[1]->fTop), APoint(margin + width - 1, all[0]->fTop)},
+         {APoint(margin + 1, all[1]->fTop), APoint(startX - 1, all[0]->fTop)}},
         // Past the text, or ending at its start: nothing.
         {end, end + 3, ARect(), {}, {}},
         {-3, 0, ARect(), {}, {}},
