@@ -1210,17 +1210,25 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         return;
     case WM_QUERYNEWPALETTE: {
         LRESULT answer = 0;
+        // The active document maps its palette first, else the tool bar, else the frame
+        // maps the application's.
         HWND first = fActiveMdiChild ? fActiveMdiChild->getHandle() : nullptr;
+        if (!first && a->getToolBar())
+            first = a->getToolBar()->getHwnd();
         if (first) {
             answer = SendMessageA(first, WM_QUERYNEWPALETTE, 0, 0);
             if (answer == 0)
                 sendToDescendants(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(first), 0, 1);
+        } else {
+            answer = a->getPaletteTable().realize(a, false, hwnd) ? 1 : 0;
         }
         setResult(result, answer);
         return;
     }
     case WM_PALETTECHANGED:
         sendToDescendants(hwnd, WM_PALETTECHANGED, message->wParam, 0, 1);
+        if (reinterpret_cast<HWND>(message->wParam) != hwnd)
+            a->getPaletteTable().realize(a, true, hwnd);
         break;
     default:
         break;
