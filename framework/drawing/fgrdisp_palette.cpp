@@ -59,11 +59,12 @@ HPALETTE APaletteTable::lookup(AComponent* component, bool resolveOwner) const
     return find(gApp);
 }
 
-bool APaletteTable::realize(AComponent* component, bool background)
+bool APaletteTable::realize(AComponent* component, bool background, HWND window)
 {
     if (!fEnabled || !component)
         return false;
-    HWND window = component->getHwnd();
+    if (!window)
+        window = component->getHwnd();
     if (!window)
         return false;
     HPALETTE palette = fPalettes.seek(component->mapKey()) ? find(component) : find(gApp);

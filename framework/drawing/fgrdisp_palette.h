@@ -18,8 +18,9 @@ public:
     void removePalette(AComponent* component, HPALETTE palette);
     // The palette of the component (or of its owner), else the application's, else null.
     HPALETTE lookup(AComponent* component, bool resolveOwner) const;
-    // Realises the component's palette in its window; true when the mapping changed.
-    bool realize(AComponent* component, bool background);
+    // Realises the component's palette in its window, or in the given one (the application
+    // object has none of its own); true when the mapping changed.
+    bool realize(AComponent* component, bool background, HWND window = nullptr);
     // The component whose entry applies: its window, else the application object.
     static AComponent* ownerOf(AComponent* component);
     bool selectAndRealize(HDC device, HPALETTE palette, bool background) const;

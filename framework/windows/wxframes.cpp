@@ -12,6 +12,7 @@
 #include "framework/controls/fmenu.h"
 #include "framework/drawing/fgrdisp.h"
 #include "framework/drawing/fregion.h"
+#include "framework/files/fextras.h"
 #include "framework/files/fresourc.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/fwinmgr.h"
@@ -403,6 +404,10 @@ void AFrameHandler::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_NCHITTEST:
         onHitTest(result, message);
         return;
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+        closeDroppedList();
+        break;
     case WM_COMMAND:
         // Whatever the command step leaves goes to the default procedure.
         onCommand(result, message);
@@ -439,6 +444,17 @@ void AFrameHandler::onSetFocus()
             SetFocus(hwnd);
 }
 
+// A press elsewhere on the frame closes the list that the window's combo box dropped.
+void AFrameHandler::closeDroppedList()
+{
+    AComponent* target = gApp ? gApp->getTarget() : nullptr;
+    if (!target || target != fWindow->getCurrentItem())
+        return;
+    if (auto* combo = objectCast<AComboBox>(target))
+        if (combo->isDroppedDown())
+            combo->showDropDown(false);
+}
+
 void AFrameHandler::onHitTest(ANativeResult* result, ANativeMessage* message)
 {
     // The default's answer is what the system gets; the frame only watches it.
@@ -446,9 +462,13 @@ void AFrameHandler::onHitTest(ANativeResult* result, ANativeMessage* message)
     if (value == HTCLIENT) {
         if (!gPointerInClient) {
             gPointerInClient = true;
-            if (gApp)
-                gApp->setHoverComponent(nullptr);
-            SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+            // A help box on screen keeps the item it describes, and its cursor.
+            AHelpBox* box = gApp ? gApp->getHelpBox() : nullptr;
+            if (!box || !box->isVisible()) {
+                if (gApp)
+                    gApp->setHoverComponent(nullptr);
+                SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+            }
         }
     } else {
         gPointerInClient = false;
@@ -1190,17 +1210,25 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         return;
     case WM_QUERYNEWPALETTE: {
         LRESULT answer = 0;
+        // The active document maps its palette first, else the tool bar, else the frame
+        // maps the application's.
         HWND first = fActiveMdiChild ? fActiveMdiChild->getHandle() : nullptr;
+        if (!first && a->getToolBar())
+            first = a->getToolBar()->getHwnd();
         if (first) {
             answer = SendMessageA(first, WM_QUERYNEWPALETTE, 0, 0);
             if (answer == 0)
                 sendToDescendants(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(first), 0, 1);
+        } else {
+            answer = a->getPaletteTable().realize(a, false, hwnd) ? 1 : 0;
         }
         setResult(result, answer);
         return;
     }
     case WM_PALETTECHANGED:
         sendToDescendants(hwnd, WM_PALETTECHANGED, message->wParam, 0, 1);
+        if (reinterpret_cast<HWND>(message->wParam) != hwnd)
+            a->getPaletteTable().realize(a, true, hwnd);
         break;
     default:
         break;

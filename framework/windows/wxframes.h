@@ -74,6 +74,7 @@ private:
     void zoom(ANativeResult* result, ANativeMessage* message, UINT command);
     void onMinMaxInfo(ANativeResult* result, ANativeMessage* message);
     void onHitTest(ANativeResult* result, ANativeMessage* message);
+    void closeDroppedList();
     void onSetFocus();
     void onInitMenu();
     void onDefaultId(ANativeResult* result);

@@ -4,6 +4,7 @@
 // windows of global clusters.
 #include "fw_app_support.h"
 #include "fw_loop_support.h"
+#include "fw_template_support.h"
 
 #include <filesystem>
 #include <string>
@@ -30,8 +31,10 @@ namespace {
 const char kScript[] = R"(
 environment 5 { background 10 20 30 }
 environment 6 { font named "Arial" size 12 flags 3 }
+environment 200 { background 40 50 60 }
 strings 1500 { "7#Aide de sept" "sans marque" "8#Huit" "7#Aide plus tard" }
 strings 999 { "7#Jamais" }
+bitmap 1571 { bits 8 colours { "b" 0 0 255 } rows { "bb" "bb" } }
 bitmap 710 { bits 8 colours { "r" 255 0 0 "g" 0 255 0 } rows { "rg" "gr" } }
 )";
 
@@ -179,6 +182,55 @@ TEST_F(ItemTest, PropertiesGiveTheItemItsOwnEnvironment)
     EXPECT_THROW(item(window, 0, "#background:12"), AError);
 }
 
+// The records of static items as the layout templates hold them: the item section, then
+// each class's own section, every one closed by -1.
+TEST_F(ItemTest, StaticItemsReadTheirTemplateRecords)
+{
+    auto load = [&](const fwtest::TemplateWriter& w) {
+        ATemplateStream stream(w.bytes.data(), static_cast<int32_t>(w.bytes.size()));
+        return loadComponentFrom(window, stream, 0);
+    };
+    // An environment property and help selector 0, on a plain static item.
+    fwtest::TemplateWriter plain;
+    plain.header().list(1).display("AStaticItem", 0, 0, 0, 20, 20);
+    plain.s16(0).s16(0).text("#env:200").end().end().list(0);
+    auto* item = objectCast<AStaticItem>(load(plain));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getCursorId(), 0);
+    EXPECT_EQ(item->getHelpId(), 0); // the component id
+    ASSERT_NE(item->getOwnEnv(), nullptr);
+    EXPECT_EQ(item->getOwnEnv()->backColor, RGB(40, 50, 60));
+    deleteObject(item);
+
+    // A status caption: static item section, caption, flags 0.
+    fwtest::TemplateWriter caption;
+    caption.header().list(1).display("AStaticText", 4, 0, 0, 80, 20);
+    caption.item().end().text("Status").s16(0).end().list(0);
+    auto* text = objectCast<AStaticText>(load(caption));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->getText().text(), "Status");
+    EXPECT_EQ(text->getItemFlags() & 0xFF, 0);
+    EXPECT_EQ(text->getFormat(), 0x0914);
+    deleteObject(text);
+
+    // A picture item names its picture by resource number and shows cell 0 of it.
+    fwtest::TemplateWriter picture;
+    picture.header().list(1).display("AStaticImage", 5, 0, 0, 20, 20);
+    picture.item().end().s16(0).text("#1571").end().list(0);
+    auto* image = objectCast<AStaticImage>(load(picture));
+    ASSERT_NE(image, nullptr);
+    EXPECT_STREQ(image->getText().text(), "#1571");
+    EXPECT_NE(image->getPicture(), nullptr);
+    EXPECT_EQ(image->getCell(), 0);
+    deleteObject(image);
+
+    // A section without its end marker is refused.
+    fwtest::TemplateWriter broken;
+    broken.header().list(1).display("AStaticText", 6, 0, 0, 80, 20);
+    broken.item().end().text("Status").s16(0).s16(7).list(0);
+    EXPECT_THROW(load(broken), AError);
+}
+
 TEST_F(ItemTest, TheHelpSelectorAndTheStateWord)
 {
     AClusterItem* plain = item(window, 0);
@@ -246,9 +298,15 @@ TEST_F(ItemTest, ItemsRegisterWithTheirNearestClusterUnderTheirId)
         item(window, 7);
         ADD_FAILURE() << "a second item 7 was taken";
     } catch (const AError&) {
+        EXPECT_STREQ(errorMessage, "Duplicate ClusterItem ID : 7");
     }
     EXPECT_EQ(window->getItem(7), seven);
-    EXPECT_THROW(window->getItem(77, 1), AError);
+    try {
+        window->getItem(77, 1);
+        ADD_FAILURE() << "a missing item 77 was found";
+    } catch (const AError&) {
+        EXPECT_STREQ(errorMessage, "invalid id 77");
+    }
     EXPECT_EQ(window->getItem(77, 0), nullptr);
 
     // The default item goes with its item; id 0 clears it.

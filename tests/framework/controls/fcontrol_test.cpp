@@ -6,6 +6,7 @@
 // aligns the text, the wheel reaches what lies under the mouse, and copied text gets no
 // notice.
 #include "fw_app_support.h"
+#include "fw_support.h"
 #include "fw_template_support.h"
 
 #include <cctype>
@@ -59,6 +60,31 @@ public:
         AControl::postChange(code);
     }
     std::vector<int32_t> fCodes;
+};
+
+// A window with a recording control whose notifications reach an actor.
+class RecordTest : public AppTest
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ASSERT_TRUE(start());
+        window = makeWindow(app);
+        item = initObject(new TRecordingControl(window, 21));
+        actor = initObject(new CommandActor(window, 51));
+        window->addAction(51, actor, 21, nullptr);
+        drain();
+    }
+    void TearDown() override
+    {
+        if (window)
+            closeWindow(window);
+        AppTest::TearDown();
+    }
+    AWindow* window = nullptr;
+    TRecordingControl* item = nullptr;
+    CommandActor* actor = nullptr;
 };
 
 void clickOn(HWND hwnd)
@@ -234,14 +260,8 @@ TEST_F(AppTest, EditRecordsTellEmptyingApartFromOtherChanges)
     closeWindow(window);
 }
 
-TEST_F(AppTest, ListAndComboRecordsPostSelectionChangesAndNotifyChoices)
+TEST_F(RecordTest, ListAndComboRecordsPostSelectionChangesAndNotifyChoices)
 {
-    ASSERT_TRUE(start());
-    AWindow* window = makeWindow(app);
-    auto* item = initObject(new TRecordingControl(window, 21));
-    auto* actor = initObject(new CommandActor(window, 51));
-    window->addAction(51, actor, 21, nullptr);
-    drain();
     EXPECT_EQ(item->getState() & AClusterItem::kEnabled, AClusterItem::kEnabled); // by its binding
     auto* list = new ANativeListBox(item, "", WS_VISIBLE | LBS_NOTIFY, ARect(10, 40, 150, 140), true);
     for (const char* s : {"un", "deux"})
@@ -268,7 +288,55 @@ TEST_F(AppTest, ListAndComboRecordsPostSelectionChangesAndNotifyChoices)
     EXPECT_EQ(dropped.bottom, client.bottom);
     SendMessageA(combo->getHandle(), CB_SHOWDROPDOWN, FALSE, 0);
     delete combo;
-    closeWindow(window);
+}
+
+// Each record kind turns the notification codes of its control into change notices and
+// notifications of the item's target; a disabled item still posts but notifies nothing.
+TEST_F(RecordTest, RecordsTurnNotificationCodesIntoChangesAndNotifications)
+{
+    auto* list = new ANativeListBox(item, "", LBS_NOTIFY, ARect(10, 40, 150, 140), true);
+    auto* combo = new ANativeComboBox(item, "", CBS_DROPDOWNLIST, ARect(200, 40, 350, 60), true);
+    auto* push = new ANativePushButton(item, "OK", 0, ARect(10, 150, 80, 170), true);
+    auto* caption = new ANativeStaticText(item, "Texte", 0, ARect(100, 150, 180, 170), true);
+    struct Case
+    {
+        ANativeHandler* record;
+        int32_t code;
+        bool enabled;
+        std::vector<int32_t> changes;
+        int calls;
+    };
+    const Case cases[] = {
+        {list, LBN_SELCHANGE, true, {2}, 0},
+        {list, LBN_DBLCLK, true, {}, 1},
+        {list, LBN_SELCANCEL, true, {}, 1},
+        {list, LBN_SETFOCUS, true, {}, 0},
+        {list, 0, true, {}, 0},
+        {list, LBN_DBLCLK, false, {}, 0},
+        {list, LBN_SELCHANGE, false, {2}, 0},
+        {combo, CBN_SELCHANGE, true, {2}, 0},
+        {combo, CBN_DBLCLK, true, {}, 1},
+        {combo, CBN_SELENDOK, true, {}, 1},
+        {combo, CBN_SELENDCANCEL, true, {}, 1},
+        {combo, CBN_CLOSEUP, true, {}, 0},
+        {combo, CBN_EDITCHANGE, true, {}, 0},
+        {push, BN_CLICKED, true, {}, 1},
+        {push, 5, true, {}, 0},
+        {caption, BN_CLICKED, true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        item->enable(c.enabled);
+        item->fCodes.clear();
+        actor->fCalls = 0;
+        EXPECT_EQ(c.record->controlNotify(c.code), 0) << c.code;
+        EXPECT_EQ(item->fCodes, c.changes) << c.code << " enabled " << c.enabled;
+        EXPECT_EQ(actor->fCalls, c.calls) << c.code << " enabled " << c.enabled;
+    }
+    // Out of space is an assertion of its own unit.
+    EXPECT_EQ(fwtest::assertionOf([&] { list->controlNotify(LBN_ERRSPACE); }).substr(0, 9), "wxchilds:");
+    EXPECT_EQ(fwtest::assertionOf([&] { combo->controlNotify(CBN_ERRSPACE); }).substr(0, 9), "wxchilds:");
+    for (ANativeHandler* record : std::vector<ANativeHandler*>{list, combo, push, caption})
+        delete record;
 }
 
 // Refuses digits and turns pasted text to capitals.

@@ -298,15 +298,26 @@ public:
     std::vector<APoint> fShifts;
 };
 
-TEST_F(ScrollTest, AScrollThatMovesAViewOrMoreRepaintsItWhole)
+class ShiftTest : public ScrollTest
 {
-    scroller = initObject(new AScroller(window, 0, AResizeRect(ARect(0, 0, 100, 100))));
-    scroller->show();
-    auto* v = initObject(new TShiftedView(scroller, 0, AResizeRect(ARect(0, 0, 100, 100))));
-    v->setContentSize(APoint(1000, 1000));
-    v->updateScroller();
-    v->show();
-    drain();
+protected:
+    // A 100 x 100 view of that content under a scroller without bars.
+    TShiftedView* shiftedView(APoint content)
+    {
+        scroller = initObject(new AScroller(window, 0, AResizeRect(ARect(0, 0, 100, 100))));
+        scroller->show();
+        auto* v = initObject(new TShiftedView(scroller, 0, AResizeRect(ARect(0, 0, 100, 100))));
+        v->setContentSize(content);
+        v->updateScroller();
+        v->show();
+        drain();
+        return v;
+    }
+};
+
+TEST_F(ShiftTest, AScrollThatMovesAViewOrMoreRepaintsItWhole)
+{
+    TShiftedView* v = shiftedView(APoint(1000, 1000));
     scroller->scroll(1, AScroller::kLineOn, 0);
     scroller->scroll(0, AScroller::kPageOn, 0);
     scroller->scrollTo(84, 600);                    // more than the view's height: all of it
@@ -314,6 +325,21 @@ TEST_F(ScrollTest, AScrollThatMovesAViewOrMoreRepaintsItWhole)
     scroller->scroll(1, AScroller::kThumbTrack, 0); // unknown to the view: no move
     const std::vector<APoint> expected{APoint(0, -16), APoint(-84, 0), APoint(0, 0)};
     EXPECT_EQ(v->fShifts, expected);
+}
+
+// Content no larger than the view leaves nothing to scroll: to the end goes nowhere and
+// repaints nothing.
+TEST_F(ShiftTest, ToTheEndOfAnAxisWithoutRoomMovesNothing)
+{
+    TShiftedView* v = shiftedView(APoint(100, 400));
+    ASSERT_EQ(scroller->getLimit(), APoint(0, 300));
+    scroller->scroll(0, AScroller::kEnd, 0);
+    EXPECT_EQ(v->getOrigin(), APoint(0, 0));
+    EXPECT_TRUE(v->fShifts.empty());
+    // The other axis still goes to its end.
+    scroller->scroll(1, AScroller::kEnd, 0);
+    EXPECT_EQ(v->getOrigin(), APoint(0, 300));
+    EXPECT_EQ(scroller->getPosition(), APoint(0, 300));
 }
 
 } // namespace

@@ -396,6 +396,36 @@ TEST_F(BitmapViewTest, APatternViewTilesThePictureItsTemplateNames)
     EXPECT_EQ(view->getItemFlags() & 0x200, 0x200);
 }
 
+// A pattern named by "#" and a number tiles that bitmap resource of the application.
+class PatternResourceTest : public fwtest::ScriptAppTest
+{
+};
+
+TEST_F(PatternResourceTest, APatternNamedByNumberTilesThatBitmapResource)
+{
+    ASSERT_TRUE(start("VqPattern", 640, 480, 0));
+    ASSERT_TRUE(useScript("pattern.vqr", R"(
+bitmap 130 { bits 8 colours { "r" 255 0 0 "g" 0 255 0 } rows { "rgg" } }
+)"));
+    window = initObject(
+        new AWindow(app, 0, AResizeRect(ARect(40, 40, 400, 300)), "Motif", "", 0x11, 0, 0, 0, 0, 0));
+    window->show();
+    auto* pattern = initObject(new APatternView(window, 0, AResizeRect(ARect(10, 10, 60, 30)), "#130"));
+    pattern->show();
+    fwtest::settle(app);
+    ASSERT_TRUE(pattern->hasPicture());
+    EXPECT_TRUE(pattern->getLayer()->isTiled());
+    EXPECT_EQ(pattern->getLayer()->getPictureWidth(), 3);
+    EXPECT_EQ(pattern->getContentSize(), APoint(0, 0)); // a tiled picture has nothing to scroll
+    HWND hwnd = window->findNativeHwnd();
+    const APoint offset = pattern->getWindowOffset();
+    for (int x : {0, 1, 2, 3, 4, 30, 49})
+        for (int y : {0, 19})
+            EXPECT_EQ(vqtest::clientPixel(hwnd, offset.h + x, offset.v + y),
+                      x % 3 == 0 ? RGB(255, 0, 0) : RGB(0, 255, 0))
+                << x << "," << y;
+}
+
 // From its template a pattern erases no background under its tiles; style 0x40 makes it
 // transparent, so that its parent paints first.
 TEST_F(BitmapViewTest, APatternViewFromItsTemplateErasesNoBackground)

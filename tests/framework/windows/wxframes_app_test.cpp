@@ -1,11 +1,14 @@
 // The application's frame window and MDI client: menus and system commands, the idle
 // timer, the window reserve and the message box that falls back on it, the activation.
 #include "fw_app_support.h"
+#include "fw_loop_support.h"
 #include "wxframes_support.h"
 
 #include <string>
+#include <utility>
 
 #include "framework/application/fappli.h"
+#include "framework/components/fitems.h"
 #include "framework/controls/fmenu.h"
 #include "framework/windows/fwinmgr.h"
 #include "platform/testing/testing.h"
@@ -523,6 +526,71 @@ TEST_F(FrameTest, TheFramesCloseBoxQuitsAndTheEndOfTheSessionAsksFirst)
     SendMessageA(app->getFrameWindow(), WM_CLOSE, 0, 0);
     drain();
     EXPECT_TRUE(app->isQuitting());
+}
+
+// An application with a tool bar along the top of its frame.
+class TBarApp : public StartedApp
+{
+public:
+    using StartedApp::StartedApp;
+    AToolBar* createToolBar() override
+    {
+        return initObject(new AToolBar(this, 0, AResizeRect(ARect(0, 0, 400, 28)), "Outils", 0));
+    }
+};
+
+// Asked to map its palette, the frame asks the active document, else its tool bar; with
+// neither it maps the application's own. Another window's palette change remaps the
+// application's palette in the background.
+TEST_F(FrameTest, PaletteRequestsGoToTheDocumentTheToolBarOrTheApplication)
+{
+    startApp();
+    HWND hwnd = app->getFrameWindow();
+    APaletteTable& table = app->getPaletteTable();
+    LOGPALETTE logical{0x300, 1, {{0, 128, 0, 0}}};
+    HPALETTE palette = CreatePalette(&logical);
+    ASSERT_TRUE(palette);
+    table.setEnabled(true);
+    table.setPalette(app, palette);
+    auto pendingPaint = [hwnd] {
+        RECT r;
+        return GetUpdateRect(hwnd, &r, FALSE) != 0;
+    };
+    // A change of the frame's own palette does not come back to it.
+    ValidateRect(hwnd, nullptr);
+    SendMessageA(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(hwnd), 0);
+    EXPECT_FALSE(pendingPaint());
+    HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    SendMessageA(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_TRUE(pendingPaint()) << "the application's palette is mapped again, in the background";
+    DestroyWindow(other);
+    table.removePalette(app, palette);
+    table.setEnabled(false);
+    DeleteObject(palette);
+    endApp(std::exchange(app, nullptr));
+
+    // With a tool bar and no document the bar is asked first.
+    app = new TBarApp("VqFrames", 800, 580, 0);
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    ASSERT_TRUE(app->canStart());
+    initObject(static_cast<AObject*>(app));
+    drain();
+    frame = app->getAppFrame();
+    ASSERT_NE(app->getToolBar(), nullptr);
+    HWND bar = app->getToolBar()->getHwnd();
+    ASSERT_TRUE(bar);
+    vqtest::MessageLog log;
+    SendMessageA(app->getFrameWindow(), WM_QUERYNEWPALETTE, 0, 0);
+    EXPECT_EQ(log.of(bar, {WM_QUERYNEWPALETTE}).size(), 1u);
+    // A document that is active comes first.
+    TFramedWindow* doc = document("Doc");
+    doc->activateWindow(true);
+    drain();
+    ASSERT_NE(frame->activeMdiChild(), nullptr);
+    log.clear();
+    SendMessageA(app->getFrameWindow(), WM_QUERYNEWPALETTE, 0, 0);
+    EXPECT_EQ(log.of(doc->frameHandle(), {WM_QUERYNEWPALETTE}).size(), 1u);
+    EXPECT_TRUE(log.of(bar, {WM_QUERYNEWPALETTE}).empty());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "wxframes_support.h"
 
 #include "framework/application/fappli.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/files/fextras.h"
 #include "platform/testing/testing.h"
 
 namespace fwtest {
@@ -163,6 +165,78 @@ TEST_F(ChildFrameTest, TheDefaultIdIsThatOfTheEnabledDefaultItem)
             doc->setItemState(c.defaultId, c.state);
         EXPECT_EQ(SendMessageA(doc->frameHandle(), DM_GETDEFID, 0, 0), c.answer);
     }
+}
+
+// A press on the frame, in its client area or on its border, closes the list that the
+// window's combo box dropped, but only while that combo box holds the target.
+TEST_F(ChildFrameTest, APressOnTheFrameClosesTheListOfItsComboBox)
+{
+    TFramedWindow* doc = document(AWindow::kSizing);
+    auto* combo = initObject(new AComboBox(doc, 23, AResizeRect(ARect(10, 10, 110, 120)), 0, 0, ""));
+    combo->addItems("Histoire\nArts\nSciences");
+    combo->show();
+    settle();
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        bool holdsTarget;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"press on the border", WM_NCLBUTTONDOWN, true, true},
+        {"press in the client area", WM_LBUTTONDOWN, true, true},
+        {"target elsewhere", WM_NCLBUTTONDOWN, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->setCurrentItem(combo);
+        app->setTarget(c.holdsTarget ? static_cast<AComponent*>(combo) : app, false);
+        app->processPending();
+        combo->showDropDown(true);
+        ASSERT_TRUE(combo->isDroppedDown());
+        SendMessageA(doc->frameHandle(), c.message, c.message == WM_NCLBUTTONDOWN ? HTNOWHERE : 0,
+                     MAKELPARAM(250, 150));
+        EXPECT_EQ(combo->isDroppedDown(), !c.closed);
+        combo->showDropDown(false);
+    }
+}
+
+class FrameHelpBoxTest : public AppTest
+{
+};
+
+// The pointer coming into a frame's client area clears the component under the mouse and
+// shows the arrow, unless the help box is on screen: it keeps describing that component.
+TEST_F(FrameHelpBoxTest, ThePointerEnteringTheClientKeepsTheHoveredItemWhileTheHelpBoxShows)
+{
+    ASSERT_TRUE(start("VqHitTest", 800, 580, AApp::kTooltips));
+    AHelpBox* box = app->getHelpBox();
+    ASSERT_NE(box, nullptr);
+    auto* doc = initObject(new TFramedWindow(app, AWindow::kSizing | kDocumentStyle, 0, 0, "Doc"));
+    doc->show();
+    auto* item = initObject(new TKeyItem(doc));
+    item->show();
+    drain();
+    HWND hwnd = doc->frameHandle();
+    const POINT inside = vqtest::screenPoint(hwnd, 30, 30);
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "help box shown" : "help box hidden");
+        if (shown)
+            box->show();
+        else
+            box->hide();
+        drain();
+        ASSERT_EQ(box->isVisible(), shown);
+        // Out of the window first, so that the next answer is an entry into the client.
+        EXPECT_EQ(SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(-30000, -30000)), HTNOWHERE);
+        app->setHoverComponent(item);
+        EXPECT_EQ(SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
+        EXPECT_EQ(app->getHoverComponent(), shown ? item : nullptr);
+        app->setHoverComponent(nullptr);
+    }
+    box->hide();
+    deleteObject(doc);
 }
 
 } // namespace
