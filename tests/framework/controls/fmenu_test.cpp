@@ -5,7 +5,10 @@
 
 #include "framework/application/fappli.h"
 #include "framework/controls/fmenu.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "support/resource_script.h"
+#include "support/tempdir.h"
 
 namespace fwtest {
 namespace {
@@ -118,6 +121,96 @@ TEST_F(MenuTest, ADetachedBarIsNeverShown)
     EXPECT_EQ(GetMenu(window), nullptr);
     bar->setAttached(true);
     EXPECT_EQ(GetMenu(window), bar->getMenu());
+}
+
+// Menus of a resource library of their own: the pop-up list must hold one entry per title
+// of the bar and then its 0, and a numeric name finds every resource under that number.
+const char kOwnMenus[] = R"(
+menu 7 {
+    popup "Un" { item "Premier" 71 }
+    popup "Deux" { item "Second" 72 }
+}
+popups 7 { 40 50 }
+accelerators 7 { Ctrl+Q 71 }
+
+menu ShortMenu { popup "A" { item "a" 1 } popup "B" { item "b" 2 } }
+data 256 ShortPopups { short 10 short 0 }
+menu LongMenu { popup "A" { item "a" 1 } popup "B" { item "b" 2 } }
+data 256 LongPopups { short 10 short 20 short 30 short 0 }
+menu OpenMenu { popup "A" { item "a" 1 } popup "B" { item "b" 2 } }
+data 256 OpenPopups { short 10 short 20 }
+menu PlainMenu { item "Seul" 3 popup "B" { item "b" 2 } }
+data 256 PlainPopups { short 10 short 20 short 0 }
+)";
+
+class OwnMenuTest : public MenuTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        vqtest::CompileResult r = vqtest::compileResourceScript(dir, "menus.vqr", kOwnMenus);
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        ASSERT_TRUE(VqWindowsPathOf(r.container, &library));
+    }
+    // The unit and line of the assertion that loading the bar raised, or "" when none.
+    std::string loadFails(AMenuBar* made)
+    {
+        bar = made;
+        bar->setWindow(window);
+        try {
+            bar->load();
+        } catch (const AError& e) {
+            return std::string(e.fFile ? e.fFile : "") + ":" + std::to_string(e.fLine);
+        }
+        return "";
+    }
+
+    vqtest::TempDir dir;
+    std::string library;
+};
+
+TEST_F(OwnMenuTest, ANumericNameLoadsTheMenuPopupsAndAcceleratorsOfThatNumber)
+{
+    load(new AAppMenuBar(app, AResourceName(int16_t{7}, APath(library.c_str()))));
+    ASSERT_NE(bar->getMenu(), nullptr);
+    EXPECT_STREQ(bar->getItemText(40).text(), "Un");
+    EXPECT_STREQ(bar->getItemText(50).text(), "Deux");
+    EXPECT_STREQ(bar->getItemText(72).text(), "Second");
+    EXPECT_EQ(bar->getItemState(40), 1);
+    EXPECT_EQ(bar->getItemState(72), 2);
+    EXPECT_EQ(app->accelerators().size(), 1u);
+}
+
+TEST_F(OwnMenuTest, APopupListOfTheWrongShapeStopsTheLoad)
+{
+    struct Case
+    {
+        const char* name;
+        const char* failure;
+    } cases[] = {
+        {"Short", "fmenu:561"}, // one entry short
+        {"Long", "fmenu:561"},  // one entry too many
+        {"Open", "fmenu:561"},  // no closing 0
+        {"Plain", "fmenu:556"}, // a pop-up number on an item that opens none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(loadFails(new AMenuBar(app, AResourceName(c.name, APath(library.c_str())))), c.failure);
+        delete bar;
+        bar = nullptr;
+    }
+}
+
+TEST_F(MenuTest, CloseStaysEnabledWhereTheSystemMenuLacksIt)
+{
+    load(new AMenuBar(app, AResourceName("")));
+    ASSERT_NE(bar->getSystemMenu(), nullptr);
+    ASSERT_TRUE(DeleteMenu(bar->getSystemMenu(), SC_CLOSE, MF_BYCOMMAND));
+    EXPECT_EQ(bar->getItemState(-4000), 1);
+    EXPECT_TRUE(bar->hasItem(-4000));
+    // Any other system command the menu lacks is not there.
+    EXPECT_EQ(bar->getItemState(-4080 + 1), 0);
 }
 
 } // namespace
