@@ -96,11 +96,17 @@ using namespace vq::gtk;
 namespace {
 
 // The reader speaks French whatever the user's language: GTK's own texts in its dialogs
-// (print, page setup, files) follow. Only the messages' category changes after GTK has set
-// the locale up, so nothing else GTK chose moves.
-void speakFrenchInDialogs()
+// (print, page setup, files) follow. The environment is changed before GTK starts the
+// threads that read it (its settings' bus), as no thread may read it while it changes;
+// only the messages' category changes after GTK has set the locale up, so nothing else GTK
+// chose moves.
+void askFrenchMessages()
 {
     setenv("LANGUAGE", "fr", 1);
+}
+
+void speakFrenchInDialogs()
+{
     for (const char* name : {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR"})
         if (setlocale(LC_MESSAGES, name))
             return;
@@ -108,6 +114,7 @@ void speakFrenchInDialogs()
 
 VqDisplay* openDisplay()
 {
+    askFrenchMessages();
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
     speakFrenchInDialogs();

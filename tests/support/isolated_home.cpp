@@ -26,10 +26,10 @@ IsolatedHome::IsolatedHome()
 IsolatedHome::~IsolatedHome()
 {
     for (const char* v : kVars) {
-        if (fWasSet[v])
-            setenv(v, fSaved[v].c_str(), 1);
-        else
-            unsetenv(v);
+        // A variable that was not set is left empty, which reads as unset: taking it out
+        // and adding it again grows the environment anew, and the old one is freed under
+        // the feet of the toolkit's threads that read it.
+        setenv(v, fWasSet[v] ? fSaved[v].c_str() : "", 1);
     }
 }
 
