@@ -403,6 +403,22 @@ TEST_F(DataAccess, OnlineDocumentsAreAbsentUntilStored)
     EXPECT_EQ(present, 0);
 }
 
+// A data base whose online support keeps no correspondence table stores nothing of its
+// part; the bytes are stepped over and the part after them is stored as usual.
+TEST_F(DataAccess, APartForASupportWithoutATableIsSteppedOver)
+{
+    fBase->data(1)->files[1].tabcor = 0;
+    ASSERT_EQ(store("<field>1#5\nTitle<field>0#3\nabc", 3), 0);
+    EXPECT_EQ(readDoc(103), "abc");
+    JQ_OpenDataBase* hdg = nullptr;
+    ASSERT_EQ(JQ_GetOpenBase(&fBase->base, "HDG", &hdg), 0);
+    int32_t count = -1;
+    EXPECT_EQ(JQ_GetDocCount(hdg, 1, &count), 0);
+    EXPECT_EQ(count, 0);
+    JQ_CloseBase(&hdg);
+    EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "");
+}
+
 TEST_F(DataAccess, DamagedRepliesStoreNothing)
 {
     std::string before = vqtest::TempDir::read(fBase->file("TEXT1.dat"));
