@@ -325,8 +325,13 @@ void Frame1::showMessageArea()
 
 void Frame1::hideMessageArea()
 {
-    if (fMessageArea)
-        fMessageArea->hide();
+    if (!fMessageArea)
+        return;
+    fMessageArea->hide();
+    // Painted now, as showing it is: the box that often follows a search ("nothing found")
+    // holds the reader's loop, and the band would go on saying "Recherche en cours ...".
+    if (ADisplayComponent* parent = fMessageArea->getDisplayParent())
+        parent->redrawUpdateRegion();
 }
 
 // ---- tool pop-up texts ----------------------------------------------------------------

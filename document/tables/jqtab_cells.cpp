@@ -265,7 +265,10 @@ void ATableSlot::drawText(ARunDrawContext& context)
 {
     if (!fText)
         assertFailed("jqtab", 1769);
+    // The cell, not its text frame: a capital's accent rises above the first line's ascent
+    // into the padding, and the frame would cut it off ("Egypte" for the accented name).
     ARect clip = fText->fFrame;
+    clip.unite(bounds());
     clip.intersect(context.fUpdateRect);
     if (clip.right - clip.left == 0 && clip.bottom - clip.top == 0)
         return;

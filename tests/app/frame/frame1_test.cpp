@@ -520,8 +520,23 @@ TEST_F(Frame1Test, TheMessageAreaShowsItsText)
     drain();
     EXPECT_TRUE(frame->fMessageArea->hasFlag(ADisplayComponent::kVisible));
     EXPECT_STREQ(frame->fMessageText->getText().text(), "Recherche en cours...");
+    // Dark pixels of the text in the area's band of the frame's window, as drawn now.
+    const APoint at = frame->fMessageArea->getWindowOffset();
+    const ARect bounds = frame->fMessageArea->getLocalBounds();
+    HWND hwnd = frame->fMessageArea->findNativeHwnd();
+    auto ink = [&] {
+        int32_t n = 0;
+        for (int32_t y = 0; y < bounds.bottom - bounds.top; ++y)
+            for (int32_t x = 0; x < std::min<int32_t>(bounds.right - bounds.left, 300); ++x)
+                n += (vqtest::clientPixel(hwnd, at.h + x, at.v + y) & 0xFF) < 100 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(ink(), 20);
     frame->hideMessageArea();
     EXPECT_FALSE(frame->fMessageArea->hasFlag(ADisplayComponent::kVisible));
+    // The band is drawn again at once: a box that follows the search ("nothing found") is
+    // shown before the reader's loop paints, and must not stand over "Recherche en cours".
+    EXPECT_EQ(ink(), 0);
 }
 
 TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)

@@ -18,11 +18,13 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1_windows.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/tables/jqtab_run.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
+#include "lines_support.h"
 #include "panes/country/PXRPays.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/trees/treeliner.h"
@@ -204,6 +206,45 @@ TEST_F(PxrSearch, TheCountryButtonRegroupsTheSameEntries)
     EXPECT_EQ(fList->fGroupMode, 1);
     fList->restoreGroupMode(&saved);
     EXPECT_EQ(fList->fGroupMode, 2);
+}
+
+// A row's first line is the country's name in bold over the cell's padding: the accent of
+// "\xC9gypte" rises above the line's ascent and is drawn there, where it was cut off and
+// read "Egypte" (the header over the rows kept it).
+TEST_F(PxrSearch, TheAccentOfACountrysNameShowsInItsRow)
+{
+    auto* list = dynamic_cast<ALineList*>(fList->renderer());
+    ASSERT_NE(list, nullptr);
+    // Ink in the padding above each row's text, over its first letter, by the row's name.
+    std::map<std::string, int32_t> above;
+    HWND hwnd = fList->fListView->findNativeHwnd();
+    const APoint at = fList->fListView->getWindowOffset();
+    fList->fListView->invalidate();
+    drain();
+    const ALineArray& lines = vqtest::wholeLines(list);
+    ASSERT_EQ(static_cast<int32_t>(lines.size()), fList->fTreeLiner->lineCount());
+    for (size_t row = 0; row < lines.size(); ++row)
+        for (ADataRun* r = lines[row]->fFirstRun; r; r = r->fNext)
+            if (auto* run = dynamic_cast<ATableRun*>(r)) {
+                const ATableSlot* cell = run->fSlots.slot(0, 0);
+                ASSERT_NE(cell, nullptr);
+                // The row's name: its text between the bold switch and the first line break.
+                AString source;
+                fList->fTreeLiner->lineText(source, static_cast<int32_t>(row), 0);
+                const std::string text = source.text();
+                const size_t from = text.find("/B") + 2;
+                const std::string name = text.substr(from, text.find("\\n", from) - from);
+                const ARect frame = cell->fText->fFrame;
+                int32_t ink = 0;
+                for (int32_t y = cell->bounds().top + 1; y < frame.top; ++y)
+                    for (int32_t x = frame.left; x < frame.left + 8; ++x)
+                        ink += (vqtest::clientPixel(hwnd, at.h + x, at.v + y) & 0xFF) < 160 ? 1 : 0;
+                above[name] = ink;
+            }
+    ASSERT_EQ(above.count("\xC9gypte"), 1u);
+    EXPECT_GT(above["\xC9gypte"], 0);
+    EXPECT_EQ(above["France"], 0);
+    EXPECT_EQ(above["Allemagne"], 0);
 }
 
 // The grouping already chosen pressed again: the same tree, built anew, its first line lit.
