@@ -6,6 +6,7 @@
 #include "app/application/online/app_browserprefs.h"
 #include "app/application/online/app_shared_online.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/fake_net_access.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
@@ -303,6 +304,49 @@ TEST_F(Preferences, EscapeCancelsAsAnnulerDoes)
     steps->key(VK_ESCAPE);
     EXPECT_EQ(prefs->get(1005), 1);
     EXPECT_EQ(shown(), nullptr);
+}
+
+// "Travailler hors connexion" sets the connection up at once; Annuler, which puts the
+// choice back, puts the connection back with it (the reader stayed offline while the
+// window read "Non"), and a cancel that left the choice alone tests nothing again.
+TEST_F(Preferences, AnnulerPutsTheConnectionBackWithTheChoice)
+{
+    apptest::FakeNetAccess access;
+    struct Restore
+    {
+        ~Restore() { installNetAccess(); }
+    } restore;
+    setNetAccess(&access);
+    struct Case
+    {
+        int32_t workOnline;
+        int16_t toggle;
+        int16_t before, toggled; // the connection modes: 2 online, 1 without a connection
+    };
+    const Case cases[] = {{1, AVQPrefDlg::kOfflineYes, 2, 1}, {0, AVQPrefDlg::kOfflineNo, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workOnline);
+        prefs->set(1009, c.workOnline);
+        app->SetupConnectionStatus(0, nullptr);
+        ASSERT_EQ(access.mode, c.before);
+        AVQPrefDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        click(dialog, c.toggle);
+        EXPECT_EQ(access.mode, c.toggled);
+        click(dialog, 6210);
+        EXPECT_EQ(shown(), nullptr);
+        EXPECT_EQ(prefs->get(1009), c.workOnline);
+        EXPECT_EQ(access.mode, c.before) << "the connection follows the choice put back";
+    }
+    prefs->set(1009, 1);
+    app->SetupConnectionStatus(0, nullptr);
+    const int tests = access.tests;
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, 6013);
+    click(dialog, 6210);
+    EXPECT_EQ(access.tests, tests);
+    EXPECT_EQ(access.mode, 2);
 }
 
 TEST_F(Preferences, ANetworkInstallationGetsTheGeneralRowsOnly)
