@@ -6,14 +6,15 @@
 #include "app/application/online/app_browserprefs.h"
 #include "app/application/online/app_shared_online.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
-#include "app/fake_net_access.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
+#include "app/net_access_support.h"
 #include "app/tested_app_support.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw_env.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "online/VqPref.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
@@ -347,6 +348,43 @@ TEST_F(Preferences, AnnulerPutsTheConnectionBackWithTheChoice)
     click(dialog, 6210);
     EXPECT_EQ(access.tests, tests);
     EXPECT_EQ(access.mode, 2);
+}
+
+// The tool bar's status picture shows the connection the choice gives as soon as its test
+// has answered, in the background too: 1096 online, 1099 without a connection.
+TEST_F(Preferences, TheStatusPictureFollowsTheConnectionAtOnce)
+{
+    // The account's own mode moves with the test's, as the online layer's access moves it.
+    struct AccountsAccess : apptest::FakeNetAccess
+    {
+        void setConnectionMode(int16_t value) override
+        {
+            FakeNetAccess::setConnectionMode(value);
+            account->setConnectionMode(value);
+        }
+        VqNetInfo* account = nullptr;
+    } access;
+    access.account = account;
+    struct Restore
+    {
+        ~Restore() { installNetAccess(); }
+    } restore;
+    setNetAccess(&access);
+    AStaticImage* picture = app->fFrame->fOnlineIcon;
+    ASSERT_NE(picture, nullptr);
+    auto shown = [picture] {
+        APicture* p = picture->getPicture();
+        return p ? p->getSpec().getResourceName().number() : -1;
+    };
+    prefs->set(1009, 1);
+    app->SetupConnectionStatus(0, nullptr);
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(shown(), 1096);
+    click(dialog, AVQPrefDlg::kOfflineYes);
+    EXPECT_EQ(shown(), 1099);
+    click(dialog, 6210);
+    EXPECT_EQ(shown(), 1096);
 }
 
 TEST_F(Preferences, ANetworkInstallationGetsTheGeneralRowsOnly)

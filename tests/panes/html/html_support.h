@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fake_net_access.h"
+#include "app/net_access_support.h"
 #include "panes/panes_support.h"
 #include "platform/browser/browser_view_recording.h"
 
