@@ -353,8 +353,17 @@ ACommand* AVQPrefDlg::handleKeyEvent(AKeyEvent& event)
 
 ACommand* AVQPrefDlg::cancel()
 {
-    // Keys that were absent when the window received the table are absent again.
-    if (fPrefs)
+    if (fPrefs) {
+        // Working offline or online set the connection up at once: put back, the choice sets
+        // it up again, or the reader would go on against the preferences it shows.
+        const Pix saved = fSavedOptions.seek(kWorkOnline);
+        const Pix current = fPrefs->seek(kWorkOnline);
+        const bool reconnect =
+            saved && (!current || fSavedOptions.contents(saved) != fPrefs->contents(current));
+        // Keys that were absent when the window received the table are absent again.
         static_cast<ALongSettings&>(*fPrefs) = fSavedOptions;
+        if (reconnect && gTheAppObject)
+            gTheAppObject->SetupConnectionStatus(0, nullptr);
+    }
     return close();
 }

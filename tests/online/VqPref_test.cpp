@@ -9,10 +9,12 @@
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
+#include "app/net_access_support.h"
 #include "app/tested_app_support.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw_env.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "online/VqPref.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
@@ -303,6 +305,86 @@ TEST_F(Preferences, EscapeCancelsAsAnnulerDoes)
     steps->key(VK_ESCAPE);
     EXPECT_EQ(prefs->get(1005), 1);
     EXPECT_EQ(shown(), nullptr);
+}
+
+// "Travailler hors connexion" sets the connection up at once; Annuler, which puts the
+// choice back, puts the connection back with it (the reader stayed offline while the
+// window read "Non"), and a cancel that left the choice alone tests nothing again.
+TEST_F(Preferences, AnnulerPutsTheConnectionBackWithTheChoice)
+{
+    apptest::FakeNetAccess access;
+    struct Restore
+    {
+        ~Restore() { installNetAccess(); }
+    } restore;
+    setNetAccess(&access);
+    struct Case
+    {
+        int32_t workOnline;
+        int16_t toggle;
+        int16_t before, toggled; // the connection modes: 2 online, 1 without a connection
+    };
+    const Case cases[] = {{1, AVQPrefDlg::kOfflineYes, 2, 1}, {0, AVQPrefDlg::kOfflineNo, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workOnline);
+        prefs->set(1009, c.workOnline);
+        app->SetupConnectionStatus(0, nullptr);
+        ASSERT_EQ(access.mode, c.before);
+        AVQPrefDlg* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        click(dialog, c.toggle);
+        EXPECT_EQ(access.mode, c.toggled);
+        click(dialog, 6210);
+        EXPECT_EQ(shown(), nullptr);
+        EXPECT_EQ(prefs->get(1009), c.workOnline);
+        EXPECT_EQ(access.mode, c.before) << "the connection follows the choice put back";
+    }
+    prefs->set(1009, 1);
+    app->SetupConnectionStatus(0, nullptr);
+    const int tests = access.tests;
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, 6013);
+    click(dialog, 6210);
+    EXPECT_EQ(access.tests, tests);
+    EXPECT_EQ(access.mode, 2);
+}
+
+// The tool bar's status picture shows the connection the choice gives as soon as its test
+// has answered, in the background too: 1096 online, 1099 without a connection.
+TEST_F(Preferences, TheStatusPictureFollowsTheConnectionAtOnce)
+{
+    // The account's own mode moves with the test's, as the online layer's access moves it.
+    struct AccountsAccess : apptest::FakeNetAccess
+    {
+        void setConnectionMode(int16_t value) override
+        {
+            FakeNetAccess::setConnectionMode(value);
+            account->setConnectionMode(value);
+        }
+        VqNetInfo* account = nullptr;
+    } access;
+    access.account = account;
+    struct Restore
+    {
+        ~Restore() { installNetAccess(); }
+    } restore;
+    setNetAccess(&access);
+    AStaticImage* picture = app->fFrame->fOnlineIcon;
+    ASSERT_NE(picture, nullptr);
+    auto shown = [picture] {
+        APicture* p = picture->getPicture();
+        return p ? p->getSpec().getResourceName().number() : -1;
+    };
+    prefs->set(1009, 1);
+    app->SetupConnectionStatus(0, nullptr);
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(shown(), 1096);
+    click(dialog, AVQPrefDlg::kOfflineYes);
+    EXPECT_EQ(shown(), 1099);
+    click(dialog, 6210);
+    EXPECT_EQ(shown(), 1096);
 }
 
 TEST_F(Preferences, ANetworkInstallationGetsTheGeneralRowsOnly)

@@ -127,6 +127,10 @@ void takeConnectionTest(int16_t result)
         gNetAccess->setConnectionMode(3);
     else
         gNetAccess->setConnectionMode(2);
+    // The tool bar's status picture follows at once: a test that ends in the background asks
+    // the frame for no command state, and the picture would show the mode before it.
+    if (gTheAppObject && gTheAppObject->fFrame)
+        gTheAppObject->fFrame->showOnlineIcon();
 }
 
 void connectionTestEnded(int16_t loaded, void*)

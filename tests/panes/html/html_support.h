@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/application/navigation/app_nav.h"
+#include "app/net_access_support.h"
 #include "panes/panes_support.h"
 #include "platform/browser/browser_view_recording.h"
 
@@ -15,28 +15,7 @@ class AMozillaView;
 
 namespace htmltest {
 
-// The account as the online layer would give it, in a connection mode of the test's; it
-// keeps the name of the complement's saved copy.
-class FakeNetAccess : public ANetAccess
-{
-public:
-    int16_t getConnectionMode() override { return mode; }
-    void setConnectionMode(int16_t value) override { mode = value; }
-    void setTestResult(int16_t) override {}
-    int16_t getWorkOnline() override { return 1; }
-    int16_t getStatusFlag1() override { return 0; }
-    int16_t getStatusFlag2() override { return 0; }
-    int16_t getAutoRefresh() override { return 0; }
-    AString getHomeCopyName() override { return copyName; }
-    void setHomeCopyName(const AString& name) override { copyName = name; }
-    int16_t fetchQuietly(const char*) override { return 1; }
-    AString getProxyHost() override { return AString(""); }
-    AString getProxyPort() override { return AString(""); }
-    void setContextProxy(const AString&, const AString&) override {}
-
-    int16_t mode = 2;
-    AString copyName;
-};
+using FakeNetAccess = apptest::FakeNetAccess;
 
 class BrowserPaneTest : public panestest::SampleAppTest
 {
