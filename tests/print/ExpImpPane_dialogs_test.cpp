@@ -288,4 +288,38 @@ TEST_F(ProductDialogsTest, TheExportDialogReadsItsOptionsAndWritesThem)
     EXPECT_EQ(gExportDialog, nullptr);
 }
 
+// "The selection only", chosen on an earlier export or print, stays in the profile: on an
+// article without a selection it must not hold the additions off (nor empty the export,
+// which takes its whole flag from the same choice); with a selection it counts again.
+TEST_F(ProductDialogsTest, AKeptSelectionChoiceCountsOnlyWhileThereIsASelection)
+{
+    AExportProfile exportProfile(APath(vqtest::windowsPath(dir.path()).c_str()), "export.prf");
+    struct Case
+    {
+        int32_t hasSelection;
+        std::vector<int16_t> states; // 6110, 6111, 6118, 6119, 6120
+    } cases[] = {
+        {0, {2, 2, 1, 1, 1}},
+        {1, {1, 5, 2, 2, 2}},
+    };
+    for (const Case& k : cases) {
+        for (ALongSettings* settings :
+             {static_cast<ALongSettings*>(&exportProfile), static_cast<ALongSettings*>(profile)}) {
+            settings->set(1, k.hasSelection);
+            settings->set(2, 1);
+            settings->set(3, 1);
+            settings->set(5, 1);
+        }
+        auto* exporter =
+            checkAlloc(objectCast<AVQExportOptionsDlg>(loadComponent(pages, "Export", 0)), "test", 4);
+        ASSERT_TRUE(gPrintServices->setUpExportDialog(exporter, pages, &exportProfile));
+        EXPECT_EQ(states(exporter, {6110, 6111, 6118, 6119, 6120}), k.states) << "export " << k.hasSelection;
+        run(exporter, 1015);
+        AVQPrintOptionsDlg* printer = openOptions();
+        EXPECT_EQ(states(printer, {6110, 6111, 6118, 6119, 6120}), k.states) << "print " << k.hasSelection;
+        run(printer, 1015);
+        EXPECT_EQ(exportProfile.get(5), 1) << "the choice stays for the next selection";
+    }
+}
+
 } // namespace
