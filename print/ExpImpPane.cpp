@@ -350,7 +350,9 @@ void AVQPreviewDlg::attachItems()
         if (AClusterItem* item = getItem(id))
             item->setTransparent(true);
     recountPages();
-    gotoPage(0, 0);
+    // Drawn again once counted: a view learns its count only from the preview, and the
+    // first page's footer would lack the total the printed page shows.
+    gotoPage(0, 1);
     // It opens with the whole page shown: a native window's later move or resize by its
     // opener does not come back through the frame hook.
     setZoom(-1);

@@ -217,6 +217,36 @@ TEST_F(ProductDialogsTest, ThePreviewCountsFitsAndSwitchesToFullSize)
     run(dialog, 1015);
 }
 
+// Pages that know their count only once a preview has told them, as a document view does.
+class TToldPages : public printtest::TPages
+{
+public:
+    using TPages::TPages;
+    int16_t countPrintPages(const ARect&) override { return fTold; }
+    void setPrintPageCount(int16_t count) override { fTold = count; }
+    int16_t fTold = 0;
+};
+
+// The page the preview opens on is drawn once the count is known, so that its footer
+// carries the total ("Page 1/1") as the printed page does, a single page included.
+TEST_F(ProductDialogsTest, ThePreviewsFirstPageIsDrawnWithTheCount)
+{
+    for (int16_t count : {1, 3}) {
+        auto* told = initObject(new TToldPages(window->view, count));
+        std::vector<int16_t> countsAtFirstPage;
+        told->fOnPage = [&](int16_t page) {
+            if (page == 0)
+                countsAtFirstPage.push_back(told->countPrintPages(ARect()));
+        };
+        auto* dialog = checkAlloc(objectCast<AVQPreviewDlg>(loadComponent(told, "Impression", 0)), "test", 5);
+        EXPECT_EQ(pageLabel(dialog), "Page 1 sur " + std::to_string(count));
+        ASSERT_FALSE(countsAtFirstPage.empty());
+        EXPECT_EQ(countsAtFirstPage.back(), count) << "the page shown was drawn before the count";
+        run(dialog, 1015);
+        told->fOnPage = nullptr;
+    }
+}
+
 TEST_F(ProductDialogsTest, OkRenewsTheOpenPreviewAndItsPrintWritesThePages)
 {
     AVQPreviewDlg* preview = openPreview();
