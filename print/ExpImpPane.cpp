@@ -140,15 +140,15 @@ int16_t AVQTextOptions::textOptionStatus(int16_t command) const
     case 6117:
         return markedIf(fFontSize == command - 6115);
     case 6118:
-        if (fSelectionOnly != 0 || fHasSummary == 0)
+        if (selectionOnly() || fHasSummary == 0)
             return kDisabled;
         return markedIf(fWithSummary != 0);
     case 6119:
-        if (fSelectionOnly != 0 || fHasNotes == 0)
+        if (selectionOnly() || fHasNotes == 0)
             return kDisabled;
         return markedIf(fWithNotes != 0);
     case 6120:
-        if (fSelectionOnly != 0)
+        if (selectionOnly())
             return kDisabled;
         return markedIf(fWithMedia != 0);
     default:
@@ -327,7 +327,7 @@ ACommand* AVQExportOptionsDlg::doMenuCommand(int16_t command, AActionEvent* valu
             if (ARendererLayer* layer = fExportSource->getRendererLayer())
                 layer->setExportSource(checkAlloc(new AArticleExportSource(fProfile), kExpImpPaneUnit, 4150));
         }
-        fWholeDocument = fSelectionOnly == 0 ? 1 : 0;
+        fWholeDocument = selectionOnly() ? 0 : 1;
         return AExportOptionsDlg::doMenuCommand(command, value);
     }
     if (doTextOption(command, fProfile)) {
@@ -350,7 +350,9 @@ void AVQPreviewDlg::attachItems()
         if (AClusterItem* item = getItem(id))
             item->setTransparent(true);
     recountPages();
-    gotoPage(0, 0);
+    // Drawn again once counted: a view learns its count only from the preview, and the
+    // first page's footer would lack the total the printed page shows.
+    gotoPage(0, 1);
     // It opens with the whole page shown: a native window's later move or resize by its
     // opener does not come back through the frame hook.
     setZoom(-1);

@@ -70,6 +70,8 @@ public:
     static constexpr int16_t kTextButtons[] = {6110, 6111, 6118, 6119, 6120, 6115, 6116, 6117};
 
     void readTextOptions(ALongSettings& profile);
+    // A selection kept from an earlier export counts only while the document has one.
+    bool selectionOnly() const { return fHasSelection != 0 && fSelectionOnly != 0; }
     // 0 when the command is not a text option.
     int16_t textOptionStatus(int16_t command) const;
     // False when the command is not a text option.

@@ -217,6 +217,36 @@ TEST_F(ProductDialogsTest, ThePreviewCountsFitsAndSwitchesToFullSize)
     run(dialog, 1015);
 }
 
+// Pages that know their count only once a preview has told them, as a document view does.
+class TToldPages : public printtest::TPages
+{
+public:
+    using TPages::TPages;
+    int16_t countPrintPages(const ARect&) override { return fTold; }
+    void setPrintPageCount(int16_t count) override { fTold = count; }
+    int16_t fTold = 0;
+};
+
+// The page the preview opens on is drawn once the count is known, so that its footer
+// carries the total ("Page 1/1") as the printed page does, a single page included.
+TEST_F(ProductDialogsTest, ThePreviewsFirstPageIsDrawnWithTheCount)
+{
+    for (int16_t count : {1, 3}) {
+        auto* told = initObject(new TToldPages(window->view, count));
+        std::vector<int16_t> countsAtFirstPage;
+        told->fOnPage = [&](int16_t page) {
+            if (page == 0)
+                countsAtFirstPage.push_back(told->countPrintPages(ARect()));
+        };
+        auto* dialog = checkAlloc(objectCast<AVQPreviewDlg>(loadComponent(told, "Impression", 0)), "test", 5);
+        EXPECT_EQ(pageLabel(dialog), "Page 1 sur " + std::to_string(count));
+        ASSERT_FALSE(countsAtFirstPage.empty());
+        EXPECT_EQ(countsAtFirstPage.back(), count) << "the page shown was drawn before the count";
+        run(dialog, 1015);
+        told->fOnPage = nullptr;
+    }
+}
+
 TEST_F(ProductDialogsTest, OkRenewsTheOpenPreviewAndItsPrintWritesThePages)
 {
     AVQPreviewDlg* preview = openPreview();
@@ -286,6 +316,40 @@ TEST_F(ProductDialogsTest, TheExportDialogReadsItsOptionsAndWritesThem)
     run(APrintOptionsDlg::current(), 1015);
     run(dialog, 1015);
     EXPECT_EQ(gExportDialog, nullptr);
+}
+
+// "The selection only", chosen on an earlier export or print, stays in the profile: on an
+// article without a selection it must not hold the additions off (nor empty the export,
+// which takes its whole flag from the same choice); with a selection it counts again.
+TEST_F(ProductDialogsTest, AKeptSelectionChoiceCountsOnlyWhileThereIsASelection)
+{
+    AExportProfile exportProfile(APath(vqtest::windowsPath(dir.path()).c_str()), "export.prf");
+    struct Case
+    {
+        int32_t hasSelection;
+        std::vector<int16_t> states; // 6110, 6111, 6118, 6119, 6120
+    } cases[] = {
+        {0, {2, 2, 1, 1, 1}},
+        {1, {1, 5, 2, 2, 2}},
+    };
+    for (const Case& k : cases) {
+        for (ALongSettings* settings :
+             {static_cast<ALongSettings*>(&exportProfile), static_cast<ALongSettings*>(profile)}) {
+            settings->set(1, k.hasSelection);
+            settings->set(2, 1);
+            settings->set(3, 1);
+            settings->set(5, 1);
+        }
+        auto* exporter =
+            checkAlloc(objectCast<AVQExportOptionsDlg>(loadComponent(pages, "Export", 0)), "test", 4);
+        ASSERT_TRUE(gPrintServices->setUpExportDialog(exporter, pages, &exportProfile));
+        EXPECT_EQ(states(exporter, {6110, 6111, 6118, 6119, 6120}), k.states) << "export " << k.hasSelection;
+        run(exporter, 1015);
+        AVQPrintOptionsDlg* printer = openOptions();
+        EXPECT_EQ(states(printer, {6110, 6111, 6118, 6119, 6120}), k.states) << "print " << k.hasSelection;
+        run(printer, 1015);
+        EXPECT_EQ(exportProfile.get(5), 1) << "the choice stays for the next selection";
+    }
 }
 
 } // namespace
