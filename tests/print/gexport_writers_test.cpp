@@ -319,7 +319,12 @@ TEST_F(ExportTest, RtfIsReadBackByLibreOfficeWithTheSameText)
 // mode; 7 names no writer.
 TEST_F(ExportTest, ModeNumbersChooseTheWriter)
 {
+    // 9999 stands for RTF only until the application registers its format: an earlier test
+    // of this program may have.
+    const UINT registered = gRtfClipboardFormat;
+    gRtfClipboardFormat = 0;
     const std::string rtf = exported(model, ARange{0, 0}, 9999);
+    gRtfClipboardFormat = registered;
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi", 0), 0u) << rtf;
     EXPECT_EQ(rtf, exported(model, ARange{0, 0}, richTextFormat()));
     EXPECT_EQ(exported(model, ARange{0, 0}, 7), "");
