@@ -6,6 +6,7 @@
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
@@ -14,9 +15,6 @@
 #include "online/uconnect.h"
 #include "online/vqnetinfo.h"
 
-#include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cstdlib>
 
 VQ_IMPLEMENT_CLASS(AVQPrefDlg, AWindow, "AVQPrefDlg", 0)
@@ -88,15 +86,6 @@ template <class T> T* itemAs(AWindow& window, int16_t id, int32_t line)
 {
     AComponent* item = window.getItem(id);
     return checkAlloc(item ? objectCast<T>(item) : nullptr, kVqPrefUnit, line);
-}
-
-// A value text's number: its leading digits, 0 when it begins with none (a sign or a blank
-// is no digit), held within 32 bits.
-int32_t digitsValue(const char* text)
-{
-    if (!text || !std::isdigit(static_cast<unsigned char>(*text)))
-        return 0;
-    return static_cast<int32_t>(std::min<long>(std::strtol(text, nullptr, 10), INT32_MAX));
 }
 
 constexpr int16_t kPrefStatusEnabled = 1;
@@ -232,7 +221,7 @@ void AVQPrefDlg::choosePopupValue(int16_t popupId, int16_t textId, int32_t optio
     const AString chosen = itemAs<APopupButton>(*this, popupId, __LINE__)->getSelectedText();
     itemAs<AStaticText>(*this, textId, __LINE__)->setText(chosen);
     if (fPrefs)
-        fPrefs->set(option, digitsValue(chosen.text()));
+        fPrefs->set(option, leadingDigits(chosen.text()));
     postChange(0);
 }
 
@@ -316,7 +305,7 @@ void AVQPrefDlg::editProxySettings()
     fNetInfo->setProxyHost(settings->getHost());
     fNetInfo->setProxyPort(settings->getPort());
     const AString host = fNetInfo->getProxyHost();
-    const int32_t port = digitsValue(fNetInfo->getProxyPort().text());
+    const int32_t port = leadingDigits(fNetInfo->getProxyPort().text());
     // The browser's manual proxy, also with no host.
     JqMozillaSetCharPref("network.proxy.http", host.text());
     JqMozillaSetIntPref("network.proxy.http_port", port);

@@ -453,3 +453,11 @@ AString taggedTextToPlain(const char* text, const char* lineEnd)
     flush(n);
     return result;
 }
+
+int32_t leadingDigits(const char* text)
+{
+    int32_t number = 0;
+    for (; text && std::isdigit(static_cast<unsigned char>(*text)) && number <= (INT32_MAX - 9) / 10; ++text)
+        number = number * 10 + (*text - '0');
+    return number;
+}

@@ -48,6 +48,10 @@ int32_t commonPrefix(const char* a, const char* b, char* output);
 void copyAfterCommonPrefix(char* output, const char* a, const char* b);
 // Index of the first entry of a null-terminated list equal to the text ignoring case; -1.
 int32_t indexInList(const char* const* list, const char* text);
+
+// The digits the text begins with, as a number: 0 when it begins with none (a sign or a
+// blank is no digit); digits past the largest 32-bit value are not read.
+int32_t leadingDigits(const char* text);
 // The part of the pattern before its first "?" (else its first "*"): copied to the output,
 // its length in `position`, answer 1; without either, the whole pattern, 0 and 0.
 int16_t wildcardPrefix(const char* pattern, char* output, int32_t* position);

@@ -182,7 +182,7 @@ void PXRPaysDlg::chooseCountry(const ALink& link)
 {
     if (link.getKind() != kCountryLink)
         return;
-    const int32_t number = leadingNumber(link.getTarget().text());
+    const int32_t number = leadingDigits(link.getTarget().text());
     if (fResult)
         *fResult = AString(static_cast<long>(number), "%ld");
     close();

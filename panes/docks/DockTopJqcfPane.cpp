@@ -29,7 +29,7 @@ constexpr int16_t kArticleDocType = 0;
 
 // The number that leads a link; -1 when it has none (an editorial staff's name, which is
 // no entry of the authors' table).
-int32_t leadingNumber(const AString& link)
+int32_t leadingDigits(const AString& link)
 {
     const char* text = link.text();
     if (!text || *text < '0' || *text > '9')
@@ -293,7 +293,7 @@ void DockTopJqcfPane::openAuthor(const AString& link)
     AppState* state = getAppState();
     if (!state)
         assertFailed(kDockTopJqcfPaneUnit, __LINE__);
-    const int32_t author = leadingNumber(link);
+    const int32_t author = leadingDigits(link);
     if (author >= 0)
         fMainFrame->showAuthorWindow(author, state->getDocNo());
 }

@@ -260,7 +260,7 @@ int32_t LR_Frise::linkPosition(const char* link)
 {
     if (link && *link == '>')
         ++link;
-    return leadingNumber(link);
+    return leadingDigits(link);
 }
 
 void LR_Frise::followLink(const char* link)

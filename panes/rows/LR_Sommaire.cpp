@@ -72,7 +72,7 @@ void LR_Sommaire::rowClicked(ARenderer* list)
     DocJqcfPane* article = articlePane();
     if (!article)
         return;
-    article->jumpToSection(leadingNumber(list->hitLink().text()));
+    article->jumpToSection(leadingDigits(list->hitLink().text()));
 }
 
 void LR_Sommaire::refresh()

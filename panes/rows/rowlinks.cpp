@@ -17,14 +17,6 @@ constexpr int16_t kRowArticles = 1;
 
 } // namespace
 
-int32_t leadingNumber(const char* text)
-{
-    int32_t number = 0;
-    for (; text && std::isdigit(static_cast<unsigned char>(*text)) && number <= (INT32_MAX - 9) / 10; ++text)
-        number = number * 10 + (*text - '0');
-    return number;
-}
-
 bool readArticleField(LRExtPane* row, int32_t entry, int16_t field, AString& out)
 {
     ARenderer* list = row->renderer();

@@ -50,10 +50,10 @@ TEST(ArticleRowTexts, CountLineAndLinkPositions)
                  {">99999999999999999999:G:1:0", 999999999}};
     for (const auto& l : links)
         EXPECT_EQ(LR_Frise::linkPosition(l.link), l.position) << (l.link ? l.link : "(null)");
-    EXPECT_EQ(leadingNumber("1234"), 1234);
-    EXPECT_EQ(leadingNumber("12ab"), 12);
-    EXPECT_EQ(leadingNumber("-5"), 0);
-    EXPECT_LE(leadingNumber("2147483647999"), INT32_MAX);
+    EXPECT_EQ(leadingDigits("1234"), 1234);
+    EXPECT_EQ(leadingDigits("12ab"), 12);
+    EXPECT_EQ(leadingDigits("-5"), 0);
+    EXPECT_LE(leadingDigits("2147483647999"), INT32_MAX);
 }
 
 class ArticleRows : public RelationRows
