@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -180,7 +181,7 @@ bool inAny(const std::vector<Area>& areas, int x, int y)
 // Pixels that differ between the two images over the rectangle both cover, outside the
 // areas; -1 when either image could not be read.
 long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int height,
-                     const std::vector<Area>& outside = {})
+                     const std::vector<Area>& outside = {}, Area* bounds = nullptr)
 {
     if (cairo_surface_status(a) != CAIRO_STATUS_SUCCESS || cairo_surface_status(b) != CAIRO_STATUS_SUCCESS)
         return -1;
@@ -195,8 +196,13 @@ long differingPixels(cairo_surface_t* a, cairo_surface_t* b, int width, int heig
         auto* rb = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(b) +
                                                      y * cairo_image_surface_get_stride(b));
         for (int x = 0; x < width; ++x)
-            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF) && !inAny(outside, x, y))
+            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF) && !inAny(outside, x, y)) {
+                if (bounds && differing == 0)
+                    *bounds = {x, y, x + 1, y + 1};
+                else if (bounds)
+                    *bounds = {std::min(bounds->left, x), bounds->top, std::max(bounds->right, x + 1), y + 1};
                 ++differing;
+            }
     }
     return differing;
 }
@@ -437,11 +443,24 @@ protected:
     // outside the browser's areas.
     bool screenShows(cairo_surface_t* expected, int width, int height, long* differing) const
     {
-        return within(10s, [&] {
+        Area bounds{};
+        bool same = within(10s, [&] {
             Image shot(screenshot(fHome.dir().file("x.png")));
-            *differing = differingPixels(shot.s, expected, width, height, fEngineAreas);
+            bounds = Area{};
+            *differing = differingPixels(shot.s, expected, width, height, fEngineAreas, &bounds);
             return *differing == 0;
         });
+        if (!same) {
+            // A difference seen only on a loaded machine is read from the two pictures,
+            // kept in the build's test folder, and where it lies.
+            std::string kept = std::string(VQ_BUILD_DIR "/Testing/") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::rename(fHome.dir().file("x.png").c_str(), (kept + "-screen.png").c_str());
+            cairo_surface_write_to_png(expected, (kept + "-expected.png").c_str());
+            std::fprintf(stderr, "the differing pixels lie within %d,%d to %d,%d; the pictures: %s-*.png\n",
+                         bounds.left, bounds.top, bounds.right, bounds.bottom, kept.c_str());
+        }
+        return same;
     }
 
     std::vector<Area> fEngineAreas;
