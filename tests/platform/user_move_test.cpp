@@ -72,6 +72,23 @@ TEST_F(MoveTest, TheKeyboardsMoveLeavesTheChildWhereItIs)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The system menu's "Taille" asks a size by the keyboard, which is not followed either.
+TEST_F(MoveTest, TheKeyboardsSizeLeavesTheChildAsItIs)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 600, 400}, "frame");
+    HWND child = make(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, parent,
+                      RECT{100, 100, 300, 200}, "m");
+    runUntilIdle();
+    SendMessageA(child, WM_SYSCOMMAND, SC_SIZE, 0);
+    moveMouse(400, 300);
+    runUntilIdle();
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 RECT rectInParent(HWND child, HWND parent)
 {
     RECT r;
