@@ -1,7 +1,9 @@
 // The clipboard shared with the desktop's other programs through GTK's: when the program's
 // clipboard changes its text is offered as UTF-8, its CF_DIB as "image/bmp" (and the other
 // image types GTK can write) and each registered format as "application/x-vastoria-NAME";
-// what another program copied is brought in the same ways when the program next looks.
+// what another program copied is brought in the same ways when the program next looks. The
+// registered "Rich Text Format" is offered as well under the desktop's own RTF types, which
+// word processors paste with its styles and pictures.
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_memory.h"
@@ -121,6 +123,17 @@ std::string targetOfName(const std::string& name)
         }
     }
     return out;
+}
+
+const char kRtfFormat[] = "Rich Text Format";
+const char* const kRtfTargets[] = {"text/rtf", "text/richtext"};
+
+bool isRtfTarget(const char* target)
+{
+    for (const char* rtf : kRtfTargets)
+        if (std::strcmp(target, rtf) == 0)
+            return true;
+    return false;
 }
 
 bool nameOfTarget(const std::string& target, std::string* name)
@@ -254,6 +267,11 @@ void offerData(GtkClipboard*, GtkSelectionData* data, guint info, gpointer)
         g_object_unref(loader);
         return;
     }
+    gchar* name = gdk_atom_name(target);
+    // The program's RTF ends with the NUL of its block, which the desktop's RTF has not.
+    if (isRtfTarget(name))
+        bytes.resize(strnlen(bytes.c_str(), bytes.size()));
+    g_free(name);
     gtk_selection_data_set(data, target, 8, reinterpret_cast<const guchar*>(bytes.data()),
                            static_cast<gint>(bytes.size()));
 }
@@ -293,6 +311,9 @@ void VqGtkDisplay::clipboardChanged()
                 gtk_target_list_add(list, bmp, 0, CF_DIB);
         } else if (f >= 0xC000 && GetClipboardFormatNameA(f, name, sizeof name) > 0) {
             gtk_target_list_add(list, gdk_atom_intern(targetOfName(name).c_str(), FALSE), 0, f);
+            if (std::strcmp(name, kRtfFormat) == 0)
+                for (const char* rtf : kRtfTargets)
+                    gtk_target_list_add(list, gdk_atom_intern_static_string(rtf), 0, f);
         } else {
             continue;
         }

@@ -666,6 +666,15 @@ bool VqInsertDisc(char letter, const char* linuxRoot, const char* volumeName);
 #define SC_CONTEXTHELP 0xF180
 #define SC_ICON SC_MINIMIZE
 #define SC_ZOOM SC_MAXIMIZE
+// The edge a sizing follows (the low bits of SC_SIZE, WM_SIZING)
+#define WMSZ_LEFT 1
+#define WMSZ_RIGHT 2
+#define WMSZ_TOP 3
+#define WMSZ_TOPLEFT 4
+#define WMSZ_TOPRIGHT 5
+#define WMSZ_BOTTOM 6
+#define WMSZ_BOTTOMLEFT 7
+#define WMSZ_BOTTOMRIGHT 8
 // Mouse key-state bits of wParam
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002

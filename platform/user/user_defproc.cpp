@@ -247,6 +247,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         case SC_MOUSEMENU:
             runMenuLoop(w, (wParam & 0x000F) == HTSYSMENU, 0);
             return 0;
+        case SC_SIZE:
+            // As for the move, a top-level window's size is the desktop's.
+            if (w->isChild())
+                beginSizeTrack(w, static_cast<int>(wParam & 0x000F),
+                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
         case SC_MOVE:
             // A top-level window's move is the desktop's (the display hands it over); the
             // keyboard's move from the system menu is not followed.
@@ -383,6 +389,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam);
             return 0;
         default:
+            // A child window's frame sizes it from the edge taken.
+            if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT && w->isChild()) {
+                SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                SendMessageA(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
+            }
             return 0;
         }
     case WM_NCLBUTTONDBLCLK:

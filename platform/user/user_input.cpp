@@ -164,7 +164,7 @@ bool cookMouse(QueuedMessage& q)
     const InputEvent& e = q.event;
     // A scroll bar or a window that follows the pointer takes the mouse until the button
     // comes up.
-    if (moveTrackInput(e) || scrollTrackInput(e))
+    if (moveTrackInput(e) || sizeTrackInput(e) || scrollTrackInput(e))
         return false;
     POINT pt = e.pt;
     int button = std::clamp(e.button, 0, 2);

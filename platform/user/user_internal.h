@@ -364,6 +364,10 @@ void drawWindowScrollBars(Window* w, HDC dc, const NonClientLayout& nc);
 // until the button is released; mouse input goes to the move while it lasts.
 void beginMoveTrack(Window* w, POINT screen);
 bool moveTrackInput(const InputEvent& e);
+// A press on a sizing child window's frame or size box: the edge taken (WMSZ_LEFT ..
+// WMSZ_BOTTOMRIGHT) follows the pointer until the button is released.
+void beginSizeTrack(Window* w, int edge, POINT screen);
+bool sizeTrackInput(const InputEvent& e);
 
 // Menus (user_menu.cpp).
 void runMenuLoop(Window* w, bool systemMenu, int mnemonic);

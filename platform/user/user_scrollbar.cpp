@@ -470,10 +470,13 @@ LRESULT scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         ClientToScreen(hwnd, &p);
         if (sizeBox) {
-            // The size box sizes the window it sits in from its bottom-right corner.
-            Window* top = topLevelOf(w);
-            if (top)
-                SendMessageA(top->handle, WM_SYSCOMMAND, SC_SIZE | 8, MAKELPARAM(p.x, p.y));
+            // The size box sizes the window it sits in from its bottom-right corner: the
+            // nearest that has a sizing frame, a window inside the frame as a top-level one.
+            Window* sized = w->parent;
+            while (sized && sized->isChild() && !(sized->style & WS_THICKFRAME))
+                sized = sized->parent;
+            if (sized)
+                SendMessageA(sized->handle, WM_SYSCOMMAND, SC_SIZE | WMSZ_BOTTOMRIGHT, MAKELPARAM(p.x, p.y));
             return 0;
         }
         if (w->style & WS_TABSTOP)

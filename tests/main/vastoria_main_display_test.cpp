@@ -770,8 +770,9 @@ TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
 }
 
 // The program's pictures and registered formats reach the desktop's other programs, which
-// read the picture as BMP and PNG; what they copy in those types comes back as CF_DIB and as
-// the registered format.
+// read the picture as BMP and PNG and its RTF under the desktop's RTF types, without the
+// block's NUL; what they copy in those types comes back as CF_DIB and as the registered
+// format.
 TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
 {
     const std::string note = "application/x-vastoria-Vastoria%20Note";
@@ -789,6 +790,16 @@ TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
         EXPECT_NE(targets.find("UTF8_STRING"), std::string::npos) << targets;
         EXPECT_EQ(x("xclip -o -selection clipboard -t " + note + " | od -An -tx1 | tr -d ' \\n'"),
                   "01026e6f746520e900");
+        for (const char* rtf : {"text/rtf", "text/richtext"}) {
+            EXPECT_NE(targets.find(rtf), std::string::npos) << targets;
+            const std::string file = fHome.dir().file("out.rtf");
+            x(std::string("xclip -o -selection clipboard -t ") + rtf + " > " + file);
+            // {\rtf1\ansi {\b caf\'e9}\par}, and no NUL after it.
+            EXPECT_EQ(vqtest::commandOutput("od -An -tx1 " + file + " | tr -d ' \\n'"),
+                      "7b5c727466315c616e7369207b5c62206361665c2765397d5c7061727d")
+                << rtf;
+            EXPECT_EQ(vqtest::commandOutput("file -b " + file).rfind("Rich Text Format data", 0), 0u) << rtf;
+        }
         // Blue and white over red and green, top row first, as ImageMagick reads each type.
         for (const char* type : {"bmp", "png"}) {
             std::string file = fHome.dir().file(std::string("out.") + type);

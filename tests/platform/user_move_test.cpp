@@ -1,4 +1,5 @@
-// A child window with a caption moved by its caption, inside its parent.
+// A child window with a caption moved by its caption, inside its parent, and a sizing one
+// sized by its frame or its size box.
 #include "user_support.h"
 
 namespace vqtest {
@@ -69,6 +70,125 @@ TEST_F(MoveTest, TheKeyboardsMoveLeavesTheChildWhereItIs)
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The system menu's "Taille" asks a size by the keyboard, which is not followed either.
+TEST_F(MoveTest, TheKeyboardsSizeLeavesTheChildAsItIs)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 600, 400}, "frame");
+    HWND child = make(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, parent,
+                      RECT{100, 100, 300, 200}, "m");
+    runUntilIdle();
+    SendMessageA(child, WM_SYSCOMMAND, SC_SIZE, 0);
+    moveMouse(400, 300);
+    runUntilIdle();
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+RECT rectInParent(HWND child, HWND parent)
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The edge or corner taken follows the pointer and the opposite side stays; the window
+// keeps the system's least size, whatever way the pointer goes.
+TEST_F(MoveTest, ASizingChildFollowsTheEdgeOfItsFrameThatIsTaken)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 800, 600}, "frame");
+    const int least = GetSystemMetrics(SM_CXMINTRACK), leastY = GetSystemMetrics(SM_CYMINTRACK);
+    // The child lies at (100, 100)-(400, 300); each grab is on its frame, 2 pixels in.
+    struct Case
+    {
+        const char* what;
+        POINT grab, to;
+        LRESULT hit;
+        RECT after;
+    } cases[] = {
+        {"bottom-right corner", {398, 298}, {498, 348}, HTBOTTOMRIGHT, {100, 100, 500, 350}},
+        {"left edge", {101, 200}, {51, 260}, HTLEFT, {50, 100, 400, 300}},
+        {"top edge", {250, 101}, {300, 141}, HTTOP, {100, 140, 400, 300}},
+        {"top-left corner", {101, 101}, {81, 121}, HTTOPLEFT, {80, 120, 400, 300}},
+        {"left edge past the right one", {101, 200}, {700, 200}, HTLEFT, {400 - least, 100, 400, 300}},
+        {"bottom edge past the top one", {250, 298}, {250, 10}, HTBOTTOM, {100, 100, 400, 100 + leastY}},
+    };
+    for (const Case& c : cases) {
+        HWND child = make(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, parent,
+                          RECT{100, 100, 400, 300}, "m");
+        runUntilIdle();
+        ASSERT_EQ(SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(c.grab.x, c.grab.y)), c.hit) << c.what;
+        moveMouse(c.grab.x, c.grab.y);
+        mouseDown();
+        moveMouse((c.grab.x + c.to.x) / 2, (c.grab.y + c.to.y) / 2);
+        moveMouse(c.to.x, c.to.y);
+        mouseUp();
+        runUntilIdle();
+        const RECT r = rectInParent(child, parent);
+        EXPECT_EQ(r.left, c.after.left) << c.what;
+        EXPECT_EQ(r.top, c.after.top) << c.what;
+        EXPECT_EQ(r.right, c.after.right) << c.what;
+        EXPECT_EQ(r.bottom, c.after.bottom) << c.what;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
+        // Once released, the pointer sizes the window no more.
+        moveMouse(600, 500);
+        runUntilIdle();
+        const RECT still = rectInParent(child, parent);
+        EXPECT_EQ(still.right, r.right) << c.what;
+        EXPECT_EQ(still.bottom, r.bottom) << c.what;
+        DestroyWindow(child);
+    }
+}
+
+// The size box in a window inside the frame sizes that window from its bottom-right
+// corner, and the frame keeps its size; a child without a sizing frame is not sized.
+TEST_F(MoveTest, TheSizeBoxSizesTheSizingWindowItSitsIn)
+{
+    HWND parent = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 800, 600}, "frame");
+    struct Case
+    {
+        const char* what;
+        DWORD style;
+        LONG right, bottom;
+    } cases[] = {
+        {"sizing", WS_THICKFRAME, 460, 340},
+        {"fixed", 0, 400, 300},
+    };
+    for (const Case& c : cases) {
+        HWND child = make(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | c.style, parent,
+                          RECT{100, 100, 400, 300}, "m");
+        RECT client;
+        GetClientRect(child, &client);
+        // The box fills the client's bottom-right corner, as the media window's does.
+        HWND box = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, client.right - 16,
+                                   client.bottom - 16, 16, 16, child, nullptr, nullptr, nullptr);
+        ASSERT_NE(box, nullptr) << c.what;
+        runUntilIdle();
+        POINT grab{8, 8};
+        ClientToScreen(box, &grab);
+        moveMouse(grab.x, grab.y);
+        mouseDown();
+        moveMouse(grab.x + 30, grab.y + 20);
+        moveMouse(grab.x + 60, grab.y + 40);
+        mouseUp();
+        runUntilIdle();
+        const RECT r = rectInParent(child, parent);
+        EXPECT_EQ(r.left, 100) << c.what;
+        EXPECT_EQ(r.top, 100) << c.what;
+        EXPECT_EQ(r.right, c.right) << c.what;
+        EXPECT_EQ(r.bottom, c.bottom) << c.what;
+        RECT frame;
+        GetWindowRect(parent, &frame);
+        EXPECT_EQ(frame.right - frame.left, 800) << c.what;
+        EXPECT_EQ(frame.bottom - frame.top, 600) << c.what;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
+        DestroyWindow(child);
+    }
 }
 
 } // namespace

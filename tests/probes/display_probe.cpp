@@ -5,7 +5,8 @@
 //                             titled "Presse-papiers" and, at Escape, prints the clipboard's
 //                             text in hexadecimal, then ends.
 //   display_probe formats     puts text, a picture (CF_DIB, 2x2: blue and white over red and
-//                             green) and the registered format "Vastoria Note" on the
+//                             green) and the registered formats "Vastoria Note" and "Rich
+//                             Text Format" (ended by a NUL, as the program's) on the
 //                             clipboard, shows a window titled "Formats" and, at Escape,
 //                             prints the clipboard's "Vastoria Note" in hexadecimal and its
 //                             picture as "WIDTHxHEIGHT RRGGBB" (the top-left pixel), "-" for
@@ -44,6 +45,7 @@ bool gMenus = false;
 // The time each menu of the bar takes to be prepared.
 const DWORD kMenuPreparation = 400;
 const char kNoteFormat[] = "Vastoria Note";
+const char kRtf[] = "{\\rtf1\\ansi {\\b caf\\'e9}\\par}";
 
 std::string clipboardText()
 {
@@ -94,6 +96,7 @@ void setClipboardFormats()
     SetClipboardData(CF_TEXT, block(std::string("Formats", 8)));
     SetClipboardData(CF_DIB, block(dib));
     SetClipboardData(RegisterClipboardFormatA(kNoteFormat), block(std::string("\x01\x02note \xE9\x00", 9)));
+    SetClipboardData(RegisterClipboardFormatA("Rich Text Format"), block(std::string(kRtf, sizeof kRtf)));
     CloseClipboard();
 }
 
