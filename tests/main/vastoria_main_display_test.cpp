@@ -628,12 +628,19 @@ TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
         realEnv());
     std::string dialog = windowNamed("Choisir un texte");
     ASSERT_FALSE(dialog.empty()) << "the file chooser never appeared";
-    x("xdotool windowfocus --sync " + dialog);
-    // The location field takes a typed path.
-    x("xdotool key ctrl+l");
-    x("xdotool type --delay 20 '" + chosen + "'");
-    x("xdotool key Return");
-    ASSERT_EQ(probe.waitExit(30s), 0);
+    // The location field takes a typed path. On a loaded machine the keys may come before
+    // the field shows and be lost: the path is typed again over what the field then holds.
+    int status = -1;
+    for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+        x("xdotool windowfocus --sync " + dialog);
+        x("xdotool key ctrl+l");
+        if (attempt > 0)
+            x("xdotool key ctrl+a");
+        x("xdotool type --delay 20 '" + chosen + "'");
+        x("xdotool key Return");
+        status = probe.waitExit(attempt < 3 ? 10s : 30s);
+    }
+    ASSERT_EQ(status, 0);
     std::string printed = probe.output();
     ASSERT_FALSE(printed.empty());
     printed.erase(printed.find_last_not_of('\n') + 1);
