@@ -656,6 +656,41 @@ TEST_F(BrowserView, TheMenusCopyFollowsTheSelectionTheEngineTellsLate)
     EXPECT_EQ(app->getMenuBar()->getItemState(kCopyItem) & 1, 0);
 }
 
+// A page whose template makes no focus stop of its view, as the program's panes have them:
+// a click still makes it the target, so that "Copier" and Ctrl+C copy what the reader
+// selected in it; before any click it takes no commands.
+TEST_F(BrowserView, AClickedPageWithoutFocusStopTakesTheCommands)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 400, 300));
+    view->loadUrl(AString(pageUrl("page2.html").c_str()));
+    pump(view);
+    ASSERT_FALSE(view->wantsFocus());
+    EXPECT_FALSE(view->canBeTarget()) << "not clicked yet";
+    ALocatedPoint click(10, 10);
+    view->handleMouseDown(click);
+    drain();
+    EXPECT_EQ(app->getTarget(), view);
+    VqRecordingBrowserView* engine = engineOf(view);
+    engine->fSelStart = 0;
+    engine->fSelEnd = 5;
+    engine->client()->OnEditStateChange();
+    drain();
+    constexpr int16_t kCopyItem = 33;
+    ASSERT_NE(app->getMenuBar(), nullptr);
+    EXPECT_EQ(app->getMenuBar()->getItemState(kCopyItem) & 1, 1);
+    vqtest::pressKey('C', false, true);
+    drain();
+    ASSERT_EQ(engine->fCalls.back(), "copy");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const std::string text = data ? static_cast<const char*>(GlobalLock(data)) : "";
+    if (data)
+        GlobalUnlock(data);
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(text, "Une a");
+}
+
 // The application's "select all" (its menu item and Ctrl+A) reaches the view's own
 // command while the view is the target: the item is enabled with a page and selects it.
 TEST_F(BrowserView, TheMenusSelectAllReachesTheViewItTargets)
