@@ -418,6 +418,13 @@ int32_t jqMozillaBrowserChrome::MouseUp(nsIDOMEvent* event)
     return kVqBrowserOk;
 }
 
+void jqMozillaBrowserChrome::OnEditStateChange()
+{
+    // As after a mouse-up: the copy, cut and paste commands ask the view again.
+    if (fView)
+        fView->postChange(2);
+}
+
 int32_t jqMozillaBrowserChrome::MouseClick(nsIDOMEvent* event)
 {
     return MouseDown(event);

@@ -60,6 +60,7 @@ public:
                              int32_t maxTotal) override;
     int32_t OnLocationChange(VqBrowserFrame frame, const char* location) override;
     int32_t OnStatusChange(int32_t status, const char16_t* message) override;
+    void OnEditStateChange() override;
     int32_t OnSecurityChange() { return kVqBrowserNotImplemented; }
 
     // The embedding window.

@@ -249,6 +249,9 @@ public:
     HWND getNativeWindow() { return findNativeHwnd(); }
 
     // --- focus and the right-click menu ---
+    // A page the reader clicked holds the keys and the commands, focus stop or not: its
+    // selection is then copied by the menus' "Copier" and Ctrl+C.
+    bool canBeTarget() override { return (fActive || wantsFocus()) && ADisplayComponent::canBeTarget(); }
     void setPopupHandler(AMozillaPopupHandler* handler) { fPopupHandler = handler; }
     AMozillaPopupHandler* popupHandler() const { return fPopupHandler; }
 

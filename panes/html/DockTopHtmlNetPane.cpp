@@ -28,6 +28,8 @@ constexpr int32_t kAddressSheet = 8;
 constexpr int32_t kTitleSheet = 2;
 constexpr int16_t kOnlineDocType = 8;
 constexpr int32_t kRecordedOnline = 1309;
+// The view's change when its load starts or stops.
+constexpr int32_t kLoadingChanged = 6;
 
 template <class T> T* itemOf(AItemCluster* cluster, int16_t id, int32_t line)
 {
@@ -166,6 +168,15 @@ int16_t DockTopHtmlNetPane::commandStatus(int16_t command, AActionEvent* value)
     default:
         return VQPane::commandStatus(command, value);
     }
+}
+
+void DockTopHtmlNetPane::update(AComponent* source, AChangeSet& codes)
+{
+    VQPane::update(source, codes);
+    // Nothing else of the pane changes when a load ends: without this the stop button
+    // stayed lit over a loaded page.
+    if (source == fMozillaView && fMozillaView && hasChangeCode(codes, kLoadingChanged))
+        postChange(0);
 }
 
 ACommand* DockTopHtmlNetPane::doMenuCommand(int16_t command, AActionEvent* value)

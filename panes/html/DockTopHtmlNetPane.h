@@ -50,6 +50,8 @@ public:
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // The view's load starting or ending: the buttons follow it.
+    void update(AComponent* source, AChangeSet& codes) override;
 
     // --- the pane interface ---
     void refresh() override { VQPane::refresh(); }

@@ -76,6 +76,9 @@ public:
     {
         return false;
     }
+    // What the page's selection allows (copy, cut, paste) changed after its input had been
+    // told: an engine that answers those questions late says so here.
+    virtual void OnEditStateChange() {}
 };
 
 #define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"

@@ -883,7 +883,13 @@ private:
                     auto* p = static_cast<std::pair<WebKitView*, bool WebKitView::*>*>(data);
                     gboolean can = webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(source),
                                                                                       result, nullptr);
-                    p->first->*(p->second) = can != FALSE;
+                    WebKitView* self = p->first;
+                    const bool changed = self->*(p->second) != (can != FALSE);
+                    self->*(p->second) = can != FALSE;
+                    // The answer comes after the input that asked it was told: the reader's
+                    // menus looked at the old one.
+                    if (changed && self->fView && self->fClient)
+                        self->fClient->OnEditStateChange();
                     p->first->Release();
                     delete p;
                 },

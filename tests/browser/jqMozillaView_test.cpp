@@ -32,7 +32,23 @@ using Lines = std::vector<std::string>;
 const char* const kTitle1 = "L\x9Cil de l\x92"
                             "aigle";
 
-using BrowserView = BrowserViewTest;
+class BrowserView : public BrowserViewTest
+{
+protected:
+    // A view of a page that takes the focus, as an item whose template asks for it, made
+    // the application's target by a click.
+    AMozillaView* targetedPage()
+    {
+        AMozillaView* view = makeView(ARect(0, 0, 400, 300));
+        view->setItemFlags(AClusterItem::kTakesFocus);
+        view->loadUrl(AString(pageUrl("page2.html").c_str()));
+        pump(view);
+        ALocatedPoint click(10, 10);
+        view->handleMouseDown(click);
+        drain();
+        return view;
+    }
+};
 
 // A screen hidden while its window was not yet up never shows its views: their engine
 // windows must stay hidden too, or they lie blank over the screen that is shown and take
@@ -617,18 +633,69 @@ TEST_F(BrowserView, SelectAllAndCopyPutThePageTextOnTheClipboard)
     EXPECT_EQ(engineOf(bare)->fCalls.back(), "load " + pageUrl("page2.html"));
 }
 
+// An engine that tells only later what the page's selection allows: once it tells, the
+// application's "Copier" (its menu item and Ctrl+C) follows the view it targets, where it
+// stayed greyed over a selection made by a drag.
+TEST_F(BrowserView, TheMenusCopyFollowsTheSelectionTheEngineTellsLate)
+{
+    AMozillaView* view = targetedPage();
+    // The menu's "Copier" and Ctrl+C.
+    constexpr int16_t kCopyItem = 33;
+    ASSERT_NE(app->getMenuBar(), nullptr);
+    ASSERT_EQ(app->getMenuBar()->getItemState(kCopyItem) & 1, 0) << "nothing selected";
+    VqRecordingBrowserView* engine = engineOf(view);
+    ASSERT_NE(engine->client(), nullptr);
+    engine->fSelStart = 0;
+    engine->fSelEnd = 5;
+    engine->client()->OnEditStateChange();
+    drain();
+    EXPECT_EQ(app->getMenuBar()->getItemState(kCopyItem) & 1, 1);
+    engine->fSelEnd = 0;
+    engine->client()->OnEditStateChange();
+    drain();
+    EXPECT_EQ(app->getMenuBar()->getItemState(kCopyItem) & 1, 0);
+}
+
+// A page whose template makes no focus stop of its view, as the program's panes have them:
+// a click still makes it the target, so that "Copier" and Ctrl+C copy what the reader
+// selected in it; before any click it takes no commands.
+TEST_F(BrowserView, AClickedPageWithoutFocusStopTakesTheCommands)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 400, 300));
+    view->loadUrl(AString(pageUrl("page2.html").c_str()));
+    pump(view);
+    ASSERT_FALSE(view->wantsFocus());
+    EXPECT_FALSE(view->canBeTarget()) << "not clicked yet";
+    ALocatedPoint click(10, 10);
+    view->handleMouseDown(click);
+    drain();
+    EXPECT_EQ(app->getTarget(), view);
+    VqRecordingBrowserView* engine = engineOf(view);
+    engine->fSelStart = 0;
+    engine->fSelEnd = 5;
+    engine->client()->OnEditStateChange();
+    drain();
+    constexpr int16_t kCopyItem = 33;
+    ASSERT_NE(app->getMenuBar(), nullptr);
+    EXPECT_EQ(app->getMenuBar()->getItemState(kCopyItem) & 1, 1);
+    vqtest::pressKey('C', false, true);
+    drain();
+    ASSERT_EQ(engine->fCalls.back(), "copy");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    const std::string text = data ? static_cast<const char*>(GlobalLock(data)) : "";
+    if (data)
+        GlobalUnlock(data);
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(text, "Une a");
+}
+
 // The application's "select all" (its menu item and Ctrl+A) reaches the view's own
 // command while the view is the target: the item is enabled with a page and selects it.
 TEST_F(BrowserView, TheMenusSelectAllReachesTheViewItTargets)
 {
-    AMozillaView* view = makeView(ARect(0, 0, 400, 300));
-    // A view that takes the focus, as an item whose template asks for it.
-    view->setItemFlags(AClusterItem::kTakesFocus);
-    view->loadUrl(AString(pageUrl("page2.html").c_str()));
-    pump(view);
-    ALocatedPoint click(10, 10);
-    view->handleMouseDown(click);
-    drain();
+    AMozillaView* view = targetedPage();
     ASSERT_NE(app->getMenuBar(), nullptr);
     EXPECT_EQ(app->getMenuBar()->getItemState(36) & 1, 1);
     ASSERT_FALSE(view->canCopy());

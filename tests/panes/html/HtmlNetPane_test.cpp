@@ -456,6 +456,22 @@ TEST_F(HtmlNetPaneTest, ProgressShowsTheBarWhileLoading)
     EXPECT_EQ(top->fProgressBar->getValue(), 30) << "a maximum of 0 leaves the value";
 }
 
+// The strip's buttons as drawn follow the view's load: the stop button is lit while a
+// page loads and goes grey once it has loaded, with no other event of the strip between.
+TEST_F(HtmlNetPaneTest, TheStopButtonGoesGreyWhenTheLoadEnds)
+{
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    const auto lit = [&] { return (top->fStopButton->getState() & AClusterItem::kEnabled) != 0; };
+    view->setLoading(1);
+    drain();
+    EXPECT_TRUE(lit()) << "loading";
+    sendUrl("http://www.vastoria.example/b.htm", 0);
+    EXPECT_TRUE(lit()) << "the address of the page loading";
+    view->setLoading(0);
+    drain();
+    EXPECT_FALSE(lit()) << "loaded";
+}
+
 // A protected view keeps in itself only local files, whatever the case of their scheme,
 // and the online complement's pages; any other address opens as a new online page of the
 // frame, and nothing but local files loads without online access.

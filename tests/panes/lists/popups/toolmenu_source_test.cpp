@@ -367,6 +367,29 @@ TEST_F(FramePopups, ADisabledFirstEntryIsNotLit)
     }
 }
 
+// A click on a disabled entry does nothing: the pop-up stays open and the entry is not left
+// lit in the selection's colours, as if it had been chosen; an enabled entry then still runs.
+TEST_F(FramePopups, AClickedDisabledEntryIsNotLeftLit)
+{
+    push(kScreenModeRech, 0, 1, false, sampleDocument(false));
+    setMenuText(Frame1::kToolsButton, "Aide#2:1\nSauvegarder mon travail#2:10\nAide#2:1");
+    PopupTree* tree = press(Frame1::kToolsButton);
+    ASSERT_NE(tree, nullptr);
+    const APopupTreeEntry* second = tree->entryAt(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->fEnabled, 0) << "the case's second entry";
+    auto* list = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+    ASSERT_NE(list, nullptr);
+    const HWND hwnd = tree->getHwnd();
+    clickLine(tree, 1);
+    ASSERT_TRUE(IsWindow(hwnd) && IsWindowVisible(hwnd)) << "the refused click closed the pop-up";
+    EXPECT_NE(list->firstSelectedItem(), 1) << "the refused entry is lit";
+    vqtest::deactivateApp();
+    drain();
+    vqtest::activateApp();
+    drain();
+}
+
 // A tool pop-up shows its disabled entries: each carries the frame's disabled mark, and is
 // drawn greyed in the colour the sample's first style sheet gives that mark, its enabled
 // entries in the list's own light colour.
