@@ -428,8 +428,11 @@ ACommand* PopupTree::click()
     APopupTreeEntry* entry = entryAt(fSelection);
     if (!entry)
         return gNoChangeCommand;
-    if ((fFlags & kShowDisabled) && !entry->fEnabled)
+    if ((fFlags & kShowDisabled) && !entry->fEnabled) {
+        // The press lit it: lit, a disabled entry would look as if it could be chosen.
+        list->selectOnly(-1);
         return gNoChangeCommand;
+    }
     if (!entry->fLeaf && openSubList(key.text(), text.text(), 0))
         return gNoChangeCommand;
     ACommand* closing = closeAll();
