@@ -196,6 +196,23 @@ struct KeysForThisMenu
     bool held;
 };
 
+// GTK hides a window's mnemonics when Alt is let go, which comes after the Alt+letter that
+// opened the menu: the menu's window keeps them shown.
+void keepMnemonics(GObject* window, GParamSpec*, gpointer)
+{
+    if (!gtk_window_get_mnemonics_visible(GTK_WINDOW(window)))
+        gtk_window_set_mnemonics_visible(GTK_WINDOW(window), TRUE);
+}
+
+void showMnemonics(GtkWidget* menu)
+{
+    GtkWidget* top = gtk_widget_get_toplevel(menu);
+    if (!GTK_IS_WINDOW(top))
+        return;
+    gtk_window_set_mnemonics_visible(GTK_WINDOW(top), TRUE);
+    g_signal_connect(top, "notify::mnemonics-visible", G_CALLBACK(keepMnemonics), nullptr);
+}
+
 GtkWidget* buildMenu(HMENU menu, MenuRun* run, int depth = 0)
 {
     GtkWidget* shell = gtk_menu_new();
@@ -446,8 +463,12 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
                            popup ? GDK_GRAVITY_NORTH_WEST : GDK_GRAVITY_SOUTH_WEST, GDK_GRAVITY_NORTH_WEST,
                            menuTrigger());
     if (gtk_widget_get_visible(gmenu)) {
-        if (!popup)
+        if (!popup) {
             gtk_menu_shell_select_first(GTK_MENU_SHELL(gmenu), TRUE);
+            // The bar shows its letters underlined: so do its menus' items, or Alt and a
+            // title's letter opens a menu whose items' letters a person cannot see.
+            showMnemonics(gmenu);
+        }
         keys.release();
         if (!pointerOnAnotherTitle(&run))
             g_main_loop_run(run.loop);

@@ -112,6 +112,32 @@ TEST_F(TableMeasureTest, FixedAndPercentTablesShareWhatFixedColumnsLeave)
     }
 }
 
+TEST_F(TableMeasureTest, APercentTableOfTheWholeLineKeepsItsFrameInsideTheLine)
+{
+    struct Case
+    {
+        const char* header;
+        int32_t gap;
+    };
+    const std::string none = "0,0,0,0,0";
+    const int32_t line = kWidth - 2 * renderer->layoutMargin();
+    for (const Case& c : {Case{"100%:N0:", 0}, Case{"100%:B2:", 1}, Case{"100%:D0:", 2}}) {
+        SCOPED_TRACE(c.header);
+        // As an article's table of units: two columns share what a fixed one leaves.
+        ATableRun* run = showTable(c.header, {{cell(none, "a"), cell(none, "b"), cell("-120,0,0,0,0", "c")}});
+        ASSERT_NE(run, nullptr);
+        ASSERT_EQ(run->fColWidths.size(), 3u);
+        EXPECT_EQ(run->fColWidths[2], 120);
+        EXPECT_EQ(run->fColWidths[0], run->fColWidths[1]);
+        const int32_t columns = run->fColWidths[0] + run->fColWidths[1] + run->fColWidths[2];
+        EXPECT_EQ(run->width(), columns + 4 * c.gap + 1);
+        // The right side and its rule stay on the line; the share's remainder is all it lacks.
+        EXPECT_LE(run->width(), line);
+        EXPECT_LE(run->fBounds.right, kWidth - renderer->layoutMargin());
+        EXPECT_GE(run->width(), line - 1);
+    }
+}
+
 TEST_F(TableMeasureTest, RowSpansSplitTheirHeightInFixedTablesAndCoverTheirRows)
 {
     basetest::ErrorStreamCapture capture;

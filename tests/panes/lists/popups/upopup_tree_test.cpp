@@ -202,6 +202,9 @@ TEST_F(PopupTreeWindow, ClicksOpenSubListsAndAChoiceReachesTheSource)
     clickLine(tree, 2); // disabled: nothing at all
     EXPECT_TRUE(fSource.fEvents.empty());
     EXPECT_TRUE(IsWindowVisible(first));
+    auto* lines = dynamic_cast<ALineList*>(tree->fView->getRendererLayer()->getRenderer());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->firstSelectedItem(), -1) << "the press does not leave the disabled entry lit";
 
     clickLine(tree, 1);
     ASSERT_NE(tree->fChild, nullptr) << "the sub-list of Couleurs";
