@@ -49,11 +49,13 @@ void ATableRun::measure(ALineBuilder& context)
     const int32_t available = text ? std::max(text->layoutWidth() - text->lineLeft(), 0) : 0;
     fTableWidth = fTable->tableWidth(available);
     if (fTable->fWidthMode == 3 && fTableWidth > 0 && fColCount > 0) {
-        // A share of the line holds the frame's gaps and its last unit too: columns that took
-        // the whole share would push the table's right side past the line's end.
+        // The frame's gaps and its last unit come on top of the columns' share: a share that
+        // leaves them no room would push the table's right side past the line's end.
         const int32_t gap = fTable->fFrameKind < 1 ? 0 : scaleLength(fTable->fFrameKind, context);
-        const int64_t frame = static_cast<int64_t>(fColCount + 1) * gap + 1;
-        fTableWidth = clampExtent(std::max<int64_t>(fTableWidth - frame, 1));
+        const int64_t room =
+            static_cast<int64_t>(available) - (static_cast<int64_t>(fColCount) + 1) * gap - 1;
+        if (fTableWidth > room)
+            fTableWidth = clampExtent(std::max<int64_t>(room, 1));
     }
     std::fill(fColWidths.begin(), fColWidths.end(), 0);
     if (fRowCount <= 0 || fColCount <= 0) {

@@ -136,6 +136,11 @@ TEST_F(TableMeasureTest, APercentTableOfTheWholeLineKeepsItsFrameInsideTheLine)
         EXPECT_LE(run->fBounds.right, kWidth - renderer->layoutMargin());
         EXPECT_GE(run->width(), line - 1);
     }
+    // A share that leaves the frame its room is the share the markup gives.
+    ATableRun* half = showTable("50%:D0:", {{cell(none, "a"), cell(none, "b")}});
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->fTableWidth, (line + 1) / 2);
+    EXPECT_EQ(half->width(), half->fColWidths[0] + half->fColWidths[1] + 3 * 2 + 1);
 }
 
 TEST_F(TableMeasureTest, RowSpansSplitTheirHeightInFixedTablesAndCoverTheirRows)
