@@ -24,6 +24,7 @@
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw.h"
+#include "panes/chrono/ChronoPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/AccoladeResize.h"
 #include "panes/leftdocks/ChronoMotsCle.h"
@@ -189,6 +190,31 @@ TEST_F(ChronoDock, ThemeFillsTheEventsWhoseRowsMoveTheTimeline)
     EXPECT_EQ(current()->getDocNo(), std::atoi(rowLinks[row1].c_str()));
     EXPECT_EQ(current()->fDocState->fDocType, 7);
     EXPECT_EQ(themes()->getStateText().text(), chosen) << "the new step keeps the choice";
+}
+
+// The bottom strip's "CONTEXTE HISTORIQUE" button comes with the theme's first event on the
+// timeline, not only once the reader comes back to it, and goes with the theme.
+TEST_F(ChronoDock, TheHistoricalContextButtonFollowsTheChosenTheme)
+{
+    auto* strip = objectCast<VQPane>(dock()->fDockBottomChronoPane);
+    ASSERT_NE(strip, nullptr);
+    ADisplayComponent* button = objectCast<ADisplayComponent>(strip->getItem(3709));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isShown()) << "no theme yet";
+
+    clickRow(themes()->fList, 2);
+    clickRow(themes()->fEvents, 0);
+    ASSERT_EQ(current()->fDocState->fDocType, 7);
+    ASSERT_GT(current()->fDocState->getUserInfo(1191, -1), 0);
+    EXPECT_TRUE(strip->isShown());
+    EXPECT_TRUE(button->isShown()) << "the theme's event is on the timeline";
+
+    // A step of the timeline without a theme takes it away again.
+    auto* timeline = objectCast<ChronoPane>(dock()->fChronoPane);
+    ASSERT_NE(timeline, nullptr);
+    timeline->gotoYear(1450, -1, -1);
+    drain();
+    EXPECT_FALSE(button->isShown()) << "no theme any more";
 }
 
 // The row of the event already shown, clicked again, marks the shown step temporary: the
