@@ -217,6 +217,42 @@ TEST_F(ChronoDock, TheHistoricalContextButtonFollowsTheChosenTheme)
     EXPECT_FALSE(button->isShown()) << "no theme any more";
 }
 
+// The chronology chosen again from the home screen, where no document is shown, comes
+// back with its timeline, whichever mode the left dock is in: not with an empty page.
+TEST_F(ChronoDock, TheChronologyChosenAgainFromHomeShowsItsTimeline)
+{
+    const auto goHome = [&] {
+        frame()->doToolCommand(0, 0);
+        drain();
+        ASSERT_EQ(current()->fScreenMode, kScreenModeAccueil);
+    };
+    // Back from the timeline to the home screen, the chronology's step stays in the history.
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(current()->fScreenMode, kScreenModeAccueil);
+    const int16_t modes[] = {frame()->getLeftDockMode(), 0, 1};
+    for (const int16_t mode : modes) {
+        SCOPED_TRACE(mode);
+        goHome();
+        frame()->showSearchScreen(0, 0, kScreenModeRech, -1, 0);
+        drain();
+        goHome();
+        frame()->setLeftDockMode(mode);
+        // As the home page's card and the search pop-up ask for it: a state of the history
+        // may serve again.
+        frame()->showSearchScreen(0, kSearchModeChrono, kScreenModeRech, -1, 0);
+        drain();
+        ASSERT_EQ(current()->fScreenMode, kScreenModeRech);
+        EXPECT_EQ(current()->fLeftState->fMode, 5);
+        EXPECT_EQ(current()->fDocNo, -1);
+        EXPECT_EQ(current()->fDocState->fDocType, 7);
+        auto* timeline = objectCast<ChronoPane>(dock()->fChronoPane);
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_TRUE(timeline->isShown());
+        EXPECT_TRUE(pane()->isShown());
+    }
+}
+
 // The row of the event already shown, clicked again, marks the shown step temporary: the
 // new step takes its place in the history. Another row adds a step.
 TEST_F(ChronoDock, TheShownEventsRowAgainReplacesItsStep)
