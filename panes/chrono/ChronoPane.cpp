@@ -501,6 +501,9 @@ int16_t ChronoPane::themeFilterStatus(ADisplayComponent* item)
 ACommand* ChronoPane::toggleThemeFilter()
 {
     fThemeFilterOff = static_cast<int16_t>(fThemeFilterOff == 0 ? 1 : 0);
+    // The frame stores only the article panes' places when the reader moves on: the step
+    // keeps the choice now, for the way back to it.
+    saveState(getDocState());
     reapplyPosition();
     return gNoChangeCommand;
 }

@@ -25,6 +25,7 @@
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw.h"
 #include "panes/chrono/ChronoPane.h"
+#include "panes/chrono/chrono_renderer.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/AccoladeResize.h"
 #include "panes/leftdocks/ChronoMotsCle.h"
@@ -215,6 +216,31 @@ TEST_F(ChronoDock, TheHistoricalContextButtonFollowsTheChosenTheme)
     timeline->gotoYear(1450, -1, -1);
     drain();
     EXPECT_FALSE(button->isShown()) << "no theme any more";
+}
+
+// The theme's filter put off on one event's step is off again when the reader comes
+// back to that step, as the step was left.
+TEST_F(ChronoDock, BackToAnEventTheThemeFilterIsAsItWasLeft)
+{
+    clickRow(themes()->fList, 2);
+    LR_Chrono_Evemnt* events = themes()->fEvents;
+    ASSERT_GE(links(events).size(), 2u);
+    clickRow(events, 0);
+    auto* timeline = objectCast<ChronoPane>(dock()->fChronoPane);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_GT(timeline->fTheme, 0);
+    const int32_t shown = current()->getDocNo();
+    timeline->toggleThemeFilter();
+    drain();
+    ASSERT_EQ(timeline->fThemeFilterOff, 1);
+
+    clickRow(events, 1);
+    ASSERT_NE(current()->getDocNo(), shown);
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(current()->getDocNo(), shown);
+    EXPECT_EQ(timeline->fThemeFilterOff, 1);
+    EXPECT_EQ(timeline->renderer()->property(AChronoHotspotList::kThemeProperty), -1) << "the whole timeline";
 }
 
 // The chronology chosen again from the home screen, where no document is shown, comes
