@@ -290,8 +290,10 @@ void Frame1::showSearchScreen(int16_t keepSearch, int16_t searchIndex, int16_t s
             next->fPrevState = nullptr;
             next->fNextState = nullptr;
             if (next->fDocNo == -1) {
+                // Without a document the chronology still has its timeline to show; the
+                // other searches an empty page.
                 if (next->fDocState)
-                    next->fDocState->fDocType = 1;
+                    next->fDocState->fDocType = mode == kModeChrono ? kChronoDocType : int16_t(1);
                 next->fTemporaire = 1;
             }
         }

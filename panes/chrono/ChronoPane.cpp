@@ -336,7 +336,12 @@ int16_t ChronoPane::periodIndexAt(int32_t x) const
 
 void ChronoPane::gotoYear(int32_t year, int32_t eventMark, int16_t theme)
 {
+    const bool themeChanged = theme != fTheme;
     fTheme = theme;
+    // The bottom strip asked for its context button before this refresh took the state's
+    // theme: it must ask again, or the button stays as the last theme left it.
+    if (themeChanged && fDockLCR && fDockLCR->fDockBottomChronoPane)
+        fDockLCR->fDockBottomChronoPane->postChange(0);
     if (AChronoHotspotList* events = renderer()) {
         const int32_t filtered = fThemeFilterOff ? -1 : fTheme;
         const bool otherTheme = events->property(AChronoHotspotList::kThemeProperty) != filtered;
@@ -496,6 +501,9 @@ int16_t ChronoPane::themeFilterStatus(ADisplayComponent* item)
 ACommand* ChronoPane::toggleThemeFilter()
 {
     fThemeFilterOff = static_cast<int16_t>(fThemeFilterOff == 0 ? 1 : 0);
+    // The frame stores only the article panes' places when the reader moves on: the step
+    // keeps the choice now, for the way back to it.
+    saveState(getDocState());
     reapplyPosition();
     return gNoChangeCommand;
 }

@@ -241,12 +241,20 @@ void AChronoHotspotList::mouseLeft()
     setHoverRun(nullptr);
 }
 
+// The pointer where the reader sees it: the tracker's points lie on the content, which the
+// drag itself scrolls under the pointer.
+static APoint pointerOnView(const AHitTracker& tracker)
+{
+    const APoint origin = tracker.fComponent ? tracker.fComponent->getOrigin() : APoint(0, 0);
+    return APoint(tracker.fMouse.h - origin.h, tracker.fMouse.v - origin.v);
+}
+
 void AChronoHotspotList::trackBegin(AHitTracker& tracker)
 {
     auto* layer = dynamic_cast<AViewLayer*>(fComponent);
     if (auto* view = layer ? dynamic_cast<AChronoOwner*>(layer->getOwnerView()) : nullptr)
         view->stopBlink();
-    fLastMouse = tracker.fMouse;
+    fLastMouse = pointerOnView(tracker);
     if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & (kDragScroll | kPointMode)))
         return;
     ARenderer::trackBegin(tracker);
@@ -256,12 +264,14 @@ void AChronoHotspotList::trackMove(AHitTracker& tracker)
 {
     if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kDragScroll)) {
         // The timeline follows the pointer.
-        if (tracker.fMoved && fScrollView)
-            fScrollView->scrollBy(tracker.fMouse.h - fLastMouse.h, tracker.fMouse.v - fLastMouse.v);
-        fLastMouse = tracker.fMouse;
+        // A move the last scroll made up for still moves the pointer over the view.
+        const APoint pointer = pointerOnView(tracker);
+        if (fScrollView && (pointer.h != fLastMouse.h || pointer.v != fLastMouse.v))
+            fScrollView->scrollBy(pointer.h - fLastMouse.h, pointer.v - fLastMouse.v);
+        fLastMouse = pointer;
         return;
     }
-    fLastMouse = tracker.fMouse;
+    fLastMouse = pointerOnView(tracker);
     if (tracker.fStartHit.fPlace == 3 && (fTrackFlags & kPointMode))
         return;
     ARenderer::trackMove(tracker);

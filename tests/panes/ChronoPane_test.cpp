@@ -999,6 +999,41 @@ TEST_F(ChronoStripTest, APressedPeriodButtonIsCheckedCentredAndMovesTheTimeline)
     }
 }
 
+// Dragged by its background, the timeline follows the pointer: each move scrolls it by
+// the pointer's own distance, both ways, not by what is left once the scroll has moved
+// the point under the pointer.
+TEST_F(ChronoStripTest, TheTimelineDraggedByItsBackgroundFollowsThePointer)
+{
+    enter("1450");
+    const int16_t steps = frame()->getHistoryCount();
+    const ARect box = pane->fViewScroller->getLocalBounds();
+    // High in the view, above the rows of events.
+    const APoint at((box.left + box.right) / 2, box.top + (box.bottom - box.top) / 8);
+    const POINT p = panestest::onScreen(pane->fViewScroller, at);
+    struct Drag
+    {
+        int32_t step, count;
+    } drags[] = {{-10, 20}, {15, 8}, {40, 1}};
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.step);
+        const int32_t before = pane->fView->getOrigin().h;
+        const APoint content = events()->fComponent->windowToLocal(pane->fViewScroller->localToWindow(at));
+        ASSERT_EQ(events()->hitTest(content).fPlace, 3) << "the timeline's background";
+        vqtest::advanceClock(2000); // a press of its own, no double click
+        vqtest::moveMouse(p.x, p.y);
+        vqtest::mouseDown();
+        drain();
+        for (int32_t i = 1; i <= d.count; ++i) {
+            vqtest::moveMouse(p.x + i * d.step, p.y);
+            drain();
+        }
+        vqtest::mouseUp();
+        drain();
+        EXPECT_EQ(pane->fView->getOrigin().h, before - d.step * d.count);
+    }
+    EXPECT_EQ(frame()->getHistoryCount(), steps) << "a drag opens nothing";
+}
+
 // The scale layer's pictures placed around a view at their level and alignment, on the
 // worked scale and three entries at positions 0, 600 and 2100.
 TEST_F(ChronoTest, BackgroundPicturesArePlacedAroundTheViewAtTheirLevelAndAlignment)

@@ -24,6 +24,8 @@
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw.h"
+#include "panes/chrono/ChronoPane.h"
+#include "panes/chrono/chrono_renderer.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/leftdocks/AccoladeResize.h"
 #include "panes/leftdocks/ChronoMotsCle.h"
@@ -189,6 +191,92 @@ TEST_F(ChronoDock, ThemeFillsTheEventsWhoseRowsMoveTheTimeline)
     EXPECT_EQ(current()->getDocNo(), std::atoi(rowLinks[row1].c_str()));
     EXPECT_EQ(current()->fDocState->fDocType, 7);
     EXPECT_EQ(themes()->getStateText().text(), chosen) << "the new step keeps the choice";
+}
+
+// The bottom strip's "CONTEXTE HISTORIQUE" button comes with the theme's first event on the
+// timeline, not only once the reader comes back to it, and goes with the theme.
+TEST_F(ChronoDock, TheHistoricalContextButtonFollowsTheChosenTheme)
+{
+    auto* strip = objectCast<VQPane>(dock()->fDockBottomChronoPane);
+    ASSERT_NE(strip, nullptr);
+    ADisplayComponent* button = objectCast<ADisplayComponent>(strip->getItem(3709));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isShown()) << "no theme yet";
+
+    clickRow(themes()->fList, 2);
+    clickRow(themes()->fEvents, 0);
+    ASSERT_EQ(current()->fDocState->fDocType, 7);
+    ASSERT_GT(current()->fDocState->getUserInfo(1191, -1), 0);
+    EXPECT_TRUE(strip->isShown());
+    EXPECT_TRUE(button->isShown()) << "the theme's event is on the timeline";
+
+    // A step of the timeline without a theme takes it away again.
+    auto* timeline = objectCast<ChronoPane>(dock()->fChronoPane);
+    ASSERT_NE(timeline, nullptr);
+    timeline->gotoYear(1450, -1, -1);
+    drain();
+    EXPECT_FALSE(button->isShown()) << "no theme any more";
+}
+
+// The theme's filter put off on one event's step is off again when the reader comes
+// back to that step, as the step was left.
+TEST_F(ChronoDock, BackToAnEventTheThemeFilterIsAsItWasLeft)
+{
+    clickRow(themes()->fList, 2);
+    LR_Chrono_Evemnt* events = themes()->fEvents;
+    ASSERT_GE(links(events).size(), 2u);
+    clickRow(events, 0);
+    auto* timeline = objectCast<ChronoPane>(dock()->fChronoPane);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_GT(timeline->fTheme, 0);
+    const int32_t shown = current()->getDocNo();
+    timeline->toggleThemeFilter();
+    drain();
+    ASSERT_EQ(timeline->fThemeFilterOff, 1);
+
+    clickRow(events, 1);
+    ASSERT_NE(current()->getDocNo(), shown);
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(current()->getDocNo(), shown);
+    EXPECT_EQ(timeline->fThemeFilterOff, 1);
+    EXPECT_EQ(timeline->renderer()->property(AChronoHotspotList::kThemeProperty), -1) << "the whole timeline";
+}
+
+// The chronology chosen again from the home screen, where no document is shown, comes
+// back with its timeline, whichever mode the left dock is in: not with an empty page.
+TEST_F(ChronoDock, TheChronologyChosenAgainFromHomeShowsItsTimeline)
+{
+    const auto goHome = [&] {
+        frame()->doToolCommand(0, 0);
+        drain();
+        ASSERT_EQ(current()->fScreenMode, kScreenModeAccueil);
+    };
+    // Back from the timeline to the home screen, the chronology's step stays in the history.
+    frame()->goBack(1);
+    drain();
+    ASSERT_EQ(current()->fScreenMode, kScreenModeAccueil);
+    const int16_t modes[] = {frame()->getLeftDockMode(), 0, 1};
+    for (const int16_t mode : modes) {
+        SCOPED_TRACE(mode);
+        goHome();
+        frame()->showSearchScreen(0, 0, kScreenModeRech, -1, 0);
+        drain();
+        goHome();
+        frame()->setLeftDockMode(mode);
+        // As the home page's card and the search pop-up ask for it: a state of the history
+        // may serve again.
+        frame()->showSearchScreen(0, kSearchModeChrono, kScreenModeRech, -1, 0);
+        drain();
+        ASSERT_EQ(current()->fScreenMode, kScreenModeRech);
+        EXPECT_EQ(current()->fLeftState->fMode, 5);
+        EXPECT_EQ(current()->fDocNo, -1);
+        EXPECT_EQ(current()->fDocState->fDocType, 7);
+        auto* timeline = objectCast<ChronoPane>(dock()->fChronoPane);
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_TRUE(timeline->isShown());
+        EXPECT_TRUE(pane()->isShown());
+    }
 }
 
 // The row of the event already shown, clicked again, marks the shown step temporary: the
