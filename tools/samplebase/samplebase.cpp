@@ -924,28 +924,35 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths["phonetique"] = info.widthArgument;
     }
 
-    // The phonetic headwords' index: a headword's document holds its pronunciations as
-    // words, indexed like the titles, so that each pronunciation leads to the headwords
-    // pronounced so.
+    // The phonetic headwords' index: a headword's document holds its pronunciations, so
+    // that each pronunciation leads to the headwords pronounced so. A pronunciation is one
+    // key, its nasal marks ("~") and other signs kept: the query asks for it whole.
     {
-        std::vector<vqindex::Document> docs;
+        std::map<std::string, std::vector<vqindex::Occurrence>> heardAs;
         const std::vector<std::string> headwords = phoneticHeadwords(articles);
         for (size_t n = 0; n < headwords.size(); ++n) {
-            std::string sounds;
             PhonStringList* list = nullptr;
-            if (phonetize(headwords[n].c_str(), &list) == 0 && list) {
-                for (int32_t i = 0; i < list->count; ++i)
-                    sounds += std::string(list->items[i]) + " ";
-                freeStringList(list);
+            if (phonetize(headwords[n].c_str(), &list) != 0 || !list)
+                continue;
+            for (int32_t i = 0; i < list->count; ++i) {
+                std::string sound;
+                for (const char* c = list->items[i]; *c; ++c)
+                    if (const unsigned char m = keys.bytes[static_cast<unsigned char>(*c)]; m && m != 0xFF)
+                        sound += char(m);
+                std::vector<vqindex::Occurrence>& at = heardAs[sound.substr(0, 126)];
+                if (!sound.empty() && (at.empty() || at.back().doc != int32_t(n)))
+                    at.push_back({int32_t(n), vqindex::packPosition(7, 1, 0, 0, i)});
             }
-            docs.push_back(vqindex::Document{int32_t(n), {vqindex::Field{1, sounds}}});
+            freeStringList(list);
         }
+        std::vector<vqindex::KeyRecord> records;
+        for (auto& [sound, occurrences] : heardAs)
+            if (!occurrences.empty())
+                records.push_back(vqindex::KeyRecord{sound, occurrences.front().doc, std::move(occurrences)});
         vqindex::BaseLayout layout;
         layout.documentCount = uint32_t(headwords.size());
         vqindex::BaseInfo info;
-        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonem.abp",
-                                              vqindex::invert(docs, 7, keys.bytes), layout, &info))
-                 .empty())
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonem.abp", records, layout, &info)).empty())
             return error;
         widths["phonem"] = info.widthArgument;
     }
