@@ -122,6 +122,37 @@ vqindex::Document documentOf(const Article& a, int32_t number, const std::vector
     return d;
 }
 
+// A document as the full-text indexes key it: the ligatures spelt as their two letters, as
+// the document base spells them in the words searched ("oeuvre" and "\x9Cuvre" alike).
+vqindex::Document keyedDocumentOf(const Article& a, int32_t number, const std::vector<int>& fields)
+{
+    vqindex::Document d = documentOf(a, number, fields);
+    for (vqindex::Field& f : d.fields) {
+        std::string spelt;
+        spelt.reserve(f.text.size());
+        for (const char c : f.text) {
+            switch (static_cast<unsigned char>(c)) {
+            case 0x9C:
+                spelt += "oe";
+                break;
+            case 0x8C:
+                spelt += "OE";
+                break;
+            case 0xE6:
+                spelt += "ae";
+                break;
+            case 0xC6:
+                spelt += "AE";
+                break;
+            default:
+                spelt += c;
+            }
+        }
+        f.text = std::move(spelt);
+    }
+    return d;
+}
+
 // The singular of a French word's key (its final S or X dropped), or "" for a word that
 // does not end so.
 std::string singularOf(const std::string& key)
@@ -796,7 +827,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             // The documents are inverted one at a time: the texts' occurrences are kept packed.
             vqindex::PackedInverter inverter(ix.levels, keys.bytes);
             for (size_t n = 0; n < set->size(); ++n)
-                inverter.add(documentOf((*set)[n], int32_t(n), ix.fields));
+                inverter.add(keyedDocumentOf((*set)[n], int32_t(n), ix.fields));
             vqindex::BaseLayout layout;
             layout.positions = ix.levels != 0;
             // The cards' file is read with the width the description gives the articles'.
@@ -818,7 +849,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     {
         vqindex::PackedInverter inverter(7, keys.bytes);
         for (size_t n = 0; n < articles.size(); ++n)
-            inverter.add(documentOf(articles[n], int32_t(n), {1, 2}));
+            inverter.add(keyedDocumentOf(articles[n], int32_t(n), {1, 2}));
         if (!(error = writeInflectedIndex(inverter.take(), uint32_t(articles.size()),
                                           outDir + "/index/flexions.abp", &widths["flexions"], &inflections))
                  .empty())

@@ -1312,6 +1312,31 @@ TEST_F(SearchOnSample, AHyphenatedWordFindsTheArticlesHoldingIt)
     }
 }
 
+// A word written with a ligature ("\x9Cuvre", "ch\x9Cur") is found however it is typed,
+// with the ligature or its two letters: the articles that hold it, as their sources spell it.
+TEST_F(SearchOnSample, AWordWithALigatureIsFoundWithItOrItsTwoLetters)
+{
+    const struct
+    {
+        const char* written;
+        std::vector<const char*> typed;
+    } cases[] = {
+        {"\x9Cuvre", {"\x9Cuvre", "oeuvre", "\x8CUVRE", "OEUVRE"}},
+        {"ch\x9Cur", {"ch\x9Cur", "choeur"}},
+    };
+    for (const auto& c : cases) {
+        const std::set<int32_t> expected = articlesWithWord(c.written);
+        ASSERT_FALSE(expected.empty()) << c.written;
+        for (const char* typed : c.typed) {
+            SCOPED_TRACE(typed);
+            ALoResult* list = app->runFullTextSearch(typed, 1, "");
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(documentsOf(list), expected);
+            delete list;
+        }
+    }
+}
+
 TEST_F(SearchOnSample, FullTextHitsAreTheArticlesHoldingTheWord)
 {
     for (const char* word : {"canal", "seine", "bastille"}) {
