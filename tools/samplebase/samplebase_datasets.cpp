@@ -1289,9 +1289,18 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         folding.single[size_t(b)] = int16_t(frenchFold(static_cast<unsigned char>(b)));
     if (!vqindex::writeFileAtomically(outDir + "/res/tri.rck", vqindex::compiledFilterBytes(folding)))
         return "cannot write the folding filter";
-    description->resources += "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
-                              "<filter id=\"TRI\"><platform plat=\"win\">tri</platform></filter>\r\n"
-                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">tri</platform></filter>\r\n";
+    // The texts' indexes spell a ligature as its two letters: so does the highlight filter,
+    // for the words of a text to meet the keys a search hands back.
+    vqindex::FilterImage highlight = folding;
+    for (const auto& [ligature, letters] :
+         {std::pair{0x9C, 0x4F45}, std::pair{0x8C, 0x4F45}, std::pair{0xE6, 0x4145}, std::pair{0xC6, 0x4145}})
+        highlight.single[size_t(ligature)] = int16_t(letters);
+    if (!vqindex::writeFileAtomically(outDir + "/res/surligne.rck", vqindex::compiledFilterBytes(highlight)))
+        return "cannot write the highlight filter";
+    description->resources +=
+        "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
+        "<filter id=\"TRI\"><platform plat=\"win\">tri</platform></filter>\r\n"
+        "<filter id=\"HILITEMAJ\"><platform plat=\"win\">surligne</platform></filter>\r\n";
     // The glossary's words, "word:number" apart by '|', number the definition's document.
     description->strings += "<str id=\"GLOSSAIRE_MOTS\">Abside:0|Bastide:1|Drapeau:2</str>";
     description->strings +=
