@@ -212,17 +212,21 @@ int32_t JQ_AbpLookup(JQ_AbpRef* abp, const char* key, int32_t* number, int32_t* 
         JQ_FilterTextInPlace(filtered, filter);
     if (!*filtered)
         return 0;
+    // No key is longer than the index holds: a longer text has no equal, and its nearest
+    // key is that of its first bytes (a whole paragraph given to the dictionary, say).
+    const size_t length = std::min(std::strlen(filtered), static_cast<size_t>(kMaxKey));
+    const bool tooLong = length > static_cast<size_t>(kAbpMaxKey);
     AbpEntry entry{};
-    std::memcpy(entry.key, filtered, std::min(std::strlen(filtered), static_cast<size_t>(kMaxKey)));
+    std::memcpy(entry.key, filtered, std::min(length, static_cast<size_t>(kAbpMaxKey)));
     if (matchLength)
         *matchLength = 0;
     char kept[kMaxKey + 1];
     std::memcpy(kept, entry.key, sizeof kept);
     *number = exact ? -1 : 0;
-    const int32_t rc = AbpFind(&entry, base, exact ? 1 : 0);
+    const int32_t rc = AbpFind(&entry, base, exact && !tooLong ? 1 : 0);
     if (rc != 0 && rc != 7 && rc != 302)
         return rc;
-    if (!exact || rc == 0)
+    if (!exact || (rc == 0 && !tooLong))
         *number = entry.value;
     if (matchLength) {
         int32_t n = 0;

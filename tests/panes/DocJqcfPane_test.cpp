@@ -504,6 +504,24 @@ TEST_F(DocJqcfPaneTest, SavedSearchWordsAreHighlightedAndSteppedThrough)
     EXPECT_TRUE(vqtest::beeps().empty());
 }
 
+// A word with a ligature, handed back by the search as its two letters (the indexes spell
+// it so), is lit where the text writes the ligature: "\x9Cuvre" and "ch\x9Cur" of "La
+// symphonie".
+TEST_F(DocJqcfPaneTest, AWordFoundWithALigatureIsLitWhereTheTextWritesIt)
+{
+    constexpr int32_t kSymphonyArticle = 19;
+    for (const char* word : {"OEUVRE", "oeuvre", "CHOEUR"}) {
+        SCOPED_TRACE(word);
+        show(kSymphonyArticle, {word});
+        ASSERT_EQ(pane->fHasHits, 1);
+        text()->model()->setSelectionRange(ARange{0, 0}, 0);
+        ASSERT_TRUE(pane->hasNextHit());
+        pane->nextHit();
+        const std::string lit = text()->model()->getText(text()->model()->getSelectionRange()).text();
+        EXPECT_EQ(lit, word[0] == 'C' ? "ch\x9Cur" : "\x9Cuvre");
+    }
+}
+
 TEST_F(DocJqcfPaneTest, TextSizeStepsStayWithinTheirBounds)
 {
     show(kTidesArticle);

@@ -199,4 +199,33 @@ TEST(PhonemRows, RowsShowTheWordEscapedAndKeepItWhole)
     clearTextMap(words);
 }
 
+// A word typed as it sounds finds the headwords pronounced so, a nasal vowel ("vaksinasion",
+// "fotosintez") as well as any other; a piece of a pronunciation ("ka" of "cathédrale")
+// is no pronunciation of its own.
+TEST_F(PhonemTest, AWordTypedAsItSoundsOffersTheHeadwordsPronouncedSo)
+{
+    const struct
+    {
+        const char* typed;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"katedral",
+         {"cath\xE9"
+          "drale"}},
+        {"vaksinasion", {"vaccination"}},
+        {"fotosintez", {"photosynth\xE8se"}},
+        {"kanal", {"canal"}},
+        {"volkan", {"volcans"}},
+        {"ka", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int16_t count = app->fPhoneticSearch->lookup(c.typed);
+        std::vector<std::string> offered;
+        for (int16_t i = 0; i < count; ++i)
+            offered.push_back(app->fPhoneticSearch->candidate(i).text());
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
 } // namespace

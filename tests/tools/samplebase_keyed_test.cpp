@@ -228,4 +228,30 @@ TEST_F(SampleKeyedBase, TheDictionaryWordListFindsAWordWhateverItsCaseAndAccents
     }
 }
 
+std::vector<std::string> gToldBroken;
+void recordBroken(const char* file)
+{
+    gToldBroken.push_back(file);
+}
+
+// A text longer than any key the index holds (a paragraph selected for "Définition", a
+// long line typed into the A-to-Z field) finds the row of its first words, as a shorter
+// text does, and tells no damaged file; it has no equal key.
+TEST_F(SampleKeyedBase, ATextLongerThanAnyKeyFindsTheRowOfItsBeginning)
+{
+    JQAbpBase words(&docBase, "DICO");
+    gToldBroken.clear();
+    setBrokenEntryHook(&recordBroken);
+    for (size_t extra : {119u, 120u, 121u, 122u, 130u, 400u}) {
+        const std::string typed = "volcan " + std::string(extra, 'x');
+        SCOPED_TRACE(typed.size());
+        AString heading;
+        words.getDocText(heading, words.find(typed.c_str(), nullptr));
+        EXPECT_EQ(std::string(heading.text()), "volcan#volcan");
+        EXPECT_EQ(words.findExact(typed.c_str(), nullptr), -1);
+    }
+    setBrokenEntryHook(nullptr);
+    EXPECT_EQ(gToldBroken, std::vector<std::string>{});
+}
+
 } // namespace

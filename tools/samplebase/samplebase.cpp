@@ -122,6 +122,37 @@ vqindex::Document documentOf(const Article& a, int32_t number, const std::vector
     return d;
 }
 
+// A document as the full-text indexes key it: the ligatures spelt as their two letters, as
+// the document base spells them in the words searched ("oeuvre" and "\x9Cuvre" alike).
+vqindex::Document keyedDocumentOf(const Article& a, int32_t number, const std::vector<int>& fields)
+{
+    vqindex::Document d = documentOf(a, number, fields);
+    for (vqindex::Field& f : d.fields) {
+        std::string spelt;
+        spelt.reserve(f.text.size());
+        for (const char c : f.text) {
+            switch (static_cast<unsigned char>(c)) {
+            case 0x9C:
+                spelt += "oe";
+                break;
+            case 0x8C:
+                spelt += "OE";
+                break;
+            case 0xE6:
+                spelt += "ae";
+                break;
+            case 0xC6:
+                spelt += "AE";
+                break;
+            default:
+                spelt += c;
+            }
+        }
+        f.text = std::move(spelt);
+    }
+    return d;
+}
+
 // The singular of a French word's key (its final S or X dropped), or "" for a word that
 // does not end so.
 std::string singularOf(const std::string& key)
@@ -796,7 +827,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             // The documents are inverted one at a time: the texts' occurrences are kept packed.
             vqindex::PackedInverter inverter(ix.levels, keys.bytes);
             for (size_t n = 0; n < set->size(); ++n)
-                inverter.add(documentOf((*set)[n], int32_t(n), ix.fields));
+                inverter.add(keyedDocumentOf((*set)[n], int32_t(n), ix.fields));
             vqindex::BaseLayout layout;
             layout.positions = ix.levels != 0;
             // The cards' file is read with the width the description gives the articles'.
@@ -818,7 +849,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     {
         vqindex::PackedInverter inverter(7, keys.bytes);
         for (size_t n = 0; n < articles.size(); ++n)
-            inverter.add(documentOf(articles[n], int32_t(n), {1, 2}));
+            inverter.add(keyedDocumentOf(articles[n], int32_t(n), {1, 2}));
         if (!(error = writeInflectedIndex(inverter.take(), uint32_t(articles.size()),
                                           outDir + "/index/flexions.abp", &widths["flexions"], &inflections))
                  .empty())
@@ -924,28 +955,35 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths["phonetique"] = info.widthArgument;
     }
 
-    // The phonetic headwords' index: a headword's document holds its pronunciations as
-    // words, indexed like the titles, so that each pronunciation leads to the headwords
-    // pronounced so.
+    // The phonetic headwords' index: a headword's document holds its pronunciations, so
+    // that each pronunciation leads to the headwords pronounced so. A pronunciation is one
+    // key, its nasal marks ("~") and other signs kept: the query asks for it whole.
     {
-        std::vector<vqindex::Document> docs;
+        std::map<std::string, std::vector<vqindex::Occurrence>> heardAs;
         const std::vector<std::string> headwords = phoneticHeadwords(articles);
         for (size_t n = 0; n < headwords.size(); ++n) {
-            std::string sounds;
             PhonStringList* list = nullptr;
-            if (phonetize(headwords[n].c_str(), &list) == 0 && list) {
-                for (int32_t i = 0; i < list->count; ++i)
-                    sounds += std::string(list->items[i]) + " ";
-                freeStringList(list);
+            if (phonetize(headwords[n].c_str(), &list) != 0 || !list)
+                continue;
+            for (int32_t i = 0; i < list->count; ++i) {
+                std::string sound;
+                for (const char* c = list->items[i]; *c; ++c)
+                    if (const unsigned char m = keys.bytes[static_cast<unsigned char>(*c)]; m && m != 0xFF)
+                        sound += char(m);
+                std::vector<vqindex::Occurrence>& at = heardAs[sound.substr(0, 126)];
+                if (!sound.empty() && (at.empty() || at.back().doc != int32_t(n)))
+                    at.push_back({int32_t(n), vqindex::packPosition(7, 1, 0, 0, i)});
             }
-            docs.push_back(vqindex::Document{int32_t(n), {vqindex::Field{1, sounds}}});
+            freeStringList(list);
         }
+        std::vector<vqindex::KeyRecord> records;
+        for (auto& [sound, occurrences] : heardAs)
+            if (!occurrences.empty())
+                records.push_back(vqindex::KeyRecord{sound, occurrences.front().doc, std::move(occurrences)});
         vqindex::BaseLayout layout;
         layout.documentCount = uint32_t(headwords.size());
         vqindex::BaseInfo info;
-        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonem.abp",
-                                              vqindex::invert(docs, 7, keys.bytes), layout, &info))
-                 .empty())
+        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonem.abp", records, layout, &info)).empty())
             return error;
         widths["phonem"] = info.widthArgument;
     }

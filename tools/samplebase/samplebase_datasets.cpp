@@ -35,10 +35,10 @@ const char kSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"
 // which a query of two words finds nothing.
 const char kSearchForm[] =
     "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
-    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+    "<sep> ,;.:!?'()\"-</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"1\">\r\n<formDefaults>\r\n"
-    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"-</sep>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
 // A base with illustrations (a generated corpus) searches their captions with the texts: each
@@ -51,10 +51,10 @@ const char kIllustratedSearchIndex[] =
     "nbdoc=\"@MEDIAS@\">medias</idx></index>";
 const char kIllustratedSearchForm[] =
     "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
-    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+    "<sep> ,;.:!?'()\"-</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"4\">\r\n<formDefaults>\r\n"
-    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"-</sep>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n"
     "<req num=\"1\" direct=\"MEDIAS\" prox=\"Y\" opdef=\"ET\">\r\n"
     "<req num=\"2\" direct=\"TEXTE\" prox=\"Y\" opdef=\"ET\">\r\n"
@@ -67,10 +67,10 @@ const char kPxrSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id
                                "</idx><idx id=\"PAYS\" nbdoc=\"@PXRPAYS@\">pxrpays</idx></index>";
 const char kPxrSearchForm[] =
     "<mapping>\r\n<formDefaults thes=\"THES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
-    "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TEXTE\" opdef=\"and\">\r\n"
+    "<sep> ,;.:!?'()\"-</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TEXTE\" opdef=\"and\">\r\n"
     "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
     "<form id=\"SEARCH\" nbReq=\"3\">\r\n<formDefaults>\r\n"
-    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"</sep>\r\n"
+    "<op> ET OU SAUF </op><proxop>PRES</proxop><dateop>DATE</dateop><sep> ,;.:!?'()\"-</sep>\r\n"
     "<req num=\"0\" direct=\"TEXTE\" opdef=\"ET\">\r\n<req num=\"1\" direct=\"DATE\" opdef=\"ET\">\r\n"
     "<req num=\"2\" direct=\"PAYS\" opdef=\"ET\">\r\n</form>\r\n</mapping>\r\n";
 
@@ -110,11 +110,11 @@ std::string expertSearchForm()
     // Its thesaurus is the inflected forms': the second half widens a word to them alone.
     std::string form =
         "<mapping>\r\n<formDefaults thes=\"FORMES\" stp=\"VIDES\" stpflt=\"CLES\" keyflt=\"CLES\">\r\n"
-        "<sep> ,;.:!?'()\"</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
+        "<sep> ,;.:!?'()\"-</sep>\r\n<reqDefaults direct=\"TEXTE\" indirect=\"TITRES\" opdef=\"and\">\r\n"
         "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>DATE</dateop><hisep>|</hisep>\r\n"
         "<form id=\"SEARCH\" nbReq=\"25\">\r\n<formDefaults>\r\n"
         "<op> ET OU SAUF </op><proxop> P/ CHAMP/ PARA/ </proxop><dateop>" +
-        std::string(kDateWords) + "</dateop><sep> ,;.:!?'()\"</sep>\r\n";
+        std::string(kDateWords) + "</dateop><sep> ,;.:!?'()\"-</sep>\r\n";
     // The second half searches the inflected forms of the texts' words, the other indexes
     // as they are.
     for (int n = 0; n < 24; ++n) {
@@ -1289,9 +1289,18 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         folding.single[size_t(b)] = int16_t(frenchFold(static_cast<unsigned char>(b)));
     if (!vqindex::writeFileAtomically(outDir + "/res/tri.rck", vqindex::compiledFilterBytes(folding)))
         return "cannot write the folding filter";
-    description->resources += "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
-                              "<filter id=\"TRI\"><platform plat=\"win\">tri</platform></filter>\r\n"
-                              "<filter id=\"HILITEMAJ\"><platform plat=\"win\">tri</platform></filter>\r\n";
+    // The texts' indexes spell a ligature as its two letters: so does the highlight filter,
+    // for the words of a text to meet the keys a search hands back.
+    vqindex::FilterImage highlight = folding;
+    for (const auto& [ligature, letters] :
+         {std::pair{0x9C, 0x4F45}, std::pair{0x8C, 0x4F45}, std::pair{0xE6, 0x4145}, std::pair{0xC6, 0x4145}})
+        highlight.single[size_t(ligature)] = int16_t(letters);
+    if (!vqindex::writeFileAtomically(outDir + "/res/surligne.rck", vqindex::compiledFilterBytes(highlight)))
+        return "cannot write the highlight filter";
+    description->resources +=
+        "<filter id=\"MAJ\"><platform plat=\"win\">maj</platform></filter>\r\n"
+        "<filter id=\"TRI\"><platform plat=\"win\">tri</platform></filter>\r\n"
+        "<filter id=\"HILITEMAJ\"><platform plat=\"win\">surligne</platform></filter>\r\n";
     // The glossary's words, "word:number" apart by '|', number the definition's document.
     description->strings += "<str id=\"GLOSSAIRE_MOTS\">Abside:0|Bastide:1|Drapeau:2</str>";
     description->strings +=

@@ -426,6 +426,10 @@ TEST_F(ChronoDock, TheKeywordFieldsActionAndTheChosenKeywordAgainChangeNothing)
         GlobalFree(block);
         EXPECT_EQ(std::string(list->fEditBox->getText().text()), kept);
     }
+    // The last text pasted took the list to its last keywords; the rows below are counted
+    // from its top.
+    list->fEditBox->setText(AString(""));
+    drain();
 
     SampleAppTest::clickRow(list->fListView, lines, 1);
     const std::string chosen = keywords()->getStateText().text();

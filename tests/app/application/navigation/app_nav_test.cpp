@@ -1287,6 +1287,56 @@ public:
     APhonemChooser previousChooser = nullptr;
 };
 
+// A word written with hyphens, as the titles and texts write it, finds the articles that
+// hold it: the simple search and the full-text search cut it where the index did.
+TEST_F(SearchOnSample, AHyphenatedWordFindsTheArticlesHoldingIt)
+{
+    for (const char* word : {"notre-dame", "mont-saint-michel", "al-andalus", "Notre-Dame"}) {
+        SCOPED_TRACE(word);
+        std::string lower = word;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const std::set<int32_t> expected = articlesWithWord(lower);
+        ASSERT_FALSE(expected.empty());
+        ALoResult* list = app->runFullTextSearch(word, 1, "");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(documentsOf(list), expected);
+        delete list;
+        const size_t before = vqtest::shownMessageBoxes().size();
+        AVQLoSearchState* state = app->runSimpleSearch(1, word, 0);
+        EXPECT_EQ(boxesSince(before), std::vector<std::string>{});
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(documentsOf(state->getFullList()), expected);
+        ARefCounted::addRef(state);
+        ARefCounted::release(state);
+    }
+}
+
+// A word written with a ligature ("\x9Cuvre", "ch\x9Cur") is found however it is typed,
+// with the ligature or its two letters: the articles that hold it, as their sources spell it.
+TEST_F(SearchOnSample, AWordWithALigatureIsFoundWithItOrItsTwoLetters)
+{
+    const struct
+    {
+        const char* written;
+        std::vector<const char*> typed;
+    } cases[] = {
+        {"\x9Cuvre", {"\x9Cuvre", "oeuvre", "\x8CUVRE", "OEUVRE"}},
+        {"ch\x9Cur", {"ch\x9Cur", "choeur"}},
+    };
+    for (const auto& c : cases) {
+        const std::set<int32_t> expected = articlesWithWord(c.written);
+        ASSERT_FALSE(expected.empty()) << c.written;
+        for (const char* typed : c.typed) {
+            SCOPED_TRACE(typed);
+            ALoResult* list = app->runFullTextSearch(typed, 1, "");
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(documentsOf(list), expected);
+            delete list;
+        }
+    }
+}
+
 TEST_F(SearchOnSample, FullTextHitsAreTheArticlesHoldingTheWord)
 {
     for (const char* word : {"canal", "seine", "bastille"}) {
