@@ -220,6 +220,44 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
     EXPECT_EQ(links, written) << "a link fragment for every link group";
 }
 
+// The country statistics' table cells through the reader's own fragment parser: each shows
+// its text as written, escapes taken off; a slash of a unit ("hab./km") read as a style code
+// would drop the letter after it.
+TEST(SampleBaseSources, StatisticsTableCellsShowTheirTextAsWritten)
+{
+    int cells = 0;
+    for (const std::string& doc : samplebase::pxrDocuments()) {
+        for (size_t bar = doc.find('|'); bar != std::string::npos; bar = doc.find('|', bar + 1)) {
+            // The cell's text runs to the next unescaped '#' or ']'.
+            std::string written, expected;
+            size_t at = bar + 1;
+            for (; at < doc.size() && doc[at] != '#' && doc[at] != ']'; ++at) {
+                written += doc[at];
+                if (doc[at] == '\\' && at + 1 < doc.size())
+                    written += doc[++at];
+                expected += doc[at];
+            }
+            auto* parser = new AFragParser('/');
+            ARefCounted::addRef(parser);
+            auto* segment = new ASegment(nullptr, ARange{0, int32_t(written.size())},
+                                         AString(written.data(), uint32_t(written.size())));
+            segment->fFragment = parser->makeFragments(segment);
+            std::string shown;
+            for (AFragment* f = segment->fFragment; f; f = f->fNext)
+                if (dynamic_cast<ATextFragment*>(f)) {
+                    AString text;
+                    f->displayText(text);
+                    shown += text.text();
+                }
+            EXPECT_EQ(shown, expected) << written;
+            ++cells;
+            delete segment;
+            ARefCounted::release(parser);
+        }
+    }
+    EXPECT_GE(cells, 20);
+}
+
 TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
 {
     for (const char* name : {"vastoria.sgm", "vastoria.gen"}) {
