@@ -166,6 +166,31 @@ TEST(SampleBaseSources, DamagedSourcesGiveAClearError)
     }
 }
 
+// A line of the articles' markup cut into fragments by the reader's own fragment parser.
+class ParsedLine
+{
+public:
+    explicit ParsedLine(const std::string& line) : fParser(new AFragParser('/'))
+    {
+        ARefCounted::addRef(fParser);
+        fSegment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
+                                AString(line.data(), uint32_t(line.size())));
+        fSegment->fFragment = fParser->makeFragments(fSegment);
+    }
+    ~ParsedLine()
+    {
+        delete fSegment;
+        ARefCounted::release(fParser);
+    }
+    ParsedLine(const ParsedLine&) = delete;
+    ParsedLine& operator=(const ParsedLine&) = delete;
+    AFragment* first() const { return fSegment->fFragment; }
+
+private:
+    AFragParser* fParser;
+    ASegment* fSegment = nullptr;
+};
+
 // The articles through the reader's own fragment parser, a line a paragraph: titles in
 // their style, and links whose targets are articles of the list.
 TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
@@ -180,13 +205,9 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
         for (std::string line; std::getline(lines, line); first = false) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            auto* parser = new AFragParser('/');
-            ARefCounted::addRef(parser);
-            auto* segment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
-                                         AString(line.data(), uint32_t(line.size())));
-            segment->fFragment = parser->makeFragments(segment);
+            const ParsedLine parsed(line);
             std::string titleText;
-            for (AFragment* f = segment->fFragment; f; f = f->fNext) {
+            for (AFragment* f = parsed.first(); f; f = f->fNext) {
                 auto* text = dynamic_cast<ATextFragment*>(f);
                 // A picture may be a link of its own (one that opens in the media window).
                 if (!text && !(dynamic_cast<APictureFragment*>(f) && f->linkKind() == 3))
@@ -208,8 +229,6 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
             if (first) {
                 EXPECT_EQ(titleText.rfind(a.title, 0), 0u) << a.number << ": " << titleText;
             }
-            delete segment;
-            ARefCounted::release(parser);
         }
     }
     int written = 0;
@@ -237,13 +256,9 @@ TEST(SampleBaseSources, StatisticsTableCellsShowTheirTextAsWritten)
                     written += doc[++at];
                 expected += doc[at];
             }
-            auto* parser = new AFragParser('/');
-            ARefCounted::addRef(parser);
-            auto* segment = new ASegment(nullptr, ARange{0, int32_t(written.size())},
-                                         AString(written.data(), uint32_t(written.size())));
-            segment->fFragment = parser->makeFragments(segment);
+            const ParsedLine parsed(written);
             std::string shown;
-            for (AFragment* f = segment->fFragment; f; f = f->fNext)
+            for (AFragment* f = parsed.first(); f; f = f->fNext)
                 if (dynamic_cast<ATextFragment*>(f)) {
                     AString text;
                     f->displayText(text);
@@ -251,8 +266,6 @@ TEST(SampleBaseSources, StatisticsTableCellsShowTheirTextAsWritten)
                 }
             EXPECT_EQ(shown, expected) << written;
             ++cells;
-            delete segment;
-            ARefCounted::release(parser);
         }
     }
     EXPECT_GE(cells, 20);
