@@ -85,21 +85,12 @@ gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
     return TRUE;
 }
 
-// A widget shows over every window of its top level: one whose window lies whole under a
-// window above it (a sibling of the window or of one of its parents) is hidden, as the
-// window is.
+// A widget shows over every window of its top level, which cannot clip it: one whose window
+// lies in part under a window above it (a sibling of the window or of one of its parents) is
+// hidden while that window is up, so that a media window opened over a map shows whole.
 bool coveredFromAbove(HWND hwnd, const RECT& screen)
 {
-    const HWND root = GetAncestor(hwnd, GA_ROOT);
-    for (HWND h = hwnd; h && h != root; h = GetAncestor(h, GA_PARENT)) {
-        for (HWND above = GetWindow(h, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
-            RECT r{};
-            if (IsWindowVisible(above) && GetWindowRect(above, &r) && r.left <= screen.left &&
-                r.top <= screen.top && r.right >= screen.right && r.bottom >= screen.bottom)
-                return true;
-        }
-    }
-    return false;
+    return !VqWindowsAbove(hwnd, screen).empty();
 }
 
 } // namespace

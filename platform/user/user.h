@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/win32/windef.h"
+#include <vector>
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
@@ -403,6 +404,11 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT pt);
 // Answers the offset added (low word x, high word y); a null window stands for the screen.
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
+// The parts of a screen rectangle of a window that visible windows stacked above it (its
+// siblings or those of its parents, up to its top level) lie over, each clipped to the
+// rectangle, nearest first. A widget of another library shown over the window's client area
+// is drawn over every window of its top level: these are the parts it must leave to them.
+std::vector<RECT> VqWindowsAbove(HWND hwnd, const RECT& screen);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 // The deepest visible, enabled window under a screen point.
 HWND WindowFromPoint(POINT pt);

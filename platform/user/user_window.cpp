@@ -1515,6 +1515,24 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
+std::vector<RECT> VqWindowsAbove(HWND hwnd, const RECT& screen)
+{
+    std::vector<RECT> above;
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    for (HWND h = hwnd; h && h != root; h = GetAncestor(h, GA_PARENT)) {
+        for (HWND over = GetWindow(h, GW_HWNDPREV); over; over = GetWindow(over, GW_HWNDPREV)) {
+            RECT r{};
+            if (!IsWindowVisible(over) || !GetWindowRect(over, &r))
+                continue;
+            const RECT part{std::max(r.left, screen.left), std::max(r.top, screen.top),
+                            std::min(r.right, screen.right), std::min(r.bottom, screen.bottom)};
+            if (part.left < part.right && part.top < part.bottom)
+                above.push_back(part);
+        }
+    }
+    return above;
+}
+
 BOOL GetClientRect(HWND hwnd, LPRECT rect)
 {
     Window* w = window(hwnd);

@@ -549,6 +549,45 @@ TEST_F(WindowTest, AStyleGivenMaximisedDrawsTheRestoreButton)
     EXPECT_EQ(button(), normal);
 }
 
+// What lies over a window's part of the screen: a widget of another library drawn there is
+// drawn over every window of its top level, and leaves those parts to them.
+TEST_F(WindowTest, TheWindowsAboveAPartOfAWindowAreThoseOverIt)
+{
+    HWND frame = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 800, 600});
+    HWND page = make(WS_CHILD | WS_VISIBLE, frame, RECT{0, 0, 800, 600});
+    RECT pageOnScreen{};
+    ASSERT_TRUE(GetWindowRect(page, &pageOnScreen));
+    const RECT map{pageOnScreen.left + 200, pageOnScreen.top + 100, pageOnScreen.left + 700,
+                   pageOnScreen.top + 500};
+    EXPECT_TRUE(VqWindowsAbove(page, map).empty());
+
+    // A window opened over a part of it, made last and so on top: that part, cut to the map.
+    HWND media = make(WS_CHILD | WS_VISIBLE, frame, RECT{300, 200, 900, 450});
+    RECT mediaOnScreen{};
+    ASSERT_TRUE(GetWindowRect(media, &mediaOnScreen));
+    const std::vector<RECT> above = VqWindowsAbove(page, map);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(above[0].left, mediaOnScreen.left);
+    EXPECT_EQ(above[0].top, mediaOnScreen.top);
+    EXPECT_EQ(above[0].right, map.right);
+    EXPECT_EQ(above[0].bottom, mediaOnScreen.bottom);
+    // Over a grandchild of the page too: the window is above one of its parents.
+    HWND inner = make(WS_CHILD | WS_VISIBLE, page, RECT{0, 0, 800, 600});
+    EXPECT_EQ(VqWindowsAbove(inner, map).size(), 1u);
+    // Not from the media window itself, nor while it is hidden, nor once it lies beside the map.
+    EXPECT_TRUE(VqWindowsAbove(media, mediaOnScreen).empty());
+    ShowWindow(media, SW_HIDE);
+    EXPECT_TRUE(VqWindowsAbove(page, map).empty());
+    ShowWindow(media, SW_SHOWNA);
+    SetWindowPos(media, nullptr, 0, 0, 100, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(VqWindowsAbove(page, map).empty());
+    // Below the page it lies under it, and another top level never counts.
+    SetWindowPos(media, HWND_BOTTOM, 300, 200, 600, 250, SWP_NOACTIVATE);
+    EXPECT_TRUE(VqWindowsAbove(page, map).empty());
+    make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 800, 600});
+    EXPECT_TRUE(VqWindowsAbove(page, map).empty());
+}
+
 TEST_F(WindowTest, EnablingAndDisabling)
 {
     HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE);

@@ -166,6 +166,31 @@ TEST(SampleBaseSources, DamagedSourcesGiveAClearError)
     }
 }
 
+// A line of the articles' markup cut into fragments by the reader's own fragment parser.
+class ParsedLine
+{
+public:
+    explicit ParsedLine(const std::string& line) : fParser(new AFragParser('/'))
+    {
+        ARefCounted::addRef(fParser);
+        fSegment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
+                                AString(line.data(), uint32_t(line.size())));
+        fSegment->fFragment = fParser->makeFragments(fSegment);
+    }
+    ~ParsedLine()
+    {
+        delete fSegment;
+        ARefCounted::release(fParser);
+    }
+    ParsedLine(const ParsedLine&) = delete;
+    ParsedLine& operator=(const ParsedLine&) = delete;
+    AFragment* first() const { return fSegment->fFragment; }
+
+private:
+    AFragParser* fParser;
+    ASegment* fSegment = nullptr;
+};
+
 // The articles through the reader's own fragment parser, a line a paragraph: titles in
 // their style, and links whose targets are articles of the list.
 TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
@@ -180,13 +205,9 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
         for (std::string line; std::getline(lines, line); first = false) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            auto* parser = new AFragParser('/');
-            ARefCounted::addRef(parser);
-            auto* segment = new ASegment(nullptr, ARange{0, int32_t(line.size())},
-                                         AString(line.data(), uint32_t(line.size())));
-            segment->fFragment = parser->makeFragments(segment);
+            const ParsedLine parsed(line);
             std::string titleText;
-            for (AFragment* f = segment->fFragment; f; f = f->fNext) {
+            for (AFragment* f = parsed.first(); f; f = f->fNext) {
                 auto* text = dynamic_cast<ATextFragment*>(f);
                 // A picture may be a link of its own (one that opens in the media window).
                 if (!text && !(dynamic_cast<APictureFragment*>(f) && f->linkKind() == 3))
@@ -208,8 +229,6 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
             if (first) {
                 EXPECT_EQ(titleText.rfind(a.title, 0), 0u) << a.number << ": " << titleText;
             }
-            delete segment;
-            ARefCounted::release(parser);
         }
     }
     int written = 0;
@@ -218,6 +237,38 @@ TEST_F(SampleBaseTest, ArticlesParseIntoStyledTextAndLinks)
             ++written;
     EXPECT_GE(written, 15);
     EXPECT_EQ(links, written) << "a link fragment for every link group";
+}
+
+// The country statistics' table cells through the reader's own fragment parser: each shows
+// its text as written, escapes taken off; a slash of a unit ("hab./km") read as a style code
+// would drop the letter after it.
+TEST(SampleBaseSources, StatisticsTableCellsShowTheirTextAsWritten)
+{
+    int cells = 0;
+    for (const std::string& doc : samplebase::pxrDocuments()) {
+        for (size_t bar = doc.find('|'); bar != std::string::npos; bar = doc.find('|', bar + 1)) {
+            // The cell's text runs to the next unescaped '#' or ']'.
+            std::string written, expected;
+            size_t at = bar + 1;
+            for (; at < doc.size() && doc[at] != '#' && doc[at] != ']'; ++at) {
+                written += doc[at];
+                if (doc[at] == '\\' && at + 1 < doc.size())
+                    written += doc[++at];
+                expected += doc[at];
+            }
+            const ParsedLine parsed(written);
+            std::string shown;
+            for (AFragment* f = parsed.first(); f; f = f->fNext)
+                if (dynamic_cast<ATextFragment*>(f)) {
+                    AString text;
+                    f->displayText(text);
+                    shown += text.text();
+                }
+            EXPECT_EQ(shown, expected) << written;
+            ++cells;
+        }
+    }
+    EXPECT_GE(cells, 20);
 }
 
 TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)

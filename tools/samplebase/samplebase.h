@@ -188,6 +188,8 @@ std::vector<std::string> phoneticHeadwords(const std::vector<Article>& articles)
 // The country statistics' entries: "number TAB countries TAB years TAB month TAB three texts
 // TAB title".
 const std::vector<std::string>& pxrHeadings();
+// Their documents, in the articles' markup, in the order of their entries.
+const std::vector<std::string>& pxrDocuments();
 // Keyed base "id" (file lower(id).abp in index, headings lower(id).hdg in data): each key,
 // as it stands, leads to its number; the reader looks these keys up as they are written.
 // Heading n is the n-th key, or the n-th of the heading texts when given.

@@ -463,6 +463,7 @@ const std::vector<std::string>& pxrHeadings()
 // The statistics documents of the entries, in the article markup: a title, a running
 // text and a table of figures each (written for the project; the figures are rounded). Their
 // table's rows and cells are parted by '#', as in the articles the reader stores.
+// A slash before a letter is a style code of the markup: the one of a unit is escaped.
 const Docs& pxrDocuments()
 {
     static const Docs docs = {
@@ -470,7 +471,7 @@ const Docs& pxrDocuments()
         "La population de la France m\xE9tropolitaine et d'outre-mer atteint 59,6 millions "
         "d'habitants au 1er janvier 2003.\r\n"
         "/&TABLE:100%:B2:[[0,0,2,0,0|Population]#[0,0,0,0,0|habitants#0,0,0,0,0|59,6 millions]#"
-        "[0,0,0,0,0|densit\xE9#0,0,0,0,0|108 hab./km\xB2]#[0,0,0,0,0|moins de 20 ans#0,0,0,0,0|25 %]]&/\r\n"
+        "[0,0,0,0,0|densit\xE9#0,0,0,0,0|108 hab.\\/km\xB2]#[0,0,0,0,0|moins de 20 ans#0,0,0,0,0|25 %]]&/\r\n"
         "La croissance tient surtout \xE0 l'exc\xE9"
         "dent des naissances sur les d\xE9"
         "c\xE8s.\r\n",
@@ -479,7 +480,7 @@ const Docs& pxrDocuments()
         "l'Union europ\xE9"
         "enne.\r\n"
         "/&TABLE:100%:B2:[[0,0,2,0,0|Population]#[0,0,0,0,0|habitants#0,0,0,0,0|82,5 millions]#"
-        "[0,0,0,0,0|densit\xE9#0,0,0,0,0|231 hab./km\xB2]]&/\r\n"
+        "[0,0,0,0,0|densit\xE9#0,0,0,0,0|231 hab.\\/km\xB2]]&/\r\n"
         "Le nombre des naissances reste inf\xE9rieur \xE0 celui des d\xE9"
         "c\xE8s.\r\n",
         "/C\xC9gypte : population en 2004/A\r\n"
