@@ -247,4 +247,40 @@ TEST(ProgramFaults, AnEmptyPackageStateStampsNoVersion0)
     EXPECT_EQ(folders.find(":0.0:"), std::string::npos);
 }
 
+// The reader's folder made read-only after a first start (a profile copied from a read-only
+// medium, a locked home): the next start cannot write its description of the installation
+// there, and says that the folder cannot be written, where it said that its configuration
+// file could not be found. Root writes whatever the modes: the reader runs without that
+// right, as a person's does.
+TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    const std::string shot = home.home() + "/shot.png";
+    const std::string asPerson =
+        geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
+    int status = std::system(headless(shot, errors).c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    const std::string folders = readAll(data + "/vqdos.v13");
+    ASSERT_FALSE(folders.empty());
+    fs::remove(shot);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    // setpriv runs the program itself: the reader is started as the command line's last word.
+    std::string command = headless(shot, errors);
+    command.insert(command.find("'" VQ_BUILD_DIR "/vastoria'"), asPerson);
+    status = std::system(command.c_str());
+    fs::permissions(data, fs::perms::owner_all);
+    const std::string told = readAll(errors);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+    EXPECT_NE(WEXITSTATUS(status), 0) << told;
+    EXPECT_NE(told.find("n'est pas accessible en \xC3\xA9"
+                        "criture"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
+    EXPECT_EQ(readAll(data + "/vqdos.v13"), folders);
+}
+
 } // namespace
