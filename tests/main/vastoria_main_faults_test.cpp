@@ -283,4 +283,45 @@ TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
     EXPECT_EQ(readAll(data + "/vqdos.v13"), folders);
 }
 
+// A key index of the base that cannot be opened at the start (missing, a folder in its
+// place): the box names it and the reader ends with a failure status, where the box offered
+// a retry that left a frame with no tool bar and no page, idle for good.
+TEST(ProgramFaults, AKeyIndexThatCannotBeOpenedEndsTheStartNamingIt)
+{
+    vqtest::IsolatedHome home;
+    const std::string prog = home.home() + "/prog";
+    const std::string samples = home.home() + "/samples";
+    // A program folder beside the build's whose install keys name a copy of its sample.
+    const std::string make = "bash -c '. \"" VQ_SOURCE_DIR
+                             "/scripts/network-install.sh\" && program_folder \"" VQ_BUILD_DIR "\" \"" +
+                             prog + "\" >/dev/null && cp -rl \"" VQ_BUILD_DIR "/samples\" \"" + samples +
+                             "\"'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::string keys = readAll(VQ_BUILD_DIR "/vqv13.ini");
+    const size_t key = keys.find("HdDataPath=");
+    ASSERT_NE(key, std::string::npos) << keys;
+    keys.replace(key, keys.find('\r', key) - key, "HdDataPath=" + vqtest::windowsPath(samples));
+    std::ofstream(prog + "/vqv13.ini", std::ios::binary) << keys;
+    const std::string index = samples + "/index/classif.abp";
+    for (const char* how : {"missing", "folder"}) {
+        SCOPED_TRACE(how);
+        fs::remove_all(index);
+        if (std::string(how) == "folder")
+            fs::create_directory(index);
+        const std::string errors = home.home() + "/errors.txt";
+        const std::string shot = home.home() + "/shot.png";
+        fs::remove(shot);
+        std::string command = headless(shot, errors);
+        command.replace(command.find(VQ_BUILD_DIR "/vastoria"), std::strlen(VQ_BUILD_DIR "/vastoria"),
+                        prog + "/vastoria");
+        const int status = std::system(command.c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_NE(WEXITSTATUS(status), 0) << told;
+        EXPECT_NE(told.find("classif.abp"), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
+    }
+}
+
 } // namespace
