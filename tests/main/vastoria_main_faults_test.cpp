@@ -283,15 +283,17 @@ TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
     EXPECT_EQ(readAll(data + "/vqdos.v13"), folders);
 }
 
-// A key index of the base that cannot be opened at the start (missing, a folder in its
-// place): the box names it and the reader ends with a failure status, where the box offered
-// a retry that left a frame with no tool bar and no page, idle for good.
-TEST(ProgramFaults, AKeyIndexThatCannotBeOpenedEndsTheStartNamingIt)
+// A file of the base that the start cannot do without (a key index missing or a folder in
+// its place, the sort filter cut short): the box names that file and the reader ends with
+// a failure status, where the index's box offered a retry that left a frame with no tool
+// bar and no page, idle for good, and the filter's named its data set.
+TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
 {
     vqtest::IsolatedHome home;
     const std::string prog = home.home() + "/prog";
     const std::string samples = home.home() + "/samples";
-    // A program folder beside the build's whose install keys name a copy of its sample.
+    // A program folder beside the build's whose install keys name a copy of its sample, made
+    // of links to the build's files: a damaged one is a file of its own.
     const std::string make = "bash -c '. \"" VQ_SOURCE_DIR
                              "/scripts/network-install.sh\" && program_folder \"" VQ_BUILD_DIR "\" \"" +
                              prog + "\" >/dev/null && cp -rl \"" VQ_BUILD_DIR "/samples\" \"" + samples +
@@ -302,12 +304,21 @@ TEST(ProgramFaults, AKeyIndexThatCannotBeOpenedEndsTheStartNamingIt)
     ASSERT_NE(key, std::string::npos) << keys;
     keys.replace(key, keys.find('\r', key) - key, "HdDataPath=" + vqtest::windowsPath(samples));
     std::ofstream(prog + "/vqv13.ini", std::ios::binary) << keys;
-    const std::string index = samples + "/index/classif.abp";
-    for (const char* how : {"missing", "folder"}) {
-        SCOPED_TRACE(how);
-        fs::remove_all(index);
-        if (std::string(how) == "folder")
-            fs::create_directory(index);
+    const struct
+    {
+        const char* file;
+        const char* how;
+    } cases[] = {{"index/classif.abp", "missing"}, {"index/classif.abp", "folder"}, {"res/tri.rck", "cut"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.how);
+        const std::string damaged = samples + "/" + c.file;
+        const std::string original = readAll(VQ_BUILD_DIR "/samples/" + std::string(c.file));
+        ASSERT_FALSE(original.empty());
+        fs::remove_all(damaged);
+        if (std::string(c.how) == "folder")
+            fs::create_directory(damaged);
+        else if (std::string(c.how) == "cut")
+            std::ofstream(damaged, std::ios::binary) << original.substr(0, original.size() / 2);
         const std::string errors = home.home() + "/errors.txt";
         const std::string shot = home.home() + "/shot.png";
         fs::remove(shot);
@@ -318,9 +329,12 @@ TEST(ProgramFaults, AKeyIndexThatCannotBeOpenedEndsTheStartNamingIt)
         const std::string told = readAll(errors);
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
         EXPECT_NE(WEXITSTATUS(status), 0) << told;
-        EXPECT_NE(told.find("classif.abp"), std::string::npos) << told;
+        EXPECT_NE(told.find(fs::path(c.file).filename().string()), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
         EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
+        // The next case on a whole sample.
+        fs::remove_all(damaged);
+        fs::create_hard_link(VQ_BUILD_DIR "/samples/" + std::string(c.file), damaged);
     }
 }
 
