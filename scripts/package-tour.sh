@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tour's first groups on the installed package (scripts/check-package.sh, as root, once
-# the package is installed with apt): the home screen, the searches, the articles, the rooms
-# and the online service, each on its Xvfb display, run as the ordinary user USER on the
+# the package is installed with apt): the home screen, the searches, the articles, the rooms,
+# the online service, the folders and notes kept from one start to the next, the print and
+# export and the preferences, each on its Xvfb display, run as the ordinary user USER on the
 # program the menu entry's command COMMAND starts, with the installation read-only to that
 # user. The groups' notes go to OUTDIR (made for the user); a failed group's are kept in
 # build/check-package/tour/. Needs the test build's screen probe and service (build/test).
@@ -38,6 +39,9 @@ groups=(
   "article||^($copied)$"
   "screens|^screens\.rooms(\..*)?$|^($copied)$"
   "online||^($copied)$"
+  "folders||^($copied)$"
+  "print||^($copied)$"
+  "prefs||^($copied)$"
 )
 start=$SECONDS
 pids=()

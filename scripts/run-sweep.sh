@@ -3,6 +3,7 @@
 # scripts/run-sweep.sh writes [SELECTION]  every write, rename and flush of the scripted
 #                                           session failed in turn (or those chosen)
 # scripts/run-sweep.sh base [SELECTION]    every file of the sample base damaged in turn
+# scripts/run-sweep.sh profile [SELECTION] each of the person's files a session made, damaged in turn
 # It drives the sanitized test build's reader, or the one SWEEP_BUILD names (build/release:
 # the optimised reader, much faster); the test build must hold the shim, the screen probe and
 # the online service. SWEEP_JOBS=J (1 by default) runs J shards side by side, each on its own
@@ -24,9 +25,9 @@ for program in "$build/vastoria" build/test/tests/tour/screen_probe build/test/t
 done
 case $mode in
 writes) set -- "$PWD/build/test/tests/libvq_enospc.so" "$@" ;;
-base) ;;
+base | profile) ;;
 *)
-  echo "run-sweep: the mode is writes or base" >&2
+  echo "run-sweep: the mode is writes, base or profile" >&2
   exit 2
   ;;
 esac

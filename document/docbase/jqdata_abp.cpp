@@ -39,8 +39,12 @@ CharFilter* JQ_LoadFilter(JQ_FilterRef* entry)
 {
     if (!entry)
         return nullptr;
-    if (!entry->filter && entry->spec.fPath.fPath)
+    if (!entry->filter && entry->spec.fPath.fPath) {
         entry->filter = loadCompiledFilter(&entry->spec);
+        // What cannot be opened for want of it is told by the filter's own file.
+        if (!entry->filter)
+            JQ_SetLastErrorText("%s", entry->spec.fPath.fPath);
+    }
     return entry->filter;
 }
 

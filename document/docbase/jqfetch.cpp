@@ -149,6 +149,28 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, int32_t support, std::vecto
     return rc;
 }
 
+// The file at the offset, made that long with zeros when it is shorter (the room of an
+// entry whose bytes a full disk cut).
+bool seekOrExtend(JQF_File* file, int32_t at)
+{
+    const int32_t size = JQF_GetSize(file);
+    if (size < 0)
+        return false;
+    if (size >= at)
+        return jqfSeek(file, at, 0);
+    if (!jqfSeek(file, 0, 2))
+        return false;
+    static const char zeros[4096] = {};
+    for (int32_t left = at - size; left > 0;) {
+        const int32_t n =
+            left < static_cast<int32_t>(sizeof zeros) ? left : static_cast<int32_t>(sizeof zeros);
+        if (jqfWrite(file, zeros, n) != n)
+            return false;
+        left -= n;
+    }
+    return true;
+}
+
 int32_t storePart(JQ_BaseRef* base, JQF_File* reply, const Part& part, int32_t local, int32_t support)
 {
     JQ_OpenDataBase* open = nullptr;
@@ -179,11 +201,17 @@ int32_t storePart(JQ_BaseRef* base, JQF_File* reply, const Part& part, int32_t l
                 JQ_SetLastErrorText("%s", db->catalog2.fPath.fPath ? db->catalog2.fPath.fPath : "");
             if (rc == 0 && JQ_SetCorrespondence(s->tabcor, local, next) != 0)
                 rc = kJqReadFailed;
+            // The bytes go where the catalogue says the entry starts, not at the file's end:
+            // what an earlier write left cut (a full disk) is written over, and the entries
+            // after it are read where they were written.
+            const int32_t start = compressed ? s->index2.start : s->index.start;
             if (rc == 0 && !db->nodb &&
-                (!jqfSeek(reply, part.offset, 0) || !jqfSeek(s->data, 0, 2) ||
+                (!jqfSeek(reply, part.offset, 0) || !seekOrExtend(s->data, start) ||
                  copyFileData(s->data, reply, part.length) != 0)) {
                 JQ_SetLastErrorText("%s", reply->fSpec.fPath.fPath ? reply->fSpec.fPath.fPath : "");
                 rc = kJqReadFailed;
+                // Not taken for a document the cache holds whole.
+                JQ_SetCorrespondence(s->tabcor, local, entry);
             }
             int32_t back = JQ_ReopenIndexes(db, s, 0);
             if (rc == 0)

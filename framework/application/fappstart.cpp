@@ -327,7 +327,15 @@ void AApp::attachItems()
 
 void AApp::onStartMessage()
 {
-    afterStart();
+    // A start step that fails cannot be taken up where it stopped: the person reads why and
+    // the reader ends, where a retry offered left a frame with nothing in it.
+    try {
+        afterStart();
+    } catch (const AError& error) {
+        showError(error, MB_OK);
+        PostQuitMessage(1);
+        return;
+    }
     setActive(true);
 }
 

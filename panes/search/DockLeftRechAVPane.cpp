@@ -340,6 +340,7 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
         return;
     }
     const AString proximity = app->getProximityOperator();
+    app->takeDamagedIndexTold();
     JQQuery* query = submitQuery(kSearchContext, 1, fInflect, fQueryText.text(), proximity.text());
     int32_t found = hitCount(query);
     const bool themedSource = std::atoi(fSourceCode.text()) == 3 && fThemeFilter.length() != 0;
@@ -359,6 +360,9 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
     }
     if (found == 0) {
         fFrame1->hideMessageArea();
+        // An index found damaged was named: "nothing found" would be untrue.
+        if (app->takeDamagedIndexTold())
+            return;
         if (kind != 0 && fDateText.length() && dateUnreadable()) {
             fFrame1->hideMessageArea();
             showUserString("DLG_DATE");
@@ -447,6 +451,8 @@ JQQuery* DockLeftRechAVPane::submitQuery(int16_t context, int16_t mode, int16_t 
         uint32_t document = 0;
         int32_t total = 0;
         query->getFirstHit(&document, &total);
+    } else if (gTheAppObject) {
+        gTheAppObject->tellDamagedIndex(search->fRunResult);
     }
     fRunResult = search->fRunResult;
     return query;

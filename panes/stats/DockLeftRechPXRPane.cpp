@@ -377,6 +377,7 @@ void DockLeftRechPXRPane::search(int16_t value)
         const int32_t hits = result ? result->getCount(0) : 0;
         return hits > 0 ? hits : 0;
     };
+    app->takeDamagedIndexTold();
     JQQuery* result = runSearchContext(kPxrSearch, 0, fQuery.text());
     int32_t found = countOf(result);
     // Words alone that find nothing: a word that sounds the same, when the reader picks one.
@@ -393,7 +394,9 @@ void DockLeftRechPXRPane::search(int16_t value)
     }
     if (found <= 0 || !result) {
         fFrame1->hideMessageArea();
-        if (value != 0)
+        // An index found damaged was named: "nothing found" would be untrue.
+        const bool damaged = app->takeDamagedIndexTold();
+        if (value != 0 && !damaged)
             messageBox("Recherche infructueuse", "", kPlainBox);
         return;
     }
@@ -460,6 +463,8 @@ JQQuery* DockLeftRechPXRPane::runSearchContext(int16_t context, int16_t mode, co
         uint32_t document = 0;
         int32_t total = 0;
         result->getFirstHit(&document, &total);
+    } else {
+        app->tellDamagedIndex(search->fRunResult);
     }
     return result;
 }

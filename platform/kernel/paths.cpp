@@ -831,8 +831,12 @@ VqFileReplacement::VqFileReplacement(const std::string& linuxPath, unsigned newM
     removeAbandonedReplacements(linuxPath);
     std::string tmpl = linuxPath + kReplacementMark + "XXXXXX";
     fFd = mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fFd < 0)
+    if (fFd < 0) {
+        // A folder that takes no new file is told as such (denied, read-only, full), not as
+        // whatever error came last.
+        SetLastError(VqErrorFromErrno(errno));
         return;
+    }
     fNewFile = tmpl;
     // Where the folder takes no locks the file is still replaced; a killed one's file stays.
     lockWhole(fFd);

@@ -247,4 +247,95 @@ TEST(ProgramFaults, AnEmptyPackageStateStampsNoVersion0)
     EXPECT_EQ(folders.find(":0.0:"), std::string::npos);
 }
 
+// The reader's folder made read-only after a first start (a profile copied from a read-only
+// medium, a locked home): the next start cannot write its description of the installation
+// there, and says that the folder cannot be written, where it said that its configuration
+// file could not be found. Root writes whatever the modes: the reader runs without that
+// right, as a person's does.
+TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    const std::string shot = home.home() + "/shot.png";
+    const std::string asPerson =
+        geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
+    int status = std::system(headless(shot, errors).c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    const std::string folders = readAll(data + "/vqdos.v13");
+    ASSERT_FALSE(folders.empty());
+    fs::remove(shot);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    // setpriv runs the program itself: the reader is started as the command line's last word.
+    std::string command = headless(shot, errors);
+    command.insert(command.find("'" VQ_BUILD_DIR "/vastoria'"), asPerson);
+    status = std::system(command.c_str());
+    fs::permissions(data, fs::perms::owner_all);
+    const std::string told = readAll(errors);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+    EXPECT_NE(WEXITSTATUS(status), 0) << told;
+    EXPECT_NE(told.find("n'est pas accessible en \xC3\xA9"
+                        "criture"),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
+    EXPECT_EQ(readAll(data + "/vqdos.v13"), folders);
+}
+
+// A file of the base that the start cannot do without (a key index missing or a folder in
+// its place, the sort filter cut short): the box names that file and the reader ends with
+// a failure status, where the index's box offered a retry that left a frame with no tool
+// bar and no page, idle for good, and the filter's named its data set.
+TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
+{
+    vqtest::IsolatedHome home;
+    const std::string prog = home.home() + "/prog";
+    const std::string samples = home.home() + "/samples";
+    // A program folder beside the build's whose install keys name a copy of its sample, made
+    // of links to the build's files: a damaged one is a file of its own.
+    const std::string make = "bash -c '. \"" VQ_SOURCE_DIR
+                             "/scripts/network-install.sh\" && program_folder \"" VQ_BUILD_DIR "\" \"" +
+                             prog + "\" >/dev/null && cp -rl \"" VQ_BUILD_DIR "/samples\" \"" + samples +
+                             "\"'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    std::string keys = readAll(VQ_BUILD_DIR "/vqv13.ini");
+    const size_t key = keys.find("HdDataPath=");
+    ASSERT_NE(key, std::string::npos) << keys;
+    keys.replace(key, keys.find('\r', key) - key, "HdDataPath=" + vqtest::windowsPath(samples));
+    std::ofstream(prog + "/vqv13.ini", std::ios::binary) << keys;
+    const struct
+    {
+        const char* file;
+        const char* how;
+    } cases[] = {{"index/classif.abp", "missing"}, {"index/classif.abp", "folder"}, {"res/tri.rck", "cut"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.how);
+        const std::string damaged = samples + "/" + c.file;
+        const std::string original = readAll(VQ_BUILD_DIR "/samples/" + std::string(c.file));
+        ASSERT_FALSE(original.empty());
+        fs::remove_all(damaged);
+        if (std::string(c.how) == "folder")
+            fs::create_directory(damaged);
+        else if (std::string(c.how) == "cut")
+            std::ofstream(damaged, std::ios::binary) << original.substr(0, original.size() / 2);
+        const std::string errors = home.home() + "/errors.txt";
+        const std::string shot = home.home() + "/shot.png";
+        fs::remove(shot);
+        std::string command = headless(shot, errors);
+        command.replace(command.find(VQ_BUILD_DIR "/vastoria"), std::strlen(VQ_BUILD_DIR "/vastoria"),
+                        prog + "/vastoria");
+        const int status = std::system(command.c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_NE(WEXITSTATUS(status), 0) << told;
+        EXPECT_NE(told.find(fs::path(c.file).filename().string()), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
+        // The next case on a whole sample.
+        fs::remove_all(damaged);
+        fs::create_hard_link(VQ_BUILD_DIR "/samples/" + std::string(c.file), damaged);
+    }
+}
+
 } // namespace

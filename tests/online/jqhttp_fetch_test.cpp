@@ -12,12 +12,14 @@
 #include "jqdata_support.h"
 #include "jqhttp_support.h"
 #include "online_support.h"
+#include "support/file_size_limit.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -127,6 +129,32 @@ TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, 9), 0);
     EXPECT_EQ(read(109), "abc");
+}
+
+// A document that the disk cannot hold whole (a file-size limit stands for a full disk):
+// the fetch fails, the document is not taken for one the cache holds, and once there is
+// room again it is fetched and read whole.
+TEST_F(OnlineFetch, ADocumentTheDiskCannotHoldIsNotKeptAsIfWhole)
+{
+    const std::string body(600, 'x');
+    const std::string reply = "<field>0#" + std::to_string(body.size()) + "\n" + body;
+    uintmax_t largest = 0;
+    for (const char* name : {"TEXT1.dat", "TEXT1.cat", "TEXT1.cor"})
+        if (std::filesystem::exists(fBase->file(name)))
+            largest = std::max<uintmax_t>(largest, std::filesystem::file_size(fBase->file(name)));
+    {
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, reply)});
+        connect(server);
+        vqtest::FileSizeLimit full(largest + 100);
+        ASSERT_TRUE(full.set());
+        EXPECT_NE(JQ_FetchDocument(&fBase->base, 1, 9), 0);
+        fLink.reset();
+    }
+    EXPECT_EQ(read(109), "(none)");
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, reply)});
+    connect(server);
+    EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, 9), 0) << JQ_LastErrorText;
+    EXPECT_EQ(read(109), body);
 }
 
 // The local service of tools/ as the online support's server, over TLS: each search

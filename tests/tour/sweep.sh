@@ -9,6 +9,14 @@
 # ended only when the person quit, and at a start with no fault every file the run saved
 # before the fault holds what it saved.
 #
+# profile: the person's files a scripted session made (notes, folders, preferences, the
+# recent searches, the online cache) damaged one at a time (cut to half, emptied, garbled,
+# a folder in its place, read-only, in a read-only folder): the reader, run without the
+# capabilities that let root read and write any file, starts, opens the screens that read
+# them, quits and starts again; no box says "erreur interne", what the person made in the
+# other files is kept and nothing is left half written. The report names each damaged
+# file the reader replaced, and whether a box named it.
+#
 # A start that a full disk refuses with a box saying so, and a status other than 0, is sound.
 #
 # base: each chosen file of the sample base truncated to half, emptied and filled with
@@ -19,9 +27,11 @@
 #
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
+#        sweep.sh READER OUT profile SELECTION
 # SELECTION (picks below): "all", for writes every call a fault is worth trying at (sites
 # below), "every" each call of them; "sample K [TURN]"; "shard I J"; or numbers (writes), the
-# base's files (base; FILE:HOW for one damage: cut, empty or garbage).
+# base's files (base; FILE:HOW for one damage: cut, empty or garbage, or zero, flip, missing,
+# folder, unreadable), the person's (profile, as the report lists them; FILE:HOW).
 set -u
 reader=$1
 out=$2
@@ -221,9 +231,9 @@ started() {
     wait "$pid"
     local status=$?
     pid=
-    # A start refused for a full disk with a box that says so is sound, if it exits
-    # non-zero; a damaged base must not stop the start.
-    if [ "$mode" = writes ] && grep -q "^$step: " "$run/boxes" 2>/dev/null && ! grep "^$step: " "$run/boxes" | grep -q 'erreur interne'; then
+    # A start refused for a full disk or a folder it cannot write, with a box that says so,
+    # is sound if it exits non-zero; a damaged base must not stop the start.
+    if [ "$mode" != base ] && grep -q "^$step: " "$run/boxes" 2>/dev/null && ! grep "^$step: " "$run/boxes" | grep -q 'erreur interne'; then
       [ "$status" != 0 ] || echo "$step: a refused start ended with status 0: $(grep "^$step: " "$run/boxes" | tail -1)" >>"$run/faults"
       return 1
     fi
@@ -373,6 +383,32 @@ sweep_writes() {
   done
 }
 
+# as_person PROGRAM: the program to start as a person runs it: root reads and writes a file
+# whatever its mode, so there it runs without the capabilities that let it.
+as_person() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "$1"
+    return
+  fi
+  printf '#!/bin/sh\nexec setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search "%s" "$@"\n' \
+    "$1" >"$run/person.sh"
+  chmod +x "$run/person.sh"
+  echo "$run/person.sh"
+}
+# damages HOWS FILE...: FILE:HOW, one a line, for each file and each of the damages, or the
+# one a FILE:HOW given names.
+damages() {
+  local hows=$1 file how
+  shift
+  for file in "$@"; do
+    if [[ $file == *:* ]]; then
+      echo "$file"
+    else
+      for how in $hows; do echo "$file:$how"; done
+    fi
+  done
+}
+
 # --- the damaged base ---------------------------------------------------------------------
 
 # A program folder beside the built one whose install keys name a copy of the sample base
@@ -392,10 +428,31 @@ damaged_program() {
   cut) head -c $(($(stat -c %s "$original") / 2)) "$original" >"$run/samples/$file" ;;
   empty) : >"$run/samples/$file" ;;
   garbage) head -c "$(stat -c %s "$original")" /dev/urandom >"$run/samples/$file" ;;
+  zero) head -c "$(stat -c %s "$original")" /dev/zero >"$run/samples/$file" ;;
+  # A byte in each eighth of the file and its first ones turned over, as a bad sector or a
+  # flaky copy leaves it: the rest reads as the file's own.
+  flip)
+    python3 -c 'import sys
+d = bytearray(open(sys.argv[1], "rb").read())
+for i in sorted({*range(min(len(d), 4)), *(len(d) * k // 8 for k in range(1, 8))}):
+    if i < len(d):
+        d[i] ^= 0xFF
+open(sys.argv[2], "wb").write(d)' "$original" "$run/samples/$file"
+    ;;
+  missing) ;;
+  folder) mkdir "$run/samples/$file" ;;
+  unreadable)
+    cp "$original" "$run/samples/$file"
+    chmod 000 "$run/samples/$file"
+    ;;
   esac
   local windows="Z:${run//\//\\}\\samples"
   sed "s|^HdDataPath=.*|HdDataPath=${windows//\\/\\\\}\r|" "$build/vqv13.ini" >"$prog/vqv13.ini"
-  echo "$prog/vastoria"
+  if [ "$how" = unreadable ]; then
+    as_person "$prog/vastoria"
+  else
+    echo "$prog/vastoria"
+  fi
 }
 # The screens a person opens after such a start, each a gesture whose boxes are answered:
 # the reader must still be running after each.
@@ -413,41 +470,133 @@ screens_open() {
 sweep_base() {
   local build list file how prog
   build=$(cd "$(dirname "$reader")" && pwd)
-  # The base's data sets and descriptions, which the reader reads at its start or when a
-  # screen opens; the media and the help pages are read when one is shown.
-  list=$(cd "$build/samples" && { find . -maxdepth 1 -type f; find data -maxdepth 1 -type f; } | sed 's|^\./||' | sort)
+  # The base's data sets and descriptions, its indexes, resources and dictionary, which the
+  # reader reads at its start or when a screen opens; the media and the help pages are
+  # read when one is shown.
+  list=$(cd "$build/samples" && { find . -maxdepth 1 -type f; find data -maxdepth 1 -type f; find index res dico -type f; } | sed 's|^\./||' | sort)
   local chosen
   case ${1:-all} in
   all) chosen=$list ;;
   *) chosen=$(picks "$list" "$@") ;;
   esac
-  local hows
-  for file in $chosen; do
-    # FILE:HOW tries one damage alone.
-    hows="cut empty garbage"
-    [[ $file == *:* ]] && hows=${file##*:} file=${file%:*}
-    for how in $hows; do
-      new_profile "$out/run.${file//\//-}.$how"
-      : >"$run/faults"
-      prog=$(damaged_program "$file" "$how") || continue
-      if started "$prog"; then
-        screens_open
-        person_quits
-      fi
-      # Each box but the quit's says which file is at fault; a damage no screen opened
-      # here reads may go untold.
-      grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | sed 's/^/a box names no file: /' >>"$run/faults"
-      told=
-      grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1)) told=1
-      # A screen may be set aside for the file it needs, but the person must hear which: an
-      # emptied file is always found out, where what is left of a cut one or random bytes
-      # may read as the file's own (the report names its screens all the same).
-      [ "$how" = empty ] && [ -s "$run/gestures" ] && [ -z "$told" ] &&
-        sed 's/^/a screen did not open and no box named the file: /' "$run/gestures" >>"$run/faults"
-      internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
-      faults=$((faults + 1))
-      record "$file $how"
-    done
+  local damage
+  # FILE:HOW tries one damage alone.
+  for damage in $(damages "cut empty garbage" $chosen); do
+    file=${damage%:*} how=${damage##*:}
+    new_profile "$out/run.${file//\//-}.$how"
+    : >"$run/faults"
+    prog=$(damaged_program "$file" "$how") || continue
+    if started "$prog"; then
+      screens_open
+      person_quits
+    fi
+    # Each box but the quit's says which file is at fault; a damage no screen opened
+    # here reads may go untold.
+    grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | sed 's/^/a box names no file: /' >>"$run/faults"
+    told=
+    grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1)) told=1
+    # A screen may be set aside for the file it needs, but the person must hear which: an
+    # emptied, missing or unreadable file, or a folder in its place, is always found out,
+    # where what is left of a cut one or random bytes may read as the file's own (the
+    # report names its screens all the same).
+    [[ " empty missing folder unreadable " == *" $how "* ]] && [ -s "$run/gestures" ] && [ -z "$told" ] &&
+      sed 's/^/a screen did not open and no box named the file: /' "$run/gestures" >>"$run/faults"
+    internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
+    faults=$((faults + 1))
+    record "$file $how"
+  done
+}
+
+# --- the person's damaged files --------------------------------------------------------
+
+# The screens that read the person's files: the search and its recent words, the notes and
+# the folders of an article, the preferences.
+person_screens() {
+  local g
+  for g in "search suez" "menu 340 58 104; titled 'Mes notes'; click 768 614; no_window 'Mes notes'" \
+    "open_folders; close_folders" "menu 268 58 224; titled 'Préférences'; key Escape"; do
+    gesture "${g%%;*}" "$g" || {
+      echo "$g: the reader had ended" >>"$run/faults"
+      return 1
+    }
+    xdotool key Escape Escape 2>/dev/null
+  done
+}
+# The person's files of a run, one a line: the reader's own, its registry and its online
+# cache (what the browser engine and the toolkit keep there is theirs).
+profile_files() { (cd "$1" && find disk/data/VastoriaV13 disk/config/vastoria state/vastoria/enligne -type f | sort); }
+damage_profile_file() {
+  local path=$1 how=$2 size
+  size=$(stat -c %s "$path")
+  case $how in
+  cut) truncate -s $((size / 2)) "$path" ;;
+  empty) : >"$path" ;;
+  garbage) head -c "$size" /dev/urandom >"$path" ;;
+  folder) rm "$path" && mkdir "$path" ;;
+  readonly) chmod 444 "$path" ;;
+  # The folder that holds it read-only: nothing may be replaced there.
+  frozen) chmod 555 "$(dirname "$path")" ;;
+  esac
+}
+sweep_profile() {
+  local ref=$out/reference file how hows list person chosen before after
+  # The person's files as a session makes them: a note, a folder, the preferences, a
+  # search, an export and a print, then a start and a quit more.
+  new_profile "$ref"
+  : >"$run/faults"
+  person=$(as_person "$reader")
+  # The history kept from one start to the next, and an online document in the cache.
+  if started "$person"; then
+    session &&
+      gesture history "menu 268 58 224; titled 'Préférences'; click 734 276; click 712 628; no_window 'Préférences'" &&
+      gesture online "search canal; holds 0 600 243 615 000080 1500; click 80 643; titled 'Document en ligne'; settle; key Escape; no_window 'Document en ligne'" &&
+      person_quits
+    started "$person" && person_quits
+  fi
+  stop_reader
+  if [ -s "$run/faults" ] || [ -s "$run/gestures" ]; then
+    record "the reference session"
+    return
+  fi
+  list=$(profile_files "$ref")
+  echo "sweep: the person's files: $(tr '\n' ' ' <<<"$list")" >>"$report"
+  chosen=$(picks "$list" "$@")
+  local damage
+  for damage in $(damages "cut empty garbage folder readonly frozen" $chosen); do
+    file=${damage%:*} how=${damage##*:}
+    new_profile "$out/run.${file//\//-}.$how"
+    : >"$run/faults"
+    cp -a "$ref/disk" "$ref/cache" "$run/"
+    mkdir -p "$run/state/vastoria"
+    cp -a "$ref/state/vastoria/enligne" "$run/state/vastoria/" 2>/dev/null
+    rm -f "$run/disk/out/printed.pdf"
+    damage_profile_file "$run/$file" "$how"
+    before=$(cd "$run" && sha1sum "$file" 2>/dev/null)
+    person=$(as_person "$reader")
+    if started "$person"; then
+      person_screens
+      person_quits
+      started "$person" again && person_quits
+    fi
+    stop_reader
+    chmod -R u+w "$run/disk" "$run/state" 2>/dev/null
+    told=
+    grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1)) told=1
+    # What the person made stays where the damage was elsewhere.
+    [ "$file" != disk/data/VastoriaV13/vqnote.v13 ] && ! grep -qaF 'Note du balayage' "$run/disk/data/VastoriaV13/vqnote.v13" 2>/dev/null &&
+      echo "the note is lost" >>"$run/faults"
+    [ "$file" != disk/data/VastoriaV13/vqdos.v13 ] && ! grep -qaF 'Balayage' "$run/disk/data/VastoriaV13/vqdos.v13" 2>/dev/null &&
+      echo "the folder is lost" >>"$run/faults"
+    grep -qaF 'Balayage' "$run/disk/out/dossiers.dos" 2>/dev/null || echo "the export is lost" >>"$run/faults"
+    # Nothing written half is left behind.
+    find "$run/disk" "$run/state" -name '*.~vq*' -o -name '*.part-*' | sed 's/^/a file left half written: /' >>"$run/faults"
+    # A damaged file the reader replaced, and whether a box said so: the report keeps it.
+    after=$(cd "$run" && sha1sum "$file" 2>/dev/null)
+    [ "$before" != "$after" ] && echo "sweep: $file $how: replaced, $([ -n "$told" ] && echo told || echo untold)" >>"$report"
+    grep -v '^quit:' "$run/boxes" 2>/dev/null | sed "s/^/sweep: $(basename "$file") $how: box: /" >>"$report"
+    internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
+    faults=$((faults + 1))
+    record "$file $how"
   done
 }
 
@@ -455,12 +604,13 @@ named=0
 case $mode in
 writes) sweep_writes "$@" ;;
 base) sweep_base "$@" ;;
+profile) sweep_profile "$@" ;;
 *)
   echo "sweep: unknown mode $mode"
   exit 2
   ;;
 esac
 stop_reader
-[ "$mode" = base ] && echo "sweep: base: the file named by a box in $named of the runs" | tee -a "$report"
+[ "$mode" != writes ] && echo "sweep: $mode: the file named by a box in $named of the runs" | tee -a "$report"
 echo "sweep: $mode: $runs runs, $faults faults injected, $failures failures" | tee -a "$report"
 [ "$failures" -eq 0 ]

@@ -657,7 +657,8 @@ rtf_reads() {
   poll file_holds "$file" || fail "$file was never written"
   [ -n "$failed" ] && return 1
   rm -rf "$out/rtf"
-  soffice -env:UserInstallation="file://$out/lo" --headless --convert-to txt:Text --outdir "$out/rtf" \
+  # Read back as UTF-8 whatever the locale: a person's session may have none (C).
+  soffice -env:UserInstallation="file://$out/lo" --headless --convert-to 'txt:Text (encoded):UTF8' --outdir "$out/rtf" \
     "$file" >/dev/null 2>&1
   text="$out/rtf/$(basename "${file%.*}").txt"
   for line in "$@"; do
@@ -1510,7 +1511,7 @@ words_as_pdf() {
   local shown words
   shown=$(convert "$shots/$1.ppm[$(geometry_of "$2" "$3" "$4" "$5")]" -colorspace gray -threshold 50% \
     -compress none pbm:- 2>/dev/null | python3 -c "$band_word_gaps")
-  words=$(pdftotext -layout "$6" - 2>/dev/null | grep -m1 "$7" | wc -w)
+  words=$(pdftotext -layout "$6" - 2>/dev/null | grep -m1 "$7" | LC_ALL=C.UTF-8 wc -w)
   seen="$shown gaps on the screen, $words words in the PDF's line"
   [ -n "$shown" ] && [ "${words:-0}" -gt 3 ] && [ "$shown" -eq $((words - 1)) ] ||
     fail "the line is not drawn word by word as the PDF prints it ($seen)"

@@ -72,8 +72,10 @@ APath templateFile(const APath& folder, const char* name, int32_t line)
     if (!isPlainFileName(name))
         assertFailed(kAppUnit, line);
     APath file(folder, name);
+    // A template missing from the installation is named to the person, not taken for an
+    // error of the reader's own.
     if (!file.exists() || file.isDirectory())
-        assertFailed(kAppUnit, line);
+        dataFileFailed(file.path().text(), kAppUnit, line);
     return file;
 }
 

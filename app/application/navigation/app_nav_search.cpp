@@ -78,6 +78,11 @@ void toldDamagedIndex(int32_t code)
 
 } // namespace
 
+void TheApp::tellDamagedIndex(int32_t runResult)
+{
+    toldDamagedIndex(runResult);
+}
+
 bool TheApp::takeDamagedIndexTold()
 {
     const bool told = gDamagedIndexTold;

@@ -430,6 +430,9 @@ public:
     // Whether a run since the last call stopped on a damaged index, the person told which:
     // its "no document" would be untrue.
     bool takeDamagedIndexTold();
+    // A search's run that ended with the engine's code: a damaged index is told by name,
+    // once, and counted for takeDamagedIndexTold.
+    void tellDamagedIndex(int32_t runResult);
     // The runs of the full-text (context 1) and index (context 3) searches as new lists,
     // the caller's; null when nothing is found.
     ALoResult* runFullTextSearch(const char* query, int16_t secondHalf, const char* proximity);

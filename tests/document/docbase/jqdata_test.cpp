@@ -483,6 +483,9 @@ TEST(CompressedFetches, APartTheIndexCannotEnterStoresNothing)
     EXPECT_NE(JQ_GetDocRange(text, (2 << 24) | 1, &offset, &length), 0) << "the refused number";
     ASSERT_EQ(store("<field>0#4,6\nwxyz", 7), 0);
     EXPECT_EQ(vqtest::TempDir::read(small.file("TEXT1.dat")), "wxyz");
+    // The next part's bytes follow the stored ones, not the plain length.
+    ASSERT_EQ(store("<field>0#3,5\nabc", 8), 0);
+    EXPECT_EQ(vqtest::TempDir::read(small.file("TEXT1.dat")), "wxyzabc");
     JQ_CloseBase(&text);
 }
 

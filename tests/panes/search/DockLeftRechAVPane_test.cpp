@@ -78,9 +78,12 @@ void takeFirstSoundAlike(APhonemLookup& lookup, const char* word)
 class AdvancedSearch : public SampleAppTest
 {
 protected:
+    // What a fixture does to the installation before the reader starts.
+    virtual void beforeStart() {}
     void SetUp() override
     {
         SampleAppTest::SetUp();
+        beforeStart();
         ASSERT_TRUE(start());
         leftDock()->fLeftDockMode = 1;
         pushForm();
@@ -314,6 +317,32 @@ TEST_F(AdvancedSearch, RefusedTextsShowTheirMessageAndPushNothing)
         EXPECT_EQ(current()->getSearchState(), nullptr);
     }
     EXPECT_TRUE(gOfferedFor.empty()) << "no sound-alike of these";
+}
+
+// The full-text index cut short, the reader answering errors as it does for a person: a
+// word whose key lay on what was lost names the index once, not "nothing found".
+class DamagedAdvancedIndex : public AdvancedSearch
+{
+protected:
+    void beforeStart() override
+    {
+        fProgramsWorld = true;
+        fDamaged = home.home() + "/installation/index/texte.abp";
+        const std::string text = apptest::readText(fDamaged);
+        ASSERT_GT(text.size(), 29000u);
+        apptest::writeText(fDamaged, text.substr(0, 29000));
+    }
+    std::string fDamaged;
+};
+
+TEST_F(DamagedAdvancedIndex, ASearchNamesTheDamagedIndexNotNothingFound)
+{
+    for (int round = 0; round < 2; ++round)
+        search("vapeur");
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        EXPECT_NE(box.text, "Recherche infructueuse");
 }
 
 // Texts the checks let pass: a stop word beside another word, a truncated word of three

@@ -41,9 +41,12 @@ using Groups = std::map<std::string, std::vector<int32_t>>;
 class PxrSearch : public panestest::SampleAppTest
 {
 protected:
+    // What a fixture does to the installation before the reader starts.
+    virtual void beforeStart() {}
     void SetUp() override
     {
         SampleAppTest::SetUp();
+        beforeStart();
         ASSERT_TRUE(start());
         // Nothing opens by itself after a search.
         frame()->setLeftDockMode(0);
@@ -559,6 +562,51 @@ TEST_F(PxrSearch, AChoosersCodeSetsOrClearsTheCountry)
         EXPECT_EQ(vqtest::shownMessageBoxes().size(), c.kept && !c.found ? 1u : 0u);
         EXPECT_STREQ(fForm->fCountryText->getText().text(), c.label);
         EXPECT_STREQ(fForm->fCountryCode.text(), c.kept ? c.code : "");
+    }
+}
+
+// The statistics' indexes cut short, the reader answering errors as it does for a person:
+// a search whose key lay on what was lost names the index once, not "nothing found".
+class DamagedPxrIndex : public PxrSearch
+{
+protected:
+    void beforeStart() override
+    {
+        fProgramsWorld = true;
+        for (const char* name : {"pxrpays.abp", "pxrmots.abp"}) {
+            const std::string file = home.home() + "/installation/index/" + name;
+            const std::string text = apptest::readText(file);
+            ASSERT_GT(text.size(), 2u) << file;
+            apptest::writeText(file, text.substr(0, text.size() / 2));
+        }
+    }
+};
+
+TEST_F(DamagedPxrIndex, ASearchNamesTheDamagedIndexNotNothingFound)
+{
+    const struct
+    {
+        const char* words;
+        const char* country;
+        const char* index;
+    } cases[] = {
+        {"", "3", "pxrpays.abp"},
+        {"tourisme", "", "pxrmots.abp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        for (int round = 0; round < 2; ++round) {
+            fForm->resetForm();
+            fForm->fSearchEdit->setText(AString(c.words));
+            fForm->fCountryCode = c.country;
+            runSearch();
+        }
+        EXPECT_FALSE(app->isQuitting());
+        EXPECT_EQ(apptest::boxesNaming(home.home() + "/installation/index/" + c.index,
+                                       "Une partie de Vastoria n'est pas disponible"),
+                  1u);
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            EXPECT_NE(box.text, "Recherche infructueuse");
     }
 }
 

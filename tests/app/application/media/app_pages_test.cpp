@@ -216,6 +216,28 @@ TEST_F(MediaPages, RefusalsNameTheirLine)
     EXPECT_EQ(fwtest::assertionOf([&] { TheApp::stripInlineCodes(tooLong.c_str() + 1); }), "");
 }
 
+// A template the installation lacks, or a folder in its place, is told by its name in the
+// reader's error box, not as an error of the reader's own.
+TEST_F(MediaPages, AMissingTemplateIsNamedToThePerson)
+{
+    std::filesystem::create_directory(folder + "/dossier.html");
+    for (const char* name : {"absent.html", "dossier.html"}) {
+        SCOPED_TRACE(name);
+        vqtest::resetDisplayRecords();
+        try {
+            TheApp::buildFlashMediaPage(name, "", "", "", "", 0, 0, -1, "", "", "", "");
+            ADD_FAILURE() << "the page was built";
+        } catch (const AError& error) {
+            gApp->showError(error, MB_OK);
+        }
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        const std::string told = vqtest::shownMessageBoxes()[0].text;
+        EXPECT_NE(told.find(name), std::string::npos) << told;
+        EXPECT_NE(told.find("absent ou endommag"), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    }
+}
+
 TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
 {
     apptest::writeText(folder + "/dcr.html",
