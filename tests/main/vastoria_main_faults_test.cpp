@@ -284,7 +284,7 @@ TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
 }
 
 // A file of the base that the start cannot do without (a key index missing or a folder in
-// its place, the sort filter cut short): the box names that file and the reader ends with
+// its place, the highlight filter cut short): the box names that file and the reader ends with
 // a failure status, where the index's box offered a retry that left a frame with no tool
 // bar and no page, idle for good, and the filter's named its data set.
 TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
@@ -308,7 +308,8 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
     {
         const char* file;
         const char* how;
-    } cases[] = {{"index/classif.abp", "missing"}, {"index/classif.abp", "folder"}, {"res/tri.rck", "cut"}};
+    } cases[] = {
+        {"index/classif.abp", "missing"}, {"index/classif.abp", "folder"}, {"res/surligne.rck", "cut"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.how);
         const std::string damaged = samples + "/" + c.file;
