@@ -14,12 +14,9 @@
 #include "tools/vqindex/corpusindex.h"
 #include "tools/vqindex/indexwriter.h"
 
-#include "platform/kernel/paths.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,23 +45,13 @@ struct SearchBases
     uint32_t thesaurusWidth = 0;
 };
 
-std::string searchWindowsPath(const std::string& linuxPath)
-{
-    std::string windows;
-    if (!VqWindowsPathOf(linuxPath, &windows))
-        std::abort();
-    return windows;
-}
-
 // A corpus of short documents over the word list, and a date key for every other
 // document, written once for the process.
 SearchBases* makeSearchBases()
 {
     auto* b = new SearchBases;
     const std::string folder = vqfuzz::scratchFolder() + "/search";
-    b->workLinux = folder + "/work";
-    std::filesystem::create_directories(b->workLinux);
-    b->work = searchWindowsPath(b->workLinux);
+    b->workLinux = vqfuzz::scratchSubfolder("search/work", &b->work);
 
     std::vector<vqindex::Document> docs;
     const size_t wordCount = sizeof kSearchWords / sizeof kSearchWords[0];
@@ -81,8 +68,8 @@ SearchBases* makeSearchBases()
     vqindex::BaseInfo info;
     if (!vqindex::writeIndexBase(folder + "/words.abp", vqindex::invert(docs, kSearchLevels), layout, &info)
              .empty() ||
-        MirSetIndex(b->indexes, 0, searchWindowsPath(folder + "/words.abp").c_str(), info.widthArgument, 0) !=
-            0)
+        MirSetIndex(b->indexes, 0, vqfuzz::windowsPathOf(folder + "/words.abp").c_str(), info.widthArgument,
+                    0) != 0)
         std::abort();
     b->indexes[0].positionLevels = kSearchLevels;
 
@@ -97,13 +84,13 @@ SearchBases* makeSearchBases()
     dateLayout.documentCount = kSearchDocs;
     vqindex::BaseInfo dateInfo;
     if (!vqindex::writeIndexBase(folder + "/dates.abp", dates, dateLayout, &dateInfo).empty() ||
-        MirSetIndex(b->indexes, 1, searchWindowsPath(folder + "/dates.abp").c_str(), dateInfo.widthArgument,
-                    0) != 0)
+        MirSetIndex(b->indexes, 1, vqfuzz::windowsPathOf(folder + "/dates.abp").c_str(),
+                    dateInfo.widthArgument, 0) != 0)
         std::abort();
 
     if (!vqindex::writeStopWords(folder + "/stop.txt", {"de", "la", "roi"}).empty())
         std::abort();
-    b->stopWords = searchWindowsPath(folder + "/stop.txt");
+    b->stopWords = vqfuzz::windowsPathOf(folder + "/stop.txt");
     vqindex::BaseInfo thesaurusInfo;
     if (!vqindex::writeThesaurus(folder + "/thes",
                                  {{"guerre", 2, {"paix", "traite"}},
@@ -112,19 +99,9 @@ SearchBases* makeSearchBases()
                                  &thesaurusInfo)
              .empty())
         std::abort();
-    b->thesaurus = searchWindowsPath(folder + "/thes");
+    b->thesaurus = vqfuzz::windowsPathOf(folder + "/thes");
     b->thesaurusWidth = thesaurusInfo.widthArgument;
     return b;
-}
-
-bool searchWorkFolderEmpty(const SearchBases& b)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(b.workLinux, error)) {
-        (void)entry;
-        return false;
-    }
-    return !error;
 }
 
 } // namespace
@@ -205,7 +182,7 @@ VQ_FUZZ_HARNESS(search)
         std::abort();
     std::free(session.slots);
     // What the session wrote for its criteria and dates goes with it.
-    if (!searchWorkFolderEmpty(*bases))
+    if (!vqfuzz::folderEmpty(bases->workLinux))
         std::abort();
     return 0;
 }
