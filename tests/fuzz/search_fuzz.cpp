@@ -71,7 +71,6 @@ SearchBases* makeSearchBases()
         MirSetIndex(b->indexes, 0, vqfuzz::windowsPathOf(folder + "/words.abp").c_str(), info.widthArgument,
                     0) != 0)
         std::abort();
-    b->indexes[0].positionLevels = kSearchLevels;
 
     std::vector<vqindex::KeyRecord> dates;
     for (int d = 0; d < kSearchDocs; d += 2) {
