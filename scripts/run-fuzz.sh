@@ -66,9 +66,10 @@ run_one() {
   local n=$1
   local corpus=build/fuzz/corpus/$n
   mkdir -p "$corpus"
-  # Index bases (thesauri too) are made of 4096-byte pages: their inputs need room for a few.
+  # Index bases (thesauri, range bases and the bases requests are evaluated over too) are
+  # made of 4096-byte pages: their inputs need room for a few.
   local maxlen=4096
-  [[ $n == index || $n == thesaurus ]] && maxlen=16384
+  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase ]] && maxlen=16384
   # A harness that outlives its time by a minute is stuck: killed, and failed.
   if timeout -k 10 $((seconds + 60)) "$build"/tests/fuzz/fuzz_"$n" "$corpus" "tests/data/fuzz/$n" -max_total_time="$seconds" \
     -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \

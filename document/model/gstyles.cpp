@@ -582,8 +582,10 @@ void readStyle(XML::Element& e, AStyleSheet* sheet)
     int32_t first = 0;
     int32_t last = 0;
     parsePrefixRange(prefix, prefix[0] >= '0' && prefix[0] <= '9' ? '0' : 'A', first, last);
-    for (int32_t style = first; style <= last; ++style)
-        sheet->setFont(style, spec, range);
+    // A number prefix may name the highest style there is: the walk ends on it, never
+    // stepping past it.
+    for (int64_t style = first; style <= last; ++style)
+        sheet->setFont(static_cast<int32_t>(style), spec, range);
 }
 
 void readColor(XML::Element& e, AStyleSheet* sheet)

@@ -182,6 +182,9 @@ int32_t AbpSeekSkipPoint(AbpBase* base, const AbpSkipPoint& point);
 // occurrences, and ends at endBit, with the documents it holds.
 void AbpKeepSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count,
                       std::vector<AbpSkipPoint> points, int64_t endBit, std::vector<uint64_t> documents);
+// Whether the file from streamOffset on can hold count occurrences, each at least 10 bits
+// (20 with positions): a count it cannot hold is a damaged stream's.
+bool AbpStreamFits(const AbpBase* base, int32_t streamOffset, int32_t count);
 // The key's table, or null when its stream was never read whole.
 const AbpSkips* AbpSkipTable(const AbpBase* base, int32_t streamOffset, int32_t count);
 // Reads the table's stream into its bytes when they are not kept yet and lets the reader

@@ -491,6 +491,13 @@ int32_t countRun(AbpBase* base, int32_t width, int32_t* docs, int32_t* counts, i
 
 } // namespace
 
+bool AbpStreamFits(const AbpBase* base, int32_t streamOffset, int32_t count)
+{
+    const int64_t minBits = base->hasPositions ? 20 : 10;
+    return streamOffset >= 0 && streamOffset < base->fileSize &&
+           int64_t(count) * minBits <= (int64_t(base->fileSize) - streamOffset) * 8;
+}
+
 int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
 {
     if (!base->occurrencesWanted || !base->bitBuffer)
@@ -502,11 +509,9 @@ int32_t abpNextOccurrence(AbpBase* base, AbpEntry* entry)
     if (base->needsPositioning) {
         base->needsPositioning = 0;
         base->lastDoc = base->lastPos = 0;
-        // Each occurrence takes at least 10 bits (20 with positions): a count that the rest
-        // of the file cannot hold is damage, not a long read of whatever follows.
-        int64_t minBits = base->hasPositions ? 20 : 10;
-        if (base->streamOffset < 0 || base->streamOffset >= base->fileSize ||
-            int64_t(base->occurrencesLeft) * minBits > (int64_t(base->fileSize) - base->streamOffset) * 8) {
+        // A count that the rest of the file cannot hold is damage, not a long read of
+        // whatever follows.
+        if (!AbpStreamFits(base, base->streamOffset, base->occurrencesLeft)) {
             base->occurrencesLeft = 0;
             return ABP_DAMAGED_STREAM;
         }

@@ -9,6 +9,7 @@
 #include "base/strings/bstrutil.h"
 #include "platform/kernel/kernel_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,13 @@ int32_t positionAt(MirIndex* index, const char* bound, AbpEntry* e, char* key)
     return code;
 }
 
+// A bound summed from a damaged index's counts may pass what a document number holds: it
+// then names no document, and the range made from it is refused as damage.
+int32_t documentBound(int64_t bound)
+{
+    return bound < INT32_MIN || bound > INT32_MAX ? -1 : static_cast<int32_t>(bound);
+}
+
 int32_t rangeFirst(const char* low, MirIndex* index, char* key, int32_t r)
 {
     AbpEntry e;
@@ -40,17 +48,17 @@ int32_t rangeFirst(const char* low, MirIndex* index, char* key, int32_t r)
     if (r == 0) {
         if (below) {
             AbpNext(&index->base, &e, 1);
-            return e.value - 1;
+            return documentBound(int64_t(e.value) - 1);
         }
         int32_t c = e.count;
         AbpNext(&index->base, &e, 1);
-        return e.value + c - 1;
+        return documentBound(int64_t(e.value) + c - 1);
     }
     if (!below) {
         AbpNext(&index->base, &e, 1);
         return e.value;
     }
-    return e.value + e.count;
+    return documentBound(int64_t(e.value) + e.count);
 }
 
 int32_t rangeLast(const char* high, MirIndex* index, char* key, int32_t r)
@@ -63,7 +71,7 @@ int32_t rangeLast(const char* high, MirIndex* index, char* key, int32_t r)
     }
     int32_t c = e.count;
     AbpNext(&index->base, &e, 1);
-    return e.value + c - 1;
+    return documentBound(int64_t(e.value) + c - 1);
 }
 
 void deleteFile(const char* path)

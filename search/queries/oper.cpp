@@ -181,8 +181,10 @@ int32_t fillKeyList(int32_t kind, AbpBase* base, int32_t* out, const std::vector
         ++limitedLookups;
     std::vector<AbpSkipPoint> points;
     std::vector<uint64_t> documentsMet; // for the table
-    const bool tabled =
-        !table && base->occurrencesWanted && base->needsPositioning && streamCount >= kSkipTableFrom;
+    // A count the file cannot hold is refused at the stream's first read: no table is made
+    // for it, whose room would be reserved from that count.
+    const bool tabled = !table && base->occurrencesWanted && base->needsPositioning &&
+                        streamCount >= kSkipTableFrom && AbpStreamFits(base, streamStart, streamCount);
     if (tabled) {
         // One point every kSkipEvery occurrences: grown by doubling, the table of a frequent
         // word was allocated (and cleared) again and again.

@@ -84,10 +84,32 @@ std::string writeScratchFile(const char* name, const uint8_t* data, size_t size)
     if (size && std::fwrite(data, 1, size, f) != size)
         std::abort();
     std::fclose(f);
+    return windowsPathOf(path);
+}
+
+std::string windowsPathOf(const std::string& linuxPath)
+{
     std::string windows;
-    if (!VqWindowsPathOf(path, &windows))
+    if (!VqWindowsPathOf(linuxPath, &windows))
         std::abort();
     return windows;
+}
+
+std::string scratchSubfolder(const char* name, std::string* windows)
+{
+    const std::string folder = gScratch + "/" + name;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        std::abort();
+    *windows = windowsPathOf(folder);
+    return folder;
+}
+
+bool folderEmpty(const std::string& folder)
+{
+    std::error_code error;
+    return std::filesystem::is_empty(folder, error) && !error;
 }
 
 bool fileSpecOf(const std::string& path, JQF_FileSpec* spec)

@@ -39,6 +39,14 @@ void setUp(Policy policy);
 // The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
 const std::string& scratchFolder();
 std::string writeScratchFile(const char* name, const uint8_t* data, size_t size);
+// The Windows path of a Linux path; aborts when it has none.
+std::string windowsPathOf(const std::string& linuxPath);
+// A folder of the scratch folder, made when absent: its Linux path, its Windows path to
+// `windows`.
+std::string scratchSubfolder(const char* name, std::string* windows);
+// Whether the folder (Linux path) is there and holds nothing: what the code under test
+// left in a work folder of its own.
+bool folderEmpty(const std::string& folder);
 // The file layer's spec of a Windows path, as the base's readers open it; false when the
 // layer refuses the path.
 bool fileSpecOf(const std::string& path, JQF_FileSpec* spec);

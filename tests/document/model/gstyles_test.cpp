@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -493,6 +494,24 @@ TEST(StyleFile, DamagedValuesAreRefusedAsErrorsTheCallerHandles)
         EXPECT_STREQ(errorMessage, "Damaged style file") << body;
     }
     EXPECT_EQ(gApp->findPicture("b"), nullptr);
+}
+
+// A style numbered as high as a style number goes is set once, and the sheet is read on
+// past it.
+TEST(StyleFile, TheHighestStyleNumberIsSetOnce)
+{
+    vqtest::TempDir dir;
+    const std::string file =
+        dir.write("highest.xml", "<Document><StyleSheets><StyleSheet>"
+                                 "<Style Prefix=\"2147483647\" Font=\"Verdana\" Size=\"11\"/>"
+                                 "<Style Prefix=\"B\" Font=\"Courier New\" Size=\"9\"/>"
+                                 "</StyleSheet></StyleSheets></Document>");
+    JqStyles table(windows(file), 0);
+    AStyleSheet* sheet = table.getStyleSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_STREQ(sheet->getFont(INT32_MAX, 0)->fFont.getSpec().face.text(), "Verdana");
+    EXPECT_EQ(sheet->getFont(INT32_MAX, 0)->fFont.getSpec().size, 11);
+    EXPECT_STREQ(sheet->getFont(1, 0)->fFont.getSpec().face.text(), "Courier New");
 }
 
 TEST(StyleFile, PrefixRanges)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -193,6 +195,48 @@ TEST_F(RangeTest, TheEmptyNameAndAResultNeverSaved)
     const std::string never = windowsPath(dir.file("never.res"));
     EXPECT_EQ(DeleteResult(never.c_str()), QS_DELETE_RESULT);
     EXPECT_EQ(std::string(engineErrorText), windowsPath(dir.file("never.qsv")));
+}
+
+// A damaged date index whose first key counts the fewest documents a count can hold and
+// whose last the most: the bounds summed from those counts name no document, and the range
+// is refused as damage whichever way its bounds are counted.
+TEST_F(RangeTest, BoundsPastADocumentNumberAreDamage)
+{
+    CloseIndexBase(&indexes[0]);
+    CloseIndexBase(&indexes[1]);
+    std::string bytes = TempDir::read(dir.file("dates.abp"));
+    // A leaf entry: its length, the length shared with the key before it, the key's own
+    // bytes, then its first document, its count and its stream's offset.
+    const auto countOf = [&](const std::string& key, char shared) {
+        const size_t at = bytes.find(std::string{char(key.size() + 1), shared} + key.substr(size_t(shared)));
+        EXPECT_NE(at, std::string::npos) << key;
+        return at == std::string::npos ? 0 : at + 2 + key.size() - size_t(shared) + 4;
+    };
+    const size_t first = countOf(dates.front(), 0);
+    const auto before =
+        std::find_if(dates.rbegin(), dates.rend(), [&](auto& d) { return d != dates.back(); });
+    ASSERT_NE(before, dates.rend());
+    size_t shared = 0;
+    while ((*before)[shared] == dates.back()[shared])
+        ++shared;
+    const size_t last = countOf(dates.back(), char(shared));
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(last, 0u);
+    const int32_t fewest = INT32_MIN, most = INT32_MAX;
+    std::memcpy(&bytes[first], &fewest, 4);
+    std::memcpy(&bytes[last], &most, 4);
+    dir.write("dates.abp", bytes);
+    ASSERT_EQ(OpenIndexBase(&indexes[0]), 0);
+    ASSERT_EQ(OpenIndexBase(&indexes[1]), 0);
+    for (int16_t kind : {0, 1}) {
+        list1[0].rangeKind = kind;
+        int32_t out = -1;
+        const std::string name = windowsPath(dir.file("damaged"));
+        EXPECT_EQ(MakeHlo(2, name.c_str(), dates.front().c_str(), dates.back().c_str(), &out), LO_DAMAGED)
+            << "range kind " << kind;
+        EXPECT_EQ(out, -1);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("damaged")));
+    }
 }
 
 TEST_F(RangeTest, DocumentTablesHoldTheirDocumentsAtTheirPlaces)

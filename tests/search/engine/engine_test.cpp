@@ -12,9 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -914,6 +919,43 @@ TEST_F(EngineTest, AnIndexCutShortGivesAWordsDocumentsOrACode)
     CloseIndexBase(&indexes[1]);
     dir.write("b.abp", good);
     ASSERT_EQ(OpenIndexBase(&indexes[1]), 0);
+}
+
+// A frequent word whose count, damaged, says more occurrences than the rest of the index
+// can hold: the search fails with a code, and never first sets room aside for the skip
+// table of such a count (gigabytes, zero-filled). Run in a child whose memory cannot grow
+// by more than a quarter of a gigabyte.
+TEST_F(EngineTest, ACountTheIndexCannotHoldIsRefusedWithoutItsRoom)
+{
+    const std::vector<std::string> frequent = frequentWords(1);
+    ASSERT_FALSE(frequent.empty());
+    AbpEntry e{};
+    std::snprintf(e.key, sizeof e.key, "%s", frequent[0].c_str());
+    ASSERT_EQ(AbpFind(&e, &indexes[0].base, 1), 0);
+    // The key's leaf entry ends with its first document, its count and its stream's offset.
+    std::string bytes = TempDir::read(dir.file("a.abp"));
+    const int32_t data[3] = {e.value, e.count, e.streamOffset};
+    const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(data), sizeof data));
+    ASSERT_NE(at, std::string::npos);
+    const int32_t most = INT32_MAX;
+    std::memcpy(&bytes[at + 4], &most, 4);
+    CloseIndexBase(&indexes[0]);
+    dir.write("a.abp", bytes);
+    ASSERT_EQ(OpenIndexBase(&indexes[0]), 0);
+    const auto child = [&] {
+        std::ifstream status("/proc/self/status");
+        uint64_t kilobytes = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmData:", 0) == 0)
+                kilobytes = std::stoull(line.substr(7));
+        struct rlimit limit = {(kilobytes << 10) + (uint64_t(1) << 28), RLIM_INFINITY};
+        if (kilobytes == 0 || setrlimit(RLIMIT_DATA, &limit) != 0)
+            std::_Exit(2);
+        std::set<int32_t> got;
+        const int32_t code = evaluate(word(frequent[0], 1), &got);
+        std::_Exit(code != 0 && code != QS_NO_DOCUMENT ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineTest, FieldSetsSearchFurtherIndexes)
