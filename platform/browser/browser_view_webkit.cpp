@@ -1152,6 +1152,9 @@ private:
         if (event) {
             gdk_event_get_coords(event, &x, &y);
             gdk_event_get_state(event, &state);
+            // The page took the press: the menu shown for it is timed from it, or the
+            // button let go after the menu is up closes it at once.
+            vq::gtk::keepMenuTrigger(event);
         }
         // The chrome's context menu listener, when it has one, hears of the click.
         nsIContextMenuListener2* listener = nullptr;

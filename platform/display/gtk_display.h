@@ -57,6 +57,9 @@ void connectInput(TopLevel& t);
 void runDeferred();
 bool deferredWaiting();
 GdkEvent* menuTrigger(); // the last press or key, or null
+// A press another widget took for itself (a web page's right click) that opens a menu of ours:
+// GTK lets the button's release close a menu only once the menu is up some time after its trigger.
+void keepMenuTrigger(GdkEvent* e);
 // Keys let go while a menu or box of ours had the keyboard went unseen: they are let go here.
 void resyncKeyboard();
 // While a menu of the bar gives way to its neighbour nothing holds the keyboard: keys typed

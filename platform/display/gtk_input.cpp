@@ -636,6 +636,12 @@ GdkEvent* menuTrigger()
     return lastTrigger();
 }
 
+void keepMenuTrigger(GdkEvent* e)
+{
+    if (e)
+        keepTrigger(e);
+}
+
 void connectInput(TopLevel& t)
 {
     Keys& k = keys();

@@ -27,6 +27,9 @@
 #   drive_view.sh crash PROBE PAGES OUT          the engine's page processes are killed once
 #       both views show page1, then again once they have loaded it again; "shown.png" is
 #       the screen after the first time.
+#   drive_view.sh context PROBE PAGES OUT        A's page selected and right-clicked as a person
+#       does, the button let go once the probe's real menu is up: "menu stayed" or "menu
+#       closed" in OUT/menu after a moment, then the menu closed with Escape.
 # OUT is a folder for the probe's output ("events", "stderr"), the screenshots and
 # "failures". Waits poll the probe's output with a deadline.
 set -u
@@ -119,6 +122,43 @@ click() {
 
 wait_for "A Loaded" && wait_for "B Loaded" || { kill $pid; exit 0; }
 read -r _ left top right bottom < <(grep '^rect ' "$events")
+if [ "$mode" = context ]; then
+    send realmenu
+    send selectall
+    windows=$(xdotool search --onlyvisible --classname '^browser_probe$' 2>/dev/null | wc -l)
+    shown() { [ "$(xdotool search --onlyvisible --classname '^browser_probe$' 2>/dev/null | wc -l)" -gt "$windows" ]; }
+    # A press of the window's own first, beside the view, as on the way to the page, and
+    # some while before the right click. GTK lets a release close a menu half a second
+    # after its press: a menu slower than that to come up is tried again.
+    verdict="menu slow"
+    for try in 1 2 3; do
+        click $((left - 5)) $((top - 5))
+        nap 1
+        xdotool mousemove $((left + 50)) $((top + 40)) mousedown 3
+        pressed=$(date +%s%N)
+        up=
+        for _ in $(seq 1 200); do shown && up=1 && break; nap 0.02; done
+        xdotool mouseup 3
+        [ -n "$up" ] || { fail "no menu"; break; }
+        if [ $((($(date +%s%N) - pressed) / 1000000)) -lt 400 ]; then
+            verdict="menu stayed"
+            for _ in $(seq 1 15); do
+                nap 0.1
+                shown || { verdict="menu closed"; break; }
+            done
+        fi
+        shown && xdotool key Escape
+        for _ in $(seq 1 200); do [ "$(grep -c '^menuanswer ' "$events")" -ge "$try" ] && break; nap 0.05; done
+        [ "$verdict" = "menu slow" ] || break
+    done
+    # Not in the events: the probe writes there at its own place, over what others add.
+    echo "$verdict" >"$out/menu"
+    for _ in $(seq 1 200); do grep -q '^menuanswer ' "$events" && break; nap 0.05; done
+    send quit || kill $pid
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
 if [ "$mode" = engine ]; then
     send "loadb $other"
     wait_for "B Loaded" 2

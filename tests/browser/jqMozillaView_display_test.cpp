@@ -327,6 +327,24 @@ TEST(BrowserViewDisplay, ACoveredViewShownAgainShowsNothingOfThePageLeft)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A right click held a moment, as a person's is: the page takes the press, and the menu shown
+// for it stays up once the button is let go, until the person closes it.
+TEST(BrowserViewDisplay, ThePagesRightClickMenuStaysUpWhenTheButtonIsLetGo)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "context " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("menu")), "menu stayed\n") << all;
+    EXPECT_TRUE(has(events, "menuanswer -1")) << "closed with Escape, nothing chosen\n" << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 // The engine's page processes killed under both views: each view loads its page again
 // and shows it, once; killed again, the views leave their pages as they are.
 TEST(BrowserViewDisplay, AViewWhosePageProcessEndsLoadsItsPageAgainOnce)

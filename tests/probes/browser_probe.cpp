@@ -7,7 +7,9 @@
 //       "Observe" line names the sending view's letter and the page's origin. The test
 //       writes commands, one a line, to the file COMMANDS; each is run once: "hide",
 //       "show", "cover" (A's next showing covered until its page has drawn), "size W H", "back", "forward",
-//       "history" (the history menu; prints its answer), "find TEXT", "selectall", "copy", "clipboard"
+//       "history" (the history menu; prints its answer), "realmenu" (A's right-click menu then shown, one
+//       entry, as the reader shows its own: "menuanswer" and its answer once it closes), "find TEXT",
+//       "selectall", "copy", "clipboard"
 //       (prints the clipboard's text in hexadecimal), "selection", "load URL" and "loadb URL" (in A or B),
 //       "print" (A's page, into the PDF printer's file), "preview" (A's print preview on or off), "save PATH"
 //       and "savealone PATH" (A's page saved at that Windows path, with its files or alone; prints the
@@ -90,6 +92,8 @@ void fetch(const std::string& url)
 }
 // The address loaded when the next notification is heard, inside the engine's signal.
 std::string gFetchOnObserve;
+// A's right-click menu is shown, as the reader's is, once "realmenu" is heard.
+bool gRealMenu = false;
 
 class Printer : public AMozillaHandler
 {
@@ -219,6 +223,8 @@ public:
             fView->goBack();
         } else if (verb == "forward") {
             fView->goForward();
+        } else if (verb == "realmenu") {
+            gRealMenu = true;
         } else if (verb == "history") {
             say("history " + std::to_string(fView->showHistoryMenu()));
         } else if (verb == "find") {
@@ -292,7 +298,15 @@ private:
 class MenuPrinter : public AMozillaPopupHandler
 {
 public:
-    void fillMenu(APopupMenu*, const char* selected) override { say("menu " + vqtest::hexOf(selected)); }
+    void fillMenu(APopupMenu* menu, const char* selected) override
+    {
+        say("menu " + vqtest::hexOf(selected));
+        if (!gRealMenu)
+            return;
+        menu->appendItem("Copier");
+        menu->enableItem(0, true);
+        say("menuanswer " + std::to_string(menu->popUpAtMouse(false)));
+    }
 };
 
 // Looks for the prompt dialog on a timer of its own, which the dialog's wait runs too.
