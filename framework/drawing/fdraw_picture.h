@@ -129,6 +129,9 @@ public:
 private:
     friend _APicture* findPicture(const APictureSpec& spec);
     friend void purgePictureBitmaps();
+// Gives back the decoded bits of every cached picture (the process ends with some held).
+void freePictureBits();
+    friend void freePictureBits();
     explicit _APicture(const APictureSpec& description);
     ~_APicture();
     _APicture(const _APicture&) = delete;
