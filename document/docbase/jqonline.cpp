@@ -158,8 +158,9 @@ int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::
             JQ_SetLastErrorText("%s : table corr.", pathOf(db->catalog));
             break;
         }
-        if (local >= 0 || std::any_of(mapped.begin(), mapped.end(),
-                                      [&](const std::pair<int32_t, int32_t>& m) { return m.first == r.number; }))
+        if (local >= 0 ||
+            std::any_of(mapped.begin(), mapped.end(),
+                        [&](const std::pair<int32_t, int32_t>& m) { return m.first == r.number; }))
             continue;
         // The index takes the record first: one it refuses (a length it cannot hold) is
         // neither mapped nor written, or its number would name the next record's place.

@@ -129,8 +129,6 @@ public:
 private:
     friend _APicture* findPicture(const APictureSpec& spec);
     friend void purgePictureBitmaps();
-// Gives back the decoded bits of every cached picture (the process ends with some held).
-void freePictureBits();
     friend void freePictureBits();
     explicit _APicture(const APictureSpec& description);
     ~_APicture();
@@ -149,6 +147,8 @@ void freePictureBits();
 _APicture* findPicture(const APictureSpec& spec);
 // Drops the printer bitmaps of every cached picture (a printer context ended).
 void purgePictureBitmaps();
+// Gives back the decoded bits of every cached picture (the process ends with some held).
+void freePictureBits();
 // The application's palette changed: cached pictures are left as they are.
 void reloadPictures();
 

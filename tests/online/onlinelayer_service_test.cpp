@@ -30,9 +30,9 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
@@ -605,10 +605,8 @@ TEST_F(SampleOnlineBase, HeadingsTheDiskCannotTakeAreToldAndTheCacheKeepsWhatItH
     app->fSettings->set(1009, 1);
     app->SetupConnectionStatus(1, nullptr);
     ASSERT_GE(app->fNetInfo->getConnectionMode(), 2);
-    std::unique_ptr<AVQLoSearchState, void (*)(AVQLoSearchState*)> search(new AVQLoSearchState(),
-                                                                          [](AVQLoSearchState* s) {
-                                                                              ARefCounted::release(s);
-                                                                          });
+    std::unique_ptr<AVQLoSearchState, void (*)(AVQLoSearchState*)> search(
+        new AVQLoSearchState(), [](AVQLoSearchState* s) { ARefCounted::release(s); });
     ARefCounted::addRef(search.get());
     ASSERT_EQ(app->runOnlineSearch("Corinthe", search.get()), 1) << JQ_LastErrorText;
     ASSERT_EQ(app->runOnlineSearch("Toulouse", search.get()), 1) << JQ_LastErrorText;
@@ -629,8 +627,9 @@ TEST_F(SampleOnlineBase, HeadingsTheDiskCannotTakeAreToldAndTheCacheKeepsWhatItH
                 data = entry.path();
         }
     ASSERT_FALSE(data.empty());
-    const std::string told = "Vastoria n'a pas pu enregistrer le fichier " + data.string() +
-                             " : le disque est plein.\nLes documents du service en ligne ne sont pas montr\xE9s.";
+    const std::string told =
+        "Vastoria n'a pas pu enregistrer le fichier " + data.string() +
+        " : le disque est plein.\nLes documents du service en ligne ne sont pas montr\xE9s.";
     {
         // The reply fits; the next heading does not.
         vqtest::FileSizeLimit limit(fs::file_size(data) + 8);
