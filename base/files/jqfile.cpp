@@ -1125,6 +1125,24 @@ int32_t JQF_SetBuffered(JQF_File* file, uint32_t blockSize, int16_t blockCount)
     return 0;
 }
 
+int32_t JQF_Truncate(JQF_File* file, int32_t size)
+{
+    if (!file || size < 0)
+        return JQF_ERRNULL;
+    // A block cache would write its blocks back past the new end.
+    if (file->fState & JQF_STATE_BUFFERED)
+        return JQF_ERRSYSTEM;
+    if (!ensureOpen(file))
+        return JQF_ERRCANTOPEN;
+    // A write of no bytes ends the file where the pointer stands.
+    if (_llseek(hfile(file), size, 0) < 0 || _hwrite(hfile(file), "", 0) != 0) {
+        setError(file, JQF_ERRSYSTEM);
+        return JQF_ERRSYSTEM;
+    }
+    file->fSize = size;
+    return 0;
+}
+
 int32_t JQF_SetDeleteOnRelease(bool on, JQF_File* file)
 {
     if (!file)

@@ -221,6 +221,8 @@ int32_t JQF_Reopen(JQF_File* file);
 int32_t JQF_Flush(JQF_File* file);
 int32_t JQF_SetBuffered(JQF_File* file, uint32_t blockSize, int16_t blockCount);
 int32_t JQF_SetDeleteOnRelease(bool on, JQF_File* file);
+// Cuts an unbuffered file to the size (bytes appended by a write that failed half way).
+int32_t JQF_Truncate(JQF_File* file, int32_t size);
 int32_t JQF_GetSize(JQF_File* file);
 int32_t JQF_Tell(JQF_File* file);
 int32_t JQF_PutLine(const char* text, JQF_File* file);

@@ -124,7 +124,9 @@ int32_t readRecords(JQF_File* reply, bool binary, bool scoreMode, int32_t count,
     return 0;
 }
 
-// Appends the records not yet in the cache and maps their numbers.
+// Appends the records not yet in the cache and maps their numbers. A failed write leaves
+// the cache as it was: the index takes the new entries only once all their bytes are
+// written, and the table maps them only once the index holds them.
 int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::vector<Record>& records)
 {
     const char* heading = JQ_GetMainDataName(base);
@@ -141,8 +143,14 @@ int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::
         rc = kJqSupportAbsent;
     if (rc == 0 && !db->nodb && !s->data && (rc = JQ_OpenPathFile(&db->data, &s->data, 8, nullptr)) != 0)
         JQ_SetLastErrorText("%s", pathOf(db->data));
+    const int32_t dataSize = rc == 0 && !db->nodb ? JQF_GetSize(s->data) : 0;
+    if (dataSize < 0) {
+        JQ_SetLastErrorText("%s", pathOf(db->data));
+        rc = kJqReadFailed;
+    }
     if (rc == 0 && (rc = JQ_ReopenIndexes(db, s, 8)) != 0)
         JQ_SetLastErrorText("%s", pathOf(db->catalog));
+    std::vector<std::pair<int32_t, int32_t>> mapped; // server number, local number
     for (size_t k = 0; rc == 0 && k < records.size(); ++k) {
         const Record& r = records[k];
         int32_t local = 0;
@@ -150,7 +158,9 @@ int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::
             JQ_SetLastErrorText("%s : table corr.", pathOf(db->catalog));
             break;
         }
-        if (local >= 0)
+        if (local >= 0 ||
+            std::any_of(mapped.begin(), mapped.end(),
+                        [&](const std::pair<int32_t, int32_t>& m) { return m.first == r.number; }))
             continue;
         // The index takes the record first: one it refuses (a length it cannot hold) is
         // neither mapped nor written, or its number would name the next record's place.
@@ -161,20 +171,35 @@ int32_t storeRecords(JQ_BaseRef* base, int32_t support, bool binary, const std::
             JQ_SetLastErrorText("%s", pathOf(db->catalog));
             break;
         }
-        if ((rc = JQ_SetCorrespondence(s->tabcor, r.number, next)) != 0) {
-            JQ_SetLastErrorText("%s : table corr.", pathOf(db->catalog));
-            break;
-        }
         if (!db->nodb && length > 0 &&
             (!jqfSeek(s->data, 0, 2) || jqfWrite(s->data, r.bytes.data(), length) != length)) {
             JQ_SetLastErrorText("%s", pathOf(db->data));
-            rc = 107;
+            rc = kJqCacheWriteFailed;
             break;
         }
+        mapped.emplace_back(r.number, next);
+    }
+    if (rc) {
+        catAbandon(&s->index);
+        catAbandon(&s->index2);
     }
     int32_t back = JQ_ReopenIndexes(db, s, 0);
+    if (back) {
+        JQ_SetLastErrorText("%s", pathOf(db->catalog));
+        // A close that failed left the index closed: it is read as it stands on the disk.
+        JQ_ReopenIndexes(db, s, 0);
+    }
     if (rc == 0)
-        rc = back;
+        rc = back == 0 ? 0 : kJqCacheWriteFailed;
+    // Bytes the index does not hold are cut, or the next record's would follow them.
+    if (rc && !db->nodb && s->data && JQF_GetSize(s->data) > dataSize)
+        JQF_Truncate(s->data, dataSize);
+    // An entry left unmapped is only room lost: no number names it.
+    for (size_t k = 0; rc == 0 && k < mapped.size(); ++k)
+        if (JQ_SetCorrespondence(s->tabcor, mapped[k].first, mapped[k].second) != 0) {
+            JQ_SetLastErrorText("%s : table corr.", pathOf(db->catalog));
+            rc = kJqCacheWriteFailed;
+        }
     int32_t closed = JQ_CloseBase(&open);
     return rc ? rc : closed;
 }

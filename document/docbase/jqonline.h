@@ -34,6 +34,9 @@ struct JQ_OnlineState
     uint16_t* scores;
 };
 
+// A reply's documents that the local cache could not take (its path in JQ_LastErrorText).
+constexpr int32_t kJqCacheWriteFailed = 107;
+
 // A server's result range is at most this many numbers (a bit set of 65536 bytes).
 constexpr int32_t kJqOnlineMaxRange = 524280;
 

@@ -454,11 +454,24 @@ _APicture::~_APicture()
     printer.purge();
 }
 
+// A run that an error ends (a start refused for a damaged file) leaves its pictures held:
+// their decoded bits are given back as the process ends, as the pictures' release would.
+void freePictureBits()
+{
+    for (_APicture* p = _APicture::sFirst; p; p = p->next)
+        if (p->bits) {
+            GlobalFree(p->bits);
+            p->bits = nullptr;
+        }
+}
+
 _APicture* findPicture(const APictureSpec& spec)
 {
     for (_APicture* p = _APicture::sFirst; p; p = p->next)
         if (p->spec == spec)
             return p;
+    static const bool atExit = std::atexit(freePictureBits) == 0;
+    (void)atExit;
     auto* body = checkAlloc(new (std::nothrow) _APicture(spec), kFdrawUnit, 2539);
     body->next = _APicture::sFirst;
     _APicture::sFirst = body;

@@ -129,6 +129,7 @@ public:
 private:
     friend _APicture* findPicture(const APictureSpec& spec);
     friend void purgePictureBitmaps();
+    friend void freePictureBits();
     explicit _APicture(const APictureSpec& description);
     ~_APicture();
     _APicture(const _APicture&) = delete;
@@ -146,6 +147,8 @@ private:
 _APicture* findPicture(const APictureSpec& spec);
 // Drops the printer bitmaps of every cached picture (a printer context ended).
 void purgePictureBitmaps();
+// Gives back the decoded bits of every cached picture (the process ends with some held).
+void freePictureBits();
 // The application's palette changed: cached pictures are left as they are.
 void reloadPictures();
 

@@ -334,6 +334,18 @@ const char* AFileErrorsToCaller::causeOf(unsigned long systemError)
     return writeCause(static_cast<DWORD>(systemError));
 }
 
+namespace {
+
+// Why the file could not be saved: a folder that stands in its place cannot be replaced,
+// whatever the system answered.
+const char* saveCause(const APath& path)
+{
+    return path.isDirectory() ? "un dossier porte son nom et ne peut pas \xEAtre remplac\xE9"
+                              : writeCause(gSaveSystemError);
+}
+
+} // namespace
+
 bool APersistentFile::saveOrTell()
 {
     try {
@@ -353,7 +365,7 @@ bool APersistentFile::saveOrTell()
         UnsavedAtQuit& unsaved = unsavedAtQuit();
         const std::string line = std::string("\n") + shownPath(fPath).text() + " : ";
         if (unsaved.files.find(line) == std::string::npos)
-            unsaved.files += line + writeCause(gSaveSystemError);
+            unsaved.files += line + saveCause(fPath);
         if (gApp)
             unsaved.caption = gApp->getAppTitle().text();
         fToldUnsaved = 1;
@@ -364,13 +376,17 @@ bool APersistentFile::saveOrTell()
     if (fToldUnsaved)
         return false;
     fToldUnsaved = 1;
+    // Room is what a full disk lacks; another fault is named as the system gave it.
+    const bool full = gSaveSystemError == ERROR_DISK_FULL && !fPath.isDirectory();
     char text[600];
     std::snprintf(text, sizeof text,
                   "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
                   "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
-                  "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, "
-                  "s'il y a alors la place.",
-                  shownPath(fPath).text(), writeCause(gSaveSystemError));
+                  "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, %s.",
+                  shownPath(fPath).text(), saveCause(fPath),
+                  full ? "s'il y a alors la place"
+                       : "si le fichier peut alors \xEAtre \xE9"
+                         "crit");
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
 }

@@ -703,6 +703,12 @@ int32_t catAppend(Catalogue* cat, int32_t v)
     return 0;
 }
 
+void catAbandon(Catalogue* cat)
+{
+    if (cat && (cat->file || cat->buffer))
+        releaseAll(cat);
+}
+
 int32_t catClose(Catalogue* cat)
 {
     if (!cat || !cat->file) {

@@ -68,3 +68,6 @@ inline int32_t catKeptLength(const Catalogue* cat, int32_t k)
     return cat->keptLengths && k >= 0 && static_cast<uint32_t>(k) < cat->docCount ? cat->keptLengths[k] : -1;
 }
 int32_t catClose(Catalogue* cat);
+// Closes a catalogue being written without writing what was appended: its file keeps the
+// count it had, and the entries past it are never read.
+void catAbandon(Catalogue* cat);

@@ -323,7 +323,8 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
         const std::string errors = home.home() + "/errors.txt";
         const std::string shot = home.home() + "/shot.png";
         fs::remove(shot);
-        std::string command = headless(shot, errors);
+        // What the refused start held is given back (the leak checker, in a sanitized build).
+        std::string command = headless(shot, errors, "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=1 ");
         command.replace(command.find(VQ_BUILD_DIR "/vastoria"), std::strlen(VQ_BUILD_DIR "/vastoria"),
                         prog + "/vastoria");
         const int status = std::system(command.c_str());
@@ -332,6 +333,7 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
         EXPECT_NE(WEXITSTATUS(status), 0) << told;
         EXPECT_NE(told.find(fs::path(c.file).filename().string()), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("LeakSanitizer"), std::string::npos) << told;
         EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
         // The next case on a whole sample.
         fs::remove_all(damaged);

@@ -21,6 +21,7 @@
 #include "online_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
+#include "support/file_size_limit.h"
 #include "support/loopback.h"
 
 #include <gnutls/gnutls.h>
@@ -31,6 +32,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <netinet/in.h>
@@ -590,6 +592,73 @@ TEST_F(SampleOnlineBase, AServiceGoneIsToldAsANetworkFailureNotAsNoDocument)
     EXPECT_NE(local->getFullList(), nullptr);
     EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{});
     ARefCounted::release(local);
+}
+
+// The service's headings on a disk that cannot take them (a file-size limit met by the
+// cache's headings): the search tells the file it could not write, as the reader's own
+// files are told, not "no document" nor a network failure; the cache keeps what it held,
+// and with room again the same search caches and shows them.
+TEST_F(SampleOnlineBase, HeadingsTheDiskCannotTakeAreToldAndTheCacheKeepsWhatItHeld)
+{
+    namespace fs = std::filesystem;
+    start();
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    ASSERT_GE(app->fNetInfo->getConnectionMode(), 2);
+    std::unique_ptr<AVQLoSearchState, void (*)(AVQLoSearchState*)> search(
+        new AVQLoSearchState(), [](AVQLoSearchState* s) { ARefCounted::release(s); });
+    ARefCounted::addRef(search.get());
+    ASSERT_EQ(app->runOnlineSearch("Corinthe", search.get()), 1) << JQ_LastErrorText;
+    ASSERT_EQ(app->runOnlineSearch("Toulouse", search.get()), 1) << JQ_LastErrorText;
+    auto bytesOf = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    // The headings' files as the searches left them (the base's online cache lives in the
+    // reader's private folder); the data file is the one that holds the headings.
+    std::vector<std::pair<fs::path, std::string>> kept;
+    fs::path data;
+    for (const auto& entry : fs::directory_iterator(home.privateFolder() + "/enligne"))
+        if (entry.path().filename().string().rfind("enlignetit", 0) == 0) {
+            kept.emplace_back(entry.path(), bytesOf(entry.path()));
+            if (kept.back().second.find("Le canal de Corinthe") != std::string::npos)
+                data = entry.path();
+        }
+    ASSERT_FALSE(data.empty());
+    const std::string told =
+        "Vastoria n'a pas pu enregistrer le fichier " + data.string() +
+        " : le disque est plein.\nLes documents du service en ligne ne sont pas montr\xE9s.";
+    {
+        // The reply fits; the next heading does not.
+        vqtest::FileSizeLimit limit(fs::file_size(data) + 8);
+        ASSERT_TRUE(limit.set());
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(app->runOnlineSearch("Panama", search.get()), TheApp::kOnlineCacheUnwritten);
+        ASSERT_EQ(onlinetest::shownBoxes().size(), 1u);
+        EXPECT_NE(onlinetest::shownBoxes()[0].find(told), std::string::npos) << onlinetest::shownBoxes()[0];
+        // A word only the service holds: its documents untold are no "no document".
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(app->runSimpleSearch(1, "Panama", 1), nullptr);
+        ASSERT_EQ(onlinetest::shownBoxes().size(), 1u);
+        EXPECT_NE(onlinetest::shownBoxes()[0].find(told), std::string::npos) << onlinetest::shownBoxes()[0];
+    }
+    for (const auto& [file, bytes] : kept)
+        EXPECT_TRUE(bytesOf(file) == bytes) << file;
+
+    // Room again: the reply is cached whole, each heading where the index says it is.
+    vqtest::resetDisplayRecords();
+    ASSERT_EQ(app->runOnlineSearch("canal", search.get()), 3) << JQ_LastErrorText;
+    EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{});
+    std::unique_ptr<JQAccessor> headings(gDocBase->makeAccessor("NET:TIT", nullptr));
+    ASSERT_NE(headings, nullptr);
+    for (const auto& [number, title] : std::vector<std::pair<uint32_t, std::string>>{
+             {3, "Le canal de Panama"}, {7, "Le canal de Corinthe"}, {12, "Le canal du Midi"}}) {
+        AString text;
+        headings->getDocField(text, 0, int32_t(makeDocRef(number, 1, nullptr)), 1);
+        EXPECT_EQ(splitOnlineHeading(text.text()).fTitle, title) << number;
+    }
 }
 
 // Offline nothing reaches the service, whatever asks: a click on an online result says the

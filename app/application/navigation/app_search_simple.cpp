@@ -127,7 +127,7 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
         // "no document" would be untrue.
         if (online == kOnlineSearchFailed)
             messageBox(kNetworkErrorText, "Attention", 0);
-        else if (!takeDamagedIndexTold())
+        else if (online != kOnlineCacheUnwritten && !takeDamagedIndexTold())
             showMessage("DLG_NO_RES", kExclamationBox);
         return nullptr;
     }

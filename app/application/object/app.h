@@ -467,6 +467,8 @@ public:
     // documents found there go to a ".net" file the search keeps. Their number, or
     // kOnlineSearchFailed when the service could not be asked.
     static constexpr int32_t kOnlineSearchFailed = -1;
+    // kOnlineCacheUnwritten when the service's documents could not be cached (told here).
+    static constexpr int32_t kOnlineCacheUnwritten = -2;
     int32_t runOnlineSearch(const char* query, AVQLoSearchState* search);
     // Offers the sound-alike words of the last lookup for the word, when it has any, and
     // waits until the reader picks one or closes the offer.

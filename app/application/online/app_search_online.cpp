@@ -5,12 +5,17 @@
 #include "app/frame/appservices.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
+#include "base/files/shownpath.h"
 #include "document/description/mapping.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/docbase/jqonline.h"
 #include "document/docbase/ucdnet.h"
+#include "framework/files/fextras.h"
+#include "platform/kernel/kernel_error.h"
 #include "platform/kernel/paths.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -115,9 +120,19 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
         JQRequestEntry entry;
         entry.fText = AString(query);
         q->setRequest(1, entry, 1);
-        if (q->run(0, nullptr, 1) != 0) {
+        if (const int32_t failed = q->run(0, nullptr, 1)) {
             tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);
-            return kOnlineSearchFailed;
+            if (failed != kJqCacheWriteFailed)
+                return kOnlineSearchFailed;
+            // The service answered: the reader's own file is at fault, and told as such.
+            const DWORD error = GetLastError();
+            char text[600];
+            std::snprintf(text, sizeof text,
+                          "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
+                          "Les documents du service en ligne ne sont pas montr\xE9s.",
+                          shownPath(JQ_LastErrorText).text(), AFileErrorsToCaller::causeOf(error));
+            messageBox(text, getAppTitle().text(), 0);
+            return kOnlineCacheUnwritten;
         }
         std::unique_ptr<JQAccessor> headings;
         for (int32_t rank = 1; rank <= q->getCount(0); ++rank) {

@@ -8,6 +8,7 @@
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
 #include "jqdata_support.h"
+#include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -197,6 +198,41 @@ TEST_F(OnlineReplies, DamagedRepliesChangeNothing)
         EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), before) << c.reply.substr(0, 60);
         EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.cor")), "") << c.reply.substr(0, 60);
     }
+}
+
+// A reply whose headings the disk cannot take (a file-size limit stands for a full disk,
+// met half way through the cache's data file) is refused with the write's code: the cache
+// keeps what it held, and no number maps to a heading it does not hold.
+TEST_F(OnlineReplies, HeadingsTheDiskCannotTakeAreRefusedAndTheCacheKeepsWhatItHeld)
+{
+    ASSERT_EQ(read("COUNT:1\nMAXNODOC:50\nDATA:\nfirst\t10\n"), 0);
+    const std::string data = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+    const std::string index = vqtest::TempDir::read(fBase->file("HDG1.cat"));
+    const std::string table = vqtest::TempDir::read(fBase->file("HDG1.cor"));
+    ASSERT_EQ(table.size(), static_cast<size_t>(kJqTabcorBlock));
+    std::string reply = "COUNT:12\nMAXNODOC:50\nDATA:\n";
+    for (int32_t n = 20; n < 32; ++n)
+        reply += std::string(900, static_cast<char>('a' + n - 20)) + "\t" + std::to_string(n) + "\n";
+    const std::string replyFile = fHome.dir().write("reply.txt", reply);
+    {
+        // The table's block and the index fit; the headings pass the limit.
+        vqtest::FileSizeLimit limit(kJqTabcorBlock);
+        ASSERT_TRUE(limit.set());
+        JQF_File* f = vqtest::openFile(replyFile, "rb");
+        EXPECT_EQ(readOnlineReply(f, &fBase->base, 1, 100, 0, &fState), 107);
+        JQF_ReleaseFile(f);
+    }
+    EXPECT_TRUE(vqtest::TempDir::read(fBase->file("HDG1.dat")) == data) << "the headings' data file";
+    EXPECT_TRUE(vqtest::TempDir::read(fBase->file("HDG1.cat")) == index) << "the headings' index";
+    EXPECT_TRUE(vqtest::TempDir::read(fBase->file("HDG1.cor")) == table) << "the correspondence table";
+    EXPECT_EQ(cached(10), "first\t10");
+    for (int32_t n : {20, 27, 31})
+        EXPECT_EQ(cached(n), "(none)") << n;
+    // The disk with room again, the same reply is cached whole.
+    ASSERT_EQ(read(reply), 0);
+    EXPECT_TRUE(cached(20) == std::string(900, 'a') + "\t20");
+    EXPECT_TRUE(cached(31) == std::string(900, 'l') + "\t31");
+    EXPECT_EQ(cached(10), "first\t10");
 }
 
 // A binary record whose plain length the compressed cache's index cannot hold is refused

@@ -5,6 +5,8 @@
 #include "base/files/jqfadd.h"
 #include "framework/files/fextras.h"
 #include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -225,6 +227,44 @@ TEST_F(PersistentFiles, AFailedSaveKeepsTheOldFile)
     again.load();
     EXPECT_EQ(again.contents, "second version\n");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"keep.dat"});
+}
+
+// A save that fails is told by the file's name and its cause: a folder standing in the
+// file's place is named as such, and only a full disk is told to want room.
+TEST_F(PersistentFiles, AFailedSaveIsToldByItsFileAndItsCause)
+{
+    struct Case
+    {
+        const char* name;
+        bool folder; // a folder in the file's place, else a full disk
+        const char* cause;
+    } cases[] = {
+        {"dossier.dat", true, "un dossier porte son nom et ne peut pas \xEAtre remplac\xE9"},
+        {"plein.dat", false, "le disque est plein"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BlobFile file(folder, c.name, 0);
+        file.contents = "what the person did\n";
+        if (c.folder)
+            ASSERT_EQ(mkdir(dir.file(c.name).c_str(), 0700), 0);
+        vqtest::resetDisplayRecords();
+        {
+            vqtest::FileSizeLimit full(c.folder ? RLIM_INFINITY : 0);
+            EXPECT_FALSE(file.saveOrTell());
+        }
+        APersistentFile::tellUnsavedAtQuit();
+        std::string told;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        EXPECT_NE(told.find(std::string(c.name) + " : " + c.cause), std::string::npos) << told;
+        EXPECT_EQ(told.find("l'\xE9"
+                            "criture a \xE9"
+                            "chou\xE9"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("s'il y a alors la place") != std::string::npos, !c.folder) << told;
+    }
 }
 
 int gToParent = -1;
