@@ -180,11 +180,13 @@ void AStreamReader::beginRead()
     if (fNextPos < 0) {
         if (!seekTo(0)) {
             // A handle given back that cannot be opened again (the file went, the disc is
-            // gone) is a file the reader cannot open: the file layer's error, not a broken
-            // precondition.
+            // gone, its mode forbids reading) is a file the reader cannot open: the file
+            // layer's error, not a broken precondition, and the person reads which file.
             const int32_t code = fFile.lastError();
-            if (code == JQF_ERRCANTOPEN)
+            if (code == JQF_ERRCANTOPEN) {
+                formatDataFileMessage(fSpec.fFileSpec.fPath.fPath);
                 throwJQError(AFileError("greader", 160, static_cast<uint32_t>(code)));
+            }
             if (!fCut)
                 assertFailed("greader", 160);
             // The text lies past the end of a data file cut short or emptied: it reads as

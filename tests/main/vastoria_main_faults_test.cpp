@@ -284,9 +284,9 @@ TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
 }
 
 // A file of the base that the start cannot do without (a key index missing or a folder in
-// its place, the highlight filter cut short): the box names that file and the reader ends with
-// a failure status, where the index's box offered a retry that left a frame with no tool
-// bar and no page, idle for good, and the filter's named its data set.
+// its place, the highlight filter cut short, a description it may not read): the box names that file and the
+// reader ends with a failure status, where the index's box offered a retry that left a frame with no tool bar
+// and no page, idle for good, and the filter's named its data set.
 TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
 {
     vqtest::IsolatedHome home;
@@ -308,8 +308,12 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
     {
         const char* file;
         const char* how;
-    } cases[] = {
-        {"index/classif.abp", "missing"}, {"index/classif.abp", "folder"}, {"res/surligne.rck", "cut"}};
+    } cases[] = {{"index/classif.abp", "missing"},
+                 {"index/classif.abp", "folder"},
+                 {"res/surligne.rck", "cut"},
+                 // The day's event of the home screen: its box told an error of the reader's own.
+                 {"data/ephemeride_base.fmt", "unreadable"},
+                 {"data/ephemeride_base.fmt", "folder"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.how);
         const std::string damaged = samples + "/" + c.file;
@@ -320,6 +324,10 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
             fs::create_directory(damaged);
         else if (std::string(c.how) == "cut")
             std::ofstream(damaged, std::ios::binary) << original.substr(0, original.size() / 2);
+        else if (std::string(c.how) == "unreadable") {
+            std::ofstream(damaged, std::ios::binary) << original;
+            fs::permissions(damaged, fs::perms::none);
+        }
         const std::string errors = home.home() + "/errors.txt";
         const std::string shot = home.home() + "/shot.png";
         fs::remove(shot);
@@ -327,6 +335,10 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
         std::string command = headless(shot, errors, "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=1 ");
         command.replace(command.find(VQ_BUILD_DIR "/vastoria"), std::strlen(VQ_BUILD_DIR "/vastoria"),
                         prog + "/vastoria");
+        // Root reads whatever the modes: the reader runs without that right, as a person's does.
+        if (std::string(c.how) == "unreadable" && geteuid() == 0)
+            command.insert(command.find("'" + prog + "/vastoria'"),
+                           "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search ");
         const int status = std::system(command.c_str());
         const std::string told = readAll(errors);
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;

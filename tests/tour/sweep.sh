@@ -22,8 +22,10 @@
 # base: each chosen file of the sample base truncated to half, emptied and filled with
 # garbage in turn: the reader starts, every box it shows names the file, and the screens
 # open (the search, the chronology, the A-to-Z, the statistics by country, the preferences,
-# the folders), or, where one needs the file, a box named it. A run's folder is kept when
-# it fails, for its logs; the report names the screens a passing run could not open.
+# the folders), or, where one needs the file, a box named it. A file the reader cannot do
+# without may end it, at its start or at a screen, with the error's status once a box named
+# the file. A run's folder is kept when it fails, for its logs; the report names the screens
+# a passing run could not open.
 #
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
@@ -232,11 +234,12 @@ started() {
     local status=$?
     pid=
     # A start refused for a full disk or a folder it cannot write, with a box that says so,
-    # is sound if it exits non-zero; a damaged base must not stop the start.
+    # is sound if it exits non-zero.
     if [ "$mode" != base ] && grep -q "^$step: " "$run/boxes" 2>/dev/null && ! grep "^$step: " "$run/boxes" | grep -q 'erreur interne'; then
       [ "$status" != 0 ] || echo "$step: a refused start ended with status 0: $(grep "^$step: " "$run/boxes" | tail -1)" >>"$run/faults"
       return 1
     fi
+    ended_told "$step" "$status" && return 1
     echo "$step: the reader ended (status $status) before its frame showed: $(tail -c 300 "$run/reader.log" | tr '\n' ' ')" >>"$run/faults"
     return 1
   fi
@@ -245,6 +248,16 @@ started() {
     stop_reader
     return 1
   }
+}
+
+# ended_told STEP STATUS: the reader ended at STEP as it does for a damaged file of the base
+# that it cannot do without: with the error's status, once a box of the step named that
+# file; noted as the step turned aside. A signal (a crash, a sanitizer's abort), a box
+# naming no file or an internal one is not.
+ended_told() {
+  [ "$mode" = base ] && [ "$2" = 1 ] && grep "^$1: " "$run/boxes" 2>/dev/null | grep -qaF "$(basename "$file")" &&
+    ! grep "^$1: " "$run/boxes" | grep -q 'erreur interne' || return 1
+  echo "$1: the reader ended (status $2), a box naming the file" >>"$run/gestures"
 }
 
 # The reader's log, which each start begins again, kept in the run's: the errors of the
@@ -456,16 +469,22 @@ open(sys.argv[2], "wb").write(d)' "$original" "$run/samples/$file"
 }
 # The screens a person opens after such a start, each a gesture whose boxes are answered:
 # the reader must still be running after each.
+# One that ends it is sound only as ended_told says, for the gesture whose box came last.
 screens_open() {
-  local g
-  for g in "search suez" "open_chrono" "az_index" "country_search France" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders"; do
-    gesture "${g%%;*}" "$g" || {
-      echo "$g: the reader had ended" >>"$run/faults"
+  local g shown= status
+  for g in "search suez" "open_chrono" "az_index" "country_search France" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders" ""; do
+    if [ -z "$g" ] || ! gesture "${g%%;*}" "$g"; then
+      reader_running && return 0
+      wait "$pid"
+      status=$?
+      pid=
+      ended_told "${shown%%;*}" "$status" && return 0
+      echo "${g:-screens}: the reader had ended (status $status)" >>"$run/faults"
       return 1
-    }
+    fi
+    shown=$g
     xdotool key Escape Escape 2>/dev/null
   done
-  reader_running || echo "screens: the reader ended" >>"$run/faults"
 }
 sweep_base() {
   local build list file how prog

@@ -19,6 +19,7 @@
 #include "platform/kernel/kernel_file.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -87,12 +88,24 @@ AString keyedName(const char* key)
     return value;
 }
 
-AString readTemplate(const APath& file)
+// A reader of the whole file. One that cannot be read (its mode, a bad sector) is named to
+// the person as a damaged file: read as empty, its page would show nothing and say nothing.
+AStreamReader* openTemplate(const APath& file, int32_t line)
 {
     const AFileSpec spec(file, 1, &kDefaultCache, 0);
     const ADataFileSpec data(spec, ARange{0, 0}, 0, ATextFilter());
     auto* reader = checkAlloc(new (kAppUnit, __LINE__) AStreamReader(data), kAppUnit, __LINE__);
     ARefCounted::addRef(reader);
+    if (reader->fLength < 0) {
+        ARefCounted::release(reader);
+        dataFileFailed(file.path().text(), kAppUnit, line);
+    }
+    return reader;
+}
+
+AString readTemplate(const APath& file)
+{
+    AStreamReader* reader = openTemplate(file, __LINE__);
     AString text;
     try {
         AReaderLock lock(reader, 0);
@@ -104,6 +117,21 @@ AString readTemplate(const APath& file)
     }
     ARefCounted::release(reader);
     return text;
+}
+
+// The scripts of the template folder a page loads: each must be there and readable, or the
+// page would show nothing. The player's own folder is checked apart.
+void checkPageScripts(const APath& folder, const AString& page)
+{
+    static const char kScriptPath[] = "<JAVASCRIPT_PATH>/";
+    const std::string text = page.text();
+    for (size_t at = text.find(kScriptPath); at != std::string::npos; at = text.find(kScriptPath, at)) {
+        at += sizeof kScriptPath - 1;
+        const std::string name = text.substr(at, text.find_first_of("\"' >", at) - at);
+        if (!isPlainFileName(name.c_str()))
+            continue;
+        ARefCounted::release(openTemplate(templateFile(folder, name.c_str(), __LINE__), __LINE__));
+    }
 }
 
 void replaceEvery(AString& page, const char* pattern, const char* replacement)
@@ -220,6 +248,7 @@ AString TheApp::buildFlashMediaPage(const char* templateName, const char* fileNa
     const bool print = templateName && std::strcmp(templateName, kPrintTemplate) == 0;
     const APath file = templateFile(folder, print ? kScreenTemplate : templateName, 3292);
     AString page = readTemplate(file);
+    checkPageScripts(folder, page);
     const char* const titleText = title ? title : "";
     const char* const legendText = legend ? legend : "";
     if (print) {

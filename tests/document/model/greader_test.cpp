@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "document/model/goutline.h"
 #include "document/model/greader.h"
 #include "support/isolated_home.h"
+#include "support/persons_rights.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -269,6 +271,18 @@ TEST_F(StreamReaderTest, ReadsOnAfterTheFileLayerGaveItsHandleBack)
     }
 }
 
+// The file layer's code of the error a bracket's start raises: 0 for none or another error.
+uint32_t beginReadCode(AStreamReader& reader)
+{
+    try {
+        reader.beginRead();
+    } catch (const AJQError& error) {
+        return error.fCode;
+    } catch (const AError&) {
+    }
+    return 0;
+}
+
 // A file that went while its handle was given back cannot be opened again: the bracket
 // that must seek raises the file layer's error, as opening it would, not an assertion
 // that ends the reader.
@@ -280,15 +294,36 @@ TEST_F(StreamReaderTest, ABracketOnAFileThatWentRaisesAFileError)
     JQF_Context* files = GetJQFileManager();
     ASSERT_EQ(JQF_FreeHandle(files, files->fOpenCount - files->fLockedCount), 0);
     ASSERT_EQ(std::remove(linux.c_str()), 0);
-    uint32_t code = 0;
-    try {
-        reader.beginRead();
-    } catch (const AJQError& error) {
-        code = error.fCode;
-    } catch (const AError&) {
-    }
-    EXPECT_EQ(code, static_cast<uint32_t>(JQF_ERRCANTOPEN));
+    EXPECT_EQ(beginReadCode(reader), static_cast<uint32_t>(JQF_ERRCANTOPEN));
     EXPECT_EQ(reader.getChar(3), 0);
+}
+
+// A file that cannot be opened, gone since its handle was given back or of a mode that
+// forbids reading it: the error's message names it for the person, where the box said the
+// reader had met an error of its own.
+TEST_F(StreamReaderTest, AFileThatCannotBeOpenedIsNamedToThePerson)
+{
+    for (const char* how : {"gone", "unreadable"}) {
+        SCOPED_TRACE(how);
+        const std::string name = std::string(how) + ".dat";
+        const std::string linux = dir.write(name, std::string(500, 'x'));
+        AFileSpec file(APath(vqtest::windowsPath(linux).c_str()), 1, nullptr, 0);
+        AStreamReader reader(ADataFileSpec(file, ARange{100, 400}, 0, ATextFilter()));
+        JQF_Context* files = GetJQFileManager();
+        if (files->fOpenCount > files->fLockedCount)
+            ASSERT_EQ(JQF_FreeHandle(files, files->fOpenCount - files->fLockedCount), 0);
+        if (std::string(how) == "gone")
+            ASSERT_EQ(std::remove(linux.c_str()), 0);
+        else
+            std::filesystem::permissions(linux, std::filesystem::perms::none);
+        errorMessage[0] = '\0';
+        gErrorMessageForPerson = 0;
+        const vqtest::PersonsRights person;
+        EXPECT_EQ(beginReadCode(reader), static_cast<uint32_t>(JQF_ERRCANTOPEN));
+        EXPECT_EQ(gErrorMessageForPerson, 1);
+        EXPECT_NE(std::string(errorMessage).find(name), std::string::npos) << errorMessage;
+        EXPECT_NE(std::string(errorMessage).find("absent ou endommag"), std::string::npos) << errorMessage;
+    }
 }
 
 TEST_F(StreamReaderTest, AShortReadIsReportedAndCutsTheText)

@@ -22,6 +22,7 @@
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
 #include "support/file_size_limit.h"
+#include "support/persons_rights.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -236,6 +237,45 @@ TEST_F(MediaPages, AMissingTemplateIsNamedToThePerson)
         EXPECT_NE(told.find("absent ou endommag"), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
     }
+}
+
+// A template, or the script its page loads, that cannot be read (its mode, a damaged disk):
+// the box names the file, where the page was written without it and showed nothing.
+TEST_F(MediaPages, AnUnreadableTemplateOrPageScriptIsNamedToThePerson)
+{
+    apptest::writeText(folder + "/page.html", "<script src=\"<JAVASCRIPT_PATH>/page.js\"></script>");
+    apptest::writeText(folder + "/page.js", "page script");
+    apptest::writeText(folder + "/locked.html", "<title>x</title>");
+    const struct
+    {
+        const char* templateName;
+        const char* unreadable;
+    } cases[] = {{"locked.html", "locked.html"}, {"page.html", "page.js"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unreadable);
+        std::filesystem::permissions(folder + "/" + c.unreadable, std::filesystem::perms::none);
+        vqtest::resetDisplayRecords();
+        {
+            const vqtest::PersonsRights person;
+            try {
+                const AString path =
+                    TheApp::buildFlashMediaPage(c.templateName, "", "", "", "", 0, 0, -1, "", "", "", "");
+                ADD_FAILURE() << "the page was built: " << page(path);
+            } catch (const AError& error) {
+                gApp->showError(error, MB_OK);
+            }
+        }
+        std::filesystem::permissions(folder + "/" + c.unreadable, std::filesystem::perms::owner_all);
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        const std::string told = vqtest::shownMessageBoxes()[0].text;
+        EXPECT_NE(told.find(c.unreadable), std::string::npos) << told;
+        EXPECT_NE(told.find("absent ou endommag"), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    }
+    // Readable again, the page is built with its script named.
+    EXPECT_NE(page(TheApp::buildFlashMediaPage("page.html", "", "", "", "", 0, 0, -1, "", "", "", ""))
+                  .find(scriptFolder + "/page.js"),
+              std::string::npos);
 }
 
 TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
