@@ -131,22 +131,14 @@ vqindex::Document keyedDocumentOf(const Article& a, int32_t number, const std::v
         std::string spelt;
         spelt.reserve(f.text.size());
         for (const char c : f.text) {
-            switch (static_cast<unsigned char>(c)) {
-            case 0x9C:
-                spelt += "oe";
-                break;
-            case 0x8C:
-                spelt += "OE";
-                break;
-            case 0xE6:
-                spelt += "ae";
-                break;
-            case 0xC6:
-                spelt += "AE";
-                break;
-            default:
+            const Ligature* ligature = nullptr;
+            for (const Ligature& l : kLigatures)
+                if (l.byte == static_cast<unsigned char>(c))
+                    ligature = &l;
+            if (ligature)
+                spelt += ligature->letters;
+            else
                 spelt += c;
-            }
         }
         f.text = std::move(spelt);
     }

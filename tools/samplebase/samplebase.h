@@ -235,6 +235,13 @@ std::string capitals(const std::string& text);
 // as it is; the folding filter "TRI" of the alphabetical index maps bytes the same way.
 unsigned char frenchFold(unsigned char b);
 std::string frenchFolded(const std::string& text);
+// The character set's ligatures and the two letters the texts' indexes spell each with.
+struct Ligature
+{
+    unsigned char byte;
+    char letters[3];
+};
+inline constexpr Ligature kLigatures[] = {{0x9C, "oe"}, {0x8C, "OE"}, {0xE6, "ae"}, {0xC6, "AE"}};
 // Where a title is filed in alphabetical order: its capitals without accents and without
 // the leading article ("L'IMPRIMERIE" under I, "LE NIL" under N, "ÉMILIE" under E).
 std::string alphabeticalKey(const std::string& title);

@@ -1293,9 +1293,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     // The texts' indexes spell a ligature as its two letters: so does the highlight filter,
     // for the words of a text to meet the keys a search hands back.
     vqindex::FilterImage highlight = folding;
-    for (const auto& [ligature, letters] :
-         {std::pair{0x9C, 0x4F45}, std::pair{0x8C, 0x4F45}, std::pair{0xE6, 0x4145}, std::pair{0xC6, 0x4145}})
-        highlight.single[size_t(ligature)] = int16_t(letters);
+    for (const Ligature& l : kLigatures)
+        highlight.single[l.byte] = int16_t(frenchFold(static_cast<unsigned char>(l.letters[0])) << 8 |
+                                           frenchFold(static_cast<unsigned char>(l.letters[1])));
     if (!vqindex::writeFileAtomically(outDir + "/res/surligne.rck", vqindex::compiledFilterBytes(highlight)))
         return "cannot write the highlight filter";
     description->resources +=
