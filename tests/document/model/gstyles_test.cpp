@@ -206,8 +206,8 @@ TEST(StyleSheet, StylesAtTheEndsOfTheirRangesTakeTheirSubStyles)
     {
         int32_t style;
         int16_t subStyle;
-    } cases[] = {{INT32_MAX, 1}, {INT32_MAX - 65535, 1}, {INT32_MIN, -1}, {-1, -32768}, {-32768, -32768},
-                 {32767, 32767}, {32767, 1}};
+    } cases[] = {{INT32_MAX, 1},   {INT32_MAX - 65535, 1}, {INT32_MIN, -1}, {-1, -32768},
+                 {-32768, -32768}, {32767, 32767},         {32767, 1}};
     for (const auto& c : cases) {
         AStyleSheet sheet;
         sheet.setSubStyle(c.subStyle, AFontSpec("Arial", 30, 0, 0));

@@ -75,7 +75,8 @@ TEST_F(TablesTest, TableRulesTranslateWords)
                   {"zeroline.tab", std::string("'a' 26 'A'\n\0\0\0\n", 15)},
                   {"zerorule.tab", std::string("'a'\0 26 'A'\n", 12)}};
     for (const auto& z : zeroed) {
-        EXPECT_EQ(LoadWordTables(table(z.name, z.text).c_str(), nullptr, nullptr), ENGINE_KEY_TABLE) << z.name;
+        EXPECT_EQ(LoadWordTables(table(z.name, z.text).c_str(), nullptr, nullptr), ENGINE_KEY_TABLE)
+            << z.name;
         EXPECT_EQ(std::string(engineErrorText), table(z.name, z.text)) << z.name;
     }
 }
