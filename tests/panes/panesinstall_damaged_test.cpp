@@ -5,6 +5,7 @@
 // which file is at fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/application/object/app.h"
@@ -196,6 +197,27 @@ TEST_P(DamagedKeyFilterTest, ASearchNamesTheFilterOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest, ::testing::Values("overwritten", "cut", "zeroed"));
+
+// The search's stop list missing: a search names it once, where each search raised an error
+// that named another file.
+class MissingStopListTest : public DamagedSearchFileTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/res/vides.stp";
+        ASSERT_TRUE(std::filesystem::remove(fDamaged));
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_F(MissingStopListTest, ASearchNamesTheStopListOnce)
+{
+    ASSERT_TRUE(start());
+    searchAndExpectTheFileNamedOnce(true);
+}
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,
                          ::testing::Values(ScreensDamage{"idxaz.hd7", apptest::Damage::kEmptied},

@@ -73,7 +73,7 @@ bool gDamagedIndexTold = false;
 void toldDamagedIndex(int32_t code)
 {
     if ((code == ABP_PAGE_READ || code == ABP_DAMAGED_PAGE || code == ABP_DAMAGED_STREAM ||
-         code == ENGINE_KEY_TABLE || code == ENGINE_STOP_TABLE) &&
+         code == ENGINE_KEY_TABLE || code == ENGINE_STOP_TABLE || code == ENGINE_STOPWORDS) &&
         tellDamagedDataFile(engineErrorText))
         gDamagedIndexTold = true;
 }

@@ -184,10 +184,12 @@ void ASearchContext::open()
     try {
         fSearchBase = checkAlloc(new ASearchBase(base, name.text()), kUdatamanUnit, __LINE__);
     } catch (const AError&) {
-        // A character table of the engine that cannot be read leaves the context closed: the
-        // search's caller names the file (the engine's text) and shows no result.
+        // A character table or the stop list of the engine that cannot be read leaves the
+        // context closed: the search's caller names the file (the engine's text) and shows no
+        // result.
         const auto* refused = dynamic_cast<const AJQError*>(gCurrentError);
-        if (!refused || (refused->fCode != ENGINE_KEY_TABLE && refused->fCode != ENGINE_STOP_TABLE))
+        if (!refused || (refused->fCode != ENGINE_KEY_TABLE && refused->fCode != ENGINE_STOP_TABLE &&
+                         refused->fCode != ENGINE_STOPWORDS))
             throw;
         fRunResult = static_cast<int32_t>(refused->fCode);
     }
