@@ -577,6 +577,13 @@ private:
 class AMozillaEngineObservers : public AMozillaObserverService
 {
 public:
+    // A process ended before the shut-down (a refused start) lets the bridges go too; the
+    // engine's own references go with its records.
+    ~AMozillaEngineObservers()
+    {
+        for (Entry& e : fEntries)
+            e.bridge->Release();
+    }
     int32_t AddObserver(AMozillaObserver* observer, const char* topic, bool) override
     {
         nsIObserverService* service = VqObserverService();

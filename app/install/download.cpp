@@ -8,10 +8,12 @@
 #include "base/files/jqfadd.h"
 #include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
+#include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/user.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -356,13 +358,20 @@ void APackageVersions::setUpdateFolder(const APath& folder)
     fUpdateFolder = folder;
 }
 
-void APackageVersions::downloadStarted() {}
+void APackageVersions::downloadStarted()
+{
+    fUnsavedPackages.clear();
+    fToldUnsaved = false;
+}
 
 void APackageVersions::addDownloadedPackage(const char* name)
 {
     // Only ever a folder inside the download folder, never one the page chooses elsewhere.
     if (!isPlainFolderName(name) || fDownloadFolder.isEmpty())
         return;
+    for (const std::string& unsaved : fUnsavedPackages)
+        if (unsaved == name)
+            return;
     APath descriptor(APath(fDownloadFolder, name), name);
     descriptor.setExtension(".inf", 0);
     if (!descriptor.exists() || descriptor.isDirectory())
@@ -393,18 +402,52 @@ bool APackageVersions::saveDownloadedFile(const char* package, const char* file,
     if (!VqLinuxPathOf(folder.text(), &linuxFolder))
         return false;
     const bool made = !folder.exists();
-    if (!VqMakeFolders(linuxFolder, 0700))
+    if (!VqMakeFolders(linuxFolder, 0700)) {
+        unsavedDownload(package, file, errno);
         return false;
+    }
     if (made)
         fDownloadedFolders.push_back(package);
     // The file's name is the system's text, mapped as the folder's is: its bytes appended
     // as they stand would name a file that no listing of the folder reads back, and the
     // end of the update could not remove it.
     std::string linuxFile;
-    if (!VqLinuxPathOf(APath(folder, file).text(), &linuxFile) || !VqReplaceFileAtomically(linuxFile, bytes))
+    if (!VqLinuxPathOf(APath(folder, file).text(), &linuxFile))
         return false;
+    if (!VqReplaceFileAtomically(linuxFile, bytes)) {
+        unsavedDownload(package, file, errno);
+        return false;
+    }
     fDownloadedBytes += bytes.size();
     return true;
+}
+
+void APackageVersions::unsavedDownload(const char* package, const char* file, int systemErrno)
+{
+    const DWORD cause = VqErrorFromErrno(systemErrno);
+    fUnsavedPackages.push_back(package);
+    // A package's folder this update made holds only what it saved: a part of a package
+    // must not wait there as if it were whole. A registered package's files stay.
+    for (auto it = fDownloadedFolders.begin(); it != fDownloadedFolders.end(); ++it)
+        if (*it == package && !isPending(package)) {
+            const APath folder(fDownloadFolder, package);
+            if (folder.isDirectory())
+                folder.remove(1);
+            fDownloadedFolders.erase(it);
+            break;
+        }
+    if (fToldUnsaved)
+        return;
+    fToldUnsaved = true;
+    const AString text = AString("Le fichier \xAB ") + file +
+                         " \xBB de la mise \xE0 jour n'a pas pu \xEAtre enregistr\xE9 : " +
+                         AFileErrorsToCaller::causeOf(cause) +
+                         ".\nLa mise \xE0 jour n'est pas install\xE9"
+                         "e.";
+    if (gApp)
+        gApp->messageBox(text.text(), "Installation", MB_ICONEXCLAMATION, 0);
+    else
+        MessageBoxA(nullptr, text.text(), "Installation", MB_ICONEXCLAMATION);
 }
 
 bool APackageVersions::takeDownloadTurn()
@@ -433,6 +476,8 @@ void APackageVersions::endDownloads()
                 folder.remove(1);
         }
     fDownloadedFolders.clear();
+    fUnsavedPackages.clear();
+    fToldUnsaved = false;
     fDownloadsAsked = 0;
     fDownloadedBytes = 0;
 }

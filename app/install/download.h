@@ -99,7 +99,8 @@ public:
 
     void downloadStarted();
     // Registers the package as pending when its descriptor lies in its folder inside the
-    // download folder; a name that is not one plain folder name is refused.
+    // download folder; a name that is not one plain folder name, or a package a file of
+    // which this update could not write, is refused.
     void addDownloadedPackage(const char* name);
     // Whether a file of the package could be saved: both are one plain name, the file's not
     // beginning with a dot, and the file's path inside the download folder fits a path.
@@ -107,7 +108,8 @@ public:
     bool takesDownloadedFile(const char* package, const char* file) const;
     // Writes a downloaded file of the package into its folder inside the download folder,
     // whole under a temporary name and renamed; false (nothing written) when the file is
-    // not taken (takesDownloadedFile), or the bytes are more than kMostDownloadedFile.
+    // not taken (takesDownloadedFile), or the bytes are more than kMostDownloadedFile. A file
+    // that cannot be written is told, and the package is not registered this update.
     bool saveDownloadedFile(const char* package, const char* file, const std::string& bytes);
     // Counts one file asked for by the update; false, and nothing counted, once it has
     // asked kMostDownloadsPerUpdate.
@@ -140,4 +142,10 @@ private:
     int32_t fDownloadsAsked = 0;
     size_t fDownloadedBytes = 0;
     std::vector<std::string> fDownloadedFolders; // made by this update
+    std::vector<std::string> fUnsavedPackages;   // a file of which this update could not write
+    bool fToldUnsaved = false;
+
+    // A file of the package could not be written (a full disk): the package is not taken
+    // this update, what the update saved of it goes, and the person is told once.
+    void unsavedDownload(const char* package, const char* file, int systemErrno);
 };

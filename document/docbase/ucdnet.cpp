@@ -107,7 +107,12 @@ JQQuery::JQQuery(JQDocBase*, JQBaseHandle* handle, const char* formId) : fHandle
         if (JQSubBase* heading = handle->fHeadingSubBase)
             fOffset1 = heading->fMst ? heading->fMst->count() : heading->fCount0;
     }
-    JQ_CheckCode(__LINE__, JQ_OpenQuery(handle->fBase, formId, &fSession, nullptr));
+    if (const int32_t refused = JQ_OpenQuery(handle->fBase, formId, &fSession, nullptr)) {
+        // A base opened for this query alone is not kept by its failure.
+        if (handle->fUseCount <= 0)
+            delete handle;
+        JQ_RaiseCode(__LINE__, refused);
+    }
     ++handle->fUseCount;
     try {
         JQ_CheckCode(__LINE__, JQ_GetQueryRequestCount(fSession, &fRequestCount));

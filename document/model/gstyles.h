@@ -96,7 +96,12 @@ public:
     void collectColorKeys(std::map<int32_t, int32_t>& keys) const;
     int32_t changeCount() const { return fChangeCount; }
 
-    static int32_t fontKey(int32_t style, int16_t subStyle) { return style + subStyle * 65536; }
+    // Wraps around in 32 bits: a text's codes and a style file may name styles and sub-styles
+    // at the ends of their ranges.
+    static int32_t fontKey(int32_t style, int16_t subStyle)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(style) + static_cast<uint32_t>(subStyle) * 65536u);
+    }
 
     AString fName;
     std::map<int32_t, AFontObject*> fFonts;

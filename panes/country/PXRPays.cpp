@@ -7,6 +7,7 @@
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
+#include "base/errors/apphooks.h"
 #include "base/errors/berror.h"
 #include "base/files/bstream.h"
 #include "browser/jqMozillaView.h"
@@ -229,7 +230,17 @@ void PXRPaysDlg::choose(Frame1* frame, AString& result)
     dialog->setDeleteOnClose(false);
     dialog->center(true, nullptr);
     dialog->setResultText(&result);
-    dialog->loadPage();
+    try {
+        // A page that cannot be built (its template missing) ends the reader after its box:
+        // the dialog goes first, then the assertion is reported as it was raised.
+        AErrorsThrough toHere(
+            [](const AError& error) { return dynamic_cast<const AAssertError*>(&error) != nullptr; });
+        dialog->loadPage();
+    } catch (const AAssertError& error) {
+        dialog->setResultText(nullptr);
+        deleteObject(dialog);
+        throwAssertError(error);
+    }
     dialog->show();
     gApp->fModalResult = 0;
     gApp->runModalWait();

@@ -43,6 +43,20 @@ struct Runtime
     std::map<std::string, Registered> classes; // by class id
     std::vector<Observer> observers;
     VqEngineFault fault = VqEngineFault::None;
+
+    // A process that ends without the engine's shut-down (a start refused once the engine
+    // is up) gives back the factories, services and observers still registered.
+    ~Runtime()
+    {
+        for (auto& [cid, c] : classes) {
+            if (c.service)
+                c.service->Release();
+            if (c.factory)
+                c.factory->Release();
+        }
+        for (Observer& o : observers)
+            o.observer->Release();
+    }
 };
 
 Runtime& runtime()

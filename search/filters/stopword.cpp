@@ -104,7 +104,16 @@ bool LoadCharTable(unsigned char table[256], const char* path)
     uint8_t flags = 0;
     int32_t number = 0;
     bool ok = true;
-    while (ok && readFileLine(line, sizeof line, f, &flags) >= 0) {
+    int32_t read;
+    while (ok && (read = readFileLine(line, sizeof line, f, &flags)) >= 0) {
+        // A zero byte is no text: a zeroed or overwritten table is a bad line, not an empty
+        // one (with no line end in the buffer the read answers 0).
+        const size_t length = std::strlen(line);
+        if (read == 0 ? length == 0 : length < static_cast<size_t>(read)) {
+            tracePrintf(0, "Syntax eror line %d %s\n", number + 1, "");
+            ok = false;
+            break;
+        }
         const char* p = line;
         if (*p == '\n')
             ++p;

@@ -304,19 +304,18 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
     ASSERT_NE(key, std::string::npos) << keys;
     keys.replace(key, keys.find('\r', key) - key, "HdDataPath=" + vqtest::windowsPath(samples));
     std::ofstream(prog + "/vqv13.ini", std::ios::binary) << keys;
+    // Some starts end before the browser engine is up, others after it: what the engine
+    // registered (its factories and observers) is given back either way.
     const struct
     {
         const char* file;
         const char* how;
-        // Whether the start ends before the browser engine is up: what the engine registered
-        // (its factories and observers) is still held when a later step ends the process.
-        bool beforeTheEngine;
-    } cases[] = {{"index/classif.abp", "missing", true},
-                 {"index/classif.abp", "folder", true},
-                 {"res/surligne.rck", "cut", true},
+    } cases[] = {{"index/classif.abp", "missing"},
+                 {"index/classif.abp", "folder"},
+                 {"res/surligne.rck", "cut"},
                  // The day's event of the home screen: its box told an error of the reader's own.
-                 {"data/ephemeride_base.fmt", "unreadable", false},
-                 {"data/ephemeride_base.fmt", "folder", false}};
+                 {"data/ephemeride_base.fmt", "unreadable"},
+                 {"data/ephemeride_base.fmt", "folder"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.how);
         const std::string damaged = samples + "/" + c.file;
@@ -348,8 +347,7 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
         EXPECT_NE(WEXITSTATUS(status), 0) << told;
         EXPECT_NE(told.find(fs::path(c.file).filename().string()), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
-        if (c.beforeTheEngine)
-            EXPECT_EQ(told.find("LeakSanitizer"), std::string::npos) << told;
+        EXPECT_EQ(told.find("LeakSanitizer"), std::string::npos) << told;
         EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
         // The next case on a whole sample.
         fs::remove_all(damaged);

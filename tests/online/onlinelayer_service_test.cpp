@@ -416,6 +416,81 @@ TEST_F(WithLocalService, TheUpdatePackageIsDownloadedFromTheServiceAndRegisters)
                                                 "e.");
 }
 
+// The update's files downloaded onto a full disk (a file-size limit stands for it), the disk
+// filling at the first file, the second, or the second in the other order: the person is told
+// the disk is full and which file, nothing of the update is kept in its folder, and the page's
+// report of the package registers nothing. A package an earlier update downloaded whole stays
+// as it was, pending, its files whole.
+TEST_F(WithLocalService, AnUpdateDownloadedOntoAFullDiskIsToldAndKeepsNothing)
+{
+    start();
+    const std::string site = VqUrlOrigin(service->url().c_str());
+    const std::string folder = home.privateFolder() + "/majdemo";
+    AAppScriptListener listener;
+    const auto download = [&](const char* file) {
+        return std::string(
+            listener.callFrom(site.c_str(), "download", 0, (std::string("majdemo/") + file).c_str()).text());
+    };
+    const struct
+    {
+        const char* first;
+        const char* second;
+        bool fullAtFirst;
+    } cases[] = {{"lisezmoi.txt", "majdemo.inf", true},
+                 {"lisezmoi.txt", "majdemo.inf", false},
+                 {"majdemo.inf", "lisezmoi.txt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.fullAtFirst ? ", full at once" : ""));
+        vqtest::resetDisplayRecords();
+        listener.callFrom(site.c_str(), "startdownload", 0, "");
+        std::unique_ptr<vqtest::FileSizeLimit> full;
+        if (c.fullAtFirst)
+            full = std::make_unique<vqtest::FileSizeLimit>(8);
+        else
+            EXPECT_EQ(download(c.first), "OK");
+        if (!full)
+            full = std::make_unique<vqtest::FileSizeLimit>(8);
+        ASSERT_TRUE(full->set());
+        const char* failing = c.fullAtFirst ? c.first : c.second;
+        EXPECT_EQ(download(failing), "");
+        full.reset();
+        // A page that reports the package all the same.
+        EXPECT_STREQ(listener.callFrom(site.c_str(), "downloaded", 0, "majdemo:1:1").text(), "");
+        EXPECT_EQ(app->fVersion->fPending->count(), 0);
+        EXPECT_FALSE(fs::exists(folder)) << "what the update saved is kept";
+        const std::vector<std::string> boxes = onlinetest::shownBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("le disque est plein"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(failing), std::string::npos) << boxes[0];
+        listener.callFrom(site.c_str(), "stopdownload", 0, "");
+        drain();
+    }
+    // A package downloaded whole and registered; a later download of it fails on the full disk.
+    vqtest::resetDisplayRecords();
+    listener.callFrom(site.c_str(), "startdownload", 0, "");
+    std::string whole[2];
+    const char* files[] = {"lisezmoi.txt", "majdemo.inf"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(download(files[i]), "OK");
+        ASSERT_TRUE(VqReadWholeFile(folder + "/" + files[i], &whole[i]));
+    }
+    listener.callFrom(site.c_str(), "downloaded", 0, "majdemo:1:1");
+    ASSERT_EQ(app->fVersion->fPending->count(), 1);
+    listener.callFrom(site.c_str(), "startdownload", 0, "");
+    {
+        vqtest::FileSizeLimit full(8);
+        ASSERT_TRUE(full.set());
+        EXPECT_EQ(download("lisezmoi.txt"), "");
+    }
+    listener.callFrom(site.c_str(), "downloaded", 0, "majdemo:1:1");
+    EXPECT_EQ(app->fVersion->fPending->count(), 1);
+    for (int i = 0; i < 2; ++i) {
+        std::string now;
+        EXPECT_TRUE(VqReadWholeFile(folder + "/" + files[i], &now)) << files[i];
+        EXPECT_EQ(now, whole[i]) << files[i];
+    }
+}
+
 // The sample's online base: its searches go to the local service over TLS, the words the
 // local articles hold and those the service's documents hold alike, and a document found
 // on the service reads, title and text, once fetched into the base's cache.

@@ -5,6 +5,7 @@
 // which file is at fault.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/application/object/app.h"
@@ -118,9 +119,33 @@ TEST_F(DamagedAToZIndexTest, TheLetterTypedBeforeTheBoxStaysOnceItGoes)
     EXPECT_STREQ(list->fEntryField->getText().text(), "mo");
 }
 
+// A file the searches read damaged: the simple search run twice (and a search that the home
+// screen's field hands over) names it once, never saying that no document holds the words,
+// and the reader runs on.
+class DamagedSearchFileTest : public panestest::SampleAppTest
+{
+protected:
+    void searchAndExpectTheFileNamedOnce(bool handedOver)
+    {
+        for (int round = 0; round < 2; ++round) {
+            app->runSimpleSearch(0, "vapeur", 1);
+            drain();
+        }
+        if (handedOver) {
+            app->searchAndShow(1, "suez", 0);
+            drain();
+        }
+        EXPECT_FALSE(app->isQuitting());
+        EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            EXPECT_EQ(box.text.find("Aucun document"), std::string::npos) << box.text;
+    }
+    std::string fDamaged;
+};
+
 // The full-text index cut short: a word whose key or occurrences lay on what was lost is not
 // a word no document holds. The person is told which file, once, not "no document".
-class DamagedTextIndexTest : public panestest::SampleAppTest
+class DamagedTextIndexTest : public DamagedSearchFileTest
 {
 protected:
     void SetUp() override
@@ -133,20 +158,65 @@ protected:
         apptest::writeText(fDamaged, text.substr(0, 29000));
         vqtest::resetDisplayRecords();
     }
-    std::string fDamaged;
 };
 
 TEST_F(DamagedTextIndexTest, ASearchNamesTheDamagedIndexNotNoDocument)
 {
     ASSERT_TRUE(start());
-    for (int round = 0; round < 2; ++round) {
-        app->runSimpleSearch(0, "vapeur", 1);
-        drain();
+    searchAndExpectTheFileNamedOnce(false);
+}
+
+// The search's key filter damaged (bytes turned over, cut inside a rule, every byte zero): a
+// search names it once, as the damaged indexes are named, where each search raised an error
+// no box told.
+class DamagedKeyFilterTest : public DamagedSearchFileTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/res/cles.flt";
+        std::string text = apptest::readText(fDamaged);
+        ASSERT_FALSE(text.empty());
+        const std::string how = GetParam();
+        if (how == "overwritten")
+            apptest::damageFile(fDamaged, apptest::Damage::kGarbage);
+        else if (how == "cut")
+            apptest::writeText(fDamaged, text.substr(0, text.find("0xC1") + 3));
+        else
+            apptest::writeText(fDamaged, std::string(text.size(), '\0'));
+        vqtest::resetDisplayRecords();
     }
-    EXPECT_FALSE(app->isQuitting());
-    EXPECT_EQ(apptest::boxesNaming(fDamaged, "Une partie de Vastoria n'est pas disponible"), 1u);
-    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
-        EXPECT_EQ(box.text.find("Aucun document"), std::string::npos) << box.text;
+};
+
+TEST_P(DamagedKeyFilterTest, ASearchNamesTheFilterOnce)
+{
+    ASSERT_TRUE(start());
+    searchAndExpectTheFileNamedOnce(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest, ::testing::Values("overwritten", "cut", "zeroed"));
+
+// The search's stop list missing: a search names it once, where each search raised an error
+// that named another file.
+class MissingStopListTest : public DamagedSearchFileTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/res/vides.stp";
+        ASSERT_TRUE(std::filesystem::remove(fDamaged));
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_F(MissingStopListTest, ASearchNamesTheStopListOnce)
+{
+    ASSERT_TRUE(start());
+    searchAndExpectTheFileNamedOnce(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,

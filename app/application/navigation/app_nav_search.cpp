@@ -20,6 +20,7 @@
 #include "framework/controls/fcursors.h"
 #include "search/engine/abpcore.h"
 #include "search/engine/engine.h"
+#include "search/filters/stopword.h"
 
 #include <cstring>
 #include <memory>
@@ -71,7 +72,8 @@ bool gDamagedIndexTold = false;
 // name it.
 void toldDamagedIndex(int32_t code)
 {
-    if ((code == ABP_PAGE_READ || code == ABP_DAMAGED_PAGE || code == ABP_DAMAGED_STREAM) &&
+    if ((code == ABP_PAGE_READ || code == ABP_DAMAGED_PAGE || code == ABP_DAMAGED_STREAM ||
+         code == ENGINE_KEY_TABLE || code == ENGINE_STOP_TABLE || code == ENGINE_STOPWORDS) &&
         tellDamagedDataFile(engineErrorText))
         gDamagedIndexTold = true;
 }

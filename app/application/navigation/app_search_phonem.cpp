@@ -54,8 +54,11 @@ JQQuery* prepareSearchContext(ADataManager* manager, int16_t number, int16_t rel
     JQ_OnlineAccess = 0;
     ASearchBase* base = search->getSearchBase();
     JQQuery* result = base ? base->fQuery : nullptr;
-    if (!result)
+    if (!result) {
+        if (gTheAppObject)
+            gTheAppObject->tellDamagedIndex(search->fRunResult);
         return nullptr;
+    }
     search->setQueryField(1, "");
     JQ_OnlineAccess = 0;
     *context = search;

@@ -1210,6 +1210,20 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     renderer->fMinDescent = 0;
 }
 
+// A text whose codes name the lowest sub-style on a negative style (a damaged or hostile
+// article) is laid out in that sub-style's font.
+TEST_F(LineLayoutTest, ATextOfTheLowestSubStyleOnANegativeStyleIsLaidOut)
+{
+    renderer->styleSheet()->setSubStyle(-32768, AFontSpec("", 40, 0, 0));
+    show("/@S-1//@C-32768/x\n");
+    AFontObject* sub = renderer->styleSheet()->getFont(-1, -32768);
+    ASSERT_FALSE(lines().empty());
+    auto* run = static_cast<AStyledRun*>(lines()[0]->fFirstRun);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->fFont, sub);
+    EXPECT_EQ(sub->fFont.getSpec().size, 40);
+}
+
 TEST_F(LineLayoutTest, ASymbolIsDrawnInTheFontOfItsSubStyle)
 {
     vqtest::TempDir dir;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -194,6 +195,33 @@ TEST(StyleSheet, SubStylesChangeTheirBaseFont)
     EXPECT_EQ(sheet.getFont(0, 4)->fFont.getSpec().size, 9);
     sheet.changeSizes(0);
     EXPECT_EQ(sheet.getFont(0, 4)->fFont.getSpec().size, 12);
+}
+
+// A style and sub-style at the ends of their ranges (a text's codes may name any 16-bit pair,
+// a style file the highest style): the font is the style's changed by its sub-style, its key
+// wrapping around in 32 bits rather than overflowing. The 16-bit pairs keep keys of their own.
+TEST(StyleSheet, StylesAtTheEndsOfTheirRangesTakeTheirSubStyles)
+{
+    const struct
+    {
+        int32_t style;
+        int16_t subStyle;
+    } cases[] = {{INT32_MAX, 1},   {INT32_MAX - 65535, 1}, {INT32_MIN, -1}, {-1, -32768},
+                 {-32768, -32768}, {32767, 32767},         {32767, 1}};
+    for (const auto& c : cases) {
+        AStyleSheet sheet;
+        sheet.setSubStyle(c.subStyle, AFontSpec("Arial", 30, 0, 0));
+        AFontObject* font = sheet.getFont(c.style, c.subStyle);
+        ASSERT_NE(font, nullptr) << c.style << " " << c.subStyle;
+        EXPECT_EQ(font->fFont.getSpec().size, 30) << c.style << " " << c.subStyle;
+        EXPECT_EQ(sheet.getFont(c.style, c.subStyle), font) << c.style << " " << c.subStyle;
+    }
+    AStyleSheet sheet;
+    std::map<int32_t, AFontObject*> fonts;
+    for (int32_t style : {-32768, -1, 0, 32767})
+        for (int16_t subStyle : {int16_t(-32768), int16_t(-1), int16_t(0), int16_t(1), int16_t(32767)})
+            fonts[AStyleSheet::fontKey(style, subStyle)] = sheet.getFont(style, subStyle);
+    EXPECT_EQ(fonts.size(), 20u);
 }
 
 TEST(StyleSheet, SizeStepsStayInTheRangeAndCopiesShareUntilStepped)

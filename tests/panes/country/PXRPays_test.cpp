@@ -6,6 +6,8 @@
 // the frame's chooser deletes the dialog once the wait ends.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,8 +23,10 @@
 #include "browser/jqMozillaEvents.h"
 #include "browser/jqMozillaView.h"
 #include "document/docbase/jqdocbase.h"
+#include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/files/fresourc.h"
+#include "framework/windows/fwinmgr.h"
 #include "panes/country/PXRPays.h"
 #include "panes/html/html_support.h"
 #include "panes/panes_support.h"
@@ -541,6 +545,49 @@ TEST_F(CountryChooserBesideDamagedRooms, TheMapIsTheOneOfTheRoomsFolder)
     EXPECT_TRUE(dialog->fPagePath.length() > 0 && APath(dialog->fPagePath.text()).exists());
     EXPECT_FALSE(app->isQuitting());
     deleteObject(dialog);
+}
+
+} // namespace
+
+namespace {
+
+// The chooser's page template unreadable, the reader answering errors as the program does:
+// the box names the template and the reader ends, the dialog given back first.
+class CountryChooserWithoutItsTemplate : public htmltest::BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        fProgramsWorld = true;
+    }
+};
+
+// What the chooser left registered when the reader ended: its dialog, unless given back.
+int32_t gWindowsBefore = 0;
+void tellWindowsLeft()
+{
+    AWindowManager* manager = gApp ? gApp->getWindowManager() : nullptr;
+    std::fprintf(stderr, "windows left: %d\n", manager ? manager->registeredCount() - gWindowsBefore : -1);
+}
+
+TEST_F(CountryChooserWithoutItsTemplate, TheBoxNamesTheTemplateAndTheDialogIsFreed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!start())
+                std::_Exit(3);
+            AString name;
+            gDocBase->lookupUserString(name, "HTMLPXRFLASH");
+            std::filesystem::remove(home.home() + "/installation/res/" + name.text());
+            gWindowsBefore = gApp->getWindowManager()->registeredCount();
+            std::atexit(tellWindowsLeft);
+            AString result;
+            frame()->showPxrCountry(result);
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(1), "flashMedia\\.html.*windows left: 0\n");
 }
 
 } // namespace

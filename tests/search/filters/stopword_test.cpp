@@ -64,6 +64,21 @@ TEST_F(TablesTest, TableRulesTranslateWords)
     EXPECT_EQ(t[uint8_t('x')], 'x');
     EXPECT_EQ(LoadWordTables(table("bad.tab", "65 1\n").c_str(), nullptr, nullptr), ENGINE_KEY_TABLE);
     EXPECT_EQ(LoadWordTables(nullptr, table("bad2.tab", "1 300 0\n").c_str(), nullptr), ENGINE_STOP_TABLE);
+    // Zero bytes are no text: a zeroed table, short or longer than a line's buffer, and a rule
+    // with a zero byte inside are refused, not read as empty lines (the identity).
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } zeroed[] = {{"zero8.tab", std::string(8, '\0')},
+                  {"zero300.tab", std::string(300, '\0')},
+                  {"zeroline.tab", std::string("'a' 26 'A'\n\0\0\0\n", 15)},
+                  {"zerorule.tab", std::string("'a'\0 26 'A'\n", 12)}};
+    for (const auto& z : zeroed) {
+        EXPECT_EQ(LoadWordTables(table(z.name, z.text).c_str(), nullptr, nullptr), ENGINE_KEY_TABLE)
+            << z.name;
+        EXPECT_EQ(std::string(engineErrorText), table(z.name, z.text)) << z.name;
+    }
 }
 
 TEST_F(TablesTest, StopWordsMatchWholeTranslatedWords)
