@@ -23,14 +23,22 @@ README = """# Reader
 | `base/` | `strings/` |
 | `app/` | `data/` (its `data/rows/`) |
 | `docs/` | the docs |
+| `scripts/` | the commands |
 
 ## Next
+
+    bash scripts/helper.sh
+    scripts/run.sh --build-only
+
+`scripts/helper.sh` is sourced by `SEED=1 scripts/run.sh`.
 """
 CLEAN = {
     "base/strings/bstring.h": "",
     "app/data/rows/rowsource.cpp": "",
     "docs/architecture.md": ARCHITECTURE,
     "README.md": README,
+    "scripts/run.sh": ("#!/usr/bin/env bash\n", 0o755),
+    "scripts/helper.sh": "#!/usr/bin/env bash\n",
 }
 
 CASES = [
@@ -50,6 +58,14 @@ CASES = [
      "README.md's row `base/` names `text/`, which the tree does not hold"),
     ("a folder past forty files", {f"base/strings/s{i}.cpp": "" for i in range(41)},
      "base/strings/ holds 42 source files, more than 40"),
+    ("a doc's command running a script that cannot be run so",
+     {"docs/guide.md": "Longer:\n\n    WALK_VERBS='search back' scripts/helper.sh 11 4\n"},
+     "docs/guide.md gives `WALK_VERBS='search back' scripts/helper.sh 11 4`, but scripts/helper.sh is not executable"),
+    ("a command in the text running a script that cannot be run so",
+     {"docs/guide.md": "The whole: `scripts/helper.sh writes` takes hours.\n"},
+     "docs/guide.md gives `scripts/helper.sh writes`, but scripts/helper.sh is not executable"),
+    ("a command naming a script the tree lacks", {"docs/guide.md": "    scripts/gone.sh 3\n"},
+     "docs/guide.md gives `scripts/gone.sh 3`, but the tree holds no scripts/gone.sh"),
 ]
 
 

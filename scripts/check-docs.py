@@ -7,6 +7,10 @@
   layer's row every folder just below it, and each folder it names is there.
 - No folder of the sources holds more than MOST source files of its own: a larger one is
   split into subfolders by concern.
+- Every command the README and docs/ give that runs a script of scripts/ directly (a line
+  of a code block, or a span in backticks with arguments or settings before it), not
+  through bash or python3, names a script that is there and executable, as a newcomer
+  types it.
 
 Usage: scripts/check-docs.py [repository root]
 """
@@ -19,6 +23,9 @@ LAYERS = ["platform", "base", "framework", "search", "document", "app", "browser
 MOST = 40
 SOURCE = re.compile(r"\.(h|hpp|c|cpp)$")
 TICKED = re.compile(r"`([^`\s]+)`")
+SPAN = re.compile(r"`([^`]+)`")
+# Settings (VAR=value, quoted or not) and a taskset before the script itself.
+COMMAND = re.compile(r"""^((?:[A-Z_]+=(?:'[^']*'|"[^"]*"|\S+)\s+)*(?:taskset\s+-c\s+\S+\s+)?)(scripts/[\w.-]+)(\s.*)?$""")
 
 
 def tracked(root):
@@ -52,6 +59,31 @@ def exists(root, files, token):
     if token.endswith("/"):
         return False
     return any(os.path.splitext(f)[0] == path for f in files)
+
+
+def modes(root):
+    """The mode git keeps for each tracked file ("100755" for an executable one)."""
+    out = subprocess.run(["git", "-C", root, "ls-files", "-s"], check=True, capture_output=True, text=True).stdout
+    found = {}
+    for line in out.splitlines():
+        info, path = line.split("\t", 1)
+        found[path] = info.split()[0]
+    return found
+
+
+def direct_commands(text):
+    """The scripts that the text's commands run directly, with the command as written."""
+    commands = []
+    for line in text.splitlines():
+        if line.startswith("    "):
+            commands.append((line.strip(), True))
+        for span in SPAN.findall(line):
+            commands.append((span.strip(), False))
+    for command, in_block in commands:
+        match = COMMAND.match(command)
+        # A bare name in the text is the script's name, not a command.
+        if match and (in_block or match.group(1) or match.group(3)):
+            yield match.group(2), command
 
 
 def readme_table(text):
@@ -120,6 +152,19 @@ def main():
         parts = folder.split("/")
         if len(parts) == 2 and parts[0] in in_rows and folder not in in_rows[parts[0]]:
             faults.append(f"README.md's row `{parts[0]}/` does not name `{parts[1]}/`")
+
+    kept = modes(root)
+    docs = ["README.md"] + sorted(
+        os.path.join("docs", f) for f in os.listdir(os.path.join(root, "docs")) if f.endswith(".md")
+    )
+    for doc in docs:
+        with open(os.path.join(root, doc), encoding="utf-8") as f:
+            text = f.read()
+        for script, command in sorted(set(direct_commands(text))):
+            if script not in kept:
+                faults.append(f"{doc} gives `{command}`, but the tree holds no {script}")
+            elif kept[script] != "100755":
+                faults.append(f"{doc} gives `{command}`, but {script} is not executable: run it with bash, or chmod +x it")
 
     for fault in faults:
         print("check-docs: " + fault)

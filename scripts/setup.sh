@@ -81,7 +81,8 @@ fi
 
 # The Flash player that media pages load: the npm package, pinned with its checksum in
 # scripts/flash-player (npm ci refuses a download that does not match), installed into the
-# build folder (never committed), with no install scripts run.
+# build folder (never committed), with no install scripts run, and without npm's own offer to
+# update itself, which a newcomer's first run would take for something to do.
 ruffle_version=0.6.0
 root="$(cd "$(dirname "$0")/.." && pwd)"
 ruffle_dir="$root/build/ruffle"
@@ -89,7 +90,7 @@ if [ "$(sed -n 's/.*"version": *"\([^"]*\)".*/\1/p' "$ruffle_dir/node_modules/@r
   echo "setup: installing the Flash player @ruffle-rs/ruffle@$ruffle_version"
   mkdir -p "$ruffle_dir"
   cp "$root/scripts/flash-player/package.json" "$root/scripts/flash-player/package-lock.json" "$ruffle_dir/"
-  (cd "$ruffle_dir" && npm ci --no-audit --no-fund --ignore-scripts)
+  (cd "$ruffle_dir" && npm ci --no-audit --no-fund --ignore-scripts --no-update-notifier)
 else
   echo "setup: the Flash player is present"
 fi

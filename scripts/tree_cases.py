@@ -9,10 +9,13 @@ import tempfile
 def run(check, files):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
+            # A file may come as (text, mode), an executable script as (text, 0o755).
+            text, mode = text if isinstance(text, tuple) else (text, 0o644)
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w") as f:
                 f.write(text)
+            os.chmod(full, mode)
         subprocess.run(["git", "init", "-q", root], check=True)
         subprocess.run(["git", "-C", root, "add", "-A"], check=True)
         result = subprocess.run([sys.executable, check, root], capture_output=True, text=True)

@@ -91,11 +91,20 @@ ATableCell* ATableSlot::createText(ARunContext& context, const ARect& frame)
 
 APoint ATableSlot::toDevice(const APoint& point, ARunContext& context) const
 {
-    if (!context.fScaled)
+    if (!context.fScaled && !context.fPrinting)
         return point;
     if (!context.fContext)
         assertFailed("jqtab", 1622);
-    return context.fContext->scalePoint(point);
+    if (context.fScaled)
+        return context.fContext->scalePoint(point);
+    int device = 1;
+    int logical = 1;
+    APoint out = point;
+    if (context.fContext->getScaling(device, logical) && logical != 0)
+        out.h = mulDivRound(point.h, device, logical);
+    if (context.fContext->getVerticalScaling(device, logical) && logical != 0)
+        out.v = mulDivRound(point.v, device, logical);
+    return out;
 }
 
 APoint ATableSlot::padding(ARunContext& context) const

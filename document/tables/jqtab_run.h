@@ -51,6 +51,11 @@ public:
     void measure(ARunContext& context);
     void place(ARunContext& context);
     void repositionText(ARunContext& context);
+    // A length pair of the table markup (a fixed width, the cell padding) in the layout's
+    // device units. On the screen the markup's units are the device's. A printer, and a
+    // preview laying its page out as the printer does, lay text out in the printer's units:
+    // the markup's lengths are then the reference resolution's and scale as the cells'
+    // pictures do, or a fixed column kept its screen pixels on paper and broke its words.
     APoint toDevice(const APoint& point, ARunContext& context) const;
     void drawBackground(ARunContext& context);
     void drawText(ARunDrawContext& context);

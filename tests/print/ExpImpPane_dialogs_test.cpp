@@ -217,6 +217,39 @@ TEST_F(ProductDialogsTest, ThePreviewCountsFitsAndSwitchesToFullSize)
     run(dialog, 1015);
 }
 
+// The preview opens as large as the frame, on any screen: ANNULER and IMPRIMER stay at its
+// right edge, where they stand in the template's 800 pixels, not stranded in the middle of
+// a wide one.
+TEST_F(ProductDialogsTest, ThePreviewsCommandButtonsKeepToItsRightEdgeAtAnyWidth)
+{
+    AVQPreviewDlg* dialog = openPreview();
+    HWND hwnd = dialog->findNativeHwnd();
+    ASSERT_NE(hwnd, nullptr);
+    auto* cancel = objectCast<ADisplayComponent>(dialog->getItem(1015));
+    auto* print = objectCast<ADisplayComponent>(dialog->getItem(1010));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_NE(print, nullptr);
+    const int32_t oldWidth = GetSystemMetrics(SM_CXSCREEN), oldHeight = GetSystemMetrics(SM_CYSCREEN);
+    vqtest::setScreenSize(1920, 1200);
+    dialog->show();
+    for (int32_t width : {800, 1280, 1920, 1280, 800}) {
+        SCOPED_TRACE(width);
+        dialog->setFrame(ARect(0, 0, width, 700), false);
+        app->processPending();
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(hwnd, &client));
+        const int32_t right = client.right;
+        ASSERT_GT(right, width - 20);
+        EXPECT_EQ(print->getFrame().right, right - 20);
+        EXPECT_EQ(print->getFrame().left, right - 120);
+        EXPECT_EQ(cancel->getFrame().right, right - 140);
+        EXPECT_EQ(cancel->getFrame().left, right - 240);
+        EXPECT_EQ(print->getFrame().bottom, client.bottom - 12);
+    }
+    run(dialog, 1015);
+    vqtest::setScreenSize(oldWidth, oldHeight);
+}
+
 // Pages that know their count only once a preview has told them, as a document view does.
 class TToldPages : public printtest::TPages
 {

@@ -211,16 +211,20 @@ public:
 class SampleArticlePrintTest : public fwtest::FrameworkTest
 {
 protected:
+    // The article printed, and the paragraphs it has at least.
+    virtual std::string articleTitle() const { return kTitle; }
+    virtual size_t leastParagraphs() const { return 20; }
+
     void SetUp() override
     {
         FrameworkTest::SetUp();
         settings = printtest::usePdfPrinter(pdf);
         ASSERT_NE(settings, nullptr);
 
-        article = readSampleArticle(kTitle);
-        ASSERT_FALSE(article.text.empty()) << "the sample has its long article";
+        article = readSampleArticle(articleTitle());
+        ASSERT_FALSE(article.text.empty()) << "the sample has the article " << articleTitle();
         openings = paragraphOpenings(article.text);
-        ASSERT_GE(openings.size(), 20u);
+        ASSERT_GE(openings.size(), leastParagraphs());
         styles = std::make_unique<JqStyles>(
             APath(vqtest::windowsPath(VQ_BUILD_DIR "/samples/vqstyles.xml").c_str()), 0);
         window = new fwtest::TestWindow(app, 420, 340);
@@ -484,6 +488,49 @@ void expectSameLines(const PageInk& ink, size_t count)
         // Screen and printer glyphs differ a little in width: a line ends near its place.
         EXPECT_NEAR(drawn[i].right, expected[i].right, 12);
     }
+}
+
+// The sample's article with a table whose last column has a fixed width, for the plan in
+// its last cell.
+class FixedColumnPrintTest : public SampleArticlePrintTest
+{
+protected:
+    std::string articleTitle() const override { return "Le syst\xE8me m\xE9trique"; }
+    size_t leastParagraphs() const override { return 2; }
+};
+
+// The fixed column keeps on paper the room it has on the screen, against the page's width:
+// its words print whole. Kept in the printer's dots, it was a sliver where "mille mètres"
+// and "un millième de mètre" broke letter by letter.
+TEST_F(FixedColumnPrintTest, AColumnOfAFixedWidthPrintsItsWordsWhole)
+{
+    print(1, true);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    const auto pages = printtest::pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> words;
+    double tableLeft = 1e9, fixedLeft = 1e9, right = 0;
+    for (const printtest::Word& word : pages[0]) {
+        words.push_back(word.text);
+        right = std::max(right, word.xMax);
+        if (word.text == "Longueur")
+            tableLeft = word.xMin;
+        if (word.text == "mille" || word.text == "unit\xC3\xA9")
+            fixedLeft = std::min(fixedLeft, word.xMin);
+    }
+    const auto count = [&](const char* text) { return std::count(words.begin(), words.end(), text); };
+    EXPECT_EQ(count("m\xC3\xA8tres"), 2) << "\"mille mètres\" and \"dix mètres\" whole";
+    EXPECT_EQ(count("milli\xC3\xA8me"), 1) << "\"un millième de mètre\" whole";
+    EXPECT_EQ(count("unit\xC3\xA9"), 1);
+    // The screen gives the column 120 of the table's some 500 pixels; on paper it takes a
+    // like share of the table's width (which the running text's lines fill), not a few
+    // hundredths of it.
+    ASSERT_LT(tableLeft, fixedLeft);
+    ASSERT_LT(fixedLeft, right);
+    const double share = (right - fixedLeft) / (right - tableLeft);
+    EXPECT_GT(share, 0.15) << "the fixed column from " << fixedLeft << " in a table from " << tableLeft
+                           << " to " << right;
+    EXPECT_LT(share, 0.45);
 }
 
 class SamplePreviewTest : public SampleArticlePrintTest
