@@ -25,6 +25,7 @@ public:
     void clipboardChanged() override;
     void clipboardWanted() override;
     bool hidesMinimizedWindows() override;
+    void warpPointer(POINT at) override;
 };
 
 namespace vq::gtk {
