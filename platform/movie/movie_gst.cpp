@@ -22,6 +22,8 @@ namespace {
 
 // A state change the pipeline does not finish within this is taken as failed.
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
+// A unit of the movie's time: times asked back in it stand for the place they were read at.
+constexpr int64_t kMovieUnitNs = int64_t(GST_SECOND) / kMovieScale;
 
 bool headless()
 {
@@ -127,7 +129,7 @@ public:
             return;
         // Played on from where it failed, a damaged movie would fail again at once and the
         // button would seem dead: it plays from its start, as after its end.
-        if (fFailedNs >= 0 && rate > 0 && from >= fFailedNs)
+        if (fFailedNs >= 0 && rate > 0 && from + kMovieUnitNs >= fFailedNs)
             from = 0;
         fFailedNs = -1;
         // An error an element posted late, after the last stop, is not this run's news.
@@ -152,7 +154,7 @@ public:
         if (!fPipeline)
             return;
         ns = std::clamp<int64_t>(ns, 0, fDurationNs);
-        if (ns != fLastNs)
+        if (std::abs(ns - fLastNs) > kMovieUnitNs)
             fFailedNs = -1;
         GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
         if (rate >= 0)

@@ -317,16 +317,9 @@ TEST_F(PlayerTest, SoundAloneHasNoPicture)
 // that seems dead.
 TEST_F(PlayerTest, AMovieDamagedPartWayStopsThereAndPlaysAgainFromItsStart)
 {
-    const std::string whole = dir.file("long.mov");
-    ASSERT_TRUE(vqtest::makeTestMovie(whole, 100, 25, 160, 120));
-    std::string bytes = vqtest::TempDir::read(whole);
-    // The movie's atoms follow its data: the last "stsz" is the table's.
-    const size_t table = bytes.rfind("stsz");
-    ASSERT_NE(table, std::string::npos);
-    ASSERT_GE(bytes.size(), table + 16 + 4 * 100);
-    for (size_t sample = 75; sample < 100; ++sample)
-        bytes.replace(table + 16 + 4 * sample, 4, "\x7f\xff\xff\xff", 4);
-    open(0, 0, dir.write("damaged.mov", bytes));
+    const std::string damaged = dir.file("damaged.mov");
+    ASSERT_TRUE(vqtest::makeDamagedTestMovie(damaged));
+    open(0, 0, damaged);
     EXPECT_EQ(movie->getDuration(), 2400);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
