@@ -102,6 +102,9 @@ public:
     // window off the screen and gives it back; without one it stays on the screen as a bar
     // that the person restores.
     virtual bool hidesMinimizedWindows() { return true; }
+    // The program moved the mouse pointer to a screen point: a real display moves the
+    // person's own pointer there too.
+    virtual void warpPointer(POINT) {}
 };
 
 // The display chosen at start-up (the headless one when no real display is present).

@@ -1,8 +1,11 @@
 // Widgets of other libraries shown over a window's client area: each keeps the platform
 // window and the rectangle it was given, and is moved into the GTK window of that window's
-// top level whenever the display brings its windows in line.
+// top level whenever the display brings its windows in line. The platform's windows stacked
+// above such a widget are shown over it by patches: widgets laid above it that paint those
+// parts of the top level's surface.
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/display/gtk_display.h"
 #include "platform/display/surface.h"
@@ -21,7 +24,16 @@ struct Child
     // A plain white widget over the child while it is covered, made on first use.
     GtkWidget* cover = nullptr;
     bool covered = false;
+    // One patch for each part of the child under a window above it, in the overlay.
+    std::vector<GtkWidget*> patches;
 };
+
+// Where each patch lies in its overlay.
+std::map<GtkWidget*, GdkRectangle>& patchPlaces()
+{
+    static std::map<GtkWidget*, GdkRectangle> map;
+    return map;
+}
 
 std::map<GtkWidget*, Child>& children()
 {
@@ -71,6 +83,12 @@ void syncCover(GtkWidget* overlay, const Child& c, bool visible)
 // which a browser view keeps from its largest.
 gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation, gpointer)
 {
+    auto patch = patchPlaces().find(widget);
+    if (patch != patchPlaces().end()) {
+        const GdkRectangle& p = patch->second;
+        *allocation = GdkRectangle{0, 0, p.x + p.width, p.y + p.height};
+        return TRUE;
+    }
     auto it = children().find(widget);
     if (it == children().end()) {
         // A cover lies where its child does.
@@ -85,12 +103,97 @@ gboolean childPosition(GtkOverlay*, GtkWidget* widget, GdkRectangle* allocation,
     return TRUE;
 }
 
-// A widget shows over every window of its top level, which cannot clip it: one whose window
-// lies in part under a window above it (a sibling of the window or of one of its parents) is
-// hidden while that window is up, so that a media window opened over a map shows whole.
-bool coveredFromAbove(HWND hwnd, const RECT& screen)
+// A widget's place among the overlay's laid-over widgets, the topmost last; -1 when it is
+// not one of them.
+int indexIn(GtkWidget* overlay, GtkWidget* widget)
 {
-    return !VqWindowsAbove(hwnd, screen).empty();
+    if (!widget || gtk_widget_get_parent(widget) != overlay)
+        return -1;
+    int index = -1;
+    gtk_container_child_get(GTK_CONTAINER(overlay), widget, "index", &index, nullptr);
+    return index;
+}
+
+bool overlaps(const GdkRectangle& a, const GdkRectangle& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Whether another shown widget of the overlay lies over a part to be patched: a window above
+// that holds a widget of its own (a page in the media window) would have the patch over
+// it, so the child steps aside whole instead.
+bool patchWouldCoverAnother(GtkWidget* overlay, GtkWidget* widget, const std::vector<GdkRectangle>& parts)
+{
+    for (const auto& [other, d] : children()) {
+        if (other == widget || gtk_widget_get_parent(other) != overlay || !gtk_widget_get_visible(other))
+            continue;
+        for (const GdkRectangle& p : parts)
+            if (overlaps(p, d.placed))
+                return true;
+    }
+    return false;
+}
+
+// The surface under the patch, as the top level's drawing area would show it there.
+gboolean paintPatch(GtkWidget* patch, cairo_t* cr, gpointer)
+{
+    auto it = patchPlaces().find(patch);
+    if (it == patchPlaces().end())
+        return FALSE;
+    cairo_translate(cr, -it->second.x, -it->second.y);
+    return drawSurface(patch, cr, nullptr);
+}
+
+void dropPatch(GtkWidget* patch)
+{
+    patchPlaces().erase(patch);
+    unparent(patch);
+    g_object_unref(patch);
+}
+
+// A widget shows over every window of its top level, which cannot clip it (GTK draws a child
+// window whole, whatever its shape): the parts of it under windows above it (siblings of its
+// window or of one of its parents), given in the overlay, are patched over so that a media
+// window opened over a map shows whole with the map around it. The patches take no input:
+// the pointer over them reaches the top level, as over its drawing area.
+void syncPatches(GtkWidget* overlay, GtkWidget* widget, Child& c, const std::vector<GdkRectangle>& parts)
+{
+    while (c.patches.size() > parts.size()) {
+        dropPatch(c.patches.back());
+        c.patches.pop_back();
+    }
+    while (c.patches.size() < parts.size()) {
+        GtkWidget* patch = gtk_drawing_area_new();
+        g_object_ref_sink(patch);
+        g_signal_connect(patch, "draw", G_CALLBACK(paintPatch), nullptr);
+        c.patches.push_back(patch);
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        GtkWidget* patch = c.patches[i];
+        const GdkRectangle& p = parts[i];
+        GdkRectangle& placed = patchPlaces()[patch];
+        const bool moved =
+            placed.x != p.x || placed.y != p.y || placed.width != p.width || placed.height != p.height;
+        placed = p;
+        if (gtk_widget_get_parent(patch) != overlay) {
+            unparent(patch);
+            gtk_overlay_add_overlay(GTK_OVERLAY(overlay), patch);
+        }
+        // Over the child and its cover; raised only when below them, as a raise lays out the
+        // overlay again.
+        if (indexIn(overlay, patch) <= std::max(indexIn(overlay, widget), indexIn(overlay, c.cover)))
+            gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay), patch, -1);
+        if (moved) {
+            gtk_widget_set_halign(patch, GTK_ALIGN_START);
+            gtk_widget_set_valign(patch, GTK_ALIGN_START);
+            gtk_widget_set_margin_start(patch, p.x);
+            gtk_widget_set_margin_top(patch, p.y);
+            gtk_widget_set_size_request(patch, p.width, p.height);
+            gtk_widget_queue_draw(patch);
+        }
+        if (!gtk_widget_get_visible(patch))
+            gtk_widget_show(patch);
+    }
 }
 
 } // namespace
@@ -105,6 +208,8 @@ void syncChildren()
             unparent(widget);
             if (c.cover)
                 unparent(c.cover);
+            for (GtkWidget* patch : c.patches)
+                unparent(patch);
             continue;
         }
         if (!g_object_get_data(G_OBJECT(overlay), "vq-children")) {
@@ -135,11 +240,26 @@ void syncChildren()
         POINT corner{r.left, r.top};
         ClientToScreen(c.hwnd, &corner);
         const RECT screen{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
-        const bool visible = c.shown && IsWindowVisible(c.hwnd) && r.left < r.right && r.top < r.bottom &&
-                             !coveredFromAbove(c.hwnd, screen);
+        bool visible = c.shown && IsWindowVisible(c.hwnd) && r.left < r.right && r.top < r.bottom;
+        std::vector<GdkRectangle> parts;
+        for (const RECT& a : visible ? VqWindowsAbove(c.hwnd, screen) : std::vector<RECT>()) {
+            // A child under one window whole steps aside: there is nothing of it to show.
+            if (a.left == screen.left && a.top == screen.top && a.right == screen.right &&
+                a.bottom == screen.bottom)
+                visible = false;
+            parts.push_back(GdkRectangle{static_cast<int>(c.placed.x + a.left - screen.left),
+                                         static_cast<int>(c.placed.y + a.top - screen.top),
+                                         static_cast<int>(a.right - a.left),
+                                         static_cast<int>(a.bottom - a.top)});
+        }
+        if (visible && patchWouldCoverAnother(overlay, widget, parts))
+            visible = false;
+        if (!visible)
+            parts.clear();
         if (visible != static_cast<bool>(gtk_widget_get_visible(widget)))
             gtk_widget_set_visible(widget, visible);
         syncCover(overlay, c, visible);
+        syncPatches(overlay, widget, c, parts);
     }
 }
 
@@ -150,6 +270,9 @@ void detachChildren(GtkWidget* overlay)
             unparent(widget);
         if (overlay && c.cover && gtk_widget_get_parent(c.cover) == overlay)
             unparent(c.cover);
+        for (GtkWidget* patch : c.patches)
+            if (overlay && gtk_widget_get_parent(patch) == overlay)
+                unparent(patch);
     }
 }
 
@@ -203,6 +326,8 @@ void VqGtkRemoveChild(GtkWidget* child)
     if (it == map.end())
         return;
     GtkWidget* cover = it->second.cover;
+    for (GtkWidget* patch : it->second.patches)
+        vq::gtk::dropPatch(patch);
     map.erase(it);
     vq::gtk::unparent(child);
     g_object_unref(child);

@@ -147,6 +147,14 @@ bool VqGtkDisplay::hidesMinimizedWindows()
     return vq::gtk::windowManagerRuns();
 }
 
+void VqGtkDisplay::warpPointer(POINT at)
+{
+    GdkDisplay* d = gdk_display_get_default();
+    GdkSeat* seat = d ? gdk_display_get_default_seat(d) : nullptr;
+    if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr)
+        gdk_device_warp(pointer, gdk_display_get_default_screen(d), at.x, at.y);
+}
+
 SIZE VqGtkDisplay::screenSize()
 {
     GdkRectangle r{0, 0, 1024, 768};

@@ -25,6 +25,7 @@ public:
     void clipboardChanged() override;
     void clipboardWanted() override;
     bool hidesMinimizedWindows() override;
+    void warpPointer(POINT at) override;
 };
 
 namespace vq::gtk {
@@ -68,6 +69,9 @@ void resyncKeyboard();
 void holdKeys(bool hold);
 // Places the child widgets over their windows' GTK windows (gtk_children.cpp).
 void syncChildren();
+// Paints the top-level window's surface, and its caret, as its drawing area shows them; a
+// widget that lies elsewhere over the area translates the context first (gtk_window.cpp).
+gboolean drawSurface(GtkWidget* widget, cairo_t* cr, gpointer);
 void detachChildren(GtkWidget* overlay);
 // Our own boxes, menus and dialogs are up: the application stays active meanwhile.
 extern int gModalDepth;

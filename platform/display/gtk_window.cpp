@@ -92,7 +92,9 @@ void syncCaret()
     damageCaret();
 }
 
-gboolean onDraw(GtkWidget* area, cairo_t* cr, gpointer)
+} // namespace
+
+gboolean drawSurface(GtkWidget* area, cairo_t* cr, gpointer)
 {
     TopLevel* t = topLevelOf(gtk_widget_get_toplevel(area));
     Window* w = t ? vq::user::window(t->hwnd) : nullptr;
@@ -113,6 +115,8 @@ gboolean onDraw(GtkWidget* area, cairo_t* cr, gpointer)
     }
     return TRUE;
 }
+
+namespace {
 
 // Windows without a caption that belong to another window (tooltips, drop-down lists)
 // stay out of the window manager's hands, as they do on Windows.
@@ -243,7 +247,7 @@ void connectWindow(TopLevel& t)
     t.overlay = gtk_overlay_new();
     gtk_container_add(GTK_CONTAINER(t.overlay), t.area);
     gtk_container_add(GTK_CONTAINER(t.window), t.overlay);
-    g_signal_connect(t.area, "draw", G_CALLBACK(onDraw), nullptr);
+    g_signal_connect(t.area, "draw", G_CALLBACK(drawSurface), nullptr);
     connectInput(t);
 }
 

@@ -22,6 +22,8 @@ namespace {
 
 // A state change the pipeline does not finish within this is taken as failed.
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
+// A unit of the movie's time: times asked back in it stand for the place they were read at.
+constexpr int64_t kMovieUnitNs = int64_t(GST_SECOND) / kMovieScale;
 
 bool headless()
 {
@@ -125,6 +127,14 @@ public:
     {
         if (!fPipeline)
             return;
+        // Played on from where it failed, a damaged movie would fail again at once and the
+        // button would seem dead: it plays from its start, as after its end.
+        if (fFailedNs >= 0 && rate > 0 && from + kMovieUnitNs >= fFailedNs)
+            from = 0;
+        fFailedNs = -1;
+        // An error an element posted late, after the last stop, is not this run's news.
+        bool failed = false;
+        takeNews(&failed);
         seekTo(from, rate, stop, false);
         gst_element_set_state(fPipeline, GST_STATE_PLAYING);
         fPlaying = true;
@@ -144,6 +154,8 @@ public:
         if (!fPipeline)
             return;
         ns = std::clamp<int64_t>(ns, 0, fDurationNs);
+        if (std::abs(ns - fLastNs) > kMovieUnitNs)
+            fFailedNs = -1;
         GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
         if (rate >= 0)
             gst_element_seek(fPipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ns,
@@ -171,16 +183,13 @@ public:
     {
         if (!fPipeline)
             return false;
-        bool ended = false;
-        GstBus* bus = gst_element_get_bus(fPipeline);
-        while (GstMessage* m =
-                   gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-            ended = true;
-            gst_message_unref(m);
-        }
-        gst_object_unref(bus);
+        bool failed = false;
+        const bool ended = takeNews(&failed);
         if (ended && fPlaying)
             pause();
+        // An error (a damaged movie) stops it where it stands.
+        if (failed)
+            fFailedNs = positionNs();
         return ended;
     }
     bool takeFrame(std::vector<uint8_t>* pixels, int* width, int* height, bool onlyNew) override
@@ -198,6 +207,20 @@ public:
     int32_t height() const { return fHeight; }
 
 private:
+    // Takes the bus's ends and errors: true when there was one, failed set by an error.
+    bool takeNews(bool* failed)
+    {
+        bool ended = false;
+        GstBus* bus = gst_element_get_bus(fPipeline);
+        while (GstMessage* m =
+                   gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+            ended = true;
+            *failed = *failed || GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR;
+            gst_message_unref(m);
+        }
+        gst_object_unref(bus);
+        return ended;
+    }
     void release()
     {
         if (fPipeline) {
@@ -229,6 +252,7 @@ private:
     bool fNewFrame = false;
     int64_t fDurationNs = 0;
     int64_t fLastNs = 0;
+    int64_t fFailedNs = -1; // where the last error stopped the movie; -1 for none
     int32_t fWidth = 0;
     int32_t fHeight = 0;
     bool fActive = false;

@@ -248,10 +248,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             runMenuLoop(w, (wParam & 0x000F) == HTSYSMENU, 0);
             return 0;
         case SC_SIZE:
-            // As for the move, a top-level window's size is the desktop's.
-            if (w->isChild())
-                beginSizeTrack(w, static_cast<int>(wParam & 0x000F),
-                               POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            // A top-level window's frame is the desktop's to drag (the display hands it
+            // over), but its size box is a control of its own: that one is followed here.
+            beginSizeTrack(w, static_cast<int>(wParam & 0x000F),
+                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         case SC_MOVE:
             // A top-level window's move is the desktop's (the display hands it over); the

@@ -1,6 +1,7 @@
 // Keyboard and mouse input: the state of keys and buttons, raw events turned into window
 // messages when the queue reaches them (hit testing, capture, mouse activation, double
 // clicks), and characters made from keys.
+#include "platform/display/display.h"
 #include "platform/user/user_internal.h"
 
 #include <algorithm>
@@ -477,6 +478,7 @@ BOOL SetCursorPos(int x, int y)
     e.kind = InputEvent::MouseMove;
     e.pt = POINT{std::clamp(x, 0, cx - 1), std::clamp(y, 0, cy - 1)};
     postInput(e);
+    VqCurrentDisplay().warpPointer(e.pt);
     return TRUE;
 }
 

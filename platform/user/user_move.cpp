@@ -1,7 +1,8 @@
 // A child window with a caption follows the pointer while its caption is held, as the
 // system's own move does: the pointer is kept inside the parent's client area, so that
-// the caption can always be taken again. A child window with a sizing frame is sized the
-// same way from the edge or corner taken (its frame or its size box).
+// the caption can always be taken again. A window with a sizing frame is sized the same way
+// from the edge or corner taken (a child's frame, or the size box of a child or a top-level
+// window, whose parent is the desktop).
 #include "platform/user/user_internal.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ void sizeSide(LONG* low, LONG* high, bool lowMoves, bool highMoves, int delta, i
 void beginSizeTrack(Window* w, int edge, POINT screen)
 {
     SizeTrack& t = sizeTrack();
-    if (t.active || moveTrack().active || !w->isChild() || !w->parent || w->maximized() || w->minimized() ||
+    if (t.active || moveTrack().active || !w->parent || w->maximized() || w->minimized() ||
         !(w->style & WS_THICKFRAME) || edge < WMSZ_LEFT || edge > WMSZ_BOTTOMRIGHT)
         return;
     t = SizeTrack{true, w->handle, edge, screen, w->rect};

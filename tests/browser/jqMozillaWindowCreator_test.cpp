@@ -14,6 +14,7 @@
 #include "framework/application/fappli.h"
 #include "framework/drawing/fdisplay.h"
 #include "framework/windows/fwindow.h"
+#include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "view_support.h"
 
@@ -47,6 +48,18 @@ protected:
             windows.push_back(view->getWindow());
         drain();
         return view;
+    }
+    // The default window, shown as the engine shows it once the page asks it to; null when
+    // none was made.
+    AWindow* shown(uint32_t flags)
+    {
+        AMozillaView* view = make(flags);
+        if (!view)
+            return nullptr;
+        AWindow* made = view->getWindow();
+        made->show();
+        drain();
+        return made;
     }
     static ADisplayComponent* group(AMozillaView* view, int16_t id)
     {
@@ -189,17 +202,62 @@ TEST(WindowFeatures, ThePagesFeaturesBecomeChromeFlags)
 
 TEST_F(WindowCreator, TheGrowBoxSitsInTheBottomRightCorner)
 {
-    AMozillaView* view = make(0x1);
-    ASSERT_NE(view, nullptr);
-    AWindow* made = view->getWindow();
-    // The engine shows the window once the page asks it to.
-    made->show();
-    drain();
+    AWindow* made = shown(0x1);
+    ASSERT_NE(made, nullptr);
     AGrowBox* box = growBoxOf(made);
     ASSERT_NE(box, nullptr);
     const APoint size = made->getSize();
     EXPECT_EQ(box->getFrame(), ARect(size.h - 16, size.v - 16, size.h, size.v));
     EXPECT_TRUE(box->isShown());
+}
+
+// The page's window is sized by dragging its grow box, never below its least size.
+TEST_F(WindowCreator, TheGrowBoxSizesThePagesWindowNeverBelowItsLeastSize)
+{
+    AWindow* made = shown(0x1);
+    ASSERT_NE(made, nullptr);
+    const HWND hwnd = made->getHwnd();
+    // The least inside the window answers: its least outer size less its frame and caption.
+    MINMAXINFO limits{};
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    RECT outer{}, start{};
+    GetWindowRect(hwnd, &outer);
+    GetClientRect(hwnd, &start);
+    const LONG leastWidth = limits.ptMinTrackSize.x - (outer.right - outer.left - start.right);
+    const LONG leastHeight = limits.ptMinTrackSize.y - (outer.bottom - outer.top - start.bottom);
+    EXPECT_GE(leastWidth, 200);
+    EXPECT_GE(leastHeight, 252);
+    struct Case
+    {
+        const char* what;
+        int byX, byY;
+        LONG width, height; // of the window's inside, after
+    } cases[] = {
+        {"larger", 60, 40, 850, 440},
+        {"past its least size", -2000, -2000, leastWidth, leastHeight},
+    };
+    for (const Case& c : cases) {
+        RECT inside{};
+        ASSERT_TRUE(GetClientRect(hwnd, &inside));
+        const POINT grab = vqtest::screenPoint(hwnd, inside.right - 8, inside.bottom - 8);
+        vqtest::moveMouse(grab.x, grab.y);
+        vqtest::mouseDown();
+        vqtest::moveMouse(grab.x + c.byX / 2, grab.y + c.byY / 2);
+        vqtest::moveMouse(grab.x + c.byX, grab.y + c.byY);
+        vqtest::mouseUp();
+        drain();
+        ASSERT_TRUE(GetClientRect(hwnd, &inside));
+        EXPECT_EQ(inside.right, c.width) << c.what;
+        EXPECT_EQ(inside.bottom, c.height) << c.what;
+        // The grow box follows the corner, where it can be taken again.
+        RECT box{};
+        ASSERT_TRUE(GetWindowRect(growBoxOf(made)->getHwnd(), &box));
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_EQ(box.left, inside.right - 16) << c.what;
+        EXPECT_EQ(box.top, inside.bottom - 16) << c.what;
+        EXPECT_EQ(box.right, inside.right) << c.what;
+        EXPECT_EQ(box.bottom, inside.bottom) << c.what;
+    }
 }
 
 TEST_F(WindowCreator, AWindowOpenedAsChromeIsSmallAndItsBrowserWrapsTheChrome)

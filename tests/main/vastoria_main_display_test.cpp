@@ -706,6 +706,68 @@ TEST_F(RealDisplay, OwnCaptionMovesAndOwnFrameSizesTheWindow)
     EXPECT_EQ(b - top, g.height + 40);
 }
 
+// A top-level window's size box, dragged, sizes it from its bottom-right corner, never below
+// the least size it answers.
+TEST_F(RealDisplay, TheSizeBoxSizesItsTopLevelWindowDownToItsLeastSize)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "grip"}, realEnv());
+    std::string window = windowNamed("Taille");
+    ASSERT_FALSE(window.empty());
+    const Geometry g = geometry(window);
+    ASSERT_EQ(g.width, 320);
+    ASSERT_EQ(g.height, 200);
+    struct Case
+    {
+        const char* what;
+        int byX, byY;      // the pointer's way from the box's middle
+        int width, height; // the window's size after
+    } cases[] = {
+        {"larger", 60, 40, 380, 240},
+        {"past the least size", -300, -300, 200, 150},
+    };
+    for (const Case& c : cases) {
+        const Geometry now = geometry(window);
+        const int boxX = now.x + now.width - 8, boxY = now.y + now.height - 8;
+        x("xdotool mousemove " + std::to_string(boxX) + " " + std::to_string(boxY) + " mousedown 1");
+        x("xdotool mousemove " + std::to_string(boxX + c.byX / 2) + " " + std::to_string(boxY + c.byY / 2));
+        x("xdotool mousemove " + std::to_string(boxX + c.byX) + " " + std::to_string(boxY + c.byY) +
+          " mouseup 1");
+        EXPECT_TRUE(within(10s,
+                           [&] {
+                               const Geometry after = geometry(window);
+                               return after.width == c.width && after.height == c.height;
+                           }))
+            << c.what << ": the window is " << geometry(window).width << "x" << geometry(window).height;
+        const Geometry after = geometry(window);
+        EXPECT_EQ(after.x, g.x) << c.what;
+        EXPECT_EQ(after.y, g.y) << c.what;
+    }
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_EQ(probe.waitExit(30s), 0);
+}
+
+// The program's move of the mouse pointer (to a place shown on a map) moves the person's
+// pointer on the screen.
+TEST_F(RealDisplay, TheProgramMovesThePointerOnTheScreen)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "pointer", "321", "234"}, realEnv());
+    std::string window = windowNamed("Pointeur");
+    ASSERT_FALSE(window.empty());
+    x("xdotool mousemove 700 600");
+    auto pointerAt = [&](int px, int py) {
+        return within(10s, [&] {
+            return x("xdotool getmouselocation --shell")
+                       .find("X=" + std::to_string(px) + "\nY=" + std::to_string(py) + "\n") !=
+                   std::string::npos;
+        });
+    };
+    ASSERT_TRUE(pointerAt(700, 600));
+    x("xdotool windowfocus --sync " + window + " key Return");
+    EXPECT_TRUE(pointerAt(321, 234)) << x("xdotool getmouselocation");
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_EQ(probe.waitExit(30s), 0);
+}
+
 // The caret is drawn over the window and blinks: two moments differ by exactly its cells.
 TEST_F(RealDisplay, CaretBlinksOverTheWindow)
 {

@@ -311,6 +311,37 @@ TEST_F(PlayerTest, SoundAloneHasNoPicture)
     EXPECT_NEAR(movie->getDuration(), 600, 20);
 }
 
+// A movie damaged part way (from its 76th frame on, the sample table gives sizes no file
+// holds): the player's error stops it before the damage, as an end would, and tells the
+// filter; played again, it starts over rather than failing again at once with a button
+// that seems dead.
+TEST_F(PlayerTest, AMovieDamagedPartWayStopsThereAndPlaysAgainFromItsStart)
+{
+    const std::string damaged = dir.file("damaged.mov");
+    ASSERT_TRUE(vqtest::makeDamagedTestMovie(damaged));
+    open(0, 0, damaged);
+    EXPECT_EQ(movie->getDuration(), 2400);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        gActions.clear();
+        controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(2 << 16)));
+        // Each round plays from the start, never from where the damage stopped it.
+        EXPECT_LT(movie->getTime(nullptr), 300);
+        ASSERT_TRUE(playsToItsStop());
+        const int32_t stoppedAt = movie->getTime(nullptr);
+        EXPECT_GT(stoppedAt, 600);
+        EXPECT_LE(stoppedAt, 75 * 600 / 25);
+        ASSERT_EQ(gActions.size(), 2u);
+        EXPECT_EQ(gActions.back(), (std::pair<int16_t, intptr_t>{kMovieActionPlay, 0}));
+    }
+    // A place chosen before the damage plays from there.
+    goTo(300);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    EXPECT_GE(movie->getTime(nullptr), 300);
+    controller->doAction(kMovieActionPlay, nullptr);
+    EXPECT_EQ(rate(), 0);
+}
+
 // On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the
 // loudspeakers: the file holds the sound's second of samples once it has played.
 TEST_F(PlayerTest, ASoundPlaysIntoTheFileThatStandsForTheLoudspeakers)

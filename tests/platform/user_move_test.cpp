@@ -1,5 +1,5 @@
 // A child window with a caption moved by its caption, inside its parent, and a sizing one
-// sized by its frame or its size box.
+// sized by its frame or its size box; a sizing top-level window sized by its size box.
 #include "user_support.h"
 
 namespace vqtest {
@@ -145,6 +145,20 @@ TEST_F(MoveTest, ASizingChildFollowsTheEdgeOfItsFrameThatIsTaken)
     }
 }
 
+// A size box filling the client's bottom-right corner, as the media window's does; answers
+// the screen point at its middle.
+POINT addSizeBox(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HWND box = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, client.right - 16,
+                               client.bottom - 16, 16, 16, window, nullptr, nullptr, nullptr);
+    EXPECT_NE(box, nullptr);
+    POINT grab{8, 8};
+    ClientToScreen(box, &grab);
+    return grab;
+}
+
 // The size box in a window inside the frame sizes that window from its bottom-right
 // corner, and the frame keeps its size; a child without a sizing frame is not sized.
 TEST_F(MoveTest, TheSizeBoxSizesTheSizingWindowItSitsIn)
@@ -162,15 +176,8 @@ TEST_F(MoveTest, TheSizeBoxSizesTheSizingWindowItSitsIn)
     for (const Case& c : cases) {
         HWND child = make(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | c.style, parent,
                           RECT{100, 100, 400, 300}, "m");
-        RECT client;
-        GetClientRect(child, &client);
-        // The box fills the client's bottom-right corner, as the media window's does.
-        HWND box = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, client.right - 16,
-                                   client.bottom - 16, 16, 16, child, nullptr, nullptr, nullptr);
-        ASSERT_NE(box, nullptr) << c.what;
+        const POINT grab = addSizeBox(child);
         runUntilIdle();
-        POINT grab{8, 8};
-        ClientToScreen(box, &grab);
         moveMouse(grab.x, grab.y);
         mouseDown();
         moveMouse(grab.x + 30, grab.y + 20);
@@ -188,6 +195,56 @@ TEST_F(MoveTest, TheSizeBoxSizesTheSizingWindowItSitsIn)
         EXPECT_EQ(frame.bottom - frame.top, 600) << c.what;
         EXPECT_EQ(GetCapture(), nullptr) << c.what;
         DestroyWindow(child);
+    }
+}
+
+// A page's own window (top-level, sizing) with a size box in its corner: the box sizes it
+// from its bottom-right corner, never below the least size the window answers, and only
+// while the button is held.
+TEST_F(MoveTest, TheSizeBoxSizesATopLevelWindowDownToItsLeastSize)
+{
+    const POINT least{200, 150};
+    struct Case
+    {
+        const char* what;
+        POINT by; // the pointer's way from the grab
+        LONG right, bottom;
+    } cases[] = {
+        {"larger", {60, 40}, 460, 340},
+        {"smaller", {-50, -20}, 350, 280},
+        {"past the least size", {-400, -400}, 100 + least.x, 100 + least.y},
+    };
+    for (const Case& c : cases) {
+        HWND top = make(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, nullptr,
+                        RECT{100, 100, 400, 300}, "page",
+                        [least](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                            if (msg != WM_GETMINMAXINFO)
+                                return std::nullopt;
+                            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = least;
+                            return 0;
+                        });
+        const POINT grab = addSizeBox(top);
+        runUntilIdle();
+        moveMouse(grab.x, grab.y);
+        mouseDown();
+        moveMouse(grab.x + c.by.x / 2, grab.y + c.by.y / 2);
+        moveMouse(grab.x + c.by.x, grab.y + c.by.y);
+        mouseUp();
+        runUntilIdle();
+        RECT r;
+        GetWindowRect(top, &r);
+        EXPECT_EQ(r.left, 100) << c.what;
+        EXPECT_EQ(r.top, 100) << c.what;
+        EXPECT_EQ(r.right, c.right) << c.what;
+        EXPECT_EQ(r.bottom, c.bottom) << c.what;
+        EXPECT_EQ(GetCapture(), nullptr) << c.what;
+        moveMouse(700, 600);
+        runUntilIdle();
+        RECT still;
+        GetWindowRect(top, &still);
+        EXPECT_EQ(still.right, r.right) << c.what;
+        EXPECT_EQ(still.bottom, r.bottom) << c.what;
+        DestroyWindow(top);
     }
 }
 

@@ -17,6 +17,12 @@
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
 //                             window rectangle, then ends.
+//   display_probe grip        shows a sizing window titled "Taille", at least 200 by 150,
+//                             with a size box in its bottom-right corner; at Escape, prints
+//                             as "keys" does, then ends.
+//   display_probe pointer X Y shows a window titled "Pointeur" that moves the mouse pointer
+//                             to the screen point X, Y at Return; at Escape, prints as
+//                             "keys" does, then ends.
 //   display_probe menus       shows a window titled "Menus" with the bar "Un", "Deux",
 //                             "Trois", whose menus take their time to be prepared, as a large
 //                             program's do; prints the command chosen in them, then ends.
@@ -28,11 +34,13 @@
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/controls.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,6 +50,9 @@ std::string gTyped;
 bool gClip = false;
 bool gFormats = false;
 bool gMenus = false;
+bool gGrip = false;
+HWND gGripBox = nullptr;
+POINT gPointerTo{-1, -1};
 // The time each menu of the bar takes to be prepared.
 const DWORD kMenuPreparation = 400;
 const char kNoteFormat[] = "Vastoria Note";
@@ -149,11 +160,23 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     switch (msg) {
+    case WM_GETMINMAXINFO:
+        if (!gGrip)
+            return DefWindowProcA(hwnd, msg, wParam, lParam);
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = POINT{200, 150};
+        return 0;
+    case WM_SIZE:
+        // The box keeps to the corner.
+        if (gGripBox)
+            MoveWindow(gGripBox, LOWORD(lParam) - 16, HIWORD(lParam) - 16, 16, 16, TRUE);
+        return 0;
     case WM_CHAR:
         gTyped += static_cast<char>(wParam);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE && gFormats) {
+        if (wParam == VK_RETURN && gPointerTo.x >= 0) {
+            SetCursorPos(gPointerTo.x, gPointerTo.y);
+        } else if (wParam == VK_ESCAPE && gFormats) {
             std::string note, picture;
             if (OpenClipboard(nullptr)) {
                 note = clipboardBytes(RegisterClipboardFormatA(kNoteFormat));
@@ -283,8 +306,22 @@ int main(int argc, char** argv)
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
     gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
-    if (keys || gClip || gFormats) {
-        HWND hwnd = probeWindow(gClip ? "Presse-papiers" : gFormats ? "Formats" : "Touches");
+    gGrip = argc == 2 && std::strcmp(argv[1], "grip") == 0;
+    if (argc == 4 && std::strcmp(argv[1], "pointer") == 0)
+        gPointerTo = POINT{std::atoi(argv[2]), std::atoi(argv[3])};
+    if (keys || gClip || gFormats || gGrip || gPointerTo.x >= 0) {
+        HWND hwnd = probeWindow(gClip               ? "Presse-papiers"
+                                : gFormats          ? "Formats"
+                                : gGrip             ? "Taille"
+                                : gPointerTo.x >= 0 ? "Pointeur"
+                                                    : "Touches");
+        if (gGrip) {
+            RECT client;
+            GetClientRect(hwnd, &client);
+            gGripBox =
+                CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_SIZEBOX, client.right - 16,
+                                client.bottom - 16, 16, 16, hwnd, nullptr, nullptr, nullptr);
+        }
         if (gFormats)
             setClipboardFormats();
         if (gClip) {
@@ -304,7 +341,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(
-        stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys | menus | box\n");
+    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys | grip "
+                         "| pointer X Y | menus | box\n");
     return 2;
 }

@@ -156,6 +156,28 @@ TEST_F(PlayTest, PlayingToTheEndAndPlayingASegment)
     EXPECT_FALSE(movie->isPlaying());
 }
 
+// A movie damaged 3 s in stops there, told as a stop; the play button pressed again (play
+// on from where it stands) plays it from its start rather than failing again at once.
+TEST_F(PlayTest, ADamagedMovieStopsAtTheDamageAndPlaysAgainFromItsStart)
+{
+    const std::string damaged = dir.file("damaged.mov");
+    ASSERT_TRUE(vqtest::makeDamagedTestMovie(damaged));
+    attach();
+    ASSERT_EQ(movie->open(specOf(damaged), APoint(0, 0)), 0x20000);
+    EXPECT_EQ(movie->getDuration(), 4000);
+    movie->play(0, AMovie::kEnd, 2000);
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_FALSE(playing());
+    const int32_t stoppedAt = movie->getCurrentTime();
+    EXPECT_GT(stoppedAt, 1000);
+    EXPECT_LE(stoppedAt, 3000);
+    movie->play(AMovie::kCurrent, AMovie::kEnd, 2000);
+    EXPECT_TRUE(movie->isPlaying());
+    EXPECT_LT(movie->getCurrentTime(), 500);
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_NEAR(movie->getCurrentTime(), stoppedAt, 500);
+}
+
 class TakeAll : public AMovieActionHandler
 {
 public:
