@@ -159,7 +159,7 @@ session() {
     "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders; search suez; click 464 722; titled 'Mes dossiers'" \
     "click 321 606; click 510 604; save_as \"\$HOME/out/dossiers.dos\" 'Export d.* dans'; close_folders" \
     "home; menu 268 58 224; titled 'Préférences'; click 829 223; click 712 628; no_window 'Préférences'" \
-    "search suez; menu 268 58 184; titled Impression; click 732 741; click_in Imprimer 706 487; no_window Impression"; do
+    "search suez; menu 268 58 184; titled Impression; click 952 741; click_in Imprimer 706 487; no_window Impression"; do
     gesture "${g%%;*}" "$g" || return 1
   done
 }
