@@ -8,6 +8,7 @@
 #include "platform/net/winsock.h"
 
 #include "platform/kernel/module.h"
+#include "platform/net/httpfetch.h"
 #include "platform/net/tlssocket.h"
 
 #include <arpa/inet.h>
@@ -206,11 +207,12 @@ Wait waitFor(std::vector<pollfd>& fds, int timeoutMs)
     return result;
 }
 
-// Waits for one socket in blocking mode; answers 0 or the error to report.
-int32_t waitSocket(const SocketState& state, short events)
+// Waits for one socket in blocking mode (at most timeoutMs, -1 for no bound); answers 0 or
+// the error to report.
+int32_t waitSocket(const SocketState& state, short events, int timeoutMs = -1)
 {
     std::vector<pollfd> fds{pollfd{state.fd, events, 0}};
-    switch (waitFor(fds, -1)) {
+    switch (waitFor(fds, timeoutMs)) {
     case Wait::Ready:
         return 0;
     case Wait::Cancelled:
@@ -703,15 +705,22 @@ int32_t startTls(SOCKET s, const char* host)
     VqTlsSocket* tls = VqTlsOpen(state->fd, host);
     if (!tls)
         return fail(kWsaEopnotsupp);
+    // A peer that takes the connection and never speaks TLS would hold the caller for ever:
+    // the handshake has the time a request has for its answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(netTimeout());
     for (;;) {
         const int32_t step = VqTlsHandshake(tls);
         if (step == 0)
             break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
         // The handshake waits whatever the socket's mode: the session is usable only whole.
         const int32_t error = step == kVqTlsRefused ? kWsaTlsRefused
-                              : step == kVqTlsWantRead || step == kVqTlsWantWrite
-                                  ? waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT)
-                                  : kWsaEconnaborted;
+                              : step != kVqTlsWantRead && step != kVqTlsWantWrite ? kWsaEconnaborted
+                              : left <= 0                                          ? kWsaEtimedout
+                                  : waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT,
+                                               static_cast<int>(left));
         if (error) {
             VqTlsClose(tls);
             return fail(error);
