@@ -1320,6 +1320,108 @@ PY
   ensure_reader || fail "the reader's frame and home screen never appeared again"
 }
 
+# stalled_search WORD: the reader started again on a front of its online service (a listener
+# of the step's own on a free port of 127.0.0.1, over the service's certificate) that passes
+# every request on to the service but the online base's searches: those it takes and never
+# answers, holding the connection open, as a service that hangs does. WORD, which only the
+# service's documents hold, searched on the home screen: once the service has been silent
+# for the client's wait (30 s), a box says a network problem stopped the search, and the
+# reader goes on: OK closes it and the chronology's card opens its screen. The group's
+# reader then starts again on the group's service.
+stalled_search() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local log=$out/stalled.log group_service=$VQ_SERVICE_URL keys front port began
+  keys=$(dirname "${VQ_SERVICE_CA:-}")
+  [ -f "$keys/host.key" ] || fail "the online service's certificate is not at hand"
+  [ -n "$failed" ] && return 1
+  : >"$log"
+  python3 - "$keys/host.pem" "$keys/host.key" "${group_service##*:}" "$log" <<'PY' &
+import re, socket, ssl, sys, threading
+cert, key, upstream, log = sys.argv[1], sys.argv[2], int(sys.argv[3]), open(sys.argv[4], "a", buffering=1)
+server = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+server.load_cert_chain(cert, key)
+client = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+client.check_hostname = False
+client.verify_mode = ssl.CERT_NONE
+def request(s):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        piece = s.recv(65536)
+        if not piece:
+            return None
+        data += piece
+    length = re.search(rb"(?i)\r\ncontent-length:\s*(\d+)", data)
+    while length and len(data.partition(b"\r\n\r\n")[2]) < int(length.group(1)):
+        piece = s.recv(65536)
+        if not piece:
+            break
+        data += piece
+    return data
+def serve(raw):
+    try:
+        s = server.wrap_socket(raw, server_side=True)
+        data = request(s)
+        if not data:
+            return
+        path = data.split(b" ")[1].decode("latin-1")
+        if path.startswith("/cgi/docs?search"):
+            log.write("held %s\n" % path)
+            while s.recv(1):
+                pass
+            log.write("left\n")
+            return
+        up = client.wrap_socket(socket.create_connection(("127.0.0.1", upstream)))
+        up.sendall(data)
+        while True:
+            piece = up.recv(65536)
+            if not piece:
+                break
+            s.sendall(piece)
+        up.close()
+        s.close()
+    except (OSError, ssl.SSLError):
+        pass
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(16)
+log.write("port %d\n" % listener.getsockname()[1])
+while True:
+    threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
+PY
+  front=$!
+  local limit=100
+  poll grep -q '^port ' "$log" || fail "the service's front did not start"
+  port=$(sed -n 's/^port //p' "$log")
+  export VQ_SERVICE_URL=https://127.0.0.1:$port
+  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+  if [ -z "$failed" ]; then
+    home
+    click 120 123
+    type_text "$1"
+    key Return
+    began=$SECONDS
+    limit=100
+    poll grep -q '^held ' "$log" || fail "the search never reached the service"
+    # The client's wait, and the box's own drawing on a loaded machine.
+    limit=900
+    box_text
+    [ -n "$failed" ] || [ $((SECONDS - began)) -ge 20 ] || fail "the box came before the service's wait was over"
+    box_copies "Suite à un problème de connexion réseau"
+    close_box
+    limit=$pass_limit
+    mark
+    click 582 325
+    changed 0 80 1024 744 50000
+  fi
+  kill "$front" 2>/dev/null
+  wait "$front" 2>/dev/null
+  stop_reader
+  export VQ_SERVICE_URL=$group_service
+  [ -n "$failed" ] && return 1
+  ensure_reader || fail "the reader's frame and home screen never appeared again"
+}
+
 # The sample's online service (run_group.sh starts it) answered a request for PATH with a
 # page: its log holds "METHOD PATH 200".
 service_answered() { grep -qE "^[A-Z]+ $1 200( |$)" "$out/service.log" 2>/dev/null; }
