@@ -721,6 +721,83 @@ open_folders() {
   titled 'Mes dossiers'
 }
 
+# The folders' file whole: its header, then as many folders as its count says, and its
+# last line; answers the count.
+folders_whole() {
+  awk 'NR == 1 { ok = $0 == "DOSSIERS:13.0:13" } NR == 2 { n = $0 } /^DOSSIER:13\.0$/ { m++ }
+       END { if (!ok || n == "" || n != m + 0 || $0 != "0") exit 1; print n }' "$files/vqdos.v13" 2>/dev/null
+}
+# The preferences' file whole: its header, its count of pairs, the pairs and its last line.
+prefs_whole() {
+  awk 'NR == 1 { ok = $0 == "PREF:13.0:13" } NR == 3 { n = $0 } END { if (!ok || NR != 4 + 2 * n || $0 != "0") exit 1 }' \
+    "$files/vqprf.v13" 2>/dev/null
+}
+folders_above() { [ "$(folders_whole)" -gt "$1" ] 2>/dev/null; }
+# The temporary files of the reader's private folder (its texts, results, lists and online
+# replies), one a line.
+run_temporaries() {
+  find "${XDG_STATE_HOME:-$HOME/.local/state}/vastoria" -maxdepth 1 -type f \
+    \( -name 'jq*.TMP' -o -name 'JQ*.TMP' -o -name 'JQ*.qsv' -o -name 'LO*.TMP' \) 2>/dev/null | sort
+}
+# killed_saves ROUNDS: ROUNDS times the reader is started, an article searched and shown, a
+# folder made in "Mes dossiers" (the list is saved as it changes) and seen saved, then a
+# second folder made or the text size changed in the preferences (saved on OK), and the
+# reader killed (SIGKILL) a random moment, up to half a second, after that input: anywhere
+# in the save or after it. Each next start comes up alone, with no box, and removes the
+# temporary files the killed run left; the folders' and the preferences' files are whole,
+# with every folder saved before the kill.
+killed_saves() {
+  [ -n "$failed" ] && return 1
+  local round saved got size=829 left= file
+  for round in $(seq "$1"); do
+    ensure_reader || fail "round $round: the reader's frame and home screen never appeared after a kill"
+    [ -n "$failed" ] && return 1
+    settle
+    other_reader_window && fail "round $round: the start after a kill showed a box"
+    for file in $left; do
+      [ -e "$file" ] && fail "round $round: the start left the killed run's temporary file ${file##*/}"
+    done
+    search suez
+    open_folders
+    saved=$(folders_whole || echo 0)
+    mark
+    click 259 245
+    poll folders_above "$saved" || fail "round $round: the new folder was never saved"
+    [ -n "$failed" ] && return 1
+    saved=$(folders_whole)
+    if [ $((RANDOM % 2)) = 0 ]; then
+      click 259 245
+    else
+      close_folders
+      menu 268 58 224
+      titled 'Préférences'
+      [ -n "$failed" ] && return 1
+      # The large text, then the normal one: each OK saves a change.
+      size=$((size == 829 ? 780 : 829))
+      click "$size" 223
+      click 712 628
+    fi
+    nap "0.$((RANDOM % 5))$((RANDOM % 10))"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    left=$(run_temporaries)
+    got=$(folders_whole) || fail "round $round: the folders' file is not whole after the kill"
+    [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved folders were saved, $got are left"
+    [ -n "$failed" ] || [ ! -e "$files/vqprf.v13" ] || prefs_whole || fail "round $round: the preferences' file is not whole after the kill"
+    echo "tour: kill $round: $saved folders saved before it, $got whole after it; it left $(for file in $left; do printf '%s ' "${file##*/}"; done)" >>"$out/events"
+    [ -n "$failed" ] && return 1
+  done
+  ensure_reader || fail "the reader's frame and home screen never appeared after the last kill"
+  [ -n "$failed" ] && return 1
+  settle
+  other_reader_window && fail "the start after the last kill showed a box"
+  for file in $left; do
+    [ -e "$file" ] && fail "the start left the killed run's temporary file ${file##*/}"
+  done
+  [ -z "$failed" ]
+}
+
 # --- the thematic rooms, the atlas and the media window's movie ---------------------------
 
 # The rooms' movies and the atlas's maps play in the Flash player, which a loaded machine
