@@ -721,6 +721,47 @@ open_folders() {
   titled 'Mes dossiers'
 }
 
+# started_twice: the reader started twice at once, as two quick clicks on its menu entry
+# do: whichever start takes the reader's files first, the other hands over to it, as to a
+# reader already running, and ends with status 0 without a box; the one left runs on, its
+# frame and home screen shown, with no other window of the reader.
+one_of_two_ended() { ! kill -0 "$1" 2>/dev/null || ! kill -0 "$2" 2>/dev/null; }
+started_twice() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local first second ended status=0 limit=1200
+  "$reader" >"$out/stdout" 2>>"$out/stderr" &
+  first=$!
+  "$reader" >"$out/stdout.second" 2>>"$out/stderr" &
+  second=$!
+  if poll one_of_two_ended "$first" "$second"; then
+    if kill -0 "$first" 2>/dev/null; then
+      ended=$second
+      pid=$first
+    else
+      ended=$first
+      pid=$second
+    fi
+    wait "$ended" || status=$?
+    [ "$status" = 0 ] || fail "the reader that handed over ended with status $status"
+  else
+    fail "neither reader ended: the second start never handed over to the first"
+    kill "$second" 2>/dev/null
+    wait "$second" 2>/dev/null
+    pid=$first
+  fi
+  trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+  [ -n "$failed" ] && return 1
+  wait_reader_window || fail "the reader left never showed its frame"
+  [ -n "$failed" ] && return 1
+  poll colour_at_least 0 168 714 230 1F4E79 20000 || fail "the reader left never showed its home screen"
+  settle
+  other_reader_window && fail "a window of the reader shows beside the frame"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove 400 400
+  xdotool windowfocus --sync "$window"
+}
+
 # The folders' file whole: its header, then as many folders as its count says, and its
 # last line; answers the count.
 folders_whole() {
@@ -746,17 +787,24 @@ run_temporaries() {
 # in the save or after it. Each next start comes up alone, with no box, and removes the
 # temporary files the killed run left; the folders' and the preferences' files are whole,
 # with every folder saved before the kill.
+# start_after_kill WHEN: the reader started again after a kill comes up alone, with no box,
+# having removed the temporary files $left that the killed run left.
+start_after_kill() {
+  local file
+  ensure_reader || fail "$1: the reader's frame and home screen never appeared after a kill"
+  [ -n "$failed" ] && return 1
+  settle
+  other_reader_window && fail "$1: the start after a kill showed a box"
+  for file in $left; do
+    [ -e "$file" ] && fail "$1: the start left the killed run's temporary file ${file##*/}"
+  done
+  [ -z "$failed" ]
+}
 killed_saves() {
   [ -n "$failed" ] && return 1
   local round saved got size=829 left= file
   for round in $(seq "$1"); do
-    ensure_reader || fail "round $round: the reader's frame and home screen never appeared after a kill"
-    [ -n "$failed" ] && return 1
-    settle
-    other_reader_window && fail "round $round: the start after a kill showed a box"
-    for file in $left; do
-      [ -e "$file" ] && fail "round $round: the start left the killed run's temporary file ${file##*/}"
-    done
+    start_after_kill "round $round" || return 1
     search suez
     open_folders
     saved=$(folders_whole || echo 0)
@@ -788,14 +836,7 @@ killed_saves() {
     echo "tour: kill $round: $saved folders saved before it, $got whole after it; it left $(for file in $left; do printf '%s ' "${file##*/}"; done)" >>"$out/events"
     [ -n "$failed" ] && return 1
   done
-  ensure_reader || fail "the reader's frame and home screen never appeared after the last kill"
-  [ -n "$failed" ] && return 1
-  settle
-  other_reader_window && fail "the start after the last kill showed a box"
-  for file in $left; do
-    [ -e "$file" ] && fail "the start left the killed run's temporary file ${file##*/}"
-  done
-  [ -z "$failed" ]
+  start_after_kill "after the last kill"
 }
 
 # --- the thematic rooms, the atlas and the media window's movie ---------------------------
@@ -1346,6 +1387,25 @@ room_row() {
 
 # --- the online service's verbs ------------------------------------------------------------
 
+# reader_on_listener LOG: the step's own listener, once it logged its port ("port N"), is
+# the reader's online service: the reader is started on it.
+reader_on_listener() {
+  local limit=100 port
+  poll grep -q '^port ' "$1" || fail "the step's listener did not start"
+  port=$(sed -n 's/^port //p' "$1")
+  export VQ_SERVICE_URL=https://127.0.0.1:$port
+  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+}
+# reader_on_group_service PID URL: the step's listener PID ended, and the reader started
+# again on the group's service at URL.
+reader_on_group_service() {
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  stop_reader
+  export VQ_SERVICE_URL=$2
+  [ -n "$failed" ] && return 1
+  ensure_reader || fail "the reader's frame and home screen never appeared again"
+}
 # silent_start: the reader started again while its service takes the connection and never
 # answers (a listener of the step's own on a free port of 127.0.0.1, logging each connection
 # opened and closed): its frame and home screen come up, and a click on the chronology's card
@@ -1354,7 +1414,7 @@ room_row() {
 silent_start() {
   [ -n "$failed" ] && return 1
   stop_reader
-  local log=$out/silent.log group_service=$VQ_SERVICE_URL silent port
+  local log=$out/silent.log group_service=$VQ_SERVICE_URL silent
   : >"$log"
   python3 - "$log" <<'PY' &
 import select, socket, sys
@@ -1376,10 +1436,7 @@ while True:
 PY
   silent=$!
   local limit=100
-  poll grep -q '^port ' "$log" || fail "the silent service did not start"
-  port=$(sed -n 's/^port //p' "$log")
-  export VQ_SERVICE_URL=https://127.0.0.1:$port
-  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+  reader_on_listener "$log"
   if [ -z "$failed" ]; then
     grep -qx open "$log" || fail "the reader never reached its service"
     grep -qx closed "$log" && fail "the reader's first screen came up only once its connection test had given up"
@@ -1389,12 +1446,7 @@ PY
   click 582 325
   changed 0 80 1024 744 50000
   [ -n "$failed" ] || ! grep -qx closed "$log" || fail "the reader answered the click only once its connection test had given up"
-  kill "$silent" 2>/dev/null
-  wait "$silent" 2>/dev/null
-  stop_reader
-  export VQ_SERVICE_URL=$group_service
-  [ -n "$failed" ] && return 1
-  ensure_reader || fail "the reader's frame and home screen never appeared again"
+  reader_on_group_service "$silent" "$group_service"
 }
 
 # stalled_search WORD: the reader started again on a front of its online service (a listener
@@ -1408,7 +1460,7 @@ PY
 stalled_search() {
   [ -n "$failed" ] && return 1
   stop_reader
-  local log=$out/stalled.log group_service=$VQ_SERVICE_URL keys front port began
+  local log=$out/stalled.log group_service=$VQ_SERVICE_URL keys front began
   keys=$(dirname "${VQ_SERVICE_CA:-}")
   [ -f "$keys/host.key" ] || fail "the online service's certificate is not at hand"
   [ -n "$failed" ] && return 1
@@ -1467,11 +1519,7 @@ while True:
     threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
 PY
   front=$!
-  local limit=100
-  poll grep -q '^port ' "$log" || fail "the service's front did not start"
-  port=$(sed -n 's/^port //p' "$log")
-  export VQ_SERVICE_URL=https://127.0.0.1:$port
-  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+  reader_on_listener "$log"
   if [ -z "$failed" ]; then
     home
     click 120 123
@@ -1491,12 +1539,7 @@ PY
     click 582 325
     changed 0 80 1024 744 50000
   fi
-  kill "$front" 2>/dev/null
-  wait "$front" 2>/dev/null
-  stop_reader
-  export VQ_SERVICE_URL=$group_service
-  [ -n "$failed" ] && return 1
-  ensure_reader || fail "the reader's frame and home screen never appeared again"
+  reader_on_group_service "$front" "$group_service"
 }
 
 # The sample's online service (run_group.sh starts it) answered a request for PATH with a
