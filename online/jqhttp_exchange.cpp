@@ -90,7 +90,8 @@ int32_t receive(HttpConnection* c, char* buffer, int32_t length)
         vqws::fd_set readSet;
         vqws::fdZero(&readSet);
         vqws::fdSet(s, &readSet);
-        TIMEVAL wait{static_cast<int32_t>(left.count() / 1000000), static_cast<int32_t>(left.count() % 1000000)};
+        TIMEVAL wait{static_cast<int32_t>(left.count() / 1000000),
+                     static_cast<int32_t>(left.count() % 1000000)};
         if (winsockSelect(0, &readSet, nullptr, nullptr, &wait) < 0) {
             tracePrintf(5, "JQHTTP: Unexpected select error on %d \n", c->fSocket);
             return -1;
@@ -223,6 +224,13 @@ int32_t readBody(HttpConnection* c, HttpConvert convert, void* context, ReplySta
             if (r.announced >= 0 && r.announced != size) {
                 tracePrintf(5, "JQHTTP: Reply of %ld bytes announced %ld\n", static_cast<long>(size),
                             static_cast<long>(r.announced));
+                r.refused = true;
+                return kHttpReadFailed;
+            }
+            // A reply of no told length has only the session's closing alert to say it came
+            // whole: a service killed midway sends none.
+            if (r.announced < 0 && vqws::tlsEndedWithoutAlert(static_cast<SOCKET>(c->fSocket))) {
+                tracePrintf(5, "JQHTTP: Reply of no told length ended without the closing alert\n");
                 r.refused = true;
                 return kHttpReadFailed;
             }

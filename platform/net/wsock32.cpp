@@ -35,7 +35,8 @@ struct SocketState
 {
     int fd;
     bool nonBlocking;
-    VqTlsSocket* tls = nullptr; // once startTls has vouched for the peer
+    VqTlsSocket* tls = nullptr;     // once startTls has vouched for the peer
+    bool endedWithoutAlert = false; // the peer ended the session without its closing alert
 };
 
 void closeState(SocketState& state)
@@ -363,6 +364,11 @@ int32_t tlsRecv(SocketState& state, char* buffer, int32_t length, int32_t flags)
         const int64_t n = VqTlsRecv(state.tls, buffer, static_cast<size_t>(length));
         if (n >= 0)
             return static_cast<int32_t>(n);
+        // An end all the same, as on a socket in clear; the caller may ask how it came.
+        if (n == kVqTlsCutShort) {
+            state.endedWithoutAlert = true;
+            return 0;
+        }
         if (int32_t error = tlsWait(state, n))
             return fail(error);
     }
@@ -712,15 +718,15 @@ int32_t startTls(SOCKET s, const char* host)
         const int32_t step = VqTlsHandshake(tls);
         if (step == 0)
             break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         // The handshake waits whatever the socket's mode: the session is usable only whole.
-        const int32_t error = step == kVqTlsRefused ? kWsaTlsRefused
+        const int32_t error = step == kVqTlsRefused                               ? kWsaTlsRefused
                               : step != kVqTlsWantRead && step != kVqTlsWantWrite ? kWsaEconnaborted
-                              : left <= 0                                          ? kWsaEtimedout
-                                  : waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT,
-                                               static_cast<int>(left));
+                              : left <= 0                                         ? kWsaEtimedout
+                                          : waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT,
+                                                       static_cast<int>(left));
         if (error) {
             VqTlsClose(tls);
             return fail(error);
@@ -728,6 +734,12 @@ int32_t startTls(SOCKET s, const char* host)
     }
     state->tls = tls;
     return 0;
+}
+
+bool tlsEndedWithoutAlert(SOCKET s)
+{
+    const SocketState* state = started() ? findSocket(s) : nullptr;
+    return state && state->tls && state->endedWithoutAlert;
 }
 
 } // namespace vqws

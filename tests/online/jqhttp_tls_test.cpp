@@ -214,6 +214,37 @@ TEST_F(HttpTls, AHostThatGoesQuietEndsTheExchangeAfterTheWait)
     EXPECT_EQ(body, "in time");
 }
 
+// Over TLS a reply of no told length is whole only when the session ends with the server's
+// closing alert: a server killed midway sends none, and what came is refused rather than
+// kept as the whole reply. A told length vouches for the reply without the alert.
+TEST_F(HttpTls, AReplyOfNoToldLengthIsWholeOnlyWithTheClosingAlert)
+{
+    struct Case
+    {
+        std::string reply;
+        int32_t code;
+        const char* body;
+        const char* why;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\n\r\nno length, closed", 0, "no length, closed", "no length, the alert sent"},
+        {LoopbackHttpServer::unclosed("HTTP/1.0 200 OK\r\n\r\nno length, cut"), kHttpReadFailed, nullptr,
+         "no length, no alert"},
+        {LoopbackHttpServer::unclosed("HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\ntold, whole"), 0,
+         "told, whole", "the length told and sent, no alert"},
+        {LoopbackHttpServer::unclosed("HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\ntold, cut"),
+         kHttpReadFailed, nullptr, "the length told, less sent, no alert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LoopbackHttpServer server({c.reply}, fCertificates.identity("host"));
+        std::string body;
+        EXPECT_EQ(search(server.url(), &body), c.code);
+        if (c.body)
+            EXPECT_EQ(body, c.body);
+        httpResetSession(&fSession);
+    }
+}
+
 // A host that takes the connection and never speaks TLS ends the connection once the
 // handshake has had a request's time, as a connection that failed.
 TEST_F(HttpTls, AHostThatNeverSpeaksTlsEndsTheConnectionAfterTheWait)
@@ -226,8 +257,9 @@ TEST_F(HttpTls, AHostThatNeverSpeaksTlsEndsTheConnectionAfterTheWait)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(search("https://127.0.0.1:" + std::to_string(port), &body), kHttpConnectFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_NE(trace.lines.find("JQHTTP: TLS with 127.0.0.1 refused (" + std::to_string(vqws::kWsaEtimedout) + ")"),
-              std::string::npos)
+    EXPECT_NE(
+        trace.lines.find("JQHTTP: TLS with 127.0.0.1 refused (" + std::to_string(vqws::kWsaEtimedout) + ")"),
+        std::string::npos)
         << trace.lines;
     netSetTimeout(0);
     ::close(silent);

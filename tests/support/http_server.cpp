@@ -161,11 +161,17 @@ const char LoopbackHttpServer::kDropConnection[] = "(the connection dropped)";
 
 namespace {
 const char kHeld[] = "(the connection held)";
-}
+const char kUnclosed[] = "(the connection ended unclosed)";
+} // namespace
 
 std::string LoopbackHttpServer::held(const std::string& sent)
 {
     return kHeld + sent;
+}
+
+std::string LoopbackHttpServer::unclosed(const std::string& sent)
+{
+    return kUnclosed + sent;
 }
 
 std::string LoopbackHttpServer::reply(int status, const std::string& body, const std::string& headers)
@@ -238,6 +244,9 @@ void LoopbackHttpServer::serve(int client)
     const bool hold = answer.rfind(kHeld, 0) == 0;
     if (hold)
         answer.erase(0, sizeof kHeld - 1);
+    const bool unclosed = answer.rfind(kUnclosed, 0) == 0;
+    if (unclosed)
+        answer.erase(0, sizeof kUnclosed - 1);
     if (session) {
         for (size_t sent = 0; sent < answer.size();) {
             const ssize_t w = gnutls_record_send(session, answer.data() + sent, answer.size() - sent);
@@ -256,7 +265,8 @@ void LoopbackHttpServer::serve(int client)
             break;
     }
     if (session) {
-        gnutls_bye(session, GNUTLS_SHUT_WR);
+        if (!unclosed)
+            gnutls_bye(session, GNUTLS_SHUT_WR);
         gnutls_deinit(session);
     }
     ::shutdown(client, SHUT_WR);

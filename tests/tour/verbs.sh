@@ -1449,30 +1449,29 @@ PY
   reader_on_group_service "$silent" "$group_service"
 }
 
-# stalled_search WORD: the reader started again on a front of its online service (a listener
-# of the step's own on a free port of 127.0.0.1, over the service's certificate) that passes
-# every request on to the service but the online base's searches: those it takes and never
-# answers, holding the connection open, as a service that hangs does. WORD, which only the
-# service's documents hold, searched on the home screen: once the service has been silent
-# for the client's wait (30 s), a box says a network problem stopped the search, and the
-# reader goes on: OK closes it and the chronology's card opens its screen. The group's
-# reader then starts again on the group's service.
-stalled_search() {
-  [ -n "$failed" ] && return 1
-  stop_reader
-  local log=$out/stalled.log group_service=$VQ_SERVICE_URL keys front began
+# service_front MODE LOG: a front of the group's online service, a listener of the step's
+# own on a free port of 127.0.0.1 over the service's certificate, started in the background
+# ($front): it passes every request on to the service, but in the mode "hold" the online
+# base's searches, which it takes and never answers, holding the connection open, as a
+# service that hangs does; in the mode "cut" the first document of the online base, whose
+# answer it sends without its length and cut after its first field, then ends the
+# connection without TLS's closing alert, as a service killed midway does. It logs "port N"
+# once it listens, each document asked and each request it held or cut.
+service_front() {
+  local keys
   keys=$(dirname "${VQ_SERVICE_CA:-}")
   [ -f "$keys/host.key" ] || fail "the online service's certificate is not at hand"
   [ -n "$failed" ] && return 1
-  : >"$log"
-  python3 - "$keys/host.pem" "$keys/host.key" "${group_service##*:}" "$log" <<'PY' &
+  : >"$2"
+  python3 - "$keys/host.pem" "$keys/host.key" "${VQ_SERVICE_URL##*:}" "$2" "$1" <<'PY' &
 import re, socket, ssl, sys, threading
-cert, key, upstream, log = sys.argv[1], sys.argv[2], int(sys.argv[3]), open(sys.argv[4], "a", buffering=1)
+cert, key, upstream, log, mode = sys.argv[1], sys.argv[2], int(sys.argv[3]), open(sys.argv[4], "a", buffering=1), sys.argv[5]
 server = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 server.load_cert_chain(cert, key)
 client = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
 client.check_hostname = False
 client.verify_mode = ssl.CERT_NONE
+cut = []
 def request(s):
     data = b""
     while b"\r\n\r\n" not in data:
@@ -1494,22 +1493,35 @@ def serve(raw):
         if not data:
             return
         path = data.split(b" ")[1].decode("latin-1")
-        if path.startswith("/cgi/docs?search"):
+        if mode == "hold" and path.startswith("/cgi/docs?search"):
             log.write("held %s\n" % path)
             while s.recv(1):
                 pass
-            log.write("left\n")
             return
+        if path.startswith("/cgi/docs?docu"):
+            log.write("document %s\n" % path)
         up = client.wrap_socket(socket.create_connection(("127.0.0.1", upstream)))
         up.sendall(data)
+        answer = b""
         while True:
             piece = up.recv(65536)
             if not piece:
                 break
-            s.sendall(piece)
+            answer += piece
         up.close()
+        if mode == "cut" and path.startswith("/cgi/docs?docu") and not cut:
+            cut.append(path)
+            head, _, body = answer.partition(b"\r\n\r\n")
+            head = re.sub(rb"(?i)\r\ncontent-length:[^\r]*", b"", head)
+            second = body.find(b"\n<field>1#")
+            answer = head + b"\r\n\r\n" + body[: second + 1 if second >= 0 else len(body) // 2]
+            log.write("cut %s\n" % path)
+        s.sendall(answer)
+        # Closed without the closing alert in the mode "cut" (Python sends none unless asked).
+        if mode != "cut":
+            s.unwrap()
         s.close()
-    except (OSError, ssl.SSLError):
+    except (OSError, ssl.SSLError, ValueError):
         pass
 listener = socket.socket()
 listener.bind(("127.0.0.1", 0))
@@ -1519,6 +1531,18 @@ while True:
     threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
 PY
   front=$!
+}
+# stalled_search WORD: the reader started again on the service's front in the mode "hold"
+# (service_front). WORD, which only the service's documents hold, searched on the home
+# screen: once the service has been silent for the client's wait (30 s), a box says a
+# network problem stopped the search, and the reader goes on: OK closes it and the
+# chronology's card opens its screen. The group's reader then starts again on the group's
+# service.
+stalled_search() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local log=$out/stalled.log group_service=$VQ_SERVICE_URL front began
+  service_front hold "$log" || return 1
   reader_on_listener "$log"
   if [ -z "$failed" ]; then
     home
@@ -1538,6 +1562,38 @@ PY
     mark
     click 582 325
     changed 0 80 1024 744 50000
+  fi
+  reader_on_group_service "$front" "$group_service"
+}
+# cut_document: the reader started again on the service's front in the mode "cut"
+# (service_front); "canal" searched and the online block's first document clicked: its
+# answer comes cut after its first field, with no length and no closing alert, and a box
+# says a network problem stopped it, where no window shows the cut document. Clicked again
+# once the box is closed, the document is asked of the service anew (the cut one was not
+# kept) and opens whole in its window. The group's reader then starts again on the group's
+# service.
+cut_document() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local log=$out/cut.log group_service=$VQ_SERVICE_URL front
+  service_front cut "$log" || return 1
+  reader_on_listener "$log"
+  if [ -z "$failed" ]; then
+    search canal
+    holds 0 600 243 615 000080 1500
+    click 80 623
+    poll grep -q '^cut ' "$log" || fail "the document was never asked of the service"
+    box_text
+    box_copies "Suite à un problème de connexion réseau"
+    close_box
+    window_titled 'Document en ligne' && fail "the cut document was shown as whole"
+    click 80 623
+    titled 'Document en ligne'
+    window_text
+    [ -n "$failed" ] || [ "$(grep -c '^document ' "$log")" -ge 2 ] ||
+      fail "the document was not asked of the service again: the cut one was kept"
+    key Escape
+    no_window 'Document en ligne'
   fi
   reader_on_group_service "$front" "$group_service"
 }
