@@ -1671,11 +1671,11 @@ page_line() {
 # service_mark: what the local service has logged so far, for service_not_asked.
 service_mark() { service_lines=$(wc -l < "$out/service.log" 2>/dev/null || echo 0); }
 # service_not_asked PATH: since service_mark, the local service has had no request for PATH
-# (the reader works offline).
+# (the reader works offline, or has what it would ask).
 service_not_asked() {
   [ -n "$failed" ] && return 1
   tail -n +"$((${service_lines:-0} + 1))" "$out/service.log" 2>/dev/null | grep -qE "^[A-Z]+ $1 " &&
-    fail "the local service was asked for $1 while the reader works offline"
+    fail "the local service was asked for $1 since the mark, where the reader needs not ask it"
   return 0
 }
 # selected_line X Y TEXT: the text at X,Y (its paragraph, or the block it stands alone in),
