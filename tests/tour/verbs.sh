@@ -780,13 +780,6 @@ run_temporaries() {
   find "${XDG_STATE_HOME:-$HOME/.local/state}/vastoria" -maxdepth 1 -type f \
     \( -name 'jq*.TMP' -o -name 'JQ*.TMP' -o -name 'JQ*.qsv' -o -name 'LO*.TMP' \) 2>/dev/null | sort
 }
-# killed_saves ROUNDS: ROUNDS times the reader is started, an article searched and shown, a
-# folder made in "Mes dossiers" (the list is saved as it changes) and seen saved, then a
-# second folder made or the text size changed in the preferences (saved on OK), and the
-# reader killed (SIGKILL) a random moment, up to half a second, after that input: anywhere
-# in the save or after it. Each next start comes up alone, with no box, and removes the
-# temporary files the killed run left; the folders' and the preferences' files are whole,
-# with every folder saved before the kill.
 # start_after_kill WHEN: the reader started again after a kill comes up alone, with no box,
 # having removed the temporary files $left that the killed run left.
 start_after_kill() {
@@ -800,9 +793,23 @@ start_after_kill() {
   done
   [ -z "$failed" ]
 }
+# killed_saves ROUNDS: the reader killed (SIGKILL), then ROUNDS times started, an article
+# searched and shown, a folder made in "Mes dossiers" (the list is saved as it changes) and
+# seen saved, then a second folder made or the text size changed in the preferences (saved
+# on OK), and the reader killed a random moment, up to half a second, after that input:
+# anywhere in the save or after it. Each next start comes up alone, with no box, and
+# removes the temporary files the killed run left; the folders' and the preferences' files
+# are whole, with every folder saved before the kill.
 killed_saves() {
   [ -n "$failed" ] && return 1
   local round saved got size=829 left= file
+  # The reader the steps before left is killed first: each round starts after a kill.
+  if reader_running; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    left=$(run_temporaries)
+  fi
   for round in $(seq "$1"); do
     start_after_kill "round $round" || return 1
     search suez
