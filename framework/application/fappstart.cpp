@@ -29,9 +29,10 @@
 namespace {
 
 constexpr int16_t kStartCode = 3;
-// How long after its start a reader may still have no frame: one started that recently
-// holding the profile's lock is waited for, to hand over to.
-constexpr int32_t kStartingSeconds = 60;
+// How long after its start a reader may still have no frame (a loaded machine starting a
+// checked build): one started that recently holding the profile's lock is waited for, to
+// hand over to.
+constexpr int32_t kStartingSeconds = 120;
 
 // The reader already running is brought forward, for the person to go on in it.
 void bringForward(HWND other)
