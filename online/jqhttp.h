@@ -77,6 +77,9 @@ using HttpProxyAuthCallback = int32_t (*)(int32_t code, char* buffer, int32_t at
 constexpr int32_t kHttpCredentialsBuffer = 500;
 constexpr int32_t kHttpMaxCredentials = 372; // encodes to 496 characters
 constexpr int32_t kHttpWaitSeconds = 30;
+// How long the exchange waits for each piece of the reply: kHttpWaitSeconds unless a test
+// shortens it.
+extern int32_t httpWaitSeconds;
 // Bounds of a reply's header: a server that sends more is refused.
 constexpr int32_t kHttpMaxHeader = 64 * 1024;
 

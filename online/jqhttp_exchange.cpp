@@ -8,6 +8,7 @@
 #include "framework/application/fwsock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,6 +61,42 @@ std::string maskedRequest(const char* request)
         p += end ? end - p + 1 : std::strlen(p);
     }
     return out;
+}
+
+// The next bytes of the reply, the host given httpWaitSeconds to send them whenever it goes
+// quiet: the socket is read without blocking, and a wait that ends without a byte ends the
+// exchange as a time-out. A blocking read would wait for ever on a host that stops midway,
+// and over TLS the wait before the reply is woken by records that bring no byte of it (the
+// server's session tickets), after which only the read could wait. -1 on a failure, traced.
+int32_t receive(HttpConnection* c, char* buffer, int32_t length)
+{
+    const SOCKET s = static_cast<SOCKET>(c->fSocket);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(httpWaitSeconds);
+    for (;;) {
+        vqws::u_long mode = 1;
+        winsockIoctlsocket(s, vqws::kFionbio, &mode);
+        const int32_t n = winsockRecv(s, buffer, length, 0);
+        const int32_t error = n < 0 ? winsockGetLastError() : 0;
+        mode = 0;
+        winsockIoctlsocket(s, vqws::kFionbio, &mode);
+        if (n >= 0 || error != vqws::kWsaEwouldblock)
+            return n;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            tracePrintf(5, "JQHTTP: Timed out\n");
+            return -1;
+        }
+        vqws::fd_set readSet;
+        vqws::fdZero(&readSet);
+        vqws::fdSet(s, &readSet);
+        TIMEVAL wait{static_cast<int32_t>(left.count() / 1000000),
+                     static_cast<int32_t>(left.count() % 1000000)};
+        if (winsockSelect(0, &readSet, nullptr, nullptr, &wait) < 0) {
+            tracePrintf(5, "JQHTTP: Unexpected select error on %d \n", c->fSocket);
+            return -1;
+        }
+    }
 }
 
 void closeOnFailure(HttpConnection* c)
@@ -173,7 +210,7 @@ int32_t readBody(HttpConnection* c, HttpConvert convert, void* context, ReplySta
     if (!buffer)
         return kHttpNoMemory;
     for (;;) {
-        int32_t n = winsockRecv(static_cast<SOCKET>(c->fSocket), buffer, 2048, 0);
+        int32_t n = receive(c, buffer, 2048);
         if (n == 0) {
             memFree(buffer);
             int64_t size = r.delivered;
@@ -187,6 +224,13 @@ int32_t readBody(HttpConnection* c, HttpConvert convert, void* context, ReplySta
             if (r.announced >= 0 && r.announced != size) {
                 tracePrintf(5, "JQHTTP: Reply of %ld bytes announced %ld\n", static_cast<long>(size),
                             static_cast<long>(r.announced));
+                r.refused = true;
+                return kHttpReadFailed;
+            }
+            // A reply of no told length has only the session's closing alert to say it came
+            // whole: a service killed midway sends none.
+            if (r.announced < 0 && vqws::tlsEndedWithoutAlert(static_cast<SOCKET>(c->fSocket))) {
+                tracePrintf(5, "JQHTTP: Reply of no told length ended without the closing alert\n");
                 r.refused = true;
                 return kHttpReadFailed;
             }
@@ -245,7 +289,7 @@ int32_t httpExchange(HttpConnection* c, HttpConvert convert, void* context)
     vqws::fd_set readSet;
     vqws::fdZero(&readSet);
     vqws::fdSet(s, &readSet);
-    TIMEVAL timeout{kHttpWaitSeconds, 0};
+    TIMEVAL timeout{httpWaitSeconds, 0};
     int32_t ready = winsockSelect(0, &readSet, nullptr, nullptr, &timeout);
     if (ready < 0) {
         tracePrintf(5, "JQHTTP: Unexpected select error on %d \n", c->fSocket);
@@ -272,7 +316,7 @@ int32_t httpExchange(HttpConnection* c, HttpConvert convert, void* context)
             }
         }
         chunk.resize(capacity - reply.size() - 1);
-        int32_t n = winsockRecv(s, chunk.data(), static_cast<int32_t>(chunk.size()), 0);
+        int32_t n = receive(c, chunk.data(), static_cast<int32_t>(chunk.size()));
         if (n < 0) {
             tracePrintf(5, "JQHTTP: Unexpected read error on %d\n", c->fSocket);
             tracePrintf(5, "HTTP: Windows Socket Error : %d.\n", winsockGetLastError());

@@ -16,6 +16,7 @@
 #include <strings.h>
 
 int32_t httpCancelled = 0;
+int32_t httpWaitSeconds = kHttpWaitSeconds;
 int32_t httpOpenCount = 0;
 HttpProxyAuthCallback httpProxyAuthCallback = nullptr;
 const char* const kHttpBanner = "Vastoria HTTP client";

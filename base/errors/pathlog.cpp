@@ -148,17 +148,18 @@ void APathLog::takeFreeLog()
 
 void APathLog::removeLeftTemporaries()
 {
-    // The run's own temporary files ("JQ" with the words of a result beside it, and the
-    // search engine's "LO", then a number) outlive a run that was stopped before it
-    // released them. The run now starting is the folder's only user, but its search engine
-    // may have made its list file already: a file its holder keeps locked stays. The
-    // application's own lists ("lo" in small letters) are listed in the log when kept.
+    // The run's own temporary files ("JQ" with the words of a result beside it, the search
+    // engine's "LO", then a number, and the document base's texts and online replies, "jq"
+    // in small letters) outlive a run that was stopped before it released them. The run now
+    // starting is the folder's only user, but its search engine may have made its list file
+    // already: a file its holder keeps locked stays. The application's own lists ("lo" in
+    // small letters) are listed in the log when kept.
     char folder[MAX_PATH];
     const DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder)
         return;
     std::vector<std::string> names;
-    for (const char* pattern : {"JQ*.TMP", "JQ*.QSV", "LO*.TMP"}) {
+    for (const char* pattern : {"JQ*.TMP", "JQ*.QSV", "LO*.TMP", "jq*.TMP"}) {
         WIN32_FIND_DATAA found{};
         HANDLE search = FindFirstFileA((std::string(folder) + pattern).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE)

@@ -29,6 +29,18 @@
 namespace {
 
 constexpr int16_t kStartCode = 3;
+// How long after its start a reader may still have no frame (a loaded machine starting a
+// checked build): one started that recently holding the profile's lock is waited for, to
+// hand over to.
+constexpr int32_t kStartingSeconds = 120;
+
+// The reader already running is brought forward, for the person to go on in it.
+void bringForward(HWND other)
+{
+    SetForegroundWindow(other);
+    if (IsIconic(other))
+        ShowWindow(other, SW_RESTORE);
+}
 constexpr int16_t kFirstMdiChild = 30000;
 constexpr DWORD kMdiClientStyle = 0x52300001u;
 constexpr int16_t kReserveWindows = 10;
@@ -144,9 +156,7 @@ int16_t AApp::canStart()
     AString title = fTitleOverride.length() > 0 ? fTitleOverride : getAppTitle();
     if (HWND other = FindWindowA(kFrameClass, title.text())) {
         fHandedOver = true;
-        SetForegroundWindow(other);
-        if (IsIconic(other))
-            ShowWindow(other, SW_RESTORE);
+        bringForward(other);
         return 0;
     }
     if (fFrameWidth != 0 || fFrameHeight != 0) {
@@ -163,7 +173,19 @@ int16_t AApp::canStart()
     // A reader that the check above cannot see (another runtime folder, another session)
     // may work on the same files: it holds their lock, and this one does not start.
     int32_t holder = 0;
-    const VqProfileLock lock = VqLockProfile(&holder);
+    VqProfileLock lock = VqLockProfile(&holder);
+    // A reader started a moment before this one (the two starts of a double click) holds
+    // the lock before its frame shows: this one waits for that frame and hands over to it,
+    // as to a reader already running. A lock taken longer ago is a reader it cannot see.
+    while (lock == VqProfileLock::kHeld && VqProfileLockAge() < kStartingSeconds) {
+        Sleep(200);
+        if (HWND other = FindWindowA(kFrameClass, title.text())) {
+            fHandedOver = true;
+            bringForward(other);
+            return 0;
+        }
+        lock = VqLockProfile(&holder);
+    }
     if (lock != VqProfileLock::kTaken) {
         const std::string text = profileLockText(lock, holder);
         errorStream(1) << "#Profile lock not taken (" << VqProfileLockFile() << ", process "

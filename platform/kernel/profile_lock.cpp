@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -100,6 +101,15 @@ VqProfileLock VqLockProfile(int32_t* holder)
     if (::ftruncate(fd, 0) == 0)
         (void)!::pwrite(fd, pid.data(), pid.size(), 0);
     return VqProfileLock::kTaken;
+}
+
+int32_t VqProfileLockAge()
+{
+    struct stat st;
+    const time_t now = ::time(nullptr);
+    if (lastPath().empty() || ::stat(lastPath().c_str(), &st) != 0 || now < st.st_mtime)
+        return INT32_MAX;
+    return now - st.st_mtime > INT32_MAX ? INT32_MAX : static_cast<int32_t>(now - st.st_mtime);
 }
 
 void VqUnlockProfile()

@@ -16,6 +16,9 @@ enum class VqProfileLock {
 // already keeps it. When another holds it, its process id goes to *holder: 0 while it has
 // written none, or what it wrote reads as no process id.
 VqProfileLock VqLockProfile(int32_t* holder);
+// How many seconds ago the holder of the lock took it (its file written then); a large
+// number when that cannot be told.
+int32_t VqProfileLockAge();
 // The lock file's Linux path, for the messages.
 const char* VqProfileLockFile();
 // Lets the lock go, if this process holds it.

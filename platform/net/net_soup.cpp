@@ -270,7 +270,11 @@ void onRestarted(SoupMessage* message, gpointer data)
     GUri* uri = soup_message_get_uri(message);
     const char* scheme = uri ? g_uri_get_scheme(uri) : nullptr;
     const bool secure = scheme && g_ascii_strcasecmp(scheme, "https") == 0;
-    if (r->url.rfind("https:", 0) == 0 && !secure) {
+    // A form that the redirect turns into a GET would be lost on the way, and the page
+    // reached then answers no form: its answer is not taken for the one asked for.
+    const char* method = soup_message_get_method(message);
+    const bool formLost = r->hasUpload && method && g_ascii_strcasecmp(method, r->method.c_str()) != 0;
+    if ((r->url.rfind("https:", 0) == 0 && !secure) || formLost) {
         r->answered = false;
         r->body.clear();
         g_cancellable_cancel(r->cancellable);

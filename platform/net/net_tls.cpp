@@ -102,10 +102,10 @@ int64_t netTlsRecv(void* session, char* bytes, size_t length)
             continue;
         if (n == GNUTLS_E_AGAIN)
             return again(t->session);
-        // Servers of HTTP/1.0 often close without the closing alert; the reply's own
-        // length check catches a cut body.
+        // Servers of HTTP/1.0 often close without the closing alert: the caller judges,
+        // by the reply's own length, whether it came whole.
         if (n == GNUTLS_E_PREMATURE_TERMINATION)
-            return 0;
+            return kVqTlsCutShort;
         return kVqTlsFailed;
     }
 }

@@ -186,6 +186,9 @@ bool isRegistered();
 // clear text. 0, or SOCKET_ERROR with the error (kWsaTlsRefused for a certificate that
 // fails the check) for WSAGetLastError; the socket stays open either way.
 int32_t startTls(SOCKET s, const char* host);
+// Whether the TLS session of the socket ended without the peer's closing alert (recv then
+// answered 0 all the same): what came may have been cut short, as by a peer killed midway.
+bool tlsEndedWithoutAlert(SOCKET s);
 
 } // namespace vqws
 

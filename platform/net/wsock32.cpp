@@ -8,6 +8,7 @@
 #include "platform/net/winsock.h"
 
 #include "platform/kernel/module.h"
+#include "platform/net/httpfetch.h"
 #include "platform/net/tlssocket.h"
 
 #include <arpa/inet.h>
@@ -34,7 +35,8 @@ struct SocketState
 {
     int fd;
     bool nonBlocking;
-    VqTlsSocket* tls = nullptr; // once startTls has vouched for the peer
+    VqTlsSocket* tls = nullptr;     // once startTls has vouched for the peer
+    bool endedWithoutAlert = false; // the peer ended the session without its closing alert
 };
 
 void closeState(SocketState& state)
@@ -206,11 +208,12 @@ Wait waitFor(std::vector<pollfd>& fds, int timeoutMs)
     return result;
 }
 
-// Waits for one socket in blocking mode; answers 0 or the error to report.
-int32_t waitSocket(const SocketState& state, short events)
+// Waits for one socket in blocking mode (at most timeoutMs, -1 for no bound); answers 0 or
+// the error to report.
+int32_t waitSocket(const SocketState& state, short events, int timeoutMs = -1)
 {
     std::vector<pollfd> fds{pollfd{state.fd, events, 0}};
-    switch (waitFor(fds, -1)) {
+    switch (waitFor(fds, timeoutMs)) {
     case Wait::Ready:
         return 0;
     case Wait::Cancelled:
@@ -361,6 +364,11 @@ int32_t tlsRecv(SocketState& state, char* buffer, int32_t length, int32_t flags)
         const int64_t n = VqTlsRecv(state.tls, buffer, static_cast<size_t>(length));
         if (n >= 0)
             return static_cast<int32_t>(n);
+        // An end all the same, as on a socket in clear; the caller may ask how it came.
+        if (n == kVqTlsCutShort) {
+            state.endedWithoutAlert = true;
+            return 0;
+        }
         if (int32_t error = tlsWait(state, n))
             return fail(error);
     }
@@ -703,15 +711,22 @@ int32_t startTls(SOCKET s, const char* host)
     VqTlsSocket* tls = VqTlsOpen(state->fd, host);
     if (!tls)
         return fail(kWsaEopnotsupp);
+    // A peer that takes the connection and never speaks TLS would hold the caller for ever:
+    // the handshake has the time a request has for its answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(netTimeout());
     for (;;) {
         const int32_t step = VqTlsHandshake(tls);
         if (step == 0)
             break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         // The handshake waits whatever the socket's mode: the session is usable only whole.
-        const int32_t error = step == kVqTlsRefused ? kWsaTlsRefused
-                              : step == kVqTlsWantRead || step == kVqTlsWantWrite
-                                  ? waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT)
-                                  : kWsaEconnaborted;
+        const int32_t error = step == kVqTlsRefused                               ? kWsaTlsRefused
+                              : step != kVqTlsWantRead && step != kVqTlsWantWrite ? kWsaEconnaborted
+                              : left <= 0                                         ? kWsaEtimedout
+                                          : waitSocket(*state, step == kVqTlsWantRead ? POLLIN : POLLOUT,
+                                                       static_cast<int>(left));
         if (error) {
             VqTlsClose(tls);
             return fail(error);
@@ -719,6 +734,12 @@ int32_t startTls(SOCKET s, const char* host)
     }
     state->tls = tls;
     return 0;
+}
+
+bool tlsEndedWithoutAlert(SOCKET s)
+{
+    const SocketState* state = started() ? findSocket(s) : nullptr;
+    return state && state->tls && state->endedWithoutAlert;
 }
 
 } // namespace vqws

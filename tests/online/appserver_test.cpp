@@ -360,6 +360,9 @@ TEST_F(ServiceRequests, ARedirectStaysInsideTlsAndIsCheckedForTheHostItReaches)
         {"https to https, vouched for", 302, false, false, "127.0.0.1", "host", 1},
         {"https to http", 302, false, true, "127.0.0.1", "host", 0},
         {"https to http, after a form", 303, true, true, "127.0.0.1", "host", 0},
+        // A form turned into a GET on the way is lost: the page reached answers no form.
+        {"a form, redirected as a GET", 303, true, false, "127.0.0.1", "host", 0},
+        {"a form, redirected by a 302", 302, true, false, "127.0.0.1", "host", 0},
         // Checked for the host reached, not the first one: its own certificate passes,
         // one for the first host does not.
         {"https to another host, its own certificate", 302, false, false, "localhost", "named", 1},

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -168,6 +170,99 @@ TEST_F(HttpTls, AServerThatDropsTheConnectionGivesAFailureCode)
     // The next exchange reaches the server again.
     EXPECT_EQ(search(server.url(), &body), 0);
     EXPECT_EQ(body, "again");
+}
+
+// A host that goes quiet, before its reply or midway through it, ends the exchange once it
+// has been silent for the wait, as a failed read, over TLS as in clear: the reader is not
+// held for ever by a service that stopped answering. Over TLS the server's session
+// tickets come right after the handshake, bringing no byte of the reply.
+TEST_F(HttpTls, AHostThatGoesQuietEndsTheExchangeAfterTheWait)
+{
+    struct Case
+    {
+        bool tls;
+        std::string sent;
+        const char* why;
+    } cases[] = {
+        {true, "", "nothing after the handshake"},
+        {true, "HTTP/1.0 200 OK\r\n", "the status line, then nothing"},
+        {true, "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nthe first", "part of the body, then nothing"},
+        {false, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n", "in clear, half the header"},
+        {false, "HTTP/1.0 200 OK\r\n\r\nthe first", "in clear, part of a body of no told length"},
+    };
+    httpWaitSeconds = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LoopbackHttpServer server({LoopbackHttpServer::held(c.sent)},
+                                  c.tls ? fCertificates.identity("host") : vqtest::TlsIdentity{});
+        basetest::TraceCapture trace(5);
+        std::string body;
+        const auto start = std::chrono::steady_clock::now();
+        // A read that fails inside the body is told as the copy's failure, as a reset is.
+        const int32_t code = search(server.url(), &body);
+        EXPECT_TRUE(code == kHttpReadFailed || code == kHttpConvertFailed) << code;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_NE(trace.lines.find("JQHTTP: Timed out"), std::string::npos) << trace.lines;
+        EXPECT_EQ(fSession.fHttpConnection->fSocket, -1);
+        httpResetSession(&fSession);
+    }
+    httpWaitSeconds = kHttpWaitSeconds;
+    // A host that answers within the wait, however slowly overall, is read whole.
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "in time")}, fCertificates.identity("host"));
+    std::string body;
+    EXPECT_EQ(search(server.url(), &body), 0);
+    EXPECT_EQ(body, "in time");
+}
+
+// Over TLS a reply of no told length is whole only when the session ends with the server's
+// closing alert: a server killed midway sends none, and what came is refused rather than
+// kept as the whole reply. A told length vouches for the reply without the alert.
+TEST_F(HttpTls, AReplyOfNoToldLengthIsWholeOnlyWithTheClosingAlert)
+{
+    struct Case
+    {
+        std::string reply;
+        int32_t code;
+        const char* body;
+        const char* why;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\n\r\nno length, closed", 0, "no length, closed", "no length, the alert sent"},
+        {LoopbackHttpServer::unclosed("HTTP/1.0 200 OK\r\n\r\nno length, cut"), kHttpReadFailed, nullptr,
+         "no length, no alert"},
+        {LoopbackHttpServer::unclosed("HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\ntold, whole"), 0,
+         "told, whole", "the length told and sent, no alert"},
+        {LoopbackHttpServer::unclosed("HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\ntold, cut"),
+         kHttpReadFailed, nullptr, "the length told, less sent, no alert"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        LoopbackHttpServer server({c.reply}, fCertificates.identity("host"));
+        std::string body;
+        EXPECT_EQ(search(server.url(), &body), c.code);
+        if (c.body)
+            EXPECT_EQ(body, c.body);
+        httpResetSession(&fSession);
+    }
+}
+
+// A host that takes the connection and never speaks TLS ends the connection once the
+// handshake has had a request's time, as a connection that failed.
+TEST_F(HttpTls, AHostThatNeverSpeaksTlsEndsTheConnectionAfterTheWait)
+{
+    uint16_t port = 0;
+    const int silent = vqtest::listenOnLoopback(&port); // takes the connection, answers nothing
+    netSetTimeout(1000);
+    basetest::TraceCapture trace(5);
+    std::string body;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(search("https://127.0.0.1:" + std::to_string(port), &body), kHttpConnectFailed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(
+        trace.lines.find("JQHTTP: TLS with 127.0.0.1 refused (" + std::to_string(vqws::kWsaEtimedout) + ")"),
+        std::string::npos)
+        << trace.lines;
+    netSetTimeout(0);
+    ::close(silent);
 }
 
 // A reply's state belongs to its exchange: an exchange run during another one (from the

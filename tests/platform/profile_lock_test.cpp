@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -95,6 +97,28 @@ TEST(ProfileLock, TheFirstProcessHoldsItAndAnotherIsRefusedWithItsNumber)
     EXPECT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken) << "a process that holds it keeps it";
     VqUnlockProfile();
     EXPECT_TRUE(freeForOthers(file));
+}
+
+// The lock tells how long ago its holder took it: a reader that took it a moment ago may
+// still be starting, one that took it hours ago is running.
+TEST(ProfileLock, TheLockTellsHowLongAgoItsHolderTookIt)
+{
+    vqtest::IsolatedHome home;
+    const std::string file = home.dataHome() + "/vastoria.lock";
+    int32_t holder = -1;
+    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
+    VqUnlockProfile();
+    OtherHolder other(file, nullptr);
+    ASSERT_TRUE(other.holds());
+    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kHeld);
+    EXPECT_LE(VqProfileLockAge(), 5) << "taken just now";
+    const timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), twoHoursAgo, 0), 0);
+    EXPECT_GE(VqProfileLockAge(), 7200);
+    EXPECT_LT(VqProfileLockAge(), 7300);
+    // A lock file gone (its folder removed under the reader) tells no age.
+    std::filesystem::remove(file);
+    EXPECT_EQ(VqProfileLockAge(), INT32_MAX);
 }
 
 // The lock follows the data folder, where the reader's files are, not the state folder.

@@ -159,6 +159,21 @@ void LoopbackHttpServer::rescript(std::vector<std::string> replies)
 
 const char LoopbackHttpServer::kDropConnection[] = "(the connection dropped)";
 
+namespace {
+const char kHeld[] = "(the connection held)";
+const char kUnclosed[] = "(the connection ended unclosed)";
+} // namespace
+
+std::string LoopbackHttpServer::held(const std::string& sent)
+{
+    return kHeld + sent;
+}
+
+std::string LoopbackHttpServer::unclosed(const std::string& sent)
+{
+    return kUnclosed + sent;
+}
+
 std::string LoopbackHttpServer::reply(int status, const std::string& body, const std::string& headers)
 {
     return "HTTP/1.0 " + std::to_string(status) + " Reply\r\n" + headers + "\r\n" + body;
@@ -226,6 +241,12 @@ void LoopbackHttpServer::serve(int client)
             ++fNext;
         }
     }
+    const bool hold = answer.rfind(kHeld, 0) == 0;
+    if (hold)
+        answer.erase(0, sizeof kHeld - 1);
+    const bool unclosed = answer.rfind(kUnclosed, 0) == 0;
+    if (unclosed)
+        answer.erase(0, sizeof kUnclosed - 1);
     if (session) {
         for (size_t sent = 0; sent < answer.size();) {
             const ssize_t w = gnutls_record_send(session, answer.data() + sent, answer.size() - sent);
@@ -233,10 +254,20 @@ void LoopbackHttpServer::serve(int client)
                 break;
             sent += static_cast<size_t>(w);
         }
-        gnutls_bye(session, GNUTLS_SHUT_WR);
-        gnutls_deinit(session);
     } else {
         sendAll(client, answer.data(), answer.size());
+    }
+    // Held: nothing more until the client closes its end (or the test ends).
+    while (hold && !stopping()) {
+        pollfd p{client, POLLIN, 0};
+        char bytes[512];
+        if (::poll(&p, 1, 100) > 0 && ::recv(client, bytes, sizeof bytes, 0) <= 0)
+            break;
+    }
+    if (session) {
+        if (!unclosed)
+            gnutls_bye(session, GNUTLS_SHUT_WR);
+        gnutls_deinit(session);
     }
     ::shutdown(client, SHUT_WR);
 }

@@ -36,6 +36,12 @@ public:
     // A scripted reply that is no reply: the connection is reset once TLS is up (or at
     // once in plain http), the request unread.
     static const char kDropConnection[];
+    // A scripted reply that sends the bytes given, then nothing more: the connection is held
+    // open, as by a host that stopped midway, until the client leaves or the server stops.
+    static std::string held(const std::string& sent = "");
+    // A scripted reply sent as it stands, after which the connection ends without TLS's
+    // closing alert, as a server killed midway ends it.
+    static std::string unclosed(const std::string& sent);
 
     // A reply with a status line, the given header lines and the body.
     static std::string reply(int status, const std::string& body, const std::string& headers = "");

@@ -721,6 +721,131 @@ open_folders() {
   titled 'Mes dossiers'
 }
 
+# started_twice: the reader started twice at once, as two quick clicks on its menu entry
+# do: whichever start takes the reader's files first, the other hands over to it, as to a
+# reader already running, and ends with status 0 without a box; the one left runs on, its
+# frame and home screen shown, with no other window of the reader.
+one_of_two_ended() { ! kill -0 "$1" 2>/dev/null || ! kill -0 "$2" 2>/dev/null; }
+started_twice() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local first second ended status=0 limit=1200
+  "$reader" >"$out/stdout" 2>>"$out/stderr" &
+  first=$!
+  "$reader" >"$out/stdout.second" 2>>"$out/stderr" &
+  second=$!
+  if poll one_of_two_ended "$first" "$second"; then
+    if kill -0 "$first" 2>/dev/null; then
+      ended=$second
+      pid=$first
+    else
+      ended=$first
+      pid=$second
+    fi
+    wait "$ended" || status=$?
+    [ "$status" = 0 ] || fail "the reader that handed over ended with status $status"
+  else
+    fail "neither reader ended: the second start never handed over to the first"
+    kill "$second" 2>/dev/null
+    wait "$second" 2>/dev/null
+    pid=$first
+  fi
+  trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+  [ -n "$failed" ] && return 1
+  wait_reader_window || fail "the reader left never showed its frame"
+  [ -n "$failed" ] && return 1
+  poll colour_at_least 0 168 714 230 1F4E79 20000 || fail "the reader left never showed its home screen"
+  settle
+  other_reader_window && fail "a window of the reader shows beside the frame"
+  [ -n "$failed" ] && return 1
+  xdotool mousemove 400 400
+  xdotool windowfocus --sync "$window"
+}
+
+# The folders' file whole: its header, then as many folders as its count says, and its
+# last line; answers the count.
+folders_whole() {
+  awk 'NR == 1 { ok = $0 == "DOSSIERS:13.0:13" } NR == 2 { n = $0 } /^DOSSIER:13\.0$/ { m++ }
+       END { if (!ok || n == "" || n != m + 0 || $0 != "0") exit 1; print n }' "$files/vqdos.v13" 2>/dev/null
+}
+# The preferences' file whole: its header, its count of pairs, the pairs and its last line.
+prefs_whole() {
+  awk 'NR == 1 { ok = $0 == "PREF:13.0:13" } NR == 3 { n = $0 } END { if (!ok || NR != 4 + 2 * n || $0 != "0") exit 1 }' \
+    "$files/vqprf.v13" 2>/dev/null
+}
+folders_above() { [ "$(folders_whole)" -gt "$1" ] 2>/dev/null; }
+# The temporary files of the reader's private folder (its texts, results, lists and online
+# replies), one a line.
+run_temporaries() {
+  find "${XDG_STATE_HOME:-$HOME/.local/state}/vastoria" -maxdepth 1 -type f \
+    \( -name 'jq*.TMP' -o -name 'JQ*.TMP' -o -name 'JQ*.qsv' -o -name 'LO*.TMP' \) 2>/dev/null | sort
+}
+# start_after_kill WHEN: the reader started again after a kill comes up alone, with no box,
+# having removed the temporary files $left that the killed run left.
+start_after_kill() {
+  local file
+  ensure_reader || fail "$1: the reader's frame and home screen never appeared after a kill"
+  [ -n "$failed" ] && return 1
+  settle
+  other_reader_window && fail "$1: the start after a kill showed a box"
+  for file in $left; do
+    [ -e "$file" ] && fail "$1: the start left the killed run's temporary file ${file##*/}"
+  done
+  [ -z "$failed" ]
+}
+# killed_saves ROUNDS: the reader killed (SIGKILL), then ROUNDS times started, an article
+# searched and shown, a folder made in "Mes dossiers" (the list is saved as it changes) and
+# seen saved, then a second folder made or the text size changed in the preferences (saved
+# on OK), and the reader killed a random moment, up to half a second, after that input:
+# anywhere in the save or after it. Each next start comes up alone, with no box, and
+# removes the temporary files the killed run left; the folders' and the preferences' files
+# are whole, with every folder saved before the kill.
+killed_saves() {
+  [ -n "$failed" ] && return 1
+  local round saved got size=829 left= file
+  # The reader the steps before left is killed first: each round starts after a kill.
+  if reader_running; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    left=$(run_temporaries)
+  fi
+  for round in $(seq "$1"); do
+    start_after_kill "round $round" || return 1
+    search suez
+    open_folders
+    saved=$(folders_whole || echo 0)
+    mark
+    click 259 245
+    poll folders_above "$saved" || fail "round $round: the new folder was never saved"
+    [ -n "$failed" ] && return 1
+    saved=$(folders_whole)
+    if [ $((RANDOM % 2)) = 0 ]; then
+      click 259 245
+    else
+      close_folders
+      menu 268 58 224
+      titled 'Préférences'
+      [ -n "$failed" ] && return 1
+      # The large text, then the normal one: each OK saves a change.
+      size=$((size == 829 ? 780 : 829))
+      click "$size" 223
+      click 712 628
+    fi
+    nap "0.$((RANDOM % 5))$((RANDOM % 10))"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    left=$(run_temporaries)
+    got=$(folders_whole) || fail "round $round: the folders' file is not whole after the kill"
+    [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved folders were saved, $got are left"
+    [ -n "$failed" ] || [ ! -e "$files/vqprf.v13" ] || prefs_whole || fail "round $round: the preferences' file is not whole after the kill"
+    echo "tour: kill $round: $saved folders saved before it, $got whole after it; it left $(for file in $left; do printf '%s ' "${file##*/}"; done)" >>"$out/events"
+    [ -n "$failed" ] && return 1
+  done
+  start_after_kill "after the last kill"
+}
+
 # --- the thematic rooms, the atlas and the media window's movie ---------------------------
 
 # The rooms' movies and the atlas's maps play in the Flash player, which a loaded machine
@@ -1269,6 +1394,25 @@ room_row() {
 
 # --- the online service's verbs ------------------------------------------------------------
 
+# reader_on_listener LOG: the step's own listener, once it logged its port ("port N"), is
+# the reader's online service: the reader is started on it.
+reader_on_listener() {
+  local limit=100 port
+  poll grep -q '^port ' "$1" || fail "the step's listener did not start"
+  port=$(sed -n 's/^port //p' "$1")
+  export VQ_SERVICE_URL=https://127.0.0.1:$port
+  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+}
+# reader_on_group_service PID URL: the step's listener PID ended, and the reader started
+# again on the group's service at URL.
+reader_on_group_service() {
+  kill "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  stop_reader
+  export VQ_SERVICE_URL=$2
+  [ -n "$failed" ] && return 1
+  ensure_reader || fail "the reader's frame and home screen never appeared again"
+}
 # silent_start: the reader started again while its service takes the connection and never
 # answers (a listener of the step's own on a free port of 127.0.0.1, logging each connection
 # opened and closed): its frame and home screen come up, and a click on the chronology's card
@@ -1277,7 +1421,7 @@ room_row() {
 silent_start() {
   [ -n "$failed" ] && return 1
   stop_reader
-  local log=$out/silent.log group_service=$VQ_SERVICE_URL silent port
+  local log=$out/silent.log group_service=$VQ_SERVICE_URL silent
   : >"$log"
   python3 - "$log" <<'PY' &
 import select, socket, sys
@@ -1299,10 +1443,7 @@ while True:
 PY
   silent=$!
   local limit=100
-  poll grep -q '^port ' "$log" || fail "the silent service did not start"
-  port=$(sed -n 's/^port //p' "$log")
-  export VQ_SERVICE_URL=https://127.0.0.1:$port
-  [ -n "$failed" ] || ensure_reader || fail "the reader's frame and home screen never appeared"
+  reader_on_listener "$log"
   if [ -z "$failed" ]; then
     grep -qx open "$log" || fail "the reader never reached its service"
     grep -qx closed "$log" && fail "the reader's first screen came up only once its connection test had given up"
@@ -1312,12 +1453,156 @@ PY
   click 582 325
   changed 0 80 1024 744 50000
   [ -n "$failed" ] || ! grep -qx closed "$log" || fail "the reader answered the click only once its connection test had given up"
-  kill "$silent" 2>/dev/null
-  wait "$silent" 2>/dev/null
-  stop_reader
-  export VQ_SERVICE_URL=$group_service
+  reader_on_group_service "$silent" "$group_service"
+}
+
+# service_front MODE LOG: a front of the group's online service, a listener of the step's
+# own on a free port of 127.0.0.1 over the service's certificate, started in the background
+# ($front): it passes every request on to the service, but in the mode "hold" the online
+# base's searches, which it takes and never answers, holding the connection open, as a
+# service that hangs does; in the mode "cut" the first document of the online base, whose
+# answer it sends without its length and cut after its first field, then ends the
+# connection without TLS's closing alert, as a service killed midway does. It logs "port N"
+# once it listens, each document asked and each request it held or cut.
+service_front() {
+  local keys
+  keys=$(dirname "${VQ_SERVICE_CA:-}")
+  [ -f "$keys/host.key" ] || fail "the online service's certificate is not at hand"
   [ -n "$failed" ] && return 1
-  ensure_reader || fail "the reader's frame and home screen never appeared again"
+  : >"$2"
+  python3 - "$keys/host.pem" "$keys/host.key" "${VQ_SERVICE_URL##*:}" "$2" "$1" <<'PY' &
+import re, socket, ssl, sys, threading
+cert, key, upstream, log, mode = sys.argv[1], sys.argv[2], int(sys.argv[3]), open(sys.argv[4], "a", buffering=1), sys.argv[5]
+server = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+server.load_cert_chain(cert, key)
+client = ssl.SSLContext(ssl.PROTOCOL_TLS_CLIENT)
+client.check_hostname = False
+client.verify_mode = ssl.CERT_NONE
+cut = []
+def request(s):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        piece = s.recv(65536)
+        if not piece:
+            return None
+        data += piece
+    length = re.search(rb"(?i)\r\ncontent-length:\s*(\d+)", data)
+    while length and len(data.partition(b"\r\n\r\n")[2]) < int(length.group(1)):
+        piece = s.recv(65536)
+        if not piece:
+            break
+        data += piece
+    return data
+def serve(raw):
+    try:
+        s = server.wrap_socket(raw, server_side=True)
+        data = request(s)
+        if not data:
+            return
+        path = data.split(b" ")[1].decode("latin-1")
+        if mode == "hold" and path.startswith("/cgi/docs?search"):
+            log.write("held %s\n" % path)
+            while s.recv(1):
+                pass
+            return
+        if path.startswith("/cgi/docs?docu"):
+            log.write("document %s\n" % path)
+        up = client.wrap_socket(socket.create_connection(("127.0.0.1", upstream)))
+        up.sendall(data)
+        answer = b""
+        while True:
+            piece = up.recv(65536)
+            if not piece:
+                break
+            answer += piece
+        up.close()
+        if mode == "cut" and path.startswith("/cgi/docs?docu") and not cut:
+            cut.append(path)
+            head, _, body = answer.partition(b"\r\n\r\n")
+            head = re.sub(rb"(?i)\r\ncontent-length:[^\r]*", b"", head)
+            second = body.find(b"\n<field>1#")
+            answer = head + b"\r\n\r\n" + body[: second + 1 if second >= 0 else len(body) // 2]
+            log.write("cut %s\n" % path)
+        s.sendall(answer)
+        # Closed without the closing alert in the mode "cut" (Python sends none unless asked).
+        if mode != "cut":
+            s.unwrap()
+        s.close()
+    except (OSError, ssl.SSLError, ValueError):
+        pass
+listener = socket.socket()
+listener.bind(("127.0.0.1", 0))
+listener.listen(16)
+log.write("port %d\n" % listener.getsockname()[1])
+while True:
+    threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
+PY
+  front=$!
+}
+# stalled_search WORD: the reader started again on the service's front in the mode "hold"
+# (service_front). WORD, which only the service's documents hold, searched on the home
+# screen: once the service has been silent for the client's wait (30 s), a box says a
+# network problem stopped the search, and the reader goes on: OK closes it and the
+# chronology's card opens its screen. The group's reader then starts again on the group's
+# service.
+stalled_search() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local log=$out/stalled.log group_service=$VQ_SERVICE_URL front began
+  service_front hold "$log" || return 1
+  reader_on_listener "$log"
+  if [ -z "$failed" ]; then
+    home
+    click 120 123
+    type_text "$1"
+    key Return
+    began=$SECONDS
+    limit=100
+    poll grep -q '^held ' "$log" || fail "the search never reached the service"
+    # The client's wait, and the box's own drawing on a loaded machine.
+    limit=900
+    box_text
+    [ -n "$failed" ] || [ $((SECONDS - began)) -ge 20 ] || fail "the box came before the service's wait was over"
+    box_copies "Suite à un problème de connexion réseau"
+    close_box
+    limit=$pass_limit
+    mark
+    click 582 325
+    changed 0 80 1024 744 50000
+  fi
+  reader_on_group_service "$front" "$group_service"
+}
+# cut_document: the reader started again on the service's front in the mode "cut"
+# (service_front); "canal" searched and the online block's first document clicked: its
+# answer comes cut after its first field, with no length and no closing alert, and a box
+# says a network problem stopped it, where no window shows the cut document. Clicked again
+# once the box is closed, the document is asked of the service anew (the cut one was not
+# kept) and opens whole in its window. The group's reader then starts again on the group's
+# service.
+cut_document() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local log=$out/cut.log group_service=$VQ_SERVICE_URL front
+  service_front cut "$log" || return 1
+  reader_on_listener "$log"
+  if [ -z "$failed" ]; then
+    search canal
+    holds 0 600 243 615 000080 1500
+    click 80 623
+    poll grep -q '^cut ' "$log" || fail "the document was never asked of the service"
+    box_text
+    box_copies "Suite à un problème de connexion réseau"
+    close_box
+    window_titled 'Document en ligne' && fail "the cut document was shown as whole"
+    click 80 623
+    titled 'Document en ligne'
+    window_text
+    [ -n "$failed" ] || [ "$(grep -c '^document ' "$log")" -ge 2 ] ||
+      fail "the document was not asked of the service again: the cut one was kept"
+    key Escape
+    no_window 'Document en ligne'
+  fi
+  reader_on_group_service "$front" "$group_service"
 }
 
 # The sample's online service (run_group.sh starts it) answered a request for PATH with a
@@ -1393,11 +1678,11 @@ page_line() {
 # service_mark: what the local service has logged so far, for service_not_asked.
 service_mark() { service_lines=$(wc -l < "$out/service.log" 2>/dev/null || echo 0); }
 # service_not_asked PATH: since service_mark, the local service has had no request for PATH
-# (the reader works offline).
+# (the reader works offline, or has what it would ask).
 service_not_asked() {
   [ -n "$failed" ] && return 1
   tail -n +"$((${service_lines:-0} + 1))" "$out/service.log" 2>/dev/null | grep -qE "^[A-Z]+ $1 " &&
-    fail "the local service was asked for $1 while the reader works offline"
+    fail "the local service was asked for $1 since the mark, where the reader needs not ask it"
   return 0
 }
 # selected_line X Y TEXT: the text at X,Y (its paragraph, or the block it stands alone in),

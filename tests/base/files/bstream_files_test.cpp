@@ -249,11 +249,14 @@ TEST_F(PathLog, TheNextStartDeletesWhatWasListed)
 
 TEST_F(PathLog, TheNextStartDeletesTheTemporaryFilesAnEarlierRunLeft)
 {
-    // A run stopped before it released its temporary files (the "JQ" files and the search
-    // engine's "LO" list file); a list file its holder keeps locked is a running engine's,
-    // and the application's lists ("lo") may be this run's.
-    const std::string left[] = {privateFile("JQ1A2B.TMP", ""), privateFile("JQ7.TMP", "x"),
-                                privateFile("JQ7.qsv", "w"), privateFile("LO12.TMP", "l")};
+    // A run stopped before it released its temporary files (the "JQ" files, the search
+    // engine's "LO" list file, the document base's article text and online replies); a list
+    // file its holder keeps locked is a running engine's, and the application's lists ("lo")
+    // may be this run's.
+    const std::string left[] = {privateFile("JQ1A2B.TMP", ""),   privateFile("JQ7.TMP", "x"),
+                                privateFile("JQ7.qsv", "w"),     privateFile("LO12.TMP", "l"),
+                                privateFile("jqd1842.TMP", "t"), privateFile("jqs5.TMP", "s"),
+                                privateFile("jqr1A.TMP", "r")};
     const std::string held = privateFile("LO3F.TMP", "h");
     const std::string kept[] = {privateFile("vq.log", "log"),      held,
                                 privateFile("JQ9.TMP/inner", "d"), privateFile("vqlo.TMP", "v"),
