@@ -639,6 +639,14 @@ bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath)
     return mapLinuxToWindows(s.drives, abs, windowsPath);
 }
 
+std::string VqWithDefaultExtension(const std::string& windowsPath, const std::string& extension)
+{
+    const size_t nameAt = windowsPath.find_last_of("\\/") + 1;
+    if (extension.empty() || windowsPath.find('.', nameAt) != std::string::npos)
+        return windowsPath;
+    return windowsPath + "." + extension;
+}
+
 std::string VqCurrentFolder()
 {
     DriveState& s = state();

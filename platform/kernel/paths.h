@@ -59,6 +59,10 @@ bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath, std::string*
 // cannot be written in Windows-1252 or holds a backslash.
 bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath);
 
+// A save dialog's name with its default extension ("rtf", no dot) added when the name
+// holds no dot; unchanged without an extension.
+std::string VqWithDefaultExtension(const std::string& windowsPath, const std::string& extension);
+
 // The current folder as a full Windows path ("Z:\home\user", "D:\"), and its change to
 // an existing folder.
 std::string VqCurrentFolder();
