@@ -38,6 +38,7 @@ struct VqFileDialogRequest
     // existing file is to be confirmed (OFN_OVERWRITEPROMPT) or a read-only one refused
     // (OFN_NOREADONLYRETURN), as the system's dialog does before it closes.
     std::string defaultExtension;
+    size_t maxPath = 0; // the room for the path chosen, its ending zero included (0: any)
     bool overwritePrompt = false;
     bool noReadOnly = false;
 };

@@ -513,11 +513,20 @@ bool askedOver(GtkWindow* chooser, GtkMessageType kind, const std::string& text,
 // Whether the save chooser may close on the name it was given. The program adds the default
 // extension and finds an existing name whatever its case, so the file it will write may be
 // another than the one GTK's own question looked at: that one is asked about here, by its
-// name on the disk. A read-only file is refused when the program asks for it.
+// name on the disk. A read-only file is refused when the program asks for it, and a path
+// longer than the program takes.
 bool takesTarget(GtkWindow* chooser, const VqFileDialogRequest& r, const std::string& given,
                  const std::string& windowsPath)
 {
     const std::string target = VqWithDefaultExtension(windowsPath, r.defaultExtension);
+    // A path the program has no room for would come back as no choice at all.
+    if (r.maxPath && target.size() + 1 > r.maxPath) {
+        askedOver(chooser, GTK_MESSAGE_WARNING, "Le chemin de ce fichier est trop long.",
+                  "Il compte " + std::to_string(target.size()) + " caractères, " +
+                      std::to_string(r.maxPath - 1) + " au plus. Choisissez un dossier ou un nom plus court.",
+                  nullptr);
+        return false;
+    }
     std::string linuxTarget;
     struct stat st;
     if (!VqLinuxPathOf(target.c_str(), &linuxTarget) || stat(linuxTarget.c_str(), &st) != 0 ||

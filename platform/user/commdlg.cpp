@@ -51,6 +51,7 @@ BOOL run(LPOPENFILENAMEA ofn, bool save)
     request.filter = filterText(ofn->lpstrFilter);
     if (save) {
         request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+        request.maxPath = ofn->nMaxFile;
         request.overwritePrompt = ofn->Flags & OFN_OVERWRITEPROMPT;
         request.noReadOnly = ofn->Flags & OFN_NOREADONLYRETURN;
     }

@@ -654,8 +654,8 @@ TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 
 // The program adds the default extension and finds a name whatever its case, so a name typed
 // without ".rtf" or in other capitals names an existing file that GTK's own question never
-// looked at: the chooser asks about that file, and stays open on a no. A read-only file is
-// refused; a new name passes without a question.
+// looked at: the chooser asks about that file, and stays open on a no. A read-only file and
+// a path too long for the program are refused; a new name passes without a question.
 TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
 {
     const std::string folder = fHome.dir().path() + "/Exports \u00e9t\u00e9";
@@ -706,6 +706,14 @@ TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
     ASSERT_FALSE(refusal.empty()) << "the read-only \"Lecture.rtf\" was taken";
     ASSERT_TRUE(answer(refusal, "Return"));
     EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a read-only file";
+
+    // A path too long for the program's buffer (260 characters) is refused, not dropped.
+    const std::string deep = fHome.dir().path() + "/" + std::string(120, 'd') + "/" + std::string(100, 'e');
+    ASSERT_TRUE(VqMakeFolders(deep, 0755));
+    const std::string tooLong = typeName(deep + "/" + std::string(60, 'n'));
+    ASSERT_FALSE(tooLong.empty()) << "the chooser took a path the program cannot hold";
+    ASSERT_TRUE(answer(tooLong, "Return"));
+    EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a path too long";
 
     question = typeName("MON EXPORT");
     ASSERT_FALSE(question.empty());

@@ -208,7 +208,8 @@ int main(int argc, char** argv)
     if (argc == 4 && (std::strcmp(argv[1], "open") == 0 || std::strcmp(argv[1], "save") == 0)) {
         const bool save = argv[1][0] == 's';
         HWND owner = probeWindow("Sonde");
-        char file[1024] = {};
+        // As the program's boxes hold it.
+        char file[MAX_PATH] = {};
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
         ofn.hwndOwner = owner;
