@@ -599,8 +599,13 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
         g_free(name);
         std::string windowsPath;
         if (!VqWindowsPathOf(given, &windowsPath)) {
-            std::fprintf(stderr, "vastoria: %s has no Windows path\n", given.c_str());
-            break;
+            // A name with a character the program's text cannot hold: it could not find the
+            // file again, so the person is told and chooses another.
+            askedOver(GTK_WINDOW(dialog), GTK_MESSAGE_WARNING, "Ce nom ne peut pas être utilisé.",
+                      "« " + given + " » contient un caractère que le programme ne sait pas écrire. " +
+                          "Choisissez un autre nom.",
+                      nullptr);
+            continue;
         }
         if (r.save && !takesTarget(GTK_WINDOW(dialog), r, given, windowsPath))
             continue;

@@ -654,8 +654,9 @@ TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 
 // The program adds the default extension and finds a name whatever its case, so a name typed
 // without ".rtf" or in other capitals names an existing file that GTK's own question never
-// looked at: the chooser asks about that file, and stays open on a no. A read-only file and
-// a path too long for the program are refused; a new name passes without a question.
+// looked at: the chooser asks about that file, and stays open on a no. A read-only file, a
+// path too long for the program and a name it cannot write are refused; a new name passes
+// without a question.
 TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
 {
     const std::string folder = fHome.dir().path() + "/Exports \u00e9t\u00e9";
@@ -707,13 +708,11 @@ TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
     ASSERT_TRUE(answer(refusal, "Return"));
     EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a read-only file";
 
-    // A path too long for the program's buffer (260 characters) is refused, not dropped.
-    const std::string deep = fHome.dir().path() + "/" + std::string(120, 'd') + "/" + std::string(100, 'e');
-    ASSERT_TRUE(VqMakeFolders(deep, 0755));
-    const std::string tooLong = typeName(deep + "/" + std::string(60, 'n'));
-    ASSERT_FALSE(tooLong.empty()) << "the chooser took a path the program cannot hold";
-    ASSERT_TRUE(answer(tooLong, "Return"));
-    EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a path too long";
+    // A name the program's text cannot hold is refused with a word, not dropped.
+    const std::string unwritable = typeName("Photo \U0001F600");
+    ASSERT_FALSE(unwritable.empty()) << "the chooser took a name the program cannot hold";
+    ASSERT_TRUE(answer(unwritable, "Return"));
+    EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a name the program cannot hold";
 
     question = typeName("MON EXPORT");
     ASSERT_FALSE(question.empty());
@@ -744,6 +743,31 @@ TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
     printed.erase(printed.find_last_not_of('\n') + 1);
     ASSERT_TRUE(VqLinuxPathOf(printed.c_str(), &target));
     EXPECT_EQ(target, folder + "/Nouveau.rtf");
+
+    // A path too long for the program's buffer (260 characters) is refused, not dropped: the
+    // chooser opens deep down, and a name brings it past the limit.
+    const std::string deep = fHome.dir().path() + "/" + std::string(120, 'd') + "/" + std::string(100, 'e');
+    ASSERT_TRUE(VqMakeFolders(deep, 0755));
+    Child below({VQ_BUILD_DIR "/tests/display_probe", "save", "Exporter", vqtest::windowsPath(deep)},
+                realEnv());
+    const std::string third = windowNamed("Exporter");
+    ASSERT_FALSE(third.empty());
+    x("xdotool windowfocus --sync " + third + " key ctrl+l ctrl+a");
+    x("xdotool type --delay 20 '" + std::string(60, 'n') + "'");
+    std::string tooLong;
+    for (int attempt = 0; attempt < 4 && tooLong.empty() && below.waitExit(0ms) == -1; ++attempt) {
+        x("xdotool windowfocus --sync " + third + " key Return");
+        within(5s, [&] {
+            for (const std::string& id : windowsNamed("Exporter"))
+                if (id != third)
+                    tooLong = id;
+            return !tooLong.empty();
+        });
+    }
+    ASSERT_FALSE(tooLong.empty()) << "the chooser took a path the program cannot hold: " << below.output();
+    x("xdotool windowfocus --sync " + tooLong + " key Return");
+    EXPECT_TRUE(within(10s, [&] { return windowsNamed("Exporter").size() == 1; }));
+    EXPECT_EQ(below.waitExit(1s), -1) << "the chooser closed on a path too long";
 }
 
 TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
