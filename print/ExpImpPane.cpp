@@ -70,9 +70,13 @@ ACommand* AExportOptionsDlg::doExport()
     ASaveFileBox box(suggested, filter, "Enregistrer sous");
     if (!box.isConfirmed())
         return gNoChangeCommand;
+    const APath chosen = box.getPath();
+    APath written(chosen);
+    written.setExtension("rtf", 0);
+    if (!box.mayReplace(written, this))
+        return gNoChangeCommand;
     // Pictures and fonts are measured while the document is written.
     AMeasureDisplayLock lock(this);
-    const APath chosen = box.getPath();
     const APath chosenFolder = chosen.parent(1, nullptr);
     const int16_t saved =
         fExportSource ? fExportSource->saveRtf(chosen, fWholeDocument) : ARendererView::kSaveNotOpened;

@@ -214,8 +214,12 @@ ACommand* Frame1::exportResultList()
     ASaveFileBox box(APath(folder, "resultats.rtf"), filter, "Enregistrer sous");
     if (!box.isConfirmed())
         return gNoChangeCommand;
-    AMeasureDisplayLock lock(this);
     const APath chosen = box.getPath();
+    APath written(chosen);
+    written.setExtension("rtf", 0);
+    if (!box.mayReplace(written, this))
+        return gNoChangeCommand;
+    AMeasureDisplayLock lock(this);
     const APath chosenFolder = chosen.parent(1, nullptr);
     const AResultListExportFlag exporting;
     const AString caption = gApp ? gApp->getAppTitle() : AString();

@@ -1,5 +1,6 @@
 #include "framework/files/ffilebox.h"
 
+#include "base/files/shownpath.h"
 #include "framework/application/fappli.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/user/commdlg.h"
@@ -145,12 +146,23 @@ AOpenFileBox::AOpenFileBox(const AFileFilter& filter, int32_t, const char* title
 }
 
 ASaveFileBox::ASaveFileBox(const APath& suggested, const AFileFilter& filter, const char* title)
+    : fTitle(title ? title : "")
 {
     runWithFilter(kSave, &suggested, filter, title);
 }
 
 ASaveFileBox::ASaveFileBox(const APath& suggested, const AFileFilterPair* table, int16_t index,
                            const char* title)
+    : fTitle(title ? title : "")
 {
     runWithPairs(kSave, &suggested, table, index, title);
+}
+
+bool ASaveFileBox::mayReplace(const APath& written, AComponent* owner) const
+{
+    // The chosen name itself the system's box has asked about.
+    if (written.isEmpty() || written == fPath || !written.exists() || written.isDirectory())
+        return true;
+    const AString text = shownPath(written) + AString(" existe d\xE9j\xE0.\nVoulez-vous le remplacer ?");
+    return showMessageBox(text.text(), fTitle.text(), MB_YESNO | MB_ICONEXCLAMATION, owner) == IDYES;
 }

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class AComponent;
+
 // One filter of a dialog's type list: a pattern ("*.rtf", several joined by ";") and its label.
 struct AFileFilterPair
 {
@@ -78,6 +80,14 @@ public:
     ASaveFileBox(const APath& suggested, const AFileFilter& filter, const char* title);
     // Every filter of the table, up to its record whose pattern is null.
     ASaveFileBox(const APath& suggested, const AFileFilterPair* table, int16_t index, const char* title);
+
+    // A writer that puts its own extension on the chosen name ("rapport.v2" written as
+    // "rapport.rtf") writes a file the box never asked about: when that file exists, whether
+    // the person lets it be replaced (a yes/no box under the box's title, held by owner).
+    bool mayReplace(const APath& written, AComponent* owner) const;
+
+private:
+    AString fTitle;
 };
 
 // The folder every box opens in: where the last confirmed one was.

@@ -34,6 +34,13 @@ struct VqFileDialogRequest
     std::string initialFolder;
     std::string fileName;
     std::string filter; // the "name\0pattern\0..." list, with '|' for the zeros
+    // A save dialog's: the extension added to a name given without one, and whether an
+    // existing file is to be confirmed (OFN_OVERWRITEPROMPT) or a read-only one refused
+    // (OFN_NOREADONLYRETURN), as the system's dialog does before it closes.
+    std::string defaultExtension;
+    size_t maxPath = 0; // the room for the path chosen, its ending zero included (0: any)
+    bool overwritePrompt = false;
+    bool noReadOnly = false;
 };
 
 // What a print dialog is asked to show and, once the user accepts it, what he chose.

@@ -2,12 +2,14 @@
 // dialogs are GTK's own, run in a nested GTK loop while the program waits for the answer.
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/cp1252.h"
+#include "platform/kernel/kernel_file.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 #include "platform/user/user_probe.h"
 
 #include <gtk/gtkunixprint.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -483,6 +485,72 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     return run.chosen;
 }
 
+namespace {
+
+// A box over the chooser, under the chooser's title as the system's are; with an accepting
+// button, true when it is chosen (the default, as in GTK's own replace question).
+bool askedOver(GtkWindow* chooser, GtkMessageType kind, const std::string& text, const std::string& detail,
+               const char* accept)
+{
+    GtkWidget* box =
+        gtk_message_dialog_new(chooser, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", detail.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), gtk_window_get_title(chooser));
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER_ON_PARENT);
+    if (accept) {
+        gtk_dialog_add_button(GTK_DIALOG(box), "Annuler", GTK_RESPONSE_CANCEL);
+        gtk_dialog_add_button(GTK_DIALOG(box), accept, GTK_RESPONSE_ACCEPT);
+        gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
+    } else {
+        gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_CANCEL);
+        gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+    }
+    const bool yes = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_ACCEPT;
+    gtk_widget_destroy(box);
+    return yes;
+}
+
+// Whether the save chooser may close on the name it was given. The program adds the default
+// extension and finds an existing name whatever its case, so the file it will write may be
+// another than the one GTK's own question looked at: that one is asked about here, by its
+// name on the disk. A read-only file is refused when the program asks for it, and a path
+// longer than the program takes.
+bool takesTarget(GtkWindow* chooser, const VqFileDialogRequest& r, const std::string& given,
+                 const std::string& windowsPath)
+{
+    const std::string target = VqWithDefaultExtension(windowsPath, r.defaultExtension);
+    // A path the program has no room for would come back as no choice at all.
+    if (r.maxPath && target.size() + 1 > r.maxPath) {
+        askedOver(chooser, GTK_MESSAGE_WARNING, "Le chemin de ce fichier est trop long.",
+                  "Il compte " + std::to_string(target.size()) + " caractères, " +
+                      std::to_string(r.maxPath - 1) + " au plus. Choisissez un dossier ou un nom plus court.",
+                  nullptr);
+        return false;
+    }
+    std::string linuxTarget;
+    struct stat st;
+    if (!VqLinuxPathOf(target.c_str(), &linuxTarget) || stat(linuxTarget.c_str(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return true;
+    const std::string onDisk = linuxTarget.substr(linuxTarget.find_last_of('/') + 1);
+    std::string folder = linuxTarget.substr(0, linuxTarget.find_last_of('/'));
+    folder = folder.substr(folder.find_last_of('/') + 1);
+    if (r.noReadOnly && (GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY)) {
+        askedOver(chooser, GTK_MESSAGE_WARNING, "Le fichier « " + onDisk + " » est en lecture seule.",
+                  "Il ne peut pas être remplacé. Choisissez un autre nom.", nullptr);
+        return false;
+    }
+    if (!r.overwritePrompt || linuxTarget == given)
+        return true;
+    return askedOver(chooser, GTK_MESSAGE_QUESTION,
+                     "Un fichier nommé « " + onDisk + " » existe déjà. Voulez-vous le remplacer ?",
+                     "Le fichier existe déjà dans « " + (folder.empty() ? "/" : folder) +
+                         " ». Le remplacer écrasera son contenu.",
+                     "_Remplacer");
+}
+
+} // namespace
+
 bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
 {
     ModalScope modal;
@@ -522,18 +590,28 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
         if (!parts[i].empty())
             gtk_file_chooser_add_filter(chooser, fileFilter(parts[i], parts[i + 1]));
     bool ok = false;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
-            std::string windowsPath;
-            if (VqWindowsPathOf(name, &windowsPath)) {
-                if (chosen)
-                    *chosen = windowsPath;
-                ok = true;
-            } else {
-                std::fprintf(stderr, "vastoria: %s has no Windows path\n", name);
-            }
-            g_free(name);
+    // A name the program would not take back keeps the chooser open, as the system's does.
+    while (!ok && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* name = gtk_file_chooser_get_filename(chooser);
+        if (!name)
+            break;
+        const std::string given = name;
+        g_free(name);
+        std::string windowsPath;
+        if (!VqWindowsPathOf(given, &windowsPath)) {
+            // A name with a character the program's text cannot hold: it could not find the
+            // file again, so the person is told and chooses another.
+            askedOver(GTK_WINDOW(dialog), GTK_MESSAGE_WARNING, "Ce nom ne peut pas être utilisé.",
+                      "« " + given + " » contient un caractère que le programme ne sait pas écrire. " +
+                          "Choisissez un autre nom.",
+                      nullptr);
+            continue;
         }
+        if (r.save && !takesTarget(GTK_WINDOW(dialog), r, given, windowsPath))
+            continue;
+        if (chosen)
+            *chosen = windowsPath;
+        ok = true;
     }
     gtk_widget_destroy(dialog);
     return ok;

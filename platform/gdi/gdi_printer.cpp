@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/gdi/gdi_dc.h"
@@ -109,9 +110,7 @@ struct Printer : VectorDevice
             cairo_surface_destroy(pdf);
             pdf = nullptr;
         }
-        if (!partPath.empty())
-            ::unlink(partPath.c_str());
-        partPath.clear();
+        part.reset();
         inPage = false;
     }
 
@@ -120,7 +119,8 @@ struct Printer : VectorDevice
     bool landscape = false;
     int width, height; // dots
     cairo_surface_t* pdf = nullptr;
-    std::string partPath, outputPath;
+    // The job's file beside the output, put in its place when the job ends.
+    std::unique_ptr<VqFileReplacement> part;
     std::string chosenOutput; // the print dialog's file, when one was chosen
     bool inPage = false;
     int job = 0;
@@ -145,16 +145,6 @@ std::string defaultOutput()
         return v;
     std::string folder = VqPrivateFolder();
     return folder.empty() ? std::string() : folder + "/Vastoria.pdf";
-}
-
-bool syncFile(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -280,16 +270,17 @@ int StartDocA(HDC h, const DOCINFOA* info)
     }
     if (output.empty())
         return SP_ERROR;
-    std::string part = output + ".part-XXXXXX";
-    int fd = ::mkstemp(part.data());
-    if (fd < 0)
+    // A document the person chose gets a new file's usual mode, and an existing one keeps
+    // its own; only the private folder's are the owner's alone.
+    const std::string privateFolder = VqPrivateFolder();
+    auto part = std::make_unique<VqFileReplacement>(
+        output, VqIsInsideFolder(output, privateFolder) ? 0600 : kVqModeOfCreatedFile);
+    if (!part->ready())
         return SP_ERROR;
-    ::close(fd);
-    cairo_surface_t* pdf =
-        cairo_pdf_surface_create(part.c_str(), p->sheetWidthMm() / 25.4 * 72, p->sheetHeightMm() / 25.4 * 72);
+    cairo_surface_t* pdf = cairo_pdf_surface_create(part->newFile().c_str(), p->sheetWidthMm() / 25.4 * 72,
+                                                    p->sheetHeightMm() / 25.4 * 72);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
-        ::unlink(part.c_str());
         return SP_ERROR;
     }
     cairo_surface_set_device_scale(pdf, 72.0 / p->dpi, 72.0 / p->dpi);
@@ -299,8 +290,7 @@ int StartDocA(HDC h, const DOCINFOA* info)
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE,
                                        VqCp1252ToUtf8(info->lpszDocName).c_str());
     p->pdf = pdf;
-    p->partPath = part;
-    p->outputPath = output;
+    p->part = std::move(part);
     p->job = gNextJob++;
     return p->job;
 }
@@ -346,10 +336,8 @@ int EndDoc(HDC h)
     bool ok = cairo_surface_status(p->pdf) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(p->pdf);
     p->pdf = nullptr;
-    ok = ok && syncFile(p->partPath) && std::rename(p->partPath.c_str(), p->outputPath.c_str()) == 0;
-    if (!ok)
-        ::unlink(p->partPath.c_str());
-    p->partPath.clear();
+    ok = ok && p->part->commit();
+    p->part.reset();
     return ok ? 1 : SP_ERROR;
 }
 

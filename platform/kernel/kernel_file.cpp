@@ -196,7 +196,9 @@ DWORD attributesOf(const std::string& linuxPath, const struct stat& st, const st
         a |= FILE_ATTRIBUTE_DIRECTORY;
     } else {
         a |= FILE_ATTRIBUTE_ARCHIVE;
-        if (access(linuxPath.c_str(), W_OK) != 0 && errno != ENOENT)
+        // A file without write permission is read-only whoever asks: the administrator,
+        // whom access() lets write anything, sees what SetFileAttributesA marked so.
+        if ((st.st_mode & 0222) == 0 || (access(linuxPath.c_str(), W_OK) != 0 && errno != ENOENT))
             a |= FILE_ATTRIBUTE_READONLY;
     }
     if (!ansiName.empty() && ansiName[0] == '.' && ansiName != "." && ansiName != "..")

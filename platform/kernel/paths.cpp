@@ -426,6 +426,19 @@ bool plainFolder(const std::string& windows)
     return true;
 }
 
+// A fixed drive for the folder, as SUBST gives one: the highest letter nothing holds, 0 when
+// none is free.
+char driveOfItsOwn(DriveState& s, const std::string& folder)
+{
+    for (char letter = 'Y'; letter >= 'D'; --letter) {
+        if (s.drives.count(letter))
+            continue;
+        s.drives[letter] = VqDriveMapping{letter, folder, "", DRIVE_FIXED};
+        return letter;
+    }
+    return 0;
+}
+
 void aliasPrivateFolder(DriveState& s)
 {
     std::string priv = privateFolderPath();
@@ -441,13 +454,7 @@ void aliasPrivateFolder(DriveState& s)
     std::string windows;
     if (mapLinuxToWindows(s.drives, priv, &windows) && plainFolder(windows))
         return;
-    for (char letter = 'Y'; letter >= 'D'; --letter) {
-        if (s.drives.count(letter))
-            continue;
-        s.drives[letter] = VqDriveMapping{letter, priv, "", DRIVE_FIXED};
-        s.privateLetter = letter;
-        return;
-    }
+    s.privateLetter = driveOfItsOwn(s, priv);
 }
 
 } // namespace
@@ -637,6 +644,37 @@ bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath)
     loadMappings(s);
     aliasPrivateFolder(s);
     return mapLinuxToWindows(s.drives, abs, windowsPath);
+}
+
+bool VqWindowsPathOfFolder(const std::string& linuxFolder, std::string* windowsPath)
+{
+    if (linuxFolder.empty() || linuxFolder[0] != '/')
+        return VqWindowsPathOf(linuxFolder, windowsPath);
+    DriveState& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    loadMappings(s);
+    aliasPrivateFolder(s);
+    const std::string folder = cleanLinuxFolder(linuxFolder);
+    if (mapLinuxToWindows(s.drives, folder, windowsPath))
+        return true;
+    for (const auto& [letter, drive] : s.drives)
+        if (drive.linuxRoot == folder) {
+            *windowsPath = std::string(1, letter) + ":\\";
+            return true;
+        }
+    const char letter = driveOfItsOwn(s, folder);
+    if (!letter)
+        return false;
+    *windowsPath = std::string(1, letter) + ":\\";
+    return true;
+}
+
+std::string VqWithDefaultExtension(const std::string& windowsPath, const std::string& extension)
+{
+    const size_t nameAt = windowsPath.find_last_of("\\/") + 1;
+    if (extension.empty() || windowsPath.find('.', nameAt) != std::string::npos)
+        return windowsPath;
+    return windowsPath + "." + extension;
 }
 
 std::string VqCurrentFolder()

@@ -59,6 +59,17 @@ bool VqLinuxPathOf(const char* windowsPath, std::string* linuxPath, std::string*
 // cannot be written in Windows-1252 or holds a backslash.
 bool VqWindowsPathOf(const std::string& linuxPath, std::string* windowsPath);
 
+// The Windows path of a folder the system names for the user (documents, application data),
+// as VqWindowsPathOf gives it; a folder that has none, its Linux path holding a character
+// Windows-1252 cannot write, gets a fixed drive of its own, the highest free letter from Y:
+// down, as the private folder does: Windows gave such folders short names a program's
+// 8-bit text could hold. False when no letter is free.
+bool VqWindowsPathOfFolder(const std::string& linuxFolder, std::string* windowsPath);
+
+// A save dialog's name with its default extension ("rtf", no dot) added when the name
+// holds no dot; unchanged without an extension.
+std::string VqWithDefaultExtension(const std::string& windowsPath, const std::string& extension);
+
 // The current folder as a full Windows path ("Z:\home\user", "D:\"), and its change to
 // an existing folder.
 std::string VqCurrentFolder();

@@ -153,7 +153,7 @@ HRESULT SHGetFolderPathA(HWND /*owner*/, int folder, HANDLE /*token*/, DWORD /*f
             return E_FAIL;
     }
     std::string w;
-    if (!VqWindowsPathOf(lp, &w) || w.size() >= MAX_PATH)
+    if (!VqWindowsPathOfFolder(lp, &w) || w.size() >= MAX_PATH)
         return E_FAIL;
     std::memcpy(path, w.c_str(), w.size() + 1);
     return S_OK;
@@ -167,7 +167,7 @@ bool VqShellFolderValue(bool commonKey, const std::string& valueName, std::strin
         if (strcasecmp(f.valueName, valueName.c_str()) != 0)
             continue;
         std::string lp = linuxFolderOf(f);
-        return !lp.empty() && VqWindowsPathOf(lp, windowsPath);
+        return !lp.empty() && VqWindowsPathOfFolder(lp, windowsPath);
     }
     return false;
 }

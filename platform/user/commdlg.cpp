@@ -49,6 +49,12 @@ BOOL run(LPOPENFILENAMEA ofn, bool save)
     request.initialFolder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
     request.fileName.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     request.filter = filterText(ofn->lpstrFilter);
+    if (save) {
+        request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+        request.maxPath = ofn->nMaxFile;
+        request.overwritePrompt = ofn->Flags & OFN_OVERWRITEPROMPT;
+        request.noReadOnly = ofn->Flags & OFN_NOREADONLYRETURN;
+    }
     std::string chosen;
     if (!VqCurrentDisplay().fileDialog(request, &chosen) || chosen.empty())
         return FALSE;
@@ -56,9 +62,9 @@ BOOL run(LPOPENFILENAMEA ofn, bool save)
     std::string full;
     if (!VqFullWindowsPath(chosen.c_str(), &full))
         return FALSE;
+    if (save)
+        full = VqWithDefaultExtension(full, request.defaultExtension);
     size_t nameAt = full.find_last_of('\\') + 1;
-    if (save && ofn->lpstrDefExt && *ofn->lpstrDefExt && full.find('.', nameAt) == std::string::npos)
-        full += std::string(".") + ofn->lpstrDefExt;
     if (!save && (ofn->Flags & OFN_FILEMUSTEXIST)) {
         // An open dialog only lets an existing file through.
         std::string linuxPath;

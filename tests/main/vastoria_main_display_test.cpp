@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -648,6 +650,124 @@ TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
     std::string back;
     ASSERT_TRUE(VqLinuxPathOf(printed.c_str(), &back));
     EXPECT_EQ(back, chosen);
+}
+
+// The program adds the default extension and finds a name whatever its case, so a name typed
+// without ".rtf" or in other capitals names an existing file that GTK's own question never
+// looked at: the chooser asks about that file, and stays open on a no. A read-only file, a
+// path too long for the program and a name it cannot write are refused; a new name passes
+// without a question.
+TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
+{
+    const std::string folder = fHome.dir().path() + "/Exports \u00e9t\u00e9";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::ofstream(folder + "/Mon export.rtf") << "ANCIEN";
+    std::ofstream(folder + "/Lecture.rtf") << "GARDE";
+    ASSERT_EQ(chmod((folder + "/Lecture.rtf").c_str(), 0444), 0);
+    const auto holds = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "save", "Exporter", vqtest::windowsPath(folder)},
+                realEnv());
+    const std::string chooser = windowNamed("Exporter");
+    ASSERT_FALSE(chooser.empty()) << "the save chooser never appeared";
+    // The box the chooser shows over itself, under its title.
+    const auto boxShown = [&](std::string* shown) {
+        for (const std::string& id : windowsNamed("Exporter"))
+            if (id != chooser)
+                *shown = id;
+        return !shown->empty();
+    };
+    // The name typed into the chooser's field and Return pressed, until a box shows. The
+    // field's completion may take the first Return, and a loaded machine lose it: a person
+    // presses it again.
+    const auto typeName = [&](const std::string& name) {
+        x("xdotool windowfocus --sync " + chooser + " key ctrl+l ctrl+a");
+        x("xdotool type --delay 20 '" + name + "'");
+        std::string shown;
+        for (int attempt = 0; attempt < 4 && shown.empty() && probe.waitExit(0ms) == -1; ++attempt) {
+            x("xdotool windowfocus --sync " + chooser + " key Return");
+            within(5s, [&] { return boxShown(&shown); });
+        }
+        return shown;
+    };
+    const auto answer = [&](const std::string& shown, const char* key) {
+        x("xdotool windowfocus --sync " + shown + " key " + key);
+        return within(10s, [&] { return windowsNamed("Exporter").size() == 1; });
+    };
+
+    std::string question = typeName("MON EXPORT");
+    ASSERT_FALSE(question.empty()) << "no question about \"Mon export.rtf\"";
+    ASSERT_TRUE(answer(question, "Escape"));
+    EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a no";
+    EXPECT_EQ(holds(folder + "/Mon export.rtf"), "ANCIEN");
+
+    const std::string refusal = typeName("LECTURE");
+    ASSERT_FALSE(refusal.empty()) << "the read-only \"Lecture.rtf\" was taken";
+    ASSERT_TRUE(answer(refusal, "Return"));
+    EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a read-only file";
+
+    // A name the program's text cannot hold is refused with a word, not dropped.
+    const std::string unwritable = typeName("Photo \U0001F600");
+    ASSERT_FALSE(unwritable.empty()) << "the chooser took a name the program cannot hold";
+    ASSERT_TRUE(answer(unwritable, "Return"));
+    EXPECT_EQ(probe.waitExit(1s), -1) << "the chooser closed on a name the program cannot hold";
+
+    question = typeName("MON EXPORT");
+    ASSERT_FALSE(question.empty());
+    ASSERT_TRUE(answer(question, "Return"));
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::string printed = probe.output();
+    printed.erase(printed.find_last_not_of('\n') + 1);
+    EXPECT_EQ(printed.substr(printed.find_last_of('\\') + 1), "MON EXPORT.rtf");
+    std::string target;
+    ASSERT_TRUE(VqLinuxPathOf(printed.c_str(), &target));
+    EXPECT_EQ(target, folder + "/Mon export.rtf") << "the file asked about is the one the program writes";
+
+    // A new name closes the chooser at once.
+    Child fresh({VQ_BUILD_DIR "/tests/display_probe", "save", "Exporter", vqtest::windowsPath(folder)},
+                realEnv());
+    const std::string second = windowNamed("Exporter");
+    ASSERT_FALSE(second.empty());
+    x("xdotool windowfocus --sync " + second + " key ctrl+l ctrl+a");
+    x("xdotool type --delay 20 'Nouveau'");
+    int status = -1;
+    for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+        EXPECT_EQ(windowsNamed("Exporter").size(), 1u) << "a box showed for a new name";
+        x("xdotool windowfocus --sync " + second + " key Return");
+        status = fresh.waitExit(attempt < 3 ? 5s : 30s);
+    }
+    ASSERT_EQ(status, 0) << "windows shown: " << shownNames("display_probe");
+    printed = fresh.output();
+    printed.erase(printed.find_last_not_of('\n') + 1);
+    ASSERT_TRUE(VqLinuxPathOf(printed.c_str(), &target));
+    EXPECT_EQ(target, folder + "/Nouveau.rtf");
+
+    // A path too long for the program's buffer (260 characters) is refused, not dropped: the
+    // chooser opens deep down, and a name brings it past the limit.
+    const std::string deep = fHome.dir().path() + "/" + std::string(120, 'd') + "/" + std::string(100, 'e');
+    ASSERT_TRUE(VqMakeFolders(deep, 0755));
+    Child below({VQ_BUILD_DIR "/tests/display_probe", "save", "Exporter", vqtest::windowsPath(deep)},
+                realEnv());
+    const std::string third = windowNamed("Exporter");
+    ASSERT_FALSE(third.empty());
+    x("xdotool windowfocus --sync " + third + " key ctrl+l ctrl+a");
+    x("xdotool type --delay 20 '" + std::string(60, 'n') + "'");
+    std::string tooLong;
+    for (int attempt = 0; attempt < 4 && tooLong.empty() && below.waitExit(0ms) == -1; ++attempt) {
+        x("xdotool windowfocus --sync " + third + " key Return");
+        within(5s, [&] {
+            for (const std::string& id : windowsNamed("Exporter"))
+                if (id != third)
+                    tooLong = id;
+            return !tooLong.empty();
+        });
+    }
+    ASSERT_FALSE(tooLong.empty()) << "the chooser took a path the program cannot hold: " << below.output();
+    x("xdotool windowfocus --sync " + tooLong + " key Return");
+    EXPECT_TRUE(within(10s, [&] { return windowsNamed("Exporter").size() == 1; }));
+    EXPECT_EQ(below.waitExit(1s), -1) << "the chooser closed on a path too long";
 }
 
 TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)

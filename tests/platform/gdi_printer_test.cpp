@@ -6,6 +6,7 @@
 #include <cstring>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 
 #include "gdi_support.h"
 #include "platform/gdi/gdi.h"
@@ -227,6 +228,45 @@ TEST(GdiPrinter, AnAccentedJobTitlePrintsAndReadsBack)
     const std::string meta = vqtest::commandOutput("pdfinfo '" + pdf + "'");
     EXPECT_TRUE(std::regex_search(meta, std::regex("Title: +De Vous \xC3\xA0 Nous \xE2\x82\xAC\n"))) << meta;
     EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Remarque"), std::string::npos);
+}
+
+// A printed document is the person's: a file printed over keeps its mode, and a new one
+// gets a created file's, as any program's document; neither is narrowed to the owner.
+TEST(GdiPrinter, APrintedFileKeepsTheModeOfTheFileItReplaces)
+{
+    vqtest::TempDir dir;
+    const mode_t mask = umask(022);
+    umask(mask);
+    struct Case
+    {
+        const char* name;
+        int before; // -1: no file yet
+        mode_t after;
+    } cases[] = {
+        {"nouveau.pdf", -1, mode_t(0666 & ~mask)}, {"lu.pdf", 0644, 0644}, {"groupe.pdf", 0640, 0640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = dir.file(c.name);
+        if (c.before >= 0) {
+            dir.write(c.name, "earlier document");
+            ASSERT_EQ(chmod(pdf.c_str(), mode_t(c.before)), 0);
+        }
+        PrinterEnv env(pdf, "72");
+        HDC dc = CreateDCA(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_GT(StartDocA(dc, nullptr), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        printText(dc, 72, 144, "Imprim\xE9", 20);
+        EXPECT_GT(EndPage(dc), 0);
+        EXPECT_GT(EndDoc(dc), 0);
+        DeleteDC(dc);
+        struct stat st;
+        ASSERT_EQ(stat(pdf.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Imprim\xC3\xA9"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(vqtest::commandOutput("ls '" + dir.path() + "'"), "groupe.pdf\nlu.pdf\nnouveau.pdf\n")
+        << "no job's file is left beside them";
 }
 
 BOOL CALLBACK refuse(HDC, int)

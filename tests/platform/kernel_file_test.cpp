@@ -244,9 +244,8 @@ TEST_F(KernelFile, AttributesFoldersMovesAndCopies)
     EXPECT_EQ(GetFileAttributesA(win("f.txt").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
     ASSERT_TRUE(DeleteFileA(win("link").c_str()));
     ASSERT_TRUE(SetFileAttributesA(win("f.txt").c_str(), FILE_ATTRIBUTE_READONLY));
-    if (geteuid() != 0) {
-        EXPECT_NE(GetFileAttributesA(win("f.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-    }
+    // Read-only to the administrator too, whom the system lets write it.
+    EXPECT_NE(GetFileAttributesA(win("f.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
     ASSERT_TRUE(SetFileAttributesA(win("f.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(GetFileAttributesA(win("f.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 

@@ -223,4 +223,37 @@ TEST(KernelShellFolders, RegistryAndShellLibraryAgreeOnTheXdgFolders)
     FreeLibrary(shell);
 }
 
+// A user's folder whose Linux name Windows-1252 cannot write (Greek, an emoji) has no
+// Windows path: the system gives it a drive of its own, the names below it are written
+// through that drive, and every call gives the same one.
+TEST(KernelShellFolders, AFolderTheSystemsTextCannotNameGetsADriveOfItsOwn)
+{
+    vqtest::IsolatedHome home;
+    const std::string documents = home.home() + "/\u0395\u03bb\u03ad\u03bd\u03b7 \U0001F600";
+    home.dir().write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
+    ASSERT_EQ(mkdir(documents.c_str(), 0700), 0);
+    HMODULE shell = LoadLibraryA("shell32");
+    ASSERT_NE(shell, nullptr);
+    using Fn = HRESULT (*)(HWND, int, HANDLE, DWORD, LPSTR);
+    auto getFolder = VqProcAs<Fn>(GetProcAddress(shell, "SHGetFolderPathA"));
+    char path[MAX_PATH], again[MAX_PATH];
+    ASSERT_EQ(getFolder(nullptr, CSIDL_PERSONAL, nullptr, 0, path), S_OK);
+    ASSERT_EQ(getFolder(nullptr, CSIDL_PERSONAL, nullptr, 0, again), S_OK);
+    EXPECT_STREQ(path, again);
+    ASSERT_EQ(std::strlen(path), 3u) << path;
+    EXPECT_STREQ(path + 1, ":\\");
+    EXPECT_EQ(queryString(HKEY_CURRENT_USER, kShellFolders, "Personal"), path);
+
+    const std::string file = std::string(path) + "lettre \xE9t\xE9.txt";
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_EQ(vqtest::TempDir::read(documents + "/lettre \u00e9t\u00e9.txt"), "");
+    std::string back;
+    ASSERT_TRUE(VqWindowsPathOf(documents + "/lettre \u00e9t\u00e9.txt", &back));
+    EXPECT_EQ(back, file) << "a name below the folder is written through its drive";
+    FreeLibrary(shell);
+    VqMapDrive(path[0], "", "", 0);
+}
+
 } // namespace

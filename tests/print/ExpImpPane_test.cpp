@@ -143,6 +143,51 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     EXPECT_EQ(std::string(again.getLastFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
 }
 
+// The export puts ".rtf" in place of the chosen name's extension: "canal.v2" is written as
+// "canal.rtf", a file the save box never asked about. An existing one is replaced only once
+// the person says yes; a name the box did ask about, or one that is free, is not asked again.
+TEST_F(ExportDialogTest, AnExportAsksBeforeReplacingTheFileItWritesInPlaceOfTheChosenOne)
+{
+    const std::string profilePath = dir.file("prefs");
+    ASSERT_EQ(::mkdir(profilePath.c_str(), 0700), 0);
+    AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+    dir.write("canal.rtf", "ANCIEN");
+    struct Case
+    {
+        const char* chosen;
+        int answer; // 0: no question expected
+        const char* canalHolds;
+    } cases[] = {
+        {"canal.v2", IDNO, "ANCIEN"},
+        {"canal.v2", IDYES, nullptr},
+        {"canal.rtf", 0, nullptr},
+        {"libre.v2", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        vqtest::resetDisplayRecords();
+        vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file(c.chosen)));
+        if (c.answer)
+            vqtest::answerNextMessageBox(c.answer);
+        press(open(profile), 1010);
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(boxes[0].text,
+                      dir.file("canal.rtf") + " existe d\xE9j\xE0.\nVoulez-vous le remplacer ?");
+            EXPECT_EQ(boxes[0].caption, "Enregistrer sous");
+            EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        }
+        const std::string canal = vqtest::TempDir::read(dir.file("canal.rtf"));
+        if (c.canalHolds)
+            EXPECT_EQ(canal, c.canalHolds);
+        else
+            EXPECT_EQ(canal.rfind("{\\rtf1", 0), 0u) << canal;
+        EXPECT_FALSE(exists(dir.file(c.chosen)) && std::string(c.chosen).find(".v2") != std::string::npos);
+    }
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("libre.rtf")).rfind("{\\rtf1", 0), 0u);
+}
+
 TEST_F(ExportDialogTest, AnExportIntoTheDocumentsFolderStoresNoFolder)
 {
     const std::string profilePath = dir.file("prefs");

@@ -1,6 +1,9 @@
 // A small program that the real-display tests drive from outside with xdotool:
 //   display_probe open TITLE FOLDER  runs an open dialog on that folder (a Windows path) and
 //                             prints the Windows path chosen;
+//   display_probe save TITLE FOLDER  runs a save dialog for an RTF file, as the program's
+//                             exports run it (default extension, replace question, no
+//                             read-only file), and prints the Windows path chosen;
 //   display_probe clip HEX    puts the Windows-1252 text HEX on the clipboard, shows a window
 //                             titled "Presse-papiers" and, at Escape, prints the clipboard's
 //                             text in hexadecimal, then ends.
@@ -225,19 +228,27 @@ HWND probeWindow(const char* title)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "open") == 0) {
+    if (argc == 4 && (std::strcmp(argv[1], "open") == 0 || std::strcmp(argv[1], "save") == 0)) {
+        const bool save = argv[1][0] == 's';
         HWND owner = probeWindow("Sonde");
-        char file[1024] = {};
+        // As the program's boxes hold it.
+        char file[MAX_PATH] = {};
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
         ofn.hwndOwner = owner;
         ofn.lpstrFile = file;
         ofn.nMaxFile = sizeof file;
-        ofn.lpstrFilter = "Textes\0*.txt\0Tous les fichiers\0*.*\0";
         ofn.lpstrTitle = argv[2];
         ofn.lpstrInitialDir = argv[3];
-        ofn.Flags = OFN_FILEMUSTEXIST;
-        if (!GetOpenFileNameA(&ofn)) {
+        if (save) {
+            ofn.lpstrFilter = "Fichier RTF\0*.rtf\0";
+            ofn.lpstrDefExt = "rtf";
+            ofn.Flags = OFN_EXPLORER | OFN_NOREADONLYRETURN | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        } else {
+            ofn.lpstrFilter = "Textes\0*.txt\0Tous les fichiers\0*.*\0";
+            ofn.Flags = OFN_FILEMUSTEXIST;
+        }
+        if (!(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) {
             std::printf("cancelled\n");
             return 1;
         }
@@ -341,7 +352,7 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | clip HEX | formats | print | keys | grip "
-                         "| pointer X Y | menus | box\n");
+    std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | save TITLE FOLDER | clip HEX | formats | "
+                         "print | keys | grip | pointer X Y | menus | box\n");
     return 2;
 }

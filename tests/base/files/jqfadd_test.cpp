@@ -149,9 +149,7 @@ TEST_F(FileLayer, TheDiscIsFoundOnWhicheverDriveHoldsIt)
     write("ro.txt", "x");
     EXPECT_TRUE(isFileWritable(win("ro.txt").c_str()));
     SetFileAttributesA(win("ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    if (geteuid() != 0) {
-        EXPECT_FALSE(isFileWritable(win("ro.txt").c_str()));
-    }
+    EXPECT_FALSE(isFileWritable(win("ro.txt").c_str()));
     EXPECT_FALSE(isFileWritable(win("none.txt").c_str()));
     EXPECT_TRUE(fileExists(win("ro.txt").c_str()));
     EXPECT_FALSE(fileExists(win("none.txt").c_str()));

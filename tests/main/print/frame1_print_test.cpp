@@ -183,6 +183,28 @@ TEST_F(ResultListExport, AShortListIsToldTheLimitAndAFailedWriteKeepsTheEarlierF
     EXPECT_EQ(read(chosen), before);
 }
 
+// "liste.v2" is written as "liste.rtf", a file the save box never asked about: a no keeps
+// the old file and tells nothing of a limit; a yes replaces it.
+TEST_F(ResultListExport, AListSavedUnderAnotherExtensionAsksBeforeReplacingTheRtfFile)
+{
+    dir.write("liste.rtf", "ANCIEN");
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file("liste.v2")));
+    vqtest::answerNextMessageBox(IDNO);
+    run([&] { return app->fFrame->exportResultList(); });
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
+              dir.file("liste.rtf") + " existe d\xE9j\xE0.\nVoulez-vous le remplacer ?");
+    EXPECT_EQ(read(dir.file("liste.rtf")), "ANCIEN");
+
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextFileDialog(vqtest::windowsPath(dir.file("liste.v2")));
+    vqtest::answerNextMessageBox(IDYES);
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 2u);
+    EXPECT_NE(read(dir.file("liste.rtf")).find("Camargue"), std::string::npos);
+}
+
 // A write that fails with an error no one expects (here the writer cannot be made) goes
 // to the caller, and the next export of the list writes its paragraph marks again.
 TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
