@@ -152,19 +152,46 @@ bool heldWriteOut(HeldFile& f, uint32_t* error)
 
 } // namespace
 
+namespace {
+
+// Upper-case hexadecimal digits of value, at least width of them, at out; answers the end.
+char* heldHexDigits(char* out, uint32_t value, int width)
+{
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0 || n < width);
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
 std::string LoHeldNewName(const char* folder, const char* prefix)
 {
-    std::string dir = folder ? folder : "";
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/')
-        dir += '\\';
+    // One string for the folder and every name tried: a search asks for a name each time.
+    std::string path = folder ? folder : "";
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    const size_t dir = path.size();
+    const char* const lead = prefix ? prefix : "JQ";
+    const size_t leadLength = strnlen(lead, 2);
     // The process's number in the name keeps two readers of one folder apart without a file
     // made to reserve it; the file layer's names have at most four digits.
-    const auto pid = static_cast<unsigned>(GetCurrentProcessId());
+    const auto pid = static_cast<uint32_t>(GetCurrentProcessId());
     for (uint32_t tries = 0; tries < 0x10000; ++tries) {
-        char name[48];
-        std::snprintf(name, sizeof name, "%.2s%X%04X.TMP", prefix ? prefix : "JQ", pid,
-                      unsigned(++gHeldSequence & 0xFFFF));
-        std::string path = dir + name;
+        char name[32];
+        char* end = name;
+        std::memcpy(end, lead, leadLength);
+        end = heldHexDigits(end + leadLength, pid, 1);
+        end = heldHexDigits(end, ++gHeldSequence & 0xFFFF, 4);
+        std::memcpy(end, ".TMP", 4);
+        end += 4;
+        path.resize(dir);
+        path.append(name, size_t(end - name));
         if (path.size() >= 260)
             return "";
         if (heldIndexOf(path.c_str()) >= 0)
