@@ -172,8 +172,12 @@ char* heldHexDigits(char* out, uint32_t value, int width)
 
 std::string LoHeldNewName(const char* folder, const char* prefix)
 {
-    // One string for the folder and every name tried: a search asks for a name each time.
-    std::string path = folder ? folder : "";
+    // One string for the folder and every name tried, made at its length at once: a search
+    // asks for a name each time.
+    const size_t folderLength = folder ? std::strlen(folder) : 0;
+    std::string path;
+    path.reserve(folderLength + 24);
+    path.append(folder ? folder : "", folderLength);
     if (!path.empty() && path.back() != '\\' && path.back() != '/')
         path += '\\';
     const size_t dir = path.size();
