@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -149,10 +148,6 @@ bool heldWriteOut(HeldFile& f, uint32_t* error)
     f.current = true;
     return true;
 }
-
-} // namespace
-
-namespace {
 
 // Upper-case hexadecimal digits of value, at least width of them, at out; answers the end.
 char* heldHexDigits(char* out, uint32_t value, int width)
