@@ -174,7 +174,11 @@ bool setFileExtension(char* name, const char* extension, int16_t append, size_t 
 {
     if (*extension == '.')
         ++extension;
-    std::string result = name;
+    // Room for the longest result at once: a search names its files' forms this way, and
+    // every block of the program heap is a free-list walk and a zero fill.
+    std::string result;
+    result.reserve(std::strlen(name) + std::strlen(extension) + 3);
+    result = name;
     if (append) {
         result += '.';
         result += extension;

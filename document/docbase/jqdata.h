@@ -197,4 +197,7 @@ int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* l
 // Reads at most size bytes of document n into the buffer, from the blocks the keyed base
 // keeps.
 int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size);
+// The length bytes at offset of a range JQ_GetAbpDocRange gave, the same way: a reader that
+// has the range already does not look it up again.
+int32_t JQ_ReadAbpRange(JQ_AbpRef* abp, int32_t offset, int32_t length, void* buffer);
 int32_t JQ_GetAbpDocCount(JQ_AbpRef* abp, int32_t* count);

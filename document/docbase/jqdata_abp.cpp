@@ -267,24 +267,33 @@ int32_t JQ_GetAbpDocRange(JQ_AbpRef* abp, int32_t n, int32_t* offset, int32_t* l
     return 0;
 }
 
-int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size)
+int32_t JQ_ReadAbpRange(JQ_AbpRef* abp, int32_t offset, int32_t length, void* buffer)
 {
-    int32_t offset = 0, stored = 0;
-    if (int32_t rc = JQ_GetAbpDocRange(abp, n, &offset, &stored))
-        return rc;
+    if (!abp || !abp->hdg || !abp->files)
+        return kNoKeyedBase;
     if (abp->hdg->nodb || !abp->files->data)
         return kJqNoDb;
-    const int32_t count = std::min(stored, size);
-    if (count <= 0)
+    if (length <= 0)
         return 0;
-    const char* bytes = abp->headings->bytes(offset, count);
+    JQHeadingCache* headings = headingsOf(abp);
+    if (!headings)
+        return kJqNoMemory;
+    const char* bytes = headings->bytes(offset, length);
     if (!bytes) {
         JQ_SetLastErrorText("%s",
                             abp->files->data->fSpec.fPath.fPath ? abp->files->data->fSpec.fPath.fPath : "");
         return kJqReadFailed;
     }
-    std::memcpy(buffer, bytes, static_cast<size_t>(count));
+    std::memcpy(buffer, bytes, static_cast<size_t>(length));
     return 0;
+}
+
+int32_t JQ_ReadAbpDoc(JQ_AbpRef* abp, int32_t n, void* buffer, int32_t size)
+{
+    int32_t offset = 0, stored = 0;
+    if (int32_t rc = JQ_GetAbpDocRange(abp, n, &offset, &stored))
+        return rc;
+    return JQ_ReadAbpRange(abp, offset, std::min(stored, size), buffer);
 }
 
 int32_t JQ_GetAbpDocCount(JQ_AbpRef* abp, int32_t* count)

@@ -120,7 +120,7 @@ AString& JQAbpBase::getDocText(AString& out, int32_t n)
         out.reserve(std::max(static_cast<uint32_t>(length) + 1, kHeadingRoom));
         // The record is this handle's alone after reserve: the read fills it in place.
         _AString* record = out.fRecord;
-        code = JQ_ReadAbpDoc(fAbp, n, record->fText, length);
+        code = JQ_ReadAbpRange(fAbp, offset, length, record->fText);
         record->fLength = code == 0 ? static_cast<uint32_t>(length) : 0;
         record->fText[record->fLength] = 0;
     } else if (code == 0) {

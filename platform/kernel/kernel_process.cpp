@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -16,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -307,9 +309,30 @@ DWORD GetProcessId(HANDLE process)
     return static_cast<DWORD>(p->pid());
 }
 
+namespace {
+
+// The number kept once asked: a search names each of its files by it, and the kernel call
+// cost more than the rest of the name. A forked child (a death test) asks again.
+std::atomic<pid_t> gCurrentPid{0};
+
+void forgetCurrentPid()
+{
+    gCurrentPid.store(0, std::memory_order_relaxed);
+}
+
+} // namespace
+
 DWORD GetCurrentProcessId()
 {
-    return static_cast<DWORD>(getpid());
+    pid_t pid = gCurrentPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool hooked = pthread_atfork(nullptr, nullptr, forgetCurrentPid) == 0;
+        pid = getpid();
+        // Kept only while a fork is sure to forget it.
+        if (hooked)
+            gCurrentPid.store(pid, std::memory_order_relaxed);
+    }
+    return static_cast<DWORD>(pid);
 }
 
 void VqReportInputIdle()

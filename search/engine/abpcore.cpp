@@ -17,7 +17,10 @@ uint32_t readU32(const uint8_t* p)
 
 // The pages read lately, one slot per page number modulo the table's size: every lookup
 // reads the top of the tree again, and a read of the file costs more than the copy. A
-// leaf's marks live beside its bytes and go with them.
+// leaf's marks live beside its bytes and go with them. Each base's numbers start from a
+// place of its own (cacheSpread): every index's first pages are 1, 2, 3..., and a search
+// that looks a word up in one small index and then in another had them take each other's
+// slots at every lookup, read from the file and marked again each time.
 struct CachedPage
 {
     const AbpBase* base;
@@ -28,6 +31,15 @@ struct CachedPage
 };
 uint32_t gReadings = 0;
 constexpr int32_t kCachedPages = 64;
+
+// Consecutive openings spread over the slots by the golden ratio's steps: the bases a
+// search opens together start far apart.
+uint32_t gOpenings = 0;
+
+uint32_t slotOf(const AbpBase* base, int32_t n, int32_t slots)
+{
+    return (static_cast<uint32_t>(n) + (base->cacheSpread >> 24)) % static_cast<uint32_t>(slots);
+}
 
 CachedPage* pageCache()
 {
@@ -102,7 +114,7 @@ int32_t abpReadPage(AbpBase* base, int32_t page, uint8_t* buffer)
     const bool leaf = buffer == base->leafPage;
     if (leaf)
         base->leafMarks = nullptr;
-    CachedPage& slot = pageCache()[page % kCachedPages];
+    CachedPage& slot = pageCache()[slotOf(base, page, kCachedPages)];
     if (!(slot.base == base && slot.file == f && slot.page == page)) {
         // The slot's marks belonged to the bytes it held: gone with them, whatever this read gives.
         slot.base = nullptr;
@@ -135,7 +147,7 @@ int32_t abpReadBytes(AbpBase* base, int32_t offset, uint8_t* buffer, int32_t n)
     int32_t done = 0;
     while (done < n) {
         const int32_t block = (offset + done) / kAbpPageSize;
-        CachedBlock& slot = blockCache()[block % kCachedBlocks];
+        CachedBlock& slot = blockCache()[slotOf(base, block, kCachedBlocks)];
         if (!(slot.base == base && slot.file == f && slot.block == block)) {
             slot.base = nullptr;
             if (f->fOps->seek(f, block * kAbpPageSize, 0) < 0)
@@ -186,6 +198,7 @@ int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int3
     }
     base->keyBuffer = nullptr;
     base->bitBuffer = nullptr;
+    base->cacheSpread = ++gOpenings * 0x9E3779B9u;
     forgetPages(base);
     AbpResetReader(base);
     base->leafPage = nullptr;

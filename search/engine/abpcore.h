@@ -107,6 +107,8 @@ struct AbpBase
     // The marks of the page last read into leafPage, while its cached copy is that reading.
     AbpLeafMarks* leafMarks;
     uint32_t leafReading;
+    // Where this base's pages and blocks start in the kept ones, given at its opening.
+    uint32_t cacheSpread;
 };
 
 int32_t AbpOpen(const char* path, AbpBase* base, int32_t occurrencesWanted, int32_t positionLevels);

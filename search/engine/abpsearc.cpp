@@ -494,25 +494,35 @@ int32_t findKey(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
         return ABP_EMPTY_KEY;
     if (k > kAbpMaxKey + 1)
         return ABP_KEY_TOO_LONG;
-    LookupState st;
-    std::memcpy(st.searched, entry->key, k);
+    // The descent's state (a kilobyte and more, zero-filled) is made only when it descends.
+    char searched[sizeof entry->key] = {};
+    std::memcpy(searched, entry->key, size_t(k));
     base->leafPos = 0;
 
     // Near the previous lookup: the current leaf may hold the key already. Not when the
     // descent to it passed a separator not above the key: the walk of the whole leaf would
     // find nothing.
     const bool below = base->boundLeaf != base->leafNumber || base->boundLength < 0 ||
-                       keyBelowBound(base->bound, base->boundLength, st.searched, k);
+                       keyBelowBound(base->bound, base->boundLength, searched, k);
     if (below && base->leafNumber != -1 && base->leafPage && isLeaf(base->leafPage)) {
         AbpEntry probe{};
         std::memset(base->keyBuffer, 0, 128);
-        if (decodeEntry(base, &probe) == 0 && compareKeys(st.searched, probe.key, k) >= 0) {
+        if (decodeEntry(base, &probe) == 0 && compareKeys(searched, probe.key, k) >= 0) {
+            // The nearest key from the leaf's first key up to the separator its descent
+            // left it by: the descent would come back to this very leaf (the type-ahead's
+            // case, a letter more each time), so its walk starts here as it would there.
+            if (!exactOnly && base->boundLeaf == base->leafNumber) {
+                base->leafPos = 0;
+                base->leafHops = 0;
+                std::memset(base->keyBuffer, 0, 128);
+                return leafSeek(entry, base, exactOnly, searched);
+            }
             base->leafPos = 0;
             for (;;) {
-                skipLesser(base, st.searched);
+                skipLesser(base, searched);
                 if (decodeEntry(base, &probe) != 0)
                     break;
-                int c = compareKeys(probe.key, st.searched, k);
+                int c = compareKeys(probe.key, searched, k);
                 if (c > 0)
                     break;
                 if (c == 0) {
@@ -529,9 +539,11 @@ int32_t findKey(AbpEntry* entry, AbpBase* base, int32_t exactOnly)
             }
         }
         std::memset(entry->key, 0, sizeof entry->key);
-        std::memcpy(entry->key, st.searched, k);
+        std::memcpy(entry->key, searched, k);
     }
 
+    LookupState st;
+    std::memcpy(st.searched, searched, size_t(k));
     base->leafPos = 0;
     base->leafNumber = 0;
     if (!base->leafPage) {

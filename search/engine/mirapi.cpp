@@ -57,12 +57,19 @@ int32_t checkOpen(const MirSession* s)
     return 0;
 }
 
+// Made at its length at once: a search joins its result names a few times, and each
+// block the program heap gives is a free-list walk and a zero fill.
 std::string joinPath(const char* folder, const char* name)
 {
-    std::string path = folder ? folder : "";
-    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+    const size_t f = folder ? std::strlen(folder) : 0, n = std::strlen(name);
+    const bool separator = f > 0 && folder[f - 1] != '\\' && folder[f - 1] != '/';
+    std::string path;
+    path.reserve(f + (separator ? 1 : 0) + n);
+    path.append(folder ? folder : "", f);
+    if (separator)
         path += '\\';
-    return path + name;
+    path.append(name, n);
+    return path;
 }
 
 void resetCursor(MirSession* s)

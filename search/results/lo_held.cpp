@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -150,21 +149,48 @@ bool heldWriteOut(HeldFile& f, uint32_t* error)
     return true;
 }
 
+// Upper-case hexadecimal digits of value, at least width of them, at out; answers the end.
+char* heldHexDigits(char* out, uint32_t value, int width)
+{
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0 || n < width);
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
 } // namespace
 
 std::string LoHeldNewName(const char* folder, const char* prefix)
 {
-    std::string dir = folder ? folder : "";
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/')
-        dir += '\\';
+    // One string for the folder and every name tried, made at its length at once: a search
+    // asks for a name each time.
+    const size_t folderLength = folder ? std::strlen(folder) : 0;
+    std::string path;
+    path.reserve(folderLength + 24);
+    path.append(folder ? folder : "", folderLength);
+    if (!path.empty() && path.back() != '\\' && path.back() != '/')
+        path += '\\';
+    const size_t dir = path.size();
+    const char* const lead = prefix ? prefix : "JQ";
+    const size_t leadLength = strnlen(lead, 2);
     // The process's number in the name keeps two readers of one folder apart without a file
     // made to reserve it; the file layer's names have at most four digits.
-    const auto pid = static_cast<unsigned>(GetCurrentProcessId());
+    const auto pid = static_cast<uint32_t>(GetCurrentProcessId());
     for (uint32_t tries = 0; tries < 0x10000; ++tries) {
-        char name[48];
-        std::snprintf(name, sizeof name, "%.2s%X%04X.TMP", prefix ? prefix : "JQ", pid,
-                      unsigned(++gHeldSequence & 0xFFFF));
-        std::string path = dir + name;
+        char name[32];
+        char* end = name;
+        std::memcpy(end, lead, leadLength);
+        end = heldHexDigits(end + leadLength, pid, 1);
+        end = heldHexDigits(end, ++gHeldSequence & 0xFFFF, 4);
+        std::memcpy(end, ".TMP", 4);
+        end += 4;
+        path.resize(dir);
+        path.append(name, size_t(end - name));
         if (path.size() >= 260)
             return "";
         if (heldIndexOf(path.c_str()) >= 0)

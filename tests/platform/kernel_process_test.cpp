@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -133,6 +135,23 @@ TEST(KernelProcess, AProgramLetGoIsReapedWhenItEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+// The process's number is the kernel's, asked again or not, and in a child forked after it
+// was asked (a death test's) the child's own, not the number its parent kept.
+TEST(KernelProcess, TheCurrentProcessNumberIsTheKernelsInAForkedChildToo)
+{
+    ASSERT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    ASSERT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child read its parent's number";
+    EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
 
 } // namespace

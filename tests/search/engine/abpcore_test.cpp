@@ -349,6 +349,110 @@ TEST_F(AbpTest, LookupsInAnyOrderOverManyLeaves)
     AbpClose(&base);
 }
 
+// Nearest lookups one after the other, as a person types a title a letter at a time, goes
+// back a letter or jumps elsewhere, give what a lookup from the root gives: the same code,
+// key, value and occurrences, and the same keys in the walk after it. The second base lets
+// its leaf go before each lookup, so that every one of its lookups descends. Around each
+// leaf's first key the walk first steps into that leaf, and the lookup between it and the
+// key before it (a prefix of neither) goes back to the key before, in the other leaf.
+TEST_F(AbpTest, NearestLookupsInTheLeafInHandGiveWhatADescentGives)
+{
+    AbpBase base{}, fresh{};
+    Model model;
+    const Built b = openCorpusBase(&base, "typed.abp", 31, &model);
+    AbpSetDocWidth(&fresh, b.info.widthArgument);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &fresh, 1, 7), 0);
+    const std::vector<std::string> keys = keysOf(model);
+    struct Probe
+    {
+        std::string key;
+        int walk; // the keys walked after it
+    };
+    std::vector<Probe> probes;
+    std::mt19937 rng(17);
+    for (int word = 0; word < 400; ++word) {
+        const std::string& k = keys[rng() % keys.size()];
+        // Typed a letter at a time, then a letter too many, a letter moved up, a letter back.
+        for (size_t n = 1; n <= k.size(); ++n)
+            probes.push_back({k.substr(0, n), 0});
+        probes.push_back({k + char('a' + rng() % 26), 3});
+        if (uint8_t(k.back()) < 0xFF)
+            probes.push_back({k.substr(0, k.size() - 1) + char(k.back() + 1), 0});
+        probes.push_back({k.substr(0, k.size() > 1 ? k.size() - 1 : 1), word % 3});
+    }
+    // The first key of each leaf, as a walk from the first leaf meets them.
+    ASSERT_EQ(AbpFirstLeaf(&fresh), 0);
+    std::vector<std::string> firsts;
+    for (int32_t leaf = -1, in = fresh.leafNumber;; in = fresh.leafNumber) {
+        AbpEntry e{};
+        if (AbpNext(&fresh, &e, 0) != 0)
+            break;
+        if (in != leaf && leaf != -1)
+            firsts.push_back(e.key);
+        leaf = in;
+    }
+    ASSERT_GT(firsts.size(), 3u);
+    for (size_t f = 0; f < firsts.size(); ++f) {
+        const auto at = std::lower_bound(keys.begin(), keys.end(), firsts[f]);
+        ASSERT_TRUE(at != keys.begin() && at != keys.end() && *at == firsts[f]);
+        const std::string& before = at[-1];
+        probes.push_back({before, 2});
+        probes.push_back({before + "\x01", 0});
+        probes.push_back({before, 0});
+        probes.push_back({before + "\x01", 1});
+        // Walked into this leaf from the one before, then a key past this leaf's last one
+        // and short of the next leaf's first: the first letters of that key and a low byte,
+        // which its separator may already pass.
+        if (f + 1 == firsts.size())
+            continue;
+        const std::string& next = firsts[f + 1];
+        const std::string nextBefore = *std::prev(std::lower_bound(keys.begin(), keys.end(), next));
+        for (size_t n = 1; n < next.size(); ++n) {
+            const std::string between = next.substr(0, n) + "\x01";
+            if (between > nextBefore && between < next) {
+                probes.push_back({before, 1});
+                probes.push_back({between, 0});
+            }
+        }
+    }
+    // Before the first key, past the last one, and the first and last keys themselves.
+    for (const std::string& p : {std::string("\x01"), keys.front(), keys.back(), keys.back() + "z",
+                                 std::string("\xFF\xFF"), keys.front()})
+        probes.push_back({p, 1});
+    int walked = 0;
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(probe.key);
+        AbpEntry e{}, expected{};
+        std::strcpy(e.key, probe.key.c_str());
+        std::strcpy(expected.key, probe.key.c_str());
+        AbpFreeLeafPage(&fresh);
+        const int32_t want = AbpFind(&expected, &fresh, 0);
+        ASSERT_EQ(AbpFind(&e, &base, 0), want);
+        EXPECT_EQ(std::string(e.key), std::string(expected.key));
+        EXPECT_EQ(e.value, expected.value);
+        EXPECT_EQ(e.count, expected.count);
+        if (want != 0)
+            continue;
+        // The key's first occurrence, then the walk on from it.
+        AbpEntry o{}, oExpected{};
+        const int32_t oWant = AbpNext(&fresh, &oExpected, 1);
+        ASSERT_EQ(AbpNext(&base, &o, 1), oWant);
+        if (oWant == 0)
+            EXPECT_EQ(std::make_pair(o.value, o.count), std::make_pair(oExpected.value, oExpected.count));
+        for (int step = 0; step < probe.walk; ++step) {
+            const int32_t next = AbpNext(&fresh, &expected, 0);
+            ASSERT_EQ(AbpNext(&base, &e, 0), next);
+            if (next != 0)
+                break;
+            EXPECT_EQ(std::string(e.key), std::string(expected.key));
+            ++walked;
+        }
+    }
+    EXPECT_GT(walked, 500);
+    AbpClose(&base);
+    AbpClose(&fresh);
+}
+
 // A key looked up again (as an AND looks up both its words twice) after other lookups,
 // after its occurrences were read and after the leaf page was let go gives what it holds
 // each time: its entry, its occurrences and the keys after it in a walk. The document
@@ -443,6 +547,44 @@ TEST_F(AbpTest, KeptPagesBelongToTheirBaseAndFile)
     findAll(&second, models[1], "second again");
     AbpClose(&first);
     AbpClose(&second);
+}
+
+// Two small indexes looked up in turn, as a search looks its word up in the texts' index and
+// then in the thesaurus, each keep their one leaf (page 1 of both): each lookup after the
+// other index's finds its leaf among the kept pages, not read from the file again (a page
+// read again is a new reading of it), and gives its own keys.
+TEST_F(AbpTest, TwoSmallIndexesLookedUpInTurnKeepTheirLeaves)
+{
+    AbpBase bases[2] = {};
+    for (int b = 0; b < 2; ++b) {
+        std::vector<vqindex::KeyRecord> keys;
+        for (int i = 0; i < 20; ++i)
+            keys.push_back({(b ? "thes" : "mot") + std::to_string(100 + i), 10 * b + i, {}});
+        vqindex::BaseLayout layout;
+        layout.streams = layout.positions = false;
+        const Built built = build(dir, b ? "thes.abp" : "mots.abp", keys, layout);
+        ASSERT_EQ(built.info.leaves, 1);
+        ASSERT_EQ(AbpOpen(built.windows.c_str(), &bases[b], 0, 0), 0);
+    }
+    uint32_t first[2] = {};
+    for (int round = 0; round < 6; ++round)
+        for (int b = 0; b < 2; ++b) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", base " + std::to_string(b));
+            // Its leaf let go, the lookup descends and reads its leaf page again.
+            AbpFreeLeafPage(&bases[b]);
+            AbpEntry e{};
+            const std::string key = (b ? "thes" : "mot") + std::to_string(100 + round);
+            std::strcpy(e.key, key.c_str());
+            ASSERT_EQ(AbpFind(&e, &bases[b], 1), 0);
+            EXPECT_EQ(e.value, 10 * b + round);
+            EXPECT_EQ(bases[b].leafNumber, 1);
+            if (round == 0)
+                first[b] = bases[b].leafReading;
+            else
+                EXPECT_EQ(bases[b].leafReading, first[b]) << "the leaf was read from the file again";
+        }
+    AbpClose(&bases[0]);
+    AbpClose(&bases[1]);
 }
 
 TEST_F(AbpTest, LookupInTheCurrentLeafAddsTheDocumentOffset)

@@ -8,11 +8,14 @@
 #include "support/file_size_limit.h"
 
 #include "platform/kernel/kernel_error.h"
+#include "platform/kernel/kernel_process.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,6 +119,51 @@ const Form kForms[] = {
     {"a coded list of the vector", 10, 40, 97, 0},
     {"a list of the package's file, named", 5, 30, 11, 1},
 };
+
+// A held name is the folder, one backslash, the prefix's first two letters, the process's
+// number and a sequence in upper-case hexadecimal (four digits of the sequence) and ".TMP",
+// as the C library's "%.2s%X%04X.TMP" spells it; each name asked is another, the sequence
+// one more than the last, past four digits back to 0000.
+TEST_F(LoHeldTest, HeldNamesSpellTheProcessAndASequenceInHexadecimal)
+{
+    const std::string f = folder();
+    struct Case
+    {
+        std::string folder;
+        const char* prefix;
+        std::string lead; // the folder and prefix as the name begins
+    };
+    const Case cases[] = {
+        {f, "JQ", f + "\\JQ"},  {f + "\\", "JQ", f + "\\JQ"}, {f + "/", "AB", f + "/AB"},
+        {f, "XYZ", f + "\\XY"}, {f, "Q", f + "\\Q"},          {f, nullptr, f + "\\JQ"},
+        {"", "JQ", "JQ"},
+    };
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%X", unsigned(GetCurrentProcessId()));
+    unsigned last = 0;
+    bool first = true;
+    for (int round = 0; round < 0x10002; ++round) {
+        const Case& c = cases[size_t(round) % std::size(cases)];
+        SCOPED_TRACE(c.lead);
+        const std::string name = LoHeldNewName(c.folder.c_str(), c.prefix);
+        const size_t digits = c.lead.size() + std::strlen(pid);
+        ASSERT_EQ(name.size(), digits + 8) << name;
+        ASSERT_EQ(name.substr(0, digits), c.lead + pid) << name;
+        const std::string sequence = name.substr(digits, 4);
+        ASSERT_EQ(sequence.find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+        ASSERT_EQ(name.substr(digits + 4), ".TMP");
+        const unsigned now = unsigned(std::stoul(sequence, nullptr, 16));
+        if (!first)
+            ASSERT_EQ(now, (last + 1) & 0xFFFF) << name;
+        char spelt[64];
+        std::snprintf(spelt, sizeof spelt, "%.2s%X%04X.TMP", c.prefix ? c.prefix : "JQ",
+                      unsigned(GetCurrentProcessId()), now);
+        ASSERT_EQ(name.substr(c.folder.empty() ? 0 : name.size() - std::strlen(spelt)), spelt);
+        last = now;
+        first = false;
+        LoHeldRemove(name.c_str());
+    }
+}
 
 // Written when the reader is idle, a result's list and words are the files the package
 // writes at once for a name it does not hold, byte for byte; before that, a search reads
