@@ -390,6 +390,14 @@ void AEditBox::setMaxLength(int32_t n)
         SendMessageA(fNative->getHandle(), EM_LIMITTEXT, static_cast<WPARAM>(n), 0);
 }
 
+void AEditBox::restoreText(const AString& text)
+{
+    if (fMaxLength >= 0 && text.length() > static_cast<uint32_t>(fMaxLength))
+        setText(AString(text.text(), static_cast<uint32_t>(fMaxLength)));
+    else
+        setText(text);
+}
+
 std::pair<int32_t, int32_t> AEditBox::getSelection()
 {
     DWORD start = 0, end = 0;

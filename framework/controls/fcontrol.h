@@ -223,6 +223,9 @@ public:
     void setFilter(AEditFilter* filter);
     void setMaxLength(int32_t n);
     int32_t getMaxLength() const { return fMaxLength; }
+    // A text put back from a saved state, cut to the length typing allows: only a damaged
+    // file holds more, and the code reading the field counts on that bound.
+    void restoreText(const AString& text);
     std::pair<int32_t, int32_t> getSelection();
     void setSelection(int32_t start, int32_t end);
     void replaceSelection(const char* text);

@@ -57,14 +57,17 @@ void ANativeItemHandler::dispatch(ANativeResult* result, ANativeMessage* message
         AComponentHandler::dispatch(result, message);
         return;
     case WM_WINDOWPOSCHANGED:
-        // The frame stays the item's own; the item may place its control in it again.
+        // The frame stays the item's own; the item may place its control in it again. A
+        // record without an item (the size box) fills its frame: the frame follows it.
+        if (!fItem)
+            break;
         AComponentHandler::dispatch(result, message);
-        if (fItem)
-            fItem->nativeWindowMoved();
+        fItem->nativeWindowMoved();
         return;
     default:
-        AWindowHandler::dispatch(result, message);
+        break;
     }
+    AWindowHandler::dispatch(result, message);
 }
 
 ACommandItem* ANativeItemHandler::checkedItem()

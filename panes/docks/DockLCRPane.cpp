@@ -229,7 +229,13 @@ void DockLCRPane::showRightDock(int16_t show)
         layoutRegions();
     else if (gApp)
         gApp->processRelayouts();
-    // The left dock gives up width so that the centre keeps its minimum.
+    keepCentreWidth();
+}
+
+void DockLCRPane::keepCentreWidth()
+{
+    auto* centre = fetchItem<AStaticItem>(kCentre, __LINE__);
+    auto* sizer = fetchItem<ASizerButton>(kSizer, __LINE__);
     const int32_t width = centre->getVisibleSize().h;
     if (width < kMinCentreWidth) {
         const ARect& at = sizer->getFrame();
@@ -267,8 +273,14 @@ void DockLCRPane::resyncSizer()
     }
     // Only the reader's drags change the width mode: a frame too small for the sizer's
     // place pushes it aside for a while, and it comes back once the frame is larger.
-    if (fDockLeftPane && fSizer->hasFlag(kFramePlaced))
+    if (fDockLeftPane && fSizer->hasFlag(kFramePlaced)) {
         fDockLeftPane->placeSizer();
+        // As when the right dock was shown; the widest mode stands at the sizer's own limit.
+        const bool rightShown = fetchItem<AStaticItem>(kCentre, __LINE__)->getResizeFrame()[2] !=
+                                fetchItem<AStaticItem>(kRightRegion, __LINE__)->getResizeFrame()[2];
+        if (rightShown && fDockLeftPane->fExpandMode != 4)
+            keepCentreWidth();
+    }
     updateDecor();
 }
 

@@ -116,4 +116,7 @@ private:
     // The top dock's corner piece, or null before the top dock has entered itself.
     AStaticItem* cornerPiece() const;
     void openDocumentAs(int32_t doc, bool fromText);
+    // Beside the shown right dock, the left dock gives up width so that the centre keeps
+    // its minimum.
+    void keepCentreWidth();
 };

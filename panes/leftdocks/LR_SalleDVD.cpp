@@ -226,5 +226,5 @@ void LR_SalleGIDVD::restoreOptions(APaneState* state)
         return;
     }
     if (fFilterEdit)
-        fFilterEdit->setText(state->getUserText(kFilterTextKey));
+        fFilterEdit->restoreText(state->getUserText(kFilterTextKey));
 }

@@ -257,6 +257,8 @@ TEST_F(WindowCreator, TheGrowBoxSizesThePagesWindowNeverBelowItsLeastSize)
         EXPECT_EQ(box.top, inside.bottom - 16) << c.what;
         EXPECT_EQ(box.right, inside.right) << c.what;
         EXPECT_EQ(box.bottom, inside.bottom) << c.what;
+        // And the window's own record of the box is where the box stands.
+        EXPECT_EQ(growBoxOf(made)->getFrame(), ARect(box.left, box.top, box.right, box.bottom)) << c.what;
     }
 }
 

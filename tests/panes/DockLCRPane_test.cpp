@@ -418,6 +418,46 @@ TEST_F(DockLCRPaneTest, AFrameMadeSmallAndLargeAgainKeepsTheDocksWidth)
     }
 }
 
+// In a frame of 800 x 600 the normal width of the left dock leaves the centre less than 340
+// pixels beside the right dock: the dock gives up the shortfall when the right dock is shown,
+// and a resize of the frame to the same size gives the same regions.
+TEST_F(DockLCRPaneTest, ASmallFrameGivesTheCentreItsWidthAtTheStartAndAfterAResize)
+{
+    HWND window = frame()->findNativeHwnd();
+    ShowWindow(window, SW_RESTORE);
+    MoveWindow(window, 0, 0, 800, 600, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    ASSERT_LT(frameClient().right, 230 + 21 + 340 + 210) << "the normal width leaves the centre short";
+    for (int16_t expand : {int16_t{2}, int16_t{3}, int16_t{4}}) {
+        SCOPED_TRACE(expand);
+        AppState* state = push(1, 0, expand, true, related);
+        if (expand == 3) {
+            // Dragged near the normal width, where the frame has no room for it.
+            state->fLeftState->setUserInfo(DockLeftPane::kKeySizerPosition, 228);
+            dock()->fDockLeftPane->fExpandMode = -1;
+            frame()->showCurrentState();
+            drain();
+        }
+        const int32_t centre = width(DockLCRPane::kCentre);
+        const int32_t dockRight = right(DockLCRPane::kLeftRegion);
+        if (expand != 4) {
+            EXPECT_GE(centre, 340);
+        }
+        for (int32_t frameWidth : {801, 800}) {
+            SCOPED_TRACE(frameWidth);
+            MoveWindow(window, 0, 0, frameWidth, 600, TRUE);
+            drain();
+            vqtest::runUntilIdle();
+        }
+        EXPECT_EQ(width(DockLCRPane::kCentre), centre);
+        EXPECT_EQ(right(DockLCRPane::kLeftRegion), dockRight);
+        EXPECT_EQ(left(DockLCRPane::kCentre), dockRight);
+        EXPECT_EQ(state->fLeftState->fExpand, expand);
+        expectCentreHoldsTheArticle();
+    }
+}
+
 // Each step back or forward shows the right dock again: where it already stands nothing
 // moves, and nothing is laid out or painted again (the whole window was, at every step).
 TEST_F(DockLCRPaneTest, TheRightDockShownAgainWhereItStandsPaintsNothing)

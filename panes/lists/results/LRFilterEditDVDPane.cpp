@@ -138,7 +138,7 @@ void LRFilterEditDVDPane::restoreFilter(APaneState* state)
     if (fFiltering)
         return;
     if (state && fFilterEdit)
-        fFilterEdit->setText(state->getUserText(kFilterText));
+        fFilterEdit->restoreText(state->getUserText(kFilterText));
     else
         clearFilterText();
 }

@@ -371,7 +371,7 @@ void LROptionsDVDPane::restoreOptions(APaneState* state)
     fSortMode = static_cast<int16_t>(state->getUserInfo(optionKey(kSortModeInfo), kRelevance));
     fTypeFilter = static_cast<int16_t>(state->getUserInfo(optionKey(kTypeFilterInfo), 0));
     if (fFilterEdit)
-        fFilterEdit->setText(state->getUserText(optionKey(kWordText)));
+        fFilterEdit->restoreText(state->getUserText(optionKey(kWordText)));
     setWordFilter(state->getLoFilter(optionKey(kWordFilterList)));
 }
 

@@ -120,7 +120,7 @@ void EditFilterTreeListePane::restoreFilterText(APaneState* state)
     if (fApplying)
         return;
     if (state && fFilterEdit)
-        fFilterEdit->setText(state->getUserText(kFilterText));
+        fFilterEdit->restoreText(state->getUserText(kFilterText));
     else
         clearFilterText();
 }

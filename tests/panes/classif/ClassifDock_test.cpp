@@ -562,6 +562,36 @@ TEST_F(ClassifDock, KeywordFilterListsItsMatchesAndANoMatchIsAnswered)
     EXPECT_STREQ(left()->getUserText(LRFilterEditDVDPane::kFilterText).text(), "");
 }
 
+// A damaged history may hold a keyword text longer than anyone can type: going back to it
+// brings it cut to the field's length, as typing would, and lists by it without stopping.
+TEST_F(ClassifDock, AnOverlongSavedKeywordTextComesBackCutToTheField)
+{
+    auto* keywords = keywordTab();
+    ASSERT_NE(keywords, nullptr);
+    ASSERT_NE(keywords->fEditBox, nullptr);
+    const int32_t bound = keywords->fEditBox->getMaxLength();
+    applyKeyword(keywords, "lit");
+    ALeftPaneState* damaged = left();
+    applyKeyword(keywords, "rom");
+    ASSERT_NE(left(), damaged);
+    for (size_t length : {size_t{32000}, size_t{40000}}) {
+        SCOPED_TRACE(length);
+        damaged->setUserText(LRFilterEditDVDPane::kFilterText,
+                             ("lit" + std::string(length - 3, ' ')).c_str());
+        const size_t mark = vqtest::shownMessageBoxes().size();
+        frame()->goBack(1);
+        drain();
+        ASSERT_EQ(left(), damaged);
+        for (size_t i = mark; i < vqtest::shownMessageBoxes().size(); ++i)
+            ADD_FAILURE() << vqtest::shownMessageBoxes()[i].caption << ": "
+                          << vqtest::shownMessageBoxes()[i].text;
+        EXPECT_EQ(keywords->getFilterText().length(), static_cast<uint32_t>(bound));
+        EXPECT_EQ(std::string(keywords->getFilterText().text(), 3), "lit");
+        frame()->goForward();
+        drain();
+    }
+}
+
 // A reader types the first letters of a word of a keyword ("roman" of "Romantisme") and
 // confirms: the keyword is listed and chosen, and its documents follow it.
 TEST_F(ClassifDock, AKeywordsFirstLettersListItAndItsDocuments)

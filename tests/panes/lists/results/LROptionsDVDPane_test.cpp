@@ -620,6 +620,37 @@ TEST_F(SearchOptionsPane, AWordFindingNoneOfTheListShowsItWholeAndIsKept)
     EXPECT_EQ(members(left->getLoFilter(Pane::kWordFilterList)), std::vector<int32_t>{outside});
 }
 
+// A damaged saved state may hold a word longer than the field lets anyone type: it comes
+// back cut to the field's length, and the list is filtered by it without stopping.
+TEST_F(SearchOptionsPane, AnOverlongSavedWordComesBackCutToTheField)
+{
+    showLargestList();
+    ALeftPaneState* left = frame()->getAppState()->fLeftState;
+    ASSERT_NE(left, nullptr);
+    const int32_t bound = pane->fFilterEdit->getMaxLength();
+    for (size_t length : {size_t{32000}, size_t{40000}}) {
+        const std::string word(length, 'e');
+        left->setUserText(Pane::kWordText, word.c_str());
+        left->fHisto = 1;
+        std::string stopped;
+        try {
+            pane->refresh();
+            pane->setQuery(reference.c_str());
+            drain();
+        } catch (const AError& e) {
+            stopped = std::string(e.fFile ? e.fFile : "") + ":" + std::to_string(e.fLine);
+        }
+        EXPECT_EQ(stopped, "") << length;
+        EXPECT_GT(rows(), 0) << "the word is in none of the titles: the list shows whole";
+        EXPECT_EQ(pane->fFilterEdit->getText().length(), static_cast<uint32_t>(bound)) << length;
+        EXPECT_TRUE(std::string(pane->fFilterEdit->getText().text()) ==
+                    word.substr(0, static_cast<size_t>(bound)));
+        // Saved again, the state holds what the field holds.
+        pane->saveState(left);
+        EXPECT_EQ(left->getUserText(Pane::kWordText).length(), static_cast<uint32_t>(bound)) << length;
+    }
+}
+
 // Without a document pane state the new state's document kind still follows the state's
 // document, with the list kind as the default.
 TEST_F(SearchOptionsPane, AWordFilterWithoutADocumentStateTakesTheDocumentsKind)
