@@ -35,9 +35,10 @@ public:
     bool handleAction(AMovie* movie, int16_t action, void*) override
     {
         if (action == kMovieActionPlay) {
-            // Seen before the controller acts: the buttons are asked at the play state's
-            // change, as the movie stands now.
-            fSeen = placeOf(movie);
+            // The buttons are asked at the play state's change, after the controller acts,
+            // and the play may move the movie first (a damaged movie starts over): the next
+            // idle turn asks them again wherever it stands then.
+            fSeen = kAskAgain;
         } else if (action == kMovieActionIdle) {
             const int16_t place = placeOf(movie);
             if (fSeen >= 0 && place != fSeen)
@@ -48,6 +49,7 @@ public:
     }
 
 private:
+    static constexpr int16_t kAskAgain = 4; // no place of a movie
     int16_t fSeen = -1;
 };
 

@@ -24,6 +24,9 @@ namespace {
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
 // A unit of the movie's time: times asked back in it stand for the place they were read at.
 constexpr int64_t kMovieUnitNs = int64_t(GST_SECOND) / kMovieScale;
+// An end this far before the stop asked is not the movie's end: its last frame shows for
+// less than this.
+constexpr int64_t kEarlyEndNs = int64_t(GST_SECOND) / 2;
 
 bool headless()
 {
@@ -132,6 +135,8 @@ public:
         if (fFailedNs >= 0 && rate > 0 && from + kMovieUnitNs >= fFailedNs)
             from = 0;
         fFailedNs = -1;
+        fRunRate = rate;
+        fRunStopNs = stop < 0 ? fDurationNs : std::min<int64_t>(stop, fDurationNs);
         // An error an element posted late, after the last stop, is not this run's news.
         bool failed = false;
         takeNews(&failed);
@@ -187,6 +192,10 @@ public:
         const bool ended = takeNews(&failed);
         if (ended && fPlaying)
             pause();
+        // An end well before the place it was played to is a movie whose data is cut short:
+        // it stands for an error, or played on it would end there again at once.
+        if (ended && !failed && fRunRate > 0 && positionNs() + kEarlyEndNs < fRunStopNs)
+            failed = true;
         // An error (a damaged movie) stops it where it stands.
         if (failed)
             fFailedNs = positionNs();
@@ -253,6 +262,8 @@ private:
     int64_t fDurationNs = 0;
     int64_t fLastNs = 0;
     int64_t fFailedNs = -1; // where the last error stopped the movie; -1 for none
+    double fRunRate = 0;    // the rate and the stop of the last play
+    int64_t fRunStopNs = 0;
     int32_t fWidth = 0;
     int32_t fHeight = 0;
     bool fActive = false;

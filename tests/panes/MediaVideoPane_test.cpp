@@ -80,7 +80,37 @@ protected:
         EXPECT_TRUE(vqtest::makeTestMovie(mov, 50, 25, 160, 120));
         return open(video);
     }
+    // A video pane's movie and the player's buttons that follow its place.
+    struct Player
+    {
+        MediaVideoPane* videoPane = nullptr;
+        AMovie* movie = nullptr;
+        ADisplayComponent* play = nullptr;
+        ADisplayComponent* stop = nullptr;
+        ADisplayComponent* rewind = nullptr;
+        bool ok() const { return movie && movie->getMovie() && play && stop && rewind; }
+    };
+    static Player playerOf(MediaPane* pane)
+    {
+        Player p;
+        if (!pane)
+            return p;
+        auto button = [&](int16_t id) { return objectCast<ADisplayComponent>(pane->getItem(id)); };
+        p.videoPane = pane->fVideoPane;
+        p.movie = p.videoPane->fViewer->getMovie();
+        p.play = button(MediaPane::kPlay);
+        p.stop = button(MediaPane::kStop);
+        p.rewind = button(MediaPane::kRewind);
+        return p;
+    }
     int32_t video = -1;
+};
+
+// The test clock fires the timers while in scope, the real one after.
+struct TestClockInScope
+{
+    TestClockInScope() { vqtest::useTestClock(); }
+    ~TestClockInScope() { vqtest::useRealClock(); }
 };
 
 bool endsWith(const AString& text, const char* end)
@@ -180,28 +210,17 @@ TEST_F(VideoTest, TheVideoPlaysPausesStopsRewindsAndGoesForward)
 // at the start. The test clock fires those turns when asked; the movie plays on its own.
 TEST_F(VideoTest, StopAndRewindComeOnOnceThePlayingVideoHasLeftItsStart)
 {
-    MediaPane* pane = openWithMovie();
-    ASSERT_NE(pane, nullptr);
-    MediaVideoPane* videoPane = pane->fVideoPane;
-    AMovie* movie = videoPane->fViewer->getMovie();
-    ASSERT_NE(movie->getMovie(), nullptr);
-    auto button = [&](int16_t id) { return objectCast<ADisplayComponent>(pane->getItem(id)); };
-    ADisplayComponent* stop = button(MediaPane::kStop);
-    ADisplayComponent* rewind = button(MediaPane::kRewind);
-    ASSERT_NE(stop, nullptr);
-    ASSERT_NE(rewind, nullptr);
+    const Player player = playerOf(openWithMovie());
+    ASSERT_TRUE(player.ok());
+    auto [videoPane, movie, play, stop, rewind] = player;
     videoPane->stop();
     drain();
     ASSERT_EQ(movie->getCurrentTime(), 0);
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_FALSE(rewind->isEnabled());
 
-    vqtest::useTestClock();
-    struct RealClockAfter
-    {
-        ~RealClockAfter() { vqtest::useRealClock(); }
-    } realClockAfter;
-    panestest::clickCentre(button(MediaPane::kPlay));
+    TestClockInScope testClock;
+    panestest::clickCentre(play);
     drain();
     ASSERT_TRUE(videoPane->isPlaying());
     // Moved on by the movie, not by the pane: nothing has asked the buttons again yet.
@@ -222,6 +241,45 @@ TEST_F(VideoTest, StopAndRewindComeOnOnceThePlayingVideoHasLeftItsStart)
     drain();
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_FALSE(rewind->isEnabled());
+}
+
+// A damaged video stops where its damage comes, stop and rewind on; its play button starts
+// it over from its start, and once it has left the start again the idle turns bring stop and
+// rewind back on, though the place it left was away from the start too.
+TEST_F(VideoTest, ADamagedVideoPlayedAgainBringsStopAndRewindBackOnceItHasLeftItsStart)
+{
+    MediaPane* pane = open(video);
+    ASSERT_NE(pane, nullptr);
+    const std::string mp4 = linuxPath(pane->fMpgPath);
+    const std::string mov = mp4.substr(0, mp4.size() - 4) + ".mov";
+    std::filesystem::create_directories(std::filesystem::path(mov).parent_path());
+    ASSERT_TRUE(vqtest::makeDamagedTestMovie(mov));
+    const Player player = playerOf(open(video));
+    ASSERT_TRUE(player.ok());
+    auto [videoPane, movie, play, stop, rewind] = player;
+    // The window started it: it plays to its damage, 3 s in.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (videoPane->isPlaying()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        movie->idle();
+        drain();
+    }
+    ASSERT_GT(movie->getCurrentTime(), 1000);
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(rewind->isEnabled());
+
+    TestClockInScope testClock;
+    panestest::clickCentre(play);
+    drain();
+    ASSERT_TRUE(videoPane->isPlaying());
+    EXPECT_LT(movie->getCurrentTime(), 500) << "started over";
+    movie->goToTime(300);
+    drain();
+    vqtest::runFor(100);
+    drain();
+    ASSERT_TRUE(videoPane->isPlaying());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(rewind->isEnabled());
 }
 
 // The keyboard's media keys press the player's buttons, in the media window and from the

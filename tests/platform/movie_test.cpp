@@ -188,6 +188,25 @@ protected:
         return true;
     }
 
+    // A damaged movie played twice at double speed: each round plays from the start, never
+    // from where the damage stopped it, and stops between the two movie times, the stop told
+    // to the filter as a play at rate 0.
+    void playsTwiceFromItsStartToItsStopWithin(int32_t after, int32_t atMost)
+    {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            gActions.clear();
+            controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(2 << 16)));
+            EXPECT_LT(movie->getTime(nullptr), 300);
+            ASSERT_TRUE(playsToItsStop());
+            const int32_t stoppedAt = movie->getTime(nullptr);
+            EXPECT_GT(stoppedAt, after);
+            EXPECT_LE(stoppedAt, atMost);
+            ASSERT_EQ(gActions.size(), 2u);
+            EXPECT_EQ(gActions.back(), (std::pair<int16_t, intptr_t>{kMovieActionPlay, 0}));
+        }
+    }
+
     vqtest::TempDir dir;
     std::string path;
     AMediaMovie* movie = nullptr;
@@ -321,25 +340,39 @@ TEST_F(PlayerTest, AMovieDamagedPartWayStopsThereAndPlaysAgainFromItsStart)
     ASSERT_TRUE(vqtest::makeDamagedTestMovie(damaged));
     open(0, 0, damaged);
     EXPECT_EQ(movie->getDuration(), 2400);
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        gActions.clear();
-        controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(2 << 16)));
-        // Each round plays from the start, never from where the damage stopped it.
-        EXPECT_LT(movie->getTime(nullptr), 300);
-        ASSERT_TRUE(playsToItsStop());
-        const int32_t stoppedAt = movie->getTime(nullptr);
-        EXPECT_GT(stoppedAt, 600);
-        EXPECT_LE(stoppedAt, 75 * 600 / 25);
-        ASSERT_EQ(gActions.size(), 2u);
-        EXPECT_EQ(gActions.back(), (std::pair<int16_t, intptr_t>{kMovieActionPlay, 0}));
-    }
+    playsTwiceFromItsStartToItsStopWithin(600, 75 * 600 / 25);
     // A place chosen before the damage plays from there.
     goTo(300);
     controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
     EXPECT_GE(movie->getTime(nullptr), 300);
     controller->doAction(kMovieActionPlay, nullptr);
     EXPECT_EQ(rate(), 0);
+}
+
+// A movie cut short (its data ends half way, its atoms kept after what is left): the player
+// comes to the end of the data, not of the movie, and stops there; played again, it starts
+// over rather than ending again at once.
+TEST_F(PlayerTest, AMovieCutShortStopsWhereItsDataEndsAndPlaysAgainFromItsStart)
+{
+    const std::string whole = dir.file("long.mov");
+    ASSERT_TRUE(vqtest::makeTestMovie(whole, 100, 25, 160, 120));
+    const std::string bytes = vqtest::TempDir::read(whole);
+    const size_t data = bytes.find("mdat"), atoms = bytes.rfind("moov");
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_NE(atoms, std::string::npos);
+    ASSERT_GT(data, 4u);
+    ASSERT_GT(atoms, data);
+    // The data's atom starts 4 bytes before its name, with its 32-bit size.
+    const size_t start = data - 4, kept = (atoms - 4 - start - 8) / 2;
+    std::string cut = bytes.substr(0, start);
+    const uint32_t size = uint32_t(8 + kept);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        cut += char((size >> shift) & 0xFF);
+    cut += bytes.substr(data, 4 + kept);
+    cut += bytes.substr(atoms - 4);
+    open(0, 0, dir.write("cut.mov", cut));
+    EXPECT_EQ(movie->getDuration(), 2400);
+    playsTwiceFromItsStartToItsStopWithin(600, 2400 - 600);
 }
 
 // On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the
