@@ -146,7 +146,16 @@ frame_minimise() {
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
-  quit_reader || fail "the reader did not end after the quit question"
+  if ! quit_reader; then
+    # A box that holds the end is read and answered as a step's are, and named.
+    local seen=0
+    [ -f "$out/boxes" ] && seen=$(wc -l <"$out/boxes")
+    import -window root "$out/failed-quit.png" 2>/dev/null
+    check_boxes
+    fail "the reader did not end after the quit question$(tail -n +$((seen + 1)) "$out/boxes" 2>/dev/null |
+      sed 's/^walk: step [^:]*: box:/; a box stayed up:/' | tr -d '\n')"
+    return 1
+  fi
   pid=
   [ -n "$failed" ] || ensure_reader || fail "the reader never showed its frame and home screen again"
 }
@@ -295,10 +304,10 @@ if [ "$status" = 0 ]; then
   failed=
   limit=$pass_limit
   walk_restart
-  check_step || {
+  if [ -n "$failed" ] || ! check_step; then
     echo "walk: seed $seed failed at its end (quit and start again): $why" | tee -a "$out/events"
     status=1
-  }
+  fi
 fi
 stop_reader
 echo "walk: seed $seed: $n steps, $([ "$status" = 0 ] && echo passed || echo failed)"
