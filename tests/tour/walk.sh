@@ -164,11 +164,20 @@ walk_restart() {
 # A box of the reader (a dialog window of its class) is read through Ctrl+C, which copies a
 # message box's caption and text; a message box is answered with Return (a question with
 # Escape, its cancel), any other dialog
-# (a file or print dialog) closed with Escape.
+# (a file or print dialog) closed with Escape, the sound-alike chooser answered with its word.
 check_boxes() {
-  local id type text
+  local id type text chose= again=${1:-}
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
+    # The sound-alike chooser is a window of the reader's own, which holds the frame and
+    # which no Escape closes: a person takes the word it offers first, a click on its row.
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "Forme approchante" ]; then
+      echo "walk: step $n: the sound-alike chooser: its first word taken" >>"$out/events"
+      xdotool mousemove --window "$id" 41 93 click 1 2>/dev/null
+      nap 0.5
+      chose=1
+      continue
+    fi
     type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
     [[ "$type" == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || continue
     printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
@@ -193,6 +202,12 @@ check_boxes() {
       xdotool windowfocus --sync "$id" key Escape 2>/dev/null
     fi
   done
+  # What the search of the word taken brought (its results, or a box) is looked at at once.
+  if [ -n "$chose" ] && [ -z "$again" ]; then
+    settle
+    check_boxes again
+    return
+  fi
   return 0
 }
 # The reader's files: none that the walk saw written is lost or emptied (a save that failed
