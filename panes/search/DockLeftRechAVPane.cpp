@@ -349,6 +349,9 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
     if (query && found == 0 && words && fDateText.length() == 0 && !themedSource && app->fPhoneticSearch) {
         if (app->fPhoneticSearch->lookup(fQueryText.text()) > 0)
             app->showPhonetiseur(fQueryText.text());
+        // A quit confirmed while the chooser was up ended its wait: nothing is left to tell.
+        if (app->isQuitting())
+            return;
         const AString chosen = app->fPhoneticSearch->getChosenWord();
         if (chosen.length()) {
             const AString again = app->getProximityOperator();

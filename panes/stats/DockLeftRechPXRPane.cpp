@@ -386,6 +386,9 @@ void DockLeftRechPXRPane::search(int16_t value)
         app->fPhoneticSearch->lookup(fQuery.text());
         if (app->fPhoneticSearch->count() > 0)
             app->showPhonetiseur(fQuery.text());
+        // A quit confirmed while the chooser was up ended its wait: nothing is left to tell.
+        if (app->isQuitting())
+            return;
         const AString chosen = app->fPhoneticSearch->getChosenWord();
         if (chosen.length() > 0) {
             result = runSearchContext(kPxrSearch, 0, chosen.text());

@@ -3,16 +3,21 @@
 // its candidate rows, whose key survives a "#" in the word.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/application/navigation/app_search_phonem.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appdata.h"
+#include "app/frame/frame1_windows.h"
 #include "base/containers/clongdic.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
+#include "panes/docks/DockLCRPane.h"
 #include "panes/home/PhonemPane.h"
+#include "panes/search/DockLeftRechAVPane.h"
+#include "panes/stats/DockLeftRechPXRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 
@@ -123,6 +128,75 @@ TEST_F(PhonemTest, CancelOrNoRowChoosesNothing)
         EXPECT_STREQ(app->fPhoneticSearch->getChosenWord().text(), "");
     }
 }
+
+// The reader quits with Ctrl+Q while the window is up, OK to the question: the search that
+// opened it ends there, with no box of its own over the credits and no new screen.
+constexpr int16_t kAdvancedForm = 2;
+struct QuitCase
+{
+    const char* name;
+    int16_t leftMode; // the form's, 0 for the home screen's search
+    const char* words;
+};
+void PrintTo(const QuitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PhonemQuit : public PhonemTest, public ::testing::WithParamInterface<QuitCase>
+{
+protected:
+    static void quitWhileChoosing(APhonemLookup& lookup, const char* word)
+    {
+        ASSERT_NE(PhonemPane::open(lookup, word), nullptr);
+        vqtest::runUntilIdle();
+        vqtest::answerNextMessageBox(IDOK);
+        vqtest::pressKey('Q', false, true);
+        PhonemPane::waitForChoice();
+    }
+};
+
+TEST_P(PhonemQuit, AQuitFromTheWindowEndsItsSearchWithoutABox)
+{
+    const QuitCase& c = GetParam();
+    setPhonemChooser(quitWhileChoosing);
+    if (c.leftMode) {
+        auto* left = new ALeftPaneState();
+        left->fExpand = 2;
+        left->fMode = c.leftMode;
+        frame()->pushState(
+            new AppState(kScreenModeRech, 2, new ADocState(0), left, new ARightPaneState(0, -1), nullptr, -1),
+            1, 1);
+        drain();
+    }
+    AppState* before = frame()->getAppState();
+    vqtest::resetDisplayRecords();
+    if (c.leftMode == 0) {
+        EXPECT_EQ(app->runSimpleSearch(1, c.words, 0), nullptr);
+    } else if (c.leftMode == kAdvancedForm) {
+        auto* form = panestest::findBelow<DockLeftRechAVPane>(dock());
+        ASSERT_NE(form, nullptr);
+        form->fQueryField->setText(AString(c.words));
+        form->runSearch(1);
+    } else {
+        auto* stats = panestest::findBelow<DockLeftRechPXRPane>(dock());
+        ASSERT_NE(stats, nullptr);
+        stats->fSearchEdit->setText(AString(c.words));
+        stats->search(1);
+    }
+    EXPECT_TRUE(app->isQuitting());
+    std::vector<std::string> told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{"Voulez-vous vraiment quitter ?"});
+    EXPECT_EQ(frame()->getAppState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, PhonemQuit,
+    ::testing::Values(QuitCase{"home", 0, "saine"}, QuitCase{"advanced", kAdvancedForm, "saine"},
+                      QuitCase{"statistics", DockLeftRechPXRPane::kRechModePxr, "emilie"}),
+    [](const ::testing::TestParamInfo<QuitCase>& info) { return info.param.name; });
 
 // The window opened again after another lookup shows that lookup's candidates only.
 TEST_F(PhonemTest, ReopenedAfterAnotherLookupItShowsOnlyItsCandidates)

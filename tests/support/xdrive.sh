@@ -77,11 +77,23 @@ close_menus() {
   done
 }
 
+# A box of the reader (a dialog window of its class) other than the one given, shown.
+other_box_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [ "$id" = "$1" ] && continue
+    [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_DIALOG* ]] && return 0
+  done
+  return 1
+}
+
 # Quits the reader started by start_reader as a person does: Ctrl+Q, the quit question
 # (captioned with the reader's title) answered OK, the credits picture that replaces the
 # frame clicked away; waits (at most 60 s for each window, 5 minutes for the end) and answers
 # the reader's exit status. The credits stay up a quarter of a second at most: a reader that
-# ended meanwhile is not looked for further.
+# ended meanwhile is not looked for further. A box that comes once the question is answered
+# holds the end until someone answers it: that is no clean quit, and after 5 s of it the
+# quit answers 1 with the box left up, for the caller to read.
 quit_reader() {
   kill -0 "$pid" 2>/dev/null || return 0
   close_menus
@@ -97,11 +109,13 @@ quit_reader() {
   [ -n "$question" ] || return 1
   # Without a window manager the question may not hold the keyboard when it shows: Return
   # again every few seconds while it stays up.
+  local boxed=0 i
   for i in $(seq 600); do
     kill -0 "$pid" 2>/dev/null || break
     if [ $((i % 30)) = 1 ] && xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | grep -qx "$question"; then
       xdotool windowfocus --sync "$question" key Return 2>/dev/null
     fi
+    box_after_quit "$i" && return 1
     shown=$(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null)
     if [ "$(echo "$shown" | grep -c .)" = 1 ] && [ "$shown" != "$window" ]; then
       xdotool mousemove --window "$shown" 20 20 click 1
@@ -109,12 +123,21 @@ quit_reader() {
     fi
     nap 0.1
   done
-  for _ in $(seq 3000); do
+  for i in $(seq 3000); do
     kill -0 "$pid" 2>/dev/null || {
       wait "$pid"
       return $?
     }
+    box_after_quit "$i" && return 1
     nap 0.1
   done
   return 1
+}
+# Counts, at every tenth turn I of quit_reader's waits, a box other than $question; true once
+# one has been seen at five counts.
+box_after_quit() {
+  [ $(($1 % 10)) = 0 ] && other_box_shown "$question" || return 1
+  boxed=$((boxed + 1))
+  [ "$boxed" -ge 5 ] || return 1
+  echo "quit: a box of the reader stays up after the quit question" >>"$out/events"
 }

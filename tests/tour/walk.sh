@@ -146,7 +146,16 @@ frame_minimise() {
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
-  quit_reader || fail "the reader did not end after the quit question"
+  if ! quit_reader; then
+    # A box that holds the end is read and answered as a step's are, and named.
+    local seen=0
+    [ -f "$out/boxes" ] && seen=$(wc -l <"$out/boxes")
+    import -window root "$out/failed-quit.png" 2>/dev/null
+    check_boxes
+    fail "the reader did not end after the quit question$(tail -n +$((seen + 1)) "$out/boxes" 2>/dev/null |
+      sed 's/^walk: step [^:]*: box:/; a box stayed up:/' | tr -d '\n')"
+    return 1
+  fi
   pid=
   [ -n "$failed" ] || ensure_reader || fail "the reader never showed its frame and home screen again"
 }
@@ -155,11 +164,20 @@ walk_restart() {
 # A box of the reader (a dialog window of its class) is read through Ctrl+C, which copies a
 # message box's caption and text; a message box is answered with Return (a question with
 # Escape, its cancel), any other dialog
-# (a file or print dialog) closed with Escape.
+# (a file or print dialog) closed with Escape, the sound-alike chooser answered with its word.
 check_boxes() {
-  local id type text
+  local id type text chose= again=${1:-}
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
+    # The sound-alike chooser is a window of the reader's own, which holds the frame and
+    # which no Escape closes: a person takes the word it offers first, a click on its row.
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "Forme approchante" ]; then
+      echo "walk: step $n: the sound-alike chooser: its first word taken" >>"$out/events"
+      xdotool mousemove --window "$id" 41 93 click 1 2>/dev/null
+      nap 0.5
+      chose=1
+      continue
+    fi
     type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
     [[ "$type" == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || continue
     printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
@@ -184,6 +202,12 @@ check_boxes() {
       xdotool windowfocus --sync "$id" key Escape 2>/dev/null
     fi
   done
+  # What the search of the word taken brought (its results, or a box) is looked at at once.
+  if [ -n "$chose" ] && [ -z "$again" ]; then
+    settle
+    check_boxes again
+    return
+  fi
   return 0
 }
 # The reader's files: none that the walk saw written is lost or emptied (a save that failed
@@ -295,10 +319,10 @@ if [ "$status" = 0 ]; then
   failed=
   limit=$pass_limit
   walk_restart
-  check_step || {
+  if [ -n "$failed" ] || ! check_step; then
     echo "walk: seed $seed failed at its end (quit and start again): $why" | tee -a "$out/events"
     status=1
-  }
+  fi
 fi
 stop_reader
 echo "walk: seed $seed: $n steps, $([ "$status" = 0 ] && echo passed || echo failed)"

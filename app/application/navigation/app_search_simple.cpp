@@ -101,6 +101,9 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
     if (found == 0 && !noSoundAlike && fPhoneticSearch) {
         if (fPhoneticSearch->lookup(query.text()) > 0)
             showPhonetiseur(query.text());
+        // A quit confirmed while the chooser was up ended its wait: nothing is left to tell.
+        if (isQuitting())
+            return nullptr;
         const AString chosen = fPhoneticSearch->getChosenWord();
         if (chosen.length()) {
             query = chosen;
