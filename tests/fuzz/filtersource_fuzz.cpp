@@ -1,7 +1,9 @@
 // Filter sources, compiled at run time as the base's filter files are: the input up to its
 // first NUL is the source, the rest a text filtered through what compiles, whole, by its
 // length and in place. A filter without an association table also goes through its
-// compiled image, which must filter every text as the source did.
+// compiled image, which must filter every text as the source did, and through the
+// document layer's text filter, which must filter as the engine does.
+#include "filter_common.h"
 #include "fuzz_support.h"
 
 #include "base/strings/strlib.h"
@@ -72,6 +74,7 @@ VQ_FUZZ_HARNESS(filtersource)
             if (filtered(loaded, text, 0) != whole)
                 __builtin_trap();
             releaseFilter(loaded);
+            vqfuzz::crossCheckTextFilter(filter, text.substr(0, std::strlen(text.c_str())));
         }
         releaseFilter(filter);
     });
