@@ -7,9 +7,9 @@
 #include "fuzz_support.h"
 
 #include "base/strings/strlib.h"
+#include "filterimage_support.h"
 #include "search/filters/rkfilter.h"
 #include "search/filters/xkfilter.h"
-#include "support/filter_image.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <algorithm>
