@@ -67,10 +67,10 @@ run_one() {
   local corpus=build/fuzz/corpus/$n
   mkdir -p "$corpus"
   # Index bases (thesauri, range bases and the bases requests are evaluated over too) are
-  # made of 4096-byte pages: their inputs need room for a few. A catalogue is two blocks of
-  # 2048 bytes before any entry, and the heading cache reads a data file after it.
+  # made of 4096-byte pages: their inputs need room for a few. A catalogue's header and first
+  # block of entries take 4096 bytes, and the heading cache reads a data file after them.
   local maxlen=4096
-  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings ]] && maxlen=16384
+  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings || $n == catalogue ]] && maxlen=16384
   # A format of keywords has their list beside its seeds (libFuzzer's dictionary).
   local dict=()
   [[ -f tests/data/fuzz/$n.dict ]] && dict=(-dict="tests/data/fuzz/$n.dict")
