@@ -71,6 +71,9 @@ run_one() {
   # block of entries take 4096 bytes, and the heading cache reads a data file after them.
   local maxlen=4096
   [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings || $n == catalogue ]] && maxlen=16384
+  # A data file read with its catalogue holds a document longer than the 16384 bytes
+  # read at once.
+  [[ $n == docfields ]] && maxlen=32768
   # A format of keywords has their list beside its seeds (libFuzzer's dictionary).
   local dict=()
   [[ -f tests/data/fuzz/$n.dict ]] && dict=(-dict="tests/data/fuzz/$n.dict")
