@@ -5,13 +5,10 @@
 // bytes), the catalogue and the data file. The files come with the encyclopedia's data,
 // whose damage the reader meets with its own assertions: a refused read is an answer, but
 // a run of reads must not give what the reads one by one do not.
+#include "docbase_common.h"
 #include "fuzz_support.h"
 
 #include "base/strings/bstring.h"
-#include "document/description/darora.h"
-#include "document/description/mapping_desc.h"
-#include "document/docbase/jqdata.h"
-#include "document/docbase/jqdocbase.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,15 +32,8 @@ const char kDescription[] = "<!-- TESSARUNE -->\n"
 
 JQ_CommonRef* description()
 {
-    static JQ_CommonRef* record = [] {
-        std::string path = vqfuzz::writeScratchFile(
-            "fields.sgm", reinterpret_cast<const uint8_t*>(kDescription), sizeof kDescription - 1);
-        const std::string folder = path.substr(0, path.rfind('\\'));
-        JQ_CommonRef* opened = nullptr;
-        JQ_OpenDescFile(path.c_str(), &opened, nullptr, folder.c_str());
-        JQ_InstallDataAccess();
-        return opened;
-    }();
+    static JQ_CommonRef* record =
+        vqfuzz::openScratchDescription("fields.sgm", kDescription, sizeof kDescription - 1);
     return record;
 }
 
@@ -68,13 +58,6 @@ int32_t lengthOf(JQAccessor& accessor, int32_t n)
     return bounds.end - bounds.start;
 }
 
-std::unique_ptr<JQAccessor> accessorOf(JQDocBase& docBase)
-{
-    std::unique_ptr<JQAccessor> accessor;
-    vqfuzz::guarded([&] { accessor.reset(docBase.makeAccessor("B:T", nullptr)); });
-    return accessor;
-}
-
 } // namespace
 
 VQ_FUZZ_HARNESS(docfields)
@@ -95,7 +78,7 @@ VQ_FUZZ_HARNESS(docfields)
     JQDocBase docBase;
     docBase.attach(record);
     // Each way of reading on an accessor of its own: neither leaves the other a state.
-    std::unique_ptr<JQAccessor> alone = accessorOf(docBase);
+    std::unique_ptr<JQAccessor> alone = vqfuzz::accessorOf(docBase, "B:T");
     if (!alone)
         return 0;
     std::vector<std::optional<std::string>> fields;
@@ -106,7 +89,7 @@ VQ_FUZZ_HARNESS(docfields)
     }
     alone.reset();
 
-    std::unique_ptr<JQAccessor> together = accessorOf(docBase);
+    std::unique_ptr<JQAccessor> together = vqfuzz::accessorOf(docBase, "B:T");
     if (!together)
         return 0;
     std::string text;
