@@ -67,12 +67,19 @@ run_one() {
   local corpus=build/fuzz/corpus/$n
   mkdir -p "$corpus"
   # Index bases (thesauri, range bases and the bases requests are evaluated over too) are
-  # made of 4096-byte pages: their inputs need room for a few.
+  # made of 4096-byte pages: their inputs need room for a few. A catalogue's header and first
+  # block of entries take 4096 bytes, and the heading cache reads a data file after them.
   local maxlen=4096
-  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase ]] && maxlen=16384
+  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings || $n == catalogue ]] && maxlen=16384
+  # A data file read with its catalogue holds a document longer than the 16384 bytes
+  # read at once.
+  [[ $n == docfields ]] && maxlen=32768
+  # A format of keywords has their list beside its seeds (libFuzzer's dictionary).
+  local dict=()
+  [[ -f tests/data/fuzz/$n.dict ]] && dict=(-dict="tests/data/fuzz/$n.dict")
   # A harness that outlives its time by a minute is stuck: killed, and failed.
   if timeout -k 10 $((seconds + 60)) "$build"/tests/fuzz/fuzz_"$n" "$corpus" "tests/data/fuzz/$n" -max_total_time="$seconds" \
-    -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
+    -max_len="$maxlen" "${dict[@]}" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/findings/$n-" >"build/fuzz/logs/$n.log" 2>&1; then
     echo "fuzz $n: $(grep -E '^stat::number_of_executed_units' "build/fuzz/logs/$n.log" | awk '{print $2}') runs," \
       "$(grep -oE 'cov: [0-9]+' "build/fuzz/logs/$n.log" | tail -1)"

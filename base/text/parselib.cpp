@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -409,8 +411,29 @@ void sgmlExit()
 
 RegExp* makeDelimitedRegExp(char open, char close)
 {
-    JQ_StringPrintf(gWork, "%c\\([^%c%c][^%c%c]*\\)%c", open, close, open, close, open, close);
-    return compileRegExp(gWork->fText);
+    // The delimiters come from filter files too: each stands for itself, whatever byte it
+    // is. Outside a set the pattern's special bytes are escaped; inside one "]" is itself
+    // only first and "-" only last. A pattern ends at an end of line, so a delimiter that is
+    // one, or a NUL, has no pattern.
+    if (open == 0 || close == 0 || open == '\n' || close == '\n')
+        return nullptr;
+    auto literal = [](std::string& pattern, char c) {
+        if (std::strchr(".[\\*^$", c))
+            pattern += '\\';
+        pattern += c;
+    };
+    std::string set{close};
+    if (open != close)
+        set += open;
+    if (set.size() == 2 && (set[1] == ']' || set[0] == '-'))
+        std::swap(set[0], set[1]);
+    std::string pattern;
+    literal(pattern, open);
+    pattern += "\\([^" + set + "][^" + set + "]*\\)";
+    literal(pattern, close);
+    if (checkRegExp(pattern.c_str()) != 0)
+        return nullptr;
+    return compileRegExp(pattern.c_str());
 }
 
 int parseSgmlFile(JQF_File* file, SgmlParser* parser, void* user)

@@ -13,8 +13,6 @@ int32_t JQHeadingCache::range(int32_t n, int32_t* start, int32_t* length)
     if (n < 0 || static_cast<uint32_t>(n) >= count || per == 0)
         return catGetEntry(fIndex, n, start, length); // which names the fault
     const auto k = static_cast<uint32_t>(n);
-    if (fSubBlocks.empty())
-        fSubBlocks.resize((count + per - 1) / per);
     Ranges& sub = fSubBlocks[k / per];
     const uint32_t first = k - k % per;
     if (sub.lengths.empty()) {
@@ -26,7 +24,7 @@ int32_t JQHeadingCache::range(int32_t n, int32_t* start, int32_t* length)
             catGetEntries(fIndex, static_cast<int32_t>(first), wanted, sub.starts.data(), sub.lengths.data());
         if (got < wanted) {
             // Looked up alone, an entry reports why it cannot be read.
-            sub = Ranges();
+            fSubBlocks.erase(k / per);
             return catGetEntry(fIndex, n, start, length);
         }
     }

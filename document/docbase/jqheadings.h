@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class JQHeadingCache
@@ -44,9 +45,9 @@ private:
 
     Catalogue* fIndex;
     JQF_File* fData;
-    // The catalogue's sub-blocks as they are decoded (empty: not yet), so that a list
-    // walked a few rows keeps a few of them.
-    std::vector<Ranges> fSubBlocks;
+    // The catalogue's sub-blocks decoded so far, by number, so that a list walked a few rows
+    // keeps a few of them: a damaged header may announce billions of documents.
+    std::unordered_map<uint32_t, Ranges> fSubBlocks;
     std::array<Block, kBlocksKept> fBlocks;
     std::vector<char> fLong; // a range across two blocks, read on its own
     uint32_t fClock = 0;

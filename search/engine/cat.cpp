@@ -182,6 +182,9 @@ bool startSubBlock(Catalogue* cat)
     uint32_t start, sign, magnitude;
     if (!getBits(cat, cat->startBits, &start) || !readEntry(cat, &sign, &magnitude))
         return false;
+    // A range that ends beyond 31 bits is no entry: no offset reaches its bytes.
+    if (static_cast<int64_t>(start) + magnitude > INT32_MAX)
+        return false;
     cat->start = static_cast<int32_t>(start);
     cat->length = static_cast<int32_t>(magnitude);
     cat->entryIndex = 1;
@@ -194,8 +197,9 @@ bool stepForward(int64_t& start, int64_t& length, uint32_t sign, uint32_t magnit
 {
     const int64_t nextStart = start + length;
     const int64_t nextLength = sign ? length + magnitude : length - magnitude;
-    // Either beyond 31 bits, or a length below zero, is no entry (the start is never below).
-    if (((nextStart | nextLength) >> 31) != 0)
+    // Either, or the range's end, beyond 31 bits, or a length below zero, is no entry (the
+    // start is never below).
+    if (((nextStart | nextLength | (nextStart + nextLength)) >> 31) != 0)
         return false;
     start = nextStart;
     length = nextLength;
@@ -665,7 +669,8 @@ int32_t catAppend(Catalogue* cat, int32_t v)
     bool differ = cat->wideBits != cat->narrowBits;
     bool narrow = differ && magnitude <= (uint64_t{1} << (cat->narrowBits - 1));
     int32_t width = narrow ? cat->narrowBits : cat->wideBits;
-    if (newStart > INT32_MAX || (magnitude >> width) != 0 ||
+    // The reader takes no range that ends beyond 31 bits.
+    if (newStart + v > INT32_MAX || (magnitude >> width) != 0 ||
         (newSubBlock && (static_cast<uint64_t>(newStart) >> cat->startBits) != 0)) {
         setEngineError("WIDTH");
         return CAT_TOO_WIDE;

@@ -465,11 +465,23 @@ void attachTable(Compiler& c)
 {
     if (!c.filter || !c.hasTable || c.entries.empty())
         return;
+    RegExp* pattern = nullptr;
+    if (c.before) {
+        pattern = makeDelimitedRegExp(c.openDelim, c.closeDelim);
+        // A delimiter that ends a line or a text cannot be matched: no table, as for any
+        // declaration the table cannot take.
+        if (!pattern) {
+            c.report("#Invalid ASSOCTABLE declaration\n");
+            return;
+        }
+    }
     auto* table = static_cast<SgmlEntityTable*>(std::calloc(1, sizeof(SgmlEntityTable)));
     auto* entries = static_cast<SgmlEntity*>(std::calloc(c.entries.size(), sizeof(SgmlEntity)));
     if (!table || !entries) {
         std::free(table);
         std::free(entries);
+        if (pattern)
+            freeRegExp(pattern);
         c.report("#Alloc Failed for REPLACDESC\n");
         return;
     }
@@ -490,8 +502,8 @@ void attachTable(Compiler& c)
     c.filter->entities = table;
     c.filter->openDelim = static_cast<unsigned char>(c.openDelim);
     c.filter->closeDelim = static_cast<unsigned char>(c.closeDelim);
-    if (c.before) {
-        c.filter->entityPattern = makeDelimitedRegExp(c.openDelim, c.closeDelim);
+    if (pattern) {
+        c.filter->entityPattern = pattern;
         table->fFallback = keepUnknownEntity;
     }
     c.filter->cleanup = cleanupEntities;

@@ -1,5 +1,7 @@
 // Description texts, plain (marker line first) or coded like their compiled twins, both
 // parsed into a tree and opened as a whole description; the first byte chooses the form.
+// "@ROOT@" stands for a data folder that is there, and the installation folder holds the
+// settings file an "ini" path reads, so that the paths resolve and the bases compile.
 #include "fuzz_support.h"
 
 #include "base/files/jqfadd.h"
@@ -8,9 +10,49 @@
 #include "document/description/mapping_desc.h"
 #include "document/model/jqparse.h"
 
+#include <fstream>
 #include <string>
 
 namespace {
+
+// A Windows folder as a description's path text: ':' as '|', '\\' as ':'.
+std::string descPathText(const std::string& windows)
+{
+    std::string out;
+    for (char c : windows)
+        out += c == ':' ? '|' : c == '\\' ? ':' : c;
+    return out;
+}
+
+struct Folders
+{
+    std::string root; // the description's text for the data folder
+    std::string app;  // the installation folder (Windows path)
+};
+
+const Folders& folders()
+{
+    static const Folders kFolders = [] {
+        Folders f;
+        std::string windows;
+        vqfuzz::scratchSubfolder("hd", &windows);
+        f.root = descPathText(windows);
+        std::string settings;
+        vqfuzz::scratchSubfolder("set", &settings);
+        const std::string app = vqfuzz::scratchSubfolder("app", &f.app);
+        std::ofstream(app + "/vqtest.ini", std::ios::binary) << "Other=1\r\nDataDir=" << settings << "\r\n";
+        return f;
+    }();
+    return kFolders;
+}
+
+std::string withRoot(std::string text)
+{
+    const std::string& root = folders().root;
+    for (size_t at = text.find("@ROOT@"); at != std::string::npos; at = text.find("@ROOT@", at + root.size()))
+        text.replace(at, 6, root);
+    return text;
+}
 
 // Coded files are read through the translation table: the input is coded with its
 // inverse so that the parser sees the fuzzer's bytes.
@@ -49,14 +91,14 @@ VQ_FUZZ_HARNESS(desc)
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::Bytes in(data, size);
     const bool plain = in.u8() & 1;
-    std::string text = in.restText();
+    std::string text = withRoot(in.restText());
     text = plain ? "<!-- TESSARUNE -->\n" + text : coded(text);
     const std::string path = vqfuzz::writeScratchFile(
         plain ? "vq.sgm" : "vq.gen", reinterpret_cast<const uint8_t*>(text.data()), text.size());
     if (plain)
         parseTree(path);
     JQ_CommonRef* record = nullptr;
-    vqfuzz::guarded([&] { JQ_OpenDescFile(path.c_str(), &record, nullptr, nullptr); });
+    vqfuzz::guarded([&] { JQ_OpenDescFile(path.c_str(), &record, nullptr, folders().app.c_str()); });
     if (record)
         JQ_CloseDescFile(&record);
     return 0;

@@ -1,5 +1,7 @@
 // Compiled filter files: the bytes are the image as read from disk; a filter that loads
-// then filters a text taken from its own tail, in place and code by code.
+// then filters a text taken from its own tail, in place and code by code, and through the
+// document layer's text filter as the engine does.
+#include "filter_common.h"
 #include "fuzz_support.h"
 
 #include "search/filters/rkfilter.h"
@@ -23,6 +25,7 @@ VQ_FUZZ_HARNESS(filter)
                 c = 'a';
         for (size_t i = 0; i + 1 < text.size(); ++i)
             filterLookupCode(static_cast<uint8_t>(text[i + 1]), static_cast<uint8_t>(text[i]), filter);
+        vqfuzz::crossCheckTextFilter(filter, text);
         filterBufferInPlace(text.data(), filter);
         releaseFilter(filter);
     });

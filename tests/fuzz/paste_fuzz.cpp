@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 
 #include "platform/kernel/kernel_memory.h"
+#include "platform/user/controls.h"
 #include "platform/user/user.h"
 
 #include <cstring>

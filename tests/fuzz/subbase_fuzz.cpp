@@ -3,12 +3,9 @@
 // and every document, class and count is read through an accessor. The files come with
 // the encyclopedia's data, whose damage the reader meets with its own assertions: only
 // what the sanitizers see is a finding.
+#include "docbase_common.h"
 #include "fuzz_support.h"
 
-#include "document/description/darora.h"
-#include "document/description/mapping_desc.h"
-#include "document/docbase/jqdata.h"
-#include "document/docbase/jqdocbase.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <memory>
@@ -51,13 +48,7 @@ JQ_CommonRef* description()
     static JQ_CommonRef* record = [] {
         writeData("zero", {"premier", "deuxi\xE8me", "troisi\xE8me"});
         writeData("one", {"fiche un", "fiche deux"});
-        std::string path = vqfuzz::writeScratchFile("vq.sgm", reinterpret_cast<const uint8_t*>(kDescription),
-                                                    sizeof kDescription - 1);
-        const std::string folder = path.substr(0, path.rfind('\\'));
-        JQ_CommonRef* opened = nullptr;
-        JQ_OpenDescFile(path.c_str(), &opened, nullptr, folder.c_str());
-        JQ_InstallDataAccess();
-        return opened;
+        return vqfuzz::openScratchDescription("vq.sgm", kDescription, sizeof kDescription - 1);
     }();
     return record;
 }
@@ -82,8 +73,7 @@ VQ_FUZZ_HARNESS(subbase)
 
     JQDocBase docBase;
     docBase.attach(record);
-    std::unique_ptr<JQAccessor> accessor;
-    vqfuzz::guarded([&] { accessor.reset(docBase.makeAccessor("B:T", nullptr)); });
+    std::unique_ptr<JQAccessor> accessor = vqfuzz::accessorOf(docBase, "B:T");
     if (!accessor)
         return 0;
     vqfuzz::guarded([&] { accessor->getDocCount(0); });

@@ -1,8 +1,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
+#include "support/held_bytes.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <climits>
 #include <cstring>
@@ -135,21 +135,7 @@ TEST(GlobalMemoryTest, ManyBlocksStayDistinct)
     }
 }
 
-// The address sanitizer's own count, where it replaces the C allocator.
-extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
-
-namespace {
-
-// What the process holds from the C allocator now, in bytes.
-size_t heldBytes()
-{
-    if (__sanitizer_get_current_allocated_bytes)
-        return __sanitizer_get_current_allocated_bytes();
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-} // namespace
+using vqtest::heldBytes;
 
 // A program allocates and frees blocks all along while holding few: what the handles'
 // bookkeeping holds must follow the blocks held, not all the blocks ever allocated, and

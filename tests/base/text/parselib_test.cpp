@@ -3,6 +3,7 @@
 #include "base/files/jqfadd.h"
 #include "base/strings/strlib.h"
 #include "base/text/parselib.h"
+#include "base/text/regexp.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
 
@@ -122,6 +123,50 @@ TEST_F(Parser, EntitiesExpandOnce)
     SgmlParser fallback = plain();
     fallback.fEntities = &table;
     EXPECT_EQ(parse("&other;!", fallback), (Log{"text[[other]!]"}));
+}
+
+// The entity pattern of any two delimiters, a filter file's among them: the opening one,
+// a name of bytes that are neither, the closing one, each delimiter standing for itself.
+// The pattern's own bytes ("[", ".", "^", "\\", "]", "-"...) once made a pattern that
+// matched other texts or ended the program.
+TEST_F(Parser, TheEntityPatternOfAnyTwoDelimitersMatchesThemAroundAName)
+{
+    ASSERT_EQ(sgmlInit(), 1);
+    RegExp* entity = makeDelimitedRegExp('&', ';');
+    ASSERT_NE(entity, nullptr);
+    EXPECT_STREQ(entity->fPattern, "&\\([^;&][^;&]*\\);");
+    freeRegExp(entity);
+    for (int open = 1; open < 256; ++open) {
+        for (int close = 1; close < 256; ++close) {
+            SCOPED_TRACE(std::to_string(open) + " " + std::to_string(close));
+            const char o = static_cast<char>(open), c = static_cast<char>(close);
+            RegExp* e = makeDelimitedRegExp(o, c);
+            if (open == '\n' || close == '\n') {
+                EXPECT_EQ(e, nullptr);
+                continue;
+            }
+            ASSERT_NE(e, nullptr);
+            // Around, in the name and in the opening delimiter's place: bytes of neither.
+            std::string others;
+            for (char b = 'a'; others.size() < 3; ++b)
+                if (b != o && b != c)
+                    others += b;
+            const char around = others[0], name = others[1], other = others[2];
+            const std::string text = std::string{around, o, name, name, c, around};
+            int32_t start = -1, end = -1, groupStart = -1, groupEnd = -1;
+            ASSERT_EQ(matchRegExp(text.c_str(), e, &start, &end), 1);
+            EXPECT_EQ(start, 1);
+            EXPECT_EQ(end, 5);
+            ASSERT_EQ(regExpGroup(1, &groupStart, &groupEnd), 1);
+            EXPECT_EQ(groupStart, 2);
+            EXPECT_EQ(groupEnd, 4);
+            const std::string plain = std::string{around, other, name, name, c, around};
+            EXPECT_EQ(matchRegExp(plain.c_str(), e, nullptr, nullptr), 0);
+            freeRegExp(e);
+        }
+    }
+    EXPECT_EQ(makeDelimitedRegExp('\0', ';'), nullptr);
+    sgmlExit();
 }
 
 struct TagSet

@@ -7,11 +7,14 @@
 #include "base/files/jqfile.h"
 #include "jqdata_support.h"
 #include "search/engine/cat.h"
+#include "support/held_bytes.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,48 @@ TEST_F(HeadingCacheTest, ADataFileCutShortRefusesWhatItLacks)
     // Cut inside a heading of the second block, and inside the long one.
     for (size_t cut : {size_t(JQHeadingCache::kBlockBytes) + 3, size_t(starts[300]) + 100})
         ASSERT_NO_FATAL_FAILURE(readInOrder(forward, data.substr(0, cut)));
+}
+
+// A damaged catalogue whose header announces hundreds of millions of documents: the
+// headings it holds read as stored and those it lacks are refused, and the cache holds
+// what it decoded, not a slot for every sub-block announced (once hundreds of megabytes,
+// and more than memory for a count of billions).
+TEST_F(HeadingCacheTest, AHugeAnnouncedCountCostsOnlyTheSubBlocksRead)
+{
+    const std::string path = dir.file("idx.hd7");
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(bytes.size(), 9u);
+    const uint32_t announced = 850000000; // some 4.4 million sub-blocks of 193 entries
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(5 + i)] = char((announced >> (8 * i)) & 0xFF);
+    dir.write("idx.hd7", bytes);
+    dir.write("idx.hdg", data);
+    Catalogue index{};
+    ASSERT_EQ(catOpenRead(&index, &spec, "rb"), 0);
+    ASSERT_EQ(index.docCount, announced);
+    JQF_File* file = openFile(dir.file("idx.hdg"), "rb");
+    ASSERT_NE(file, nullptr);
+    {
+        JQHeadingCache cache(&index, file);
+        const size_t before = heldBytes();
+        for (int n : {0, 350, 699}) {
+            SCOPED_TRACE(n);
+            int32_t start = -1, length = -1;
+            ASSERT_EQ(cache.range(n, &start, &length), 0);
+            EXPECT_EQ(start, starts[size_t(n)]);
+            EXPECT_EQ(length, int32_t(headings[size_t(n)].size()));
+        }
+        int32_t start = 0, length = 0;
+        EXPECT_NE(cache.range(int32_t(announced / 2), &start, &length), 0)
+            << "past the entries the file holds";
+        EXPECT_LT(heldBytes(), before + 1024 * 1024);
+    }
+    JQF_ReleaseFile(file);
+    catClose(&index);
 }
 
 } // namespace

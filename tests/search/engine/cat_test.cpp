@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -333,6 +334,54 @@ TEST_F(CatTest, ValuesTooWideAreRefusedAndNothingIsLost)
     EXPECT_EQ(code, 0);
     ASSERT_EQ(back.size(), static_cast<size_t>(appended));
     EXPECT_EQ(back.back(), Entry(3 * (appended - 1), 3));
+}
+
+// A range is read through 32-bit offsets: an entry that would end beyond 31 bits is
+// refused when it is appended, and is damage in a file, where it once read as a range whose
+// end overflowed its callers' arithmetic.
+TEST_F(CatTest, AnEntryEndingBeyond31BitsIsRefusedAndIsDamageInAFile)
+{
+    constexpr int32_t kFirst = INT32_MAX - 100;
+    Catalogue cat{};
+    ASSERT_EQ(catCreate(&cat, &spec, 31, 31, 31, kFirst), 0);
+    ASSERT_EQ(catAppend(&cat, 50), 0);
+    EXPECT_EQ(catAppend(&cat, 51), CAT_TOO_WIDE);
+    ASSERT_EQ(catAppend(&cat, 0), 0);
+    ASSERT_EQ(catAppend(&cat, 50), 0); // ends at the last offset itself
+    EXPECT_EQ(catAppend(&cat, 1), CAT_TOO_WIDE);
+    ASSERT_EQ(catClose(&cat), 0);
+    int32_t code = 0;
+    EXPECT_EQ(readAll(&code), (std::vector<Entry>{{kFirst, 50}, {kFirst + 50, 0}, {kFirst + 50, 50}}));
+    EXPECT_EQ(code, 0);
+
+    // The sub-block's bits: its start (31), then sign (1) and magnitude (31) of each entry.
+    const std::string good = TempDir::read(path);
+    auto patched = [&](size_t bit, int width, uint32_t value) {
+        std::string bytes = good;
+        for (int i = 0; i < width; ++i, ++bit) {
+            const auto mask = static_cast<char>(1 << (7 - bit % 8));
+            bytes[2048 + bit / 8] =
+                static_cast<char>((value >> (width - 1 - i)) & 1 ? bytes[2048 + bit / 8] | mask
+                                                                 : bytes[2048 + bit / 8] & ~mask);
+        }
+        return bytes;
+    };
+    // The first entry 200 long: the sub-block reads as damaged, and so the catalogue.
+    dir.write("docs.cat", patched(32, 31, 200));
+    EXPECT_EQ(catOpenRead(&cat, &spec, "rb"), CAT_DAMAGED);
+    // The second entry 100 long (its difference's sign turned): the first reads, the second
+    // is damage, alone, in a run and for its length.
+    dir.write("docs.cat", patched(63, 1, 1));
+    ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
+    int32_t s = -1, l = -1;
+    EXPECT_EQ(catGetEntry(&cat, 1, &s, &l), CAT_DAMAGED);
+    int32_t starts[3] = {}, lengths[3] = {};
+    EXPECT_EQ(catGetEntries(&cat, 0, 3, starts, lengths), 1);
+    EXPECT_EQ(Entry(starts[0], lengths[0]), Entry(kFirst, 50));
+    EXPECT_EQ(catGetLengths(&cat, 0, 3, lengths), 1);
+    ASSERT_EQ(catGetEntry(&cat, 0, &s, &l), 0);
+    EXPECT_EQ(Entry(s, l), Entry(kFirst, 50));
+    catClose(&cat);
 }
 
 TEST_F(CatTest, SubBlockOverflowIsAnErrorNotAnExit)

@@ -1,6 +1,7 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "base/strings/strlib.h"
+#include "filterimage_support.h"
 #include "search/filters/rkfilter.h"
 #include "search/filters/xkfilter.h"
 #include "support/isolated_home.h"
@@ -296,6 +297,42 @@ TEST_F(FilterTest, NamedEntities)
     releaseFilter(f);
 }
 
+// The delimiters of a BEFORE table may be any bytes the line holds, the pattern's own
+// among them: each stands for itself, and a delimiter no pattern can match (an end of
+// line or of text) takes no table, where the filter file once stopped the program.
+TEST_F(FilterTest, TheDelimitersOfABeforeTableStandForThemselves)
+{
+    struct Case
+    {
+        const char* delimiters; // as the source line writes them
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"[]", "A[E]B[e]", "aeeb[e]"}, {".*", "AxE*B.E*", "axe*bee"}, {"^$", "A^E$B", "aeeb"},
+        {"\\\\-", "A\\E-B", "aeeb"},   {"][", "A]E[B", "aeeb"},       {"-]", "A-E]B", "aeeb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delimiters);
+        CharFilter* f = compile(std::string(kLower) + "ASSOCTABLE DELIM=" + c.delimiters +
+                                " TYPE=BEFORE\nE \"\\x45\\x45\"\nEND\n");
+        ASSERT_NE(f, nullptr);
+        ASSERT_NE(f->entityPattern, nullptr);
+        EXPECT_EQ(filter(f, c.text), c.expected);
+        releaseFilter(f);
+    }
+    for (const char* delimiters : {"\\n!", "!\\n", "\\x00!"}) {
+        SCOPED_TRACE(delimiters);
+        CharFilter* f = compile(std::string(kLower) + "ASSOCTABLE DELIM=" + delimiters +
+                                " TYPE=BEFORE\nE \"\\x45\\x45\"\nEND\n");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->entities, nullptr);
+        EXPECT_EQ(f->entityPattern, nullptr);
+        EXPECT_EQ(filter(f, "A\nE!B"), "a\ne!b");
+        releaseFilter(f);
+    }
+}
+
 TEST_F(FilterTest, FilteringAStringIntoItself)
 {
     CharFilter* f = compile(kLower);
@@ -440,14 +477,7 @@ TEST_F(FilterTest, CompiledImageRoundTrip)
         source += "PREFIX 0x9A\n0 256 'z'\n";
         CharFilter* compiled = compile(source);
         ASSERT_NE(compiled, nullptr);
-        vqindex::FilterImage image;
-        for (int i = 0; i < 256; ++i)
-            image.single[static_cast<size_t>(i)] = compiled->singleTable[i];
-        for (int b = compiled->firstLead; b <= compiled->lastLead; ++b)
-            if (const int16_t* t = compiled->leadTables[b - compiled->firstLead])
-                for (int i = 0; i < 256; ++i)
-                    image.leads[b][static_cast<size_t>(i)] = t[i];
-        std::string bytes = vqindex::compiledFilterBytes(image);
+        std::string bytes = vqindex::compiledFilterBytes(filterImageOf(compiled));
         CharFilter* loaded = buildFilterFromImage(bytes.data(), static_cast<int32_t>(bytes.size()));
         ASSERT_NE(loaded, nullptr);
         std::string text;
