@@ -31,6 +31,9 @@ VQ_FUZZ_HARNESS(httpreply)
     static const bool started = httpStartupEx(nullptr) == 0;
     if (!started)
         abort();
+    // A reply the server holds open is the client's wait for its next bytes, which the
+    // exchange's own tests time; one second here keeps the run from stalling on it.
+    httpWaitSeconds = 1;
     server().rescript({std::string(reinterpret_cast<const char*>(data), size)});
     vqfuzz::guarded([&] {
         HttpSession s{};
