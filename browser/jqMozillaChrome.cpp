@@ -157,10 +157,13 @@ int32_t jqMozillaBrowserChrome::ShowAsModal()
         w->bringToFront();
         w->activateWindow(true);
     }
-    // The chrome may go while the loop runs (its view torn down): the loop then ends.
+    // The chrome may go while the loop runs (its view torn down): the loop then ends. So it
+    // does once the reader quits: the queue has nothing more to give a loop that waited on.
     const std::shared_ptr<bool> alive = fAlive;
-    while (*alive && fInModalLoop && gApp)
+    while (*alive && fInModalLoop && gApp && !gApp->isQuitting())
         gApp->processNextEvent();
+    if (*alive && fInModalLoop)
+        endModalLoop();
     return *alive ? fModalStatus : kVqBrowserOk;
 }
 

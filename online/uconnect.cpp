@@ -232,6 +232,9 @@ void AServerConnection::showNetworkError(HttpSession* session, int32_t)
 {
     if (session && session->fHttpConnection)
         httpClose(session->fHttpConnection);
+    // A request ended by a quit has nobody left to tell.
+    if (gApp && gApp->isQuitting())
+        return;
     if (gApp)
         gApp->messageBox(kNetworkErrorText, "Attention", 0);
     else

@@ -252,7 +252,14 @@ int16_t AProxySettings::runAuthDialog(const char* note)
     if (GetCapture())
         ReleaseCapture();
     dialog->show();
-    return runModal();
+    const int16_t result = runModal();
+    // A quit confirmed while the dialog was up ended its wait unanswered: the request ends
+    // as cancelled, and the proxy's next demand asks nothing of a closing program.
+    if (gApp->isQuitting()) {
+        setCredentials(AString());
+        return 1;
+    }
+    return result;
 }
 
 int16_t AHttpContext::showProxyDialog()

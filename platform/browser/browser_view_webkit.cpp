@@ -348,6 +348,7 @@ public:
         auto& live = liveViews();
         live.erase(std::remove(live.begin(), live.end(), this), live.end());
         VqEngineForgetContent(fManager);
+        dropStallTimer();
         if (!fView)
             return kVqBrowserOk;
         g_signal_handlers_disconnect_by_data(fView, this);
@@ -912,11 +913,13 @@ private:
             self->fProvisional = true;
             self->fFailed = false;
             self->fReportedTitle.clear();
+            self->armStallTimer();
             self->report(kVqStateStart | kVqStateIsNetwork | kVqStateIsRequest | kVqStateIsDocument);
             break;
         case WEBKIT_LOAD_COMMITTED: {
             // The page's address is its own once it is committed, as the engine reports it.
             self->fProvisional = false;
+            self->dropStallTimer();
             self->reportUri();
             VqBrowserRequest request;
             if (WebKitWebResource* main = webkit_web_view_get_main_resource(self->fView))
@@ -926,8 +929,13 @@ private:
             self->report(kVqStateTransferring | kVqStateIsDocument | kVqStateIsRequest, &request);
             break;
         }
+        case WEBKIT_LOAD_REDIRECTED:
+            // The server answered; the next one is waited for anew.
+            self->armStallTimer();
+            break;
         case WEBKIT_LOAD_FINISHED:
             self->fProvisional = false;
+            self->dropStallTimer();
             self->finishLoad();
             break;
         default:
@@ -989,6 +997,34 @@ private:
         // the reader's French one; the address stays the failed one, as WebKit's page keeps it.
         webkit_web_view_load_alternate_html(view, failurePage(uri), uri, nullptr);
         return TRUE;
+    }
+    // WebKit waits for a server that never answers as long as its connection stays open;
+    // the page's load is given the wait the program's own requests have, then fails as
+    // one that found no server, instead of leaving the view white until Stop.
+    void armStallTimer()
+    {
+        dropStallTimer();
+        fStallTimer = g_timeout_add(netTimeout(), onStalled, this);
+    }
+    void dropStallTimer()
+    {
+        if (fStallTimer)
+            g_source_remove(fStallTimer);
+        fStallTimer = 0;
+    }
+    static gboolean onStalled(gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        self->fStallTimer = 0;
+        if (!self->fView || !self->fProvisional)
+            return G_SOURCE_REMOVE;
+        std::fprintf(stderr, "browser: a page's server gave no answer in %u s\n", netTimeout() / 1000);
+        const std::string uri =
+            webkit_web_view_get_uri(self->fView) ? webkit_web_view_get_uri(self->fView) : "";
+        // Loading the page in its place ends the load that waits, as a failure does.
+        self->fFailed = true;
+        webkit_web_view_load_alternate_html(self->fView, failurePage(uri.c_str()), uri.c_str(), nullptr);
+        return G_SOURCE_REMOVE;
     }
     static const char* failurePage(const char* uri)
     {
@@ -1520,6 +1556,7 @@ private:
     std::string fPendingLoad;  // asked before the script filter was in
     std::string fRewritten;    // the address a rewrite is loading
     bool fProvisional = false; // between a load's start and its commit
+    guint fStallTimer = 0;     // while a load waits for its server's first answer
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
     bool fFailed = false;

@@ -630,6 +630,16 @@ GtkPageSetup* pageSetupOf(const VqPrintDialogRequest& r)
     return setup;
 }
 
+// An existing file that the file layer reads as read-only, by the rule the save chooser uses.
+bool isReadOnlyFile(const std::string& linuxPath)
+{
+    std::string windowsPath;
+    if (!VqWindowsPathOf(linuxPath, &windowsPath))
+        return false;
+    const DWORD a = GetFileAttributesA(windowsPath.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY) && (a & FILE_ATTRIBUTE_READONLY);
+}
+
 // The sheet chosen: turned or not, and Letter or A4 (the printer's two papers).
 void takePageSetup(GtkPageSetup* setup, VqPrintDialogRequest* r)
 {
@@ -746,6 +756,15 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         g_object_unref(chosen);
         if (toFile && answer.outputFile.empty()) {
             std::fprintf(stderr, "vastoria: the print dialog chose no local file\n");
+            continue;
+        }
+        // GTK's own question lets a read-only file be replaced, and the printer's rename
+        // would replace it: it is refused as the save chooser refuses it.
+        if (toFile && isReadOnlyFile(answer.outputFile)) {
+            const std::string name = answer.outputFile.substr(answer.outputFile.find_last_of('/') + 1);
+            askedOver(GTK_WINDOW(dialog), GTK_MESSAGE_WARNING,
+                      "Le fichier « " + name + " » est en lecture seule.",
+                      "Il ne peut pas être remplacé. Choisissez un autre nom.", nullptr);
             continue;
         }
         *r = answer;

@@ -11,6 +11,7 @@
 #include "platform/browser/browser_prefs.h"
 #include "platform/browser/browser_windows.h"
 #include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 #include "view_support.h"
 
 namespace {
@@ -69,6 +70,31 @@ TEST_F(BrowserChrome, AModalLoopEndsByHidingTheViewOrByThePage)
         EXPECT_EQ(view->isVisible(), !c.hide);
         EXPECT_EQ(engineOf(view)->visibility(), !c.hide);
     }
+}
+
+// Ctrl+Q while a page's modal dialog waits: the reader quits, and the wait ends with it
+// instead of turning an event loop that has nothing more to read.
+class QuitStep : public ACommand
+{
+    VQ_DECLARE_CLASS(QuitStep)
+public:
+    QuitStep() : ACommand(nullptr, 0, 1) {}
+    explicit QuitStep(AComponent* target) : ACommand(target, 0, 1) {}
+    void doIt() override { vqtest::pressKey('Q', false, true); }
+};
+VQ_IMPLEMENT_CLASS(QuitStep, ACommand, "TestQuitStep", 0)
+
+TEST_F(BrowserChrome, AQuitEndsThePagesModalLoop)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    jqMozillaBrowserChrome* chrome = view->getChrome();
+    view->show();
+    drain();
+    gApp->performCommand(initObject(new QuitStep(app)));
+    PostMessageA(view->findNativeHwnd(), WM_NULL, 0, 0);
+    EXPECT_EQ(chrome->ShowAsModal(), kVqBrowserOk);
+    EXPECT_TRUE(gApp->isQuitting());
+    EXPECT_FALSE(chrome->inModalLoop());
 }
 
 TEST_F(BrowserChrome, FlagsAreKeptThoughTheSetterAnswersNotImplemented)

@@ -411,6 +411,34 @@ const char kAgentPage[] =
     "style=\"position:absolute;left:0;top:0;width:300px;height:100px;display:block\">Observer</a>"
     "</body></html>";
 
+// A page whose server takes the request and never answers (the proxy holds it open): once
+// the wait for an answer has passed, the view says the page could not be shown, under its
+// own title, where it stayed white until Stop.
+TEST(BrowserViewDisplay, APageWhoseServerNeverAnswersSaysSoAfterTheWait)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    vqtest::LoopbackHttpServer proxy({vqtest::LoopbackHttpServer::held()});
+    vqtest::TempDir dir;
+    setenv("VQ_PROBE_NET_WAIT", "2000", 1);
+    const std::string unavailable = vqtest::hexOf("Page indisponible");
+    drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe http://www.vastoria.example/lent.html "
+               "'file:///" +
+                   pages + "/page1.html' " + std::to_string(proxy.port()) + " " + dir.path() +
+                   " 'browser: a page' 'A UpdateTitle " + unavailable + "'");
+    unsetenv("VQ_PROBE_NET_WAIT");
+    const auto [events, all] = printed(dir);
+    const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
+    EXPECT_TRUE(has(events, "A UpdateTitle " + unavailable)) << all;
+    EXPECT_NE(stderrText.find("browser: a page's server gave no answer in 2 s\n"), std::string::npos)
+        << stderrText;
+    EXPECT_GE(proxy.requests().size(), 1u) << "the page was asked for";
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 TEST(BrowserViewDisplay, PagesGetTheUserAgentProxyScriptFilterAndTrustedNotifications)
 {
     if (const std::string tool = missingTool(); !tool.empty())

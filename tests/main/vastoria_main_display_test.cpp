@@ -777,14 +777,24 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
     ASSERT_FALSE(window.empty());
     x("xdotool windowfocus --sync " + window);
     // xdotool gives the characters no US key has a key of their own for the time it types them.
-    x("xdotool type --delay 30 'aZ1 \u00e9\u20ac'");
+    // An accent sent apart after its letter, as an input method sends it, joins the letter
+    // where Windows-1252 has the composed form (e and U+0301); one it has not stays apart
+    // (q and U+0301), and one after a key that moved the caret joins nothing.
+    x("xdotool type --delay 30 'aZ1 \u00e9\u20ac e\u0301E\u0301q\u0301'");
+    x("xdotool key Left");
+    x("xdotool type --delay 30 '\u0301'");
     x("xdotool key Escape");
     ASSERT_EQ(probe.waitExit(30s), 0);
     std::istringstream printed(probe.output());
     std::string typed;
     printed >> typed;
-    // Windows-1252: a Z 1 space e-acute euro.
-    EXPECT_EQ(typed, "615A3120E980");
+    // Windows-1252: a Z 1 space e-acute euro space; e, a backspace (08) and e-acute; E,
+    // a backspace and E-acute; q and ?; then ? after the arrow.
+    EXPECT_EQ(typed, "615A3120E98020"
+                     "6508E9"
+                     "4508C9"
+                     "713F"
+                     "3F");
 }
 
 // The platform draws the caption itself; dragging it moves the window through the desktop
@@ -1062,6 +1072,50 @@ TEST_F(RealDisplay, PrintDialogChoicesReachThePdfPrinter)
     EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdf + "' -").find("Page imprim\u00e9e"),
               std::string::npos);
     EXPECT_NE(vqtest::commandOutput("pdfinfo '" + pdf + "'").find("841.89 x 595.276"), std::string::npos);
+}
+
+// Print to a file over a read-only PDF: GTK's own question answered "Remplacer", the
+// program still refuses the file, as its save chooser does, and the dialog stays open on it.
+TEST_F(RealDisplay, PrintToAReadOnlyFileIsRefused)
+{
+    auto env = realEnv();
+    const std::string pdf = fHome.dir().file("lecture.pdf");
+    std::ofstream(pdf) << "GARDE";
+    ASSERT_EQ(chmod(pdf.c_str(), 0444), 0);
+    env["VQ_PRINTER_PDF"] = pdf;
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "print"}, env);
+    const std::string dialog = windowNamed("Imprimer");
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(within(10s, [&] { return geometry(dialog).width >= 600; }));
+    // The boxes shown over the dialog: GTK's question, then the program's own.
+    const auto boxOver = [&](const std::string& not_) {
+        std::string shown;
+        within(10s, [&] {
+            for (const std::string& id : visibleWindows("display_probe"))
+                if (id != dialog && id != not_ && geometry(id).width < 600)
+                    shown = id;
+            return !shown.empty();
+        });
+        return shown;
+    };
+    clickIn(dialog, 706, 487);
+    const std::string question = boxOver("");
+    ASSERT_FALSE(question.empty()) << "GTK asked nothing about the existing file";
+    x("xdotool windowfocus --sync " + question + " key Return");
+    ASSERT_TRUE(within(10s, [&] { return windowsNamed("Imprimer").size() == 2; }))
+        << "no refusal over the dialog; shown: " << shownNames("display_probe");
+    std::string refusal;
+    for (const std::string& id : windowsNamed("Imprimer"))
+        if (id != dialog)
+            refusal = id;
+    x("xdotool windowfocus --sync " + refusal + " key Return");
+    ASSERT_TRUE(within(10s, [&] { return windowsNamed("Imprimer").size() == 1; }));
+    EXPECT_EQ(probe.waitExit(1s), -1) << "the dialog closed on a read-only file";
+    x("xdotool windowfocus --sync " + dialog + " key Escape");
+    EXPECT_EQ(probe.waitExit(30s), 1);
+    EXPECT_EQ(probe.output(), "cancelled\n");
+    std::ifstream in(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "GARDE");
 }
 
 // The printing layer's job under GTK's print dialog: an article's print command opens the

@@ -15,6 +15,7 @@
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw_env.h"
 #include "framework/drawing/fdraw_picture.h"
+#include "online/VqNet.h"
 #include "online/VqPref.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
@@ -556,6 +557,46 @@ TEST_F(Preferences, AConfirmedProxyDialogWritesTheAccountAndTheBrowsersThreePref
     click(dialog, 6210);
     EXPECT_STREQ(account->getProxyHost().text(), "p.lan");
 }
+
+// Ctrl+Q from the account dialog the parental buttons open, the quit confirmed: the
+// account dialog and the preferences close with the reader, and the button's work ends
+// there, with no box but the question.
+class PreferencesQuit : public Preferences, public ::testing::WithParamInterface<int16_t>
+{
+};
+
+TEST_P(PreferencesQuit, AQuitFromTheAccountDialogOverThemEndsTheParentalButton)
+{
+    account->setConnectionMode(4);
+    const int16_t button = GetParam();
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    steps.reset();
+    steps = std::make_unique<onlinetest::DialogSteps>(
+        app, std::vector<const AClassInfo*>{AVQNetDlg::staticClassInfo()}, [this] { drain(); });
+    vqtest::resetDisplayRecords();
+    steps->schedule({[&] {
+        ASSERT_NE(steps->open<AVQNetDlg>(), nullptr);
+        vqtest::answerNextMessageBox(IDOK);
+        vqtest::pressKey('Q', false, true);
+        drain();
+    }});
+    dialog->doMenuCommand(button, nullptr);
+    drain();
+    EXPECT_TRUE(app->isQuitting());
+    std::vector<std::string> told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{"Voulez-vous vraiment quitter ?"});
+    EXPECT_EQ(shown(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PreferencesQuit,
+                         ::testing::Values(AVQPrefDlg::kParentalLevelButton,
+                                           AVQPrefDlg::kParentalPasswordButton),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return info.param == AVQPrefDlg::kParentalLevelButton ? "level" : "password";
+                         });
 
 // The window closed on a full disk (a file-size limit stands for it), with the program's
 // own answer to errors: the preferences file and the account files are told in French,

@@ -111,7 +111,7 @@ private:
         step();
         if (!fSteps.empty()) {
             PostMessageA(fStepper, kRunStep, 0, 0);
-        } else if (fApp->fModalResult == 0) {
+        } else if (fApp->fModalResult == 0 && !fApp->isQuitting()) {
             ADD_FAILURE() << "the steps left the dialog open";
             fApp->fModalResult = -1;
         }

@@ -402,6 +402,36 @@ TEST_F(ProxyDialogs, AProxyAskingForCredentialsGetsWhatTheReaderTypes)
     httpCleanup();
 }
 
+// Ctrl+Q while the credentials dialog is up: the request ends there as cancelled, with no
+// box over the closing program and no dialog opened again for the proxy's next demand.
+TEST_F(ProxyDialogs, AQuitFromTheCredentialsDialogEndsItsRequestWithoutABox)
+{
+    ASSERT_EQ(httpStartupEx(nullptr), 0);
+    httpProxyAuthCallback = proxyAuthCallback;
+    LoopbackHttpServer proxy({LoopbackHttpServer::reply(407, "")});
+    const std::string proxyText = proxy.url().substr(7);
+    settings->fHost = "127.0.0.1";
+    settings->fPort = proxyText.substr(proxyText.find(':') + 1).c_str();
+    // Stored credentials the proxy refuses: the dialog opens at its second demand.
+    settings->fCredentials = "lecteur:mauvais";
+    AServerConnection connection("http://srv.example", "", "", "", "ACCESS");
+    AServerExchange exchange(&connection, context->getProxyUrl().text(), "/cgi/compte", "", "", "");
+    vqtest::resetDisplayRecords();
+    schedule({[&] {
+        ASSERT_NE(openDialog<AuthInfo>(), nullptr);
+        vqtest::pressKey('Q', false, true);
+        drain();
+    }});
+    EXPECT_EQ(exchange.perform(), 0);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(proxy.requests().size(), 2u) << "the refused credentials were sent again";
+    EXPECT_STREQ(settings->fCredentials.text(), "");
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 0u);
+    EXPECT_EQ(openDialog<AuthInfo>(), nullptr) << "a dialog was left up";
+    httpProxyAuthCallback = nullptr;
+    httpCleanup();
+}
+
 TEST_F(ProxyDialogs, ATunnelToATlsServiceAsksTheReaderForTheProxysCredentials)
 {
     onlinetest::Certificates certificates;

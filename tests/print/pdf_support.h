@@ -32,9 +32,12 @@ inline APrinterSettings* usePdfPrinter(const std::string& pdf)
     return settings;
 }
 
+// Also after a start that failed before the graphic system was made: the fixture's
+// TearDown then reports that failure instead of ending the run.
 inline void dropPdfPrinter()
 {
-    gGraphicSystem->setDefaultPrinter(nullptr);
+    if (gGraphicSystem)
+        gGraphicSystem->setDefaultPrinter(nullptr);
     gPrintServices = nullptr;
     gScaledOutputMode = 0;
     unsetenv("VQ_PRINTER_PDF");

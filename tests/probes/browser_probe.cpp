@@ -29,7 +29,8 @@
 //       VQ_PROBE_SITE's origin. VQ_PROBE_OWN, when set, names a further folder (a Windows path) whose local
 //       files stand for the reader's installed pages, as the folder of a local first page does;
 //       VQ_PROBE_REACHED an address fetched (and told) before the first load, as the reader reaches its
-//       service at start.
+//       service at start. VQ_PROBE_NET_WAIT, when set, is the wait in milliseconds for a server's
+//       answer in place of the reader's half minute.
 #include "../support/hex_text.h"
 #include "app/application/online/app_browserprefs.h"
 #include "base/errors/trace.h"
@@ -385,6 +386,8 @@ int main(int argc, char** argv)
     // The authority of the test's TLS servers, as the reader takes its service's.
     if (const char* authority = std::getenv("VQ_SERVICE_CA"))
         netSetExtraCaFile(authority);
+    if (const char* wait = std::getenv("VQ_PROBE_NET_WAIT"))
+        netSetTimeout(static_cast<uint32_t>(std::strtoul(wait, nullptr, 10)));
     // The engine as the reader starts it, with its preferences.
     auto* feature = new AMozillaFeature;
     feature->init(app);

@@ -102,6 +102,13 @@ int32_t ADiscRequestWindow::doTimer(int16_t id, uint32_t now)
 {
     if (id == 0 || id != fTimer)
         return AWindow::doTimer(id, now);
+    // A quit confirmed while the disc was awaited leaves nothing to wait for: the request
+    // closes, which ends the wait that opened it.
+    if (gApp && gApp->isQuitting()) {
+        stopTimer();
+        doCommand(close());
+        return 1;
+    }
     if (gTheAppObject && gTheAppObject->hasDisc(fDisc)) {
         stopTimer();
         gTheAppObject->discRequestDone(this, fDisc, fMode);

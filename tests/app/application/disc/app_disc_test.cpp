@@ -381,6 +381,50 @@ TEST_F(Discs, MediaRequestClosesVideosThenWaitsForTheCd)
     }
 }
 
+// The disc edition without its third disc: a picture of that disc asks for it, and Ctrl+Q
+// while the request waits, the quit confirmed, ends the wait with the reader, the picture
+// unread; no box follows the question. The wait went on behind the credits until the disc
+// came.
+TEST_F(Discs, AQuitWhileTheMediaDiscIsAskedForEndsTheWait)
+{
+    fs::copy_file(installation() + "/vqcd.gen", home.configFolder() + "/vqcd.gen");
+    writeText(home.configFolder() + "/vqv13.ini",
+              "InstallCD=1\r\nInstallType=1\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
+    start();
+    ASSERT_NE(app->fFrame, nullptr);
+    AVQDataManager* manager = app->getDataManager();
+    int32_t onDisc = -1;
+    for (int32_t doc = 0; doc < 400 && onDisc < 0; ++doc) {
+        ADocRecord record;
+        try {
+            record = manager->getDocRecord(doc);
+        } catch (const AError&) {
+            break;
+        }
+        if (record.fKind == 1 && app->mediaDisc(doc) == 3)
+            onDisc = doc;
+    }
+    ASSERT_GE(onDisc, 0) << "a picture of the third disc";
+    ASSERT_FALSE(app->hasDisc(3));
+    // Past its limit the runner gives the request up, so that a wait that outlives the quit
+    // fails the test instead of holding it.
+    runner = initObject(new TickRunner(100, [](uint32_t) { return true; }));
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox([](const vqtest::ShownMessageBox&) {
+        vqtest::mouseDown(); // ends the credits' wait
+        return IDOK;
+    });
+    vqtest::pressKey('Q', false, true);
+    EXPECT_EQ(app->ensureMediaDisc(onDisc), 0);
+    vqtest::mouseUp();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(app->isDiscRequestOpen());
+    std::vector<std::string> shown;
+    for (const auto& box : vqtest::shownMessageBoxes())
+        shown.push_back(box.text);
+    EXPECT_EQ(shown, std::vector<std::string>{"Voulez-vous vraiment quitter ?"});
+}
+
 // The product disc taken out of its drive while the reader runs: the reader's files are
 // written, then the quit question; Cancel asks for the disc until it is back.
 TEST_F(Discs, RemovalSavesTheFilesThenAsksToQuitOrForTheDisc)
