@@ -44,6 +44,23 @@ void giveBackTo(GtkWindow* owner)
         gtk_window_present(owner);
 }
 
+// A dialog takes the keyboard once it shows, as the system's boxes do: without a window
+// manager to hand it over, keys would go to whatever window lies under the pointer.
+gboolean onDialogMapped(GtkWidget* dialog, GdkEvent*, gpointer)
+{
+    gtk_window_present(GTK_WINDOW(dialog));
+    return FALSE;
+}
+
+int runDialog(GtkWidget* dialog)
+{
+    if (!g_object_get_data(G_OBJECT(dialog), "vq-takes-keyboard")) {
+        g_object_set_data(G_OBJECT(dialog), "vq-takes-keyboard", dialog);
+        g_signal_connect(dialog, "map-event", G_CALLBACK(onDialogMapped), nullptr);
+    }
+    return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
 // A menu item's text: '&' marks the mnemonic (GTK's '_'), a tab parts off the shortcut.
 std::string mnemonicLabel(const std::string& text)
 {
@@ -383,7 +400,7 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
     g_signal_connect(box, "key-press-event", G_CALLBACK(onBoxKey), &copied);
     size_t def = (type & MB_DEFMASK) >> 8;
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[def < buttons.size() ? def : 0].id);
-    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    int answer = runDialog(box);
     gtk_widget_destroy(box);
     if (answer <= 0) {
         // Closed by the desktop: the box's cancel button when it has one, else its only one.
@@ -505,7 +522,7 @@ bool askedOver(GtkWindow* chooser, GtkMessageType kind, const std::string& text,
         gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_CANCEL);
         gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
     }
-    const bool yes = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_ACCEPT;
+    const bool yes = runDialog(box) == GTK_RESPONSE_ACCEPT;
     gtk_widget_destroy(box);
     return yes;
 }
@@ -591,7 +608,7 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
             gtk_file_chooser_add_filter(chooser, fileFilter(parts[i], parts[i + 1]));
     bool ok = false;
     // A name the program would not take back keeps the chooser open, as the system's does.
-    while (!ok && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    while (!ok && runDialog(dialog) == GTK_RESPONSE_ACCEPT) {
         gchar* name = gtk_file_chooser_get_filename(chooser);
         if (!name)
             break;
@@ -650,7 +667,7 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
     if (r->setup) {
         GtkWidget* dialog = gtk_page_setup_unix_dialog_new("Configuration de l'impression", parent);
         gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), setup);
-        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        if (runDialog(dialog) == GTK_RESPONSE_OK) {
             takePageSetup(gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog)), r);
             ok = true;
         }
@@ -695,7 +712,7 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         gtk_print_unix_dialog_set_current_page(print, r->fromPage - 1);
     g_object_unref(settings);
     g_object_unref(setup);
-    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+    while (runDialog(dialog) == GTK_RESPONSE_OK) {
         GtkPrintSettings* chosen = gtk_print_unix_dialog_get_settings(print);
         VqPrintDialogRequest answer = *r;
         answer.copies = std::clamp(gtk_print_settings_get_n_copies(chosen), 1, 9999);

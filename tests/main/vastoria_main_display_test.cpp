@@ -622,6 +622,29 @@ TEST_F(RealDisplay, ABoxThatNoWindowOwnsIsCentredOnTheScreen)
     EXPECT_EQ(probe.output(), "1\n");
 }
 
+// A box takes the keyboard when it shows, wherever the pointer lies: Return answers its
+// default button and Escape its Annuler, with no window manager to give it the focus.
+TEST_F(RealDisplay, ABoxTakesTheKeyboardWhenItShows)
+{
+    const struct
+    {
+        const char* key;
+        const char* printed;
+    } cases[] = {{"Return", "1\n"}, {"Escape", "2\n"}};
+    for (const auto& c : cases) {
+        x("xdotool mousemove 5 5");
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "question"}, realEnv());
+        std::string box = windowNamed("Question seule");
+        ASSERT_FALSE(box.empty()) << "the box never appeared";
+        std::string focus;
+        ASSERT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == box + "\n"; }))
+            << c.key << ": the keyboard stays with " << focus;
+        x(std::string("xdotool key ") + c.key);
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.key;
+        EXPECT_EQ(probe.output(), c.printed) << c.key;
+    }
+}
+
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
 {
     std::string chosen = fHome.dir().write("chosen notes.txt", "texte");
@@ -956,6 +979,41 @@ TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
     printed.erase(printed.find_last_not_of('\n') + 1);
     // "Ligne à copier" CR LF "suite".
     EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
+}
+
+// Whatever another program copied last is what the program pastes, even when it holds no
+// text the program reads: an empty text or a picture leaves no text, never the program's own
+// older copy; characters Windows-1252 has not come as "?", the others as they are.
+TEST_F(RealDisplay, AnotherProgramsCopyReplacesTheProgramsText)
+{
+    const std::string png = fHome.dir().file("in.png");
+    vqtest::commandOutput("convert -size 4x1 xc:'#CC8800' " + png);
+    struct Case
+    {
+        std::string what, target, file, printed;
+    } cases[] = {
+        {"an empty text", "UTF8_STRING", fHome.dir().write("empty.txt", ""), ""},
+        {"a picture alone", "image/png", png, ""},
+        // "Ωmega 日本 €".
+        {"text beyond Windows-1252", "UTF8_STRING",
+         fHome.dir().write("greek.txt", "\u03A9mega \u65E5\u672C \u20AC"), "3F6D656761203F3F2080"},
+    };
+    for (const Case& c : cases) {
+        // "Ancien" in Windows-1252, the program's own copy.
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "416E6369656E"}, realEnv());
+        std::string window = windowNamed("Presse-papiers");
+        ASSERT_FALSE(window.empty()) << c.what;
+        ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard") == "Ancien"; })) << c.what;
+        x("xclip -i -selection clipboard -t " + c.target + " " + c.file + " >/dev/null");
+        ASSERT_TRUE(within(10s, [&] {
+            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(c.target) != std::string::npos &&
+                   targets.find("COMPOUND_TEXT") == std::string::npos;
+        })) << c.what;
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.what;
+        EXPECT_EQ(probe.output(), c.printed + "\n") << c.what;
+    }
 }
 
 // The program's pictures and registered formats reach the desktop's other programs, which
