@@ -44,12 +44,24 @@ void giveBackTo(GtkWindow* owner)
         gtk_window_present(owner);
 }
 
-// A dialog takes the keyboard once it shows, as the system's boxes do: without a window
-// manager to hand it over, keys would go to whatever window lies under the pointer.
+// A dialog takes the keyboard once it shows, as the system's boxes do, and gives it back
+// when it goes: without a window manager to hand it over, keys would go to whatever window
+// lies under the pointer.
 gboolean onDialogMapped(GtkWidget* dialog, GdkEvent*, gpointer)
 {
     gtk_window_present(GTK_WINDOW(dialog));
     return FALSE;
+}
+
+void onDialogUnmapped(GtkWidget* dialog, gpointer)
+{
+    // Over another dialog (a question over the chooser) the keys go back to that one; over
+    // the program's windows to the one the platform holds active, its own windows kept above it.
+    GtkWindow* over = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    if (over && !topLevelOf(GTK_WIDGET(over)) && gtk_widget_get_visible(GTK_WIDGET(over)))
+        gtk_window_present(over);
+    else
+        bringActiveForward();
 }
 
 int runDialog(GtkWidget* dialog)
@@ -57,6 +69,7 @@ int runDialog(GtkWidget* dialog)
     if (!g_object_get_data(G_OBJECT(dialog), "vq-takes-keyboard")) {
         g_object_set_data(G_OBJECT(dialog), "vq-takes-keyboard", dialog);
         g_signal_connect(dialog, "map-event", G_CALLBACK(onDialogMapped), nullptr);
+        g_signal_connect(dialog, "unmap", G_CALLBACK(onDialogUnmapped), nullptr);
     }
     return gtk_dialog_run(GTK_DIALOG(dialog));
 }

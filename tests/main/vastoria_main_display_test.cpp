@@ -288,6 +288,17 @@ protected:
     {
         return vqtest::commandOutput("DISPLAY=" + fDisplay + " " + command + " 2>/dev/null");
     }
+    // Another program (xclip) copies a file under one type: true once it holds the clipboard,
+    // the program's own offer (which carries COMPOUND_TEXT) gone.
+    bool anotherProgramCopies(const std::string& target, const std::string& file) const
+    {
+        x("xclip -i -selection clipboard -t " + target + " " + file + " >/dev/null");
+        return within(10s, [&] {
+            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(target) != std::string::npos &&
+                   targets.find("COMPOUND_TEXT") == std::string::npos;
+        });
+    }
     // A click at a point of a window, in the window's coordinates.
     void clickIn(const std::string& window, int x0, int y0) const
     {
@@ -643,6 +654,30 @@ TEST_F(RealDisplay, ABoxTakesTheKeyboardWhenItShows)
         ASSERT_EQ(probe.waitExit(30s), 0) << c.key;
         EXPECT_EQ(probe.output(), c.printed) << c.key;
     }
+}
+
+// Once a box over a window is answered, the keys go to that window again, wherever the
+// pointer lies.
+TEST_F(RealDisplay, AnAnsweredBoxGivesTheKeyboardBackToItsWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    const std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    x("xdotool mousemove 700 600");
+    x("xdotool windowfocus --sync " + window + " key F2");
+    const std::string box = windowNamed("Question de la sonde");
+    ASSERT_FALSE(box.empty()) << "the box never appeared";
+    ASSERT_TRUE(within(10s, [&] { return x("xdotool getwindowfocus") == box + "\n"; }));
+    x("xdotool key Return");
+    std::string focus;
+    EXPECT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == window + "\n"; }))
+        << "the keyboard went to " << focus;
+    x("xdotool type --delay 30 ok");
+    x("xdotool key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0) << "the keys after the box did not reach the window";
+    std::string typed;
+    std::istringstream(probe.output()) >> typed;
+    EXPECT_EQ(typed, "6F6B");
 }
 
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
@@ -1004,12 +1039,7 @@ TEST_F(RealDisplay, AnotherProgramsCopyReplacesTheProgramsText)
         std::string window = windowNamed("Presse-papiers");
         ASSERT_FALSE(window.empty()) << c.what;
         ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard") == "Ancien"; })) << c.what;
-        x("xclip -i -selection clipboard -t " + c.target + " " + c.file + " >/dev/null");
-        ASSERT_TRUE(within(10s, [&] {
-            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
-            return targets.find(c.target) != std::string::npos &&
-                   targets.find("COMPOUND_TEXT") == std::string::npos;
-        })) << c.what;
+        ASSERT_TRUE(anotherProgramCopies(c.target, c.file)) << c.what;
         x("xdotool windowfocus --sync " + window + " key Escape");
         ASSERT_EQ(probe.waitExit(30s), 0) << c.what;
         EXPECT_EQ(probe.output(), c.printed + "\n") << c.what;
@@ -1079,12 +1109,7 @@ TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
         ASSERT_TRUE(within(10s, [&] {
             return x("xclip -o -selection clipboard -t TARGETS").find("UTF8_STRING") != std::string::npos;
         }));
-        x("xclip -i -selection clipboard -t " + c.target + " " + c.file + " >/dev/null");
-        ASSERT_TRUE(within(10s, [&] {
-            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
-            return targets.find(c.target) != std::string::npos &&
-                   targets.find("UTF8_STRING") == std::string::npos;
-        })) << c.target;
+        ASSERT_TRUE(anotherProgramCopies(c.target, c.file)) << c.target;
         x("xdotool windowfocus --sync " + window + " key Escape");
         ASSERT_EQ(probe.waitExit(30s), 0) << c.target;
         EXPECT_EQ(probe.output(), c.printed) << c.target;

@@ -19,7 +19,8 @@
 //                             ORIENTATION" (0 0 for every page), or "cancelled".
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
-//                             window rectangle, then ends.
+//                             window rectangle, then ends; F2 shows a box over it, titled
+//                             "Question de la sonde".
 //   display_probe grip        shows a sizing window titled "Taille", at least 200 by 150,
 //                             with a size box in its bottom-right corner; at Escape, prints
 //                             as "keys" does, then ends.
@@ -180,6 +181,8 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == VK_RETURN && gPointerTo.x >= 0) {
             SetCursorPos(gPointerTo.x, gPointerTo.y);
+        } else if (wParam == VK_F2) {
+            MessageBoxA(hwnd, "On continue ?", "Question de la sonde", MB_OKCANCEL);
         } else if (wParam == VK_ESCAPE && gFormats) {
             std::string note, picture;
             if (OpenClipboard(nullptr)) {
