@@ -413,14 +413,17 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
     g_signal_connect(box, "key-press-event", G_CALLBACK(onBoxKey), &copied);
     size_t def = (type & MB_DEFMASK) >> 8;
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[def < buttons.size() ? def : 0].id);
+    // Escape or the desktop's close: the box's cancel button when it has one, else its only
+    // one; a box of choices without either (Oui and Non) stays until one is chosen, as the
+    // system's does, so Escape never answers a question the person did not answer.
+    const bool cancel =
+        std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
     int answer = runDialog(box);
+    while (answer <= 0 && !cancel && buttons.size() > 1)
+        answer = runDialog(box);
     gtk_widget_destroy(box);
-    if (answer <= 0) {
-        // Closed by the desktop: the box's cancel button when it has one, else its only one.
-        bool cancel =
-            std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
-        answer = cancel ? IDCANCEL : buttons.size() == 1 ? buttons[0].id : 0;
-    }
+    if (answer <= 0)
+        answer = cancel ? IDCANCEL : buttons[0].id;
     return answer;
 }
 

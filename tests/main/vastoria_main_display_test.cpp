@@ -634,25 +634,28 @@ TEST_F(RealDisplay, ABoxThatNoWindowOwnsIsCentredOnTheScreen)
 }
 
 // A box takes the keyboard when it shows, wherever the pointer lies: Return answers its
-// default button and Escape its Annuler, with no window manager to give it the focus.
+// default button and Escape its Annuler, with no window manager to give it the focus. A box
+// of Oui and Non has no Annuler: Escape leaves it up, and Return then answers Oui.
 TEST_F(RealDisplay, ABoxTakesTheKeyboardWhenItShows)
 {
     const struct
     {
-        const char* key;
+        const char* kind;
+        const char* keys;
         const char* printed;
-    } cases[] = {{"Return", "1\n"}, {"Escape", "2\n"}};
+    } cases[] = {
+        {"okcancel", "Return", "1\n"}, {"okcancel", "Escape", "2\n"}, {"yesno", "Escape Return", "6\n"}};
     for (const auto& c : cases) {
         x("xdotool mousemove 5 5");
-        Child probe({VQ_BUILD_DIR "/tests/display_probe", "question"}, realEnv());
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "question", c.kind}, realEnv());
         std::string box = windowNamed("Question seule");
         ASSERT_FALSE(box.empty()) << "the box never appeared";
         std::string focus;
         ASSERT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == box + "\n"; }))
-            << c.key << ": the keyboard stays with " << focus;
-        x(std::string("xdotool key ") + c.key);
-        ASSERT_EQ(probe.waitExit(30s), 0) << c.key;
-        EXPECT_EQ(probe.output(), c.printed) << c.key;
+            << c.keys << ": the keyboard stays with " << focus;
+        x(std::string("xdotool key --delay 300 ") + c.keys);
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.keys;
+        EXPECT_EQ(probe.output(), c.printed) << c.kind << " " << c.keys;
     }
 }
 

@@ -33,7 +33,8 @@
 //   display_probe box         shows a message box titled "Message seul" that no window
 //                             owns, as one shown once the program's windows are gone, and
 //                             prints the button answered, then ends.
-//   display_probe question    the same with OK and Annuler, titled "Question seule".
+//   display_probe question [yesno]  the same with OK and Annuler (or Oui and Non), titled
+//                             "Question seule".
 #include "../support/hex_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
@@ -318,8 +319,9 @@ int main(int argc, char** argv)
         std::printf("%d\n", MessageBoxA(nullptr, "Une bo\xEEte sans fen\xEAtre", "Message seul", MB_OK));
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "question") == 0) {
-        std::printf("%d\n", MessageBoxA(nullptr, "On continue ?", "Question seule", MB_OKCANCEL));
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "question") == 0) {
+        const UINT type = argc == 3 && std::strcmp(argv[2], "yesno") == 0 ? MB_YESNO : MB_OKCANCEL;
+        std::printf("%d\n", MessageBoxA(nullptr, "On continue ?", "Question seule", type));
         return 0;
     }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
@@ -361,6 +363,6 @@ int main(int argc, char** argv)
         return 0;
     }
     std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | save TITLE FOLDER | clip HEX | formats | "
-                         "print | keys | grip | pointer X Y | menus | box | question\n");
+                         "print | keys | grip | pointer X Y | menus | box | question [yesno]\n");
     return 2;
 }
