@@ -412,7 +412,9 @@ void VqGtkDisplay::clipboardWanted()
     ++gModalDepth;
     std::vector<std::pair<UINT, std::string>> data = foreignData(desktopClipboard());
     --gModalDepth;
-    if (!data.empty() && OpenClipboard(nullptr)) {
+    // What another program copied last replaces ours even when it offers nothing we read (an
+    // empty text, another type): a paste then brings nothing, not an older copy of ours.
+    if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         for (auto& [format, bytes] : data) {
             HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size() ? bytes.size() : 1);

@@ -44,6 +44,36 @@ void giveBackTo(GtkWindow* owner)
         gtk_window_present(owner);
 }
 
+// A dialog takes the keyboard once it shows, as the system's boxes do, and gives it back
+// when it goes: without a window manager to hand it over, keys would go to whatever window
+// lies under the pointer.
+gboolean onDialogMapped(GtkWidget* dialog, GdkEvent*, gpointer)
+{
+    gtk_window_present(GTK_WINDOW(dialog));
+    return FALSE;
+}
+
+void onDialogUnmapped(GtkWidget* dialog, gpointer)
+{
+    // Over another dialog (a question over the chooser) the keys go back to that one; over
+    // the program's windows to the one the platform holds active, its own windows kept above it.
+    GtkWindow* over = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+    if (over && !topLevelOf(GTK_WIDGET(over)) && gtk_widget_get_visible(GTK_WIDGET(over)))
+        gtk_window_present(over);
+    else
+        bringActiveForward();
+}
+
+int runDialog(GtkWidget* dialog)
+{
+    if (!g_object_get_data(G_OBJECT(dialog), "vq-takes-keyboard")) {
+        g_object_set_data(G_OBJECT(dialog), "vq-takes-keyboard", dialog);
+        g_signal_connect(dialog, "map-event", G_CALLBACK(onDialogMapped), nullptr);
+        g_signal_connect(dialog, "unmap", G_CALLBACK(onDialogUnmapped), nullptr);
+    }
+    return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
 // A menu item's text: '&' marks the mnemonic (GTK's '_'), a tab parts off the shortcut.
 std::string mnemonicLabel(const std::string& text)
 {
@@ -383,14 +413,17 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
     g_signal_connect(box, "key-press-event", G_CALLBACK(onBoxKey), &copied);
     size_t def = (type & MB_DEFMASK) >> 8;
     gtk_dialog_set_default_response(GTK_DIALOG(box), buttons[def < buttons.size() ? def : 0].id);
-    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    // Escape or the desktop's close: the box's cancel button when it has one, else its only
+    // one; a box of choices without either (Oui and Non) stays until one is chosen, as the
+    // system's does, so Escape never answers a question the person did not answer.
+    const bool cancel =
+        std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
+    int answer = runDialog(box);
+    while (answer <= 0 && !cancel && buttons.size() > 1)
+        answer = runDialog(box);
     gtk_widget_destroy(box);
-    if (answer <= 0) {
-        // Closed by the desktop: the box's cancel button when it has one, else its only one.
-        bool cancel =
-            std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
-        answer = cancel ? IDCANCEL : buttons.size() == 1 ? buttons[0].id : 0;
-    }
+    if (answer <= 0)
+        answer = cancel ? IDCANCEL : buttons[0].id;
     return answer;
 }
 
@@ -505,7 +538,7 @@ bool askedOver(GtkWindow* chooser, GtkMessageType kind, const std::string& text,
         gtk_dialog_add_button(GTK_DIALOG(box), "OK", GTK_RESPONSE_CANCEL);
         gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
     }
-    const bool yes = gtk_dialog_run(GTK_DIALOG(box)) == GTK_RESPONSE_ACCEPT;
+    const bool yes = runDialog(box) == GTK_RESPONSE_ACCEPT;
     gtk_widget_destroy(box);
     return yes;
 }
@@ -591,7 +624,7 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
             gtk_file_chooser_add_filter(chooser, fileFilter(parts[i], parts[i + 1]));
     bool ok = false;
     // A name the program would not take back keeps the chooser open, as the system's does.
-    while (!ok && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    while (!ok && runDialog(dialog) == GTK_RESPONSE_ACCEPT) {
         gchar* name = gtk_file_chooser_get_filename(chooser);
         if (!name)
             break;
@@ -660,7 +693,7 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
     if (r->setup) {
         GtkWidget* dialog = gtk_page_setup_unix_dialog_new("Configuration de l'impression", parent);
         gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), setup);
-        if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+        if (runDialog(dialog) == GTK_RESPONSE_OK) {
             takePageSetup(gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog)), r);
             ok = true;
         }
@@ -705,7 +738,7 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         gtk_print_unix_dialog_set_current_page(print, r->fromPage - 1);
     g_object_unref(settings);
     g_object_unref(setup);
-    while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK) {
+    while (runDialog(dialog) == GTK_RESPONSE_OK) {
         GtkPrintSettings* chosen = gtk_print_unix_dialog_get_settings(print);
         VqPrintDialogRequest answer = *r;
         answer.copies = std::clamp(gtk_print_settings_get_n_copies(chosen), 1, 9999);

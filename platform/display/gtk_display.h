@@ -50,6 +50,8 @@ GtkWindow* gtkWindowOf(HWND hwnd); // the GTK window of a platform window's top-
 
 // Brings GTK's windows in line with the platform's top-level windows (gtk_window.cpp).
 void syncTopLevels();
+// The platform's active window brought forward with the keyboard at the next sync.
+void bringActiveForward();
 // Whether a window manager runs on the display: only one iconifies a window.
 bool windowManagerRuns();
 void connectWindow(TopLevel& t); // creates the GTK window and wires its events

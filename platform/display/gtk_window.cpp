@@ -296,6 +296,11 @@ void placeAfterGtk(HWND hwnd)
         hwnd, nullptr);
 }
 
+void bringActiveForward()
+{
+    state().foregroundAsked = true;
+}
+
 bool windowManagerRuns()
 {
     GdkDisplay* display = gdk_display_get_default();

@@ -288,6 +288,17 @@ protected:
     {
         return vqtest::commandOutput("DISPLAY=" + fDisplay + " " + command + " 2>/dev/null");
     }
+    // Another program (xclip) copies a file under one type: true once it holds the clipboard,
+    // the program's own offer (which carries COMPOUND_TEXT) gone.
+    bool anotherProgramCopies(const std::string& target, const std::string& file) const
+    {
+        x("xclip -i -selection clipboard -t " + target + " " + file + " >/dev/null");
+        return within(10s, [&] {
+            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
+            return targets.find(target) != std::string::npos &&
+                   targets.find("COMPOUND_TEXT") == std::string::npos;
+        });
+    }
     // A click at a point of a window, in the window's coordinates.
     void clickIn(const std::string& window, int x0, int y0) const
     {
@@ -620,6 +631,56 @@ TEST_F(RealDisplay, ABoxThatNoWindowOwnsIsCentredOnTheScreen)
     x("xdotool windowfocus --sync " + box + " key Return");
     ASSERT_EQ(probe.waitExit(30s), 0);
     EXPECT_EQ(probe.output(), "1\n");
+}
+
+// A box takes the keyboard when it shows, wherever the pointer lies: Return answers its
+// default button and Escape its Annuler, with no window manager to give it the focus. A box
+// of Oui and Non has no Annuler: Escape leaves it up, and Return then answers Oui.
+TEST_F(RealDisplay, ABoxTakesTheKeyboardWhenItShows)
+{
+    const struct
+    {
+        const char* kind;
+        const char* keys;
+        const char* printed;
+    } cases[] = {
+        {"okcancel", "Return", "1\n"}, {"okcancel", "Escape", "2\n"}, {"yesno", "Escape Return", "6\n"}};
+    for (const auto& c : cases) {
+        x("xdotool mousemove 5 5");
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "question", c.kind}, realEnv());
+        std::string box = windowNamed("Question seule");
+        ASSERT_FALSE(box.empty()) << "the box never appeared";
+        std::string focus;
+        ASSERT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == box + "\n"; }))
+            << c.keys << ": the keyboard stays with " << focus;
+        x(std::string("xdotool key --delay 300 ") + c.keys);
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.keys;
+        EXPECT_EQ(probe.output(), c.printed) << c.kind << " " << c.keys;
+    }
+}
+
+// Once a box over a window is answered, the keys go to that window again, wherever the
+// pointer lies.
+TEST_F(RealDisplay, AnAnsweredBoxGivesTheKeyboardBackToItsWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    const std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    x("xdotool mousemove 700 600");
+    x("xdotool windowfocus --sync " + window + " key F2");
+    const std::string box = windowNamed("Question de la sonde");
+    ASSERT_FALSE(box.empty()) << "the box never appeared";
+    ASSERT_TRUE(within(10s, [&] { return x("xdotool getwindowfocus") == box + "\n"; }));
+    x("xdotool key Return");
+    std::string focus;
+    EXPECT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == window + "\n"; }))
+        << "the keyboard went to " << focus;
+    x("xdotool type --delay 30 ok");
+    x("xdotool key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0) << "the keys after the box did not reach the window";
+    std::string typed;
+    std::istringstream(probe.output()) >> typed;
+    EXPECT_EQ(typed, "6F6B");
 }
 
 TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
@@ -968,6 +1029,36 @@ TEST_F(RealDisplay, ClipboardTextIsSharedWithOtherPrograms)
     EXPECT_EQ(printed, "4C69676E6520E020636F706965720D0A7375697465");
 }
 
+// Whatever another program copied last is what the program pastes, even when it holds no
+// text the program reads: an empty text or a picture leaves no text, never the program's own
+// older copy; characters Windows-1252 has not come as "?", the others as they are.
+TEST_F(RealDisplay, AnotherProgramsCopyReplacesTheProgramsText)
+{
+    const std::string png = fHome.dir().file("in.png");
+    vqtest::commandOutput("convert -size 4x1 xc:'#CC8800' " + png);
+    struct Case
+    {
+        std::string what, target, file, printed;
+    } cases[] = {
+        {"an empty text", "UTF8_STRING", fHome.dir().write("empty.txt", ""), ""},
+        {"a picture alone", "image/png", png, ""},
+        // "Ωmega 日本 €".
+        {"text beyond Windows-1252", "UTF8_STRING",
+         fHome.dir().write("greek.txt", "\u03A9mega \u65E5\u672C \u20AC"), "3F6D656761203F3F2080"},
+    };
+    for (const Case& c : cases) {
+        // "Ancien" in Windows-1252, the program's own copy.
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "416E6369656E"}, realEnv());
+        std::string window = windowNamed("Presse-papiers");
+        ASSERT_FALSE(window.empty()) << c.what;
+        ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard") == "Ancien"; })) << c.what;
+        ASSERT_TRUE(anotherProgramCopies(c.target, c.file)) << c.what;
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(30s), 0) << c.what;
+        EXPECT_EQ(probe.output(), c.printed + "\n") << c.what;
+    }
+}
+
 // The program's pictures and registered formats reach the desktop's other programs, which
 // read the picture as BMP and PNG and its RTF under the desktop's RTF types, without the
 // block's NUL; what they copy in those types comes back as CF_DIB and as the registered
@@ -1031,12 +1122,7 @@ TEST_F(RealDisplay, ClipboardCarriesPicturesAndRegisteredFormats)
         ASSERT_TRUE(within(10s, [&] {
             return x("xclip -o -selection clipboard -t TARGETS").find("UTF8_STRING") != std::string::npos;
         }));
-        x("xclip -i -selection clipboard -t " + c.target + " " + c.file + " >/dev/null");
-        ASSERT_TRUE(within(10s, [&] {
-            std::string targets = x("xclip -o -selection clipboard -t TARGETS");
-            return targets.find(c.target) != std::string::npos &&
-                   targets.find("UTF8_STRING") == std::string::npos;
-        })) << c.target;
+        ASSERT_TRUE(anotherProgramCopies(c.target, c.file)) << c.target;
         x("xdotool windowfocus --sync " + window + " key Escape");
         ASSERT_EQ(probe.waitExit(30s), 0) << c.target;
         EXPECT_EQ(probe.output(), c.printed) << c.target;

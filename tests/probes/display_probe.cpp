@@ -19,7 +19,8 @@
 //                             ORIENTATION" (0 0 for every page), or "cancelled".
 //   display_probe keys        shows a window titled "Touches" with a caret and, at Escape,
 //                             prints the characters it was typed, in hexadecimal, and its
-//                             window rectangle, then ends.
+//                             window rectangle, then ends; F2 shows a box over it, titled
+//                             "Question de la sonde".
 //   display_probe grip        shows a sizing window titled "Taille", at least 200 by 150,
 //                             with a size box in its bottom-right corner; at Escape, prints
 //                             as "keys" does, then ends.
@@ -32,6 +33,8 @@
 //   display_probe box         shows a message box titled "Message seul" that no window
 //                             owns, as one shown once the program's windows are gone, and
 //                             prints the button answered, then ends.
+//   display_probe question [yesno]  the same with OK and Annuler (or Oui and Non), titled
+//                             "Question seule".
 #include "../support/hex_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
@@ -179,6 +182,8 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == VK_RETURN && gPointerTo.x >= 0) {
             SetCursorPos(gPointerTo.x, gPointerTo.y);
+        } else if (wParam == VK_F2) {
+            MessageBoxA(hwnd, "On continue ?", "Question de la sonde", MB_OKCANCEL);
         } else if (wParam == VK_ESCAPE && gFormats) {
             std::string note, picture;
             if (OpenClipboard(nullptr)) {
@@ -314,6 +319,11 @@ int main(int argc, char** argv)
         std::printf("%d\n", MessageBoxA(nullptr, "Une bo\xEEte sans fen\xEAtre", "Message seul", MB_OK));
         return 0;
     }
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "question") == 0) {
+        const UINT type = argc == 3 && std::strcmp(argv[2], "yesno") == 0 ? MB_YESNO : MB_OKCANCEL;
+        std::printf("%d\n", MessageBoxA(nullptr, "On continue ?", "Question seule", type));
+        return 0;
+    }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
     gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
@@ -353,6 +363,6 @@ int main(int argc, char** argv)
         return 0;
     }
     std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | save TITLE FOLDER | clip HEX | formats | "
-                         "print | keys | grip | pointer X Y | menus | box\n");
+                         "print | keys | grip | pointer X Y | menus | box | question [yesno]\n");
     return 2;
 }
