@@ -7,6 +7,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -345,9 +346,14 @@ GstFlowReturn AGstMovie::onSample(GstAppSink* sink, gpointer self, bool preroll)
 
 int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
 {
-    fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe in the movie's place would hold the reader in the open
+    // until some writer came. Only a file's bytes can be read at any place.
+    fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fFd < 0)
         return kMovieFileNotFound;
+    struct stat status;
+    if (::fstat(fFd, &status) != 0 || !S_ISREG(status.st_mode))
+        return kMovieBadFile;
     const off_t size = ::lseek(fFd, 0, SEEK_END);
     if (size <= 0 || (end != 0 && end > uint64_t(size)) || begin >= (end ? end : uint64_t(size)))
         return kMovieBadFile;

@@ -1,12 +1,16 @@
 // The movie player over GStreamer: the track tables read from a movie file's atoms, movies
 // opened from whole files and byte ranges, and controllers that move, play, play segments
 // and stop at the end, checked on small movies made by GStreamer's own tool.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -318,6 +322,47 @@ TEST_F(PlayerTest, WhatIsNoMovieFailsToOpen)
     // A range past the file's end.
     EXPECT_EQ(movieNewFromFile(path, 10, 100000000, &other), kMovieBadFile);
     EXPECT_EQ(other, nullptr);
+}
+
+// A named pipe in a movie's place, with no writer or with one that wrote part of the movie
+// and holds it: the open answers at once, where it waited for a writer that might never
+// come, and the reader with it.
+TEST_F(PlayerTest, ANamedPipeInAMoviesPlaceFailsAtOnce)
+{
+    const std::string bytes = vqtest::TempDir::read(path);
+    for (const bool fed : {false, true}) {
+        SCOPED_TRACE(fed ? "fed part of a movie and held" : "no writer");
+        const std::string pipe = dir.file(fed ? "fed.mov" : "idle.mov");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        int writer = -1;
+        if (fed) {
+            // A reader-less pipe is opened for writing only with a reader there; this one
+            // stands for the writer while the player opens it.
+            const int holder = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(holder, 0);
+            writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::write(writer, bytes.data(), 4096), 4096);
+            ::close(holder);
+        }
+        auto opening = std::async(std::launch::async, [&pipe] {
+            AMediaMovie* other = nullptr;
+            const int16_t answer = movieNewFromFile(pipe, 0, 0, &other);
+            delete other;
+            return answer;
+        });
+        const bool answered = opening.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        // A held open ends once a writer comes: the test's own, so that it can end.
+        if (!answered) {
+            const int late = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (late >= 0)
+                ::close(late);
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(opening.get(), kMovieBadFile);
+        if (writer >= 0)
+            ::close(writer);
+    }
 }
 
 TEST_F(PlayerTest, SoundAloneHasNoPicture)
