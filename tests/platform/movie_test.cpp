@@ -3,6 +3,8 @@
 // and stop at the end, checked on small movies made by GStreamer's own tool.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_atoms.h"
+#include "support/loopback.h"
 #include "support/movies.h"
 #include "support/tempdir.h"
 
@@ -418,6 +421,62 @@ TEST_F(PlayerTest, AMovieCutShortStopsWhereItsDataEndsAndPlaysAgainFromItsStart)
     open(0, 0, dir.write("cut.mov", cut));
     EXPECT_EQ(movie->getDuration(), 2400);
     playsTwiceFromItsStartToItsStopWithin(600, 2400 - 600);
+}
+
+// A sound server that takes every connection and never says a word, as a hung one does.
+class ASilentSoundServer : public vqtest::LoopbackServer
+{
+public:
+    ASilentSoundServer() { start(); }
+    ~ASilentSoundServer() override { stop(); }
+
+private:
+    void serve(int client) override
+    {
+        char buffer[4096];
+        while (!stopping()) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
+                return;
+        }
+    }
+};
+
+// On a display whose sound server takes the connection and never answers, movies and
+// sounds open at once and play on their clock without sound; asking that server for an
+// output held each open for half a minute, and the reader with it.
+TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
+{
+    const std::string wav = dir.file("tone.wav");
+    ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
+    ASilentSoundServer server;
+    const std::string display = std::getenv("VQ_DISPLAY") ? std::getenv("VQ_DISPLAY") : "";
+    const char* pulse = std::getenv("PULSE_SERVER");
+    const std::string pulseWas = pulse ? pulse : "";
+    unsetenv("VQ_DISPLAY");
+    unsetenv("VQ_SOUND_WAV");
+    setenv("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    std::vector<double> seconds;
+    for (const std::string& file : {path, wav, path}) {
+        const auto begin = std::chrono::steady_clock::now();
+        AMediaMovie* other = nullptr;
+        EXPECT_EQ(movieNewFromFile(file, 0, 0, &other), kMovieNoErr);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        delete other;
+    }
+    open(0, 0, wav);
+    if (!display.empty())
+        setenv("VQ_DISPLAY", display.c_str(), 1);
+    if (pulse)
+        setenv("PULSE_SERVER", pulseWas.c_str(), 1);
+    else
+        unsetenv("PULSE_SERVER");
+    // The first open may wait a moment for the output to be chosen; none waits for the server.
+    for (double s : seconds)
+        EXPECT_LT(s, 10.0);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_NEAR(movie->getTime(nullptr), 600, 20);
 }
 
 // On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the
