@@ -423,6 +423,34 @@ TEST_F(PlayerTest, AMovieCutShortStopsWhereItsDataEndsAndPlaysAgainFromItsStart)
     playsTwiceFromItsStartToItsStopWithin(600, 2400 - 600);
 }
 
+// An environment variable set (or removed, for null) for a test's time.
+class ASetting
+{
+public:
+    ASetting(const char* name, const char* value) : fName(name)
+    {
+        if (const char* was = std::getenv(name))
+            fWas = was;
+        fHad = std::getenv(name) != nullptr;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ASetting()
+    {
+        if (fHad)
+            setenv(fName, fWas.c_str(), 1);
+        else
+            unsetenv(fName);
+    }
+
+private:
+    const char* fName;
+    std::string fWas;
+    bool fHad = false;
+};
+
 // A sound server that takes every connection and never says a word, as a hung one does.
 class ASilentSoundServer : public vqtest::LoopbackServer
 {
@@ -450,12 +478,8 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
     const std::string wav = dir.file("tone.wav");
     ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
     ASilentSoundServer server;
-    const std::string display = std::getenv("VQ_DISPLAY") ? std::getenv("VQ_DISPLAY") : "";
-    const char* pulse = std::getenv("PULSE_SERVER");
-    const std::string pulseWas = pulse ? pulse : "";
-    unsetenv("VQ_DISPLAY");
-    unsetenv("VQ_SOUND_WAV");
-    setenv("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
+    const ASetting pulse("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
     std::vector<double> seconds;
     for (const std::string& file : {path, wav, path}) {
         const auto begin = std::chrono::steady_clock::now();
@@ -465,12 +489,6 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
         delete other;
     }
     open(0, 0, wav);
-    if (!display.empty())
-        setenv("VQ_DISPLAY", display.c_str(), 1);
-    if (pulse)
-        setenv("PULSE_SERVER", pulseWas.c_str(), 1);
-    else
-        unsetenv("PULSE_SERVER");
     // The first open may wait a moment for the output to be chosen; none waits for the server.
     for (double s : seconds)
         EXPECT_LT(s, 10.0);
