@@ -322,9 +322,12 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
         }
         fwCheck(copy.fOpenFile != nullptr, kUmoviesUnit, 1002);
         // The file opened here, or one whose handle went back to the file layer's pool, is
-        // closed by now: the lock opens it again.
-        if (JQF_Lock(copy.fOpenFile) != 0)
-            fwCheck(false, kUmoviesUnit, 1007);
+        // closed by now: the lock opens it again. A data file that will not open again (its
+        // rights taken away, the file gone since) is a movie that cannot be opened.
+        if (JQF_Lock(copy.fOpenFile) != 0) {
+            fMovie = nullptr;
+            return 0x20000 + static_cast<uint16_t>(kMovieFileNotFound);
+        }
         if (copy.fOpenFile->fHandle < 0) {
             JQF_Unlock(copy.fOpenFile);
             fwCheck(false, kUmoviesUnit, 1007);

@@ -7,12 +7,16 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/movie/movie_atoms.h"
@@ -34,6 +38,59 @@ bool headless()
     return display && std::strcmp(display, "headless") == 0;
 }
 
+// Whether the system has a sound output, found once and away from the user-interface
+// thread: trying an output connects to its sound server, and a server that takes the
+// connection and never answers holds whoever asks for half a minute, at every movie.
+// Movies opened while the answer is still awaited past a short wait play without sound.
+class ASoundOutput
+{
+public:
+    static bool available()
+    {
+        static ASoundOutput* output = new ASoundOutput; // kept to the end: its thread may outlive main
+        std::unique_lock<std::mutex> hold(output->fLock);
+        output->fFound.wait_until(hold, output->fDeadline, [] { return output->fDone; });
+        return output->fDone && output->fAvailable;
+    }
+
+private:
+    ASoundOutput() : fDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(3))
+    {
+        std::thread([this] { find(); }).detach();
+    }
+    void find()
+    {
+        bool available = false;
+        // GStreamer's own choice: the first output that opens, else a silent one.
+        if (GstElement* probe = gst_element_factory_make("autoaudiosink", nullptr)) {
+            gst_object_ref_sink(probe);
+            if (gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+                GstIterator* children = gst_bin_iterate_elements(GST_BIN(probe));
+                GValue child = G_VALUE_INIT;
+                if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+                    GstElementFactory* f = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
+                    available =
+                        f && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "fakesink") != 0;
+                    g_value_unset(&child);
+                }
+                gst_iterator_free(children);
+            }
+            gst_element_set_state(probe, GST_STATE_NULL);
+            gst_object_unref(probe);
+        }
+        std::lock_guard<std::mutex> hold(fLock);
+        fAvailable = available;
+        fDone = true;
+        fFound.notify_all();
+    }
+
+    std::mutex fLock;
+    std::condition_variable fFound;
+    const std::chrono::steady_clock::time_point fDeadline;
+    bool fAvailable = false;
+    bool fDone = false;
+};
+
 // The sound's output: none headless; with VQ_SOUND_WAV set, a WAV file that stands for the
 // loudspeakers (the last sound played replaces it); else the system's own.
 GstElement* makeAudioSink()
@@ -41,8 +98,15 @@ GstElement* makeAudioSink()
     if (headless())
         return gst_element_factory_make("fakesink", nullptr);
     const char* file = std::getenv("VQ_SOUND_WAV");
-    if (!file || !*file)
-        return gst_element_factory_make("autoaudiosink", nullptr);
+    if (!file || !*file) {
+        if (ASoundOutput::available())
+            return gst_element_factory_make("autoaudiosink", nullptr);
+        // Silent, the sound still takes its time: the movie runs on the clock.
+        GstElement* silent = gst_element_factory_make("fakesink", nullptr);
+        if (silent)
+            g_object_set(silent, "sync", TRUE, nullptr);
+        return silent;
+    }
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(
         "audioconvert ! audioresample ! wavenc ! filesink name=out", TRUE, &error);
@@ -345,9 +409,14 @@ GstFlowReturn AGstMovie::onSample(GstAppSink* sink, gpointer self, bool preroll)
 
 int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
 {
-    fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe in the movie's place would hold the reader in the open
+    // until some writer came. Only a file's bytes can be read at any place.
+    fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fFd < 0)
         return kMovieFileNotFound;
+    struct stat status;
+    if (::fstat(fFd, &status) != 0 || !S_ISREG(status.st_mode))
+        return kMovieBadFile;
     const off_t size = ::lseek(fFd, 0, SEEK_END);
     if (size <= 0 || (end != 0 && end > uint64_t(size)) || begin >= (end ? end : uint64_t(size)))
         return kMovieBadFile;

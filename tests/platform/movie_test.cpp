@@ -1,12 +1,18 @@
 // The movie player over GStreamer: the track tables read from a movie file's atoms, movies
 // opened from whole files and byte ranges, and controllers that move, play, play segments
 // and stop at the end, checked on small movies made by GStreamer's own tool.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -14,6 +20,7 @@
 
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_atoms.h"
+#include "support/loopback.h"
 #include "support/movies.h"
 #include "support/tempdir.h"
 
@@ -320,6 +327,47 @@ TEST_F(PlayerTest, WhatIsNoMovieFailsToOpen)
     EXPECT_EQ(other, nullptr);
 }
 
+// A named pipe in a movie's place, with no writer or with one that wrote part of the movie
+// and holds it: the open answers at once, where it waited for a writer that might never
+// come, and the reader with it.
+TEST_F(PlayerTest, ANamedPipeInAMoviesPlaceFailsAtOnce)
+{
+    const std::string bytes = vqtest::TempDir::read(path);
+    for (const bool fed : {false, true}) {
+        SCOPED_TRACE(fed ? "fed part of a movie and held" : "no writer");
+        const std::string pipe = dir.file(fed ? "fed.mov" : "idle.mov");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        int writer = -1;
+        if (fed) {
+            // A reader-less pipe is opened for writing only with a reader there; this one
+            // stands for the writer while the player opens it.
+            const int holder = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(holder, 0);
+            writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::write(writer, bytes.data(), 4096), 4096);
+            ::close(holder);
+        }
+        auto opening = std::async(std::launch::async, [&pipe] {
+            AMediaMovie* other = nullptr;
+            const int16_t answer = movieNewFromFile(pipe, 0, 0, &other);
+            delete other;
+            return answer;
+        });
+        const bool answered = opening.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        // A held open ends once a writer comes: the test's own, so that it can end.
+        if (!answered) {
+            const int late = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (late >= 0)
+                ::close(late);
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(opening.get(), kMovieBadFile);
+        if (writer >= 0)
+            ::close(writer);
+    }
+}
+
 TEST_F(PlayerTest, SoundAloneHasNoPicture)
 {
     const std::string wav = dir.file("tone.wav");
@@ -373,6 +421,80 @@ TEST_F(PlayerTest, AMovieCutShortStopsWhereItsDataEndsAndPlaysAgainFromItsStart)
     open(0, 0, dir.write("cut.mov", cut));
     EXPECT_EQ(movie->getDuration(), 2400);
     playsTwiceFromItsStartToItsStopWithin(600, 2400 - 600);
+}
+
+// An environment variable set (or removed, for null) for a test's time.
+class ASetting
+{
+public:
+    ASetting(const char* name, const char* value) : fName(name)
+    {
+        if (const char* was = std::getenv(name))
+            fWas = was;
+        fHad = std::getenv(name) != nullptr;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ASetting()
+    {
+        if (fHad)
+            setenv(fName, fWas.c_str(), 1);
+        else
+            unsetenv(fName);
+    }
+
+private:
+    const char* fName;
+    std::string fWas;
+    bool fHad = false;
+};
+
+// A sound server that takes every connection and never says a word, as a hung one does.
+class ASilentSoundServer : public vqtest::LoopbackServer
+{
+public:
+    ASilentSoundServer() { start(); }
+    ~ASilentSoundServer() override { stop(); }
+
+private:
+    void serve(int client) override
+    {
+        char buffer[4096];
+        while (!stopping()) {
+            pollfd p{client, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
+                return;
+        }
+    }
+};
+
+// On a display whose sound server takes the connection and never answers, movies and
+// sounds open at once and play on their clock without sound; asking that server for an
+// output held each open for half a minute, and the reader with it.
+TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
+{
+    const std::string wav = dir.file("tone.wav");
+    ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
+    ASilentSoundServer server;
+    const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
+    const ASetting pulse("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    std::vector<double> seconds;
+    for (const std::string& file : {path, wav, path}) {
+        const auto begin = std::chrono::steady_clock::now();
+        AMediaMovie* other = nullptr;
+        EXPECT_EQ(movieNewFromFile(file, 0, 0, &other), kMovieNoErr);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        delete other;
+    }
+    open(0, 0, wav);
+    // The first open may wait a moment for the output to be chosen; none waits for the server.
+    for (double s : seconds)
+        EXPECT_LT(s, 10.0);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_NEAR(movie->getTime(nullptr), 600, 20);
 }
 
 // On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the

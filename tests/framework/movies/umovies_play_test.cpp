@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "base/files/jqfile.h"
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/movies/umovies.h"
@@ -20,6 +21,7 @@
 #include "fw_window_support.h"
 #include "support/isolated_home.h"
 #include "support/movies.h"
+#include "support/tempdir.h"
 
 using fwtest::AppTest;
 
@@ -263,6 +265,29 @@ TEST_F(PlayTest, AMovieInsideADataFileOpensFromItsRange)
     // Opened again once closed: the file is locked and unlocked each time.
     ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
     EXPECT_EQ(movie->getDuration(), 2000);
+}
+
+// A movie in a data file that the file layer opened and whose handle went back to its pool
+// (as a base's files do), the file gone since or its rights taken away: it does not open,
+// as a missing file does not, where the file layer's refusal ended the reader.
+TEST_F(PlayTest, ADataFileThatWillNotOpenAgainGivesNoMovie)
+{
+    const std::string bytes = vqtest::TempDir::read(path);
+    const std::string data = dir.write("sons.db", std::string(50, 'x') + bytes);
+    const AFile file(AFileSpec(APath(vqtest::windowsPath(data).c_str()), 1, nullptr, 0), "rb");
+    const ADataFileSpec range(file, ARange{50, int32_t(50 + bytes.size())}, 0, gNoTextFilter);
+    attach();
+    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    movie->close();
+    ASSERT_EQ(JQF_InternalClose(range.fOpenFile), 0);
+    ASSERT_TRUE(std::filesystem::remove(data));
+    const int32_t code = movie->open(range, APoint(0, 0));
+    EXPECT_EQ(code >> 16, 2);
+    EXPECT_NE(code & 0xFFFF, 0);
+    EXPECT_EQ(movie->getMovie(), nullptr);
+    EXPECT_EQ(movie->getDuration(), 0);
+    // The file layer's file is not left locked: it is the data set's, still in use.
+    EXPECT_EQ(range.fOpenFile->fLockCount, 0);
 }
 
 TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)

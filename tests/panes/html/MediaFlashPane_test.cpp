@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/data/records/appdataVQ.h"
 #include "base/errors/pathlog.h"
+#include "base/files/jqfile.h"
 #include "browser/jqMozillaView.h"
+#include "document/docbase/jqdocbase.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/html/html_support.h"
 #include "panes/media/MediaFlashPane.h"
@@ -131,6 +135,57 @@ TEST_F(MediaFlashPaneTest, TheWindowsButtonsReachTheMovie)
     const std::vector<std::string> stopped = takeCalls(view);
     ASSERT_EQ(stopped.size(), 1u);
     EXPECT_EQ(stopped[0].rfind("load javascript:stop", 0), 0u) << stopped[0];
+}
+
+// The Flash movies' data file gone since the start (or its rights taken away), the errors
+// answered as the program answers them: the cranes shown in the media window name the
+// file once and show no page, and the reader goes on; copied, the file layer's error
+// ended the reader.
+class UnreadableMovieTest : public BrowserPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        fProgramsWorld = true;
+    }
+};
+
+TEST_F(UnreadableMovieTest, AMovieWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+{
+    ASSERT_TRUE(start());
+    AVQDataManager* manager = app->getDataManager();
+    int32_t cranes = -1;
+    for (int32_t doc = 0; doc < 400 && cranes < 0; ++doc)
+        if (std::string(manager->getDocTitle(doc).text()) == "Le vol des grues")
+            cranes = doc;
+    ASSERT_GE(cranes, 0);
+    const ADocRecord record = manager->getDocRecord(cranes);
+    ADataFileSpec file;
+    manager->getDataSet(record.fLetterBaseCD)->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+    ASSERT_TRUE(std::filesystem::remove(home.home() + "/installation/data/media_doc.fmt"));
+    // The handle the file layer keeps goes back to its pool, as with many files open.
+    if (file.fOpenFile)
+        ASSERT_EQ(JQF_InternalClose(file.fOpenFile), 0);
+    vqtest::resetDisplayRecords();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        app->openMediaDoc(cranes, 0, 0);
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->fMediaPane->fFlashPane, nullptr);
+        EXPECT_FALSE(window->fMediaPane->fFlashPane->hasPage());
+    }
+    size_t naming = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        std::string text = box.text;
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        naming += text.find("media_doc.fmt") != std::string::npos;
+    }
+    EXPECT_EQ(naming, 1u);
+    EXPECT_NE(app->fFrame, nullptr);
 }
 
 // The sample's Flash media open in the Flash pane: the flight of cranes plays, with the
