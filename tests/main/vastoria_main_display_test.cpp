@@ -838,9 +838,9 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
     ASSERT_FALSE(window.empty());
     x("xdotool windowfocus --sync " + window);
     // xdotool gives the characters no US key has a key of their own for the time it types them.
-    // An accent sent apart after its letter, as an input method sends it, joins the letter
-    // where Windows-1252 has the composed form (e and U+0301); one it has not stays apart
-    // (q and U+0301), and one after a key that moved the caret joins nothing.
+    // An accent sent apart after its letter, as an input method may send it, stays apart:
+    // the program gets no Backspace that nobody pressed (e, E and q with U+0301, and one
+    // after a key that moved the caret).
     x("xdotool type --delay 30 'aZ1 \u00e9\u20ac e\u0301E\u0301q\u0301'");
     x("xdotool key Left");
     x("xdotool type --delay 30 '\u0301'");
@@ -849,11 +849,11 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
     std::istringstream printed(probe.output());
     std::string typed;
     printed >> typed;
-    // Windows-1252: a Z 1 space e-acute euro space; e, a backspace (08) and e-acute; E,
-    // a backspace and E-acute; q and ?; then ? after the arrow.
+    // Windows-1252: a Z 1 space e-acute euro space; then each letter with "?" for the
+    // accent it has no character for, and "?" after the arrow.
     EXPECT_EQ(typed, "615A3120E98020"
-                     "6508E9"
-                     "4508C9"
+                     "653F"
+                     "453F"
                      "713F"
                      "3F");
 }
