@@ -124,19 +124,31 @@ int16_t TheApp::canStart()
         // A description that cannot be written is no description that cannot be found:
         // the person is told which, once.
         const DWORD why = GetLastError();
-        if (why == ERROR_DISK_FULL || why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT) {
-            messageBox(why == ERROR_DISK_FULL
-                           ? "Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
-                             "Lib\xE9rez de la place, puis relancez Vastoria."
-                           : "Vastoria ne peut pas d\xE9marrer : le dossier de ses fichiers "
-                             "n'est pas accessible en \xE9"
-                             "criture.",
+        // A folder of its files that could not be made (a home folder that cannot be
+        // written) is one that cannot be written.
+        const APath folder = gInstallSettings->getUserFilesFolder();
+        const bool unmade = (why == ERROR_PATH_NOT_FOUND || why == ERROR_FILE_NOT_FOUND) && !folder.exists();
+        if (why == ERROR_DISK_FULL) {
+            messageBox("Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
+                       "Lib\xE9rez de la place, puis relancez Vastoria.",
                        kErrorCaption, kExclamation);
+            forceQuit();
+            return 0;
+        }
+        if (why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT || unmade) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          "Vastoria ne peut pas d\xE9marrer : le dossier de ses fichiers \xAB %.200s \xBB "
+                          "n'est pas accessible en \xE9"
+                          "criture.",
+                          shownPath(folder).text());
+            messageBox(text, kErrorCaption, kExclamation);
             forceQuit();
             return 0;
         }
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
         forceQuit();
+        return 0;
     }
     if (!configurationPath.exists()) {
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
