@@ -188,7 +188,13 @@ int16_t TheApp::ensureMediaDisc(int32_t doc)
         while (isDiscRequestOpen())
             processNextEvent();
     }
-    return getDataManager()->getDataSet(dataSet) ? 1 : 0;
+    if (getDataManager()->getDataSet(dataSet))
+        return 1;
+    // The disc there, its files damaged: the person hears why nothing opens (a request
+    // given up already said so).
+    if (disc == -1 || hasDisc(disc))
+        getDataManager()->availableOrTold(dataSet, "Ce document");
+    return 0;
 }
 
 namespace {
