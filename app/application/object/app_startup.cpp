@@ -119,14 +119,25 @@ int16_t TheApp::canStart()
     AString dataPath = gInstallSettings->readPathKey("HdDataPath");
     int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
     APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
-    AFileSpec output(configurationPath, 0, nullptr, 0);
-    if (!writer.write(templatePath(templateName()).text(), output.fFileSpec)) {
+    bool written = writer.write(templatePath(templateName()).text(),
+                                AFileSpec(configurationPath, 0, nullptr, 0).fFileSpec);
+    DWORD why = written ? 0 : GetLastError();
+    // The program's folder on the share is read-only to the workstations' users on most
+    // networks: the user's description goes to the user's own folder then.
+    if (!written && (why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT) &&
+        gInstallSettings->fIsNetwork && !gInstallSettings->fUserFilesInOwnFolder) {
+        gInstallSettings->fUserFilesInOwnFolder = 1;
+        configurationPath = gInstallSettings->getUserFile(descriptionName());
+        written = writer.write(templatePath(templateName()).text(),
+                               AFileSpec(configurationPath, 0, nullptr, 0).fFileSpec);
+        why = written ? 0 : GetLastError();
+    }
+    if (!written) {
         // A description that cannot be written is no description that cannot be found:
         // the person is told which, once.
-        const DWORD why = GetLastError();
         // A folder of its files that could not be made (a home folder that cannot be
         // written) is one that cannot be written.
-        const APath folder = gInstallSettings->getUserFilesFolder();
+        const APath folder = configurationPath.parent(1, nullptr);
         const bool unmade = (why == ERROR_PATH_NOT_FOUND || why == ERROR_FILE_NOT_FOUND) && !folder.exists();
         if (why == ERROR_DISK_FULL) {
             messageBox("Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
@@ -148,7 +159,6 @@ int16_t TheApp::canStart()
         }
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
         forceQuit();
-        return 0;
     }
     if (!configurationPath.exists()) {
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
