@@ -285,38 +285,53 @@ TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
 }
 
 // A home folder that cannot be written from the first start (a locked account, a home
-// mounted read-only): no folder of the reader's can be made, not even the private one
-// its log would go in. One box names the folder of its files and the start fails, where
-// the first box told an error of the reader's own, kept in a log that could not exist.
+// mounted read-only), or only its state folder: the folder of the reader's files, or its
+// private work folder, where its log, texts and results go, cannot be made. One box names
+// that folder and the start fails, where the first box told an error of the reader's own
+// kept in a log that could not exist, or a trace line and a data folder without a name
+// were shown.
 TEST(ProgramFaults, AHomeThatCannotBeWrittenFromTheStartIsToldOnceNamingTheFolder)
 {
-    vqtest::IsolatedHome home;
-    vqtest::TempDir outside;
-    const std::string errors = outside.file("errors.txt");
-    const std::string shot = outside.file("shot.png");
     const std::string asPerson =
         geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
-    fs::permissions(home.home(), fs::perms::owner_read | fs::perms::owner_exec);
-    std::string command = headless(shot, errors);
-    command.insert(command.find("'" VQ_BUILD_DIR "/vastoria'"), asPerson);
-    const int status = std::system(command.c_str());
-    fs::permissions(home.home(), fs::perms::owner_all);
-    const std::string told = readAll(errors);
-    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
-    EXPECT_NE(WEXITSTATUS(status), 0) << told;
-    size_t boxes = 0;
-    for (size_t at = told.find("message box"); at != std::string::npos; at = told.find("message box", at + 1))
-        ++boxes;
-    EXPECT_EQ(boxes, 1u) << told;
-    EXPECT_NE(told.find("\xC2\xAB " + home.dataHome() +
-                        "/VastoriaV13 \xC2\xBB n'est pas accessible en \xC3\xA9"
-                        "criture"),
-              std::string::npos)
-        << told;
-    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
-    EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
-    EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
-    EXPECT_TRUE(vqtest::namesIn(home.home()).empty()) << "the refused start made a folder";
+    const struct
+    {
+        const char* locked; // below the home: "" for the home itself
+        const char* folder; // the folder told, below the home
+        const char* why;
+    } cases[] = {
+        {"", "/data/VastoriaV13",
+         " \xC2\xBB n'est pas accessible en \xC3\xA9"
+         "criture"},
+        {"/state", "/state/vastoria", " \xC2\xBB ne peut pas \xC3\xAAtre cr\xC3\xA9\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        vqtest::IsolatedHome home;
+        vqtest::TempDir outside;
+        const std::string errors = outside.file("errors.txt");
+        const std::string shot = outside.file("shot.png");
+        const std::string locked = home.home() + c.locked;
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        std::string command = headless(shot, errors);
+        command.insert(command.find("'" VQ_BUILD_DIR "/vastoria'"), asPerson);
+        const int status = std::system(command.c_str());
+        fs::permissions(locked, fs::perms::owner_all);
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_NE(WEXITSTATUS(status), 0) << told;
+        size_t boxes = 0;
+        for (size_t at = told.find("message box"); at != std::string::npos;
+             at = told.find("message box", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 1u) << told;
+        EXPECT_NE(told.find("\xC2\xAB " + home.home() + c.folder + c.why), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Impossible"), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
+        EXPECT_TRUE(vqtest::namesIn(locked).empty()) << "the refused start made a folder";
+    }
 }
 
 // A network installation whose share the workstation's user may read but not write (the

@@ -19,8 +19,10 @@
 #include "document/docbase/jqhttpcalls.h"
 #include "document/model/rwsgm.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 
 namespace {
@@ -162,6 +164,20 @@ int16_t TheApp::canStart()
     }
     if (!configurationPath.exists()) {
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        return 0;
+    }
+    // The base's texts, results and log go to the private work folder: without it the base
+    // cannot be opened, and the person is told which folder could not be made.
+    char workFolder[MAX_PATH];
+    if (GetTempPathA(sizeof workFolder, workFolder) == 0) {
+        char text[400];
+        std::snprintf(
+            text, sizeof text,
+            "Vastoria ne peut pas d\xE9marrer : son dossier de travail \xAB %.200s \xBB ne peut pas "
+            "\xEAtre cr\xE9\xE9.",
+            VqUtf8ToCp1252(VqPrivateFolderPlace()).c_str());
+        messageBox(text, kErrorCaption, kExclamation);
+        forceQuit();
         return 0;
     }
     chooseOnlineService();
