@@ -2541,6 +2541,14 @@ mount_volume() {
     mv "$staged" "$VQ_VOLUMES/$1" || fail "the volume $1 could not be mounted"
 }
 unmount_volume() { rm -rf "${VQ_VOLUMES:?}/$1"; }
+# mount_damaged_volume LABEL FILE: the third disc mounted as mount_volume does, its FILE
+# (a path below the volume's root) emptied, as a scratched disc reads.
+mount_damaged_volume() {
+  [ -n "$failed" ] && return 1
+  local staged
+  staged=$(mktemp -d "${VQ_VOLUMES:?}.XXXXXX") && cp -r "${TOUR_DISC3:?}/." "$staged" && : >"$staged/$2" &&
+    mv "$staged" "$VQ_VOLUMES/$1" || fail "the damaged volume $1 could not be mounted"
+}
 # no_media_window: no media window is up (its title band is not drawn).
 no_media_window() {
   [ -n "$failed" ] && return 1

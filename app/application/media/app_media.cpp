@@ -183,7 +183,9 @@ int16_t TheApp::ensureMediaDisc(int32_t doc)
     // A document whose letter base is unknown has no data set to wait for.
     if (dataSet < 0)
         return 0;
-    if (disc != -1 && !getDataManager()->getDataSet(dataSet) && !hasDisc(disc)) {
+    // Asked whether or not the data set is open: one opened from a disc taken out since
+    // reads through files that are gone, and the request lets it go.
+    if (disc != -1 && !hasDisc(disc)) {
         askForDisc(disc, 1);
         while (isDiscRequestOpen())
             processNextEvent();
