@@ -846,6 +846,53 @@ killed_saves() {
   start_after_kill "after the last kill"
 }
 
+# The notes' file whole: its header, then as many notes as its count says, and its last
+# line; answers the count.
+notes_whole() {
+  awk 'NR == 1 { ok = $0 == "NOTES:13.0:13" } NR == 2 { n = $0 } /^POSTIT:13\.0:13$/ { m++ }
+       END { if (!ok || n == "" || n != m + 0 || $0 != "0") exit 1; print n }' "$files/vqnote.v13" 2>/dev/null
+}
+# killed_notes ROUNDS: the reader killed (SIGKILL), then ROUNDS times started, "Le canal de
+# Suez" searched and shown, a note typed in "Mes notes" (saved as it is typed and as the
+# window closes) and the window closed by FERMER, and the reader killed a random moment, up
+# to half a second, after that click: anywhere in the save or after it. Each next start
+# comes up alone, with no box, and removes the temporary files the killed run left; the
+# notes' file is whole, with every note saved before the round.
+killed_notes() {
+  [ -n "$failed" ] && return 1
+  local round saved got left= file
+  if reader_running; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    left=$(run_temporaries)
+  fi
+  for round in $(seq "$1"); do
+    start_after_kill "round $round" || return 1
+    saved=$(notes_whole || echo 0)
+    search suez
+    menu 340 58 104
+    titled 'Mes notes'
+    [ -n "$failed" ] && return 1
+    mark
+    click 636 470
+    type_text "Note $round du tour"
+    changed 476 390 796 566 100
+    [ -n "$failed" ] && return 1
+    click 768 614
+    nap "0.$((RANDOM % 5))$((RANDOM % 10))"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=
+    left=$(run_temporaries)
+    got=$(notes_whole) || fail "round $round: the notes' file is not whole after the kill"
+    [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved notes were saved, $got are left"
+    echo "tour: notes kill $round: $saved notes saved before it, $got whole after it" >>"$out/events"
+    [ -n "$failed" ] && return 1
+  done
+  start_after_kill "after the last kill"
+}
+
 # --- the thematic rooms, the atlas and the media window's movie ---------------------------
 
 # The rooms' movies and the atlas's maps play in the Flash player, which a loaded machine
