@@ -793,6 +793,14 @@ start_after_kill() {
   done
   [ -z "$failed" ]
 }
+# kill_reader: the reader killed (SIGKILL) and waited for; $left names the temporary files
+# the killed run left.
+kill_reader() {
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  left=$(run_temporaries)
+}
 # killed_saves ROUNDS: the reader killed (SIGKILL), then ROUNDS times started, an article
 # searched and shown, a folder made in "Mes dossiers" (the list is saved as it changes) and
 # seen saved, then a second folder made or the text size changed in the preferences (saved
@@ -804,12 +812,7 @@ killed_saves() {
   [ -n "$failed" ] && return 1
   local round saved got size=829 left= file
   # The reader the steps before left is killed first: each round starts after a kill.
-  if reader_running; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-    left=$(run_temporaries)
-  fi
+  reader_running && kill_reader
   for round in $(seq "$1"); do
     start_after_kill "round $round" || return 1
     search suez
@@ -833,10 +836,7 @@ killed_saves() {
       click 712 628
     fi
     nap "0.$((RANDOM % 5))$((RANDOM % 10))"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-    left=$(run_temporaries)
+    kill_reader
     got=$(folders_whole) || fail "round $round: the folders' file is not whole after the kill"
     [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved folders were saved, $got are left"
     [ -n "$failed" ] || [ ! -e "$files/vqprf.v13" ] || prefs_whole || fail "round $round: the preferences' file is not whole after the kill"
@@ -861,12 +861,7 @@ notes_whole() {
 killed_notes() {
   [ -n "$failed" ] && return 1
   local round saved got left= file
-  if reader_running; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-    left=$(run_temporaries)
-  fi
+  reader_running && kill_reader
   for round in $(seq "$1"); do
     start_after_kill "round $round" || return 1
     saved=$(notes_whole || echo 0)
@@ -881,10 +876,7 @@ killed_notes() {
     [ -n "$failed" ] && return 1
     click 768 614
     nap "0.$((RANDOM % 5))$((RANDOM % 10))"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-    left=$(run_temporaries)
+    kill_reader
     got=$(notes_whole) || fail "round $round: the notes' file is not whole after the kill"
     [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved notes were saved, $got are left"
     echo "tour: notes kill $round: $saved notes saved before it, $got whole after it" >>"$out/events"
