@@ -312,7 +312,8 @@
       loading.then(function () {
         if (read === reads)
           loadAnswer = "yes";
-        onceDrawn(function () { return read === reads; }, shown, true);
+        // A movie that starts stopped shows at its frame's time, when it is stilled.
+        onceDrawn(function () { return read === reads; }, shown, true, stopped);
       }, function () {
         if (read === reads) {
           heldClick = null;
@@ -320,7 +321,7 @@
         }
       });
     } else {
-      onceDrawn(function () { return read === reads; }, shown, true);
+      onceDrawn(function () { return read === reads; }, shown, true, stopped);
     }
   }
 
