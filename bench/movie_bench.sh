@@ -93,15 +93,29 @@ history_drawn() { colour_at_least $history_area; }
 history_listed() { dark_at_least 0 462 230 662 600; }
 # waiting L T R B RRGGBB MIN: the pane shows its page before the movie of that area is
 # drawn: neither the home screen nor the movie, the page's white. A screen that shows the
-# movie left (left_area) before it is noted in the round's file stale.
+# movie left (left_area) before it is noted in the round's file stale. The movie may come
+# before any screen of its page waiting: a screen of it (for another movie than the one
+# left, with nothing of that one) ends the wait too, and its time is the frame's (noted in
+# drawn_first). The same movie's frame then cannot be told from the movie left by the
+# screen alone (the view's cover keeps that one out of sight): it is counted in direct.
 waiting() {
   grab
   [ "$(colour_count 0 168 714 230 1F4E79)" -lt 20000 ] 2>/dev/null || return 1
+  if [ "$*" = "$left_area" ] && [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -ge "$6" ] 2>/dev/null; then
+    : >"$out/drawn_first"
+    echo "$(now_ms)" >>"$out/direct"
+    [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$shots/now.ppm" "$VQ_BENCH_SHOTS/direct-$(now_ms).ppm"
+    return 0
+  fi
   # shellcheck disable=SC2086
   if [ "$(colour_count ${left_area% *})" -ge "${left_area##* }" ] 2>/dev/null; then
     echo "$(now_ms)" >>"$out/stale"
     [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$shots/now.ppm" "$VQ_BENCH_SHOTS/stale-$(now_ms).ppm"
     return 1
+  fi
+  if [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -ge "$6" ] 2>/dev/null; then
+    : >"$out/drawn_first"
+    return 0
   fi
   [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -lt "$6" ] 2>/dev/null &&
     [ "$(colour_count 256 220 986 690 FFFFFF)" -ge 300000 ] 2>/dev/null
@@ -158,14 +172,15 @@ movie_times() {
   [ "$1" = room ] && drawn=movie_drawn answer=tab_page area=$room_area
   [ "$1" = history ] && drawn=history_drawn answer=history_listed area=$history_area
   asked=$("ask_$1") || return 1
+  rm -f "$out/drawn_first"
   if [ "$2" = 1 ]; then
     # shellcheck disable=SC2086
-    until_seen waiting $area >/dev/null || {
+    frame=$(until_seen waiting $area) || {
       fail "the $1 movie's page never showed before its movie"
       return 1
     }
   fi
-  frame=$(until_seen "$drawn") || {
+  [ -f "$out/drawn_first" ] || frame=$(until_seen "$drawn") || {
     fail "the $1 movie never showed: is the reader built with the browser engine?"
     return 1
   }
@@ -216,6 +231,7 @@ for kind in room classif; do
     }
     # The movie left is the one asked again, then the room shown for the still page.
     : >"$out/stale"
+    : >"$out/direct"
     if [ "$kind" = room ]; then left_area=$room_area other=classif; else left_area=$classif_area other=history; fi
     first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind") &&
       left_area=$room_area && next=$(movie_times "$other" 1)
@@ -226,10 +242,11 @@ for kind in room classif; do
     fi
     set -- $first $second $next
     stale=$(wc -l <"$out/stale")
-    echo "$round $1 $2 $3 $4 $still $5 $6 $stale" >>"$out/rounds-$kind"
+    direct=$(wc -l <"$out/direct")
+    echo "$round $1 $2 $3 $4 $still $5 $6 $stale $direct" >>"$out/rounds-$kind"
     echo "$kind round $round: first movie ${1} ms to its frame, ${2} ms to its click; second ${3} and" \
       "${4} ms; still page ${still} ms; the $other movie after the room ${5} and ${6} ms;" \
-      "screens of the movie left: $stale"
+      "screens of the movie left: $stale; the same movie drawn with no page waiting seen: $direct"
     stop_reader
   done
 done
@@ -260,4 +277,5 @@ for kind in room classif; do
     echo "${prefix}${name}_ms=$(answer "$from" "$to") ${prefix}${name}_vs_still=$(answer_vs_still "$from" "$to")"
   done
   echo "${prefix}left_movie_screens=$(awk '{ n += $9 } END { print n + 0 }' "$out/rounds-$kind")"
+  echo "${prefix}direct_frames=$(awk '{ n += $10 } END { print n + 0 }' "$out/rounds-$kind")"
 done

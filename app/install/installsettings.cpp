@@ -319,7 +319,7 @@ void AInstallSettings::setCDVolume(const char* text)
 
 APath AInstallSettings::getUserFile(const char* fileName)
 {
-    if (fIsNetwork)
+    if (fIsNetwork && !fUserFilesInOwnFolder)
         return APath(ACurrentFolder(), fileName);
     return APath(getUserFilesFolder(), fileName);
 }

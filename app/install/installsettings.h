@@ -63,6 +63,9 @@ public:
     int16_t fInstallCD;
     int16_t fCreateAppFolder;
     int16_t fInstallType;
+    // 1 once a network installation's share refused the user's files: they are in the
+    // user-files folder for the rest of the run.
+    int16_t fUserFilesInOwnFolder = 0;
     APath fUserFilesFolder;
     AString fInstallFileName;
     AString fSettingsFileName;

@@ -39,6 +39,11 @@ template <class F> bool guarded(F&& step)
 // and no link planted in its place is followed. Null when it cannot be had.
 AFileTraceStream* openLog(const char* baseName)
 {
+    // No work folder (a home folder that cannot be written): no log. Asked without a raise,
+    // which the error hook would answer by ending the run on a box naming this very log.
+    char folder[MAX_PATH];
+    if (GetTempPathA(sizeof folder, folder) == 0)
+        return nullptr;
     try {
         APath path(AWorkFolder(), baseName);
         if (!VqDeletePrivateFileA(path.text()) && GetLastError() != ERROR_FILE_NOT_FOUND)

@@ -113,7 +113,18 @@ void MediaImagePane::showImage(int32_t doc)
     JQAccessor* dataSet =
         checkAlloc(manager->getDataSet(record.fLetterBaseCD), kMediaImagePaneUnit, __LINE__);
     ADataFileSpec file;
-    dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+    try {
+        dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+    } catch (const AError&) {
+        // A damaged pictures' file, told as it was read: the window shows no picture, where
+        // the error went on to a box whose Cancel ended the reader.
+        if (!AJQError::sActive || !gErrorMessageForPerson)
+            throw;
+        discardTempImage();
+        if (ABitmapLayer* layer = fView->getBitmapLayer())
+            layer->clearPicture();
+        return;
+    }
     discardTempImage();
     // From a disc the picture is read from a copy in the temporary folder, which a disc
     // change leaves in place.

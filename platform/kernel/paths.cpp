@@ -744,6 +744,11 @@ std::string VqPrivateFolder()
     return privateFolderBelow(xdgFolder("XDG_STATE_HOME", ".local/state"));
 }
 
+std::string VqPrivateFolderPlace()
+{
+    return privateFolderPath();
+}
+
 std::string VqDataHome()
 {
     const std::string base = xdgFolder("XDG_DATA_HOME", ".local/share");

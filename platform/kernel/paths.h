@@ -80,6 +80,8 @@ bool VqSetCurrentFolder(const char* windowsPath);
 // checked to be a real folder owned by the user, its mode narrowed to 0700 when wider.
 // Linux path, or "" when it cannot be had. Read from the environment at every call.
 std::string VqPrivateFolder();
+// Where that folder lies, made or not (the one to name when it cannot be had).
+std::string VqPrivateFolderPlace();
 
 // The per-user configuration folder ($XDG_CONFIG_HOME/vastoria, else ~/.config/vastoria),
 // mode 0700; holds the registry, the drive mappings and the profile files of the

@@ -312,7 +312,8 @@
       loading.then(function () {
         if (read === reads)
           loadAnswer = "yes";
-        onceDrawn(function () { return read === reads; }, shown, true);
+        // A movie that starts stopped shows at its frame's time, when it is stilled.
+        onceDrawn(function () { return read === reads; }, shown, true, stopped);
       }, function () {
         if (read === reads) {
           heldClick = null;
@@ -320,7 +321,7 @@
         }
       });
     } else {
-      onceDrawn(function () { return read === reads; }, shown, true);
+      onceDrawn(function () { return read === reads; }, shown, true, stopped);
     }
   }
 
@@ -557,16 +558,38 @@
   // current() says was overtaken. A movie read for this wait (fromRead) counts its frame's
   // time from its reading rather than from the animation frame that sees it read, which
   // on a busy machine comes tens of milliseconds later.
-  function onceDrawn(current, done, fromRead) {
+  function onceDrawn(current, done, fromRead, timedOnly) {
     var due = null;
+    var ended = false;
+    // The player has drawn the movie's shapes, which only a frame that has run places: the
+    // frame is on the canvas and the movie's buttons hear the pointer. A drawing is this
+    // movie's only when it comes after the wait began.
+    function drawnNow() {
+      if (ended || !current() || !api.metadata)
+        return false;
+      var canvas = canvasOf(player);
+      if (!canvas || !canvas.vqDrew)
+        return false;
+      ended = true;
+      done();
+      return true;
+    }
+    if (!timedOnly) {
+      var before = canvasOf(player);
+      if (before)
+        before.vqDrew = false;
+      onDrawing = drawnNow;
+    }
     function wait(now) {
-      if (!current())
+      if (ended || !current())
         return;
       ++framesSeen;
       if (!api.metadata) {
         window.requestAnimationFrame(wait);
         return;
       }
+      if (!timedOnly && drawnNow())
+        return;
       if (due === null) {
         var rate = api.metadata.frameRate > 0 ? api.metadata.frameRate : 12;
         due = (fromRead && readAt !== null && readAt < now ? readAt : now) + 1000 / rate;
@@ -578,8 +601,10 @@
       // The player draws the frame in this animation frame, its time come: the next one
       // shows it. A movie read before is drawn only once its ticks come back: two.
       var drawn = function () {
-        if (current())
+        if (!ended && current()) {
+          ended = true;
           done();
+        }
       };
       window.requestAnimationFrame(fromRead && readAt !== null ? drawn : function () {
         window.requestAnimationFrame(drawn);
@@ -588,11 +613,42 @@
     window.requestAnimationFrame(wait);
   }
 
+  function canvasOf(element) {
+    return element && element.shadowRoot ? element.shadowRoot.querySelector("canvas") : null;
+  }
+
+  // The player's canvas says when it has drawn a movie's shapes or pictures: a frame that
+  // shows, often sooner than a frame's time counted from the movie's read (the player runs
+  // a frame at once when it has waited). Its background alone is no frame. The wait hears
+  // of the first drawing once the player's own script is done with it, in time for the
+  // page to show it in the same frame.
+  var onDrawing = null;
+  if (window.CanvasRenderingContext2D && window.Promise)
+    ["fill", "stroke", "drawImage", "fillText"].forEach(function (name) {
+      var own = window.CanvasRenderingContext2D.prototype[name];
+      if (typeof own !== "function")
+        return;
+      window.CanvasRenderingContext2D.prototype[name] = function () {
+        var canvas = this.canvas;
+        if (canvas && !canvas.vqDrew) {
+          canvas.vqDrew = true;
+          var heard = onDrawing;
+          if (heard)
+            Promise.resolve().then(function () {
+              if (onDrawing === heard)
+                heard();
+            });
+        }
+        return own.apply(this, arguments);
+      };
+    });
+
   // A movie that starts stopped rests on a frame drawn: stilled within its first frame's
   // time, a movie read anew has drawn nothing and shows black until played. A wait that a
   // newer load or a play has overtaken stills nothing.
   function stillOnceDrawn(turn) {
-    onceDrawn(function () { return turn === asked; }, still);
+    // A stilled movie rests at the frame its time brings, as it always has.
+    onceDrawn(function () { return turn === asked; }, still, false, true);
   }
 
   // Until the movie's first frame shows, the page says it is coming, in a colour that

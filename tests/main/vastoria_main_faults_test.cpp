@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/isolated_home.h"
+#include "support/tempdir.h"
 
 extern char** environ;
 
@@ -281,6 +282,118 @@ TEST(ProgramFaults, AStartInAReadOnlyFolderSaysTheFolderCannotBeWritten)
     EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
     EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
     EXPECT_EQ(readAll(data + "/vqdos.v13"), folders);
+}
+
+// A home folder that cannot be written from the first start (a locked account, a home
+// mounted read-only), or only its state folder: the folder of the reader's files, or its
+// private work folder, where its log, texts and results go, cannot be made. One box names
+// that folder and the start fails, where the first box told an error of the reader's own
+// kept in a log that could not exist, or a trace line and a data folder without a name
+// were shown.
+TEST(ProgramFaults, AHomeThatCannotBeWrittenFromTheStartIsToldOnceNamingTheFolder)
+{
+    const std::string asPerson =
+        geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
+    const struct
+    {
+        const char* locked; // below the home: "" for the home itself
+        const char* folder; // the folder told, below the home
+        const char* why;
+    } cases[] = {
+        {"", "/data/VastoriaV13",
+         " \xC2\xBB n'est pas accessible en \xC3\xA9"
+         "criture"},
+        {"/state", "/state/vastoria", " \xC2\xBB ne peut pas \xC3\xAAtre cr\xC3\xA9\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        vqtest::IsolatedHome home;
+        vqtest::TempDir outside;
+        const std::string errors = outside.file("errors.txt");
+        const std::string shot = outside.file("shot.png");
+        const std::string locked = home.home() + c.locked;
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        std::string command = headless(shot, errors);
+        command.insert(command.find("'" VQ_BUILD_DIR "/vastoria'"), asPerson);
+        const int status = std::system(command.c_str());
+        fs::permissions(locked, fs::perms::owner_all);
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_NE(WEXITSTATUS(status), 0) << told;
+        size_t boxes = 0;
+        for (size_t at = told.find("message box"); at != std::string::npos;
+             at = told.find("message box", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 1u) << told;
+        EXPECT_NE(told.find("\xC2\xAB " + home.home() + c.folder + c.why), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Impossible"), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
+        EXPECT_TRUE(vqtest::namesIn(locked).empty()) << "the refused start made a folder";
+    }
+}
+
+// A network installation whose share the workstation's user may read but not write (the
+// program's folder and the shared work folder as most networks give them): the reader
+// starts, its description of the installation written in the user's own folder, where it
+// refused to start, the program's folder not accessible for writing; the share is left as
+// it was. Two users of the share start at once, each with folders of their own.
+TEST(ProgramFaults, ANetworkReaderStartsFromAShareItCannotWrite)
+{
+    vqtest::TempDir share;
+    const std::string install = "bash -c '. \"" VQ_SOURCE_DIR
+                                "/scripts/network-install.sh\" && network_install \"" VQ_BUILD_DIR "\" \"" +
+                                share.path() + "\" >/dev/null'";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    const std::string prog = share.path() + "/vastoria/prog";
+    const auto shareNames = [&] {
+        return vqtest::namesIn(prog).size() + vqtest::namesIn(share.path() + "/travaux").size();
+    };
+    const size_t before = shareNames();
+    for (const std::string& folder :
+         {prog, share.path() + "/travaux", share.path() + "/vastoria", share.path()})
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string asPerson =
+        geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
+    vqtest::TempDir users;
+    struct User
+    {
+        std::string home;
+        pid_t pid = -1;
+    };
+    User two[2];
+    for (int n = 0; n < 2; ++n) {
+        User& user = two[n];
+        user.home = users.file(n == 0 ? "claire" : "paul");
+        fs::create_directories(user.home);
+        const std::string command =
+            "cd '" + prog + "' && exec env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + user.home +
+            "' XDG_CONFIG_HOME='" + user.home + "/config' XDG_DATA_HOME='" + user.home +
+            "/data' XDG_STATE_HOME='" + user.home + "/state' XDG_CACHE_HOME='" + user.home +
+            "/cache' VQ_RUNTIME_DIR='" + user.home +
+            "/run' VQ_DISPLAY=headless VQ_ATLAS_PORTS=0:0 VQ_SNAPSHOT_ON_IDLE='" + user.home + "/shot.png' " +
+            asPerson + "./vastoria > /dev/null 2>'" + user.home + "/errors.txt'";
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        ASSERT_EQ(posix_spawn(&user.pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    }
+    for (User& user : two) {
+        SCOPED_TRACE(user.home);
+        int status = 0;
+        ASSERT_EQ(waitpid(user.pid, &status, 0), user.pid);
+        const std::string told = readAll(user.home + "/errors.txt");
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << told;
+        EXPECT_EQ(told.find("message box"), std::string::npos) << told;
+        EXPECT_TRUE(fs::exists(user.home + "/shot.png")) << "the reader never showed its frame\n" << told;
+        EXPECT_NE(readAll(user.home + "/data/VastoriaV13/vq.sgm").find("<path id=\"HDROOT\""),
+                  std::string::npos);
+    }
+    for (const std::string& folder :
+         {prog, share.path() + "/travaux", share.path() + "/vastoria", share.path()})
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(shareNames(), before) << "the share was written";
 }
 
 // A file of the base that the start cannot do without (a key index missing or a folder in

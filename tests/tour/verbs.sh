@@ -793,6 +793,14 @@ start_after_kill() {
   done
   [ -z "$failed" ]
 }
+# kill_reader: the reader killed (SIGKILL) and waited for; $left names the temporary files
+# the killed run left.
+kill_reader() {
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  left=$(run_temporaries)
+}
 # killed_saves ROUNDS: the reader killed (SIGKILL), then ROUNDS times started, an article
 # searched and shown, a folder made in "Mes dossiers" (the list is saved as it changes) and
 # seen saved, then a second folder made or the text size changed in the preferences (saved
@@ -804,12 +812,7 @@ killed_saves() {
   [ -n "$failed" ] && return 1
   local round saved got size=829 left= file
   # The reader the steps before left is killed first: each round starts after a kill.
-  if reader_running; then
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-    left=$(run_temporaries)
-  fi
+  reader_running && kill_reader
   for round in $(seq "$1"); do
     start_after_kill "round $round" || return 1
     search suez
@@ -833,14 +836,50 @@ killed_saves() {
       click 712 628
     fi
     nap "0.$((RANDOM % 5))$((RANDOM % 10))"
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    pid=
-    left=$(run_temporaries)
+    kill_reader
     got=$(folders_whole) || fail "round $round: the folders' file is not whole after the kill"
     [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved folders were saved, $got are left"
     [ -n "$failed" ] || [ ! -e "$files/vqprf.v13" ] || prefs_whole || fail "round $round: the preferences' file is not whole after the kill"
     echo "tour: kill $round: $saved folders saved before it, $got whole after it; it left $(for file in $left; do printf '%s ' "${file##*/}"; done)" >>"$out/events"
+    [ -n "$failed" ] && return 1
+  done
+  start_after_kill "after the last kill"
+}
+
+# The notes' file whole: its header, then as many notes as its count says, and its last
+# line; answers the count.
+notes_whole() {
+  awk 'NR == 1 { ok = $0 == "NOTES:13.0:13" } NR == 2 { n = $0 } /^POSTIT:13\.0:13$/ { m++ }
+       END { if (!ok || n == "" || n != m + 0 || $0 != "0") exit 1; print n }' "$files/vqnote.v13" 2>/dev/null
+}
+# killed_notes ROUNDS: the reader killed (SIGKILL), then ROUNDS times started, "Le canal de
+# Suez" searched and shown, a note typed in "Mes notes" (saved as it is typed and as the
+# window closes) and the window closed by FERMER, and the reader killed a random moment, up
+# to half a second, after that click: anywhere in the save or after it. Each next start
+# comes up alone, with no box, and removes the temporary files the killed run left; the
+# notes' file is whole, with every note saved before the round.
+killed_notes() {
+  [ -n "$failed" ] && return 1
+  local round saved got left= file
+  reader_running && kill_reader
+  for round in $(seq "$1"); do
+    start_after_kill "round $round" || return 1
+    saved=$(notes_whole || echo 0)
+    search suez
+    menu 340 58 104
+    titled 'Mes notes'
+    [ -n "$failed" ] && return 1
+    mark
+    click 636 470
+    type_text "Note $round du tour"
+    changed 476 390 796 566 100
+    [ -n "$failed" ] && return 1
+    click 768 614
+    nap "0.$((RANDOM % 5))$((RANDOM % 10))"
+    kill_reader
+    got=$(notes_whole) || fail "round $round: the notes' file is not whole after the kill"
+    [ -n "$failed" ] || [ "$got" -ge "$saved" ] || fail "round $round: $saved notes were saved, $got are left"
+    echo "tour: notes kill $round: $saved notes saved before it, $got whole after it" >>"$out/events"
     [ -n "$failed" ] && return 1
   done
   start_after_kill "after the last kill"
@@ -2541,6 +2580,14 @@ mount_volume() {
     mv "$staged" "$VQ_VOLUMES/$1" || fail "the volume $1 could not be mounted"
 }
 unmount_volume() { rm -rf "${VQ_VOLUMES:?}/$1"; }
+# mount_damaged_volume LABEL FILE: the third disc mounted as mount_volume does, its FILE
+# (a path below the volume's root) emptied, as a scratched disc reads.
+mount_damaged_volume() {
+  [ -n "$failed" ] && return 1
+  local staged
+  staged=$(mktemp -d "${VQ_VOLUMES:?}.XXXXXX") && cp -r "${TOUR_DISC3:?}/." "$staged" && : >"$staged/$2" &&
+    mv "$staged" "$VQ_VOLUMES/$1" || fail "the damaged volume $1 could not be mounted"
+}
 # no_media_window: no media window is up (its title band is not drawn).
 no_media_window() {
   [ -n "$failed" ] && return 1

@@ -183,12 +183,26 @@ int16_t TheApp::ensureMediaDisc(int32_t doc)
     // A document whose letter base is unknown has no data set to wait for.
     if (dataSet < 0)
         return 0;
-    if (disc != -1 && !getDataManager()->getDataSet(dataSet) && !hasDisc(disc)) {
+    // Asked whether or not the data set is open: one opened from a disc taken out since
+    // reads through files that are gone, and the request lets it go.
+    if (disc != -1 && !hasDisc(disc)) {
         askForDisc(disc, 1);
         while (isDiscRequestOpen())
             processNextEvent();
     }
-    return getDataManager()->getDataSet(dataSet) ? 1 : 0;
+    if (const JQAccessor* set = getDataManager()->getDataSet(dataSet)) {
+        // A set with a damaged file shows nothing: the person is told which file, where
+        // reading it raised a second box whose Cancel ended the reader.
+        if (!set->firstBrokenFile())
+            return 1;
+        getDataManager()->availableOrTold(dataSet, "Ce document");
+        return 0;
+    }
+    // The disc there, its files damaged: the person hears why nothing opens (a request
+    // given up already said so).
+    if (disc == -1 || hasDisc(disc))
+        getDataManager()->availableOrTold(dataSet, "Ce document");
+    return 0;
 }
 
 namespace {
@@ -220,18 +234,33 @@ void TheApp::openMediaDoc(int32_t doc, int16_t start, int16_t newWindow)
             break;
         }
     }
-    APanesService* panes = panesService();
-    AMediaWindow* window = panes ? panes->makeMediaWindow(fFrame) : nullptr;
-    if (!window)
-        window = dynamic_cast<AMediaWindow*>(loadComponent(fFrame, "Media", 0));
-    checkAlloc(window, kAppUnit, 2230);
-    // Numbers follow the order of opening: one above the highest in use.
-    int32_t number = 0;
-    for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
-        number = std::max(number, fMediaWindows.key(p) + 1);
-    fCurrentMediaWindow = window;
-    fMediaWindows[number] = window;
-    window->showDocument(doc, start, 0, 0);
+    AMediaWindow* window = nullptr;
+    try {
+        APanesService* panes = panesService();
+        window = panes ? panes->makeMediaWindow(fFrame) : nullptr;
+        if (!window)
+            window = dynamic_cast<AMediaWindow*>(loadComponent(fFrame, "Media", 0));
+        checkAlloc(window, kAppUnit, 2230);
+        // Numbers follow the order of opening: one above the highest in use.
+        int32_t number = 0;
+        for (Pix p = fMediaWindows.first(); p; fMediaWindows.next(p))
+            number = std::max(number, fMediaWindows.key(p) + 1);
+        fCurrentMediaWindow = window;
+        fMediaWindows[number] = window;
+        window->showDocument(doc, start, 0, 0);
+    } catch (const AError&) {
+        // A damaged file of the medium's set, met as its window is made or filled: told, the
+        // window goes and the reader goes on, where the error went on to a box whose Cancel
+        // ended the reader.
+        if (!AJQError::sActive || !gErrorMessageForPerson)
+            throw;
+        const AString told(errorMessage);
+        if (window)
+            doCommand(window->makeCloseCommand());
+        fCurrentMediaWindow = nullptr;
+        messageBox(told.text(), getAppTitle().text(), MB_OK | MB_ICONEXCLAMATION, 0);
+        return;
+    }
     AWindow* shown = window->window();
     if (IsIconic(shown->getHwnd()))
         ShowWindow(shown->getHwnd(), SW_RESTORE);

@@ -19,8 +19,10 @@
 #include "document/docbase/jqhttpcalls.h"
 #include "document/model/rwsgm.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 
 namespace {
@@ -119,19 +121,41 @@ int16_t TheApp::canStart()
     AString dataPath = gInstallSettings->readPathKey("HdDataPath");
     int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
     APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
-    AFileSpec output(configurationPath, 0, nullptr, 0);
-    if (!writer.write(templatePath(templateName()).text(), output.fFileSpec)) {
+    bool written = writer.write(templatePath(templateName()).text(),
+                                AFileSpec(configurationPath, 0, nullptr, 0).fFileSpec);
+    DWORD why = written ? 0 : GetLastError();
+    // The program's folder on the share is read-only to the workstations' users on most
+    // networks: the user's description goes to the user's own folder then.
+    if (!written && (why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT) &&
+        gInstallSettings->fIsNetwork && !gInstallSettings->fUserFilesInOwnFolder) {
+        gInstallSettings->fUserFilesInOwnFolder = 1;
+        configurationPath = gInstallSettings->getUserFile(descriptionName());
+        written = writer.write(templatePath(templateName()).text(),
+                               AFileSpec(configurationPath, 0, nullptr, 0).fFileSpec);
+        why = written ? 0 : GetLastError();
+    }
+    if (!written) {
         // A description that cannot be written is no description that cannot be found:
         // the person is told which, once.
-        const DWORD why = GetLastError();
-        if (why == ERROR_DISK_FULL || why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT) {
-            messageBox(why == ERROR_DISK_FULL
-                           ? "Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
-                             "Lib\xE9rez de la place, puis relancez Vastoria."
-                           : "Vastoria ne peut pas d\xE9marrer : le dossier de ses fichiers "
-                             "n'est pas accessible en \xE9"
-                             "criture.",
+        // A folder of its files that could not be made (a home folder that cannot be
+        // written) is one that cannot be written.
+        const APath folder = configurationPath.parent(1, nullptr);
+        const bool unmade = (why == ERROR_PATH_NOT_FOUND || why == ERROR_FILE_NOT_FOUND) && !folder.exists();
+        if (why == ERROR_DISK_FULL) {
+            messageBox("Vastoria ne peut pas d\xE9marrer : le disque est plein.\n"
+                       "Lib\xE9rez de la place, puis relancez Vastoria.",
                        kErrorCaption, kExclamation);
+            forceQuit();
+            return 0;
+        }
+        if (why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT || unmade) {
+            char text[400];
+            std::snprintf(text, sizeof text,
+                          "Vastoria ne peut pas d\xE9marrer : le dossier de ses fichiers \xAB %.200s \xBB "
+                          "n'est pas accessible en \xE9"
+                          "criture.",
+                          shownPath(folder).text());
+            messageBox(text, kErrorCaption, kExclamation);
             forceQuit();
             return 0;
         }
@@ -140,6 +164,20 @@ int16_t TheApp::canStart()
     }
     if (!configurationPath.exists()) {
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        return 0;
+    }
+    // The base's texts, results and log go to the private work folder: without it the base
+    // cannot be opened, and the person is told which folder could not be made.
+    char workFolder[MAX_PATH];
+    if (GetTempPathA(sizeof workFolder, workFolder) == 0) {
+        char text[400];
+        std::snprintf(
+            text, sizeof text,
+            "Vastoria ne peut pas d\xE9marrer : son dossier de travail \xAB %.200s \xBB ne peut pas "
+            "\xEAtre cr\xE9\xE9.",
+            VqUtf8ToCp1252(VqPrivateFolderPlace()).c_str());
+        messageBox(text, kErrorCaption, kExclamation);
+        forceQuit();
         return 0;
     }
     chooseOnlineService();

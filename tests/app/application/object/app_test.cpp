@@ -752,6 +752,76 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
     }
 }
 
+// The disc edition's third disc in its drive, its picture set damaged (its offsets emptied,
+// or its pictures' file garbled): the picture it holds opens nothing, and the person is told
+// which part of the disc cannot be read, at each try, where the click did nothing at all,
+// or raised a second box whose Cancel ended the reader. The disc put back whole, the
+// picture opens.
+TEST_F(TheAppTest, APictureOfADamagedDiscIsToldAndOpensOnceTheDiscIsWhole)
+{
+    const struct
+    {
+        const char* file; // below the disc's root
+        bool garbled;     // else emptied
+        const char* told;
+    } cases[] = {
+        {"data/mediabmp_doc.of7", false, "Ce document n'est pas disponible : le fichier \xAB MEDIABMP \xBB"},
+        {"data/mediabmp_doc.fmt", true, "MEDIABMP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        restart();
+        fs::copy_file(installation() + "/vqcd.gen", windowsFolder() + "/vqcd.gen");
+        writeKeys("InstallCD=1\r\nInstallType=1\r\nHdDataPath=" + vqtest::windowsPath(installation()) +
+                  "\r\n");
+        vqtest::TempDir volumes;
+        const std::string disc = volumes.path() + "/CD3VQV13";
+        fs::copy(installation() + "/disc3", disc, fs::copy_options::recursive);
+        const std::string damaged = disc + "/" + c.file;
+        const std::string whole = readText(damaged);
+        ASSERT_FALSE(whole.empty());
+        std::string garbage(whole.size(), '\0');
+        for (size_t i = 0; i < garbage.size(); ++i)
+            garbage[i] = static_cast<char>(i * 131 + 7);
+        writeText(damaged, c.garbled ? garbage : "");
+        setenv("VQ_VOLUMES", volumes.path().c_str(), 1);
+        ASSERT_TRUE(start());
+        AVQDataManager* manager = app->getDataManager();
+        int32_t onDisc = -1;
+        for (int32_t doc = 0; doc < 400 && onDisc < 0; ++doc) {
+            ADocRecord record;
+            try {
+                record = manager->getDocRecord(doc);
+            } catch (const AError&) {
+                break;
+            }
+            if (record.fKind == 1 && app->mediaDisc(doc) == 3)
+                onDisc = doc;
+        }
+        ASSERT_GE(onDisc, 0);
+        ASSERT_TRUE(app->hasDisc(3));
+        for (int tries = 1; tries <= 2; ++tries) {
+            SCOPED_TRACE(tries);
+            vqtest::resetDisplayRecords();
+            app->openMediaDoc(onDisc, 0, 1);
+            fwtest::drainApp(app);
+            EXPECT_FALSE(app->isDiscRequestOpen()) << "the disc is there: nothing to ask for";
+            const auto& boxes = vqtest::shownMessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(c.told), std::string::npos) << boxes[0].text;
+            EXPECT_NE(boxes[0].text.find("V\xE9rifiez le disque"), std::string::npos) << boxes[0].text;
+            EXPECT_EQ(app->fMediaWindows.count(), 0) << "a window without its picture";
+            EXPECT_FALSE(app->isQuitting());
+        }
+        stop();
+        writeText(damaged, whole);
+        ASSERT_TRUE(start());
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(app->ensureMediaDisc(onDisc), 1);
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        unsetenv("VQ_VOLUMES");
+    }
+}
+
 // An installation made for the network says so in its install key file: the reader starts
 // as a network one, with the work folder of its key "WorkPath", the reader's description in
 // the current folder (the program's on the share), and the work entries of the tools on.
