@@ -310,9 +310,21 @@ gboolean onKeyPress(GtkWidget* widget, GdkEventKey* e, gpointer)
                 const std::string joined = composed(letter + text);
                 const gunichar first = g_utf8_get_char(joined.c_str());
                 if (first != k.lastTyped && !g_unichar_ismark(first) && VqUnicodeToCp1252(first) != '?') {
-                    postKey(VK_BACK, true);
-                    postKey(VK_BACK, false);
-                    text = joined;
+                    // The queue joins them only where the letter went (not into a full field).
+                    const std::string alone = VqUtf8ToCp1252(text);
+                    InputEvent join{};
+                    join.joins = VqUnicodeToCp1252(k.lastTyped);
+                    join.alone = alone.size() == 1 ? alone[0] : '?';
+                    for (int vk : {VK_BACK, VK_PACKET})
+                        for (bool down : {true, false}) {
+                            join.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
+                            join.vk = vk;
+                            join.ch =
+                                vk == VK_PACKET ? static_cast<unsigned char>(VqUnicodeToCp1252(first)) : 0;
+                            postInput(join);
+                        }
+                    k.lastTyped = first;
+                    return TRUE;
                 }
             }
             const char* end = g_utf8_find_prev_char(text.c_str(), text.c_str() + text.size());
