@@ -25,7 +25,7 @@ mkdir -p "$out"
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
-restore_size unmap az restart"
+restore_size unmap az restart select note word strip dock bar type folders"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -65,6 +65,20 @@ menu_items=("68 84" "68 104" "68 124" "68 144" "68 164" "104 84" "104 164" "186 
   "340 104" "340 124")
 sizes=("800 600" "640 480" "500 400" "1024 600")
 keys=(Page_Down Page_Up End Home Down Up Tab Return)
+# The page's lines of text at 1024x768 (an article's title, its first paragraphs), and where a
+# drag along one may end.
+lines=(155 195 212 248 266 302 340 400)
+ends=(300 450 600 750 950)
+# The bottom strip's buttons under the page: the hits' previous, on and off, next; the text
+# smaller and larger; a folder, a note, the print preview, the find window; the historical
+# context and the dictionary.
+strip_buttons=(272 325 379 405 435 464 493 522 550 882 962)
+# The docks' buttons: the left dock widened and folded back, the right dock's extensions.
+dock_buttons=("12 148" "236 148" "1008 150")
+# The frame's own menu bar (title X Y, item X Y): "Quitter" (the question then answered by
+# its cancel), "Couper", "Copier", "Coller", "Sélectionner tout" and the "A propos" box.
+bar_items=("22 28 60 54" "68 28 100 54" "68 28 100 79" "68 28 100 104" "68 28 100 129"
+  "101 28 160 54")
 
 # The step's input, drawn before it is played: $action holds it as a line of verbs.
 draw_step() {
@@ -112,6 +126,53 @@ draw_step() {
       action="open_az $((drawn_value + 1))"
       ;;
     restart) action="walk_restart" ;;
+    select)
+      pick "${lines[@]}"
+      local y=$picked
+      pick "${ends[@]}"
+      local x=$picked
+      # Copied with Ctrl+C, or one of the selection's menu items: "Définition", "Rechercher
+      # dans le texte", "Rechercher dans l' Encyclopédie", "Copier".
+      draw 5
+      action="walk_select $y $x $drawn_value"
+      ;;
+    note)
+      pick "${lines[@]}"
+      local y=$picked
+      pick "${ends[@]}"
+      action="walk_note $picked $y 'Note $n'"
+      ;;
+    word)
+      pick "${lines[@]}"
+      local y=$picked
+      pick "${ends[@]}"
+      local x=$picked
+      draw 5
+      action="walk_word $x $y $drawn_value"
+      ;;
+    strip)
+      pick "${strip_buttons[@]}"
+      action="click $picked 722"
+      ;;
+    dock)
+      pick "${dock_buttons[@]}"
+      action="click $picked"
+      ;;
+    bar)
+      pick "${bar_items[@]}"
+      action="menu_at $picked"
+      ;;
+    type)
+      pick "${words[@]}"
+      action="type_text '$picked'; key Return"
+      ;;
+    folders)
+      draw 10
+      local what=$drawn_value
+      pick "${words[@]}"
+      draw 8
+      action="walk_folders $what '$picked' $drawn_value"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -143,6 +204,75 @@ frame_minimise() {
   dclick $((X + 40)) $((Y + 8))
   nap 1
   click 997 9
+}
+# walk_select Y X HOW: a drag along the page's line at Y from its left to X, then Ctrl+C
+# (HOW 0) or the selection menu's item HOW, at the drag's middle.
+walk_select() {
+  drag 258 "$1" "$2" "$1"
+  if [ "$3" = 0 ]; then
+    key ctrl+c
+  else
+    context $(((258 + $2) / 2)) "$1" "$3"
+  fi
+}
+# walk_note X Y TEXT: a note added at the word under X Y from the page's right-click menu
+# (with no selection its one item is "Ajouter une note"), its text typed into the yellow
+# page and the window "Mes notes" closed with its FERMER.
+walk_note() {
+  click "$1" "$2"
+  context "$1" "$2" 1
+  titled '^Mes notes$' || return 1
+  type_text "$3"
+  click_in '^Mes notes$' 559 488
+}
+# walk_word X Y HOW: a double click on the word under X Y, then the item HOW of the menu
+# of the selection it opens, or Escape (HOW 0).
+walk_word() {
+  dclick "$1" "$2"
+  if [ "$3" = 0 ]; then
+    nap 0.5
+    key Escape
+  else
+    popup_item "$1" "$2" "$3" "double click"
+  fi
+}
+# walk_folders WHAT NAME ROW: in "Mes dossiers" (opened from the "..." pop-up when it is not
+# shown), WHAT of: NOUVEAU, DUPLIQUER, the folder deleted (its question answered OK), the
+# folder renamed NAME, a folder's row or a document's row ROW chosen, the document taken out
+# of the folder, the folders exported to a file of the home folder or imported from it, the
+# window closed with FERMER.
+walk_folders() {
+  open_folders || return 1
+  case $1 in
+    0) click 259 245 ;;
+    1) click 350 245 ;;
+    2)
+      click 438 245
+      answer '^Dossiers$'
+      ;;
+    3)
+      click 690 245
+      key End
+      key --repeat 30 BackSpace
+      type_text "$2"
+      click 731 245
+      ;;
+    4) click 330 $((272 + 20 * $3)) ;;
+    5) click 620 $((272 + 20 * $3)) ;;
+    6)
+      click 779 245
+      answer '^Dossiers$'
+      ;;
+    7)
+      click 321 606
+      save_as "$HOME/walk.dos" 'Export d.* dans'
+      ;;
+    8)
+      click 257 606
+      open_file "$HOME/walk.dos" 'Import des dossiers'
+      ;;
+    9) close_folders ;;
+  esac
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
