@@ -25,7 +25,7 @@ mkdir -p "$out"
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
-restore_size unmap az restart select note word strip dock bar type folders"
+restore_size unmap az restart select note word strip dock bar type folders prefs notes"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -79,6 +79,14 @@ dock_buttons=("12 148" "236 148" "1008 150")
 # its cancel), "Couper", "Copier", "Coller", "Sélectionner tout" and the "A propos" box.
 bar_items=("22 28 60 54" "68 28 100 54" "68 28 100 79" "68 28 100 104" "68 28 100 129"
   "101 28 160 54")
+# The preferences' choices: the text sizes, each Oui and Non (the first document shown, the
+# history saved, the extensions hidden, working offline), with or without the media, the
+# updates automatic or asked for; then the lists of the history's stack and of the distance
+# of the near search (the arrow's X Y, its first entry's Y, its count of entries), and the
+# proxy's "Modifier ...".
+pref_choices=("735 223" "780 223" "829 223" "735 251" "805 251" "735 275" "805 275" "735 299"
+  "735 319" "735 343" "805 343" "735 435" "805 435" "735 459" "735 477")
+pref_lists=("773 369 385 4" "773 395 411 5")
 
 # The step's input, drawn before it is played: $action holds it as a line of verbs.
 draw_step() {
@@ -165,6 +173,29 @@ draw_step() {
     type)
       pick "${words[@]}"
       action="type_text '$picked'; key Return"
+      ;;
+    prefs)
+      draw $((${#pref_choices[@]} + 3))
+      if [ "$drawn_value" -lt ${#pref_choices[@]} ]; then
+        action="walk_prefs 'click ${pref_choices[$drawn_value]}'"
+      elif [ "$drawn_value" -lt $((${#pref_choices[@]} + 2)) ]; then
+        local -a list
+        read -r -a list <<<"${pref_lists[$((drawn_value - ${#pref_choices[@]}))]}"
+        draw "${list[3]}"
+        action="walk_prefs 'click ${list[0]} ${list[1]}; nap 0.5; click 810 $((list[2] + 25 * drawn_value))'"
+      else
+        action="walk_prefs 'click 836 560'"
+      fi
+      # Taken with OK, or left with "Annuler".
+      pick "712 628" "832 628"
+      action="$action '$picked'"
+      ;;
+    notes)
+      draw 10
+      local what=$drawn_value
+      pick "${words[@]}"
+      draw 6
+      action="walk_notes $what '$picked' $drawn_value"
       ;;
     folders)
       draw 10
@@ -273,6 +304,50 @@ walk_folders() {
       ;;
     9) close_folders ;;
   esac
+}
+# walk_notes WHAT TEXT ROW: in "Mes notes" (opened with "Annoter le document" from the "..."
+# pop-up when it is not shown), WHAT of: a document's row or a note's row ROW chosen, TEXT
+# typed at the end of the yellow page, the note deleted (its question answered OK),
+# ATTEINDRE, the document's notes or all of them shown, the notes exported to a file of the
+# home folder or imported from it, the window closed with FERMER.
+walk_notes() {
+  window_titled '^Mes notes$' || menu 340 58 104
+  titled '^Mes notes$' || return 1
+  case $1 in
+    0) click 330 $((240 + 20 * $3)) ;;
+    1) click 620 $((272 + 19 * $3)) ;;
+    2)
+      click 636 470
+      key ctrl+End
+      type_text " $2"
+      ;;
+    3)
+      click 779 245
+      answer '^Notes$'
+      ;;
+    4) click 770 578 ;;
+    5) click 410 605 ;;
+    6) click 520 605 ;;
+    7)
+      click 322 605
+      save_as "$HOME/walk.not" 'Export de.* dans'
+      ;;
+    8)
+      click 257 605
+      open_file "$HOME/walk.not" 'Import des notes'
+      ;;
+    9) click 768 614 ;;
+  esac
+}
+# walk_prefs CHANGE BUTTON: the window "Préférences" (opened from the tools pop-up when it is
+# not shown), the verbs of CHANGE played in it, then its OK or "Annuler" clicked.
+walk_prefs() {
+  window_titled '^Préférences$' || menu 268 58 224
+  titled '^Préférences$' || return 1
+  eval "$1"
+  # The proxy's window comes over the preferences: a person closes it before their OK.
+  window_titled 'Configurer la connection' && key Escape && nap 0.5
+  click $2
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
