@@ -25,7 +25,7 @@ mkdir -p "$out"
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
-restore_size unmap az restart select note word strip dock bar type folders prefs notes"
+restore_size unmap az restart select note word strip dock bar type folders prefs notes print"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -190,6 +190,10 @@ draw_step() {
       pick "712 628" "832 628"
       action="$action '$picked'"
       ;;
+    print)
+      draw 6
+      action="walk_print $drawn_value"
+      ;;
     notes)
       draw 10
       local what=$drawn_value
@@ -337,6 +341,34 @@ walk_notes() {
       open_file "$HOME/walk.not" 'Import des notes'
       ;;
     9) click 768 614 ;;
+  esac
+}
+# walk_print WHAT: in the print preview "Impression" (opened from the tools pop-up when it is
+# not shown), WHAT of: "VOIR LA PAGE ENTIÈRE", the bar beside the page, IMPRIMER and the
+# print dialog's Print, "FORMAT D'IMPRESSION" turned to "Paysage" and applied, "MISE EN
+# PAGE" with the notes at the article's end and OK, ANNULER.
+walk_print() {
+  window_titled '^Impression$' || menu 268 58 184
+  titled '^Impression$' || return 1
+  case $1 in
+    0) click 318 697 ;;
+    1) click 997 600 ;;
+    2)
+      click 952 741
+      click_in '^Imprimer$' 706 487
+      ;;
+    3)
+      click 224 741
+      click_in '^Configuration' 143 170
+      click_in '^Configuration' 376 206
+      ;;
+    4)
+      click 72 741
+      settle
+      click 357 439
+      click 591 613
+      ;;
+    5) click 832 741 ;;
   esac
 }
 # walk_prefs CHANGE BUTTON: the window "Préférences" (opened from the tools pop-up when it is
