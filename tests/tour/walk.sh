@@ -240,6 +240,18 @@ frame_minimise() {
   nap 1
   click 997 9
 }
+# walk_window TITLE X Y ITEM_Y: the reader's window of that title, opened from the item of the
+# tool bar's pop-up when it is not shown. Another window of the reader's that stands in front
+# of the frame, and would take the click, is first closed with Escape, as a person does.
+walk_window() {
+  window_titled "$1" && return 0
+  if xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qvx "$window"; then
+    key Escape
+    nap 0.5
+  fi
+  menu "$2" "$3" "$4"
+  titled "$1"
+}
 # walk_select Y X HOW: a drag along the page's line at Y from its left to X, then Ctrl+C
 # (HOW 0) or the selection menu's item HOW, at the drag's middle.
 walk_select() {
@@ -277,7 +289,7 @@ walk_word() {
 # of the folder, the folders exported to a file of the home folder or imported from it, the
 # window closed with FERMER.
 walk_folders() {
-  open_folders || return 1
+  walk_window '^Mes dossiers$' 340 58 84 || return 1
   case $1 in
     0) click 259 245 ;;
     1) click 350 245 ;;
@@ -315,8 +327,7 @@ walk_folders() {
 # ATTEINDRE, the document's notes or all of them shown, the notes exported to a file of the
 # home folder or imported from it, the window closed with FERMER.
 walk_notes() {
-  window_titled '^Mes notes$' || menu 340 58 104
-  titled '^Mes notes$' || return 1
+  walk_window '^Mes notes$' 340 58 104 || return 1
   case $1 in
     0) click 330 $((240 + 20 * $3)) ;;
     1) click 620 $((272 + 19 * $3)) ;;
@@ -348,8 +359,7 @@ walk_notes() {
 # print dialog's Print, "FORMAT D'IMPRESSION" turned to "Paysage" and applied, "MISE EN
 # PAGE" with the notes at the article's end and OK, ANNULER.
 walk_print() {
-  window_titled '^Impression$' || menu 268 58 184
-  titled '^Impression$' || return 1
+  walk_window '^Impression$' 268 58 184 || return 1
   case $1 in
     0) click 318 697 ;;
     1) click 997 600 ;;
@@ -374,8 +384,7 @@ walk_print() {
 # walk_prefs CHANGE BUTTON: the window "Préférences" (opened from the tools pop-up when it is
 # not shown), the verbs of CHANGE played in it, then its OK or "Annuler" clicked.
 walk_prefs() {
-  window_titled '^Préférences$' || menu 268 58 224
-  titled '^Préférences$' || return 1
+  walk_window '^Préférences$' 268 58 224 || return 1
   eval "$1"
   # The proxy's window comes over the preferences: a person closes it before their OK.
   window_titled 'Configurer la connection' && key Escape && nap 0.5
