@@ -9,6 +9,10 @@ function(vq_add_suite_tests target)
   if(NOT S_TIMEOUT)
     set(S_TIMEOUT 900)
   endif()
+  # GTK's settings back end reads the environment on a thread of its own while cases set
+  # and unset variables of theirs (glibc's environment is not thread-safe): the memory back
+  # end starts no thread, and no case reads the desktop's settings.
+  list(APPEND S_ENVIRONMENT "GSETTINGS_BACKEND=memory")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   # The program's slowest suites and their seconds (tests/suite_seconds.txt), as ctest costs.
   set(seconds_file "${CMAKE_SOURCE_DIR}/tests/suite_seconds.txt")

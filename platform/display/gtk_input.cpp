@@ -212,6 +212,9 @@ struct Keys
     GtkIMContext* im = nullptr;
     std::string committed;
     std::map<guint16, int> down; // hardware keycode -> the key posted for it
+    // The character the last key typed, as long as nothing came after it: an accent sent
+    // after its letter joins it.
+    gunichar lastTyped = 0;
 };
 
 Keys& keys()
@@ -299,8 +302,33 @@ gboolean onKeyPress(GtkWidget* widget, GdkEventKey* e, gpointer)
             k.committed.clear();
             if (text.empty())
                 return TRUE; // a dead key waits for the next one
-            // An accent that comes apart from its letter stays apart: joining them would post
-            // a Backspace nobody pressed to whatever window holds the keys.
+            // An accent sent apart after its letter (e, then U+0301) replaces the letter by
+            // the composed character where Windows-1252 has it; else it stays as it came.
+            if (k.lastTyped && g_unichar_ismark(g_utf8_get_char(text.c_str()))) {
+                char letter[8] = {};
+                g_unichar_to_utf8(k.lastTyped, letter);
+                const std::string joined = composed(letter + text);
+                const gunichar first = g_utf8_get_char(joined.c_str());
+                if (first != k.lastTyped && !g_unichar_ismark(first) && VqUnicodeToCp1252(first) != '?') {
+                    // The queue joins them only where the letter went (not into a full field).
+                    const std::string alone = VqUtf8ToCp1252(text);
+                    InputEvent join{};
+                    join.joins = VqUnicodeToCp1252(k.lastTyped);
+                    join.alone = alone.size() == 1 ? alone[0] : '?';
+                    for (int vk : {VK_BACK, VK_PACKET})
+                        for (bool down : {true, false}) {
+                            join.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
+                            join.vk = vk;
+                            join.ch =
+                                vk == VK_PACKET ? static_cast<unsigned char>(VqUnicodeToCp1252(first)) : 0;
+                            postInput(join);
+                        }
+                    k.lastTyped = first;
+                    return TRUE;
+                }
+            }
+            const char* end = g_utf8_find_prev_char(text.c_str(), text.c_str() + text.size());
+            k.lastTyped = end ? g_utf8_get_char(end) : 0;
             gunichar only = g_utf8_get_char(text.c_str());
             int typed =
                 g_utf8_strlen(text.c_str(), -1) == 1 ? keyTyping(gdk_unicode_to_keyval(only), shift) : 0;
@@ -329,6 +357,9 @@ gboolean onKeyPress(GtkWidget* widget, GdkEventKey* e, gpointer)
         else
             vk = keyAtPosition(e->hardware_keycode);
     }
+    // A modifier pressed for the accent's own key leaves its letter to it.
+    if (!e->is_modifier)
+        k.lastTyped = 0;
     if (!vk)
         return FALSE;
     k.down[e->hardware_keycode] = vk;
@@ -360,6 +391,7 @@ void releaseEverything()
     for (auto& [code, vk] : k.down)
         postKey(vk, false);
     k.down.clear();
+    k.lastTyped = 0;
     for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
         if (state().asyncKeys[vk] & 0x80)
             postKey(vk, false);
@@ -435,8 +467,11 @@ gboolean onButton(GtkWidget* widget, GdkEventButton* e, gpointer)
     int b = buttonIndex(e->button);
     if (b < 0)
         return FALSE;
-    if (e->type == GDK_BUTTON_PRESS)
+    if (e->type == GDK_BUTTON_PRESS) {
         keepTrigger(reinterpret_cast<GdkEvent*>(e));
+        // A click may move the caret away from the letter last typed.
+        keys().lastTyped = 0;
+    }
     InputEvent in{};
     in.kind = e->type == GDK_BUTTON_PRESS ? InputEvent::ButtonDown : InputEvent::ButtonUp;
     in.button = b;

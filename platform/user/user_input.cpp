@@ -153,6 +153,19 @@ bool cookKey(QueuedMessage& q)
         return false;
     if ((e.alt && !e.ctrl) || e.vk == VK_F10 || e.vk == VK_MENU)
         sys = true;
+    // An accent joins its letter only in the field the letter went to: a full field, a number
+    // field or a moved caret did not take it, and the Backspace would take another character;
+    // a window that is no field would get a key nobody pressed.
+    if (e.joins && e.vk == VK_BACK) {
+        if (down)
+            s.joinRefused = !typedBeforeCaret(target->handle, e.joins);
+        if (s.joinRefused)
+            return false;
+    } else if (e.joins && s.joinRefused) {
+        q.event.ch = e.alone;
+        if (!down)
+            s.joinRefused = false;
+    }
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     q.msg = MSG{target->handle, msg, static_cast<WPARAM>(e.vk), keyLParam(e, down), e.time, e.pt};
     q.cooked = true;

@@ -226,6 +226,8 @@ struct State
 
     // Alt (or F10) went down and came up with no other key between: the menu opens.
     bool altTapped = false;
+    // The field did not take the letter an accent was to join: the accent comes alone.
+    bool joinRefused = false;
 };
 
 State& state();
@@ -340,6 +342,9 @@ bool hasMnemonic(const std::string& text, char key); // "&k", regardless of case
 
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a Backspace would take back the character c just typed there: only in a field,
+// with c before its caret and nothing selected.
+bool typedBeforeCaret(HWND hwnd, char c);
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT comboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

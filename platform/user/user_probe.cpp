@@ -28,6 +28,7 @@ void resetInputState()
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE{0});
     std::fill(std::begin(s.asyncKeys), std::end(s.asyncKeys), BYTE{0});
     s.altTapped = false;
+    s.joinRefused = false;
     s.lastClickWindow = nullptr;
     s.lastClickMessage = 0;
     s.lastClickTime = 0;

@@ -40,6 +40,10 @@ struct InputEvent
     WORD mk = 0;          // MK_ bits after the event
     bool alt = false;
     bool ctrl = false;
+    // An accent joining the letter before it: the Backspace that takes the letter back and
+    // the joined character carry the letter (Windows-1252); `alone` is the accent by itself.
+    char joins = 0;
+    char alone = 0;
 };
 void postInput(const InputEvent& e);
 // Forgets queued input, the keys and buttons held, the Alt tap and the last click, as at

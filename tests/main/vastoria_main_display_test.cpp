@@ -299,6 +299,17 @@ protected:
                    targets.find("COMPOUND_TEXT") == std::string::npos;
         });
     }
+    // What a probe prints first once Escape ends it ("" when it does not end).
+    std::string printedAtEscape(Child& probe) const
+    {
+        x("xdotool key Escape");
+        if (probe.waitExit(30s) != 0)
+            return "";
+        std::istringstream printed(probe.output());
+        std::string first;
+        printed >> first;
+        return first;
+    }
     // A click at a point of a window, in the window's coordinates.
     void clickIn(const std::string& window, int x0, int y0) const
     {
@@ -838,24 +849,35 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
     ASSERT_FALSE(window.empty());
     x("xdotool windowfocus --sync " + window);
     // xdotool gives the characters no US key has a key of their own for the time it types them.
-    // An accent sent apart after its letter, as an input method may send it, stays apart:
-    // the program gets no Backspace that nobody pressed (e, E and q with U+0301, and one
-    // after a key that moved the caret).
+    // An accent sent apart after its letter, as an input method sends it, joins the letter
+    // where Windows-1252 has the composed form (e and U+0301); one it has not stays apart
+    // (q and U+0301), and one after a key that moved the caret joins nothing.
     x("xdotool type --delay 30 'aZ1 \u00e9\u20ac e\u0301E\u0301q\u0301'");
     x("xdotool key Left");
     x("xdotool type --delay 30 '\u0301'");
-    x("xdotool key Escape");
-    ASSERT_EQ(probe.waitExit(30s), 0);
-    std::istringstream printed(probe.output());
-    std::string typed;
-    printed >> typed;
-    // Windows-1252: a Z 1 space e-acute euro space; then each letter with "?" for the
-    // accent it has no character for, and "?" after the arrow.
+    const std::string typed = printedAtEscape(probe);
+    // Windows-1252: a Z 1 space e-acute euro space; then, the window being no field, each
+    // letter with "?" for the accent it has no character for (no Backspace nobody pressed),
+    // and "?" after the arrow.
     EXPECT_EQ(typed, "615A3120E98020"
                      "653F"
                      "453F"
                      "713F"
                      "3F");
+}
+
+// The Backspace that joins an accent to its letter takes back only the letter the field took:
+// after a full field the accent comes alone, as the field refuses it, and no character
+// already there is replaced.
+TEST_F(RealDisplay, AnAccentAfterAFullFieldReplacesNothing)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "field", "4"}, realEnv());
+    std::string window = windowNamed("Champ");
+    ASSERT_FALSE(window.empty());
+    x("xdotool windowfocus --sync " + window);
+    // a, b, e-acute typed apart and c fill the field; the next e and its accent find it full.
+    x("xdotool type --delay 30 'abe\u0301ce\u0301'");
+    EXPECT_EQ(printedAtEscape(probe), "6162E963");
 }
 
 // The platform draws the caption itself; dragging it moves the window through the desktop

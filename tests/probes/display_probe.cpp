@@ -21,6 +21,9 @@
 //                             prints the characters it was typed, in hexadecimal, and its
 //                             window rectangle, then ends; F2 shows a box over it, titled
 //                             "Question de la sonde".
+//   display_probe field N    shows a window titled "Champ" holding a field of N characters
+//                             at most and, at Escape, prints the field's text in hexadecimal,
+//                             then ends.
 //   display_probe grip        shows a sizing window titled "Taille", at least 200 by 150,
 //                             with a size box in its bottom-right corner; at Escape, prints
 //                             as "keys" does, then ends.
@@ -324,6 +327,27 @@ int main(int argc, char** argv)
         std::printf("%d\n", MessageBoxA(nullptr, "On continue ?", "Question seule", type));
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "field") == 0) {
+        HWND hwnd = probeWindow("Champ");
+        HWND field = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10,
+                                     10, 200, 24, hwnd, nullptr, nullptr, nullptr);
+        SendMessageA(field, EM_LIMITTEXT, static_cast<WPARAM>(std::atoi(argv[2])), 0);
+        SetFocus(field);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            // The field keeps Escape to itself; the probe reads it on its way.
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+                char text[64] = {};
+                GetWindowTextA(field, text, sizeof text);
+                std::printf("%s\n", vqtest::hexOf(text).c_str());
+                std::fflush(stdout);
+                return 0;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return 0;
+    }
     bool keys = argc == 2 && std::strcmp(argv[1], "keys") == 0;
     gClip = argc == 3 && std::strcmp(argv[1], "clip") == 0;
     gFormats = argc == 2 && std::strcmp(argv[1], "formats") == 0;
@@ -363,6 +387,6 @@ int main(int argc, char** argv)
         return 0;
     }
     std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | save TITLE FOLDER | clip HEX | formats | "
-                         "print | keys | grip | pointer X Y | menus | box | question [yesno]\n");
+                         "print | keys | field N | grip | pointer X Y | menus | box | question [yesno]\n");
     return 2;
 }

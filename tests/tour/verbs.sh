@@ -601,7 +601,11 @@ open_az() {
 context() {
   [ -n "$failed" ] && return 1
   xdotool mousemove "$1" "$2" click 3
-  poll popup_at "$1" "$2" || fail "no menu showed under the right click at $1,$2"
+  popup_item "$1" "$2" "$3" "right click"
+}
+# popup_item X Y N HOW: the Nth item of the page's menu that HOW opened at X Y, clicked.
+popup_item() {
+  poll popup_at "$1" "$2" || fail "no menu showed under the $4 at $1,$2"
   [ -n "$failed" ] && return 1
   xdotool mousemove $(($1 + 40)) $(($2 + 16 + 25 * ($3 - 1))) click 1
 }

@@ -25,7 +25,7 @@ mkdir -p "$out"
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
-restore_size unmap az restart"
+restore_size unmap az restart select note word strip dock bar type folders prefs notes print"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -65,6 +65,28 @@ menu_items=("68 84" "68 104" "68 124" "68 144" "68 164" "104 84" "104 164" "186 
   "340 104" "340 124")
 sizes=("800 600" "640 480" "500 400" "1024 600")
 keys=(Page_Down Page_Up End Home Down Up Tab Return)
+# The page's lines of text at 1024x768 (an article's title, its first paragraphs), and where a
+# drag along one may end.
+lines=(155 195 212 248 266 302 340 400)
+ends=(300 450 600 750 950)
+# The bottom strip's buttons under the page: the hits' previous, on and off, next; the text
+# smaller and larger; a folder, a note, the print preview, the find window; the historical
+# context and the dictionary.
+strip_buttons=(272 325 379 405 435 464 493 522 550 882 962)
+# The docks' buttons: the left dock widened and folded back, the right dock's extensions.
+dock_buttons=("12 148" "236 148" "1008 150")
+# The frame's own menu bar (title X Y, item X Y): "Quitter" (the question then answered by
+# its cancel), "Couper", "Copier", "Coller", "Sélectionner tout" and the "A propos" box.
+bar_items=("22 28 60 54" "68 28 100 54" "68 28 100 79" "68 28 100 104" "68 28 100 129"
+  "101 28 160 54")
+# The preferences' choices: the text sizes, each Oui and Non (the first document shown, the
+# history saved, the extensions hidden, working offline), with or without the media, the
+# updates automatic or asked for; then the lists of the history's stack and of the distance
+# of the near search (the arrow's X Y, its first entry's Y, its count of entries), and the
+# proxy's "Modifier ...".
+pref_choices=("735 223" "780 223" "829 223" "735 251" "805 251" "735 275" "805 275" "735 299"
+  "735 319" "735 343" "805 343" "735 435" "805 435" "735 459" "735 477")
+pref_lists=("773 369 385 4" "773 395 411 5")
 
 # The step's input, drawn before it is played: $action holds it as a line of verbs.
 draw_step() {
@@ -112,6 +134,80 @@ draw_step() {
       action="open_az $((drawn_value + 1))"
       ;;
     restart) action="walk_restart" ;;
+    select)
+      pick "${lines[@]}"
+      local y=$picked
+      pick "${ends[@]}"
+      local x=$picked
+      # Copied with Ctrl+C, or one of the selection's menu items: "Définition", "Rechercher
+      # dans le texte", "Rechercher dans l' Encyclopédie", "Copier".
+      draw 5
+      action="walk_select $y $x $drawn_value"
+      ;;
+    note)
+      pick "${lines[@]}"
+      local y=$picked
+      pick "${ends[@]}"
+      action="walk_note $picked $y 'Note $n'"
+      ;;
+    word)
+      pick "${lines[@]}"
+      local y=$picked
+      pick "${ends[@]}"
+      local x=$picked
+      draw 5
+      action="walk_word $x $y $drawn_value"
+      ;;
+    strip)
+      pick "${strip_buttons[@]}"
+      action="click $picked 722"
+      ;;
+    dock)
+      pick "${dock_buttons[@]}"
+      action="click $picked"
+      ;;
+    bar)
+      pick "${bar_items[@]}"
+      action="menu_at $picked"
+      ;;
+    type)
+      pick "${words[@]}"
+      action="type_text '$picked'; key Return"
+      ;;
+    prefs)
+      draw $((${#pref_choices[@]} + 3))
+      if [ "$drawn_value" -lt ${#pref_choices[@]} ]; then
+        action="walk_prefs 'click ${pref_choices[$drawn_value]}'"
+      elif [ "$drawn_value" -lt $((${#pref_choices[@]} + 2)) ]; then
+        local -a list
+        read -r -a list <<<"${pref_lists[$((drawn_value - ${#pref_choices[@]}))]}"
+        draw "${list[3]}"
+        action="walk_prefs 'click ${list[0]} ${list[1]}; nap 0.5; click 810 $((list[2] + 25 * drawn_value))'"
+      else
+        action="walk_prefs 'click 836 560'"
+      fi
+      # Taken with OK, or left with "Annuler".
+      pick "712 628" "832 628"
+      action="$action '$picked'"
+      ;;
+    print)
+      draw 6
+      action="walk_print $drawn_value"
+      ;;
+    notes)
+      draw 10
+      local what=$drawn_value
+      pick "${words[@]}"
+      draw 6
+      action="walk_notes $what '$picked' $drawn_value"
+      ;;
+    folders)
+      draw 10
+      local what=$drawn_value
+      pick "${words[@]}"
+      draw 8
+      action="walk_folders $what '$picked' $drawn_value"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -143,6 +239,156 @@ frame_minimise() {
   dclick $((X + 40)) $((Y + 8))
   nap 1
   click 997 9
+}
+# walk_window TITLE X Y ITEM_Y: the reader's window of that title, opened from the item of the
+# tool bar's pop-up when it is not shown. Another window of the reader's that stands in front
+# of the frame, and would take the click, is first closed with Escape, as a person does.
+walk_window() {
+  window_titled "$1" && return 0
+  if xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qvx "$window"; then
+    key Escape
+    nap 0.5
+  fi
+  menu "$2" "$3" "$4"
+  titled "$1"
+}
+# walk_select Y X HOW: a drag along the page's line at Y from its left to X, then Ctrl+C
+# (HOW 0) or the selection menu's item HOW, at the drag's middle.
+walk_select() {
+  drag 258 "$1" "$2" "$1"
+  if [ "$3" = 0 ]; then
+    key ctrl+c
+  else
+    context $(((258 + $2) / 2)) "$1" "$3"
+  fi
+}
+# walk_note X Y TEXT: a note added at the word under X Y from the page's right-click menu
+# (with no selection its one item is "Ajouter une note"), its text typed into the yellow
+# page and the window "Mes notes" closed with its FERMER.
+walk_note() {
+  click "$1" "$2"
+  context "$1" "$2" 1
+  titled '^Mes notes$' || return 1
+  type_text "$3"
+  click_in '^Mes notes$' 559 488
+}
+# walk_word X Y HOW: a double click on the word under X Y, then the item HOW of the menu
+# of the selection it opens, or Escape (HOW 0).
+walk_word() {
+  dclick "$1" "$2"
+  if [ "$3" = 0 ]; then
+    nap 0.5
+    key Escape
+  else
+    popup_item "$1" "$2" "$3" "double click"
+  fi
+}
+# walk_folders WHAT NAME ROW: in "Mes dossiers" (opened from the "..." pop-up when it is not
+# shown), WHAT of: NOUVEAU, DUPLIQUER, the folder deleted (its question answered OK), the
+# folder renamed NAME, a folder's row or a document's row ROW chosen, the document taken out
+# of the folder, the folders exported to a file of the home folder or imported from it, the
+# window closed with FERMER.
+walk_folders() {
+  walk_window '^Mes dossiers$' 340 58 84 || return 1
+  case $1 in
+    0) click 259 245 ;;
+    1) click 350 245 ;;
+    2)
+      click 438 245
+      answer '^Dossiers$'
+      ;;
+    3)
+      click 690 245
+      key End
+      key --repeat 30 BackSpace
+      type_text "$2"
+      click 731 245
+      ;;
+    4) click 330 $((272 + 20 * $3)) ;;
+    5) click 620 $((272 + 20 * $3)) ;;
+    6)
+      click 779 245
+      answer '^Dossiers$'
+      ;;
+    7)
+      click 321 606
+      save_as "$HOME/walk.dos" 'Export d.* dans'
+      ;;
+    8)
+      click 257 606
+      open_file "$HOME/walk.dos" 'Import des dossiers'
+      ;;
+    9) close_folders ;;
+  esac
+}
+# walk_notes WHAT TEXT ROW: in "Mes notes" (opened with "Annoter le document" from the "..."
+# pop-up when it is not shown), WHAT of: a document's row or a note's row ROW chosen, TEXT
+# typed at the end of the yellow page, the note deleted (its question answered OK),
+# ATTEINDRE, the document's notes or all of them shown, the notes exported to a file of the
+# home folder or imported from it, the window closed with FERMER.
+walk_notes() {
+  walk_window '^Mes notes$' 340 58 104 || return 1
+  case $1 in
+    0) click 330 $((240 + 20 * $3)) ;;
+    1) click 620 $((272 + 19 * $3)) ;;
+    2)
+      click 636 470
+      key ctrl+End
+      type_text " $2"
+      ;;
+    3)
+      click 779 245
+      answer '^Notes$'
+      ;;
+    4) click 770 578 ;;
+    5) click 410 605 ;;
+    6) click 520 605 ;;
+    7)
+      click 322 605
+      save_as "$HOME/walk.not" 'Export de.* dans'
+      ;;
+    8)
+      click 257 605
+      open_file "$HOME/walk.not" 'Import des notes'
+      ;;
+    9) click 768 614 ;;
+  esac
+}
+# walk_print WHAT: in the print preview "Impression" (opened from the tools pop-up when it is
+# not shown), WHAT of: "VOIR LA PAGE ENTIÈRE", the bar beside the page, IMPRIMER and the
+# print dialog's Print, "FORMAT D'IMPRESSION" turned to "Paysage" and applied, "MISE EN
+# PAGE" with the notes at the article's end and OK, ANNULER.
+walk_print() {
+  walk_window '^Impression$' 268 58 184 || return 1
+  case $1 in
+    0) click 318 697 ;;
+    1) click 997 600 ;;
+    2)
+      click 952 741
+      click_in '^Imprimer$' 706 487
+      ;;
+    3)
+      click 224 741
+      click_in '^Configuration' 143 170
+      click_in '^Configuration' 376 206
+      ;;
+    4)
+      click 72 741
+      settle
+      click 357 439
+      click 591 613
+      ;;
+    5) click 832 741 ;;
+  esac
+}
+# walk_prefs CHANGE BUTTON: the window "Préférences" (opened from the tools pop-up when it is
+# not shown), the verbs of CHANGE played in it, then its OK or "Annuler" clicked.
+walk_prefs() {
+  walk_window '^Préférences$' 268 58 224 || return 1
+  eval "$1"
+  # The proxy's window comes over the preferences: a person closes it before their OK.
+  window_titled 'Configurer la connection' && key Escape && nap 0.5
+  click $2
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
