@@ -1,8 +1,9 @@
 // Document lists from outside: the text form of a stored list read as a bit set and as an
 // array, list files of every kind read back, and the saved form of a keyed map of lists.
-// Whatever is read is walked both ways and filtered. A failed check is the lists' answer to
-// damaged data; only what the sanitizers see is a finding.
+// Whatever is read is walked both ways and filtered, and its rows read as the result lists
+// read them must be its walk's. A failed check is the lists' answer to damaged data.
 #include "fuzz_support.h"
+#include "lists_common.h"
 
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
@@ -27,6 +28,7 @@ void walkDocuments(ALo& list)
     ALoBitSet filter(5000, 2500, 0);
     std::unique_ptr<ALo> both(list.intersect(&filter));
     list.ensureClosed();
+    vqfuzz::checkListReads(list);
 }
 
 template <class Make> void readAndWalk(Make make)

@@ -1,8 +1,9 @@
 // Article texts with include tags, as the document base gives them: the first byte chooses
-// whether a list of the includes is given in advance and whether reads are bracketed; the
-// rest, cut at each NUL, is the main text, the list when given, then the texts and the
-// document an include may name. Whatever the input, the presented text is as long as the
-// reader says, every read agrees with it, and places of the main text map into it in order.
+// whether a list of the includes is given in advance, whether reads are bracketed and
+// whether the document an include names lies in a data file cut short; the rest, cut at
+// each NUL, is the main text, the list when given, then the texts and the document an
+// include may name. Whatever the input, the presented text is as long as the reader says,
+// every read agrees with it, and places of the main text map into it in order.
 #include "fuzz_support.h"
 
 #include "base/files/bstream.h"
@@ -17,8 +18,8 @@ namespace {
 class PartsSource : public AIncludeSource
 {
 public:
-    PartsSource(std::vector<std::string> texts, std::string file)
-        : fTexts(std::move(texts)), fFile(std::move(file))
+    PartsSource(std::vector<std::string> texts, std::string file, bool cut)
+        : fTexts(std::move(texts)), fFile(std::move(file)), fCut(cut)
     {
     }
 
@@ -29,25 +30,49 @@ public:
         return AString(fTexts[std::strtoul(name.text(), nullptr, 10) % fTexts.size()].c_str());
     }
 
-    // The named document is a file of its own; its range is one the base could give.
+    // The named document is a file of its own; its range is one the base could give, or,
+    // in a data file cut short, one that ends past the file's end.
     ADataFileSpec includedFile(const AString& name) override
     {
         const std::string path = vqfuzz::writeScratchFile(
             "include.dat", reinterpret_cast<const uint8_t*>(fFile.data()), fFile.size());
         const auto size = static_cast<int32_t>(fFile.size());
-        const int32_t begin = size ? static_cast<int32_t>(std::strtoul(name.text(), nullptr, 10) % size) : 0;
+        const unsigned long number = std::strtoul(name.text(), nullptr, 10);
+        const int32_t begin = size ? static_cast<int32_t>(number % size) : 0;
+        const int32_t end = fCut ? size + 1 + static_cast<int32_t>(number % 64) : begin < size ? size : 0;
         AFileSpec file(APath(path.c_str()), 1, nullptr, 0);
-        return ADataFileSpec(file, ARange{begin, begin < size ? size : 0}, 0, ATextFilter());
+        return ADataFileSpec(file, ARange{begin, end}, 0, ATextFilter());
     }
 
 private:
     std::vector<std::string> fTexts;
     std::string fFile;
+    bool fCut;
 };
 
 std::string stdStringOf(const AString& text)
 {
     return std::string(text.text(), text.length());
+}
+
+// A document of a cut data file reads short, as far as the file goes: its reads are only
+// made, for the sanitizers to watch.
+void readCut(AInclusionReader* reader, const std::string& main, vqfuzz::Bytes& bytes)
+{
+    const int32_t length = reader->fLength;
+    const std::string whole = stdStringOf(reader->getText(0, length));
+    if (length < 0 || static_cast<int32_t>(whole.size()) > length)
+        std::abort();
+    for (int32_t i = -1; i <= length && i < 600; ++i)
+        vqfuzz::gSink += reader->getChar(i);
+    for (int n = 0; n < 8; ++n) {
+        const int32_t at = static_cast<int32_t>(bytes.u16() % (length + 3)) - 1;
+        const int32_t count = bytes.u16() % (length + 2);
+        if (static_cast<int32_t>(reader->getText(at, count).length()) > count)
+            std::abort();
+    }
+    for (int32_t q = 0; q <= static_cast<int32_t>(main.size()); ++q)
+        vqfuzz::gSink += reader->mapPosition(q);
 }
 
 void check(AInclusionReader* reader, const std::string& main, vqfuzz::Bytes& bytes)
@@ -100,7 +125,7 @@ VQ_FUZZ_HARNESS(include)
         parts.erase(parts.begin());
     }
     std::string file = parts.empty() ? std::string("le document") : parts.back();
-    PartsSource source(parts, file);
+    PartsSource source(parts, file, (choice & 4) != 0);
     if (choice & 1)
         source.setIncludes(list.c_str());
     // Where the reads begin: the choice of ranges comes from the input's own bytes.
@@ -111,7 +136,10 @@ VQ_FUZZ_HARNESS(include)
         ARefCounted::addRef(reader);
         if (choice & 2)
             reader->beginRead();
-        check(reader, main, picks);
+        if (choice & 4)
+            readCut(reader, main, picks);
+        else
+            check(reader, main, picks);
         if (choice & 2)
             reader->endRead();
         ARefCounted::release(reader);
