@@ -1406,6 +1406,8 @@ private:
     // A server's question for credentials waits for the reader as a page's question does.
     static gboolean onAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data)
     {
+        // The server has answered: the load now waits for the reader, who takes their time.
+        static_cast<WebKitView*>(data)->dropStallTimer();
         g_object_ref(request);
         static_cast<WebKitView*>(data)->askLater(
             request, &WebKitView::askCredentials, +[](WebKitAuthenticationRequest* r) { g_object_unref(r); });
@@ -1437,6 +1439,9 @@ private:
                                   WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
         webkit_authentication_request_authenticate(request, given);
         webkit_credential_free(given);
+        // The request goes again, and its answer is waited for anew.
+        if (fView && fProvisional)
+            armStallTimer();
     }
     static void onFound(WebKitFindController*, guint, gpointer data)
     {

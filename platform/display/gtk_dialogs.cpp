@@ -543,6 +543,13 @@ bool askedOver(GtkWindow* chooser, GtkMessageType kind, const std::string& text,
     return yes;
 }
 
+// A read-only file named on the disk is refused, whichever dialog named it.
+void refuseReadOnly(GtkWindow* over, const std::string& onDisk)
+{
+    askedOver(over, GTK_MESSAGE_WARNING, "Le fichier « " + onDisk + " » est en lecture seule.",
+              "Il ne peut pas être remplacé. Choisissez un autre nom.", nullptr);
+}
+
 // Whether the save chooser may close on the name it was given. The program adds the default
 // extension and finds an existing name whatever its case, so the file it will write may be
 // another than the one GTK's own question looked at: that one is asked about here, by its
@@ -569,8 +576,7 @@ bool takesTarget(GtkWindow* chooser, const VqFileDialogRequest& r, const std::st
     std::string folder = linuxTarget.substr(0, linuxTarget.find_last_of('/'));
     folder = folder.substr(folder.find_last_of('/') + 1);
     if (r.noReadOnly && (GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY)) {
-        askedOver(chooser, GTK_MESSAGE_WARNING, "Le fichier « " + onDisk + " » est en lecture seule.",
-                  "Il ne peut pas être remplacé. Choisissez un autre nom.", nullptr);
+        refuseReadOnly(chooser, onDisk);
         return false;
     }
     if (!r.overwritePrompt || linuxTarget == given)
@@ -794,10 +800,8 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
         // GTK's own question lets a read-only file be replaced, and the printer's rename
         // would replace it: it is refused as the save chooser refuses it.
         if (toFile && isReadOnlyFile(answer.outputFile)) {
-            const std::string name = answer.outputFile.substr(answer.outputFile.find_last_of('/') + 1);
-            askedOver(GTK_WINDOW(dialog), GTK_MESSAGE_WARNING,
-                      "Le fichier « " + name + " » est en lecture seule.",
-                      "Il ne peut pas être remplacé. Choisissez un autre nom.", nullptr);
+            refuseReadOnly(GTK_WINDOW(dialog),
+                           answer.outputFile.substr(answer.outputFile.find_last_of('/') + 1));
             continue;
         }
         *r = answer;

@@ -584,10 +584,11 @@ void character(HWND hwnd, char c)
 bool typedBeforeCaret(HWND hwnd, char c)
 {
     Window* w = window(hwnd);
-    // Looked at without making a field of a window that is none.
+    // Looked at without making a field of a window that is none. A window that is no field
+    // reads the keys itself: a Backspace nobody pressed would be a key of its own there.
     const auto* e = w && w->control ? dynamic_cast<const EditData*>(w->control.get()) : nullptr;
     if (!e)
-        return true;
+        return false;
     if (w->style & ES_UPPERCASE)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     else if (w->style & ES_LOWERCASE)

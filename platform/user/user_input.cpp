@@ -153,8 +153,9 @@ bool cookKey(QueuedMessage& q)
         return false;
     if ((e.alt && !e.ctrl) || e.vk == VK_F10 || e.vk == VK_MENU)
         sys = true;
-    // An accent joins its letter only where the letter went: a full field, a number field or
-    // a moved caret did not take it, and the Backspace would take another character.
+    // An accent joins its letter only in the field the letter went to: a full field, a number
+    // field or a moved caret did not take it, and the Backspace would take another character;
+    // a window that is no field would get a key nobody pressed.
     if (e.joins && e.vk == VK_BACK) {
         if (down)
             s.joinRefused = !typedBeforeCaret(target->handle, e.joins);

@@ -342,8 +342,8 @@ bool hasMnemonic(const std::string& text, char key); // "&k", regardless of case
 
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Whether a Backspace would take back the character c just typed there: a window that is
-// not a field reads the keys itself; a field, with c before its caret and nothing selected.
+// Whether a Backspace would take back the character c just typed there: only in a field,
+// with c before its caret and nothing selected.
 bool typedBeforeCaret(HWND hwnd, char c);
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application/object/app.h"
+#include "app/data/records/appdataVQ.h"
 #include "app/data/records/udataman.h"
 #include "app/install/installsettings.h"
 #include "app/lists/lo_base.h"
@@ -255,6 +256,28 @@ inline void addNote(TheApp* app, int32_t doc, const char* text)
     callback->noteCreated(id);
     app->fNotes->getNote(id)->setText(text);
     setNoteWindowOpener(nullptr);
+}
+
+// The sample's record of the document: false past the end of the document table, which
+// ends where its records do.
+inline bool docRecordOf(TheApp* app, int32_t doc, ADocRecord* record)
+{
+    try {
+        *record = app->getDataManager()->getDocRecord(doc);
+    } catch (const AError&) {
+        return false;
+    }
+    return true;
+}
+
+// The first picture of the sample whose media set lies on the disc, or -1.
+inline int32_t firstPictureOnDisc(TheApp* app, int16_t disc)
+{
+    ADocRecord record;
+    for (int32_t doc = 0; doc < 400 && docRecordOf(app, doc, &record); ++doc)
+        if (record.fKind == 1 && app->mediaDisc(doc) == disc)
+            return doc;
+    return -1;
 }
 
 } // namespace apptest

@@ -11,7 +11,8 @@
 #   drive_view.sh questions PROBE PAGES OUT      the script of page4 puts its questions when
 #       its link is clicked; each dialog is answered with real clicks, one with typed text;
 #   drive_view.sh login PROBE PAGES URL OUT      A loads URL, whose server asks for a name
-#       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog;
+#       and password for the realm "Abonnes": "anne" and "s3cret" are typed in the dialog,
+#       VQ_DRIVE_READER_PAUSE seconds after it shows when that is set;
 #   drive_view.sh fetch PROBE PAGES URL OUT      the same question, asked by a blocking load
 #       of URL (the probe's "fetch"); "fetchobserve" starts that load when page3's
 #       notification link is clicked, inside the engine's signal.
@@ -230,6 +231,8 @@ if [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; the
         echo "load $login" >>"$commands"
     fi
     if line=$(asked "Entrez le nom et le mot de passe de «$nbsp""Abonnes$nbsp» sur $server."); then
+        # A reader slower than the wait for a server's answer, when the test asks for one.
+        [ -n "${VQ_DRIVE_READER_PAUSE:-}" ] && nap "$VQ_DRIVE_READER_PAUSE"
         press "$line" 933
         xdotool type --delay 40 anne
         press "$line" 935

@@ -389,6 +389,20 @@ TEST(BrowserViewDisplay, AServersQuestionForCredentialsIsAnsweredInTheProgramsDi
         answerTheServersQuestion(mode);
 }
 
+// A reader who takes longer to type the name and password than the program waits for a
+// server's answer: the server has answered, and the page still comes once they are typed,
+// where the wait's end took the page for one whose server never answered.
+TEST(BrowserViewDisplay, AReaderSlowToAnswerTheServersQuestionStillGetsThePage)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "iconv"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    setenv("VQ_PROBE_NET_WAIT", "1000", 1);
+    setenv("VQ_DRIVE_READER_PAUSE", "2.5", 1);
+    answerTheServersQuestion("login");
+    unsetenv("VQ_DRIVE_READER_PAUSE");
+    unsetenv("VQ_PROBE_NET_WAIT");
+}
+
 // A blocking load started inside the engine's signal (a page's notification heard): its
 // dialog's wait runs inside GLib's dispatch, and must still read the display's events for
 // the typed name and password to reach it.

@@ -856,11 +856,12 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
     x("xdotool key Left");
     x("xdotool type --delay 30 '\u0301'");
     const std::string typed = printedAtEscape(probe);
-    // Windows-1252: a Z 1 space e-acute euro space; e, a backspace (08) and e-acute; E,
-    // a backspace and E-acute; q and ?; then ? after the arrow.
+    // Windows-1252: a Z 1 space e-acute euro space; then, the window being no field, each
+    // letter with "?" for the accent it has no character for (no Backspace nobody pressed),
+    // and "?" after the arrow.
     EXPECT_EQ(typed, "615A3120E98020"
-                     "6508E9"
-                     "4508C9"
+                     "653F"
+                     "453F"
                      "713F"
                      "3F");
 }

@@ -392,18 +392,7 @@ TEST_F(Discs, AQuitWhileTheMediaDiscIsAskedForEndsTheWait)
               "InstallCD=1\r\nInstallType=1\r\nHdDataPath=" + vqtest::windowsPath(installation()) + "\r\n");
     start();
     ASSERT_NE(app->fFrame, nullptr);
-    AVQDataManager* manager = app->getDataManager();
-    int32_t onDisc = -1;
-    for (int32_t doc = 0; doc < 400 && onDisc < 0; ++doc) {
-        ADocRecord record;
-        try {
-            record = manager->getDocRecord(doc);
-        } catch (const AError&) {
-            break;
-        }
-        if (record.fKind == 1 && app->mediaDisc(doc) == 3)
-            onDisc = doc;
-    }
+    const int32_t onDisc = apptest::firstPictureOnDisc(app, 3);
     ASSERT_GE(onDisc, 0) << "a picture of the third disc";
     ASSERT_FALSE(app->hasDisc(3));
     // Past its limit the runner gives the request up, so that a wait that outlives the quit

@@ -716,13 +716,9 @@ TEST_F(TheAppTest, DataSetTableFollowsTheInstallationKind)
         AVQDataManager* manager = app->getDataManager();
         int32_t pictures = 0, onDisc = 0;
         for (int32_t doc = 0; doc < 400; ++doc) {
-            // The document table ends where its records do.
             ADocRecord record;
-            try {
-                record = manager->getDocRecord(doc);
-            } catch (const AError&) {
+            if (!apptest::docRecordOf(app, doc, &record))
                 break;
-            }
             if (record.fKind != 1)
                 continue;
             ++pictures;
@@ -785,18 +781,7 @@ TEST_F(TheAppTest, APictureOfADamagedDiscIsToldAndOpensOnceTheDiscIsWhole)
         writeText(damaged, c.garbled ? garbage : "");
         setenv("VQ_VOLUMES", volumes.path().c_str(), 1);
         ASSERT_TRUE(start());
-        AVQDataManager* manager = app->getDataManager();
-        int32_t onDisc = -1;
-        for (int32_t doc = 0; doc < 400 && onDisc < 0; ++doc) {
-            ADocRecord record;
-            try {
-                record = manager->getDocRecord(doc);
-            } catch (const AError&) {
-                break;
-            }
-            if (record.fKind == 1 && app->mediaDisc(doc) == 3)
-                onDisc = doc;
-        }
+        const int32_t onDisc = apptest::firstPictureOnDisc(app, 3);
         ASSERT_GE(onDisc, 0);
         ASSERT_TRUE(app->hasDisc(3));
         for (int tries = 1; tries <= 2; ++tries) {
