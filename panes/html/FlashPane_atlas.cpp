@@ -204,6 +204,12 @@ void FlashPane::showAtlasMap(int32_t docNo)
 
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+    // A movie whose data file will not open shows none; the reader goes on.
+    if (!dataFileReadableOrTold(file, kFlashPaneUnit, __LINE__)) {
+        if (fFrame)
+            fFrame->setFlashPrintSource(nullptr, "", 0);
+        return;
+    }
     fMoviePath = TheApp::copyDataToTempFile(file, ".swf");
     const AString movieUrl = TheApp::makeFileUrl(fMoviePath.text());
 
