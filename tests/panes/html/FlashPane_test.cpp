@@ -1079,7 +1079,8 @@ TEST_F(FlashPaneTest, ScaleListsStepsAndZoomScripts)
 // print source names the copy at that frame, and the pointer goes onto the place.
 // The map's data file gone since the start (or its rights taken away), errors answered as
 // the program answers them: the map is named once and shows no page, and the reader goes
-// on; copied, the file layer's error ended the reader.
+// on, the view away from the page it showed; copied, the file layer's error ended the
+// reader.
 class UnreadableMapTest : public FlashPaneTest
 {
 protected:
@@ -1105,7 +1106,12 @@ TEST_F(UnreadableMapTest, AMapWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing
         drain();
         EXPECT_EQ(pane->fMoviePath.length(), 0u);
         EXPECT_EQ(pane->fPagePath.length(), 0u);
-        EXPECT_TRUE(takeCalls(view).empty()) << "no page loaded";
+        // The view rests on the empty page, away from what it showed.
+        const std::vector<std::string> calls = takeCalls(view);
+        ASSERT_EQ(calls.size(), 1u);
+        const std::string empty = pane->fEmptyPage.text();
+        ASSERT_FALSE(empty.empty());
+        EXPECT_NE(calls[0].find(empty.substr(empty.find_last_of("\\/") + 1)), std::string::npos) << calls[0];
         EXPECT_EQ(frame()->fFlashPrintMovie.length(), 0u);
     }
     EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
