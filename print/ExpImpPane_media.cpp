@@ -182,6 +182,13 @@ void AVQJpegPreviewDlg::loadPicture(int32_t doc)
     releasePreview();
     APictureSpec picture;
     if (gInstallSettings && gInstallSettings->fInstallCD != 0) {
+        // A picture whose data file will not open is not copied: the preview shows none.
+        if (!dataFileReadableOrTold(file, kExpImpPaneUnit, __LINE__)) {
+            if (ABitmapLayer* layer = fPictureView->getBitmapLayer())
+                layer->clearPicture();
+            setTitle(fPictureView, fSourcePane, 5031);
+            return;
+        }
         // From a disc the picture is read from a copy, listed for deletion at the next start.
         fTempImagePath = TheApp::copyDataToTempFile(file, ".img");
         picture = APictureSpec(APath(fTempImagePath.text()), ARange(), 0, 1);

@@ -193,8 +193,12 @@ void Frame1::showMedia(int32_t mediaNo)
     dataSet->getDocFile(spec, 0, record.fNumber, 0);
     // On a disc installation the player is moved onto a copy once the sound stops, so that
     // the disc can be changed.
-    if (services.installCD() != 0)
+    if (services.installCD() != 0) {
+        // A sound whose data file will not open is not copied, and plays none.
+        if (!dataFileReadableOrTold(spec, kFrame1Unit, __LINE__))
+            return;
         fMediaTempCopy = services.copyDataToTempFile(spec, ".db");
+    }
     if ((fSoundPlayer->open(spec, APoint()) & 0xFFFF) != 0)
         return;
     fSoundPaused = false;

@@ -334,6 +334,20 @@ bool tellDamagedDataFile(const char* file)
     return file && *file && tellBrokenFile(file);
 }
 
+bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t line)
+{
+    // The file layer opens a file it keeps again when it is read: the lock reopens it.
+    AFile probe;
+    if (probe.openDataFile(file, "rb") == 0 && probe.file() && JQF_Lock(probe.file()) == 0) {
+        JQF_Unlock(probe.file());
+        return true;
+    }
+    const char* path = file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
+    if (!tellDamagedDataFile(path))
+        dataFileFailed(path && *path ? path : "?", unit, line);
+    return false;
+}
+
 bool JQAccessor::readDamaged(int16_t nBase, int32_t n, int32_t line, int32_t code)
 {
     if (code == 0)

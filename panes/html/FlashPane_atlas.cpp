@@ -204,6 +204,14 @@ void FlashPane::showAtlasMap(int32_t docNo)
 
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
+    // A movie whose data file will not open shows none; the reader goes on.
+    if (!dataFileReadableOrTold(file, kFlashPaneUnit, __LINE__)) {
+        // The page shown before (the room's) is not left in sight under the map's title.
+        restMoviePage(fEmptyPage);
+        if (fFrame)
+            fFrame->setFlashPrintSource(nullptr, "", 0);
+        return;
+    }
     fMoviePath = TheApp::copyDataToTempFile(file, ".swf");
     const AString movieUrl = TheApp::makeFileUrl(fMoviePath.text());
 

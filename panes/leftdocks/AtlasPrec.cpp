@@ -149,6 +149,9 @@ void AtlasPrec::loadPreview(int32_t docNo)
     releaseFiles();
     ADataFileSpec movie;
     dataSet->getDocFile(movie, kPreviewField, record.fNumber, 0);
+    // A preview whose data file will not open shows none; the reader goes on.
+    if (!dataFileReadableOrTold(movie, kAtlasPrecUnit, __LINE__))
+        return;
     fMoviePath = TheApp::copyDataToTempFile(movie, ".swf");
     // The preview rests on its first frame.
     fPagePath = TheApp::makeFlashMediaPage(kPageTemplate, TheApp::makeFileUrl(fMoviePath.text()).text(),

@@ -7,8 +7,6 @@
 #include "app/frame/appclass.h"
 #include "base/errors/berror.h"
 #include "base/errors/pathlog.h"
-#include "base/files/bstream.h"
-#include "base/files/jqfile.h"
 #include "browser/jqMozillaView.h"
 #include "document/docbase/jqdocbase.h"
 #include "panes/media/MediaPane.h"
@@ -20,17 +18,6 @@ const char kMediaFlashPaneUnit[] = "MediaFlashPane";
 constexpr int16_t kFlashKind = 3;
 constexpr int16_t kLockedType = 70;
 constexpr int16_t kFrameToggleType = 16;
-
-// Whether the data file can be read now: the file layer opens a file it keeps again when
-// it is read.
-bool dataFileOpens(const ADataFileSpec& spec)
-{
-    AFile probe;
-    if (probe.openDataFile(spec, "rb") != 0 || !probe.file() || JQF_Lock(probe.file()) != 0)
-        return false;
-    JQF_Unlock(probe.file());
-    return true;
-}
 
 } // namespace
 
@@ -119,13 +106,8 @@ void MediaFlashPane::showMovie(int32_t doc)
     discardTempFiles();
     ADataFileSpec file;
     dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
-    // A movie whose data file will not open (its rights taken away, the file gone since the
-    // start) is named once, as a damaged file is, and the pane shows none: its copy would
-    // raise the file layer's error, which ends the reader.
-    if (!dataFileOpens(file)) {
-        const char* path = file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
-        if (!tellDamagedDataFile(path))
-            dataFileFailed(path ? path : "?", kMediaFlashPaneUnit, __LINE__);
+    // A movie whose data file will not open shows none; the reader goes on.
+    if (!dataFileReadableOrTold(file, kMediaFlashPaneUnit, __LINE__)) {
         postChange(0);
         return;
     }

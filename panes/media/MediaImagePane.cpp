@@ -129,6 +129,13 @@ void MediaImagePane::showImage(int32_t doc)
     // From a disc the picture is read from a copy in the temporary folder, which a disc
     // change leaves in place.
     const bool fromDisc = gInstallSettings && gInstallSettings->fInstallCD != 0;
+    // A picture whose data file will not open is not copied: the view shows none.
+    if (fromDisc && !dataFileReadableOrTold(file, kMediaImagePaneUnit, __LINE__)) {
+        if (ABitmapLayer* layer = fView->getBitmapLayer())
+            layer->clearPicture();
+        fMediaPane->fImageView = fView;
+        return;
+    }
     APictureSpec picture = fromDisc ? tempImagePicture(file) : APictureSpec(file, 0, 1);
     picture.flags |= kPictureJpeg;
     // A smaller picture is enlarged too, so that it is drawn at the fit zoom the tool bar

@@ -12,11 +12,16 @@
 #include "app/notes/Postit.h"
 #include "base/errors/apphooks.h"
 #include "base/errors/berror.h"
+#include "base/files/bstream.h"
+#include "base/files/jqfile.h"
+#include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "fw_loop_support.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -278,6 +283,74 @@ inline int32_t firstPictureOnDisc(TheApp* app, int16_t disc)
         if (record.fKind == 1 && app->mediaDisc(doc) == disc)
             return doc;
     return -1;
+}
+
+// The document's file of that field, as the screens ask for it.
+inline ADataFileSpec docDataFile(TheApp* app, int32_t doc, int16_t field = -1)
+{
+    AVQDataManager* manager = app->getDataManager();
+    const ADocRecord record = manager->getDocRecord(doc);
+    ADataFileSpec file;
+    manager->getDataSet(record.fLetterBaseCD)
+        ->getDocFile(file, field < 0 ? record.fLetterDoc : field, record.fNumber, 0);
+    return file;
+}
+
+// The data file gone since the start, as one whose rights were taken away reads to a reader
+// run without them: removed, and the handle the file layer keeps given back to its pool.
+// Answers the file's name in lower case, as the boxes are searched for it.
+inline std::string takeDataFileAway(const ADataFileSpec& file)
+{
+    const char* path = file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
+    std::string linux;
+    EXPECT_TRUE(path && VqLinuxPathOf(path, &linux)) << (path ? path : "?");
+    EXPECT_TRUE(std::filesystem::remove(linux)) << linux;
+    if (file.fOpenFile)
+        EXPECT_EQ(JQF_InternalClose(file.fOpenFile), 0);
+    std::string name = linux.substr(linux.rfind('/') + 1);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// How many of the boxes shown name the file (in any case) as a part of the encyclopedia
+// that is not there.
+inline size_t boxesTellingUnavailable(const std::string& lowerName)
+{
+    size_t naming = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        std::string text = box.text;
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(text.find("erreur interne"), std::string::npos) << box.text;
+        naming += text.find(lowerName) != std::string::npos &&
+                  text.find("une partie de vastoria n'est pas disponible") != std::string::npos;
+    }
+    return naming;
+}
+
+// The first of the sample's pictures (documents of record kind 1) whose data set is open: on
+// the disc edition, one the hard disk holds. -1 when there is none.
+inline int32_t hardDiskPicture(TheApp* app)
+{
+    AVQDataManager* manager = app->getDataManager();
+    for (int32_t doc = 0; doc < 80; ++doc) {
+        const ADocRecord record = manager->getDocRecord(doc);
+        if (record.fKind == 1 && manager->getDataSet(record.fLetterBaseCD))
+            return doc;
+    }
+    return -1;
+}
+
+// The sample installed as the disc edition's installation, its data on the hard disk: the
+// user's settings ask for the disc edition, whose description comes from its template.
+inline void useDiscEdition(const vqtest::IsolatedHome& home, const std::string& folder = "installation")
+{
+    const std::string installation = home.home() + "/" + folder;
+    std::filesystem::copy_file(installation + "/vqcd.gen", home.configFolder() + "/vqcd.gen",
+                               std::filesystem::copy_options::overwrite_existing);
+    writeText(home.configFolder() + "/vqv13.ini",
+              "InstallCD=1\r\nInstallType=1\r\nHdDataPath=" + vqtest::windowsPath(installation) + "\r\n");
 }
 
 } // namespace apptest

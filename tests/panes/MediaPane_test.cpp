@@ -18,6 +18,7 @@
 #include "app/folders/dossier_window.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
+#include "app/install/installsettings.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/views/gviews.h"
@@ -791,6 +792,47 @@ TEST_F(MediaTest, APictureFromADiscIsReadFromATemporaryCopy)
     image->discardTempImage();
     EXPECT_EQ(image->fTempImagePath.length(), 0u);
 }
+
+// On a disc installation a picture whose data file is gone since the start (or its rights
+// taken away), errors answered as the program answers them: it is named once, the image
+// pane shows none, and the reader goes on; copied, the file layer's error ended the reader.
+class UnreadableDiscPictureTest : public SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        fDiscEdition = true;
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        ASSERT_NE(gInstallSettings, nullptr);
+        ASSERT_NE(gInstallSettings->fInstallCD, 0);
+    }
+};
+
+TEST_F(UnreadableDiscPictureTest, APictureWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+{
+    const int32_t picture = apptest::hardDiskPicture(app);
+    ASSERT_GE(picture, 0);
+    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, picture));
+    vqtest::resetDisplayRecords();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        app->openMediaDoc(picture, 0, 0);
+        drain();
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        ASSERT_NE(window, nullptr);
+        MediaImagePane* image = window->fMediaPane->fImagePane;
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->fTempImagePath.length(), 0u);
+        ASSERT_NE(image->fView, nullptr);
+        ASSERT_NE(image->fView->getBitmapLayer(), nullptr);
+        EXPECT_FALSE(image->fView->getBitmapLayer()->hasPicture());
+    }
+    EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
+    EXPECT_NE(app->fFrame, nullptr);
+}
+
 TEST(MediaTitles, TheTypesIconThenTheTitleOrItsNumberAndText)
 {
     const struct

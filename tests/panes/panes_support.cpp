@@ -47,6 +47,8 @@ void SampleAppTest::TearDown()
 
 bool SampleAppTest::start()
 {
+    if (fDiscEdition)
+        apptest::useDiscEdition(home);
     if (fProgramsWorld)
         fWatched = std::make_unique<apptest::ProgramsEndWatched>();
     app = fProgramsWorld ? apptest::programsApp() : new TestedApp();

@@ -163,6 +163,8 @@ protected:
     // Set by a fixture of fault paths before the start: the program's own answer to errors,
     // and an end of the process told as the test's failure until the fixture goes.
     bool fProgramsWorld = false;
+    // Set before the start: the sample is started as the disc edition's installation.
+    bool fDiscEdition = false;
     std::unique_ptr<apptest::ProgramsEndWatched> fWatched;
 };
 

@@ -15,11 +15,13 @@
 #include "app/application/online/app_shared_online.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/frame1.h"
+#include "app/install/installsettings.h"
 #include "app/tested_app_support.h"
 #include "base/core/bhandle.h"
 #include "base/errors/berror.h"
 #include "document/views/gviews.h"
 #include "framework/components/fitems.h"
+#include "framework/drawing/fbmview.h"
 #include "fw_loop_support.h"
 #include "main/printed_sample_support.h"
 #include "main/vqentry.h"
@@ -88,6 +90,46 @@ protected:
 
     int32_t picture = -1;
 };
+
+// On a disc installation a picture whose data file is gone since the start (or its rights
+// taken away), errors answered as the program answers them: its print dialog shows no
+// picture, the file named once with the media window's, and the reader goes on; copied,
+// the file layer's error ended the reader.
+class UnreadableDiscPrint : public MediaPrint
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        MediaPrint::SetUp();
+    }
+    void beforeStart() override { apptest::useDiscEdition(home); }
+};
+
+TEST_F(UnreadableDiscPrint, APictureWhoseDataFileWillNotOpenIsNamedOnceAndNotShown)
+{
+    ASSERT_NE(gInstallSettings, nullptr);
+    ASSERT_NE(gInstallSettings->fInstallCD, 0);
+    picture = apptest::hardDiskPicture(app);
+    ASSERT_GE(picture, 0);
+    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, picture));
+    vqtest::resetDisplayRecords();
+
+    app->fFrame->getPrintProfile()->set(10, 0);
+    MediaPane* pane = openPicture();
+    ASSERT_NE(pane, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        AVQJpegPreviewDlg* dialog = pressPrint(pane);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fTempImagePath.length(), 0u);
+        ASSERT_NE(dialog->fPictureView->getBitmapLayer(), nullptr);
+        EXPECT_FALSE(dialog->fPictureView->getBitmapLayer()->hasPicture());
+        run([&] { return dialog->close(); });
+    }
+    EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
+    EXPECT_NE(app->fFrame, nullptr);
+}
 
 // The media choice decides both what the dialog shows and what it prints: the picture
 // alone under its title, or the picture followed by its legend and its credit.

@@ -1077,6 +1077,47 @@ TEST_F(FlashPaneTest, ScaleListsStepsAndZoomScripts)
 
 // A map shown for a place: its page starts the movie at the state's zoom and frame, the
 // print source names the copy at that frame, and the pointer goes onto the place.
+// The map's data file gone since the start (or its rights taken away), errors answered as
+// the program answers them: the map is named once and shows no page, and the reader goes
+// on, the view away from the page it showed; copied, the file layer's error ended the
+// reader.
+class UnreadableMapTest : public FlashPaneTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        FlashPaneTest::SetUp();
+    }
+};
+
+TEST_F(UnreadableMapTest, AMapWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+{
+    const int32_t map = mapDocument();
+    ASSERT_GE(map, 0);
+    AppState* state = pushRoomState(1, 2, -1, 5, nullptr);
+    state->setDocNo(map);
+    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, map));
+    vqtest::resetDisplayRecords();
+    takeCalls(view);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pane->showAtlasMap(map);
+        drain();
+        EXPECT_EQ(pane->fMoviePath.length(), 0u);
+        EXPECT_EQ(pane->fPagePath.length(), 0u);
+        // The view rests on the empty page, away from what it showed.
+        const std::vector<std::string> calls = takeCalls(view);
+        ASSERT_EQ(calls.size(), 1u);
+        const std::string empty = pane->fEmptyPage.text();
+        ASSERT_FALSE(empty.empty());
+        EXPECT_NE(calls[0].find(empty.substr(empty.find_last_of("\\/") + 1)), std::string::npos) << calls[0];
+        EXPECT_EQ(frame()->fFlashPrintMovie.length(), 0u);
+    }
+    EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
+    EXPECT_NE(app->fFrame, nullptr);
+}
+
 TEST_F(FlashPaneTest, TheMapStartsAtTheStatesZoomFrameAndPlace)
 {
     if (!vqtest::missingTool({"xmllint"}).empty())

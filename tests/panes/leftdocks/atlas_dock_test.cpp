@@ -514,6 +514,38 @@ protected:
     }
 };
 
+// The preview's data file gone since the start (or its rights taken away), errors answered
+// as the program answers them: it is named once, the preview writes no page, and the
+// reader goes on; copied, the file layer's error ended the reader.
+class UnreadablePreview : public AtlasDock
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        AtlasDock::SetUp();
+    }
+};
+
+TEST_F(UnreadablePreview, APreviewWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+{
+    const int32_t map = left()->getUserInfo(DockLeftAtlasPane::kShownMap, 0);
+    ASSERT_GE(map, 0);
+    ASSERT_NE(preview()->fMoviePath.length(), 0u) << "the preview shown before";
+    const std::string name =
+        apptest::takeDataFileAway(apptest::docDataFile(app, map, AtlasPrec::kPreviewField));
+    vqtest::resetDisplayRecords();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        preview()->refresh();
+        drain();
+        EXPECT_EQ(preview()->fMoviePath.length(), 0u);
+        EXPECT_EQ(preview()->fPagePath.length(), 0u);
+    }
+    EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
+    EXPECT_NE(app->fFrame, nullptr);
+}
+
 TEST_F(AtlasPreview, PageAndMovieAreWrittenAndLoaded)
 {
     const AString page = preview()->fPagePath, movie = preview()->fMoviePath;

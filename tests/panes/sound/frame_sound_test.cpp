@@ -183,4 +183,44 @@ TEST_F(FrameSound, TheArticlesMediaLinksOpenTheMediaWindow)
     }
 }
 
+// On a disc installation the sound is copied before it plays. Its data file gone since the
+// start (or its rights taken away), errors answered as the program answers them: it is named
+// once and plays nothing, and the reader goes on; copied, the file layer's error ended the
+// reader.
+class UnreadableDiscSound : public FrameSound
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        fDiscEdition = true;
+        FrameSound::SetUp();
+    }
+};
+
+TEST_F(UnreadableDiscSound, ASoundWhoseDataFileWillNotOpenIsNamedOnceAndPlaysNothing)
+{
+    int32_t sound = -1;
+    for (int32_t doc = 0; doc < 400 && sound < 0; ++doc)
+        if (std::string(gProductDataManager->getDocTitle(doc).text()) == "Le chant du merle")
+            sound = doc;
+    ASSERT_GE(sound, 0);
+    // Played once from its copy: the disc edition's sound is there.
+    guarded([&] { frame()->showMedia(sound); });
+    ASSERT_TRUE(playing());
+    EXPECT_NE(frame()->fMediaTempCopy.length(), 0u);
+    guarded([&] { frame()->showMedia(-1); });
+
+    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, sound, 0));
+    vqtest::resetDisplayRecords();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        guarded([&] { frame()->showMedia(sound); });
+        EXPECT_FALSE(playing());
+        EXPECT_EQ(frame()->fMediaTempCopy.length(), 0u);
+    }
+    EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
+    EXPECT_NE(app->fFrame, nullptr);
+}
+
 } // namespace
