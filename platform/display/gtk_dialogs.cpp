@@ -49,7 +49,10 @@ void giveBackTo(GtkWindow* owner)
 // lies under the pointer.
 gboolean onDialogMapped(GtkWidget* dialog, GdkEvent*, gpointer)
 {
-    gtk_window_present(GTK_WINDOW(dialog));
+    // A window manager gives a new dialog the keyboard by its own rules, which keep a box
+    // from taking it from another program the person works in.
+    if (!windowManagerRuns())
+        gtk_window_present(GTK_WINDOW(dialog));
     return FALSE;
 }
 
