@@ -305,8 +305,9 @@ inline std::string takeDataFileAway(const ADataFileSpec& file)
     std::string linux;
     EXPECT_TRUE(path && VqLinuxPathOf(path, &linux)) << (path ? path : "?");
     EXPECT_TRUE(std::filesystem::remove(linux)) << linux;
-    if (file.fOpenFile)
+    if (file.fOpenFile) {
         EXPECT_EQ(JQF_InternalClose(file.fOpenFile), 0);
+    }
     std::string name = linux.substr(linux.rfind('/') + 1);
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
