@@ -98,27 +98,30 @@ history_listed() { dark_at_least 0 462 230 662 600; }
 # left, with nothing of that one) ends the wait too, and its time is the frame's (noted in
 # drawn_first). The same movie's frame then cannot be told from the movie left by the
 # screen alone (the view's cover keeps that one out of sight): it is counted in direct.
+# Every count of a look comes from one read of its screen, as a still page's look takes one.
 waiting() {
   grab
-  [ "$(colour_count 0 168 714 230 1F4E79)" -lt 20000 ] 2>/dev/null || return 1
-  if [ "$*" = "$left_area" ] && [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -ge "$6" ] 2>/dev/null; then
+  local home here left white
+  # shellcheck disable=SC2086
+  read -r home here left white < <("$TOUR_PROBE" colour "$shots/now.ppm" 0 168 714 230 1F4E79 \
+    "$1" "$2" "$3" "$4" "$5" ${left_area% *} 256 220 986 690 FFFFFF)
+  [ "$home" -lt 20000 ] 2>/dev/null || return 1
+  if [ "$*" = "$left_area" ] && [ "$here" -ge "$6" ] 2>/dev/null; then
     : >"$out/drawn_first"
     echo "$(now_ms)" >>"$out/direct"
     [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$shots/now.ppm" "$VQ_BENCH_SHOTS/direct-$(now_ms).ppm"
     return 0
   fi
-  # shellcheck disable=SC2086
-  if [ "$(colour_count ${left_area% *})" -ge "${left_area##* }" ] 2>/dev/null; then
+  if [ "$left" -ge "${left_area##* }" ] 2>/dev/null; then
     echo "$(now_ms)" >>"$out/stale"
     [ -n "${VQ_BENCH_SHOTS:-}" ] && cp "$shots/now.ppm" "$VQ_BENCH_SHOTS/stale-$(now_ms).ppm"
     return 1
   fi
-  if [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -ge "$6" ] 2>/dev/null; then
+  if [ "$here" -ge "$6" ] 2>/dev/null; then
     : >"$out/drawn_first"
     return 0
   fi
-  [ "$(colour_count "$1" "$2" "$3" "$4" "$5")" -lt "$6" ] 2>/dev/null &&
-    [ "$(colour_count 256 220 986 690 FFFFFF)" -ge 300000 ] 2>/dev/null
+  [ "$here" -lt "$6" ] 2>/dev/null && [ "$white" -ge 300000 ] 2>/dev/null
 }
 # shellcheck disable=SC2034
 home_shown() {
@@ -126,18 +129,25 @@ home_shown() {
   holds 0 168 714 230 1F4E79 20000
 }
 
+# press X Y: a timed click. xdotool's click sleeps its delay (100 ms) after the button's
+# release before it ends, and the screens are looked at only once it has: each timed click
+# would carry that sleep, with the page on the screen long before it ends.
+press() {
+  [ -n "$failed" ] && return 1
+  xdotool mousemove "$1" "$2" click --delay 0 1
+}
 # ask_room, ask_classif: the movie asked from the home screen, by the card of the rooms or
 # by "Classification" in the search tool's pop-up; each prints the time of the asking click.
 ask_room() {
   now_ms
-  click 130 325
+  press 130 325
 }
 ask_history() {
   xdotool mousemove 104 58 click 1
   poll popup_at 104 58 || fail "the rooms' pop-up never showed"
   nap 0.6
   now_ms
-  xdotool mousemove 144 184 click 1
+  press 144 184
 }
 ask_classif() {
   xdotool mousemove 68 58 click 1
@@ -145,17 +155,17 @@ ask_classif() {
   # GTK takes no click on an item within half a second of the press that opened its menu.
   nap 0.6
   now_ms
-  xdotool mousemove 108 144 click 1
+  press 108 144
 }
 # The first tab's button, or a theme's, clicked as soon as the movie shows.
-click_room() { click 460 360; }
+click_room() { press 460 360; }
 click_classif() {
   xdotool mousemove 590 410
-  click 600 400
+  press 600 400
 }
 click_history() {
   xdotool mousemove 400 410
-  click 410 400
+  press 410 400
 }
 
 # movie_times KIND AGAIN: the movie of KIND (room, classif, history) asked from the home
@@ -210,7 +220,7 @@ still_time() {
   [ -n "$failed" ] && return 1
   local asked shown
   asked=$(now_ms)
-  click 150 58
+  press 150 58
   shown=$(until_seen tab_page) || {
     fail "the back arrow never brought the tab's page back"
     return 1

@@ -57,6 +57,20 @@ for region in "0 0 320 200" "5 5 125 65" "100 0 260 80" "240 140 400 260" "-10 -
   want=$(compare -metric AE "$work/a.ppm[$g]" "$work/b.ppm[$g]" null: 2>&1 | cut -d' ' -f1)
   check "differing pixels in $region" "$("$probe" diff "$work/a.ppm" "$work/b.ppm" $l $t $r $b)" "$want"
 done
+# Several regions in one look: each region's own count, in their order, on one line; a
+# group with no colour of six digits is an error.
+groups=()
+want=()
+for group in "0 0 320 200 132D4D" "240 140 400 260 000000" "-10 -10 30 30 666666" "5 5 125 65 132D4D"; do
+  read -r l t r b colour <<<"$group"
+  groups+=($group)
+  want+=("$("$probe" colour "$work/a.ppm" $l $t $r $b $colour)")
+done
+check "several regions in one look" "$("$probe" colour "$work/a.ppm" "${groups[@]}")" "${want[*]}"
+out=$("$probe" colour "$work/a.ppm" 0 0 10 10 000000 0 0 10 10 00000 2>/dev/null)
+check "status for a short colour in a second region" "$?:$out" "2:"
+out=$("$probe" colour "$work/a.ppm" 0 0 10 10 000000 0 0 10 2>/dev/null)
+check "status for a region cut short" "$?:$out" "2:"
 # A cut picture, a picture of another kind and a missing one are errors, not counts.
 head -c 5000 "$work/a.ppm" >"$work/cut.ppm"
 convert "$work/a.ppm" "$work/a.png"

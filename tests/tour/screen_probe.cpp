@@ -4,7 +4,10 @@
 //
 //   screen_probe grab OUT.ppm                   the root window, written whole then renamed
 //   screen_probe diff A.ppm B.ppm L T R B       pixels of the region that differ
-//   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour
+//   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour;
+//     [L T R B RRGGBB]...                       with more regions, each one's count on the
+//                                               same line: one read of the file for a look
+//                                               that weighs several regions
 //   screen_probe dark FILE L T R B              pixels of the region darker than 40 % grey
 //   screen_probe rule FILE L T R B              the longest row of such pixels side by side:
 //                                               a rule (an underline) across the region
@@ -279,15 +282,21 @@ int main(int argc, char** argv)
                     countIn(a, r, [&](int x, int y) { return std::memcmp(a.at(x, y), b.at(x, y), 3) != 0; }));
         return 0;
     }
-    if (verb == "colour" && argc == 8 && std::strlen(argv[7]) == 6) {
+    if (verb == "colour" && argc >= 8 && (argc - 3) % 5 == 0) {
+        for (int at = 3; at < argc; at += 5)
+            if (std::strlen(argv[at + 4]) != 6)
+                quit("a colour is RRGGBB");
         Picture p;
         readPpm(argv[2], &p);
-        const Area r = areaOf(argv + 3, p);
-        const unsigned long colour = std::strtoul(argv[7], nullptr, 16);
-        const uint8_t want[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                                 static_cast<uint8_t>(colour)};
-        std::printf("%ld\n",
-                    countIn(p, r, [&](int x, int y) { return std::memcmp(p.at(x, y), want, 3) == 0; }));
+        for (int at = 3; at < argc; at += 5) {
+            const Area r = areaOf(argv + at, p);
+            const unsigned long colour = std::strtoul(argv[at + 4], nullptr, 16);
+            const uint8_t want[3] = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                     static_cast<uint8_t>(colour)};
+            std::printf("%s%ld", at == 3 ? "" : " ",
+                        countIn(p, r, [&](int x, int y) { return std::memcmp(p.at(x, y), want, 3) == 0; }));
+        }
+        std::printf("\n");
         return 0;
     }
     // Rec. 709 luma of the stored values, as ImageMagick's grey does; 40 % of 255 is 102.
@@ -317,6 +326,6 @@ int main(int argc, char** argv)
     }
     if (verb == "ping" && argc == 4)
         return pingWindow(argv[2], std::strtol(argv[3], nullptr, 10));
-    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB | dark FILE L T R B | "
-         "rule FILE L T R B | ping WINDOW MS");
+    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB... | "
+         "dark FILE L T R B | rule FILE L T R B | ping WINDOW MS");
 }
