@@ -214,8 +214,10 @@ void APostitCallback::noteCreated(int32_t id)
     if (!store)
         return;
     store->putNote(checkAlloc(new APostitNote(id, kNewPostitText), kPostitUnit, __LINE__), id);
-    // Each change is written at once, not only at the end of the run.
-    store->saveOrTell();
+    // Each change is written at once, not only at the end of the run. The notes window
+    // opens next for typing: a box now would take the first keys typed into the note, so
+    // a failure here is told by FERMER's save.
+    store->saveOrDefer();
     if (gTheAppObject)
         gTheAppObject->showNoteWindow(fDocNumber, fDocKind, id, fPane);
 }

@@ -147,6 +147,9 @@ public:
     // box (the disk is full, the folder is not writable) and logged, and the reader goes
     // on. False when it was not written.
     bool saveOrTell();
+    // For a save made just before a window the person types into: a failure is logged and
+    // left for the next saveOrTell to tell, so that no box takes the first keys typed.
+    bool saveOrDefer() noexcept;
     // During the quit (and once the application is gone) those saves are told together:
     // one box names every file the quit could not write.
     static void tellUnsavedAtQuit();

@@ -267,6 +267,22 @@ bool APersistentFile::saveOrLog() noexcept
     return false;
 }
 
+bool APersistentFile::saveOrDefer() noexcept
+{
+    try {
+        AFileErrorsToCaller fileErrors;
+        save();
+        fToldUnsaved = 0;
+        return true;
+    } catch (...) {
+    }
+    try {
+        errorStream(1) << "#Not saved: " << fPath.path().text() << "\n";
+    } catch (...) {
+    }
+    return false;
+}
+
 namespace {
 
 // The system's error of the file error a save raised, taken as it is raised: what the

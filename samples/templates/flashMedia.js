@@ -733,14 +733,27 @@
   // allocator): it shows its own error screen, and every player of the page shares its
   // memory, so none can play again. The page is read again; a page resting behind another
   // screen is read whole with its next movie.
+  // The player's error screen offers its makers' web pages (its wiki, a report): the reader
+  // serves none of them, offline they end in the network box, so they are taken away.
   var broken = false;
+  function dropOutsideLinks(screen) {
+    var links = screen.querySelectorAll("a[href]");
+    for (var i = 0; i < links.length; i++) {
+      if (!/^https?:/i.test(links[i].getAttribute("href") || ""))
+        continue;
+      var entry = links[i].parentNode && links[i].parentNode.tagName === "LI" ? links[i].parentNode : links[i];
+      entry.parentNode.removeChild(entry);
+    }
+  }
   function watchFailure(element) {
     if (!element.shadowRoot || !window.MutationObserver)
       return;
+    // Still watched once the screen shows: its links may come after it.
     var observer = new MutationObserver(function () {
-      if (!element.shadowRoot.getElementById("panic"))
+      var screen = element.shadowRoot.getElementById("panic");
+      if (!screen)
         return;
-      observer.disconnect();
+      dropOutsideLinks(screen);
       if (broken)
         return;
       broken = true;

@@ -1081,6 +1081,28 @@ TEST_F(RealDisplay, AnotherProgramsCopyReplacesTheProgramsText)
     }
 }
 
+// Another program that takes the clipboard and then never answers: a paste waits GTK's own
+// time for it and brings nothing, neither the program's older copy nor a freeze for good.
+TEST_F(RealDisplay, APasteFromAnOwnerThatNeverAnswersEndsWithNothing)
+{
+    // "Ancien" in Windows-1252, the program's own copy.
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "416E6369656E"}, realEnv());
+    std::string window = windowNamed("Presse-papiers");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard") == "Ancien"; }));
+    const std::string told = fHome.dir().file("owner.txt");
+    Child owner({VQ_HUNG_CLIPBOARD_OWNER, told}, realEnv());
+    ASSERT_TRUE(within(10s, [&] {
+        struct stat written
+        {
+        };
+        return stat(told.c_str(), &written) == 0 && written.st_size > 0;
+    }));
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_EQ(probe.waitExit(120s), 0) << "the paste never came back";
+    EXPECT_EQ(probe.output(), "\n");
+}
+
 // The program's pictures and registered formats reach the desktop's other programs, which
 // read the picture as BMP and PNG and its RTF under the desktop's RTF types, without the
 // block's NUL; what they copy in those types comes back as CF_DIB and as the registered

@@ -16,6 +16,8 @@
 #include "app/tested_app_support.h"
 #include "document/docbase/jqdocbase.h"
 #include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +171,44 @@ TEST_F(PostitApp, TheHundredTwentyEighthPostitOfADocumentIsRefused)
     EXPECT_EQ(app->fNotes->findNote(4, kPostitArticleKind), kept);
     EXPECT_EQ(kept->fRefCount, 2) << "the store's reference beside the view's";
     ARefCounted::release(kept);
+}
+
+// A post-it placed on a full disk: the notes window opens on it for typing, so no box may
+// come first and take the keys typed; the close's save tells the failure once, the old
+// file kept whole, and the note is written when there is room again.
+TEST_F(PostitApp, APostitPlacedOnAFullDiskIsToldByTheCloseNotBeforeTyping)
+{
+    ASSERT_GT(addThroughView(2, kPostitArticleKind, 10), 0);
+    const std::string before = vqtest::TempDir::read(notesFile());
+    ASSERT_FALSE(before.empty());
+    auto unsavedBoxes = [] {
+        size_t count = 0;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            if (box.text.find("n'a pas pu enregistrer") != std::string::npos &&
+                box.text.find("le disque est plein") != std::string::npos)
+                ++count;
+        return count;
+    };
+    int32_t id = -1;
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        vqtest::resetDisplayRecords();
+        gOpened.clear();
+        id = addThroughView(2, kPostitArticleKind, 80);
+        ASSERT_GT(id, 0);
+        ASSERT_EQ(gOpened.size(), 1u);
+        EXPECT_EQ(gOpened[0].note, id);
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), 0u) << vqtest::shownMessageBoxes()[0].text;
+        EXPECT_EQ(vqtest::TempDir::read(notesFile()), before);
+        // FERMER's save.
+        EXPECT_FALSE(app->fNotes->saveOrTell());
+        EXPECT_EQ(unsavedBoxes(), 1u);
+        EXPECT_EQ(vqtest::TempDir::read(notesFile()), before);
+    }
+    EXPECT_TRUE(app->fNotes->saveOrTell());
+    app->loadNotes();
+    EXPECT_NE(app->fNotes->getNote(id), nullptr);
 }
 
 TEST_F(PostitApp, DocumentRowsLinkToTheKindAndTheDocumentsNumber)

@@ -760,7 +760,8 @@ TEST_F(FlashPaneTest, ARoomMoviePlaysInItsPageOnARealDisplay)
 // A player whose start never answers, or whose code fails (both seen now and then on a
 // loaded machine), has the page read again once, and only once: a stand-in for the player
 // whose every start titles the page "started-N" (N its starts in that view) and never reads
-// the movie, or shows the player's own error screen at once.
+// the movie, or shows the player's own error screen at once, with a link to its makers'
+// wiki that the page takes away.
 // A suite of its own: it mostly waits, beside the others.
 class StalledPlayerTest : public FlashPaneTest
 {
@@ -808,6 +809,15 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsOrFailsHasItsPageReadAgainOnce)
               var screen = document.createElement("div");
               screen.id = "panic";
               element.shadowRoot.appendChild(screen);
+              // Its links come after it, as the player's own do.
+              var list = document.createElement("ul");
+              list.innerHTML = '<li><a href="https://github.com/ruffle-rs/ruffle/wiki/Using-Ruffle" ' +
+                  'target="_top">Wiki de Ruffle</a></li><li><button>Voir les d\u00e9tails</button></li>';
+              screen.appendChild(list);
+              window.setTimeout(function () {
+                document.title = "links-" + element.shadowRoot.querySelectorAll("a").length + "-" +
+                    element.shadowRoot.querySelectorAll("button").length;
+              }, 1000);
             }, 500);
           return new Promise(function () {});
         },
@@ -834,6 +844,12 @@ TEST_F(StalledPlayerTest, APlayerThatNeverStartsOrFailsHasItsPageReadAgainOnce)
             << events << vqtest::TempDir::read(out.file("stderr"));
         EXPECT_NE(events.find(titled("started-2")), std::string::npos) << "the page read again: " << events;
         EXPECT_EQ(events.find(titled("started-3")), std::string::npos) << "read again once: " << events;
+        // The error screen left up offers none of the player's outside pages, which the
+        // reader cannot serve; its own button stays.
+        if (c.fails) {
+            EXPECT_NE(events.find(titled("links-0-1")), std::string::npos) << events;
+            EXPECT_EQ(events.find(titled("links-1-1")), std::string::npos) << events;
+        }
     }
 }
 
