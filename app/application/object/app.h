@@ -220,6 +220,10 @@ public:
     void savePackageVersions();
     void deletePackageVersions();
     void removeDescriptionCopy();
+    // The description this run's start wrote, removed if it is still there and forgotten: a
+    // start refused once it was written (the check answering no, or a fatal error's exit)
+    // never reaches the shutdown that removes it.
+    static void removeWrittenDescription();
     AHttpContext* makeHttpContext();
     AHttpContext* getHttpContext();
     void deleteHttpContext();
