@@ -4,8 +4,8 @@
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
 #include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -70,7 +70,7 @@ int32_t loadFlagLong(AFile& file, const char* key)
     AString value;
     if (!valueOf(file, key, "TheApp::loadFlagLong(", value))
         return 0;
-    return static_cast<int32_t>(std::atol(value.text()));
+    return atol32(value.text());
 }
 
 AString loadFlagString(AFile& file, const char* key)

@@ -5,6 +5,8 @@
 #include "base/errors/berror.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include <cstring>
@@ -456,6 +458,17 @@ AString taggedTextToPlain(const char* text, const char* lineEnd)
     }
     flush(n);
     return result;
+}
+
+int32_t atol32(const char* text, bool* inRange)
+{
+    errno = 0;
+    const long long value = std::strtoll(text ? text : "", nullptr, 10);
+    if (errno != ERANGE && value >= INT32_MIN && value <= INT32_MAX)
+        return static_cast<int32_t>(value);
+    if (inRange)
+        *inRange = false;
+    return value < 0 ? INT32_MIN : INT32_MAX;
 }
 
 int32_t leadingDigits(const char* text)

@@ -52,6 +52,11 @@ int32_t indexInList(const char* const* list, const char* text);
 // The digits the text begins with, as a number: 0 when it begins with none (a sign or a
 // blank is no digit); digits past the largest 32-bit value are not read.
 int32_t leadingDigits(const char* text);
+
+// A decimal number as the run-time's atol of a 32-bit long reads it: leading blanks, a sign,
+// digits, 0 without digits. A number past the 32-bit range is held at the range's end, never
+// wrapped onto a small one; inRange, when given, is then set false (else left alone).
+int32_t atol32(const char* text, bool* inRange = nullptr);
 // The part of the pattern before its first "?" (else its first "*"): copied to the output,
 // its length in `position`, answer 1; without either, the whole pattern, 0 and 0.
 int16_t wildcardPrefix(const char* pattern, char* output, int32_t* position);

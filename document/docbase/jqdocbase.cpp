@@ -339,8 +339,11 @@ bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t
     // The file layer opens a file it keeps again when it is read: the lock reopens it.
     AFile probe;
     if (probe.openDataFile(file, "rb") == 0 && probe.file() && JQF_Lock(probe.file()) == 0) {
+        // A file cut short, or an index that points past its end, fails a copy past the end.
+        const int32_t size = JQF_GetSize(probe.file());
         JQF_Unlock(probe.file());
-        return true;
+        if (file.fBegin >= 0 && file.fBegin <= file.fEnd && file.fEnd <= size)
+            return true;
     }
     const char* path = file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
     if (!tellDamagedDataFile(path))

@@ -157,10 +157,10 @@ bool tellBrokenFile(const char* file);
 // bytes that do not decode) told through the same hook: true when it was, and the read then
 // answers an empty document; false without the hook, where the read is the data error.
 bool tellDamagedDataFile(const char* file);
-// Whether the document's data file can be read now; when not (its rights taken away, the
-// file gone since the start) it is named once through the same hook, and without the hook
-// this is the data error. A copy of an unreadable file would raise the file layer's error,
-// which ends the reader.
+// Whether the document's data file can be read now, the document's bytes whole; when not
+// (its rights taken away, the file gone since the start or cut short) it is named once
+// through the same hook, and without the hook this is the data error. A copy of an
+// unreadable file would raise the file layer's error, which ends the reader.
 bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t line);
 
 class JQAccessor

@@ -1118,10 +1118,21 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, 
         std::memcpy(volumeName, d.volumeName.c_str(), d.volumeName.size() + 1);
     }
     if (serialNumber) {
-        // Stable for a folder: a hash of its path.
+        // Stable for a folder: a hash of its path. A disc's is its own too, as Windows gives
+        // each disc one: another disc mounted at the same place (its label the same) has
+        // another root, which the reader's check of its disc tells from the one it read.
         uint32_t h = 2166136261u;
-        for (unsigned char c : d.linuxRoot)
-            h = (h ^ c) * 16777619u;
+        const auto mix = [&h](const void* bytes, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                h = (h ^ static_cast<const unsigned char*>(bytes)[i]) * 16777619u;
+        };
+        mix(d.linuxRoot.data(), d.linuxRoot.size());
+        if (d.type == DRIVE_CDROM) {
+            const uint64_t identity[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                                         static_cast<uint64_t>(st.st_mtim.tv_sec),
+                                         static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+            mix(identity, sizeof identity);
+        }
         *serialNumber = h;
     }
     if (maxComponentLength)

@@ -296,22 +296,55 @@ inline ADataFileSpec docDataFile(TheApp* app, int32_t doc, int16_t field = -1)
     return file;
 }
 
-// The data file gone since the start, as one whose rights were taken away reads to a reader
-// run without them: removed, and the handle the file layer keeps given back to its pool.
-// Answers the file's name in lower case, as the boxes are searched for it.
-inline std::string takeDataFileAway(const ADataFileSpec& file)
+// The Linux path of the document's data file.
+inline std::string dataFileOnDisk(const ADataFileSpec& file)
 {
     const char* path = file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
     std::string linux;
     EXPECT_TRUE(path && VqLinuxPathOf(path, &linux)) << (path ? path : "?");
-    EXPECT_TRUE(std::filesystem::remove(linux)) << linux;
-    if (file.fOpenFile) {
-        EXPECT_EQ(JQF_InternalClose(file.fOpenFile), 0);
-    }
+    return linux;
+}
+
+// The file's name in lower case, as the boxes are searched for it.
+inline std::string lowerFileName(const std::string& linux)
+{
     std::string name = linux.substr(linux.rfind('/') + 1);
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
+}
+
+// The data file gone since the start, as one whose rights were taken away reads to a reader
+// run without them: removed, and the handle the file layer keeps given back to its pool.
+// Answers the file's name in lower case.
+inline std::string takeDataFileAway(const ADataFileSpec& file)
+{
+    const std::string linux = dataFileOnDisk(file);
+    EXPECT_TRUE(std::filesystem::remove(linux)) << linux;
+    if (file.fOpenFile) {
+        EXPECT_EQ(JQF_InternalClose(file.fOpenFile), 0);
+    }
+    return lowerFileName(linux);
+}
+
+// How a data file fails its document: gone since the start (as above), or cut short before
+// the document's bytes, its index kept. Answers the file's name in lower case.
+enum class DataDamage { kGone, kCutShort };
+
+inline std::string damageDataFile(const ADataFileSpec& file, DataDamage how)
+{
+    if (how == DataDamage::kGone)
+        return takeDataFileAway(file);
+    const std::string linux = dataFileOnDisk(file);
+    EXPECT_LT(file.fBegin, file.fEnd) << linux;
+    std::filesystem::resize_file(linux,
+                                 static_cast<uintmax_t>(file.fBegin > 0 ? file.fBegin : file.fEnd - 1));
+    return lowerFileName(linux);
+}
+
+inline std::string dataDamageName(const ::testing::TestParamInfo<DataDamage>& info)
+{
+    return info.param == DataDamage::kGone ? "Gone" : "CutShort";
 }
 
 // How many of the boxes shown name the file (in any case) as a part of the encyclopedia

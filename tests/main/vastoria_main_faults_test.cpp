@@ -199,6 +199,8 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     EXPECT_NE(told.find("d\xC3\xA9j\xC3\xA0 ouvert sur ce profil"), std::string::npos) << told;
     EXPECT_NE(told.find(std::to_string(first)), std::string::npos) << told;
     EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the second reader showed its frame";
+    EXPECT_TRUE(fs::exists(home.home() + "/data/VastoriaV13/vq.sgm"))
+        << "the first reader's description went";
     struct stat logNow = {};
     ASSERT_EQ(stat(log.c_str(), &logNow), 0) << "the first reader's log was removed";
     EXPECT_EQ(logNow.st_ino, logFile.st_ino) << "the first reader's log was replaced";
@@ -331,6 +333,8 @@ TEST(ProgramFaults, AHomeThatCannotBeWrittenFromTheStartIsToldOnceNamingTheFolde
         EXPECT_EQ(told.find("Impossible"), std::string::npos) << told;
         EXPECT_FALSE(fs::exists(shot)) << "the refused reader showed its frame";
         EXPECT_TRUE(vqtest::namesIn(locked).empty()) << "the refused start made a folder";
+        EXPECT_FALSE(fs::exists(home.home() + "/data/VastoriaV13/vq.sgm"))
+            << "the refused start left its description";
     }
 }
 
@@ -462,6 +466,8 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
         EXPECT_EQ(told.find("LeakSanitizer"), std::string::npos) << told;
         EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
+        EXPECT_FALSE(fs::exists(home.home() + "/data/VastoriaV13/vq.sgm"))
+            << "the refused start left its description";
         // The next case on a whole sample.
         fs::remove_all(damaged);
         fs::create_hard_link(VQ_BUILD_DIR "/samples/" + std::string(c.file), damaged);

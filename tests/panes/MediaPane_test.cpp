@@ -794,9 +794,10 @@ TEST_F(MediaTest, APictureFromADiscIsReadFromATemporaryCopy)
 }
 
 // On a disc installation a picture whose data file is gone since the start (or its rights
-// taken away), errors answered as the program answers them: it is named once, the image
+// taken away, or cut short), errors answered as the program answers them: it is named once, the image
 // pane shows none, and the reader goes on; copied, the file layer's error ended the reader.
-class UnreadableDiscPictureTest : public SampleAppTest
+class UnreadableDiscPictureTest : public SampleAppTest,
+                                  public ::testing::WithParamInterface<apptest::DataDamage>
 {
 protected:
     void SetUp() override
@@ -810,11 +811,11 @@ protected:
     }
 };
 
-TEST_F(UnreadableDiscPictureTest, APictureWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+TEST_P(UnreadableDiscPictureTest, APictureWhoseDataFileWillNotOpenOrIsCutShortIsNamedOnceAndShowsNothing)
 {
     const int32_t picture = apptest::hardDiskPicture(app);
     ASSERT_GE(picture, 0);
-    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, picture));
+    const std::string name = apptest::damageDataFile(apptest::docDataFile(app, picture), GetParam());
     vqtest::resetDisplayRecords();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -832,6 +833,10 @@ TEST_F(UnreadableDiscPictureTest, APictureWhoseDataFileWillNotOpenIsNamedOnceAnd
     EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
     EXPECT_NE(app->fFrame, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableDiscPictureTest,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
 
 TEST(MediaTitles, TheTypesIconThenTheTitleOrItsNumberAndText)
 {

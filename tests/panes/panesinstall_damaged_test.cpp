@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "app/application/object/app.h"
 #include "app/frame/appclass.h"
@@ -16,6 +18,7 @@
 #include "panes/lexicon/LR_RechAZ.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
+#include "tools/samplebase/samplebase.h"
 
 namespace {
 
@@ -217,6 +220,85 @@ TEST_F(MissingStopListTest, ASearchNamesTheStopListOnce)
 {
     ASSERT_TRUE(start());
     searchAndExpectTheFileNamedOnce(true);
+}
+
+// A line of the document table whose entry number lies past the 32-bit range (the table's
+// other lines whole): read wrapped, 4294967296 + n named entry n of its base, another
+// document. The line is damage: the table is named once, the document has no record, and
+// the reader goes on with the other documents.
+class DocumentNumberPastTheRangeTest : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        const std::string stem = home.home() + "/installation/data/hdfiles_hdginfo";
+        const std::string table = apptest::readText(stem + ".fmt");
+        // Each line begins with its sixteen room flags and ends with a TAB.
+        std::vector<std::string> lines;
+        std::vector<size_t> starts;
+        const std::regex start("[0-9]{16}\t");
+        for (auto m = std::sregex_iterator(table.begin(), table.end(), start); m != std::sregex_iterator();
+             ++m) {
+            if (!lines.empty())
+                lines.back().resize(static_cast<size_t>(m->position()) - starts.back());
+            starts.push_back(static_cast<size_t>(m->position()));
+            lines.push_back(table.substr(static_cast<size_t>(m->position())));
+        }
+        ASSERT_GT(lines.size(), 2u);
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line;
+        ASSERT_EQ(joined, table) << "the table is its lines";
+        // A map's line of a number above 0, as the one before it holds.
+        for (size_t n = 1; n < lines.size() && fDoc < 0; ++n) {
+            const std::vector<std::string> fields = split(lines[n]);
+            if (fields.size() > 5 && fields[5] == "CARTES:0" && fields[2] != "0" &&
+                split(lines[n - 1])[5] == "CARTES:0")
+                fDoc = static_cast<int32_t>(n);
+        }
+        ASSERT_GE(fDoc, 1);
+        std::vector<std::string> fields = split(lines[static_cast<size_t>(fDoc)]);
+        fWrappedTo = std::stoi(fields[2]);
+        fields[2] = std::to_string(4294967296LL + fWrappedTo);
+        std::string line;
+        for (const std::string& field : fields)
+            line += field + "\t";
+        lines[static_cast<size_t>(fDoc)] = line;
+        ASSERT_EQ(samplebase::writeDataFile(stem + ".fmt", stem + ".of7", lines), "");
+        vqtest::resetDisplayRecords();
+    }
+    static std::vector<std::string> split(const std::string& line)
+    {
+        std::vector<std::string> fields;
+        size_t from = 0;
+        for (size_t tab = line.find('\t'); tab != std::string::npos;
+             from = tab + 1, tab = line.find('\t', from))
+            fields.push_back(line.substr(from, tab - from));
+        return fields;
+    }
+    int32_t fDoc = -1;
+    int32_t fWrappedTo = -1;
+};
+
+TEST_F(DocumentNumberPastTheRangeTest, TheLineIsNamedOnceAndReadsAsNoDocument)
+{
+    ASSERT_TRUE(start());
+    AVQDataManager* manager = app->getDataManager();
+    const ADocRecord before = manager->getDocRecord(fDoc - 1);
+    EXPECT_GE(before.fLetterBase, 0) << "the line before reads";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const ADocRecord record = manager->getDocRecord(fDoc);
+        EXPECT_NE(record.fNumber, fWrappedTo) << "read as another document";
+        EXPECT_EQ(record.fLetterBase, -1);
+        EXPECT_EQ(record.fKind, -1);
+    }
+    EXPECT_EQ(apptest::boxesNaming("hdfiles_hdginfo.fmt", "Une partie de Vastoria n'est pas disponible"), 1u);
+    EXPECT_EQ(manager->getDocRecord(fDoc - 1).fNumber, before.fNumber);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_NE(app->fFrame, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedBaseScreensTest,

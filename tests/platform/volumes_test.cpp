@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,30 @@ TEST(MountedVolumes, AVolumeMountedLaterIsADiscDriveUntilItGoes)
     unlink((mounts.path() + "/CD4VQV13/vq4.sgn").c_str());
     rmdir((mounts.path() + "/CD4VQV13").c_str());
     EXPECT_EQ(letterOfVolume("CD4VQV13"), 0);
+    unsetenv("VQ_VOLUMES");
+}
+
+// Each disc has a serial number of its own, as Windows gives each one: another disc mounted
+// in the place of the first (its label the same) has another, the same disc the same one at
+// every asking.
+TEST(MountedVolumes, AnotherDiscOfTheSameLabelHasAnotherSerialNumber)
+{
+    vqtest::TempDir mounts;
+    setenv("VQ_VOLUMES", mounts.path().c_str(), 1);
+    mounts.write("CD3VQV13/vq3.sgn", "");
+    mounts.write("other/vq3.sgn", "");
+    const auto serialOf = [](const char* label) {
+        const std::string root = std::string(1, letterOfVolume(label)) + ":\\";
+        DWORD serial = 0;
+        EXPECT_TRUE(GetVolumeInformationA(root.c_str(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0));
+        return serial;
+    };
+    const DWORD first = serialOf("CD3VQV13");
+    EXPECT_EQ(serialOf("CD3VQV13"), first);
+    ASSERT_EQ(rename((mounts.path() + "/CD3VQV13").c_str(), (mounts.path() + ".first").c_str()), 0);
+    ASSERT_EQ(rename((mounts.path() + "/other").c_str(), (mounts.path() + "/CD3VQV13").c_str()), 0);
+    EXPECT_NE(serialOf("CD3VQV13"), first) << "the disc put in its place";
+    std::filesystem::remove_all(mounts.path() + ".first");
     unsetenv("VQ_VOLUMES");
 }
 

@@ -6,7 +6,16 @@ namespace vqtest {
 
 namespace {
 const char* const kVars[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-}
+
+// The cases set and unset variables while GTK's dconf settings back end reads the
+// environment on a thread of its own (glibc's environment is not thread-safe): a program
+// run outside ctest, which sets this for its suites, took the back end and crashed in it
+// now and then. The memory back end starts no thread; a choice made outside stays.
+struct MemorySettings
+{
+    MemorySettings() { setenv("GSETTINGS_BACKEND", "memory", 0); }
+} gMemorySettings;
+} // namespace
 
 IsolatedHome::IsolatedHome()
 {

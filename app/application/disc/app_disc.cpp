@@ -3,7 +3,9 @@
 // the product disc leaves its drive while the program runs.
 #include "app/application/disc/app_disc.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "app/application/media/app_media.h"
@@ -208,16 +210,35 @@ void TheApp::closeDiscMediaWindows()
     }
 }
 
+void TheApp::releaseDiscData()
+{
+    if (fFrame)
+        fFrame->stopMedia();
+    closeDiscMediaWindows();
+    if (fDataManager)
+        fDataManager->releaseDiscDataSets();
+    if (gDocBase)
+        gDocBase->remountPaths();
+}
+
+bool TheApp::discSwappedUnseen(int16_t disc)
+{
+    const APath root = locateDisc(disc);
+    DWORD serial = 0;
+    if (disc < 0 || disc > 6 || root.isEmpty() ||
+        !GetVolumeInformationA(root.text(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+        return false;
+    const int64_t before = fDiscSerials[disc];
+    fDiscSerials[disc] = serial;
+    return before != -1 && before != static_cast<int64_t>(serial);
+}
+
 void TheApp::askForDisc(int16_t disc, int16_t mode)
 {
     if (mode == kMediaRequest) {
-        if (fFrame)
-            fFrame->stopMedia();
-        closeDiscMediaWindows();
-        if (fDataManager)
-            fDataManager->releaseDiscDataSets();
-        if (gDocBase)
-            gDocBase->remountPaths();
+        releaseDiscData();
+        // Whatever disc comes is read afresh: the volumes seen before count no more.
+        std::fill(std::begin(fDiscSerials), std::end(fDiscSerials), -1);
         noteCurrentDisc(fDataManager ? fDataManager->fCurrentDisc : int16_t(-1));
         openDiscRequest(disc, kMediaRequest);
         return;

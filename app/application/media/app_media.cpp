@@ -189,6 +189,10 @@ int16_t TheApp::ensureMediaDisc(int32_t doc)
         askForDisc(disc, 1);
         while (isDiscRequestOpen())
             processNextEvent();
+    } else if (disc != -1 && discSwappedUnseen(disc)) {
+        // Another disc in the drive since the sets were read, never seen empty: what they
+        // hold is the disc taken out's, read again from the one there now.
+        releaseDiscData();
     }
     if (const JQAccessor* set = getDataManager()->getDataSet(dataSet)) {
         // A set with a damaged file shows nothing: the person is told which file, where

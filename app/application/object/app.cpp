@@ -62,6 +62,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
 
 TheApp::~TheApp()
 {
+    removeWrittenDescription();
     installServices(false);
     installResultsWriter(false);
     closeRefDb();

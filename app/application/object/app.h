@@ -101,6 +101,12 @@ public:
     void noteCurrentDisc(int16_t disc);
     // Closes the media windows that show a video, one at a time.
     void closeDiscMediaWindows();
+    // What was read from the media discs is let go (the movie stopped, the videos closed,
+    // the disc data sets released, the disc paths looked up again), as before a disc change.
+    void releaseDiscData();
+    // Whether the disc found now is another volume than the one it was last found on: a
+    // disc swapped without the drive seen empty (its marker there all the while).
+    bool discSwappedUnseen(int16_t disc);
     // Mode -1 at start-up (the document base is built again once the disc is there),
     // 1 for a media disc; the prompt watches the drives until the disc comes or the
     // reader gives up. The caller waits while isDiscRequestOpen.
@@ -220,6 +226,10 @@ public:
     void savePackageVersions();
     void deletePackageVersions();
     void removeDescriptionCopy();
+    // The description this run's start wrote, removed if it is still there and forgotten: a
+    // start refused once it was written (the check answering no, or a fatal error's exit)
+    // never reaches the shutdown that removes it.
+    static void removeWrittenDescription();
     AHttpContext* makeHttpContext();
     AHttpContext* getHttpContext();
     void deleteHttpContext();
@@ -675,6 +685,9 @@ public:
     AWindow* fDiscRequest = nullptr; // the open disc request window, not owned
     // The drive (1 for A:) where a disc was last found; 0 before any.
     int16_t fDiscDrive = 0;
+    // The serial number of the volume each disc (0 to 6) was last found on; -1 when none
+    // since the start or the last request for a disc.
+    int64_t fDiscSerials[7] = {-1, -1, -1, -1, -1, -1, -1};
     int16_t fCurrentDisc = 0;
     int16_t fDiscChanging = 0;
     int16_t fDiscChangeAsked = 0;

@@ -91,4 +91,6 @@ void TheApp::removeDescriptionCopy()
     APath copy = gInstallSettings->getUserFile(gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm");
     if (copy.exists())
         copy.remove(0);
+    // Gone now: an exit later must not remove the copy a reader started since has written.
+    removeWrittenDescription();
 }

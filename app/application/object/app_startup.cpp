@@ -28,6 +28,9 @@
 namespace {
 
 const char kErrorCaption[] = "Erreur";
+// The description this run wrote, until the shutdown removes it; another reader's, which a
+// refused second start never writes, is never named here.
+std::string gWrittenDescription;
 // While the reader works offline the online bases send nothing, whichever view asks.
 bool mayGoOnline()
 {
@@ -134,6 +137,11 @@ int16_t TheApp::canStart()
                                AFileSpec(configurationPath, 0, nullptr, 0).fFileSpec);
         why = written ? 0 : GetLastError();
     }
+    if (written && !gInstallSettings->fIsNetwork) {
+        static const bool atExit = std::atexit(removeWrittenDescription) == 0;
+        (void)atExit;
+        gWrittenDescription = configurationPath.path().text();
+    }
     if (!written) {
         // A description that cannot be written is no description that cannot be found:
         // the person is told which, once.
@@ -201,6 +209,16 @@ int16_t TheApp::canStart()
         messageBox("Probleme avec les fichiers temporaires[2]", kErrorCaption, kExclamation);
     }
     return 1;
+}
+
+void TheApp::removeWrittenDescription()
+{
+    if (gWrittenDescription.empty())
+        return;
+    APath copy(gWrittenDescription.c_str(), false);
+    gWrittenDescription.clear();
+    if (copy.exists())
+        copy.remove(0);
 }
 
 int16_t TheApp::openDocBase()

@@ -51,7 +51,7 @@ APxrRecord::APxrRecord(int32_t entry, int16_t dataSet, int16_t base)
 void APxrRecord::parse(const char* line)
 {
     const ASplitString fields(line ? line : "", '\t');
-    fNumber = static_cast<int32_t>(std::atol(fields.item(0)));
+    fNumber = atol32(fields.item(0));
     AString* const texts[] = {&fText1, &fText2, &fText3, &fText4, &fText5, &fText6, &fTitle};
     for (int16_t i = 0; i < 7; ++i)
         *texts[i] = AString(fields.item(static_cast<int16_t>(i + 1)));

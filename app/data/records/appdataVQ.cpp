@@ -5,17 +5,7 @@
 #include "base/errors/trace.h"
 #include "base/strings/bstrutil.h"
 
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-int32_t atolOf(const char* text)
-{
-    return static_cast<int32_t>(std::atol(text));
-}
-
-} // namespace
 
 AString trimBlanks(const char* text)
 {
@@ -215,20 +205,22 @@ void ADocRecord::parse(const char* line)
 {
     const ASplitString fields(line ? line : "", '\t');
     fRoomFlags.setFromText(fields.item(0));
-    fKind = static_cast<int16_t>(atolOf(fields.item(1)));
+    fNumbersInRange = true;
+    const auto number = [this](const char* text) { return atol32(text, &fNumbersInRange); };
+    fKind = static_cast<int16_t>(number(fields.item(1)));
 
     const ASplitString entry(fields.item(2), ':');
-    fNumber = atolOf(entry.item(0));
+    fNumber = number(entry.item(0));
     if (entry.count() > 1)
-        fEntryExtra = static_cast<int16_t>(atolOf(entry.item(1)));
+        fEntryExtra = static_cast<int16_t>(number(entry.item(1)));
 
-    fEnsemble = atolOf(fields.item(3));
-    fTheme = atolOf(fields.item(4));
+    fEnsemble = number(fields.item(3));
+    fTheme = number(fields.item(4));
 
     const ASplitString letter(fields.item(5), ':');
     AAppServices& app = appServices();
     fLetterBase = app.letterBase(letter.item(0));
-    fLetterDoc = static_cast<int16_t>(std::atoi(letter.item(1)));
+    fLetterDoc = static_cast<int16_t>(number(letter.item(1)));
     if (app.installCD() == 0) {
         fLetterBaseCD = fLetterBase;
     } else {
@@ -237,13 +229,13 @@ void ADocRecord::parse(const char* line)
         fLetterBaseCD = app.letterBaseCD(items.item(0));
     }
 
-    fNumber6 = atolOf(fields.item(6));
+    fNumber6 = number(fields.item(6));
 
     const ASplitString refs(fields.item(7), ':');
     int32_t* const targets[] = {&fRef1, &fRef2, &fRef3};
     for (int16_t i = 0; i < 3; ++i)
         if (i < refs.count() && *refs.item(i))
-            *targets[i] = atolOf(refs.item(i));
+            *targets[i] = number(refs.item(i));
 }
 
 int16_t ADocRecord::displayKind() const

@@ -123,6 +123,9 @@ public:
     int16_t fLetterBaseCD = -1;
     int16_t fLetterDoc = -1;
     int16_t fEntryExtra = 1;
+    // False when a number of the line lies past the 32-bit range: held at its end, it names
+    // no document, and such a line is damage.
+    bool fNumbersInRange = true;
 };
 
 // ---- the product's data manager -------------------------------------------------------

@@ -198,15 +198,20 @@ ADocRecord AVQDataManager::getDocRecord(int32_t doc)
         return ADocRecord();
     }
     const AString line = getField(kDocTable, 1, doc);
-    // A line that is no record (its file damaged, and told): the document has none, and what
-    // its record would give reads as nothing.
-    if (!ADocRecord::isRecordLine(line.text())) {
+    // A line that is no record (its file damaged, and told), or one whose numbers lie past
+    // the 32-bit range: the document has none, and what its record would give reads as
+    // nothing, never another document's.
+    const auto damaged = [this, doc] {
         if (!dataSet(kDocTable)->damagedFile(1))
             dataSet(kDocTable)->tellDamagedField(1, doc, 0);
         return ADocRecord();
-    }
+    };
+    if (!ADocRecord::isRecordLine(line.text()))
+        return damaged();
     ADocRecord record(doc, kDocTable, 1);
     record.parse(line.text());
+    if (!record.fNumbersInRange)
+        return damaged();
     return record;
 }
 

@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -299,4 +301,43 @@ TEST(TextHelpersTest, StrcmpiAgreesWithTheCLibraryIgnoringCase)
         ASSERT_EQ(sign(strcmpi(a.c_str(), b.c_str())), sign(strcasecmp(a.c_str(), b.c_str())))
             << a << " / " << b;
     }
+}
+
+// The run-time's atol of a 32-bit long: within the range it agrees with the C library's;
+// past it the number is held at the range's end, never wrapped onto a small one, and the
+// caller is told.
+TEST(TextHelpersTest, Atol32HoldsANumberPastTheRangeAtItsEnd)
+{
+    const struct
+    {
+        const char* text;
+        int32_t value;
+        bool inRange;
+    } cases[] = {
+        {"4294967297", INT32_MAX, false},
+        {"2147483648", INT32_MAX, false},
+        {"-2147483649", INT32_MIN, false},
+        {"-4294967297", INT32_MIN, false},
+        {"99999999999999999999999999", INT32_MAX, false},
+        {"-99999999999999999999999999", INT32_MIN, false},
+        {" \t+4294967296x", INT32_MAX, false},
+        {"2147483647", INT32_MAX, true},
+        {"-2147483648", INT32_MIN, true},
+        {"  -12abc", -12, true},
+        {"+7", 7, true},
+        {"", 0, true},
+        {"abc", 0, true},
+        {"-", 0, true},
+        {"00000000000000000000042", 42, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        bool inRange = true;
+        EXPECT_EQ(atol32(c.text, &inRange), c.value);
+        EXPECT_EQ(inRange, c.inRange);
+        if (c.inRange) {
+            EXPECT_EQ(atol32(c.text), std::atol(c.text)) << "the C library's reading";
+        }
+    }
+    EXPECT_EQ(atol32(nullptr), 0);
 }

@@ -270,6 +270,56 @@ TEST_F(DocBaseObjects, ADamagedDataFileIsToldAndItsLostDocumentsReadEmpty)
     }
 }
 
+// A document whose bytes its data file does not hold whole (the file cut short after the
+// first, a range that points past the end or is turned round) is not readable: told once
+// through the hook, and without it the data error naming the file; a copy of it would fail
+// past the file's end. The first document, which the cut file still holds, reads.
+TEST_F(DocBaseObjects, ADataFileCutShortIsNotReadableForTheDocumentsItLost)
+{
+    const std::string data = fBase->file("TEXT0.dat");
+    fBase->writeTexts({SmallDocBase::texts()[0]});
+    const auto firstSize = static_cast<int32_t>(std::filesystem::file_size(data));
+    fBase->writeTexts(SmallDocBase::texts());
+    std::filesystem::resize_file(data, static_cast<uintmax_t>(firstSize));
+
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT,SMALL:HDG", nullptr));
+    ASSERT_NE(a, nullptr);
+    ADataFileSpec first;
+    a->getDocFile(first, 0, 0, 0);
+    ASSERT_LE(first.fEnd, firstSize);
+    const struct
+    {
+        const char* name;
+        int32_t doc;
+        int32_t begin; // -2: the document's own range
+        int32_t end;
+        bool readable;
+    } cases[] = {
+        {"the first, whole", 0, -2, -2, true},    {"the second, lost", 1, -2, -2, false},
+        {"the last, lost", 3, -2, -2, false},     {"past the end", 0, 0, firstSize + 1, false},
+        {"up to the end", 0, 0, firstSize, true}, {"turned round", 0, 4, 2, false},
+        {"before the start", 0, -1, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ADataFileSpec file;
+        a->getDocFile(file, 0, c.doc, 0);
+        if (c.begin != -2)
+            file.setRange(ARange{c.begin, c.end});
+        gToldFiles.clear();
+        setBrokenEntryHook(&recordTold);
+        EXPECT_EQ(dataFileReadableOrTold(file, "test", __LINE__), c.readable);
+        setBrokenEntryHook(nullptr);
+        ASSERT_EQ(gToldFiles.size(), c.readable ? 0u : 1u);
+        if (!c.readable) {
+            EXPECT_NE(gToldFiles[0].find("TEXT0.dat"), std::string::npos) << gToldFiles[0];
+            errorMessage[0] = 0;
+            EXPECT_EQ(raisedClass([&] { dataFileReadableOrTold(file, "test", __LINE__); }), "AAssertError");
+            EXPECT_NE(std::string(errorMessage).find("TEXT0.dat"), std::string::npos) << errorMessage;
+        }
+    }
+}
+
 // A field whose text its caller cannot parse is its data file's damage: told through the
 // hook, which the entry then names; without the hook, the data error naming the file.
 TEST_F(DocBaseObjects, AFieldItsCallerCannotParseNamesItsDataFile)

@@ -92,10 +92,10 @@ protected:
 };
 
 // On a disc installation a picture whose data file is gone since the start (or its rights
-// taken away), errors answered as the program answers them: its print dialog shows no
+// taken away, or cut short), errors answered as the program answers them: its print dialog shows no
 // picture, the file named once with the media window's, and the reader goes on; copied,
 // the file layer's error ended the reader.
-class UnreadableDiscPrint : public MediaPrint
+class UnreadableDiscPrint : public MediaPrint, public ::testing::WithParamInterface<apptest::DataDamage>
 {
 protected:
     void SetUp() override
@@ -106,13 +106,13 @@ protected:
     void beforeStart() override { apptest::useDiscEdition(home); }
 };
 
-TEST_F(UnreadableDiscPrint, APictureWhoseDataFileWillNotOpenIsNamedOnceAndNotShown)
+TEST_P(UnreadableDiscPrint, APictureWhoseDataFileWillNotOpenOrIsCutShortIsNamedOnceAndNotShown)
 {
     ASSERT_NE(gInstallSettings, nullptr);
     ASSERT_NE(gInstallSettings->fInstallCD, 0);
     picture = apptest::hardDiskPicture(app);
     ASSERT_GE(picture, 0);
-    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, picture));
+    const std::string name = apptest::damageDataFile(apptest::docDataFile(app, picture), GetParam());
     vqtest::resetDisplayRecords();
 
     app->fFrame->getPrintProfile()->set(10, 0);
@@ -130,6 +130,10 @@ TEST_F(UnreadableDiscPrint, APictureWhoseDataFileWillNotOpenIsNamedOnceAndNotSho
     EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
     EXPECT_NE(app->fFrame, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableDiscPrint,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
 
 // The media choice decides both what the dialog shows and what it prints: the picture
 // alone under its title, or the picture followed by its legend and its credit.

@@ -1093,11 +1093,11 @@ TEST_F(FlashPaneTest, ScaleListsStepsAndZoomScripts)
 
 // A map shown for a place: its page starts the movie at the state's zoom and frame, the
 // print source names the copy at that frame, and the pointer goes onto the place.
-// The map's data file gone since the start (or its rights taken away), errors answered as
+// The map's data file gone since the start (or its rights taken away, or cut short), errors answered as
 // the program answers them: the map is named once and shows no page, and the reader goes
 // on, the view away from the page it showed; copied, the file layer's error ended the
 // reader.
-class UnreadableMapTest : public FlashPaneTest
+class UnreadableMapTest : public FlashPaneTest, public ::testing::WithParamInterface<apptest::DataDamage>
 {
 protected:
     void SetUp() override
@@ -1107,13 +1107,13 @@ protected:
     }
 };
 
-TEST_F(UnreadableMapTest, AMapWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+TEST_P(UnreadableMapTest, AMapWhoseDataFileWillNotOpenOrIsCutShortIsNamedOnceAndShowsNothing)
 {
     const int32_t map = mapDocument();
     ASSERT_GE(map, 0);
     AppState* state = pushRoomState(1, 2, -1, 5, nullptr);
     state->setDocNo(map);
-    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, map));
+    const std::string name = apptest::damageDataFile(apptest::docDataFile(app, map), GetParam());
     vqtest::resetDisplayRecords();
     takeCalls(view);
     for (int round = 0; round < 2; ++round) {
@@ -1133,6 +1133,10 @@ TEST_F(UnreadableMapTest, AMapWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing
     EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
     EXPECT_NE(app->fFrame, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableMapTest,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
 
 TEST_F(FlashPaneTest, TheMapStartsAtTheStatesZoomFrameAndPlace)
 {

@@ -137,11 +137,11 @@ TEST_F(MediaFlashPaneTest, TheWindowsButtonsReachTheMovie)
     EXPECT_EQ(stopped[0].rfind("load javascript:stop", 0), 0u) << stopped[0];
 }
 
-// The Flash movies' data file gone since the start (or its rights taken away), the errors
+// The Flash movies' data file gone since the start (or its rights taken away, or cut short), the errors
 // answered as the program answers them: the cranes shown in the media window name the
 // file once and show no page, and the reader goes on; copied, the file layer's error
 // ended the reader.
-class UnreadableMovieTest : public BrowserPaneTest
+class UnreadableMovieTest : public BrowserPaneTest, public ::testing::WithParamInterface<apptest::DataDamage>
 {
 protected:
     void SetUp() override
@@ -151,7 +151,7 @@ protected:
     }
 };
 
-TEST_F(UnreadableMovieTest, AMovieWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+TEST_P(UnreadableMovieTest, AMovieWhoseDataFileWillNotOpenOrIsCutShortIsNamedOnceAndShowsNothing)
 {
     ASSERT_TRUE(start());
     AVQDataManager* manager = app->getDataManager();
@@ -163,10 +163,7 @@ TEST_F(UnreadableMovieTest, AMovieWhoseDataFileWillNotOpenIsNamedOnceAndShowsNot
     const ADocRecord record = manager->getDocRecord(cranes);
     ADataFileSpec file;
     manager->getDataSet(record.fLetterBaseCD)->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
-    ASSERT_TRUE(std::filesystem::remove(home.home() + "/installation/data/media_doc.fmt"));
-    // The handle the file layer keeps goes back to its pool, as with many files open.
-    if (file.fOpenFile)
-        ASSERT_EQ(JQF_InternalClose(file.fOpenFile), 0);
+    ASSERT_EQ(apptest::damageDataFile(file, GetParam()), "media_doc.fmt");
     vqtest::resetDisplayRecords();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -187,6 +184,10 @@ TEST_F(UnreadableMovieTest, AMovieWhoseDataFileWillNotOpenIsNamedOnceAndShowsNot
     EXPECT_EQ(naming, 1u);
     EXPECT_NE(app->fFrame, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableMovieTest,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
 
 // The sample's Flash media open in the Flash pane: the flight of cranes plays, with the
 // player's buttons; the lighthouse (type 16) starts on its second frame, its frame

@@ -514,10 +514,10 @@ protected:
     }
 };
 
-// The preview's data file gone since the start (or its rights taken away), errors answered
+// The preview's data file gone since the start (or its rights taken away, or cut short), errors answered
 // as the program answers them: it is named once, the preview writes no page, and the
 // reader goes on; copied, the file layer's error ended the reader.
-class UnreadablePreview : public AtlasDock
+class UnreadablePreview : public AtlasDock, public ::testing::WithParamInterface<apptest::DataDamage>
 {
 protected:
     void SetUp() override
@@ -527,13 +527,13 @@ protected:
     }
 };
 
-TEST_F(UnreadablePreview, APreviewWhoseDataFileWillNotOpenIsNamedOnceAndShowsNothing)
+TEST_P(UnreadablePreview, APreviewWhoseDataFileWillNotOpenOrIsCutShortIsNamedOnceAndShowsNothing)
 {
     const int32_t map = left()->getUserInfo(DockLeftAtlasPane::kShownMap, 0);
     ASSERT_GE(map, 0);
     ASSERT_NE(preview()->fMoviePath.length(), 0u) << "the preview shown before";
     const std::string name =
-        apptest::takeDataFileAway(apptest::docDataFile(app, map, AtlasPrec::kPreviewField));
+        apptest::damageDataFile(apptest::docDataFile(app, map, AtlasPrec::kPreviewField), GetParam());
     vqtest::resetDisplayRecords();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -545,6 +545,10 @@ TEST_F(UnreadablePreview, APreviewWhoseDataFileWillNotOpenIsNamedOnceAndShowsNot
     EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
     EXPECT_NE(app->fFrame, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadablePreview,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
 
 TEST_F(AtlasPreview, PageAndMovieAreWrittenAndLoaded)
 {

@@ -184,10 +184,10 @@ TEST_F(FrameSound, TheArticlesMediaLinksOpenTheMediaWindow)
 }
 
 // On a disc installation the sound is copied before it plays. Its data file gone since the
-// start (or its rights taken away), errors answered as the program answers them: it is named
+// start (or its rights taken away, or cut short), errors answered as the program answers them: it is named
 // once and plays nothing, and the reader goes on; copied, the file layer's error ended the
 // reader.
-class UnreadableDiscSound : public FrameSound
+class UnreadableDiscSound : public FrameSound, public ::testing::WithParamInterface<apptest::DataDamage>
 {
 protected:
     void SetUp() override
@@ -198,7 +198,7 @@ protected:
     }
 };
 
-TEST_F(UnreadableDiscSound, ASoundWhoseDataFileWillNotOpenIsNamedOnceAndPlaysNothing)
+TEST_P(UnreadableDiscSound, ASoundWhoseDataFileWillNotOpenOrIsCutShortIsNamedOnceAndPlaysNothing)
 {
     int32_t sound = -1;
     for (int32_t doc = 0; doc < 400 && sound < 0; ++doc)
@@ -211,7 +211,7 @@ TEST_F(UnreadableDiscSound, ASoundWhoseDataFileWillNotOpenIsNamedOnceAndPlaysNot
     EXPECT_NE(frame()->fMediaTempCopy.length(), 0u);
     guarded([&] { frame()->showMedia(-1); });
 
-    const std::string name = apptest::takeDataFileAway(apptest::docDataFile(app, sound, 0));
+    const std::string name = apptest::damageDataFile(apptest::docDataFile(app, sound, 0), GetParam());
     vqtest::resetDisplayRecords();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -222,5 +222,9 @@ TEST_F(UnreadableDiscSound, ASoundWhoseDataFileWillNotOpenIsNamedOnceAndPlaysNot
     EXPECT_EQ(apptest::boxesTellingUnavailable(name), 1u);
     EXPECT_NE(app->fFrame, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableDiscSound,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
 
 } // namespace

@@ -184,6 +184,18 @@ public:
             fs::remove_all(folder);
         SetUp();
     }
+    // Another case as the disc edition's installation, its third disc mounted below the
+    // volumes' folder (not yet named to the reader): answers the disc's root.
+    std::string restartAsDiscEdition(const vqtest::TempDir& volumes)
+    {
+        restart();
+        fs::copy_file(installation() + "/vqcd.gen", windowsFolder() + "/vqcd.gen");
+        writeKeys("InstallCD=1\r\nInstallType=1\r\nHdDataPath=" + vqtest::windowsPath(installation()) +
+                  "\r\n");
+        const std::string disc = volumes.path() + "/CD3VQV13";
+        fs::copy(installation() + "/disc3", disc, fs::copy_options::recursive);
+        return disc;
+    }
 
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
@@ -765,13 +777,8 @@ TEST_F(TheAppTest, APictureOfADamagedDiscIsToldAndOpensOnceTheDiscIsWhole)
         {"data/mediabmp_doc.fmt", true, "MEDIABMP"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        restart();
-        fs::copy_file(installation() + "/vqcd.gen", windowsFolder() + "/vqcd.gen");
-        writeKeys("InstallCD=1\r\nInstallType=1\r\nHdDataPath=" + vqtest::windowsPath(installation()) +
-                  "\r\n");
         vqtest::TempDir volumes;
-        const std::string disc = volumes.path() + "/CD3VQV13";
-        fs::copy(installation() + "/disc3", disc, fs::copy_options::recursive);
+        const std::string disc = restartAsDiscEdition(volumes);
         const std::string damaged = disc + "/" + c.file;
         const std::string whole = readText(damaged);
         ASSERT_FALSE(whole.empty());
@@ -803,6 +810,53 @@ TEST_F(TheAppTest, APictureOfADamagedDiscIsToldAndOpensOnceTheDiscIsWhole)
         vqtest::resetDisplayRecords();
         EXPECT_EQ(app->ensureMediaDisc(onDisc), 1);
         EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        unsetenv("VQ_VOLUMES");
+    }
+}
+
+// The disc edition's third disc swapped for another without the reader seeing the drive
+// empty (between two pictures, or while one shows): a disc of the same label, or of another
+// label that holds the third disc's marker. The picture is read from the disc now in the
+// drive, which, its picture set damaged, is told as such, where the reader went on with what
+// it had read from the disc taken out; the first disc put back, the picture opens again.
+TEST_F(TheAppTest, ADiscSwappedUnseenIsReadAsTheDiscNowInTheDrive)
+{
+    for (const char* label : {"CD3VQV13", "AUTREDISQUE"}) {
+        SCOPED_TRACE(label);
+        vqtest::TempDir volumes;
+        const std::string disc = restartAsDiscEdition(volumes);
+        // The other disc: the picture set's offsets emptied, as a scratched disc reads.
+        const std::string other = volumes.path() + ".other";
+        fs::copy(installation() + "/disc3", other, fs::copy_options::recursive);
+        writeText(other + "/data/mediabmp_doc.of7", "");
+        setenv("VQ_VOLUMES", volumes.path().c_str(), 1);
+        ASSERT_TRUE(start());
+        const int32_t onDisc = apptest::firstPictureOnDisc(app, 3);
+        ASSERT_GE(onDisc, 0);
+        // The picture's data set made ready for it, as a click on the picture asks.
+        const auto ready = [&] {
+            vqtest::resetDisplayRecords();
+            const int16_t answer = app->ensureMediaDisc(onDisc);
+            EXPECT_FALSE(app->isDiscRequestOpen()) << "the third disc's marker is there";
+            return answer;
+        };
+        EXPECT_EQ(ready(), 1);
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        // Swapped at once: the first disc out, the other in, as the desktop mounts it.
+        fs::rename(disc, volumes.path() + ".first");
+        fs::rename(other, volumes.path() + "/" + label);
+        EXPECT_EQ(ready(), 0) << "the other disc read as the first";
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("MEDIABMP"), std::string::npos) << boxes[0].text;
+        // The first disc back in its place.
+        fs::rename(volumes.path() + "/" + label, other);
+        fs::rename(volumes.path() + ".first", disc);
+        EXPECT_EQ(ready(), 1);
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        EXPECT_FALSE(app->isQuitting());
+        stop();
+        fs::remove_all(other);
         unsetenv("VQ_VOLUMES");
     }
 }

@@ -326,6 +326,43 @@ TEST_F(DocRecords, ABadFlagFieldLeavesTheRestOfTheLineRead)
     EXPECT_EQ(record.fRef3, 7);
 }
 
+// A number past the 32-bit range in any numeric field is held at the range's end, as the
+// run-time's 32-bit atol reads it, never wrapped onto a small number (4294967297 read as 1
+// named another document), and the line is marked so; the numbers in range leave it alone.
+TEST_F(DocRecords, ANumberPastTheRangeIsHeldAtItsEndAndMarksTheLine)
+{
+    const std::string flags(16, '0');
+    const struct
+    {
+        const char* rest; // the line after its flags
+        int32_t number;
+        int32_t ref1;
+        bool inRange;
+    } cases[] = {
+        {"\t2\t4294967297:3\t501\t502\tB:77\t606\t5:6:7", INT32_MAX, 5, false},
+        {"\t2\t-4294967297\t501\t502\tB:77\t606\t5", INT32_MIN, 5, false},
+        {"\t2\t12\t501\t502\tB:77\t606\t4294967301", 12, INT32_MAX, false},
+        {"\t2\t12\t501\t99999999999999999999999\tB:77\t606\t5", 12, 5, false},
+        {"\t4294967298\t12\t501\t502\tB:77\t606\t5", 12, 5, false},
+        {"\t2\t12\t501\t502\tB:4294967299\t606\t5", 12, 5, false},
+        {"\t2\t2147483647\t501\t502\tB:77\t-2147483648\t5", INT32_MAX, 5, true},
+        {"\t2\t12\t501\t502\tB:77\t606\t5", 12, 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rest);
+        const ADocRecord record = parsed(flags + c.rest);
+        EXPECT_EQ(record.fNumber, c.number);
+        EXPECT_EQ(record.fRef1, c.ref1);
+        EXPECT_EQ(record.fNumbersInRange, c.inRange);
+        EXPECT_EQ(record.fLetterBase, 4) << "the other fields are read";
+    }
+    // A record parsed again starts in range.
+    ADocRecord record(41, 13, 1);
+    record.parse((flags + cases[0].rest).c_str());
+    record.parse((flags + cases[7].rest).c_str());
+    EXPECT_TRUE(record.fNumbersInRange);
+}
+
 TEST(DocRecord, DisplayKindOfEveryKind)
 {
     const std::map<int16_t, int16_t> kinds = {{-1, -1}, {0, 0}, {1, 4}, {2, 3},  {3, 3},
