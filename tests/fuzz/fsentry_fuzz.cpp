@@ -34,10 +34,12 @@ VQ_FUZZ_HARNESS(fsentry)
         const std::string title = at == std::string::npos ? std::string() : line.substr(at);
         if (title != entry.getTitle(0).text())
             __builtin_trap();
-        vqfuzz::gSink += entry.isEmpty() + entry.fMode + entry.fParam1 + entry.fParam2 + entry.fParam3 +
-                         entry.fFullSize + entry.getKind().length() + entry.getTarget().length() +
-                         entry.getSalleType().length() + entry.getFileName().length() +
-                         entry.getParentKey().length();
+        for (int64_t value :
+             {int64_t{entry.isEmpty()}, int64_t{entry.fMode}, int64_t{entry.fParam1}, int64_t{entry.fParam2},
+              int64_t{entry.fParam3}, int64_t{entry.fFullSize}, int64_t{entry.getKind().length()},
+              int64_t{entry.getTarget().length()}, int64_t{entry.getSalleType().length()},
+              int64_t{entry.getFileName().length()}, int64_t{entry.getParentKey().length()}})
+            vqfuzz::gSink += value;
     });
     return 0;
 }
