@@ -136,6 +136,50 @@ TEST(ProgramFaults, OneWriteOfTheStartFailingIsToldAsAFullDisk)
     }
 }
 
+// A disk that fails to read one of the reader's own files (a damaged sector, a share gone
+// away: every read of it answers EIO, the failing-disk shim preloaded): the start takes
+// the file for what it could read, none of it, and wrote its defaults over it at the quit:
+// a preference changed, the account, the package state's version were lost without a
+// word. The file is left whole, one box names it, and the reader starts and ends.
+TEST(ProgramFaults, AnOwnFileThatFailsToReadIsKeptWholeAndTold)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors).c_str()), 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    // A preference of the person's, not the default one (the text size's 20 made 30).
+    std::string preferences = readAll(data + "/vqprf.v13");
+    const size_t value = preferences.find("\n1004\n20\n");
+    ASSERT_NE(value, std::string::npos) << preferences;
+    preferences.replace(value, 10, "\n1004\n30\n");
+    std::ofstream(data + "/vqprf.v13", std::ios::binary) << preferences;
+    const std::string kept = home.home() + "/kept";
+    fs::copy(data, kept, fs::copy_options::recursive);
+    for (const char* file : {"vqprf.v13", "vqnet.v13", "download.v13"}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(data);
+        fs::copy(kept, data, fs::copy_options::recursive);
+        const std::string shim =
+            "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+            " VQ_ENOSPC_ROOT='" +
+            data + "' VQ_ENOSPC_NAME=" + file +
+            " VQ_ENOSPC_CALLS=read VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 ";
+        const int status = std::system(headless(home.home() + "/shot.png", errors, shim).c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << told;
+        EXPECT_EQ(readAll(data + "/" + file), readAll(kept + "/" + file)) << told;
+        size_t boxes = 0;
+        for (size_t at = told.find("message box"); at != std::string::npos;
+             at = told.find("message box", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 1u) << told;
+        EXPECT_NE(told.find(data + "/" + file), std::string::npos) << told;
+        EXPECT_NE(told.find(" au d\xC3\xA9marrage"), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    }
+}
+
 // A reader that another session started on the same profile (its own runtime folder, so
 // that the window check cannot see it) holds the profile: a second one, even given a
 // state folder of its own, says so and ends before it opens any of the reader's files.
