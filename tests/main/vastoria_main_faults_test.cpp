@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +178,49 @@ TEST(ProgramFaults, AnOwnFileThatFailsToReadIsKeptWholeAndTold)
         EXPECT_NE(told.find(data + "/" + file), std::string::npos) << told;
         EXPECT_NE(told.find(" au d\xC3\xA9marrage"), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    }
+}
+
+// A home folder whose path is long (a deep tree of folders): the paths the reader gives its
+// files there go past what the file layer takes. The start said that its configuration
+// could not be found, twice, or told an internal error; it says that the folder's path is
+// too long, once, and ends with a failure status. A folder that leaves room starts.
+TEST(ProgramFaults, AHomeWhosePathIsTooLongIsToldSo)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    struct Case
+    {
+        size_t folder; // the Windows path's length of the reader's files' folder
+        bool starts;
+    };
+    for (const Case& c : {Case{233, true}, Case{234, false}, Case{269, false}}) {
+        SCOPED_TRACE(c.folder);
+        // "Z:" + the home + "\data\VastoriaV13".
+        const std::string base = home.home() + "/deep";
+        // Folders of at most 100 characters each, up to the length.
+        std::string folder = base;
+        while (folder.size() < c.folder - 2 - 17)
+            folder += "/" + std::string(std::min<size_t>(99, c.folder - 2 - 17 - folder.size() - 1), 'x');
+        ASSERT_EQ(folder.size() + 2 + 17, c.folder);
+        fs::remove_all(base);
+        fs::create_directories(folder);
+        const std::string env = "HOME='" + folder + "' XDG_DATA_HOME='" + folder +
+                                "/data' XDG_CONFIG_HOME='" + folder + "/config' XDG_STATE_HOME='" + folder +
+                                "/state' XDG_CACHE_HOME='" + folder +
+                                "/cache' ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ";
+        const int status = std::system(headless(home.home() + "/shot.png", errors, env).c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status) == 0, c.starts) << told;
+        EXPECT_EQ(told.find("trop long") != std::string::npos, !c.starts) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+        size_t boxes = 0;
+        for (size_t at = told.find("message box"); at != std::string::npos;
+             at = told.find("message box", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, c.starts ? 0u : 1u) << told;
     }
 }
 
